@@ -1,0 +1,62 @@
+# Helper functions shared by every library of the suite.
+#
+# ak_add_library(<name> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
+#   One shared library per deliverable, built from src/*.cpp of the calling folder,
+#   public headers under include/.
+# ak_add_plugin(<base> [LINKS ...] [PRIVATE_LINKS ...])
+#   A library loaded by name: a MODULE library written into the plug-in folder under its
+#   decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
+# ak_add_test(<library> [LINKS ...] [SOURCES ...])
+#   One GoogleTest binary per library from tests/*.cpp, registered with gtest_discover_tests
+#   and labelled with the library name.
+
+set(AK_LIB_DECORATION "820r")
+
+function(_ak_collect_sources out dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+function(ak_add_library name)
+  cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  add_library(${name} SHARED ${_srcs})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${name} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    BUILD_RPATH "$ORIGIN")
+endfunction()
+
+function(ak_add_plugin base)
+  cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  add_library(${base} MODULE ${_srcs})
+  target_include_directories(${base} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${base} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
+  set_target_properties(${base} PROPERTIES
+    PREFIX "lib"
+    OUTPUT_NAME "${base}${AK_LIB_DECORATION}"
+    LIBRARY_OUTPUT_DIRECTORY ${AK_PLUGIN_DIR}
+    BUILD_RPATH "$ORIGIN;${CMAKE_BINARY_DIR}/lib")
+endfunction()
+
+function(ak_add_test library)
+  if(NOT AK_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(AK "" "" "LINKS;SOURCES" ${ARGN})
+  _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set(_test ${library}_tests)
+  add_executable(${_test} ${_srcs} ${AK_SOURCES})
+  target_link_libraries(${_test} PRIVATE ${library} ${AK_LINKS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${_test} PRIVATE
+    AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
+    AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    AK_PLUGIN_DIR="${AK_PLUGIN_DIR}")
+  gtest_discover_tests(${_test}
+    PROPERTIES LABELS ${library}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
