@@ -4,8 +4,8 @@
 #   One shared library per deliverable, built from src/*.cpp of the calling folder,
 #   public headers under include/.
 # ak_add_plugin(<base> [LINKS ...] [PRIVATE_LINKS ...])
-#   A library loaded by name: a MODULE library written into the plug-in folder under its
-#   decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
+#   A library loaded by name: a MODULE library written into the plug-in folder (the folder of
+#   the shared libraries) under its decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
 # ak_add_test(<library> [LINKS ...] [SOURCES ...])
 #   One GoogleTest binary per library from tests/*.cpp, registered with gtest_discover_tests
 #   and labelled with the library name.
@@ -40,7 +40,7 @@ function(ak_add_plugin base)
     PREFIX "lib"
     OUTPUT_NAME "${base}${AK_LIB_DECORATION}"
     LIBRARY_OUTPUT_DIRECTORY ${AK_PLUGIN_DIR}
-    BUILD_RPATH "$ORIGIN;${CMAKE_BINARY_DIR}/lib")
+    BUILD_RPATH "$ORIGIN")
 endfunction()
 
 function(ak_add_test library)

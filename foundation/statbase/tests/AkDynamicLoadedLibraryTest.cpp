@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <dlfcn.h>
 #include <unistd.h>
 #include <climits>
@@ -140,18 +143,35 @@ TEST_F(AkDynamicLoadedLibraryTest, PluginFolderMustBeAbsolute) {
 
 TEST_F(AkDynamicLoadedLibraryTest, DefaultFolderIsStatbasesOwnNotTheWorkingDirectory) {
     ASSERT_TRUE(AkDynamicLoadedLibrary::SetPluginFolder(""));
-    // In the build tree statbase lies in <build>/lib, beside <build>/plugins.
-    std::string libFolder = RealPath(std::string(AK_PLUGIN_DIR) + "/../lib");
+    // In the build tree, as when installed, the plug-ins lie beside statbase.
+    std::string libFolder = RealPath(AK_PLUGIN_DIR);
     ASSERT_FALSE(libFolder.empty());
     EXPECT_EQ(AkDynamicLoadedLibrary::GetPluginFolder(), libFolder);
 
-    // Standing in the plug-in folder does not make its libraries loadable.
+    // A copy of the plug-in under another name in the working directory is never found.
+    char tmpl[] = "/tmp/akdlXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir(tmpl);
+    std::string copy = dir + "/libonly-in-cwd820r" + AkDynamicLoadedLibrary::kLibrarySuffix;
+    {
+        std::ifstream in(std::string(AK_PLUGIN_DIR) + "/lib" + kPluginBase + "820r" +
+                             AkDynamicLoadedLibrary::kLibrarySuffix,
+                         std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+    }
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(AK_PLUGIN_DIR), 0);
-    AkDynamicLoadedLibrary lib(kPluginBase, 1);
-    int rc = lib.LoadLibraryNow();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    AkDynamicLoadedLibrary stray("only-in-cwd", 1);
+    int strayRc = stray.LoadLibraryNow();
+    AkDynamicLoadedLibrary own(kPluginBase, 1);
+    int ownRc = own.LoadLibraryNow();
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(lib.GetPath().rfind(libFolder + "/", 0), 0u) << lib.GetPath();
+    std::remove(copy.c_str());
+    rmdir(dir.c_str());
+
+    EXPECT_EQ(strayRc, -1);
+    EXPECT_EQ(stray.GetPath().rfind(libFolder + "/", 0), 0u) << stray.GetPath();
+    EXPECT_EQ(ownRc, 0) << own.GetErrorText();
 }
