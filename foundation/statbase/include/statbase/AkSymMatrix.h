@@ -1,0 +1,192 @@
+#ifndef STATBASE_AKSYMMATRIX_H
+#define STATBASE_AKSYMMATRIX_H
+
+#include "statbase/AkBitSet.h"
+#include "statbase/IAkSymMatrix.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ReVero_820 {
+
+class AkRectMatrix;
+
+// The dense symmetric matrix: the lower triangle packed by rows, element (i, j) with i >= j
+// at i(i+1)/2 + j (the same memory as an upper triangle packed by columns). Row i is the
+// consecutive run (i, 0..i) followed by the increasing-increment walk down column i.
+// A value type, copied deeply. nRows == -1 marks a matrix whose storage could not be
+// allocated. Element accessors and raw-array forms do not check their indices.
+class AkSymMatrix : public IAkSymMatrix {
+public:
+    AkSymMatrix();
+    AkSymMatrix(int n, bool zero);
+    AkSymMatrix(int nBlocks, int blockSize, bool zero);
+    AkSymMatrix(const AkSymMatrix& other);
+    AkSymMatrix& operator=(const AkSymMatrix& other);
+    ~AkSymMatrix() override;
+
+    // Packed position of (i, j), i >= j, computed in 64 bits.
+    static std::size_t PackedIndex(int i, int j) {
+        return static_cast<std::size_t>(static_cast<int64_t>(i) * (static_cast<int64_t>(i) + 1) / 2 + j);
+    }
+    // Number of packed elements of order n.
+    static std::size_t PackedSize(int n) {
+        return n > 0 ? static_cast<std::size_t>(static_cast<int64_t>(n) * (static_cast<int64_t>(n) + 1) / 2) : 0;
+    }
+    // dst becomes a copy of src; false (dst untouched) when the copy cannot be allocated.
+    static bool ResizeNCopy(std::vector<double>& dst, const std::vector<double>& src);
+    // Sizes the storage for nRows rows (contents kept, new elements 0); on an allocation
+    // failure nRows becomes -1 and the storage is emptied. True when nRows >= 0 afterwards.
+    static bool ResizeNRows(std::vector<double>& data, int& nRows);
+
+    // ---- IAkSymMatrix, in the interface's order ----
+    int GetType() const override { return 0; }
+    int GetNRows() const override { return nRows; }
+    bool IsValidMatrix() const override { return nRows >= 0; }
+    double GetElem(int i, int j) const override {
+        return i >= j ? data[PackedIndex(i, j)] : data[PackedIndex(j, i)];
+    }
+    void GetDiagonal(std::vector<double>& d) const override;
+    bool GetRow(int i, std::vector<double>& row) const override;
+    void AddToDiagonal(double a) override;
+    void ChangeSign() override;
+    int CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv) const override;
+    int CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv,
+                    AkBitSet& kept) const override;
+    int CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv,
+                    double& minPivot) const override;
+    void Clear() override;
+    bool ComputeAXpY(double a, const IAkSymMatrix& x) override;
+    bool ComputeDeterminant(double tol, double* det) const override;
+    double ComputeDotProduct2Rows(int i, int j) const override;
+    bool ComputeGMG(const std::vector<double>& g, AkSymMatrix& out) const override;
+    bool ComputeGMGNG(const IAkSymMatrix& g, const IAkSymMatrix& n, IAkSymMatrix& out,
+                      std::vector<double>& work) const override;
+    bool ComputeMGN(const IAkSymMatrix& g, const IAkSymMatrix& n, IAkSymMatrix& out) const override;
+    bool ComputeGSG(const IAkSymMatrix& s, IAkSymMatrix& out) const override;
+    bool ComputeLSLTrans(const IAkSymMatrix& l, IAkSymMatrix& out) const override;
+    bool ComputeLTransSL(const IAkSymMatrix& l, IAkSymMatrix& out, int copies) const override;
+    bool ComputeLTransV(const std::vector<double>& v, std::vector<double>& out) const override;
+    bool ComputeLTransV(const std::vector<int>& idx, const std::vector<double>& val,
+                        std::vector<double>& out) const override;
+    bool ComputeLV(const std::vector<double>& v, std::vector<double>& out) const override;
+    bool ComputeLV(const std::vector<int>& idx, const std::vector<double>& val,
+                   std::vector<double>& out) const override;
+    double ComputeRowDotProductS(int i, const IAkSymMatrix& m, int j) const override;
+    double ComputeRowDotProductS(int i, const std::vector<double>& packed, int j) const override;
+    bool ComputeRS(const IAkRectMatrix& r, IAkRectMatrix& out) const override;
+    bool ComputeRSRTrans(const IAkRectMatrix& r, IAkSymMatrix& out) const override;
+    bool ComputeRTransS(const IAkRectMatrix& r, IAkRectMatrix& out) const override;
+    bool ComputeRTransSR(const IAkRectMatrix& r, IAkSymMatrix& out) const override;
+    bool ComputeRTransSV(const IAkRectMatrix& r, const std::vector<double>& v,
+                         std::vector<double>& out) const override;
+    double ComputeRVD(int i, const std::vector<double>& r, int stride) const override;
+    double ComputeRVD(int i, const double* r, int stride) const override;
+    bool ComputeSS(const IAkSymMatrix& s2, IAkRectMatrix& out) const override;
+    void ComputeSTransS(IAkSymMatrix& out) const override;
+    bool ComputeSV(const std::vector<double>& v, std::vector<double>& out) const override;
+    bool ComputeSV(int m, const std::vector<double>& v, std::vector<double>& out) const override;
+    double ComputeVSV(const std::vector<double>& v) const override;
+    double ComputeVSV(const IAkRectMatrix& r, int row) const override;
+    double ComputeVSW(const std::vector<double>& v, const std::vector<double>& w) const override;
+    double ComputeVSW(const double* v, int vstride, const double* w, int wstride) const override;
+    double ComputeVSW(const std::vector<double>& packed, int m, int a, int b) const override;
+    double ComputeVSWParts(const std::vector<double>& v, int p, const std::vector<double>& w,
+                           int q) const override;
+    double ComputeVSWParts(const double* v, int p, const double* w, int q) const override;
+    void ExtractFirstNRows(IAkSymMatrix& out) const override;
+    bool ExtractSubmatrix(const std::vector<int>& idx, IAkSymMatrix& out) const override;
+    // ref = the diagonal, every entry raised to at least ratio * max(0, largest diagonal
+    // element). The third argument is not used by this kind.
+    void GetNCheckDiagonal(std::vector<double>& ref, double ratio, double fill) const override;
+    bool IncrVecByRow(int i, std::vector<double>& v, int start, int m, double a,
+                      bool check) const override;
+    bool IsZeroRow(int i, const AkBitSet& set) const override;
+    int LTChol(const std::vector<double>& ref, double tol, bool check) override;
+    int LTChol(const std::vector<double>& ref, double tol, AkBitSet& kept, bool check) override;
+    int LTChol(double tol, double& minPivot, bool check) override;
+    int LTDetInverse(double* det, int job) override;
+    bool LTInverse() override;
+    void LTLLTrans() override;
+    void LTLTransL() override;
+    int LTSolve(const std::vector<double>& b, double tol, std::vector<double>& x) override;
+    void MaxMinDiag(double& max, double& min) const override;
+    void MaxMinDiagOffDiag(double& maxDiag, double& minDiag, double& maxOff,
+                           double& minOff) const override;
+    void MultiplyByNumber(double a) override;
+    bool PutRow(int i, const std::vector<double>& row) override;
+    bool Resize(int n) override;
+    bool SetElem(int i, int j, double x) override {
+        if (i >= j)
+            data[PackedIndex(i, j)] = x;
+        else
+            data[PackedIndex(j, i)] = x;
+        return true;
+    }
+    bool SetNRows(int n, bool zero) override;
+    bool SetRowColToConst(int i, double x) override;
+    double Trace() const override;
+    double TraceOfProduct(const IAkSymMatrix& m) const override;
+    double TraceOfProductOfThree(const IAkSymMatrix& a, const IAkSymMatrix& b) const override;
+    bool ZeroOut(int i) override;
+    void ZeroOutNonDiag(double ratio) override;
+    void Display() const override;
+    void DisplayF() const override;
+
+    // The one virtual operation this kind adds: off-diagonal elements >= 1 become 1 - a and
+    // those <= -1 become -(1 - a).
+    virtual bool AdjustOffDiagCorr(double a);
+
+    // ---- sizing and block layout ----
+    bool SetNBlocks(int b);
+    int GetNBlocks() const { return nBlocks; }
+    int GetBlockSize() const { return blockSize; }
+    void SetData(const AkSymMatrix& m);
+    // Copies the leading k x k block of m.
+    bool ReplaceFirstRows(const AkSymMatrix& m, int k);
+    // Removes row and column k.
+    bool DeleteOneRow(int k);
+    std::vector<double>& AsVector() { return data; }
+    const std::vector<double>& AsVectorConst() const { return data; }
+
+    // ---- element access (indices not checked, except the packed-position form) ----
+    double GetElem(int bi, int bj, int i, int j) const {
+        return GetElem(blockSize * bi + i, blockSize * bj + j);
+    }
+    bool SetElem(int k, double x);
+
+    // ---- rows, columns and the diagonal ----
+    bool GetPCol(int row, int first, int last, std::vector<double>& out, int step) const;
+    bool ExtractPartOfLastRow(int first, int m, std::vector<double>& out) const;
+    bool CopyRowToRColumn(int i, AkRectMatrix& r, int col, int m) const;
+    void GetNCheckDiagonalOld(std::vector<double>& ref, double threshold, double replacement) const;
+
+    // ---- scalar operations and zeroing rules ----
+    bool AddToDiagonalPart(int first, int count, double a);
+    bool ZeroOutRedundant(const AkBitSet& set);
+    void ZeroOutAllSmall(double ratio);
+    void ZeroOutRowsForSmallDiag(double ratio);
+    bool SetCovarZeros(AkSymMatrix& other);
+
+    // Rows of the packed storage without header or labels.
+    void DisplayS() const;
+
+private:
+    int nRows;
+    int nBlocks;
+    int blockSize;
+    std::vector<double> data;
+};
+
+// dst[k] = src[idx[k]] for k below the current length of dst (dst is not resized; the
+// last argument is not used).
+void VecExtract(const std::vector<double>& src, const std::vector<int>& idx, std::vector<double>& dst,
+                bool unused);
+// dst becomes zero except dst[idx[k]] = src[k]; nothing unless the lengths match and the
+// indices are non-negative, strictly increasing and below the length of dst.
+void VecExpand2(const std::vector<double>& src, const std::vector<int>& idx, std::vector<double>& dst);
+
+} // namespace ReVero_820
+
+#endif
