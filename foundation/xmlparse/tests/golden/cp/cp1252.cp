@@ -1,0 +1,1 @@
+Grüße aus Köln – „Zitat“ für 10 € … Œuvre, ofie, Šárka ‰ † ‡ • ™ © ® ÿ ÀÉÎÕÜ ½ ¾ × ÷ ABC xyz 0123 !?
