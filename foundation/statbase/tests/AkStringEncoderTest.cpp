@@ -20,7 +20,9 @@ const double kMissing = AkCommon_820::AkMV::kMissing;
 
 std::vector<std::string> Decoded(const ax::IAkEncoder& enc) {
     std::vector<std::string> texts;
-    for (int code = 0; code < enc.GetNumberOfCategories(); ++code) texts.push_back(enc.Decode(code));
+    for (int code = 0; code < enc.GetNumberOfCategories(); ++code) {
+        texts.push_back(enc.Decode(code));
+    }
     return texts;
 }
 
