@@ -58,8 +58,10 @@ void AkIterationReporter::Display() const {
         DisplayDV("Parameter estimates", *m_estimates, false);
     else
         DisplayText(1L, "Parameter estimates pointer is 0");
-    if (m_estimates2 != nullptr) DisplayDV("Parameter estimates, second vector", *m_estimates2, false);
-    if (m_estimates3 != nullptr) DisplayDV("Parameter estimates, third vector", *m_estimates3, false);
+    if (m_estimates2 != nullptr)
+        DisplayDV("Parameter estimates, second vector", *m_estimates2, false);
+    if (m_estimates3 != nullptr)
+        DisplayDV("Parameter estimates, third vector", *m_estimates3, false);
     DisplayText(1L, "AkIterationReporter display end");
 }
 

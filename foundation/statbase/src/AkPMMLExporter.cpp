@@ -144,7 +144,8 @@ ElementPtr BuildDataField(const IAkVariable& var) {
         field->AddAttribute(P::XML_ATT_OPTYPE, P::XML_VAL_CONTINUOUS);
     } else if (categorical) {
         const bool ordinal = cat != nullptr && cat->GetOrdinalFlag();
-        field->AddAttribute(P::XML_ATT_OPTYPE, ordinal ? P::XML_VAL_ORDINAL : P::XML_VAL_CATEGORICAL);
+        field->AddAttribute(P::XML_ATT_OPTYPE,
+                            ordinal ? P::XML_VAL_ORDINAL : P::XML_VAL_CATEGORICAL);
     }
     field->AddAttribute(P::XML_ATT_DATATYPE, PMMLDataType(var.GetVariableStorage()));
 
@@ -278,8 +279,9 @@ XMLElement* AkPMMLExporter::ExportPMMLElement() const {
 
 XMLElement* AkPMMLExporter::ExportPMMLElement40() const { return ExportPMMLElement(); }
 
-AkStatus AkPMMLExporter::ExportHeader(const AkApplicInfo4XML* info, const std::string& description,
-                                      bool timestamp, XMLElement*& out) {
+AkStatus AkPMMLExporter::ExportHeader(const AkApplicInfo4XML* info,
+                                      const std::string& description, bool timestamp,
+                                      XMLElement*& out) {
     out = nullptr;
     const std::string empty;
     const std::string& name = info != nullptr ? info->fAppName : empty;
@@ -310,8 +312,8 @@ AkStatus AkPMMLExporter::ExportHeader(const AkApplicInfo4XML* info, const std::s
     return AkStatus();
 }
 
-AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list, const std::vector<int>& indices,
-                                              XMLElement*& out) {
+AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list,
+                                              const std::vector<int>& indices, XMLElement*& out) {
     out = nullptr;
     std::vector<int> used;
     if (indices.empty()) {
@@ -326,7 +328,8 @@ AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list, const std::
     // shortened dictionary as a complete one, even when the host answers false afterwards.
     ReVero_820::AkCancelInfo cancel(m_cancel);
     long count = 0;
-    const AkStatus status = AppendFields(list, fields, cancel, *dictionary, count, BuildDataField);
+    const AkStatus status =
+        AppendFields(list, fields, cancel, *dictionary, count, BuildDataField);
     dictionary->AddAttribute(P::XML_ATT_NUMBEROFFIELDS, static_cast<double>(count));
     if (cancel.IsCancel()) {
         Discard();

@@ -52,10 +52,11 @@ public:
     virtual ~IAkScoreParser() = default;
 
     // A new scorer owned by the caller, or null.
-    virtual IAkScore* RestoreScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& variables,
-                                    std::istream& document) = 0;
+    virtual IAkScore* RestoreScorer(AkXML_820::AkSettings& settings,
+                                    AkXML_820::AkVarList& variables, std::istream& document) = 0;
     // The same from the parsed document and its model element.
-    virtual IAkScore* RestoreScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& variables,
+    virtual IAkScore* RestoreScorer(AkXML_820::AkSettings& settings,
+                                    AkXML_820::AkVarList& variables,
                                     xercesc::DOMDocument* document,
                                     xercesc::DOMElement* modelElement) = 0;
     virtual AkStatus GetStatus() const = 0;
