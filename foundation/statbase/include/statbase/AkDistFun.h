@@ -41,6 +41,21 @@ public:
     static double IdfF(double p, double df1, double df2);
     static double IdfT(double p, double df);
 
+    // ---- Noncentral distributions ----
+    // Noncentrality lambda of chi-square and F is on the scale of the sum of squared means;
+    // delta of t is the mean of the numerator normal. The series stop once their remainder
+    // is at most 1e-12 (at most 60000 terms, else missing).
+    static double NonCentralCdfChi(double x, double df, double lambda);
+    // The error bound is accepted for compatibility; the series always runs to 1e-12.
+    static double NonCentralCdfF(double x, double df1, double df2, double lambda, double errorBound);
+    static double NonCentralCdfT(double t, double df, double delta);
+    // The noncentrality at which the distribution function takes the probability p, found
+    // by bracketing and bisection to the tolerance; missing when an argument is outside its
+    // domain or a probability on the way is missing.
+    static double FindNCParamChi(double x, double df, double p, double tol);
+    static double FindNCParamF(double x, double df1, double df2, double p, double tol);
+    static double FindNCParamT(double t, double df, double p, double tol);
+
     // ---- Discrete distributions (counts are doubles) ----
     // P(X <= x), binomial with n trials and success probability p. Status 3 when n is not a
     // whole number, 1 when n < 1 or p is outside [0, 1]; the value is then missing.
@@ -86,6 +101,11 @@ public:
     static double vorncdff(const double& x, const double& df1, const double& df2, int64_t& status);
     static double vorncdft(const double& t, const double& df, int64_t& status);
 
+    // Noncentral beta distribution function (AS 226 with the starting point of AS R84).
+    // Status 1 for a domain error, 2 for a failed computation. The series bound is fixed at
+    // 1e-12; the last argument is accepted for compatibility and not used.
+    static double ncdbet(const double& y, const double& a, const double& b, const double& lambda, int64_t& status,
+                         const double& errorBound);
     // ln C(n, k); status 1 and missing when n < 0, k < 0 or n < k.
     static double dnlbnc(const double& n, const double& k, int64_t& status);
 
