@@ -2,6 +2,7 @@
 #define STATBASE_AKDISTFUN_H
 
 #include <cstdint>
+#include <vector>
 
 namespace ReVero_820 {
 
@@ -40,6 +41,52 @@ public:
     static double IdfF(double p, double df1, double df2);
     static double IdfT(double p, double df);
 
+    // ---- Noncentral distributions ----
+    // Noncentrality lambda of chi-square and F is on the scale of the sum of squared means;
+    // delta of t is the mean of the numerator normal. The series stop once their remainder
+    // is at most 1e-12 (at most 60000 terms, else missing).
+    static double NonCentralCdfChi(double x, double df, double lambda);
+    // The error bound is accepted for compatibility; the series always runs to 1e-12.
+    static double NonCentralCdfF(double x, double df1, double df2, double lambda, double errorBound);
+    static double NonCentralCdfT(double t, double df, double delta);
+    // The noncentrality at which the distribution function takes the probability p, found
+    // by bracketing and bisection to the tolerance; missing when an argument is outside its
+    // domain or a probability on the way is missing.
+    static double FindNCParamChi(double x, double df, double p, double tol);
+    static double FindNCParamF(double x, double df1, double df2, double p, double tol);
+    static double FindNCParamT(double t, double df, double p, double tol);
+
+    // ---- Discrete distributions (counts are doubles) ----
+    // P(X <= x), binomial with n trials and success probability p. Status 3 when n is not a
+    // whole number, 1 when n < 1 or p is outside [0, 1]; the value is then missing.
+    static double CdfBin(double x, double n, double p, int64_t& status);
+    // P(X = x): 0 for an x that is not whole or outside 0 ... n. Status 1 when n < 1 or p is
+    // outside [0, 1], 2 when the logarithm of the probability overflows.
+    static double PdfBin(double x, double n, double p, int64_t& status);
+    // The largest x in 0 ... n with P(X <= x) <= p for the binomial (n, prob); -1 for p = 0
+    // (n - 1 when prob = 1). Status 1 when n is not whole, 2 when n < 1 or p or prob is
+    // outside [0, 1].
+    static double IdfBin(double p, double n, double prob, int64_t& status);
+    // P(X <= x), hypergeometric: population N, sample size and number of marked units m and k
+    // (in either order). Status 1 unless N, m and k are whole, 1 <= min(m, k) and
+    // max(m, k) <= N <= 9.223372036854776e18 (and x is a number).
+    static double CDFHyper(double x, double N, double m, double k, int32_t& status);
+
+    // ---- Grouped data ----
+    // Percentile of grouped data: the distinct values in ascending order with their
+    // frequencies, the first count of each used. nbounds <= 0: the values are class
+    // midpoints; nbounds = 1: bounds[0] is a constant class width; nbounds >= 2: bounds holds
+    // the class boundaries. result is missing unless found; flag -1 too few groups (count < 2,
+    // or fewer values, frequencies or boundaries than the counts say), 1 below the first
+    // midpoint, 2 above the last, else 0.
+    static void GPTile(int count, double percent, const std::vector<double>& values, const std::vector<double>& freqs,
+                       const std::vector<double>& bounds, int nbounds, double& result, int& flag);
+    // Distribution-free confidence interval of the median of n cases (confidence in
+    // percent), with its achieved level in percent when computeLevel is set; everything is
+    // missing when it cannot be formed.
+    static void Mednci(int count, const std::vector<double>& values, const std::vector<double>& freqs, double n,
+                       double conf, bool computeLevel, double& lower, double& upper, double& level);
+
     // ---- Internal routines, shared by the members of this class ----
     static double dnlgam(const double& x);
     static double derf(const double& x);
@@ -53,6 +100,14 @@ public:
     static double cdfbet(const double& x, const double& a, const double& b, int64_t& status);
     static double vorncdff(const double& x, const double& df1, const double& df2, int64_t& status);
     static double vorncdft(const double& t, const double& df, int64_t& status);
+
+    // Noncentral beta distribution function (AS 226 with the starting point of AS R84).
+    // Status 1 for a domain error, 2 for a failed computation. The series bound is fixed at
+    // 1e-12; the last argument is accepted for compatibility and not used.
+    static double ncdbet(const double& y, const double& a, const double& b, const double& lambda, int64_t& status,
+                         const double& errorBound);
+    // ln C(n, k); status 1 and missing when n < 0, k < 0 or n < k.
+    static double dnlbnc(const double& n, const double& k, int64_t& status);
 
     static double probit(const double& p);
     static double vornidfchi(const double& p, const double& df, int64_t& status);
