@@ -543,15 +543,11 @@ void AkSymMatrix::DisplayS() const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Operations built with the later parts of the matrix algebra. Until then each refuses by
-// its result (false, -1 or the missing value) and changes nothing.
+// Operations built with the later parts of the matrix algebra (products, sub-matrices and
+// repair). Until then each refuses by its result (false, -1 or the missing value) and
+// changes nothing.
 
-int AkSymMatrix::CholInverse(const std::vector<double>&, double, IAkSymMatrix&) const { return -1; }
-int AkSymMatrix::CholInverse(const std::vector<double>&, double, IAkSymMatrix&, AkBitSet&) const { return -1; }
-int AkSymMatrix::CholInverse(const std::vector<double>&, double, IAkSymMatrix&, double&) const { return -1; }
 bool AkSymMatrix::ComputeAXpY(double, const IAkSymMatrix&) { return false; }
-bool AkSymMatrix::ComputeDeterminant(double, double*) const { return false; }
-double AkSymMatrix::ComputeDotProduct2Rows(int, int) const { return AkMV::Missing(); }
 bool AkSymMatrix::ComputeGMG(const std::vector<double>&, AkSymMatrix&) const { return false; }
 bool AkSymMatrix::ComputeGMGNG(const IAkSymMatrix&, const IAkSymMatrix&, IAkSymMatrix&,
                                std::vector<double>&) const { return false; }
@@ -565,42 +561,18 @@ bool AkSymMatrix::ComputeLTransV(const std::vector<int>&, const std::vector<doub
 bool AkSymMatrix::ComputeLV(const std::vector<double>&, std::vector<double>&) const { return false; }
 bool AkSymMatrix::ComputeLV(const std::vector<int>&, const std::vector<double>&,
                             std::vector<double>&) const { return false; }
-double AkSymMatrix::ComputeRowDotProductS(int, const IAkSymMatrix&, int) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeRowDotProductS(int, const std::vector<double>&, int) const { return AkMV::Missing(); }
 bool AkSymMatrix::ComputeRS(const IAkRectMatrix&, IAkRectMatrix&) const { return false; }
 bool AkSymMatrix::ComputeRSRTrans(const IAkRectMatrix&, IAkSymMatrix&) const { return false; }
 bool AkSymMatrix::ComputeRTransS(const IAkRectMatrix&, IAkRectMatrix&) const { return false; }
 bool AkSymMatrix::ComputeRTransSR(const IAkRectMatrix&, IAkSymMatrix&) const { return false; }
 bool AkSymMatrix::ComputeRTransSV(const IAkRectMatrix&, const std::vector<double>&,
                                   std::vector<double>&) const { return false; }
-double AkSymMatrix::ComputeRVD(int, const std::vector<double>&, int) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeRVD(int, const double*, int) const { return AkMV::Missing(); }
 bool AkSymMatrix::ComputeSS(const IAkSymMatrix&, IAkRectMatrix&) const { return false; }
 void AkSymMatrix::ComputeSTransS(IAkSymMatrix&) const {}
 bool AkSymMatrix::ComputeSV(const std::vector<double>&, std::vector<double>&) const { return false; }
 bool AkSymMatrix::ComputeSV(int, const std::vector<double>&, std::vector<double>&) const { return false; }
-double AkSymMatrix::ComputeVSV(const std::vector<double>&) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeVSV(const IAkRectMatrix&, int) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeVSW(const std::vector<double>&, const std::vector<double>&) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeVSW(const double*, int, const double*, int) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeVSW(const std::vector<double>&, int, int, int) const { return AkMV::Missing(); }
-double AkSymMatrix::ComputeVSWParts(const std::vector<double>&, int, const std::vector<double>&, int) const {
-    return AkMV::Missing();
-}
-double AkSymMatrix::ComputeVSWParts(const double*, int, const double*, int) const { return AkMV::Missing(); }
 void AkSymMatrix::ExtractFirstNRows(IAkSymMatrix&) const {}
 bool AkSymMatrix::ExtractSubmatrix(const std::vector<int>&, IAkSymMatrix&) const { return false; }
-int AkSymMatrix::LTChol(const std::vector<double>&, double, bool) { return -1; }
-int AkSymMatrix::LTChol(const std::vector<double>&, double, AkBitSet&, bool) { return -1; }
-int AkSymMatrix::LTChol(double, double&, bool) { return -1; }
-int AkSymMatrix::LTDetInverse(double*, int) { return -1; }
-bool AkSymMatrix::LTInverse() { return false; }
-void AkSymMatrix::LTLLTrans() {}
-void AkSymMatrix::LTLTransL() {}
-int AkSymMatrix::LTSolve(const std::vector<double>&, double, std::vector<double>&) { return -1; }
-double AkSymMatrix::Trace() const { return AkMV::Missing(); }
-double AkSymMatrix::TraceOfProduct(const IAkSymMatrix&) const { return AkMV::Missing(); }
-double AkSymMatrix::TraceOfProductOfThree(const IAkSymMatrix&, const IAkSymMatrix&) const { return AkMV::Missing(); }
 bool AkSymMatrix::AdjustOffDiagCorr(double) { return false; }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 namespace ReVero_820 {
 
 class AkRectMatrix;
+class AkSymBlockDiagMatrix;
 
 // The dense symmetric matrix: the lower triangle packed by rows, element (i, j) with i >= j
 // at i(i+1)/2 + j (the same memory as an upper triangle packed by columns). Row i is the
@@ -171,6 +172,100 @@ public:
 
     // Rows of the packed storage without header or labels.
     void DisplayS() const;
+
+    // ---- sweep operator ----
+    // Sweeps pivot k in place: a = S(k, k) becomes -1/a, the rest of row and column k is
+    // divided by |a| and every other element (i, j) loses S(i, k) S(j, k) / a. An unswept
+    // pivot is accepted only when a > tol * ref[k], and only when no swept row i would get
+    // (S(i, i) - S(i, k)^2 / a) * tol * ref[i] <= -1 (near collinearity); a swept pivot (bit
+    // k set) is swept back without tests. Toggles bit k. With check, also refuses k outside
+    // [0, n), tol <= 0, fewer than n bits or a negative reference value.
+    bool Sweep(int k, double tol, const double* ref, AkBitSet& swept, bool check);
+    bool Sweep(int k, double tol, const std::vector<double>& ref, AkBitSet& swept, bool check);
+    // The same computation by the plain loop.
+    bool SweepOrig(int k, double tol, const std::vector<double>& ref, AkBitSet& swept, bool check);
+    // Sweeps pivots 0 .. m-1 from the unswept state and sums the logarithms of the accepted
+    // pivots (their values before the sweep with pivotBefore, else 1/a). ref null means the
+    // diagonal; with check, reference values below 1 are raised to 1 in ref.
+    bool SweepOnMany(int m, double tol, bool pivotBefore, AkBitSet& swept, double& logDet, bool check,
+                     double* ref);
+    // Sweeps the listed pivots in list order (a pivot listed twice is swept back).
+    bool SweepOnSelected(const std::vector<int>& pivots, double tol, AkBitSet& swept, bool check,
+                         double* ref);
+    // coef[j] = S(n-1, j) for j < n-1, 0 where bit j of kept is clear.
+    bool GetRegCoeffs(std::vector<double>& coef, const AkBitSet& kept) const;
+    // Zeroes the rows of m (n rows) whose bit of set is set and whose diagonal in the packed
+    // g is negative (marked in `negative`), then those whose own diagonal is not positive.
+    bool CheckGMG(const std::vector<double>& g, const AkBitSet& set, AkSymMatrix& m, AkBitSet& negative,
+                  bool& allZeroed, int& count) const;
+    // This matrix becomes the selected rows and columns of the packed p (m rows), factored
+    // in place; answers the number of dependent rows among them (-1 bad arguments, -2 no
+    // storage).
+    int CheckMDependent(int m, const std::vector<double>& p, const AkBitSet& set, double tol);
+
+    // ---- Cholesky factor, inversion and triangular solving ----
+    // The rows accepted by a factorization of a copy with the matrix's own diagonal as
+    // reference, at most maxCount of them (maxCount < 1 or > n: n).
+    int CholIndNonRed(int maxCount, double tol, std::vector<int>& rows) const;
+    // Solves L L' x = b with the factor held (zero pivots give zero components).
+    int LTSubstitute(const std::vector<double>& b, std::vector<double>& x) const;
+    // L' x = b (back) or L x = b with the factor held.
+    bool TSolveSubst(const std::vector<double>& b, std::vector<double>& x, bool back) const;
+    // Rank-one update of the held factor: L L' += v v'. The diagonal stays positive.
+    bool LTCholUpdateR1(const std::vector<double>& v, std::vector<double>& c, std::vector<double>& s);
+    // Rank-one downdate: L L' -= v v' (of the factor scaled so that it exists, with
+    // allowScale). A refused downdate changes nothing.
+    bool LTCholDowndate(const std::vector<double>& v, std::vector<double>& c, std::vector<double>& s,
+                        bool allowScale);
+
+    // ---- quadratic forms over parts, blocks and sparse vectors ----
+    // v'Sv for a sparse v (ascending indices); 0 unless the last index is below n.
+    double ComputeVSV(const std::vector<int>& idx, const std::vector<double>& val) const;
+    // sum over i < min(wn, n - ws0), j < min(vn, n - vs0) of w_i v_j S(vs0 + j, ws0 + i).
+    double ComputeVSWParts(const double* v, int vs0, int vn, const double* w, int ws0, int wn) const;
+    // v'S w over the diagonal block S[h .. h+l-1] with offsets and strides into v and w.
+    double ComputeVSSubWParts(const double* v, int vs0, int vn, int vstep, const double* w, int ws0, int wn,
+                              int wstep, int h, int l) const;
+    double ComputeVSymSubW(int s, int m, const std::vector<double>& v, int vo, const std::vector<double>& w,
+                           int wo) const;
+    double ComputeBlockVSW(int bi, int bj, const std::vector<double>& v, const std::vector<double>& w) const;
+    double ComputeBlockVSV(int bi, int bj, const std::vector<double>& v) const;
+    // v'S w for two sparse vectors whose indices are shifted by ov and ow; 0 when either is
+    // empty, missing for unequal lengths or an index beyond n.
+    double ComputeSpVSSpW(int ov, const std::vector<int>& iv, const std::vector<double>& xv, int ow,
+                          const std::vector<int>& iw, const std::vector<double>& xw) const;
+    // x'S w with x read from v by the increasing-increment walk from 0 with first step t.
+    double ComputeViiSW(const double* v, int t, const double* w, int ws) const;
+    // v'S y with y read from w by the increasing-increment walk from 0 with first step t.
+    double ComputeVSWii(const double* v, int vs, const double* w, int t) const;
+    // Sum over t < cnt of val[t] * S(i, idx[t]).
+    double ComputeRVD(int i, const int* idx, const double* val, int cnt) const;
+    // out = sum over B's rows r, c of S(k+i, k+r) B(r, c) S(k+j, k+c).
+    bool ComputeVBW(int k, int i, int j, const IAkSymMatrix& b, double& out) const;
+    // The same with the columns of S shifted by off inside a band of m rows.
+    bool ComputeVBW(int k, int i, int j, const IAkSymMatrix& b, int m, int off, double& out) const;
+    // The first form over the blocks sb .. sb+nb-1 of B, rows numbered from block sb.
+    bool ComputeVBW(int k, int i, int j, const AkSymBlockDiagMatrix& b, int first, int sb, int nb,
+                    double& out) const;
+    // out = trace(S_s M), S_s the diagonal block at s of M's order.
+    bool TraceOfProductSubMatSym(int s, const IAkSymMatrix& m, double& out) const;
+    // out = trace(P_s this), P_s the diagonal block at s of the larger packed matrix P.
+    bool TraceOfProductSubSym(const std::vector<double>& p, int s, double& out) const;
+
+    // ---- dot products over rows and columns of the packed triangle (false and out = 0
+    // when refused; L is the lower triangle) ----
+    bool ComputeDotColVecIIncrPart(int i, const std::vector<double>& v, int s, int t, double& out) const;
+    bool ComputeDotLColVecIIncrPart(int i, const std::vector<double>& v, int s, int t, double& out) const;
+    bool ComputeDotLColVecIIncrDiag(int i, const std::vector<double>& v, int s, int t, double& out) const;
+    bool ComputeDotLColVecPart(int i, const std::vector<double>& v, int s, double& out) const;
+    bool ComputeDotLRowVecPart(int i, const std::vector<double>& v, int s, double& out) const;
+    bool DotProdColBelowDiagBackVec(int i, const std::vector<double>& v, double& out) const;
+    bool DotProdRowBeforeDiagFrontVec(int i, const std::vector<double>& v, double& out) const;
+    bool DotRowVecDelayedIIncrPart(int i, const std::vector<double>& v, int s, int z, int t, double& out) const;
+    bool DotLColVecDelayedIIncrPart(int i, const std::vector<double>& v, int s, int z, int t, double& out) const;
+    bool DotLColRowPart(int f, const AkSymMatrix& m, int d, int e, double& out) const;
+    bool DotProductLColRowPart(int d, const std::vector<double>& p, int e, int f, int g, double& out) const;
+    bool DotProductLBlockColRow(int j, const std::vector<double>& p, int copies, int i, double& out) const;
 
 private:
     int nRows;

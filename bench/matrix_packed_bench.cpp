@@ -1,0 +1,207 @@
+// Packed symmetric matrix kernels against LAPACK's packed routines (reference LAPACK from
+// Debian's liblapack3): the pivot-tolerant Cholesky factorization against dpptrf, the
+// inverse from the factor against dpptri, and a sweep of every pivot (which leaves minus
+// the inverse) against dpptrf followed by dpptri. Orders 100, 300 and 1000. Each timed
+// iteration first copies the input into the working storage, for both sides alike.
+//
+// Build: cmake --preset release && cmake --build build/release --target matrix_packed_bench
+//        (or any Release configuration with -DAK_BUILD_BENCH=ON)
+// Run:   build/release/bin/matrix_packed_bench
+// After the usual table it prints, for every kernel and order, our time divided by
+// LAPACK's.
+
+#include "statbase/AkBitSet.h"
+#include "statbase/AkSymMatrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+// Fortran interfaces; the trailing argument is the hidden length of the character argument.
+void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t uploLen);
+void dpptri_(const char* uplo, const int* n, double* ap, int* info, std::size_t uploLen);
+}
+
+using ReVero_820::AkBitSet;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+// A well-conditioned symmetric positive definite matrix, packed: our lower triangle by
+// rows is LAPACK's upper triangle by columns.
+std::vector<double> SpdPacked(int n) {
+    std::mt19937 gen(12345u + static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> p(AkSymMatrix::PackedSize(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            p[AkSymMatrix::PackedIndex(i, j)] = i == j ? n + 1.0 + u(gen) : u(gen);
+    return p;
+}
+
+struct Inputs {
+    std::vector<double> matrix;
+    std::vector<double> factor;
+    std::vector<double> ref;
+};
+
+const Inputs& InputsFor(int n) {
+    static std::map<int, Inputs> cache;
+    auto it = cache.find(n);
+    if (it != cache.end())
+        return it->second;
+    Inputs in;
+    in.matrix = SpdPacked(n);
+    AkSymMatrix m(n, true);
+    m.AsVector() = in.matrix;
+    m.GetDiagonal(in.ref);
+    m.LTChol(in.ref, 1e-12, false);
+    in.factor = m.AsVectorConst();
+    return cache.emplace(n, std::move(in)).first->second;
+}
+
+void AkChol(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    AkSymMatrix m(n, true);
+    for (auto _ : state) {
+        std::copy(in.matrix.begin(), in.matrix.end(), m.AsVector().begin());
+        benchmark::DoNotOptimize(m.LTChol(in.ref, 1e-12, false));
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackChol(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> ap(in.matrix.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.matrix.begin(), in.matrix.end(), ap.begin());
+        dpptrf_("U", &n, ap.data(), &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void AkInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    AkSymMatrix m(n, true);
+    for (auto _ : state) {
+        std::copy(in.factor.begin(), in.factor.end(), m.AsVector().begin());
+        benchmark::DoNotOptimize(m.LTInverse());
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> ap(in.factor.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.factor.begin(), in.factor.end(), ap.begin());
+        dpptri_("U", &n, ap.data(), &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void AkSweepAll(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    AkSymMatrix m(n, true);
+    AkBitSet swept(n);
+    for (auto _ : state) {
+        std::copy(in.matrix.begin(), in.matrix.end(), m.AsVector().begin());
+        swept.Clear();
+        for (int k = 0; k < n; ++k)
+            m.Sweep(k, 1e-12, in.ref.data(), swept, false);
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackFactorAndInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> ap(in.matrix.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.matrix.begin(), in.matrix.end(), ap.begin());
+        dpptrf_("U", &n, ap.data(), &info, 1);
+        dpptri_("U", &n, ap.data(), &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Records every run's real time per iteration while printing the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+// Largest difference between our factor and LAPACK's, as a check that both compute the same.
+double FactorDifference(int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> ap = in.matrix;
+    int info = 0;
+    dpptrf_("U", &n, ap.data(), &info, 1);
+    double d = 0.0;
+    for (std::size_t k = 0; k < ap.size(); ++k)
+        d = std::max(d, std::fabs(ap[k] - in.factor[k]));
+    return info == 0 ? d : -1.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<int> orders{100, 300, 1000};
+    struct Pair {
+        const char* kernel;
+        void (*ours)(benchmark::State&, int);
+        void (*lapack)(benchmark::State&, int);
+        const char* reference;
+    };
+    const std::vector<Pair> pairs{
+        {"Cholesky", AkChol, LapackChol, "dpptrf"},
+        {"Inverse", AkInverse, LapackInverse, "dpptri"},
+        {"SweepAll", AkSweepAll, LapackFactorAndInverse, "dpptrf+dpptri"},
+    };
+    for (const Pair& p : pairs)
+        for (int n : orders) {
+            benchmark::RegisterBenchmark((std::string(p.kernel) + "/ours/" + std::to_string(n)).c_str(), p.ours, n)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string(p.kernel) + "/lapack/" + std::to_string(n)).c_str(), p.lapack, n)
+                ->Unit(benchmark::kMillisecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nFactor check, largest |ours - dpptrf|:");
+    for (int n : orders)
+        std::printf("  n=%d %.3g", n, FactorDifference(n));
+    std::printf("\n\nRatio of our time to LAPACK's (target: at most 1.3)\n");
+    for (const Pair& p : pairs)
+        for (int n : orders) {
+            const std::string suffix = "/" + std::to_string(n);
+            auto a = reporter.times.find(std::string(p.kernel) + "/ours" + suffix);
+            auto b = reporter.times.find(std::string(p.kernel) + "/lapack" + suffix);
+            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0.0)
+                continue;
+            std::printf("  %-9s n=%-5d vs %-14s %6.2f\n", p.kernel, n, p.reference, a->second / b->second);
+        }
+    benchmark::Shutdown();
+    return 0;
+}
