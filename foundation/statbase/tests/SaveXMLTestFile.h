@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace savexmltest {
 
@@ -110,6 +110,73 @@ bool ThrowsIOException(const std::string& document, Reader reader, std::string* 
     }
     if (message != nullptr) *message = err.Text();
     return thrown;
+}
+
+// The lines of a document (split at line feeds).
+inline std::vector<std::string> Lines(const std::string& document) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = document.find('\n', start);
+        lines.push_back(document.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+inline std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+// The document with line i (0 = the declaration) replaced.
+inline std::string WithLine(const std::string& document, std::size_t i, const std::string& line) {
+    std::vector<std::string> lines = Lines(document);
+    lines.at(i) = line;
+    return Join(lines);
+}
+
+// Copies of a saved document cut short inside its objects: cut in the middle of every object
+// line, and cut behind every object line but the last (behind the last one only the root end
+// tag, which no reader reads, would be lost).
+inline std::vector<std::string> Truncations(const std::string& document) {
+    std::vector<std::string> cuts;
+    std::vector<std::size_t> starts;
+    std::vector<std::string> lines = Lines(document);
+    std::size_t pos = 0;
+    for (const std::string& line : lines) {
+        starts.push_back(pos);
+        pos += line.size() + 1;
+    }
+    // Lines 0 to 2 are the declaration, the document type and the root start tag; the last
+    // line is the root end tag.
+    for (std::size_t i = 3; i + 1 < lines.size(); ++i) {
+        cuts.push_back(document.substr(0, starts[i] + lines[i].size() / 2));
+        if (i + 2 < lines.size()) cuts.push_back(document.substr(0, starts[i] + lines[i].size()));
+    }
+    return cuts;
+}
+
+// Saves the object, reads the document into the fresh object and saves that again: the two
+// documents must be equal byte for byte, and the reader must report as many lines as the
+// writer. Returns the document.
+template <typename T>
+std::string ExpectRoundTrip(const T& original, T& fresh) {
+    int written = 0;
+    std::string first = SaveDocument([&](std::ostream& out) {
+        written = original.WriteObjectXML(out, 0);
+    });
+    int read = LoadDocument(first, [&](std::ifstream& in) { return fresh.ReadObjectXML(in); });
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(written + 4, static_cast<int>(Lines(first).size()));
+    std::string second = SaveDocument([&](std::ostream& out) { fresh.WriteObjectXML(out, 0); });
+    EXPECT_EQ(second, first);
+    return first;
 }
 
 } // namespace savexmltest
