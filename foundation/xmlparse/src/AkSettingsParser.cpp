@@ -3,6 +3,8 @@
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
+#include "statbase/AkVarList.h"
+
 namespace AkXML_820 {
 
 using AkCommon_820::AkStatus;
@@ -253,6 +255,14 @@ AkSettingsParser::ParameterType AkSettingsParser::GetParameterType(const std::st
     if (type == nullptr) return PT_UNKNOWN;
     const int position = FindXStrInList(type, kTypes);
     return position < 0 ? PT_UNKNOWN : static_cast<ParameterType>(kTypes[position].tag);
+}
+
+AkStatus AkSettingsParser::FillVarList(AkVarList& list, bool useBins) const {
+    return FillFields(list, SettingsDataFields, nullptr, useBins);
+}
+
+AkStatus AkSettingsParser::FillTransDict(AkVarList& list) const {
+    return FillFields(list, SettingsDerivedFields, nullptr, false);
 }
 
 AkStatus AkSettingsParser::GetTargetVars(std::vector<std::string>& names) const { return GetArray("target", names); }

@@ -17,6 +17,7 @@ namespace AkXML_820 {
 
 class AkXSafeDOMParser;
 class AkXErrorCollector;
+class AkVarList;
 
 // The DOM reader of a PMML document: parses a stream, requires the root "PMML" and its
 // "DataDictionary", notes the "TransformationDictionary", and turns the dictionary's fields
@@ -44,6 +45,15 @@ public:
     std::string GetXercesMessage() const { return m_message; }
     XERCES_CPP_NAMESPACE::DOMElement* GetRootElement() const { return m_root; }
 
+    // Adds the DataField entries (all of them when names is empty, otherwise those whose name
+    // is listed, in dictionary order) to the list as input variables: measurement level from
+    // "optype", categories and their labels, user-missing values and range; "dataType" must be
+    // "string", "double", "float" or "integer". With useBins a continuous field must have a
+    // Discretize in the TransformationDictionary (110 otherwise) and is binned at its cut points.
+    // The first failing field ends the reading; the fields before it stay in the list. The
+    // reader's own status does not change.
+    AkCommon_820::AkStatus FillVarList(AkVarList& list, const std::vector<std::string>& names, bool useBins) const;
+
     // The bins of the field's first "Discretize" in the "TransformationDictionary": the first
     // interval's left margin, then every interval's right margin (absent or unreadable margins
     // give the lowest or highest finite double), and the "binValue" texts. True when found;
@@ -56,6 +66,16 @@ public:
     bool SetModelElmt(XERCES_CPP_NAMESPACE::DOMElement* modelElement);
 
 protected:
+    // Which field declarations are read, and how.
+    enum FieldSource {
+        PMMLDataFields,      // DataField entries, as a PMML reader
+        SettingsDataFields,  // DataField entries, as a build-settings reader
+        SettingsDerivedFields  // DerivedField entries, as a build-settings reader
+    };
+    // The filling shared by this reader and the build-settings reader.
+    AkCommon_820::AkStatus FillFields(AkVarList& list, FieldSource source, const std::vector<std::string>* names,
+                                      bool useBins) const;
+
     XERCES_CPP_NAMESPACE::DOMDocument* GetDocumentPtr() const { return m_document; }
     XERCES_CPP_NAMESPACE::DOMElement* GetDataDictionary() const { return m_dataDictionary; }
     XERCES_CPP_NAMESPACE::DOMElement* GetTransDictionary() const { return m_transDictionary; }

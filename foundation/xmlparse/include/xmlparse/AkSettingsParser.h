@@ -82,6 +82,14 @@ public:
     // The declared "type" of a Parameter; PT_UNKNOWN when anything is missing.
     ParameterType GetParameterType(const std::string& name, XERCES_CPP_NAMESPACE::DOMElement* parent = nullptr) const;
 
+    // Adds every DataField of the DataDictionary to the list (as AkPMMLParser::FillVarList,
+    // also accepting "date", "time" and "dateTime", recording each field's storage type and
+    // taking a continuous field's range from its Interval when it is not binned).
+    AkCommon_820::AkStatus FillVarList(AkVarList& list, bool useBins) const;
+    // Adds every DerivedField of the TransformationDictionary the same way, never binned; OK
+    // and nothing added when the document has none.
+    AkCommon_820::AkStatus FillTransDict(AkVarList& list) const;
+
     AkCommon_820::AkStatus GetTargetVars(std::vector<std::string>& names) const;        // GetArray "target"
     AkCommon_820::AkStatus GetPredictors(std::vector<std::string>& names) const;        // GetArray "inputs"
     AkCommon_820::AkStatus GetCatResponseVars(std::vector<std::string>& names) const;   // "CatResponses"
