@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
+#include <atomic>
 #include <string>
 
 using namespace AkXML_820;
@@ -213,4 +215,25 @@ TEST(AkXMLReadWrite, ReadersNestAndOverlap) {
     ASSERT_TRUE(second->ParseToDOM(in3).IsOK());
     EXPECT_EQ(ToUTF8(GetAttribute(second->GetDocument()->getDocumentElement(), "b")), "2");
     delete second;
+}
+
+TEST(AkXMLReadWrite, ReadersOnSeveralThreads) {
+    // Each reader initialises and terminates the library; those steps are serialised
+    // process-wide, so readers may come and go on several threads at once.
+    std::atomic<int> parsed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&parsed, t] {
+            for (int i = 0; i < 25; ++i) {
+                AkXMLReadWrite rw;
+                std::istringstream in("<r n='" + std::to_string(t * 100 + i) + "'/>");
+                if (rw.ParseToDOM(in).IsOK() &&
+                    ToUTF8(GetAttribute(rw.GetDocument()->getDocumentElement(), "n")) == std::to_string(t * 100 + i)) {
+                    ++parsed;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(parsed.load(), 100);
 }
