@@ -73,21 +73,24 @@ AkStatus ReadInterval(const DOMElement* interval, FieldDecl& field) {
     return AkStatus();
 }
 
-void ReadValue(const DOMElement* value, FieldDecl& field) {
-    if (!value->hasAttributes()) return;
+// A numeric value that does not read is refused (109): dropping it would turn a declared
+// user-missing code into valid data, or lose a category.
+AkStatus ReadValue(const DOMElement* value, FieldDecl& field) {
+    if (!value->hasAttributes()) return AkStatus();
     const XMLCh* property = GetAttribute(value, T::kProperty);
     const bool valid = property == nullptr || XStrEqualsUTF8Str(property, T::kValid);
     if (field.numeric) {
         double number = 0.0;
-        if (GetDoubleAttribute(value, T::kValueAttr, number) == 0) {
-            (valid ? field.validNumbers : field.missingNumbers).push_back(number);
-        }
+        const int read = GetDoubleAttribute(value, T::kValueAttr, number);
+        if (read > 0) return Error(kMalformed);
+        if (read == 0) (valid ? field.validNumbers : field.missingNumbers).push_back(number);
     } else if (const XMLCh* text = GetAttribute(value, T::kValueAttr)) {
         (valid ? field.validTexts : field.missingTexts).push_back(ToUTF8(text));
     }
     if (const XMLCh* display = GetAttribute(value, T::kDisplayValue)) {
         (valid ? field.validLabels : field.missingLabels).push_back(ToUTF8(display));
     }
+    return AkStatus();
 }
 
 // The user-missing range bound an Extension carries, when it carries one that reads.
@@ -167,7 +170,8 @@ AkStatus AkPMMLParser::FillFields(AkVarList& list, FieldSource source, const std
         for (const DOMElement* child = GetFirstChildElmt(element, nullptr); child != nullptr;
              child = GetNextSiblingElmt(child, nullptr)) {
             if (TagNameEquals(child, T::kValue)) {
-                ReadValue(child, field);
+                status = ReadValue(child, field);
+                if (!status.IsOK()) return status;
             } else if (!field.numeric) {
                 continue;
             } else if (TagNameEquals(child, T::kExtension)) {

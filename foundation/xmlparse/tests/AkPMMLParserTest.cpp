@@ -206,6 +206,11 @@ TEST(AkPMMLParser, FieldErrorsEndTheReading) {
         {"unknown dataType", "<DataField name='a' optype='continuous' dataType='boolean'/>", 109, 0},
         {"date in a PMML reader", "<DataField name='a' optype='continuous' dataType='date'/>", 109, 0},
         {"duplicate", "<DataField name='a' optype='continuous' dataType='double'/><DataField name='b' optype='categorical' dataType='string'/><DataField name='a' optype='categorical' dataType='string'/><DataField name='c' optype='continuous' dataType='double'/>", 111, 2},
+        // A numeric value that does not read is refused, whatever its property.
+        {"unreadable missing code", "<DataField name='a' optype='categorical' dataType='integer'><Value value='1'/></DataField><DataField name='b' optype='categorical' dataType='integer'><Value value='1'/><Value value='x' property='missing'/></DataField>", 109, 1},
+        {"unreadable category", "<DataField name='a' optype='categorical' dataType='double'><Value value='1,5'/></DataField>", 109, 0},
+        {"unreadable code of a continuous field", "<DataField name='a' optype='continuous' dataType='double'><Value value='INF' property='invalid'/></DataField>", 109, 0},
+        {"a text field takes any text", "<DataField name='a' optype='categorical' dataType='string'><Value value='x' property='missing'/></DataField>", 0, 1},
         // The PMML reader ignores intervals.
         {"bad interval ignored", "<DataField name='a' optype='continuous' dataType='double'><Interval leftMargin='5' rightMargin='1'/></DataField>", 0, 1},
     };
@@ -214,7 +219,7 @@ TEST(AkPMMLParser, FieldErrorsEndTheReading) {
         EXPECT_EQ(f.status.GetErrorCode(), c.code) << c.label;
         EXPECT_EQ(f.list.Size(), c.added) << c.label;
     }
-    Filled dup = FillPMML(Doc(cases[6].fields));
+    Filled dup = FillPMML(Doc(cases[6].fields));  // the duplicate case
     EXPECT_EQ(dup.list.GetVarAt(0)->GetMeasureLevel(), IAkVariable::ContinuousLevel);  // the first "a" stays
 }
 
@@ -333,6 +338,7 @@ TEST(AkPMMLParser, SettingsReaderStorageAndIntervals) {
         {"upper below lower", "<DataField name='a' optype='continuous' dataType='double'><Interval leftMargin='5' rightMargin='1'/></DataField>", 109},
         {"unreadable left", "<DataField name='a' optype='continuous' dataType='double'><Interval leftMargin='x'/></DataField>", 109},
         {"unreadable right", "<DataField name='a' optype='categorical' dataType='integer'><Interval rightMargin='INF'/></DataField>", 109},
+        {"unreadable numeric value", "<DataField name='a' optype='categorical' dataType='date'><Value value='2020-01-01'/></DataField>", 109},
         {"equal margins", "<DataField name='a' optype='continuous' dataType='double'><Interval leftMargin='1' rightMargin='1'/></DataField>", 0},
     };
     for (const Case& c : cases) {

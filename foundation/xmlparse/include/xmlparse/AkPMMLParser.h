@@ -48,7 +48,8 @@ public:
     // Adds the DataField entries (all of them when names is empty, otherwise those whose name
     // is listed, in dictionary order) to the list as input variables: measurement level from
     // "optype", categories and their labels, user-missing values and range; "dataType" must be
-    // "string", "double", "float" or "integer". With useBins a continuous field must have a
+    // "string", "double", "float" or "integer", and a numeric field's values must read as
+    // numbers (109 otherwise). With useBins a continuous field must have a
     // Discretize in the TransformationDictionary (110 otherwise) and is binned at its cut points.
     // The first failing field ends the reading; the fields before it stay in the list. The
     // reader's own status does not change.
