@@ -1,0 +1,28 @@
+#ifndef XMLPARSE_AKXPLATFORMINIT_H
+#define XMLPARSE_AKXPLATFORMINIT_H
+
+namespace AkXML_820 {
+
+// Initialises the XML parser library for the lifetime of the object and terminates it again
+// when the object dies, provided the initialisation succeeded. The library counts
+// initialisations, so objects may nest or overlap; every Initialize and Terminate call is
+// made under one process-wide mutex, because the library's own set-up is not safe against
+// concurrent calls. No parser object may outlive the guard that initialised the library for it:
+// owners declare the guard before (so it is destroyed after) their parsers and documents.
+class AkXPlatformInit {
+public:
+    AkXPlatformInit();
+    ~AkXPlatformInit();
+    AkXPlatformInit(const AkXPlatformInit&) = delete;
+    AkXPlatformInit& operator=(const AkXPlatformInit&) = delete;
+
+    // True when the library was initialised by this object.
+    bool IsOK() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+} // namespace AkXML_820
+
+#endif
