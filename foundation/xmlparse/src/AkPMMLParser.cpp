@@ -3,8 +3,11 @@
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
 #include "AkXReadTags.h"
+#include "AkXUniStatsReader.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXSafeParser.h"
+
+#include "statbase/AkUniStats.h"
 
 #include <cfloat>
 
@@ -20,6 +23,9 @@ const long kSetupFailed = 103;
 const long kParseFailed = 104;
 const long kNotPMML = 105;
 const long kNoDataDictionary = 106;
+const long kNoDocument = 107;
+const long kNoModelElement = 112;
+const long kInvalidStatistics = 116;
 
 } // namespace
 
@@ -128,6 +134,27 @@ bool AkPMMLParser::SetModelElmt(DOMElement* modelElement) {
     if (!m_status.IsOK() || m_document == nullptr) return false;
     m_modelElement = modelElement;
     return true;
+}
+
+AkStatus AkPMMLParser::FillUniStats(AkUniStats& record, DOMElement*& cursor) const {
+    if (!m_status.IsOK()) return m_status;
+    if (m_document == nullptr) return AkStatus(kNoDocument, false);
+    if (m_modelElement == nullptr) return AkStatus(kNoModelElement, false);
+
+    AkXUniStatsData data;
+    bool entryRead = false;
+    const AkStatus status = ReadNextUniStats(m_modelElement, cursor, data, entryRead);
+    if (!status.IsOK() || !entryRead) return status;
+
+    if (data.categorical) {
+        record = AkUniStats(data.name, data.totalFreq, data.frequencies);
+    } else {
+        const AkUniStats::SummStats summary(data.summary[0], data.summary[1], data.summary[2], data.summary[3]);
+        record = AkUniStats(data.name, data.totalFreq, summary, data.cutPoints, data.frequencies);
+        record.SetIntervalsOpenLeft(data.openLeft);
+    }
+    if (!record.IsValid()) return AkStatus(kInvalidStatistics, false);
+    return AkStatus();
 }
 
 } // namespace AkXML_820

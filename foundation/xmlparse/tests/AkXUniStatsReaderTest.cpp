@@ -28,16 +28,7 @@ namespace {
 const double M = AkMV::kMissing;
 
 std::string DumpEntry(const AkXUniStatsData& d) {
-    std::ostringstream out;
-    out << Quote(d.name) << " total " << Num(d.totalFreq);
-    if (d.categorical) {
-        out << " categorical\n    frequencies " << List(d.frequencies) << "\n";
-    } else {
-        out << " continuous min " << Num(d.summary[0]) << " max " << Num(d.summary[1]) << " mean " << Num(d.summary[2])
-            << " sd " << Num(d.summary[3]) << "\n    cut points " << List(d.cutPoints) << " frequencies "
-            << List(d.frequencies) << " open left " << (d.openLeft ? "true" : "false") << "\n";
-    }
-    return out.str();
+    return DumpUniStats(d.name, d.totalFreq, d.categorical, d.summary, d.cutPoints, d.frequencies, d.openLeft);
 }
 
 // One UnivariateStats entry read from a model element holding it.

@@ -57,6 +57,22 @@ std::string Rows(const std::vector<std::vector<T> >& m) {
     return out + "]";
 }
 
+// One field's univariate statistics, as the .unistats listings hold them.
+inline std::string DumpUniStats(const std::string& name, double total, bool categorical, const double summary[4],
+                                const std::vector<double>& cutPoints, const std::vector<double>& frequencies,
+                                bool openLeft) {
+    std::ostringstream out;
+    out << Quote(name) << " total " << Num(total);
+    if (categorical) {
+        out << " categorical\n    frequencies " << List(frequencies) << "\n";
+    } else {
+        out << " continuous min " << Num(summary[0]) << " max " << Num(summary[1]) << " mean " << Num(summary[2])
+            << " sd " << Num(summary[3]) << "\n    cut points " << List(cutPoints) << " frequencies "
+            << List(frequencies) << " open left " << (openLeft ? "true" : "false") << "\n";
+    }
+    return out.str();
+}
+
 // Every variable with what its encoder knows.
 inline std::string DumpVarList(const AkXML_820::AkVarList& list) {
     using namespace AkXML_820;

@@ -18,6 +18,7 @@ namespace AkXML_820 {
 class AkXSafeDOMParser;
 class AkXErrorCollector;
 class AkVarList;
+class AkUniStats;
 
 // The DOM reader of a PMML document: parses a stream, requires the root "PMML" and its
 // "DataDictionary", notes the "TransformationDictionary", and turns the dictionary's fields
@@ -65,6 +66,17 @@ public:
     // Chooses the model element whose statistics are read; false (and nothing changes) unless
     // the status is OK and a document is held.
     bool SetModelElmt(XERCES_CPP_NAMESPACE::DOMElement* modelElement);
+
+    // Reads the next UnivariateStats entry of the chosen model element into the record. The
+    // cursor is the entry read last (null to start); it is moved to the entry read, and comes
+    // back null when there is none more (the answer is then OK and the record unchanged). A
+    // categorical entry gives a categorical record; one with NumericInfo a continuous record
+    // with its summary values and its histogram (empty without ContStats). On a failure the
+    // cursor rests on the failing entry and the record keeps its contents, except for 116
+    // after the record was built: the record is then the entry's, and fails its validity test.
+    // Statuses: the reader's own when not OK; 107 no document; 112 no model element; then as
+    // listed above (108, 109, 113 to 116).
+    AkCommon_820::AkStatus FillUniStats(AkUniStats& record, XERCES_CPP_NAMESPACE::DOMElement*& cursor) const;
 
 protected:
     // Which field declarations are read, and how.
