@@ -152,16 +152,6 @@ std::string ToUTF8(const XMLCh* text) {
         for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(text[i]);
         return out;
     }
-    // An unpaired surrogate cannot be transcoded; the library's UTF-8 transcoder would combine
-    // it with its neighbour into a wrong character instead of failing.
-    for (size_t i = 0; i < n; ++i) {
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
-            if (text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::string();
-            ++i;
-        } else if (text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
-            return std::string();
-        }
-    }
     AkXTranscoder transcoder("UTF-8");
     return transcoder.TranscodeTo(text);
 }

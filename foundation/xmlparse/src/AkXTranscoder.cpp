@@ -14,6 +14,26 @@ namespace {
 
 const XMLSize_t kBlockSize = 4000;
 const XMLSize_t kOutputBlock = 1000;
+const XMLCh kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The position of the first surrogate of the text that is not part of a pair (length when
+// there is none).
+XMLSize_t FirstUnpairedSurrogate(const XMLCh* text, XMLSize_t length, XMLSize_t from) {
+    for (XMLSize_t i = from; i < length; ++i) {
+        if (IsHighSurrogate(text[i])) {
+            if (i + 1 < length && IsLowSurrogate(text[i + 1])) {
+                ++i;
+                continue;
+            }
+            return i;
+        }
+        if (IsLowSurrogate(text[i])) return i;
+    }
+    return length;
+}
 
 } // namespace
 
@@ -71,6 +91,17 @@ std::string AkXTranscoder::TranscodeTo(const XMLCh* text) {
     if (m_transcoder == nullptr || text == nullptr || text[0] == 0) return result;
     XMLSize_t length = 0;
     while (text[length] != 0) ++length;
+    // An unpaired surrogate is ill-formed UTF-16. The library's transcoders do not refuse it:
+    // the UTF-8 one merges a high surrogate with whatever unit follows into a wrong character
+    // and writes a lone low surrogate as an ill-formed byte sequence. It is replaced by U+FFFD,
+    // which an encoding without that character then refuses like any unrepresentable one.
+    std::vector<XMLCh> repaired;
+    XMLSize_t bad = FirstUnpairedSurrogate(text, length, 0);
+    if (bad < length) {
+        repaired.assign(text, text + length);
+        for (; bad < length; bad = FirstUnpairedSurrogate(text, length, bad + 1)) repaired[bad] = kReplacement;
+        text = repaired.data();
+    }
     XMLByte block[kOutputBlock];
     XMLSize_t done = 0;
     try {

@@ -42,12 +42,13 @@ TEST(AkXDOMUtil, TextConversions) {
     EXPECT_EQ(ToUTF8(u""), "");
     EXPECT_EQ(ToUTF8(u"plain"), "plain");
     EXPECT_EQ(ToUTF8(u"Gr\u00F6\u00DFe \u2265 5 \U0001F600"), "Gr\xC3\xB6\xC3\x9F" "e \xE2\x89\xA5 5 \xF0\x9F\x98\x80");
+    // An unpaired surrogate is replaced by U+FFFD, as the transcoder does.
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ(ToUTF8(lone), "");  // cannot be transcoded
+    EXPECT_EQ(ToUTF8(lone), "a\xEF\xBF\xBD" "b");
     const char16_t loneLow[] = {u'a', 0xDC00, 0};
-    EXPECT_EQ(ToUTF8(loneLow), "");
+    EXPECT_EQ(ToUTF8(loneLow), "a\xEF\xBF\xBD");
     const char16_t highAtEnd[] = {u'\u00E9', 0xD83D, 0};
-    EXPECT_EQ(ToUTF8(highAtEnd), "");
+    EXPECT_EQ(ToUTF8(highAtEnd), "\xC3\xA9\xEF\xBF\xBD");
 
     EXPECT_EQ(ToUTF16(static_cast<const char*>(nullptr)), std::vector<XMLCh>{0});
     EXPECT_EQ(ToUTF16(""), std::vector<XMLCh>{0});

@@ -67,3 +67,34 @@ TEST_F(AkXTranscoderTest, FailuresGiveEmptyResultsNeverPartialOnes) {
     EXPECT_EQ(utf8.TranscodeFrom("abc\xE2\x82"), std::vector<XMLCh>{0});  // ends inside a character
     EXPECT_EQ(utf8.TranscodeFrom("abc\xFF" "def"), std::vector<XMLCh>{0});
 }
+
+// An unpaired surrogate is ill-formed UTF-16; it is written as U+FFFD (EF BF BD in UTF-8),
+// and a surrogate pair is still written as one character.
+TEST_F(AkXTranscoderTest, UnpairedSurrogatesBecomeTheReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* label;
+        std::u16string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"high before a letter", u"a\xD800" u"b", "a" + fffd + "b"},
+        {"high before a high", u"\xD800\xD800" u"b", fffd + fffd + "b"},
+        {"high before a pair", u"\xD800\xD83D\xDE00", fffd + "\xF0\x9F\x98\x80"},
+        {"high at the end", u"\u00E9\xD83D", "\xC3\xA9" + fffd},
+        {"lone low", u"a\xDC00" u"b", "a" + fffd + "b"},
+        {"low before high", u"\xDC00\xD800", fffd + fffd},
+        {"a pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+    };
+    AkXTranscoder utf8(nullptr);
+    for (const Case& c : cases) EXPECT_EQ(utf8.TranscodeTo(c.in.c_str()), c.out) << c.label;
+
+    // Beyond the first output block of the conversion.
+    const std::u16string longText = std::u16string(1500, u'x') + u"\xDC01" + std::u16string(1500, u'y');
+    EXPECT_TRUE(utf8.TranscodeTo(longText.c_str()) == std::string(1500, 'x') + fffd + std::string(1500, 'y'));
+
+    // An encoding without U+FFFD cannot represent the replacement: the result is empty.
+    AkXTranscoder latin1("ISO-8859-1");
+    ASSERT_TRUE(latin1.isValid());
+    EXPECT_EQ(latin1.TranscodeTo(u"caf\u00E9\xD800"), "");
+}

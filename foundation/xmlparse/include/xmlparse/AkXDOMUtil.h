@@ -28,7 +28,8 @@ struct AkXNameEntry {
     const char* name;
 };
 
-// The parser string as UTF-8; empty for a null pointer or when it cannot be transcoded.
+// The parser string as UTF-8; empty for a null pointer or when it cannot be transcoded. An
+// unpaired surrogate comes out as U+FFFD (AkXTranscoder::TranscodeTo).
 std::string ToUTF8(const XMLCh* text);
 // The UTF-8 text as parser units ending with a 0 unit; only the 0 unit for a null or empty
 // text or one that is not valid UTF-8.

@@ -30,7 +30,8 @@ public:
     // without a transcoder, for an empty text or on failure).
     std::vector<XMLCh> TranscodeFrom(const char* text);
     // The NUL-terminated UTF-16 text in the transcoder's encoding; empty without a transcoder,
-    // on failure or when a character cannot be represented.
+    // on failure or when a character cannot be represented. An unpaired surrogate is written
+    // as U+FFFD (so an encoding without that character gives an empty result).
     std::string TranscodeTo(const XMLCh* text);
 
 private:
