@@ -21,41 +21,10 @@ constexpr double kE = 2.718281828459045;
 
 double Missing() { return AkMV::Missing(); }
 
-// Packed lower-triangle kernels of the draws, on the storage of AkSymMatrix (element (i, j),
-// j <= i, at i(i+1)/2 + j).
+// Products with a Cholesky factor held in the packed lower triangle of an AkSymMatrix
+// (element (i, j), j <= i, at i(i+1)/2 + j).
 
-// In-place pivot-tolerant Cholesky factorization by rows, as AkSymMatrix::LTChol(tol,
-// minPivot, false): pivot i is accepted when it exceeds tol times its reference, the diagonal
-// element raised to at least tol times the largest one; a refused pivot gives a zero column.
-// Returns the number of refused pivots.
-int CholeskyInPlace(AkSymMatrix& m, double tol) {
-    const int n = m.GetNRows();
-    std::vector<double> ref;
-    m.GetNCheckDiagonal(ref, tol, 0.0);
-    std::vector<double>& a = m.AsVector();
-    int redundant = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t ri = AkSymMatrix::PackedIndex(i, 0);
-        for (int j = 0; j <= i; ++j) {
-            const std::size_t rj = AkSymMatrix::PackedIndex(j, 0);
-            double h = a[ri + j];
-            for (int t = 0; t < j; ++t)
-                h -= a[ri + t] * a[rj + t];
-            if (j < i) {
-                const double d = a[rj + j];
-                a[ri + j] = d != 0.0 ? h / d : 0.0;
-            } else if (ref[i] * tol < h) {
-                a[ri + i] = std::sqrt(h);
-            } else {
-                a[ri + i] = 0.0;
-                ++redundant;
-            }
-        }
-    }
-    return redundant;
-}
-
-// out = L v, L the lower triangle held in l.
+// Stands in for AkSymMatrix::ComputeLV (still a stub): out = L v.
 void LowerTimesVector(const AkSymMatrix& l, const std::vector<double>& v, std::vector<double>& out) {
     const int n = l.GetNRows();
     const std::vector<double>& a = l.AsVectorConst();
@@ -69,27 +38,8 @@ void LowerTimesVector(const AkSymMatrix& l, const std::vector<double>& v, std::v
     }
 }
 
-// out = T T', T the lower triangle held in t.
-void LowerTimesTranspose(const AkSymMatrix& t, AkSymMatrix& out) {
-    const int n = t.GetNRows();
-    const std::vector<double>& a = t.AsVectorConst();
-    if (out.GetNRows() != n)
-        out.SetNRows(n, false);
-    std::vector<double>& o = out.AsVector();
-    for (int i = 0; i < n; ++i) {
-        const std::size_t ri = AkSymMatrix::PackedIndex(i, 0);
-        for (int j = 0; j <= i; ++j) {
-            const std::size_t rj = AkSymMatrix::PackedIndex(j, 0);
-            double s = 0.0;
-            for (int k = 0; k <= j; ++k)
-                s += a[ri + k] * a[rj + k];
-            o[ri + j] = s;
-        }
-    }
-}
-
-// out = L S L', L the lower triangle held in l, S symmetric of the same order; work holds the
-// n x n product L S.
+// Stands in for AkSymMatrix::ComputeLSLTrans (still a stub): out = L S L', S symmetric of the
+// same order; work holds the n x n product L S.
 void CongruentTransform(const AkSymMatrix& l, const AkSymMatrix& s, AkSymMatrix& out, std::vector<double>& work) {
     const int n = l.GetNRows();
     const std::vector<double>& a = l.AsVectorConst();
@@ -163,7 +113,8 @@ double AkRandomValues::Uniform() {
 
 bool AkRandomValues::Factor(const AkSymMatrix& sigma, AkSymMatrix& factor) const {
     factor = sigma;
-    const int redundant = CholeskyInPlace(factor, fTol);
+    double minPivot = 0.0;
+    const int redundant = factor.LTChol(fTol, minPivot, false);
     return redundant >= 0 && redundant < factor.GetNRows();
 }
 
@@ -368,10 +319,12 @@ bool AkRandomValues::GetRandom(AkSymMatrix& out) {
             fT.SetElem(i, j, RVSNor());
     }
     if (fStandard) {
-        LowerTimesTranspose(fT, out);
+        out = fT;
+        out.LTLLTrans();
         return true;
     }
-    LowerTimesTranspose(fT, fTT);
+    fTT = fT;
+    fTT.LTLLTrans();
     CongruentTransform(fmWishartChol, fTT, out, fWork);
     return true;
 }
