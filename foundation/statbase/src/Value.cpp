@@ -2,6 +2,8 @@
 
 #include "statbase/AkException.h"
 
+#include "AkNumberCast.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -27,17 +29,7 @@ constexpr double kEpsilon = 2.22045e-16;
 [[noreturn]] void ThrowNotArray() { throw AkException(13, "This value is not an array!"); }
 [[noreturn]] void ThrowOutOfBounds() { throw AkException(14, "Out of this array bounds!"); }
 
-// Truncation toward zero that never leaves the range of long long: NaN gives the minimum,
-// values beyond either end give that end.
-long long SaturateToLongLong(double d) {
-    if (std::isnan(d))
-        return LLONG_MIN;
-    if (d >= 9223372036854775808.0)  // 2^63
-        return LLONG_MAX;
-    if (d < -9223372036854775808.0)  // -2^63 itself is in range
-        return LLONG_MIN;
-    return static_cast<long long>(d);
-}
+using AkXML_820::detail::SaturateToLongLong;
 
 bool RealsEqual(double a, double b) {
     if (a == 0.0 && b == 0.0)

@@ -1,7 +1,7 @@
 #include "statbase/AkDiagMatrix.h"
 
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
-#include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkRectMatrix.h"
 #include "statbase/AkSymBlockDiagMatrix.h"
@@ -13,7 +13,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,8 @@ using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
+using matrixtest::Capture;
+using matrixtest::RandomSym;
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr double kTol = 1e-13;
 
 AkDiagMatrix Diag(std::vector<double> v) {
     return AkDiagMatrix(v);
-}
-
-AkSymMatrix RandomSym(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-2.0, 2.0);
-    AkSymMatrix m(n, true);
-    for (double& x : m.AsVector())
-        x = u(gen);
-    return m;
 }
 
 AkRectMatrix RandomRect(int r, int c, unsigned seed) {
@@ -56,15 +48,6 @@ AkSymBlockDiagMatrix BlockDiagOf(std::vector<double> values) {
     AkSymBlockDiagMatrix b;
     b.AddBlock(values);
     return b;
-}
-
-std::string Capture(void (AkDiagMatrix::*fn)() const, const AkDiagMatrix& m) {
-    std::ostringstream out;
-    std::ostream* saved = AkDisplay_820::GetOutStream();
-    AkDisplay_820::SetOutStream(out);
-    (m.*fn)();
-    AkDisplay_820::SetOutStream(*saved);
-    return out.str();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "statbase/AkRectMatrix.h"
 
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
-#include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkSparseVector.h"
 
@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,9 @@ using ReVero_820::IAkRectMatrix;
 namespace {
 
 const double kMiss = AkMV::Missing();
-using Rows = std::vector<std::vector<double>>;
+using matrixtest::Capture;
+using matrixtest::Full;
+using matrixtest::Rows;
 
 AkRectMatrix Mat(const Rows& rows) {
     const int r = static_cast<int>(rows.size());
@@ -33,14 +34,6 @@ AkRectMatrix Mat(const Rows& rows) {
         for (int j = 0; j < c; ++j)
             m.SetElem(i, j, rows[i][j]);
     return m;
-}
-
-Rows Full(const AkRectMatrix& m) {
-    Rows f(static_cast<std::size_t>(m.GetNRows()));
-    for (int i = 0; i < m.GetNRows(); ++i)
-        for (int j = 0; j < m.GetNCols(); ++j)
-            f[i].push_back(m.GetElem(i, j));
-    return f;
 }
 
 Rows RandomRows(int r, int c, std::mt19937& gen) {
@@ -62,15 +55,6 @@ std::vector<double> RandomVec(int n, std::mt19937& gen) {
 
 void ExpectClose(double got, double want, const std::string& what) {
     EXPECT_NEAR(got, want, 1e-12 * (1.0 + std::fabs(want))) << what;
-}
-
-std::string Capture(void (AkRectMatrix::*fn)() const, const AkRectMatrix& m) {
-    std::ostringstream out;
-    std::ostream* saved = AkDisplay_820::GetOutStream();
-    AkDisplay_820::SetOutStream(out);
-    (m.*fn)();
-    AkDisplay_820::SetOutStream(*saved);
-    return out.str();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "statbase/AkVecValue.h"
 #include "statbase/IAkSettingValue.h"
 
+#include "DisplayCapture.h"
 #include "XMLTestLocale.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +31,7 @@ const double kSysmis = -1.7976931348623157e308;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Sends the display stream to a string while a test runs.
-class SettingValueDisplay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = AkDisplay_820::GetOutStream();
-        AkDisplay_820::SetOutStream(out_);
-    }
-    void TearDown() override {
-        if (saved_ != nullptr) AkDisplay_820::SetOutStream(*saved_);
-    }
-    std::string Take() {
-        std::string s = out_.str();
-        out_.str("");
-        return s;
-    }
-
-    std::ostream* saved_ = nullptr;
-    std::ostringstream out_;
-};
+using SettingValueDisplay = displaytest::DisplayToString;
 
 // Neither equal nor ordered either way.
 void ExpectIncomparable(const IAkSettingValue& a, const IAkSettingValue& b) {

@@ -2,6 +2,7 @@
 #include "statbase/AkSetting.h"
 #include "statbase/AkSettings.h"
 
+#include "DisplayCapture.h"
 #include "XMLTestLocale.h"
 
 #include <gtest/gtest.h>
@@ -45,18 +46,7 @@ void ExpectIndexConsistent(const AkSettings& s) {
     }
 }
 
-class AkSettingsDisplay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = AkDisplay_820::GetOutStream();
-        AkDisplay_820::SetOutStream(out_);
-    }
-    void TearDown() override {
-        if (saved_ != nullptr) AkDisplay_820::SetOutStream(*saved_);
-    }
-    std::ostream* saved_ = nullptr;
-    std::ostringstream out_;
-};
+using AkSettingsDisplay = displaytest::DisplayToString;
 
 } // namespace
 

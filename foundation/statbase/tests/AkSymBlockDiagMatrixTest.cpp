@@ -1,9 +1,9 @@
 #include "statbase/AkSymBlockDiagMatrix.h"
 
 #include "MatrixGolden.h"
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
 #include "statbase/AkDiagMatrix.h"
-#include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkSymMatrix.h"
 
@@ -12,8 +12,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,25 +21,13 @@ using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
+using matrixtest::Capture;
+using matrixtest::Full;
+using matrixtest::RandomSpd;
+using matrixtest::RandomVec;
+using matrixtest::Sym;
 
 namespace {
-
-AkSymMatrix Sym(const std::vector<std::vector<double>>& rows) {
-    AkSymMatrix m(static_cast<int>(rows.size()), true);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int j = 0; j <= i; ++j)
-            m.SetElem(i, j, rows[i][j]);
-    return m;
-}
-
-std::vector<std::vector<double>> Full(const IAkSymMatrix& m) {
-    const int n = m.GetNRows();
-    std::vector<std::vector<double>> f(n, std::vector<double>(n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            f[i][j] = m.GetElem(i, j);
-    return f;
-}
 
 // Diagonal block (2, 3) then the dense block [[4, 1], [1, 5]].
 AkSymBlockDiagMatrix Example() {
@@ -57,34 +43,6 @@ AkSymBlockDiagMatrix FactorExample() {
     b.AddBlock(std::vector<double>{4, 9});
     b.AddBlock(Sym({{4, 2}, {2, 5}}));
     return b;
-}
-
-std::string Capture(void (AkSymBlockDiagMatrix::*fn)() const, const AkSymBlockDiagMatrix& m) {
-    std::ostringstream out;
-    std::ostream* saved = AkDisplay_820::GetOutStream();
-    AkDisplay_820::SetOutStream(out);
-    (m.*fn)();
-    AkDisplay_820::SetOutStream(*saved);
-    return out.str();
-}
-
-AkSymMatrix RandomSpd(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    AkSymMatrix m(n, true);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-            m.SetElem(i, j, i == j ? n + u(gen) : u(gen));
-    return m;
-}
-
-std::vector<double> RandomVec(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-2.0, 2.0);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = u(gen);
-    return v;
 }
 
 } // namespace
@@ -618,9 +576,9 @@ namespace {
 // A block-diagonal factor: dense 2, diagonal 1, dense 3 (n = 6).
 AkSymBlockDiagMatrix HeldFactor() {
     AkSymBlockDiagMatrix b;
-    b.AddBlock(RandomSpd(2, 1u));
+    b.AddBlock(RandomSpd(2, 1u, 2));
     b.AddBlock(std::vector<double>{2.5});
-    b.AddBlock(RandomSpd(3, 2u));
+    b.AddBlock(RandomSpd(3, 2u, 3));
     std::vector<double> ref;
     b.GetDiagonal(ref);
     b.LTChol(ref, 1e-10, false);
@@ -661,7 +619,7 @@ TEST(AkSymBlockDiagMatrix, FactorHelpersAgainstTheFullFactor) {
     EXPECT_FALSE(b.DotProductColVecIIncrPart(6, p, 2, 3, out));
     EXPECT_FALSE(b.DotProductLColVecIIncrPart(0, std::vector<double>(WalkAt(2, 3, 5)), 2, 3, out));
 
-    const AkSymMatrix m = RandomSpd(9, 4u);
+    const AkSymMatrix m = RandomSpd(9, 4u, 9);
     for (int r = 0; r < n; ++r) {
         double want = 0.0;
         for (int k = r; k < n; ++k)
@@ -673,7 +631,7 @@ TEST(AkSymBlockDiagMatrix, FactorHelpersAgainstTheFullFactor) {
     EXPECT_FALSE(b.DotProductLColDenseRowPart(0, m, 1, 4, out)); // 4 + 6 > 9
     EXPECT_FALSE(b.DotProductLColDenseRowPart(0, m, 9, 0, out));
 
-    AkSymMatrix u = RandomSpd(9, 5u);
+    AkSymMatrix u = RandomSpd(9, 5u, 9);
     const AkSymMatrix u0 = u;
     for (int f = 0; f < n; ++f) {
         ASSERT_TRUE(b.UpdateDenseColumnPart(u, 2, 7, f, 1.5));

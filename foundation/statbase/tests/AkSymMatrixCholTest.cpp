@@ -1,6 +1,7 @@
 #include "statbase/AkSymMatrix.h"
 
 #include "MatrixGolden.h"
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
 #include "statbase/AkDiagMatrix.h"
 #include "statbase/AkMV.h"
@@ -18,16 +19,10 @@ using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
+using matrixtest::RandomSpd;
+using matrixtest::Sym;
 
 namespace {
-
-AkSymMatrix Sym(const std::vector<std::vector<double>>& rows) {
-    AkSymMatrix m(static_cast<int>(rows.size()), true);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int j = 0; j <= i; ++j)
-            m.SetElem(i, j, rows[i][j]);
-    return m;
-}
 
 // The lower triangle as a full matrix (the upper part zero).
 std::vector<std::vector<double>> Lower(const AkSymMatrix& m) {
@@ -37,24 +32,6 @@ std::vector<std::vector<double>> Lower(const AkSymMatrix& m) {
         for (int j = 0; j <= i; ++j)
             l[i][j] = m.GetElem(i, j);
     return l;
-}
-
-AkSymMatrix RandomSpd(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<std::vector<double>> a(n, std::vector<double>(n));
-    for (auto& r : a)
-        for (double& x : r)
-            x = u(gen);
-    AkSymMatrix m(n, true);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) {
-            double s = i == j ? 0.5 * n : 0.0;
-            for (int k = 0; k < n; ++k)
-                s += a[i][k] * a[j][k];
-            m.SetElem(i, j, s);
-        }
-    return m;
 }
 
 // L L' of a held factor, computed naively.
@@ -141,7 +118,7 @@ TEST(AkSymMatrixChol, CheckedArgumentsAndNegativeTolerance) {
 
 TEST(AkSymMatrixChol, FactorReproducesTheMatrix) {
     for (int n : {1, 3, 8, 17}) {
-        AkSymMatrix a = RandomSpd(n, 3u + static_cast<unsigned>(n));
+        AkSymMatrix a = RandomSpd(n, 3u + static_cast<unsigned>(n), 0.5 * n);
         AkSymMatrix l = a;
         std::vector<double> ref;
         a.GetDiagonal(ref);
@@ -155,7 +132,7 @@ TEST(AkSymMatrixChol, FactorReproducesTheMatrix) {
 
 TEST(AkSymMatrixChol, InverseTimesMatrixIsTheIdentity) {
     for (int n : {1, 4, 11}) {
-        AkSymMatrix a = RandomSpd(n, 40u + static_cast<unsigned>(n));
+        AkSymMatrix a = RandomSpd(n, 40u + static_cast<unsigned>(n), 0.5 * n);
         std::vector<double> ref;
         a.GetDiagonal(ref);
         AkSymMatrix inv;
@@ -319,7 +296,7 @@ TEST(AkSymMatrixChol, TriangularSolvesWithAZeroPivot) {
 TEST(AkSymMatrixChol, RankOneUpdateKeepsThePositiveDiagonal) {
     for (unsigned seed : {1u, 2u, 3u}) {
         const int n = 6;
-        AkSymMatrix a = RandomSpd(n, seed);
+        AkSymMatrix a = RandomSpd(n, seed, 0.5 * n);
         AkSymMatrix l = a;
         std::vector<double> ref;
         a.GetDiagonal(ref);

@@ -3,6 +3,7 @@
 
 #include "statbase/AkSymMatrix.h"
 
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
 #include "statbase/AkDiagMatrix.h"
 #include "statbase/AkMV.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 using AkCommon_820::AkMV;
@@ -22,25 +22,12 @@ using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
+using matrixtest::RandomSym;
+using matrixtest::RandomVec;
 
 namespace {
 
 constexpr double kTol = 1e-12;
-
-std::vector<double> RandomVec(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-2.0, 2.0);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = u(gen);
-    return v;
-}
-
-AkSymMatrix RandomSym(int n, unsigned seed) {
-    AkSymMatrix m(n, true);
-    m.AsVector() = RandomVec(AkSymMatrix::PackedSize(n), seed);
-    return m;
-}
 
 // Position k of the increasing-increment walk from s with first step t.
 std::size_t Walk(int s, int t, int k) {

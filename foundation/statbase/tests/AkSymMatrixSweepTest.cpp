@@ -1,6 +1,7 @@
 #include "statbase/AkSymMatrix.h"
 
 #include "MatrixGolden.h"
+#include "MatrixTestSupport.h"
 #include "statbase/AkBitSet.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <random>
 #include <vector>
 
 using ReVero_820::AkBitSet;
@@ -16,15 +16,9 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-AkSymMatrix Sym(const std::vector<std::vector<double>>& rows) {
-    AkSymMatrix m(static_cast<int>(rows.size()), true);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int j = 0; j <= i; ++j)
-            m.SetElem(i, j, rows[i][j]);
-    return m;
-}
-
 using SweepFn = std::function<bool(AkSymMatrix&, int, double, const std::vector<double>&, AkBitSet&, bool)>;
+using matrixtest::RandomSpd;
+using matrixtest::Sym;
 
 // The three forms of the single-pivot sweep.
 std::vector<std::pair<const char*, SweepFn>> SweepForms() {
@@ -39,25 +33,6 @@ std::vector<std::pair<const char*, SweepFn>> SweepForms() {
              return m.SweepOrig(k, tol, ref, s, c);
          }},
     };
-}
-
-// A random symmetric positive definite matrix A A' + n I.
-AkSymMatrix RandomSpd(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<std::vector<double>> a(n, std::vector<double>(n));
-    for (auto& r : a)
-        for (double& x : r)
-            x = u(gen);
-    AkSymMatrix m(n, true);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) {
-            double s = i == j ? n : 0.0;
-            for (int k = 0; k < n; ++k)
-                s += a[i][k] * a[j][k];
-            m.SetElem(i, j, s);
-        }
-    return m;
 }
 
 } // namespace
@@ -155,7 +130,7 @@ TEST(AkSymMatrixSweep, CheckedArgumentsAreRefused) {
 TEST(AkSymMatrixSweep, UnrolledSweepAgreesWithThePlainLoop) {
     // Orders and pivots that put groups of four rows before and after the pivot, and tails.
     for (int n : {1, 2, 5, 9, 14}) {
-        AkSymMatrix a = RandomSpd(n, 7u + static_cast<unsigned>(n));
+        AkSymMatrix a = RandomSpd(n, 7u + static_cast<unsigned>(n), n);
         AkSymMatrix b = a;
         std::vector<double> ref;
         a.GetDiagonal(ref);
@@ -177,7 +152,7 @@ TEST(AkSymMatrixSweep, UnrolledSweepAgreesWithThePlainLoop) {
 
 TEST(AkSymMatrixSweep, FullSweepGivesTheNegatedInverse) {
     const int n = 6;
-    AkSymMatrix a = RandomSpd(n, 99u);
+    AkSymMatrix a = RandomSpd(n, 99u, n);
     AkSymMatrix swept = a;
     std::vector<double> ref;
     a.GetDiagonal(ref);

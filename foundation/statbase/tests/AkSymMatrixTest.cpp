@@ -1,6 +1,6 @@
 #include "statbase/AkSymMatrix.h"
 
-#include "statbase/AkDisplay.h"
+#include "MatrixTestSupport.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkRectMatrix.h"
 
@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,34 +17,11 @@ using ReVero_820::AkBitSet;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
+using matrixtest::Capture;
+using matrixtest::Full;
+using matrixtest::Sym;
 
 namespace {
-
-// A symmetric matrix from its full rows (only the lower triangle is read).
-AkSymMatrix Sym(const std::vector<std::vector<double>>& rows) {
-    AkSymMatrix m(static_cast<int>(rows.size()), true);
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int j = 0; j <= i; ++j)
-            m.SetElem(i, j, rows[i][j]);
-    return m;
-}
-
-std::vector<std::vector<double>> Full(const AkSymMatrix& m) {
-    std::vector<std::vector<double>> f(static_cast<std::size_t>(m.GetNRows()));
-    for (int i = 0; i < m.GetNRows(); ++i)
-        for (int j = 0; j < m.GetNRows(); ++j)
-            f[i].push_back(m.GetElem(i, j));
-    return f;
-}
-
-std::string Capture(void (*fn)(const AkSymMatrix&), const AkSymMatrix& m) {
-    std::ostringstream out;
-    std::ostream* saved = AkDisplay_820::GetOutStream();
-    AkDisplay_820::SetOutStream(out);
-    fn(m);
-    AkDisplay_820::SetOutStream(*saved);
-    return out.str();
-}
 
 AkBitSet Bits(std::vector<bool> v) {
     return AkBitSet(v);

@@ -3,6 +3,8 @@
 
 #include "statbase/AkDisplay.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 
@@ -18,6 +20,27 @@ std::string Captured(F f) {
     if (saved != nullptr) AkDisplay_820::SetOutStream(*saved);
     return out.str();
 }
+
+// A fixture that sends the display stream to out_ while each test runs.
+class DisplayToString : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = AkDisplay_820::GetOutStream();
+        AkDisplay_820::SetOutStream(out_);
+    }
+    void TearDown() override {
+        if (saved_ != nullptr) AkDisplay_820::SetOutStream(*saved_);
+    }
+    // What was written since the last call.
+    std::string Take() {
+        std::string s = out_.str();
+        out_.str("");
+        return s;
+    }
+
+    std::ostream* saved_ = nullptr;
+    std::ostringstream out_;
+};
 
 } // namespace displaytest
 

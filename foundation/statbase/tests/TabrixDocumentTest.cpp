@@ -6,17 +6,10 @@
 #include "statbase/XMLWriter.h"
 
 #include "TabrixTestSupport.h"
+#include "XercesTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/TransService.hpp>
-
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +18,9 @@
 namespace ax = AkXML_820;
 namespace xc = xercesc;
 using ax::AkTabrixUtil;
+using xercestest::ReadFile;
+using xercestest::Utf8;
+using xercestest::XercesText;
 
 namespace {
 
@@ -87,44 +83,7 @@ std::string DocumentText() {
     return out.str();
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Utf8(const XMLCh* text) {
-    if (text == nullptr) return std::string();
-    xc::TranscodeToStr t(text, "UTF-8");
-    return std::string(reinterpret_cast<const char*>(t.str()), t.length());
-}
-
-struct XercesText {
-    explicit XercesText(const char* s) : m(xc::XMLString::transcode(s)) {}
-    ~XercesText() { xc::XMLString::release(&m); }
-    XMLCh* m;
-};
-
-class CollectErrors : public xc::HandlerBase {
-public:
-    void warning(const xc::SAXParseException&) override {}
-    void error(const xc::SAXParseException& e) override { Record(e); }
-    void fatalError(const xc::SAXParseException& e) override { Record(e); }
-    std::string messages;
-
-private:
-    void Record(const xc::SAXParseException& e) {
-        messages += "line " + std::to_string(e.getLineNumber()) + ": " + Utf8(e.getMessage()) +
-                    "\n";
-    }
-};
-
-class TabrixDocument : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { xc::XMLPlatformUtils::Initialize(); }
-    static void TearDownTestSuite() { xc::XMLPlatformUtils::Terminate(); }
-};
+using TabrixDocument = xercestest::XercesSession;
 
 } // namespace
 
@@ -145,21 +104,10 @@ TEST_F(TabrixDocument, MatchesTheGoldenFile) {
 TEST_F(TabrixDocument, IsWellFormedAndEveryArrayHoldsItsCountOfTokens) {
     const std::string text = DocumentText();
 
-    xc::XercesDOMParser parser;
-    parser.setValidationScheme(xc::XercesDOMParser::Val_Never);
-    parser.setDoNamespaces(true);  // the xsi prefix must be declared
-    parser.setDoSchema(false);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);  // no external entity is ever opened
-    parser.setCreateEntityReferenceNodes(false);
-    CollectErrors errors;
-    parser.setErrorHandler(&errors);
-    xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
-                                 "tabrix");
-    parser.parse(source);
-    ASSERT_EQ(parser.getErrorCount(), 0u) << errors.messages;
+    xercestest::ParsedText parsed(text, true, "tabrix");  // the xsi prefix must be declared
+    ASSERT_EQ(parsed.ErrorCount(), 0u) << parsed.Messages();
 
-    xc::DOMElement* root = parser.getDocument()->getDocumentElement();
+    xc::DOMElement* root = parsed.Document()->getDocumentElement();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(Utf8(root->getLocalName()), "Tabrix");
     EXPECT_EQ(Utf8(root->getNamespaceURI()), AkTabrixTags::XML_VAL_XMLNS);

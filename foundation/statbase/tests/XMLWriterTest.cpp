@@ -4,18 +4,11 @@
 #include "statbase/XMLWriter.h"
 
 #include "XMLTestLocale.h"
+#include "XercesTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/TransService.hpp>
-
 #include <cfloat>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -24,6 +17,9 @@
 
 namespace ax = AkXML_820;
 namespace xc = xercesc;
+using xercestest::ReadFile;
+using xercestest::Utf8;
+using xercestest::XercesText;
 
 namespace {
 
@@ -457,48 +453,9 @@ std::string HostileDocument() {
     return out.str();
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Utf8(const XMLCh* text) {
-    if (text == nullptr) return std::string();
-    xc::TranscodeToStr t(text, "UTF-8");
-    return std::string(reinterpret_cast<const char*>(t.str()), t.length());
-}
-
-struct XercesText {
-    explicit XercesText(const char* s) : m(xc::XMLString::transcode(s)) {}
-    ~XercesText() { xc::XMLString::release(&m); }
-    XMLCh* m;
-};
-
-class ThrowingErrors : public xc::HandlerBase {
-public:
-    void warning(const xc::SAXParseException&) override {}
-    void error(const xc::SAXParseException& e) override { Record(e); }
-    void fatalError(const xc::SAXParseException& e) override { Record(e); }
-    std::string messages;
-
-private:
-    void Record(const xc::SAXParseException& e) {
-        messages += "line " + std::to_string(e.getLineNumber()) + ": " + Utf8(e.getMessage()) +
-                    "\n";
-    }
-};
-
-class XercesSession : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { xc::XMLPlatformUtils::Initialize(); }
-    static void TearDownTestSuite() { xc::XMLPlatformUtils::Terminate(); }
-};
-
 } // namespace
 
-using XMLWriterHostile = XercesSession;
+using XMLWriterHostile = xercestest::XercesSession;
 
 TEST_F(XMLWriterHostile, MatchesTheGoldenFile) {
     // The golden file was written by hand from the layout rules: declaration line, DOCTYPE
@@ -513,21 +470,11 @@ TEST_F(XMLWriterHostile, MatchesTheGoldenFile) {
 TEST_F(XMLWriterHostile, XercesReadsEveryValueBack) {
     const std::string text = HostileDocument();
 
-    xc::XercesDOMParser parser;
-    parser.setValidationScheme(xc::XercesDOMParser::Val_Never);
-    parser.setDoNamespaces(false);
-    parser.setDoSchema(false);
-    parser.setLoadExternalDTD(false);               // the named DTD does not exist
-    parser.setDisableDefaultEntityResolution(true);  // no external entity is ever opened
-    parser.setCreateEntityReferenceNodes(false);
-    ThrowingErrors errors;
-    parser.setErrorHandler(&errors);
-    xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
-                                 "hostile");
-    parser.parse(source);
-    ASSERT_EQ(parser.getErrorCount(), 0u) << errors.messages;
+    // The named DTD does not exist and is not loaded.
+    xercestest::ParsedText parsed(text, false, "hostile");
+    ASSERT_EQ(parsed.ErrorCount(), 0u) << parsed.Messages();
 
-    xc::DOMDocument* doc = parser.getDocument();
+    xc::DOMDocument* doc = parsed.Document();
     ASSERT_NE(doc, nullptr);
     xc::DOMElement* root = doc->getDocumentElement();
     ASSERT_NE(root, nullptr);

@@ -2,6 +2,7 @@
 
 #include "xmlparse/AkPMMLParser.h"
 
+#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -14,16 +15,9 @@ namespace AkXML_820 {
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
 namespace T = AkXReadTags;
+using namespace AkXReadStatus;
 
 namespace {
-
-const long kNoDocument = 107;
-const long kAttributeAbsent = 108;
-const long kMalformed = 109;
-const long kNoBins = 110;
-const long kRefused = 111;
-
-AkStatus Error(long code) { return AkStatus(code, false); }
 
 // What one field element declares.
 struct FieldDecl {

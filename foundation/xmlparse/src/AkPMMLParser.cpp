@@ -2,6 +2,7 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
+#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "AkXUniStatsReader.h"
 #include "xmlparse/AkXDOMUtil.h"
@@ -16,18 +17,7 @@ namespace AkXML_820 {
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
 namespace T = AkXReadTags;
-
-namespace {
-
-const long kSetupFailed = 103;
-const long kParseFailed = 104;
-const long kNotPMML = 105;
-const long kNoDataDictionary = 106;
-const long kNoDocument = 107;
-const long kNoModelElement = 112;
-const long kInvalidStatistics = 116;
-
-} // namespace
+using namespace AkXReadStatus;
 
 AkPMMLParser::AkPMMLParser()
     : m_platform(),
@@ -153,7 +143,7 @@ AkStatus AkPMMLParser::FillUniStats(AkUniStats& record, DOMElement*& cursor) con
         record = AkUniStats(data.name, data.totalFreq, summary, data.cutPoints, data.frequencies);
         record.SetIntervalsOpenLeft(data.openLeft);
     }
-    if (!record.IsValid()) return AkStatus(kInvalidStatistics, false);
+    if (!record.IsValid()) return AkStatus(kBadStatistics, false);
     return AkStatus();
 }
 

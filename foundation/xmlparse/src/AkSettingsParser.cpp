@@ -1,5 +1,6 @@
 #include "xmlparse/AkSettingsParser.h"
 
+#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -10,20 +11,9 @@ namespace AkXML_820 {
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
 namespace T = AkXReadTags;
+using namespace AkXReadStatus;
 
 namespace {
-
-const long kNoDocument = 107;
-const long kAttributeAbsent = 108;
-const long kMalformed = 109;
-const long kNoParameters = 119;
-const long kNotFound = 120;
-const long kListForScalar = 121;
-const long kListWithoutValues = 122;
-const long kNoValue = 123;
-
-AkStatus Warning(long code) { return AkStatus(code, true); }
-AkStatus Error(long code) { return AkStatus(code, false); }
 
 // The "value" attribute of an element read in the form of the output: -1 absent (or empty),
 // 1 does not read (for an integer: malformed, out of range or negative), 0 read.

@@ -2,6 +2,7 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
+#include "AkXReadStatus.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXSafeParser.h"
 
@@ -21,12 +22,10 @@ namespace AkXML_820 {
 
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
+using namespace AkXReadStatus;
 
 namespace {
 
-const long kSetupFailed = 103;
-const long kParseFailed = 104;
-const long kWriteFailed = 118;
 const XMLCh kLS[] = {u'L', u'S', 0};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AkXUniStatsReader.h"
 
+#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -9,17 +10,9 @@ using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
 namespace T = AkXReadTags;
+using namespace AkXReadStatus;
 
 namespace {
-
-const long kAttributeAbsent = 108;
-const long kMalformed = 109;
-const long kElementAbsent = 113;
-const long kBadFrequencies = 114;
-const long kBadHistogram = 115;
-const long kBadStatistics = 116;
-
-AkStatus Error(long code) { return AkStatus(code, false); }
 
 struct Interval {
     double left = AkMV::kMissing;
