@@ -1,6 +1,6 @@
 #include "lsqcore/AkRegSettings.h"
 
-#include "lsqcore/AkConstDisplay.h"
+#include "statbase/AkConstDisplay.h"
 #include "statbase/AkDisplay.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "lsqcore/AkTestStats.h"
 
-#include "lsqcore/AkConstDisplay.h"
+#include "statbase/AkConstDisplay.h"
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 

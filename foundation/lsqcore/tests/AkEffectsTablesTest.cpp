@@ -127,7 +127,7 @@ TEST(AkEffectsTablesTest, EffectWithoutFactorsShiftsTheLocalIndices) {
 
 TEST(AkEffectsTablesTest, DisplayNamesTheClass) {
     AkEffectsTables t({0}, {2}, 0);
-    const std::string text = lsqtest::Captured([&] { t.Display(); });
+    const std::string text = displaytest::Captured([&] { t.Display(); });
     EXPECT_EQ(text.find("\n\nAkEffectsTables display start"), 0u);
     EXPECT_NE(text.find("\nAkEffectsTables display end\n"), std::string::npos);
 }

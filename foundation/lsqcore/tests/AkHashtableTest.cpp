@@ -134,7 +134,7 @@ TEST(AkHashtableTest, PointerOrderIsLengthFirstThenElementsWithAbsentEntriesLast
 TEST(AkHashtableTest, DisplayListsTheNonEmptyBuckets) {
     AkHashtable<int> t(89);
     ASSERT_TRUE(t.Put(Key({30}), new int(5)));
-    const std::string text = lsqtest::Captured([&] { t.Display(); });
+    const std::string text = displaytest::Captured([&] { t.Display(); });
     EXPECT_EQ(text, "\nStart of Hashtable.\nBucket 1 :\n\t Key:   30\n\t Value = 5\nEnd of Hashtable.");
 }
 

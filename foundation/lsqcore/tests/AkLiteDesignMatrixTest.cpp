@@ -200,7 +200,7 @@ TEST_F(LiteExample, ExpandRowOnSeveralThreads) {
 }
 
 TEST_F(LiteExample, DisplayNamesTheCounts) {
-    const std::string text = lsqtest::Captured([&] { lite.Display(); });
+    const std::string text = displaytest::Captured([&] { lite.Display(); });
     EXPECT_EQ(text.find("\n\nStart display of AkLiteDesignMatrix"), 0u);
     EXPECT_NE(text.find("\nNumber of fixed parameters = 6"), std::string::npos);
     EXPECT_NE(text.find("\nNumber of model effects = 4"), std::string::npos);

@@ -188,7 +188,7 @@ TEST(AkModelEffectTest, UsedVariablesInOrderOfFirstUse) {
 TEST(AkModelEffectTest, DisplayDump) {
     AkModelEffect e = Effect();
     e.AddNewFactor(A, false);
-    const std::string text = lsqtest::Captured([&] { e.Display(); });
+    const std::string text = displaytest::Captured([&] { e.Display(); });
     EXPECT_EQ(text, "\nBegin AkModelEffect object display."
                     "\nFactors in model = 3"
                     "\nFactors in effect = 1"

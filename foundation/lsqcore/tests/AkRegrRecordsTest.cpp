@@ -147,7 +147,7 @@ TEST(AkTestStatsTest, DefaultsAndReset) {
 TEST(AkTestStatsTest, DisplayNamesTheEnumerationsAndShowsFullPrecision) {
     AkTestStats t;
     t.SetWald(0.1);
-    const std::string text = lsqtest::Captured([&] { t.Display(); });
+    const std::string text = displaytest::Captured([&] { t.Display(); });
     EXPECT_EQ(text.find("\nAkTestStats display start"), 0u);
     EXPECT_NE(text.find("= Chi-Square test"), std::string::npos);
     EXPECT_NE(text.find("= Least significance difference"), std::string::npos);
@@ -164,7 +164,7 @@ TEST(AkRegANOVATest, EverythingMissingByDefault) {
     EXPECT_EQ(t.effectIndex, -1);
     EXPECT_TRUE(AkMV::IsMissing(t.partialEtaSquaredUpper));
     // The eta squared groups are shown only when known.
-    const std::string text = lsqtest::Captured([&] { t.Display(); });
+    const std::string text = displaytest::Captured([&] { t.Display(); });
     EXPECT_EQ(text.find("Eta squared"), std::string::npos);
 }
 

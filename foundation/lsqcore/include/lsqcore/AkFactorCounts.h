@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKFACTORCOUNTS_H
 #define LSQCORE_AKFACTORCOUNTS_H
 
-#include "lsqcore/AkConst.h"
+#include "statbase/AkConst.h"
 #include "statbase/Record.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKREGSETTINGS_H
 #define LSQCORE_AKREGSETTINGS_H
 
-#include "lsqcore/AkConst.h"
+#include "statbase/AkConst.h"
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/AkStatus.h"
 

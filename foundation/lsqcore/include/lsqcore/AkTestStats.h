@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKTESTSTATS_H
 #define LSQCORE_AKTESTSTATS_H
 
-#include "lsqcore/AkConst.h"
+#include "statbase/AkConst.h"
 
 namespace ReVero_820 {
 

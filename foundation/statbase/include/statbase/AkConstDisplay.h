@@ -1,7 +1,7 @@
-#ifndef LSQCORE_AKCONSTDISPLAY_H
-#define LSQCORE_AKCONSTDISPLAY_H
+#ifndef STATBASE_AKCONSTDISPLAY_H
+#define STATBASE_AKCONSTDISPLAY_H
 
-#include "lsqcore/AkConst.h"
+#include "statbase/AkConst.h"
 
 #include <string>
 

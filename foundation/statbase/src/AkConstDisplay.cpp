@@ -1,4 +1,4 @@
-#include "lsqcore/AkConstDisplay.h"
+#include "statbase/AkConstDisplay.h"
 
 #include "statbase/AkDisplay.h"
 

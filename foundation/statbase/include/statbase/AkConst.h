@@ -1,7 +1,7 @@
-#ifndef LSQCORE_AKCONST_H
-#define LSQCORE_AKCONST_H
+#ifndef STATBASE_AKCONST_H
+#define STATBASE_AKCONST_H
 
-// The enumerations shared by the linear-model library and the regression builders that stand on
+// The enumerations shared by the foundation, the linear-model library and the builders that stand on
 // it. They are plain int-valued types: their numbers travel between libraries in settings,
 // records and documents, so a value is never renumbered, and values without a name of their own
 // (read from a document, say) are still representable.

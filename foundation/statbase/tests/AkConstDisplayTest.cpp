@@ -1,4 +1,4 @@
-#include "lsqcore/AkConstDisplay.h"
+#include "statbase/AkConstDisplay.h"
 
 #include "DisplayCapture.h"
 
@@ -64,7 +64,7 @@ TEST(AkConstDisplayTest, DisplayTextsAndFallbacks) {
         {[] { DisplayC("", AkCovbType(0)); }, "\n = Model"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(lsqtest::Captured(cases[i].show), cases[i].expected) << "case " << i;
+        EXPECT_EQ(displaytest::Captured(cases[i].show), cases[i].expected) << "case " << i;
 }
 
 TEST(AkConstDisplayTest, EnumerationNumbersAreTheInterfaceValues) {
