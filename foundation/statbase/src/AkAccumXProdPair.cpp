@@ -3,7 +3,9 @@
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace ReVero_820 {
@@ -37,10 +39,23 @@ AkAccumXProdPair::AkAccumXProdPair(int n, int accumulations)
 
 void AkAccumXProdPair::SizeTables(int n) {
     fNVars = n > 0 ? n : 0;
-    const int order = fNVars >= 2 ? fNVars - 1 : 0;
-    fNPairs = static_cast<int>(AkSymMatrix::PackedSize(order));
+    int order = fNVars >= 2 ? fNVars - 1 : 0;
+    // Pair indices are ints: more pairs than that, or tables that cannot be allocated,
+    // leave an accumulator without variables.
+    if (AkSymMatrix::PackedSize(order) > static_cast<std::size_t>(INT_MAX)) {
+        fNVars = 0;
+        order = 0;
+    }
+    bool ok = true;
     for (AkSymMatrix& t : fTables)
-        t.SetNRows(order, true);
+        ok = t.SetNRows(order, true) && ok;
+    if (!ok) {
+        fNVars = 0;
+        order = 0;
+        for (AkSymMatrix& t : fTables)
+            t.SetNRows(0, true);
+    }
+    fNPairs = static_cast<int>(AkSymMatrix::PackedSize(order));
 }
 
 int AkAccumXProdPair::PairIndex(int i, int j) const {

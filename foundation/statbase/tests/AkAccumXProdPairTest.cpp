@@ -196,6 +196,12 @@ TEST(AkAccumXProdPair, BadPairsAreRefused) {
     EXPECT_FALSE(none.Update(0, 1.0, 1.0, 1.0));
     EXPECT_FALSE(none.IncrStats(0));
 
+    // More pairs than an int index numbers: no variables rather than a wrapped count.
+    AkAccumXProdPair huge(70000, 1);
+    EXPECT_EQ(huge.GetNVars(), 0);
+    EXPECT_EQ(huge.GetNPairs(), 0);
+    EXPECT_FALSE(huge.Update(0, 1.0, 1.0, 1.0));
+
     EXPECT_TRUE(acc.Update(2, 1.0, 1, 1.0, 3.0));
     EXPECT_TRUE(acc.InitAccumCounts(2));
     EXPECT_EQ(acc.GetTable(Pair::kBatchSumX)[2], 0.0);

@@ -264,10 +264,11 @@ TEST(AkScatterPlotData, GridCellsHoldWeightedMeans) {
     EXPECT_EQ(again.fCoordinates[0].fStatistic, "s");
 
     const std::string text = displaytest::Captured([&] { g.Display(); });
-    for (const char* label : {"AkScatterPlotData display start", "The number of bins for X = 2", "The means for X in each bin ",
-                              "The means for Y in each bin ", "N cases of each bin considering frequency weight only",
-                              "The weighted (frequency and regression weight) N cases", "Maximum Y value from constructor",
-                              "The total unweighted number of cases = 3", "AkScatterPlotData display end"})
+    for (const char* label :
+         {"AkScatterPlotData display start", "The number of bins for X = 2", "The means for X in each bin ",
+          "The means for Y in each bin ", "N cases of each bin considering frequency weight only",
+          "The weighted (frequency and regression weight) N cases", "Maximum Y value from constructor",
+          "The total unweighted number of cases = 3", "AkScatterPlotData display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
 
@@ -314,7 +315,8 @@ TEST(AkHistogramData, DisplayNamesTheParts) {
     h.UpdateData(1.0, 1.0, 0.25);
     const std::string text = displaytest::Captured([&] { h.Display(); });
     for (const char* label :
-         {"AkHistogramData display start", "The number of bins = 2", "The length of a bin = 0.5", "The means of each bin",
+         {"AkHistogramData display start", "The number of bins = 2", "The length of a bin = 0.5",
+          "The means of each bin",
           "N cases of each bin considering frequency weight only",
           "The weighted (both frequency and regression weight) N cases", "Minimum value from constructor = 0",
           "Maximum value from constructor = 1", "Weighted number of cases including both weights = 1",

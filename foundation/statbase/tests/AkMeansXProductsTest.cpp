@@ -241,7 +241,8 @@ TEST(AkMeansXProducts, ComputeRowsUsedAndColumnCheck) {
         int nRows;
         double w, mean;
     };
-    for (const Case& c : {Case{0, 3.0, 3.0}, Case{-1, 3.0, 3.0}, Case{7, 3.0, 3.0}, Case{2, 2.0, 1.5}, Case{1, 1.0, 1.0}}) {
+    for (const Case& c :
+         {Case{0, 3.0, 3.0}, Case{-1, 3.0, 3.0}, Case{7, 3.0, 3.0}, Case{2, 2.0, 1.5}, Case{1, 1.0, 1.0}}) {
         AkMeansXProducts acc(1, true, false, false);
         ASSERT_TRUE(acc.Compute(b, c.nRows));
         EXPECT_EQ(acc.GetNCases(), c.w) << c.nRows;

@@ -35,7 +35,8 @@ public:
         kNTables
     };
 
-    // n < 2 gives no pairs; accumulations of 0 or less become 1.
+    // n < 2 gives no pairs; accumulations of 0 or less become 1. An n whose pairs the
+    // int pair index cannot number, or whose tables cannot be allocated, gives n 0.
     AkAccumXProdPair(int n, int accumulations);
 
     // Adds a case to pair (i, j), i > j. False, with nothing changed, when i and j do not
