@@ -1,0 +1,67 @@
+#ifndef MINIMIZER_AKOPTHESSIANSUBSTITUTE_H
+#define MINIMIZER_AKOPTHESSIANSUBSTITUTE_H
+
+#include "minimizer/AkOptimConst.h"
+#include "statbase/AkRectMatrix.h"
+#include "statbase/AkStatus.h"
+#include "statbase/AkSymMatrix.h"
+
+#include <vector>
+
+namespace ReVero_820 {
+
+// Quasi-Newton updates of the Hessian substitute from the step s = x - xPrev and the gradient
+// change y = g - gPrev: DFP and BFGS on the inverse substitute H, and their dual forms on the
+// lower Cholesky factor L of the substitute B = L L' (a rank-one update and a rank-one downdate).
+class AkOptHessianSubstitute {
+public:
+    AkOptHessianSubstitute(int n, AkConst::AkHessianInvSubstMethod method, double curvatureTolerance,
+                           double computationTolerance);
+
+    // Forms s and y and applies the configured update to m (the inverse substitute for DFP and
+    // BFGS, the factor for the dual forms).
+    AkCommon_820::AkStatus UpdateHessSubst(const std::vector<double>& x, const std::vector<double>& xPrev,
+                                           const std::vector<double>& g, const std::vector<double>& gPrev,
+                                           AkSymMatrix& m, const std::vector<double>& direction, double stepLength);
+
+    AkCommon_820::AkStatus UpdateHessianSubstDFP(AkSymMatrix& inverse);
+    AkCommon_820::AkStatus UpdateHessianSubstBFGS(AkSymMatrix& inverse);
+    AkCommon_820::AkStatus UpdateHessianSubstDDFP(AkSymMatrix& factor, const std::vector<double>& gPrev,
+                                                  const std::vector<double>& direction, double stepLength);
+    AkCommon_820::AkStatus UpdateHessianSubstDBFGS(AkSymMatrix& factor, const std::vector<double>& gPrev,
+                                                   const std::vector<double>& direction);
+
+    // The last step and gradient change (set by UpdateHessSubst, or directly for a single update).
+    std::vector<double>& StepVector() { return s; }
+    std::vector<double>& GradientChange() { return y; }
+    int GetSkipCount() const { return skipCount; }
+    AkCommon_820::AkStatus GetStatus() const { return status; }
+
+private:
+    // r = s'y; the update is skipped (or restarts) when r <= |y| * epsilon.
+    bool CurvatureFails(double& r) const;
+    static void SetIdentity(AkSymMatrix& m);
+    double Floor(double x) const;
+    // Negates every stored element of the factor when its first element is negative.
+    static void KeepFirstPositive(AkSymMatrix& factor);
+
+    int n;
+    AkConst::AkHessianInvSubstMethod method;
+    std::vector<double> s;
+    std::vector<double> y;
+    double curvatureTol;
+    double computationTol;
+    int skipCount;
+    AkRectMatrix rWork;    // I - rho s y'
+    AkRectMatrix rhWork;   // R H
+    std::vector<double> hy; // H y
+    std::vector<double> u;
+    std::vector<double> w;
+    std::vector<double> rotC;
+    std::vector<double> rotS;
+    AkCommon_820::AkStatus status;
+};
+
+} // namespace ReVero_820
+
+#endif

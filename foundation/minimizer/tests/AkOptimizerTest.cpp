@@ -1,0 +1,550 @@
+#include "minimizer/AkOptimActiveSet.h"
+#include "minimizer/AkOptimAdjustingDirection.h"
+#include "minimizer/AkOptimFactory.h"
+
+#include "MinimizerGolden.h"
+#include "OptimTestProblem.h"
+
+#include "statbase/ProgressReport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace optimtest;
+using ReVero_820::AkOptimActiveSet;
+using ReVero_820::AkOptimFactory;
+using ReVero_820::AkOptimParams;
+using ReVero_820::IAkOptimizer;
+
+namespace {
+
+struct Method {
+    AkConst::AkSearchDirMethod search;
+    AkConst::AkHessianCompMethod hessian;
+    AkConst::AkHessianInvSubstMethod subst;
+};
+
+std::string Name(const AkOptimParams& p) {
+    std::ostringstream s;
+    s << "est " << p.estimationMethod << " search " << p.searchDirMethod << " hess " << p.hessianMethod << " subst "
+      << p.hessianInvSubstMethod << " rule " << p.lsTermRule << " step " << p.lsStepComputing;
+    return s.str();
+}
+
+// Every search method (Newton under each Hessian method, quasi-Newton under each update) with
+// every line-search rule and step method.
+// keep: which quasi-Newton updates to include, and for them which line-search combinations.
+std::vector<AkOptimParams> AllCombinations(AkConst::AkEstimationMethod est,
+                                           std::function<bool(const AkOptimParams&)> keep = nullptr) {
+    const Method methods[] = {
+        {AkConst::SEARCH_NEWTON, AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::SUBST_BFGS},
+        {AkConst::SEARCH_NEWTON, AkConst::HESSIAN_FISHER_SCORING, AkConst::SUBST_BFGS},
+        {AkConst::SEARCH_NEWTON, AkConst::HESSIAN_HYBRID, AkConst::SUBST_BFGS},
+        {AkConst::SEARCH_QUASI_NEWTON, AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::SUBST_DFP},
+        {AkConst::SEARCH_QUASI_NEWTON, AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::SUBST_BFGS},
+        {AkConst::SEARCH_QUASI_NEWTON, AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::SUBST_DUAL_DFP},
+        {AkConst::SEARCH_QUASI_NEWTON, AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::SUBST_DUAL_BFGS},
+    };
+    std::vector<AkOptimParams> out;
+    for (const Method& m : methods) {
+        for (int rule = 1; rule <= 3; ++rule) {
+            for (int step = 1; step <= 6; ++step) {
+                AkOptimParams p;
+                p.estimationMethod = est;
+                p.searchDirMethod = m.search;
+                p.hessianMethod = m.hessian;
+                p.hessianInvSubstMethod = m.subst;
+                p.lsTermRule = static_cast<AkConst::AkLSTermRule>(rule);
+                p.lsStepComputing = static_cast<AkConst::AkLSStepComputing>(step);
+                p.maxIterations = 2000;
+                p.maxLineSearch = 40;
+                // Constraints count as active within (|b| + 1) epsilon; the default 1e-6 would
+                // leave the point that far inside the constraint.
+                p.epsilon = 1e-10;
+                // A constraint released in an iteration does not limit its step; a quasi-Newton
+                // direction may still cross it, and the halvings bring the point back.
+                p.maxStepHalving = 20;
+                p.tolParameter = 0.0;
+                p.criteriaToCheck[2] = false;
+                p.tolHessian = 1e-20;
+                p.hessianConvType = AkConst::CONV_ABSOLUTE;
+                p.criteriaToCheck[15] = true;
+                if (!keep || m.search == AkConst::SEARCH_NEWTON || keep(p))
+                    out.push_back(p);
+            }
+        }
+    }
+    return out;
+}
+
+// Quasi-Newton selections. The BFGS forms reach Rosenbrock's minimum under every line search;
+// DFP needs far more iterations there. The dual forms assume an unconstrained step (B d = -g),
+// so a projected or bound-adjusted direction is outside their domain; the direct forms under a
+// projected direction need the Wolfe rule with a bracketing step method for curvature.
+bool BfgsForms(const AkOptimParams& p) {
+    return p.hessianInvSubstMethod == AkConst::SUBST_BFGS || p.hessianInvSubstMethod == AkConst::SUBST_DUAL_BFGS;
+}
+bool ProjectedQuasiNewton(const AkOptimParams& p) {
+    return (p.hessianInvSubstMethod == AkConst::SUBST_BFGS || p.hessianInvSubstMethod == AkConst::SUBST_DFP) &&
+           p.lsTermRule == AkConst::LS_WOLFE && p.lsStepComputing >= AkConst::LS_BISECTION;
+}
+
+// Under the active set a released constraint does not limit the step. With a BFGS inverse built
+// from null-space steps only, the direction after the release of v >= 0.25 in the variance
+// problem (Wolfe, cubic) points back across it, and the step halvings end the run with 504.
+bool ProjectedQuasiNewtonButOne(const AkOptimParams& p) {
+    return ProjectedQuasiNewton(p) && !(p.hessianInvSubstMethod == AkConst::SUBST_BFGS &&
+                                        p.lsStepComputing == AkConst::LS_CUBIC_INTERPOLATION);
+}
+
+struct Run {
+    std::vector<double> x;
+    std::unique_ptr<Handler> handler;
+    std::unique_ptr<IAkOptimizer> opt;
+    AkCommon_820::AkStatus status;
+};
+
+std::unique_ptr<Run> Solve(const Problem& problem, std::vector<double> start, const AkOptimParams& params) {
+    std::unique_ptr<Run> r(new Run);
+    r->x = std::move(start);
+    r->handler.reset(new Handler(problem, r->x));
+    r->opt.reset(AkOptimFactory::OptimFactory(r->handler.get(), r->handler.get(), r->x, params));
+    r->status = r->opt->Estimate();
+    return r;
+}
+
+void ExpectOptimum(const std::vector<AkOptimParams>& all, const Problem& problem, const std::vector<double>& start,
+                   const double* expected, double tol) {
+    for (const AkOptimParams& p : all) {
+        const std::unique_ptr<Run> r = Solve(problem, start, p);
+        EXPECT_TRUE(r->status.IsOK()) << Name(p) << " code " << r->status.GetErrorCode();
+        EXPECT_NEAR(r->x[0], expected[0], tol) << Name(p) << " iterations " << r->opt->GetNIterations();
+        EXPECT_NEAR(r->x[1], expected[1], tol) << Name(p);
+    }
+}
+
+class Listener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        iterations.push_back(report->DiscreteMeasure("iterNum"));
+        return 0;
+    }
+    std::vector<int> iterations;
+};
+
+class Cancel : public AkCommon_820::AkQueryCancel {
+public:
+    explicit Cancel(int after) : remaining(after) {}
+    bool GetCancel() override { return --remaining < 0; }
+    bool CheckCancel() const override { return remaining < 0; }
+    int remaining;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Optima against scipy.optimize.minimize
+
+TEST(AkOptimizerOptimum, RosenbrockEveryCombinationBothMethods) {
+    for (auto est : {AkConst::EST_ACTIVE_SET, AkConst::EST_ADJUSTING_DIRECTION})
+        ExpectOptimum(AllCombinations(est, BfgsForms), Rosenbrock(), {-1.2, 1.0}, golden::kRosenbrockOptimum, 1e-6);
+}
+
+TEST(AkOptimizerOptimum, QuadraticUnderLinearConstraintsReachesTheKktPoint) {
+    ExpectOptimum(AllCombinations(AkConst::EST_ACTIVE_SET, ProjectedQuasiNewton), ConstrainedQuadratic(), {0.2, 0.3},
+                  golden::kQuadraticOptimum, 1e-6);
+}
+
+TEST(AkOptimizerOptimum, BoundedVarianceWithBoundsAndWithAConstraint) {
+    const std::vector<double> y(golden::kVarianceData, golden::kVarianceData + 8);
+    Problem bounded = BoundedVariance(y, golden::kVarianceMin);
+    ExpectOptimum(AllCombinations(AkConst::EST_ADJUSTING_DIRECTION, ProjectedQuasiNewton), bounded, {0.0, 2.0},
+                  golden::kVarianceBoundedOptimum, 1e-6);
+    Problem constrained = BoundedVariance(y, golden::kVarianceMin);
+    constrained.lower.clear();
+    constrained.upper.clear();
+    constrained.a = {{0.0, 1.0}};
+    constrained.b = {-golden::kVarianceMin};
+    ExpectOptimum(AllCombinations(AkConst::EST_ACTIVE_SET, ProjectedQuasiNewtonButOne), constrained, {0.0, 2.0},
+                  golden::kVarianceConstrainedOptimum, 1e-6);
+    // A bound that does not bind leaves the maximum likelihood estimates.
+    Problem loose = BoundedVariance(y, 0.01);
+    ExpectOptimum(AllCombinations(AkConst::EST_ADJUSTING_DIRECTION, ProjectedQuasiNewton), loose, {0.0, 2.0},
+                  golden::kVarianceFreeOptimum, 1e-6);
+}
+
+TEST(AkOptimizerOptimum, ActiveSetMultiplierAtTheKktPoint) {
+    AkOptimParams p;
+    std::vector<double> x{0.2, 0.3};
+    Handler h(ConstrainedQuadratic(), x);
+    AkOptimActiveSet opt(&h, &h, x, p);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_NEAR(x[0], 1.5, 1e-9);
+    EXPECT_NEAR(x[1], 0.5, 1e-9);
+    ASSERT_EQ(opt.GetActiveSet().InSet(), 1);
+    EXPECT_TRUE(opt.GetActiveSet().IsIn(0));
+    ASSERT_EQ(opt.GetLagrangeMultipliers().size(), 1u);
+    // gradient (-1, -1) = lambda * (-1, -1): lambda = 1.
+    EXPECT_NEAR(opt.GetLagrangeMultipliers()[0], 1.0, 1e-8);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statuses, limits and the run's bookkeeping
+
+TEST(AkOptimizer, MaxIterationsZeroReturnsWithoutEvaluating) {
+    AkOptimParams p;
+    p.maxIterations = 0;
+    const auto r = Solve(Rosenbrock(), {-1.2, 1.0}, p);
+    EXPECT_TRUE(r->status.IsOK());
+    EXPECT_TRUE(r->handler->requests.empty());
+    EXPECT_EQ(r->handler->setStatsCalls, 0);
+    EXPECT_EQ(r->x, (std::vector<double>{-1.2, 1.0}));
+}
+
+TEST(AkOptimizer, IterationLimitGivesWarning505AndStatusOk) {
+    for (auto est : {AkConst::EST_ACTIVE_SET, AkConst::EST_ADJUSTING_DIRECTION}) {
+        AkOptimParams p;
+        p.estimationMethod = est;
+        p.maxIterations = 1;
+        const auto r = Solve(Rosenbrock(), {-1.2, 1.0}, p);
+        EXPECT_TRUE(r->status.IsOK());
+        EXPECT_EQ(r->opt->GetNIterations(), 1);
+        EXPECT_EQ(r->opt->GetStoppingCriteria(), (std::vector<AkConst::AkConvergenceCriteria>{AkConst::CONV_MAX_ITERATIONS}));
+        const auto& w = r->opt->GetWarnings().GetWarnings(true);
+        ASSERT_EQ(w.size(), 1u);
+        EXPECT_EQ(w[0].GetErrorCode(), 505);
+        EXPECT_TRUE(w[0].IsWarning());
+        EXPECT_NE(r->x, (std::vector<double>{-1.2, 1.0}));
+    }
+}
+
+TEST(AkOptimizer, ConstraintsViolatedAfterEveryHalvingGive504) {
+    AkOptimParams p;
+    std::vector<double> x{-1.2, 1.0};
+    Handler h(Rosenbrock(), x);
+    h.violateAlways = true;
+    std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    const auto st = opt->Estimate();
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), 504);
+    EXPECT_EQ(h.constraintChecks, p.maxStepHalving);
+    // Sticky: a second Estimate returns it at once.
+    const std::size_t before = h.requests.size();
+    EXPECT_EQ(opt->Estimate().GetErrorCode(), 504);
+    EXPECT_EQ(h.requests.size(), before);
+}
+
+TEST(AkOptimizer, CancelStopsWithStatus1) {
+    AkOptimParams p;
+    std::vector<double> x{-1.2, 1.0};
+    Handler h(Rosenbrock(), x);
+    Cancel cancel(2);
+    std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    opt->SetCancelPtr(&cancel);
+    const auto st = opt->Estimate();
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), 1);
+    EXPECT_EQ(opt->GetNIterations(), 2);
+    EXPECT_EQ(opt->GetStatus().GetErrorCode(), 1);
+}
+
+TEST(AkOptimizer, CallbackErrorsAndMissingObjective) {
+    AkOptimParams p;
+    {
+        std::vector<double> x{-1.2, 1.0};
+        Handler h(Rosenbrock(), x);
+        h.failAtRequest = 0;
+        std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), 777);
+    }
+    {
+        std::vector<double> x{-1.2, 1.0};
+        Handler h(Rosenbrock(), x);
+        h.missingObjective = true;
+        std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), 501);
+    }
+    {
+        std::vector<double> x{-1.2, 1.0};
+        Handler h(Rosenbrock(), x);
+        h.initialStatus = AkCommon_820::AkStatus(42, false);
+        std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), 42);
+        EXPECT_TRUE(h.requests.empty());
+    }
+}
+
+TEST(AkOptimizer, FactoryChoosesByEstimationMethod) {
+    std::vector<double> x{1.0, 1.0};
+    Handler h(Rosenbrock(), x);
+    AkOptimParams p;
+    for (int m : {0, 3}) {
+        p.estimationMethod = static_cast<AkConst::AkEstimationMethod>(m);
+        EXPECT_EQ(AkOptimFactory::OptimFactory(&h, &h, x, p), nullptr) << m;
+    }
+    for (auto m : {AkConst::EST_ACTIVE_SET, AkConst::EST_ADJUSTING_DIRECTION}) {
+        p.estimationMethod = m;
+        std::vector<double> empty;
+        std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, empty, p));
+        ASSERT_NE(opt, nullptr);
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), 501);
+        EXPECT_EQ(opt->GetConstrType(), AkConst::CONSTR_NONE);
+    }
+}
+
+TEST(AkOptimizer, ObjectiveAndParameterCriteriaRecordedInOrder) {
+    AkOptimParams p;
+    p.tolObjective = 1e-8;
+    p.criteriaToCheck[1] = true;
+    const auto r = Solve(Rosenbrock(), {-1.2, 1.0}, p);
+    ASSERT_TRUE(r->status.IsOK());
+    EXPECT_EQ(r->opt->GetStoppingCriteria(),
+              (std::vector<AkConst::AkConvergenceCriteria>{AkConst::CONV_OBJECTIVE, AkConst::CONV_PARAMETER,
+                                                          AkConst::CONV_OBJECTIVE_AND_PARAMETER}));
+    // The same tolerance without its criteriaToCheck entry is not tested.
+    AkOptimParams q;
+    q.tolObjective = 1e-8;
+    const auto r2 = Solve(Rosenbrock(), {-1.2, 1.0}, q);
+    ASSERT_TRUE(r2->status.IsOK());
+    EXPECT_EQ(r2->opt->GetStoppingCriteria(),
+              (std::vector<AkConst::AkConvergenceCriteria>{AkConst::CONV_PARAMETER}));
+}
+
+TEST(AkOptimizer, NoCriterionRunsToTheIterationLimit) {
+    AkOptimParams p;
+    p.criteriaToCheck.assign(16, false);
+    p.maxIterations = 7;
+    const auto r = Solve(Rosenbrock(), {-1.2, 1.0}, p);
+    EXPECT_TRUE(r->status.IsOK());
+    EXPECT_EQ(r->opt->GetNIterations(), 7);
+    EXPECT_EQ(r->opt->GetWarnings().GetWarnings(true).size(), 1u);
+}
+
+TEST(AkOptimizer, NonNegativeObjectiveReadsZero) {
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] - 2.0) * (x[0] - 2.0) + (x[1] - 1.0) * (x[1] - 1.0) - 10.0; };
+    AkOptimParams params;
+    params.nonNegativeObjective = true;
+    params.maxIterations = 1;
+    const auto r = Solve(p, {0.2, 0.3}, params);
+    EXPECT_TRUE(r->status.IsOK());
+    EXPECT_EQ(r->opt->GetLoglikelihood(), 0.0);
+}
+
+TEST(AkOptimizer, ProgressReportsEveryThirdIterationPlusStartAndEnd) {
+    AkOptimParams p;
+    p.progressFrequency = 3;
+    p.criteriaToCheck.assign(16, false);
+    p.maxIterations = 8;
+    std::vector<double> x{-1.2, 1.0};
+    Handler h(Rosenbrock(), x);
+    Listener listener;
+    std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    opt->SetProgressListener(&listener); // set after construction
+    ASSERT_TRUE(opt->Estimate().IsOK());
+    // Counted reports after iterations 1..7 (the 8th converges on the limit), every third.
+    EXPECT_EQ(listener.iterations, (std::vector<int>{0, 3, 6, 8}));
+}
+
+TEST(AkOptimizer, SetInitEstimatesChecksTheSize) {
+    AkOptimParams p;
+    std::vector<double> x{-1.2, 1.0};
+    Handler h(Rosenbrock(), x);
+    std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    EXPECT_FALSE(opt->SetInitEstimates({1.0}));
+    EXPECT_EQ(x, (std::vector<double>{-1.2, 1.0}));
+    EXPECT_TRUE(opt->SetInitEstimates({0.5, 0.5}));
+    EXPECT_EQ(opt->GetEstimates(), (std::vector<double>{0.5, 0.5}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Active set
+
+TEST(AkOptimActiveSet, StartOnAConstraintWithANegativeMultiplierReleasesItFirst) {
+    // Start at (0, 0.5) on x1 >= 0, whose multiplier there is -4: released without a step.
+    AkOptimParams p;
+    std::vector<double> x{0.0, 0.5};
+    Handler h(ConstrainedQuadratic(), x);
+    AkOptimActiveSet opt(&h, &h, x, p);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_NEAR(x[0], 1.5, 1e-9);
+    EXPECT_NEAR(x[1], 0.5, 1e-9);
+    EXPECT_FALSE(opt.GetActiveSet().IsIn(1));
+}
+
+TEST(AkOptimActiveSet, AllParametersHeldByConstraintsConvergesAtOnce) {
+    // Start at the vertex (0, 0) of x1 >= 0 and x2 >= 0 for f = (x1 + 1)^2 + (x2 + 1)^2:
+    // both multipliers 2 pass, so k = n converges without an iteration.
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
+    AkOptimParams params;
+    std::vector<double> x{0.0, 0.0};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_EQ(opt.GetNIterations(), 0);
+    EXPECT_TRUE(opt.GetStoppingCriteria().empty());
+    EXPECT_EQ(x, (std::vector<double>{0.0, 0.0}));
+    EXPECT_NEAR(opt.GetLagrangeMultipliers()[0], 2.0, 1e-12);
+    EXPECT_NEAR(opt.GetLagrangeMultipliers()[1], 2.0, 1e-12);
+}
+
+TEST(AkOptimActiveSet, TwoConstraintsReachedAtTheSameStepBothBlock) {
+    // From (1, 1) towards (-1, -1): x1 >= 0 and x2 >= 0 are both reached at step 0.5.
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
+    AkOptimParams params;
+    params.lsStepComputing = AkConst::LS_STEP_HALVING;
+    params.maxIterations = 1;
+    std::vector<double> x{1.0, 1.0};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_TRUE(opt.GetBlockingSet().IsIn(1));
+    EXPECT_TRUE(opt.GetBlockingSet().IsIn(2));
+    EXPECT_FALSE(opt.GetBlockingSet().IsIn(0));
+    EXPECT_EQ(x, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(opt.GetActiveSet().InSet(), 2);
+}
+
+TEST(AkOptimActiveSet, MultiplierBelowTheThresholdIsReleasedNotAMildOne) {
+    // At the start x1 >= 0 and x2 >= 0 are active with multipliers equal to the gradient
+    // components -0.005 and -0.02; the free x3 has gradient -20, so the threshold is -0.01 and
+    // only x2's constraint is released.
+    Problem p;
+    p.f = [](const std::vector<double>& x) {
+        return -0.005 * x[0] - 0.02 * x[1] + 0.5 * x[0] * x[0] + x[1] * x[1] + (x[2] - 10) * (x[2] - 10);
+    };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) {
+        g = {-0.005 + x[0], -0.02 + 2 * x[1], 2 * (x[2] - 10)};
+    };
+    p.hess = [](const std::vector<double>&, std::vector<double>& h) { h = {1, 0, 0, 0, 2, 0, 0, 0, 2}; };
+    p.a = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    p.b = {0.0, 0.0};
+    AkOptimParams params;
+    params.maxIterations = 1;
+    std::vector<double> x{0.0, 0.0, 0.0};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_EQ(opt.GetMultThreshold(), -0.01);
+    EXPECT_EQ(opt.GetNIterations(), 1);
+    EXPECT_TRUE(opt.GetActiveSet().IsIn(0));
+    EXPECT_FALSE(opt.GetActiveSet().IsIn(1));
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_NEAR(x[1], 0.01, 1e-12);
+    EXPECT_NEAR(x[2], 10.0, 1e-12);
+}
+
+TEST(AkOptimActiveSet, NanMultiplierIsAComputationFailureNotAnEndlessLoop) {
+    // A NaN gradient on an active constraint gives a NaN multiplier: it fails the test without
+    // being below the threshold, and there is nothing to release.
+    Problem p = ConstrainedQuadratic();
+    p.grad = [](const std::vector<double>&, std::vector<double>& g) {
+        g = {std::numeric_limits<double>::quiet_NaN(), 0.0};
+    };
+    p.a = {{1.0, 0.0}};
+    p.b = {0.0};
+    AkOptimParams params;
+    std::vector<double> x{0.0, 0.5};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    const auto st = opt.Estimate();
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), 501);
+    EXPECT_TRUE(opt.GetActiveSet().IsIn(0));
+}
+
+TEST(AkOptimActiveSet, HessianNotPositiveDefiniteFiveTimesStopsWithOk) {
+    Problem p = ConstrainedQuadratic();
+    p.hess = [](const std::vector<double>&, std::vector<double>& h) { h = {0, 0, 0, 0}; };
+    p.fisher = p.hess;
+    p.a.clear();
+    p.b.clear();
+    AkOptimParams params;
+    params.tolParameter = 0.0;
+    params.criteriaToCheck[2] = false;
+    std::vector<double> x{10.0, 10.0};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_TRUE(opt.DidHessianStayNotPD());
+    EXPECT_EQ(opt.GetNIterations(), 5);
+}
+
+TEST(AkOptimActiveSet, TransferToQuasiNewtonContinues) {
+    // A first Newton run stops early; its state seeds a BFGS run, which finishes the job.
+    AkOptimParams p;
+    p.maxIterations = 3;
+    std::vector<double> x{-1.2, 1.0};
+    Handler h(Rosenbrock(), x);
+    std::unique_ptr<IAkOptimizer> first(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    ASSERT_TRUE(first->Estimate().IsOK());
+    double prevObj = 0.0;
+    std::vector<double> prevGrad, prevEst;
+    first->GetValues4OptimTechTrans(prevObj, prevGrad, prevEst);
+    AkOptimParams q;
+    q.searchDirMethod = AkConst::SEARCH_QUASI_NEWTON;
+    q.maxIterations = 2000;
+    q.tolParameter = 1e-12;
+    std::unique_ptr<IAkOptimizer> second(AkOptimFactory::OptimFactory(&h, &h, x, q));
+    AkSymMatrix identity(2, true);
+    identity.AddToDiagonal(1.0);
+    second->SetValues4OptimTechTrans(first->GetLoglikelihood(), prevObj, first->GetGradient(), prevGrad, prevEst,
+                                     identity, first->GetNIterations());
+    const std::size_t before = h.requests.size();
+    ASSERT_TRUE(second->Estimate().IsOK());
+    EXPECT_NE(h.requests[before], 3u + 4u); // no full Newton evaluation
+    EXPECT_GT(second->GetNIterations(), 3);
+    EXPECT_NEAR(x[0], 1.0, 1e-6);
+    EXPECT_NEAR(x[1], 1.0, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------
+// Adjusting direction
+
+TEST(AkOptimAdjustingDirection, BoundParameterIsMovedByTheStatisticsObject) {
+    const std::vector<double> y(golden::kVarianceData, golden::kVarianceData + 8);
+    AkOptimParams p;
+    p.estimationMethod = AkConst::EST_ADJUSTING_DIRECTION;
+    const auto r = Solve(BoundedVariance(y, golden::kVarianceMin), {0.0, golden::kVarianceMin}, p);
+    ASSERT_TRUE(r->status.IsOK());
+    EXPECT_NEAR(r->x[1], golden::kVarianceMin, 1e-14);
+    EXPECT_NEAR(r->x[0], golden::kVarianceBoundedOptimum[0], 1e-9);
+    EXPECT_GT(r->handler->boundMoves, 0);
+}
+
+TEST(AkOptimAdjustingDirection, AllParametersBoundStillCountsAnIteration) {
+    Problem p = ConstrainedQuadratic();
+    p.a.clear();
+    p.b.clear();
+    p.lower = {2.5, 1.5};
+    p.upper = {10.0, 10.0};
+    AkOptimParams params;
+    params.estimationMethod = AkConst::EST_ADJUSTING_DIRECTION;
+    const auto r = Solve(p, {2.5, 1.5}, params);
+    ASSERT_TRUE(r->status.IsOK());
+    EXPECT_EQ(r->opt->GetNIterations(), 1);
+    EXPECT_EQ(r->x, (std::vector<double>{2.5, 1.5}));
+    EXPECT_EQ(r->opt->GetStoppingCriteria(), (std::vector<AkConst::AkConvergenceCriteria>{AkConst::CONV_PARAMETER}));
+    EXPECT_FALSE(r->opt->DidHessianStayNotPD());
+}
+
+TEST(AkOptimAdjustingDirection, FailingBoundOperationsAre501) {
+    const std::vector<double> y(golden::kVarianceData, golden::kVarianceData + 8);
+    for (int which = 0; which < 2; ++which) {
+        std::vector<double> x{0.0, 2.0};
+        Handler h(BoundedVariance(y, golden::kVarianceMin), x);
+        (which == 0 ? h.failBoundOps : h.failMaxStep) = true;
+        AkOptimParams p;
+        p.estimationMethod = AkConst::EST_ADJUSTING_DIRECTION;
+        std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), 501) << which;
+    }
+}
