@@ -232,7 +232,8 @@ AkStatus AkOptimActiveSet::Projection(bool first) {
         if (!reducedInverse->SetNRows(r, true))
             return status = AkStatus(kNoStorage, false);
         // Z' H Z through H Z (n by r).
-        std::vector<double> hz(U(n) * U(r), 0.0);
+        std::vector<double>& hz = projectionWork;
+        hz.assign(U(n) * U(r), 0.0);
         for (int i = 0; i < n; ++i) {
             for (int c = 0; c < r; ++c) {
                 double t = 0.0;

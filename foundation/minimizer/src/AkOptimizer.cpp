@@ -4,6 +4,7 @@
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
@@ -222,7 +223,8 @@ void AkOptimizer::CheckForConvergence() {
     if (wanted(CONV_PARAMETER)) {
         double m = kSmallestNormal;
         const std::vector<double>& x = *estimates;
-        for (int i = 0; i < nParams; ++i) {
+        const int count = std::min(nParams, static_cast<int>(std::min(x.size(), prevEstimates.size())));
+        for (int i = 0; i < count; ++i) {
             double d = std::fabs(x[U(i)] - prevEstimates[U(i)]);
             if (params->parameterConvType == CONV_RELATIVE)
                 d /= AkMathFun::ReplaceIfSmall(std::fabs(prevEstimates[U(i)]), tol);

@@ -63,7 +63,8 @@ private:
     std::vector<double> reducedDir;
     AkSymMatrix* reducedInverse;
     std::vector<double> stepCandidates;
-    std::vector<double> householder; // work: one reflection vector
+    std::vector<double> householder;    // work: one reflection vector
+    std::vector<double> projectionWork; // work: H^-1 Z
 };
 
 } // namespace ReVero_820
