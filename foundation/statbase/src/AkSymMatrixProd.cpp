@@ -794,7 +794,7 @@ bool BlockOfPackedOk(const std::vector<double>& p, int k, int m, int d, int e) {
 bool AkSymMatrix::ComputeRTransSymR(const std::vector<double>& p, int k, int m, int d, int e,
                                     const IAkSymMatrix& t) {
     const int kind = t.GetType();
-    if (kind == 2 && t.GetNRows() == k)
+    if (kind == 2)
         return ComputeRTransBlockDiagR(p, k, m, d, e, static_cast<const AkSymBlockDiagMatrix&>(t));
     if (!BlockOfPackedOk(p, k, m, d, e) || t.GetNRows() != k || (kind != 0 && kind != 1))
         return false;
