@@ -126,12 +126,44 @@ double AkSatterthwaite::ComputeDF4XRow(const std::vector<double>& x) const {
     return std::min(fCap, v * v / d);
 }
 
+bool AkSatterthwaite::Spread(const std::vector<int>& index, const std::vector<double>& value, int n,
+                             std::vector<double>& dense) {
+    dense.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+    if (index.size() != value.size()) return false;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (index[i] < 0 || index[i] >= n) return false;
+        dense[static_cast<std::size_t>(index[i])] = value[i];
+    }
+    return true;
+}
+
+double AkSatterthwaite::ComputeDF4XRow(const std::vector<int>& index, const std::vector<double>& value) const {
+    std::vector<double> x;
+    if (!Spread(index, value, fC11.GetNRows(), x)) return AkMV::Missing();
+    return ComputeDF4XRow(x);
+}
+
+double AkSatterthwaite::ComputeDF4XZRow(const std::vector<int>& xIndex, const std::vector<double>& xValue,
+                                        const std::vector<int>& zIndex, const std::vector<double>& zValue) const {
+    if (zValue.empty()) return ComputeDF4XRow(xIndex, xValue);
+    if (!fbInfoSet) return AkMV::Missing();
+    std::vector<double> x, z;
+    if (!Spread(xIndex, xValue, fC11.GetNRows(), x) || !Spread(zIndex, zValue, fpLambda->GetNRows(), z))
+        return AkMV::Missing();
+    return XZRow(x, xValue.empty(), z, -1);
+}
+
 double AkSatterthwaite::ComputeDF4XZRow(const std::vector<double>& x, const std::vector<double>& z, int s) const {
     if (z.empty()) return ComputeDF4XRow(x);
     if (!fbInfoSet) return AkMV::Missing();
+    if (s < 0) return AkMV::Missing();
     const int p = fC11.GetNRows();
     // An empty fixed row contributes nothing.
-    const std::vector<double> xv = x.empty() ? std::vector<double>(static_cast<std::size_t>(p), 0.0) : x;
+    return XZRow(x.empty() ? std::vector<double>(static_cast<std::size_t>(p), 0.0) : x, x.empty(), z, s);
+}
+
+double AkSatterthwaite::XZRow(const std::vector<double>& xv, bool xEmpty, const std::vector<double>& z,
+                              int s) const {
     std::vector<double> t;
     if (!fC11.ComputeSV(xv, t)) return AkMV::Missing();
 
@@ -168,7 +200,7 @@ double AkSatterthwaite::ComputeDF4XZRow(const std::vector<double>& x, const std:
         }
         for (int i = 0; i < fMR; ++i) {
             const int k = fMG + i;
-            if (!x.empty() && i < static_cast<int>((*fpA)[sub].size()) && (*fpA)[sub][i] != nullptr) {
+            if (!xEmpty && i < static_cast<int>((*fpA)[sub].size()) && (*fpA)[sub][i] != nullptr) {
                 if (!(*fpA)[sub][i]->ComputeVR(e, a)) return AkMV::Missing();
                 g[k] += 2.0 * Dot(a, wx);
             }
@@ -177,7 +209,7 @@ double AkSatterthwaite::ComputeDF4XZRow(const std::vector<double>& x, const std:
                 g[k] += (*fpW)[sub][i]->ComputeVSV(e);
         }
     }
-    if (!x.empty()) {
+    if (!xEmpty) {
         for (int i = 0; i < fMR; ++i) {
             const int k = fMG + i;
             if (k < static_cast<int>(fD.size()) && fD[k] != nullptr) g[k] += fD[k]->ComputeVSV(wx);
@@ -185,9 +217,14 @@ double AkSatterthwaite::ComputeDF4XZRow(const std::vector<double>& x, const std:
     }
     const double d = GHinvG(g);
     if (AkMV::IsMissing(d) || d == 0.0) return AkMV::Missing();
-    if (s < 0 || q < 1 || (s + 1) * q > static_cast<int>(z.size())) return AkMV::Missing();
     double v = Dot(xv, wx);
-    for (int i = 0; i < q; ++i) v += z[static_cast<std::size_t>(s * q + i)] * wz[static_cast<std::size_t>(s * q + i)];
+    if (s < 0) {
+        v += Dot(z, wz);
+    } else {
+        if (q < 1 || (s + 1) * q > static_cast<int>(z.size())) return AkMV::Missing();
+        for (int i = 0; i < q; ++i)
+            v += z[static_cast<std::size_t>(s * q + i)] * wz[static_cast<std::size_t>(s * q + i)];
+    }
     return std::min(fCap, v * v / d);
 }
 

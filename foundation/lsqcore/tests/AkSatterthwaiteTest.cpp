@@ -172,6 +172,12 @@ TEST(AkSatterthwaiteTest, ZeroRandomPartAgreesWithTheFixedRow) {
     EXPECT_GT(std::fabs(mixed - fixed), 1e-6);
     // A subject beyond z is missing.
     EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XZRow(x, {0.0, 0.0, 1.0, 0.5}, 2)));
+
+    // Sparse forms: the same rows given by positions and values.
+    EXPECT_NEAR(sat.ComputeDF4XRow(std::vector<int>{0, 1}, std::vector<double>{1.0, -0.5}), fixed, 1e-12 * fixed);
+    EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {}, {}), fixed, 1e-12 * fixed);
+    EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {2, 3}, {1.0, 0.5}), mixed, 1e-12 * mixed);
+    EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow(std::vector<int>{0, 2}, std::vector<double>{1.0, 1.0})));
 }
 
 } // namespace

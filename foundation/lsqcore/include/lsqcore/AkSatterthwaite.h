@@ -37,6 +37,12 @@ public:
     // nu of x' beta + z' gamma, z the random-effect row over all subjects and s the subject
     // whose part of z enters the variance; an empty z gives ComputeDF4XRow(x).
     double ComputeDF4XZRow(const std::vector<double>& x, const std::vector<double>& z, int s) const;
+    // The same for x and z given as sparse vectors (ascending positions with their values); an
+    // empty z value list gives the sparse ComputeDF4XRow. The variance takes every given
+    // entry of z, whatever its subject.
+    double ComputeDF4XRow(const std::vector<int>& index, const std::vector<double>& value) const;
+    double ComputeDF4XZRow(const std::vector<int>& xIndex, const std::vector<double>& xValue,
+                           const std::vector<int>& zIndex, const std::vector<double>& zValue) const;
     // nu of every row of L separately (the second argument is not read).
     void ComputeDF4FixedOverallNIndiv(const AkRectMatrix& l, const std::vector<double>& values,
                                       std::vector<double>& df) const;
@@ -54,6 +60,12 @@ private:
     // (no random-effect estimates, or no subjects to divide them among).
     bool RandomLayout(int& nSub, int& q) const;
     double GHinvG(const std::vector<double>& g) const;
+    // The mixed-row computation; s < 0 takes every entry of z into the variance.
+    double XZRow(const std::vector<double>& x, bool xEmpty, const std::vector<double>& z, int s) const;
+    // Spreads a sparse vector over n positions; false for a position outside them or lists of
+    // unequal length.
+    static bool Spread(const std::vector<int>& index, const std::vector<double>& value, int n,
+                       std::vector<double>& dense);
 
     const AkSymMatrix& fHInv;
     const AkSymMatrix& fC11;
