@@ -398,5 +398,40 @@ TEST(AkModelTestsTest, CancelledOriginalOverallTestEndsWithStatusOne) {
     EXPECT_EQ(tests.GetStatus().GetErrorCode(), 1);
 }
 
+TEST(AkModelTestsTest, TestTypesWithoutOverallStatisticAndRankAboveTheDenominatorDf) {
+    const std::vector<double> b{1.0, -2.0, 0.5};
+    const AkSymMatrix cov = Identity(3);
+    const AkBitSet redundant(3);
+    const AkRectMatrix l = Rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    AkModelTests tests(b, redundant, cov, 2.0, nullptr);
+    // Type 3: no overall statistic, chi-square row tests.
+    tests.SetTestType(AkConst::TEST_CHI_SQUARE_T);
+    AkTestStats overall;
+    ASSERT_TRUE(tests.ComputeOverallTest(l, overall).IsOK());
+    EXPECT_EQ(overall.GetDF(), 0.0);
+    EXPECT_TRUE(AkMV::IsMissing(overall.GetWald()));
+    std::vector<AkTestStats> rows;
+    AkTestStats ov;
+    ASSERT_TRUE(tests.ComputeOvAndIndTests(l, {0, 0, 0}, rows, ov, 0).IsOK());
+    EXPECT_EQ(ov.GetDF(), 0.0);
+    EXPECT_NEAR(rows[1].GetWald(), 4.0, 1e-15);
+    EXPECT_NEAR(rows[1].GetSig(), std::erfc(std::sqrt(2.0)), 1e-12);
+    // Type 1: t row tests.
+    tests.SetTestType(AkConst::TEST_T);
+    ASSERT_TRUE(tests.ComputeOvAndIndTests(l, {0, 0, 0}, rows, ov, 0).IsOK());
+    EXPECT_NEAR(rows[1].GetWald(), -2.0, 1e-15);
+    EXPECT_EQ(rows[1].GetDF2(), 2.0);
+    // Type 0 with rank 3 above the denominator df 2: the F test is left out.
+    tests.SetTestType(AkConst::TEST_WALD_F);
+    AkTestStats f;
+    ASSERT_TRUE(tests.ComputeOvAndIndTests(l, {0, 0, 0}, rows, f, 0).IsOK());
+    EXPECT_EQ(f.GetDF(), 3.0);
+    EXPECT_TRUE(AkMV::IsMissing(f.GetWald()));
+    EXPECT_TRUE(AkMV::IsMissing(f.GetSig()));
+    // Hypothesized values enter the statistic: row 1 against -2 is exactly met.
+    ASSERT_TRUE(tests.ComputeOvAndIndTests(l, {0, -2, 0}, rows, f, 0).IsOK());
+    EXPECT_EQ(rows[1].GetWald(), 0.0);
+}
+
 } // namespace
 } // namespace ReVero_820
