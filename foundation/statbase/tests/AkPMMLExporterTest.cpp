@@ -11,7 +11,7 @@
 #include "statbase/XMLElement.h"
 #include "statbase/XMLWriter.h"
 
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

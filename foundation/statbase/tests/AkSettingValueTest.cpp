@@ -7,7 +7,7 @@
 #include "statbase/IAkSettingValue.h"
 
 #include "DisplayCapture.h"
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

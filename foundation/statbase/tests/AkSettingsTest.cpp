@@ -3,7 +3,7 @@
 #include "statbase/AkSettings.h"
 
 #include "DisplayCapture.h"
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "statbase/SaveXMLTags.h"
 
 #include "SaveXMLTestFile.h"
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "statbase/XMLElement.h"
 
 #include "TabrixTestSupport.h"
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

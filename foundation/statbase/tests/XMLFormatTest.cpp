@@ -1,6 +1,6 @@
 #include "statbase/AkXMLFormat.h"
 
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "statbase/XMLUtil.h"
 #include "statbase/XMLWriter.h"
 
-#include "XMLTestLocale.h"
+#include "ScopedLocale.h"
 #include "XercesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#ifndef STATBASE_TESTS_XMLTESTLOCALE_H
-#define STATBASE_TESTS_XMLTESTLOCALE_H
+#ifndef AK_TESTSUPPORT_SCOPEDLOCALE_H
+#define AK_TESTSUPPORT_SCOPEDLOCALE_H
 
-// Locale switches for the number-text and character-set tests. Each guard restores what it
+// Locale switches for the number-text and character-set tests of every library. Each guard restores what it
 // changed when it goes out of scope.
 
 #include <clocale>

@@ -1,0 +1,90 @@
+#ifndef LSQCORE_AKSATTERTHWAITE_H
+#define LSQCORE_AKSATTERTHWAITE_H
+
+#include "statbase/AkRectMatrix.h"
+#include "statbase/AkSymBlockDiagMatrix.h"
+#include "statbase/AkSymMatrix.h"
+
+#include <utility>
+#include <vector>
+
+namespace ReVero_820 {
+
+// Satterthwaite's approximation of the denominator degrees of freedom of a linear combination
+// of the fixed effects of a mixed model (optionally with the random effects of one subject):
+// nu = v^2 / (g' H^-1 g), where v is the variance of the estimate, g its derivatives with
+// respect to the covariance parameters theta (G parameters first, residual parameters after
+// them) and H^-1 the inverse Hessian of the covariance parameters; nu never exceeds the
+// residual degrees of freedom. Undefined results are the missing value.
+//
+// The object keeps references to the caller's matrices, which must outlive it unchanged.
+class AkSatterthwaite {
+public:
+    using BlockList = std::vector<std::pair<AkSymBlockDiagMatrix*, int>>;
+
+    AkSatterthwaite(const AkSymMatrix& hessianInverse, const AkSymMatrix& c11, const std::vector<double>& beta,
+                    const std::vector<AkSymMatrix*>& d, double cap);
+
+    // The mixed-model blocks. Each reference is stored only when none is stored yet (the first
+    // call wins field by field); the number of G parameters is that of `b` in every call.
+    void SetAdditionalInfo(const std::vector<double>& gamma, const AkSymBlockDiagMatrix& gInverse,
+                           const AkRectMatrix& lambda, const AkSymBlockDiagMatrix& c22a, const BlockList& b,
+                           const std::vector<std::vector<AkRectMatrix*>>& a,
+                           const std::vector<std::vector<AkSymMatrix*>>& w);
+
+    // nu of the fixed row x (length p).
+    double ComputeDF4XRow(const std::vector<double>& x) const;
+    // nu of x' beta + z' gamma, z the random-effect row over all subjects and s the subject
+    // whose part of z enters the variance; an empty z gives ComputeDF4XRow(x).
+    double ComputeDF4XZRow(const std::vector<double>& x, const std::vector<double>& z, int s) const;
+    // The same for x and z given as sparse vectors (ascending positions with their values); an
+    // empty z value list gives the sparse ComputeDF4XRow. The variance takes every given
+    // entry of z, whatever its subject.
+    double ComputeDF4XRow(const std::vector<int>& index, const std::vector<double>& value) const;
+    double ComputeDF4XZRow(const std::vector<int>& xIndex, const std::vector<double>& xValue,
+                           const std::vector<int>& zIndex, const std::vector<double>& zValue) const;
+    // nu of every row of L separately (the second argument is not read).
+    void ComputeDF4FixedOverallNIndiv(const AkRectMatrix& l, const std::vector<double>& values,
+                                      std::vector<double>& df) const;
+    // g' H^-1 g of the fixed row x: 0 without estimates, missing when a product fails.
+    double ComputegHinvg(const std::vector<double>& x) const;
+
+    int GetNThetas() const { return fM; }
+    int GetNGParams() const { return fMG; }
+    double GetResidualDF() const { return fCap; }
+
+    void Display() const;
+
+private:
+    // Subjects and the random-effect count per subject; false when there is no random part
+    // (no random-effect estimates, or no subjects to divide them among).
+    bool RandomLayout(int& nSub, int& q) const;
+    double GHinvG(const std::vector<double>& g) const;
+    // The mixed-row computation; s < 0 takes every entry of z into the variance.
+    double XZRow(const std::vector<double>& x, bool xEmpty, const std::vector<double>& z, int s) const;
+    // Spreads a sparse vector over n positions; false for a position outside them or lists of
+    // unequal length.
+    static bool Spread(const std::vector<int>& index, const std::vector<double>& value, int n,
+                       std::vector<double>& dense);
+
+    const AkSymMatrix& fHInv;
+    const AkSymMatrix& fC11;
+    const std::vector<double>& fBeta;
+    const std::vector<AkSymMatrix*>& fD;
+    double fCap;
+    int fM;
+    int fMG;
+    int fMR;
+    bool fbInfoSet;
+    const std::vector<double>* fpGamma;
+    const AkSymBlockDiagMatrix* fpGInverse;
+    const AkRectMatrix* fpLambda;
+    const AkSymBlockDiagMatrix* fpC22a;
+    const BlockList* fpB;
+    const std::vector<std::vector<AkRectMatrix*>>* fpA;
+    const std::vector<std::vector<AkSymMatrix*>>* fpW;
+};
+
+} // namespace ReVero_820
+
+#endif

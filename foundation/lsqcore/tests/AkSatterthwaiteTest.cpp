@@ -1,0 +1,184 @@
+#include "lsqcore/AkSatterthwaite.h"
+
+#include "DisplayCapture.h"
+#include "statbase/AkMV.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ReVero_820 {
+namespace {
+
+using AkCommon_820::AkMV;
+
+AkSymMatrix One(double v) {
+    AkSymMatrix m(1, true);
+    m.SetElem(0, 0, v);
+    return m;
+}
+
+// Balanced one-way random-intercept model y_ij = mu + u_i + e_ij, a groups of n, covariance
+// parameters theta = (sigma_u^2, sigma_e^2). With lambda = sigma_e^2 + n sigma_u^2:
+//   C11 = Var(mu-hat) = lambda / (a n), dC11/dsigma_u^2 = 1/a, dC11/dsigma_e^2 = 1/(a n); the
+//   derivative matrices D_k enter as t' D_k t with t = C11 x, so D_k = C11^-1 (dC11/dtheta_k) C11^-1;
+//   the REML estimates have Var(lambda-hat) = 2 lambda^2/(a-1) and Var(sigma_e^2-hat) =
+//   2 sigma_e^4/(a(n-1)), independent, so with sigma_u^2-hat = (lambda-hat - sigma_e^2-hat)/n
+//   Cov(theta-hat) follows; H^-1, the inverse Hessian of -2 log-likelihood, is half of it.
+// Satterthwaite's nu = 2 v^2 / Var(v-hat) is then exactly a - 1.
+class OneWayRandomIntercept : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const double lambda = se2 + n * su2;
+        const double v = lambda / (a * n);
+        c11 = One(v);
+        du = One(1.0 / a / (v * v));
+        de = One(1.0 / (a * n) / (v * v));
+        d = {&du, &de};
+        const double varLambda = 2 * lambda * lambda / (a - 1);
+        const double varE = 2 * se2 * se2 / (a * (n - 1));
+        hinv = AkSymMatrix(2, true);
+        hinv.SetElem(0, 0, 0.5 * (varLambda + varE) / (n * n));
+        hinv.SetElem(1, 0, 0.5 * -varE / n);
+        hinv.SetElem(1, 1, 0.5 * varE);
+    }
+    const double a = 5, n = 4, su2 = 2.0, se2 = 3.0;
+    AkSymMatrix c11, du, de, hinv;
+    std::vector<AkSymMatrix*> d;
+    std::vector<double> beta{10.0};
+    // No random part in the rows tested here.
+    std::vector<double> gamma;
+    AkSymBlockDiagMatrix gInverse, c22a;
+    AkRectMatrix lambdaBlock;
+    AkSatterthwaite::BlockList b;
+    std::vector<std::vector<AkRectMatrix*>> aBlocks;
+    std::vector<std::vector<AkSymMatrix*>> wBlocks;
+};
+
+TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
+    AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_EQ(sat.GetNGParams(), 0);
+    EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
+    // Any multiple of the row has the same degrees of freedom.
+    EXPECT_NEAR(sat.ComputeDF4XRow({-2.5}), a - 1, 1e-12);
+    EXPECT_NEAR(sat.ComputeDF4XZRow({1.0}, {}, 0), a - 1, 1e-12);
+    std::vector<double> df;
+    AkRectMatrix l(2, 1, true);
+    l.SetElem(0, 0, 1.0);
+    sat.ComputeDF4FixedOverallNIndiv(l, {}, df);
+    ASSERT_EQ(df.size(), 2u);
+    EXPECT_NEAR(df[0], a - 1, 1e-12);
+    EXPECT_TRUE(AkMV::IsMissing(df[1])); // a zero row has no variance to approximate
+}
+
+TEST_F(OneWayRandomIntercept, ResultNeverExceedsTheResidualDegreesOfFreedom) {
+    AkSatterthwaite sat(hinv, c11, beta, d, 2.5);
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_EQ(sat.ComputeDF4XRow({1.0}), 2.5);
+}
+
+TEST_F(OneWayRandomIntercept, UndefinedCasesAreMissing) {
+    // A variance that does not depend on theta.
+    AkSymMatrix zero = One(0.0);
+    std::vector<AkSymMatrix*> none{&zero, &zero};
+    AkSatterthwaite flat(hinv, c11, beta, none, 100.0);
+    flat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_TRUE(AkMV::IsMissing(flat.ComputeDF4XRow({1.0})));
+    // Without estimates the denominator is 0.
+    const std::vector<double> noBeta;
+    AkSatterthwaite empty(hinv, c11, noBeta, d, 100.0);
+    empty.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_EQ(empty.ComputegHinvg({1.0}), 0.0);
+    EXPECT_TRUE(AkMV::IsMissing(empty.ComputeDF4XRow({1.0})));
+    // A row shorter than the fixed effects.
+    AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow({})));
+}
+
+TEST_F(OneWayRandomIntercept, RandomEffectsWithoutSubjectsAreNoRandomPart) {
+    // Random-effect estimates but no per-subject blocks: the count per subject cannot be
+    // formed, and the row is treated as purely fixed.
+    std::vector<double> someGamma{0.4, -0.2, 0.1};
+    AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
+    sat.SetAdditionalInfo(someGamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
+}
+
+TEST_F(OneWayRandomIntercept, FirstAdditionalInfoWinsButParameterCountsFollowEveryCall) {
+    AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    AkSymBlockDiagMatrix block;
+    AkSatterthwaite::BlockList one{{&block, 0}};
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, one, aBlocks, wBlocks);
+    EXPECT_EQ(sat.GetNGParams(), 1);
+    EXPECT_EQ(sat.GetNThetas(), 2);
+    const std::string text = displaytest::Captured([&] { sat.Display(); });
+    EXPECT_NE(text.find("AkSatterthwaite display start"), std::string::npos);
+    EXPECT_NE(text.find("Number of thetas = 2"), std::string::npos);
+    EXPECT_NE(text.find("AkSatterthwaite display end"), std::string::npos);
+}
+
+AkSymMatrix Sym2(double a00, double a10, double a11) {
+    AkSymMatrix m(2, true);
+    m.SetElem(0, 0, a00);
+    m.SetElem(1, 0, a10);
+    m.SetElem(1, 1, a11);
+    return m;
+}
+
+// A row whose random part is zero must give the fixed row's degrees of freedom: the random
+// blocks then enter both forms through the same C21 part of the row, by different products.
+TEST(AkSatterthwaiteTest, ZeroRandomPartAgreesWithTheFixedRow) {
+    // p = 2 fixed effects, 2 subjects with q = 2 random effects each, one G parameter and one
+    // residual parameter.
+    const AkSymMatrix c11 = Sym2(0.5, 0.1, 0.3);
+    const AkSymMatrix hinv = Sym2(0.08, -0.01, 0.05);
+    AkSymMatrix d0 = Sym2(0.0, 0.0, 0.0), d1 = Sym2(1.2, 0.2, 0.9);
+    const std::vector<AkSymMatrix*> d{&d0, &d1};
+    const std::vector<double> beta{1.0, 2.0};
+    const std::vector<double> gamma{0.3, -0.1, 0.2, 0.05};
+    AkSymMatrix gInvDense = Sym2(2.0, 0.3, 1.5);
+    AkSymBlockDiagMatrix gInverse(std::vector<IAkSymMatrix*>{&gInvDense});
+    AkRectMatrix lambda(4, 2, true);
+    const double lv[4][2] = {{0.2, 0.1}, {-0.3, 0.4}, {0.5, 0.0}, {0.1, -0.2}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) lambda.SetElem(i, j, lv[i][j]);
+    AkSymMatrix c22Dense = Sym2(0.4, 0.05, 0.6);
+    AkSymBlockDiagMatrix c22a(std::vector<IAkSymMatrix*>{&c22Dense, &c22Dense});
+    AkSymMatrix bDense = Sym2(1.0, 0.5, 2.0);
+    AkSymBlockDiagMatrix bBlock(std::vector<IAkSymMatrix*>{&bDense});
+    const AkSatterthwaite::BlockList b{{&bBlock, 0}};
+    AkRectMatrix a0(2, 2, true), a1(2, 2, true);
+    a0.SetElem(0, 0, 0.7);
+    a0.SetElem(1, 1, -0.4);
+    a1.SetElem(0, 1, 0.3);
+    a1.SetElem(1, 0, 0.6);
+    const std::vector<std::vector<AkRectMatrix*>> a{{&a0}, {&a1}};
+    AkSymMatrix w0 = Sym2(0.9, 0.1, 0.8), w1 = Sym2(0.5, -0.2, 1.1);
+    const std::vector<std::vector<AkSymMatrix*>> w{{&w0}, {&w1}};
+
+    AkSatterthwaite sat(hinv, c11, beta, d, 1000.0);
+    sat.SetAdditionalInfo(gamma, gInverse, lambda, c22a, b, a, w);
+    const std::vector<double> x{1.0, -0.5};
+    const double fixed = sat.ComputeDF4XRow(x);
+    ASSERT_FALSE(AkMV::IsMissing(fixed));
+    EXPECT_GT(fixed, 0.0);
+    EXPECT_NEAR(sat.ComputeDF4XZRow(x, {0.0, 0.0, 0.0, 0.0}, 1), fixed, 1e-12 * fixed);
+    // The random part changes the result.
+    const double mixed = sat.ComputeDF4XZRow(x, {0.0, 0.0, 1.0, 0.5}, 1);
+    ASSERT_FALSE(AkMV::IsMissing(mixed));
+    EXPECT_GT(std::fabs(mixed - fixed), 1e-6);
+    // A subject beyond z is missing.
+    EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XZRow(x, {0.0, 0.0, 1.0, 0.5}, 2)));
+
+    // Sparse forms: the same rows given by positions and values.
+    EXPECT_NEAR(sat.ComputeDF4XRow(std::vector<int>{0, 1}, std::vector<double>{1.0, -0.5}), fixed, 1e-12 * fixed);
+    EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {}, {}), fixed, 1e-12 * fixed);
+    EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {2, 3}, {1.0, 0.5}), mixed, 1e-12 * mixed);
+    EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow(std::vector<int>{0, 2}, std::vector<double>{1.0, 1.0})));
+}
+
+} // namespace
+} // namespace ReVero_820
