@@ -8,7 +8,7 @@
 #   the shared libraries) under its decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
 # ak_add_test(<library> [LINKS ...] [SOURCES ...])
 #   One GoogleTest binary per library from tests/*.cpp, registered with gtest_discover_tests
-#   and labelled with the library name.
+#   and labelled with the library name; testsupport/ is on its include path.
 
 set(AK_LIB_DECORATION "820r")
 
@@ -52,6 +52,8 @@ function(ak_add_test library)
   set(_test ${library}_tests)
   add_executable(${_test} ${_srcs} ${AK_SOURCES})
   target_link_libraries(${_test} PRIVATE ${library} ${AK_LINKS} GTest::gtest GTest::gtest_main)
+  # Header-only helpers shared by the test suites of several libraries.
+  target_include_directories(${_test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   target_compile_definitions(${_test} PRIVATE
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"

@@ -3,6 +3,7 @@
 #include "statbase/AkMV.h"
 #include "statbase/AkPower.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -168,6 +169,61 @@ const double kErfcP[23] = {
 constexpr double kErfcPivot = 3.97886080735226;
 
 double Missing() { return AkMV::Missing(); }
+
+// The Stirling-series part of ln Gamma(x) beyond (x - 1/2) ln x - x + ln sqrt(2 pi), for x >= 8,
+// with the coefficients dnlgam uses there.
+double StirlingCorrection(double x) {
+    const double v = 1.0 / x;
+    const double t = v * v;
+    const double* d = kLgD;
+    return (((((d[0] * t + d[1]) * t + d[2]) * t + d[3]) * t + d[4]) * t + d[5]) * v;
+}
+
+// ln Gamma(v + h) - ln Gamma(v) for v >= 8 and v + h >= 8: the Stirling form of dnlgam with
+// the large terms (x - 1/2) ln x - x of both arguments cancelled algebraically, so that a
+// difference of order h ln v keeps its precision when v is large (the two log-gamma values
+// are then near v ln v and their difference would lose about log10(v ln v) digits).
+double LnGammaShift(double v, double h) {
+    const double u = v + h;
+    return (v - 0.5) * std::log1p(h / v) + h * (std::log(u) - 1.0) +
+           (StirlingCorrection(u) - StirlingCorrection(v));
+}
+
+// e - ln(1 + e) for e > -1, without the cancellation of the two terms when e is small:
+// with r = e / (2 + e), ln(1 + e) = 2 atanh(r) and e - 2r = r e, so
+// e - ln(1 + e) = r e - 2 (r^3/3 + r^5/5 + ...).
+double LogOnePlusDeficit(double e) {
+    if (std::fabs(e) >= 0.5)
+        return e - std::log1p(e);
+    const double r = e / (2.0 + e);
+    const double r2 = r * r;
+    double term = r * r2;
+    double sum = 0.0;
+    for (int k = 1; k < 60; ++k) {
+        const double add = term / (2.0 * k + 1.0);
+        sum += add;
+        if (std::fabs(add) <= 1e-17 * std::fabs(sum))
+            break;
+        term *= r2;
+    }
+    return r * e - 2.0 * sum;
+}
+
+// a ln x - x - ln Gamma(a) for a >= 8, the logarithm of the incomplete gamma prefactor, in the
+// Stirling form a ln(x/a) - (x - a) + ln(a)/2 - ln sqrt(2 pi) - corr(a): the terms a ln x, x and
+// ln Gamma(a) are each near a ln a and, taken directly, leave an absolute error of about
+// 1e-16 a ln a. Near the mean a ln(x/a) - (x - a) = -a (e - ln(1 + e)) with e = (x - a)/a.
+double GammaLogPrefix(double x, double a) {
+    const double e = (x - a) / a;
+    double main;
+    if (std::fabs(e) < 0.5) {
+        main = -a * LogOnePlusDeficit(e);
+    } else {
+        const double ratio = x / a;
+        main = a * (ratio >= DBL_MIN ? std::log(ratio) : std::log(x) - std::log(a)) - (x - a);
+    }
+    return main + 0.5 * std::log(a) - kLgD[6] - StirlingCorrection(a);
+}
 
 } // namespace
 
@@ -371,7 +427,8 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
         if (AkMV::IsMissing(lg)) {
             method = kNormal;
         } else {
-            double arg = a * std::log(x) - x - lg;
+            // ln Gamma(a + 1) = ln Gamma(a) + ln a.
+            double arg = a >= 8.0 ? GammaLogPrefix(x, a) - std::log(a) : a * std::log(x) - x - lg;
             double c = 1.0;
             double s = 1.0;
             long j = 1;
@@ -400,7 +457,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
             method = kNormal;
         } else {
             static const double scale = 1.34e154;
-            double arg = a * std::log(x) - x - lg;
+            double arg = a >= 8.0 ? GammaLogPrefix(x, a) : a * std::log(x) - x - lg;
             double A = 1.0 - a;
             double B = A + x + 1.0;
             double term = 0.0;
@@ -521,38 +578,98 @@ double AkDistFun::CdfNorm(double x, double mean, double sd) {
 // Incomplete beta
 // ---------------------------------------------------------------------------------------
 
+double AkDistFun::lnbeta(const double& a, const double& b) {
+    const double big = a > b ? a : b;
+    const double small = a > b ? b : a;
+    // ln B = ln Gamma(small) - (ln Gamma(big + small) - ln Gamma(big)), the difference taken
+    // without cancellation once the larger shape is in the Stirling range.
+    if (big >= 8.0)
+        return dnlgam(small) - LnGammaShift(big, small);
+    return dnlgam(a) + dnlgam(b) - dnlgam(a + b);
+}
+
+namespace {
+
+// ln Gamma(p + q) - ln Gamma(p + 1) - ln Gamma(q), the log-gamma part of the incomplete beta
+// prefactor. When p + 1 or q is large, the sum p + q is paired with the larger of the two so
+// that the difference of the two large log-gamma values keeps its precision.
+double BetaLogGammaPart(double p, double q) {
+    const double s = p + q;
+    if (q >= p + 1.0 && q >= 8.0)
+        return LnGammaShift(q, p) - AkDistFun::dnlgam(p + 1.0);
+    if (p + 1.0 >= 8.0 && s >= 8.0)
+        return LnGammaShift(p + 1.0, q - 1.0) - AkDistFun::dnlgam(q);
+    return AkDistFun::dnlgam(s) - AkDistFun::dnlgam(p + 1.0) - AkDistFun::dnlgam(q);
+}
+
+// ln Gamma(p + q) - ln Gamma(p + 1) - ln Gamma(q) + p ln y + q ln(1 - y) for p, q >= 8, the whole
+// logarithm of the incomplete beta prefactor. Each of the five terms is of the order of
+// (p + q) ln(p + q) while near the mean their sum is of order 1, so they are combined in the
+// Stirling form: with s = p + q,
+//   -ln p - ln sqrt(2 pi) + ln(p q / s)/2 + p ln(s y / p) + q ln(s (1 - y) / q)
+//   + corr(s) - corr(p) - corr(q).
+// Near the mean, with e = (s y - p)/p and e' = (s (1 - y) - q)/q (p e + q e' = 0), the two
+// logarithms are -p (e - ln(1 + e)) - q (e' - ln(1 + e')); s y - p = q y - p (1 - y) is formed
+// from the pair without cancelling s y against p. Away from the mean they are taken directly.
+double BetaLogPrefixLarge(double p, double q, double y, double yc, double lnY, double lnYc) {
+    const double s = p + q;
+    const double dev = q * y - p * yc;
+    const double e = dev / p;
+    const double ec = -dev / q;
+    const double logs = std::fabs(e) < 0.5 && std::fabs(ec) < 0.5
+                            ? -p * LogOnePlusDeficit(e) - q * LogOnePlusDeficit(ec)
+                            : p * (lnY + std::log1p(q / p)) + q * (lnYc + std::log1p(p / q));
+    return -std::log(p) - kLgD[6] + 0.5 * std::log(p / s * q) + logs +
+           (StirlingCorrection(s) - StirlingCorrection(p) - StirlingCorrection(q));
+}
+
+// Tolerance factor of the continued fraction once its own test (10 (a + b) machine epsilons)
+// has been met: ten machine epsilons, the factor it uses for a + b < 1.
+constexpr double kFractionSharpK = 10.0;
+
+} // namespace
+
 double AkDistFun::cdfbet(const double& x, const double& a, const double& b, int64_t& status) {
+    return IncBeta(x, 1.0 - x, a, b, status);
+}
+
+double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, const double& b, int64_t& status) {
     status = 0;
-    if (std::isnan(x) || std::isnan(a) || std::isnan(b) || !(a > 0.0) || !(b > 0.0) || std::isinf(a) ||
-        std::isinf(b)) {
+    if (std::isnan(x) || std::isnan(xc) || std::isnan(a) || std::isnan(b) || !(a > 0.0) || !(b > 0.0) ||
+        std::isinf(a) || std::isinf(b)) {
         status = 1;
         return Missing();
     }
     if (x <= 0.0)
         return 0.0;
-    if (x >= 1.0)
+    if (xc <= 0.0)
         return 1.0;
+    // ln x and ln(1 - x), each from the smaller of the pair, which carries the full precision.
+    const double lnX = x <= 0.5 ? std::log(x) : std::log1p(-xc);
+    const double lnXc = x <= 0.5 ? std::log1p(-x) : std::log(xc);
     if (a == 1.0 && b == 1.0)
         return x;
     if (b == 1.0) {
-        const double e = a * std::log(x);
+        const double e = a * lnX;
         return e < kMinExp ? 0.0 : std::exp(e);
     }
     if (a == 1.0) {
-        // 1 - (1 - x)^b, formed with log1p and expm1 so that small x keeps its precision.
-        const double e = b * std::log1p(-x);
+        // 1 - (1 - x)^b through expm1 so that small x keeps its precision.
+        const double e = b * lnXc;
         return e < kMinExp ? 1.0 : -std::expm1(e);
     }
 
-    // (y, p, q) are the working argument and shapes; yc = 1 - y is carried along, formed once
-    // from x, so that taking the complement again loses no precision near 0 or 1.
+    // (y, p, q) are the working argument and shapes; yc = 1 - y and the two logarithms travel
+    // with them, so that taking the complement loses no precision near 0 or 1.
     const double s = a + b;
-    double y = x, yc = 1.0 - x, p = a, q = b;
+    double y = x, yc = xc, lnY = lnX, lnYc = lnXc, p = a, q = b;
     bool complement = false;
     bool series = true;
     if (a <= 1.0) {
-        y = 1.0 - x;
+        y = xc;
         yc = x;
+        lnY = lnXc;
+        lnYc = lnX;
         p = b;
         q = a;
         complement = true;
@@ -564,8 +681,9 @@ double AkDistFun::cdfbet(const double& x, const double& a, const double& b, int6
     auto finish = [&](double sum) {
         double v = 0.0;
         if (sum > 0.0) {
-            const double L =
-                dnlgam(s) - dnlgam(p + 1.0) - dnlgam(q) + std::log(sum) + q * std::log(yc) + p * std::log(y);
+            const double pre = p >= 8.0 && q >= 8.0 ? BetaLogPrefixLarge(p, q, y, yc, lnY, lnYc)
+                                                    : BetaLogGammaPart(p, q) + q * lnYc + p * lnY;
+            const double L = pre + std::log(sum);
             v = L < kMinExp ? 0.0 : std::exp(L);
         }
         return complement ? 1.0 - v : v;
@@ -586,24 +704,49 @@ double AkDistFun::cdfbet(const double& x, const double& a, const double& b, int6
     const double k = s >= 1.0 ? 10.0 * s : 10.0;
     if (y >= (p + 1.0) / (s + 2.0)) {
         std::swap(y, yc);
-        const double tmp = p;
-        p = q;
-        q = tmp;
+        std::swap(lnY, lnYc);
+        std::swap(p, q);
         complement = !complement;
     }
-    double A0 = 1.0, B0 = 1.0, A1 = 1.0, B1 = 1.0 - s * y / (p + 1.0);
+    // Near the mean the convergents of a fraction with large shapes approach their limit in
+    // steps far smaller than their distance from it, so two of them agreeing to 10 (a + b)
+    // machine epsilons does not give the value that precision (at a + b = 5e5 it can be 2e-9
+    // off, at 5e7 4e-8). Once that test holds the fraction is accepted, and it goes on, within
+    // the same step limit, until two convergents agree to ten machine epsilons.
+    bool accepted = false;
+    // B1 = 1 - s y/(p + 1) = (1 - q + s (1 - y))/(p + 1): the form whose terms are smaller is the
+    // one that loses fewer digits when they cancel (s y close to p + 1 near the mean).
+    double B1 = std::fabs(1.0 - q) + s * yc < p + 1.0 ? (1.0 - q + s * yc) / (p + 1.0)
+                                                      : 1.0 - s * y / (p + 1.0);
+    double A0 = 1.0, B0 = 1.0, A1 = 1.0;
     double c = 1.0 / B1;
     for (int j = 1; j <= 10000; ++j) {
         const double dj = static_cast<double>(j);
         const double d2 = dj * (q - dj) * y / ((p + 2.0 * dj - 1.0) * (p + 2.0 * dj));
         double A2 = A1 + d2 * A0;
         double B2 = B1 + d2 * B0;
-        const double d3 = -(p + dj) * (s + dj) * y / ((p + 2.0 * dj) * (p + 2.0 * dj + 1.0));
-        double A3 = A2 + d3 * A1;
-        double B3 = B2 + d3 * B1;
+        const double den3 = (p + 2.0 * dj) * (p + 2.0 * dj + 1.0);
+        const double num3 = (p + dj) * (s + dj);
+        const double d3 = -num3 * y / den3;
+        double A3, B3;
+        // 1 + d(2j+1) = (den - num + num (1 - y))/den, den - num = p (2j + 1 - q) + j (3j + 2 - q).
+        // Near y = 1 it is the small difference of 1 and about -d(2j+1); formed from 1 - y it
+        // keeps its digits, and then A(2j+1) = (1 + d(2j+1)) A(2j-1) + d(2j) A(2j-2), which is the
+        // same recurrence since A(2j) - A(2j-1) = d(2j) A(2j-2).
+        const double gap = p * (2.0 * dj + 1.0 - q) + dj * (3.0 * dj + 2.0 - q);
+        if (std::fabs(gap) + num3 * yc < den3) {
+            const double e3 = (gap + num3 * yc) / den3;
+            A3 = e3 * A1 + d2 * A0;
+            B3 = e3 * B1 + d2 * B0;
+        } else {
+            A3 = A2 + d3 * A1;
+            B3 = B2 + d3 * B1;
+        }
         if (B3 != 0.0) {
             const double cn = A3 / B3;
-            if (AkPower::AlmostEqual(cn, c, k))
+            if (!accepted)
+                accepted = AkPower::AlmostEqual(cn, c, k);
+            if (accepted && AkPower::AlmostEqual(cn, c, kFractionSharpK))
                 return finish(cn);
             A2 /= B3;
             B2 /= B3;
@@ -616,6 +759,8 @@ double AkDistFun::cdfbet(const double& x, const double& a, const double& b, int6
         A1 = A3;
         B1 = B3;
     }
+    if (accepted)
+        return finish(c);
 
     // No convergence: Peizer-Pratt normal approximation.
     const double D = s - 1.0;
@@ -661,16 +806,20 @@ double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
         return 0.5;
     if (df == 1.0)
         return std::atan(t) / pi + 0.5;
+    // y = t^2/(t^2 + df) and its complement df/(t^2 + df), each formed as its own ratio so
+    // that neither is 1 minus the other (which loses the digits of the small one).
     const double at = std::fabs(t);
     const double ratio = df / at;
+    const double ySq = std::isinf(at) ? 1.0 : at / (at + ratio);
+    const double yDf = ratio / (at + ratio);
     double I;
     if (at <= 1.0) {
-        I = cdfbet(at / (at + ratio), 0.5, df / 2.0, status);
+        I = IncBeta(ySq, yDf, 0.5, df / 2.0, status);
         if (status != 0)
             return Missing();
         return t > 0.0 ? 0.5 + I / 2.0 : 0.5 - I / 2.0;
     }
-    I = cdfbet(ratio / (at + ratio), df / 2.0, 0.5, status);
+    I = IncBeta(yDf, ySq, df / 2.0, 0.5, status);
     if (status != 0)
         return Missing();
     return t < -1.0 ? I / 2.0 : 1.0 - I / 2.0;
@@ -692,14 +841,16 @@ double AkDistFun::SigT(double t, double df) {
         return 0.5 - std::atan(t) / pi;
     const double at = std::fabs(t);
     const double ratio = df / at;
+    const double ySq = std::isinf(at) ? 1.0 : at / (at + ratio);
+    const double yDf = ratio / (at + ratio);
     int64_t status = 0;
     if (at > 1.0) {
-        const double I = cdfbet(ratio / (at + ratio), df / 2.0, 0.5, status);
+        const double I = IncBeta(yDf, ySq, df / 2.0, 0.5, status);
         if (status != 0)
             return Missing();
         return t > 1.0 ? I / 2.0 : 1.0 - I / 2.0;
     }
-    const double I = cdfbet(at / (at + ratio), 0.5, df / 2.0, status);
+    const double I = IncBeta(ySq, yDf, 0.5, df / 2.0, status);
     if (status != 0)
         return Missing();
     return t > 0.0 ? 0.5 - I / 2.0 : 0.5 + I / 2.0;
@@ -720,14 +871,17 @@ double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2
             return Missing();
         r = 2.0 * r - 1.0;
     } else {
+        // r/(x + r) and x/(x + r) are complements, each formed as its own ratio.
         const double ratio = df2 / df1;
+        const double yR = ratio / (x + ratio);
+        const double yX = std::isinf(x) ? 1.0 : x / (ratio + x);
         if (x >= 1.0) {
-            r = cdfbet(ratio / (x + ratio), df2 / 2.0, df1 / 2.0, status);
+            r = IncBeta(yR, yX, df2 / 2.0, df1 / 2.0, status);
             if (status != 0)
                 return Missing();
             r = 1.0 - r;
         } else {
-            r = cdfbet(x / (ratio + x), df1 / 2.0, df2 / 2.0, status);
+            r = IncBeta(yX, yR, df1 / 2.0, df2 / 2.0, status);
             if (status != 0)
                 return Missing();
         }
@@ -751,12 +905,14 @@ double AkDistFun::SigF(double x, double df1, double df2) {
     if (x <= 0.0)
         return 1.0;
     const double ratio = df2 / df1;
+    const double yR = ratio / (x + ratio);
+    const double yX = std::isinf(x) ? 1.0 : x / (ratio + x);
     int64_t status = 0;
     double r;
     if (x >= 1.0) {
-        r = cdfbet(ratio / (x + ratio), df2 / 2.0, df1 / 2.0, status);
+        r = IncBeta(yR, yX, df2 / 2.0, df1 / 2.0, status);
     } else {
-        r = cdfbet(x / (ratio + x), df1 / 2.0, df2 / 2.0, status);
+        r = IncBeta(yX, yR, df1 / 2.0, df2 / 2.0, status);
         if (status == 0)
             r = 1.0 - r;
     }

@@ -2,11 +2,13 @@
 
 #include "statbase/AkMV.h"
 
+#include <cfloat>
 #include <cmath>
 
 // Quantile functions of AkDistFun: the normal quantile (AS 241, PPND16), the chi-square
 // quantile (AS 91 with a bisection fallback), the beta quantile (a modified Newton-Raphson in
-// the manner of AS 109) and the gamma, F and t quantiles built on them.
+// the manner of AS 109, followed by a safeguarded Newton refinement on the log scale) and the
+// gamma, F and t quantiles built on them.
 
 namespace ReVero_820 {
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr double kMinExp = -708.0;
 constexpr double kLn2 = 0.6931471805599453;
+constexpr double kPi = 3.141592653589793;
 
 double Missing() { return AkMV::Missing(); }
 
@@ -293,118 +296,309 @@ double AkDistFun::IdfGam(const double& p, const double& shape, const double& rat
 // Beta quantile
 // ---------------------------------------------------------------------------------------
 
-double AkDistFun::betinv(const double& p, const double& a, const double& b) {
-    if (std::isnan(p) || std::isnan(a) || std::isnan(b))
-        return -1.0;
-    if (p == 0.0)
-        return 0.0;
-    if (p == 1.0)
-        return 1.0;
-    if (a <= 0.0 || b <= 0.0 || p < 0.0 || p > 1.0 || std::isinf(a) || std::isinf(b))
-        return -1.0;
+namespace {
 
+// Safeguarded refinement of a beta quantile. The modified Newton-Raphson before it measures its
+// steps in absolute terms (a step below 1e-12 ends it, iterates are kept at or above 1e-12 and
+// start at or above 1e-8), so a quantile far below 1e-8, or one near 1 whose distance from 1 is
+// the answer that matters, comes out with few or no correct digits. The refinement solves
+// I_x(P, Q) = w on the logarithm of z = min(x, 1 - x), which measures progress relative to the
+// quantile whatever its size:
+//   - the side of 1/2 is fixed first from I_{1/2}(P, Q), so that z and 1 - z both keep their
+//     digits and the incomplete beta gets both (no 1 - x is ever formed from a rounded x);
+//   - G(z) = ln I_x - ln w (or its negative on the upper side) is increasing in z, and Newton
+//     steps on ln z for G solve a power-law tail I ~ C x^P in one step;
+//   - a bracket [lo, hi] on ln z, from the signs of G, takes a bisection step whenever a Newton
+//     step would leave it or fails to halve, so the iteration cannot diverge;
+//   - it stops when a step changes z by less than kRefineTol relatively (or the bracket is that
+//     narrow) and reports failure after kRefineCap steps.
+// The starting value's own result is kept when the first Newton step would change it by less
+// than kRefineKeep relatively.
+constexpr int kRefineCap = 100;
+constexpr double kRefineTol = 1e-14;
+constexpr double kRefineKeep = 1e-12;
+
+enum class Refinement { kKept, kRefined, kFailed };
+
+Refinement RefineBetaQuantile(double w, double P, double Q, double x0, double& x, double& xc) {
+    int64_t st = 0;
+    const double atHalf = AkDistFun::IncBeta(0.5, 0.5, P, Q, st);
+    if (st != 0)
+        return Refinement::kFailed;
+    // Lower side: the quantile is at or below 1/2 and z = x; upper side: z = 1 - x.
+    const bool lowerSide = atHalf >= w;
+    const double lnW = std::log(w);
+    const double lnB = AkDistFun::lnbeta(P, Q);
+
+    // G and its derivative with respect to ln z, z f(x)/I_x with f the beta density.
+    auto eval = [&](double z, double& G, double& dG) {
+        const double xv = lowerSide ? z : 1.0 - z;
+        const double xcv = lowerSide ? 1.0 - z : z;
+        int64_t s = 0;
+        const double I = AkDistFun::IncBeta(xv, xcv, P, Q, s);
+        if (s != 0 || std::isnan(I))
+            return false;
+        if (I <= 0.0) {
+            // Underflow: far into the lower tail of x.
+            G = lowerSide ? -HUGE_VAL : HUGE_VAL;
+            dG = 0.0;
+            return true;
+        }
+        const double lnZ = std::log(z);
+        const double lnZc = std::log1p(-z);
+        const double lnI = std::log(I);
+        const double lnF = (P - 1.0) * (lowerSide ? lnZ : lnZc) + (Q - 1.0) * (lowerSide ? lnZc : lnZ) - lnB;
+        G = lowerSide ? lnI - lnW : lnW - lnI;
+        dG = std::exp(lnZ + lnF - lnI);
+        return true;
+    };
+
+    const double zMin = DBL_MIN;
+    double lo = std::log(zMin);
+    double hi = std::log(0.5);
+    bool loChecked = false;
+    // The starting value is kept only if it lies on the side found here, inside the bracket.
+    double z = lowerSide ? x0 : 1.0 - x0;
+    const bool startInside = z >= zMin && z <= 0.5;
+    if (!(z <= 0.5))
+        z = 0.5;
+    if (!(z >= zMin))
+        z = zMin;
+    double zeta = std::log(z);
+    double G = 0.0, dG = 0.0;
+    if (!eval(z, G, dG))
+        return Refinement::kFailed;
+    double step = hi - lo;
+    bool converged = false;
+    for (int it = 0; it < kRefineCap && !converged; ++it) {
+        if (G == 0.0) {
+            if (it == 0 && startInside)
+                return Refinement::kKept;
+            break;
+        }
+        if (G < 0.0) {
+            lo = zeta;
+            loChecked = true;
+        } else {
+            hi = zeta;
+        }
+        const double newton = -G / dG;
+        const double prevStep = step;
+        double next;
+        bool isNewton = false;
+        if (dG > 0.0 && std::isfinite(dG) && std::isfinite(newton) && zeta + newton > lo && zeta + newton < hi &&
+            std::fabs(newton) <= 0.5 * std::fabs(prevStep)) {
+            next = zeta + newton;
+            isNewton = true;
+        } else {
+            if (!loChecked) {
+                // The bracket's lower end has not been evaluated: the quantile may lie below the
+                // smallest normal number, and then it is 0 to working precision.
+                double Gm = 0.0, dGm = 0.0;
+                if (!eval(zMin, Gm, dGm))
+                    return Refinement::kFailed;
+                if (Gm >= 0.0) {
+                    x = lowerSide ? 0.0 : 1.0;
+                    xc = lowerSide ? 1.0 : 0.0;
+                    return Refinement::kRefined;
+                }
+                loChecked = true;
+            }
+            next = 0.5 * (lo + hi);
+        }
+        step = next - zeta;
+        if (it == 0 && startInside && isNewton && std::fabs(step) <= kRefineKeep)
+            return Refinement::kKept;
+        zeta = next;
+        if (std::fabs(step) <= kRefineTol || hi - lo <= kRefineTol) {
+            converged = true;
+            break;
+        }
+        if (!eval(std::exp(zeta), G, dG))
+            return Refinement::kFailed;
+    }
+    if (!converged && G != 0.0)
+        return Refinement::kFailed;
+    z = std::exp(zeta);
+    x = lowerSide ? z : 1.0 - z;
+    xc = lowerSide ? 1.0 - z : z;
+    return Refinement::kRefined;
+}
+
+} // namespace
+
+bool AkDistFun::BetaQuantile(const double& p, const double& pc, const double& a, const double& b, double& x,
+                             double& xc) {
+    x = -1.0;
+    xc = 2.0;
+    if (std::isnan(p) || std::isnan(a) || std::isnan(b))
+        return false;
+    if (p == 0.0) {
+        x = 0.0;
+        xc = 1.0;
+        return true;
+    }
+    // p rounds to 1 while its supplied complement is still positive when p is within 1e-16 of 1.
+    if (p == 1.0 && !(pc > 0.0)) {
+        x = 1.0;
+        xc = 0.0;
+        return true;
+    }
+    if (a <= 0.0 || b <= 0.0 || p < 0.0 || p > 1.0 || std::isinf(a) || std::isinf(b))
+        return false;
+
+    // Closed forms. ln p and ln(1 - p) are each taken from the smaller of p and 1 - p, and the
+    // quantile's complement is formed alongside it rather than as 1 minus it.
     if (a != b) {
         if (a == 1.0) {
-            const double e = std::log(1.0 - p) / b;
-            return e < kMinExp ? 1.0 : 1.0 - std::exp(e);
+            const double e = (p <= 0.5 ? std::log1p(-p) : std::log(pc)) / b;
+            x = e < kMinExp ? 1.0 : -std::expm1(e);
+            xc = e < kMinExp ? 0.0 : std::exp(e);
+            return true;
         }
         if (b == 1.0) {
-            const double e = std::log(p) / a;
-            return e < kMinExp ? 0.0 : std::exp(e);
+            const double e = (p <= 0.5 ? std::log(p) : std::log1p(-pc)) / a;
+            x = e < kMinExp ? 0.0 : std::exp(e);
+            xc = e < kMinExp ? 1.0 : -std::expm1(e);
+            return true;
         }
     } else {
-        if (p == 0.5)
-            return 0.5;
+        if (p == 0.5) {
+            x = 0.5;
+            xc = 0.5;
+            return true;
+        }
         if (a == 0.5) {
-            const double s = std::sin(p * 3.141592653589793 / 2.0);
-            return s * s;
+            const double s = std::sin(p * kPi / 2.0);
+            x = s * s;
+            // cos^2(p pi/2) = sin^2((1 - p) pi/2).
+            const double c = p <= 0.5 ? std::cos(p * kPi / 2.0) : std::sin(pc * kPi / 2.0);
+            xc = c * c;
+            return true;
         }
     }
-    if (b <= a * 1e-20)
-        return 1.0;
+    if (b <= a * 1e-20) {
+        x = 1.0;
+        xc = 0.0;
+        return true;
+    }
 
     // Work in the lower tail.
     const bool upper = p > 0.5;
-    const double w = upper ? 1.0 - p : p;
+    const double w = upper ? pc : p;
     const double P = upper ? b : a;
     const double Q = upper ? a : b;
-    const double y0 = upper ? probit(p) : -probit(p);
+    // probit(p) = -probit(1 - p): the deviate is taken from the smaller tail w.
+    const double y0 = -probit(w);
     const double beta = dnlgam(P) + dnlgam(Q) - dnlgam(P + Q);
-    const double fallback = a / (a + b);
+
+    // Modified Newton-Raphson (AS 109). Its result x0, in the (P, Q) orientation, is the
+    // starting value of the refinement; where the method gives up with the mean a/(a + b), the
+    // refinement starts from the mean.
+    double x0 = P / (P + Q);
+    bool started = true;
 
     // Starting value.
-    double x;
+    double xs;
     if (P > 1.0 && Q > 1.0) {
         const double r = (y0 * y0 - 3.0) / 6.0;
         const double s = 1.0 / (2.0 * P - 1.0);
         const double t = 1.0 / (2.0 * Q - 1.0);
         const double h = 2.0 / (s + t);
         const double wp = y0 * std::sqrt(h + r) / h - (t - s) * (r + 5.0 / 6.0 - 2.0 / (3.0 * h));
-        x = P / (P + Q * std::exp(2.0 * wp));
+        xs = P / (P + Q * std::exp(2.0 * wp));
     } else {
         const double r = 1.0 / (9.0 * Q);
         const double base = y0 * std::sqrt(r) + 1.0 - r;
         const double t = 2.0 * Q * base * base * base;
         if (t > 0.0 && (2.0 * Q + 4.0 * P - 2.0) / t > 1.0) {
             const double T = (2.0 * Q + 4.0 * P - 2.0) / t;
-            x = 1.0 - 2.0 / (T + 1.0);
+            xs = 1.0 - 2.0 / (T + 1.0);
         } else if (t > 0.0) {
             const double e = (std::log(w * P) + beta) / P;
             if (e > 709.0)
-                return fallback;
-            x = e < kMinExp ? 1e-8 : std::exp(e);
+                started = false;
+            xs = e < kMinExp ? 1e-8 : std::exp(e);
         } else {
             const double e = (std::log((1.0 - w) * Q) + beta) / Q;
             if (e > 709.0)
-                return fallback;
-            x = e < kMinExp ? 0.9999999 : 1.0 - std::exp(e);
+                started = false;
+            xs = e < kMinExp ? 0.9999999 : 1.0 - std::exp(e);
         }
     }
-    if (!(x >= 1e-8))
-        x = 1e-8;
-    if (x > 0.9999999)
-        x = 0.9999999;
 
-    // Modified Newton-Raphson: a step is cut by thirds until it shrinks the squared step
-    // below the last accepted one (after a sign change) and stays inside (0, 1).
-    double prev = 1.0, sq = 1.0, yprev = 0.0, tx = x;
-    for (int it = 0; it < 50; ++it) {
-        int64_t st = 0;
-        double y = cdfbet(x, P, Q, st);
-        if (st != 0)
-            return -1.0;
-        const double e = (1.0 - Q) * std::log(1.0 - x) + (1.0 - P) * std::log(x) + beta;
-        if (e > 709.0)
-            return fallback;
-        y = (y - w) * (e < kMinExp ? 0.0 : std::exp(e));
-        if (y * yprev <= 0.0)
-            prev = sq;
-        double g = 1.0;
-        bool found = false;
-        for (int cut = 0; cut < kBetaStepCap; ++cut) {
-            const double adj = g * y;
-            sq = adj * adj;
-            if (sq < prev) {
-                tx = x - adj;
-                if (std::fabs(tx) < 1e-12)
-                    tx = 1e-12;
-                if (std::fabs(tx - 1.0) < 1e-12)
-                    tx = 0.999999999999;
-                if (tx > 0.0 && tx < 1.0) {
-                    found = true;
-                    break;
-                }
+    if (started) {
+        double xi = xs;
+        if (!(xi >= 1e-8))
+            xi = 1e-8;
+        if (xi > 0.9999999)
+            xi = 0.9999999;
+
+        // A step is cut by thirds until it shrinks the squared step below the last accepted one
+        // (after a sign change) and stays inside (0, 1).
+        double prev = 1.0, sq = 1.0, yprev = 0.0, tx = xi;
+        x0 = -1.0;
+        for (int it = 0; it < 50 && x0 < 0.0; ++it) {
+            int64_t st = 0;
+            double y = cdfbet(xi, P, Q, st);
+            if (st != 0)
+                return false;
+            const double e = (1.0 - Q) * std::log(1.0 - xi) + (1.0 - P) * std::log(xi) + beta;
+            if (e > 709.0) {
+                x0 = P / (P + Q);
+                break;
             }
-            g /= 3.0;
+            y = (y - w) * (e < kMinExp ? 0.0 : std::exp(e));
+            if (y * yprev <= 0.0)
+                prev = sq;
+            double g = 1.0;
+            bool found = false;
+            for (int cut = 0; cut < kBetaStepCap; ++cut) {
+                const double adj = g * y;
+                sq = adj * adj;
+                if (sq < prev) {
+                    tx = xi - adj;
+                    if (std::fabs(tx) < 1e-12)
+                        tx = 1e-12;
+                    if (std::fabs(tx - 1.0) < 1e-12)
+                        tx = 0.999999999999;
+                    if (tx > 0.0 && tx < 1.0) {
+                        found = true;
+                        break;
+                    }
+                }
+                g /= 3.0;
+            }
+            if (!found || prev <= 1e-20 || y * y <= 1e-20 || std::fabs(tx - xi) < 1e-12) {
+                x0 = xi;
+                break;
+            }
+            yprev = y;
+            xi = tx;
         }
-        if (!found)
-            return -1.0;
-        if (prev <= 1e-20 || y * y <= 1e-20 || std::fabs(tx - x) < 1e-12)
-            return upper ? 1.0 - x : x;
-        yprev = y;
-        x = tx;
+        if (x0 < 0.0)
+            x0 = tx;
     }
-    return upper ? 1.0 - tx : tx;
+
+    double xr = 0.0, xrc = 0.0;
+    switch (RefineBetaQuantile(w, P, Q, x0, xr, xrc)) {
+    case Refinement::kFailed:
+        return false;
+    case Refinement::kKept:
+        xr = x0;
+        xrc = 1.0 - x0;
+        break;
+    case Refinement::kRefined:
+        break;
+    }
+    x = upper ? xrc : xr;
+    xc = upper ? xr : xrc;
+    return true;
+}
+
+double AkDistFun::betinv(const double& p, const double& a, const double& b) {
+    double x = 0.0, xc = 0.0;
+    return BetaQuantile(p, 1.0 - p, a, b, x, xc) ? x : -1.0;
 }
 
 double AkDistFun::IdfBeta(const double& p, const double& a, const double& b) {
@@ -414,6 +608,30 @@ double AkDistFun::IdfBeta(const double& p, const double& a, const double& b) {
 // ---------------------------------------------------------------------------------------
 // F and t quantiles
 // ---------------------------------------------------------------------------------------
+
+namespace {
+
+// |t| with P(|T| > |t|) = v for Student t with df degrees of freedom, from the beta quantile
+// g of Beta(df/2, 1/2) at v: t^2 = (1/g - 1) df = (1 - g)/g df. vc = 1 - v exactly; with it
+// and the quantile's own complement 1 - g, a t near 0 (v near 1, g near 1) keeps its digits.
+double TwoSidedT(double v, double vc, double df, int64_t& status) {
+    double g = 0.0, gc = 0.0;
+    if (!AkDistFun::BetaQuantile(v, vc, df / 2.0, 0.5, g, gc) || g < 0.0 || gc / g * df < 0.0) {
+        status = 2;
+        return Missing();
+    }
+    if (g < DBL_MIN && v <= 0.5) {
+        // g is below the smallest normal number (0 or subnormal) while t itself may still be
+        // finite (t ~ sqrt(df) g^(-1/2)). There I_g(P, 1/2) = g^P/(P B(P, 1/2)) to working
+        // precision (the next term is of relative order g), so ln g comes from v directly.
+        const double P = df / 2.0;
+        const double lnG = (std::log(v) + std::log(P) + AkDistFun::lnbeta(P, 0.5)) / P;
+        return std::sqrt(df) * std::exp(-0.5 * lnG);
+    }
+    return std::sqrt(gc / g * df);
+}
+
+} // namespace
 
 double AkDistFun::vornidft(const double& p, const double& df, int64_t& status) {
     status = 0;
@@ -425,13 +643,12 @@ double AkDistFun::vornidft(const double& p, const double& df, int64_t& status) {
         return 0.0;
     if (df >= 1e8)
         return IdfStdNorm(p);
+    // Two-sided tail v = 2 min(p, 1 - p) and 1 - v = |2p - 1|, both exact in binary.
     const double v = p < 0.5 ? 2.0 * p : 2.0 - 2.0 * p;
-    const double g = betinv(v, df / 2.0, 0.5);
-    if (g == -1.0 || (1.0 / g - 1.0) * df < 0.0) {
-        status = 2;
+    const double vc = p < 0.5 ? 1.0 - 2.0 * p : 2.0 * p - 1.0;
+    const double t = TwoSidedT(v, vc, df, status);
+    if (status != 0)
         return Missing();
-    }
-    const double t = std::sqrt((1.0 / g - 1.0) * df);
     return p < 0.5 ? -t : t;
 }
 
@@ -451,20 +668,24 @@ double AkDistFun::vornidff(const double& p, const double& df1, const double& df2
     if (p == 0.0)
         return 0.0;
     if (df1 == 1.0) {
+        // The square of the t quantile at (p + 1)/2, whose two-sided tail is 1 - p. Below 1e8
+        // degrees of freedom it is taken from 1 - p and p directly: forming (p + 1)/2 would round
+        // away the low digits of a small p.
         int64_t st = 0;
-        const double t = vornidft(p / 2.0 + 0.5, df2, st);
+        const double t = df2 >= 1e8 ? vornidft(p / 2.0 + 0.5, df2, st) : TwoSidedT(1.0 - p, p, df2, st);
         if (st != 0) {
             status = 2;
             return Missing();
         }
         return t * t;
     }
-    const double x = betinv(p, df1 / 2.0, df2 / 2.0);
-    if (!(x >= 0.0 && x < 1.0)) {
+    double x = 0.0, xc = 0.0;
+    if (!BetaQuantile(p, 1.0 - p, df1 / 2.0, df2 / 2.0, x, xc) || !(x >= 0.0 && xc > 0.0)) {
         status = 2;
         return Missing();
     }
-    return (df2 / df1) * x / (1.0 - x);
+    // x/(1 - x) with the quantile's own complement.
+    return (df2 / df1) * x / xc;
 }
 
 double AkDistFun::IdfF(double p, double df1, double df2) {

@@ -3,6 +3,7 @@
 #include "statbase/AkBitSet.h"
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
+#include "statbase/AkSparseRectMatrix.h"
 #include "statbase/AkSparseVector.h"
 #include "statbase/Blas1.h"
 
@@ -506,8 +507,10 @@ double AkRectMatrix::DotProductRowCol(int i, const IAkRectMatrix& m, int k) cons
 double AkRectMatrix::DotProductRowRow(int i, const IAkRectMatrix& m, int k) const {
     if (i < 0 || i >= fiNRows || k < 0 || k >= m.GetNRows() || m.GetNCols() != fiNCols)
         return AkMV::Missing();
+    if (m.GetMatrixType() == kSparse)
+        return DotProductRowSparseRow(i, static_cast<const AkSparseRectMatrix&>(m), k);
     if (m.GetMatrixType() != kDense)
-        return AkMV::Missing(); // the row product with a sparse matrix comes with that kind
+        return AkMV::Missing();
     const double* a = fvData.data() + Pos(i, 0);
     const double* b = static_cast<const AkRectMatrix&>(m).fvData.data() + Pos(k, 0);
     double sum = 0.0;

@@ -543,36 +543,9 @@ void AkSymMatrix::DisplayS() const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Operations built with the later parts of the matrix algebra (products, sub-matrices and
-// repair). Until then each refuses by its result (false, -1 or the missing value) and
-// changes nothing.
+// Operations built with the later parts of the matrix algebra (repair). Until then each
+// refuses by its result and changes nothing.
 
-bool AkSymMatrix::ComputeAXpY(double, const IAkSymMatrix&) { return false; }
-bool AkSymMatrix::ComputeGMG(const std::vector<double>&, AkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeGMGNG(const IAkSymMatrix&, const IAkSymMatrix&, IAkSymMatrix&,
-                               std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeMGN(const IAkSymMatrix&, const IAkSymMatrix&, IAkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeGSG(const IAkSymMatrix&, IAkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeLSLTrans(const IAkSymMatrix&, IAkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeLTransSL(const IAkSymMatrix&, IAkSymMatrix&, int) const { return false; }
-bool AkSymMatrix::ComputeLTransV(const std::vector<double>&, std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeLTransV(const std::vector<int>&, const std::vector<double>&,
-                                 std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeLV(const std::vector<double>&, std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeLV(const std::vector<int>&, const std::vector<double>&,
-                            std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeRS(const IAkRectMatrix&, IAkRectMatrix&) const { return false; }
-bool AkSymMatrix::ComputeRSRTrans(const IAkRectMatrix&, IAkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeRTransS(const IAkRectMatrix&, IAkRectMatrix&) const { return false; }
-bool AkSymMatrix::ComputeRTransSR(const IAkRectMatrix&, IAkSymMatrix&) const { return false; }
-bool AkSymMatrix::ComputeRTransSV(const IAkRectMatrix&, const std::vector<double>&,
-                                  std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeSS(const IAkSymMatrix&, IAkRectMatrix&) const { return false; }
-void AkSymMatrix::ComputeSTransS(IAkSymMatrix&) const {}
-bool AkSymMatrix::ComputeSV(const std::vector<double>&, std::vector<double>&) const { return false; }
-bool AkSymMatrix::ComputeSV(int, const std::vector<double>&, std::vector<double>&) const { return false; }
-void AkSymMatrix::ExtractFirstNRows(IAkSymMatrix&) const {}
-bool AkSymMatrix::ExtractSubmatrix(const std::vector<int>&, IAkSymMatrix&) const { return false; }
 bool AkSymMatrix::AdjustOffDiagCorr(double) { return false; }
 
 // ---------------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // Tolerances, chosen from the algorithms:
 //   distribution functions and lgamma: max(1e-12 relative, 1e-15 absolute)
 //   qnorm (AS 241, about 1e-16 relative): 1e-14 relative
-//   qt, qf, qbeta (Newton-Raphson on the beta scale): 1e-8 relative
+//   qt, qf, qbeta (Newton-Raphson on the beta scale, refined on the log scale): 1e-8 relative,
+//   including quantiles far below 1e-8, next to 1 and next to the t median
 //   qchisq, qgamma (AS 91 stops once a step is within 5e-7 relative): 1e-6 relative
 
 #include "statbase/AkDistFun.h"

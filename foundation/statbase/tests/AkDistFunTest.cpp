@@ -230,10 +230,14 @@ TEST(AkDistFun, HugeDegreesOfFreedom) {
     // R: qchisq(0.95, 1e10) = 10000232618.567759; qgamma(0.5, 1e12) = 999999999999.66663.
     EXPECT_NEAR(AkDistFun::IdfChi(0.95, 1e10), 10000232618.567759, 10000232618.567759 * 1e-6);
     EXPECT_NEAR(AkDistFun::IdfGam(0.5, 1e12, 1.0), 999999999999.66663, 999999999999.66663 * 1e-6);
-    // R: pt(2, 1e6) = 1 - 0.022750266925659592. The continued fraction's relative stopping
-    // rule scales with a + b = 500000.5 here, 1.1e-9.
-    EXPECT_NEAR(AkDistFun::SigT(2.0, 1e6), 0.022750266925659592, 0.022750266925659592 * 1e-8);
-    EXPECT_NEAR(AkDistFun::CdfT(2.0, 1e6), 1.0 - 0.022750266925659592, 1e-10);
+    // R: pt(2, 1e6) = 1 - 0.022750266925659592. The continued fraction works next to the mean
+    // here (y = 1 - 4e-6): its convergents agree to 10 (a + b) machine epsilons long before
+    // they have that precision, and the digits of 1 - y must not be lost.
+    EXPECT_NEAR(AkDistFun::SigT(2.0, 1e6), 0.022750266925659592, 0.022750266925659592 * 1e-12);
+    EXPECT_NEAR(AkDistFun::CdfT(2.0, 1e6), 1.0 - 0.022750266925659592, 1e-14);
+    // R: pt(2, 1e9, lower.tail = FALSE) = 0.022750132083156665; pchisq(99910063.363617316, 1e8)
+    // = 1e-10 (log-gamma terms near 1e9 that must cancel without losing digits).
+    EXPECT_NEAR(AkDistFun::SigT(2.0, 1e9), 0.022750132083156665, 0.022750132083156665 * 1e-12);
     // R: pf(1.01, 1e6, 1e6) = 0.99999967402092627.
     EXPECT_NEAR(AkDistFun::CdfF(1.01, 1e6, 1e6), 0.99999967402092627, 1e-12);
     // At and above 1e8 the t quantile is the normal one.
@@ -413,16 +417,62 @@ TEST(AkDistFun, BetaQuantile) {
     EXPECT_NEAR(AkDistFun::CdfBeta(x, 3.0, 5.0), 0.2, 1e-9);
 }
 
+TEST(AkDistFun, BetaQuantilesFarFromTheStartingClamp) {
+    // The modified Newton-Raphson keeps its iterates at or above 1e-12 and stops on absolute
+    // steps; the refinement after it must reach quantiles far below that, and the distance
+    // from 1 of quantiles next to 1, to full relative precision.
+    // Beta(1, 1) is uniform: the quantile is p (a = b = 1 is not one of the closed forms).
+    for (double p : {1e-300, 1e-30, 1e-9, 0.3})
+        EXPECT_NEAR(AkDistFun::IdfBeta(p, 1.0, 1.0), p, p * 1e-13) << p;
+    const double nearOne = 1.0 - std::ldexp(1.0, -40);
+    EXPECT_NEAR(1.0 - AkDistFun::IdfBeta(nearOne, 1.0, 1.0), std::ldexp(1.0, -40), std::ldexp(1.0, -40) * 1e-13);
+    // Beta(2, 2): p = x^2 (3 - 2x), so x = sqrt(p/3) (1 + x/3 + ...) for small p.
+    for (double p : {1e-20, 1e-100})
+        EXPECT_NEAR(AkDistFun::IdfBeta(p, 2.0, 2.0), std::sqrt(p / 3.0), std::sqrt(p / 3.0) * 1e-10) << p;
+    // Small first shape: I_x(a, b) = x^a/(a B(a, b)) (1 + O(x)), x = (p a B(a, b))^(1/a).
+    const double lnB = std::lgamma(0.1) + std::lgamma(5.0) - std::lgamma(5.1);
+    const double x = std::exp((std::log(1e-20) + std::log(0.1) + lnB) / 0.1);
+    EXPECT_NEAR(AkDistFun::IdfBeta(1e-20, 0.1, 5.0), x, x * 1e-10);
+    // A quantile below the smallest double is 0: x = (1e-50 a B)^10, about 1e-501.
+    EXPECT_EQ(AkDistFun::IdfBeta(1e-50, 0.1, 5.0), 0.0);
+}
+
+TEST(AkDistFun, TQuantileNextToTheMedianAndInTheTails) {
+    // Two degrees of freedom: t = (2p - 1)/sqrt(2 p (1 - p)); p = 1/2 +- 2^-30 is exact.
+    for (double d : {std::ldexp(1.0, -30), -std::ldexp(1.0, -30), 0.3, -0.49}) {
+        const double p = 0.5 + d;
+        const double t = (2.0 * p - 1.0) / std::sqrt(2.0 * p * (1.0 - p));
+        EXPECT_NEAR(AkDistFun::IdfT(p, 2.0), t, std::fabs(t) * 1e-12) << d;
+    }
+    EXPECT_NEAR(AkDistFun::IdfT(1e-100, 2.0), -1.0 / std::sqrt(2e-100), 1.0 / std::sqrt(2e-100) * 1e-12);
+    // One degree of freedom: t = tan(pi (p - 1/2)) = -1/tan(pi p). At p = 1e-300 the beta
+    // quantile (pi p)^2 is far below the smallest double while t is not.
+    EXPECT_NEAR(AkDistFun::IdfT(0.5 + std::ldexp(1.0, -30), 1.0), std::tan(kPi * std::ldexp(1.0, -30)),
+                std::tan(kPi * std::ldexp(1.0, -30)) * 1e-12);
+    EXPECT_NEAR(AkDistFun::IdfT(1e-300, 1.0), -1.0 / (kPi * 1e-300), 1.0 / (kPi * 1e-300) * 1e-12);
+    // F(1, 2) and F(2, 2) at a tiny probability: 2p^2/(1 - p^2) (P(F <= f) = sqrt(f/(f + 2)))
+    // and p/(1 - p). (p + 1)/2 is 0.5 in double here, so the F(1, df) quantile must not go
+    // through it.
+    EXPECT_NEAR(AkDistFun::IdfF(1e-20, 1.0, 2.0), 2e-40, 2e-40 * 1e-12);
+    EXPECT_NEAR(AkDistFun::IdfF(1e-20, 2.0, 2.0), 1e-20, 1e-20 * 1e-12);
+}
+
 TEST(AkDistFun, TAndFQuantiles) {
     for (double df : {0.5, 3.0, 1e9})
         EXPECT_EQ(AkDistFun::IdfT(0.5, df), 0.0);
     // One degree of freedom: tan(pi (p - 1/2)).
     EXPECT_NEAR(AkDistFun::IdfT(0.9, 1.0), std::tan(kPi * 0.4), std::tan(kPi * 0.4) * 1e-8);
     EXPECT_NEAR(AkDistFun::IdfT(0.1, 1.0), -std::tan(kPi * 0.4), std::tan(kPi * 0.4) * 1e-8);
+    // IdfT sees (p + 1)/2 rounded to a double, IdfF(p, 1, df) works from p itself: the two
+    // agree exactly where (p + 1)/2 is exact (0.5, 0.95) and to that rounding otherwise (0.1:
+    // 0.55 carries a relative error of about 1e-16, 1e-15 of the small two-sided tail 0.1).
     for (double p : {0.1, 0.5, 0.95}) {
         for (double df : {2.0, 7.0, 30.0}) {
             const double t = AkDistFun::IdfT(p / 2.0 + 0.5, df);
-            EXPECT_EQ(AkDistFun::IdfF(p, 1.0, df), t * t) << p << " " << df;
+            if ((p / 2.0 + 0.5) - 0.5 == p / 2.0)
+                EXPECT_EQ(AkDistFun::IdfF(p, 1.0, df), t * t) << p << " " << df;
+            else
+                EXPECT_NEAR(AkDistFun::IdfF(p, 1.0, df), t * t, t * t * 1e-14) << p << " " << df;
         }
     }
     // F(2, 2): the quantile is p / (1 - p).

@@ -98,6 +98,11 @@ public:
     static double cdfexp(const double& x, const double& rate, int64_t& status);
     // Regularized incomplete beta I_x(a, b).
     static double cdfbet(const double& x, const double& a, const double& b, int64_t& status);
+    // I_x(a, b) with the complement xc = 1 - x supplied by the caller, so that an argument near
+    // 1 keeps the digits of its distance from 1 (cdfbet forms xc itself).
+    static double IncBeta(const double& x, const double& xc, const double& a, const double& b, int64_t& status);
+    // ln B(a, b), with the log-gamma difference taken without cancellation for large shapes.
+    static double lnbeta(const double& a, const double& b);
     static double vorncdff(const double& x, const double& df1, const double& df2, int64_t& status);
     static double vorncdft(const double& t, const double& df, int64_t& status);
 
@@ -113,6 +118,11 @@ public:
     static double vornidfchi(const double& p, const double& df, int64_t& status);
     static double idfchb(const double& p, const double& df, const double& start, int64_t& status);
     static double betinv(const double& p, const double& a, const double& b);
+    // The beta quantile x at p with its complement xc = 1 - x, each to its own relative
+    // precision; pc = 1 - p is supplied by the caller and used when p > 1/2. False where betinv
+    // answers -1.
+    static bool BetaQuantile(const double& p, const double& pc, const double& a, const double& b, double& x,
+                             double& xc);
     static double vornidff(const double& p, const double& df1, const double& df2, int64_t& status);
     static double vornidft(const double& p, const double& df, int64_t& status);
 

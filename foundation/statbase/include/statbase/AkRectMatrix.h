@@ -9,7 +9,12 @@
 namespace ReVero_820 {
 
 class AkBitSet;
+class AkDiagMatrix;
+class AkSparseRectMatrix;
 class AkSparseVector;
+class AkSymBlockDiagMatrix;
+class AkSymMatrix;
+class IAkSymMatrix;
 
 // The dense rectangular matrix: elements in row-major order, (i, j) at i * cols + j.
 // A value type, copied deeply. An allocation failure sets both counts to -1 (invalid).
@@ -120,7 +125,28 @@ public:
     // [this m'; m 0] for a square this.
     bool ExpandSquare(const AkRectMatrix& m, AkRectMatrix& target) const;
 
+    // ---- products with the other matrix kinds ----
+    // this = D * this: row i scaled by d_i; false unless D has as many values as this has rows.
+    bool ComputeDiagR(const AkDiagMatrix& d);
+    // this = B * S[r0+k .. r0+k+nB-1, c0 .. c0+m-1], a window of S's lower triangle (c0 + m <=
+    // r0 + 1) whose rows lie inside the h rows from r0 (k + nB <= h, r0 + h <= S's order).
+    bool ComputeBlockDiagSR(const AkSymBlockDiagMatrix& b, int k, const AkSymMatrix& s, int r0, int c0, int h,
+                            int m);
+    // this(i, j) = sum over a, b of R1(a, i) S(base + o1 + a, base + o2 + b) R2(b, j): R1' S_w R2
+    // for the principal window S_w of order len at base (m x m, m the common column count).
+    bool ComputeR1TransSR2(const AkRectMatrix& r1, int o1, const AkRectMatrix& r2, int o2, const AkSymMatrix& s,
+                           int base, int len);
+    // this -= a * S for a square this of S's order.
+    bool SubtractSymMatrix(const AkSymMatrix& s, double a);
+    // out = trace(this * S) for a square this of S's order (out untouched when refused).
+    bool TraceOfProductSqS(const IAkSymMatrix& s, double& out) const;
+    // out = trace(W * S), W the principal block of this at (k, k) of S's order.
+    bool TraceOfProductSubMatSym(int k, const IAkSymMatrix& s, double& out) const;
+
 private:
+    // Row i of this against the stored elements of row k of a sparse m.
+    double DotProductRowSparseRow(int i, const AkSparseRectMatrix& m, int k) const;
+
     std::size_t Pos(int i, int j) const {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(fiNCols) + static_cast<std::size_t>(j);
     }

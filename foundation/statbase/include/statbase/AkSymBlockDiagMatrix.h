@@ -157,6 +157,12 @@ public:
     void Display() const override;
     void DisplayF() const override;
 
+    // ---- row products over leading parts ----
+    // Sum over k < len of B(i, k) v[k]; missing when i is out of range (or v is shorter
+    // than len).
+    double ComputeRVDParts(int i, const std::vector<double>& v, int len) const;
+    double ComputeRVDParts(int i, const double* v, int len) const;
+
     // ---- extraction ----
     // out (sized to nRows, cleared) receives every block at its place.
     bool FillDenseMatrix(AkSymMatrix& out) const;
@@ -189,6 +195,11 @@ private:
     void AppendDense(const AkSymMatrix& m);
     void AppendDiag(const std::vector<double>& values);
     void SetBlockIndicesForRow();
+    // B(i, k) for i and k in the same block b starting at s (not checked).
+    double InBlock(int b, int s, int i, int k) const;
+    // Whether the k-th diagonal and dense blocks of m match this matrix's in size and count
+    // (the order in which the kinds alternate is not compared).
+    bool SameBlockLists(const AkSymBlockDiagMatrix& m) const;
     // The values of the diagonal block b / the dense block b (b's kind not checked).
     std::vector<double>& DiagOf(int b) { return diagBlocks[static_cast<std::size_t>(kindIndex[static_cast<std::size_t>(b)])]; }
     const std::vector<double>& DiagOf(int b) const { return diagBlocks[static_cast<std::size_t>(kindIndex[static_cast<std::size_t>(b)])]; }

@@ -11,6 +11,7 @@
 namespace ReVero_820 {
 
 class AkRectMatrix;
+class AkSparseRectMatrix;
 class AkSymBlockDiagMatrix;
 
 // The dense symmetric matrix: the lower triangle packed by rows, element (i, j) with i >= j
@@ -266,6 +267,92 @@ public:
     bool DotLColRowPart(int f, const AkSymMatrix& m, int d, int e, double& out) const;
     bool DotProductLColRowPart(int d, const std::vector<double>& p, int e, int f, int g, double& out) const;
     bool DotProductLBlockColRow(int j, const std::vector<double>& p, int copies, int i, double& out) const;
+
+    // ---- products (see also the interface's products) ----
+    // out = S v for a sparse v (ascending indices with values); out resized to n.
+    bool ComputeSV(const std::vector<int>& idx, const std::vector<double>& val, std::vector<double>& out) const;
+    // This becomes R R' (rows of R) or R' R (columns of R), one block; the allocation result.
+    bool ComputeRByRTrans(const IAkRectMatrix& r);
+    bool ComputeRTransByR(const IAkRectMatrix& r);
+    // out = R~ S R~', R~ the block-diagonal matrix of n / c copies of the r x c matrix R.
+    bool ComputeRDiagSRDiagTrans(const AkRectMatrix& r, AkSymMatrix& out) const;
+    // out = R1' S R2 + R2' S R1 for dense R1, R2 of n rows and the same columns.
+    bool ComputeRSRTrans2(const AkRectMatrix& r1, const AkRectMatrix& r2, AkSymMatrix& out) const;
+    // The same with R1 = M[d .. d+n-1, e .. e+c-1], a block of the lower triangle of M.
+    bool ComputeRSRTrans2(const AkSymMatrix& m, int d, int e, const AkRectMatrix& r, AkSymMatrix& out) const;
+    // This becomes R' T R (m x m), R = P[d .. d+k-1, e .. e+m-1] a block of the lower triangle
+    // of the packed p, T of k rows (plain, diagonal or block-diagonal).
+    bool ComputeRTransSymR(const std::vector<double>& p, int k, int m, int d, int e, const IAkSymMatrix& t);
+    // The same for a block-diagonal T; a refusal clears this matrix (its size kept).
+    bool ComputeRTransBlockDiagR(const std::vector<double>& p, int k, int m, int d, int e,
+                                 const AkSymBlockDiagMatrix& b);
+    // out = D B D, D the diagonal block of S at k of B's order.
+    bool ComputeSSubBSSub(int k, const IAkSymMatrix& b, AkSymMatrix& out) const;
+    // out = C B C', C = S[k .. k+m-1, k+off .. k+off+b-1].
+    bool ComputeSSubBSSub(int k, int m, const IAkSymMatrix& b, int off, AkSymMatrix& out) const;
+    // Updates this augmented matrix of k + 2m + 1 rows with the block-diagonal factor B of m
+    // rows, in the four steps below (false at the first step that refuses).
+    bool AugmentUsingBlockDiagL(int k, int m, const AkSymBlockDiagMatrix& b);
+    bool SubSymVectBlockL(int m, const AkSymBlockDiagMatrix& b);
+    bool SubSymSBlockL(int k, int m, const AkSymBlockDiagMatrix& b);
+    bool SubSymRectTBlockL(int k, int m, const AkSymBlockDiagMatrix& b);
+    bool SubSymBlockLTSBlockL(int k, int m, const AkSymBlockDiagMatrix& b);
+    // out[0 .. m) = S[s .. s+m-1, s .. s+m-1] v; out grown to m.
+    bool SubSymSV(int m, int s, const std::vector<double>& v, std::vector<double>& out) const;
+    // out[0 .. k) = B v and out[0 .. m) = B' v, B = S[r0 .. r0+k-1, c0 .. c0+m-1] in the lower
+    // triangle (c0 + m <= r0 + 1); out grown to the length written.
+    bool SubSymRectV(int k, int m, int r0, int c0, const std::vector<double>& v, std::vector<double>& out) const;
+    bool SubSymRectTV(int k, int m, int r0, int c0, const std::vector<double>& v, std::vector<double>& out) const;
+    // vec[s + i] = sum over k >= i of L(k, i) vec[d + k] (L' x read at d, written at s).
+    bool ComputeVecPartByL(std::vector<double>& vec, int d, int s) const;
+    // The same with x_k read by the increasing-increment walk from d with first step t.
+    bool ComputeVecIIncPartByL(std::vector<double>& vec, int d, int t, int s) const;
+    // out = (S B~)(i, j), B~ = copies of the lower triangle of the block-diagonal B.
+    bool DotProductLBlockDiagColRow(int j, const AkSymBlockDiagMatrix& b, int copies, int i, double& out) const;
+
+    // ---- cross-product accumulation (added to what the matrix holds) ----
+    // S(j, k) += w x_j x_k for k <= j; rows with x_j == 0 skipped; w > 0.
+    bool UpdateXX(const std::vector<double>& x, double w);
+    // The same for a weight of any sign.
+    bool UpdateXXPosNegW(const std::vector<double>& x, double w);
+    // The same over the rows and columns whose bit is set.
+    bool UpdateXXNonRedun(const std::vector<double>& x, const AkBitSet& set, double w);
+    // S += w x x' over the n values of x; zeros are not skipped; nothing checked.
+    void IncrementByVV(const double* x, double w);
+    // S(a, b) += val_i w val_j for every pair with a = idx[i] >= b = idx[j], i, j < m. Every
+    // index is checked before anything is added: one outside [0, n) refuses the record.
+    bool UpdateXXSparse(int m, const std::vector<int>& idx, const std::vector<double>& val, double w);
+    // With off > 0: S(off + idx[i], off + idx[j]) += val_i w val_j for ascending indices,
+    // skipping negative indices and those past the matrix; answers off < n.
+    bool UpdateXXCornerSparse(int m, const std::vector<int>& idx, const std::vector<double>& val, double w,
+                              int off);
+    // The trailing p x p corner += Z' G Z (or Z' diag(g) Z), Z sparse r x p.
+    bool UpdateXXCornerBlock(const AkSparseRectMatrix& z, const AkSymMatrix& g);
+    bool UpdateXXCornerBlock(const AkSparseRectMatrix& z, const std::vector<double>& g);
+    // S += w [A B]' [A B] for dense A (r x p) and B (r x q), p + q = n.
+    bool UpdateXXMat2(const AkRectMatrix& a, const AkRectMatrix& b, double w);
+    // This becomes v v' or v w' + w v' (resized, one block).
+    bool SetToVV(const std::vector<double>& v);
+    bool SetToVW(const std::vector<double>& v, const std::vector<double>& w);
+
+    // ---- sub-matrices and expansion ----
+    // Adds S[s .. s+m-1, s .. s+m-1] into out (m rows).
+    bool ExtractDiagBlock(int s, int m, AkSymMatrix& out) const;
+    // Adds that block, the last row at its columns and the last diagonal element into out
+    // (m + 1 rows); the block may not include the last row.
+    bool ExtractBlockAndLastRow(int s, int m, AkSymMatrix& out) const;
+    // Adds S[r0 .. r0+k-1, c0 .. c0+m-1] (lower triangle) into the k x m matrix r.
+    bool ExtractBlockInLowTriangular(int r0, int c0, int k, int m, AkRectMatrix& r) const;
+    // Appends to h from column col one column per row of [first, last] selected in `in`: the
+    // first m elements of the row, the selected rows zeroed but for a 1 at the row itself,
+    // each column cleaned relative to its norm; marks the rows in `out`, advances col. h must
+    // have more than `last` rows.
+    bool ExtractH(int first, int last, const AkBitSet& in, AkRectMatrix& h, int& col, AkBitSet& out, int m) const;
+    // out (as many rows as the set has bits) receives this matrix at the set positions.
+    void Expand(const AkBitSet& set, AkSymMatrix& out) const;
+    // out = [[S, R'], [R, 0]] for R with n columns, as a packed or a dense matrix.
+    bool ExpandSym(const AkRectMatrix& r, AkSymMatrix& out) const;
+    bool ExpandSymToRect(const AkRectMatrix& r, AkRectMatrix& out) const;
 
 private:
     int nRows;

@@ -1,0 +1,185 @@
+// Record-by-record accumulation of the cross-product matrix X'WX from sparse design rows
+// (AkSymMatrix::UpdateXXSparse: each record touches only the pairs of its non-zero columns)
+// against the dense accumulation a builder would do with the reference BLAS (Debian's
+// libblas3): dsyrk over blocks of 100 weighted dense rows, and dspr, the packed rank-one
+// update, once per record. 10,000 records with 5 non-zeros each, 50 and 200 columns. Each
+// timed iteration starts from a cleared matrix; the dense rows (scaled by the square root of
+// the weight) are prepared once, outside the timing, which favours the reference.
+//
+// Build: cmake --preset release -DAK_BUILD_BENCH=ON && cmake --build build/release --target matrix_crossprod_bench
+// Run:   build/release/bin/matrix_crossprod_bench
+// After the usual table it prints the largest difference between the results and our time
+// divided by each reference's.
+
+#include "statbase/AkSymMatrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+// Fortran interfaces; trailing arguments are the hidden lengths of the character arguments.
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, std::size_t uploLen, std::size_t transLen);
+void dspr_(const char* uplo, const int* n, const double* alpha, const double* x, const int* incx, double* ap,
+           std::size_t uploLen);
+}
+
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+constexpr int kRecords = 10000;
+constexpr int kNonZeros = 5;
+constexpr int kChunk = 100;
+
+struct Design {
+    std::vector<std::vector<int>> idx;
+    std::vector<std::vector<double>> val;
+    std::vector<double> w;
+    std::vector<double> dense;  // kRecords x p, row-major, each row scaled by sqrt(w)
+    std::vector<double> plain;  // the same rows unscaled, for the rank-one updates
+};
+
+const Design& DesignFor(int p) {
+    static std::map<int, Design> cache;
+    auto it = cache.find(p);
+    if (it != cache.end())
+        return it->second;
+    Design d;
+    std::mt19937_64 gen(777u + static_cast<unsigned>(p));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<int> cols(static_cast<std::size_t>(p));
+    for (int c = 0; c < p; ++c)
+        cols[static_cast<std::size_t>(c)] = c;
+    d.dense.assign(static_cast<std::size_t>(kRecords) * p, 0.0);
+    d.plain.assign(static_cast<std::size_t>(kRecords) * p, 0.0);
+    for (int r = 0; r < kRecords; ++r) {
+        std::shuffle(cols.begin(), cols.end(), gen);
+        std::vector<int> idx(cols.begin(), cols.begin() + kNonZeros);
+        std::sort(idx.begin(), idx.end());
+        std::vector<double> val(kNonZeros);
+        for (double& x : val)
+            x = u(gen);
+        const double w = 1.0 + 0.5 * u(gen);
+        for (int t = 0; t < kNonZeros; ++t) {
+            const std::size_t at = static_cast<std::size_t>(r) * p + static_cast<std::size_t>(idx[t]);
+            d.plain[at] = val[t];
+            d.dense[at] = val[t] * std::sqrt(w);
+        }
+        d.idx.push_back(idx);
+        d.val.push_back(val);
+        d.w.push_back(w);
+    }
+    return cache.emplace(p, std::move(d)).first->second;
+}
+
+void Ours(benchmark::State& state, int p) {
+    const Design& d = DesignFor(p);
+    AkSymMatrix s(p, true);
+    for (auto _ : state) {
+        s.Clear();
+        for (int r = 0; r < kRecords; ++r)
+            s.UpdateXXSparse(kNonZeros, d.idx[static_cast<std::size_t>(r)], d.val[static_cast<std::size_t>(r)],
+                             d.w[static_cast<std::size_t>(r)]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Syrk(benchmark::State& state, int p) {
+    const Design& d = DesignFor(p);
+    std::vector<double> c(static_cast<std::size_t>(p) * p);
+    const double one = 1.0;
+    const int k = kChunk;
+    for (auto _ : state) {
+        std::fill(c.begin(), c.end(), 0.0);
+        // The row-major rows are the columns of a p x records matrix A: C += A A'.
+        for (int r = 0; r < kRecords; r += kChunk)
+            dsyrk_("L", "N", &p, &k, &one, d.dense.data() + static_cast<std::size_t>(r) * p, &p, &one, c.data(), &p,
+                   1, 1);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Spr(benchmark::State& state, int p) {
+    const Design& d = DesignFor(p);
+    std::vector<double> ap(AkSymMatrix::PackedSize(p));
+    const int inc = 1;
+    for (auto _ : state) {
+        std::fill(ap.begin(), ap.end(), 0.0);
+        for (int r = 0; r < kRecords; ++r)
+            dspr_("U", &p, &d.w[static_cast<std::size_t>(r)], d.plain.data() + static_cast<std::size_t>(r) * p, &inc,
+                  ap.data(), 1);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Largest difference between our matrix and dsyrk's (its lower triangle, column-major, is
+// the same elements as our packed rows).
+double Difference(int p) {
+    const Design& d = DesignFor(p);
+    AkSymMatrix s(p, true);
+    for (int r = 0; r < kRecords; ++r)
+        s.UpdateXXSparse(kNonZeros, d.idx[static_cast<std::size_t>(r)], d.val[static_cast<std::size_t>(r)],
+                         d.w[static_cast<std::size_t>(r)]);
+    std::vector<double> c(static_cast<std::size_t>(p) * p, 0.0);
+    const double one = 1.0;
+    const int k = kChunk;
+    for (int r = 0; r < kRecords; r += kChunk)
+        dsyrk_("L", "N", &p, &k, &one, d.dense.data() + static_cast<std::size_t>(r) * p, &p, &one, c.data(), &p, 1, 1);
+    double diff = 0.0;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j <= i; ++j)
+            diff = std::max(diff, std::fabs(s.GetElem(i, j) - c[static_cast<std::size_t>(j) * p + i]));
+    return diff;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<int> widths{50, 200};
+    for (int p : widths) {
+        const std::string suffix = "/" + std::to_string(p);
+        benchmark::RegisterBenchmark(("CrossProduct/sparse" + suffix).c_str(), Ours, p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CrossProduct/dsyrk" + suffix).c_str(), Syrk, p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CrossProduct/dspr" + suffix).c_str(), Spr, p)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nResult check, largest |sparse - dsyrk|:");
+    for (int p : widths)
+        std::printf("  p=%d %.3g", p, Difference(p));
+    std::printf("\n\nRatio of the sparse accumulation's time to the dense reference's (below 1: faster)\n");
+    for (int p : widths) {
+        const std::string suffix = "/" + std::to_string(p);
+        auto ours = reporter.times.find("CrossProduct/sparse" + suffix);
+        for (const char* ref : {"dsyrk", "dspr"}) {
+            auto other = reporter.times.find(std::string("CrossProduct/") + ref + suffix);
+            if (ours == reporter.times.end() || other == reporter.times.end() || other->second <= 0.0)
+                continue;
+            std::printf("  %-6s p=%-4d %.3f\n", ref, p, ours->second / other->second);
+        }
+    }
+    return 0;
+}

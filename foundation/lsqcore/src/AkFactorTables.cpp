@@ -1,0 +1,513 @@
+#include "lsqcore/AkFactorTables.h"
+
+#include "lsqcore/AkFactorLevel.h"
+#include "statbase/AkDisplay.h"
+#include "statbase/AkMV.h"
+#include "statbase/AkRectMatrix.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace ReVero_820 {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::Record;
+
+namespace {
+
+const int kInitialBuckets = 89;
+
+// The running-mean update stores a new mean that is negligible against the old one as exactly 0.
+double ZeroIfNegligible(double newMean, double oldMean) {
+    const double eps2 = 2.0 * 2.220446049250313e-16;
+    return std::fabs(newMean) < eps2 * std::fabs(oldMean) ? 0.0 : newMean;
+}
+
+} // namespace
+
+AkFactorTables::AkFactorTables(const std::vector<int>& factors, const std::vector<int>& nCategories,
+                               int freqWeightVar, int dependentVar, int nDependentCategories, int origin,
+                               int offsetVar, double offsetValue, AkConst::AkOffsetType offsetType)
+    : AkFactorCounts(factors, nCategories, freqWeightVar, dependentVar, nDependentCategories, origin, offsetVar,
+                     offsetValue, offsetType),
+      fNModelEffects(0),
+      fNEffects(0),
+      fvCumFactors(1, 0),
+      fvCurrentLevels(fNFactors, 0),
+      fvLevelValid(fNFactors, 0),
+      fvLookupPositions(factors),
+      fRegrWeightVar(-1),
+      fMeanDepVar(-1),
+      fDepMean(AkMV::Missing()),
+      fNCovariates(0),
+      fbCovMeansFinal(false),
+      fTotalFreqWeight(0.0),
+      fTotalRegrWeight(0.0),
+      fSampleSize(0.0),
+      fNCovEffects(0),
+      fMinRecordSizeAll(0) {
+    SetModelEffectFactors({});
+    UpdateMinRecordSize();
+}
+
+AkFactorTables::~AkFactorTables() = default;
+
+void AkFactorTables::UpdateMinRecordSize() {
+    if (fMinRecordSize == INT_MAX) {
+        fMinRecordSizeAll = INT_MAX;
+        return;
+    }
+    int maxVar = std::max(fMinRecordSize - 1, std::max(fRegrWeightVar, fMeanDepVar));
+    bool negative = false;
+    auto take = [&](int v) {
+        maxVar = std::max(maxVar, v);
+        negative = negative || v < 0;
+    };
+    for (int c : fvCovariates)
+        take(c);
+    for (const std::vector<int>& list : fvCovEffectLists) {
+        for (int c : list)
+            take(c);
+    }
+    // A covariate without a record position can never be read: every record is refused.
+    fMinRecordSizeAll = negative ? INT_MAX : maxVar + 1;
+}
+
+void AkFactorTables::AppendFactorEffect(const std::vector<int>& factors, int modelEffect) {
+    const int m = static_cast<int>(factors.size());
+    bool known = true;
+    fvNFactorsInEffect.push_back(m);
+    fvCumFactors.push_back(fvCumFactors.back() + m);
+    for (int f : factors) {
+        const int pos = f >= 0 && f < static_cast<int>(fvPositionMap.size()) ? fvPositionMap[f] : -1;
+        known = known && pos >= 0;
+        fvConcatPositions.push_back(pos);
+    }
+    fvKeys.emplace_back(m);
+    fvTables.push_back(known ? std::make_unique<AkHashtable<int>>(kInitialBuckets) : nullptr);
+    fvEntryLists.emplace_back();
+    fvModelEffectIndices.push_back(modelEffect);
+    fvNParamsPerEffect.push_back(0);
+    fvLocalParamIndices.push_back(0);
+    ++fNEffects;
+}
+
+void AkFactorTables::SetModelEffectFactors(const std::vector<std::vector<int>>& effectFactors) {
+    fvKeys.clear();
+    fvTables.clear();
+    fvEntryLists.clear();
+    fvConcatPositions.clear();
+    fvNFactorsInEffect.clear();
+    fvCumFactors.assign(1, 0);
+    fvLocalEffectIndices.clear();
+    fvModelEffectIndices.clear();
+    fvNParamsPerEffect.clear();
+    fvLocalParamIndices.clear();
+    fNEffects = 0;
+
+    int maxFactor = -1;
+    for (int f : fvFactors)
+        maxFactor = std::max(maxFactor, f);
+    fvPositionMap.assign(maxFactor + 1, -1);
+    for (int i = 0; i < fNFactors; ++i) {
+        if (fvFactors[i] >= 0)
+            fvPositionMap[fvFactors[i]] = i;
+    }
+
+    fvEffectFactors = effectFactors;
+    fNModelEffects = static_cast<int>(effectFactors.size());
+    fvLocalEffectIndices.assign(fNModelEffects, -1);
+    for (int e = 0; e < fNModelEffects; ++e) {
+        if (effectFactors[e].empty())
+            continue;
+        fvLocalEffectIndices[e] = fNEffects;
+        AppendFactorEffect(effectFactors[e], e);
+    }
+    fvLocalParamIndices.assign(fNEffects, 0);
+    fvNParamsPerEffect.assign(fNEffects, 0);
+    fvParamOffsets.assign(fNModelEffects, 0);
+    fvParamIndices.assign(fNModelEffects, 0);
+}
+
+void AkFactorTables::SetCovariates(const std::vector<int>& covariates) {
+    fvCovariates = covariates;
+    fNCovariates = static_cast<int>(covariates.size());
+    fvCovMeans.assign(fNCovariates, 0.0);
+    fvCovMeansResult.clear();
+    fbCovMeansFinal = false;
+    UpdateMinRecordSize();
+}
+
+void AkFactorTables::SetRegrWeightVar(int variable) {
+    fRegrWeightVar = variable;
+    UpdateMinRecordSize();
+}
+
+void AkFactorTables::SetDepVar(int variable) {
+    fMeanDepVar = variable;
+    fDepMean = 0.0;
+    UpdateMinRecordSize();
+}
+
+void AkFactorTables::SetCovarEffects(const std::vector<int>& statIndices,
+                                     const std::vector<std::vector<int>>& covariateLists) {
+    const std::size_t n = std::min<std::size_t>(fNModelEffects, statIndices.size());
+    fvCovStatIndices.assign(statIndices.begin(), statIndices.begin() + n);
+    fvCovEffectLists.clear();
+    for (std::size_t e = 0; e < n && fvCovEffectLists.size() < covariateLists.size(); ++e) {
+        if (fvCovStatIndices[e] >= 0)
+            fvCovEffectLists.push_back(covariateLists[fvCovEffectLists.size()]);
+    }
+    fNCovEffects = static_cast<int>(fvCovEffectLists.size());
+    fvCovEffectMeans.assign(fNCovEffects, 0.0);
+    fvCovEffectSS.assign(fNCovEffects, 0.0);
+    fvCovEffectStddev.assign(fNCovEffects, 0.0);
+    UpdateMinRecordSize();
+}
+
+const AkHashPair<int>* AkFactorTables::LookUp(int j, const int* levels) const {
+    AkHashKey& key = fvKeys[j];
+    const int first = fvCumFactors[j];
+    for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
+        key[k] = levels[fvConcatPositions[first + k]];
+    key.ComputeHashCode();
+    return fvTables[j]->Get(&key);
+}
+
+bool AkFactorTables::StoreCombination(int j) {
+    if (!fvTables[j])
+        return false;
+    if (LookUp(j, fvCurrentLevels.data()) != nullptr)
+        return true;
+    AkHashKey* key = new AkHashKey(fvKeys[j]);
+    int* value = new int(0);
+    const AkHashPair<int>* entry = fvTables[j]->PutEntry(key, value);
+    if (entry == nullptr) {
+        delete key;
+        delete value;
+        return false;
+    }
+    fvEntryLists[j].push_back(entry);
+    return true;
+}
+
+bool AkFactorTables::UpdateAll(const Record& record) {
+    if (record.Size() < fMinRecordSizeAll)
+        return false;
+    const double w = FreqWeight(record);
+
+    bool ok = true;
+    for (int i = 0; i < fNFactors; ++i) {
+        int level;
+        if (AkValidLevel(record[fvFactors[i]], fOrigin, fvNCategories[i], level)) {
+            fvLevelCounts[i][level].first += w;
+            fvLevelCounts[i][level].second += 1.0;
+            fvCurrentLevels[i] = level;
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok)
+        return false;
+    if (fbHasDepCounts) {
+        int level;
+        if (!AkValidLevel(record[fDependentVar], fOrigin, fNDepCategories, level))
+            return false;
+        fvDepCounts[level].first += w;
+        fvDepCounts[level].second += 1.0;
+    }
+
+    bool result = true;
+    for (int j = 0; j < fNEffects; ++j) {
+        if (!StoreCombination(j))
+            result = false;
+    }
+
+    const double oldTotal = fTotalFreqWeight;
+    fTotalFreqWeight += w;
+    fSampleSize += 1.0;
+    const double r = fRegrWeightVar >= 0 ? w * record[fRegrWeightVar] : w;
+    fTotalRegrWeight += r;
+
+    if (fTotalRegrWeight > 0.0) {
+        for (int k = 0; k < fNCovariates; ++k) {
+            const double m = fvCovMeans[k];
+            const double x = record[fvCovariates[k]];
+            fvCovMeans[k] = ZeroIfNegligible(m + (x - m) / fTotalRegrWeight * r, m);
+        }
+    }
+    if (!(w > 0.0))
+        return result;
+
+    const double W = fTotalFreqWeight;
+    for (int j = 0; j < fNCovEffects; ++j) {
+        double p = 1.0;
+        for (int c : fvCovEffectLists[j])
+            p *= record[c];
+        const double mean = fvCovEffectMeans[j];
+        const double d = (w / W) * (p - mean);
+        fvCovEffectMeans[j] = ZeroIfNegligible(mean + d, mean);
+        fvCovEffectSS[j] += (W / w) * d * oldTotal * d;
+        if (W > 1.0)
+            fvCovEffectStddev[j] = std::sqrt(fvCovEffectSS[j] / (W - 1.0));
+    }
+    if (fMeanDepVar >= 0) {
+        const double y = record[fMeanDepVar];
+        fDepMean = ZeroIfNegligible(fDepMean + (w / W) * (y - fDepMean), fDepMean);
+    }
+    return result;
+}
+
+int AkFactorTables::CreateParameterIndices(int first) {
+    int a = first;
+    int s = 0;
+    for (int e = 0; e < fNModelEffects; ++e) {
+        const int j = fvLocalEffectIndices[e];
+        fvParamOffsets[e] = s;
+        if (j < 0) {
+            fvParamIndices[e] = a;
+            ++a;
+            ++s;
+            continue;
+        }
+        std::vector<const AkHashPair<int>*>& entries = fvEntryLists[j];
+        std::sort(entries.begin(), entries.end(), AkHashPairPointerLess());
+        const int n = static_cast<int>(entries.size());
+        for (int k = 0; k < n; ++k)
+            *entries[k]->value = a + k;
+        fvNParamsPerEffect[j] = n;
+        a += n;
+        s += n;
+    }
+    return a;
+}
+
+int AkFactorTables::GetNEffectParameters(int effect) const {
+    if (effect < 0 || effect >= fNModelEffects)
+        return 0;
+    const int j = fvLocalEffectIndices[effect];
+    return j < 0 ? 1 : fvNParamsPerEffect[j];
+}
+
+bool AkFactorTables::GetParameterFactorValues(std::vector<int>& levels, int effect, int k) const {
+    if (effect < 0 || effect >= fNModelEffects)
+        return false;
+    const int j = fvLocalEffectIndices[effect];
+    if (j < 0) {
+        levels.clear();
+        return true;
+    }
+    const std::vector<const AkHashPair<int>*>& entries = fvEntryLists[j];
+    if (k < 0 || k >= static_cast<int>(entries.size()))
+        return false;
+    const AkHashKey& key = *entries[k]->key;
+    levels.resize(key.GetLength());
+    for (int i = 0; i < key.GetLength(); ++i)
+        levels[i] = key[i] + fOrigin;
+    return true;
+}
+
+const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* values, bool& ok) const {
+    ok = true;
+    for (int i = 0; i < fNFactors; ++i)
+        fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
+    for (int j = 0; j < fNEffects; ++j) {
+        int index = -1;
+        if (fvTables[j]) {
+            const int first = fvCumFactors[j];
+            bool valid = true;
+            for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
+                valid = valid && fvLevelValid[fvConcatPositions[first + k]] != 0;
+            if (valid) {
+                const AkHashPair<int>* entry = LookUp(j, fvCurrentLevels.data());
+                if (entry != nullptr)
+                    index = *entry->value;
+            }
+        }
+        if (index < 0)
+            ok = false;
+        fvParamIndices[fvModelEffectIndices[j]] = index;
+    }
+    return fvParamIndices;
+}
+
+const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {
+    GetRowParameterIndices(values, ok);
+    if (ok) {
+        for (int j = 0; j < fNEffects; ++j) {
+            const int e = fvModelEffectIndices[j];
+            fvLocalParamIndices[j] = fvParamIndices[e] - fvParamOffsets[e];
+        }
+    }
+    return fvLocalParamIndices;
+}
+
+int AkFactorTables::GetEffectParameterIndex(int effect, const std::vector<int>& levels) const {
+    if (effect < 0 || effect >= fNModelEffects)
+        return -1;
+    const int j = fvLocalEffectIndices[effect];
+    if (j < 0)
+        return fvParamIndices[effect];
+    if (!fvTables[j] || static_cast<int>(levels.size()) < fNFactors)
+        return -1;
+    const AkHashPair<int>* entry = LookUp(j, levels.data());
+    return entry != nullptr ? *entry->value : -1;
+}
+
+const std::vector<int>& AkFactorTables::GetParameterIndices(const std::vector<int>& levels, bool& ok) const {
+    ok = true;
+    for (int j = 0; j < fNEffects; ++j) {
+        const int e = fvModelEffectIndices[j];
+        const int index = GetEffectParameterIndex(e, levels);
+        if (index < 0)
+            ok = false;
+        fvParamIndices[e] = index;
+    }
+    return fvParamIndices;
+}
+
+int AkFactorTables::GetIncompleteEffectIndex() const {
+    double best = 1.0;
+    int result = -1;
+    for (int j = 0; j < fNEffects; ++j) {
+        double possible = 1.0;
+        bool known = true;
+        const int first = fvCumFactors[j];
+        for (int k = 0; k < fvNFactorsInEffect[j]; ++k) {
+            const int pos = fvConcatPositions[first + k];
+            known = known && pos >= 0;
+            if (known)
+                possible *= GetNActiveCategories(pos);
+        }
+        if (!known || !(possible > 0.0))
+            continue;
+        const double ratio = fvNParamsPerEffect[j] / possible;
+        if (ratio < best) {
+            best = ratio;
+            result = fvModelEffectIndices[j];
+        }
+    }
+    return result;
+}
+
+bool AkFactorTables::FillTables4MainEffects() {
+    bool ok = true;
+    for (int j = 0; j < fNEffects; ++j) {
+        if (fvNFactorsInEffect[j] != 1 || !fvEntryLists[j].empty())
+            continue;
+        if (!fvTables[j]) {
+            ok = false;
+            continue;
+        }
+        const int pos = fvConcatPositions[fvCumFactors[j]];
+        for (int level = 0; level < fvNCategories[pos]; ++level) {
+            fvCurrentLevels[pos] = level;
+            ok = StoreCombination(j) && ok;
+        }
+    }
+    return ok;
+}
+
+int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRectMatrix* cells) {
+    fvEffectFactors.push_back({factorA, factorB});
+    fvLocalEffectIndices.push_back(fNEffects);
+    fvParamIndices.push_back(-1);
+    fvParamOffsets.push_back(0);
+    AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
+    ++fNModelEffects;
+    const int j = fNEffects - 1;
+    if (!fvTables[j])
+        return -1;
+    int count = 0;
+    if (cells != nullptr) {
+        const int posA = fvConcatPositions[fvCumFactors[j]];
+        const int posB = fvConcatPositions[fvCumFactors[j] + 1];
+        for (int i = 0; i < cells->GetNRows(); ++i) {
+            for (int k = 0; k < cells->GetNCols(); ++k) {
+                if (!(cells->GetElem(i, k) > 0.0))
+                    continue;
+                fvCurrentLevels[posA] = k;
+                fvCurrentLevels[posB] = i;
+                if (!StoreCombination(j))
+                    return -1;
+                ++count;
+            }
+        }
+    }
+    fvNParamsPerEffect[j] = count;
+    return count;
+}
+
+int AkFactorTables::AddFactorCovarEffect(int factor, int /*covariate*/, const std::vector<double>* levels) {
+    fvEffectFactors.push_back({factor});
+    fvLocalEffectIndices.push_back(fNEffects);
+    fvParamIndices.push_back(-1);
+    fvParamOffsets.push_back(0);
+    AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
+    ++fNModelEffects;
+    const int j = fNEffects - 1;
+    if (!fvTables[j])
+        return -1;
+    int count = 0;
+    if (levels != nullptr) {
+        const int pos = fvConcatPositions[fvCumFactors[j]];
+        for (int i = 0; i < static_cast<int>(levels->size()); ++i) {
+            if (!((*levels)[i] > 0.0))
+                continue;
+            fvCurrentLevels[pos] = i;
+            if (!StoreCombination(j))
+                return -1;
+            ++count;
+        }
+    }
+    fvNParamsPerEffect[j] = count;
+    return count;
+}
+
+const std::vector<double>& AkFactorTables::GetCovariateMeans() const {
+    if (!fbCovMeansFinal) {
+        fvCovMeansResult = fvCovMeans;
+        if (!(fTotalFreqWeight > 0.0))
+            std::fill(fvCovMeansResult.begin(), fvCovMeansResult.end(), AkMV::Missing());
+        fbCovMeansFinal = true;
+    }
+    return fvCovMeansResult;
+}
+
+void AkFactorTables::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "");
+    DisplayText(1L, "AkFactorTables display start");
+    DisplayI("The number of factors", fNFactors);
+    DisplayI("Index of the frequency weight variable", fFreqWeightVar);
+    DisplayI("Index of the regression weight variable", fRegrWeightVar);
+    DisplayIV("Vector of factor indices", fvFactors);
+    DisplayIV("Vector of factor numbers of categories", fvNCategories);
+    DisplayFactorCounts();
+    DisplayI("Total number of model effects", fNModelEffects);
+    DisplayI("Number of model effects containing factors", fNEffects);
+    DisplayIV("Concatenated list of factors for fNEffects effects", fvConcatPositions);
+    DisplayIV("Number of factors in effects ( fNEffects )", fvNFactorsInEffect);
+    DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", fvCumFactors);
+    DisplayIV("Vector of local factor indices ( max factor index + 1 )", fvPositionMap);
+    DisplayIV("Factor values ( fNFactors )", fvCurrentLevels);
+    DisplayIV("Vector of parameter indices ( fNModelEffects )", fvParamIndices);
+    DisplayIV("Vector of local parameter indices ( fNEffects )", fvLocalParamIndices);
+    DisplayIV("Vector of local effect indices ( fNModelEffects )", fvLocalEffectIndices);
+    DisplayIV("Vector of original model effect indices ( fNEffects )", fvModelEffectIndices);
+    DisplayIV("Vector of number of parameters for each effect ( fNEffects )", fvNParamsPerEffect);
+    DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", fvParamOffsets);
+    DisplayIV("Vector of factor indices in the extracted record", fvLookupPositions);
+    DisplayIV(" Vector of covariate indices in the input record", fvCovariates);
+    DisplayI("Number of covariate indices in the input record", fNCovariates);
+    DisplayDV("Vector of covariate weighted mean", fvCovMeans, false);
+    DisplayB("True if covariate means computed", fbCovMeansFinal);
+    DisplayD("Total frequency weighted count", fTotalFreqWeight);
+    DisplayD("Total regression weighted count", fTotalRegrWeight);
+    DisplayD("Sample size for all valid records", fSampleSize);
+    DisplayText(1L, "AkFactorTables display end");
+    DisplayText(1L, "");
+}
+
+} // namespace ReVero_820
