@@ -543,12 +543,6 @@ void AkSymMatrix::DisplayS() const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Operations built with the later parts of the matrix algebra (repair). Until then each
-// refuses by its result and changes nothing.
-
-bool AkSymMatrix::AdjustOffDiagCorr(double) { return false; }
-
-// ---------------------------------------------------------------------------------------
 // Free helpers
 
 void VecExtract(const std::vector<double>& src, const std::vector<int>& idx, std::vector<double>& dst,

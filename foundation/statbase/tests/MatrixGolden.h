@@ -1,8 +1,9 @@
 #ifndef STATBASE_TESTS_MATRIXGOLDEN_H
 #define STATBASE_TESTS_MATRIXGOLDEN_H
 
-// Reads the matrix reference records made by tools/refgen/matrix_sweep_chol_golden.R:
-// lines "name count v1 v2 ..." with every value as the 16 hex digits of its bit pattern.
+// Reads the matrix reference records made by the tools/refgen scripts (by default those of
+// matrix_sweep_chol_golden.R): lines "name count v1 v2 ..." with every value as the 16 hex
+// digits of its bit pattern.
 
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,9 @@
 
 namespace matrixgolden {
 
-inline std::map<std::string, std::vector<double>> Load() {
+inline std::map<std::string, std::vector<double>> Load(const std::string& file = "matrix_sweep_chol_golden.txt") {
     std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/matrix_sweep_chol_golden.txt");
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')

@@ -143,6 +143,55 @@ public:
     // out = trace(W * S), W the principal block of this at (k, k) of S's order.
     bool TraceOfProductSubMatSym(int k, const IAkSymMatrix& s, double& out) const;
 
+    // ---- redundancy, QR and projections ----
+    // Elements within tol of +1 or -1 become exactly that (nothing when tol <= 0).
+    void CheckForOnes(double tol);
+    // Zeroes column j when its norm is negligible next to 10000 x, else the entries that are
+    // negligible relative to the norm. False when j is not a column.
+    bool ColClean(int j, double x);
+    // The first column with |(i, j)| > tol; -1 for none, a bad row or tol <= 0.
+    int FindFirstNonZeroInRow(int i, double tol) const;
+    // With pivot the first column whose element in row i exceeds tol: every other column c
+    // gains (i, c) times column pivot, then column pivot is zeroed.
+    bool ZeroOutPivotRow(int i, double tol, int& pivot);
+    // Whether row i has exactly one non-zero element among the columns flagged in the set or
+    // beyond its size (column: the first one found).
+    bool IsRowZeroButOne(int i, const AkBitSet& set, int& column) const;
+    // Every element of column j is exactly 0 (false for no rows or a bad j).
+    bool IsColZero(int j) const;
+    // result = the candidate columns that are not the sole non-zero element of some row;
+    // answers how many of them are not entirely zero.
+    int CheckAddColRedundancies(const AkBitSet& candidates, AkBitSet& result) const;
+    // Whether row i extended by ei is factor times row k extended by ek (to 2^-52 relative
+    // to the largest magnitude of row i); factor written only on true.
+    bool IsERowMultipleOfAnother(int i, int k, double ei, double ek, double& factor) const;
+    // The pivot-tolerant Cholesky factorization (tolerance tol^2, the matrix's own diagonal
+    // as reference) of R'R, or of R R' by rows: the number of redundant columns (rows), the
+    // others flagged in kept; -1 when tol < 0.
+    int FindRedundancies(double tol, AkBitSet& kept, bool byRows) const;
+    // The same, answering the non-redundant indices in increasing order and their number.
+    int FindNonRedunIndices(double tol, std::vector<int>& indices, bool byRows) const;
+    // target = the non-redundant columns (rows) of this; answers their number.
+    int ExtractFullRank(double tol, AkRectMatrix& target, std::vector<int>& indices, bool byRows) const;
+    // this x = b for a square matrix by LINPACK's LU factorization when the reciprocal
+    // condition estimate exceeds tol (x untouched otherwise).
+    bool SolveLinearSquare(const std::vector<double>& b, std::vector<double>& x, double tol) const;
+    // A square solve when it succeeds (0), else the least-squares solution through R'R with
+    // redundant components dropped (the number of redundant pivots); -1 when refused.
+    int EstimateLinearGI(const std::vector<double>& b, std::vector<double>& x, double tol) const;
+    // Whether every row of this (linear functions L) is reproduced, to tol relative to its
+    // norm, by H applied to its kept components.
+    bool IsEstimable(const AkRectMatrix& h, const AkBitSet& kept, double tol) const;
+    // Householder QR: this = Q R (this' = Q R when there are fewer rows than columns), Q
+    // orthogonal of order max(rows, cols), R upper triangular of order min(rows, cols) held
+    // through SetElem(k, c) for c >= k. Builds M x M matrices: for small inputs. False (R
+    // and Q partial) when a column to reduce is exactly zero.
+    bool QRDecompositionH(AkSymMatrix& r, AkRectMatrix& q) const;
+    // This (Y) becomes its residuals after projection on the columns of X kept by sweeping
+    // X'X with tol; keptX flags those columns and keptY the columns of Y whose residual sum
+    // of squares still exceeds tol times their own.
+    bool ResidOfOrthProjection(const AkRectMatrix& x, double tol, AkBitSet& keptX, AkBitSet& keptY);
+
 private:
     // Row i of this against the stored elements of row k of a sparse m.
     double DotProductRowSparseRow(int i, const AkSparseRectMatrix& m, int k) const;

@@ -137,7 +137,7 @@ public:
     void DisplayF() const override;
 
     // The one virtual operation this kind adds: off-diagonal elements >= 1 become 1 - a and
-    // those <= -1 become -(1 - a).
+    // those <= -1 become -(1 - a). False (nothing changed) unless 0 <= a < 1.
     virtual bool AdjustOffDiagCorr(double a);
 
     // ---- sizing and block layout ----
@@ -353,6 +353,33 @@ public:
     // out = [[S, R'], [R, 0]] for R with n columns, as a packed or a dense matrix.
     bool ExpandSym(const AkRectMatrix& r, AkSymMatrix& out) const;
     bool ExpandSymToRect(const AkRectMatrix& r, AkRectMatrix& out) const;
+
+    // ---- indefinite systems and positive-definite repair (b must hold n values; x is
+    // untouched when a solve answers false) ----
+    // S x = b for an indefinite, possibly singular S: the rows kept by a pivot-tolerant
+    // factorization of S'S (pivot above 2 tol times its diagonal) are solved by the
+    // symmetric indefinite factorization, the others get 0. False when tol < 0, n == 0, no
+    // row is kept or the reduced system is exactly singular.
+    bool SolveIndefinite(double tol, const std::vector<double>& b, std::vector<double>& x) const;
+    // S x = b over the rows and columns flagged in `use` (rows beyond its size included)
+    // that are not zero over the flagged columns; 0 elsewhere.
+    bool SolveIndefinite(const AkBitSet& use, const std::vector<double>& b, std::vector<double>& x) const;
+    // A generalized-inverse solution through the normal equations S'S x = S b.
+    bool SolveIndefiniteGI(double tol, const std::vector<double>& b, std::vector<double>& x) const;
+    // Adds the smallest ridge (found by growth and bisection to relative width 2 tol) that
+    // lets the pivot-tolerant Cholesky factorization accept every pivot, plus 1% of the
+    // largest diagonal element, and rescales so that a unit first diagonal stays 1. Answers
+    // the number of factorizations tried (1 and nothing changed for a matrix that needs no
+    // ridge); -1 when n < 2, -2 when tol is not positive, -3 when an element is not finite,
+    // -4 when no ridge was settled within 1000 factorizations (the matrix is then
+    // unchanged).
+    int TransformToPositiveDefinite(double tol, bool& changed, double& ridge);
+    // sqrt(v'S v) computed without overflow: 0 for a v of another length or a form that is
+    // not positive, the missing value when the result overflows.
+    double SquareRootVSV(const std::vector<double>& v) const;
+    // Diagonal elements <= 0, or whose ratio to the largest is <= tol, become the largest.
+    // False (nothing changed) when tol < 0 or no diagonal element is positive.
+    bool ReplaceDiagZeroes(double tol);
 
 private:
     int nRows;
