@@ -364,31 +364,6 @@ bool AkSymMatrix::ExtractBlockInLowTriangular(int r0, int c0, int k, int m, AkRe
     return true;
 }
 
-namespace {
-
-// Column j of h cleaned relative to its norm nu, with t = x * 10000: a column whose norm is
-// negligible next to t is zeroed; otherwise each entry e is scaled by 1/nu, set to 0 when the
-// scaled value is negligible next to t, and else restored.
-void CleanColumn(AkRectMatrix& h, int j, double x) {
-    const double t = x * 10000.0;
-    const double nu = h.ColNorm(j);
-    const int rows = h.GetNRows(), cols = h.GetNCols();
-    double* col = h.AsVector().data() + j;
-    if (AkMathFun::QLReps(nu, t)) {
-        for (int r = 0; r < rows; ++r)
-            col[static_cast<Index>(r) * cols] = 0.0;
-        return;
-    }
-    const double inv = 1.0 / nu;
-    for (int r = 0; r < rows; ++r) {
-        double& e = col[static_cast<Index>(r) * cols];
-        const double scaled = e * inv;
-        e = AkMathFun::QLReps(scaled, t) ? 0.0 : scaled * nu;
-    }
-}
-
-} // namespace
-
 bool AkSymMatrix::ExtractH(int first, int last, const AkBitSet& in, AkRectMatrix& h, int& col, AkBitSet& out,
                            int m) const {
     const int n = nRows;
@@ -420,7 +395,7 @@ bool AkSymMatrix::ExtractH(int first, int last, const AkBitSet& in, AkRectMatrix
                 h.SetElem(k, col + c++, 1.0);
         }
         for (int q = col; q < j; ++q)
-            CleanColumn(h, q, static_cast<double>(n) * 10000.0);
+            h.ColClean(q, static_cast<double>(n) * 10000.0);
     }
     col = j;
     return true;
