@@ -21,51 +21,6 @@ constexpr double kE = 2.718281828459045;
 
 double Missing() { return AkMV::Missing(); }
 
-// Products with a Cholesky factor held in the packed lower triangle of an AkSymMatrix
-// (element (i, j), j <= i, at i(i+1)/2 + j).
-
-// Stands in for AkSymMatrix::ComputeLV (still a stub): out = L v.
-void LowerTimesVector(const AkSymMatrix& l, const std::vector<double>& v, std::vector<double>& out) {
-    const int n = l.GetNRows();
-    const std::vector<double>& a = l.AsVectorConst();
-    out.resize(n);
-    for (int i = 0; i < n; ++i) {
-        const std::size_t ri = AkSymMatrix::PackedIndex(i, 0);
-        double s = 0.0;
-        for (int j = 0; j <= i; ++j)
-            s += a[ri + j] * v[j];
-        out[i] = s;
-    }
-}
-
-// Stands in for AkSymMatrix::ComputeLSLTrans (still a stub): out = L S L', S symmetric of the
-// same order; work holds the n x n product L S.
-void CongruentTransform(const AkSymMatrix& l, const AkSymMatrix& s, AkSymMatrix& out, std::vector<double>& work) {
-    const int n = l.GetNRows();
-    const std::vector<double>& a = l.AsVectorConst();
-    work.assign(static_cast<std::size_t>(n) * n, 0.0);
-    for (int i = 0; i < n; ++i) {
-        const std::size_t ri = AkSymMatrix::PackedIndex(i, 0);
-        for (int c = 0; c < n; ++c) {
-            double v = 0.0;
-            for (int k = 0; k <= i; ++k)
-                v += a[ri + k] * s.GetElem(k, c);
-            work[static_cast<std::size_t>(i) * n + c] = v;
-        }
-    }
-    if (out.GetNRows() != n)
-        out.SetNRows(n, false);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            const std::size_t rj = AkSymMatrix::PackedIndex(j, 0);
-            double v = 0.0;
-            for (int k = 0; k <= j; ++k)
-                v += work[static_cast<std::size_t>(i) * n + k] * a[rj + k];
-            out.SetElem(i, j, v);
-        }
-    }
-}
-
 void SetIdentity(AkSymMatrix& m, int n) {
     m.SetNRows(n, true);
     for (int i = 0; i < n; ++i)
@@ -297,7 +252,8 @@ bool AkRandomValues::GetRandom(std::vector<double>& out) {
     fZ.resize(n);
     for (int i = 0; i < n; ++i)
         fZ[i] = RVSNor();
-    LowerTimesVector(fCovChol, fZ, fWork);
+    if (!fCovChol.ComputeLV(fZ, fWork))
+        return false;
     for (int i = 0; i < n; ++i)
         out[i] = fSqrtS * fWork[i] + fMeans[i];
     return true;
@@ -325,8 +281,7 @@ bool AkRandomValues::GetRandom(AkSymMatrix& out) {
     }
     fTT = fT;
     fTT.LTLLTrans();
-    CongruentTransform(fmWishartChol, fTT, out, fWork);
-    return true;
+    return fTT.ComputeLSLTrans(fmWishartChol, out);
 }
 
 double AkRandomValues::RVUni(double a, double b) {
