@@ -26,6 +26,7 @@
 #endif
 
 #include "DisplayCapture.h"
+#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
@@ -74,29 +75,12 @@ private:
     int m_trueFrom;
 };
 
-// A host's record source over a table of one-field rows, reading one record ahead.
-class TableSource : public MultiPassRecordIter {
-public:
-    explicit TableSource(std::vector<double> values) : m_values(std::move(values)), m_record(1) {}
-    bool HasMore() const override { return m_next < m_values.size(); }
-    Record* Next() override {
-        if (!HasMore()) return nullptr;
-        m_record[0] = m_values[m_next++];
-        return &m_record;
-    }
-    int GetFailReason() const override { return HasMore() ? 0 : 1; }
-    int NewPass() override {
-        ++passesStarted;
-        m_next = 0;
-        return GetFailReason();
-    }
-    int passesStarted = 0;
-
-private:
-    std::vector<double> m_values;
-    std::size_t m_next = 0;
-    Record m_record;
-};
+// A host's record source over a table of one-field rows.
+aktest::VectorRecordSource TableSource(const std::vector<double>& values) {
+    aktest::VectorRecordSource source;
+    for (double v : values) source.Add({v});
+    return source;
+}
 
 // Keeps what the builder reported after each pass.
 class RecordingListener : public ProgressListener {
@@ -243,10 +227,10 @@ TEST(ComponentProtocol, BuildMakesTwoPassesAndReportsEachThroughTheListener) {
     RecordingListener listener;
     builder->SetProgressListener(&listener);
     builder->SetProgressListener(nullptr);  // ignored: the listener stays
-    TableSource source({2, 4, 4, 4, 5, 5, 7, 9});
+    auto source = TableSource({2, 4, 4, 4, 5, 5, 7, 9});
     ASSERT_TRUE(builder->BuildModel(source, nullptr).IsOK());
     EXPECT_TRUE(builder->IsModelBuilt());
-    EXPECT_EQ(source.passesStarted, 1);  // NewPass before the second pass only
+    EXPECT_EQ(source.PassCount(), 1);  // NewPass before the second pass only
 
     // Mean 5; sum of squared deviations 32 over 7 degrees of freedom.
     ASSERT_EQ(listener.iterations, (std::vector<int>{1, 2}));
@@ -266,7 +250,7 @@ TEST(ComponentProtocol, BuildMakesTwoPassesAndReportsEachThroughTheListener) {
 
 TEST(ComponentProtocol, EmptyTrainingSourceIsAnErrorAndBuildsNothing) {
     std::unique_ptr<IAkAlgorithm> builder = NewBuilder();
-    TableSource empty({});
+    auto empty = TableSource({});
     const AkStatus s = builder->BuildModel(empty, nullptr);
     EXPECT_TRUE(s.IsError());
     EXPECT_EQ(s.GetErrorCode(), 1001);
@@ -279,7 +263,7 @@ TEST(ComponentProtocol, HostCancelStopsTheBuildWithErrorOneAndStaysCancelled) {
     ScriptedCancel cancel(3);  // true at the third poll, during the first pass
     builder->SetCancelPtr(&cancel);
     builder->SetCancelPtr(nullptr);  // ignored: the cancel object stays
-    TableSource source({1, 2, 3, 4, 5});
+    auto source = TableSource({1, 2, 3, 4, 5});
     AkStatus s = builder->BuildModel(source, nullptr);
     EXPECT_TRUE(s.IsError());
     EXPECT_EQ(s.GetErrorCode(), 1);
@@ -295,7 +279,7 @@ TEST(ComponentProtocol, CancelMarksTheBuilderWithoutAskingTheHost) {
     ScriptedCancel never;
     builder->SetCancelPtr(&never);
     builder->Cancel();
-    TableSource source({1, 2, 3});
+    auto source = TableSource({1, 2, 3});
     const AkStatus s = builder->BuildModel(source, nullptr);
     EXPECT_EQ(s.GetErrorCode(), 1);
     EXPECT_TRUE(s.IsError());
@@ -306,7 +290,7 @@ TEST(ComponentProtocol, ExportWritesThePMMLDocumentAndStopsWhenCancelled) {
     std::unique_ptr<IAkAlgorithm> builder = NewBuilder();
     ScriptedCancel cancel(8);  // the build polls six times, the export before its field and after
     builder->SetCancelPtr(&cancel);
-    TableSource source({1, 2, 3});
+    auto source = TableSource({1, 2, 3});
     ASSERT_TRUE(builder->BuildModel(source, nullptr).IsOK());
     ASSERT_EQ(cancel.getCalls, 6);  // one poll per record and pass
     std::ostringstream out;
@@ -315,7 +299,7 @@ TEST(ComponentProtocol, ExportWritesThePMMLDocumentAndStopsWhenCancelled) {
     EXPECT_TRUE(out.str().empty());
 
     std::unique_ptr<IAkAlgorithm> other = NewBuilder();
-    TableSource again({1, 2, 3});
+    auto again = TableSource({1, 2, 3});
     ASSERT_TRUE(other->BuildModel(again, nullptr).IsOK());
     AkApplicInfo4XML info;
     info.fAppName = "host";
