@@ -3,11 +3,13 @@
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
+#include "statbase/Blas1.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <limits>
 
 namespace ReVero_820 {
 
@@ -241,13 +243,10 @@ void AkOptimizer::CheckForConvergence() {
             stoppingCriteria.push_back(CONV_OBJECTIVE_AND_PARAMETER);
     }
     if (wanted(CONV_HESSIAN)) {
-        double m = 0.0;
-        for (int i = 0; i < nParams && U(i) < gradient.size(); ++i) {
-            double t = 0.0;
-            for (int j = 0; j < nParams && U(j) < gradient.size(); ++j)
-                t += hessianInverse->GetElem(i, j) * gradient[U(j)];
-            m += gradient[U(i)] * t;
-        }
+        // g'H^-1 g; a gradient of another length than the inverse's order never passes.
+        double m = std::numeric_limits<double>::quiet_NaN();
+        if (gradient.size() == U(hessianInverse->GetNRows()))
+            m = hessianInverse->ComputeVSV(gradient);
         if (params->hessianConvType == CONV_RELATIVE)
             m /= AkMathFun::ReplaceIfSmall(std::fabs(objective), tol);
         if (m < params->tolHessian) {
@@ -324,9 +323,10 @@ AkStatus AkOptimizer::StepHalving(bool afterLineSearch) {
             break;
         }
         stepLength = afterLineSearch ? lineSearch->CompLSStepHalving() : 0.5 * stepLength;
-        std::vector<double>& x = *estimates;
-        for (int i = 0; i < nParams; ++i)
-            x[U(i)] = stepStart[U(i)] + stepLength * searchDir[U(i)];
+        // estimates = stepStart + stepLength * searchDir
+        double* x = estimates->data();
+        Blas1::DCopy(nParams, stepStart.data(), 1, x, 1);
+        Blas1::Daxpy(nParams, stepLength, searchDir.data(), 1, x, 1);
     }
     if (!satisfied && halvings > 0)
         status = AkStatus(kConstraintsViolated, false);
