@@ -125,12 +125,13 @@ AkStatus AkOptimActiveSet::SetActiveMatVec() {
 // the packed triangle of rFactor. With more active constraints than parameters only the first n
 // normals are factored (the remaining multipliers are 0).
 AkStatus AkOptimActiveSet::ComputeProjectionMat() {
-    if (!nullBasis.Resize(0, 0))
-        return status = AkStatus(kNoStorage, false);
-    if (nActive <= 0)
-        return status;
     const int n = nParams;
     const int k = nActive;
+    // Without a null space Z is empty; otherwise it is overwritten below in the storage it has.
+    if ((k <= 0 || k >= n) && !nullBasis.Resize(0, 0))
+        return status = AkStatus(kNoStorage, false);
+    if (k <= 0)
+        return status;
     const int p = std::min(n, k);
     if (p < k) {
         if (!activeMatrixT.CopyRows(activeMatrix, 0, p))

@@ -412,6 +412,48 @@ TEST(AkOptimActiveSet, AllParametersHeldByConstraintsConvergesAtOnce) {
     EXPECT_NEAR(opt.GetLagrangeMultipliers()[1], 2.0, 1e-12);
 }
 
+TEST(AkOptimActiveSet, MoreActiveConstraintsThanParametersFactorTheFirstN) {
+    // At the vertex (0, 0) x1 >= 0, x2 >= 0 and x1 + x2 >= 0 are all active (k = 3 > n = 2).
+    // The first two normals span the plane: their multipliers are the gradient (2, 2), the
+    // third one's is 0, and all pass, so the run converges without an iteration.
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
+    p.a = {{1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}};
+    p.b = {0.0, 0.0, 0.0};
+    AkOptimParams params;
+    std::vector<double> x{0.0, 0.0};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    EXPECT_EQ(opt.GetNIterations(), 0);
+    EXPECT_EQ(opt.GetActiveSet().InSet(), 3);
+    ASSERT_EQ(opt.GetLagrangeMultipliers().size(), 3u);
+    EXPECT_NEAR(opt.GetLagrangeMultipliers()[0], 2.0, 1e-12);
+    EXPECT_NEAR(opt.GetLagrangeMultipliers()[1], 2.0, 1e-12);
+    EXPECT_EQ(opt.GetLagrangeMultipliers()[2], 0.0);
+}
+
+TEST(AkOptimActiveSet, LinearlyDependentActiveConstraintsAre501) {
+    // x1 >= 0 and 2 x1 >= 0 are both active at (0, 0.5): the Householder QR of their normals
+    // meets a zero column. Treating the pair as two independent constraints would hold x2 as
+    // well and report (0, 0.5) as converged, while the minimum of (x1 + 2)^2 + (x2 - 1)^2
+    // there lies at (0, 1).
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] + 2) * (x[0] + 2) + (x[1] - 1) * (x[1] - 1); };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 2), 2 * (x[1] - 1)}; };
+    p.a = {{1.0, 0.0}, {2.0, 0.0}};
+    p.b = {0.0, 0.0};
+    AkOptimParams params;
+    std::vector<double> x{0.0, 0.5};
+    Handler h(p, x);
+    AkOptimActiveSet opt(&h, &h, x, params);
+    const auto st = opt.Estimate();
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), 501);
+    EXPECT_EQ(opt.GetActiveSet().InSet(), 2);
+}
+
 TEST(AkOptimActiveSet, TwoConstraintsReachedAtTheSameStepBothBlock) {
     // From (1, 1) towards (-1, -1): x1 >= 0 and x2 >= 0 are both reached at step 0.5.
     Problem p = ConstrainedQuadratic();
