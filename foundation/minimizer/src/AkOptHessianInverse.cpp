@@ -1,5 +1,7 @@
 #include "minimizer/AkOptHessianInverse.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/Blas1.h"
 
 #include <cstddef>
@@ -9,10 +11,7 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
-} // namespace
+using namespace optim;
 
 // ---------------------------------------------------------------------------------------
 // Quasi-Newton

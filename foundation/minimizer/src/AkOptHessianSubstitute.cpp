@@ -1,5 +1,7 @@
 #include "minimizer/AkOptHessianSubstitute.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/Blas1.h"
 #include "statbase/AkMathFun.h"
 
@@ -11,11 +13,11 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
+using namespace optim;
+
 namespace {
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
+// Consecutive skipped BFGS updates after which the inverse substitute restarts.
 constexpr int kMaxSkips = 5;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
 } // namespace
 
 AkOptHessianSubstitute::AkOptHessianSubstitute(int nParams, AkHessianInvSubstMethod m, double curvatureTolerance,

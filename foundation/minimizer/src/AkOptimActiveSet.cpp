@@ -1,5 +1,7 @@
 #include "minimizer/AkOptimActiveSet.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 #include "statbase/Blas1.h"
 
@@ -12,21 +14,13 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
-constexpr double kNoLimit = 1e8;
-constexpr int kMaxNotPD = 5;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
+using namespace optim;
 
-const char* HessianMethodText(int m) {
-    switch (m) {
-    case HESSIAN_FISHER_SCORING: return "Fisher scoring";
-    case HESSIAN_NEWTON_RAPHSON: return "Newton-Raphson method";
-    case HESSIAN_HYBRID: return "Hybrid of Fisher and Newton-Raphson";
-    default: return "";
-    }
-}
+namespace {
+// The step limit of a constraint that does not limit the step.
+constexpr double kNoLimit = 1e8;
+// Consecutive iterations with a Hessian not positive definite that stop the run.
+constexpr int kMaxNotPD = 5;
 } // namespace
 
 AkOptimActiveSet::AkOptimActiveSet(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
@@ -371,19 +365,7 @@ void AkOptimActiveSet::Display() const {
     DisplayText(1, "AkOptimActiveSet display start.");
     DisplayI("Number of estimated parameters:", nParams);
     DisplayI("Number of active constraints:", nActive);
-    DisplayDV("Vector of estimated parameters:", *estimates, false);
-    DisplayD("Objective function value:", objective);
-    DisplayDV("Vector of gradient value:", gradient, false);
-    DisplayDV("Vector of search direction value:", searchDir, false);
-    DisplayText(1, "Hessian matrix");
-    hessian->Display();
-    DisplayText(1, "Inverse of Hessian");
-    hessianInverse->Display();
-    DisplayI("Iteration number of active set:", nIterations);
-    DisplayI("Iteration number of line search:", nLineSearchIter);
-    DisplayD("Step length value:", stepLength);
-    DisplayD("Maximum step length value:", maxStepLength);
-    DisplayS("Method of computing Hessian for hybrid technique:", HessianMethodText(currentHessianMethod));
+    DisplayIterationState("Iteration number of active set:");
     DisplayText(1, "AkOptimActiveSet display end.");
 }
 

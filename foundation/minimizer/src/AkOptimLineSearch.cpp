@@ -1,5 +1,7 @@
 #include "minimizer/AkOptimLineSearch.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
@@ -15,9 +17,7 @@ using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-}
+using namespace optim;
 
 AkOptimLineSearch::AkOptimLineSearch(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                      const AkOptimParams& p, std::vector<double>& est, int nParams)

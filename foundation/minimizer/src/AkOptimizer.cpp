@@ -1,5 +1,7 @@
 #include "minimizer/AkOptimizer.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
@@ -18,15 +20,11 @@ using AkCommon_820::AkStatus;
 using AkCommon_820::AkWarnings;
 using namespace AkConst;
 
+using namespace optim;
+
 namespace {
-constexpr long kCancelled = 1;
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
-constexpr long kConstraintsViolated = 504;
-constexpr long kIterationLimit = 505;
 // The running maximum of the parameter criterion starts at the smallest normal double.
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
 } // namespace
 
 AkOptimizer::AkOptimizer(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
@@ -125,8 +123,34 @@ void AkOptimizer::GetValues4OptimTechTrans(double& previousObjective, std::vecto
 
 void AkOptimizer::Display() const { AkDisplay_820::DisplayText(1, "This is the base class AkOptimizer"); }
 
+void AkOptimizer::DisplayIterationState(const char* iterationLabel) const {
+    using namespace AkDisplay_820;
+    DisplayDV("Vector of estimated parameters:", *estimates, false);
+    DisplayD("Objective function value:", objective);
+    DisplayDV("Vector of gradient value:", gradient, false);
+    DisplayDV("Vector of search direction value:", searchDir, false);
+    DisplayText(1, "Hessian matrix");
+    hessian->Display();
+    DisplayText(1, "Inverse of Hessian");
+    hessianInverse->Display();
+    DisplayI(iterationLabel, nIterations);
+    DisplayI("Iteration number of line search:", nLineSearchIter);
+    DisplayD("Step length value:", stepLength);
+    DisplayD("Maximum step length value:", maxStepLength);
+    const char* method = optim::HessianMethodName(currentHessianMethod);
+    DisplayS("Method of computing Hessian for hybrid technique:", method != nullptr ? method : "");
+}
+
 double AkOptimizer::ClampObjective(double f) const {
     return (params->nonNegativeObjective && f < 0.0) ? 0.0 : f;
+}
+
+AkStatus AkOptimizer::ReadObjective() {
+    const double f = accumStats->GetLL();
+    if (AkMV::IsMissing(f))
+        return status = AkStatus(kComputationFailed, false);
+    objective = ClampObjective(f);
+    return status;
 }
 
 bool AkOptimizer::HybridSwitch() const {
@@ -153,10 +177,8 @@ AkStatus AkOptimizer::ComputeFuncGradHess(bool full) {
         status = dataHandler->ComputeStatsForOptimizer(request);
         if (status.IsError())
             return status;
-        const double f = accumStats->GetLL();
-        if (AkMV::IsMissing(f))
-            return status = AkStatus(kComputationFailed, false);
-        objective = ClampObjective(f);
+        if (ReadObjective().IsError())
+            return status;
         gradient = accumStats->GetGradient();
         if (newton) {
             accumStats->GetHessian(*hessian);
