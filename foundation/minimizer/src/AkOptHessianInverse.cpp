@@ -1,6 +1,9 @@
 #include "minimizer/AkOptHessianInverse.h"
 
-#include <cmath>
+#include "AkOptimInternal.h"
+
+#include "statbase/Blas1.h"
+
 #include <cstddef>
 
 namespace ReVero_820 {
@@ -8,10 +11,7 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
-} // namespace
+using namespace optim;
 
 // ---------------------------------------------------------------------------------------
 // Quasi-Newton
@@ -58,21 +58,6 @@ bool AkOptHessInvForNewtonBase::Invert(const AkSymMatrix& hessian, AkSymMatrix& 
     return true;
 }
 
-bool AkOptHessInvForNewtonBase::ReplaceDiagZeroes(AkSymMatrix& inverse) const {
-    const int n = inverse.GetNRows();
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        largest = std::fmax(largest, inverse.GetElem(i, i));
-    if (!(largest > 0.0))
-        return false;
-    const double tiny = tolerance * largest;
-    for (int i = 0; i < n; ++i) {
-        if (!(inverse.GetElem(i, i) > tiny))
-            inverse.SetElem(i, i, largest);
-    }
-    return true;
-}
-
 AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& inverse, unsigned retryRequest,
                                             const AkBitSet* bound, bool& allAccepted) {
     AkStatus status;
@@ -100,7 +85,7 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
         allAccepted = true;
         return status;
     }
-    if (!ReplaceDiagZeroes(inverse)) {
+    if (!inverse.ReplaceDiagZeroes(tolerance)) {
         inverse.Clear();
         inverse.AddToDiagonal(1.0);
     }
@@ -153,25 +138,20 @@ AkStatus AkOptSearchDirection::ComputeSearchDirectionMul(const AkSymMatrix& inve
                                                          std::vector<double>& direction) {
     const int n = inverse.GetNRows();
     direction.resize(gradient.size());
-    if (n < 0 || gradient.size() != U(n))
+    if (n < 0 || gradient.size() != U(n) || !inverse.ComputeSV(gradient, direction))
         return AkStatus(kComputationFailed, false);
-    for (int i = 0; i < n; ++i) {
-        double t = 0.0;
-        for (int j = 0; j < n; ++j)
-            t += inverse.GetElem(i, j) * gradient[U(j)];
-        direction[U(i)] = -t;
-    }
+    Blas1::DScal(n, -1.0, direction.data(), 1);
     return AkStatus();
 }
 
 AkStatus AkOptSearchDirection::ComputeSearchDirectionSolve(const AkSymMatrix& factor,
                                                            const std::vector<double>& gradient,
                                                            std::vector<double>& direction) {
-    direction.resize(gradient.size());
-    std::vector<double> b(gradient.size());
-    for (std::size_t i = 0; i < gradient.size(); ++i)
-        b[i] = -gradient[i];
-    if (factor.LTSubstitute(b, direction) < 0)
+    // -gradient is formed in the direction itself, which the substitution then solves in place.
+    if (&direction != &gradient)
+        direction = gradient;
+    Blas1::DScal(static_cast<int>(direction.size()), -1.0, direction.data(), 1);
+    if (factor.LTSubstitute(direction, direction) < 0)
         return AkStatus(kComputationFailed, false);
     return AkStatus();
 }

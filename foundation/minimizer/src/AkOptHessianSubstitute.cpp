@@ -1,5 +1,7 @@
 #include "minimizer/AkOptHessianSubstitute.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/Blas1.h"
 #include "statbase/AkMathFun.h"
 
@@ -11,11 +13,11 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
+using namespace optim;
+
 namespace {
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
+// Consecutive skipped BFGS updates after which the inverse substitute restarts.
 constexpr int kMaxSkips = 5;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
 } // namespace
 
 AkOptHessianSubstitute::AkOptHessianSubstitute(int nParams, AkHessianInvSubstMethod m, double curvatureTolerance,
@@ -27,16 +29,19 @@ AkOptHessianSubstitute::AkOptHessianSubstitute(int nParams, AkHessianInvSubstMet
       curvatureTol(curvatureTolerance),
       computationTol(computationTolerance),
       skipCount(0),
-      hy(U(n), 0.0),
       u(U(n), 0.0),
       w(U(n), 0.0),
       rotC(U(n), 0.0),
       rotS(U(n), 0.0),
       status() {
-    if (method == SUBST_BFGS) {
-        if (!rWork.Resize(n, n) || !rhWork.Resize(n, n))
-            status = AkStatus(kNoStorage, false);
-    }
+    // The work matrices of the direct updates are sized once here; the products below reuse them.
+    bool ok = true;
+    if (method == SUBST_DFP)
+        ok = ssWork.SetNRows(n, true) && yyWork.SetNRows(n, true) && hyyhWork.SetNRows(n, true);
+    else if (method == SUBST_BFGS)
+        ok = ssWork.SetNRows(n, true) && rWork.Resize(n, n) && bfgsWork.SetNRows(n, true);
+    if (!ok)
+        status = AkStatus(kNoStorage, false);
 }
 
 double AkOptHessianSubstitute::Floor(double x) const { return AkMathFun::ReplaceIfSmall(x, computationTol); }
@@ -51,12 +56,16 @@ void AkOptHessianSubstitute::SetIdentity(AkSymMatrix& m) {
     m.AddToDiagonal(1.0);
 }
 
-void AkOptHessianSubstitute::KeepFirstPositive(AkSymMatrix& factor) {
+AkStatus AkOptHessianSubstitute::UpdateAndDowndate(AkSymMatrix& factor) {
+    if (!factor.LTCholUpdateR1(u, rotC, rotS))
+        return AkStatus(kComputationFailed, false);
+    // A factor whose first stored element came out negative is negated as a whole.
     std::vector<double>& p = factor.AsVector();
-    if (!p.empty() && p[0] < 0.0) {
-        for (double& v : p)
-            v = -v;
-    }
+    if (!p.empty() && p[0] < 0.0)
+        Blas1::DScal(static_cast<int>(p.size()), -1.0, p.data(), 1);
+    if (!factor.LTCholDowndate(w, rotC, rotS, false))
+        return AkStatus(kComputationFailed, false);
+    return AkStatus();
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessSubst(const std::vector<double>& x, const std::vector<double>& xPrev,
@@ -88,33 +97,24 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDFP(AkSymMatrix& h) {
         SetIdentity(h);
         return AkStatus();
     }
-    // H y, and q = y'H y; H Y H = (H y)(H y)'.
-    for (int i = 0; i < n; ++i) {
-        double t = 0.0;
-        for (int j = 0; j < n; ++j)
-            t += h.GetElem(i, j) * y[U(j)];
-        hy[U(i)] = t;
-    }
-    const double q = Blas1::DDot(n, y.data(), 1, hy.data(), 1);
+    // q = y'H y; S = s s'; Y = y y'; P = H Y H.
+    const double q = h.ComputeVSV(y);
+    if (!ssWork.SetToVV(s) || !yyWork.SetToVV(y) || !h.ComputeGSG(yyWork, hyyhWork))
+        return AkStatus(kComputationFailed, false);
     const double rr = Floor(r);
     const double qq = Floor(q);
-    std::vector<double>& p = h.AsVector();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            double& e = p[AkSymMatrix::PackedIndex(i, j)];
-            e = e + s[U(i)] * s[U(j)] / rr - hy[U(i)] * hy[U(j)] / qq;
-        }
-    }
+    // H + S / r - P / q, element by element over the packed triangles.
+    std::vector<double>& e = h.AsVector();
+    const std::vector<double>& ss = ssWork.AsVectorConst();
+    const std::vector<double>& pp = hyyhWork.AsVectorConst();
+    for (std::size_t k = 0; k < e.size(); ++k)
+        e[k] = e[k] + ss[k] / rr - pp[k] / qq;
     return AkStatus();
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
     if (s.size() != y.size() || h.GetNRows() != n)
         return AkStatus(kComputationFailed, false);
-    if (rWork.GetNRows() != n || rWork.GetNCols() != n) {
-        if (!rWork.Resize(n, n) || !rhWork.Resize(n, n))
-            return AkStatus(kNoStorage, false);
-    }
     double r = 0.0;
     if (CurvatureFails(r)) {
         if (++skipCount >= kMaxSkips) {
@@ -124,32 +124,19 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
         return AkStatus();
     }
     skipCount = 0;
+    if (!ssWork.SetToVV(s))
+        return AkStatus(kComputationFailed, false);
     const double rho = 1.0 / Floor(r);
-    // R = I - rho s y'
-    double* rr = rWork.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j)
-            rr[U(i) * U(n) + U(j)] = (i == j ? 1.0 : 0.0) - rho * s[U(i)] * y[U(j)];
-    }
-    // R H, then (R H) R' + rho s s'.
-    double* rh = rhWork.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            double t = 0.0;
-            for (int k = 0; k < n; ++k)
-                t += rr[U(i) * U(n) + U(k)] * h.GetElem(k, j);
-            rh[U(i) * U(n) + U(j)] = t;
-        }
-    }
-    std::vector<double>& p = h.AsVector();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            double t = 0.0;
-            for (int k = 0; k < n; ++k)
-                t += rh[U(i) * U(n) + U(k)] * rr[U(j) * U(n) + U(k)];
-            p[AkSymMatrix::PackedIndex(i, j)] = t + rho * s[U(i)] * s[U(j)];
-        }
-    }
+    ssWork.MultiplyByNumber(rho);
+    // R = I - rho s y', from the vector -rho s (held in u) and y.
+    Blas1::DCopy(n, s.data(), 1, u.data(), 1);
+    Blas1::DScal(n, -rho, u.data(), 1);
+    rWork.ComputeVecProduct(u, y);
+    rWork.AddToDiagonal(1.0);
+    // H = R H R' + rho s s'.
+    if (!h.ComputeRSRTrans(rWork, bfgsWork) || !bfgsWork.ComputeAXpY(1.0, ssWork))
+        return AkStatus(kComputationFailed, false);
+    h = bfgsWork;
     return AkStatus();
 }
 
@@ -168,12 +155,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDDFP(AkSymMatrix& factor, con
         w[U(i)] = q * gPrev[U(i)];
         u[U(i)] = y[U(i)] / c + w[U(i)];
     }
-    if (!factor.LTCholUpdateR1(u, rotC, rotS))
-        return AkStatus(kComputationFailed, false);
-    KeepFirstPositive(factor);
-    if (!factor.LTCholDowndate(w, rotC, rotS, false))
-        return AkStatus(kComputationFailed, false);
-    return AkStatus();
+    return UpdateAndDowndate(factor);
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDBFGS(AkSymMatrix& factor, const std::vector<double>& gPrev,
@@ -195,12 +177,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDBFGS(AkSymMatrix& factor, co
     const double st = Floor(std::sqrt(-t));
     for (int i = 0; i < n; ++i)
         w[U(i)] = gPrev[U(i)] / st;
-    if (!factor.LTCholUpdateR1(u, rotC, rotS))
-        return AkStatus(kComputationFailed, false);
-    KeepFirstPositive(factor);
-    if (!factor.LTCholDowndate(w, rotC, rotS, false))
-        return AkStatus(kComputationFailed, false);
-    return AkStatus();
+    return UpdateAndDowndate(factor);
 }
 
 } // namespace ReVero_820

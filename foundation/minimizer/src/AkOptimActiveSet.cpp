@@ -1,6 +1,9 @@
 #include "minimizer/AkOptimActiveSet.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
+#include "statbase/Blas1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +14,13 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
-constexpr double kNoLimit = 1e8;
-constexpr int kMaxNotPD = 5;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
+using namespace optim;
 
-const char* HessianMethodText(int m) {
-    switch (m) {
-    case HESSIAN_FISHER_SCORING: return "Fisher scoring";
-    case HESSIAN_NEWTON_RAPHSON: return "Newton-Raphson method";
-    case HESSIAN_HYBRID: return "Hybrid of Fisher and Newton-Raphson";
-    default: return "";
-    }
-}
+namespace {
+// The step limit of a constraint that does not limit the step.
+constexpr double kNoLimit = 1e8;
+// Consecutive iterations with a Hessian not positive definite that stop the run.
+constexpr int kMaxNotPD = 5;
 } // namespace
 
 AkOptimActiveSet::AkOptimActiveSet(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
@@ -46,7 +41,7 @@ AkOptimActiveSet::AkOptimActiveSet(IAkOptDataHandler* handler, IAkOptAccumStats*
       reducedDir(),
       reducedInverse(nullptr),
       stepCandidates(),
-      householder(est.size(), 0.0) {
+      savedActiveSet() {
     if (nParams < 1) {
         status = AkStatus(kComputationFailed, false);
         return;
@@ -86,9 +81,7 @@ AkStatus AkOptimActiveSet::SetActiveSet() {
             status = AkStatus(kComputationFailed, false);
             break;
         }
-        double v = constrConst;
-        for (int j = 0; j < nParams; ++j)
-            v += constrCoeffs[U(j)] * x[U(j)];
+        const double v = constrConst + Blas1::DDot(nParams, constrCoeffs.data(), 1, x.data(), 1);
         if ((std::fabs(constrConst) + 1.0) * params->epsilon >= std::fabs(v) && !activeSet.Set(i, true)) {
             status = AkStatus(kComputationFailed, false);
             break;
@@ -123,79 +116,30 @@ AkStatus AkOptimActiveSet::SetActiveMatVec() {
 }
 
 // Householder QR of the transposed active matrix (n by k): Q is n by n, R is held transposed in
-// the packed triangle of rFactor (its first min(n, k) rows).
+// the packed triangle of rFactor. With more active constraints than parameters only the first n
+// normals are factored (the remaining multipliers are 0).
 AkStatus AkOptimActiveSet::ComputeProjectionMat() {
-    if (!nullBasis.Resize(0, 0))
-        return status = AkStatus(kNoStorage, false);
-    if (nActive <= 0)
-        return status;
     const int n = nParams;
     const int k = nActive;
-    activeMatrixT = activeMatrix;
-    activeMatrixT.Transpose();
-    if (activeMatrixT.GetNRows() != n || activeMatrixT.GetNCols() != k || !qFactor.Resize(n, n))
-        return status = AkStatus(kComputationFailed, false);
-    std::vector<double>& m = activeMatrixT.AsVector();
-    std::vector<double>& q = qFactor.AsVector();
-    std::fill(q.begin(), q.end(), 0.0);
-    for (int i = 0; i < n; ++i)
-        q[U(i) * U(n) + U(i)] = 1.0;
-    const int steps = std::min(n, k);
-    for (int j = 0; j < steps; ++j) {
-        double norm = 0.0;
-        for (int i = j; i < n; ++i)
-            norm += m[U(i) * U(k) + U(j)] * m[U(i) * U(k) + U(j)];
-        norm = std::sqrt(norm);
-        if (!(norm > 0.0))
-            continue; // a zero column: no reflection, a zero pivot of R
-        const double x0 = m[U(j) * U(k) + U(j)];
-        const double alpha = x0 >= 0.0 ? -norm : norm;
-        double vv = 0.0;
-        for (int i = j; i < n; ++i) {
-            householder[U(i)] = m[U(i) * U(k) + U(j)] - (i == j ? alpha : 0.0);
-            vv += householder[U(i)] * householder[U(i)];
-        }
-        if (!(vv > 0.0))
-            continue;
-        // M := H M on rows j.., columns j..; Q := Q H on columns j...
-        for (int c = j; c < k; ++c) {
-            double t = 0.0;
-            for (int i = j; i < n; ++i)
-                t += householder[U(i)] * m[U(i) * U(k) + U(c)];
-            t = 2.0 * t / vv;
-            for (int i = j; i < n; ++i)
-                m[U(i) * U(k) + U(c)] -= t * householder[U(i)];
-        }
-        for (int r = 0; r < n; ++r) {
-            double t = 0.0;
-            for (int i = j; i < n; ++i)
-                t += q[U(r) * U(n) + U(i)] * householder[U(i)];
-            t = 2.0 * t / vv;
-            for (int i = j; i < n; ++i)
-                q[U(r) * U(n) + U(i)] -= t * householder[U(i)];
-        }
-    }
-    if (!rFactor.SetNRows(steps, true))
+    // Without a null space Z is empty; otherwise it is overwritten below in the storage it has.
+    if ((k <= 0 || k >= n) && !nullBasis.Resize(0, 0))
         return status = AkStatus(kNoStorage, false);
-    for (int i = 0; i < steps; ++i) {
-        for (int j = i; j < steps; ++j)
-            rFactor.SetElem(j, i, m[U(i) * U(k) + U(j)]);
-    }
-    const int rangeCols = std::min(n, k);
-    if (!rangeBasis.Resize(n, rangeCols))
-        return status = AkStatus(kNoStorage, false);
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < rangeCols; ++c)
-            rangeBasis.SetElem(r, c, q[U(r) * U(n) + U(c)]);
-    }
-    if (k < n) {
-        if (!nullBasis.Resize(n, n - k))
+    if (k <= 0)
+        return status;
+    const int p = std::min(n, k);
+    if (p < k) {
+        if (!activeMatrixT.CopyRows(activeMatrix, 0, p))
             return status = AkStatus(kNoStorage, false);
-        for (int r = 0; r < n; ++r) {
-            for (int c = k; c < n; ++c)
-                nullBasis.SetElem(r, c - k, q[U(r) * U(n) + U(c)]);
-        }
+    } else {
+        activeMatrixT = activeMatrix;
     }
+    activeMatrixT.Transpose();
+    if (activeMatrixT.GetNRows() != n || activeMatrixT.GetNCols() != p ||
+        !activeMatrixT.QRDecompositionH(rFactor, qFactor))
+        return status = AkStatus(kComputationFailed, false);
+    // Y = the first p columns of Q, Z = columns k .. n-1.
+    if (!rangeBasis.CopyColumns(qFactor, 0, p) || (k < n && !nullBasis.CopyColumns(qFactor, k, n - k)))
+        return status = AkStatus(kNoStorage, false);
     return status;
 }
 
@@ -215,51 +159,17 @@ AkStatus AkOptimActiveSet::Projection(bool first) {
     if (k >= n)
         return status;
     const int r = n - k;
-    nullBasisT = nullBasis;
-    nullBasisT.Transpose();
-    const std::vector<double>& z = nullBasis.AsVectorConst(); // n by r, row-major
     if (first) {
         reducedDir.assign(U(r), 0.0);
-        reducedGradient.assign(U(r), 0.0);
-        if (static_cast<int>(gradient.size()) < n)
+        // Z'g (as g'Z) and Z'H^-1 Z.
+        if (!nullBasis.ComputeVR(gradient, reducedGradient))
             return status = AkStatus(kComputationFailed, false);
-        for (int c = 0; c < r; ++c) {
-            double t = 0.0;
-            for (int i = 0; i < n; ++i)
-                t += z[U(i) * U(r) + U(c)] * gradient[U(i)];
-            reducedGradient[U(c)] = t;
-        }
         if (!reducedInverse->SetNRows(r, true))
             return status = AkStatus(kNoStorage, false);
-        // Z' H Z through H Z (n by r).
-        std::vector<double>& hz = projectionWork;
-        hz.assign(U(n) * U(r), 0.0);
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < r; ++c) {
-                double t = 0.0;
-                for (int j = 0; j < n; ++j)
-                    t += hessianInverse->GetElem(i, j) * z[U(j) * U(r) + U(c)];
-                hz[U(i) * U(r) + U(c)] = t;
-            }
-        }
-        for (int a = 0; a < r; ++a) {
-            for (int b = 0; b <= a; ++b) {
-                double t = 0.0;
-                for (int i = 0; i < n; ++i)
-                    t += z[U(i) * U(r) + U(a)] * hz[U(i) * U(r) + U(b)];
-                reducedInverse->SetElem(a, b, t);
-            }
-        }
-    } else {
-        searchDir.assign(U(n), 0.0);
-        if (static_cast<int>(reducedDir.size()) < r)
+        if (!hessianInverse->ComputeRTransSR(nullBasis, *reducedInverse))
             return status = AkStatus(kComputationFailed, false);
-        for (int i = 0; i < n; ++i) {
-            double t = 0.0;
-            for (int c = 0; c < r; ++c)
-                t += z[U(i) * U(r) + U(c)] * reducedDir[U(c)];
-            searchDir[U(i)] = t;
-        }
+    } else if (!nullBasis.ComputeRV(reducedDir, searchDir)) {
+        return status = AkStatus(kComputationFailed, false);
     }
     return status;
 }
@@ -272,28 +182,16 @@ bool AkOptimActiveSet::ComputeLagMulVec() {
     const int k = nActive;
     const int p = std::min(n, k); // columns of Y and rows of R
     lagrangeMult.assign(U(k), 0.0);
-    projGradient.assign(U(k), 0.0);
-    if (rangeBasis.GetNRows() != n || rangeBasis.GetNCols() != p || rFactor.GetNRows() != p ||
-        static_cast<int>(gradient.size()) < n)
+    if (rangeBasis.GetNRows() != n || rangeBasis.GetNCols() != p || rFactor.GetNRows() != p)
         return false;
-    for (int c = 0; c < p; ++c) {
-        double t = 0.0;
-        for (int i = 0; i < n; ++i)
-            t += rangeBasis.GetElem(i, c) * gradient[U(i)];
-        projGradient[U(c)] = t;
-    }
-    rangeBasis.Transpose();
-    // R lambda = Y'g by back substitution (R upper, held transposed); a zero pivot gives a zero
-    // component, and with more active constraints than parameters the extra multipliers are 0.
-    for (int i = p - 1; i >= 0; --i) {
-        double t = projGradient[U(i)];
-        for (int j = i + 1; j < p; ++j)
-            t -= rFactor.GetElem(j, i) * lagrangeMult[U(j)];
-        const double rii = rFactor.GetElem(i, i);
-        lagrangeMult[U(i)] = rii != 0.0 ? t / rii : 0.0;
-    }
-    rangeBasis.Transpose();
-    return true;
+    // Y'g (as g'Y), then R lambda = Y'g by back substitution on the transposed factor held (a
+    // zero pivot gives a zero component); multipliers beyond the first n stay 0.
+    if (!rangeBasis.ComputeVR(gradient, projGradient))
+        return false;
+    lagrangeMult.resize(U(p));
+    const bool solved = rFactor.TSolveSubst(projGradient, lagrangeMult, true);
+    lagrangeMult.resize(U(k), 0.0);
+    return solved;
 }
 
 bool AkOptimActiveSet::CheckLagMulVec() {
@@ -343,7 +241,7 @@ AkStatus AkOptimActiveSet::AddActiveConstr() {
 
 AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep) {
     maxStep = kNoLimit;
-    const AkBitSet saved = activeSet;
+    savedActiveSet = activeSet;
     if (SetActiveSet().IsError())
         return status;
     stepCandidates.assign(U(nConstraints), kNoLimit);
@@ -354,11 +252,8 @@ AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep
         if (!accumStats->GetConstrCoeffs(i, constrCoeffs, constrConst) ||
             static_cast<int>(constrCoeffs.size()) < nParams)
             return status = AkStatus(kComputationFailed, false);
-        double s = 0.0, v = constrConst;
-        for (int j = 0; j < nParams; ++j) {
-            s += constrCoeffs[U(j)] * searchDir[U(j)];
-            v += constrCoeffs[U(j)] * x[U(j)];
-        }
+        const double s = Blas1::DDot(nParams, constrCoeffs.data(), 1, searchDir.data(), 1);
+        const double v = constrConst + Blas1::DDot(nParams, constrCoeffs.data(), 1, x.data(), 1);
         if (s < 0.0)
             stepCandidates[U(i)] = -v / std::min(-params->tolComputation, s);
         maxStep = std::min(maxStep, stepCandidates[U(i)]);
@@ -368,7 +263,7 @@ AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep
         if (stepCandidates[U(i)] == maxStep)
             blocking.Set(i, true);
     }
-    activeSet = saved;
+    activeSet = savedActiveSet;
     nActive = activeSet.InSet();
     return status;
 }
@@ -470,19 +365,7 @@ void AkOptimActiveSet::Display() const {
     DisplayText(1, "AkOptimActiveSet display start.");
     DisplayI("Number of estimated parameters:", nParams);
     DisplayI("Number of active constraints:", nActive);
-    DisplayDV("Vector of estimated parameters:", *estimates, false);
-    DisplayD("Objective function value:", objective);
-    DisplayDV("Vector of gradient value:", gradient, false);
-    DisplayDV("Vector of search direction value:", searchDir, false);
-    DisplayText(1, "Hessian matrix");
-    hessian->Display();
-    DisplayText(1, "Inverse of Hessian");
-    hessianInverse->Display();
-    DisplayI("Iteration number of active set:", nIterations);
-    DisplayI("Iteration number of line search:", nLineSearchIter);
-    DisplayD("Step length value:", stepLength);
-    DisplayD("Maximum step length value:", maxStepLength);
-    DisplayS("Method of computing Hessian for hybrid technique:", HessianMethodText(currentHessianMethod));
+    DisplayIterationState("Iteration number of active set:");
     DisplayText(1, "AkOptimActiveSet display end.");
 }
 

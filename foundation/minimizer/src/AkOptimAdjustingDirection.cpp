@@ -1,29 +1,17 @@
 #include "minimizer/AkOptimAdjustingDirection.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
 
 #include <cstddef>
 
 namespace ReVero_820 {
 
-using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
-
-const char* HessianMethodText(int m) {
-    switch (m) {
-    case HESSIAN_FISHER_SCORING: return "Fisher scoring";
-    case HESSIAN_NEWTON_RAPHSON: return "Newton-Raphson method";
-    case HESSIAN_HYBRID: return "Hybrid of Fisher and Newton-Raphson";
-    default: return "";
-    }
-}
-} // namespace
+using namespace optim;
 
 AkOptimAdjustingDirection::AkOptimAdjustingDirection(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                      std::vector<double>& est, const AkOptimParams& p)
@@ -65,10 +53,7 @@ AkStatus AkOptimAdjustingDirection::ModifyParamsForBound() {
         status = dataHandler->ComputeStatsForOptimizer(IAkOptDataHandler::REQ_OBJECTIVE);
         if (status.IsError())
             return status;
-        const double f = accumStats->GetLL();
-        if (AkMV::IsMissing(f))
-            return status = AkStatus(kComputationFailed, false);
-        objective = ClampObjective(f);
+        ReadObjective();
     }
     return status;
 }
@@ -154,19 +139,7 @@ void AkOptimAdjustingDirection::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1, "AkOptimAdjustingDirection display start.");
     DisplayI("Number of estimated parameters:", nParams);
-    DisplayDV("Vector of estimated parameters:", *estimates, false);
-    DisplayD("Objective function value:", objective);
-    DisplayDV("Vector of gradient value:", gradient, false);
-    DisplayDV("Vector of search direction value:", searchDir, false);
-    DisplayText(1, "Hessian matrix");
-    hessian->Display();
-    DisplayText(1, "Inverse of Hessian");
-    hessianInverse->Display();
-    DisplayI("Iteration number of adjusting direction:", nIterations);
-    DisplayI("Iteration number of line search:", nLineSearchIter);
-    DisplayD("Step length value:", stepLength);
-    DisplayD("Maximum step length value:", maxStepLength);
-    DisplayS("Method of computing Hessian for hybrid technique:", HessianMethodText(currentHessianMethod));
+    DisplayIterationState("Iteration number of adjusting direction:");
     DisplayText(1, "AkOptimAdjustingDirection display end.");
 }
 

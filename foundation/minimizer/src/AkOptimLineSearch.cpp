@@ -1,8 +1,11 @@
 #include "minimizer/AkOptimLineSearch.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
+#include "statbase/Blas1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +17,7 @@ using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using namespace AkConst;
 
-namespace {
-constexpr long kComputationFailed = 501;
-}
+using namespace optim;
 
 AkOptimLineSearch::AkOptimLineSearch(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                      const AkOptimParams& p, std::vector<double>& est, int nParams)
@@ -39,11 +40,7 @@ AkOptimLineSearch::AkOptimLineSearch(IAkOptDataHandler* handler, IAkOptAccumStat
       loGradient(static_cast<std::size_t>(n), 0.0) {}
 
 double AkOptimLineSearch::Dot(const std::vector<double>& a, const std::vector<double>& b) const {
-    const std::size_t m = std::min(a.size(), b.size());
-    double s = 0.0;
-    for (std::size_t i = 0; i < m; ++i)
-        s += a[i] * b[i];
-    return s;
+    return Blas1::DDot(static_cast<int>(std::min(a.size(), b.size())), a.data(), 1, b.data(), 1);
 }
 
 double AkOptimLineSearch::Floor(double x) const { return AkMathFun::ReplaceIfSmall(x, params->tolComputation); }
@@ -129,9 +126,10 @@ bool AkOptimLineSearch::CheckLSConditionTwoInWolfe(double slope, double slope0) 
 
 AkStatus AkOptimLineSearch::EvaluateAt(double a, const std::vector<double>& d, unsigned request, double& f,
                                        std::vector<double>* gradient) {
-    std::vector<double>& x = *estimates;
-    for (int i = 0; i < n; ++i)
-        x[static_cast<std::size_t>(i)] = startEstimates[static_cast<std::size_t>(i)] + a * d[static_cast<std::size_t>(i)];
+    // x = start + a * d
+    double* x = estimates->data();
+    Blas1::DCopy(n, startEstimates.data(), 1, x, 1);
+    Blas1::Daxpy(n, a, d.data(), 1, x, 1);
     accumStats->AdjustEstParamsInZone();
     status = dataHandler->ComputeStatsForOptimizer(request);
     if (status.IsError())

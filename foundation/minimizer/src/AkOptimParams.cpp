@@ -1,5 +1,7 @@
 #include "minimizer/AkOptimParams.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 
 #include <string>
@@ -79,15 +81,6 @@ const char* SearchDirName(int v) {
     }
 }
 
-const char* HessianMethodName(int v) {
-    switch (v) {
-    case HESSIAN_FISHER_SCORING: return "Fisher scoring";
-    case HESSIAN_NEWTON_RAPHSON: return "Newton-Raphson method";
-    case HESSIAN_HYBRID: return "Hybrid of Fisher and Newton-Raphson";
-    default: return nullptr;
-    }
-}
-
 const char* SubstMethodName(int v) {
     switch (v) {
     case SUBST_DFP: return "Davidon-Fletcher-Powell method";
@@ -129,6 +122,19 @@ const char* StepComputingName(int v) {
     }
 }
 
+} // namespace
+
+const char* optim::HessianMethodName(int v) {
+    switch (v) {
+    case HESSIAN_FISHER_SCORING: return "Fisher scoring";
+    case HESSIAN_NEWTON_RAPHSON: return "Newton-Raphson method";
+    case HESSIAN_HYBRID: return "Hybrid of Fisher and Newton-Raphson";
+    default: return nullptr;
+    }
+}
+
+namespace {
+
 // A value outside the enumeration's list leaves its line out.
 void DisplayName(const char* label, const char* name) {
     if (name != nullptr)
@@ -161,7 +167,7 @@ void AkOptimParams::Display() const {
     DisplayD("Safeguard factor of interpolation", interpolationFactor);
     DisplayName("Estimation method", EstimationMethodName(estimationMethod));
     DisplayName("Search direction method", SearchDirName(searchDirMethod));
-    DisplayName("Method of computing Hessian", HessianMethodName(hessianMethod));
+    DisplayName("Method of computing Hessian", optim::HessianMethodName(hessianMethod));
     DisplayName("Method of Hessian inverse substitute", SubstMethodName(hessianInvSubstMethod));
     DisplayName("Type of constraints", ConstrTypeName(constrType));
     DisplayName("Line search termination rule", TermRuleName(lsTermRule));

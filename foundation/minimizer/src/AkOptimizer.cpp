@@ -1,13 +1,17 @@
 #include "minimizer/AkOptimizer.h"
 
+#include "AkOptimInternal.h"
+
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkMathFun.h"
+#include "statbase/Blas1.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <limits>
 
 namespace ReVero_820 {
 
@@ -16,15 +20,11 @@ using AkCommon_820::AkStatus;
 using AkCommon_820::AkWarnings;
 using namespace AkConst;
 
+using namespace optim;
+
 namespace {
-constexpr long kCancelled = 1;
-constexpr long kComputationFailed = 501;
-constexpr long kNoStorage = 503;
-constexpr long kConstraintsViolated = 504;
-constexpr long kIterationLimit = 505;
 // The running maximum of the parameter criterion starts at the smallest normal double.
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
 } // namespace
 
 AkOptimizer::AkOptimizer(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
@@ -123,8 +123,34 @@ void AkOptimizer::GetValues4OptimTechTrans(double& previousObjective, std::vecto
 
 void AkOptimizer::Display() const { AkDisplay_820::DisplayText(1, "This is the base class AkOptimizer"); }
 
+void AkOptimizer::DisplayIterationState(const char* iterationLabel) const {
+    using namespace AkDisplay_820;
+    DisplayDV("Vector of estimated parameters:", *estimates, false);
+    DisplayD("Objective function value:", objective);
+    DisplayDV("Vector of gradient value:", gradient, false);
+    DisplayDV("Vector of search direction value:", searchDir, false);
+    DisplayText(1, "Hessian matrix");
+    hessian->Display();
+    DisplayText(1, "Inverse of Hessian");
+    hessianInverse->Display();
+    DisplayI(iterationLabel, nIterations);
+    DisplayI("Iteration number of line search:", nLineSearchIter);
+    DisplayD("Step length value:", stepLength);
+    DisplayD("Maximum step length value:", maxStepLength);
+    const char* method = optim::HessianMethodName(currentHessianMethod);
+    DisplayS("Method of computing Hessian for hybrid technique:", method != nullptr ? method : "");
+}
+
 double AkOptimizer::ClampObjective(double f) const {
     return (params->nonNegativeObjective && f < 0.0) ? 0.0 : f;
+}
+
+AkStatus AkOptimizer::ReadObjective() {
+    const double f = accumStats->GetLL();
+    if (AkMV::IsMissing(f))
+        return status = AkStatus(kComputationFailed, false);
+    objective = ClampObjective(f);
+    return status;
 }
 
 bool AkOptimizer::HybridSwitch() const {
@@ -151,10 +177,8 @@ AkStatus AkOptimizer::ComputeFuncGradHess(bool full) {
         status = dataHandler->ComputeStatsForOptimizer(request);
         if (status.IsError())
             return status;
-        const double f = accumStats->GetLL();
-        if (AkMV::IsMissing(f))
-            return status = AkStatus(kComputationFailed, false);
-        objective = ClampObjective(f);
+        if (ReadObjective().IsError())
+            return status;
         gradient = accumStats->GetGradient();
         if (newton) {
             accumStats->GetHessian(*hessian);
@@ -241,13 +265,10 @@ void AkOptimizer::CheckForConvergence() {
             stoppingCriteria.push_back(CONV_OBJECTIVE_AND_PARAMETER);
     }
     if (wanted(CONV_HESSIAN)) {
-        double m = 0.0;
-        for (int i = 0; i < nParams && U(i) < gradient.size(); ++i) {
-            double t = 0.0;
-            for (int j = 0; j < nParams && U(j) < gradient.size(); ++j)
-                t += hessianInverse->GetElem(i, j) * gradient[U(j)];
-            m += gradient[U(i)] * t;
-        }
+        // g'H^-1 g; a gradient of another length than the inverse's order never passes.
+        double m = std::numeric_limits<double>::quiet_NaN();
+        if (gradient.size() == U(hessianInverse->GetNRows()))
+            m = hessianInverse->ComputeVSV(gradient);
         if (params->hessianConvType == CONV_RELATIVE)
             m /= AkMathFun::ReplaceIfSmall(std::fabs(objective), tol);
         if (m < params->tolHessian) {
@@ -324,9 +345,10 @@ AkStatus AkOptimizer::StepHalving(bool afterLineSearch) {
             break;
         }
         stepLength = afterLineSearch ? lineSearch->CompLSStepHalving() : 0.5 * stepLength;
-        std::vector<double>& x = *estimates;
-        for (int i = 0; i < nParams; ++i)
-            x[U(i)] = stepStart[U(i)] + stepLength * searchDir[U(i)];
+        // estimates = stepStart + stepLength * searchDir
+        double* x = estimates->data();
+        Blas1::DCopy(nParams, stepStart.data(), 1, x, 1);
+        Blas1::Daxpy(nParams, stepLength, searchDir.data(), 1, x, 1);
     }
     if (!satisfied && halvings > 0)
         status = AkStatus(kConstraintsViolated, false);

@@ -2,6 +2,7 @@
 #include "minimizer/AkOptimAdjustingDirection.h"
 #include "minimizer/AkOptimFactory.h"
 
+#include "DisplayCapture.h"
 #include "MinimizerGolden.h"
 #include "OptimTestProblem.h"
 
@@ -111,6 +112,15 @@ std::vector<AkOptimParams> WithoutShrinkingStepsUnderCurvatureRules(std::vector<
             out.push_back(p);
     }
     return out;
+}
+
+// (x1 + 1)^2 + (x2 + 1)^2 under the constraints of ConstrainedQuadratic: the minimum lies
+// outside x1 >= 0, x2 >= 0, at the vertex (0, 0) with both multipliers 2.
+Problem ShiftedQuadratic() {
+    Problem p = ConstrainedQuadratic();
+    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
+    return p;
 }
 
 struct Run {
@@ -395,28 +405,37 @@ TEST(AkOptimActiveSet, StartOnAConstraintWithANegativeMultiplierReleasesItFirst)
 }
 
 TEST(AkOptimActiveSet, AllParametersHeldByConstraintsConvergesAtOnce) {
-    // Start at the vertex (0, 0) of x1 >= 0 and x2 >= 0 for f = (x1 + 1)^2 + (x2 + 1)^2:
-    // both multipliers 2 pass, so k = n converges without an iteration.
-    Problem p = ConstrainedQuadratic();
-    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
-    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
-    AkOptimParams params;
-    std::vector<double> x{0.0, 0.0};
-    Handler h(p, x);
-    AkOptimActiveSet opt(&h, &h, x, params);
-    ASSERT_TRUE(opt.Estimate().IsOK());
-    EXPECT_EQ(opt.GetNIterations(), 0);
-    EXPECT_TRUE(opt.GetStoppingCriteria().empty());
-    EXPECT_EQ(x, (std::vector<double>{0.0, 0.0}));
-    EXPECT_NEAR(opt.GetLagrangeMultipliers()[0], 2.0, 1e-12);
-    EXPECT_NEAR(opt.GetLagrangeMultipliers()[1], 2.0, 1e-12);
+    // Start at the vertex (0, 0) of x1 >= 0 and x2 >= 0 for f = (x1 + 1)^2 + (x2 + 1)^2: both
+    // multipliers 2 pass, so k = n converges without an iteration. With x1 + x2 >= 0 active as
+    // well (k = 3 > n = 2) the first two normals span the plane and the third multiplier is 0.
+    struct Case {
+        std::vector<std::vector<double>> a;
+        std::vector<double> b;
+        std::vector<double> multipliers;
+    };
+    for (const Case& c : {Case{{{-1.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}}, {2.0, 0.0, 0.0}, {2.0, 2.0}},
+                          Case{{{1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}, {0.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}}) {
+        Problem p = ShiftedQuadratic();
+        p.a = c.a;
+        p.b = c.b;
+        AkOptimParams params;
+        std::vector<double> x{0.0, 0.0};
+        Handler h(p, x);
+        AkOptimActiveSet opt(&h, &h, x, params);
+        ASSERT_TRUE(opt.Estimate().IsOK());
+        EXPECT_EQ(opt.GetNIterations(), 0);
+        EXPECT_TRUE(opt.GetStoppingCriteria().empty());
+        EXPECT_EQ(x, (std::vector<double>{0.0, 0.0}));
+        EXPECT_EQ(opt.GetActiveSet().InSet(), static_cast<int>(c.multipliers.size()));
+        ASSERT_EQ(opt.GetLagrangeMultipliers().size(), c.multipliers.size());
+        for (std::size_t i = 0; i < c.multipliers.size(); ++i)
+            EXPECT_NEAR(opt.GetLagrangeMultipliers()[i], c.multipliers[i], 1e-12) << i;
+    }
 }
 
 TEST(AkOptimActiveSet, TwoConstraintsReachedAtTheSameStepBothBlock) {
     // From (1, 1) towards (-1, -1): x1 >= 0 and x2 >= 0 are both reached at step 0.5.
-    Problem p = ConstrainedQuadratic();
-    p.f = [](const std::vector<double>& x) { return (x[0] + 1) * (x[0] + 1) + (x[1] + 1) * (x[1] + 1); };
-    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g = {2 * (x[0] + 1), 2 * (x[1] + 1)}; };
+    Problem p = ShiftedQuadratic();
     AkOptimParams params;
     params.lsStepComputing = AkConst::LS_STEP_HALVING;
     params.maxIterations = 1;
@@ -460,23 +479,41 @@ TEST(AkOptimActiveSet, MultiplierBelowTheThresholdIsReleasedNotAMildOne) {
     EXPECT_NEAR(x[2], 10.0, 1e-12);
 }
 
-TEST(AkOptimActiveSet, NanMultiplierIsAComputationFailureNotAnEndlessLoop) {
+TEST(AkOptimActiveSet, ActiveConstraintsWithoutUsableMultipliersAre501) {
+    struct Case {
+        const char* what;
+        Problem problem;
+        int nActive;
+    };
     // A NaN gradient on an active constraint gives a NaN multiplier: it fails the test without
-    // being below the threshold, and there is nothing to release.
-    Problem p = ConstrainedQuadratic();
-    p.grad = [](const std::vector<double>&, std::vector<double>& g) {
+    // being below the threshold, and there is nothing to release (no endless loop).
+    Problem nan = ConstrainedQuadratic();
+    nan.grad = [](const std::vector<double>&, std::vector<double>& g) {
         g = {std::numeric_limits<double>::quiet_NaN(), 0.0};
     };
-    p.a = {{1.0, 0.0}};
-    p.b = {0.0};
-    AkOptimParams params;
-    std::vector<double> x{0.0, 0.5};
-    Handler h(p, x);
-    AkOptimActiveSet opt(&h, &h, x, params);
-    const auto st = opt.Estimate();
-    EXPECT_TRUE(st.IsError());
-    EXPECT_EQ(st.GetErrorCode(), 501);
-    EXPECT_TRUE(opt.GetActiveSet().IsIn(0));
+    nan.a = {{1.0, 0.0}};
+    nan.b = {0.0};
+    // x1 >= 0 and 2 x1 >= 0 both active: the Householder QR of their normals meets a zero
+    // column. Treating the pair as two independent constraints would hold x2 as well and report
+    // (0, 0.5) as converged, while the minimum of (x1 + 2)^2 + (x2 - 1)^2 there lies at (0, 1).
+    Problem dependent = ConstrainedQuadratic();
+    dependent.f = [](const std::vector<double>& x) { return (x[0] + 2) * (x[0] + 2) + (x[1] - 1) * (x[1] - 1); };
+    dependent.grad = [](const std::vector<double>& x, std::vector<double>& g) {
+        g = {2 * (x[0] + 2), 2 * (x[1] - 1)};
+    };
+    dependent.a = {{1.0, 0.0}, {2.0, 0.0}};
+    dependent.b = {0.0, 0.0};
+    for (const Case& c : {Case{"NaN multiplier", nan, 1}, Case{"dependent normals", dependent, 2}}) {
+        AkOptimParams params;
+        std::vector<double> x{0.0, 0.5};
+        Handler h(c.problem, x);
+        AkOptimActiveSet opt(&h, &h, x, params);
+        const auto st = opt.Estimate();
+        EXPECT_TRUE(st.IsError()) << c.what;
+        EXPECT_EQ(st.GetErrorCode(), 501) << c.what;
+        EXPECT_EQ(opt.GetActiveSet().InSet(), c.nActive) << c.what;
+        EXPECT_TRUE(opt.GetActiveSet().IsIn(0)) << c.what;
+    }
 }
 
 TEST(AkOptimActiveSet, HessianNotPositiveDefiniteFiveTimesStopsWithOk) {
@@ -610,4 +647,44 @@ TEST(AkOptimizer, ConvergenceTestEdgeCases) {
     EXPECT_TRUE(probe.Converged());
     EXPECT_EQ(probe.GetStoppingCriteria(),
               (std::vector<AkConst::AkConvergenceCriteria>{AkConst::CONV_MAX_LINE_SEARCH, AkConst::CONV_PARAMETER}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Display
+
+TEST(AkOptimizer, DisplayOfBothMethodsListsTheirStateInOrder) {
+    std::vector<double> x{0.2, 0.3};
+    Handler h(ConstrainedQuadratic(), x);
+    AkOptimParams p;
+    AkOptimActiveSet active(&h, &h, x, p);
+    p.estimationMethod = AkConst::EST_ADJUSTING_DIRECTION;
+    std::unique_ptr<IAkOptimizer> adjusting(AkOptimFactory::OptimFactory(&h, &h, x, p));
+    const char* shared[] = {"Vector of estimated parameters:", "Objective function value:",
+                            "Vector of gradient value:", "Vector of search direction value:", "Hessian matrix",
+                            "Inverse of Hessian", nullptr, "Iteration number of line search:",
+                            "Step length value:", "Maximum step length value:",
+                            "Method of computing Hessian for hybrid technique:"};
+    struct Case {
+        const IAkOptimizer* opt;
+        const char* start;
+        const char* iterations;
+        const char* end;
+    };
+    for (const Case& c : {Case{&active, "AkOptimActiveSet display start.", "Iteration number of active set:",
+                               "AkOptimActiveSet display end."},
+                          Case{adjusting.get(), "AkOptimAdjustingDirection display start.",
+                               "Iteration number of adjusting direction:", "AkOptimAdjustingDirection display end."}}) {
+        const std::string text = displaytest::Captured([&c] { c.opt->Display(); });
+        std::size_t at = text.find(c.start);
+        ASSERT_NE(at, std::string::npos) << c.start;
+        for (const char* label : shared) {
+            const char* want = label != nullptr ? label : c.iterations;
+            const std::size_t next = text.find(want, at);
+            ASSERT_NE(next, std::string::npos) << c.start << ": " << want;
+            at = next;
+        }
+        // The Newton-Raphson default names its method on the last shared line.
+        EXPECT_NE(text.find("Newton-Raphson method", at), std::string::npos) << c.start;
+        EXPECT_NE(text.find(c.end, at), std::string::npos) << c.start;
+    }
 }

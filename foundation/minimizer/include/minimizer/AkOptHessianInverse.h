@@ -52,9 +52,6 @@ protected:
                 AkCommon_820::AkStatus& status);
     AkCommon_820::AkStatus Compute(AkSymMatrix& hessian, AkSymMatrix& inverse, unsigned retryRequest,
                                    const AkBitSet* bound, bool& allAccepted);
-    // Replaces non-positive or tiny diagonal elements of the inverse by its largest diagonal
-    // element; false when there is no positive diagonal element.
-    bool ReplaceDiagZeroes(AkSymMatrix& inverse) const;
 
     double tolerance;
     std::vector<double> refDiagonal;

@@ -42,8 +42,9 @@ private:
     bool CurvatureFails(double& r) const;
     static void SetIdentity(AkSymMatrix& m);
     double Floor(double x) const;
-    // Negates every stored element of the factor when its first element is negative.
-    static void KeepFirstPositive(AkSymMatrix& factor);
+    // The dual forms' common end: L is updated by u, negated when its first stored element is
+    // negative, then downdated by w.
+    AkCommon_820::AkStatus UpdateAndDowndate(AkSymMatrix& factor);
 
     int n;
     AkConst::AkHessianInvSubstMethod method;
@@ -52,11 +53,13 @@ private:
     double curvatureTol;
     double computationTol;
     int skipCount;
-    AkRectMatrix rWork;    // I - rho s y'
-    AkRectMatrix rhWork;   // R H
-    std::vector<double> hy; // H y
-    std::vector<double> u;
-    std::vector<double> w;
+    AkSymMatrix ssWork;   // s s' (BFGS: rho s s')
+    AkSymMatrix yyWork;   // y y'
+    AkSymMatrix hyyhWork; // H y y' H
+    AkRectMatrix rWork;   // I - rho s y'
+    AkSymMatrix bfgsWork; // the BFGS product R H R' + rho s s'
+    std::vector<double> u; // the dual forms' update vector; BFGS: -rho s
+    std::vector<double> w; // the dual forms' downdate vector
     std::vector<double> rotC;
     std::vector<double> rotS;
     AkCommon_820::AkStatus status;

@@ -52,7 +52,6 @@ private:
     AkRectMatrix activeMatrixT;
     std::vector<double> activeConst;
     AkRectMatrix nullBasis;
-    AkRectMatrix nullBasisT;
     AkRectMatrix rangeBasis;
     AkRectMatrix qFactor;
     std::vector<double> projGradient;
@@ -63,8 +62,7 @@ private:
     std::vector<double> reducedDir;
     AkSymMatrix* reducedInverse;
     std::vector<double> stepCandidates;
-    std::vector<double> householder;    // work: one reflection vector
-    std::vector<double> projectionWork; // work: H^-1 Z
+    AkBitSet savedActiveSet; // work: the working set kept across ComputeMaxStepLen
 };
 
 } // namespace ReVero_820

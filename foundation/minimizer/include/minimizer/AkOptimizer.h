@@ -68,6 +68,11 @@ protected:
     AkCommon_820::AkStatus StepHalving(bool afterLineSearch);
     void FinishEstimate();
     double ClampObjective(double f) const;
+    // objective = the statistics object's GetLL(), clamped; a missing value sets status 501.
+    AkCommon_820::AkStatus ReadObjective();
+    // The Display lines the estimation methods share, from the estimates to the Hessian method
+    // in force; iterationLabel introduces the iteration count.
+    void DisplayIterationState(const char* iterationLabel) const;
 
     const AkOptimParams* params;
     IAkOptDataHandler* dataHandler;
