@@ -423,5 +423,37 @@ TEST_F(EffectTestGolden, DisplayWritesTheDumps) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 
+
+TEST_F(EffectTestGolden, SatterthwaiteDfReplacesTheDenominatorDf) {
+    // A stand-in covariance-parameter structure: one parameter, H^-1 = 1, derivative I.
+    AkSymMatrix hinv(1, true), dIdentity(fit_->n, true);
+    hinv.SetElem(0, 0, 1.0);
+    for (int i = 0; i < fit_->n; ++i) dIdentity.SetElem(i, i, 1.0);
+    const std::vector<AkSymMatrix*> d{&dIdentity};
+    AkSatterthwaite sat(hinv, fit_->cov, fit_->b, d, 1000.0);
+    std::vector<double> gamma;
+    AkSymBlockDiagMatrix gInverse, c22a;
+    AkRectMatrix lambda;
+    AkSatterthwaite::BlockList blocks;
+    std::vector<std::vector<AkRectMatrix*>> a;
+    std::vector<std::vector<AkSymMatrix*>> w;
+    sat.SetAdditionalInfo(gamma, gInverse, lambda, c22a, blocks, a, w);
+
+    AkModelEffectTest test(settings_, effects_, fit_->b, fit_->first, fit_->count, AkConst::ANALYSIS_TYPE_III,
+                           &fit_->cov, &fit_->sscp, nullptr, AkConst::DIST_NORMAL, 2, nullptr, -1.0, &sat);
+    EXPECT_TRUE(test.TestModelEffect().IsOK());
+    const AkModelTestStats* list = test.GetTypeIIITestStats();
+    ASSERT_EQ(list->GetNTests(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const double expected = sat.ComputeDF4FixedOverall(*list->GetLMatrix(i));
+        ASSERT_FALSE(AkMV::IsMissing(expected));
+        EXPECT_NE(expected, fit_->df);
+        EXPECT_EQ(list->GetTestStats(i)->GetDF2(), expected) << i;
+    }
+    const AkModelTestStats* model = test.GetCorrectedModelTestStats(nullptr);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTestStats(0)->GetDF2(), sat.ComputeDF4FixedOverall(*model->GetLMatrix(0)));
+}
+
 } // namespace
 } // namespace ReVero_820
