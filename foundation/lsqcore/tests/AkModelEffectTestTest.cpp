@@ -455,5 +455,80 @@ TEST_F(EffectTestGolden, SatterthwaiteDfReplacesTheDenominatorDf) {
     EXPECT_EQ(model->GetTestStats(0)->GetDF2(), sat.ComputeDF4FixedOverall(*model->GetLMatrix(0)));
 }
 
+
+TEST_F(EffectTestGolden, TransformedEffectsKeepTheOriginFreeHypotheses) {
+    // The model fitted with X centered and scaled, x' = (x - c) / s, and transformed effects
+    // asked for: the type III tests of A, B, A*B and X do not depend on the origin or scale of
+    // X and keep the reference values.
+    double c = 0.0, ss = 0.0;
+    for (const Case& d : data_) c += d.x;
+    c /= static_cast<double>(data_.size());
+    for (const Case& d : data_) ss += (d.x - c) * (d.x - c);
+    const double s = std::sqrt(ss / (static_cast<double>(data_.size()) - 1.0));
+    std::vector<Case> scaled = data_;
+    for (Case& d : scaled) d.x = (d.x - c) / s;
+    fit_ = std::make_unique<Fit>(scaled, std::vector<Fit::Term>{{{0}, false}, {{1}, false}, {{0, 1}, false},
+                                                                 {{}, true}});
+    std::vector<double> centering(12, 0.0), scaling(12, 1.0);
+    centering[11] = c;
+    scaling[11] = s;
+    settings_.SetTransformEffects(true);
+    auto test = Make(AkConst::ANALYSIS_TYPE_III);
+    test->SetScaleValus(centering, scaling);
+    EXPECT_TRUE(test->TestModelEffect().IsOK());
+    const std::vector<double>& f = py_["typeIII_F"];
+    const std::vector<double>& p = py_["typeIII_p"];
+    const std::vector<double>& df = py_["typeIII_df"];
+    ExpectList(test->GetTypeIIITestStats(), 1, {f.begin() + 1, f.end()}, {p.begin() + 1, p.end()},
+               {df.begin() + 1, df.end()});
+}
+
+TEST(AkMETDataImplTest, TypeIIIScaleMatrices) {
+    AkRegSettings settings;
+    settings.SetInterceptUse(true);
+    const std::vector<AkModelEffect> effects;
+    const std::vector<double> b(4, 0.0);
+    const std::vector<int> first{0}, count{1};
+    AkMETDataImpl data(settings, effects, b, first, count, AkConst::DIST_NORMAL, 2, 10.0);
+    // Parameters 1..3 after the intercept; parameter 2 is not swept (aliased).
+    data.SetScaleValus({1.0, 2.0, 3.0}, {2.0, 4.0, 0.5});
+    AkBitSet swept(4);
+    swept.Set(0, true);
+    swept.Set(1, true);
+    swept.Set(3, true);
+    data.ComputeTypeIIIScaleMatrices(swept);
+    const AkRectMatrix& a = *data.fpScaleA;
+    ASSERT_EQ(a.GetNRows(), 4);
+    // A: first row 1, -c/s at swept parameters; diagonal 1/s when swept, s when not.
+    EXPECT_EQ(a.GetElem(0, 0), 1.0);
+    EXPECT_EQ(a.GetElem(0, 1), -0.5);
+    EXPECT_EQ(a.GetElem(0, 2), 0.0);
+    EXPECT_EQ(a.GetElem(0, 3), -6.0);
+    EXPECT_EQ(a.GetElem(1, 1), 0.5);
+    EXPECT_EQ(a.GetElem(2, 2), 4.0);
+    EXPECT_EQ(a.GetElem(3, 3), 2.0);
+    EXPECT_EQ(a.GetElem(3, 1), 0.0);
+    // B: the centering value of an unswept parameter in column 0.
+    const AkSymMatrix& shift = *data.fpShiftB;
+    ASSERT_EQ(shift.GetNRows(), 4);
+    EXPECT_EQ(shift.GetElem(2, 0), 2.0);
+    EXPECT_EQ(shift.GetElem(1, 0), 0.0);
+    EXPECT_EQ(shift.GetElem(3, 0), 0.0);
+
+    // Without the intercept: size q, the same rules without the first row.
+    settings.SetInterceptUse(false);
+    AkMETDataImpl noIntercept(settings, effects, b, first, count, AkConst::DIST_NORMAL, 2, 10.0);
+    noIntercept.SetScaleValus({1.0, 2.0, 3.0}, {2.0, 4.0, 0.5});
+    AkBitSet some(3);
+    some.Set(0, true);
+    noIntercept.ComputeTypeIIIScaleMatrices(some);
+    EXPECT_EQ(noIntercept.fpScaleA->GetNRows(), 3);
+    EXPECT_EQ(noIntercept.fpScaleA->GetElem(0, 0), 0.5);
+    EXPECT_EQ(noIntercept.fpScaleA->GetElem(1, 1), 4.0);
+    EXPECT_EQ(noIntercept.fpShiftB->GetElem(1, 0), 2.0);
+    EXPECT_EQ(noIntercept.fpShiftB->GetElem(2, 0), 3.0);
+    EXPECT_EQ(noIntercept.fpShiftB->GetElem(0, 0), 0.0);
+}
+
 } // namespace
 } // namespace ReVero_820
