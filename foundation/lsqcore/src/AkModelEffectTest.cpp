@@ -204,7 +204,8 @@ void AkModelEffectTest::Display() const {
     for (std::size_t i = 0; i < fvTests.size(); ++i) {
         DisplayText(1L, "");
         DisplayI("Test of Model Effect index", static_cast<int>(i));
-        if (fvTests.size() == 2) DisplayText(1L, i == 0 ? "The type III test is displayed" : "The type I test is displayed");
+        if (fvTests.size() == 2)
+            DisplayText(1L, i == 0 ? "The type III test is displayed" : "The type I test is displayed");
         fvTests[i]->Display();
     }
     if (fpCorrectedModel) {

@@ -379,7 +379,8 @@ TEST_F(EffectTestGolden, MultinomialLMatricesAreWidened) {
         int categories;
         int p;
     };
-    for (const Row& c : {Row{AkConst::DIST_ORDINAL_MULTINOMIAL, 4, 15}, Row{AkConst::DIST_NOMINAL_MULTINOMIAL, 3, 26}}) {
+    const Row cases[] = {{AkConst::DIST_ORDINAL_MULTINOMIAL, 4, 15}, {AkConst::DIST_NOMINAL_MULTINOMIAL, 3, 26}};
+    for (const Row& c : cases) {
         SCOPED_TRACE(c.dist);
         std::vector<double> b(static_cast<std::size_t>(c.p), 0.1);
         AkSymMatrix cov(c.p, true);
