@@ -1,5 +1,7 @@
 #include "lsqcore/AkEffectsTables.h"
 
+#include "AkEffectParamLookup.h"
+
 #include "lsqcore/AkFactorLevel.h"
 #include "statbase/AkDisplay.h"
 
@@ -110,12 +112,7 @@ void AkEffectsTables::SetModelEffectFactors(const std::vector<std::vector<int>>&
 }
 
 const AkHashPair<int>* AkEffectsTables::LookUp(int j, const int* levels) const {
-    AkHashKey& key = fvKeys[j];
-    const int first = fvCumFactors[j];
-    for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
-        key[k] = levels[fvConcatPositions[first + k]];
-    key.ComputeHashCode();
-    return fvTables[j]->Get(&key);
+    return AkEffectParamLookup<AkEffectsTables>::LookUp(*this, j, levels);
 }
 
 const AkHashPair<int>* AkEffectsTables::LookUpOwn(int j, const std::vector<int>& levels) const {
@@ -291,38 +288,15 @@ const std::vector<int>& AkEffectsTables::GetRowEffectParamIndices(const double* 
 }
 
 const std::vector<int>& AkEffectsTables::GetRowLocalParamIndices(const double* values, bool& ok) const {
-    GetRowParameterIndices(values, ok);
-    if (ok) {
-        for (int j = 0; j < fNEffects; ++j) {
-            const int e = fvModelEffectIndices[j];
-            fvLocalParamIndices[j] = fvParamIndices[e] - fvParamOffsets[e];
-        }
-    }
-    return fvLocalParamIndices;
+    return AkEffectParamLookup<AkEffectsTables>::GetRowLocalParamIndices(*this, values, ok);
 }
 
 int AkEffectsTables::GetEffectParameterIndex(int effect, const std::vector<int>& levels) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return -1;
-    const int j = fvLocalEffectIndices[effect];
-    if (j < 0)
-        return fvParamIndices[effect];
-    if (!fvTables[j] || static_cast<int>(levels.size()) < fNFactors)
-        return -1;
-    const AkHashPair<int>* entry = LookUp(j, levels.data());
-    return entry != nullptr ? *entry->value : -1;
+    return AkEffectParamLookup<AkEffectsTables>::GetEffectParameterIndex(*this, effect, levels);
 }
 
 const std::vector<int>& AkEffectsTables::GetParameterIndices(const std::vector<int>& levels, bool& ok) const {
-    ok = true;
-    for (int j = 0; j < fNEffects; ++j) {
-        const int e = fvModelEffectIndices[j];
-        const int index = GetEffectParameterIndex(e, levels);
-        if (index < 0)
-            ok = false;
-        fvParamIndices[e] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkEffectsTables>::GetParameterIndices(*this, levels, ok);
 }
 
 int AkEffectsTables::GetEffectLocalParameterIndex(int effect, const std::vector<int>& levels) const {

@@ -1,5 +1,7 @@
 #include "lsqcore/AkFactorTables.h"
 
+#include "AkEffectParamLookup.h"
+
 #include "lsqcore/AkFactorLevel.h"
 #include "statbase/AkDisplay.h"
 #include "statbase/AkMV.h"
@@ -167,12 +169,7 @@ void AkFactorTables::SetCovarEffects(const std::vector<int>& statIndices,
 }
 
 const AkHashPair<int>* AkFactorTables::LookUp(int j, const int* levels) const {
-    AkHashKey& key = fvKeys[j];
-    const int first = fvCumFactors[j];
-    for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
-        key[k] = levels[fvConcatPositions[first + k]];
-    key.ComputeHashCode();
-    return fvTables[j]->Get(&key);
+    return AkEffectParamLookup<AkFactorTables>::LookUp(*this, j, levels);
 }
 
 bool AkFactorTables::StoreCombination(int j) {
@@ -333,38 +330,15 @@ const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* val
 }
 
 const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {
-    GetRowParameterIndices(values, ok);
-    if (ok) {
-        for (int j = 0; j < fNEffects; ++j) {
-            const int e = fvModelEffectIndices[j];
-            fvLocalParamIndices[j] = fvParamIndices[e] - fvParamOffsets[e];
-        }
-    }
-    return fvLocalParamIndices;
+    return AkEffectParamLookup<AkFactorTables>::GetRowLocalParamIndices(*this, values, ok);
 }
 
 int AkFactorTables::GetEffectParameterIndex(int effect, const std::vector<int>& levels) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return -1;
-    const int j = fvLocalEffectIndices[effect];
-    if (j < 0)
-        return fvParamIndices[effect];
-    if (!fvTables[j] || static_cast<int>(levels.size()) < fNFactors)
-        return -1;
-    const AkHashPair<int>* entry = LookUp(j, levels.data());
-    return entry != nullptr ? *entry->value : -1;
+    return AkEffectParamLookup<AkFactorTables>::GetEffectParameterIndex(*this, effect, levels);
 }
 
 const std::vector<int>& AkFactorTables::GetParameterIndices(const std::vector<int>& levels, bool& ok) const {
-    ok = true;
-    for (int j = 0; j < fNEffects; ++j) {
-        const int e = fvModelEffectIndices[j];
-        const int index = GetEffectParameterIndex(e, levels);
-        if (index < 0)
-            ok = false;
-        fvParamIndices[e] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkFactorTables>::GetParameterIndices(*this, levels, ok);
 }
 
 int AkFactorTables::GetIncompleteEffectIndex() const {

@@ -1,5 +1,7 @@
 #include "lsqcore/AkLiteDesignMatrix.h"
 
+#include "AkEffectParamLookup.h"
+
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkFactorLevel.h"
 #include "statbase/AkDisplay.h"
@@ -205,12 +207,9 @@ int AkLiteDesignMatrix::GetEffectParameterIndex(int effect, const std::vector<in
         return fvFirstParamPerEffect[effect];
     if (categories.size() < fvFactors.size())
         return -1;
-    AkHashKey& key = fvKeys[effect];
-    const int first = fvCumFactors[effect];
-    for (int k = 0; k < fvNFactorsInEffect[effect]; ++k)
-        key[k] = categories[fvConcatPositions[first + k]];
-    key.ComputeHashCode();
-    const AkHashPair<int>* entry = fvTables[effect]->Get(&key);
+    const AkHashPair<int>* entry =
+        LookUpCombination(*fvTables[effect], fvKeys[effect], fvConcatPositions.data() + fvCumFactors[effect],
+                          fvNFactorsInEffect[effect], categories.data());
     return entry != nullptr ? *entry->value : -1;
 }
 

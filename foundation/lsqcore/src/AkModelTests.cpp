@@ -35,39 +35,6 @@ double Clamp01(double a) { return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a); }
 bool IsFTest(AkConst::AkTestType t) { return t == AkConst::TEST_WALD_F || t == AkConst::TEST_T; }
 bool IsChiTest(AkConst::AkTestType t) { return t == AkConst::TEST_CHI_SQUARE || t == AkConst::TEST_CHI_SQUARE_T; }
 
-// Whether row i of L, extended by ei, is a multiple f of row k extended by ek, to within the
-// double's epsilon relative to the largest magnitude of row i. Rows that are entirely zero,
-// extensions included, are never multiples.
-bool RowMultiple(const AkRectMatrix& l, int i, int k, double ei, double ek, double& factor) {
-    const int cols = l.GetNCols();
-    if (cols < 1 || i < 0 || i >= l.GetNRows() || k < 0 || k >= l.GetNRows()) return false;
-    double si = std::fabs(ei);
-    double sk = std::fabs(ek);
-    for (int c = 0; c < cols; ++c) {
-        si = std::max(si, std::fabs(l.GetElem(i, c)));
-        sk = std::max(sk, std::fabs(l.GetElem(k, c)));
-    }
-    if (si == 0.0 || sk == 0.0) return false;
-    bool found = false;
-    double f = 0.0;
-    for (int c = 0; c < cols && !found; ++c) {
-        const double a = l.GetElem(i, c);
-        const double b = l.GetElem(k, c);
-        if (a != 0.0 && b != 0.0) {
-            f = a / b;
-            found = true;
-        } else if (a != 0.0 || b != 0.0) {
-            return false;
-        }
-    }
-    if (!found) f = ei / ek;
-    for (int c = 0; c < cols; ++c)
-        if (std::fabs(l.GetElem(i, c) - l.GetElem(k, c) * f) / si > kEpsilon) return false;
-    if (std::fabs(ei - ek * f) / si > kEpsilon) return false;
-    factor = f;
-    return true;
-}
-
 } // namespace
 
 void CheckRows(const AkRectMatrix& l, const double* h, std::vector<int>& classification, int& m) {
@@ -85,7 +52,7 @@ void CheckRows(const AkRectMatrix& l, const double* h, std::vector<int>& classif
         for (int j = i + 1; j < r; ++j) {
             if (classification[j] != -1) continue;
             double factor = 0.0;
-            if (RowMultiple(l, i, j, hi, h != nullptr ? h[j] : 0.0, factor)) {
+            if (l.IsERowMultipleOfAnother(i, j, hi, h != nullptr ? h[j] : 0.0, factor)) {
                 classification[j] = i;
                 --m;
             }
@@ -103,6 +70,7 @@ AkModelTests::AkModelTests(const std::vector<double>& b, const AkBitSet& redunda
       fPAdjust(AkConst::PADJ_LSD),
       fpLink(nullptr),
       fpCancel(cancel),
+      fpSatterthwaite(nullptr),
       fCritical(AkMV::Missing()),
       fConfidenceLevel(AkMV::Missing()) {}
 
@@ -177,7 +145,7 @@ bool AkModelTests::ComputeIndivTest(const AkRectMatrix& l, int row, double h, in
     t.SetContrastEstimate(e);
     double v = fCovariance.ComputeVSV(lr);
     if (v < 0.0 && !IsMiss(v)) v = 0.0;
-    const double d2 = fDF;
+    const double d2 = fpSatterthwaite != nullptr ? fpSatterthwaite->ComputeDF4XRow(lr) : fDF;
 
     if (v <= 0.0) {
         if (fTestType == AkConst::TEST_WALD_F || fTestType == AkConst::TEST_CHI_SQUARE) t.SetDF(0.0);
@@ -264,7 +232,7 @@ AkStatus AkModelTests::ComputeOverallTest(const AkRectMatrix& l, AkTestStats& t)
             if (fTestType == AkConst::TEST_WALD_F) {
                 const double f = w / rank;
                 t.SetWald(f);
-                const double df2 = fDF;
+                const double df2 = fpSatterthwaite != nullptr ? fpSatterthwaite->ComputeDF4FixedOverall(l) : fDF;
                 t.SetDF2(df2);
                 const double c = AkDistFun::CdfF(f, rank, df2);
                 if (!IsMiss(c)) t.SetSig(1.0 - c);
@@ -532,6 +500,14 @@ double AkModelTests::ComputeOriginalChiSquare(const AkRectMatrix& x, const std::
         for (int j = 0; j <= i; ++j) s.SetElem(i, j, d[i] * s.GetElem(i, j) * d[j]);
     AkSymMatrix u;
     if (!s.ComputeRSRTrans(l, u)) return AkMV::Missing();
+    if (fpSatterthwaite != nullptr) {
+        // The rows of L D X, the contrasts of the means as functions of the estimates.
+        AkRectMatrix dx(x);
+        for (int i = 0; i < dx.GetNRows(); ++i)
+            for (int j = 0; j < dx.GetNCols(); ++j) dx.SetElem(i, j, d[i] * dx.GetElem(i, j));
+        AkRectMatrix ldx;
+        if (l.ComputeMatrixProduct(dx, ldx)) df2 = fpSatterthwaite->ComputeDF4FixedOverall(ldx);
+    }
     AkSymMatrix inverse;
     rank = ComputeInverse(u, inverse, used);
     return inverse.ComputeVSV(v);
@@ -556,6 +532,7 @@ double AkModelTests::ComputeOriginalEstimDenomDf(const AkRectMatrix& l, int row,
     std::vector<double> w;
     if (!x.ComputeVR(ld, w)) return AkMV::Missing();
     variance = fCovariance.ComputeVSV(w);
+    if (fpSatterthwaite != nullptr) df2 = fpSatterthwaite->ComputeDF4XRow(w);
     return estimate;
 }
 

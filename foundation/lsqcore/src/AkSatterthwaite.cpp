@@ -1,7 +1,9 @@
 #include "lsqcore/AkSatterthwaite.h"
 
 #include "statbase/AkDisplay.h"
+#include "statbase/AkEigenValues.h"
 #include "statbase/AkMV.h"
+#include "statbase/AkMathFun.h"
 
 #include <algorithm>
 
@@ -228,6 +230,46 @@ double AkSatterthwaite::XZRow(const std::vector<double>& xv, bool xEmpty, const 
     return std::min(fCap, v * v / d);
 }
 
+double AkSatterthwaite::ComputeDF4FixedOverall(const AkRectMatrix& l) {
+    const int r = l.GetNRows();
+    std::vector<double> row;
+    if (r == 1) return l.GetRow(0, row) ? ComputeDF4XRow(row) : AkMV::Missing();
+    fvEigenValues.clear();
+    fmEigenVectors.SetNRowsCols(0, 0, false);
+    if (r < 1) return AkMV::Missing();
+
+    // M = L C11 L' and its eigen decomposition, largest value first.
+    AkSymMatrix m;
+    if (!fC11.ComputeRSRTrans(l, m) || m.GetNRows() != r) return AkMV::Missing();
+    AkEigenValues eigen(m, 1e-12, 30);
+    // Every value is needed: a stalled iteration leaves the joint test undefined.
+    if (eigen.GetSorted(fvEigenValues, fmEigenVectors, true) != r) return AkMV::Missing();
+
+    // P = E L: the rows of P are uncorrelated, row i with variance lambda_i.
+    AkRectMatrix pm;
+    if (!fmEigenVectors.ComputeMatrixProduct(l, pm)) return AkMV::Missing();
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i < r; ++i) {
+        if (!pm.GetRow(i, row)) return AkMV::Missing();
+        const double d = ComputegHinvg(row);
+        if (AkMV::IsMissing(d)) continue;
+        ++count;
+        const double lambda = fvEigenValues[static_cast<std::size_t>(i)];
+        const double f = lambda * lambda;
+        const double h = 2.0 * d;
+        if (f > h) {
+            // nu_i / (nu_i - 2) with nu_i = f / d; 1 when the correction is negligible.
+            if (AkMathFun::QLReps(h / (f - h), 2.0))
+                sum += 1.0;
+            else
+                sum += f / (f - h);
+        }
+    }
+    const double nu = sum > count ? 2.0 * sum / (sum - count) : 0.0;
+    return (nu > 1e-12 && nu <= fCap) ? nu : fCap;
+}
+
 void AkSatterthwaite::ComputeDF4FixedOverallNIndiv(const AkRectMatrix& l, const std::vector<double>&,
                                                    std::vector<double>& df) const {
     const int r = l.GetNRows() > 0 ? l.GetNRows() : 0;
@@ -254,6 +296,9 @@ void AkSatterthwaite::Display() const {
         DisplayI("Derivative matrix", static_cast<int>(k));
         if (fD[k] != nullptr) fD[k]->Display();
     }
+    DisplayDV("Eigenvalues", fvEigenValues, false);
+    DisplayText(1L, "Eigenvectors");
+    fmEigenVectors.Display();
     DisplayDF("Residual DF", fCap);
     DisplayText(1L, "AkSatterthwaite display end");
 }

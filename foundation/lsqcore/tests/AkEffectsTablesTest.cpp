@@ -125,6 +125,26 @@ TEST(AkEffectsTablesTest, EffectWithoutFactorsShiftsTheLocalIndices) {
     EXPECT_EQ(t.GetEffectHashPairPtr(0, {}), nullptr);
 }
 
+TEST(AkEffectsTablesTest, ParameterIndicesOfLevelTuples) {
+    // Factors 3 and 5; effects (5), (3, 5); levels given one per factor of the tables.
+    AkEffectsTables t({3, 5}, {2, 3}, 0);
+    t.SetModelEffectFactors({{5}, {3, 5}});
+    EXPECT_TRUE(t.UpdateAll(Rec({0, 0, 0, 1, 0, 2})));
+    EXPECT_TRUE(t.UpdateAll(Rec({0, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(t.UpdateAll(Rec({0, 0, 0, 1, 0, 1})));
+    // Effect 0: levels 1, 2; effect 1: (0,1), (1,1), (1,2).
+    EXPECT_EQ(t.CreateParameterIndices(), 5);
+    bool ok = false;
+    EXPECT_EQ(t.GetParameterIndices({1, 1}, ok), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(t.GetParameterIndices({0, 2}, ok), (std::vector<int>{1, -1}));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(t.GetEffectParameterIndex(1, {1, 2}), 4);
+    EXPECT_EQ(t.GetEffectParameterIndex(1, {1}), -1); // one level short
+    EXPECT_EQ(t.GetEffectParameterIndex(2, {1, 2}), -1);
+    EXPECT_EQ(t.GetEffectParameterIndex(-1, {1, 2}), -1);
+}
+
 TEST(AkEffectsTablesTest, DisplayNamesTheClass) {
     AkEffectsTables t({0}, {2}, 0);
     const std::string text = displaytest::Captured([&] { t.Display(); });

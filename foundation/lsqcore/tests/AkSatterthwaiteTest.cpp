@@ -1,11 +1,16 @@
 #include "lsqcore/AkSatterthwaite.h"
 
+#include "lsqcore/AkLinkFunctions.h"
+#include "lsqcore/AkModelTests.h"
+
 #include "DisplayCapture.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace ReVero_820 {
 namespace {
@@ -178,6 +183,104 @@ TEST(AkSatterthwaiteTest, ZeroRandomPartAgreesWithTheFixedRow) {
     EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {}, {}), fixed, 1e-12 * fixed);
     EXPECT_NEAR(sat.ComputeDF4XZRow({0, 1}, {1.0, -0.5}, {2, 3}, {1.0, 0.5}), mixed, 1e-12 * mixed);
     EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow(std::vector<int>{0, 2}, std::vector<double>{1.0, 1.0})));
+}
+
+
+// Joint tests. Two fixed effects with C11 = diag(4, 1), one residual covariance parameter with
+// H^-1 = 0.5 and derivative matrix D = diag(1/16, 1/2). For the row e_k, t = C11 e_k and
+// g = t' D t, the denominator is 0.5 g^2 and nu_k = (e_k' C11 e_k)^2 / (0.5 g^2):
+//   e_1: t = (4, 0), g = 1, d = 0.5, nu = 16 / 0.5 = 32;
+//   e_2: t = (0, 1), g = 0.5, d = 0.125, nu = 1 / 0.125 = 8.
+// Jointly: lambda = (4, 1), f = lambda^2 = (16, 1), h = 2d = (1, 0.25), S = 16/15 + 4/3 = 2.4,
+// nu = 2 S / (S - 2) = 12.
+class JointTest : public ::testing::Test {
+protected:
+    JointTest() : c11(2, true), dm(2, true), hinv(One(0.5)) {
+        c11.SetElem(0, 0, 4.0);
+        c11.SetElem(1, 1, 1.0);
+        dm.SetElem(0, 0, 1.0 / 16.0);
+        dm.SetElem(1, 1, 0.5);
+        d = {&dm};
+    }
+    std::unique_ptr<AkSatterthwaite> Make(double cap) {
+        auto sat = std::make_unique<AkSatterthwaite>(hinv, c11, beta, d, cap);
+        sat->SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+        return sat;
+    }
+    static AkRectMatrix Matrix(int rows, int cols, const std::vector<double>& v) {
+        AkRectMatrix m(rows, cols, true);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) m.SetElem(i, j, v[static_cast<std::size_t>(i * cols + j)]);
+        return m;
+    }
+    AkSymMatrix c11, dm, hinv;
+    std::vector<AkSymMatrix*> d;
+    std::vector<double> beta{1.0, -1.0};
+    std::vector<double> gamma;
+    AkSymBlockDiagMatrix gInverse, c22a;
+    AkRectMatrix lambdaBlock;
+    AkSatterthwaite::BlockList b;
+    std::vector<std::vector<AkRectMatrix*>> aBlocks;
+    std::vector<std::vector<AkSymMatrix*>> wBlocks;
+};
+
+TEST_F(JointTest, CombinesTheOrthogonalizedRows) {
+    auto sat = Make(100.0);
+    EXPECT_NEAR(sat->ComputeDF4XRow({1.0, 0.0}), 32.0, 1e-12);
+    EXPECT_NEAR(sat->ComputeDF4XRow({0.0, 1.0}), 8.0, 1e-12);
+    EXPECT_NEAR(sat->ComputeDF4FixedOverall(Matrix(2, 2, {1, 0, 0, 1})), 12.0, 1e-12);
+    // The joint value depends on the hypothesis, not on its basis: twice a rotation of the
+    // identity spans the same space (the eigen decomposition undoes the rotation).
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    EXPECT_NEAR(sat->ComputeDF4FixedOverall(Matrix(2, 2, {2 * c, 2 * s, -2 * s, 2 * c})), 12.0, 1e-9);
+    // One row is the row's own value.
+    EXPECT_NEAR(sat->ComputeDF4FixedOverall(Matrix(1, 2, {0, 3})), 8.0, 1e-12);
+    const std::string text = displaytest::Captured([&] { sat->Display(); });
+    EXPECT_NE(text.find("Eigenvalues"), std::string::npos);
+}
+
+TEST_F(JointTest, CapAndUndefinedCases) {
+    // Above the residual df: the cap.
+    EXPECT_EQ(Make(10.0)->ComputeDF4FixedOverall(Matrix(2, 2, {1, 0, 0, 1})), 10.0);
+    // Every row with f <= 2d (D = diag(1, 4): d = 128 and 8): S = 0 is not above 2, the cap.
+    dm.SetElem(0, 0, 1.0);
+    dm.SetElem(1, 1, 4.0);
+    EXPECT_EQ(Make(50.0)->ComputeDF4FixedOverall(Matrix(2, 2, {1, 0, 0, 1})), 50.0);
+    // Rows that do not fit C11.
+    EXPECT_TRUE(AkMV::IsMissing(Make(50.0)->ComputeDF4FixedOverall(Matrix(2, 3, {1, 0, 0, 0, 1, 0}))));
+    EXPECT_TRUE(AkMV::IsMissing(Make(50.0)->ComputeDF4FixedOverall(AkRectMatrix())));
+}
+
+TEST_F(JointTest, ModelTestsTakeTheirDenominatorDfFromIt) {
+    auto sat = Make(100.0);
+    const AkBitSet redundant(2);
+    AkModelTests tests(beta, redundant, c11, 100.0, nullptr);
+    tests.SetTestType(AkConst::TEST_WALD_F);
+    const AkRectMatrix l = Matrix(2, 2, {1, 0, 0, 1});
+    AkTestStats plain;
+    ASSERT_TRUE(tests.ComputeOverallTest(l, plain).IsOK());
+    EXPECT_EQ(plain.GetDF2(), 100.0);
+
+    tests.SetSatterthwaite(sat.get());
+    AkTestStats overall;
+    ASSERT_TRUE(tests.ComputeOverallTest(l, overall).IsOK());
+    EXPECT_NEAR(overall.GetDF2(), 12.0, 1e-12);
+    EXPECT_EQ(overall.GetWald(), plain.GetWald());
+    AkTestStats row0, row1;
+    ASSERT_TRUE(tests.ComputeIndivTest(l, 0, 0.0, 1, row0, false));
+    ASSERT_TRUE(tests.ComputeIndivTest(l, 1, 0.0, 1, row1, false));
+    EXPECT_NEAR(row0.GetDF2(), 32.0, 1e-12);
+    EXPECT_NEAR(row1.GetDF2(), 8.0, 1e-12);
+
+    // Original scale with the identity link and X = I: L D X = L, the same values.
+    AkLinkIdentity identity;
+    tests.SetLinkFunction(&identity);
+    AkTestStats original;
+    ASSERT_TRUE(tests.ComputeOriginalOverallTest(l, beta, l, original).IsOK());
+    EXPECT_NEAR(original.GetDF2(), 12.0, 1e-12);
+    double variance = 0.0, df2 = 0.0;
+    tests.ComputeOriginalEstimDenomDf(l, 1, l, beta, variance, df2);
+    EXPECT_NEAR(df2, 8.0, 1e-12);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 namespace ReVero_820 {
 
+template <class Tables>
+struct AkEffectParamLookup;
+
 // For a list of effects made of factors, the table of the level combinations observed in the
 // data and their numbering as parameters, like AkFactorTables but without counts, weights or
 // means. Besides the plain numbering it can number the combinations within each subject (the
@@ -19,6 +22,9 @@ namespace ReVero_820 {
 // is not among the factors gets no table and refuses every record and lookup.
 class AkEffectsTables {
 public:
+    // The lookups shared with the other combination tables read the members directly.
+    friend struct AkEffectParamLookup<AkEffectsTables>;
+
     AkEffectsTables();
     AkEffectsTables(const std::vector<int>& factors, const std::vector<int>& nCategories, int origin);
     AkEffectsTables(const AkEffectsTables&) = delete;

@@ -9,6 +9,9 @@
 
 namespace ReVero_820 {
 
+template <class Tables>
+struct AkEffectParamLookup;
+
 class AkRectMatrix;
 
 // The factor counts plus, for every model effect that contains factors, the table of the level
@@ -27,6 +30,9 @@ class AkRectMatrix;
 // answers false and every lookup of that effect fails.
 class AkFactorTables : public AkFactorCounts {
 public:
+    // The lookups shared with the other combination tables read the members directly.
+    friend struct AkEffectParamLookup<AkFactorTables>;
+
     AkFactorTables(const std::vector<int>& factors, const std::vector<int>& nCategories, int freqWeightVar,
                    int dependentVar, int nDependentCategories, int origin, int offsetVar, double offsetValue,
                    AkConst::AkOffsetType offsetType);

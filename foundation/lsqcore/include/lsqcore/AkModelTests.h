@@ -2,6 +2,7 @@
 #define LSQCORE_AKMODELTESTS_H
 
 #include "lsqcore/AkModelTestStats.h"
+#include "lsqcore/AkSatterthwaite.h"
 #include "lsqcore/AkTestStats.h"
 #include "lsqcore/IAkLinkFunc.h"
 #include "statbase/AkBitSet.h"
@@ -35,6 +36,10 @@ public:
     void SetPAdjustment(AkConst::AkPAdjustMethod method) { fPAdjust = method; }
     AkConst::AkPAdjustMethod GetPAdjustment() const { return fPAdjust; }
     void SetLinkFunction(const IAkLinkFunc* link) { fpLink = link; }
+    // With a Satterthwaite object (not owned), the denominator df of every F and t test is its
+    // approximation for the tested rows instead of the stored df (ComputeOvAndIndTests keeps
+    // the stored df for its overall test).
+    void SetSatterthwaite(AkSatterthwaite* satterthwaite) { fpSatterthwaite = satterthwaite; }
     // New denominator degrees of freedom; refreshes the critical value when a confidence level
     // is set.
     void SetDF(double df);
@@ -120,6 +125,7 @@ private:
     AkCommon_820::AkStatus fStatus;
     const IAkLinkFunc* fpLink;
     AkCommon_820::AkQueryCancel* fpCancel;
+    AkSatterthwaite* fpSatterthwaite;
     double fCritical;
     double fConfidenceLevel;
 };

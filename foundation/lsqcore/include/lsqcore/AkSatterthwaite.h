@@ -43,6 +43,12 @@ public:
     double ComputeDF4XRow(const std::vector<int>& index, const std::vector<double>& value) const;
     double ComputeDF4XZRow(const std::vector<int>& xIndex, const std::vector<double>& xValue,
                            const std::vector<int>& zIndex, const std::vector<double>& zValue) const;
+    // nu of the joint test of the rows of L (each of length p): the rows are made orthogonal
+    // through the eigen decomposition of L C11 L' and their values combined. A one-row L is
+    // ComputeDF4XRow of that row. Missing when L does not fit C11 or the decomposition fails;
+    // the residual df when the combined value is not above 1e-12 or exceeds it. Keeps the
+    // eigen decomposition for the dump.
+    double ComputeDF4FixedOverall(const AkRectMatrix& l);
     // nu of every row of L separately (the second argument is not read).
     void ComputeDF4FixedOverallNIndiv(const AkRectMatrix& l, const std::vector<double>& values,
                                       std::vector<double>& df) const;
@@ -83,6 +89,9 @@ private:
     const BlockList* fpB;
     const std::vector<std::vector<AkRectMatrix*>>* fpA;
     const std::vector<std::vector<AkSymMatrix*>>* fpW;
+    // The eigen decomposition of the last joint test: values descending, unit vectors as rows.
+    std::vector<double> fvEigenValues;
+    AkRectMatrix fmEigenVectors;
 };
 
 } // namespace ReVero_820

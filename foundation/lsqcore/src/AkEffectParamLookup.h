@@ -1,0 +1,78 @@
+#ifndef LSQCORE_SRC_AKEFFECTPARAMLOOKUP_H
+#define LSQCORE_SRC_AKEFFECTPARAMLOOKUP_H
+
+// The parameter-index lookups shared by the tables that number the level combinations of the
+// model effects (AkFactorTables, AkEffectsTables) and, for the key lookup, by the light design
+// matrix. Internal to the library.
+
+#include "lsqcore/AkHashtable.h"
+#include "statbase/AkHashKey.h"
+
+#include <vector>
+
+namespace ReVero_820 {
+
+// The entry of the combination whose k-th level (k < count) is levels[positions[k]]; the key
+// is the effect's scratch key, overwritten.
+inline const AkHashPair<int>* LookUpCombination(const AkHashtable<int>& table, AkHashKey& key, const int* positions,
+                                                int count, const int* levels) {
+    for (int k = 0; k < count; ++k) key[k] = levels[positions[k]];
+    key.ComputeHashCode();
+    return table.Get(&key);
+}
+
+// The lookups over the members that AkFactorTables and AkEffectsTables share by name: per effect
+// with factors j its table fvTables[j], scratch key fvKeys[j] and the positions of its factors
+// among the tables' factors (fvConcatPositions from fvCumFactors[j], fvNFactorsInEffect[j]);
+// per model effect its position among the effects with factors (fvLocalEffectIndices, -1 without
+// factors) and parameter offset; the row scratch fvParamIndices and fvLocalParamIndices.
+template <class Tables>
+struct AkEffectParamLookup {
+    static const AkHashPair<int>* LookUp(const Tables& t, int j, const int* levels) {
+        return LookUpCombination(*t.fvTables[j], t.fvKeys[j], t.fvConcatPositions.data() + t.fvCumFactors[j],
+                                 t.fvNFactorsInEffect[j], levels);
+    }
+
+    // Per effect with factors, the row's parameter index minus its model effect's offset;
+    // computed only when the row lookup succeeds.
+    static const std::vector<int>& GetRowLocalParamIndices(const Tables& t, const double* values, bool& ok) {
+        t.GetRowParameterIndices(values, ok);
+        if (ok) {
+            for (int j = 0; j < t.fNEffects; ++j) {
+                const int e = t.fvModelEffectIndices[j];
+                t.fvLocalParamIndices[j] = t.fvParamIndices[e] - t.fvParamOffsets[e];
+            }
+        }
+        return t.fvLocalParamIndices;
+    }
+
+    // `levels` holds one level per factor of the tables; an effect without factors answers its
+    // one parameter index.
+    static int GetEffectParameterIndex(const Tables& t, int effect, const std::vector<int>& levels) {
+        if (effect < 0 || effect >= t.fNModelEffects)
+            return -1;
+        const int j = t.fvLocalEffectIndices[effect];
+        if (j < 0)
+            return t.fvParamIndices[effect];
+        if (!t.fvTables[j] || static_cast<int>(levels.size()) < t.fNFactors)
+            return -1;
+        const AkHashPair<int>* entry = LookUp(t, j, levels.data());
+        return entry != nullptr ? *entry->value : -1;
+    }
+
+    static const std::vector<int>& GetParameterIndices(const Tables& t, const std::vector<int>& levels, bool& ok) {
+        ok = true;
+        for (int j = 0; j < t.fNEffects; ++j) {
+            const int e = t.fvModelEffectIndices[j];
+            const int index = GetEffectParameterIndex(t, e, levels);
+            if (index < 0)
+                ok = false;
+            t.fvParamIndices[e] = index;
+        }
+        return t.fvParamIndices;
+    }
+};
+
+} // namespace ReVero_820
+
+#endif
