@@ -363,6 +363,32 @@ TEST(AkGLMComponentTest, MalformedFactorCodeEndsTheFit) {
     EXPECT_FALSE(c.IsModelBuilt());
 }
 
+TEST(AkGLMComponentTest, TooManyParametersFailWith305BeforeZPrimeZIsMade) {
+    // One factor with 46339 observed levels plus the intercept: 46340 parameters.
+    const int levels = AkGLMModel::kMaxParameters;
+    AkRegSettings s;
+    s.SetDependent(1);
+    s.AddFactor(0, levels);
+    const std::vector<int> slots = {0};
+    AkModelEffect a(1, 0, &slots);
+    a.AddNewFactor(0, false);
+    ASSERT_TRUE(s.AddModelEffect(a));
+    Rows rows;
+    rows.reserve(static_cast<std::size_t>(levels));
+    for (int i = 0; i < levels; ++i)
+        rows.push_back({double(i), 1.0});
+    VectorRecordSource src(std::move(rows));
+    AkGLMComponent c(s);
+    std::vector<AkRegrParameter> params;
+    const AkStatus st = c.CreateParameters(src, params);
+    EXPECT_EQ(st.GetErrorCode(), 305);
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetDiscreteDatum(0), levels + 1);
+    EXPECT_EQ(st.GetDiscreteDatum(1), 46339);
+    EXPECT_EQ(c.GetAlgorithm()->GetModel().GetZPrimeZ(), nullptr);
+    EXPECT_FALSE(c.GetAlgorithm()->AreParamsCreated());
+}
+
 struct CancelNow : AkCommon_820::AkQueryCancel {
     bool GetCancel() override { return true; }
     bool CheckCancel() const override { return true; }
