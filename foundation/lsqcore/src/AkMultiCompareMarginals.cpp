@@ -11,6 +11,16 @@ namespace ReVero_820 {
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 
+namespace {
+
+// Position of value in list, -1 when absent (no copy of the list).
+int Find(const std::vector<int>& list, int value) {
+    const auto it = std::find(list.begin(), list.end(), value);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+} // namespace
+
 AkMultiCompareMarginals::AkMultiCompareMarginals(AkMarginals& owner) : fOwner(owner) {}
 
 AkMultiCompareMarginals::~AkMultiCompareMarginals() = default;
@@ -26,7 +36,7 @@ bool AkMultiCompareMarginals::GetEmmeansFactorIndices(int spec, std::vector<int>
     std::vector<int> testFactors;
     std::vector<int> emTestFactors;
     for (int f : compare) {
-        const int index = GetPos(factors, f);
+        const int index = Find(factors, f);
         const int pos = fOwner.FactorPosition(f);
         // Every compare factor must be one of the cells' factors: its categories fill the
         // comparison's positions.
@@ -40,7 +50,7 @@ bool AkMultiCompareMarginals::GetEmmeansFactorIndices(int spec, std::vector<int>
         local[i] = fOwner.FactorPosition(factors[i]);
         if (local[i] < 0)
             return false;
-        if (GetPos(emTestFactors, static_cast<int>(i)) < 0)
+        if (Find(emTestFactors, static_cast<int>(i)) < 0)
             positions.push_back(local[i]);
     }
     positions.insert(positions.end(), testFactors.begin(), testFactors.end());
@@ -96,7 +106,7 @@ void AkMultiCompareMarginals::ProcessIncompleteTestFactors(
     cats.assign(static_cast<std::size_t>(nFactors), 0);
     int other = 0;
     for (int i = 0; i < nFactors; ++i) {
-        const int c = GetPos(fvEMTestFactors, i);
+        const int c = Find(fvEMTestFactors, i);
         if (c >= 0)
             cats[i] = (*key)[nOther + c];
         else
@@ -158,7 +168,7 @@ AkStatus AkMultiCompareMarginals::GetTableFactors(int spec, std::vector<std::pai
         return AkStatus();
     const std::vector<int>& cats = fOwner.fvCellCats[start];
     for (std::size_t i = 0; i < factors.size() && i < cats.size(); ++i) {
-        if (GetPos(fvEMTestFactors, static_cast<int>(i)) < 0)
+        if (Find(fvEMTestFactors, static_cast<int>(i)) < 0)
             tableFactors.emplace_back(factors[i], cats[i]);
     }
     return AkStatus();

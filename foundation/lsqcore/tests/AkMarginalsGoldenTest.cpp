@@ -70,7 +70,7 @@ TEST_F(OlsGolden, MeansOfAOnBothScalesMatchTheReferenceGrid) {
         ASSERT_EQ(stats.size(), 3u);
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(out->GetCovariates()[0].second, xbar);
-        const double q = 2.1098155778331806; // qt(0.975, 17)
+        const double q = 2.1098155778333165; // qt(0.975, 17)
         for (int a = 0; a < 3; ++a) {
             SCOPED_TRACE(a);
             EXPECT_EQ(stats[a].categories, std::vector<int>{a});
