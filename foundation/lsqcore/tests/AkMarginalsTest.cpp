@@ -495,3 +495,57 @@ TEST(AkMarginalsDisplay, DumpNamesTheEngineState) {
 
 } // namespace
 } // namespace ReVero_820
+
+namespace ReVero_820 {
+namespace {
+
+// Intercept-only model of a balanced one-way random-intercept design (a = 5 groups of n = 4):
+// Satterthwaite's df of the mean is a - 1 = 4, so the bounds use qt(0.975, 4) instead of the
+// residual df.
+TEST(AkMarginalsSatterthwaite, RowDegreesOfFreedomSetTheBounds) {
+    const double a = 5, n = 4, su2 = 2.0, se2 = 3.0;
+    const double lambda = se2 + n * su2;
+    const double v = lambda / (a * n);
+    AkSymMatrix c11(1, true), du(1, true), de(1, true), hinv(2, true);
+    c11.SetElem(0, 0, v);
+    du.SetElem(0, 0, 1.0 / a / (v * v));
+    de.SetElem(0, 0, 1.0 / (a * n) / (v * v));
+    const double varLambda = 2 * lambda * lambda / (a - 1);
+    const double varE = 2 * se2 * se2 / (a * (n - 1));
+    hinv.SetElem(0, 0, 0.5 * (varLambda + varE) / (n * n));
+    hinv.SetElem(1, 0, 0.5 * -varE / n);
+    hinv.SetElem(1, 1, 0.5 * varE);
+    std::vector<AkSymMatrix*> d{&du, &de};
+    const std::vector<double> beta{10.0};
+    AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
+    std::vector<double> gamma;
+    AkSymBlockDiagMatrix gInverse, c22a;
+    AkRectMatrix lambdaBlock;
+    AkSatterthwaite::BlockList blocks;
+    std::vector<std::vector<AkRectMatrix*>> aBlocks;
+    std::vector<std::vector<AkSymMatrix*>> wBlocks;
+    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, blocks, aBlocks, wBlocks);
+
+    AkRegSettings settings;
+    settings.SetDependent(0);
+    AkLiteDesignMatrix design({}, {}, {});
+    design.AddModelEffect(AkModelEffect(), {AkRegrParameter()});
+    AkCancelInfo cancel;
+    AkMarginals e(settings, {AkEmmeansSpec()}, design, beta, cancel, {}, nullptr, AkConst::LINK_IDENTITY, 0.0);
+    ASSERT_TRUE(e.GetStatus().IsOK());
+    AkBitSet redundant(1);
+    ASSERT_TRUE(e.SetEmmeansTesting(&c11, redundant, a * n - 1, &sat).IsOK());
+    const AkEmmeansSpec* out = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    ASSERT_TRUE(e.GetEmmeansStats(0, out, l, stats).IsOK());
+    ASSERT_EQ(stats.size(), 1u);
+    const double q = 2.7764451051977934; // qt(0.975, 4)
+    EXPECT_DOUBLE_EQ(stats[0].mean, 10.0);
+    EXPECT_NEAR(stats[0].standardError, std::sqrt(v), 1e-14);
+    EXPECT_NEAR(stats[0].lower, 10.0 - q * std::sqrt(v), 1e-9);
+    EXPECT_NEAR(stats[0].upper, 10.0 + q * std::sqrt(v), 1e-9);
+}
+
+} // namespace
+} // namespace ReVero_820
