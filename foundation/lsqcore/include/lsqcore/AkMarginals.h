@@ -1,0 +1,227 @@
+#ifndef LSQCORE_AKMARGINALS_H
+#define LSQCORE_AKMARGINALS_H
+
+#include "lsqcore/AkCombinations.h"
+#include "lsqcore/AkEmmeansSpec.h"
+#include "lsqcore/AkEmmeansStats.h"
+#include "lsqcore/AkFactorCounts.h"
+#include "lsqcore/AkHashtable.h"
+#include "lsqcore/AkLiteDesignMatrix.h"
+#include "lsqcore/AkModelEffect.h"
+#include "lsqcore/AkModelTests.h"
+#include "lsqcore/AkRegSettings.h"
+#include "lsqcore/AkSatterthwaite.h"
+#include "lsqcore/AkTestStats.h"
+#include "lsqcore/IAkLinkFunc.h"
+#include "statbase/AkBitSet.h"
+#include "statbase/AkCancelInfo.h"
+#include "statbase/AkConst.h"
+#include "statbase/AkHashKey.h"
+#include "statbase/AkRectMatrix.h"
+#include "statbase/AkStatus.h"
+#include "statbase/AkSymMatrix.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ReVero_820 {
+
+class AkMultiCompareMarginals;
+
+// Estimated marginal means of a fitted linear model. Each marginal-means specification becomes
+// an L matrix, one row per cell of its factors and one column per model parameter, so that a row
+// times the estimates is the cell's mean on the linear-predictor scale: factors the cell does not
+// fix are averaged with equal weights over their present categories, covariates are held at the
+// specification's values (their means by default). On top of the rows the engine gives means,
+// standard errors and bounds on either scale, contrast tests among the levels of a compare
+// factor, overall tests of equal means and pairwise comparisons with multiplicity adjustments.
+// Specifications with two or more compare factors compare combinations of their categories
+// (AkMultiCompareMarginals).
+//
+// The engine keeps references to the settings, the design, the cancel object, the factor counts
+// and (after SetEmmeansTesting) the covariance matrix, the redundancy set and the Satterthwaite
+// calculator: the caller keeps them alive. Matrices and specifications it hands out stay owned by
+// it and are valid until its next query. One thread at a time.
+class AkMarginals {
+public:
+    using CellEntry = AkHashPair<std::vector<double>>;
+    using TableFactors = std::vector<std::pair<int, int>>;
+
+    AkMarginals(const AkRegSettings& settings, const std::vector<AkEmmeansSpec>& specs, AkLiteDesignMatrix& design,
+                const std::vector<double>& estimates, AkCancelInfo& cancel, const std::vector<double>& covariateMeans,
+                const AkFactorCounts* counts, AkConst::LinkType link, double linkParameter);
+    // Profiles only (GetFactorEmmeans, GetCovarEmmeans): no specifications, no link.
+    AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design, const std::vector<double>& estimates,
+                AkCancelInfo& cancel, const std::vector<double>& covariateMeans, const AkFactorCounts* counts);
+    AkMarginals(const AkMarginals&) = delete;
+    AkMarginals& operator=(const AkMarginals&) = delete;
+    ~AkMarginals();
+
+    const AkCommon_820::AkStatus& GetStatus() const { return fStatus; }
+    // Replaces the link function (also for the model tests); true when the type gave one.
+    bool SetLinkFunction(AkConst::LinkType link, double parameter);
+    // Category count of the factor at that position of the settings' factor list.
+    int GetNCategories(int factorPosition) const;
+    // A new vector (the caller's) of the first (weighted) count of every category; null without.
+    std::vector<double>* GetCountsPtr(int factorPosition) const;
+    const std::vector<double>& GetCovariateMeans() const { return fvCovariateMeans; }
+    int GetNEffectParameters(int effect) const;
+    int GetNSpecs() const { return static_cast<int>(fvSpecs.size()); }
+    bool IsCompleteDesign() const { return fbComplete; }
+    // Present categories of the factor at that settings position (ascending).
+    const std::vector<int>& GetFactorCategories(int factorPosition) const { return fvFactorCategories[factorPosition]; }
+    const AkCommon_820::AkStatus& GetSpecStatus(int spec) const { return fvSpecStatus[spec]; }
+    // The current cell categories (one vector per L row).
+    const std::vector<std::vector<int>>& GetCellCategories() const { return fvCellCats; }
+
+    // Testing data: covariance of the estimates, redundancy set (both the caller's), residual df
+    // and an optional Satterthwaite calculator.
+    AkCommon_820::AkStatus SetEmmeansTesting(const AkSymMatrix* covariance, const AkBitSet& redundant, double df,
+                                             AkSatterthwaite* satterthwaite);
+    // Means, standard errors and bounds of every cell of the specification.
+    AkCommon_820::AkStatus GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, const AkRectMatrix*& lMatrix,
+                                           std::vector<AkEmmeansStats>& stats);
+    // Profile of one factor (variable index) on the linear-predictor scale, covariates at their
+    // means; one mean per category 0 .. largest present category.
+    AkCommon_820::AkStatus GetFactorEmmeans(int factorIndex, const AkRectMatrix*& lMatrix, std::vector<double>& means);
+    // Profile of one covariate (variable index) at n points from lower to upper.
+    AkCommon_820::AkStatus GetCovarEmmeans(int covariateIndex, double lower, double upper, int n,
+                                           const AkRectMatrix*& lMatrix, std::vector<double>& values,
+                                           std::vector<double>& means);
+
+    double ComputePercentile() const;
+    double ComputePercentile(double df) const;
+    double ComputePercentile(double p, double df) const;
+    double ComputeAdjPercentile(AkConst::AkPAdjustMethod method, int k, double df) const;
+    // Every element x becomes g^-1(x); false without a link function.
+    bool ComputeInverseMatrix(AkRectMatrix& m) const;
+
+    // Tests of the compare factor's levels.
+    int GetNEmmeansTests(int spec, AkCommon_820::AkStatus& status);
+    AkCommon_820::AkStatus GetEmmeansTests(int spec, int test, TableFactors& tableFactors, std::vector<int>& categories,
+                                           AkRectMatrix*& contrastL, std::vector<AkTestStats>& tests,
+                                           AkTestStats& overall);
+    AkCommon_820::AkStatus GetPairwiseOverallTest(int spec, int test, TableFactors& tableFactors,
+                                                  AkTestStats& overall);
+    int GetNPairwiseEmmeansTests(int spec, int test);
+    AkCommon_820::AkStatus GetPairwiseEmmeansTests(int spec, int test, int comparison, TableFactors& tableFactors,
+                                                   std::vector<int>& categories, AkEmmeansStats& stats);
+    bool GetPWCombinations(int spec, std::vector<std::vector<int>>& combinations);
+
+    // Steps of the engine (also used by AkMultiCompareMarginals).
+    AkCommon_820::AkStatus SetEmmeansData(int spec);
+    bool GetEmmeansFactorIndices(int spec, std::vector<int>& positions, bool rememberTestFactor);
+    // Factors grouped by nesting level, highest level first, each group in the given order;
+    // false for level and factor lists of unequal length.
+    static bool ReorderFactors(const std::vector<int>& factors, const std::vector<int>& nestLevels,
+                               std::vector<int>& ordered);
+    void ComputeCovarExpressions(int spec, std::vector<double>& values) const;
+    AkCommon_820::AkStatus SetCompleteLMatrix(int spec);
+    AkCommon_820::AkStatus SetIncompleteLMatrix(int spec);
+    AkCommon_820::AkStatus ComputeIncompleteCounts(int effect);
+    void UpdateHashtable(int spec, AkHashKey& key, const std::vector<int>& parameterIndices);
+    // The categories of the design's parameter, written at its factors' local positions.
+    bool GetParameterFactorValues(std::vector<int>& values, int effect, int parameter) const;
+    const std::vector<int>& GetParameterIndices(const std::vector<int>& values, bool& ok) const;
+    void GetOriginalOrderFactorIndices(int effect, std::vector<int>& positions) const;
+    void SetLocalEffectFactors();
+    AkCommon_820::AkStatus CheckConsistency() const;
+    AkCommon_820::AkStatus SetEmmeansTest(int test);
+    AkCommon_820::AkStatus GetTableFactors(int spec, TableFactors& tableFactors);
+    AkCommon_820::AkStatus ComputePairwiseEmmeansTests(int spec, int test, int comparison, TableFactors& tableFactors,
+                                                       std::vector<int>& categories, AkEmmeansStats& stats);
+    void ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjustMethod method);
+
+    void Display() const;
+
+private:
+    friend class AkMultiCompareMarginals;
+
+    void Init(const std::vector<double>& covariateMeans);
+    void ComputeEmmeans();
+    // Builds the L matrix of s (complete or incomplete design).
+    AkCommon_820::AkStatus BuildLMatrix(int spec);
+    // The local position of a variable that is a settings factor, -1 otherwise.
+    int FactorPosition(int variable) const;
+    // The contrast of the specification over n categories in the given order.
+    AkCommon_820::AkStatus ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
+                                           AkRectMatrix& contrast) const;
+    // Position of the simple contrast's reference among the categories (the last when unset or
+    // absent).
+    static int ReferencePosition(int refCateg, const std::vector<int>& categories);
+    // Number of categories (combinations) of the current test.
+    int CurrentTestSize() const;
+    // Copies the rows [first, first + count) of the L matrix.
+    bool CopyTestRows(int first, int count, AkRectMatrix& out) const;
+    void DropMultiCompare();
+    void EnsureMultiCompare();
+    bool UsesMultiCompare(int spec) const;
+    void SetCompleteLMatrix4Factor(int position);
+    void SetEmmeansData4Covar(int covariate, const std::vector<double>& values);
+
+    // Inputs.
+    const AkRegSettings& fSettings;
+    AkLiteDesignMatrix& fDesign;
+    std::vector<double> fvEstimates;
+    AkCancelInfo& fCancel;
+    std::vector<double> fvCovariateMeans;
+    std::vector<double> fvCovMeansByIndex;
+    const AkFactorCounts* fpCounts;
+    std::vector<AkEmmeansSpec> fvSpecs;
+    std::vector<AkModelEffect> fvEffects;
+    std::unique_ptr<IAkLinkFunc> fpLink;
+    double fTolerance;
+    AkConst::AkTestType fTestType;
+    AkConst::AkPAdjustMethod fPAdjust;
+    int fNParams;
+    int fNFactors;
+    int fFirstEffect;
+
+    // Derived once.
+    bool fbComplete;
+    int fIncompleteEffect;
+    std::vector<std::vector<int>> fvFactorCategories;
+    std::vector<int> fvLocalIndex;
+    std::vector<std::vector<int>> fvEffectFactors;
+    std::vector<int> fvEffectNParams;
+    std::vector<AkCommon_820::AkStatus> fvSpecStatus;
+    std::vector<std::unique_ptr<AkHashtable<std::vector<double>>>> fvCellTables;
+    std::vector<std::vector<const CellEntry*>> fvCellEntries;
+    AkCommon_820::AkStatus fStatus;
+
+    // Current specification.
+    int fCurrentSpec;
+    std::unique_ptr<AkRectMatrix> fpEMLMatrix;
+    std::vector<std::vector<int>> fvCellCats;
+    std::vector<int> fvOrdered;
+    int fNTests;
+    int fTestStart;
+    int fTestFactorPos;
+    int fTestFactorIndex;
+    std::vector<int> fvTestCats;
+    std::vector<int> fvBlockStarts;
+
+    // Testing data.
+    const AkSymMatrix* fpPECovar;
+    double fDF;
+    double fCritical;
+    AkSatterthwaite* fpSatterthwaite;
+    std::vector<double> fvRowDF;
+    std::unique_ptr<AkModelTests> fpModelTests;
+    AkRectMatrix fTestL;
+    AkRectMatrix fContrastTestL;
+    AkRectMatrix fContrast;
+
+    // Pairwise caches of the current test.
+    std::vector<AkEmmeansStats> fvPWStats;
+    std::vector<TableFactors> fvPWTableFactors;
+    std::vector<std::vector<int>> fvPWCategories;
+    std::vector<AkCommon_820::AkStatus> fvPWStatus;
+
+    std::unique_ptr<AkMultiCompareMarginals> fpMultiCompare;
+};
+
+} // namespace ReVero_820
+
+#endif

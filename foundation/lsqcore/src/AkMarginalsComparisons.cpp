@@ -1,0 +1,516 @@
+// Contrast tests, overall tests of equal means and pairwise comparisons of AkMarginals.
+#include "lsqcore/AkMarginals.h"
+
+#include "lsqcore/AkContrasts.h"
+#include "lsqcore/AkMultiCompareMarginals.h"
+#include "statbase/AkMV.h"
+#include "statbase/AkPower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace ReVero_820 {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+
+namespace {
+
+bool IsMiss(double x) {
+    return AkMV::IsMissing(x);
+}
+
+AkStatus SpecRangeError(int spec, int nSpecs) {
+    AkStatus s(328, false);
+    s.SetDiscreteDatum(0, spec);
+    s.SetDiscreteDatum(1, nSpecs - 1);
+    return s;
+}
+
+double Clamp01(double a) {
+    return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a);
+}
+
+} // namespace
+
+int AkMarginals::CurrentTestSize() const {
+    if (UsesMultiCompare(fCurrentSpec) && fpMultiCompare)
+        return fpMultiCompare->GetTestCatsSize();
+    return static_cast<int>(fvTestCats.size());
+}
+
+bool AkMarginals::CopyTestRows(int first, int count, AkRectMatrix& out) const {
+    const AkRectMatrix& l = *fpEMLMatrix;
+    if (first < 0 || count < 0 || first + count > l.GetNRows())
+        return false;
+    out.SetNRowsCols(count, l.GetNCols(), false);
+    for (int r = 0; r < count; ++r)
+        std::copy(l.GetRowPtr(first + r), l.GetRowPtr(first + r) + l.GetNCols(), out.GetRowPtr(r));
+    return true;
+}
+
+AkStatus AkMarginals::SetEmmeansTest(int test) {
+    if (fNTests < 1)
+        return AkStatus(303, false);
+    if (test < 0 || test >= fNTests) {
+        AkStatus s(329, false);
+        s.SetDiscreteDatum(0, test);
+        s.SetDiscreteDatum(1, fNTests - 1);
+        return s;
+    }
+    if (UsesMultiCompare(fCurrentSpec)) {
+        if (fbComplete) {
+            fTestStart = test * fpMultiCompare->GetTestCatsSize();
+            return AkStatus();
+        }
+        return fpMultiCompare->DoAfterSetEmmeansTest(test);
+    }
+    if (fbComplete) {
+        fvTestCats = fvFactorCategories[fTestFactorPos];
+        fTestStart = static_cast<int>(fvTestCats.size()) * test;
+        return AkStatus();
+    }
+    const int first = fvBlockStarts[test];
+    const int end = fvBlockStarts[test + 1];
+    fTestStart = first;
+    fvTestCats.clear();
+    AkStatus status;
+    if (end - first == 1) {
+        status = AkStatus(330, fvSpecs[fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
+        status.SetDiscreteDatum(0, test);
+        fvTestCats.push_back(fvCellCats[first][fTestFactorIndex]);
+        return status;
+    }
+    for (int r = first; r < end; ++r)
+        fvTestCats.push_back(fvCellCats[r][fTestFactorIndex]);
+    if (fvTestCats.size() < fvFactorCategories[fTestFactorPos].size()) {
+        status = AkStatus(332, true);
+        status.SetDiscreteDatum(0, test);
+    }
+    return status;
+}
+
+int AkMarginals::GetNEmmeansTests(int spec, AkStatus& status) {
+    status = fStatus;
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size())) {
+        if (!status.IsError())
+            status = SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+        return -1;
+    }
+    if (!fStatus.IsError()) {
+        const AkStatus built = SetEmmeansData(spec);
+        if (built.IsError()) {
+            status = built;
+            return -1;
+        }
+    }
+    if (fStatus.IsError())
+        return -1;
+    status = fvSpecStatus[spec];
+    return fNTests;
+}
+
+AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
+    tableFactors.clear();
+    if (UsesMultiCompare(spec) && fpMultiCompare)
+        return fpMultiCompare->GetTableFactors(spec, tableFactors);
+    std::vector<int> positions;
+    if (!GetEmmeansFactorIndices(spec, positions, false))
+        return AkStatus(303, false);
+    const std::vector<int>& factors = fSettings.GetFactors();
+    if (fTestStart < 0 || fTestStart >= static_cast<int>(fvCellCats.size()))
+        return AkStatus();
+    const std::vector<int>& cats = fvCellCats[fTestStart];
+    for (std::size_t k = 0; k < fvOrdered.size() && k < cats.size(); ++k) {
+        if (static_cast<int>(k) == fTestFactorIndex)
+            continue;
+        tableFactors.emplace_back(factors[fvOrdered[k]], cats[k]);
+    }
+    return AkStatus();
+}
+
+AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFactors, std::vector<int>& categories,
+                                      AkRectMatrix*& contrastL, std::vector<AkTestStats>& tests,
+                                      AkTestStats& overall) {
+    contrastL = nullptr;
+    tableFactors.clear();
+    categories.clear();
+    tests.clear();
+    if (fStatus.IsError())
+        return fStatus;
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    const AkEmmeansSpec& s = fvSpecs[spec];
+    if (s.GetContrastType() == AkConst::CONTRAST_PAIRWISE)
+        return AkStatus(303, false);
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    AkStatus status = SetEmmeansData(spec);
+    if (status.IsError())
+        return status;
+    status = fvSpecStatus[spec];
+    if (status.IsError())
+        return status;
+    // Several compare factors offer only pairwise comparisons and the overall test.
+    if (UsesMultiCompare(spec))
+        return status;
+    const AkStatus selected = SetEmmeansTest(test);
+    if (!selected.IsOK())
+        status = selected;
+    if (status.IsError())
+        return status;
+    const int m = static_cast<int>(fvTestCats.size());
+    if (m < 2)
+        return status;
+    AkStatus saved = status;
+
+    categories = fvTestCats;
+    const AkStatus tf = GetTableFactors(spec, tableFactors);
+    if (tf.IsError()) {
+        fStatus = tf;
+        return fStatus;
+    }
+    if (s.GetContrastType() == AkConst::CONTRAST_SIMPLE) {
+        const int ref = s.GetRefCateg();
+        const auto found = ref >= 0 ? std::find(categories.begin(), categories.end(), ref) : categories.end();
+        if (found != categories.end()) {
+            std::rotate(found, found + 1, categories.end());
+        } else if (ref >= 0) {
+            saved = AkStatus(327, true);
+            saved.SetDiscreteDatum(0, spec);
+        } else if (categories.back() != fvFactorCategories[fTestFactorPos].back()) {
+            saved = AkStatus(331, true);
+            saved.SetDiscreteDatum(0, spec);
+            saved.SetDiscreteDatum(1, test);
+        }
+    }
+    if (!fbComplete) {
+        const AkStatus contrast = ComputeContrast(s, fvTestCats, fContrast);
+        if (contrast.IsError())
+            return contrast;
+    }
+    if (!CopyTestRows(fTestStart, m, fTestL))
+        return AkStatus(303, false);
+    fContrast.ComputeMatrixProduct(fTestL, fContrastTestL);
+    contrastL = &fContrastTestL;
+    AkStatus result;
+    if (s.GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
+        result = fpModelTests->ComputeOriginalOvAndIndTests(fTestL, fvEstimates, fContrast, tests, overall, -1);
+    } else {
+        const std::vector<double> zeros(static_cast<std::size_t>(fContrastTestL.GetNRows()), 0.0);
+        result = fpModelTests->ComputeOvAndIndTests(fContrastTestL, zeros, tests, overall, -1);
+    }
+    if (result.IsOK() && !saved.IsOK())
+        return saved;
+    return result;
+}
+
+AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& tableFactors, AkTestStats& overall) {
+    tableFactors.clear();
+    if (fStatus.IsError())
+        return fStatus;
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    AkStatus status = SetEmmeansData(spec);
+    if (status.IsError())
+        return status;
+    status = fvSpecStatus[spec];
+    if (status.IsError())
+        return status;
+    const AkStatus selected = SetEmmeansTest(test);
+    if (!selected.IsOK())
+        status = selected;
+    if (status.IsError())
+        return status;
+    const AkStatus tf = GetTableFactors(spec, tableFactors);
+    if (tf.IsError())
+        return tf;
+    const int m = CurrentTestSize();
+    if (m < 2)
+        return status;
+    AkRectMatrix k;
+    AkStatus result = AkContrasts::ComputeSimpleContrast(m, 0, k);
+    if (result.IsError())
+        return result;
+    if (!CopyTestRows(fTestStart, m, fTestL))
+        return AkStatus(303, false);
+    if (fvSpecs[spec].GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
+        result = fpModelTests->ComputeOriginalOverallTest(fTestL, fvEstimates, k, overall);
+    } else {
+        k.ComputeMatrixProduct(fTestL, fContrastTestL);
+        result = fpModelTests->ComputeOverallTest(fContrastTestL, overall);
+    }
+    if (result.IsOK() && !status.IsOK())
+        return status;
+    return result;
+}
+
+int AkMarginals::GetNPairwiseEmmeansTests(int /*spec*/, int test) {
+    if (fCurrentSpec < 0 || SetEmmeansTest(test).IsError())
+        return -1;
+    const int m = CurrentTestSize();
+    const int n = m * (m - 1);
+    return n == 0 ? 1 : n;
+}
+
+AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int comparison, TableFactors& tableFactors,
+                                                  std::vector<int>& categories, AkEmmeansStats& stats) {
+    tableFactors.clear();
+    categories.clear();
+    stats.Reset();
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    AkStatus status = SetEmmeansData(spec);
+    if (status.IsError())
+        return status;
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    if (UsesMultiCompare(spec))
+        return fpMultiCompare->GetPairwiseEmmeansTests(spec, test, comparison, tableFactors, categories, stats);
+    status = fvSpecStatus[spec];
+    if (!status.IsError()) {
+        const AkStatus selected = SetEmmeansTest(test);
+        if (!selected.IsOK())
+            status = selected;
+    }
+    const int m = static_cast<int>(fvTestCats.size());
+    if (m == 1 && !status.IsError()) {
+        categories.assign(1, fvTestCats.front());
+        GetTableFactors(spec, tableFactors);
+        stats.categories = categories;
+        return AkStatus(324, true);
+    }
+    if (m < 2 || status.IsError())
+        return status;
+    const AkStatus saved = status;
+    std::vector<int> pair;
+    AkMultiCompareMarginals::ComputePairIndices(comparison, m, pair);
+    const int i = pair[0];
+    const int j = pair[1];
+    categories.assign(1, fvTestCats[i]);
+    GetTableFactors(spec, tableFactors);
+
+    AkRectMatrix sub, d;
+    if (!AkMultiCompareMarginals::GetNRowsFromAMatrix(*fpEMLMatrix, {i, j}, sub, fTestStart) ||
+        !AkMultiCompareMarginals::SubtractPairMatrix(sub, d))
+        return AkStatus(303, false);
+    const int nPairs = m * (m - 1) / 2;
+    AkTestStats t;
+    AkStatus result;
+    if (fvSpecs[spec].GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
+        AkRectMatrix k(1, 2, true);
+        k.SetElem(0, 0, 1.0);
+        k.SetElem(0, 1, -1.0);
+        std::vector<AkTestStats> tests;
+        AkTestStats overall;
+        result = fpModelTests->ComputeOriginalOvAndIndTests(sub, fvEstimates, k, tests, overall, nPairs);
+        if (!tests.empty())
+            t = tests.front();
+    } else {
+        fpModelTests->ComputeIndivTest(d, 0, 0.0, nPairs, t, true);
+    }
+    const AkConst::AkPAdjustMethod method = fvSpecs[spec].GetPAdjust();
+    stats.mean = t.GetContrastEstimate();
+    stats.standardError = t.GetStandardError();
+    stats.df = t.GetDF2();
+    stats.t = t.GetWald();
+    stats.lower = t.GetLowerConfidenceInterval();
+    stats.upper = t.GetUpperConfidenceInterval();
+    stats.significance =
+        method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK ? t.GetSig() : t.GetAdjSig();
+    stats.categories.assign(1, fvTestCats[j]);
+    if (result.IsOK() && !saved.IsOK())
+        return saved;
+    return result;
+}
+
+AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison, TableFactors& tableFactors,
+                                              std::vector<int>& categories, AkEmmeansStats& stats) {
+    tableFactors.clear();
+    categories.clear();
+    stats.Reset();
+    if (fStatus.IsError())
+        return fStatus;
+    const int n = GetNPairwiseEmmeansTests(spec, test);
+    if (n < 0) {
+        // No test to compare in: the reason, not a pairwise warning.
+        const AkStatus selected = fCurrentSpec < 0 ? AkStatus(303, false) : SetEmmeansTest(test);
+        return selected.IsError() ? selected : AkStatus(303, false);
+    }
+    if (comparison == 0 && n > 1) {
+        fvPWStats.clear();
+        fvPWTableFactors.clear();
+        fvPWCategories.clear();
+        fvPWStatus.clear();
+        for (int k = 0; k < n; ++k) {
+            if (fCancel.IsCancel())
+                break;
+            TableFactors tf;
+            std::vector<int> cats;
+            AkEmmeansStats st;
+            const AkStatus s = ComputePairwiseEmmeansTests(spec, test, k, tf, cats, st);
+            fvPWStats.push_back(st);
+            fvPWTableFactors.push_back(tf);
+            fvPWCategories.push_back(cats);
+            fvPWStatus.push_back(s);
+        }
+        const AkConst::AkPAdjustMethod method = fCurrentSpec >= 0 ? fvSpecs[fCurrentSpec].GetPAdjust()
+                                                                  : AkConst::PADJ_LSD;
+        if (method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK)
+            ProcessSequentialAdjustment(n / 2, method);
+    }
+    if (n < 2) {
+        AkStatus s(330, true);
+        s.SetDiscreteDatum(0, test);
+        return s;
+    }
+    if (fCancel.IsCancel()) {
+        fStatus = AkStatus(1, false);
+        return fStatus;
+    }
+    // Comparisons after the first come from the cache that comparison 0 filled.
+    if (comparison < 0 || comparison >= static_cast<int>(fvPWStats.size()))
+        return AkStatus(303, false);
+    tableFactors = fvPWTableFactors[comparison];
+    categories = fvPWCategories[comparison];
+    stats = fvPWStats[comparison];
+    return fvPWStatus[comparison];
+}
+
+void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjustMethod method) {
+    if (method != AkConst::PADJ_SEQ_BONFERRONI && method != AkConst::PADJ_SEQ_SIDAK)
+        return;
+    const int m = CurrentTestSize();
+    const int n = static_cast<int>(fvPWStats.size());
+    if (m < 2 || n < m * (m - 1))
+        return;
+    const bool bonferroni = method == AkConst::PADJ_SEQ_BONFERRONI;
+    const double conf = fSettings.GetConfidenceLevel();
+    const double alpha = 1.0 - conf;
+
+    std::vector<int> order;
+    for (int u = 0; u < n; ++u) {
+        if (u / (m - 1) <= u % (m - 1) && !IsMiss(fvPWStats[u].significance))
+            order.push_back(u);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return fvPWStats[a].significance < fvPWStats[b].significance; });
+    double c = comparisons;
+    double previous = 0.0;
+    for (std::size_t pos = 0; pos < order.size(); ++pos, c -= 1.0) {
+        AkEmmeansStats& s = fvPWStats[order[pos]];
+        const double p = s.significance;
+        double a, q;
+        if (bonferroni) {
+            a = c * p;
+            q = 1.0 - alpha / (2.0 * c);
+        } else {
+            double keep = 0.0, root = 0.0;
+            AkPower::Power(1.0 - p, c, keep);
+            AkPower::Power(conf, 1.0 / c, root);
+            a = IsMiss(keep) ? 1.0 : 1.0 - keep;
+            q = IsMiss(root) ? AkMV::Missing() : root * 0.5 + 0.5;
+        }
+        a = Clamp01(a);
+        if (pos > 0 && a <= previous) {
+            a = previous;
+            if (bonferroni) {
+                if (p > 0.0)
+                    q = 1.0 - alpha * p / (2.0 * a);
+            } else if (p > 0.0 && p < 1.0 && a < 1.0) {
+                const double e = std::log(1.0 - p) / std::log(1.0 - a);
+                if (fTestType == AkConst::TEST_WALD_F) {
+                    double pw = 0.0;
+                    AkPower::Power(conf, e, pw);
+                    q = IsMiss(pw) ? AkMV::Missing() : pw * 0.5 + 0.5;
+                } else if (fTestType == AkConst::TEST_CHI_SQUARE) {
+                    q = 1.0 - 0.5 * e * alpha;
+                }
+            }
+        }
+        s.significance = a;
+        const double cq = IsMiss(q) ? AkMV::Missing() : ComputePercentile(q, s.df);
+        if (!IsMiss(s.standardError) && !IsMiss(cq)) {
+            s.lower = s.mean - cq * s.standardError;
+            s.upper = s.mean + cq * s.standardError;
+        }
+        previous = a;
+    }
+    // Each comparison's mirror shares its significance and takes the negated bounds.
+    for (int u = 0; u < n; ++u) {
+        const int i = u / (m - 1);
+        const int r = u % (m - 1);
+        const int j = r >= i ? r + 1 : r;
+        if (i >= j)
+            continue;
+        const int mirror = j * (m - 1) + i;
+        const AkEmmeansStats& s = fvPWStats[u];
+        AkEmmeansStats& t = fvPWStats[mirror];
+        t.significance = s.significance;
+        t.lower = IsMiss(s.upper) ? AkMV::Missing() : -s.upper;
+        t.upper = IsMiss(s.lower) ? AkMV::Missing() : -s.lower;
+    }
+}
+
+bool AkMarginals::GetPWCombinations(int spec, std::vector<std::vector<int>>& combinations) {
+    combinations.clear();
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return false;
+    std::vector<int> positions;
+    if (!GetEmmeansFactorIndices(spec, positions, false))
+        return false;
+    const AkEmmeansSpec& s = fvSpecs[spec];
+    const bool multi = UsesMultiCompare(spec);
+    // Where each compare factor's category sits in a row's cell categories: the reordered
+    // factor order for one compare factor, the specification's order for several.
+    std::vector<int> ordered;
+    if (multi)
+        ordered = s.GetFactors();
+    else if (!ReorderFactors(s.GetFactors(), s.GetFactorsNestLevel(), ordered))
+        return false;
+    std::vector<int> index;
+    std::vector<int> comparePositions;
+    for (int f : s.GetCompareFactors()) {
+        const auto it = std::find(ordered.begin(), ordered.end(), f);
+        if (it == ordered.end())
+            continue;
+        index.push_back(static_cast<int>(it - ordered.begin()));
+        comparePositions.push_back(FactorPosition(f));
+    }
+    if (index.empty())
+        return true;
+    if (fbComplete) {
+        std::vector<int> sizes;
+        for (int pos : comparePositions)
+            sizes.push_back(static_cast<int>(fvFactorCategories[pos].size()));
+        std::vector<int> vary(comparePositions.size());
+        std::vector<std::vector<int>> lists;
+        for (std::size_t k = 0; k < comparePositions.size(); ++k) {
+            lists.push_back(fvFactorCategories[comparePositions[k]]);
+            vary[k] = static_cast<int>(k);
+        }
+        AkCombinations all;
+        if (!all.Set(&lists, vary))
+            return true;
+        std::vector<int> values(lists.size());
+        while (all.Next(values))
+            combinations.push_back(values);
+        return true;
+    }
+    if (SetEmmeansData(spec).IsError())
+        return false;
+    std::set<std::vector<int>> distinct;
+    for (const std::vector<int>& cats : fvCellCats) {
+        std::vector<int> combination;
+        for (int k : index)
+            combination.push_back(k < static_cast<int>(cats.size()) ? cats[k] : -1);
+        distinct.insert(combination);
+    }
+    combinations.assign(distinct.begin(), distinct.end());
+    return true;
+}
+
+} // namespace ReVero_820
