@@ -8,6 +8,11 @@
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkPatternTabulator.h"
 #include "lsqcore/AkRecordExtractor.h"
+#include "lsqcore/AkRecordIterHandler.h"
+#include "lsqcore/IAkAccumStats.h"
+#include "statbase/AkQueryCancel.h"
+#include "statbase/ProgressListener.h"
+#include "statbase/ProgressReport.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkSymMatrix.h"
 #include "statbase/RecordIterator.h"
@@ -408,6 +413,176 @@ TEST(AkPatternTabulatorTest, GrowthKeepsPatterns) {
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->GetAllRecords()[0], static_cast<double>(i % 2));
     }
+}
+
+
+// Keeps what the fit reported.
+class RecordingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        iterations.push_back(report->DiscreteMeasure("iterNum"));
+        lls.push_back(report->ScaleMeasure("loglik"));
+        auto* v = dynamic_cast<AkCommon_820::ProgressReportVect*>(report);
+        sizes.push_back(v && v->VectorMeasure("paramEstim") ? static_cast<int>(v->VectorMeasure("paramEstim")->size())
+                                                          : -1);
+        return 0;
+    }
+    std::vector<int> iterations;
+    std::vector<double> lls;
+    std::vector<int> sizes;
+};
+
+TEST(AkLogComponentTest, ProgressEveryIteration) {
+    AkLogRegSettings s = MakeSettings(true);
+    RecordingListener listener;
+    s.SetProgressListener(&listener);
+    AkLogComponent c(s);
+    MemSource src(ReadData());
+    ASSERT_TRUE(c.BuildModel(src).IsOK());
+    int it;
+    double L0, L, dl, dp;
+    c.GetAlgorithm()->GetOptimizer()->GetEstStats(it, L0, L, dl, dp);
+    ASSERT_EQ(static_cast<int>(listener.iterations.size()), it + 1);
+    for (int i = 0; i <= it; ++i) {
+        EXPECT_EQ(listener.iterations[i], i);
+        EXPECT_EQ(listener.sizes[i], 8);
+    }
+    EXPECT_EQ(listener.lls.front(), L0);
+    EXPECT_EQ(listener.lls.back(), L);
+    // Non-decreasing log-likelihood.
+    for (std::size_t i = 1; i < listener.lls.size(); ++i)
+        EXPECT_GE(listener.lls[i], listener.lls[i - 1]);
+}
+
+// A host cancel that answers true from its n-th question on.
+class CancelAfter : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAfter(int n) : fN(n) {}
+    bool GetCancel() override { return ++fCalls >= fN; }
+    bool CheckCancel() const override { return fCalls + 1 >= fN; }
+
+private:
+    int fN;
+    mutable int fCalls = 0;
+};
+
+TEST(AkLogComponentTest, HostCancelEndsWithStatusOne) {
+    for (bool tabulator : {false, true}) {
+        AkLogRegSettings s = MakeSettings(tabulator);
+        CancelAfter cancel(1);
+        s.SetCancelPointer(&cancel);
+        AkLogComponent c(s);
+        MemSource src(ReadData());
+        const AkStatus st = c.BuildModel(src);
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(st.GetErrorCode(), 1);
+        EXPECT_FALSE(c.IsModelBuilt());
+    }
+}
+
+// The residual degrees of freedom count cases, not regression weight: sum of frequency weights
+// (10) less the rank (2 intercepts), whatever the regression weights.
+TEST(AkLogComponentTest, DegreesOfFreedomCountCases) {
+    AkLogRegSettings s;
+    s.SetDependent(0);
+    s.SetFrequencyWeightVar(3);
+    s.SetRegrWeightVar(4);
+    s.SetDependentRefCat(-1, 3);
+    AkLogComponent c(s);
+    MemSource src({Rec({0, 0, 1, 2, 0.5}), Rec({1, 0, 1, 3, 4}), Rec({2, 0, 1, 5, 0.25})});
+    ASSERT_TRUE(c.BuildModel(src).IsOK());
+    IAkRegOutputStats* out = nullptr;
+    ASSERT_TRUE(c.GetOutputStats(out).IsOK());
+    EXPECT_EQ(out->GetTotalFreqWeight(), 10.0);
+    EXPECT_EQ(out->GetTotalRegrWeight(), 1.0 + 12.0 + 1.25);
+    EXPECT_EQ(out->GetNDegFreedom(), 8.0);
+}
+
+// A dependent code equal to the category count is malformed: 316 on either road, with the
+// position and the value.
+TEST(AkLogComponentTest, DependentCodeAtCategoryCount) {
+    for (bool tabulator : {false, true}) {
+        std::vector<Record> rows = ReadData();
+        rows.push_back(Rec({3, 1, 0.5, 1}));
+        Fit f(tabulator);
+        MemSource src(rows);
+        const AkStatus st = f.component.BuildModel(src);
+        EXPECT_EQ(st.GetErrorCode(), 316) << tabulator;
+        EXPECT_EQ(st.GetDiscreteDatum(1), 0);
+        EXPECT_EQ(st.GetScaleDatum(1), 3.0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record-iterator handler, over an accumulator that keeps what it is given.
+
+class KeepingAccum : public IAkAccumStats {
+public:
+    void Reset(AkConst::AkHessianCompMethod, bool) override { rows.clear(); }
+    bool CheckConstraints() override { return true; }
+    int UpdateForRow(const std::vector<int>& idx, const std::vector<double>&, int category, double weight,
+                     bool) override {
+        rows.push_back({static_cast<double>(category), weight, static_cast<double>(idx.size())});
+        return refuse ? -1 : 0;
+    }
+    double GetLL() const override { return 0; }
+    const std::vector<double>& GetScores() const override { return scores; }
+    int GetHessian(AkSymMatrix&) const override { return 0; }
+    void GetCounts(int&, int&, double&) const override {}
+    void GetMinMaxProbabilities(double&, double&, double&) const override {}
+    double GetStepAdjustmentFactor() const override { return 1; }
+    void Display(bool) const override {}
+    std::vector<std::vector<double>> rows;
+    std::vector<double> scores;
+    bool refuse = false;
+};
+
+class FailingSource : public MemSource {
+public:
+    using MemSource::MemSource;
+    int NewPass() override { return 3; }
+};
+
+TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
+    // A model over categories {0, 2} with reference 0: local indices 2 -> 0, 0 -> 1.
+    AkLogRegSettings s = MakeSettings(false);
+    s.SetRegrWeightVar(4);
+    s.SetDependentRefCat(0, 3);
+    AkLogAlgorithm alg(s);
+    MemSource fit({Rec({0, 0, 1, 1, 1}), Rec({2, 1, 2, 1, 1}), Rec({0, 1, 3, 1, 1}), Rec({2, 0, 4, 1, 1})});
+    std::vector<AkRegrParameter> params;
+    ASSERT_TRUE(alg.CreateParameters(fit, params).IsOK());
+    ASSERT_TRUE(alg.BuildModel(fit).IsOK());
+    AkCancelInfo cancel;
+    // Frequency weight 2 times regression weight 0.5; a zero weight is skipped; category 1 has no
+    // local index and is skipped like a combination the tables do not know (level 2).
+    MemSource src({Rec({2, 0, 1, 2, 0.5}), Rec({0, 1, 1, 0, 1}), Rec({1, 1, 1, 1, 1}), Rec({0, 2, 1, 1, 1}),
+                   Rec({0, 1, 2, 1, 3})});
+    AkRecordIterHandler h(src, cancel, alg.GetRecordValidator(), 0, 3, 4);
+    KeepingAccum acc;
+    h.SetStatsModel(&acc, &alg.GetModel());
+    h.ResetAccumStats(AkConst::HESSIAN_FISHER_SCORING, false);
+    ASSERT_TRUE(h.ComputeStatsForOptimizer(false).IsOK());
+    ASSERT_EQ(acc.rows.size(), 2u);
+    EXPECT_EQ(acc.rows[0][0], 0.0);
+    EXPECT_EQ(acc.rows[0][1], 1.0);
+    EXPECT_EQ(acc.rows[1][0], 1.0);
+    EXPECT_EQ(acc.rows[1][1], 3.0);
+    EXPECT_EQ(src.passes, 1);
+    EXPECT_TRUE(h.GetWarnings().empty());
+
+    // A refused row is error 303 and is kept: the next pass answers it at once.
+    acc.refuse = true;
+    EXPECT_EQ(h.ComputeStatsForOptimizer(false).GetErrorCode(), 303);
+    acc.refuse = false;
+    acc.rows.clear();
+    EXPECT_EQ(h.ComputeStatsForOptimizer(false).GetErrorCode(), 303);
+    EXPECT_TRUE(acc.rows.empty());
+
+    FailingSource bad({Rec({0, 0, 1, 1, 1})});
+    AkRecordIterHandler hb(bad, cancel, alg.GetRecordValidator(), 0, 3, 4);
+    hb.SetStatsModel(&acc, &alg.GetModel());
+    EXPECT_EQ(hb.ComputeStatsForOptimizer(true).GetErrorCode(), 307);
 }
 
 } // namespace
