@@ -496,6 +496,10 @@ TEST(AkLogComponentTest, DegreesOfFreedomCountCases) {
     EXPECT_EQ(out->GetTotalFreqWeight(), 10.0);
     EXPECT_EQ(out->GetTotalRegrWeight(), 1.0 + 12.0 + 1.25);
     EXPECT_EQ(out->GetNDegFreedom(), 8.0);
+    // The intercepts are the log ratios of the case weights (frequency times regression weight)
+    // 1, 12 and 1.25: the fit iterates from the frequency-weighted start.
+    EXPECT_NEAR(out->GetParamEstimates()[0], std::log(1.0 / 1.25), 1e-9);
+    EXPECT_NEAR(out->GetParamEstimates()[1], std::log(12.0 / 1.25), 1e-9);
 }
 
 // A dependent code equal to the category count is malformed: 316 on either road, with the
