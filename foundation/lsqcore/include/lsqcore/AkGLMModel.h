@@ -1,0 +1,141 @@
+#ifndef LSQCORE_AKGLMMODEL_H
+#define LSQCORE_AKGLMMODEL_H
+
+#include "lsqcore/AkModelEffect.h"
+#include "lsqcore/AkRegrParameter.h"
+#include "statbase/AkBitSet.h"
+#include "statbase/AkStatus.h"
+
+#include <memory>
+#include <vector>
+
+namespace ReVero_820 {
+
+class AkCancelInfo;
+class AkFactorTables;
+class AkRegSettings;
+class AkSymMatrix;
+
+// The general linear model itself: the parameter list, the weighted cross-product matrix Z'Z of
+// the design and the dependent, the estimates found by sweeping it, and the fit statistics.
+//
+// Parameters: the intercept (when used) first, then the parameters of each model effect in the
+// settings' order, as numbered by the factor tables. Z'Z has one row per parameter plus a last
+// one for the dependent; a record enters it with the case weight (frequency weight x regression
+// weight) / W, W being the total frequency weight. After the sweep the parameter block, scaled
+// by 1/W, holds minus the inverse of X' diag(f r) X over the estimable parameters.
+//
+// The fit statistics are those of the weighted residuals e and the case weights a = f r / W:
+// the root mean square error sqrt(sum a e^2) (no correction for the number of parameters) and
+// R-square 1 - sum a e^2 / sum a (y - ybar)^2, with the sum taken about 0 without an intercept.
+//
+// Row expansions write into the model's own row buffer: one thread at a time.
+class AkGLMModel {
+public:
+    AkGLMModel(const AkRegSettings* settings, AkCancelInfo* cancel);
+    AkGLMModel(const AkGLMModel&) = delete;
+    AkGLMModel& operator=(const AkGLMModel&) = delete;
+    ~AkGLMModel();
+
+    // Record positions of the factors, the covariates, the weights and the dependent (-1 when
+    // absent); rebuilds the covariate position map.
+    void SetOffsets(const std::vector<int>& factorPositions, const std::vector<int>& covariatePositions,
+                    int freqWeightPosition, int regrWeightPosition, int dependentPosition);
+    // Builds the parameter list from the numbered factor tables (kept, not owned) and creates
+    // Z'Z. Error 305 for more than kMaxParameters parameters; 1 when cancelled.
+    AkCommon_820::AkStatus CreateParameters(AkFactorTables* tables);
+    bool AreParamsCreated() const { return fbParamsCreated; }
+
+    // Adds one record to Z'Z. False when the parameters do not exist, the model is built or the
+    // values are null. A record whose level combination has no parameter row is left out (true).
+    bool UpdateZPrimeZ(const double* values);
+    // Zeroes the row and fills the design values of the record's parameters; a row one longer
+    // than the parameter list gets the dependent's value last. Answers whether every effect found
+    // its parameter row.
+    bool ExpandRow(std::vector<double>& row, const double* values) const;
+    // Sweeps Z'Z and reads the estimates. Error 309 when no record was added, 310 when built,
+    // 1 when cancelled.
+    AkCommon_820::AkStatus BuildModel();
+    bool IsModelBuilt() const { return fbModelBuilt; }
+    void SetDepMeanAndTotalW(double depMean, double totalWeight);
+    // Adds the record's weighted squared residual and total deviation to the sums; out (one entry
+    // per parameter) receives the record's weighted score contribution. Records whose level
+    // combination has no parameter row are left out.
+    void GetDResiduals(std::vector<double>& out, const double* values);
+    // The root mean square error and R-square from the sums. Error 308 when no record with a
+    // nonzero weight was seen or W is not above 0.
+    AkCommon_820::AkStatus FinishErrors();
+    // The linear predictor of the record; the missing value when its level combination has no
+    // parameter row.
+    double Score(const double* values) const;
+
+    // Effect 0 is the intercept when one is used; false for an effect out of range.
+    bool GetParamsForEffect(int effect, int& first, int& count) const;
+    // The design value of one parameter for the record: 0 when a factor's level differs from the
+    // parameter's, else the product of the covariate powers (1 without covariates).
+    double ComputeDesignRowValue(const double* values, const AkRegrParameter& parameter) const;
+    // The product of the parameter's covariate powers, factor membership being known already.
+    double ComputeDesignRowValue2(const double* values, const AkRegrParameter& parameter) const;
+    void ClearZPrimeZMatrix();
+
+    const AkSymMatrix* GetZPrimeZ() const { return fpZPrimeZ.get(); }
+    AkFactorTables* GetFactorTables() const { return fpFactorTables; }
+    const std::vector<int>& GetFactorOffsets() const { return fvFactorPositions; }
+    const std::vector<int>& GetCovariateOffsets() const { return fvCovariatePositions; }
+    const std::vector<AkRegrParameter>& GetParameters() const { return fvParameters; }
+    int GetNParameters() const { return static_cast<int>(fvParameters.size()); }
+    const std::vector<double>& GetParamEstimates() const { return fvEstimates; }
+    // One flag per parameter plus a last one for the dependent (never set); a set flag marks a
+    // swept (estimable) parameter.
+    const AkBitSet& GetRedundancyInfo() const { return fRedundancy; }
+    double GetMultipleRSquare() const { return fMultipleRSquare; }
+    double GetRootMeanSquareError() const { return fRootMSE; }
+    // The weighted sums of the residual pass, each case weight divided by W.
+    double GetResidualSS() const { return fResidualSS; }
+    double GetTotalSS() const { return fTotalSS; }
+    int GetNResidualRecords() const { return fNResidualRecords; }
+    int GetNRecordsAdded() const { return fNRecordsAdded; }
+    std::vector<AkCommon_820::AkStatus> GetWarnings() const { return fvWarnings; }
+    void Display() const;
+
+    // The largest number of parameters: it bounds the packed Z'Z, whose size grows with its square.
+    static constexpr int kMaxParameters = 46339;
+
+private:
+    // The case weight of a record: (1/W) x frequency weight x regression weight.
+    double CaseWeight(const double* values) const;
+
+    const AkRegSettings* fpSettings;
+    AkCancelInfo* fpCancel;
+    std::vector<int> fvFactorPositions;
+    std::vector<int> fvCovariatePositions;
+    std::vector<int> fvCovariateMap;
+    int fFreqWeightPosition;
+    int fRegrWeightPosition;
+    int fDependentPosition;
+    const std::vector<AkModelEffect>* fpModelEffects;
+    int fNRecordsAdded;
+    std::unique_ptr<AkSymMatrix> fpZPrimeZ;
+    AkFactorTables* fpFactorTables;
+    AkBitSet fRedundancy;
+    std::vector<double> fvEstimates;
+    std::vector<AkRegrParameter> fvParameters;
+    bool fbParamsCreated;
+    bool fbModelBuilt;
+    double fMultipleRSquare;
+    double fRootMSE;
+    mutable std::vector<double> fvRow;
+    double fDepMean;
+    double fTotalWeight;
+    double fResidualSS;
+    double fTotalSS;
+    int fNResidualRecords;
+    std::vector<int> fvEffectFirst;
+    std::vector<int> fvEffectCount;
+    AkCommon_820::AkStatus fStatus;
+    std::vector<AkCommon_820::AkStatus> fvWarnings;
+};
+
+} // namespace ReVero_820
+
+#endif

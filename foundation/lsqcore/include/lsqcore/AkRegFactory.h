@@ -1,0 +1,29 @@
+#ifndef LSQCORE_AKREGFACTORY_H
+#define LSQCORE_AKREGFACTORY_H
+
+#include "statbase/AkStatus.h"
+
+namespace ReVero_820 {
+
+class AkRegSettings;
+class IAkRegComponent;
+
+// Creates a regression component from settings: the general linear model component for model
+// type 0, the multinomial logistic component for type 1 (from logistic settings), none for any
+// other type. The caller owns the component.
+class AkRegFactory {
+public:
+    AkRegFactory() = default;
+
+    // The status is the settings' IsValidSettings(false); null when it is an error, for an
+    // unknown model type, or (error 303) for type 1 settings that are not logistic settings.
+    IAkRegComponent* CreateRegAlgorithm(AkRegSettings& settings);
+    AkCommon_820::AkStatus GetStatus() const { return fStatus; }
+
+private:
+    AkCommon_820::AkStatus fStatus;
+};
+
+} // namespace ReVero_820
+
+#endif

@@ -1,0 +1,59 @@
+#ifndef LSQCORE_AKREGRECORDVALIDATOR_H
+#define LSQCORE_AKREGRECORDVALIDATOR_H
+
+#include "statbase/AkConst.h"
+#include "statbase/AkStatus.h"
+
+#include <vector>
+
+namespace AkCommon_820 {
+class Record;
+} // namespace AkCommon_820
+
+namespace ReVero_820 {
+
+// Decides, position by position according to each position's variable kind, whether an encoded
+// record can be used to fit a regression or to score it. A record that is merely unusable (a
+// weight not above 0, a missing covariate, a factor value below -0.5 or missing) is refused
+// without a status and the caller skips it; a malformed record is refused with an error:
+// 315 for a record shorter than the list of kinds, 316 for a factor (or categorical dependent)
+// value that is not a whole number or not below its category count (discrete datum 1: the
+// position, scale datum 1: the value).
+class AkRegRecordValidator {
+public:
+    AkRegRecordValidator();
+    AkRegRecordValidator(const std::vector<AkConst::AkVariableType>& kinds, const std::vector<int>& factorPositions,
+                         const std::vector<int>& factorCounts, int dependentCategories);
+
+    // Keeps the kinds; the bound of each factor position is its category count (a factor without
+    // a count gets 0, so that every value of it is refused); with dependentCategories > 0 the first
+    // dependent position gets that bound and is checked as a factor. Factor positions beyond the
+    // kinds are ignored.
+    void SetRecordInfo(const std::vector<AkConst::AkVariableType>& kinds, const std::vector<int>& factorPositions,
+                       const std::vector<int>& factorCounts, int dependentCategories);
+
+    // The fitting check: weights, covariates, factors and the dependent. Errors are written into
+    // status; a refusal without an error leaves status as it was.
+    bool IsValidRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status) const;
+    // The scoring check: covariates and factors only.
+    bool IsValid4Scoring(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status) const;
+
+    const std::vector<AkConst::AkVariableType>& GetVariableTypes() const { return fvKinds; }
+    int GetDependentNCategories() const { return fNDependentCategories; }
+    const std::vector<int>& GetCategoryBounds() const { return fvBounds; }
+
+    void Display() const;
+
+private:
+    // A category code: refused without a status below -0.5 (missing included); error 316 when not
+    // whole or not below the bound.
+    bool CheckCategory(int position, double value, AkCommon_820::AkStatus& status) const;
+
+    std::vector<AkConst::AkVariableType> fvKinds;
+    int fNDependentCategories;
+    std::vector<int> fvBounds;
+};
+
+} // namespace ReVero_820
+
+#endif

@@ -1,0 +1,53 @@
+#ifndef LSQCORE_IAKREGCOMPONENT_H
+#define LSQCORE_IAKREGCOMPONENT_H
+
+#include "lsqcore/AkRegrParameter.h"
+#include "statbase/AkStatus.h"
+
+#include <vector>
+
+namespace AkCommon_820 {
+class Record;
+class MultiPassRecordIter;
+} // namespace AkCommon_820
+
+namespace ReVero_820 {
+
+class AkRegSettings;
+class IAkRegOutputStats;
+
+// A regression component: fits one model from a multi-pass record source and then scores
+// records and hands out its results. Implemented by the general linear model (type 0) and the
+// multinomial logistic regression (type 1) components; the caller owns a component and deletes
+// it through this interface. The virtual operations keep this order: hosts that were built
+// against an earlier release call them by slot.
+class IAkRegComponent {
+public:
+    virtual ~IAkRegComponent() = default;
+
+    // 0 general linear model, 1 multinomial logistic regression.
+    virtual int GetModelType() const = 0;
+    // The first data pass and the parameter list; the caller's vector receives the parameters.
+    virtual AkCommon_820::AkStatus CreateParameters(AkCommon_820::MultiPassRecordIter& source,
+                                                    std::vector<AkRegrParameter>& parameters) = 0;
+    // Fits the model, creating the parameters first when they do not exist yet.
+    virtual AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& source) = 0;
+    virtual bool IsModelBuilt() const = 0;
+    // The result object, owned by the component and valid while it lives; null on failure.
+    virtual AkCommon_820::AkStatus GetOutputStats(IAkRegOutputStats*& stats) = 0;
+    // The component's own copy of the settings.
+    virtual const AkRegSettings& GetCompSettings() const = 0;
+    // Scores one record: the predicted value (the linear predictor, or the predicted category)
+    // and, for a categorical model, the category probabilities.
+    virtual AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, double& predicted,
+                                         std::vector<double>& probabilities) const = 0;
+    // Asks a running fit to stop at its next poll.
+    virtual void Cancel() = 0;
+    virtual AkCommon_820::AkStatus GetStatus() const = 0;
+    virtual std::vector<AkCommon_820::AkStatus> GetWarnings() const = 0;
+    virtual void Display() const = 0;
+};
+
+} // namespace ReVero_820
+
+#endif

@@ -1,0 +1,331 @@
+#include "lsqcore/AkGLMModel.h"
+
+#include "lsqcore/AkFactorTables.h"
+#include "lsqcore/AkRegSettings.h"
+#include "statbase/AkCancelInfo.h"
+#include "statbase/AkDisplay.h"
+#include "statbase/AkMV.h"
+#include "statbase/AkSymMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace ReVero_820 {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+
+AkGLMModel::AkGLMModel(const AkRegSettings* settings, AkCancelInfo* cancel)
+    : fpSettings(settings),
+      fpCancel(cancel),
+      fvFactorPositions(settings->GetFactors()),
+      fvCovariatePositions(settings->GetCovariates()),
+      fFreqWeightPosition(settings->GetFrequencyWeightVar()),
+      fRegrWeightPosition(settings->GetRegrWeightVar()),
+      fDependentPosition(settings->GetDependent()),
+      fpModelEffects(&settings->GetModelEffects()),
+      fNRecordsAdded(0),
+      fpFactorTables(nullptr),
+      fRedundancy(1),
+      fbParamsCreated(false),
+      fbModelBuilt(false),
+      fMultipleRSquare(AkMV::Missing()),
+      fRootMSE(AkMV::Missing()),
+      fDepMean(AkMV::Missing()),
+      fTotalWeight(AkMV::Missing()),
+      fResidualSS(0.0),
+      fTotalSS(0.0),
+      fNResidualRecords(0) {
+    SetOffsets(fvFactorPositions, fvCovariatePositions, fFreqWeightPosition, fRegrWeightPosition,
+               fDependentPosition);
+}
+
+AkGLMModel::~AkGLMModel() = default;
+
+void AkGLMModel::SetOffsets(const std::vector<int>& factorPositions, const std::vector<int>& covariatePositions,
+                            int freqWeightPosition, int regrWeightPosition, int dependentPosition) {
+    if (&factorPositions != &fvFactorPositions)
+        fvFactorPositions = factorPositions;
+    if (&covariatePositions != &fvCovariatePositions)
+        fvCovariatePositions = covariatePositions;
+    fFreqWeightPosition = freqWeightPosition;
+    fRegrWeightPosition = regrWeightPosition;
+    fDependentPosition = dependentPosition;
+
+    // The covariates are named by variable index in the parameters; the map gives each its slot.
+    const std::vector<int>& covariates = fpSettings->GetCovariates();
+    int largest = -1;
+    for (int c : covariates)
+        largest = std::max(largest, c);
+    fvCovariateMap.assign(static_cast<std::size_t>(largest + 1), -1);
+    for (std::size_t k = 0; k < covariates.size(); ++k) {
+        if (covariates[k] >= 0)
+            fvCovariateMap[static_cast<std::size_t>(covariates[k])] = static_cast<int>(k);
+    }
+}
+
+AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
+    fpFactorTables = tables;
+    fvParameters.clear();
+    const bool intercept = fpSettings->GetInterceptUse();
+    const int nModelEffects = static_cast<int>(fpModelEffects->size());
+    const int nEffects = nModelEffects + (intercept ? 1 : 0);
+    fvEffectFirst.assign(static_cast<std::size_t>(nEffects), 0);
+    fvEffectCount.assign(static_cast<std::size_t>(nEffects), 0);
+
+    bool cancelled = fpCancel->IsCancel();
+    if (intercept && !cancelled) {
+        fvParameters.emplace_back();
+        fvEffectCount[0] = 1;
+    }
+    AkRegrParameter parameter;
+    std::vector<int> levels;
+    for (int e = 0; e < nModelEffects && !cancelled; ++e) {
+        if (fpCancel->IsCancel()) {
+            cancelled = true;
+            break;
+        }
+        parameter.Reset();
+        parameter.SetupFromEffect((*fpModelEffects)[static_cast<std::size_t>(e)], e, 0);
+        const int t = intercept ? e + 1 : e;
+        const int count = tables->GetNEffectParameters(t);
+        fvEffectFirst[static_cast<std::size_t>(t)] = static_cast<int>(fvParameters.size());
+        fvEffectCount[static_cast<std::size_t>(t)] = count;
+        if (count == 1 && parameter.GetNFactors() == 0) {
+            fvParameters.push_back(parameter);
+            continue;
+        }
+        for (int k = 0; k < count; ++k) {
+            tables->GetParameterFactorValues(levels, t, k);
+            parameter.GetCategories() = levels;
+            fvParameters.push_back(parameter);
+            if (static_cast<int>(fvParameters.size()) > kMaxParameters)
+                break;
+        }
+        if (static_cast<int>(fvParameters.size()) > kMaxParameters)
+            break;
+    }
+    if (cancelled) {
+        fStatus = AkStatus(1, false);
+        return fStatus;
+    }
+
+    const int n = static_cast<int>(fvParameters.size());
+    if (n > kMaxParameters) {
+        fStatus = AkStatus(305, false);
+        fStatus.SetDiscreteDatum(0, n);
+        fStatus.SetDiscreteDatum(1, kMaxParameters);
+        return fStatus;
+    }
+    try {
+        fpZPrimeZ = std::make_unique<AkSymMatrix>(n + 1, true);
+        fvRow.assign(static_cast<std::size_t>(n + 1), 0.0);
+    } catch (const std::bad_alloc&) {
+        fpZPrimeZ.reset();
+    }
+    if (!fpZPrimeZ || !fpZPrimeZ->IsValidMatrix()) {
+        fpZPrimeZ.reset();
+        fStatus = AkStatus(305, false);
+        fStatus.SetDiscreteDatum(0, n);
+        fStatus.SetDiscreteDatum(1, kMaxParameters);
+        return fStatus;
+    }
+    fbParamsCreated = true;
+    return fStatus;
+}
+
+double AkGLMModel::CaseWeight(const double* values) const {
+    double a = 1.0 / fTotalWeight;
+    if (fFreqWeightPosition >= 0)
+        a *= values[fFreqWeightPosition];
+    if (fRegrWeightPosition >= 0)
+        a *= values[fRegrWeightPosition];
+    return a;
+}
+
+bool AkGLMModel::UpdateZPrimeZ(const double* values) {
+    if (!fbParamsCreated || fbModelBuilt || values == nullptr || !fpZPrimeZ)
+        return false;
+    // A combination without a parameter row would enter Z'Z with its factor columns zeroed
+    // while the total weight leaves it out: such a record takes no part in the fit.
+    if (!ExpandRow(fvRow, values))
+        return true;
+    fpZPrimeZ->UpdateXX(fvRow, CaseWeight(values));
+    ++fNRecordsAdded;
+    return true;
+}
+
+bool AkGLMModel::ExpandRow(std::vector<double>& row, const double* values) const {
+    std::fill(row.begin(), row.end(), 0.0);
+    if (fpFactorTables == nullptr)
+        return false;
+    bool ok = false;
+    const std::vector<int>& indices = fpFactorTables->GetRowParameterIndices(values, ok);
+    const int n = static_cast<int>(fvParameters.size());
+    const int size = static_cast<int>(row.size());
+    for (int index : indices) {
+        if (index >= 0 && index < n && index < size)
+            row[static_cast<std::size_t>(index)] =
+                ComputeDesignRowValue2(values, fvParameters[static_cast<std::size_t>(index)]);
+    }
+    if (size > n && fDependentPosition >= 0)
+        row[static_cast<std::size_t>(size - 1)] = values[fDependentPosition];
+    return ok;
+}
+
+double AkGLMModel::ComputeDesignRowValue2(const double* values, const AkRegrParameter& parameter) const {
+    const std::vector<int>& covariates = parameter.GetCovariates();
+    const std::vector<int>& powers = parameter.GetCovariateMultiplicities();
+    double v = 1.0;
+    for (std::size_t k = 0; k < covariates.size(); ++k) {
+        const int variable = covariates[k];
+        int slot = -1;
+        if (variable >= 0 && variable < static_cast<int>(fvCovariateMap.size()))
+            slot = fvCovariateMap[static_cast<std::size_t>(variable)];
+        const int position = slot >= 0 ? fvCovariatePositions[static_cast<std::size_t>(slot)] : variable;
+        const double x = values[position];
+        for (int p = 0; p < powers[k]; ++p)
+            v *= x;
+    }
+    return v;
+}
+
+double AkGLMModel::ComputeDesignRowValue(const double* values, const AkRegrParameter& parameter) const {
+    const std::vector<int>& factors = parameter.GetFactors();
+    const std::vector<int>& categories = parameter.GetCategories();
+    const std::vector<int>& settingsFactors = fpSettings->GetFactors();
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        const auto it = std::find(settingsFactors.begin(), settingsFactors.end(), factors[k]);
+        if (it == settingsFactors.end())
+            return 0.0;
+        const int position = fvFactorPositions[static_cast<std::size_t>(it - settingsFactors.begin())];
+        const double value = values[position];
+        if (!(value > -0.5) || static_cast<int>(value + 0.5) != categories[k])
+            return 0.0;
+    }
+    return ComputeDesignRowValue2(values, parameter);
+}
+
+void AkGLMModel::SetDepMeanAndTotalW(double depMean, double totalWeight) {
+    fDepMean = depMean;
+    fTotalWeight = totalWeight;
+}
+
+AkStatus AkGLMModel::BuildModel() {
+    if (fStatus.IsError())
+        return fStatus;
+    if (fbModelBuilt)
+        return AkStatus(310, false);
+    if (fNRecordsAdded == 0 || !fpZPrimeZ) {
+        fStatus = AkStatus(309, false);
+        return fStatus;
+    }
+    const int n = static_cast<int>(fvParameters.size());
+    bool cancelled = fpCancel->IsCancel();
+    if (!cancelled) {
+        const double tolerance = fpSettings->GetTolerance();
+        std::vector<double> diagonal;
+        fpZPrimeZ->GetDiagonal(diagonal);
+        fRedundancy = AkBitSet(n + 1);
+        for (int i = 0; i < n; ++i) {
+            if (fpCancel->IsCancel()) {
+                cancelled = true;
+                break;
+            }
+            fpZPrimeZ->Sweep(i, tolerance, diagonal, fRedundancy, true);
+        }
+    }
+    if (!cancelled) {
+        fpZPrimeZ->GetRegCoeffs(fvEstimates, fRedundancy);
+        // Zero the rows and columns of the unswept parameters; the dependent's row stays.
+        AkBitSet keep = fRedundancy;
+        keep.Set(n, true);
+        fpZPrimeZ->ZeroOutRedundant(keep);
+        fpZPrimeZ->MultiplyByNumber(1.0 / fTotalWeight);
+        fbModelBuilt = true;
+        fResidualSS = 0.0;
+        fTotalSS = 0.0;
+        fNResidualRecords = 0;
+    }
+    if (cancelled || fpCancel->IsCancel())
+        fStatus = AkStatus(1, false);
+    return fStatus;
+}
+
+void AkGLMModel::GetDResiduals(std::vector<double>& out, const double* values) {
+    if (fpCancel->WillCancel())
+        return;
+    if (!ExpandRow(fvRow, values))
+        return;
+    const int n = static_cast<int>(fvParameters.size());
+    double prediction = 0.0;
+    for (int j = 0; j < n; ++j)
+        prediction += fvRow[static_cast<std::size_t>(j)] * fvEstimates[static_cast<std::size_t>(j)];
+    const double y = fvRow[static_cast<std::size_t>(n)];
+    const double a = CaseWeight(values);
+    const double e = y - prediction;
+    fResidualSS += a * e * e;
+    const double d = fpSettings->GetInterceptUse() ? y - fDepMean : y;
+    fTotalSS += a * d * d;
+    const int m = std::min(n, static_cast<int>(out.size()));
+    for (int j = 0; j < m; ++j)
+        out[static_cast<std::size_t>(j)] = fvRow[static_cast<std::size_t>(j)] * e * a;
+    if (a != 0.0)
+        ++fNResidualRecords;
+}
+
+AkStatus AkGLMModel::FinishErrors() {
+    if (fTotalWeight > 0.0)
+        fRootMSE = std::sqrt(fResidualSS);
+    if (fTotalSS > 0.0)
+        fMultipleRSquare = fTotalSS > fResidualSS ? 1.0 - fResidualSS / fTotalSS : 0.0;
+    if (fNResidualRecords == 0 || !(fTotalWeight > 0.0))
+        fStatus = AkStatus(308, false);
+    return fStatus;
+}
+
+double AkGLMModel::Score(const double* values) const {
+    if (!ExpandRow(fvRow, values))
+        return AkMV::Missing();
+    const int n = static_cast<int>(fvParameters.size());
+    double value = 0.0;
+    for (int j = 0; j < n; ++j)
+        value += fvRow[static_cast<std::size_t>(j)] * fvEstimates[static_cast<std::size_t>(j)];
+    return value;
+}
+
+bool AkGLMModel::GetParamsForEffect(int effect, int& first, int& count) const {
+    if (effect < 0 || effect >= static_cast<int>(fvEffectFirst.size()))
+        return false;
+    first = fvEffectFirst[static_cast<std::size_t>(effect)];
+    count = fvEffectCount[static_cast<std::size_t>(effect)];
+    return true;
+}
+
+void AkGLMModel::ClearZPrimeZMatrix() { fpZPrimeZ.reset(); }
+
+void AkGLMModel::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "AkGLMModel display start");
+    DisplayIV("Covariate offsets:", fvCovariateMap);
+    if (fpFactorTables != nullptr)
+        DisplayText(1L, "Factor Tables pointer is non-zero");
+    DisplayIV("Vector of first parameter indices", fvEffectFirst);
+    DisplayIV("Vector of numbers of parameters for each effect", fvEffectCount);
+    if (fpZPrimeZ) {
+        DisplayText(1L, "ZPrimeZMatrix:");
+        fpZPrimeZ->Display();
+    } else {
+        DisplayText(1L, "ZPrimeZMatrix pointer is 0");
+    }
+    DisplayI("Records added to matrix", fNRecordsAdded);
+    DisplayText(1L, "Redundancy indicators");
+    fRedundancy.Display();
+    DisplayDV("Parameter estimates", fvEstimates, false);
+    DisplayD("MultipleRSquare", fMultipleRSquare);
+    DisplayD("RootMeanSquareError", fRootMSE);
+    DisplayText(1L, "AkGLMModel display end");
+}
+
+} // namespace ReVero_820

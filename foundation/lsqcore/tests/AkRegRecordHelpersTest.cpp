@@ -1,0 +1,180 @@
+#include "lsqcore/AkRecordExtractor.h"
+#include "lsqcore/AkRegRecordValidator.h"
+#include "lsqcore/AkRowPatterns.h"
+// The two component interfaces are compiled here so that a header that stops standing alone
+// fails this build.
+#include "lsqcore/IAkRegComponent.h"
+#include "lsqcore/IAkRegOutputStats.h"
+
+#include "DisplayCapture.h"
+#include "RecordHelpers.h"
+#include "statbase/AkMV.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ReVero_820 {
+namespace {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using lsqtest::Rec;
+
+constexpr double M = AkMV::kMissing;
+
+TEST(AkRecordExtractorTest, LaysOutDependentFactorsCovariatesAndWeights) {
+    const AkRecordExtractor e(7, {4, 2}, {0, 5}, 6, 1);
+    EXPECT_EQ(e.GetCount(), 7);
+    EXPECT_EQ(e.GetAllRecordIndices(), (std::vector<int>{7, 4, 2, 0, 5, 6, 1}));
+    EXPECT_EQ(e.GetDependentOffset(), 0);
+    EXPECT_EQ(e.GetFactorOffsets(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(e.GetCovariateOffsets(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(e.GetFreqWeightOffset(), 5);
+    EXPECT_EQ(e.GetRegrWeightOffset(), 6);
+}
+
+TEST(AkRecordExtractorTest, AbsentWeightsGetOffsetMinusOneAndResetReplacesTheLayout) {
+    AkRecordExtractor e(3, {1}, {2}, 4, 5);
+    e.SetRecordIndices(0, {}, {2, 3}, -1, 6);
+    EXPECT_EQ(e.GetCount(), 4);
+    EXPECT_EQ(e.GetAllRecordIndices(), (std::vector<int>{0, 2, 3, 6}));
+    EXPECT_TRUE(e.GetFactorOffsets().empty());
+    EXPECT_EQ(e.GetCovariateOffsets(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(e.GetFreqWeightOffset(), -1);
+    EXPECT_EQ(e.GetRegrWeightOffset(), 3);
+
+    const AkRecordExtractor empty;
+    EXPECT_EQ(empty.GetCount(), 0);
+    EXPECT_EQ(empty.GetFreqWeightOffset(), -1);
+    EXPECT_EQ(empty.GetRegrWeightOffset(), -1);
+}
+
+// Positions: 0 dependent, 1 factor (3 categories), 2 covariate, 3 frequency weight,
+// 4 regression weight, 5 factor (2 categories), 6 offset (never checked).
+std::vector<AkConst::AkVariableType> Kinds() {
+    using namespace AkConst;
+    return {VAR_DEPENDENT, VAR_FACTOR, VAR_COVARIATE, VAR_FREQ_WEIGHT, VAR_REGR_WEIGHT, VAR_FACTOR, VAR_OFFSET};
+}
+
+struct FitCase {
+    const char* what;
+    std::vector<double> values;
+    bool valid;
+    long code;      // 0: the status is left alone
+    int position;   // discrete datum 1 of a 316
+};
+
+TEST(AkRegRecordValidatorTest, FittingCheckWithContinuousDependent) {
+    const AkRegRecordValidator v(Kinds(), {1, 5}, {3, 2}, 0);
+    const FitCase cases[] = {
+        {"all fine", {2.5, 2, -4, 1, 0.5, 1, M}, true, 0, 0},
+        {"missing dependent", {M, 0, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"any dependent value", {-1e300, 0, 1, 1, 1, 0, 0}, true, 0, 0},
+        {"missing covariate", {1, 0, M, 1, 1, 0, 0}, false, 0, 0},
+        {"zero frequency weight", {1, 0, 1, 0, 1, 0, 0}, false, 0, 0},
+        {"negative regression weight", {1, 0, 1, 1, -2, 0, 0}, false, 0, 0},
+        {"missing weight", {1, 0, 1, M, 1, 0, 0}, false, 0, 0},
+        {"negative factor", {1, -1, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"missing factor", {1, M, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"fractional factor", {1, 1.5, 1, 1, 1, 0, 0}, false, 316, 1},
+        {"small negative fraction", {1, -0.25, 1, 1, 1, 0, 0}, false, 316, 1},
+        {"largest code", {1, 2, 1, 1, 1, 1, 0}, true, 0, 0},
+        // A code equal to the category count would index one past every table sized by it.
+        {"code equal to the count", {1, 1, 1, 1, 1, 2, 0}, false, 316, 5},
+        {"code beyond the count", {1, 7, 1, 1, 1, 0, 0}, false, 316, 1},
+        {"NaN factor", {1, std::nan(""), 1, 1, 1, 0, 0}, false, 316, 1},
+        {"longer record", {1, 0, 1, 1, 1, 0, 0, 99}, true, 0, 0},
+        {"short record", {1, 0, 1, 1, 1, 0}, false, 315, 0},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AkCommon_820::Record r(static_cast<int>(c.values.size()));
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            r[static_cast<int>(i)] = c.values[i];
+        AkStatus st(42, true);
+        EXPECT_EQ(v.IsValidRecord(r, st), c.valid);
+        if (c.code == 0) {
+            EXPECT_EQ(st, AkStatus(42, true));
+        } else {
+            EXPECT_TRUE(st.IsError());
+            EXPECT_EQ(st.GetErrorCode(), c.code);
+            if (c.code == 316) {
+                EXPECT_EQ(st.GetDiscreteDatum(1), c.position);
+                const double value = c.values[static_cast<std::size_t>(c.position)];
+                if (!std::isnan(value)) {
+                    EXPECT_EQ(st.GetScaleDatum(1), value);
+                }
+            }
+        }
+    }
+}
+
+TEST(AkRegRecordValidatorTest, CategoricalDependentIsCheckedAsAFactor) {
+    const AkRegRecordValidator v(Kinds(), {1, 5}, {3, 2}, 4);
+    EXPECT_EQ(v.GetCategoryBounds(), (std::vector<int>{4, 3, 0, 0, 0, 2, 0}));
+    AkStatus st;
+    EXPECT_TRUE(v.IsValidRecord(Rec({3, 0, 1, 1, 1, 0, 0}), st));
+    EXPECT_FALSE(v.IsValidRecord(Rec({M, 0, 1, 1, 1, 0, 0}), st));
+    EXPECT_TRUE(st.IsOK());
+    EXPECT_FALSE(v.IsValidRecord(Rec({4, 0, 1, 1, 1, 0, 0}), st));
+    EXPECT_EQ(st.GetErrorCode(), 316);
+    EXPECT_EQ(st.GetDiscreteDatum(1), 0);
+    EXPECT_EQ(st.GetScaleDatum(1), 4.0);
+}
+
+TEST(AkRegRecordValidatorTest, ScoringCheckIgnoresWeightsAndDependentButChecksLength) {
+    const AkRegRecordValidator v(Kinds(), {1, 5}, {3, 2}, 4);
+    AkStatus st;
+    EXPECT_TRUE(v.IsValid4Scoring(Rec({M, 2, 0, 0, -1, 1, M}), st));
+    EXPECT_TRUE(st.IsOK());
+    EXPECT_FALSE(v.IsValid4Scoring(Rec({1, 0, M, 1, 1, 0, 0}), st));
+    EXPECT_TRUE(st.IsOK());
+    EXPECT_FALSE(v.IsValid4Scoring(Rec({1, -1, 0, 1, 1, 0, 0}), st));
+    EXPECT_TRUE(st.IsOK());
+    EXPECT_FALSE(v.IsValid4Scoring(Rec({1, 0, 0, 1, 1, 2, 0}), st));
+    EXPECT_EQ(st.GetErrorCode(), 316);
+    EXPECT_EQ(st.GetDiscreteDatum(1), 5);
+
+    // A record shorter than the list of kinds is refused before any value is read.
+    AkStatus shortSt;
+    EXPECT_FALSE(v.IsValid4Scoring(Rec({1, 0, 0}), shortSt));
+    EXPECT_TRUE(shortSt.IsError());
+    EXPECT_EQ(shortSt.GetErrorCode(), 315);
+}
+
+TEST(AkRegRecordValidatorTest, EmptyValidatorAcceptsEverything) {
+    const AkRegRecordValidator v;
+    AkStatus st;
+    EXPECT_TRUE(v.IsValidRecord(Rec({}), st));
+    EXPECT_TRUE(v.IsValid4Scoring(Rec({M}), st));
+    EXPECT_TRUE(st.IsOK());
+}
+
+TEST(AkRegRecordValidatorTest, FactorWithoutCountAcceptsNoValueAndStrayPositionsAreIgnored) {
+    using namespace AkConst;
+    const AkRegRecordValidator v({VAR_FACTOR, VAR_FACTOR}, {0, 1, 9}, {2}, 0);
+    EXPECT_EQ(v.GetCategoryBounds(), (std::vector<int>{2, 0}));
+    AkStatus st;
+    EXPECT_FALSE(v.IsValidRecord(Rec({1, 0}), st));
+    EXPECT_EQ(st.GetErrorCode(), 316);
+    EXPECT_EQ(st.GetDiscreteDatum(1), 1);
+}
+
+TEST(AkRegRecordValidatorTest, ValidatorAndPatternsDisplayTheirContents) {
+    const AkRegRecordValidator v(Kinds(), {1, 5}, {3, 2}, 0);
+    const std::string s = displaytest::Captured([&] { v.Display(); });
+    for (const char* text : {"Dependent", "Factor", "Covariate", "Frequency weight", "Regression Weight"})
+        EXPECT_NE(s.find(text), std::string::npos) << text;
+
+    AkRowPatterns p;
+    p.GetAllRecords() = {1.0, 2.5};
+    const std::string t = displaytest::Captured([&] { p.Display(); });
+    EXPECT_NE(t.find("AkRowPatterns display start"), std::string::npos);
+    EXPECT_NE(t.find("fRecordData"), std::string::npos);
+    EXPECT_NE(t.find("2.5"), std::string::npos);
+    EXPECT_NE(t.find("AkRowPatterns display end"), std::string::npos);
+}
+
+} // namespace
+} // namespace ReVero_820
