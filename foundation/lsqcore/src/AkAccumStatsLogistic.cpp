@@ -69,8 +69,6 @@ int AkAccumStatsLogistic::UpdateForRow(const std::vector<int>& indices, const st
         return -1;
     if (category >= fNCat || !(weight > 0.0))
         return -1;
-    if (fNPar > 0 && x.GetMinVecSize() > fNPar)
-        return -1;
 
     const int ref = fNCat - 1;
     double logRef;

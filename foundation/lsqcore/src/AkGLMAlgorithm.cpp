@@ -61,10 +61,11 @@ AkStatus AkGLMAlgorithm::ProcessData(MultiPassRecordIter& source) {
     ProcessSource(source);
     const bool cancelled = fCancel.WillCancel();
     if (!fStatus.IsError()) {
-        if (fValidCount == 0)
-            fStatus = AkStatus(307, false);
-        else if (cancelled)
+        // A cancel that came before any record was read is still a cancel, not an empty source.
+        if (cancelled)
             fStatus = AkStatus(1, false);
+        else if (fValidCount == 0)
+            fStatus = AkStatus(307, false);
         else
             fbDataProcessed = true;
     }

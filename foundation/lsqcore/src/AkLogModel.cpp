@@ -541,6 +541,8 @@ void AkLogModel::GetDResiduals(std::vector<double>& out, const double* record) {
 }
 
 AkStatus AkLogModel::FinishErrors() {
+    if (fStatus.IsError())
+        return fStatus;
     if (fWeightedRows == 0 || fSampleSize == 0.0 || !(fTotalWeight > 0.0)) {
         fStatus = AkStatus(308, false);
         return fStatus;

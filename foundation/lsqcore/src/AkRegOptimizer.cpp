@@ -118,7 +118,11 @@ AkStatus AkRegOptimizer::Estimate() {
 
     fIterations = 0;
     fConvergence = 0;
-    if ((fSettings.GetInterceptUse() && fNPar < fNCat) || fNPar == 0 || fMaxIterations == 0)
+    // The starting intercepts are the intercept-only estimates of the frequency-weighted counts;
+    // with a regression weight the case weights differ from those counts, so an intercept-only
+    // model still iterates.
+    const bool interceptOnly = fSettings.GetInterceptUse() && fNPar < fNCat && fSettings.GetRegrWeightVar() < 0;
+    if (interceptOnly || fNPar == 0 || fMaxIterations == 0)
         fConvergence = 9;
 
     double previousLL = fInitialLL;

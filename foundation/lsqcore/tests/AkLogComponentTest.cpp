@@ -496,6 +496,10 @@ TEST(AkLogComponentTest, DegreesOfFreedomCountCases) {
     EXPECT_EQ(out->GetTotalFreqWeight(), 10.0);
     EXPECT_EQ(out->GetTotalRegrWeight(), 1.0 + 12.0 + 1.25);
     EXPECT_EQ(out->GetNDegFreedom(), 8.0);
+    // The intercepts are the log ratios of the case weights (frequency times regression weight)
+    // 1, 12 and 1.25: the fit iterates from the frequency-weighted start.
+    EXPECT_NEAR(out->GetParamEstimates()[0], std::log(1.0 / 1.25), 1e-9);
+    EXPECT_NEAR(out->GetParamEstimates()[1], std::log(12.0 / 1.25), 1e-9);
 }
 
 // A dependent code equal to the category count is malformed: 316 on either road, with the
@@ -583,6 +587,40 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     AkRecordIterHandler hb(bad, cancel, alg.GetRecordValidator(), 0, 3, 4);
     hb.SetStatsModel(&acc, &alg.GetModel());
     EXPECT_EQ(hb.ComputeStatsForOptimizer(true).GetErrorCode(), 307);
+}
+
+// Residuals of one record: design_j (y_k - p_k) w per non-reference category; the record adds w
+// to its classification cell; FinishErrors marks the model built once a weighted row was seen.
+TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
+    AkLogRegSettings s = MakeSettings(true);
+    AkLogAlgorithm alg(s);
+    MemSource src(ReadData());
+    std::vector<AkRegrParameter> params;
+    ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
+    ASSERT_TRUE(alg.BuildModel(src).IsOK());
+    AkLogModel& m = alg.GetModel();
+    const Record r = Rec({1, 0, 0.5, 2});
+    std::vector<double> p(3);
+    int predicted = -1;
+    ASSERT_TRUE(m.Score(r.GetAll(), p, predicted).IsOK());
+    std::vector<double> out(10, -1.0);
+    m.GetDResiduals(out, r.GetAll());
+    const double design[5] = {1, 1, 0, 0, 0.5};
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 5; ++j)
+            EXPECT_NEAR(out[k * 5 + j], design[j] * ((k == 1 ? 1.0 : 0.0) - p[k]) * 2.0, 1e-15) << k << j;
+    ASSERT_NE(m.GetClassificationTable(), nullptr);
+    EXPECT_EQ(m.GetClassificationTable()->GetElem(1, m.GetDepCatLocalInds()[predicted]), 2.0);
+    EXPECT_TRUE(m.FinishErrors().IsOK());
+    EXPECT_TRUE(m.IsModelBuilt());
+
+    // Without a residual pass there is no weighted row: 308, and the model stays unbuilt.
+    AkLogAlgorithm other(s);
+    MemSource src2(ReadData());
+    ASSERT_TRUE(other.CreateParameters(src2, params).IsOK());
+    ASSERT_TRUE(other.BuildModel(src2).IsOK());
+    EXPECT_EQ(other.GetModel().FinishErrors().GetErrorCode(), 308);
+    EXPECT_FALSE(other.GetModel().IsModelBuilt());
 }
 
 } // namespace
