@@ -1,0 +1,26 @@
+# R side of bench/regression_fit_bench: fits the benchmark's data with lm.fit and
+# nnet::multinom and prints the elapsed seconds of each fit.
+# Usage: Rscript tools/bench/lsq_reference.R <data file> <rows> <columns>
+# The data file holds rows x columns doubles, row by row, in the machine's byte order:
+# continuous dependent, categorical dependent (0..2), factor 1 (0..3), factor 2 (0..4),
+# then the covariates. Needs r-base-core and r-cran-nnet (Debian packages).
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) != 3) stop("usage: lsq_reference.R <file> <rows> <columns>")
+n <- as.integer(args[2]); k <- as.integer(args[3])
+con <- file(args[1], "rb")
+m <- matrix(readBin(con, "double", n * k), nrow = n, ncol = k, byrow = TRUE)
+close(con)
+d <- data.frame(m[, -(1:4)])
+d$f1 <- factor(m[, 3]); d$f2 <- factor(m[, 4])
+y <- m[, 1]
+ycat <- factor(m[, 2])
+
+x <- model.matrix(~ ., d)
+t_lm <- system.time(fit <- lm.fit(x, y))[["elapsed"]]
+cat(sprintf("lm.fit seconds: %.3f\n", t_lm))
+
+suppressPackageStartupMessages(library(nnet))
+d$ycat <- ycat
+t_mn <- system.time(mfit <- multinom(ycat ~ ., data = d, maxit = 200, trace = FALSE, MaxNWts = 10000))[["elapsed"]]
+cat(sprintf("multinom seconds: %.3f\n", t_mn))
+cat(sprintf("multinom loglik: %.6f\n", as.numeric(logLik(mfit))))
