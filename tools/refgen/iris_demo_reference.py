@@ -1,0 +1,28 @@
+#!/usr/bin/python3
+# Prints the reference numbers that the regression example's test (examples/CMakeLists.txt)
+# looks for in its output on testdata/iris.csv:
+#  - statsmodels' MNLogit(method="newton") of Species ~ Sepal.Length with virginica as the
+#    reference category: estimates and standard errors per non-reference species;
+#  - R's lm(Sepal.Length ~ Species * Petal.Width) with virginica as the reference level
+#    (run through Rscript): estimates, standard errors, t values and R-square.
+# Run from the project root with Debian's python3 (python3-statsmodels) and r-base-core.
+import subprocess
+
+import pandas as pd
+import statsmodels.api as sm
+
+d = pd.read_csv("testdata/iris.csv")
+y = d.Species.map({"virginica": 0, "setosa": 1, "versicolor": 2})
+fit = sm.MNLogit(y, sm.add_constant(d[["Sepal.Length"]])).fit(method="newton", disp=0, tol=1e-14, maxiter=200)
+print("MNLogit estimates (columns setosa, versicolor):")
+print(fit.params.to_string(float_format="%.6f"))
+print("MNLogit standard errors:")
+print(fit.bse.to_string(float_format="%.6f"))
+print("McFadden %.6f" % fit.prsquared)
+
+subprocess.run(["Rscript", "-e",
+                'd <- read.csv("testdata/iris.csv", stringsAsFactors = TRUE);'
+                'd$Species <- relevel(d$Species, "virginica");'
+                'f <- lm(Sepal.Length ~ Species * Petal.Width, d);'
+                'print(round(summary(f)$coefficients[, 1:3], 6)); cat("R-square", round(summary(f)$r.squared, 6), "\\n")'],
+               check=True)
