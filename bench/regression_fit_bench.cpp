@@ -2,14 +2,15 @@
 // (by default 1,000,000 rows: 2 factors with 4 and 5 levels and 18 covariates, 20 predictors)
 // and prints the time of each fit. When Rscript is on the path (Debian r-base-core and
 // r-cran-nnet), the same data go to tools/bench/lsq_reference.R, which times R's lm.fit and
-// nnet::multinom, and the ratios R time / our time are printed.
+// nnet::multinom (and lm from the formula), and the ratios R time / our time are printed.
 //
-// Usage: regression_fit_bench [rows] [--no-r]
+// Usage: regression_fit_bench [rows] [--no-r] [--only-glm | --only-logit]
 
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegFactory.h"
 #include "lsqcore/AkRegSettings.h"
+#include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegComponent.h"
 #include "lsqcore/IAkRegOutputStats.h"
 #include "statbase/AkStatus.h"
@@ -94,20 +95,26 @@ double Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const ch
     }
     source.NewPass();
     const auto t0 = std::chrono::steady_clock::now();
-    const AkCommon_820::AkStatus st = c->BuildModel(source);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<AkRegrParameter> parameters;
+    AkCommon_820::AkStatus st = c->CreateParameters(source, parameters);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!st.IsError()) st = c->BuildModel(source);
+    const auto t2 = std::chrono::steady_clock::now();
+    const double secs = std::chrono::duration<double>(t2 - t0).count();
+    const double first = std::chrono::duration<double>(t1 - t0).count();
     if (st.IsError()) {
         std::fprintf(stderr, "%s: fit failed (%ld)\n", what, st.GetErrorCode());
         std::exit(1);
     }
     IAkRegOutputStats* stats = nullptr;
     c->GetOutputStats(stats);
-    std::printf("%-28s %8.3f s  (%d passes over the records)\n", what, secs, source.PassCount());
+    std::printf("%-28s %8.3f s  (%d passes over the records; counting pass and parameters %.3f s, %zu parameters)\n",
+                what, secs, source.PassCount(), first, parameters.size());
     return secs;
 }
 
 // Runs the R side on the same data; answers the seconds of lm.fit and multinom, or false.
-bool RunR(const std::vector<std::vector<double>>& rows, double& lmSecs, double& mnSecs) {
+bool RunR(const std::vector<std::vector<double>>& rows, double& lmSecs, double& lmFullSecs, double& mnSecs) {
     if (std::system("command -v Rscript >/dev/null 2>&1") != 0) return false;
     char path[] = "/tmp/ak_regbench_XXXXXX";
     const int fd = mkstemp(path);
@@ -120,12 +127,13 @@ bool RunR(const std::vector<std::vector<double>>& rows, double& lmSecs, double& 
                             std::to_string(kColumns);
     FILE* p = popen(cmd.c_str(), "r");
     bool ok = false;
-    lmSecs = mnSecs = 0.0;
+    lmSecs = lmFullSecs = mnSecs = 0.0;
     if (p != nullptr) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
             std::fputs(line, stdout);
             std::sscanf(line, "lm.fit seconds: %lf", &lmSecs);
+            std::sscanf(line, "lm seconds: %lf", &lmFullSecs);
             std::sscanf(line, "multinom seconds: %lf", &mnSecs);
         }
         ok = pclose(p) == 0 && lmSecs > 0.0 && mnSecs > 0.0;
@@ -138,10 +146,14 @@ bool RunR(const std::vector<std::vector<double>>& rows, double& lmSecs, double& 
 
 int main(int argc, char** argv) {
     long n = 1000000;
-    bool withR = true;
+    bool withR = true, glmFit = true, logitFit = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-r") == 0)
             withR = false;
+        else if (std::strcmp(argv[i], "--only-glm") == 0)
+            logitFit = withR = false;
+        else if (std::strcmp(argv[i], "--only-logit") == 0)
+            glmFit = withR = false;
         else
             n = std::atol(argv[i]);
     }
@@ -152,18 +164,19 @@ int main(int argc, char** argv) {
     AkRegSettings glm;
     glm.SetDependent(0);
     AddEffects(glm);
-    const double tGlm = Fit(glm, source, "general linear model");
+    const double tGlm = glmFit ? Fit(glm, source, "general linear model") : 0.0;
 
     AkLogRegSettings logit;
     logit.SetDependent(1);
     logit.SetDependentRefCat(-1, 3);
     logit.SetUsePatternTabulator(false);
     AddEffects(logit);
-    const double tLogit = Fit(logit, source, "multinomial logistic");
+    const double tLogit = logitFit ? Fit(logit, source, "multinomial logistic") : 0.0;
 
-    double lmSecs = 0.0, mnSecs = 0.0;
-    if (withR && RunR(source.Rows(), lmSecs, mnSecs)) {
+    double lmSecs = 0.0, lmFullSecs = 0.0, mnSecs = 0.0;
+    if (withR && RunR(source.Rows(), lmSecs, lmFullSecs, mnSecs)) {
         std::printf("ratio R lm.fit / general linear model:   %.1fx\n", lmSecs / tGlm);
+        if (lmFullSecs > 0.0) std::printf("ratio R lm / general linear model:       %.1fx\n", lmFullSecs / tGlm);
         std::printf("ratio R multinom / multinomial logistic: %.1fx\n", mnSecs / tLogit);
     } else {
         std::printf("no R reference (Rscript with r-cran-nnet not available, or --no-r)\n");

@@ -1,4 +1,4 @@
-# R side of bench/regression_fit_bench: fits the benchmark's data with lm.fit and
+# R side of bench/regression_fit_bench: fits the benchmark's data with lm.fit, lm and
 # nnet::multinom and prints the elapsed seconds of each fit.
 # Usage: Rscript tools/bench/lsq_reference.R <data file> <rows> <columns>
 # The data file holds rows x columns doubles, row by row, in the machine's byte order:
@@ -18,6 +18,11 @@ ycat <- factor(m[, 2])
 x <- model.matrix(~ ., d)
 t_lm <- system.time(fit <- lm.fit(x, y))[["elapsed"]]
 cat(sprintf("lm.fit seconds: %.3f\n", t_lm))
+# lm() from the formula also builds the model frame and matrix from the data, as our fit
+# expands the records itself.
+dl <- d; dl$y <- y
+t_lmf <- system.time(lm(y ~ ., data = dl))[["elapsed"]]
+cat(sprintf("lm seconds: %.3f\n", t_lmf))
 
 suppressPackageStartupMessages(library(nnet))
 d$ycat <- ycat
