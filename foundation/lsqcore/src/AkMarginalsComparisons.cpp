@@ -130,6 +130,21 @@ AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
     return AkStatus();
 }
 
+AkStatus AkMarginals::PrepareSpecTests(int spec, bool refusePairwise) {
+    if (fStatus.IsError())
+        return fStatus;
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    if (refusePairwise && fvSpecs[spec].GetContrastType() == AkConst::CONTRAST_PAIRWISE)
+        return AkStatus(303, false);
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    const AkStatus built = SetEmmeansData(spec);
+    if (built.IsError())
+        return built;
+    return fvSpecStatus[spec];
+}
+
 AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFactors, std::vector<int>& categories,
                                       AkRectMatrix*& contrastL, std::vector<AkTestStats>& tests,
                                       AkTestStats& overall) {
@@ -137,21 +152,10 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
     tableFactors.clear();
     categories.clear();
     tests.clear();
-    if (fStatus.IsError())
-        return fStatus;
-    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
-        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    AkStatus status = PrepareSpecTests(spec, true);
+    if (status.IsError())
+        return status;
     const AkEmmeansSpec& s = fvSpecs[spec];
-    if (s.GetContrastType() == AkConst::CONTRAST_PAIRWISE)
-        return AkStatus(303, false);
-    if (fpModelTests == nullptr)
-        return AkStatus(303, false);
-    AkStatus status = SetEmmeansData(spec);
-    if (status.IsError())
-        return status;
-    status = fvSpecStatus[spec];
-    if (status.IsError())
-        return status;
     // Several compare factors offer only pairwise comparisons and the overall test.
     if (UsesMultiCompare(spec))
         return status;
@@ -208,16 +212,7 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
 
 AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& tableFactors, AkTestStats& overall) {
     tableFactors.clear();
-    if (fStatus.IsError())
-        return fStatus;
-    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
-        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
-    if (fpModelTests == nullptr)
-        return AkStatus(303, false);
-    AkStatus status = SetEmmeansData(spec);
-    if (status.IsError())
-        return status;
-    status = fvSpecStatus[spec];
+    AkStatus status = PrepareSpecTests(spec, false);
     if (status.IsError())
         return status;
     const AkStatus selected = SetEmmeansTest(test);

@@ -191,12 +191,8 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
 }
 
 void AkMarginals::SetCompleteLMatrix4Factor(int position) {
-    fCurrentSpec = -1;
     DropMultiCompare();
-    fvCellCats.clear();
-    fNTests = 0;
-    fvTestCats.clear();
-    fvBlockStarts.clear();
+    ForgetCurrentSpec();
     std::vector<double> c;
     ComputeCovarExpressions(-1, c);
     const std::vector<int>& categories = fvFactorCategories[position];
@@ -218,21 +214,7 @@ void AkMarginals::SetCompleteLMatrix4Factor(int position) {
             return;
         }
         values[position] = categories[r];
-        double* row = fpEMLMatrix->GetRowPtr(r);
-        if (fSettings.GetInterceptUse() && fNParams > 0)
-            row[0] = 1.0;
-        for (int e = fFirstEffect; e < nEffects; ++e) {
-            if (!usable[e])
-                continue;
-            AkCombinations& combinations = effectCombinations[e];
-            const double w = c[e] / combinations.GetNCombinations();
-            combinations.Reset();
-            while (combinations.Next(values)) {
-                const int j = fDesign.GetEffectParameterIndex(e, values);
-                if (j >= 0 && j < fNParams)
-                    row[j] = w;
-            }
-        }
+        FillCellRow(fpEMLMatrix->GetRowPtr(r), c, effectCombinations, usable, values);
         fvCellCats[r].assign(1, categories[r]);
     }
 }
@@ -276,12 +258,8 @@ AkStatus AkMarginals::GetFactorEmmeans(int factorIndex, const AkRectMatrix*& lMa
 }
 
 void AkMarginals::SetEmmeansData4Covar(int covariate, const std::vector<double>& values) {
-    fCurrentSpec = -1;
     DropMultiCompare();
-    fvCellCats.clear();
-    fNTests = 0;
-    fvTestCats.clear();
-    fvBlockStarts.clear();
+    ForgetCurrentSpec();
     const int n = static_cast<int>(values.size());
     const int nEffects = static_cast<int>(fvEffects.size());
     fpEMLMatrix->SetNRowsCols(n, fNParams, true);

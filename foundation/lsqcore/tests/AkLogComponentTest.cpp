@@ -18,6 +18,7 @@
 #include "statbase/RecordIterator.h"
 
 #include "RecordHelpers.h"
+#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
@@ -37,25 +38,16 @@ using AkCommon_820::MultiPassRecordIter;
 using AkCommon_820::Record;
 using lsqtest::Rec;
 
-// A host's source over rows held in memory, reading one record ahead.
-class MemSource : public MultiPassRecordIter {
-public:
-    explicit MemSource(std::vector<Record> rows) : fRows(std::move(rows)) {}
-    bool HasMore() const override { return fNext < fRows.size(); }
-    Record* Next() override { return HasMore() ? &fRows[fNext++] : nullptr; }
-    int GetFailReason() const override { return HasMore() ? 0 : 1; }
-    int NewPass() override {
-        ++passes;
-        fNext = 0;
-        return GetFailReason();
-    }
-    int passes = 0;
-    std::size_t reads() const { return fNext; }
+using aktest::VectorRecordSource;
 
-private:
-    std::vector<Record> fRows;
-    std::size_t fNext = 0;
-};
+// The values of records, as the rows of an in-memory source.
+std::vector<std::vector<double>> Rows(const std::vector<Record>& records) {
+    std::vector<std::vector<double>> rows;
+    rows.reserve(records.size());
+    for (const Record& r : records)
+        rows.emplace_back(r.GetAll(), r.GetAll() + r.Size());
+    return rows;
+}
 
 // Record layout: 0 Y (3 categories), 1 A (factor, 3 levels), 2 X (covariate), 3 F (frequency
 // weight), 4 R (regression weight, only in some fixtures).
@@ -119,9 +111,9 @@ int OurIndex(int golden) {
 }
 
 struct Fit {
-    explicit Fit(bool tabulator) : settings(MakeSettings(tabulator)), source(ReadData()), component(settings) {}
+    explicit Fit(bool tabulator) : settings(MakeSettings(tabulator)), source(Rows(ReadData())), component(settings) {}
     AkLogRegSettings settings;
-    MemSource source;
+    VectorRecordSource source;
     AkLogComponent component;
 };
 
@@ -221,8 +213,8 @@ TEST(AkLogComponentTest, RoadsAgree) {
         for (int j = 0; j <= i; ++j)
             EXPECT_NEAR(a->GetCovarianceMatrix()->GetElem(i, j), b->GetCovarianceMatrix()->GetElem(i, j), 1e-10);
     // The pattern road reads the source twice; the record road once per pass.
-    EXPECT_EQ(t.source.passes, 1);
-    EXPECT_GT(r.source.passes, 4);
+    EXPECT_EQ(t.source.PassCount(), 1);
+    EXPECT_GT(r.source.PassCount(), 4);
 }
 
 TEST(AkLogComponentTest, CallOrder) {
@@ -252,7 +244,7 @@ TEST(AkLogComponentTest, CallOrder) {
 TEST(AkLogComponentTest, InvalidSettings) {
     AkLogRegSettings s;
     AkLogComponent c(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     EXPECT_EQ(c.GetStatus().GetErrorCode(), 301);
     EXPECT_EQ(c.BuildModel(src).GetErrorCode(), 301);
     std::vector<AkRegrParameter> params;
@@ -261,7 +253,7 @@ TEST(AkLogComponentTest, InvalidSettings) {
     std::vector<double> p;
     EXPECT_EQ(c.Score(ReadData()[0], predicted, p).GetErrorCode(), 301);
     EXPECT_FALSE(c.IsModelBuilt());
-    EXPECT_EQ(src.reads(), 0u);
+    EXPECT_EQ(src.Position(), 0);
 }
 
 // Intercept only: no iteration; the estimates are the log ratios of the weighted counts to the
@@ -273,7 +265,7 @@ TEST(AkLogComponentTest, InterceptOnly) {
     s.AddCovariate(2);
     s.SetDependentRefCat(-1, 3);
     AkLogComponent c(s);
-    MemSource src({Rec({0, 0, 1, 2}), Rec({1, 0, 1, 3}), Rec({2, 0, 1, 5}), Rec({0, 0, 1, 1})});
+    VectorRecordSource src(Rows({Rec({0, 0, 1, 2}), Rec({1, 0, 1, 3}), Rec({2, 0, 1, 5}), Rec({0, 0, 1, 1})}));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     IAkRegOutputStats* out = nullptr;
     ASSERT_TRUE(c.GetOutputStats(out).IsOK());
@@ -310,7 +302,7 @@ TEST(AkLogComponentTest, AbsentReferenceWarns) {
         if (r[0] != 1.0)
             rows.push_back(r);
     }
-    MemSource src(rows);
+    VectorRecordSource src(Rows(rows));
     const AkStatus st = c.BuildModel(src);
     EXPECT_TRUE(st.IsWarning());
     EXPECT_EQ(st.GetErrorCode(), 319);
@@ -337,7 +329,7 @@ TEST(AkLogComponentTest, SeparationWarning) {
             const double xv = -3.0 + 0.5 * i + 0.25;
             rows.push_back(Rec({xv < 0 ? 0.0 : 1.0, 0, xv, 1}));
         }
-        MemSource src(rows);
+        VectorRecordSource src(Rows(rows));
         const AkStatus st = c.BuildModel(src);
         EXPECT_TRUE(st.IsWarning());
         EXPECT_EQ(st.GetErrorCode(), 317);
@@ -353,7 +345,7 @@ TEST(AkLogComponentTest, SeparationWarning) {
 TEST(AkPatternTabulatorTest, PatternsAndSecondCall) {
     AkLogRegSettings s = MakeSettings(true);
     AkLogAlgorithm alg(s);
-    MemSource src({Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})});
+    VectorRecordSource src(Rows({Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})}));
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
     AkRecordExtractor ex(0, {}, {2}, 3, -1);
@@ -378,7 +370,7 @@ TEST(AkPatternTabulatorTest, PatternsAndSecondCall) {
 TEST(AkLogComponentTest, NoValidRecord) {
     for (bool tabulator : {false, true}) {
         Fit f(tabulator);
-        MemSource src({Rec({0, 1, 0.5, 0}), Rec({1, 1, 0.5, 0})});
+        VectorRecordSource src(Rows({Rec({0, 1, 0.5, 0}), Rec({1, 1, 0.5, 0})}));
         EXPECT_EQ(f.component.BuildModel(src).GetErrorCode(), 307) << tabulator;
     }
 }
@@ -398,7 +390,7 @@ TEST(AkPatternTabulatorTest, GrowthKeepsPatterns) {
     std::vector<Record> rows;
     for (int i = 0; i < 67; ++i)
         rows.push_back(Rec({static_cast<double>(i % 2), static_cast<double>(i), 0.5, 1}));
-    MemSource src(rows);
+    VectorRecordSource src(Rows(rows));
     AkLogAlgorithm alg(s);
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
@@ -437,7 +429,7 @@ TEST(AkLogComponentTest, ProgressEveryIteration) {
     RecordingListener listener;
     s.SetProgressListener(&listener);
     AkLogComponent c(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     int it;
     double L0, L, dl, dp;
@@ -472,7 +464,7 @@ TEST(AkLogComponentTest, HostCancelEndsWithStatusOne) {
         CancelAfter cancel(1);
         s.SetCancelPointer(&cancel);
         AkLogComponent c(s);
-        MemSource src(ReadData());
+        VectorRecordSource src(Rows(ReadData()));
         const AkStatus st = c.BuildModel(src);
         EXPECT_TRUE(st.IsError());
         EXPECT_EQ(st.GetErrorCode(), 1);
@@ -489,7 +481,7 @@ TEST(AkLogComponentTest, DegreesOfFreedomCountCases) {
     s.SetRegrWeightVar(4);
     s.SetDependentRefCat(-1, 3);
     AkLogComponent c(s);
-    MemSource src({Rec({0, 0, 1, 2, 0.5}), Rec({1, 0, 1, 3, 4}), Rec({2, 0, 1, 5, 0.25})});
+    VectorRecordSource src(Rows({Rec({0, 0, 1, 2, 0.5}), Rec({1, 0, 1, 3, 4}), Rec({2, 0, 1, 5, 0.25})}));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     IAkRegOutputStats* out = nullptr;
     ASSERT_TRUE(c.GetOutputStats(out).IsOK());
@@ -509,7 +501,7 @@ TEST(AkLogComponentTest, DependentCodeAtCategoryCount) {
         std::vector<Record> rows = ReadData();
         rows.push_back(Rec({3, 1, 0.5, 1}));
         Fit f(tabulator);
-        MemSource src(rows);
+        VectorRecordSource src(Rows(rows));
         const AkStatus st = f.component.BuildModel(src);
         EXPECT_EQ(st.GetErrorCode(), 316) << tabulator;
         EXPECT_EQ(st.GetDiscreteDatum(1), 0);
@@ -541,27 +533,21 @@ public:
     bool refuse = false;
 };
 
-class FailingSource : public MemSource {
-public:
-    using MemSource::MemSource;
-    int NewPass() override { return 3; }
-};
-
 TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     // A model over categories {0, 2} with reference 0: local indices 2 -> 0, 0 -> 1.
     AkLogRegSettings s = MakeSettings(false);
     s.SetRegrWeightVar(4);
     s.SetDependentRefCat(0, 3);
     AkLogAlgorithm alg(s);
-    MemSource fit({Rec({0, 0, 1, 1, 1}), Rec({2, 1, 2, 1, 1}), Rec({0, 1, 3, 1, 1}), Rec({2, 0, 4, 1, 1})});
+    VectorRecordSource fit(Rows({Rec({0, 0, 1, 1, 1}), Rec({2, 1, 2, 1, 1}), Rec({0, 1, 3, 1, 1}), Rec({2, 0, 4, 1, 1})}));
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(fit, params).IsOK());
     ASSERT_TRUE(alg.BuildModel(fit).IsOK());
     AkCancelInfo cancel;
     // Frequency weight 2 times regression weight 0.5; a zero weight is skipped; category 1 has no
     // local index and is skipped like a combination the tables do not know (level 2).
-    MemSource src({Rec({2, 0, 1, 2, 0.5}), Rec({0, 1, 1, 0, 1}), Rec({1, 1, 1, 1, 1}), Rec({0, 2, 1, 1, 1}),
-                   Rec({0, 1, 2, 1, 3})});
+    VectorRecordSource src(Rows({Rec({2, 0, 1, 2, 0.5}), Rec({0, 1, 1, 0, 1}), Rec({1, 1, 1, 1, 1}), Rec({0, 2, 1, 1, 1}),
+                   Rec({0, 1, 2, 1, 3})}));
     AkRecordIterHandler h(src, cancel, alg.GetRecordValidator(), 0, 3, 4);
     KeepingAccum acc;
     h.SetStatsModel(&acc, &alg.GetModel());
@@ -572,7 +558,7 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     EXPECT_EQ(acc.rows[0][1], 1.0);
     EXPECT_EQ(acc.rows[1][0], 1.0);
     EXPECT_EQ(acc.rows[1][1], 3.0);
-    EXPECT_EQ(src.passes, 1);
+    EXPECT_EQ(src.PassCount(), 1);
     EXPECT_TRUE(h.GetWarnings().empty());
 
     // A refused row is error 303 and is kept: the next pass answers it at once.
@@ -583,7 +569,8 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     EXPECT_EQ(h.ComputeStatsForOptimizer(false).GetErrorCode(), 303);
     EXPECT_TRUE(acc.rows.empty());
 
-    FailingSource bad({Rec({0, 0, 1, 1, 1})});
+    VectorRecordSource bad(Rows({Rec({0, 0, 1, 1, 1})}));
+    bad.FailNewPassWith(3);
     AkRecordIterHandler hb(bad, cancel, alg.GetRecordValidator(), 0, 3, 4);
     hb.SetStatsModel(&acc, &alg.GetModel());
     EXPECT_EQ(hb.ComputeStatsForOptimizer(true).GetErrorCode(), 307);
@@ -594,7 +581,7 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
 TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
     AkLogRegSettings s = MakeSettings(true);
     AkLogAlgorithm alg(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
     ASSERT_TRUE(alg.BuildModel(src).IsOK());
@@ -616,7 +603,7 @@ TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
 
     // Without a residual pass there is no weighted row: 308, and the model stays unbuilt.
     AkLogAlgorithm other(s);
-    MemSource src2(ReadData());
+    VectorRecordSource src2(Rows(ReadData()));
     ASSERT_TRUE(other.CreateParameters(src2, params).IsOK());
     ASSERT_TRUE(other.BuildModel(src2).IsOK());
     EXPECT_EQ(other.GetModel().FinishErrors().GetErrorCode(), 308);

@@ -1,6 +1,7 @@
 #include "lsqcore/AkModelEffectTest.h"
 
 #include "DisplayCapture.h"
+#include "TestData.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,7 @@ namespace {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
-
-std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string label;
-        s >> label;
-        double v;
-        while (s >> v) out[label].push_back(v);
-    }
-    return out;
-}
+using lsqtest::ReadLabelled;
 
 struct Case {
     int a, b;
@@ -41,18 +28,11 @@ struct Case {
 
 std::vector<Case> ReadData() {
     std::vector<Case> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/effect_tests_data.csv");
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        for (char& c : line)
-            if (c == ',') c = ' ';
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
+    lsqtest::ForEachCsvLine("effect_tests_data.csv", [&out](std::istringstream& s) {
         Case c{};
         s >> c.a >> c.b >> c.x >> c.y;
         if (s) out.push_back(c);
-    }
+    });
     return out;
 }
 

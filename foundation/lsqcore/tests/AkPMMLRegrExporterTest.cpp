@@ -446,11 +446,7 @@ struct LabelCase {
 
 TEST(AkPMMLRegrExporter, ParameterLabels) {
     AkVarList vars;
-    vars.AddContVar("y", "", IAkVariable::TargetRole);
-    vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
-    vars.AddCatVar("B", "", std::vector<std::string>{"b1", "b2"}, IAkVariable::InputRole);
-    vars.AddContVar("x", "", IAkVariable::InputRole);
-    vars.AddContVar("z", "", IAkVariable::InputRole);
+    AddLabelVariables(vars);
     const std::vector<LabelCase> cases = {
         {"intercept", {}, {}, {}, {}, {}, false, "Intercept"},
         {"crossed", {1, 2}, {0, 0}, {0, 1}, {}, {}, false, "[A=a1] * [B=b2]"},

@@ -161,11 +161,7 @@ struct RegrParamCase {
 
 TEST(AkRegrTabrixUtil, RegressionParameterLabelsAndChildren) {
     AkVarList vars;
-    vars.AddContVar("y", "", IAkVariable::TargetRole);
-    vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
-    vars.AddCatVar("B", "", std::vector<std::string>{"b1", "b2"}, IAkVariable::InputRole);
-    vars.AddContVar("x", "", IAkVariable::InputRole);
-    vars.AddContVar("z", "", IAkVariable::InputRole);
+    AddLabelVariables(vars);
     const std::vector<RegrParamCase> cases = {
         {"main effect", {1}, {0}, {0}, {}, {}, {1}, false, "A=a1",
          "<RegressionParameter><Factor field=\"A\" value=\"a1\" nest=\"false\"/></RegressionParameter>"},

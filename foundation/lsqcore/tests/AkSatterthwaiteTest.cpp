@@ -23,6 +23,16 @@ AkSymMatrix One(double v) {
     return m;
 }
 
+// The random-part inputs of SetAdditionalInfo for fixtures whose rows have no random part.
+struct NoRandomPart {
+    std::vector<double> gamma;
+    AkSymBlockDiagMatrix gInverse, c22a;
+    AkRectMatrix lambdaBlock;
+    AkSatterthwaite::BlockList b;
+    std::vector<std::vector<AkRectMatrix*>> aBlocks;
+    std::vector<std::vector<AkSymMatrix*>> wBlocks;
+};
+
 // Balanced one-way random-intercept model y_ij = mu + u_i + e_ij, a groups of n, covariance
 // parameters theta = (sigma_u^2, sigma_e^2). With lambda = sigma_e^2 + n sigma_u^2:
 //   C11 = Var(mu-hat) = lambda / (a n), dC11/dsigma_u^2 = 1/a, dC11/dsigma_e^2 = 1/(a n); the
@@ -31,7 +41,7 @@ AkSymMatrix One(double v) {
 //   2 sigma_e^4/(a(n-1)), independent, so with sigma_u^2-hat = (lambda-hat - sigma_e^2-hat)/n
 //   Cov(theta-hat) follows; H^-1, the inverse Hessian of -2 log-likelihood, is half of it.
 // Satterthwaite's nu = 2 v^2 / Var(v-hat) is then exactly a - 1.
-class OneWayRandomIntercept : public ::testing::Test {
+class OneWayRandomIntercept : public ::testing::Test, protected NoRandomPart {
 protected:
     void SetUp() override {
         const double lambda = se2 + n * su2;
@@ -51,13 +61,6 @@ protected:
     AkSymMatrix c11, du, de, hinv;
     std::vector<AkSymMatrix*> d;
     std::vector<double> beta{10.0};
-    // No random part in the rows tested here.
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList b;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
 };
 
 TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
@@ -193,7 +196,7 @@ TEST(AkSatterthwaiteTest, ZeroRandomPartAgreesWithTheFixedRow) {
 //   e_2: t = (0, 1), g = 0.5, d = 0.125, nu = 1 / 0.125 = 8.
 // Jointly: lambda = (4, 1), f = lambda^2 = (16, 1), h = 2d = (1, 0.25), S = 16/15 + 4/3 = 2.4,
 // nu = 2 S / (S - 2) = 12.
-class JointTest : public ::testing::Test {
+class JointTest : public ::testing::Test, protected NoRandomPart {
 protected:
     JointTest() : c11(2, true), dm(2, true), hinv(One(0.5)) {
         c11.SetElem(0, 0, 4.0);
@@ -216,12 +219,6 @@ protected:
     AkSymMatrix c11, dm, hinv;
     std::vector<AkSymMatrix*> d;
     std::vector<double> beta{1.0, -1.0};
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList b;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
 };
 
 TEST_F(JointTest, CombinesTheOrthogonalizedRows) {
