@@ -168,6 +168,9 @@ private:
     // pairwise specification when refused and missing model tests (303), the L matrix of spec;
     // then the specification's own status.
     AkCommon_820::AkStatus PrepareSpecTests(int spec, bool refusePairwise);
+    // Selects test of the current specification: the selection's status when it is not OK,
+    // otherwise status.
+    AkCommon_820::AkStatus SelectTest(int test, const AkCommon_820::AkStatus& status);
     void EnsureMultiCompare();
     bool UsesMultiCompare(int spec) const;
     void SetCompleteLMatrix4Factor(int position);
