@@ -53,19 +53,27 @@ std::vector<std::vector<double>> Rows(const std::vector<Record>& records) {
 // weight), 4 R (regression weight, only in some fixtures).
 const std::vector<int> kSlots = {1, 2};
 
-AkLogRegSettings MakeSettings(bool tabulator) {
+// Settings over that layout: the factor A of `levels` categories (left out when 0), the covariate X,
+// the frequency weight F and the dependent Y of `categories` categories, the last the reference;
+// the model effects A (when there) and, when withX, X.
+AkLogRegSettings MakeSettings(bool tabulator, int levels = 3, bool withX = true, int categories = 3) {
     AkLogRegSettings s;
     s.SetDependent(0);
-    s.AddFactor(1, 3);
+    if (levels > 0)
+        s.AddFactor(1, levels);
     s.AddCovariate(2);
     s.SetFrequencyWeightVar(3);
-    s.SetDependentRefCat(-1, 3);
-    AkModelEffect a(1, 1, &kSlots);
-    a.AddNewFactor(1, false);
-    AkModelEffect x(1, 1, &kSlots);
-    x.AddCovariate(2);
-    s.AddModelEffect(a);
-    s.AddModelEffect(x);
+    s.SetDependentRefCat(-1, categories);
+    if (levels > 0) {
+        AkModelEffect a(1, 1, &kSlots);
+        a.AddNewFactor(1, false);
+        s.AddModelEffect(a);
+    }
+    if (withX) {
+        AkModelEffect x(1, 1, &kSlots);
+        x.AddCovariate(2);
+        s.AddModelEffect(x);
+    }
     s.SetUsePatternTabulator(tabulator);
     return s;
 }
@@ -313,16 +321,8 @@ TEST(AkLogComponentTest, AbsentReferenceWarns) {
 // carrying the convergence code.
 TEST(AkLogComponentTest, SeparationWarning) {
     for (bool tabulator : {false, true}) {
-        AkLogRegSettings s;
-        s.SetDependent(0);
-        s.AddCovariate(2);
-        s.SetFrequencyWeightVar(3);
-        s.SetDependentRefCat(-1, 2);
-        AkModelEffect x(1, 1, &kSlots);
-        x.AddCovariate(2);
-        s.AddModelEffect(x);
+        AkLogRegSettings s = MakeSettings(tabulator, 0, true, 2);
         s.SetStartingIteration(2);
-        s.SetUsePatternTabulator(tabulator);
         AkLogComponent c(s);
         std::vector<Record> rows;
         for (int i = 0; i < 12; ++i) {
@@ -378,15 +378,7 @@ TEST(AkLogComponentTest, NoValidRecord) {
 // 67 distinct patterns force the first growth of the table (89 to 179 buckets); every earlier
 // pattern is still found.
 TEST(AkPatternTabulatorTest, GrowthKeepsPatterns) {
-    AkLogRegSettings s;
-    s.SetDependent(0);
-    s.AddFactor(1, 70);
-    s.AddCovariate(2);
-    s.SetFrequencyWeightVar(3);
-    s.SetDependentRefCat(-1, 2);
-    AkModelEffect a(1, 1, &kSlots);
-    a.AddNewFactor(1, false);
-    s.AddModelEffect(a);
+    const AkLogRegSettings s = MakeSettings(true, 70, false, 2);
     std::vector<Record> rows;
     for (int i = 0; i < 67; ++i)
         rows.push_back(Rec({static_cast<double>(i % 2), static_cast<double>(i), 0.5, 1}));

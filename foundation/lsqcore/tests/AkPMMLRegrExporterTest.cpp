@@ -459,12 +459,7 @@ TEST(AkPMMLRegrExporter, ParameterLabels) {
         {"empty level", {1, 2}, {2, 0}, {1, 0}, {}, {}, false, "[A=a2](([B=b1]))"},
     };
     for (const LabelCase& c : cases) {
-        AkRegrParameter p;
-        for (std::size_t k = 0; k < c.factors.size(); ++k)
-            p.AddFactor(c.factors[k], c.categories[k], c.levels[k]);
-        for (std::size_t k = 0; k < c.covariates.size(); ++k)
-            p.AddCovariate(c.covariates[k], c.powers[k]);
-        p.SetEffectIndex(0);
+        const AkRegrParameter p = LabelParam(c.factors, c.categories, c.levels, c.covariates, c.powers, 0);
         AkModelEffect effect;
         effect.SetFactorsInParens(c.inParens);
         AkPMMLRegrExporter::ParamAttribute a;

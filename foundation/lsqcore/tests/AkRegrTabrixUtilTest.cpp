@@ -182,12 +182,7 @@ TEST(AkRegrTabrixUtil, RegressionParameterLabelsAndChildren) {
          "<Factor field=\"A\" value=\"a2\" nest=\"false\"/></RegressionParameter>"},
     };
     for (const RegrParamCase& c : cases) {
-        AkRegrParameter p;
-        for (std::size_t k = 0; k < c.factors.size(); ++k)
-            p.AddFactor(c.factors[k], c.categories[k], c.levels[k]);
-        for (std::size_t k = 0; k < c.covariates.size(); ++k)
-            p.AddCovariate(c.covariates[k], c.powers[k]);
-        p.SetEffectIndex(1);
+        const AkRegrParameter p = LabelParam(c.factors, c.categories, c.levels, c.covariates, c.powers, 1);
         AkModelEffect effect;
         effect.SetVarsIndicesForTheEffectInSetting(c.specified);
         effect.SetFactorsInParens(c.inParens);

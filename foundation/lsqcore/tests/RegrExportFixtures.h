@@ -88,6 +88,20 @@ inline AkBitSet EstimableExcept(int n, const std::vector<int>& redundant) {
     return set;
 }
 
+// A parameter of the label tables: the factors at their categories and nesting levels, the
+// covariates at their powers, of the model effect at effectIndex.
+inline AkRegrParameter LabelParam(const std::vector<int>& factors, const std::vector<int>& categories,
+                                  const std::vector<int>& levels, const std::vector<int>& covariates,
+                                  const std::vector<int>& powers, int effectIndex) {
+    AkRegrParameter p;
+    for (std::size_t k = 0; k < factors.size(); ++k)
+        p.AddFactor(factors[k], categories[k], levels[k]);
+    for (std::size_t k = 0; k < covariates.size(); ++k)
+        p.AddCovariate(covariates[k], powers[k]);
+    p.SetEffectIndex(effectIndex);
+    return p;
+}
+
 // The variables of the label tables: 0 y (target), 1 A and 2 B (categories a1, a2 and b1, b2),
 // 3 x and 4 z (continuous).
 inline void AddLabelVariables(AkVarList& vars) {
