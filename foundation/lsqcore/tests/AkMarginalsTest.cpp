@@ -3,6 +3,7 @@
 
 #include "DisplayCapture.h"
 #include "MarginalsFixture.h"
+#include "NoRandomPart.h"
 #include "RecordHelpers.h"
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkLsqSwitches.h"
@@ -495,13 +496,8 @@ TEST(AkMarginalsSatterthwaite, RowDegreesOfFreedomSetTheBounds) {
     std::vector<AkSymMatrix*> d{&du, &de};
     const std::vector<double> beta{10.0};
     AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList blocks;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, blocks, aBlocks, wBlocks);
+    const lsqtest::NoRandomPart none;
+    none.GiveTo(sat);
 
     AkRegSettings settings;
     settings.SetDependent(0);

@@ -1,6 +1,7 @@
 #include "lsqcore/AkModelEffectTest.h"
 
 #include "DisplayCapture.h"
+#include "NoRandomPart.h"
 #include "TestData.h"
 #include "statbase/AkMV.h"
 
@@ -412,13 +413,8 @@ TEST_F(EffectTestGolden, SatterthwaiteDfReplacesTheDenominatorDf) {
     for (int i = 0; i < fit_->n; ++i) dIdentity.SetElem(i, i, 1.0);
     const std::vector<AkSymMatrix*> d{&dIdentity};
     AkSatterthwaite sat(hinv, fit_->cov, fit_->b, d, 1000.0);
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambda;
-    AkSatterthwaite::BlockList blocks;
-    std::vector<std::vector<AkRectMatrix*>> a;
-    std::vector<std::vector<AkSymMatrix*>> w;
-    sat.SetAdditionalInfo(gamma, gInverse, lambda, c22a, blocks, a, w);
+    const lsqtest::NoRandomPart none;
+    none.GiveTo(sat);
 
     AkModelEffectTest test(settings_, effects_, fit_->b, fit_->first, fit_->count, AkConst::ANALYSIS_TYPE_III,
                            &fit_->cov, &fit_->sscp, nullptr, AkConst::DIST_NORMAL, 2, nullptr, -1.0, &sat);

@@ -4,6 +4,7 @@
 #include "lsqcore/AkModelTests.h"
 
 #include "DisplayCapture.h"
+#include "NoRandomPart.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,7 @@ AkSymMatrix One(double v) {
     return m;
 }
 
-// The random-part inputs of SetAdditionalInfo for fixtures whose rows have no random part.
-struct NoRandomPart {
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList b;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
-};
+using lsqtest::NoRandomPart;
 
 // Balanced one-way random-intercept model y_ij = mu + u_i + e_ij, a groups of n, covariance
 // parameters theta = (sigma_u^2, sigma_e^2). With lambda = sigma_e^2 + n sigma_u^2:
@@ -65,7 +58,7 @@ protected:
 
 TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
     AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_EQ(sat.GetNGParams(), 0);
     EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
     // Any multiple of the row has the same degrees of freedom.
@@ -82,7 +75,7 @@ TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
 
 TEST_F(OneWayRandomIntercept, ResultNeverExceedsTheResidualDegreesOfFreedom) {
     AkSatterthwaite sat(hinv, c11, beta, d, 2.5);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_EQ(sat.ComputeDF4XRow({1.0}), 2.5);
 }
 
@@ -91,17 +84,17 @@ TEST_F(OneWayRandomIntercept, UndefinedCasesAreMissing) {
     AkSymMatrix zero = One(0.0);
     std::vector<AkSymMatrix*> none{&zero, &zero};
     AkSatterthwaite flat(hinv, c11, beta, none, 100.0);
-    flat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(flat);
     EXPECT_TRUE(AkMV::IsMissing(flat.ComputeDF4XRow({1.0})));
     // Without estimates the denominator is 0.
     const std::vector<double> noBeta;
     AkSatterthwaite empty(hinv, c11, noBeta, d, 100.0);
-    empty.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(empty);
     EXPECT_EQ(empty.ComputegHinvg({1.0}), 0.0);
     EXPECT_TRUE(AkMV::IsMissing(empty.ComputeDF4XRow({1.0})));
     // A row shorter than the fixed effects.
     AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow({})));
 }
 
@@ -116,7 +109,7 @@ TEST_F(OneWayRandomIntercept, RandomEffectsWithoutSubjectsAreNoRandomPart) {
 
 TEST_F(OneWayRandomIntercept, FirstAdditionalInfoWinsButParameterCountsFollowEveryCall) {
     AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     AkSymBlockDiagMatrix block;
     AkSatterthwaite::BlockList one{{&block, 0}};
     sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, one, aBlocks, wBlocks);
@@ -207,7 +200,7 @@ protected:
     }
     std::unique_ptr<AkSatterthwaite> Make(double cap) {
         auto sat = std::make_unique<AkSatterthwaite>(hinv, c11, beta, d, cap);
-        sat->SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+        GiveTo(*sat);
         return sat;
     }
     static AkRectMatrix Matrix(int rows, int cols, const std::vector<double>& v) {
