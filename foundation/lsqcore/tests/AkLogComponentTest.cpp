@@ -25,6 +25,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,30 +341,51 @@ TEST(AkLogComponentTest, SeparationWarning) {
     }
 }
 
+// The pattern road over records: the algorithm makes the parameters and the counts from a first
+// pass, then a tabulator (reading X and F) groups a second pass into row patterns.
+struct Tabulated {
+    Tabulated(const AkLogRegSettings& s, const std::vector<Record>& records)
+        : settings(s), source(Rows(records)), alg(s) {}
+
+    ::testing::AssertionResult Tabulate() {
+        std::vector<AkRegrParameter> params;
+        const AkStatus created = alg.CreateParameters(source, params);
+        if (!created.IsOK())
+            return ::testing::AssertionFailure() << "CreateParameters: " << created.GetErrorCode();
+        tab = std::make_unique<AkPatternTabulator>(settings, ex, cancel, true);
+        source.NewPass();
+        const AkStatus patterns = tab->CreateRowPatterns(source, alg.GetFactorCounts(), alg.GetModel());
+        if (!patterns.IsOK())
+            return ::testing::AssertionFailure() << "CreateRowPatterns: " << patterns.GetErrorCode();
+        return ::testing::AssertionSuccess();
+    }
+
+    const AkLogRegSettings& settings;
+    VectorRecordSource source;
+    AkLogAlgorithm alg;
+    AkRecordExtractor ex{0, {}, {2}, 3, -1};
+    AkCancelInfo cancel;
+    std::unique_ptr<AkPatternTabulator> tab;
+};
+
 // Records are grouped by level combination; the rows keep their own covariates, the dependent
 // becomes its local category index.
 TEST(AkPatternTabulatorTest, PatternsAndSecondCall) {
-    AkLogRegSettings s = MakeSettings(true);
-    AkLogAlgorithm alg(s);
-    VectorRecordSource src(Rows({Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})}));
-    std::vector<AkRegrParameter> params;
-    ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
-    AkRecordExtractor ex(0, {}, {2}, 3, -1);
-    AkCancelInfo cancel;
-    AkPatternTabulator tab(s, ex, cancel, true);
-    src.NewPass();
-    ASSERT_TRUE(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).IsOK());
+    const AkLogRegSettings s = MakeSettings(true);
+    Tabulated t(s, {Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})});
+    ASSERT_TRUE(t.Tabulate());
+    AkPatternTabulator& tab = *t.tab;
     EXPECT_EQ(tab.GetNPatterns(), 3);
     const AkRowPatterns* p = tab.GetRowPatternsPtr({1});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetAllRecords(), (std::vector<double>{0, 0.5, 1, 2, 1.5, 2}));
     EXPECT_EQ(tab.GetRowPatternsPtr({5}), nullptr);
-    src.NewPass();
-    EXPECT_EQ(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).GetErrorCode(), 313);
+    t.source.NewPass();
+    EXPECT_EQ(tab.CreateRowPatterns(t.source, t.alg.GetFactorCounts(), t.alg.GetModel()).GetErrorCode(), 313);
 
-    AkPatternTabulator fresh(s, ex, cancel, true);
+    AkPatternTabulator fresh(s, t.ex, t.cancel, true);
     EXPECT_EQ(fresh.ComputeStatsForOptimizer(false).GetErrorCode(), 313);
-    EXPECT_EQ(fresh.FillDesignMatrix(alg.GetModel()).GetErrorCode(), 303);
+    EXPECT_EQ(fresh.FillDesignMatrix(t.alg.GetModel()).GetErrorCode(), 303);
 }
 
 // Every record refused by the validator (weights 0): 307 on either road.
@@ -382,18 +404,11 @@ TEST(AkPatternTabulatorTest, GrowthKeepsPatterns) {
     std::vector<Record> rows;
     for (int i = 0; i < 67; ++i)
         rows.push_back(Rec({static_cast<double>(i % 2), static_cast<double>(i), 0.5, 1}));
-    VectorRecordSource src(Rows(rows));
-    AkLogAlgorithm alg(s);
-    std::vector<AkRegrParameter> params;
-    ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
-    AkRecordExtractor ex(0, {}, {2}, 3, -1);
-    AkCancelInfo cancel;
-    AkPatternTabulator tab(s, ex, cancel, true);
-    src.NewPass();
-    ASSERT_TRUE(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).IsOK());
-    EXPECT_EQ(tab.GetNPatterns(), 67);
+    Tabulated t(s, rows);
+    ASSERT_TRUE(t.Tabulate());
+    EXPECT_EQ(t.tab->GetNPatterns(), 67);
     for (int i = 0; i < 67; ++i) {
-        const AkRowPatterns* p = tab.GetRowPatternsPtr({i});
+        const AkRowPatterns* p = t.tab->GetRowPatternsPtr({i});
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->GetAllRecords()[0], static_cast<double>(i % 2));
     }
