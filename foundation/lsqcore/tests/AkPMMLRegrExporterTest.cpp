@@ -528,12 +528,7 @@ TEST(AkPMMLRegrExporter, OrdinalThresholdsShareTheInterceptName) {
     vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
     vars.AddContVar("z", "", IAkVariable::InputRole);
     TypedSettings settings(2);
-    settings.SetDependent(0);
-    settings.AddFactor(1, 2);
-    settings.AddCovariate(2);
-    const std::vector<int> slots{1, 2};
-    settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
-    settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+    SetUpFactorAndCovariate(settings);
     const auto& e = settings.GetModelEffects();
     const std::vector<AkRegrParameter> params{Intercept(0), Intercept(1), Intercept(2), Param(e[0], 0, {0}),
                                               Param(e[1], 1, {})};

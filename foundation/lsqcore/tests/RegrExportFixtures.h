@@ -181,6 +181,17 @@ struct LinearModel {
 // (b) A multinomial logistic model of y (low mid high; reference high) on A (a1 a2) and z.
 // Variables: 0 y, 1 A, 2 z. One block of four parameters per non-reference category:
 //   Intercept, [A=a1], [A=a2]*, z   (low: estimates 0-3, mid: estimates 4-7).
+// The model of a categorical target: 0 y on the factor 1 A (2 categories) and the covariate 2 z,
+// the effects A and z in that order.
+inline void SetUpFactorAndCovariate(AkRegSettings& settings) {
+    settings.SetDependent(0);
+    settings.AddFactor(1, 2);
+    settings.AddCovariate(2);
+    const std::vector<int> slots{1, 2};
+    settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
+    settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+}
+
 struct MultinomialModel {
     AkVarList vars;
     TypedSettings settings{1};
@@ -194,12 +205,7 @@ struct MultinomialModel {
         vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
         vars.AddContVar("z", "", -1.0, 1.0, IAkVariable::InputRole, false, 0);
 
-        settings.SetDependent(0);
-        settings.AddFactor(1, 2);
-        settings.AddCovariate(2);
-        const std::vector<int> slots{1, 2};
-        settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
-        settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+        SetUpFactorAndCovariate(settings);
         const std::vector<AkModelEffect>& e = settings.GetModelEffects();
         for (int target = 0; target < 2; ++target) {
             params.push_back(Intercept(target));
