@@ -36,9 +36,10 @@ std::vector<AkCommon_820::AkStatus> AkRegComponentShell<TSettings, TAlgorithm, T
 
 template <class TSettings, class TAlgorithm, class TOutputStats>
 AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::ReadyStatus(int notBuiltCode) const {
-    if (fStatus.IsError() || !fpAlgorithm)
+    if (fStatus.IsError())
         return fStatus;
-    if (!fpAlgorithm->IsModelBuilt())
+    // Without an error there is an algorithm; the test keeps a call from ever passing without one.
+    if (!fpAlgorithm || !fpAlgorithm->IsModelBuilt())
         return AkCommon_820::AkStatus(notBuiltCode, false);
     return fStatus;
 }
