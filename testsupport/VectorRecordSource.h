@@ -27,6 +27,8 @@ public:
     void FailNewPassWith(int reason) { m_newPassReason = reason; }
     void NullRecordAt(long position) { m_nullAt = position; }
     int PassCount() const { return m_passes; }
+    // The records handed out (or refused as null) since the last restart.
+    long Position() const { return m_next; }
 
     int NewPass() override {
         if (m_newPassReason != 0) return m_newPassReason;

@@ -125,13 +125,8 @@ AkStatus AkGLMAlgorithm::BuildModel(MultiPassRecordIter& source) {
     return fStatus;
 }
 
-AkStatus AkGLMAlgorithm::FillDesignMatrix(MultiPassRecordIter& source) {
-    if (fStatus.IsError())
-        return fStatus;
-    if (!fbDataProcessed) {
-        fStatus = AkStatus(313, false);
-        return fStatus;
-    }
+template <class Use>
+void AkGLMAlgorithm::PassOverValidRecords(MultiPassRecordIter& source, Use use) {
     source.NewPass();
     while (source.HasMore() && !fCancel.IsCancel()) {
         const Record* record = source.Next();
@@ -139,13 +134,23 @@ AkStatus AkGLMAlgorithm::FillDesignMatrix(MultiPassRecordIter& source) {
             fStatus = AkStatus(312, false);
             break;
         }
-        if (fValidator.IsValidRecord(*record, fStatus) && !fModel.UpdateZPrimeZ(record->GetAll())) {
+        if (fValidator.IsValidRecord(*record, fStatus) && !use(*record)) {
             fStatus = AkStatus(313, false);
             break;
         }
         if (fStatus.IsError())
             break;
     }
+}
+
+AkStatus AkGLMAlgorithm::FillDesignMatrix(MultiPassRecordIter& source) {
+    if (fStatus.IsError())
+        return fStatus;
+    if (!fbDataProcessed) {
+        fStatus = AkStatus(313, false);
+        return fStatus;
+    }
+    PassOverValidRecords(source, [this](const Record& record) { return fModel.UpdateZPrimeZ(record.GetAll()); });
     if (!fStatus.IsError() && fCancel.WillCancel())
         fStatus = AkStatus(1, false);
     return fStatus;
@@ -159,18 +164,10 @@ AkStatus AkGLMAlgorithm::ComputeResiduals(MultiPassRecordIter& source) {
         return fStatus;
     }
     std::vector<double> scratch(static_cast<std::size_t>(fModel.GetNParameters()), 0.0);
-    source.NewPass();
-    while (source.HasMore() && !fCancel.IsCancel()) {
-        const Record* record = source.Next();
-        if (record == nullptr) {
-            fStatus = AkStatus(312, false);
-            break;
-        }
-        if (fValidator.IsValidRecord(*record, fStatus))
-            fModel.GetDResiduals(scratch, record->GetAll());
-        if (fStatus.IsError())
-            break;
-    }
+    PassOverValidRecords(source, [this, &scratch](const Record& record) {
+        fModel.GetDResiduals(scratch, record.GetAll());
+        return true;
+    });
     if (!fStatus.IsError()) {
         if (fCancel.WillCancel())
             fStatus = AkStatus(1, false);

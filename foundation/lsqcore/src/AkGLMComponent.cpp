@@ -2,7 +2,7 @@
 
 #include "lsqcore/AkGLMAlgorithm.h"
 #include "lsqcore/AkGLMOutputStats.h"
-#include "statbase/AkDisplay.h"
+#include "AkRegComponentShellImpl.h"
 
 namespace ReVero_820 {
 
@@ -10,17 +10,11 @@ using AkCommon_820::AkStatus;
 using AkCommon_820::MultiPassRecordIter;
 using AkCommon_820::Record;
 
-AkGLMComponent::AkGLMComponent(const AkRegSettings& settings) : fCompSettings(settings) {
-    fStatus = fCompSettings.IsValidSettings(false);
-    if (!fStatus.IsError())
-        fpAlgorithm = std::make_unique<AkGLMAlgorithm>(fCompSettings);
-}
+template class AkRegComponentShell<AkRegSettings, AkGLMAlgorithm, AkGLMOutputStats>;
 
-// The output statistics read the algorithm: they go first.
-AkGLMComponent::~AkGLMComponent() {
-    fpOutputStats.reset();
-    fpAlgorithm.reset();
-}
+AkGLMComponent::AkGLMComponent(const AkRegSettings& settings) : AkRegComponentShell(settings) {}
+
+AkGLMComponent::~AkGLMComponent() = default;
 
 AkStatus AkGLMComponent::CreateParameters(MultiPassRecordIter& source, std::vector<AkRegrParameter>& parameters) {
     if (fStatus.IsError() || !fpAlgorithm)
@@ -50,28 +44,22 @@ AkStatus AkGLMComponent::BuildModel(MultiPassRecordIter& source) {
     return fStatus;
 }
 
-bool AkGLMComponent::IsModelBuilt() const {
-    return !fStatus.IsError() && fpAlgorithm && fpAlgorithm->IsModelBuilt();
-}
-
 AkStatus AkGLMComponent::GetOutputStats(IAkRegOutputStats*& stats) {
     stats = nullptr;
-    if (fStatus.IsError() || !fpAlgorithm)
-        return fStatus;
-    if (!fpAlgorithm->IsModelBuilt())
-        return AkStatus(311, false);
+    const AkStatus ready = ReadyStatus(311);
+    if (ready.IsError())
+        return ready;
     if (!fpOutputStats)
         fpOutputStats = std::make_unique<AkGLMOutputStats>(fCompSettings, fpAlgorithm.get());
     stats = fpOutputStats.get();
-    return fStatus;
+    return ready;
 }
 
 AkStatus AkGLMComponent::Score(const Record& record, double& predicted, std::vector<double>&) const {
-    if (fStatus.IsError() || !fpAlgorithm)
-        return fStatus;
     // Scoring before the fit is an error, not a success with nothing written.
-    if (!fpAlgorithm->IsModelBuilt())
-        return AkStatus(311, false);
+    const AkStatus ready = ReadyStatus(311);
+    if (ready.IsError())
+        return ready;
     return fpAlgorithm->Score(record, predicted);
 }
 
@@ -80,24 +68,8 @@ void AkGLMComponent::Cancel() {
         fpAlgorithm->Cancel();
 }
 
-std::vector<AkStatus> AkGLMComponent::GetWarnings() const {
-    return fpAlgorithm ? fpAlgorithm->GetWarnings() : std::vector<AkStatus>();
-}
-
 void AkGLMComponent::Display() const {
-    using namespace AkDisplay_820;
-    DisplayText(1L, "AkGLMComponent display start");
-    DisplayText(1L, "fCompSettings");
-    fCompSettings.Display();
-    if (fpAlgorithm) {
-        DisplayText(1L, "fpAlgorithm");
-        fpAlgorithm->Display();
-    }
-    if (fpOutputStats) {
-        DisplayText(1L, "fpOutputStats");
-        fpOutputStats->Display();
-    }
-    DisplayText(1L, "AkGLMComponent display end");
+    DisplayShell("AkGLMComponent");
 }
 
 } // namespace ReVero_820

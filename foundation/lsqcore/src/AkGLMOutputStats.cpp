@@ -1,5 +1,7 @@
 #include "lsqcore/AkGLMOutputStats.h"
 
+#include "AkRegOutputDisplay.h"
+
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkGLMAlgorithm.h"
 #include "lsqcore/AkRegSettings.h"
@@ -114,25 +116,10 @@ void AkGLMOutputStats::Display() const {
     using namespace AkDisplay_820;
     const AkGLMOutStatsImpl& m = *fpImpl;
     DisplayText(1L, "AkGLMOutputStats display start");
-    DisplayDV("fMeanValues", m.fMeanValues, false);
-    DisplayText(1L, "fFactorCounts:");
-    m.fFactorCounts.Display();
-    DisplayDV("fParamEstimates", m.fParamEstimates, false);
-    DisplayI("fParameters and fParamStats: total model parameters", static_cast<int>(m.fParameters.size()));
-    for (std::size_t j = 0; j < m.fParameters.size(); ++j) {
-        m.fParameters[j].Display();
-        DisplayD("Parameter estimate", m.fParamStats[j].estimate);
-        DisplayB("Redundant", m.fParamStats[j].redundant);
-    }
-    DisplayD("fTotalFreqWeight", m.fTotalFreqWeight);
-    DisplayD("fTotalRegrWeight", m.fTotalRegrWeight);
-    DisplayD("fNDegFreedom", m.fNDegFreedom);
+    DisplayRegOutputBasics(*this);
     DisplayD("RMSE", m.fRootMSE);
     DisplayD("Multiple R Square", m.fMultipleRSquare);
-    if (m.fpCovariance) {
-        DisplayText(1L, "Covariance matrix:");
-        m.fpCovariance->Display();
-    }
+    DisplayRegOutputCovariance(*this);
     DisplayText(1L, "AkGLMOutputStats display end");
 }
 

@@ -2,23 +2,17 @@
 
 #include "lsqcore/AkLogAlgorithm.h"
 #include "lsqcore/AkLogOutputStats.h"
-#include "statbase/AkDisplay.h"
+#include "AkRegComponentShellImpl.h"
 
 namespace ReVero_820 {
 
 using AkCommon_820::AkStatus;
 
-AkLogComponent::AkLogComponent(const AkLogRegSettings& settings)
-    : fSettings(settings), fStatus(fSettings.IsValidSettings(false)) {
-    if (!fStatus.IsError())
-        fpAlgorithm = std::make_unique<AkLogAlgorithm>(fSettings);
-}
+template class AkRegComponentShell<AkLogRegSettings, AkLogAlgorithm, AkLogOutputStats>;
 
-AkLogComponent::~AkLogComponent() {
-    // The statistics borrow from the algorithm.
-    fpOutputStats.reset();
-    fpAlgorithm.reset();
-}
+AkLogComponent::AkLogComponent(const AkLogRegSettings& settings) : AkRegComponentShell(settings) {}
+
+AkLogComponent::~AkLogComponent() = default;
 
 AkStatus AkLogComponent::CreateParameters(AkCommon_820::MultiPassRecordIter& source,
                                           std::vector<AkRegrParameter>& parameters) {
@@ -45,30 +39,23 @@ AkStatus AkLogComponent::BuildModel(AkCommon_820::MultiPassRecordIter& source) {
     return result;
 }
 
-bool AkLogComponent::IsModelBuilt() const {
-    return !fStatus.IsError() && fpAlgorithm && fpAlgorithm->IsModelBuilt();
-}
-
 AkStatus AkLogComponent::GetOutputStats(IAkRegOutputStats*& stats) {
     stats = nullptr;
-    AkStatus result = fStatus;
-    if (!result.IsError() && !IsModelBuilt())
-        result = AkStatus(310, false);
-    if (result.IsError())
-        return result;
+    const AkStatus ready = ReadyStatus(310);
+    if (ready.IsError())
+        return ready;
     if (!fpOutputStats)
-        fpOutputStats = std::make_unique<AkLogOutputStats>(fSettings, *fpAlgorithm);
+        fpOutputStats = std::make_unique<AkLogOutputStats>(fCompSettings, *fpAlgorithm);
     stats = fpOutputStats.get();
-    return result;
+    return ready;
 }
 
 AkStatus AkLogComponent::Score(const AkCommon_820::Record& record, double& predicted,
                                std::vector<double>& probabilities) const {
-    if (fStatus.IsError())
-        return fStatus;
     // Scoring an unbuilt model is a call-order error, never a silent success.
-    if (!IsModelBuilt())
-        return AkStatus(311, false);
+    const AkStatus ready = ReadyStatus(311);
+    if (ready.IsError())
+        return ready;
     int category = -1;
     const AkStatus result = fpAlgorithm->Score(record, probabilities, category);
     predicted = category;
@@ -82,24 +69,8 @@ void AkLogComponent::Cancel() {
         fpOutputStats->Cancel();
 }
 
-std::vector<AkStatus> AkLogComponent::GetWarnings() const {
-    return fpAlgorithm ? fpAlgorithm->GetWarnings() : std::vector<AkStatus>();
-}
-
 void AkLogComponent::Display() const {
-    using namespace AkDisplay_820;
-    DisplayText(1L, "AkLogComponent display start");
-    DisplayText(1L, "fCompSettings");
-    fSettings.Display();
-    if (fpAlgorithm) {
-        DisplayText(1L, "fpAlgorithm");
-        fpAlgorithm->Display();
-    }
-    if (fpOutputStats) {
-        DisplayText(1L, "fpOutputStats");
-        fpOutputStats->Display();
-    }
-    DisplayText(1L, "AkLogComponent display end");
+    DisplayShell("AkLogComponent");
 }
 
 } // namespace ReVero_820

@@ -146,20 +146,11 @@ void AkLogModel::BuildDesignPositions() {
 }
 
 // A covariate without a position gives a NaN, which the accumulator refuses.
-double AkLogModel::RowDesignValue(const double* row, int basic) const {
+double AkLogModel::DesignValue(const double* values, const std::vector<int>& positions, int basic) const {
     double v = 1.0;
     for (int k = fvPosStart[basic]; k < fvPosStart[basic + 1]; ++k) {
-        const int pos = fvRowPos[k];
-        v *= pos >= 0 ? row[pos] : std::numeric_limits<double>::quiet_NaN();
-    }
-    return v;
-}
-
-double AkLogModel::RecordDesignValue(const double* record, int basic) const {
-    double v = 1.0;
-    for (int k = fvPosStart[basic]; k < fvPosStart[basic + 1]; ++k) {
-        const int pos = fvRecPos[k];
-        v *= pos >= 0 ? record[pos] : std::numeric_limits<double>::quiet_NaN();
+        const int pos = positions[k];
+        v *= pos >= 0 ? values[pos] : std::numeric_limits<double>::quiet_NaN();
     }
     return v;
 }
@@ -308,7 +299,7 @@ bool AkLogModel::UpdateXPrimeX(const double* row, const std::vector<int>& indice
         const int j = indices[i];
         if (j < 0 || j >= fNBasic)
             return false;
-        fvDesignRow[i] = RowDesignValue(row, j);
+        fvDesignRow[i] = DesignValue(row, fvRowPos, j);
     }
     if (!fpXPrimeX->UpdateXXSparse(n, indices, fvDesignRow, RowWeight(row)))
         return false;
@@ -407,7 +398,7 @@ bool AkLogModel::ExpandRow(std::vector<double>& design, const double* record) {
     std::fill(design.begin(), design.begin() + fNBasic, 0.0);
     for (int j : indices) {
         if (j >= 0 && j < fNBasic)
-            design[j] = RecordDesignValue(record, j);
+            design[j] = DesignValue(record, fvRecPos, j);
     }
     return true;
 }
@@ -421,7 +412,7 @@ bool AkLogModel::ExpandRow(const double* record, std::vector<int>& indices, std:
     for (std::size_t e = 0; e < indices.size(); ++e) {
         const int j = indices[e];
         if (j >= 0 && j < fNBasic)
-            values[e] = RecordDesignValue(record, j);
+            values[e] = DesignValue(record, fvRecPos, j);
     }
     return ok;
 }
@@ -436,7 +427,7 @@ bool AkLogModel::ExpandAndCompressRow(const double* row, const std::vector<int>&
         const int local = fvBasicNonRedLocal.empty() ? -1 : fvBasicNonRedLocal[j];
         if (local < 0)
             continue;
-        const double v = RowDesignValue(row, j);
+        const double v = DesignValue(row, fvRowPos, j);
         if (v == 0.0)
             continue;
         outIndices.push_back(local);

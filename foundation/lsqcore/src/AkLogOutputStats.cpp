@@ -1,5 +1,7 @@
 #include "lsqcore/AkLogOutputStats.h"
 
+#include "AkRegOutputDisplay.h"
+
 #include "lsqcore/AkLogAlgorithm.h"
 #include "lsqcore/AkLogRegSettings.h"
 #include "statbase/AkDisplay.h"
@@ -140,25 +142,8 @@ void AkLogOutputStats::Display() const {
     using namespace AkDisplay_820;
     const AkLogOutStatsImpl& d = *fpImpl;
     DisplayText(1L, "AkLogOutputStats display start");
-    DisplayDV("fMeanValues", d.fMeanValues, false);
-    DisplayText(1L, "fFactorCounts:");
-    d.fFactorCounts.Display();
-    DisplayDV("fParamEstimates", d.fEstimates, false);
-    DisplayI("fParameters and fParamStats: total model parameters", static_cast<int>(d.fParameters.size()));
-    for (std::size_t i = 0; i < d.fParameters.size(); ++i) {
-        d.fParameters[i].Display();
-        if (i < d.fParamStats.size()) {
-            DisplayD("Parameter estimate", d.fParamStats[i].estimate);
-            DisplayB("Redundant", d.fParamStats[i].redundant);
-        }
-    }
-    DisplayD("fTotalFreqWeight", d.fTotalFreqWeight);
-    DisplayD("fTotalRegrWeight", d.fTotalRegrWeight);
-    DisplayD("fNDegFreedom", d.fDegFreedom);
-    if (d.fpCovariance != nullptr) {
-        DisplayText(1L, "Covariance matrix:");
-        d.fpCovariance->Display();
-    }
+    DisplayRegOutputBasics(*this);
+    DisplayRegOutputCovariance(*this);
     DisplayD("fCoxSnellRSquare", d.fCoxSnell);
     DisplayD("fNagelkerkeRSquare", d.fNagelkerke);
     DisplayD("fMcFaddenRSquare", d.fMcFadden);

@@ -31,10 +31,10 @@ AkStatus ErrorWithSpec(long code, int spec) {
 
 } // namespace
 
-AkMarginals::AkMarginals(const AkRegSettings& settings, const std::vector<AkEmmeansSpec>& specs,
-                         AkLiteDesignMatrix& design, const std::vector<double>& estimates, AkCancelInfo& cancel,
+AkMarginals::AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design,
+                         const std::vector<double>& estimates, AkCancelInfo& cancel,
                          const std::vector<double>& covariateMeans, const AkFactorCounts* counts,
-                         AkConst::LinkType link, double linkParameter)
+                         const std::vector<AkEmmeansSpec>& specs)
     : fSettings(settings),
       fDesign(design),
       fvEstimates(estimates),
@@ -49,18 +49,13 @@ AkMarginals::AkMarginals(const AkRegSettings& settings, const std::vector<AkEmme
       fNParams(static_cast<int>(estimates.size())),
       fNFactors(static_cast<int>(settings.GetFactors().size())),
       fFirstEffect(settings.GetInterceptUse() ? 1 : 0),
-      fbComplete(true),
-      fIncompleteEffect(-1),
-      fvSpecStatus(specs.size()),
-      fCurrentSpec(-1),
-      fNTests(0),
-      fTestStart(0),
-      fTestFactorPos(-1),
-      fTestFactorIndex(-1),
-      fpPECovar(nullptr),
-      fDF(AkMV::Missing()),
-      fCritical(AkMV::Missing()),
-      fpSatterthwaite(nullptr) {
+      fvSpecStatus(specs.size()) {}
+
+AkMarginals::AkMarginals(const AkRegSettings& settings, const std::vector<AkEmmeansSpec>& specs,
+                         AkLiteDesignMatrix& design, const std::vector<double>& estimates, AkCancelInfo& cancel,
+                         const std::vector<double>& covariateMeans, const AkFactorCounts* counts,
+                         AkConst::LinkType link, double linkParameter)
+    : AkMarginals(settings, design, estimates, cancel, covariateMeans, counts, specs) {
     fStatus = CheckConsistency();
     if (fStatus.IsError())
         return;
@@ -72,35 +67,31 @@ AkMarginals::AkMarginals(const AkRegSettings& settings, const std::vector<AkEmme
 AkMarginals::AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design,
                          const std::vector<double>& estimates, AkCancelInfo& cancel,
                          const std::vector<double>& covariateMeans, const AkFactorCounts* counts)
-    : fSettings(settings),
-      fDesign(design),
-      fvEstimates(estimates),
-      fCancel(cancel),
-      fvCovariateMeans(covariateMeans),
-      fpCounts(counts),
-      fvEffects(design.GetModelEffects()),
-      fTolerance(settings.GetTolerance()),
-      fTestType(settings.GetTestType()),
-      fPAdjust(AkConst::PADJ_LSD),
-      fNParams(static_cast<int>(estimates.size())),
-      fNFactors(static_cast<int>(settings.GetFactors().size())),
-      fFirstEffect(settings.GetInterceptUse() ? 1 : 0),
-      fbComplete(true),
-      fIncompleteEffect(-1),
-      fCurrentSpec(-1),
-      fNTests(0),
-      fTestStart(0),
-      fTestFactorPos(-1),
-      fTestFactorIndex(-1),
-      fpPECovar(nullptr),
-      fDF(AkMV::Missing()),
-      fCritical(AkMV::Missing()),
-      fpSatterthwaite(nullptr) {
+    : AkMarginals(settings, design, estimates, cancel, covariateMeans, counts, std::vector<AkEmmeansSpec>()) {
     Init(covariateMeans);
     ComputeEmmeans();
 }
 
 AkMarginals::~AkMarginals() = default;
+
+void AkMarginals::FillCellRow(double* row, const std::vector<double>& c, std::vector<AkCombinations>& combinations,
+                              const std::vector<char>& usable, std::vector<int>& values) const {
+    if (fSettings.GetInterceptUse() && fNParams > 0)
+        row[0] = 1.0;
+    const int nEffects = static_cast<int>(combinations.size());
+    for (int e = fFirstEffect; e < nEffects; ++e) {
+        if (!usable[e])
+            continue;
+        AkCombinations& effect = combinations[e];
+        const double w = c[e] / effect.GetNCombinations();
+        effect.Reset();
+        while (effect.Next(values)) {
+            const int j = fDesign.GetEffectParameterIndex(e, values);
+            if (j >= 0 && j < fNParams)
+                row[j] = w;
+        }
+    }
+}
 
 void AkMarginals::Init(const std::vector<double>& covariateMeans) {
     const std::vector<int>& covariates = fSettings.GetCovariates();
@@ -290,6 +281,14 @@ bool AkMarginals::UsesMultiCompare(int spec) const {
 void AkMarginals::EnsureMultiCompare() {
     if (!fpMultiCompare)
         fpMultiCompare = std::make_unique<AkMultiCompareMarginals>(*this);
+}
+
+void AkMarginals::ForgetCurrentSpec() {
+    fCurrentSpec = -1;
+    fvCellCats.clear();
+    fNTests = 0;
+    fvTestCats.clear();
+    fvBlockStarts.clear();
 }
 
 void AkMarginals::DropMultiCompare() {
@@ -500,12 +499,8 @@ AkStatus AkMarginals::BuildLMatrix(int spec) {
     const AkStatus st = fbComplete ? SetCompleteLMatrix(spec) : SetIncompleteLMatrix(spec);
     if (st.IsError()) {
         // Nothing of a failed build may pass for the specification's matrix.
-        fCurrentSpec = -1;
+        ForgetCurrentSpec();
         fpEMLMatrix->SetNRowsCols(0, 0, true);
-        fvCellCats.clear();
-        fNTests = 0;
-        fvTestCats.clear();
-        fvBlockStarts.clear();
         if (!fStatus.IsError() && st.GetErrorCode() == 1)
             fStatus = st;
     }
@@ -549,21 +544,7 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
             break;
         }
         cells.Next(values);
-        double* row = fpEMLMatrix->GetRowPtr(r);
-        if (fSettings.GetInterceptUse() && fNParams > 0)
-            row[0] = 1.0;
-        for (int e = fFirstEffect; e < nEffects; ++e) {
-            if (!effectUsable[e])
-                continue;
-            AkCombinations& combinations = effectCombinations[e];
-            const double w = c[e] / combinations.GetNCombinations();
-            combinations.Reset();
-            while (combinations.Next(values)) {
-                const int j = fDesign.GetEffectParameterIndex(e, values);
-                if (j >= 0 && j < fNParams)
-                    row[j] = w;
-            }
-        }
+        FillCellRow(fpEMLMatrix->GetRowPtr(r), c, effectCombinations, effectUsable, values);
         if (multi) {
             fpMultiCompare->SetCompleteEMCellCats(r, values, positions);
         } else {

@@ -17,10 +17,6 @@ using AkCommon_820::AkStatus;
 
 namespace {
 
-bool IsMiss(double x) {
-    return AkMV::IsMissing(x);
-}
-
 AkStatus SpecRangeError(int spec, int nSpecs) {
     AkStatus s(328, false);
     s.SetDiscreteDatum(0, spec);
@@ -91,6 +87,11 @@ AkStatus AkMarginals::SetEmmeansTest(int test) {
     return status;
 }
 
+AkStatus AkMarginals::SelectTest(int test, const AkStatus& status) {
+    const AkStatus selected = SetEmmeansTest(test);
+    return selected.IsOK() ? status : selected;
+}
+
 int AkMarginals::GetNEmmeansTests(int spec, AkStatus& status) {
     status = fStatus;
     if (spec < 0 || spec >= static_cast<int>(fvSpecs.size())) {
@@ -130,6 +131,21 @@ AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
     return AkStatus();
 }
 
+AkStatus AkMarginals::PrepareSpecTests(int spec, bool refusePairwise) {
+    if (fStatus.IsError())
+        return fStatus;
+    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
+        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    if (refusePairwise && fvSpecs[spec].GetContrastType() == AkConst::CONTRAST_PAIRWISE)
+        return AkStatus(303, false);
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    const AkStatus built = SetEmmeansData(spec);
+    if (built.IsError())
+        return built;
+    return fvSpecStatus[spec];
+}
+
 AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFactors, std::vector<int>& categories,
                                       AkRectMatrix*& contrastL, std::vector<AkTestStats>& tests,
                                       AkTestStats& overall) {
@@ -137,27 +153,14 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
     tableFactors.clear();
     categories.clear();
     tests.clear();
-    if (fStatus.IsError())
-        return fStatus;
-    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
-        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
+    AkStatus status = PrepareSpecTests(spec, true);
+    if (status.IsError())
+        return status;
     const AkEmmeansSpec& s = fvSpecs[spec];
-    if (s.GetContrastType() == AkConst::CONTRAST_PAIRWISE)
-        return AkStatus(303, false);
-    if (fpModelTests == nullptr)
-        return AkStatus(303, false);
-    AkStatus status = SetEmmeansData(spec);
-    if (status.IsError())
-        return status;
-    status = fvSpecStatus[spec];
-    if (status.IsError())
-        return status;
     // Several compare factors offer only pairwise comparisons and the overall test.
     if (UsesMultiCompare(spec))
         return status;
-    const AkStatus selected = SetEmmeansTest(test);
-    if (!selected.IsOK())
-        status = selected;
+    status = SelectTest(test, status);
     if (status.IsError())
         return status;
     const int m = static_cast<int>(fvTestCats.size());
@@ -208,21 +211,10 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
 
 AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& tableFactors, AkTestStats& overall) {
     tableFactors.clear();
-    if (fStatus.IsError())
-        return fStatus;
-    if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
-        return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
-    if (fpModelTests == nullptr)
-        return AkStatus(303, false);
-    AkStatus status = SetEmmeansData(spec);
+    AkStatus status = PrepareSpecTests(spec, false);
     if (status.IsError())
         return status;
-    status = fvSpecStatus[spec];
-    if (status.IsError())
-        return status;
-    const AkStatus selected = SetEmmeansTest(test);
-    if (!selected.IsOK())
-        status = selected;
+    status = SelectTest(test, status);
     if (status.IsError())
         return status;
     const AkStatus tf = GetTableFactors(spec, tableFactors);
@@ -271,11 +263,8 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     if (UsesMultiCompare(spec))
         return fpMultiCompare->GetPairwiseEmmeansTests(spec, test, comparison, tableFactors, categories, stats);
     status = fvSpecStatus[spec];
-    if (!status.IsError()) {
-        const AkStatus selected = SetEmmeansTest(test);
-        if (!selected.IsOK())
-            status = selected;
-    }
+    if (!status.IsError())
+        status = SelectTest(test, status);
     const int m = static_cast<int>(fvTestCats.size());
     if (m == 1 && !status.IsError()) {
         categories.assign(1, fvTestCats.front());
@@ -393,7 +382,7 @@ void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjus
 
     std::vector<int> order;
     for (int u = 0; u < n; ++u) {
-        if (u / (m - 1) <= u % (m - 1) && !IsMiss(fvPWStats[u].significance))
+        if (u / (m - 1) <= u % (m - 1) && !AkMV::IsMissing(fvPWStats[u].significance))
             order.push_back(u);
     }
     std::stable_sort(order.begin(), order.end(),
@@ -411,8 +400,8 @@ void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjus
             double keep = 0.0, root = 0.0;
             AkPower::Power(1.0 - p, c, keep);
             AkPower::Power(conf, 1.0 / c, root);
-            a = IsMiss(keep) ? 1.0 : 1.0 - keep;
-            q = IsMiss(root) ? AkMV::Missing() : root * 0.5 + 0.5;
+            a = AkMV::IsMissing(keep) ? 1.0 : 1.0 - keep;
+            q = AkMV::IsMissing(root) ? AkMV::Missing() : root * 0.5 + 0.5;
         }
         a = Clamp01(a);
         if (pos > 0 && a <= previous) {
@@ -425,15 +414,15 @@ void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjus
                 if (fTestType == AkConst::TEST_WALD_F) {
                     double pw = 0.0;
                     AkPower::Power(conf, e, pw);
-                    q = IsMiss(pw) ? AkMV::Missing() : pw * 0.5 + 0.5;
+                    q = AkMV::IsMissing(pw) ? AkMV::Missing() : pw * 0.5 + 0.5;
                 } else if (fTestType == AkConst::TEST_CHI_SQUARE) {
                     q = 1.0 - 0.5 * e * alpha;
                 }
             }
         }
         s.significance = a;
-        const double cq = IsMiss(q) ? AkMV::Missing() : ComputePercentile(q, s.df);
-        if (!IsMiss(s.standardError) && !IsMiss(cq)) {
+        const double cq = AkMV::IsMissing(q) ? AkMV::Missing() : ComputePercentile(q, s.df);
+        if (!AkMV::IsMissing(s.standardError) && !AkMV::IsMissing(cq)) {
             s.lower = s.mean - cq * s.standardError;
             s.upper = s.mean + cq * s.standardError;
         }
@@ -450,8 +439,8 @@ void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjus
         const AkEmmeansStats& s = fvPWStats[u];
         AkEmmeansStats& t = fvPWStats[mirror];
         t.significance = s.significance;
-        t.lower = IsMiss(s.upper) ? AkMV::Missing() : -s.upper;
-        t.upper = IsMiss(s.lower) ? AkMV::Missing() : -s.lower;
+        t.lower = AkMV::IsMissing(s.upper) ? AkMV::Missing() : -s.upper;
+        t.upper = AkMV::IsMissing(s.lower) ? AkMV::Missing() : -s.lower;
     }
 }
 

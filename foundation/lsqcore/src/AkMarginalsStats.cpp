@@ -16,14 +16,6 @@ namespace ReVero_820 {
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 
-namespace {
-
-bool IsMiss(double x) {
-    return AkMV::IsMissing(x);
-}
-
-} // namespace
-
 AkStatus AkMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, const AkBitSet& redundant, double df,
                                         AkSatterthwaite* satterthwaite) {
     if (fStatus.IsError())
@@ -84,7 +76,7 @@ double AkMarginals::ComputeAdjPercentile(AkConst::AkPAdjustMethod method, int k,
     case AkConst::PADJ_SIDAK: {
         double root = 0.0;
         AkPower::Power(conf, 1.0 / k, root);
-        if (IsMiss(root))
+        if (AkMV::IsMissing(root))
             return AkMV::Missing();
         p = root * 0.5 + 0.5;
         break;
@@ -142,7 +134,7 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
         for (int j = 0; j < fNParams; ++j)
             eta += lr[j] * fvEstimates[j];
         double v = fpPECovar->ComputeVSV(lr);
-        if (!IsMiss(v) && v < 0.0)
+        if (!AkMV::IsMissing(v) && v < 0.0)
             v = 0.0;
         const double c = fpSatterthwaite == nullptr
                              ? fCritical
@@ -152,34 +144,34 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
         AkEmmeansStats& s = stats[r];
         s.categories = fvCellCats[r];
         if (original) {
-            const double seEta = IsMiss(v) ? AkMV::Missing() : std::sqrt(v);
+            const double seEta = AkMV::IsMissing(v) ? AkMV::Missing() : std::sqrt(v);
             const double mean = fpLink ? fpLink->GetInverseValue(eta, nullptr) : AkMV::Missing();
             double dmu = AkMV::Missing();
-            if (!IsMiss(mean)) {
+            if (!AkMV::IsMissing(mean)) {
                 const double d = fpLink->Get1stDerivativeValue(mean, nullptr);
-                if (d != 0.0 && !IsMiss(d))
+                if (d != 0.0 && !AkMV::IsMissing(d))
                     dmu = 1.0 / d;
             }
-            double varMu = IsMiss(dmu) || IsMiss(v) ? AkMV::Missing() : v * dmu * dmu;
-            if (!IsMiss(varMu) && varMu < 0.0)
+            double varMu = AkMV::IsMissing(dmu) || AkMV::IsMissing(v) ? AkMV::Missing() : v * dmu * dmu;
+            if (!AkMV::IsMissing(varMu) && varMu < 0.0)
                 varMu = 0.0;
-            const double se = IsMiss(varMu) ? AkMV::Missing() : std::sqrt(varMu);
+            const double se = AkMV::IsMissing(varMu) ? AkMV::Missing() : std::sqrt(varMu);
             s.mean = mean;
             s.standardError = se;
-            if (!IsMiss(se) && !IsMiss(c) && !IsMiss(seEta)) {
+            if (!AkMV::IsMissing(se) && !AkMV::IsMissing(c) && !AkMV::IsMissing(seEta)) {
                 const double h = seEta * c;
                 const double y1 = fpLink->GetInverseValue(eta - h, nullptr);
                 const double y2 = fpLink->GetInverseValue(eta + h, nullptr);
-                if (!IsMiss(y1) && !IsMiss(y2)) {
+                if (!AkMV::IsMissing(y1) && !AkMV::IsMissing(y2)) {
                     s.lower = std::min(y1, y2);
                     s.upper = std::max(y1, y2);
                 }
             }
         } else {
-            const double se = IsMiss(v) ? AkMV::Missing() : std::sqrt(v);
+            const double se = AkMV::IsMissing(v) ? AkMV::Missing() : std::sqrt(v);
             s.mean = eta;
             s.standardError = se;
-            if (!IsMiss(se) && !IsMiss(c)) {
+            if (!AkMV::IsMissing(se) && !AkMV::IsMissing(c)) {
                 s.lower = eta - se * c;
                 s.upper = eta + se * c;
             }
@@ -191,12 +183,8 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
 }
 
 void AkMarginals::SetCompleteLMatrix4Factor(int position) {
-    fCurrentSpec = -1;
     DropMultiCompare();
-    fvCellCats.clear();
-    fNTests = 0;
-    fvTestCats.clear();
-    fvBlockStarts.clear();
+    ForgetCurrentSpec();
     std::vector<double> c;
     ComputeCovarExpressions(-1, c);
     const std::vector<int>& categories = fvFactorCategories[position];
@@ -218,21 +206,7 @@ void AkMarginals::SetCompleteLMatrix4Factor(int position) {
             return;
         }
         values[position] = categories[r];
-        double* row = fpEMLMatrix->GetRowPtr(r);
-        if (fSettings.GetInterceptUse() && fNParams > 0)
-            row[0] = 1.0;
-        for (int e = fFirstEffect; e < nEffects; ++e) {
-            if (!usable[e])
-                continue;
-            AkCombinations& combinations = effectCombinations[e];
-            const double w = c[e] / combinations.GetNCombinations();
-            combinations.Reset();
-            while (combinations.Next(values)) {
-                const int j = fDesign.GetEffectParameterIndex(e, values);
-                if (j >= 0 && j < fNParams)
-                    row[j] = w;
-            }
-        }
+        FillCellRow(fpEMLMatrix->GetRowPtr(r), c, effectCombinations, usable, values);
         fvCellCats[r].assign(1, categories[r]);
     }
 }
@@ -276,12 +250,8 @@ AkStatus AkMarginals::GetFactorEmmeans(int factorIndex, const AkRectMatrix*& lMa
 }
 
 void AkMarginals::SetEmmeansData4Covar(int covariate, const std::vector<double>& values) {
-    fCurrentSpec = -1;
     DropMultiCompare();
-    fvCellCats.clear();
-    fNTests = 0;
-    fvTestCats.clear();
-    fvBlockStarts.clear();
+    ForgetCurrentSpec();
     const int n = static_cast<int>(values.size());
     const int nEffects = static_cast<int>(fvEffects.size());
     fpEMLMatrix->SetNRowsCols(n, fNParams, true);

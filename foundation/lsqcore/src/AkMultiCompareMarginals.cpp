@@ -195,11 +195,8 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
     if (status.IsError())
         return status;
     status = fOwner.fvSpecStatus[spec];
-    if (!status.IsError()) {
-        const AkStatus selected = fOwner.SetEmmeansTest(test);
-        if (!selected.IsOK())
-            status = selected;
-    }
+    if (!status.IsError())
+        status = fOwner.SelectTest(test, status);
     const int m = GetTestCatsSize();
     if (m > 1 && !status.IsError()) {
         const AkEmmeansSpec& s = fOwner.fvSpecs[spec];

@@ -1,5 +1,7 @@
 #include "lsqcore/AkPMMLRegrExporter.h"
 
+#include "AkRegrVarText.h"
+
 #include "statbase/AkContVar.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkPMMLExporter.h"
@@ -17,6 +19,9 @@ namespace ReVero_820 {
 namespace P = AkPMMLTags;
 using AkCommon_820::AkMV;
 using AkXML_820::XMLElement;
+
+using AkRegrVarText::CategoryText;
+using AkRegrVarText::VariableName;
 
 namespace {
 
@@ -43,17 +48,6 @@ void AddRequiredStatistic(XMLElement& element, const std::string& name, double v
         element.AddAttribute(name, std::string("NaN"));
     else
         AddRequiredNumber(element, name, value);
-}
-
-std::string VariableName(const AkXML_820::AkVarList& variables, int index) {
-    const AkXML_820::IAkVariable* v = variables.GetVarAt(index);
-    return v != nullptr ? v->GetVariableName() : std::string();
-}
-
-std::string CategoryText(const AkXML_820::AkVarList& variables, int index, int category) {
-    const AkXML_820::IAkVariable* v = variables.GetVarAt(index);
-    const AkXML_820::IAkEncoder* encoder = v != nullptr ? v->GetEncoder() : nullptr;
-    return encoder != nullptr ? encoder->Decode(category) : std::string();
 }
 
 } // namespace

@@ -90,6 +90,25 @@ const Record* AkPatternTabulator::ReadRecord(RecordIterator& source) {
     return record;
 }
 
+template <class Use>
+void AkPatternTabulator::PassOverValidRecords(RecordIterator& source, Use use) {
+    while (source.HasMore() && !fpCancel->IsCancel()) {
+        const Record* record = ReadRecord(source);
+        if (record == nullptr)
+            break;
+        if (fValidator.IsValidRecord(*record, fStatus) && !fStatus.IsError()) {
+            const AkStatus st = use(*record);
+            if (st.IsError()) {
+                fStatus = st;
+                break;
+            }
+            ++fValidCount;
+        }
+        if (fStatus.IsError())
+            break;
+    }
+}
+
 AkStatus AkPatternTabulator::FillFactorTable(RecordIterator& source, AkFactorTables& tables) {
     if (!source.HasMore())
         fStatus = AkStatus(307, false);
@@ -98,21 +117,12 @@ AkStatus AkPatternTabulator::FillFactorTable(RecordIterator& source, AkFactorTab
     if (fStatus.IsError())
         return fStatus;
     fValidCount = 0;
-    while (source.HasMore() && !fpCancel->IsCancel()) {
-        const Record* record = ReadRecord(source);
-        if (record == nullptr)
-            break;
-        if (fValidator.IsValidRecord(*record, fStatus)) {
-            if (record->Size() == 0) {
-                fStatus = AkStatus(314, false);
-                break;
-            }
-            tables.UpdateAll(*record);
-            ++fValidCount;
-        }
-        if (fStatus.IsError())
-            break;
-    }
+    PassOverValidRecords(source, [&tables](const Record& record) {
+        if (record.Size() == 0)
+            return AkStatus(314, false);
+        tables.UpdateAll(record);
+        return AkStatus();
+    });
     if (fStatus.IsError())
         return fStatus;
     if (fValidCount == 0)
@@ -179,21 +189,7 @@ AkStatus AkPatternTabulator::CreateRowPatterns(RecordIterator& source, const AkF
     if (!fpTable)
         fpTable = std::make_unique<AkHashtable<AkRowPatterns>>(89);
 
-    while (source.HasMore() && !fpCancel->IsCancel()) {
-        const Record* record = ReadRecord(source);
-        if (record == nullptr)
-            break;
-        if (fValidator.IsValidRecord(*record, fStatus) && !fStatus.IsError()) {
-            const AkStatus st = ProcessRowPattern(*record, tables);
-            if (st.IsError()) {
-                fStatus = st;
-                break;
-            }
-            ++fValidCount;
-        }
-        if (fStatus.IsError())
-            break;
-    }
+    PassOverValidRecords(source, [this, &tables](const Record& record) { return ProcessRowPattern(record, tables); });
     if (fStatus.IsError())
         return fStatus;
     if (fValidCount == 0)

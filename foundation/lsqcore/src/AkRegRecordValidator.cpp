@@ -78,7 +78,7 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
     return true;
 }
 
-bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {
+bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
     const int n = static_cast<int>(fvKinds.size());
     if (record.Size() < n) {
         status = AkStatus(kShortRecord, false);
@@ -90,7 +90,7 @@ bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status)
         case AkConst::VAR_FREQ_WEIGHT:
         case AkConst::VAR_REGR_WEIGHT:
             // The missing value is below 0 as well.
-            if (!(v > 0.0))
+            if (!scoring && !(v > 0.0))
                 return false;
             break;
         case AkConst::VAR_COVARIATE:
@@ -98,6 +98,8 @@ bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status)
                 return false;
             break;
         case AkConst::VAR_DEPENDENT:
+            if (scoring)
+                break;
             if (fNDependentCategories > 0) {
                 if (!CheckCategory(i, v, status))
                     return false;
@@ -116,28 +118,12 @@ bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status)
     return true;
 }
 
+bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {
+    return CheckRecord(record, status, false);
+}
+
 bool AkRegRecordValidator::IsValid4Scoring(const Record& record, AkStatus& status) const {
-    const int n = static_cast<int>(fvKinds.size());
-    if (record.Size() < n) {
-        status = AkStatus(kShortRecord, false);
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        const double v = record[i];
-        switch (fvKinds[static_cast<std::size_t>(i)]) {
-        case AkConst::VAR_COVARIATE:
-            if (AkMV::IsMissing(v))
-                return false;
-            break;
-        case AkConst::VAR_FACTOR:
-            if (!CheckCategory(i, v, status))
-                return false;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    return CheckRecord(record, status, true);
 }
 
 void AkRegRecordValidator::Display() const {

@@ -1,5 +1,7 @@
 #include "lsqcore/AkRegrTabrixUtil.h"
 
+#include "AkRegrVarText.h"
+
 #include "lsqcore/AkPMMLRegrExporter.h"
 #include "statbase/AkMV.h"
 #include "statbase/AkPMMLTags.h"
@@ -20,6 +22,9 @@ using AkCommon_820::AkMV;
 using AkXML_820::AkTabrixUtil;
 using AkXML_820::XMLElement;
 
+using AkRegrVarText::CategoryText;
+using AkRegrVarText::VariableName;
+
 namespace {
 
 void AddIfKnown(XMLElement& element, const std::string& name, double value) {
@@ -33,17 +38,6 @@ void AddEffectSize(XMLElement& element, const AkRegrParameterStats& stats) {
     element.AddElement(AkTabrixUtil::CreateElemStatistic(T::XML_VAL_EFFECTSIZE, stats.effectSize));
     element.AddElement(AkTabrixUtil::CreateElemStatistic(T::XML_VAL_LOWERCIEFFECTSIZE, stats.effectSizeLower));
     element.AddElement(AkTabrixUtil::CreateElemStatistic(T::XML_VAL_UPPERCIEFFECTSIZE, stats.effectSizeUpper));
-}
-
-std::string VariableName(const AkXML_820::AkVarList& variables, int index) {
-    const AkXML_820::IAkVariable* v = variables.GetVarAt(index);
-    return v != nullptr ? v->GetVariableName() : std::string();
-}
-
-std::string CategoryText(const AkXML_820::AkVarList& variables, int index, int category) {
-    const AkXML_820::IAkVariable* v = variables.GetVarAt(index);
-    const AkXML_820::IAkEncoder* encoder = v != nullptr ? v->GetEncoder() : nullptr;
-    return encoder != nullptr ? encoder->Decode(category) : std::string();
 }
 
 // The last position of the variable in order, -1 when absent.

@@ -21,7 +21,7 @@ namespace {
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using lsqtest::Rec;
-using lsqtest::VectorRecordSource;
+using aktest::VectorRecordSource;
 
 using Rows = std::vector<std::vector<double>>;
 
@@ -98,7 +98,7 @@ TEST(AkGLMComponentTest, SimpleRegressionByHand) {
     EXPECT_NEAR(v->GetElem(1, 1), 4.0 / 20.0, 1e-14);
     EXPECT_EQ(out->GetNDegFreedom(), 2.0);
     EXPECT_EQ(out->GetMeanValues(), (std::vector<double>{1.5, 0.0, 4.0}));
-    EXPECT_EQ(src.passes(), 3);
+    EXPECT_EQ(src.PassCount(), 3);
 
     double predicted = 0.0;
     std::vector<double> unused;
@@ -254,7 +254,7 @@ TEST(AkGLMComponentTest, InvalidSettingsAnswerTheirStatusEverywhere) {
     EXPECT_EQ(c.Score(Rec({1, 2}), v, unused).GetErrorCode(), 301);
     EXPECT_EQ(v, 5.0);
     EXPECT_TRUE(c.GetWarnings().empty());
-    EXPECT_EQ(src.passes(), 0);
+    EXPECT_EQ(src.PassCount(), 0);
 }
 
 TEST(AkGLMComponentTest, ScoreAndResultsBeforeTheFitAnswer311) {
@@ -342,7 +342,7 @@ TEST(AkGLMComponentTest, RowsWithoutParameterRowStayOutOfEveryPass) {
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(c.CreateParameters(src, params).IsOK());
     ASSERT_EQ(params.size(), 3u);
-    src.rows().push_back({0, 1, 100});
+    src.Rows().push_back({0, 1, 100});
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     IAkRegOutputStats* out = Stats(c);
     ExpectEstimates(out, {10.0, -8.0, 0.0});

@@ -151,7 +151,7 @@ TEST_P(GlmGolden, MatchesWeightedLeastSquaresOfR) {
 
     AkGLMComponent component(FixtureSettings(c.intercept));
     ASSERT_TRUE(component.GetStatus().IsOK());
-    lsqtest::VectorRecordSource memory(rows);
+    aktest::VectorRecordSource memory(rows);
     BinaryFile file(rows);
     ASSERT_NE(file.get(), nullptr);
     AkCommon_820::BinaryRecordIterator binary(file.get(), 7);

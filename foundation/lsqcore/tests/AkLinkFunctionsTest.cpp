@@ -2,6 +2,8 @@
 
 #include "statbase/AkMV.h"
 
+#include "TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,18 +34,11 @@ struct GoldenCase {
 
 std::vector<GoldenCase> ReadGolden(const std::string& name) {
     std::vector<GoldenCase> cases;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        for (char& c : line)
-            if (c == ',') c = ' ';
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
+    lsqtest::ForEachCsvLine(name, [&cases](std::istringstream& s) {
         GoldenCase g;
         s >> g.type >> g.param >> g.op >> g.x >> g.expected;
         if (s) cases.push_back(g);
-    }
+    });
     return cases;
 }
 

@@ -18,12 +18,14 @@
 #include "statbase/RecordIterator.h"
 
 #include "RecordHelpers.h"
+#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,43 +39,42 @@ using AkCommon_820::MultiPassRecordIter;
 using AkCommon_820::Record;
 using lsqtest::Rec;
 
-// A host's source over rows held in memory, reading one record ahead.
-class MemSource : public MultiPassRecordIter {
-public:
-    explicit MemSource(std::vector<Record> rows) : fRows(std::move(rows)) {}
-    bool HasMore() const override { return fNext < fRows.size(); }
-    Record* Next() override { return HasMore() ? &fRows[fNext++] : nullptr; }
-    int GetFailReason() const override { return HasMore() ? 0 : 1; }
-    int NewPass() override {
-        ++passes;
-        fNext = 0;
-        return GetFailReason();
-    }
-    int passes = 0;
-    std::size_t reads() const { return fNext; }
+using aktest::VectorRecordSource;
 
-private:
-    std::vector<Record> fRows;
-    std::size_t fNext = 0;
-};
+// The values of records, as the rows of an in-memory source.
+std::vector<std::vector<double>> Rows(const std::vector<Record>& records) {
+    std::vector<std::vector<double>> rows;
+    rows.reserve(records.size());
+    for (const Record& r : records)
+        rows.emplace_back(r.GetAll(), r.GetAll() + r.Size());
+    return rows;
+}
 
 // Record layout: 0 Y (3 categories), 1 A (factor, 3 levels), 2 X (covariate), 3 F (frequency
 // weight), 4 R (regression weight, only in some fixtures).
 const std::vector<int> kSlots = {1, 2};
 
-AkLogRegSettings MakeSettings(bool tabulator) {
+// Settings over that layout: the factor A of `levels` categories (left out when 0), the covariate X,
+// the frequency weight F and the dependent Y of `categories` categories, the last the reference;
+// the model effects A (when there) and, when withX, X.
+AkLogRegSettings MakeSettings(bool tabulator, int levels = 3, bool withX = true, int categories = 3) {
     AkLogRegSettings s;
     s.SetDependent(0);
-    s.AddFactor(1, 3);
+    if (levels > 0)
+        s.AddFactor(1, levels);
     s.AddCovariate(2);
     s.SetFrequencyWeightVar(3);
-    s.SetDependentRefCat(-1, 3);
-    AkModelEffect a(1, 1, &kSlots);
-    a.AddNewFactor(1, false);
-    AkModelEffect x(1, 1, &kSlots);
-    x.AddCovariate(2);
-    s.AddModelEffect(a);
-    s.AddModelEffect(x);
+    s.SetDependentRefCat(-1, categories);
+    if (levels > 0) {
+        AkModelEffect a(1, 1, &kSlots);
+        a.AddNewFactor(1, false);
+        s.AddModelEffect(a);
+    }
+    if (withX) {
+        AkModelEffect x(1, 1, &kSlots);
+        x.AddCovariate(2);
+        s.AddModelEffect(x);
+    }
     s.SetUsePatternTabulator(tabulator);
     return s;
 }
@@ -119,9 +120,9 @@ int OurIndex(int golden) {
 }
 
 struct Fit {
-    explicit Fit(bool tabulator) : settings(MakeSettings(tabulator)), source(ReadData()), component(settings) {}
+    explicit Fit(bool tabulator) : settings(MakeSettings(tabulator)), source(Rows(ReadData())), component(settings) {}
     AkLogRegSettings settings;
-    MemSource source;
+    VectorRecordSource source;
     AkLogComponent component;
 };
 
@@ -221,8 +222,8 @@ TEST(AkLogComponentTest, RoadsAgree) {
         for (int j = 0; j <= i; ++j)
             EXPECT_NEAR(a->GetCovarianceMatrix()->GetElem(i, j), b->GetCovarianceMatrix()->GetElem(i, j), 1e-10);
     // The pattern road reads the source twice; the record road once per pass.
-    EXPECT_EQ(t.source.passes, 1);
-    EXPECT_GT(r.source.passes, 4);
+    EXPECT_EQ(t.source.PassCount(), 1);
+    EXPECT_GT(r.source.PassCount(), 4);
 }
 
 TEST(AkLogComponentTest, CallOrder) {
@@ -252,7 +253,7 @@ TEST(AkLogComponentTest, CallOrder) {
 TEST(AkLogComponentTest, InvalidSettings) {
     AkLogRegSettings s;
     AkLogComponent c(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     EXPECT_EQ(c.GetStatus().GetErrorCode(), 301);
     EXPECT_EQ(c.BuildModel(src).GetErrorCode(), 301);
     std::vector<AkRegrParameter> params;
@@ -261,7 +262,7 @@ TEST(AkLogComponentTest, InvalidSettings) {
     std::vector<double> p;
     EXPECT_EQ(c.Score(ReadData()[0], predicted, p).GetErrorCode(), 301);
     EXPECT_FALSE(c.IsModelBuilt());
-    EXPECT_EQ(src.reads(), 0u);
+    EXPECT_EQ(src.Position(), 0);
 }
 
 // Intercept only: no iteration; the estimates are the log ratios of the weighted counts to the
@@ -273,7 +274,7 @@ TEST(AkLogComponentTest, InterceptOnly) {
     s.AddCovariate(2);
     s.SetDependentRefCat(-1, 3);
     AkLogComponent c(s);
-    MemSource src({Rec({0, 0, 1, 2}), Rec({1, 0, 1, 3}), Rec({2, 0, 1, 5}), Rec({0, 0, 1, 1})});
+    VectorRecordSource src(Rows({Rec({0, 0, 1, 2}), Rec({1, 0, 1, 3}), Rec({2, 0, 1, 5}), Rec({0, 0, 1, 1})}));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     IAkRegOutputStats* out = nullptr;
     ASSERT_TRUE(c.GetOutputStats(out).IsOK());
@@ -310,7 +311,7 @@ TEST(AkLogComponentTest, AbsentReferenceWarns) {
         if (r[0] != 1.0)
             rows.push_back(r);
     }
-    MemSource src(rows);
+    VectorRecordSource src(Rows(rows));
     const AkStatus st = c.BuildModel(src);
     EXPECT_TRUE(st.IsWarning());
     EXPECT_EQ(st.GetErrorCode(), 319);
@@ -321,23 +322,15 @@ TEST(AkLogComponentTest, AbsentReferenceWarns) {
 // carrying the convergence code.
 TEST(AkLogComponentTest, SeparationWarning) {
     for (bool tabulator : {false, true}) {
-        AkLogRegSettings s;
-        s.SetDependent(0);
-        s.AddCovariate(2);
-        s.SetFrequencyWeightVar(3);
-        s.SetDependentRefCat(-1, 2);
-        AkModelEffect x(1, 1, &kSlots);
-        x.AddCovariate(2);
-        s.AddModelEffect(x);
+        AkLogRegSettings s = MakeSettings(tabulator, 0, true, 2);
         s.SetStartingIteration(2);
-        s.SetUsePatternTabulator(tabulator);
         AkLogComponent c(s);
         std::vector<Record> rows;
         for (int i = 0; i < 12; ++i) {
             const double xv = -3.0 + 0.5 * i + 0.25;
             rows.push_back(Rec({xv < 0 ? 0.0 : 1.0, 0, xv, 1}));
         }
-        MemSource src(rows);
+        VectorRecordSource src(Rows(rows));
         const AkStatus st = c.BuildModel(src);
         EXPECT_TRUE(st.IsWarning());
         EXPECT_EQ(st.GetErrorCode(), 317);
@@ -348,37 +341,58 @@ TEST(AkLogComponentTest, SeparationWarning) {
     }
 }
 
+// The pattern road over records: the algorithm makes the parameters and the counts from a first
+// pass, then a tabulator (reading X and F) groups a second pass into row patterns.
+struct Tabulated {
+    Tabulated(const AkLogRegSettings& s, const std::vector<Record>& records)
+        : settings(s), source(Rows(records)), alg(s) {}
+
+    ::testing::AssertionResult Tabulate() {
+        std::vector<AkRegrParameter> params;
+        const AkStatus created = alg.CreateParameters(source, params);
+        if (!created.IsOK())
+            return ::testing::AssertionFailure() << "CreateParameters: " << created.GetErrorCode();
+        tab = std::make_unique<AkPatternTabulator>(settings, ex, cancel, true);
+        source.NewPass();
+        const AkStatus patterns = tab->CreateRowPatterns(source, alg.GetFactorCounts(), alg.GetModel());
+        if (!patterns.IsOK())
+            return ::testing::AssertionFailure() << "CreateRowPatterns: " << patterns.GetErrorCode();
+        return ::testing::AssertionSuccess();
+    }
+
+    const AkLogRegSettings& settings;
+    VectorRecordSource source;
+    AkLogAlgorithm alg;
+    AkRecordExtractor ex{0, {}, {2}, 3, -1};
+    AkCancelInfo cancel;
+    std::unique_ptr<AkPatternTabulator> tab;
+};
+
 // Records are grouped by level combination; the rows keep their own covariates, the dependent
 // becomes its local category index.
 TEST(AkPatternTabulatorTest, PatternsAndSecondCall) {
-    AkLogRegSettings s = MakeSettings(true);
-    AkLogAlgorithm alg(s);
-    MemSource src({Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})});
-    std::vector<AkRegrParameter> params;
-    ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
-    AkRecordExtractor ex(0, {}, {2}, 3, -1);
-    AkCancelInfo cancel;
-    AkPatternTabulator tab(s, ex, cancel, true);
-    src.NewPass();
-    ASSERT_TRUE(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).IsOK());
+    const AkLogRegSettings s = MakeSettings(true);
+    Tabulated t(s, {Rec({0, 1, 0.5, 1}), Rec({2, 1, 1.5, 2}), Rec({1, 0, 2.5, 1}), Rec({2, 2, 0.1, 1})});
+    ASSERT_TRUE(t.Tabulate());
+    AkPatternTabulator& tab = *t.tab;
     EXPECT_EQ(tab.GetNPatterns(), 3);
     const AkRowPatterns* p = tab.GetRowPatternsPtr({1});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetAllRecords(), (std::vector<double>{0, 0.5, 1, 2, 1.5, 2}));
     EXPECT_EQ(tab.GetRowPatternsPtr({5}), nullptr);
-    src.NewPass();
-    EXPECT_EQ(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).GetErrorCode(), 313);
+    t.source.NewPass();
+    EXPECT_EQ(tab.CreateRowPatterns(t.source, t.alg.GetFactorCounts(), t.alg.GetModel()).GetErrorCode(), 313);
 
-    AkPatternTabulator fresh(s, ex, cancel, true);
+    AkPatternTabulator fresh(s, t.ex, t.cancel, true);
     EXPECT_EQ(fresh.ComputeStatsForOptimizer(false).GetErrorCode(), 313);
-    EXPECT_EQ(fresh.FillDesignMatrix(alg.GetModel()).GetErrorCode(), 303);
+    EXPECT_EQ(fresh.FillDesignMatrix(t.alg.GetModel()).GetErrorCode(), 303);
 }
 
 // Every record refused by the validator (weights 0): 307 on either road.
 TEST(AkLogComponentTest, NoValidRecord) {
     for (bool tabulator : {false, true}) {
         Fit f(tabulator);
-        MemSource src({Rec({0, 1, 0.5, 0}), Rec({1, 1, 0.5, 0})});
+        VectorRecordSource src(Rows({Rec({0, 1, 0.5, 0}), Rec({1, 1, 0.5, 0})}));
         EXPECT_EQ(f.component.BuildModel(src).GetErrorCode(), 307) << tabulator;
     }
 }
@@ -386,30 +400,15 @@ TEST(AkLogComponentTest, NoValidRecord) {
 // 67 distinct patterns force the first growth of the table (89 to 179 buckets); every earlier
 // pattern is still found.
 TEST(AkPatternTabulatorTest, GrowthKeepsPatterns) {
-    AkLogRegSettings s;
-    s.SetDependent(0);
-    s.AddFactor(1, 70);
-    s.AddCovariate(2);
-    s.SetFrequencyWeightVar(3);
-    s.SetDependentRefCat(-1, 2);
-    AkModelEffect a(1, 1, &kSlots);
-    a.AddNewFactor(1, false);
-    s.AddModelEffect(a);
+    const AkLogRegSettings s = MakeSettings(true, 70, false, 2);
     std::vector<Record> rows;
     for (int i = 0; i < 67; ++i)
         rows.push_back(Rec({static_cast<double>(i % 2), static_cast<double>(i), 0.5, 1}));
-    MemSource src(rows);
-    AkLogAlgorithm alg(s);
-    std::vector<AkRegrParameter> params;
-    ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
-    AkRecordExtractor ex(0, {}, {2}, 3, -1);
-    AkCancelInfo cancel;
-    AkPatternTabulator tab(s, ex, cancel, true);
-    src.NewPass();
-    ASSERT_TRUE(tab.CreateRowPatterns(src, alg.GetFactorCounts(), alg.GetModel()).IsOK());
-    EXPECT_EQ(tab.GetNPatterns(), 67);
+    Tabulated t(s, rows);
+    ASSERT_TRUE(t.Tabulate());
+    EXPECT_EQ(t.tab->GetNPatterns(), 67);
     for (int i = 0; i < 67; ++i) {
-        const AkRowPatterns* p = tab.GetRowPatternsPtr({i});
+        const AkRowPatterns* p = t.tab->GetRowPatternsPtr({i});
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->GetAllRecords()[0], static_cast<double>(i % 2));
     }
@@ -437,7 +436,7 @@ TEST(AkLogComponentTest, ProgressEveryIteration) {
     RecordingListener listener;
     s.SetProgressListener(&listener);
     AkLogComponent c(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     int it;
     double L0, L, dl, dp;
@@ -472,7 +471,7 @@ TEST(AkLogComponentTest, HostCancelEndsWithStatusOne) {
         CancelAfter cancel(1);
         s.SetCancelPointer(&cancel);
         AkLogComponent c(s);
-        MemSource src(ReadData());
+        VectorRecordSource src(Rows(ReadData()));
         const AkStatus st = c.BuildModel(src);
         EXPECT_TRUE(st.IsError());
         EXPECT_EQ(st.GetErrorCode(), 1);
@@ -489,7 +488,7 @@ TEST(AkLogComponentTest, DegreesOfFreedomCountCases) {
     s.SetRegrWeightVar(4);
     s.SetDependentRefCat(-1, 3);
     AkLogComponent c(s);
-    MemSource src({Rec({0, 0, 1, 2, 0.5}), Rec({1, 0, 1, 3, 4}), Rec({2, 0, 1, 5, 0.25})});
+    VectorRecordSource src(Rows({Rec({0, 0, 1, 2, 0.5}), Rec({1, 0, 1, 3, 4}), Rec({2, 0, 1, 5, 0.25})}));
     ASSERT_TRUE(c.BuildModel(src).IsOK());
     IAkRegOutputStats* out = nullptr;
     ASSERT_TRUE(c.GetOutputStats(out).IsOK());
@@ -509,7 +508,7 @@ TEST(AkLogComponentTest, DependentCodeAtCategoryCount) {
         std::vector<Record> rows = ReadData();
         rows.push_back(Rec({3, 1, 0.5, 1}));
         Fit f(tabulator);
-        MemSource src(rows);
+        VectorRecordSource src(Rows(rows));
         const AkStatus st = f.component.BuildModel(src);
         EXPECT_EQ(st.GetErrorCode(), 316) << tabulator;
         EXPECT_EQ(st.GetDiscreteDatum(1), 0);
@@ -541,27 +540,21 @@ public:
     bool refuse = false;
 };
 
-class FailingSource : public MemSource {
-public:
-    using MemSource::MemSource;
-    int NewPass() override { return 3; }
-};
-
 TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     // A model over categories {0, 2} with reference 0: local indices 2 -> 0, 0 -> 1.
     AkLogRegSettings s = MakeSettings(false);
     s.SetRegrWeightVar(4);
     s.SetDependentRefCat(0, 3);
     AkLogAlgorithm alg(s);
-    MemSource fit({Rec({0, 0, 1, 1, 1}), Rec({2, 1, 2, 1, 1}), Rec({0, 1, 3, 1, 1}), Rec({2, 0, 4, 1, 1})});
+    VectorRecordSource fit(Rows({Rec({0, 0, 1, 1, 1}), Rec({2, 1, 2, 1, 1}), Rec({0, 1, 3, 1, 1}), Rec({2, 0, 4, 1, 1})}));
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(fit, params).IsOK());
     ASSERT_TRUE(alg.BuildModel(fit).IsOK());
     AkCancelInfo cancel;
     // Frequency weight 2 times regression weight 0.5; a zero weight is skipped; category 1 has no
     // local index and is skipped like a combination the tables do not know (level 2).
-    MemSource src({Rec({2, 0, 1, 2, 0.5}), Rec({0, 1, 1, 0, 1}), Rec({1, 1, 1, 1, 1}), Rec({0, 2, 1, 1, 1}),
-                   Rec({0, 1, 2, 1, 3})});
+    VectorRecordSource src(Rows({Rec({2, 0, 1, 2, 0.5}), Rec({0, 1, 1, 0, 1}), Rec({1, 1, 1, 1, 1}), Rec({0, 2, 1, 1, 1}),
+                   Rec({0, 1, 2, 1, 3})}));
     AkRecordIterHandler h(src, cancel, alg.GetRecordValidator(), 0, 3, 4);
     KeepingAccum acc;
     h.SetStatsModel(&acc, &alg.GetModel());
@@ -572,7 +565,7 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     EXPECT_EQ(acc.rows[0][1], 1.0);
     EXPECT_EQ(acc.rows[1][0], 1.0);
     EXPECT_EQ(acc.rows[1][1], 3.0);
-    EXPECT_EQ(src.passes, 1);
+    EXPECT_EQ(src.PassCount(), 1);
     EXPECT_TRUE(h.GetWarnings().empty());
 
     // A refused row is error 303 and is kept: the next pass answers it at once.
@@ -583,7 +576,8 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
     EXPECT_EQ(h.ComputeStatsForOptimizer(false).GetErrorCode(), 303);
     EXPECT_TRUE(acc.rows.empty());
 
-    FailingSource bad({Rec({0, 0, 1, 1, 1})});
+    VectorRecordSource bad(Rows({Rec({0, 0, 1, 1, 1})}));
+    bad.FailNewPassWith(3);
     AkRecordIterHandler hb(bad, cancel, alg.GetRecordValidator(), 0, 3, 4);
     hb.SetStatsModel(&acc, &alg.GetModel());
     EXPECT_EQ(hb.ComputeStatsForOptimizer(true).GetErrorCode(), 307);
@@ -594,7 +588,7 @@ TEST(AkRecordIterHandlerTest, PassWeightsCategoriesAndErrors) {
 TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
     AkLogRegSettings s = MakeSettings(true);
     AkLogAlgorithm alg(s);
-    MemSource src(ReadData());
+    VectorRecordSource src(Rows(ReadData()));
     std::vector<AkRegrParameter> params;
     ASSERT_TRUE(alg.CreateParameters(src, params).IsOK());
     ASSERT_TRUE(alg.BuildModel(src).IsOK());
@@ -616,7 +610,7 @@ TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
 
     // Without a residual pass there is no weighted row: 308, and the model stays unbuilt.
     AkLogAlgorithm other(s);
-    MemSource src2(ReadData());
+    VectorRecordSource src2(Rows(ReadData()));
     ASSERT_TRUE(other.CreateParameters(src2, params).IsOK());
     ASSERT_TRUE(other.BuildModel(src2).IsOK());
     EXPECT_EQ(other.GetModel().FinishErrors().GetErrorCode(), 308);

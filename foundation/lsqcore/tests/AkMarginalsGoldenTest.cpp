@@ -122,9 +122,7 @@ TEST_F(OlsGolden, PairwiseDifferencesOfAMatchR) {
     const int second[] = {1, 2, 0, 2, 0, 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sig);
-        AkEmmeansSpec spec;
-        spec.AddFactor(kA);
-        spec.AddCompareFactor(kA);
+        AkEmmeansSpec spec = Spec({kA}, {kA});
         spec.SetPAdjust(c.method);
         spec.SetEmmScaleType(c.scale);
         auto e = Engine({spec});
@@ -161,9 +159,7 @@ TEST_F(OlsGolden, PairwiseDifferencesOfAMatchR) {
 // Sequential Sidak: the running maximum of 1 - (1 - p)^c over the sorted p-values, c = 3, 2, 1
 // (the step-down rule written out by hand on R's unadjusted p-values).
 TEST_F(OlsGolden, SequentialSidakIsTheStepDownOfRsPValues) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddCompareFactor(kA);
+    AkEmmeansSpec spec = Spec({kA}, {kA});
     spec.SetPAdjust(AkConst::PADJ_SEQ_SIDAK);
     spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
@@ -193,11 +189,7 @@ TEST_F(OlsGolden, SequentialSidakIsTheStepDownOfRsPValues) {
 // A x B as compare factors: one test of six combinations (B fastest) and thirty ordered
 // comparisons in the pair order (0,1), (0,2), ..., (0,5), (1,0), (1,2), ...
 TEST_F(OlsGolden, CombinationsOfTwoCompareFactorsInPairOrder) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
-    spec.AddCompareFactor(kB);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA, kB});
     spec.SetPAdjust(AkConst::PADJ_BONFERRONI);
     spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
@@ -249,11 +241,7 @@ TEST_F(OlsGolden, CombinationsOfTwoCompareFactorsInPairOrder) {
 
 // Factors [A, B] with compare factor A: B slowest, A fastest; categories in (A, B) order.
 TEST_F(OlsGolden, CompareFactorVariesFastest) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
-    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA}, AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
     const AkEmmeansSpec* out = nullptr;
     const AkRectMatrix* l = nullptr;
@@ -313,9 +301,7 @@ TEST_F(OlsGolden, NestingLevelsOrderTheCells) {
 
 // Contrast tests: simple contrast against A = 0 (moved to the end of the categories).
 TEST_F(OlsGolden, SimpleContrastAgainstAChosenReference) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddCompareFactor(kA);
+    AkEmmeansSpec spec = Spec({kA}, {kA});
     spec.SetContrastType(AkConst::CONTRAST_SIMPLE);
     spec.SetRefCateg(0);
     spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
@@ -339,9 +325,7 @@ TEST_F(OlsGolden, SimpleContrastAgainstAChosenReference) {
     EXPECT_EQ(overall.GetDF(), 2.0);
 
     // A pairwise specification has no contrast tests.
-    AkEmmeansSpec pairwise;
-    pairwise.AddFactor(kA);
-    pairwise.AddCompareFactor(kA);
+    AkEmmeansSpec pairwise = Spec({kA}, {kA});
     auto e2 = Engine({pairwise});
     EXPECT_EQ(e2->GetEmmeansTests(0, 0, tf, cats, kl, tests, overall).GetErrorCode(), 303);
     // Its overall test of equal means exists all the same: F with 2 numerator df.
@@ -383,11 +367,7 @@ protected:
 
 TEST_F(EmptyCellGolden, FiveRowsAndWarning332ForTheShortTest) {
     ASSERT_EQ(b.size(), 12u);
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
-    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA}, AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
     const AkEmmeansSpec* out = nullptr;
     const AkRectMatrix* l = nullptr;
@@ -426,12 +406,7 @@ TEST_F(EmptyCellGolden, FiveRowsAndWarning332ForTheShortTest) {
 }
 
 TEST_F(EmptyCellGolden, CombinationsOfTwoCompareFactorsWithAnEmptyCell) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
-    spec.AddCompareFactor(kB);
-    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA, kB}, AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
     AkStatus st;
     ASSERT_EQ(e->GetNEmmeansTests(0, st), 1);
@@ -462,9 +437,7 @@ TEST_F(EmptyCellGolden, CombinationsOfTwoCompareFactorsWithAnEmptyCell) {
 // Marginal means of A alone on the incomplete design: A = 2 meets only B = 0, so its row is
 // that cell; the other rows average the two B cells (hand calculation on R's cell means).
 TEST_F(EmptyCellGolden, MeansOfAAverageTheCellsThatExist) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    AkEmmeansSpec spec = Spec({kA}, {}, AkConst::EMM_SCALE_TRANSFORMED);
     auto e = Engine({spec});
     const AkEmmeansSpec* out = nullptr;
     const AkRectMatrix* l = nullptr;

@@ -3,6 +3,7 @@
 
 #include "DisplayCapture.h"
 #include "MarginalsFixture.h"
+#include "NoRandomPart.h"
 #include "RecordHelpers.h"
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkLsqSwitches.h"
@@ -137,10 +138,7 @@ TEST_F(InteractionModel, NestingLevelsOfSomeFactorsOnlyGive303) {
 // A compare factor that is not among the specification's factors: the combination order cannot
 // be formed, and every query of the specification says so instead of indexing empty positions.
 TEST_F(InteractionModel, MultipleCompareFactorOutsideTheFactorsGives303) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddCompareFactor(kA);
-    spec.AddCompareFactor(kB);
+    AkEmmeansSpec spec = Spec({kA}, {kA, kB});
     AkEmmeansSpec good;
     good.AddFactor(kA);
     AkMarginals e = Make({spec, good});
@@ -162,9 +160,7 @@ TEST_F(InteractionModel, MultipleCompareFactorOutsideTheFactorsGives303) {
 }
 
 TEST_F(InteractionModel, SingleCompareFactorOutsideTheFactorsHasNoTests) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddCompareFactor(kB);
+    AkEmmeansSpec spec = Spec({kA}, {kB});
     AkMarginals e = Make({spec});
     ASSERT_TRUE(e.SetEmmeansTesting(&v, redundant, 10.0, nullptr).IsOK());
     AkStatus st;
@@ -173,10 +169,7 @@ TEST_F(InteractionModel, SingleCompareFactorOutsideTheFactorsHasNoTests) {
 }
 
 TEST_F(InteractionModel, TestIndexOutOfRangeIs329) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA});
     spec.SetContrastType(AkConst::CONTRAST_DEVIATION);
     AkMarginals e = Make({spec});
     ASSERT_TRUE(e.SetEmmeansTesting(&v, redundant, 10.0, nullptr).IsOK());
@@ -196,17 +189,13 @@ TEST_F(InteractionModel, TestIndexOutOfRangeIs329) {
 }
 
 TEST_F(InteractionModel, PreparationStatusesOfTheContrasts) {
-    AkEmmeansSpec poly;
-    poly.AddFactor(kA);
-    poly.AddCompareFactor(kA);
+    AkEmmeansSpec poly = Spec({kA}, {kA});
     poly.SetContrastType(AkConst::CONTRAST_POLYNOMIAL);
     AkEmmeansSpec shortList(poly);
     shortList.SetMetricValueList({1, 2});
     AkEmmeansSpec longList(poly);
     longList.SetMetricValueList({1, 2, 3, 4});
-    AkEmmeansSpec simple;
-    simple.AddFactor(kA);
-    simple.AddCompareFactor(kA);
+    AkEmmeansSpec simple = Spec({kA}, {kA});
     simple.SetContrastType(AkConst::CONTRAST_SIMPLE);
     simple.SetRefCateg(7);
     AkMarginals e = Make({poly, shortList, longList, simple});
@@ -283,12 +272,7 @@ TEST_F(EmptyCategory, ProfileHasAMissingMeanAtTheEmptyCategory) {
 // Combinations of A and B are reported by their category values: the comparison of (0, 0) with
 // (2, 0) names category 2 of A, not its position 1 among the present categories.
 TEST_F(EmptyCategory, CompareCombinationsAreLabelledByCategoryValues) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kA);
-    spec.AddCompareFactor(kB);
-    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kA, kB}, AkConst::EMM_SCALE_TRANSFORMED);
     AkMarginals e(model.settings, {spec}, model.design, b, cancel, {}, &counts, AkConst::LINK_IDENTITY, 0.0);
     ASSERT_TRUE(e.SetEmmeansTesting(&v, redundant, 10.0, nullptr).IsOK());
     AkStatus st;
@@ -323,10 +307,7 @@ TEST_F(EmptyCategory, CompareFactorWithOnePresentCategoryIs324) {
     AkFactorCounts one({kA, kB}, {3, 2}, -1, -1, 0, 0, -1, 0.0, AkConst::OFFSET_NONE);
     one.Update(lsqtest::Rec({0.0, 0.0}));
     one.Update(lsqtest::Rec({2.0, 0.0}));
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kB);
+    AkEmmeansSpec spec = Spec({kA, kB}, {kB});
     AkMarginals e(model.settings, {spec}, model.design, b, cancel, {}, &one, AkConst::LINK_IDENTITY, 0.0);
     EXPECT_EQ(e.GetSpecStatus(0).GetErrorCode(), 324);
     EXPECT_EQ(e.GetSpecStatus(0).GetDiscreteDatum(0), 0);
@@ -426,10 +407,7 @@ TEST(AkMarginalsIncomplete, TestOfOneRowGives330) {
     const std::vector<double> b(11, 1.0);
     AkSymMatrix v = Diagonal(std::vector<double>(11, 1.0));
     AkBitSet redundant(11);
-    AkEmmeansSpec pairwise;
-    pairwise.AddFactor(kA);
-    pairwise.AddFactor(kB);
-    pairwise.AddCompareFactor(kA);
+    AkEmmeansSpec pairwise = Spec({kA, kB}, {kA});
     AkEmmeansSpec helmert(pairwise);
     helmert.SetContrastType(AkConst::CONTRAST_HELMERT);
     AkMarginals e(model.settings, {pairwise, helmert}, model.design, b, cancel, {0.0}, nullptr,
@@ -518,13 +496,8 @@ TEST(AkMarginalsSatterthwaite, RowDegreesOfFreedomSetTheBounds) {
     std::vector<AkSymMatrix*> d{&du, &de};
     const std::vector<double> beta{10.0};
     AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList blocks;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, blocks, aBlocks, wBlocks);
+    const lsqtest::NoRandomPart none;
+    none.GiveTo(sat);
 
     AkRegSettings settings;
     settings.SetDependent(0);

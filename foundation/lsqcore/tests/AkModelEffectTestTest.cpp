@@ -1,6 +1,8 @@
 #include "lsqcore/AkModelEffectTest.h"
 
 #include "DisplayCapture.h"
+#include "NoRandomPart.h"
+#include "TestData.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +20,7 @@ namespace {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
-
-std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string label;
-        s >> label;
-        double v;
-        while (s >> v) out[label].push_back(v);
-    }
-    return out;
-}
+using lsqtest::ReadLabelled;
 
 struct Case {
     int a, b;
@@ -41,18 +29,11 @@ struct Case {
 
 std::vector<Case> ReadData() {
     std::vector<Case> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/effect_tests_data.csv");
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        for (char& c : line)
-            if (c == ',') c = ' ';
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
+    lsqtest::ForEachCsvLine("effect_tests_data.csv", [&out](std::istringstream& s) {
         Case c{};
         s >> c.a >> c.b >> c.x >> c.y;
         if (s) out.push_back(c);
-    }
+    });
     return out;
 }
 
@@ -432,13 +413,8 @@ TEST_F(EffectTestGolden, SatterthwaiteDfReplacesTheDenominatorDf) {
     for (int i = 0; i < fit_->n; ++i) dIdentity.SetElem(i, i, 1.0);
     const std::vector<AkSymMatrix*> d{&dIdentity};
     AkSatterthwaite sat(hinv, fit_->cov, fit_->b, d, 1000.0);
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambda;
-    AkSatterthwaite::BlockList blocks;
-    std::vector<std::vector<AkRectMatrix*>> a;
-    std::vector<std::vector<AkSymMatrix*>> w;
-    sat.SetAdditionalInfo(gamma, gInverse, lambda, c22a, blocks, a, w);
+    const lsqtest::NoRandomPart none;
+    none.GiveTo(sat);
 
     AkModelEffectTest test(settings_, effects_, fit_->b, fit_->first, fit_->count, AkConst::ANALYSIS_TYPE_III,
                            &fit_->cov, &fit_->sscp, nullptr, AkConst::DIST_NORMAL, 2, nullptr, -1.0, &sat);

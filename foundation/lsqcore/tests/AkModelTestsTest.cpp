@@ -4,6 +4,7 @@
 #include "statbase/AkQueryCancel.h"
 
 #include "DisplayCapture.h"
+#include "TestData.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,7 @@ namespace {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
-
-std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string label;
-        s >> label;
-        double v;
-        while (s >> v) out[label].push_back(v);
-    }
-    return out;
-}
+using lsqtest::ReadLabelled;
 
 AkSymMatrix Identity(int n) {
     AkSymMatrix m(n, true);

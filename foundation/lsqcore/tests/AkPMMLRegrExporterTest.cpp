@@ -446,11 +446,7 @@ struct LabelCase {
 
 TEST(AkPMMLRegrExporter, ParameterLabels) {
     AkVarList vars;
-    vars.AddContVar("y", "", IAkVariable::TargetRole);
-    vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
-    vars.AddCatVar("B", "", std::vector<std::string>{"b1", "b2"}, IAkVariable::InputRole);
-    vars.AddContVar("x", "", IAkVariable::InputRole);
-    vars.AddContVar("z", "", IAkVariable::InputRole);
+    AddLabelVariables(vars);
     const std::vector<LabelCase> cases = {
         {"intercept", {}, {}, {}, {}, {}, false, "Intercept"},
         {"crossed", {1, 2}, {0, 0}, {0, 1}, {}, {}, false, "[A=a1] * [B=b2]"},
@@ -463,12 +459,7 @@ TEST(AkPMMLRegrExporter, ParameterLabels) {
         {"empty level", {1, 2}, {2, 0}, {1, 0}, {}, {}, false, "[A=a2](([B=b1]))"},
     };
     for (const LabelCase& c : cases) {
-        AkRegrParameter p;
-        for (std::size_t k = 0; k < c.factors.size(); ++k)
-            p.AddFactor(c.factors[k], c.categories[k], c.levels[k]);
-        for (std::size_t k = 0; k < c.covariates.size(); ++k)
-            p.AddCovariate(c.covariates[k], c.powers[k]);
-        p.SetEffectIndex(0);
+        const AkRegrParameter p = LabelParam(c.factors, c.categories, c.levels, c.covariates, c.powers, 0);
         AkModelEffect effect;
         effect.SetFactorsInParens(c.inParens);
         AkPMMLRegrExporter::ParamAttribute a;
@@ -537,12 +528,7 @@ TEST(AkPMMLRegrExporter, OrdinalThresholdsShareTheInterceptName) {
     vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
     vars.AddContVar("z", "", IAkVariable::InputRole);
     TypedSettings settings(2);
-    settings.SetDependent(0);
-    settings.AddFactor(1, 2);
-    settings.AddCovariate(2);
-    const std::vector<int> slots{1, 2};
-    settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
-    settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+    SetUpFactorAndCovariate(settings);
     const auto& e = settings.GetModelEffects();
     const std::vector<AkRegrParameter> params{Intercept(0), Intercept(1), Intercept(2), Param(e[0], 0, {0}),
                                               Param(e[1], 1, {})};

@@ -161,11 +161,7 @@ struct RegrParamCase {
 
 TEST(AkRegrTabrixUtil, RegressionParameterLabelsAndChildren) {
     AkVarList vars;
-    vars.AddContVar("y", "", IAkVariable::TargetRole);
-    vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
-    vars.AddCatVar("B", "", std::vector<std::string>{"b1", "b2"}, IAkVariable::InputRole);
-    vars.AddContVar("x", "", IAkVariable::InputRole);
-    vars.AddContVar("z", "", IAkVariable::InputRole);
+    AddLabelVariables(vars);
     const std::vector<RegrParamCase> cases = {
         {"main effect", {1}, {0}, {0}, {}, {}, {1}, false, "A=a1",
          "<RegressionParameter><Factor field=\"A\" value=\"a1\" nest=\"false\"/></RegressionParameter>"},
@@ -186,12 +182,7 @@ TEST(AkRegrTabrixUtil, RegressionParameterLabelsAndChildren) {
          "<Factor field=\"A\" value=\"a2\" nest=\"false\"/></RegressionParameter>"},
     };
     for (const RegrParamCase& c : cases) {
-        AkRegrParameter p;
-        for (std::size_t k = 0; k < c.factors.size(); ++k)
-            p.AddFactor(c.factors[k], c.categories[k], c.levels[k]);
-        for (std::size_t k = 0; k < c.covariates.size(); ++k)
-            p.AddCovariate(c.covariates[k], c.powers[k]);
-        p.SetEffectIndex(1);
+        const AkRegrParameter p = LabelParam(c.factors, c.categories, c.levels, c.covariates, c.powers, 1);
         AkModelEffect effect;
         effect.SetVarsIndicesForTheEffectInSetting(c.specified);
         effect.SetFactorsInParens(c.inParens);

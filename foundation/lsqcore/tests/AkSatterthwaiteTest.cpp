@@ -4,6 +4,7 @@
 #include "lsqcore/AkModelTests.h"
 
 #include "DisplayCapture.h"
+#include "NoRandomPart.h"
 #include "statbase/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ AkSymMatrix One(double v) {
     return m;
 }
 
+using lsqtest::NoRandomPart;
+
 // Balanced one-way random-intercept model y_ij = mu + u_i + e_ij, a groups of n, covariance
 // parameters theta = (sigma_u^2, sigma_e^2). With lambda = sigma_e^2 + n sigma_u^2:
 //   C11 = Var(mu-hat) = lambda / (a n), dC11/dsigma_u^2 = 1/a, dC11/dsigma_e^2 = 1/(a n); the
@@ -31,7 +34,7 @@ AkSymMatrix One(double v) {
 //   2 sigma_e^4/(a(n-1)), independent, so with sigma_u^2-hat = (lambda-hat - sigma_e^2-hat)/n
 //   Cov(theta-hat) follows; H^-1, the inverse Hessian of -2 log-likelihood, is half of it.
 // Satterthwaite's nu = 2 v^2 / Var(v-hat) is then exactly a - 1.
-class OneWayRandomIntercept : public ::testing::Test {
+class OneWayRandomIntercept : public ::testing::Test, protected NoRandomPart {
 protected:
     void SetUp() override {
         const double lambda = se2 + n * su2;
@@ -51,18 +54,11 @@ protected:
     AkSymMatrix c11, du, de, hinv;
     std::vector<AkSymMatrix*> d;
     std::vector<double> beta{10.0};
-    // No random part in the rows tested here.
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList b;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
 };
 
 TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
     AkSatterthwaite sat(hinv, c11, beta, d, a * n - 1);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_EQ(sat.GetNGParams(), 0);
     EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
     // Any multiple of the row has the same degrees of freedom.
@@ -79,7 +75,7 @@ TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
 
 TEST_F(OneWayRandomIntercept, ResultNeverExceedsTheResidualDegreesOfFreedom) {
     AkSatterthwaite sat(hinv, c11, beta, d, 2.5);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_EQ(sat.ComputeDF4XRow({1.0}), 2.5);
 }
 
@@ -88,17 +84,17 @@ TEST_F(OneWayRandomIntercept, UndefinedCasesAreMissing) {
     AkSymMatrix zero = One(0.0);
     std::vector<AkSymMatrix*> none{&zero, &zero};
     AkSatterthwaite flat(hinv, c11, beta, none, 100.0);
-    flat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(flat);
     EXPECT_TRUE(AkMV::IsMissing(flat.ComputeDF4XRow({1.0})));
     // Without estimates the denominator is 0.
     const std::vector<double> noBeta;
     AkSatterthwaite empty(hinv, c11, noBeta, d, 100.0);
-    empty.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(empty);
     EXPECT_EQ(empty.ComputegHinvg({1.0}), 0.0);
     EXPECT_TRUE(AkMV::IsMissing(empty.ComputeDF4XRow({1.0})));
     // A row shorter than the fixed effects.
     AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     EXPECT_TRUE(AkMV::IsMissing(sat.ComputeDF4XRow({})));
 }
 
@@ -113,7 +109,7 @@ TEST_F(OneWayRandomIntercept, RandomEffectsWithoutSubjectsAreNoRandomPart) {
 
 TEST_F(OneWayRandomIntercept, FirstAdditionalInfoWinsButParameterCountsFollowEveryCall) {
     AkSatterthwaite sat(hinv, c11, beta, d, 100.0);
-    sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+    GiveTo(sat);
     AkSymBlockDiagMatrix block;
     AkSatterthwaite::BlockList one{{&block, 0}};
     sat.SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, one, aBlocks, wBlocks);
@@ -193,7 +189,7 @@ TEST(AkSatterthwaiteTest, ZeroRandomPartAgreesWithTheFixedRow) {
 //   e_2: t = (0, 1), g = 0.5, d = 0.125, nu = 1 / 0.125 = 8.
 // Jointly: lambda = (4, 1), f = lambda^2 = (16, 1), h = 2d = (1, 0.25), S = 16/15 + 4/3 = 2.4,
 // nu = 2 S / (S - 2) = 12.
-class JointTest : public ::testing::Test {
+class JointTest : public ::testing::Test, protected NoRandomPart {
 protected:
     JointTest() : c11(2, true), dm(2, true), hinv(One(0.5)) {
         c11.SetElem(0, 0, 4.0);
@@ -204,7 +200,7 @@ protected:
     }
     std::unique_ptr<AkSatterthwaite> Make(double cap) {
         auto sat = std::make_unique<AkSatterthwaite>(hinv, c11, beta, d, cap);
-        sat->SetAdditionalInfo(gamma, gInverse, lambdaBlock, c22a, b, aBlocks, wBlocks);
+        GiveTo(*sat);
         return sat;
     }
     static AkRectMatrix Matrix(int rows, int cols, const std::vector<double>& v) {
@@ -216,12 +212,6 @@ protected:
     AkSymMatrix c11, dm, hinv;
     std::vector<AkSymMatrix*> d;
     std::vector<double> beta{1.0, -1.0};
-    std::vector<double> gamma;
-    AkSymBlockDiagMatrix gInverse, c22a;
-    AkRectMatrix lambdaBlock;
-    AkSatterthwaite::BlockList b;
-    std::vector<std::vector<AkRectMatrix*>> aBlocks;
-    std::vector<std::vector<AkSymMatrix*>> wBlocks;
 };
 
 TEST_F(JointTest, CombinesTheOrthogonalizedRows) {

@@ -1,12 +1,16 @@
 #ifndef LSQCORE_TESTS_MARGINALSFIXTURE_H
 #define LSQCORE_TESTS_MARGINALSFIXTURE_H
 
+#include "lsqcore/AkEmmeansSpec.h"
 #include "lsqcore/AkLiteDesignMatrix.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "statbase/AkBitSet.h"
+#include "statbase/AkConst.h"
 #include "statbase/AkSymMatrix.h"
+
+#include "TestData.h"
 
 #include <fstream>
 #include <locale>
@@ -25,19 +29,22 @@ constexpr int kA = 0;
 constexpr int kB = 1;
 constexpr int kX = 2;
 
-inline std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string label;
-        s >> label;
-        double v;
-        while (s >> v) out[label].push_back(v);
-    }
-    return out;
+using lsqtest::ReadLabelled;
+
+// A specification of marginal means over factors with the given compare factors, on the
+// default scale or the one given.
+inline AkEmmeansSpec Spec(const std::vector<int>& factors, const std::vector<int>& compare = {}) {
+    AkEmmeansSpec spec;
+    for (int f : factors) spec.AddFactor(f);
+    for (int c : compare) spec.AddCompareFactor(c);
+    return spec;
+}
+
+inline AkEmmeansSpec Spec(const std::vector<int>& factors, const std::vector<int>& compare,
+                          AkConst::AkEmmScaleType scale) {
+    AkEmmeansSpec spec = Spec(factors, compare);
+    spec.SetEmmScaleType(scale);
+    return spec;
 }
 
 // The model's terms over the variable list [A, B, X].

@@ -15,6 +15,8 @@
 #include "statbase/ExportFormat.h"
 #include "statbase/XMLElement.h"
 
+#include "SchemaLint.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,30 @@ inline AkBitSet EstimableExcept(int n, const std::vector<int>& redundant) {
     return set;
 }
 
+// A parameter of the label tables: the factors at their categories and nesting levels, the
+// covariates at their powers, of the model effect at effectIndex.
+inline AkRegrParameter LabelParam(const std::vector<int>& factors, const std::vector<int>& categories,
+                                  const std::vector<int>& levels, const std::vector<int>& covariates,
+                                  const std::vector<int>& powers, int effectIndex) {
+    AkRegrParameter p;
+    for (std::size_t k = 0; k < factors.size(); ++k)
+        p.AddFactor(factors[k], categories[k], levels[k]);
+    for (std::size_t k = 0; k < covariates.size(); ++k)
+        p.AddCovariate(covariates[k], powers[k]);
+    p.SetEffectIndex(effectIndex);
+    return p;
+}
+
+// The variables of the label tables: 0 y (target), 1 A and 2 B (categories a1, a2 and b1, b2),
+// 3 x and 4 z (continuous).
+inline void AddLabelVariables(AkVarList& vars) {
+    vars.AddContVar("y", "", IAkVariable::TargetRole);
+    vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
+    vars.AddCatVar("B", "", std::vector<std::string>{"b1", "b2"}, IAkVariable::InputRole);
+    vars.AddContVar("x", "", IAkVariable::InputRole);
+    vars.AddContVar("z", "", IAkVariable::InputRole);
+}
+
 // (a) A linear model y = A + B + x + B*A with an intercept. Variables: 0 y, 1 A (a1 a2 a3),
 // 2 B (b1 b2), 3 x. Thirteen parameters; the last level of every factor is redundant:
 //   0 Intercept, 1 [A=a1], 2 [A=a2], 3 [A=a3]*, 4 [B=b1], 5 [B=b2]*, 6 x,
@@ -155,6 +181,17 @@ struct LinearModel {
 // (b) A multinomial logistic model of y (low mid high; reference high) on A (a1 a2) and z.
 // Variables: 0 y, 1 A, 2 z. One block of four parameters per non-reference category:
 //   Intercept, [A=a1], [A=a2]*, z   (low: estimates 0-3, mid: estimates 4-7).
+// The model of a categorical target: 0 y on the factor 1 A (2 categories) and the covariate 2 z,
+// the effects A and z in that order.
+inline void SetUpFactorAndCovariate(AkRegSettings& settings) {
+    settings.SetDependent(0);
+    settings.AddFactor(1, 2);
+    settings.AddCovariate(2);
+    const std::vector<int> slots{1, 2};
+    settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
+    settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+}
+
 struct MultinomialModel {
     AkVarList vars;
     TypedSettings settings{1};
@@ -168,12 +205,7 @@ struct MultinomialModel {
         vars.AddCatVar("A", "", std::vector<std::string>{"a1", "a2"}, IAkVariable::InputRole);
         vars.AddContVar("z", "", -1.0, 1.0, IAkVariable::InputRole, false, 0);
 
-        settings.SetDependent(0);
-        settings.AddFactor(1, 2);
-        settings.AddCovariate(2);
-        const std::vector<int> slots{1, 2};
-        settings.AddModelEffect(Effect(slots, 1, {1}, {}, {1}));
-        settings.AddModelEffect(Effect(slots, 1, {}, {2}, {2}));
+        SetUpFactorAndCovariate(settings);
         const std::vector<AkModelEffect>& e = settings.GetModelEffects();
         for (int target = 0; target < 2; ++target) {
             params.push_back(Intercept(target));
@@ -212,53 +244,9 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-inline std::string FindXmllint() {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/xmllint";
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-struct LintResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Validates the text against the schema with xmllint, through a private temporary file.
-inline LintResult Validate(const std::string& xmllint, const std::string& schema, const std::string& text) {
-    LintResult result;
-    std::string path = (std::filesystem::temp_directory_path() / "akregrpmmlXXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) {
-        result.output = "mkstemp failed";
-        return result;
-    }
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (written) {
-        const std::string command =
-            "'" + xmllint + "' --noout --nonet --schema '" + schema + "' '" + path + "' 2>&1";
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buf[512];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-                result.output.append(buf, n);
-            const int status = ::pclose(pipe);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-    }
-    std::remove(path.c_str());
-    return result;
-}
+using aktest::FindXmllint;
+using aktest::LintResult;
+using aktest::Validate;
 
 // The PMML schemas, shared with statbase's tests.
 const std::string kSchemas = AK_SOURCE_TESTS_DIR "/../../statbase/tests/data/schemas/";

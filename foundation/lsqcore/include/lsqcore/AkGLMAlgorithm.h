@@ -67,6 +67,11 @@ public:
     void Display() const;
 
 private:
+    // One pass over the source from its start: use(record) for each valid record, false to stop
+    // with error 313. A null record is error 312; a validator error stops the pass too.
+    template <class Use>
+    void PassOverValidRecords(AkCommon_820::MultiPassRecordIter& source, Use use);
+
     const AkRegSettings* fpSettings;
     AkCancelInfo fCancel;
     AkRegRecordValidator fValidator;

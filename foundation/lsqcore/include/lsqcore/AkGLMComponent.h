@@ -1,15 +1,15 @@
 #ifndef LSQCORE_AKGLMCOMPONENT_H
 #define LSQCORE_AKGLMCOMPONENT_H
 
+#include "lsqcore/AkRegComponentShell.h"
 #include "lsqcore/AkRegSettings.h"
-#include "lsqcore/IAkRegComponent.h"
-
-#include <memory>
 
 namespace ReVero_820 {
 
 class AkGLMAlgorithm;
 class AkGLMOutputStats;
+
+extern template class AkRegComponentShell<AkRegSettings, AkGLMAlgorithm, AkGLMOutputStats>;
 
 // The general linear model component: an ordinary (weighted) least-squares regression of one
 // continuous dependent on factors and covariates, with frequency and regression weights as case
@@ -20,36 +20,21 @@ class AkGLMOutputStats;
 // for the life of the component and every later step answers it. Calls out of order are answered
 // without touching the status: 310 for a second fit, 306 for a second CreateParameters, 311 for
 // scoring or results before the fit.
-class AkGLMComponent : public IAkRegComponent {
+class AkGLMComponent : public AkRegComponentShell<AkRegSettings, AkGLMAlgorithm, AkGLMOutputStats> {
 public:
     explicit AkGLMComponent(const AkRegSettings& settings);
-    AkGLMComponent(const AkGLMComponent&) = delete;
-    AkGLMComponent& operator=(const AkGLMComponent&) = delete;
     ~AkGLMComponent() override;
 
     int GetModelType() const override { return 0; }
     AkCommon_820::AkStatus CreateParameters(AkCommon_820::MultiPassRecordIter& source,
                                             std::vector<AkRegrParameter>& parameters) override;
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& source) override;
-    bool IsModelBuilt() const override;
     AkCommon_820::AkStatus GetOutputStats(IAkRegOutputStats*& stats) override;
-    const AkRegSettings& GetCompSettings() const override { return fCompSettings; }
     // The linear predictor into predicted; the probabilities are not used.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, double& predicted,
                                  std::vector<double>& probabilities) const override;
     void Cancel() override;
-    AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
-    std::vector<AkCommon_820::AkStatus> GetWarnings() const override;
     void Display() const override;
-
-    // The algorithm, null when the settings were invalid.
-    const AkGLMAlgorithm* GetAlgorithm() const { return fpAlgorithm.get(); }
-
-private:
-    AkRegSettings fCompSettings;
-    std::unique_ptr<AkGLMAlgorithm> fpAlgorithm;
-    std::unique_ptr<AkGLMOutputStats> fpOutputStats;
-    AkCommon_820::AkStatus fStatus;
 };
 
 } // namespace ReVero_820

@@ -2,9 +2,8 @@
 #define LSQCORE_AKLOGCOMPONENT_H
 
 #include "lsqcore/AkLogRegSettings.h"
-#include "lsqcore/IAkRegComponent.h"
+#include "lsqcore/AkRegComponentShell.h"
 
-#include <memory>
 #include <vector>
 
 namespace ReVero_820 {
@@ -12,14 +11,14 @@ namespace ReVero_820 {
 class AkLogAlgorithm;
 class AkLogOutputStats;
 
+extern template class AkRegComponentShell<AkLogRegSettings, AkLogAlgorithm, AkLogOutputStats>;
+
 // The multinomial logistic regression component: a private copy of the settings, the algorithm
 // that fits and scores, and the output statistics it hands out once the model is built. A
 // component whose settings are not valid has no algorithm and answers every call with that error.
-class AkLogComponent : public IAkRegComponent {
+class AkLogComponent : public AkRegComponentShell<AkLogRegSettings, AkLogAlgorithm, AkLogOutputStats> {
 public:
     explicit AkLogComponent(const AkLogRegSettings& settings);
-    AkLogComponent(const AkLogComponent&) = delete;
-    AkLogComponent& operator=(const AkLogComponent&) = delete;
     ~AkLogComponent() override;
 
     int GetModelType() const override { return 1; }
@@ -27,26 +26,14 @@ public:
                                             std::vector<AkRegrParameter>& parameters) override;
     // 310 (not kept) when the model is already built.
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& source) override;
-    bool IsModelBuilt() const override;
     // 310 before the build; the same object on every later call.
     AkCommon_820::AkStatus GetOutputStats(IAkRegOutputStats*& stats) override;
-    const AkRegSettings& GetCompSettings() const override { return fSettings; }
     // The predicted category code (-1 when none) and the probabilities in local order, the
     // reference last. Error 311, outputs untouched, before the model is built.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, double& predicted,
                                  std::vector<double>& probabilities) const override;
     void Cancel() override;
-    AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
-    std::vector<AkCommon_820::AkStatus> GetWarnings() const override;
     void Display() const override;
-
-    const AkLogAlgorithm* GetAlgorithm() const { return fpAlgorithm.get(); }
-
-private:
-    AkLogRegSettings fSettings;
-    std::unique_ptr<AkLogAlgorithm> fpAlgorithm;
-    std::unique_ptr<AkLogOutputStats> fpOutputStats;
-    AkCommon_820::AkStatus fStatus;
 };
 
 } // namespace ReVero_820

@@ -108,8 +108,9 @@ private:
     // Per basic parameter, the row and record positions of its covariate factors (a covariate
     // listed once per power), so that a design value is a plain product.
     void BuildDesignPositions();
-    double RowDesignValue(const double* row, int basic) const;
-    double RecordDesignValue(const double* record, int basic) const;
+    // The design value of a basic parameter from a pattern row (positions fvRowPos) or a record
+    // (positions fvRecPos).
+    double DesignValue(const double* values, const std::vector<int>& positions, int basic) const;
     double RowWeight(const double* row) const;
 
     const AkLogRegSettings* fpSettings;

@@ -17,6 +17,7 @@
 #include "statbase/AkCancelInfo.h"
 #include "statbase/AkConst.h"
 #include "statbase/AkHashKey.h"
+#include "statbase/AkMV.h"
 #include "statbase/AkRectMatrix.h"
 #include "statbase/AkStatus.h"
 #include "statbase/AkSymMatrix.h"
@@ -136,6 +137,12 @@ public:
     void Display() const;
 
 private:
+    // The inputs and the values derived from them alone; the public constructors add the checks
+    // and the computation. The method of p-value adjustment is the first specification's.
+    AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design, const std::vector<double>& estimates,
+                AkCancelInfo& cancel, const std::vector<double>& covariateMeans, const AkFactorCounts* counts,
+                const std::vector<AkEmmeansSpec>& specs);
+
     friend class AkMultiCompareMarginals;
 
     void Init(const std::vector<double>& covariateMeans);
@@ -155,9 +162,23 @@ private:
     // Copies the rows [first, first + count) of the L matrix.
     bool CopyTestRows(int first, int count, AkRectMatrix& out) const;
     void DropMultiCompare();
+    // No specification is current: its cells, tests and blocks are cleared.
+    void ForgetCurrentSpec();
+    // The checks before the tests of spec: the object's error, the range of spec (328), a
+    // pairwise specification when refused and missing model tests (303), the L matrix of spec;
+    // then the specification's own status.
+    AkCommon_820::AkStatus PrepareSpecTests(int spec, bool refusePairwise);
+    // Selects test of the current specification: the selection's status when it is not OK,
+    // otherwise status.
+    AkCommon_820::AkStatus SelectTest(int test, const AkCommon_820::AkStatus& status);
     void EnsureMultiCompare();
     bool UsesMultiCompare(int spec) const;
     void SetCompleteLMatrix4Factor(int position);
+    // One row of the L matrix of a cell: the intercept, then each usable effect's parameters over
+    // its combinations, weighted by c[e] over their number. The combinations step through the
+    // positions of values they vary and leave them at their last combination.
+    void FillCellRow(double* row, const std::vector<double>& c, std::vector<AkCombinations>& combinations,
+                     const std::vector<char>& usable, std::vector<int>& values) const;
     void SetEmmeansData4Covar(int covariate, const std::vector<double>& values);
 
     // Inputs.
@@ -179,8 +200,8 @@ private:
     int fFirstEffect;
 
     // Derived once.
-    bool fbComplete;
-    int fIncompleteEffect;
+    bool fbComplete = true;
+    int fIncompleteEffect = -1;
     std::vector<std::vector<int>> fvFactorCategories;
     std::vector<int> fvLocalIndex;
     std::vector<std::vector<int>> fvEffectFactors;
@@ -191,22 +212,22 @@ private:
     AkCommon_820::AkStatus fStatus;
 
     // Current specification.
-    int fCurrentSpec;
+    int fCurrentSpec = -1;
     std::unique_ptr<AkRectMatrix> fpEMLMatrix;
     std::vector<std::vector<int>> fvCellCats;
     std::vector<int> fvOrdered;
-    int fNTests;
-    int fTestStart;
-    int fTestFactorPos;
-    int fTestFactorIndex;
+    int fNTests = 0;
+    int fTestStart = 0;
+    int fTestFactorPos = -1;
+    int fTestFactorIndex = -1;
     std::vector<int> fvTestCats;
     std::vector<int> fvBlockStarts;
 
     // Testing data.
-    const AkSymMatrix* fpPECovar;
-    double fDF;
-    double fCritical;
-    AkSatterthwaite* fpSatterthwaite;
+    const AkSymMatrix* fpPECovar = nullptr;
+    double fDF = AkCommon_820::AkMV::Missing();
+    double fCritical = AkCommon_820::AkMV::Missing();
+    AkSatterthwaite* fpSatterthwaite = nullptr;
     std::vector<double> fvRowDF;
     std::unique_ptr<AkModelTests> fpModelTests;
     AkRectMatrix fTestL;

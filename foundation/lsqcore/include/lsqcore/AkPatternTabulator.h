@@ -65,6 +65,10 @@ private:
     void RebuildIndices(const AkHashKey& key);
     // Reads one record of a pass: 312 for a null record, 315 for a short one.
     const AkCommon_820::Record* ReadRecord(AkCommon_820::RecordIterator& source);
+    // Reads the source to its end: use(record) for each valid record, counted when it answers no
+    // error; an error of the reading, the validator or use stops the pass in fStatus.
+    template <class Use>
+    void PassOverValidRecords(AkCommon_820::RecordIterator& source, Use use);
 
     int fNFactorEffects;
     int fNAllEffects;

@@ -48,6 +48,8 @@ private:
     // A category code: refused without a status below -0.5 (missing included); error 316 when not
     // whole or not below the bound.
     bool CheckCategory(int position, double value, AkCommon_820::AkStatus& status) const;
+    // The two record checks: scoring skips the weights and the dependent.
+    bool CheckRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status, bool scoring) const;
 
     std::vector<AkConst::AkVariableType> fvKinds;
     int fNDependentCategories;
