@@ -92,6 +92,8 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
                 fStatus = AkStatus(kInconsistent, false);
                 return;
             }
+            if (i == dependent)
+                reordered.GetVarAt(i)->SetVariableStorage(v->GetVariableStorage());
         }
         fModelVariables = reordered;
     }

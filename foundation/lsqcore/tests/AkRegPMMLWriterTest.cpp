@@ -172,6 +172,8 @@ struct LogisticFit {
         vars.AddCatVar("A", "", std::vector<std::string>{"a0", "a1", "a2"}, IAkVariable::InputRole);
         vars.AddContVar("X", "", Column(rows, 2, false), Column(rows, 2, true), IAkVariable::InputRole, false, 0);
         vars.AddContVar("F", "", Column(rows, 3, false), Column(rows, 3, true), IAkVariable::InputRole, false, 0);
+        for (int i : {0, 1})
+            vars.GetVarAt(i)->SetVariableStorage(IAkVariable::StringStorage);
         settings.SetDependent(0);
         settings.AddFactor(1, 3);
         settings.AddCovariate(2);
