@@ -1,7 +1,10 @@
 // A small host program: reads a CSV file, fits a general linear model and a multinomial
-// logistic regression through the regression factory, and prints both parameter tables.
+// logistic regression through the regression factory, prints both parameter tables and writes
+// each fitted model as a PMML 4.1 document.
 //
-// Usage: regression_demo <iris.csv>
+// Usage: regression_demo <iris.csv> [output-directory]
+// The documents are iris_glm.xml and iris_mnlogit.xml in the output directory (default: the
+// current directory), which must exist.
 // The file is the classic iris data (columns Sepal.Length, Sepal.Width, Petal.Length,
 // Petal.Width, Species). The models:
 //   general linear model:  Sepal.Length ~ Species + Petal.Width + Species * Petal.Width
@@ -10,6 +13,7 @@
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegFactory.h"
+#include "lsqcore/AkRegPMMLWriter.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegComponent.h"
@@ -20,6 +24,8 @@
 #include "statbase/AkMV.h"
 #include "statbase/AkStatus.h"
 #include "statbase/AkSymMatrix.h"
+#include "statbase/AkVarList.h"
+#include "statbase/IAkVariable.h"
 
 #include "VectorRecordSource.h"
 
@@ -27,6 +33,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -165,11 +172,55 @@ bool Report(const AkStatus& status, const char* step) {
     return false;
 }
 
-// Fits the component on the source and prints its parameter table. For the general linear
-// model the covariance is scaled by the residual variance and the test is t; for the
-// multinomial logistic model the covariance is the inverse information and the test Wald's
-// chi-square.
-bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorRecordSource& source) {
+// The variable dictionary of the table, indexed like its columns: a categorical variable of the
+// sorted values for a text column (the records hold the value's index), a continuous one with
+// the observed range for a numeric column.
+AkXML_820::AkVarList Dictionary(const Table& table) {
+    using AkXML_820::IAkVariable;
+    AkXML_820::AkVarList vars;
+    for (size_t c = 0; c < table.names.size(); ++c) {
+        if (!table.levels[c].empty()) {
+            const int i = vars.AddCatVar(table.names[c], "", table.levels[c], IAkVariable::InputRole);
+            if (i >= 0) vars.GetVarAt(i)->SetVariableStorage(IAkVariable::StringStorage);
+            continue;
+        }
+        double lo = 0.0, hi = 0.0;
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const double v = table.rows[r][c];
+            lo = r == 0 ? v : std::min(lo, v);
+            hi = r == 0 ? v : std::max(hi, v);
+        }
+        vars.AddContVar(table.names[c], "", lo, hi, IAkVariable::InputRole, false, 0);
+    }
+    return vars;
+}
+
+// Writes the fitted model as a PMML 4.1 document at path.
+bool WritePmml(const AkRegSettings& settings, const AkXML_820::AkVarList& vars, const IAkRegOutputStats& stats,
+               const std::string& path) {
+    const AkRegPMMLWriter writer(settings, vars, stats);
+    if (!Report(writer.GetStatus(), "PMML export")) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    if (!Report(writer.WriteDocument(out, "regression_demo on the iris data"), "PMML export")) return false;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("PMML 4.1 document written to %s\n\n", path.c_str());
+    return true;
+}
+
+// Fits the component on the source, prints its parameter table and writes the model as PMML to
+// pmmlPath. For the general linear model the covariance is scaled by the residual variance and
+// the test is t; for the multinomial logistic model the covariance is the inverse information
+// and the test Wald's chi-square.
+bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorRecordSource& source,
+                 const AkXML_820::AkVarList& vars, const std::string& pmmlPath) {
     AkRegFactory factory;
     std::unique_ptr<IAkRegComponent> component(factory.CreateRegAlgorithm(settings));
     if (!component) return Report(factory.GetStatus(), "settings check"), false;
@@ -227,16 +278,17 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
                     Num(stat).c_str(), Sig(p).c_str());
     }
     std::printf("\n");
-    return true;
+    return WritePmml(settings, vars, *stats, pmmlPath);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <iris.csv>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <iris.csv> [output-directory]\n", argv[0]);
         return 2;
     }
+    const std::filesystem::path outDir = argc == 3 ? argv[2] : ".";
     Table table;
     std::string error;
     if (!ReadCsv(argv[1], table, error)) {
@@ -252,6 +304,7 @@ int main(int argc, char** argv) {
     }
     const int nSpecies = static_cast<int>(table.levels[species].size());
     aktest::VectorRecordSource source(table.rows);
+    const AkXML_820::AkVarList vars = Dictionary(table);
     std::printf("%zu records read from %s\n\n", table.rows.size(), argv[1]);
 
     // Effects are stated over the model's variable list: factor slots, then covariate slots.
@@ -269,7 +322,7 @@ int main(int argc, char** argv) {
         glm.AddModelEffect(s);
         glm.AddModelEffect(w);
         glm.AddModelEffect(sw);
-        if (!FitAndPrint(glm, table, source)) return 1;
+        if (!FitAndPrint(glm, table, source, vars, (outDir / "iris_glm.xml").string())) return 1;
     }
     {
         AkLogRegSettings logit;
@@ -280,7 +333,7 @@ int main(int argc, char** argv) {
         AkModelEffect x(0, 1, &slots);
         x.AddCovariate(sepalLength);
         logit.AddModelEffect(x);
-        if (!FitAndPrint(logit, table, source)) return 1;
+        if (!FitAndPrint(logit, table, source, vars, (outDir / "iris_mnlogit.xml").string())) return 1;
     }
     return 0;
 }
