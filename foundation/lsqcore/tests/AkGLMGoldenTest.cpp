@@ -7,6 +7,8 @@
 #include "lsqcore/AkGLMOutputStats.h"
 #include "lsqcore/BinaryRecordIterator.h"
 
+#include "GlmFixture.h"
+#include "TestData.h"
 #include "VectorRecordSource.h"
 #include "statbase/AkBitSet.h"
 #include "statbase/AkSymMatrix.h"
@@ -50,18 +52,6 @@ std::vector<double> ParseNumbers(std::istringstream& in) {
     return v;
 }
 
-// Record layout: 0 A, 1 B, 2 x, 3 z, 4 f, 5 r, 6 y.
-std::vector<std::vector<double>> ReadFixture() {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/glm_fixture.csv");
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        rows.push_back(ParseNumbers(s));
-    }
-    return rows;
-}
 
 using Golden = std::map<std::string, std::vector<double>>;
 
@@ -82,29 +72,7 @@ Golden ReadGolden(const std::string& which) {
 
 AkRegSettings FixtureSettings(bool intercept) {
     AkRegSettings s;
-    s.SetDependent(6);
-    s.AddFactor(0, 3);
-    s.AddFactor(1, 2);
-    s.AddCovariate(2);
-    s.AddCovariate(3);
-    s.SetFrequencyWeightVar(4);
-    s.SetRegrWeightVar(5);
-    s.SetInterceptUse(intercept);
-    const std::vector<int> slots = {0, 1, 2, 3};
-    AkModelEffect a(2, 2, &slots);
-    a.AddNewFactor(0, false);
-    AkModelEffect b(2, 2, &slots);
-    b.AddNewFactor(1, false);
-    AkModelEffect ab = a;
-    ab.AddNewFactor(1, false);
-    AkModelEffect x(2, 2, &slots);
-    x.AddCovariate(2);
-    AkModelEffect z(2, 2, &slots);
-    z.AddCovariate(3);
-    AkModelEffect ax = a;
-    ax.AddCovariate(2);
-    for (const AkModelEffect* e : {&a, &b, &ab, &x, &z, &ax})
-        EXPECT_TRUE(s.AddModelEffect(*e));
+    EXPECT_TRUE(lsqtest::SetUpGlmFixture(s, intercept));
     return s;
 }
 
@@ -144,7 +112,7 @@ class GlmGolden : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GlmGolden, MatchesWeightedLeastSquaresOfR) {
     const Case c = GetParam();
-    const std::vector<std::vector<double>> rows = ReadFixture();
+    const std::vector<std::vector<double>> rows = lsqtest::ReadNumberRows("glm_fixture.csv");
     ASSERT_EQ(rows.size(), 30u);
     const Golden g = ReadGolden(c.intercept ? "intercept" : "nointercept");
     ASSERT_EQ(g.count("coef"), 1u);

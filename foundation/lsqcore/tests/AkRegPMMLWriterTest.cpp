@@ -6,7 +6,9 @@
 // and statsmodels' MNLogit (tools/refgen/lsqcore_mnlogit.py).
 #include "lsqcore/AkRegPMMLWriter.h"
 
+#include "GlmFixture.h"
 #include "PMMLDocumentTestUtil.h"
+#include "TestData.h"
 #include "RegrExportFixtures.h"
 
 #include "lsqcore/AkGLMComponent.h"
@@ -46,30 +48,6 @@ using ReVero_820::IAkRegOutputStats;
 using Rows = std::vector<std::vector<double>>;
 using Golden = std::map<std::string, std::vector<double>>;
 
-// A comma-separated file of numbers with a header line.
-Rows ReadCsv(const std::string& file) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + file);
-    Rows rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::vector<double> row;
-        std::string cell;
-        while (std::getline(s, cell, ',')) {
-            std::istringstream c(cell);
-            c.imbue(std::locale::classic());
-            double v = 0.0;
-            c >> v;
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // Lines "name v1 v2 ..." (separator: blank or comma after the name's key); '#' lines skipped.
 Golden ReadGolden(const std::string& file, const std::string& prefix, char separator) {
@@ -107,7 +85,7 @@ int ParamIndex(const std::string& name) { return std::stoi(name.substr(1)) - 1; 
 // 5 r (regression weight), 6 y. Model y ~ A + B + A*B + x + z + A*x with an intercept: 16
 // parameters of which 8 are estimable (one A*B cell is never observed; z is aliased).
 struct LinearFit {
-    Rows rows = ReadCsv("glm_fixture.csv");
+    Rows rows = lsqtest::ReadNumberRows("glm_fixture.csv");
     AkVarList vars;
     ReVero_820::AkRegSettings settings;
     std::unique_ptr<AkGLMComponent> component;
@@ -121,28 +99,7 @@ struct LinearFit {
             vars.AddContVar(names[c], "", Column(rows, c, false), Column(rows, c, true),
                             c == 6 ? IAkVariable::TargetRole : IAkVariable::InputRole, false, 0);
         }
-        settings.SetDependent(6);
-        settings.AddFactor(0, 3);
-        settings.AddFactor(1, 2);
-        settings.AddCovariate(2);
-        settings.AddCovariate(3);
-        settings.SetFrequencyWeightVar(4);
-        settings.SetRegrWeightVar(5);
-        const std::vector<int> slots = {0, 1, 2, 3};
-        AkModelEffect a(2, 2, &slots);
-        a.AddNewFactor(0, false);
-        AkModelEffect b(2, 2, &slots);
-        b.AddNewFactor(1, false);
-        AkModelEffect ab = a;
-        ab.AddNewFactor(1, false);
-        AkModelEffect x(2, 2, &slots);
-        x.AddCovariate(2);
-        AkModelEffect z(2, 2, &slots);
-        z.AddCovariate(3);
-        AkModelEffect ax = a;
-        ax.AddCovariate(2);
-        for (const AkModelEffect* e : {&a, &b, &ab, &x, &z, &ax})
-            settings.AddModelEffect(*e);
+        EXPECT_TRUE(lsqtest::SetUpGlmFixture(settings, true));
 
         component = std::make_unique<AkGLMComponent>(settings);
         aktest::VectorRecordSource source(rows);
@@ -159,7 +116,7 @@ struct LinearFit {
 // X. The categories carry texts that differ from their codes, so a category written by code
 // instead of by text shows.
 struct LogisticFit {
-    Rows rows = ReadCsv("mnlogit_data.csv");
+    Rows rows = lsqtest::ReadNumberRows("mnlogit_data.csv");
     AkVarList vars;
     AkLogRegSettings settings;
     std::unique_ptr<AkLogComponent> component;

@@ -44,6 +44,18 @@ void ForEachCsvLine(const std::string& name, Parse parse) {
     }
 }
 
+// The rows of a comma-separated file of numbers after its header line.
+inline std::vector<std::vector<double>> ReadNumberRows(const std::string& name) {
+    std::vector<std::vector<double>> rows;
+    ForEachCsvLine(name, [&rows](std::istringstream& s) {
+        std::vector<double> row;
+        double v;
+        while (s >> v) row.push_back(v);
+        if (!row.empty()) rows.push_back(std::move(row));
+    });
+    return rows;
+}
+
 } // namespace lsqtest
 
 #endif
