@@ -63,6 +63,37 @@ void AkGLMModel::SetOffsets(const std::vector<int>& factorPositions, const std::
         if (covariates[k] >= 0)
             fvCovariateMap[static_cast<std::size_t>(covariates[k])] = static_cast<int>(k);
     }
+    ResolveCovariatePositions();
+}
+
+void AkGLMModel::ResolveCovariatePositions() {
+    fvParamCovStart.assign(fvParameters.size() + 1, 0);
+    fvParamCovPosition.clear();
+    fvParamCovPower.clear();
+    for (std::size_t j = 0; j < fvParameters.size(); ++j) {
+        const std::vector<int>& covariates = fvParameters[j].GetCovariates();
+        const std::vector<int>& powers = fvParameters[j].GetCovariateMultiplicities();
+        for (std::size_t k = 0; k < covariates.size(); ++k) {
+            const int variable = covariates[k];
+            int slot = -1;
+            if (variable >= 0 && variable < static_cast<int>(fvCovariateMap.size()))
+                slot = fvCovariateMap[static_cast<std::size_t>(variable)];
+            fvParamCovPosition.push_back(slot >= 0 ? fvCovariatePositions[static_cast<std::size_t>(slot)] : variable);
+            fvParamCovPower.push_back(powers[k]);
+        }
+        fvParamCovStart[j + 1] = static_cast<int>(fvParamCovPosition.size());
+    }
+}
+
+double AkGLMModel::ResolvedDesignValue(const double* values, int j) const {
+    double v = 1.0;
+    const int end = fvParamCovStart[static_cast<std::size_t>(j) + 1];
+    for (int t = fvParamCovStart[static_cast<std::size_t>(j)]; t < end; ++t) {
+        const double x = values[fvParamCovPosition[static_cast<std::size_t>(t)]];
+        for (int p = 0; p < fvParamCovPower[static_cast<std::size_t>(t)]; ++p)
+            v *= x;
+    }
+    return v;
 }
 
 AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
@@ -131,6 +162,7 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
         fStatus.SetDiscreteDatum(1, kMaxParameters);
         return fStatus;
     }
+    ResolveCovariatePositions();
     fbParamsCreated = true;
     return fStatus;
 }
@@ -166,8 +198,7 @@ bool AkGLMModel::ExpandRow(std::vector<double>& row, const double* values) const
     const int size = static_cast<int>(row.size());
     for (int index : indices) {
         if (index >= 0 && index < n && index < size)
-            row[static_cast<std::size_t>(index)] =
-                ComputeDesignRowValue2(values, fvParameters[static_cast<std::size_t>(index)]);
+            row[static_cast<std::size_t>(index)] = ResolvedDesignValue(values, index);
     }
     if (size > n && fDependentPosition >= 0)
         row[static_cast<std::size_t>(size - 1)] = values[fDependentPosition];

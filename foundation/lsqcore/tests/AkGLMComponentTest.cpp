@@ -430,6 +430,37 @@ TEST(AkGLMComponentTest, ExpandRowClearsThePreviousRecord) {
     EXPECT_EQ(out->GetRecordValidator().GetCategoryBounds(), (std::vector<int>{2, 2, 0}));
 }
 
+// Covariate powers and products, with the covariates' record positions out of their settings
+// order: every design value is the product of the named covariates' record values.
+TEST(AkGLMComponentTest, DesignValuesOfPowersAndProductsReadTheRightPositions) {
+    // Layout: 0 z, 1 A (2 levels), 2 y, 3 x; settings covariates x then z.
+    const std::vector<int> slots = {1, 3, 0};
+    AkRegSettings s;
+    s.SetDependent(2);
+    s.AddFactor(1, 2);
+    s.AddCovariate(3);
+    s.AddCovariate(0);
+    AkModelEffect xx(1, 2, &slots), az(1, 2, &slots), xz(1, 2, &slots);
+    xx.AddCovariate(3);
+    xx.AddCovariate(3);
+    az.AddNewFactor(1, false);
+    az.AddCovariate(0);
+    xz.AddCovariate(3);
+    xz.AddCovariate(0);
+    for (const AkModelEffect* e : {&xx, &az, &xz})
+        ASSERT_TRUE(s.AddModelEffect(*e));
+    VectorRecordSource src(Rows{{1, 0, 2, 1}, {2, 1, 3, 2}, {3, 0, 5, 4}, {5, 1, 4, 3}, {-1, 0, 1, 5}, {4, 1, 6, 7}});
+    AkGLMComponent c(s);
+    ASSERT_TRUE(c.BuildModel(src).IsOK());
+    IAkRegOutputStats* out = Stats(c);
+    std::vector<double> row;
+    // z = 3, A = 1, x = 2.5: intercept, x^2, A0 z, A1 z, x z.
+    ASSERT_TRUE(out->ExpandRow(Rec({3, 1, 0, 2.5}), row));
+    EXPECT_EQ(row, (std::vector<double>{1, 6.25, 0, 3, 7.5}));
+    ASSERT_TRUE(out->ExpandRow(Rec({-2, 0, 0, 0.5}), row));
+    EXPECT_EQ(row, (std::vector<double>{1, 0.25, -2, 0, -1}));
+}
+
 TEST(AkGLMComponentTest, ParamsForEffectCountTheInterceptAsEffectZero) {
     VectorRecordSource src(Rows{{0, 0, 1}, {0, 0, 3}, {1, 1, 10}, {1, 0, 4}});
     AkGLMComponent c(CellSettings());

@@ -104,6 +104,12 @@ public:
 private:
     // The case weight of a record: (1/W) x frequency weight x regression weight.
     double CaseWeight(const double* values) const;
+    // Resolves, once per parameter list, the record position and power of every covariate of
+    // every parameter, so that row expansion looks nothing up per record.
+    void ResolveCovariatePositions();
+    // ComputeDesignRowValue2 of parameter j through the resolved positions (same products in
+    // the same order).
+    double ResolvedDesignValue(const double* values, int j) const;
 
     const AkRegSettings* fpSettings;
     AkCancelInfo* fpCancel;
@@ -132,6 +138,11 @@ private:
     int fNResidualRecords;
     std::vector<int> fvEffectFirst;
     std::vector<int> fvEffectCount;
+    // Parameter j's covariates are entries fvParamCovStart[j] .. fvParamCovStart[j + 1] - 1 of
+    // the two lists: record position and power.
+    std::vector<int> fvParamCovStart;
+    std::vector<int> fvParamCovPosition;
+    std::vector<int> fvParamCovPower;
     AkCommon_820::AkStatus fStatus;
     std::vector<AkCommon_820::AkStatus> fvWarnings;
 };
