@@ -187,7 +187,7 @@ void AkMarginals::ComputeEmmeans() {
 
     SetLocalEffectFactors();
 
-    // Preparation of every specification on the engine's copy.
+    // Preparation of every request on the engine's copy.
     for (std::size_t si = 0; si < fvSpecs.size(); ++si) {
         AkEmmeansSpec& spec = fvSpecs[si];
         AkStatus& st = fvSpecStatus[si];
@@ -498,7 +498,7 @@ AkStatus AkMarginals::SetEmmeansData(int spec) {
 AkStatus AkMarginals::BuildLMatrix(int spec) {
     const AkStatus st = fbComplete ? SetCompleteLMatrix(spec) : SetIncompleteLMatrix(spec);
     if (st.IsError()) {
-        // Nothing of a failed build may pass for the specification's matrix.
+        // Nothing of a failed build may pass for the request's matrix.
         ForgetCurrentSpec();
         fpEMLMatrix->SetNRowsCols(0, 0, true);
         if (!fStatus.IsError() && st.GetErrorCode() == 1)

@@ -454,7 +454,7 @@ bool AkMarginals::GetPWCombinations(int spec, std::vector<std::vector<int>>& com
     const AkEmmeansSpec& s = fvSpecs[spec];
     const bool multi = UsesMultiCompare(spec);
     // Where each compare factor's category sits in a row's cell categories: the reordered
-    // factor order for one compare factor, the specification's order for several.
+    // factor order for one compare factor, the request's order for several.
     std::vector<int> ordered;
     if (multi)
         ordered = s.GetFactors();

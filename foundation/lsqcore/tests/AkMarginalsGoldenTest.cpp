@@ -324,7 +324,7 @@ TEST_F(OlsGolden, SimpleContrastAgainstAChosenReference) {
     EXPECT_NEAR(tests[1].GetStandardError(), g["ols_A_diff_se"][1], kTol);
     EXPECT_EQ(overall.GetDF(), 2.0);
 
-    // A pairwise specification has no contrast tests.
+    // A pairwise request has no contrast tests.
     AkEmmeansSpec pairwise = Spec({kA}, {kA});
     auto e2 = Engine({pairwise});
     EXPECT_EQ(e2->GetEmmeansTests(0, 0, tf, cats, kl, tests, overall).GetErrorCode(), 303);

@@ -50,7 +50,7 @@ protected:
     AkCancelInfo cancel;
 };
 
-TEST_F(InteractionModel, SpecificationWithoutFactorsIsTheOverallMean) {
+TEST_F(InteractionModel, RequestWithoutFactorsIsTheOverallMean) {
     AkEmmeansSpec spec;
     spec.AddCovariate(kX, 2.0);
     AkMarginals e(model.settings, {spec}, model.design, b, cancel, {1.5}, nullptr, AkConst::LINK_IDENTITY, 0.0);
@@ -135,8 +135,8 @@ TEST_F(InteractionModel, NestingLevelsOfSomeFactorsOnlyGive303) {
     EXPECT_TRUE(stats.empty());
 }
 
-// A compare factor that is not among the specification's factors: the combination order cannot
-// be formed, and every query of the specification says so instead of indexing empty positions.
+// A compare factor that is not among the request's factors: the combination order cannot
+// be formed, and every query of the request says so instead of indexing empty positions.
 TEST_F(InteractionModel, MultipleCompareFactorOutsideTheFactorsGives303) {
     AkEmmeansSpec spec = Spec({kA}, {kA, kB});
     AkEmmeansSpec good;
@@ -213,7 +213,7 @@ TEST_F(InteractionModel, PreparationStatusesOfTheContrasts) {
     std::vector<AkEmmeansStats> stats;
     ASSERT_TRUE(e.GetEmmeansStats(0, out, l, stats).IsOK());
     EXPECT_EQ(out->GetMetricValueList(), (std::vector<double>{1, 2, 3}));
-    // A specification whose status is an error still gets its means, not its tests.
+    // A request whose status is an error still gets its means, not its tests.
     EXPECT_TRUE(e.GetEmmeansStats(1, out, l, stats).IsOK());
     EXPECT_EQ(stats.size(), 3u);
     AkMarginals::TableFactors tf;

@@ -31,7 +31,7 @@ constexpr int kX = 2;
 
 using lsqtest::ReadLabelled;
 
-// A specification of marginal means over factors with the given compare factors, on the
+// A request of marginal means over factors with the given compare factors, on the
 // default scale or the one given.
 inline AkEmmeansSpec Spec(const std::vector<int>& factors, const std::vector<int>& compare = {}) {
     AkEmmeansSpec spec;

@@ -30,19 +30,19 @@ namespace ReVero_820 {
 
 class AkMultiCompareMarginals;
 
-// Estimated marginal means of a fitted linear model. Each marginal-means specification becomes
+// Estimated marginal means of a fitted linear model. Each marginal-means request becomes
 // an L matrix, one row per cell of its factors and one column per model parameter, so that a row
 // times the estimates is the cell's mean on the linear-predictor scale: factors the cell does not
 // fix are averaged with equal weights over their present categories, covariates are held at the
-// specification's values (their means by default). On top of the rows the engine gives means,
+// request's values (their means by default). On top of the rows the engine gives means,
 // standard errors and bounds on either scale, contrast tests among the levels of a compare
 // factor, overall tests of equal means and pairwise comparisons with multiplicity adjustments.
-// Specifications with two or more compare factors compare combinations of their categories
+// Requests with two or more compare factors compare combinations of their categories
 // (AkMultiCompareMarginals).
 //
 // The engine keeps references to the settings, the design, the cancel object, the factor counts
 // and (after SetEmmeansTesting) the covariance matrix, the redundancy set and the Satterthwaite
-// calculator: the caller keeps them alive. Matrices and specifications it hands out stay owned by
+// calculator: the caller keeps them alive. Matrices and requests it hands out stay owned by
 // it and are valid until its next query. One thread at a time.
 class AkMarginals {
 public:
@@ -52,7 +52,7 @@ public:
     AkMarginals(const AkRegSettings& settings, const std::vector<AkEmmeansSpec>& specs, AkLiteDesignMatrix& design,
                 const std::vector<double>& estimates, AkCancelInfo& cancel, const std::vector<double>& covariateMeans,
                 const AkFactorCounts* counts, AkConst::LinkType link, double linkParameter);
-    // Profiles only (GetFactorEmmeans, GetCovarEmmeans): no specifications, no link.
+    // Profiles only (GetFactorEmmeans, GetCovarEmmeans): no requests, no link.
     AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design, const std::vector<double>& estimates,
                 AkCancelInfo& cancel, const std::vector<double>& covariateMeans, const AkFactorCounts* counts);
     AkMarginals(const AkMarginals&) = delete;
@@ -80,7 +80,7 @@ public:
     // and an optional Satterthwaite calculator.
     AkCommon_820::AkStatus SetEmmeansTesting(const AkSymMatrix* covariance, const AkBitSet& redundant, double df,
                                              AkSatterthwaite* satterthwaite);
-    // Means, standard errors and bounds of every cell of the specification.
+    // Means, standard errors and bounds of every cell of the request.
     AkCommon_820::AkStatus GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, const AkRectMatrix*& lMatrix,
                                            std::vector<AkEmmeansStats>& stats);
     // Profile of one factor (variable index) on the linear-predictor scale, covariates at their
@@ -138,7 +138,7 @@ public:
 
 private:
     // The inputs and the values derived from them alone; the public constructors add the checks
-    // and the computation. The method of p-value adjustment is the first specification's.
+    // and the computation. The method of p-value adjustment is the first request's.
     AkMarginals(const AkRegSettings& settings, AkLiteDesignMatrix& design, const std::vector<double>& estimates,
                 AkCancelInfo& cancel, const std::vector<double>& covariateMeans, const AkFactorCounts* counts,
                 const std::vector<AkEmmeansSpec>& specs);
@@ -151,7 +151,7 @@ private:
     AkCommon_820::AkStatus BuildLMatrix(int spec);
     // The local position of a variable that is a settings factor, -1 otherwise.
     int FactorPosition(int variable) const;
-    // The contrast of the specification over n categories in the given order.
+    // The contrast of the request over n categories in the given order.
     AkCommon_820::AkStatus ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
                                            AkRectMatrix& contrast) const;
     // Position of the simple contrast's reference among the categories (the last when unset or
@@ -162,13 +162,13 @@ private:
     // Copies the rows [first, first + count) of the L matrix.
     bool CopyTestRows(int first, int count, AkRectMatrix& out) const;
     void DropMultiCompare();
-    // No specification is current: its cells, tests and blocks are cleared.
+    // No request is current: its cells, tests and blocks are cleared.
     void ForgetCurrentSpec();
     // The checks before the tests of spec: the object's error, the range of spec (328), a
-    // pairwise specification when refused and missing model tests (303), the L matrix of spec;
-    // then the specification's own status.
+    // pairwise request when refused and missing model tests (303), the L matrix of spec;
+    // then the request's own status.
     AkCommon_820::AkStatus PrepareSpecTests(int spec, bool refusePairwise);
-    // Selects test of the current specification: the selection's status when it is not OK,
+    // Selects test of the current request: the selection's status when it is not OK,
     // otherwise status.
     AkCommon_820::AkStatus SelectTest(int test, const AkCommon_820::AkStatus& status);
     void EnsureMultiCompare();
@@ -211,7 +211,7 @@ private:
     std::vector<std::vector<const CellEntry*>> fvCellEntries;
     AkCommon_820::AkStatus fStatus;
 
-    // Current specification.
+    // Current request.
     int fCurrentSpec = -1;
     std::unique_ptr<AkRectMatrix> fpEMLMatrix;
     std::vector<std::vector<int>> fvCellCats;

@@ -14,10 +14,10 @@ namespace ReVero_820 {
 
 class AkMarginals;
 
-// The steps of AkMarginals that differ for a specification with two or more compare factors:
+// The steps of AkMarginals that differ for a request with two or more compare factors:
 // comparisons are between combinations of the compare factors' categories (last compare factor
 // fastest) within each combination of the other factors. Created and owned by the engine; reads
-// and writes the engine's current-specification state.
+// and writes the engine's current-request state.
 class AkMultiCompareMarginals {
 public:
     explicit AkMultiCompareMarginals(AkMarginals& owner);
@@ -25,11 +25,11 @@ public:
     AkMultiCompareMarginals& operator=(const AkMultiCompareMarginals&) = delete;
     ~AkMultiCompareMarginals();
 
-    // Local positions of the factors that are not compared (specification order), then of the
+    // Local positions of the factors that are not compared (request order), then of the
     // compare factors (compare-list order). False when a factor is not a settings factor or a
-    // compare factor is not among the specification's factors.
+    // compare factor is not among the request's factors.
     bool GetEmmeansFactorIndices(int spec, std::vector<int>& positions, bool rememberTestFactors);
-    // Cell categories of a complete-design row, in the specification's factor order, from the
+    // Cell categories of a complete-design row, in the request's factor order, from the
     // categories by local position.
     void SetCompleteEMCellCats(int row, const std::vector<int>& values, const std::vector<int>& positions);
     AkCommon_820::AkStatus DoAfterCompleteLMatrix(int spec);
