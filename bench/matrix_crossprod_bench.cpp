@@ -11,7 +11,7 @@
 // After the usual table it prints the largest difference between the results and our time
 // divided by each reference's.
 
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 // After the usual table it prints, for every kernel and order, our time divided by
 // LAPACK's.
 
-#include "statbase/AkBitSet.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <benchmark/benchmark.h>
 

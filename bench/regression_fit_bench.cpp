@@ -13,7 +13,7 @@
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegComponent.h"
 #include "lsqcore/IAkRegOutputStats.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include "VectorRecordSource.h"
 

@@ -12,8 +12,15 @@
 
 set(AK_LIB_DECORATION "820r")
 
+# Sources of a folder and its sub-folders, leaving out sub-folders that build a target of their own
+# (they hold a CMakeLists.txt).
 function(_ak_collect_sources out dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _own LIST_DIRECTORIES false ${dir}/*/CMakeLists.txt)
+  foreach(_cm IN LISTS _own)
+    get_filename_component(_sub ${_cm} DIRECTORY)
+    list(FILTER _srcs EXCLUDE REGEX "^${_sub}/")
+  endforeach()
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
@@ -21,8 +28,10 @@ function(ak_add_library name)
   cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
   add_library(${name} SHARED ${_srcs})
+  # Private headers of the library are included by their path below src/.
   target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
@@ -52,8 +61,10 @@ function(ak_add_test library)
   set(_test ${library}_tests)
   add_executable(${_test} ${_srcs} ${AK_SOURCES})
   target_link_libraries(${_test} PRIVATE ${library} ${AK_LINKS} GTest::gtest GTest::gtest_main)
-  # Header-only helpers shared by the test suites of several libraries.
-  target_include_directories(${_test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
+  # Header-only helpers shared by the test suites of several libraries, and
+  # the library's own test helpers at the top of tests/.
+  target_include_directories(${_test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(${_test} PRIVATE
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"

@@ -1,7 +1,7 @@
 #ifndef AK_TESTSUPPORT_DISPLAYCAPTURE_H
 #define AK_TESTSUPPORT_DISPLAYCAPTURE_H
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // A multi-pass record source over rows held in memory, as a host would hand them to a builder.
 // Used by the test suites, the examples and the benchmarks.
 
-#include "statbase/Record.h"
-#include "statbase/RecordIterator.h"
+#include "statbase/core/Record.h"
+#include "statbase/core/RecordIterator.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "lsqcore/AkAccumStatsLogistic.h"
 
 #include "lsqcore/AkRegSettings.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkSparseVector.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/matrix/AkSparseVector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "lsqcore/AkCombinations.h"
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 #include <utility>

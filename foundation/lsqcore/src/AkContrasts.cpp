@@ -1,6 +1,6 @@
 #include "lsqcore/AkContrasts.h"
 
-#include "statbase/AkMathFun.h"
+#include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
 #include <cmath>

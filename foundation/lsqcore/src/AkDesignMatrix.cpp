@@ -1,9 +1,9 @@
 #include "lsqcore/AkDesignMatrix.h"
 
 #include "lsqcore/AkFactorLevel.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkWarnings.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkWarnings.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // matrix. Internal to the library.
 
 #include "lsqcore/AkHashtable.h"
-#include "statbase/AkHashKey.h"
+#include "statbase/core/AkHashKey.h"
 
 #include <vector>
 

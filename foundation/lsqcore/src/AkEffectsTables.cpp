@@ -3,7 +3,7 @@
 #include "AkEffectParamLookup.h"
 
 #include "lsqcore/AkFactorLevel.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 #include <climits>

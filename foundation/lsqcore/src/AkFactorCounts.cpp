@@ -1,7 +1,7 @@
 #include "lsqcore/AkFactorCounts.h"
 
 #include "lsqcore/AkFactorLevel.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,9 +3,9 @@
 #include "AkEffectParamLookup.h"
 
 #include "lsqcore/AkFactorLevel.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkRectMatrix.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkRectMatrix.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "lsqcore/AkGLMAlgorithm.h"
 
 #include "lsqcore/AkRegSettings.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/RecordIterator.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/RecordIterator.h"
 
 namespace ReVero_820 {
 

@@ -2,10 +2,10 @@
 
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkRegSettings.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <algorithm>
 #include <cmath>

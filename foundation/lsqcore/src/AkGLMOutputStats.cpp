@@ -5,11 +5,11 @@
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkGLMAlgorithm.h"
 #include "lsqcore/AkRegSettings.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/Record.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/core/Record.h"
 
 namespace ReVero_820 {
 

@@ -1,8 +1,8 @@
 #include "lsqcore/AkLinkFunctions.h"
 
-#include "statbase/AkDistFun.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPower.h"
+#include "statbase/dist/AkDistFun.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <cmath>
 

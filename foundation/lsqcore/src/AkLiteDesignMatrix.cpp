@@ -4,7 +4,7 @@
 
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkFactorLevel.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkLsqSwitches.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/RecordIterator.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/RecordIterator.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPower.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <cmath>
 #include <cstdint>

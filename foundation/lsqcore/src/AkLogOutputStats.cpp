@@ -4,9 +4,9 @@
 
 #include "lsqcore/AkLogAlgorithm.h"
 #include "lsqcore/AkLogRegSettings.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/Record.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/Record.h"
 
 namespace ReVero_820 {
 

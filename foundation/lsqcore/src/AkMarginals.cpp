@@ -3,9 +3,9 @@
 #include "lsqcore/AkContrasts.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
-#include "statbase/AkConstDisplay.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkConstDisplay.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 
 #include <algorithm>
 #include <numeric>

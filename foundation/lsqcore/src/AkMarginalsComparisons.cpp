@@ -3,8 +3,8 @@
 
 #include "lsqcore/AkContrasts.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPower.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkDistFun.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPower.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/dist/AkDistFun.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "lsqcore/AkModelEffect.h"
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "lsqcore/AkModelEffectTest.h"
 
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 
 namespace ReVero_820 {
 

@@ -1,12 +1,12 @@
 #include "lsqcore/AkModelTests.h"
 
-#include "statbase/AkConstDisplay.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkDistFun.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkMathFun.h"
-#include "statbase/AkPower.h"
-#include "statbase/AkQueryCancel.h"
+#include "statbase/core/AkConstDisplay.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/dist/AkDistFun.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/dist/AkMathFun.h"
+#include "statbase/core/AkPower.h"
+#include "statbase/protocol/AkQueryCancel.h"
 
 #include <algorithm>
 #include <cmath>

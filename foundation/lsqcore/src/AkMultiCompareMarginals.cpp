@@ -2,7 +2,7 @@
 
 #include "lsqcore/AkMarginals.h"
 #include "lsqcore/AkSimpleCombination.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <algorithm>
 

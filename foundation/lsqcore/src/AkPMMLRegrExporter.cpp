@@ -2,12 +2,12 @@
 
 #include "AkRegrVarText.h"
 
-#include "statbase/AkContVar.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLExporter.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/AkUniStats.h"
-#include "statbase/IAkVariable.h"
+#include "statbase/variables/AkContVar.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/stats/AkUniStats.h"
+#include "statbase/variables/IAkVariable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "lsqcore/AkRecordExtractor.h"
 #include "lsqcore/IAkAccumStats.h"
 #include "lsqcore/IAkRegModel.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/RecordIterator.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/RecordIterator.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "lsqcore/AkRegRecordValidator.h"
 #include "lsqcore/IAkAccumStats.h"
 #include "lsqcore/IAkRegModel.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/RecordIterator.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/RecordIterator.h"
 
 namespace ReVero_820 {
 

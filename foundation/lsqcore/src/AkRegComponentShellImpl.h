@@ -5,7 +5,7 @@
 // its algorithm and output statistics complete and instantiates the shell explicitly.
 
 #include "lsqcore/AkRegComponentShell.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <string>
 

@@ -5,13 +5,13 @@
 #include "lsqcore/IAkAccumStats.h"
 #include "lsqcore/IAkDataHandler.h"
 #include "lsqcore/IAkRegModel.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkIterationReporter.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPower.h"
-#include "statbase/AkQueryCancel.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/ProgressListener.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/protocol/AkIterationReporter.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/protocol/ProgressListener.h"
 
 #include <cmath>
 #include <ctime>

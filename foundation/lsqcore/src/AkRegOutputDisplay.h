@@ -6,8 +6,8 @@
 
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/IAkRegOutputStats.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 namespace ReVero_820 {
 

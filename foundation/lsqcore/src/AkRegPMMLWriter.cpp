@@ -1,12 +1,12 @@
 #include "lsqcore/AkRegPMMLWriter.h"
 
 #include "lsqcore/AkLogOutputStats.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLExporter.h"
-#include "statbase/IAkEncoder.h"
-#include "statbase/IAkVariable.h"
-#include "statbase/XMLWriter.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/variables/IAkEncoder.h"
+#include "statbase/variables/IAkVariable.h"
+#include "statbase/xml/XMLWriter.h"
 
 #include <cmath>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "lsqcore/AkRegRecordValidator.h"
 
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/Record.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/Record.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #include "lsqcore/AkRegSettings.h"
 
-#include "statbase/AkConstDisplay.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkConstDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "lsqcore/AkRegrParameter.h"
 
 #include "lsqcore/AkModelEffect.h"
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "lsqcore/AkRegrParameterStats.h"
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <cmath>
 

@@ -3,13 +3,13 @@
 #include "AkRegrVarText.h"
 
 #include "lsqcore/AkPMMLRegrExporter.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/AkPower.h"
-#include "statbase/AkTabrixTags.h"
-#include "statbase/AkTabrixUtil.h"
-#include "statbase/IAkEncoder.h"
-#include "statbase/IAkVariable.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/core/AkPower.h"
+#include "statbase/pmml/AkTabrixTags.h"
+#include "statbase/pmml/AkTabrixUtil.h"
+#include "statbase/variables/IAkEncoder.h"
+#include "statbase/variables/IAkVariable.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,9 +4,9 @@
 // The texts the regression exporters write for a variable of the host's list: its name and the
 // label of one of its category codes, empty when the variable or its encoder is not there.
 
-#include "statbase/AkVarList.h"
-#include "statbase/IAkEncoder.h"
-#include "statbase/IAkVariable.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/variables/IAkEncoder.h"
+#include "statbase/variables/IAkVariable.h"
 
 #include <string>
 

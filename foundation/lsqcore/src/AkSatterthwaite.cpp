@@ -1,9 +1,9 @@
 #include "lsqcore/AkSatterthwaite.h"
 
-#include "statbase/AkDisplay.h"
-#include "statbase/AkEigenValues.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkMathFun.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/matrix/AkEigenValues.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
 

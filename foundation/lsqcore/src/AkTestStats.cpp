@@ -1,8 +1,8 @@
 #include "lsqcore/AkTestStats.h"
 
-#include "statbase/AkConstDisplay.h"
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkConstDisplay.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 
 namespace ReVero_820 {
 

@@ -1,6 +1,6 @@
 #include "lsqcore/AkTypeIIIStats.h"
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 namespace ReVero_820 {
 

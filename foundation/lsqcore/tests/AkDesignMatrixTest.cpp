@@ -1,9 +1,9 @@
 #include "lsqcore/AkDesignMatrix.h"
 
 #include "RecordHelpers.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkQueryCancel.h"
-#include "statbase/AkWarnings.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/core/AkWarnings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "DisplayCapture.h"
 #include "RecordHelpers.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

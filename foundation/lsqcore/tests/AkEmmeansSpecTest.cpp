@@ -4,7 +4,7 @@
 #include "lsqcore/AkSimpleCombination.h"
 
 #include "DisplayCapture.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

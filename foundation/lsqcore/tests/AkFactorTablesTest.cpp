@@ -1,8 +1,8 @@
 #include "lsqcore/AkFactorTables.h"
 
 #include "RecordHelpers.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkRectMatrix.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkRectMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "DisplayCapture.h"
 #include "RecordHelpers.h"
 #include "VectorRecordSource.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkQueryCancel.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <gtest/gtest.h>
 

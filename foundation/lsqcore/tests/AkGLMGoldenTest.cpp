@@ -10,8 +10,8 @@
 #include "GlmFixture.h"
 #include "TestData.h"
 #include "VectorRecordSource.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <gtest/gtest.h>
 

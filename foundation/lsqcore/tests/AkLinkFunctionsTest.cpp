@@ -1,6 +1,6 @@
 #include "lsqcore/AkLinkFunctions.h"
 
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include "TestData.h"
 

@@ -6,9 +6,9 @@
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegOptimizer.h"
 #include "lsqcore/IAkDataHandler.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include "RecordHelpers.h"
 

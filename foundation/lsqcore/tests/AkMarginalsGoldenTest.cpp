@@ -5,7 +5,7 @@
 
 #include "MarginalsFixture.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "RecordHelpers.h"
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkLsqSwitches.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkQueryCancel.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/protocol/AkQueryCancel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "DisplayCapture.h"
 #include "NoRandomPart.h"
 #include "TestData.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "lsqcore/AkModelTests.h"
 
 #include "lsqcore/AkLinkFunctions.h"
-#include "statbase/AkQueryCancel.h"
+#include "statbase/protocol/AkQueryCancel.h"
 
 #include "DisplayCapture.h"
 #include "TestData.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "PMMLDocumentTestUtil.h"
 #include "RegrExportFixtures.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLExporter.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/XMLWriter.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/xml/XMLWriter.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXMLReadWrite.h"
 

@@ -17,8 +17,8 @@
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/IAkRegOutputStats.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 // The shared in-memory source of testsupport (not this folder's own copy).
 #include <VectorRecordSource.h>

@@ -1,6 +1,6 @@
 #include "lsqcore/AkRegSettings.h"
 
-#include "statbase/AkQueryCancel.h"
+#include "statbase/protocol/AkQueryCancel.h"
 
 #include <gtest/gtest.h>
 

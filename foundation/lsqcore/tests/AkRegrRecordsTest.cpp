@@ -6,7 +6,7 @@
 #include "lsqcore/AkTypeIIIStats.h"
 
 #include "DisplayCapture.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "RegrExportFixtures.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkTabrixTags.h"
-#include "statbase/XMLWriter.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkTabrixTags.h"
+#include "statbase/xml/XMLWriter.h"
 
 #include <gtest/gtest.h>
 

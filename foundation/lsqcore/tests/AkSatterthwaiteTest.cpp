@@ -5,7 +5,7 @@
 
 #include "DisplayCapture.h"
 #include "NoRandomPart.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkLiteDesignMatrix.h"
 
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkWarnings.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkWarnings.h"
 
 #include <gtest/gtest.h>
 

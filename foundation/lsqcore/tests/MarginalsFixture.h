@@ -6,9 +6,9 @@
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkConst.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include "TestData.h"
 

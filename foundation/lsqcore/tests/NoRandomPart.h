@@ -2,9 +2,9 @@
 #define LSQCORE_TESTS_NORANDOMPART_H
 
 #include "lsqcore/AkSatterthwaite.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkSymBlockDiagMatrix.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymBlockDiagMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
 

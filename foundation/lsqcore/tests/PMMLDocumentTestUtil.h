@@ -5,11 +5,11 @@
 // and the parameter cells read back from them through the system's DOM reader. Shared by the
 // exporter's tests and those of fitted models written as PMML.
 
-#include "statbase/AkPMMLExporter.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/AkVarList.h"
-#include "statbase/XMLElement.h"
-#include "statbase/XMLWriter.h"
+#include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/xml/XMLElement.h"
+#include "statbase/xml/XMLWriter.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXMLReadWrite.h"
 

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_TESTS_RECORDHELPERS_H
 #define LSQCORE_TESTS_RECORDHELPERS_H
 
-#include "statbase/Record.h"
+#include "statbase/core/Record.h"
 
 #include <initializer_list>
 

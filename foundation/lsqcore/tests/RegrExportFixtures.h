@@ -9,11 +9,11 @@
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/AkRegrParameterStats.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/AkVarList.h"
-#include "statbase/ExportFormat.h"
-#include "statbase/XMLElement.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/xml/ExportFormat.h"
+#include "statbase/xml/XMLElement.h"
 
 #include "SchemaLint.h"
 

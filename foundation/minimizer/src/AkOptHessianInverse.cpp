@@ -2,7 +2,7 @@
 
 #include "AkOptimInternal.h"
 
-#include "statbase/Blas1.h"
+#include "statbase/matrix/Blas1.h"
 
 #include <cstddef>
 

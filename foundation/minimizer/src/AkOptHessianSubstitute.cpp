@@ -2,8 +2,8 @@
 
 #include "AkOptimInternal.h"
 
-#include "statbase/Blas1.h"
-#include "statbase/AkMathFun.h"
+#include "statbase/matrix/Blas1.h"
+#include "statbase/dist/AkMathFun.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,8 +2,8 @@
 
 #include "AkOptimInternal.h"
 
-#include "statbase/AkDisplay.h"
-#include "statbase/Blas1.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/matrix/Blas1.h"
 
 #include <algorithm>
 #include <cmath>

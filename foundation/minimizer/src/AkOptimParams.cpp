@@ -2,7 +2,7 @@
 
 #include "AkOptimInternal.h"
 
-#include "statbase/AkDisplay.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <string>
 

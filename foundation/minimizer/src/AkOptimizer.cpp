@@ -2,10 +2,10 @@
 
 #include "AkOptimInternal.h"
 
-#include "statbase/AkDisplay.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkMathFun.h"
-#include "statbase/Blas1.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/dist/AkMathFun.h"
+#include "statbase/matrix/Blas1.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "MinimizerGolden.h"
 #include "OptimTestProblem.h"
 
-#include "statbase/ProgressReport.h"
+#include "statbase/protocol/ProgressReport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #define MINIMIZER_TESTS_OPTIMTESTPROBLEM_H
 
 #include "minimizer/IAkOptDataHandler.h"
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // matrices, and the text a display function writes.
 
 #include "DisplayCapture.h"
-#include "statbase/IAkRectMatrix.h"
-#include "statbase/IAkSymMatrix.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/IAkRectMatrix.h"
+#include "statbase/matrix/IAkSymMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <cstddef>
 #include <random>

@@ -5,12 +5,12 @@
 // packed, diagonal, block-diagonal and sparse kinds are checked against, and random operands
 // of every kind (block-diagonal matrices with blocks of size 0 included).
 
-#include "statbase/AkDiagMatrix.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkSparseRectMatrix.h"
-#include "statbase/AkSparseVector.h"
-#include "statbase/AkSymBlockDiagMatrix.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkDiagMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSparseRectMatrix.h"
+#include "statbase/matrix/AkSparseVector.h"
+#include "statbase/matrix/AkSymBlockDiagMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <gtest/gtest.h>
 

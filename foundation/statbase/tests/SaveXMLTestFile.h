@@ -4,10 +4,10 @@
 // Helpers of the savexml tests: a temporary file to read documents back from, a capture of
 // the standard error and output streams, and a runner that catches the readers' IOException.
 
-#include "statbase/IOException.h"
-#include "statbase/SaveXML.h"
-#include "statbase/SaveXMLTags.h"
-#include "statbase/XMLElement.h"
+#include "statbase/core/IOException.h"
+#include "statbase/xml/SaveXML.h"
+#include "statbase/xml/SaveXMLTags.h"
+#include "statbase/xml/XMLElement.h"
 
 #include <gtest/gtest.h>
 

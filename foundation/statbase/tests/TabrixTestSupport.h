@@ -3,9 +3,9 @@
 
 // Helpers shared by the Tabrix builder and chart data tests.
 
-#include "statbase/AkDisplay.h"
-#include "statbase/ExportFormat.h"
-#include "statbase/XMLElement.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/xml/ExportFormat.h"
+#include "statbase/xml/XMLElement.h"
 
 #include <memory>
 #include <ostream>

@@ -6,7 +6,7 @@
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkVarList.h"
+#include "statbase/variables/AkVarList.h"
 
 #include <cfloat>
 

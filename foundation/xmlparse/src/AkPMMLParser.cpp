@@ -8,7 +8,7 @@
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXSafeParser.h"
 
-#include "statbase/AkUniStats.h"
+#include "statbase/stats/AkUniStats.h"
 
 #include <cfloat>
 

@@ -4,7 +4,7 @@
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkVarList.h"
+#include "statbase/variables/AkVarList.h"
 
 namespace AkXML_820 {
 

@@ -3,9 +3,9 @@
 #include "AkXName.h"
 #include "xmlparse/AkXTranscoder.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/AkXMLFormat.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/xml/AkXMLFormat.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/NumberFormatException.hpp>

@@ -3,7 +3,7 @@
 
 // The status codes of the document readers and writer of this library.
 
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 namespace AkXML_820 {
 namespace AkXReadStatus {

@@ -4,8 +4,8 @@
 // Reading of the UnivariateStats entries of a PMML model element, one at a time, into a plain
 // record; AkPMMLParser::FillUniStats turns the record into the foundation's statistics record.
 
-#include "statbase/AkMV.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatus.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 

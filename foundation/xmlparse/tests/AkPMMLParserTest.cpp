@@ -5,8 +5,8 @@
 #include "xmlparse/AkSettingsParser.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkContVar.h"
-#include "statbase/AkVarList.h"
+#include "statbase/variables/AkContVar.h"
+#include "statbase/variables/AkVarList.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>

@@ -7,8 +7,8 @@
 #include "XmlDumpUtil.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkUniStats.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/stats/AkUniStats.h"
 
 #include <gtest/gtest.h>
 

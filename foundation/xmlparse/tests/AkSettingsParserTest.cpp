@@ -4,8 +4,8 @@
 #include "XmlDumpUtil.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkVarList.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/variables/AkVarList.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>

@@ -2,9 +2,9 @@
 
 #include "XmlDomTestUtil.h"
 
-#include "statbase/AkMV.h"
-#include "statbase/AkPMMLTags.h"
-#include "statbase/AkXMLFormat.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/xml/AkXMLFormat.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>

@@ -8,7 +8,7 @@
 #include "xmlparse/AkPMMLParser.h"
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
 

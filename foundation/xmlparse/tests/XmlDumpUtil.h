@@ -3,10 +3,10 @@
 
 // Readable listings of statuses, values and variable lists for the golden-listing tests.
 
-#include "statbase/AkContEncoder.h"
-#include "statbase/AkContVar.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkVarList.h"
+#include "statbase/variables/AkContEncoder.h"
+#include "statbase/variables/AkContVar.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/variables/AkVarList.h"
 
 #include <cfloat>
 #include <cmath>

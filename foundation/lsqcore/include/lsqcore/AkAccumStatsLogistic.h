@@ -2,7 +2,7 @@
 #define LSQCORE_AKACCUMSTATSLOGISTIC_H
 
 #include "lsqcore/IAkAccumStats.h"
-#include "statbase/AkSymBlockMatrix.h"
+#include "statbase/matrix/AkSymBlockMatrix.h"
 
 #include <vector>
 

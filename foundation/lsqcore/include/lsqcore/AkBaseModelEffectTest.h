@@ -3,10 +3,10 @@
 
 #include "lsqcore/AkMETDataImpl.h"
 #include "lsqcore/AkModelTestStats.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #ifndef LSQCORE_AKCONTRASTS_H
 #define LSQCORE_AKCONTRASTS_H
 
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

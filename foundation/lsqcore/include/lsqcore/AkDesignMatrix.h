@@ -4,7 +4,7 @@
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 #define LSQCORE_AKEFFECTSTABLES_H
 
 #include "lsqcore/AkHashtable.h"
-#include "statbase/Record.h"
+#include "statbase/core/Record.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKEMMEANSSPEC_H
 #define LSQCORE_AKEMMEANSSPEC_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 #include <utility>
 #include <vector>

@@ -1,8 +1,8 @@
 #ifndef LSQCORE_AKFACTORCOUNTS_H
 #define LSQCORE_AKFACTORCOUNTS_H
 
-#include "statbase/AkConst.h"
-#include "statbase/Record.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/Record.h"
 
 #include <utility>
 #include <vector>

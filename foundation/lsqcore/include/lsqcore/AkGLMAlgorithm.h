@@ -5,8 +5,8 @@
 #include "lsqcore/AkGLMModel.h"
 #include "lsqcore/AkRegRecordValidator.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkStatus.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkStatus.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #ifndef LSQCORE_AKHASHTABLE_H
 #define LSQCORE_AKHASHTABLE_H
 
-#include "statbase/AkDisplay.h"
-#include "statbase/AkHashKey.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkHashKey.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include "lsqcore/AkHashtable.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

@@ -9,8 +9,8 @@
 #include "lsqcore/AkRecordIterHandler.h"
 #include "lsqcore/AkRegOptimizer.h"
 #include "lsqcore/AkRegRecordValidator.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkStatus.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

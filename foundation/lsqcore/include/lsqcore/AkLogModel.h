@@ -3,9 +3,9 @@
 
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegModel.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <memory>
 #include <vector>

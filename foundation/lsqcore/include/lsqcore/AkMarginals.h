@@ -13,14 +13,14 @@
 #include "lsqcore/AkSatterthwaite.h"
 #include "lsqcore/AkTestStats.h"
 #include "lsqcore/IAkLinkFunc.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkCancelInfo.h"
-#include "statbase/AkConst.h"
-#include "statbase/AkHashKey.h"
-#include "statbase/AkMV.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkHashKey.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <memory>
 #include <utility>

@@ -7,11 +7,11 @@
 #include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkSatterthwaite.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkConst.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 #define LSQCORE_AKMODELTESTSTATS_H
 
 #include "lsqcore/AkTestStats.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

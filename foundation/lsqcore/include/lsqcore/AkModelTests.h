@@ -5,11 +5,11 @@
 #include "lsqcore/AkSatterthwaite.h"
 #include "lsqcore/AkTestStats.h"
 #include "lsqcore/IAkLinkFunc.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkConst.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
 

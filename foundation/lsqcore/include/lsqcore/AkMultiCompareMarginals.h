@@ -3,9 +3,9 @@
 
 #include "lsqcore/AkEmmeansStats.h"
 #include "lsqcore/AkHashtable.h"
-#include "statbase/AkHashKey.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkHashKey.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
 
 #include <utility>
 #include <vector>

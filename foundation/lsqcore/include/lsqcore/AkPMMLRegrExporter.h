@@ -5,12 +5,12 @@
 #include "lsqcore/AkRegANOVA.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkConst.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/AkVarList.h"
-#include "statbase/IAkEncoder.h"
-#include "statbase/XMLElement.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/variables/IAkEncoder.h"
+#include "statbase/xml/XMLElement.h"
 
 #include <cstdint>
 #include <string>

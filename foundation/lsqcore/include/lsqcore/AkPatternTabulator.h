@@ -5,7 +5,7 @@
 #include "lsqcore/AkRegRecordValidator.h"
 #include "lsqcore/AkRowPatterns.h"
 #include "lsqcore/IAkDataHandler.h"
-#include "statbase/AkPackedInt.h"
+#include "statbase/core/AkPackedInt.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKREGFACTORY_H
 #define LSQCORE_AKREGFACTORY_H
 
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 namespace ReVero_820 {
 

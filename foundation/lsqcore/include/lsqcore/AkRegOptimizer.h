@@ -1,8 +1,8 @@
 #ifndef LSQCORE_AKREGOPTIMIZER_H
 #define LSQCORE_AKREGOPTIMIZER_H
 
-#include "statbase/AkConst.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatus.h"
 
 #include <memory>
 #include <vector>

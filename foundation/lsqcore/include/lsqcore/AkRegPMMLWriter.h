@@ -4,10 +4,10 @@
 #include "lsqcore/AkPMMLRegrExporter.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/IAkRegOutputStats.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/AkVarList.h"
-#include "statbase/XMLElement.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/xml/XMLElement.h"
 
 #include <memory>
 #include <ostream>

@@ -1,8 +1,8 @@
 #ifndef LSQCORE_AKREGRECORDVALIDATOR_H
 #define LSQCORE_AKREGRECORDVALIDATOR_H
 
-#include "statbase/AkConst.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

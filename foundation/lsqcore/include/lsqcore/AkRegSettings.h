@@ -1,9 +1,9 @@
 #ifndef LSQCORE_AKREGSETTINGS_H
 #define LSQCORE_AKREGSETTINGS_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 #include "lsqcore/AkModelEffect.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKREGRPARAMETERSTATS_H
 #define LSQCORE_AKREGRPARAMETERSTATS_H
 
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 namespace ReVero_820 {
 

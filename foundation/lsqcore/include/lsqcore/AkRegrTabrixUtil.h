@@ -5,8 +5,8 @@
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/AkRegrParameterStats.h"
-#include "statbase/AkVarList.h"
-#include "statbase/XMLElement.h"
+#include "statbase/variables/AkVarList.h"
+#include "statbase/xml/XMLElement.h"
 
 #include <string>
 #include <vector>

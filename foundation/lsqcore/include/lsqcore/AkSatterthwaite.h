@@ -1,9 +1,9 @@
 #ifndef LSQCORE_AKSATTERTHWAITE_H
 #define LSQCORE_AKSATTERTHWAITE_H
 
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkSymBlockDiagMatrix.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymBlockDiagMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <utility>
 #include <vector>

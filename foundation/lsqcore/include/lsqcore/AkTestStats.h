@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKTESTSTATS_H
 #define LSQCORE_AKTESTSTATS_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 namespace ReVero_820 {
 

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_AKTYPEIIISTATS_H
 #define LSQCORE_AKTYPEIIISTATS_H
 
-#include "statbase/AkMV.h"
+#include "statbase/core/AkMV.h"
 
 namespace ReVero_820 {
 

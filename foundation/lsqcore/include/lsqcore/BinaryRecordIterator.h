@@ -1,7 +1,7 @@
 #ifndef LSQCORE_BINARYRECORDITERATOR_H
 #define LSQCORE_BINARYRECORDITERATOR_H
 
-#include "statbase/RecordIterator.h"
+#include "statbase/core/RecordIterator.h"
 
 #include <cstdio>
 

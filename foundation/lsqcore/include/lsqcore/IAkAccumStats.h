@@ -1,7 +1,7 @@
 #ifndef LSQCORE_IAKACCUMSTATS_H
 #define LSQCORE_IAKACCUMSTATS_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #ifndef LSQCORE_IAKDATAHANDLER_H
 #define LSQCORE_IAKDATAHANDLER_H
 
-#include "statbase/AkConst.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

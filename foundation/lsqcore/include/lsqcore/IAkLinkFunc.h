@@ -1,7 +1,7 @@
 #ifndef LSQCORE_IAKLINKFUNC_H
 #define LSQCORE_IAKLINKFUNC_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 namespace ReVero_820 {
 

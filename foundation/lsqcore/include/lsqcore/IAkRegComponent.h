@@ -2,7 +2,7 @@
 #define LSQCORE_IAKREGCOMPONENT_H
 
 #include "lsqcore/AkRegrParameter.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #ifndef LSQCORE_IAKREGMODEL_H
 #define LSQCORE_IAKREGMODEL_H
 
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/AkRegrParameterStats.h"
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 #include <vector>
 

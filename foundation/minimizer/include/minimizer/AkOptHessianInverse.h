@@ -3,9 +3,9 @@
 
 #include "minimizer/AkOptimConst.h"
 #include "minimizer/IAkOptDataHandler.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
 

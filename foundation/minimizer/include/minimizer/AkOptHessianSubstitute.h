@@ -2,9 +2,9 @@
 #define MINIMIZER_AKOPTHESSIANSUBSTITUTE_H
 
 #include "minimizer/AkOptimConst.h"
-#include "statbase/AkRectMatrix.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
 

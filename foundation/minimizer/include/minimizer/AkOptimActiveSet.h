@@ -2,7 +2,7 @@
 #define MINIMIZER_AKOPTIMACTIVESET_H
 
 #include "minimizer/AkOptimizer.h"
-#include "statbase/AkRectMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
 
 #include <vector>
 

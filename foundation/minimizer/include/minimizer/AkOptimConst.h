@@ -1,7 +1,7 @@
 #ifndef MINIMIZER_AKOPTIMCONST_H
 #define MINIMIZER_AKOPTIMCONST_H
 
-#include "statbase/AkConst.h"
+#include "statbase/core/AkConst.h"
 
 // The optimizer's own enumerations; the Hessian method and the convergence type are the shared
 // ones of statbase/AkConst.h.

@@ -3,7 +3,7 @@
 
 #include "minimizer/AkOptimParams.h"
 #include "minimizer/IAkOptDataHandler.h"
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "minimizer/AkOptimParams.h"
 #include "minimizer/IAkOptDataHandler.h"
 #include "minimizer/IAkOptimizer.h"
-#include "statbase/AkIterationReporter.h"
+#include "statbase/protocol/AkIterationReporter.h"
 
 #include <vector>
 

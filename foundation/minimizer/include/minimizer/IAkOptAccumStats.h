@@ -2,9 +2,9 @@
 #define MINIMIZER_IAKOPTACCUMSTATS_H
 
 #include "minimizer/AkOptimConst.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
 

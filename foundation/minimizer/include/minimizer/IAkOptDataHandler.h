@@ -2,7 +2,7 @@
 #define MINIMIZER_IAKOPTDATAHANDLER_H
 
 #include "minimizer/IAkOptAccumStats.h"
-#include "statbase/AkWarnings.h"
+#include "statbase/core/AkWarnings.h"
 
 namespace ReVero_820 {
 

@@ -2,12 +2,12 @@
 #define MINIMIZER_IAKOPTIMIZER_H
 
 #include "minimizer/AkOptimConst.h"
-#include "statbase/AkBitSet.h"
-#include "statbase/AkQueryCancel.h"
-#include "statbase/AkStatus.h"
-#include "statbase/AkSymMatrix.h"
-#include "statbase/AkWarnings.h"
-#include "statbase/ProgressListener.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
+#include "statbase/core/AkWarnings.h"
+#include "statbase/protocol/ProgressListener.h"
 
 #include <vector>
 

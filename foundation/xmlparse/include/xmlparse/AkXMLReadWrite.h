@@ -3,7 +3,7 @@
 
 #include "xmlparse/AkXPlatformInit.h"
 
-#include "statbase/AkStatus.h"
+#include "statbase/core/AkStatus.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 

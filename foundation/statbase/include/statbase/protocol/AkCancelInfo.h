@@ -1,0 +1,36 @@
+#ifndef STATBASE_AKCANCELINFO_H
+#define STATBASE_AKCANCELINFO_H
+
+#include "statbase/protocol/AkQueryCancel.h"
+
+namespace ReVero_820 {
+
+// The cancel holder that long computations poll: the host's cancel object (not owned, may be
+// null: never cancelled by the host) plus a cancelled mark that, once set, stays set. A true
+// answer seen from the host and a cancel the component asks for itself are both remembered, so
+// a cancelled computation stays cancelled.
+class AkCancelInfo {
+public:
+    explicit AkCancelInfo(AkCommon_820::AkQueryCancel* cancel = nullptr) : m_cancel(cancel) {}
+
+    // The poll: true at once when the mark is set; otherwise the host's GetCancel() (false
+    // without a cancel object), which is remembered in the mark.
+    bool IsCancel();
+    // The peek: true when the mark is set; otherwise the host's CheckCancel() (false without a
+    // cancel object), which is not remembered.
+    bool WillCancel() const;
+    // Sets the mark.
+    void SetCancel() { m_cancelled = true; }
+
+    AkCommon_820::AkQueryCancel* GetCancelPtr() const { return m_cancel; }
+    // Rebinds the host's object (null allowed); the mark stays as it is.
+    void SetCancelPtr(AkCommon_820::AkQueryCancel* cancel) { m_cancel = cancel; }
+
+private:
+    AkCommon_820::AkQueryCancel* m_cancel;
+    bool m_cancelled = false;
+};
+
+} // namespace ReVero_820
+
+#endif

@@ -1,0 +1,100 @@
+#ifndef STATBASE_AKCATVAR_H
+#define STATBASE_AKCATVAR_H
+
+#include "statbase/variables/IAkEncoder.h"
+#include "statbase/variables/IAkVariable.h"
+#include "statbase/xml/XMLElement.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AkXML_820 {
+
+// A categorical field, numeric (measure level 2, with an AkCatNumEncoder) or textual
+// (level 3, with an AkStringEncoder). Carries the category count, the ordinal and
+// binary-flag markers, and optionally the sum of frequency weights of each category.
+//
+// The stored category count is raised to the encoder's by UpdateNumberOfCategories and
+// GetVarStatus; it only goes down through SetNumberOfCategories or ChangeEncoder.
+class AkCatVar : public IAkVariable {
+public:
+    // The encoder is AkCatNumEncoder(nCategories) for level 2, else
+    // AkStringEncoder(nCategories); it starts without categories.
+    AkCatVar(const std::string& name, const std::string& label, int nCategories,
+             MeasureLevel level, VariableRole role, bool ordinal);
+    // The same, with the category weights copied.
+    AkCatVar(const std::string& name, const std::string& label,
+             const std::vector<double>& categoryWeights, int nCategories, MeasureLevel level,
+             VariableRole role, bool ordinal);
+    AkCatVar(const AkCatVar& other);
+    AkCatVar& operator=(const AkCatVar& other);
+    ~AkCatVar() override;
+
+    MeasureLevel GetMeasureLevel() const override { return m_level; }
+    std::string GetVariableName() const override { return m_name; }
+    std::string GetVariableLabel() const override { return m_label; }
+    void SetVariableLabel(const std::string& label) override { m_label = label; }
+    // The stored number of categories (not the encoder's).
+    int GetNumberOfCategories() const override { return m_nCategories; }
+    VariableRole GetVariableRole() const override { return m_role; }
+    void SetVariableRole(VariableRole role) override { m_role = role; }
+    VariableStorage GetVariableStorage() const override { return m_storage; }
+    void SetVariableStorage(VariableStorage storage) override { m_storage = storage; }
+    void SetFieldFormatElement(XMLElement* element) override;
+    XMLElement* GetFieldFormatElement() const override { return m_fieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() override { return m_fieldFormat.get(); }
+    // Raises the stored number to the encoder's count when that is larger; returns it.
+    int UpdateNumberOfCategories() override;
+    void SetMissingValueReplacement(const std::string& text) override;
+    const std::string* GetMissingValueReplacement() const override;
+    IAkVariable* Clone() const override;
+    const IAkEncoder* GetEncoder() const override { return m_encoder.get(); }
+    IAkEncoder* GetEncoder() override { return m_encoder.get(); }
+    // After UpdateNumberOfCategories: 1 category constant, fewer invalid, more usable.
+    VarStatus GetVarStatus() override;
+    // Object "AkCatVar": name, label, role, storage, categories, level, ordinal and binary
+    // markers, replacement, encoder type and the encoder. The flag-variable marker, the
+    // category weights and the field-format element are not written.
+    int WriteObjectXML(std::ostream& out, int depth) const override;
+    int ReadObjectXML(std::ifstream& in) override;
+    // Stores the marker and answers true for levels 2 and 3; false otherwise.
+    bool SetFlagVariable(bool flag) override;
+    bool IsFlagVariable() const override { return m_flagVariable; }
+    void Display() const override;
+
+    void SetNumberOfCategories(int n) { m_nCategories = n; }
+    void SetOrdinalFlag(bool ordinal) { m_ordinal = ordinal; }
+    bool GetOrdinalFlag() const { return m_ordinal; }
+    // With flag set, trueIndex (0 or 1) is the code that means true; any other index
+    // leaves the variable without the binary flag and keeps the earlier index.
+    void SetBinaryFlag(bool flag, int trueIndex);
+    bool GetBinaryFlag() const { return m_binaryFlag; }
+    int GetBinaryFlagTrueIndex() const { return m_trueIndex; }
+    // Takes the encoder over (not null; a null one is ignored) and sets the number of
+    // categories to its count. The measure level stays.
+    void ChangeEncoder(IAkEncoder* encoder);
+    // A copy of the category weights and true, or false (out untouched) when there are none.
+    bool GetSumFreqWts(std::vector<double>& out) const;
+
+private:
+    std::string m_name;
+    std::string m_label;
+    bool m_ordinal;
+    bool m_binaryFlag = false;
+    int m_trueIndex = -1;
+    VariableRole m_role;
+    VariableStorage m_storage = UndefinedStorage;
+    int m_nCategories;
+    MeasureLevel m_level;
+    std::string m_replacement;
+    bool m_replacementSet = false;
+    std::unique_ptr<IAkEncoder> m_encoder;
+    std::unique_ptr<XMLElement> m_fieldFormat;
+    std::vector<double> m_categoryWeights;
+    bool m_flagVariable = false;
+};
+
+} // namespace AkXML_820
+
+#endif

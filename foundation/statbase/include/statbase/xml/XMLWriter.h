@@ -1,0 +1,32 @@
+#ifndef STATBASE_XMLWRITER_H
+#define STATBASE_XMLWRITER_H
+
+#include "statbase/xml/XMLElement.h"
+
+#include <ostream>
+#include <string>
+
+namespace AkXML_820 {
+
+// Writes a whole document: the document type (declaration line and DOCTYPE) when one is
+// given, otherwise the declaration line and a line feed; then the root element. Formatting
+// on puts a line feed before every start tag and before the end tag of an element with
+// element children; off writes the tree without line feeds. The texts are written as they
+// are, so they must be UTF-8 already (the declaration names UTF-8). Returns 0; stream errors
+// are left in the stream's state.
+int WriteTree(std::ostream& out, const XMLDocType* docType, const XMLElement* root,
+              bool formatting);
+
+// As WriteTree, but every text is converted to UTF-8 with MbToUTF8 first.
+int WriteTreeUTF8(std::ostream& out, const XMLDocType* docType, const XMLElement* root,
+                  bool formatting);
+
+// Writes the bytes of the text; returns 0.
+int Write(std::ostream& out, const std::string& text);
+
+// Writes MbToUTF8 of the text; returns 0.
+int WriteUTF(std::ostream& out, const std::string& text);
+
+} // namespace AkXML_820
+
+#endif

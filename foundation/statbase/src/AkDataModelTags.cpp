@@ -1,9 +1,0 @@
-#include "statbase/AkDataModelTags.h"
-
-namespace AkDataModelTags {
-
-#define AK_TAG(name, value) const std::string name = value;
-#include "statbase/AkDataModelTags.def"
-#undef AK_TAG
-
-} // namespace AkDataModelTags

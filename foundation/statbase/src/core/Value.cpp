@@ -1,0 +1,702 @@
+#include "statbase/core/Value.h"
+
+#include "statbase/core/AkException.h"
+
+#include "core/AkNumberCast.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace AkCommon_820 {
+
+namespace {
+
+// Relative tolerance of real equality (a hundred machine epsilons, written as the decimal constant).
+constexpr double kRealTolerance = 2.22045e-14;
+// One machine epsilon as the decimal constant used by IsZeroDiff.
+constexpr double kEpsilon = 2.22045e-16;
+
+[[noreturn]] void ThrowTypeWrong() { throw AkException(13, "Value type wrong!"); }
+[[noreturn]] void ThrowNotArray() { throw AkException(13, "This value is not an array!"); }
+[[noreturn]] void ThrowOutOfBounds() { throw AkException(14, "Out of this array bounds!"); }
+
+using AkXML_820::detail::SaturateToLongLong;
+
+bool RealsEqual(double a, double b) {
+    if (a == 0.0 && b == 0.0)
+        return true;
+    const bool aMissing = a == Value::SYSMISVALUE;
+    const bool bMissing = b == Value::SYSMISVALUE;
+    if (aMissing || bMissing)
+        return aMissing && bMissing;
+    // For finite numbers a == b is the same test as a - b being 0; it also makes an infinity
+    // equal to itself, where a - b would be NaN. An infinity equals nothing else: the relative
+    // test below would accept it against any non-zero number (inf <= tolerance * inf).
+    if (a == b)
+        return true;
+    if (a == 0.0 || b == 0.0 || std::isinf(a) || std::isinf(b))
+        return false;
+    return std::fabs(a - b) <= kRealTolerance * std::max(std::fabs(a), std::fabs(b));
+}
+
+int ClampSize(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
+
+template <typename T>
+bool ReadClassic(const std::string& text, T& out) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T v{};
+    in >> v;
+    if (in.fail())
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+const Value Value::NULL_VALUE;
+const Value Value::BOOL_VALUE(false);
+const Value Value::INTEGER_VALUE(0LL);
+const Value Value::REAL_VALUE(Value::SYSMISVALUE);
+const Value Value::STRING_VALUE("");
+
+// ---------------------------------------------------------------------------------------------
+// Construction, copy, destruction
+
+Value::Value(const char* text) : m_type(STRING_TYPE), m_u(new std::string(text ? text : "")) {}
+
+Value::Value(const std::string& text) : m_type(STRING_TYPE), m_u(new std::string(text)) {}
+
+Value::Payload Value::CopyPayload(unsigned short type, const Payload& p) {
+    switch (type) {
+    case STRING_TYPE:
+        return Payload(new std::string(*p.s));
+    case ARRAY_TYPE:
+        return Payload(new Array(*p.a));
+    case MAP_TYPE:
+        return Payload(new Map(*p.m));
+    default:
+        return p;
+    }
+}
+
+Value::Value(const Value& other) : m_type(other.m_type), m_u(CopyPayload(other.m_type, other.m_u)) {}
+
+Value::Value(Value&& other) noexcept : m_type(other.m_type), m_u(other.m_u) {
+    other.m_type = NULL_TYPE;
+    other.m_u.i = 0;
+}
+
+void Value::Swap(Value& other) noexcept {
+    std::swap(m_type, other.m_type);
+    std::swap(m_u, other.m_u);
+}
+
+// The new content is built before the old one is freed, so that a value may be assigned a part
+// of itself (an element, a member, its own text) and a failed copy leaves it as it was.
+Value& Value::operator=(const Value& other) {
+    if (this != &other) {
+        Value copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        Value taken(std::move(other));
+        Swap(taken);
+    }
+    return *this;
+}
+
+Value& Value::operator=(bool v) {
+    Clear();
+    m_type = BOOL_TYPE;
+    m_u.b = v;
+    return *this;
+}
+
+Value& Value::operator=(int v) { return *this = static_cast<long long>(v); }
+
+Value& Value::operator=(long long v) {
+    Clear();
+    m_type = INTEGER_TYPE;
+    m_u.i = v;
+    return *this;
+}
+
+Value& Value::operator=(double v) {
+    Clear();
+    m_type = REAL_TYPE;
+    m_u.d = v;
+    return *this;
+}
+
+void Value::ReplaceWithText(const char* text, std::size_t length) {
+    std::string* s = new std::string(text, length);
+    Clear();
+    m_type = STRING_TYPE;
+    m_u.s = s;
+}
+
+Value& Value::operator=(const char* text) {
+    if (text == nullptr)
+        text = "";
+    ReplaceWithText(text, std::strlen(text));
+    return *this;
+}
+
+Value& Value::operator=(const std::string& text) {
+    ReplaceWithText(text.data(), text.size());
+    return *this;
+}
+
+unsigned short Value::Clear() noexcept {
+    const unsigned short former = m_type;
+    switch (m_type) {
+    case STRING_TYPE:
+        delete m_u.s;
+        break;
+    case ARRAY_TYPE:
+        delete m_u.a;
+        break;
+    case MAP_TYPE:
+        delete m_u.m;
+        break;
+    default:
+        break;
+    }
+    m_type = NULL_TYPE;
+    m_u.i = 0;
+    return former;
+}
+
+void Value::ClearValue() noexcept {
+    switch (m_type) {
+    case ARRAY_TYPE:
+        for (Value& e : *m_u.a)
+            e.ClearValue();
+        break;
+    case MAP_TYPE:
+        for (auto& member : *m_u.m)
+            member.second.ClearValue();
+        break;
+    default:
+        Clear();
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters that keep the kind
+
+void Value::SetValue(bool v) {
+    switch (m_type) {
+    case NULL_TYPE:
+    case BOOL_TYPE:
+        m_type = BOOL_TYPE;
+        m_u.b = v;
+        break;
+    case INTEGER_TYPE:
+        m_u.i = v ? 1 : 0;
+        break;
+    case REAL_TYPE:
+        m_u.d = v ? 1.0 : 0.0;
+        break;
+    case STRING_TYPE:
+        *m_u.s = T2Str<bool>(v);
+        break;
+    default:
+        *this = v;
+        break;
+    }
+}
+
+void Value::SetValue(int v) { SetValue(static_cast<long long>(v)); }
+
+void Value::SetValue(long long v) {
+    switch (m_type) {
+    case NULL_TYPE:
+    case INTEGER_TYPE:
+        m_type = INTEGER_TYPE;
+        m_u.i = v;
+        break;
+    case BOOL_TYPE:
+        m_u.b = v != 0;
+        break;
+    case REAL_TYPE:
+        m_u.d = static_cast<double>(v);
+        break;
+    case STRING_TYPE:
+        *m_u.s = T2Str<long long>(v);
+        break;
+    default:
+        *this = v;
+        break;
+    }
+}
+
+void Value::SetValue(double v) {
+    switch (m_type) {
+    case NULL_TYPE:
+    case REAL_TYPE:
+        m_type = REAL_TYPE;
+        m_u.d = v;
+        break;
+    case BOOL_TYPE:
+        m_u.b = v != 0.0;
+        break;
+    case INTEGER_TYPE:
+        m_u.i = SaturateToLongLong(v);
+        break;
+    case STRING_TYPE:
+        *m_u.s = T2Str<double>(v);
+        break;
+    default:
+        *this = v;
+        break;
+    }
+}
+
+void Value::SetValue(const char* text) {
+    if (text == nullptr)
+        text = "";
+    if (m_type == STRING_TYPE)
+        m_u.s->assign(text);
+    else
+        ReplaceWithText(text, std::strlen(text));
+}
+
+void Value::SetValue(const std::string& text) {
+    if (m_type == STRING_TYPE)
+        m_u.s->assign(text);
+    else
+        ReplaceWithText(text.data(), text.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kind queries and typed access
+
+int Value::Size() const {
+    switch (m_type) {
+    case STRING_TYPE:
+        return ClampSize(m_u.s->size());
+    case ARRAY_TYPE:
+        return ClampSize(m_u.a->size());
+    case MAP_TYPE:
+        return ClampSize(m_u.m->size());
+    default:
+        return -1;
+    }
+}
+
+Value::operator bool() const {
+    if (m_type != BOOL_TYPE)
+        ThrowTypeWrong();
+    return m_u.b;
+}
+
+Value::operator long long() const {
+    if (m_type != INTEGER_TYPE)
+        ThrowTypeWrong();
+    return m_u.i;
+}
+
+Value::operator double() const {
+    if (m_type != REAL_TYPE)
+        ThrowTypeWrong();
+    return m_u.d;
+}
+
+Value::operator std::string() const {
+    if (m_type != STRING_TYPE)
+        ThrowTypeWrong();
+    return *m_u.s;
+}
+
+Value::operator bool&() {
+    if (m_type == NULL_TYPE) {
+        m_type = BOOL_TYPE;
+        m_u.b = false;
+    } else if (m_type != BOOL_TYPE) {
+        ThrowTypeWrong();
+    }
+    return m_u.b;
+}
+
+Value::operator long long&() {
+    if (m_type == NULL_TYPE) {
+        m_type = INTEGER_TYPE;
+        m_u.i = 0;
+    } else if (m_type != INTEGER_TYPE) {
+        ThrowTypeWrong();
+    }
+    return m_u.i;
+}
+
+Value::operator double&() {
+    if (m_type == NULL_TYPE) {
+        m_type = REAL_TYPE;
+        m_u.d = 0.0;
+    } else if (m_type != REAL_TYPE) {
+        ThrowTypeWrong();
+    }
+    return m_u.d;
+}
+
+Value::operator std::string&() {
+    if (m_type == NULL_TYPE) {
+        m_u.s = new std::string();
+        m_type = STRING_TYPE;
+    } else if (m_type != STRING_TYPE) {
+        ThrowTypeWrong();
+    }
+    return *m_u.s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions that never raise
+
+bool Value::GetBool() const {
+    switch (m_type) {
+    case BOOL_TYPE:
+        return m_u.b;
+    case INTEGER_TYPE:
+        return m_u.i != 0;
+    case REAL_TYPE:
+        return m_u.d != 0.0;  // missing and NaN read as true
+    case STRING_TYPE: {
+        bool b = false;
+        Str2T<bool>(*m_u.s, b);
+        return b;
+    }
+    case ARRAY_TYPE:
+        return !m_u.a->empty();
+    case MAP_TYPE:
+        return !m_u.m->empty();
+    default:
+        return false;
+    }
+}
+
+long long Value::GetInteger() const {
+    switch (m_type) {
+    case BOOL_TYPE:
+        return m_u.b ? 1 : 0;
+    case INTEGER_TYPE:
+        return m_u.i;
+    case REAL_TYPE:
+        return SaturateToLongLong(m_u.d);
+    case STRING_TYPE: {
+        long long v = 0;
+        Str2T<long long>(*m_u.s, v);
+        return v;
+    }
+    case ARRAY_TYPE:
+        return static_cast<long long>(m_u.a->size());
+    case MAP_TYPE:
+        return static_cast<long long>(m_u.m->size());
+    default:
+        return 0;
+    }
+}
+
+double Value::GetReal() const {
+    switch (m_type) {
+    case BOOL_TYPE:
+        return m_u.b ? 1.0 : 0.0;
+    case INTEGER_TYPE:
+        return static_cast<double>(m_u.i);
+    case REAL_TYPE:
+        return m_u.d;
+    case STRING_TYPE: {
+        double v = SYSMISVALUE;
+        Str2T<double>(*m_u.s, v);
+        return v;
+    }
+    case ARRAY_TYPE:
+        return static_cast<double>(m_u.a->size());
+    case MAP_TYPE:
+        return static_cast<double>(m_u.m->size());
+    default:
+        return SYSMISVALUE;
+    }
+}
+
+std::string Value::GetString() const {
+    switch (m_type) {
+    case BOOL_TYPE:
+        return T2Str<bool>(m_u.b);
+    case INTEGER_TYPE:
+        return T2Str<long long>(m_u.i);
+    case REAL_TYPE:
+        return T2Str<double>(m_u.d);
+    case STRING_TYPE:
+        return *m_u.s;
+    case ARRAY_TYPE:
+    case MAP_TYPE: {
+        // The display form, with numbers in the classic form whatever the global locale is.
+        std::ostringstream os;
+        os.imbue(std::locale::classic());
+        Display(os);
+        return os.str();
+    }
+    default:
+        return std::string();
+    }
+}
+
+const std::string& Value::GetStringRef() const {
+    static const std::string empty;
+    return m_type == STRING_TYPE ? *m_u.s : empty;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrays and maps
+
+const Value& Value::operator[](int i) const {
+    if (m_type != ARRAY_TYPE)
+        ThrowNotArray();
+    if (i >= 0 && static_cast<std::size_t>(i) >= m_u.a->size())
+        ThrowOutOfBounds();
+    return m_u.a->at(static_cast<std::size_t>(i));  // a negative index fails this range check
+}
+
+Value& Value::operator[](int i) {
+    if (m_type == NULL_TYPE) {
+        m_u.a = new Array();
+        m_type = ARRAY_TYPE;
+    } else if (m_type != ARRAY_TYPE) {
+        ThrowNotArray();
+    }
+    Array& a = *m_u.a;
+    if (i >= 0 && static_cast<std::size_t>(i) >= a.size())
+        a.resize(static_cast<std::size_t>(i) + 1);
+    return a.at(static_cast<std::size_t>(i));  // a negative index fails this range check
+}
+
+void Value::Resize(int n) {
+    if (m_type != NULL_TYPE && m_type != ARRAY_TYPE)
+        ThrowNotArray();
+    if (n < 0)
+        throw std::length_error("Value::Resize: negative element count");
+    if (m_type == NULL_TYPE) {
+        m_u.a = new Array(static_cast<std::size_t>(n));
+        m_type = ARRAY_TYPE;
+    } else {
+        m_u.a->resize(static_cast<std::size_t>(n));
+    }
+}
+
+Value& Value::operator[](const std::string& name) {
+    if (m_type == MAP_TYPE)
+        return (*m_u.m)[name];
+    // The key is copied into the new map before the old content is freed: name may be a text
+    // held by this very value.
+    std::unique_ptr<Map> map(new Map());
+    Value& member = (*map)[name];
+    Clear();
+    m_u.m = map.release();
+    m_type = MAP_TYPE;
+    return member;
+}
+
+bool Value::Contains(const std::string& name) const {
+    return m_type == MAP_TYPE && m_u.m->count(name) != 0;
+}
+
+std::vector<std::string> Value::Names() const {
+    std::vector<std::string> names;
+    if (m_type == MAP_TYPE) {
+        names.reserve(m_u.m->size());
+        for (const auto& member : *m_u.m)
+            names.push_back(member.first);
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparisons and display
+
+bool Value::operator==(const Value& other) const {
+    if (m_type != other.m_type)
+        return false;
+    switch (m_type) {
+    case NULL_TYPE:
+        return true;
+    case BOOL_TYPE:
+        return m_u.b == other.m_u.b;
+    case INTEGER_TYPE:
+        return m_u.i == other.m_u.i;
+    case REAL_TYPE:
+        return RealsEqual(m_u.d, other.m_u.d);
+    case STRING_TYPE:
+        return *m_u.s == *other.m_u.s;
+    case ARRAY_TYPE:
+        return *m_u.a == *other.m_u.a;  // same length, then element by element
+    case MAP_TYPE:
+        return *m_u.m == *other.m_u.m;  // same size, then keys and members in key order
+    default:
+        return false;
+    }
+}
+
+bool Value::operator<(const Value& other) const {
+    if (m_type != other.m_type)
+        return GetString() < other.GetString();
+    switch (m_type) {
+    case BOOL_TYPE:
+        return !m_u.b && other.m_u.b;
+    case INTEGER_TYPE:
+        return m_u.i < other.m_u.i;
+    case REAL_TYPE:
+        if (m_u.d == SYSMISVALUE || other.m_u.d == SYSMISVALUE)
+            return false;
+        return m_u.d < other.m_u.d;
+    case STRING_TYPE:
+        return *m_u.s < *other.m_u.s;
+    case ARRAY_TYPE:
+        return std::lexicographical_compare(m_u.a->begin(), m_u.a->end(), other.m_u.a->begin(),
+                                            other.m_u.a->end());
+    case MAP_TYPE:
+        return std::lexicographical_compare(
+            m_u.m->begin(), m_u.m->end(), other.m_u.m->begin(), other.m_u.m->end(),
+            [](const Map::value_type& x, const Map::value_type& y) {
+                if (x.first != y.first)
+                    return x.first < y.first;
+                return x.second < y.second;
+            });
+    default:
+        return false;  // null is never less than null
+    }
+}
+
+std::ostream& Value::Display(std::ostream& os) const {
+    switch (m_type) {
+    case BOOL_TYPE:
+        os << m_u.b;
+        break;
+    case INTEGER_TYPE:
+        os << m_u.i;
+        break;
+    case REAL_TYPE:
+        os << m_u.d;
+        break;
+    case STRING_TYPE:
+        os << *m_u.s;
+        break;
+    case ARRAY_TYPE: {
+        os << '{';
+        bool first = true;
+        for (const Value& e : *m_u.a) {
+            if (!first)
+                os << ',';
+            first = false;
+            e.Display(os);
+        }
+        os << '}';
+        break;
+    }
+    case MAP_TYPE: {
+        os << '[';
+        bool first = true;
+        for (const auto& member : *m_u.m) {
+            if (!first)
+                os << ',';
+            first = false;
+            os << member.first << ':';
+            member.second.Display(os);
+        }
+        os << ']';
+        break;
+    }
+    default:
+        break;
+    }
+    return os;
+}
+
+std::ostream& operator<<(std::ostream& os, const Value& v) { return v.Display(os); }
+
+bool Value::IsZeroDiff(double a, double b, double factor) {
+    // a == b is the test "a - b is 0" for finite numbers and also holds for equal infinities;
+    // an infinity is never within a relative distance of anything else.
+    if (a == b)
+        return true;
+    if (a == 0.0 || b == 0.0 || std::isinf(a) || std::isinf(b))
+        return false;
+    return std::fabs(a - b) <= factor * kEpsilon * std::max(std::fabs(a), std::fabs(b));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text conversion helpers
+
+template <>
+std::string T2Str<double>(double value) {
+    // Exactly what a default output stream writes in the classic locale ("%g"), but without any
+    // dependence on the global or C locale.
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
+}
+
+template <>
+std::string T2Str<bool>(bool value) {
+    return value ? "1" : "0";
+}
+
+template <>
+std::string T2Str<long long>(long long value) {
+    char buf[24];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+template <>
+void Str2T<double>(const std::string& text, double& target) {
+    ReadClassic(text, target);
+}
+
+template <>
+void Str2T<long long>(const std::string& text, long long& target) {
+    ReadClassic(text, target);
+}
+
+template <>
+void Str2T<bool>(const std::string& text, bool& target) {
+    long long v = 0;
+    if (!ReadClassic(text, v))
+        return;
+    if (v == 0)
+        target = false;
+    else if (v == 1)
+        target = true;
+}
+
+double Getsysmis() { return Value::SYSMISVALUE; }
+
+double GetLocalInfinity() { return std::numeric_limits<double>::infinity(); }
+
+bool IsLittleEndian() {
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+#else
+    const unsigned int one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+#endif
+}
+
+} // namespace AkCommon_820

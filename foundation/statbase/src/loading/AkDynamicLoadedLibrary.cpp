@@ -1,0 +1,171 @@
+#include "statbase/loading/AkDynamicLoadedLibrary.h"
+
+#include <dlfcn.h>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+namespace AkCommon_820 {
+
+namespace {
+
+// The folder set by the host, and the lock that guards it. Function-local so that they
+// exist whenever the first load happens, static initialisers of other libraries included.
+struct PluginFolderState {
+    std::mutex lock;
+    std::string explicitFolder;
+};
+
+PluginFolderState& FolderState() {
+    static PluginFolderState state;
+    return state;
+}
+
+// Anchor whose address dladdr maps back to the file of statbase.
+void StatbaseAnchor() {}
+
+// The absolute folder of the statbase library file, symbolic links resolved; empty when
+// it cannot be determined.
+std::string FindStatbaseFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&StatbaseAnchor), &info) == 0 || info.dli_fname == nullptr) {
+        return std::string();
+    }
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) == nullptr) {
+        return std::string();
+    }
+    std::string file(resolved);
+    std::string::size_type slash = file.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+const std::string& StatbaseFolder() {
+    static const std::string folder = FindStatbaseFolder();
+    return folder;
+}
+
+// "lib" + base + "820r" + platform suffix.
+std::string AkDecorateLibraryName(const std::string& name) {
+    return "lib" + name + AkDynamicLoadedLibrary::kLibraryRelease +
+           AkDynamicLoadedLibrary::kLibrarySuffix;
+}
+
+// The absolute path of a decorated file name in the plug-in folder, empty when the
+// folder is unknown.
+std::string AkGetFullPathName(const std::string& fileName) {
+    std::string folder = AkDynamicLoadedLibrary::GetPluginFolder();
+    if (folder.empty()) {
+        return std::string();
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + fileName;
+}
+
+// The loader's message of the last failure, or a fallback when it has none.
+std::string LoaderError(const char* fallback) {
+    const char* text = dlerror();
+    return text != nullptr ? std::string(text) : std::string(fallback);
+}
+
+} // namespace
+
+bool AkDynamicLoadedLibrary::IsBaseName(const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AkDynamicLoadedLibrary::AkDecorateDynamicPathName(const std::string& name) {
+    if (!IsBaseName(name)) {
+        return std::string();
+    }
+    return AkGetFullPathName(AkDecorateLibraryName(name));
+}
+
+bool AkDynamicLoadedLibrary::SetPluginFolder(const std::string& folder) {
+    if (!folder.empty() && folder[0] != '/') {
+        return false;
+    }
+    PluginFolderState& state = FolderState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.explicitFolder = folder;
+    return true;
+}
+
+std::string AkDynamicLoadedLibrary::GetPluginFolder() {
+    PluginFolderState& state = FolderState();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.explicitFolder.empty()) {
+            std::string folder = state.explicitFolder;
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            return folder;
+        }
+    }
+    return StatbaseFolder();
+}
+
+AkDynamicLoadedLibrary::AkDynamicLoadedLibrary(const std::string& name, int mode)
+    : m_handle(nullptr),
+      m_mode(mode),
+      m_flags(RTLD_LOCAL | (mode == 1 ? RTLD_LAZY : RTLD_NOW)),
+      m_name(name) {}
+
+AkDynamicLoadedLibrary::~AkDynamicLoadedLibrary() = default;
+
+int AkDynamicLoadedLibrary::LoadLibraryNow() {
+    m_error.clear();
+    if (m_handle != nullptr) {
+        return 0;
+    }
+    if (!IsBaseName(m_name)) {
+        m_error = "refused library name \"" + m_name +
+                  "\": expected a bare base name of letters, digits, '_' and '-'";
+        return -1;
+    }
+    m_path = AkDecorateDynamicPathName(m_name);
+    if (m_path.empty()) {
+        m_error = "cannot load library \"" + m_name + "\": the plug-in folder is unknown";
+        return -1;
+    }
+    m_handle = dlopen(m_path.c_str(), m_flags);
+    if (m_handle == nullptr) {
+        m_error = LoaderError("dlopen failed");
+        return -1;
+    }
+    return 0;
+}
+
+void* AkDynamicLoadedLibrary::GetSymbolAddress(const std::string& symbol) {
+    m_error.clear();
+    if (LoadLibraryNow() != 0) {
+        return nullptr;
+    }
+    dlerror();  // forget any earlier message so that the one read below is dlsym's
+    void* address = dlsym(m_handle, symbol.c_str());
+    if (address == nullptr) {
+        const char* text = dlerror();
+        if (text != nullptr) {
+            m_error = text;
+        }
+    }
+    return address;
+}
+
+} // namespace AkCommon_820

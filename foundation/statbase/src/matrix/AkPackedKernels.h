@@ -1,0 +1,96 @@
+#ifndef STATBASE_SRC_AKPACKEDKERNELS_H
+#define STATBASE_SRC_AKPACKEDKERNELS_H
+
+// Walks over a packed lower triangle (element (i, j), i >= j, at i(i+1)/2 + j) shared by the
+// products and the accumulation routines of the symmetric matrix kinds. Row i of the full
+// matrix is the consecutive head (i, 0 .. i) followed by the increasing-increment walk down
+// column i. Nothing is checked: callers keep the indices inside the matrix.
+
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ReVero_820 {
+namespace packed {
+
+using Index = std::ptrdiff_t;
+
+inline std::size_t U(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// Packed position of element (i, j) of the full matrix.
+inline std::size_t Pos(int i, int j) {
+    return i >= j ? AkSymMatrix::PackedIndex(i, j) : AkSymMatrix::PackedIndex(j, i);
+}
+
+inline double Elem(const double* p, int i, int j) {
+    return p[Pos(i, j)];
+}
+
+// Position k of the increasing-increment walk from s with first step t.
+inline int64_t WalkPos(int64_t s, int64_t t, int64_t k) {
+    return s + k * t + k * (k - 1) / 2;
+}
+
+// sum over k < n of S(i, k) x(k).
+template <class X>
+double RowDot(const double* p, int n, int i, X x) {
+    const double* ri = p + AkSymMatrix::PackedIndex(i, 0);
+    double s = 0.0;
+    for (int k = 0; k <= i; ++k)
+        s += ri[k] * x(k);
+    Index pos = static_cast<Index>(AkSymMatrix::PackedIndex(i, i)) + i + 1;
+    for (int k = i + 1; k < n; ++k) {
+        s += p[pos] * x(k);
+        pos += k + 1;
+    }
+    return s;
+}
+
+// sum over k < m of S(i, k) x(k): the first m elements of row i only.
+template <class X>
+double RowDotPart(const double* p, int i, int m, X x) {
+    const double* ri = p + AkSymMatrix::PackedIndex(i, 0);
+    const int head = i + 1 < m ? i + 1 : m;
+    double s = 0.0;
+    for (int k = 0; k < head; ++k)
+        s += ri[k] * x(k);
+    Index pos = static_cast<Index>(AkSymMatrix::PackedIndex(i, i)) + i + 1;
+    for (int k = i + 1; k < m; ++k) {
+        s += p[pos] * x(k);
+        pos += k + 1;
+    }
+    return s;
+}
+
+// out[k] += a S(i, k) for k < m.
+inline void AddRow(const double* p, int i, int m, double a, double* out) {
+    const double* ri = p + AkSymMatrix::PackedIndex(i, 0);
+    const int head = i + 1 < m ? i + 1 : m;
+    for (int k = 0; k < head; ++k)
+        out[k] += a * ri[k];
+    Index pos = static_cast<Index>(AkSymMatrix::PackedIndex(i, i)) + i + 1;
+    for (int k = i + 1; k < m; ++k) {
+        out[k] += a * p[pos];
+        pos += k + 1;
+    }
+}
+
+// sum over k >= i of L(k, i) x(k), down column i of the lower triangle from the diagonal.
+template <class X>
+double LColDot(const double* p, int n, int i, X x) {
+    double s = 0.0;
+    Index pos = static_cast<Index>(AkSymMatrix::PackedIndex(i, i));
+    for (int k = i; k < n; ++k) {
+        s += p[pos] * x(k);
+        pos += k + 1;
+    }
+    return s;
+}
+
+} // namespace packed
+} // namespace ReVero_820
+
+#endif

@@ -1,0 +1,74 @@
+#include "statbase/random/AkRandomTwister.h"
+
+#include "random/AkMT19937.h"
+
+namespace ReVero_820 {
+
+// 624 state words, each in a 64-bit word masked to 32 bits, and the position index
+// (625: never seeded; 624: all words used).
+struct AkRandomTwister::State {
+    uint64_t mt[mt19937::kN];
+    int32_t index;
+};
+
+AkRandomTwister::AkRandomTwister() : fState(new State) {
+    for (uint64_t& w : fState->mt)
+        w = 0;
+    fState->index = mt19937::kN + 1;
+}
+
+AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fState(new State(*other.fState)) {}
+
+AkRandomTwister& AkRandomTwister::operator=(const AkRandomTwister& other) {
+    if (this != &other)
+        *fState = *other.fState;
+    return *this;
+}
+
+AkRandomTwister::~AkRandomTwister() {
+    delete fState;
+}
+
+void AkRandomTwister::Initialize(unsigned long seed) {
+    mt19937::Init(fState->mt, static_cast<uint32_t>(seed));
+    fState->index = mt19937::kN;
+}
+
+void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long length) {
+    static const unsigned long zeroKey = 0;
+    if (keys == nullptr || length == 0) {
+        keys = &zeroKey;
+        length = 1;
+    }
+    mt19937::InitByArray(fState->mt, keys, static_cast<std::size_t>(length));
+    fState->index = mt19937::kN;
+}
+
+unsigned long AkRandomTwister::GetInteger32() {
+    return mt19937::Next(fState->mt, fState->index);
+}
+
+long AkRandomTwister::GetInteger31() {
+    return static_cast<long>(GetInteger32() >> 1);
+}
+
+double AkRandomTwister::GetRealClosed() {
+    // A true division: multiplying by the rounded reciprocal would differ in the last bit.
+    return static_cast<double>(GetInteger32()) / 4294967295.0;
+}
+
+double AkRandomTwister::GetRealClosedOpen() {
+    return static_cast<double>(GetInteger32()) * (1.0 / 4294967296.0);
+}
+
+double AkRandomTwister::GetRealOpen() {
+    return (static_cast<double>(GetInteger32()) + 0.5) * (1.0 / 4294967296.0);
+}
+
+double AkRandomTwister::GetRealRes53() {
+    const unsigned long a = GetInteger32() >> 5;
+    const unsigned long b = GetInteger32() >> 6;
+    return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) * (1.0 / 9007199254740992.0);
+}
+
+} // namespace ReVero_820

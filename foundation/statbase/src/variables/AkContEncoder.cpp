@@ -1,0 +1,130 @@
+#include "statbase/variables/AkContEncoder.h"
+
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/xml/SaveXML.h"
+
+namespace AkXML_820 {
+
+using AkCommon_820::AkMV;
+
+AkContEncoder::AkContEncoder() : m_nCategories(1) {}
+
+AkContEncoder::AkContEncoder(double min, double max, int n)
+    : m_nCategories(n), m_binning(std::make_unique<AkBinningEncoder>(min, max, n)) {}
+
+AkContEncoder::AkContEncoder(const std::vector<double>& cutpoints)
+    : m_nCategories(static_cast<int>(cutpoints.size()) + 1),
+      m_binning(std::make_unique<AkBinningEncoder>(cutpoints)) {}
+
+AkContEncoder::AkContEncoder(const AkContEncoder& other)
+    : IAkEncoder(other),
+      m_nCategories(other.m_nCategories),
+      m_missing(other.m_missing),
+      m_binning(other.m_binning ? std::make_unique<AkBinningEncoder>(*other.m_binning)
+                                : nullptr) {}
+
+AkContEncoder& AkContEncoder::operator=(const AkContEncoder& other) {
+    if (this != &other) {
+        std::unique_ptr<AkBinningEncoder> binning =
+            other.m_binning ? std::make_unique<AkBinningEncoder>(*other.m_binning) : nullptr;
+        m_missing = other.m_missing;
+        m_nCategories = other.m_nCategories;
+        m_binning = std::move(binning);
+    }
+    return *this;
+}
+
+AkContEncoder::~AkContEncoder() = default;
+
+int AkContEncoder::GetNumberOfCategories() const {
+    return m_binning ? m_binning->GetNumberOfCategories() : m_nCategories;
+}
+
+double AkContEncoder::EncodeConst(double value) const {
+    return IsMissing(value) ? AkMV::kMissing : value;
+}
+
+double AkContEncoder::Encode(const std::string& /*value*/) { return AkMV::kMissing; }
+
+double AkContEncoder::EncodeConst(const std::string& /*value*/) const { return AkMV::kMissing; }
+
+bool AkContEncoder::IsMissing(double value) const {
+    return AkMV::IsMissing(value) || m_missing.IsUserMissing(value);
+}
+
+bool AkContEncoder::IsMissing(const std::string& /*value*/) const { return true; }
+
+std::string AkContEncoder::Decode(int /*code*/) const { return std::string(); }
+
+double AkContEncoder::DecodeNum(int /*code*/) const { return AkMV::kMissing; }
+
+IAkEncoder* AkContEncoder::Clone() const { return new AkContEncoder(*this); }
+
+void AkContEncoder::SetValueLabels(const std::vector<std::string>& /*labels*/) {}
+
+void AkContEncoder::SetValueLabel(int /*code*/, const std::string& /*label*/) {}
+
+bool AkContEncoder::AddDiscreteUserMissing(const std::string& /*value*/,
+                                           const std::string& /*label*/) {
+    return false;
+}
+
+bool AkContEncoder::AddDiscreteUserMissing(double value, const std::string& label) {
+    return m_missing.AddDiscrete(value, label);
+}
+
+bool AkContEncoder::SetMissingInterval(double low, double high) {
+    return m_missing.SetInterval(low, high);
+}
+
+const std::vector<std::string>* AkContEncoder::GetValueLabels() const { return nullptr; }
+
+const std::vector<double>* AkContEncoder::GetDiscreteMissValues() const {
+    return &m_missing.Values();
+}
+
+const std::vector<std::string>* AkContEncoder::GetDiscreteMissValuesStr() const {
+    return nullptr;
+}
+
+const std::vector<std::string>* AkContEncoder::GetMissValueLabels() const {
+    return &m_missing.Labels();
+}
+
+bool AkContEncoder::GetMissingInterval(double& low, double& high) const {
+    return m_missing.GetInterval(low, high);
+}
+
+int AkContEncoder::WriteObjectXML(std::ostream& out, int depth) const {
+    XMLObj obj("AkContEncoder", depth);
+    obj.StartObj(out);
+    obj.WriteSubElement(out, m_nCategories);
+    int lines = 2 + m_missing.Write(out, obj);
+    obj.EndObj(out);
+    return lines + 1;
+}
+
+int AkContEncoder::ReadObjectXML(std::ifstream& in) {
+    const char* failure = "Failure reading AkContEncoder!\n";
+    if (!ParseStartObj(in, "AkContEncoder")) ThrowReadFailure(failure);
+    int lines = 1;
+    m_missing.Clear();
+    int count = 0;
+    if (!ParseValue(in, count)) ThrowReadFailure(failure);
+    m_nCategories = count;
+    ++lines;
+    if (!m_missing.Read(in, lines)) ThrowReadFailure(failure);
+    if (!ParseEndObj(in)) ThrowReadFailure(failure);
+    return lines + 1;
+}
+
+void AkContEncoder::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "\tAkContEncoder: ");
+    DisplayI("number of bins", m_nCategories);
+    m_missing.Display();
+    DisplayText(1L, "");
+}
+
+} // namespace AkXML_820
