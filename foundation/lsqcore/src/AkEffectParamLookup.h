@@ -25,7 +25,9 @@ inline const AkHashPair<int>* LookUpCombination(const AkHashtable<int>& table, A
 // with factors j its table fvTables[j], scratch key fvKeys[j] and the positions of its factors
 // among the tables' factors (fvConcatPositions from fvCumFactors[j], fvNFactorsInEffect[j]);
 // per model effect its position among the effects with factors (fvLocalEffectIndices, -1 without
-// factors) and parameter offset; the row scratch fvParamIndices and fvLocalParamIndices.
+// factors) and parameter offset; per effect with factors its sorted entry list fvEntryLists[j]
+// and parameter count fvNParamsPerEffect[j]; the level origin fOrigin; the row scratch
+// fvParamIndices and fvLocalParamIndices.
 template <class Tables>
 struct AkEffectParamLookup {
     static const AkHashPair<int>* LookUp(const Tables& t, int j, const int* levels) {
@@ -58,6 +60,34 @@ struct AkEffectParamLookup {
             return -1;
         const AkHashPair<int>* entry = LookUp(t, j, levels.data());
         return entry != nullptr ? *entry->value : -1;
+    }
+
+    // 0 for a bad index, 1 for an effect without factors, else its number of parameters.
+    static int GetNEffectParameters(const Tables& t, int effect) {
+        if (effect < 0 || effect >= t.fNModelEffects)
+            return 0;
+        const int j = t.fvLocalEffectIndices[effect];
+        return j < 0 ? 1 : t.fvNParamsPerEffect[j];
+    }
+
+    // The level values (origin added) of the effect's k-th combination in its sorted entry list,
+    // in the effect's factor order; emptied and true for an effect without factors.
+    static bool GetParameterFactorValues(const Tables& t, std::vector<int>& levels, int effect, int k) {
+        if (effect < 0 || effect >= t.fNModelEffects)
+            return false;
+        const int j = t.fvLocalEffectIndices[effect];
+        if (j < 0) {
+            levels.clear();
+            return true;
+        }
+        const std::vector<const AkHashPair<int>*>& entries = t.fvEntryLists[j];
+        if (k < 0 || k >= static_cast<int>(entries.size()))
+            return false;
+        const AkHashKey& key = *entries[k]->key;
+        levels.resize(key.GetLength());
+        for (int i = 0; i < key.GetLength(); ++i)
+            levels[i] = key[i] + t.fOrigin;
+        return true;
     }
 
     static const std::vector<int>& GetParameterIndices(const Tables& t, const std::vector<int>& levels, bool& ok) {

@@ -217,28 +217,11 @@ int AkEffectsTables::CreateParamIndicesSS(const std::vector<int>& subjectFactors
 }
 
 int AkEffectsTables::GetNEffectParameters(int effect) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return 0;
-    const int j = fvLocalEffectIndices[effect];
-    return j < 0 ? 1 : fvNParamsPerEffect[j];
+    return AkEffectParamLookup<AkEffectsTables>::GetNEffectParameters(*this, effect);
 }
 
 bool AkEffectsTables::GetParameterFactorValues(std::vector<int>& levels, int effect, int k) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return false;
-    const int j = fvLocalEffectIndices[effect];
-    if (j < 0) {
-        levels.clear();
-        return true;
-    }
-    const std::vector<const AkHashPair<int>*>& entries = fvEntryLists[j];
-    if (k < 0 || k >= static_cast<int>(entries.size()))
-        return false;
-    const AkHashKey& key = *entries[k]->key;
-    levels.resize(key.GetLength());
-    for (int i = 0; i < key.GetLength(); ++i)
-        levels[i] = key[i] + fOrigin;
-    return true;
+    return AkEffectParamLookup<AkEffectsTables>::GetParameterFactorValues(*this, levels, effect, k);
 }
 
 void AkEffectsTables::ReadLevels(const double* values) const {

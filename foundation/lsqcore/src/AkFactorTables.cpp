@@ -281,28 +281,11 @@ int AkFactorTables::CreateParameterIndices(int first) {
 }
 
 int AkFactorTables::GetNEffectParameters(int effect) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return 0;
-    const int j = fvLocalEffectIndices[effect];
-    return j < 0 ? 1 : fvNParamsPerEffect[j];
+    return AkEffectParamLookup<AkFactorTables>::GetNEffectParameters(*this, effect);
 }
 
 bool AkFactorTables::GetParameterFactorValues(std::vector<int>& levels, int effect, int k) const {
-    if (effect < 0 || effect >= fNModelEffects)
-        return false;
-    const int j = fvLocalEffectIndices[effect];
-    if (j < 0) {
-        levels.clear();
-        return true;
-    }
-    const std::vector<const AkHashPair<int>*>& entries = fvEntryLists[j];
-    if (k < 0 || k >= static_cast<int>(entries.size()))
-        return false;
-    const AkHashKey& key = *entries[k]->key;
-    levels.resize(key.GetLength());
-    for (int i = 0; i < key.GetLength(); ++i)
-        levels[i] = key[i] + fOrigin;
-    return true;
+    return AkEffectParamLookup<AkFactorTables>::GetParameterFactorValues(*this, levels, effect, k);
 }
 
 const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* values, bool& ok) const {
