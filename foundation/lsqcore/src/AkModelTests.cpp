@@ -35,6 +35,106 @@ double Clamp01(double a) { return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a); }
 bool IsFTest(AkConst::AkTestType t) { return t == AkConst::TEST_WALD_F || t == AkConst::TEST_T; }
 bool IsChiTest(AkConst::AkTestType t) { return t == AkConst::TEST_CHI_SQUARE || t == AkConst::TEST_CHI_SQUARE_T; }
 
+// Degrees of freedom that stayed 0 (no testable row, or a row of variance 0) become missing.
+void MissingForZeroDF(AkTestStats& t) {
+    if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
+    if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+}
+
+// Statistic and significance of an overall test whose rows have Wald chi-square w and rank
+// `rank` > 0: for the Wald F test F = w / rank on (rank, df2) degrees of freedom, otherwise w
+// against the chi-square distribution with rank degrees of freedom.
+void SetOverallWald(AkConst::AkTestType type, double w, int rank, double df2, AkTestStats& t) {
+    if (type == AkConst::TEST_WALD_F) {
+        const double f = w / rank;
+        t.SetWald(f);
+        t.SetDF2(df2);
+        const double c = AkDistFun::CdfF(f, rank, df2);
+        if (!IsMiss(c)) t.SetSig(1.0 - c);
+    } else {
+        t.SetWald(w);
+        const double c = AkDistFun::CdfChi(w, rank);
+        if (!IsMiss(c)) t.SetSig(1.0 - c);
+    }
+}
+
+// An overall test without a testable row: significance 0 when some row's value differs from its
+// hypothesis, and degrees of freedom that stayed 0 become missing.
+void SetUntestableOverall(bool someRowNonZero, AkTestStats& t) {
+    if (someRowNonZero) t.SetSig(0.0);
+    MissingForZeroDF(t);
+}
+
+// Degrees of freedom of a one-row test of variance v (negatives already set to 0) and
+// denominator degrees of freedom d2; 0 for a row of variance 0.
+void SetIndivDF(AkConst::AkTestType type, double v, double d2, AkTestStats& t) {
+    if (v <= 0.0) {
+        if (type == AkConst::TEST_WALD_F || type == AkConst::TEST_CHI_SQUARE) t.SetDF(0.0);
+        if (type == AkConst::TEST_WALD_F) t.SetDF2(d2);
+    } else {
+        t.SetDF(1.0);
+        if (IsFTest(type)) t.SetDF2(d2);
+    }
+}
+
+// Statistic of a one-row test with estimate minus hypothesis `delta`, variance v > 0 and standard
+// error se, and its significance (missing when there is none): for the F and t tests
+// t = delta / se, two-sided against the t distribution with d2 degrees of freedom (only for a
+// positive d2 when positiveDF2Only); for the chi-square tests delta^2 / v on 1 degree of freedom.
+double SetIndivWald(AkConst::AkTestType type, double delta, double v, double se, double d2, bool positiveDF2Only,
+                    AkTestStats& t) {
+    double sig = AkMV::Missing();
+    if (IsFTest(type)) {
+        const double tv = delta / se;
+        t.SetWald(tv);
+        if (!positiveDF2Only || (d2 > 0.0 && !IsMiss(d2))) {
+            const double c = AkDistFun::CdfT(std::fabs(tv), d2);
+            if (!IsMiss(c)) sig = 2.0 * (1.0 - c);
+        }
+    } else if (IsChiTest(type)) {
+        const double w = delta * delta / v;
+        t.SetWald(w);
+        const double c = AkDistFun::CdfChi(w, 1.0);
+        if (!IsMiss(c)) sig = 1.0 - c;
+    }
+    return sig;
+}
+
+// A significance that is not missing adjusted for m tests (Bonferroni, Sidak; unchanged for the
+// other methods), at most 1.
+double AdjustIndivSig(AkConst::AkPAdjustMethod method, double sig, int m) {
+    double adj = sig;
+    if (method == AkConst::PADJ_BONFERRONI) {
+        adj = m * sig;
+    } else if (method == AkConst::PADJ_SIDAK) {
+        const double keep = PowOrMissing(1.0 - sig, m);
+        adj = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
+    }
+    if (!IsMiss(adj) && adj > 1.0) adj = 1.0;
+    return adj;
+}
+
+// The overall adjusted significance from the smallest row significance of m tests: m times it
+// (Bonferroni) or 1 - (1 - it)^m, within [0, 1]; nothing set when that is missing.
+void SetOverallAdjFromMinSig(bool bonferroni, double minSig, int m, AkTestStats& t) {
+    double a;
+    if (bonferroni) {
+        a = m * minSig;
+    } else {
+        const double keep = PowOrMissing(1.0 - minSig, m);
+        a = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
+    }
+    if (!IsMiss(a)) t.SetAdjSig(Clamp01(a));
+}
+
+// The smallest adjusted significance among the rows; missing when none has one.
+double SmallestAdjSig(const std::vector<AkTestStats>& rows) {
+    double minAdj = AkMV::Missing();
+    for (const AkTestStats& row : rows)
+        if (!IsMiss(row.GetAdjSig()) && (IsMiss(minAdj) || row.GetAdjSig() < minAdj)) minAdj = row.GetAdjSig();
+    return minAdj;
+}
+
 } // namespace
 
 void CheckRows(const AkRectMatrix& l, const double* h, std::vector<int>& classification, int& m) {
@@ -147,13 +247,7 @@ bool AkModelTests::ComputeIndivTest(const AkRectMatrix& l, int row, double h, in
     if (v < 0.0 && !IsMiss(v)) v = 0.0;
     const double d2 = fpSatterthwaite != nullptr ? fpSatterthwaite->ComputeDF4XRow(lr) : fDF;
 
-    if (v <= 0.0) {
-        if (fTestType == AkConst::TEST_WALD_F || fTestType == AkConst::TEST_CHI_SQUARE) t.SetDF(0.0);
-        if (fTestType == AkConst::TEST_WALD_F) t.SetDF2(d2);
-    } else {
-        t.SetDF(1.0);
-        if (IsFTest(fTestType)) t.SetDF2(d2);
-    }
+    SetIndivDF(fTestType, v, d2, t);
     double se = AkMV::Missing();
     if (v >= 0.0) {
         se = std::sqrt(v);
@@ -169,36 +263,15 @@ bool AkModelTests::ComputeIndivTest(const AkRectMatrix& l, int row, double h, in
             t.SetSig(0.0);
             t.SetAdjSig(0.0);
         }
-        if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
-        if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+        MissingForZeroDF(t);
         return true;
     }
 
-    const double delta = e - h;
-    double sig = AkMV::Missing();
-    if (IsFTest(fTestType)) {
-        const double tv = delta / se;
-        t.SetWald(tv);
-        const double c = AkDistFun::CdfT(std::fabs(tv), d2);
-        if (!IsMiss(c)) sig = 2.0 * (1.0 - c);
-    } else if (IsChiTest(fTestType)) {
-        const double w = delta * delta / v;
-        t.SetWald(w);
-        const double c = AkDistFun::CdfChi(w, 1.0);
-        if (!IsMiss(c)) sig = 1.0 - c;
-    }
+    const double sig = SetIndivWald(fTestType, e - h, v, se, d2, false, t);
     t.SetSig(sig);
     if (IsMiss(sig) || fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK) return true;
 
-    double adj = sig;
-    if (fPAdjust == AkConst::PADJ_BONFERRONI) {
-        adj = m * sig;
-    } else if (fPAdjust == AkConst::PADJ_SIDAK) {
-        const double keep = PowOrMissing(1.0 - sig, m);
-        adj = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
-    }
-    if (!IsMiss(adj) && adj > 1.0) adj = 1.0;
-    t.SetAdjSig(adj);
+    t.SetAdjSig(AdjustIndivSig(fPAdjust, sig, m));
 
     if (withBounds && !IsMiss(fConfidenceLevel)) {
         const double q = (d2 == fDF && fPAdjust == AkConst::PADJ_LSD)
@@ -229,24 +302,14 @@ AkStatus AkModelTests::ComputeOverallTest(const AkRectMatrix& l, AkTestStats& t)
         const double w = ComputeChiSquare(l, nullptr, rank, used);
         if (rank >= 0) t.SetDF(rank);
         if (w >= 0.0 && rank > 0) {
-            if (fTestType == AkConst::TEST_WALD_F) {
-                const double f = w / rank;
-                t.SetWald(f);
-                const double df2 = fpSatterthwaite != nullptr ? fpSatterthwaite->ComputeDF4FixedOverall(l) : fDF;
-                t.SetDF2(df2);
-                const double c = AkDistFun::CdfF(f, rank, df2);
-                if (!IsMiss(c)) t.SetSig(1.0 - c);
-            } else {
-                t.SetWald(w);
-                const double c = AkDistFun::CdfChi(w, rank);
-                if (!IsMiss(c)) t.SetSig(1.0 - c);
-            }
+            const double df2 = fTestType == AkConst::TEST_WALD_F && fpSatterthwaite != nullptr
+                                   ? fpSatterthwaite->ComputeDF4FixedOverall(l)
+                                   : fDF;
+            SetOverallWald(fTestType, w, rank, df2, t);
         } else {
             std::vector<double> lb;
             l.ComputeRV(fEstimates, lb);
-            if (std::any_of(lb.begin(), lb.end(), [](double x) { return x != 0.0; })) t.SetSig(0.0);
-            if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
-            if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+            SetUntestableOverall(std::any_of(lb.begin(), lb.end(), [](double x) { return x != 0.0; }), t);
         }
     }
     t.SetUsedInOverallTest(rank == 0 || rank == r);
@@ -269,14 +332,7 @@ AkStatus AkModelTests::ComputeOverallTest(const AkRectMatrix& l, AkTestStats& t)
         if (fPAdjust == AkConst::PADJ_BONFERRONI || fPAdjust == AkConst::PADJ_SIDAK) {
             if (minAdj < kStart) t.SetAdjSig(minAdj);
         } else if (minSig < kStart) {
-            double a;
-            if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI) {
-                a = m * minSig;
-            } else {
-                const double keep = PowOrMissing(1.0 - minSig, m);
-                a = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
-            }
-            if (!IsMiss(a)) t.SetAdjSig(Clamp01(a));
+            SetOverallAdjFromMinSig(fPAdjust == AkConst::PADJ_SEQ_BONFERRONI, minSig, m, t);
         }
     }
     return AkStatus();
@@ -315,25 +371,12 @@ AkStatus AkModelTests::ComputeOvAndIndTests(const AkRectMatrix& l, const std::ve
         const double w = ComputeChiSquare(l, &hv, rank, used);
         if (rank >= 0) t.SetDF(rank);
         if (w >= 0.0 && rank > 0) {
-            if (fTestType == AkConst::TEST_WALD_F) {
-                if (rank <= fDF) {
-                    const double f = w / rank;
-                    t.SetWald(f);
-                    t.SetDF2(fDF);
-                    const double c = AkDistFun::CdfF(f, rank, fDF);
-                    if (!IsMiss(c)) t.SetSig(1.0 - c);
-                }
-            } else {
-                t.SetWald(w);
-                const double c = AkDistFun::CdfChi(w, rank);
-                if (!IsMiss(c)) t.SetSig(1.0 - c);
-            }
+            // The F test needs at least as many error degrees of freedom as hypothesis ones.
+            if (fTestType != AkConst::TEST_WALD_F || rank <= fDF) SetOverallWald(fTestType, w, rank, fDF, t);
         } else {
             std::vector<double> lb;
             l.ComputeRV(fEstimates, lb);
-            if (std::any_of(lb.begin(), lb.end(), [](double x) { return x != 0.0; })) t.SetSig(0.0);
-            if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
-            if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+            SetUntestableOverall(std::any_of(lb.begin(), lb.end(), [](double x) { return x != 0.0; }), t);
         }
     }
     t.SetUsedInOverallTest(rank == 0 || rank == r);
@@ -356,10 +399,7 @@ AkStatus AkModelTests::ComputeOvAndIndTests(const AkRectMatrix& l, const std::ve
     for (int k = 0; k < r; ++k) ComputeIndivTest(l, k, hv[k], m, rows[k], false);
     if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK) StepDown(cls, m, rows);
 
-    double minAdj = AkMV::Missing();
-    for (const AkTestStats& row : rows)
-        if (!IsMiss(row.GetAdjSig()) && (IsMiss(minAdj) || row.GetAdjSig() < minAdj)) minAdj = row.GetAdjSig();
-    t.SetAdjSig(minAdj);
+    t.SetAdjSig(SmallestAdjSig(rows));
     return AkStatus();
 }
 
@@ -542,13 +582,7 @@ bool AkModelTests::ComputeOriginalIndivTest(double e, double v, int m, AkTestSta
     t.SetTestType(fTestType);
     t.SetPAdjMethod(fPAdjust);
     if (v < 0.0 && !IsMiss(v)) v = 0.0;
-    if (v <= 0.0) {
-        if (fTestType == AkConst::TEST_WALD_F || fTestType == AkConst::TEST_CHI_SQUARE) t.SetDF(0.0);
-        if (fTestType == AkConst::TEST_WALD_F) t.SetDF2(d2);
-    } else {
-        t.SetDF(1.0);
-        if (IsFTest(fTestType)) t.SetDF2(d2);
-    }
+    SetIndivDF(fTestType, v, d2, t);
     if (v >= 0.0) t.SetStandardError(std::sqrt(v));
     if (v < 0.0) return false;
     if (v == 0.0) {
@@ -558,38 +592,14 @@ bool AkModelTests::ComputeOriginalIndivTest(double e, double v, int m, AkTestSta
             t.SetLowerConfidenceInterval(e);
             t.SetUpperConfidenceInterval(e);
         }
-        if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
-        if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+        MissingForZeroDF(t);
         return true;
     }
     const double se = std::sqrt(v);
-    double sig = AkMV::Missing();
-    if (IsFTest(fTestType)) {
-        const double tv = e / se;
-        t.SetWald(tv);
-        if (d2 > 0.0 && !IsMiss(d2)) {
-            const double c = AkDistFun::CdfT(std::fabs(tv), d2);
-            if (!IsMiss(c)) sig = 2.0 * (1.0 - c);
-        }
-    } else if (IsChiTest(fTestType)) {
-        const double w = e * e / v;
-        t.SetWald(w);
-        const double c = AkDistFun::CdfChi(w, 1.0);
-        if (!IsMiss(c)) sig = 1.0 - c;
-    }
+    const double sig = SetIndivWald(fTestType, e, v, se, d2, true, t);
     t.SetSig(sig);
     const bool sequential = fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK;
-    if (!IsMiss(sig) && !sequential) {
-        double adj = sig;
-        if (fPAdjust == AkConst::PADJ_BONFERRONI) {
-            adj = m * sig;
-        } else if (fPAdjust == AkConst::PADJ_SIDAK) {
-            const double keep = PowOrMissing(1.0 - sig, m);
-            adj = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
-        }
-        if (!IsMiss(adj) && adj > 1.0) adj = 1.0;
-        t.SetAdjSig(adj);
-    }
+    if (!IsMiss(sig) && !sequential) t.SetAdjSig(AdjustIndivSig(fPAdjust, sig, m));
     if (withBounds && d2 > 0.0 && !IsMiss(fConfidenceLevel) && !sequential) {
         const double q = ComputeAdjPercentile(fPAdjust, 1.0 - fConfidenceLevel, m, d2);
         if (!IsMiss(q)) {
@@ -621,23 +631,12 @@ void AkModelTests::OriginalOverall(const AkRectMatrix& x, const std::vector<doub
         const double w = ComputeOriginalChiSquare(x, b, l, rank, used, df2);
         if (rank >= 0) t.SetDF(rank);
         if (w >= 0.0 && rank > 0) {
-            if (fTestType == AkConst::TEST_WALD_F) {
-                t.SetWald(w / rank);
-                t.SetDF2(df2);
-                const double c = AkDistFun::CdfF(w / rank, rank, df2);
-                if (!IsMiss(c)) t.SetSig(1.0 - c);
-            } else {
-                t.SetWald(w);
-                const double c = AkDistFun::CdfChi(w, rank);
-                if (!IsMiss(c)) t.SetSig(1.0 - c);
-            }
+            SetOverallWald(fTestType, w, rank, df2, t);
         } else {
             std::vector<double> mu, d, lm;
-            if (MeansAndFactors(x, b, mu, d) && l.ComputeRV(mu, lm) &&
-                std::any_of(lm.begin(), lm.end(), [](double v) { return v != 0.0; }))
-                t.SetSig(0.0);
-            if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
-            if (t.GetDF2() == 0.0) t.SetDF2(AkMV::Missing());
+            SetUntestableOverall(MeansAndFactors(x, b, mu, d) && l.ComputeRV(mu, lm) &&
+                                     std::any_of(lm.begin(), lm.end(), [](double v) { return v != 0.0; }),
+                                 t);
         }
     }
     t.SetUsedInOverallTest(rank == 0 || rank == l.GetNRows());
@@ -681,16 +680,7 @@ AkStatus AkModelTests::ComputeOriginalOverallTest(const AkRectMatrix& x, const s
         return fStatus;
     }
     if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK) {
-        if (minSig < kStart) {
-            double a;
-            if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI) {
-                a = m * minSig;
-            } else {
-                const double keep = PowOrMissing(1.0 - minSig, m);
-                a = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
-            }
-            if (!IsMiss(a)) t.SetAdjSig(Clamp01(a));
-        }
+        if (minSig < kStart) SetOverallAdjFromMinSig(fPAdjust == AkConst::PADJ_SEQ_BONFERRONI, minSig, m, t);
     } else if (minAdj < kStart) {
         t.SetAdjSig(minAdj);
     }
@@ -738,10 +728,7 @@ AkStatus AkModelTests::ComputeOriginalOvAndIndTests(const AkRectMatrix& x, const
     }
     if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK) StepDown(cls, m, rows);
 
-    double minAdj = AkMV::Missing();
-    for (const AkTestStats& row : rows)
-        if (!IsMiss(row.GetAdjSig()) && (IsMiss(minAdj) || row.GetAdjSig() < minAdj)) minAdj = row.GetAdjSig();
-    t.SetAdjSig(minAdj);
+    t.SetAdjSig(SmallestAdjSig(rows));
     return AkStatus();
 }
 
