@@ -45,14 +45,7 @@ AkStatus AkGLMComponent::BuildModel(MultiPassRecordIter& source) {
 }
 
 AkStatus AkGLMComponent::GetOutputStats(IAkRegOutputStats*& stats) {
-    stats = nullptr;
-    const AkStatus ready = ReadyStatus(311);
-    if (ready.IsError())
-        return ready;
-    if (!fpOutputStats)
-        fpOutputStats = std::make_unique<AkGLMOutputStats>(fCompSettings, fpAlgorithm.get());
-    stats = fpOutputStats.get();
-    return ready;
+    return HandOutOutputStats(311, stats);
 }
 
 AkStatus AkGLMComponent::Score(const Record& record, double& predicted, std::vector<double>&) const {

@@ -1,6 +1,7 @@
 #include "lsqcore/AkGLMOutputStats.h"
 
 #include "AkRegOutputDisplay.h"
+#include "AkRegParamStatsFill.h"
 
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkGLMAlgorithm.h"
@@ -51,15 +52,9 @@ AkGLMOutputStats::AkGLMOutStatsImpl::AkGLMOutStatsImpl(const AkRegSettings& sett
     const int n = static_cast<int>(fParameters.size());
 
     fRedundancy = AkBitSet(n);
-    fParamStats.assign(static_cast<std::size_t>(n), AkRegrParameterStats());
-    for (int j = 0; j < n; ++j) {
-        AkRegrParameterStats& s = fParamStats[static_cast<std::size_t>(j)];
-        s.paramIndex = j;
-        s.estimate = j < static_cast<int>(fParamEstimates.size()) ? fParamEstimates[static_cast<std::size_t>(j)] : 0.0;
-        s.redundant = !swept.IsIn(j);
-        s.modelEffectIndex = fParameters[static_cast<std::size_t>(j)].GetEffectIndex();
+    for (int j = 0; j < n; ++j)
         fRedundancy.Set(j, swept.IsIn(j));
-    }
+    fParamStats = MakeRegParamStats(fParameters, fParamEstimates, swept);
 
     // Every parameter that was not swept is aliased with the ones before it: the residual degrees
     // of freedom lose one per estimable parameter only.
@@ -73,8 +68,8 @@ AkGLMOutputStats::AkGLMOutStatsImpl::AkGLMOutStatsImpl(const AkRegSettings& sett
     }
 }
 
-AkGLMOutputStats::AkGLMOutputStats(const AkRegSettings& settings, AkGLMAlgorithm* algorithm)
-    : fpImpl(std::make_unique<AkGLMOutStatsImpl>(settings, algorithm)) {}
+AkGLMOutputStats::AkGLMOutputStats(const AkRegSettings& settings, AkGLMAlgorithm& algorithm)
+    : fpImpl(std::make_unique<AkGLMOutStatsImpl>(settings, &algorithm)) {}
 
 AkGLMOutputStats::~AkGLMOutputStats() = default;
 

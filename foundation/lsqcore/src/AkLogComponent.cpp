@@ -40,14 +40,7 @@ AkStatus AkLogComponent::BuildModel(AkCommon_820::MultiPassRecordIter& source) {
 }
 
 AkStatus AkLogComponent::GetOutputStats(IAkRegOutputStats*& stats) {
-    stats = nullptr;
-    const AkStatus ready = ReadyStatus(310);
-    if (ready.IsError())
-        return ready;
-    if (!fpOutputStats)
-        fpOutputStats = std::make_unique<AkLogOutputStats>(fCompSettings, *fpAlgorithm);
-    stats = fpOutputStats.get();
-    return ready;
+    return HandOutOutputStats(310, stats);
 }
 
 AkStatus AkLogComponent::Score(const AkCommon_820::Record& record, double& predicted,

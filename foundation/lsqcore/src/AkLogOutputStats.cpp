@@ -1,6 +1,7 @@
 #include "lsqcore/AkLogOutputStats.h"
 
 #include "AkRegOutputDisplay.h"
+#include "AkRegParamStatsFill.h"
 
 #include "lsqcore/AkLogAlgorithm.h"
 #include "lsqcore/AkLogRegSettings.h"
@@ -38,14 +39,7 @@ public:
         const AkBitSet& kept = model.GetRedundancyInfo();
         if (kept.Size() == static_cast<int>(fParameters.size())) {
             fRedundancy = kept;
-            fParamStats.resize(fParameters.size());
-            for (std::size_t i = 0; i < fParameters.size(); ++i) {
-                AkRegrParameterStats& s = fParamStats[i];
-                s.paramIndex = static_cast<int>(i);
-                s.estimate = i < fEstimates.size() ? fEstimates[i] : 0.0;
-                s.redundant = !kept.IsIn(static_cast<int>(i));
-                s.modelEffectIndex = fParameters[i].GetEffectIndex();
-            }
+            fParamStats = MakeRegParamStats(fParameters, fEstimates, kept);
         }
     }
 

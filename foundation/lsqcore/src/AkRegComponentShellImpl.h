@@ -45,6 +45,19 @@ AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>:
 }
 
 template <class TSettings, class TAlgorithm, class TOutputStats>
+AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::HandOutOutputStats(
+    int notBuiltCode, IAkRegOutputStats*& stats) {
+    stats = nullptr;
+    const AkCommon_820::AkStatus ready = ReadyStatus(notBuiltCode);
+    if (ready.IsError())
+        return ready;
+    if (!fpOutputStats)
+        fpOutputStats = std::make_unique<TOutputStats>(fCompSettings, *fpAlgorithm);
+    stats = fpOutputStats.get();
+    return ready;
+}
+
+template <class TSettings, class TAlgorithm, class TOutputStats>
 void AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::DisplayShell(const char* name) const {
     using namespace AkDisplay_820;
     const std::string component(name);

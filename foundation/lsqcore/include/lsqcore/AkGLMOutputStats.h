@@ -22,7 +22,7 @@ class AkRegSettings;
 class AkGLMOutputStats : public IAkRegOutputStats {
 public:
     // The algorithm's model must be built.
-    AkGLMOutputStats(const AkRegSettings& settings, AkGLMAlgorithm* algorithm);
+    AkGLMOutputStats(const AkRegSettings& settings, AkGLMAlgorithm& algorithm);
     AkGLMOutputStats(const AkGLMOutputStats&) = delete;
     AkGLMOutputStats& operator=(const AkGLMOutputStats&) = delete;
     ~AkGLMOutputStats() override;
