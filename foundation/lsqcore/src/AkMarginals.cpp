@@ -234,7 +234,7 @@ void AkMarginals::ComputeEmmeans() {
         ComputeIncompleteCounts(fIncompleteEffect);
     }
 
-    fpEMLMatrix = std::make_unique<AkRectMatrix>();
+    fRequest.fpEMLMatrix = std::make_unique<AkRectMatrix>();
     if (bDisplayMarginals.load())
         Display();
 }
@@ -284,11 +284,11 @@ void AkMarginals::EnsureMultiCompare() {
 }
 
 void AkMarginals::ForgetCurrentSpec() {
-    fCurrentSpec = -1;
-    fvCellCats.clear();
-    fNTests = 0;
+    fRequest.fCurrentSpec = -1;
+    fRequest.fvCellCats.clear();
+    fRequest.fNTests = 0;
     fvTestCats.clear();
-    fvBlockStarts.clear();
+    fRequest.fvBlockStarts.clear();
 }
 
 void AkMarginals::DropMultiCompare() {
@@ -342,9 +342,9 @@ bool AkMarginals::GetEmmeansFactorIndices(int spec, std::vector<int>& positions,
     if (index >= 0)
         positions.push_back(local[index]);
     if (rememberTestFactor) {
-        fvOrdered = local;
-        fTestFactorIndex = index;
-        fTestFactorPos = index >= 0 ? local[index] : -1;
+        fRequest.fvOrdered = local;
+        fRequest.fTestFactorIndex = index;
+        fRequest.fTestFactorPos = index >= 0 ? local[index] : -1;
     }
     return true;
 }
@@ -489,7 +489,7 @@ AkStatus AkMarginals::SetEmmeansData(int spec) {
         DropMultiCompare();
     if (fpModelTests)
         fpModelTests->SetPAdjustment(fvSpecs[spec].GetPAdjust());
-    if (fStatus.IsError() || spec == fCurrentSpec)
+    if (fStatus.IsError() || spec == fRequest.fCurrentSpec)
         return fStatus;
     const AkStatus built = BuildLMatrix(spec);
     return built.IsError() ? built : fStatus;
@@ -500,7 +500,7 @@ AkStatus AkMarginals::BuildLMatrix(int spec) {
     if (st.IsError()) {
         // Nothing of a failed build may pass for the request's matrix.
         ForgetCurrentSpec();
-        fpEMLMatrix->SetNRowsCols(0, 0, true);
+        fRequest.fpEMLMatrix->SetNRowsCols(0, 0, true);
         if (!fStatus.IsError() && st.GetErrorCode() == 1)
             fStatus = st;
     }
@@ -508,11 +508,11 @@ AkStatus AkMarginals::BuildLMatrix(int spec) {
 }
 
 AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
-    fCurrentSpec = spec;
-    fvCellCats.clear();
-    fNTests = 0;
+    fRequest.fCurrentSpec = spec;
+    fRequest.fvCellCats.clear();
+    fRequest.fNTests = 0;
     fvTestCats.clear();
-    fvBlockStarts.clear();
+    fRequest.fvBlockStarts.clear();
     std::vector<double> c;
     ComputeCovarExpressions(spec, c);
     std::vector<int> positions;
@@ -533,8 +533,8 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
     AkCombinations cells;
     const bool cellsUsable = cells.Set(&fvFactorCategories, positions);
     const int rows = cellsUsable ? static_cast<int>(cells.GetNCombinations()) : 0;
-    fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
-    fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
+    fRequest.fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
+    fRequest.fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
 
     std::vector<int> values(static_cast<std::size_t>(fNFactors), 0);
     bool cancelled = false;
@@ -544,14 +544,14 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
             break;
         }
         cells.Next(values);
-        FillCellRow(fpEMLMatrix->GetRowPtr(r), c, effectCombinations, effectUsable, values);
+        FillCellRow(fRequest.fpEMLMatrix->GetRowPtr(r), c, effectCombinations, effectUsable, values);
         if (multi) {
             fpMultiCompare->SetCompleteEMCellCats(r, values, positions);
         } else {
-            std::vector<int>& cats = fvCellCats[r];
-            cats.resize(fvOrdered.size());
-            for (std::size_t k = 0; k < fvOrdered.size(); ++k)
-                cats[k] = values[fvOrdered[k]];
+            std::vector<int>& cats = fRequest.fvCellCats[r];
+            cats.resize(fRequest.fvOrdered.size());
+            for (std::size_t k = 0; k < fRequest.fvOrdered.size(); ++k)
+                cats[k] = values[fRequest.fvOrdered[k]];
         }
     }
     if (cancelled)
@@ -560,11 +560,11 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
     if (multi)
         return fpMultiCompare->DoAfterCompleteLMatrix(spec);
     AkStatus& specStatus = fvSpecStatus[spec];
-    if (fTestFactorPos >= 0 && !specStatus.IsError()) {
-        fvTestCats = fvFactorCategories[fTestFactorPos];
+    if (fRequest.fTestFactorPos >= 0 && !specStatus.IsError()) {
+        fvTestCats = fvFactorCategories[fRequest.fTestFactorPos];
         const int m = static_cast<int>(fvTestCats.size());
         if (m > 1) {
-            fNTests = rows / m;
+            fRequest.fNTests = rows / m;
             const AkStatus contrast = ComputeContrast(fvSpecs[spec], fvTestCats, fContrast);
             if (contrast.IsError() || specStatus.IsOK())
                 specStatus = contrast;
@@ -576,11 +576,11 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
 AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
     if (spec >= static_cast<int>(fvCellTables.size()) || !fvCellTables[spec])
         return Error(303);
-    fCurrentSpec = spec;
-    fvCellCats.clear();
-    fNTests = 0;
+    fRequest.fCurrentSpec = spec;
+    fRequest.fvCellCats.clear();
+    fRequest.fNTests = 0;
     fvTestCats.clear();
-    fvBlockStarts.clear();
+    fRequest.fvBlockStarts.clear();
     std::vector<int> positions;
     if (!GetEmmeansFactorIndices(spec, positions, true)) {
         if (!fvSpecStatus[spec].IsError())
@@ -590,12 +590,12 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
     std::vector<double> c;
     ComputeCovarExpressions(spec, c);
     const bool multi = UsesMultiCompare(spec);
-    const bool compare = multi || fTestFactorPos >= 0;
+    const bool compare = multi || fRequest.fTestFactorPos >= 0;
     const std::vector<const CellEntry*>& entries = fvCellEntries[spec];
     const int rows = static_cast<int>(entries.size());
-    fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
-    fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
-    fvBlockStarts.assign(1, 0);
+    fRequest.fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
+    fRequest.fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
+    fRequest.fvBlockStarts.assign(1, 0);
     const int nEffects = static_cast<int>(fvEffects.size());
     const int keyLength = static_cast<int>(positions.size());
     std::vector<int> byPosition(static_cast<std::size_t>(fNFactors), 0);
@@ -607,7 +607,7 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
         }
         const std::vector<double>& v = *entries[r]->value;
         const double t = v[fNParams];
-        double* row = fpEMLMatrix->GetRowPtr(r);
+        double* row = fRequest.fpEMLMatrix->GetRowPtr(r);
         if (fSettings.GetInterceptUse() && fNParams > 0)
             row[0] = 1.0;
         for (int e = fFirstEffect; e < nEffects; ++e) {
@@ -626,15 +626,15 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
         }
         for (int i = 0; i < keyLength; ++i)
             byPosition[positions[i]] = key[i];
-        std::vector<int>& cats = fvCellCats[r];
-        cats.resize(fvOrdered.size());
-        for (std::size_t k = 0; k < fvOrdered.size(); ++k)
-            cats[k] = byPosition[fvOrdered[k]];
+        std::vector<int>& cats = fRequest.fvCellCats[r];
+        cats.resize(fRequest.fvOrdered.size());
+        for (std::size_t k = 0; k < fRequest.fvOrdered.size(); ++k)
+            cats[k] = byPosition[fRequest.fvOrdered[k]];
         if (compare && r > 0) {
             const AkHashKey& previous = *entries[r - 1]->key;
             for (int i = 0; i + 1 < keyLength; ++i) {
                 if (key[i] != previous[i]) {
-                    fvBlockStarts.push_back(r);
+                    fRequest.fvBlockStarts.push_back(r);
                     break;
                 }
             }
@@ -643,16 +643,16 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
     if (cancelled)
         return Error(1);
     if (compare && rows > 0) {
-        fvBlockStarts.push_back(rows);
-        fNTests = static_cast<int>(fvBlockStarts.size()) - 1;
+        fRequest.fvBlockStarts.push_back(rows);
+        fRequest.fNTests = static_cast<int>(fRequest.fvBlockStarts.size()) - 1;
     } else {
-        fNTests = 0;
+        fRequest.fNTests = 0;
     }
     AkStatus& specStatus = fvSpecStatus[spec];
     if (compare && !specStatus.IsError()) {
         bool longBlock = false;
-        for (int t = 0; t < fNTests; ++t)
-            longBlock = longBlock || fvBlockStarts[t + 1] - fvBlockStarts[t] >= 2;
+        for (int t = 0; t < fRequest.fNTests; ++t)
+            longBlock = longBlock || fRequest.fvBlockStarts[t + 1] - fRequest.fvBlockStarts[t] >= 2;
         if (!longBlock)
             specStatus = ErrorWithSpec(324, spec);
     }
@@ -699,17 +699,17 @@ void AkMarginals::Display() const {
         s.Display();
     DisplayI("Number of emmeans specifications", static_cast<int>(fvSpecs.size()));
     DisplayB("True if model design is complete", fbComplete);
-    DisplayI("Current emmeans specification index", fCurrentSpec);
-    if (fpEMLMatrix) {
+    DisplayI("Current emmeans specification index", fRequest.fCurrentSpec);
+    if (fRequest.fpEMLMatrix) {
         DisplayText(1L, "L matrix pointer for the current specification");
-        fpEMLMatrix->Display();
+        fRequest.fpEMLMatrix->Display();
     } else {
         DisplayText(1L, "fpEMLMatrix is 0");
     }
-    DisplayI("The number of tests", fNTests);
-    DisplayI("Row of the L matrix where the current test begins", fTestStart);
-    DisplayI("Test factor index in the factor list", fTestFactorPos);
-    DisplayI("Test factor index in the emmeans specification", fTestFactorIndex);
+    DisplayI("The number of tests", fRequest.fNTests);
+    DisplayI("Row of the L matrix where the current test begins", fRequest.fTestStart);
+    DisplayI("Test factor index in the factor list", fRequest.fTestFactorPos);
+    DisplayI("Test factor index in the emmeans specification", fRequest.fTestFactorIndex);
     DisplayIV("Vector of current categories for the test factor", fvTestCats);
     DisplayIV("Factor indices", fSettings.GetFactors());
     DisplayI("Number of factors", fNFactors);

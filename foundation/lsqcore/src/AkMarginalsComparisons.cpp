@@ -31,13 +31,13 @@ double Clamp01(double a) {
 } // namespace
 
 int AkMarginals::CurrentTestSize() const {
-    if (UsesMultiCompare(fCurrentSpec) && fpMultiCompare)
+    if (UsesMultiCompare(fRequest.fCurrentSpec) && fpMultiCompare)
         return fpMultiCompare->GetTestCatsSize();
     return static_cast<int>(fvTestCats.size());
 }
 
 bool AkMarginals::CopyTestRows(int first, int count, AkRectMatrix& out) const {
-    const AkRectMatrix& l = *fpEMLMatrix;
+    const AkRectMatrix& l = *fRequest.fpEMLMatrix;
     if (first < 0 || count < 0 || first + count > l.GetNRows())
         return false;
     out.SetNRowsCols(count, l.GetNCols(), false);
@@ -47,40 +47,40 @@ bool AkMarginals::CopyTestRows(int first, int count, AkRectMatrix& out) const {
 }
 
 AkStatus AkMarginals::SetEmmeansTest(int test) {
-    if (fNTests < 1)
+    if (fRequest.fNTests < 1)
         return AkStatus(303, false);
-    if (test < 0 || test >= fNTests) {
+    if (test < 0 || test >= fRequest.fNTests) {
         AkStatus s(329, false);
         s.SetDiscreteDatum(0, test);
-        s.SetDiscreteDatum(1, fNTests - 1);
+        s.SetDiscreteDatum(1, fRequest.fNTests - 1);
         return s;
     }
-    if (UsesMultiCompare(fCurrentSpec)) {
+    if (UsesMultiCompare(fRequest.fCurrentSpec)) {
         if (fbComplete) {
-            fTestStart = test * fpMultiCompare->GetTestCatsSize();
+            fRequest.fTestStart = test * fpMultiCompare->GetTestCatsSize();
             return AkStatus();
         }
         return fpMultiCompare->DoAfterSetEmmeansTest(test);
     }
     if (fbComplete) {
-        fvTestCats = fvFactorCategories[fTestFactorPos];
-        fTestStart = static_cast<int>(fvTestCats.size()) * test;
+        fvTestCats = fvFactorCategories[fRequest.fTestFactorPos];
+        fRequest.fTestStart = static_cast<int>(fvTestCats.size()) * test;
         return AkStatus();
     }
-    const int first = fvBlockStarts[test];
-    const int end = fvBlockStarts[test + 1];
-    fTestStart = first;
+    const int first = fRequest.fvBlockStarts[test];
+    const int end = fRequest.fvBlockStarts[test + 1];
+    fRequest.fTestStart = first;
     fvTestCats.clear();
     AkStatus status;
     if (end - first == 1) {
-        status = AkStatus(330, fvSpecs[fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
+        status = AkStatus(330, fvSpecs[fRequest.fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
         status.SetDiscreteDatum(0, test);
-        fvTestCats.push_back(fvCellCats[first][fTestFactorIndex]);
+        fvTestCats.push_back(fRequest.fvCellCats[first][fRequest.fTestFactorIndex]);
         return status;
     }
     for (int r = first; r < end; ++r)
-        fvTestCats.push_back(fvCellCats[r][fTestFactorIndex]);
-    if (fvTestCats.size() < fvFactorCategories[fTestFactorPos].size()) {
+        fvTestCats.push_back(fRequest.fvCellCats[r][fRequest.fTestFactorIndex]);
+    if (fvTestCats.size() < fvFactorCategories[fRequest.fTestFactorPos].size()) {
         status = AkStatus(332, true);
         status.SetDiscreteDatum(0, test);
     }
@@ -109,7 +109,7 @@ int AkMarginals::GetNEmmeansTests(int spec, AkStatus& status) {
     if (fStatus.IsError())
         return -1;
     status = fvSpecStatus[spec];
-    return fNTests;
+    return fRequest.fNTests;
 }
 
 AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
@@ -120,13 +120,13 @@ AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
     if (!GetEmmeansFactorIndices(spec, positions, false))
         return AkStatus(303, false);
     const std::vector<int>& factors = fSettings.GetFactors();
-    if (fTestStart < 0 || fTestStart >= static_cast<int>(fvCellCats.size()))
+    if (fRequest.fTestStart < 0 || fRequest.fTestStart >= static_cast<int>(fRequest.fvCellCats.size()))
         return AkStatus();
-    const std::vector<int>& cats = fvCellCats[fTestStart];
-    for (std::size_t k = 0; k < fvOrdered.size() && k < cats.size(); ++k) {
-        if (static_cast<int>(k) == fTestFactorIndex)
+    const std::vector<int>& cats = fRequest.fvCellCats[fRequest.fTestStart];
+    for (std::size_t k = 0; k < fRequest.fvOrdered.size() && k < cats.size(); ++k) {
+        if (static_cast<int>(k) == fRequest.fTestFactorIndex)
             continue;
-        tableFactors.emplace_back(factors[fvOrdered[k]], cats[k]);
+        tableFactors.emplace_back(factors[fRequest.fvOrdered[k]], cats[k]);
     }
     return AkStatus();
 }
@@ -182,7 +182,7 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
         } else if (ref >= 0) {
             saved = AkStatus(327, true);
             saved.SetDiscreteDatum(0, spec);
-        } else if (categories.back() != fvFactorCategories[fTestFactorPos].back()) {
+        } else if (categories.back() != fvFactorCategories[fRequest.fTestFactorPos].back()) {
             saved = AkStatus(331, true);
             saved.SetDiscreteDatum(0, spec);
             saved.SetDiscreteDatum(1, test);
@@ -193,7 +193,7 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
         if (contrast.IsError())
             return contrast;
     }
-    if (!CopyTestRows(fTestStart, m, fTestL))
+    if (!CopyTestRows(fRequest.fTestStart, m, fTestL))
         return AkStatus(303, false);
     fContrast.ComputeMatrixProduct(fTestL, fContrastTestL);
     contrastL = &fContrastTestL;
@@ -227,7 +227,7 @@ AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& t
     AkStatus result = AkContrasts::ComputeSimpleContrast(m, 0, k);
     if (result.IsError())
         return result;
-    if (!CopyTestRows(fTestStart, m, fTestL))
+    if (!CopyTestRows(fRequest.fTestStart, m, fTestL))
         return AkStatus(303, false);
     if (fvSpecs[spec].GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
         result = fpModelTests->ComputeOriginalOverallTest(fTestL, fvEstimates, k, overall);
@@ -241,7 +241,7 @@ AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& t
 }
 
 int AkMarginals::GetNPairwiseEmmeansTests(int /*spec*/, int test) {
-    if (fCurrentSpec < 0 || SetEmmeansTest(test).IsError())
+    if (fRequest.fCurrentSpec < 0 || SetEmmeansTest(test).IsError())
         return -1;
     const int m = CurrentTestSize();
     const int n = m * (m - 1);
@@ -283,19 +283,16 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     GetTableFactors(spec, tableFactors);
 
     AkRectMatrix sub, d;
-    if (!AkMultiCompareMarginals::GetNRowsFromAMatrix(*fpEMLMatrix, {i, j}, sub, fTestStart) ||
+    if (!AkMultiCompareMarginals::GetNRowsFromAMatrix(*fRequest.fpEMLMatrix, {i, j}, sub, fRequest.fTestStart) ||
         !AkMultiCompareMarginals::SubtractPairMatrix(sub, d))
         return AkStatus(303, false);
     const int nPairs = m * (m - 1) / 2;
     AkTestStats t;
     AkStatus result;
     if (fvSpecs[spec].GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
-        AkRectMatrix k(1, 2, true);
-        k.SetElem(0, 0, 1.0);
-        k.SetElem(0, 1, -1.0);
         std::vector<AkTestStats> tests;
         AkTestStats overall;
-        result = fpModelTests->ComputeOriginalOvAndIndTests(sub, fvEstimates, k, tests, overall, nPairs);
+        result = ComputeOriginalPairTests(sub, nPairs, tests, overall);
         if (!tests.empty())
             t = tests.front();
     } else {
@@ -316,6 +313,24 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     return result;
 }
 
+AkStatus AkMarginals::ComputeOriginalPairTests(const AkRectMatrix& pairRows, int nPairs, std::vector<AkTestStats>& tests,
+                                               AkTestStats& overall) {
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    // The two means through the inverse link, compared as first minus second.
+    AkRectMatrix k(1, 2, true);
+    k.SetElem(0, 0, 1.0);
+    k.SetElem(0, 1, -1.0);
+    return fpModelTests->ComputeOriginalOvAndIndTests(pairRows, fvEstimates, k, tests, overall, nPairs);
+}
+
+AkStatus AkMarginals::ComputePairDifferenceTests(const AkRectMatrix& difference, int nPairs,
+                                                 std::vector<AkTestStats>& tests, AkTestStats& overall) {
+    if (fpModelTests == nullptr)
+        return AkStatus(303, false);
+    return fpModelTests->ComputeOvAndIndTests(difference, std::vector<double>(1, 0.0), tests, overall, nPairs);
+}
+
 AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison, TableFactors& tableFactors,
                                               std::vector<int>& categories, AkEmmeansStats& stats) {
     tableFactors.clear();
@@ -326,7 +341,7 @@ AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison
     const int n = GetNPairwiseEmmeansTests(spec, test);
     if (n < 0) {
         // No test to compare in: the reason, not a pairwise warning.
-        const AkStatus selected = fCurrentSpec < 0 ? AkStatus(303, false) : SetEmmeansTest(test);
+        const AkStatus selected = fRequest.fCurrentSpec < 0 ? AkStatus(303, false) : SetEmmeansTest(test);
         return selected.IsError() ? selected : AkStatus(303, false);
     }
     if (comparison == 0 && n > 1) {
@@ -346,7 +361,7 @@ AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison
             fvPWCategories.push_back(cats);
             fvPWStatus.push_back(s);
         }
-        const AkConst::AkPAdjustMethod method = fCurrentSpec >= 0 ? fvSpecs[fCurrentSpec].GetPAdjust()
+        const AkConst::AkPAdjustMethod method = fRequest.fCurrentSpec >= 0 ? fvSpecs[fRequest.fCurrentSpec].GetPAdjust()
                                                                   : AkConst::PADJ_LSD;
         if (method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK)
             ProcessSequentialAdjustment(n / 2, method);
@@ -492,7 +507,7 @@ bool AkMarginals::GetPWCombinations(int spec, std::vector<std::vector<int>>& com
     if (SetEmmeansData(spec).IsError())
         return false;
     std::set<std::vector<int>> distinct;
-    for (const std::vector<int>& cats : fvCellCats) {
+    for (const std::vector<int>& cats : fRequest.fvCellCats) {
         std::vector<int> combination;
         for (int k : index)
             combination.push_back(k < static_cast<int>(cats.size()) ? cats[k] : -1);

@@ -114,7 +114,7 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
     status = SetEmmeansData(spec);
     if (status.IsError())
         return status;
-    const AkRectMatrix& l = *fpEMLMatrix;
+    const AkRectMatrix& l = *fRequest.fpEMLMatrix;
     if (bDisplayLMatrix.load()) {
         AkDisplay_820::DisplayI("Emmeans L matrix for spec", spec);
         l.Display();
@@ -142,7 +142,7 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
                                                                         ? fvRowDF[r]
                                                                         : AkMV::Missing());
         AkEmmeansStats& s = stats[r];
-        s.categories = fvCellCats[r];
+        s.categories = fRequest.fvCellCats[r];
         if (original) {
             const double seEta = AkMV::IsMissing(v) ? AkMV::Missing() : std::sqrt(v);
             const double mean = fpLink ? fpLink->GetInverseValue(eta, nullptr) : AkMV::Missing();
@@ -178,7 +178,7 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
         }
     }
     specOut = &fvSpecs[spec];
-    lMatrix = fpEMLMatrix.get();
+    lMatrix = fRequest.fpEMLMatrix.get();
     return status;
 }
 
@@ -189,8 +189,8 @@ void AkMarginals::SetCompleteLMatrix4Factor(int position) {
     ComputeCovarExpressions(-1, c);
     const std::vector<int>& categories = fvFactorCategories[position];
     const int rows = static_cast<int>(categories.size());
-    fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
-    fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
+    fRequest.fpEMLMatrix->SetNRowsCols(rows, fNParams, true);
+    fRequest.fvCellCats.assign(static_cast<std::size_t>(rows), std::vector<int>());
     const int nEffects = static_cast<int>(fvEffects.size());
     std::vector<int> fixed(1, position);
     std::vector<AkCombinations> effectCombinations(static_cast<std::size_t>(nEffects));
@@ -206,8 +206,8 @@ void AkMarginals::SetCompleteLMatrix4Factor(int position) {
             return;
         }
         values[position] = categories[r];
-        FillCellRow(fpEMLMatrix->GetRowPtr(r), c, effectCombinations, usable, values);
-        fvCellCats[r].assign(1, categories[r]);
+        FillCellRow(fRequest.fpEMLMatrix->GetRowPtr(r), c, effectCombinations, usable, values);
+        fRequest.fvCellCats[r].assign(1, categories[r]);
     }
 }
 
@@ -229,16 +229,16 @@ AkStatus AkMarginals::GetFactorEmmeans(int factorIndex, const AkRectMatrix*& lMa
         if (fStatus.IsError())
             return fStatus;
     } else {
-        fCurrentSpec = -1;
-        fvCellCats.clear();
-        fNTests = 0;
-        fpEMLMatrix->SetNRowsCols(0, fNParams, true);
+        fRequest.fCurrentSpec = -1;
+        fRequest.fvCellCats.clear();
+        fRequest.fNTests = 0;
+        fRequest.fpEMLMatrix->SetNRowsCols(0, fNParams, true);
     }
-    lMatrix = fpEMLMatrix.get();
+    lMatrix = fRequest.fpEMLMatrix.get();
     if (categories.empty())
         return fStatus;
     means.assign(static_cast<std::size_t>(categories.back()) + 1, AkMV::Missing());
-    const AkRectMatrix& l = *fpEMLMatrix;
+    const AkRectMatrix& l = *fRequest.fpEMLMatrix;
     for (int r = 0; r < l.GetNRows(); ++r) {
         const double* row = l.GetRowPtr(r);
         double eta = 0.0;
@@ -254,7 +254,7 @@ void AkMarginals::SetEmmeansData4Covar(int covariate, const std::vector<double>&
     ForgetCurrentSpec();
     const int n = static_cast<int>(values.size());
     const int nEffects = static_cast<int>(fvEffects.size());
-    fpEMLMatrix->SetNRowsCols(n, fNParams, true);
+    fRequest.fpEMLMatrix->SetNRowsCols(n, fNParams, true);
     std::vector<double> base(static_cast<std::size_t>(nEffects), 1.0);
     std::vector<int> power(static_cast<std::size_t>(nEffects), 0);
     std::vector<double> nCombinations(static_cast<std::size_t>(nEffects), 1.0);
@@ -281,7 +281,7 @@ void AkMarginals::SetEmmeansData4Covar(int covariate, const std::vector<double>&
             fStatus = AkStatus(1, false);
             return;
         }
-        double* row = fpEMLMatrix->GetRowPtr(i);
+        double* row = fRequest.fpEMLMatrix->GetRowPtr(i);
         if (fSettings.GetInterceptUse() && fNParams > 0)
             row[0] = 1.0;
         for (int e = 0; e < nEffects; ++e) {
@@ -315,9 +315,9 @@ AkStatus AkMarginals::GetCovarEmmeans(int covariateIndex, double lower, double u
     SetEmmeansData4Covar(covariateIndex, values);
     if (fStatus.IsError())
         return fStatus;
-    lMatrix = fpEMLMatrix.get();
+    lMatrix = fRequest.fpEMLMatrix.get();
     for (int i = 0; i < n; ++i) {
-        const double* row = fpEMLMatrix->GetRowPtr(i);
+        const double* row = fRequest.fpEMLMatrix->GetRowPtr(i);
         double eta = 0.0;
         for (int j = 0; j < fNParams; ++j)
             eta += row[j] * fvEstimates[j];

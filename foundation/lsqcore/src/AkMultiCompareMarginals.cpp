@@ -21,16 +21,16 @@ int Find(const std::vector<int>& list, int value) {
 
 } // namespace
 
-AkMultiCompareMarginals::AkMultiCompareMarginals(AkMarginals& owner) : fOwner(owner) {}
+AkMultiCompareMarginals::AkMultiCompareMarginals(AkMarginals& owner) : fOwner(owner), fRequest(owner.GetRequest()) {}
 
 AkMultiCompareMarginals::~AkMultiCompareMarginals() = default;
 
 bool AkMultiCompareMarginals::GetEmmeansFactorIndices(int spec, std::vector<int>& positions,
                                                       bool rememberTestFactors) {
     positions.clear();
-    if (spec < 0 || spec >= static_cast<int>(fOwner.fvSpecs.size()))
+    if (spec < 0 || spec >= fOwner.GetNSpecs())
         return false;
-    const AkEmmeansSpec& s = fOwner.fvSpecs[spec];
+    const AkEmmeansSpec& s = fOwner.GetSpec(spec);
     const std::vector<int>& factors = s.GetFactors();
     const std::vector<int>& compare = s.GetCompareFactors();
     std::vector<int> testFactors;
@@ -57,30 +57,30 @@ bool AkMultiCompareMarginals::GetEmmeansFactorIndices(int spec, std::vector<int>
     if (rememberTestFactors) {
         fvTestFactors = testFactors;
         fvEMTestFactors = emTestFactors;
-        fOwner.fvOrdered = local;
-        fOwner.fTestFactorPos = -1;
-        fOwner.fTestFactorIndex = -1;
+        fRequest.fvOrdered = local;
+        fRequest.fTestFactorPos = -1;
+        fRequest.fTestFactorIndex = -1;
     }
     return true;
 }
 
 void AkMultiCompareMarginals::SetCompleteEMCellCats(int row, const std::vector<int>& values,
                                                     const std::vector<int>& /*positions*/) {
-    std::vector<int>& cats = fOwner.fvCellCats[row];
-    const std::vector<int>& local = fOwner.fvOrdered;
+    std::vector<int>& cats = fRequest.fvCellCats[row];
+    const std::vector<int>& local = fRequest.fvOrdered;
     cats.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i)
         cats[i] = values[local[i]];
 }
 
 AkStatus AkMultiCompareMarginals::DoAfterCompleteLMatrix(int spec) {
-    if (fOwner.fvSpecStatus[spec].IsError())
-        return fOwner.fStatus;
-    fOwner.fNTests = 0;
+    if (fOwner.GetSpecStatus(spec).IsError())
+        return fOwner.GetStatus();
+    fRequest.fNTests = 0;
     fvTestCats.clear();
     std::vector<int> sizes;
     for (int pos : fvTestFactors)
-        sizes.push_back(static_cast<int>(fOwner.fvFactorCategories[pos].size()));
+        sizes.push_back(static_cast<int>(fOwner.GetFactorCategories(pos).size()));
     const AkSimpleCombination combination(sizes);
     const int p = combination.GetNCombinations();
     std::vector<int> digits;
@@ -89,11 +89,11 @@ AkStatus AkMultiCompareMarginals::DoAfterCompleteLMatrix(int spec) {
         // Positions among the present categories become the category values themselves, so
         // that an empty category does not shift the labels of the ones after it.
         for (std::size_t c = 0; c < digits.size(); ++c)
-            digits[c] = fOwner.fvFactorCategories[fvTestFactors[c]][digits[c]];
+            digits[c] = fOwner.GetFactorCategories(fvTestFactors[c])[digits[c]];
         fvTestCats.push_back(digits);
     }
     if (p > 1)
-        fOwner.fNTests = fOwner.fpEMLMatrix->GetNRows() / p;
+        fRequest.fNTests = fRequest.fpEMLMatrix->GetNRows() / p;
     return AkStatus();
 }
 
@@ -101,8 +101,8 @@ void AkMultiCompareMarginals::ProcessIncompleteTestFactors(
     int row, int keyLength, const AkHashKey* key, const std::vector<const AkHashPair<std::vector<double>>*>& entries) {
     const int nCompare = static_cast<int>(fvEMTestFactors.size());
     const int nOther = keyLength - nCompare;
-    const int nFactors = static_cast<int>(fOwner.fvOrdered.size());
-    std::vector<int>& cats = fOwner.fvCellCats[row];
+    const int nFactors = static_cast<int>(fRequest.fvOrdered.size());
+    std::vector<int>& cats = fRequest.fvCellCats[row];
     cats.assign(static_cast<std::size_t>(nFactors), 0);
     int other = 0;
     for (int i = 0; i < nFactors; ++i) {
@@ -116,7 +116,7 @@ void AkMultiCompareMarginals::ProcessIncompleteTestFactors(
         const AkHashKey& previous = *entries[row - 1]->key;
         for (int i = 0; i < nOther; ++i) {
             if ((*key)[i] != previous[i]) {
-                fOwner.fvBlockStarts.push_back(row);
+                fRequest.fvBlockStarts.push_back(row);
                 break;
             }
         }
@@ -125,20 +125,20 @@ void AkMultiCompareMarginals::ProcessIncompleteTestFactors(
 
 void AkMultiCompareMarginals::RowCompareCats(int row, std::vector<int>& out) const {
     out.clear();
-    const std::vector<int>& cats = fOwner.fvCellCats[row];
+    const std::vector<int>& cats = fRequest.fvCellCats[row];
     for (int index : fvEMTestFactors)
         out.push_back(cats[index]);
 }
 
 AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
     fvTestCats.clear();
-    const int first = fOwner.fvBlockStarts[test];
-    const int end = fOwner.fvBlockStarts[test + 1];
-    fOwner.fTestStart = first;
+    const int first = fRequest.fvBlockStarts[test];
+    const int end = fRequest.fvBlockStarts[test + 1];
+    fRequest.fTestStart = first;
     std::vector<int> cats;
     AkStatus status;
     if (end - first == 1) {
-        status = AkStatus(330, fOwner.fvSpecs[fOwner.fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
+        status = AkStatus(330, fOwner.GetSpec(fRequest.fCurrentSpec).GetContrastType() == AkConst::CONTRAST_PAIRWISE);
         status.SetDiscreteDatum(0, test);
         RowCompareCats(first, cats);
         fvTestCats.push_back(cats);
@@ -150,7 +150,7 @@ AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
     }
     long p = 1;
     for (int pos : fvTestFactors)
-        p *= static_cast<long>(fOwner.fvFactorCategories[pos].size());
+        p *= static_cast<long>(fOwner.GetFactorCategories(pos).size());
     if (static_cast<long>(fvTestCats.size()) < p) {
         status = AkStatus(332, true);
         status.SetDiscreteDatum(0, test);
@@ -160,13 +160,13 @@ AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
 
 AkStatus AkMultiCompareMarginals::GetTableFactors(int spec, std::vector<std::pair<int, int>>& tableFactors) {
     tableFactors.clear();
-    if (spec < 0 || spec >= static_cast<int>(fOwner.fvSpecs.size()))
+    if (spec < 0 || spec >= fOwner.GetNSpecs())
         return AkStatus(303, false);
-    const std::vector<int>& factors = fOwner.fvSpecs[spec].GetFactors();
-    const int start = fOwner.fTestStart;
-    if (start < 0 || start >= static_cast<int>(fOwner.fvCellCats.size()))
+    const std::vector<int>& factors = fOwner.GetSpec(spec).GetFactors();
+    const int start = fRequest.fTestStart;
+    if (start < 0 || start >= static_cast<int>(fRequest.fvCellCats.size()))
         return AkStatus();
-    const std::vector<int>& cats = fOwner.fvCellCats[start];
+    const std::vector<int>& cats = fRequest.fvCellCats[start];
     for (std::size_t i = 0; i < factors.size() && i < cats.size(); ++i) {
         if (Find(fvEMTestFactors, static_cast<int>(i)) < 0)
             tableFactors.emplace_back(factors[i], cats[i]);
@@ -184,7 +184,7 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
     tableFactors.clear();
     categories.clear();
     stats.Reset();
-    const int nSpecs = static_cast<int>(fOwner.fvSpecs.size());
+    const int nSpecs = fOwner.GetNSpecs();
     if (spec < 0 || spec >= nSpecs) {
         AkStatus s(328, false);
         s.SetDiscreteDatum(0, spec);
@@ -194,12 +194,15 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
     AkStatus status = fOwner.SetEmmeansData(spec);
     if (status.IsError())
         return status;
-    status = fOwner.fvSpecStatus[spec];
-    if (!status.IsError())
-        status = fOwner.SelectTest(test, status);
+    status = fOwner.GetSpecStatus(spec);
+    if (!status.IsError()) {
+        const AkStatus selected = fOwner.SetEmmeansTest(test);
+        if (!selected.IsOK())
+            status = selected;
+    }
     const int m = GetTestCatsSize();
     if (m > 1 && !status.IsError()) {
-        const AkEmmeansSpec& s = fOwner.fvSpecs[spec];
+        const AkEmmeansSpec& s = fOwner.GetSpec(spec);
         const int nPairs = m * (m - 1) / 2;
         const double c = fOwner.ComputeAdjPercentile(s.GetPAdjust(), nPairs, 0);
         const AkStatus saved = status;
@@ -210,19 +213,14 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
         categories = fvTestCats[i];
         GetTableFactors(spec, tableFactors);
         AkRectMatrix sub, d;
-        if (!GetNRowsFromAMatrix(*fOwner.fpEMLMatrix, {i, j}, sub, fOwner.fTestStart) || !SubtractPairMatrix(sub, d))
+        if (!GetNRowsFromAMatrix(*fRequest.fpEMLMatrix, {i, j}, sub, fRequest.fTestStart) || !SubtractPairMatrix(sub, d))
             return AkStatus(303, false);
         std::vector<AkTestStats> tests;
         AkTestStats overall;
-        if (s.GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
-            AkRectMatrix k(1, 2, true);
-            k.SetElem(0, 0, 1.0);
-            k.SetElem(0, 1, -1.0);
-            status = fOwner.fpModelTests->ComputeOriginalOvAndIndTests(sub, fOwner.fvEstimates, k, tests, overall,
-                                                                      nPairs);
-        } else {
-            status = fOwner.fpModelTests->ComputeOvAndIndTests(d, std::vector<double>(1, 0.0), tests, overall, nPairs);
-        }
+        if (s.GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL)
+            status = fOwner.ComputeOriginalPairTests(sub, nPairs, tests, overall);
+        else
+            status = fOwner.ComputePairDifferenceTests(d, nPairs, tests, overall);
         if (!status.IsError() && !tests.empty()) {
             const AkTestStats& t = tests.front();
             const AkConst::AkPAdjustMethod method = s.GetPAdjust();

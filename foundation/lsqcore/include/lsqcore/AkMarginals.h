@@ -7,6 +7,7 @@
 #include "lsqcore/AkFactorCounts.h"
 #include "lsqcore/AkHashtable.h"
 #include "lsqcore/AkLiteDesignMatrix.h"
+#include "lsqcore/AkMarginalsRequest.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkModelTests.h"
 #include "lsqcore/AkRegSettings.h"
@@ -74,7 +75,7 @@ public:
     const std::vector<int>& GetFactorCategories(int factorPosition) const { return fvFactorCategories[factorPosition]; }
     const AkCommon_820::AkStatus& GetSpecStatus(int spec) const { return fvSpecStatus[spec]; }
     // The current cell categories (one vector per L row).
-    const std::vector<std::vector<int>>& GetCellCategories() const { return fvCellCats; }
+    const std::vector<std::vector<int>>& GetCellCategories() const { return fRequest.fvCellCats; }
 
     // Testing data: covariance of the estimates, redundancy set (both the caller's), residual df
     // and an optional Satterthwaite calculator.
@@ -111,6 +112,20 @@ public:
     bool GetPWCombinations(int spec, std::vector<std::vector<int>>& combinations);
 
     // Steps of the engine (also used by AkMultiCompareMarginals).
+    // The request at that index (0 .. GetNSpecs() - 1).
+    const AkEmmeansSpec& GetSpec(int spec) const { return fvSpecs[spec]; }
+    // The local position of a variable that is a settings factor, -1 otherwise.
+    int FactorPosition(int variable) const;
+    // The state of the current request, which the multiple-compare steps fill in part.
+    AkMarginalsRequest& GetRequest() { return fRequest; }
+    // Tests of the first row of pairRows minus the second, as one of nPairs comparisons, on the
+    // original scale (through the inverse link); 303 without model tests.
+    AkCommon_820::AkStatus ComputeOriginalPairTests(const AkRectMatrix& pairRows, int nPairs,
+                                                    std::vector<AkTestStats>& tests, AkTestStats& overall);
+    // Tests of the difference row on the linear-predictor scale, as one of nPairs comparisons;
+    // 303 without model tests.
+    AkCommon_820::AkStatus ComputePairDifferenceTests(const AkRectMatrix& difference, int nPairs,
+                                                      std::vector<AkTestStats>& tests, AkTestStats& overall);
     AkCommon_820::AkStatus SetEmmeansData(int spec);
     bool GetEmmeansFactorIndices(int spec, std::vector<int>& positions, bool rememberTestFactor);
     // Factors grouped by nesting level, highest level first, each group in the given order;
@@ -143,14 +158,10 @@ private:
                 AkCancelInfo& cancel, const std::vector<double>& covariateMeans, const AkFactorCounts* counts,
                 const std::vector<AkEmmeansSpec>& specs);
 
-    friend class AkMultiCompareMarginals;
-
     void Init(const std::vector<double>& covariateMeans);
     void ComputeEmmeans();
     // Builds the L matrix of s (complete or incomplete design).
     AkCommon_820::AkStatus BuildLMatrix(int spec);
-    // The local position of a variable that is a settings factor, -1 otherwise.
-    int FactorPosition(int variable) const;
     // The contrast of the request over n categories in the given order.
     AkCommon_820::AkStatus ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
                                            AkRectMatrix& contrast) const;
@@ -211,17 +222,9 @@ private:
     std::vector<std::vector<const CellEntry*>> fvCellEntries;
     AkCommon_820::AkStatus fStatus;
 
-    // Current request.
-    int fCurrentSpec = -1;
-    std::unique_ptr<AkRectMatrix> fpEMLMatrix;
-    std::vector<std::vector<int>> fvCellCats;
-    std::vector<int> fvOrdered;
-    int fNTests = 0;
-    int fTestStart = 0;
-    int fTestFactorPos = -1;
-    int fTestFactorIndex = -1;
+    // Current request; the categories of the selected one-factor test.
+    AkMarginalsRequest fRequest;
     std::vector<int> fvTestCats;
-    std::vector<int> fvBlockStarts;
 
     // Testing data.
     const AkSymMatrix* fpPECovar = nullptr;

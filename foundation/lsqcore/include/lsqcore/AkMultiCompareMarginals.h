@@ -3,6 +3,7 @@
 
 #include "lsqcore/AkEmmeansStats.h"
 #include "lsqcore/AkHashtable.h"
+#include "lsqcore/AkMarginalsRequest.h"
 #include "statbase/core/AkHashKey.h"
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/core/AkStatus.h"
@@ -16,8 +17,9 @@ class AkMarginals;
 
 // The steps of AkMarginals that differ for a request with two or more compare factors:
 // comparisons are between combinations of the compare factors' categories (last compare factor
-// fastest) within each combination of the other factors. Created and owned by the engine; reads
-// and writes the engine's current-request state.
+// fastest) within each combination of the other factors. Created and owned by the engine; it
+// fills the compare-factor parts of the engine's current request (AkMarginalsRequest) and
+// otherwise uses the engine's public steps.
 class AkMultiCompareMarginals {
 public:
     explicit AkMultiCompareMarginals(AkMarginals& owner);
@@ -69,6 +71,7 @@ private:
     std::vector<int> fvEMTestFactors;
     std::vector<std::vector<int>> fvTestCats;
     AkMarginals& fOwner;
+    AkMarginalsRequest& fRequest;
 };
 
 } // namespace ReVero_820
