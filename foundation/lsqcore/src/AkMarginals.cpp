@@ -256,13 +256,13 @@ int AkMarginals::GetNCategories(int factorPosition) const {
     return sizes[factorPosition];
 }
 
-std::vector<double>* AkMarginals::GetCountsPtr(int factorPosition) const {
+std::unique_ptr<std::vector<double>> AkMarginals::GetCountsPtr(int factorPosition) const {
     if (fpCounts == nullptr)
         return nullptr;
     const AkFactorCounts::CountList* counts = fpCounts->GetCountsPtr(factorPosition);
     if (counts == nullptr)
         return nullptr;
-    auto* out = new std::vector<double>();
+    auto out = std::make_unique<std::vector<double>>();
     out->reserve(counts->size());
     for (const auto& c : *counts)
         out->push_back(c.first);

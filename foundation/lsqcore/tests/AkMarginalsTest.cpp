@@ -263,7 +263,7 @@ TEST_F(EmptyCategory, ProfileHasAMissingMeanAtTheEmptyCategory) {
     EXPECT_TRUE(AkMV::IsMissing(means[1]));
     EXPECT_DOUBLE_EQ(means[2], 1.0 + 2.0);
     EXPECT_EQ(l->GetNRows(), 2);
-    std::unique_ptr<std::vector<double>> c(e.GetCountsPtr(0));
+    const std::unique_ptr<std::vector<double>> c = e.GetCountsPtr(0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(*c, (std::vector<double>{2.0, 0.0, 2.0}));
     EXPECT_EQ(e.GetNCategories(0), 3);

@@ -36,7 +36,8 @@ public:
     int GetNFactors() const { return fNFactors; }
     // -1 for a bad index.
     int GetNCategories(int i) const;
-    // The factor's level counts, null for a bad index.
+    // The factor's level counts, lent (owned by this object, never by the caller); null for a
+    // bad index.
     const CountList* GetCountsPtr(int i) const;
     // Per dependent category (sum of weights, records); null when absent.
     const CountList* GetDependCountsPtr() const { return fbHasDepCounts ? &fvDepCounts : nullptr; }

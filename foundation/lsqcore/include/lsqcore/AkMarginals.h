@@ -65,8 +65,9 @@ public:
     bool SetLinkFunction(AkConst::LinkType link, double parameter);
     // Category count of the factor at that position of the settings' factor list.
     int GetNCategories(int factorPosition) const;
-    // A new vector (the caller's) of the first (weighted) count of every category; null without.
-    std::vector<double>* GetCountsPtr(int factorPosition) const;
+    // A new vector, handed to the caller, of the first (weighted) count of every category; null
+    // without. (AkFactorCounts::GetCountsPtr lends its own pairs instead.)
+    std::unique_ptr<std::vector<double>> GetCountsPtr(int factorPosition) const;
     const std::vector<double>& GetCovariateMeans() const { return fvCovariateMeans; }
     int GetNEffectParameters(int effect) const;
     int GetNSpecs() const { return static_cast<int>(fvSpecs.size()); }
