@@ -35,6 +35,14 @@ double Clamp01(double a) { return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a); }
 bool IsFTest(AkConst::AkTestType t) { return t == AkConst::TEST_WALD_F || t == AkConst::TEST_T; }
 bool IsChiTest(AkConst::AkTestType t) { return t == AkConst::TEST_CHI_SQUARE || t == AkConst::TEST_CHI_SQUARE_T; }
 
+// The matrix's column count is not the number of estimates.
+AkStatus ColumnCountError(int columns, int nEstimates) {
+    AkStatus s(322, false);
+    s.SetDiscreteDatum(0, columns);
+    s.SetDiscreteDatum(1, nEstimates);
+    return s;
+}
+
 // Degrees of freedom that stayed 0 (no testable row, or a row of variance 0) become missing.
 void MissingForZeroDF(AkTestStats& t) {
     if (t.GetDF() == 0.0) t.SetDF(AkMV::Missing());
@@ -289,12 +297,8 @@ AkStatus AkModelTests::ComputeOverallTest(const AkRectMatrix& l, AkTestStats& t)
     t.SetTestType(fTestType);
     t.SetPAdjMethod(fPAdjust);
     const int p = static_cast<int>(fEstimates.size());
-    if (l.GetNCols() != p) {
-        AkStatus s(322, false);
-        s.SetDiscreteDatum(0, l.GetNCols());
-        s.SetDiscreteDatum(1, p);
-        return s;
-    }
+    if (l.GetNCols() != p)
+        return ColumnCountError(l.GetNCols(), p);
     const int r = l.GetNRows();
     int rank = 0;
     if (fTestType == AkConst::TEST_WALD_F || fTestType == AkConst::TEST_CHI_SQUARE) {
@@ -354,12 +358,8 @@ AkStatus AkModelTests::ComputeModelTest(const AkRectMatrix& l, const AkStatus& p
 AkStatus AkModelTests::ComputeOvAndIndTests(const AkRectMatrix& l, const std::vector<double>& h,
                                             std::vector<AkTestStats>& rows, AkTestStats& t, int nTests) {
     const int p = static_cast<int>(fEstimates.size());
-    if (l.GetNCols() != p) {
-        AkStatus s(322, false);
-        s.SetDiscreteDatum(0, l.GetNCols());
-        s.SetDiscreteDatum(1, p);
-        return s;
-    }
+    if (l.GetNCols() != p)
+        return ColumnCountError(l.GetNCols(), p);
     const int r = l.GetNRows() > 0 ? l.GetNRows() : 0;
     // Hypothesized values beyond the given ones are 0.
     std::vector<double> hv(static_cast<std::size_t>(r), 0.0);
@@ -647,12 +647,8 @@ AkStatus AkModelTests::ComputeOriginalOverallTest(const AkRectMatrix& x, const s
     t.SetTestType(fTestType);
     t.SetPAdjMethod(fPAdjust);
     const int p = static_cast<int>(fEstimates.size());
-    if (x.GetNCols() != p) {
-        AkStatus s(322, false);
-        s.SetDiscreteDatum(0, x.GetNCols());
-        s.SetDiscreteDatum(1, p);
-        return s;
-    }
+    if (x.GetNCols() != p)
+        return ColumnCountError(x.GetNCols(), p);
     int rank = 0;
     AkBitSet used;
     double d2 = fDF;
@@ -691,12 +687,8 @@ AkStatus AkModelTests::ComputeOriginalOvAndIndTests(const AkRectMatrix& x, const
                                                     const AkRectMatrix& l, std::vector<AkTestStats>& rows,
                                                     AkTestStats& t, int nTests) {
     const int p = static_cast<int>(fEstimates.size());
-    if (x.GetNCols() != p) {
-        AkStatus s(322, false);
-        s.SetDiscreteDatum(0, x.GetNCols());
-        s.SetDiscreteDatum(1, p);
-        return s;
-    }
+    if (x.GetNCols() != p)
+        return ColumnCountError(x.GetNCols(), p);
     t.SetTestType(fTestType);
     t.SetPAdjMethod(fPAdjust);
     int rank = 0;
