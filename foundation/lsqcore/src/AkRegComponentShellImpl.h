@@ -35,7 +35,7 @@ std::vector<AkCommon_820::AkStatus> AkRegComponentShell<TSettings, TAlgorithm, T
 }
 
 template <class TSettings, class TAlgorithm, class TOutputStats>
-AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::ReadyStatus(int notBuiltCode) const {
+AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::ReadyStatus(long notBuiltCode) const {
     if (fStatus.IsError())
         return fStatus;
     // Without an error there is an algorithm; the test keeps a call from ever passing without one.

@@ -1,6 +1,7 @@
 #include "lsqcore/AkRegPMMLWriter.h"
 
 #include "lsqcore/AkLogOutputStats.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
@@ -20,8 +21,6 @@ using AkXML_820::IAkVariable;
 using AkXML_820::XMLElement;
 
 namespace {
-
-constexpr long kInconsistent = 303;
 
 bool IsCategorical(const IAkVariable* v) {
     return v != nullptr && v->GetEncoder() != nullptr &&
@@ -49,20 +48,21 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
     const std::vector<double>& estimates = results.GetParamEstimates();
     const std::size_t n = estimates.size();
     const AkSymMatrix* covariance = results.GetCovarianceMatrix();
-    if (settings.GetModelType() != modelType || (modelType != 0 && modelType != 1) ||
-        results.GetParameters().size() != n || n == 0 || results.GetRedundancyIndicators().Size() < static_cast<int>(n) ||
+    const bool knownType = modelType == REG_MODEL_GENERAL_LINEAR || modelType == REG_MODEL_MULTINOMIAL_LOGISTIC;
+    if (settings.GetModelType() != modelType || !knownType || results.GetParameters().size() != n || n == 0 ||
+        results.GetRedundancyIndicators().Size() < static_cast<int>(n) ||
         settings.GetDependent() < 0 || settings.GetDependent() >= variables.Size()) {
-        fStatus = AkStatus(kInconsistent, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return;
     }
 
-    if (modelType == 1) {
+    if (modelType == REG_MODEL_MULTINOMIAL_LOGISTIC) {
         // The dependent's categories in the model's block order, the reference last.
         const auto* logistic = dynamic_cast<const AkLogOutputStats*>(&results);
         const int dependent = settings.GetDependent();
         const IAkVariable* variable = variables.GetVarAt(dependent);
         if (logistic == nullptr || !IsCategorical(variable)) {
-            fStatus = AkStatus(kInconsistent, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
             return;
         }
         const std::vector<int>& categories = logistic->GetDependCategories();
@@ -70,13 +70,13 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
         std::vector<std::string> texts;
         for (int c : categories) {
             if (c < 0 || c >= known) {
-                fStatus = AkStatus(kInconsistent, false);
+                fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
                 return;
             }
             texts.push_back(variable->GetEncoder()->Decode(c));
         }
         if (texts.size() < 2 || n % (texts.size() - 1) != 0) {
-            fStatus = AkStatus(kInconsistent, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
             return;
         }
         fReference = texts.back();
@@ -89,7 +89,7 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
                                                                    v->GetVariableRole())
                                              : reordered.AddNewVar(v);
             if (added != i) {
-                fStatus = AkStatus(kInconsistent, false);
+                fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
                 return;
             }
             if (i == dependent)
@@ -99,7 +99,7 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
     }
 
     if (covariance != nullptr && covariance->GetNRows() >= static_cast<int>(n)) {
-        if (modelType == 0) {
+        if (modelType == REG_MODEL_GENERAL_LINEAR) {
             const double variance = ResidualVariance(results);
             if (!AkMV::IsMissing(variance)) {
                 fpCovariance = std::make_unique<AkSymMatrix>(*covariance);
@@ -119,7 +119,7 @@ AkRegPMMLWriter::~AkRegPMMLWriter() = default;
 XMLElement* AkRegPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
     if (!fpExporter)
         return nullptr;
-    const bool linear = fResults.GetModelType() == 0;
+    const bool linear = fResults.GetModelType() == REG_MODEL_GENERAL_LINEAR;
     XMLElement* model = XMLElement::Create("GeneralRegressionModel");
     model->AddAttribute("modelType", linear ? "generalLinear" : "multinomialLogistic");
     model->AddAttribute("functionName", linear ? "regression" : "classification");

@@ -35,7 +35,7 @@ protected:
 
     // The answer to a call that needs the fitted model: the component's error, else
     // notBuiltCode (an error) before the fit, else the component status.
-    AkCommon_820::AkStatus ReadyStatus(int notBuiltCode) const;
+    AkCommon_820::AkStatus ReadyStatus(long notBuiltCode) const;
     // The display of the settings, the algorithm and the output statistics between the
     // "<name> display start" and "<name> display end" lines.
     void DisplayShell(const char* name) const;
