@@ -1,4 +1,4 @@
-#include "lsqcore/AkRegPMMLWriter.h"
+#include "lsqcore/AkRegrPMMLWriter.h"
 
 #include "lsqcore/AkLogOutputStats.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -41,8 +41,8 @@ double ResidualVariance(const IAkRegOutputStats& results) {
 
 } // namespace
 
-AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList& variables,
-                                 const IAkRegOutputStats& results)
+AkRegrPMMLWriter::AkRegrPMMLWriter(const AkRegSettings& settings, const AkVarList& variables,
+                                   const IAkRegOutputStats& results)
     : fSettings(settings), fVariables(variables), fResults(results), fModelVariables(variables) {
     const int modelType = results.GetModelType();
     const std::vector<double>& estimates = results.GetParamEstimates();
@@ -114,9 +114,9 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
                                                       results.GetRedundancyIndicators(), nullptr);
 }
 
-AkRegPMMLWriter::~AkRegPMMLWriter() = default;
+AkRegrPMMLWriter::~AkRegrPMMLWriter() = default;
 
-XMLElement* AkRegPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
+XMLElement* AkRegrPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
     if (!fpExporter)
         return nullptr;
     const bool linear = fResults.GetModelType() == REG_MODEL_GENERAL_LINEAR;
@@ -142,7 +142,7 @@ XMLElement* AkRegPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
     return model;
 }
 
-AkStatus AkRegPMMLWriter::WriteDocument(std::ostream& out, const std::string& description) const {
+AkStatus AkRegrPMMLWriter::WriteDocument(std::ostream& out, const std::string& description) const {
     if (!fpExporter)
         return fStatus;
     AkCommon_820::AkPMMLExporter base(nullptr);
