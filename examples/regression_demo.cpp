@@ -13,7 +13,7 @@
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegFactory.h"
-#include "lsqcore/AkRegPMMLWriter.h"
+#include "lsqcore/AkRegrPMMLWriter.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegComponent.h"
@@ -198,7 +198,7 @@ AkXML_820::AkVarList Dictionary(const Table& table) {
 // Writes the fitted model as a PMML 4.1 document at path.
 bool WritePmml(const AkRegSettings& settings, const AkXML_820::AkVarList& vars, const IAkRegOutputStats& stats,
                const std::string& path) {
-    const AkRegPMMLWriter writer(settings, vars, stats);
+    const AkRegrPMMLWriter writer(settings, vars, stats);
     if (!Report(writer.GetStatus(), "PMML export")) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {

@@ -1,5 +1,6 @@
 #include "lsqcore/AkBaseModelEffectTest.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
@@ -55,12 +56,12 @@ int AkBaseModelEffectTest::EnterEffect(int effect, AkSymMatrix& m, AkBitSet& swe
 
 AkStatus AkBaseModelEffectTest::TestModelEffect() {
     AkStatus result;
-    if (fpDataImpl == nullptr || !fpTestStats) return AkStatus(303, false);
+    if (fpDataImpl == nullptr || !fpTestStats) return AkStatus(AkLsqStatus::kBadRequest, false);
     AkMETDataImpl& data = *fpDataImpl;
     if (!data.fpLMatrix || !data.fpModelTests)
-        result = AkStatus(303, false);
+        result = AkStatus(AkLsqStatus::kBadRequest, false);
     else if (!data.fpHMatrix || data.fpHMatrix->GetNCols() < 1)
-        result = AkStatus(323, true);
+        result = AkStatus(AkLsqStatus::kNoEstimableParameter, true);
 
     const int nEffects = static_cast<int>(data.fvEffects.size());
     std::vector<int> rowIndices;
@@ -147,10 +148,10 @@ void AkBaseModelEffectTest::Display() const {
 
 AkStatus AkModelEffectTestTypeI::ComputeEffectContrast(int effect, std::vector<int>& rowIndices) const {
     if (fpDataImpl == nullptr || effect < 0 || effect >= static_cast<int>(fpDataImpl->fvEffects.size()))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     AkBitSet swept(fpDataImpl->fN);
     AkRectMatrix part;
-    if (!ComputeFunctionsTypeI(effect, swept, part, rowIndices)) return AkStatus(321, true);
+    if (!ComputeFunctionsTypeI(effect, swept, part, rowIndices)) return AkStatus(AkLsqStatus::kNothingToTest, true);
     return AkStatus();
 }
 
@@ -195,11 +196,13 @@ void AkModelEffectTestTypeI::Display() const {
 
 AkStatus AkModelEffectTestTypeIII::ComputeEffectContrast(int effect, std::vector<int>& rowIndices) const {
     if (fpDataImpl == nullptr || effect < 0 || effect >= static_cast<int>(fpDataImpl->fvEffects.size()))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     AkBitSet swept(fpDataImpl->fN);
     AkRectMatrix own, containing;
-    if (!ComputeBaseFunctions(effect, swept, own, containing) || own.GetNCols() < 1) return AkStatus(321, true);
-    if (!ExtractEffectContrast(effect, swept, own, containing, rowIndices)) return AkStatus(303, false);
+    if (!ComputeBaseFunctions(effect, swept, own, containing) || own.GetNCols() < 1)
+        return AkStatus(AkLsqStatus::kNothingToTest, true);
+    if (!ExtractEffectContrast(effect, swept, own, containing, rowIndices))
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     return AkStatus();
 }
 

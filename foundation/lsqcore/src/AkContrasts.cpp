@@ -1,5 +1,6 @@
 #include "lsqcore/AkContrasts.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
@@ -12,9 +13,7 @@ using AkCommon_820::AkStatus;
 
 namespace {
 
-const long kContrastError = 320;
-
-AkStatus Refused() { return AkStatus(kContrastError, false); }
+AkStatus Refused() { return AkStatus(AkLsqStatus::kBadContrast, false); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "lsqcore/AkDesignMatrix.h"
 
 #include "lsqcore/AkFactorLevel.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkWarnings.h"
@@ -65,11 +66,11 @@ int AkDesignMatrix::GetNFixedEffects() const {
 
 AkStatus AkDesignMatrix::CreateParameters() {
     if (!fpFactorTables) {
-        fStatus = AkStatus(303, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return fStatus;
     }
     if (fpFactorTables->CreateParameterIndices(0) < 0)
-        fStatus = AkStatus(303, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
 
     const bool intercept = fpSettings->GetInterceptUse();
     const int nEffects = GetNFixedEffects();

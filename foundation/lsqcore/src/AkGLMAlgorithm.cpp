@@ -1,5 +1,6 @@
 #include "lsqcore/AkGLMAlgorithm.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkRegSettings.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -34,10 +35,10 @@ AkStatus AkGLMAlgorithm::ProcessData(MultiPassRecordIter& source) {
         return fStatus;
     // A second pass 1 would count every record twice; refusing it leaves the data as they are.
     if (fbDataProcessed)
-        return AkStatus(306, false);
+        return AkStatus(AkLsqStatus::kDataAlreadyProcessed, false);
     source.NewPass();
     if (!source.HasMore()) {
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
         return fStatus;
     }
 
@@ -63,9 +64,9 @@ AkStatus AkGLMAlgorithm::ProcessData(MultiPassRecordIter& source) {
     if (!fStatus.IsError()) {
         // A cancel that came before any record was read is still a cancel, not an empty source.
         if (cancelled)
-            fStatus = AkStatus(1, false);
+            fStatus = AkStatus(AkLsqStatus::kCancelled, false);
         else if (fValidCount == 0)
-            fStatus = AkStatus(307, false);
+            fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
         else
             fbDataProcessed = true;
     }
@@ -77,7 +78,7 @@ AkStatus AkGLMAlgorithm::ProcessSource(MultiPassRecordIter& source) {
     while (source.HasMore() && !fCancel.IsCancel()) {
         const Record* record = source.Next();
         if (record == nullptr) {
-            fStatus = AkStatus(312, false);
+            fStatus = AkStatus(AkLsqStatus::kNullRecord, false);
             break;
         }
         ++fRecordCount;
@@ -106,12 +107,12 @@ AkStatus AkGLMAlgorithm::BuildModel(MultiPassRecordIter& source) {
     if (fStatus.IsError())
         return fStatus;
     if (!fModel.AreParamsCreated()) {
-        fStatus = AkStatus(309, false);
+        fStatus = AkStatus(AkLsqStatus::kNothingToFit, false);
         return fStatus;
     }
     // Refusing a second fit leaves the model already built in use.
     if (fbModelBuilt || fModel.IsModelBuilt())
-        return AkStatus(310, false);
+        return AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
 
     fModel.SetDepMeanAndTotalW(fvMeanValues.empty() ? AkMV::Missing() : fvMeanValues.back(),
                                fFactorTables.GetTotalWeight());
@@ -131,11 +132,11 @@ void AkGLMAlgorithm::PassOverValidRecords(MultiPassRecordIter& source, Use use) 
     while (source.HasMore() && !fCancel.IsCancel()) {
         const Record* record = source.Next();
         if (record == nullptr) {
-            fStatus = AkStatus(312, false);
+            fStatus = AkStatus(AkLsqStatus::kNullRecord, false);
             break;
         }
         if (fValidator.IsValidRecord(*record, fStatus) && !use(*record)) {
-            fStatus = AkStatus(313, false);
+            fStatus = AkStatus(AkLsqStatus::kDesignPassFailed, false);
             break;
         }
         if (fStatus.IsError())
@@ -147,12 +148,12 @@ AkStatus AkGLMAlgorithm::FillDesignMatrix(MultiPassRecordIter& source) {
     if (fStatus.IsError())
         return fStatus;
     if (!fbDataProcessed) {
-        fStatus = AkStatus(313, false);
+        fStatus = AkStatus(AkLsqStatus::kDesignPassFailed, false);
         return fStatus;
     }
     PassOverValidRecords(source, [this](const Record& record) { return fModel.UpdateZPrimeZ(record.GetAll()); });
     if (!fStatus.IsError() && fCancel.WillCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     return fStatus;
 }
 
@@ -160,7 +161,7 @@ AkStatus AkGLMAlgorithm::ComputeResiduals(MultiPassRecordIter& source) {
     if (fStatus.IsError())
         return fStatus;
     if (!fModel.IsModelBuilt()) {
-        fStatus = AkStatus(303, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return fStatus;
     }
     std::vector<double> scratch(static_cast<std::size_t>(fModel.GetNParameters()), 0.0);
@@ -170,7 +171,7 @@ AkStatus AkGLMAlgorithm::ComputeResiduals(MultiPassRecordIter& source) {
     });
     if (!fStatus.IsError()) {
         if (fCancel.WillCancel())
-            fStatus = AkStatus(1, false);
+            fStatus = AkStatus(AkLsqStatus::kCancelled, false);
         else
             fStatus = fModel.FinishErrors();
     }
@@ -181,9 +182,9 @@ AkStatus AkGLMAlgorithm::Score(const Record& record, double& value) const {
     if (fStatus.IsError())
         return fStatus;
     if (fCancel.WillCancel())
-        return AkStatus(1, false);
+        return AkStatus(AkLsqStatus::kCancelled, false);
     if (!fbModelBuilt)
-        return AkStatus(311, false);
+        return AkStatus(AkLsqStatus::kModelNotBuilt, false);
     // The model reads the record's factors and covariates by position: a short record or a
     // missing covariate cannot be scored.
     AkStatus check = fStatus;

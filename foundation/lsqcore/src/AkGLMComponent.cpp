@@ -3,6 +3,7 @@
 #include "lsqcore/AkGLMAlgorithm.h"
 #include "lsqcore/AkGLMOutputStats.h"
 #include "AkRegComponentShellImpl.h"
+#include "lsqcore/AkLsqStatus.h"
 
 namespace ReVero_820 {
 
@@ -21,7 +22,7 @@ AkStatus AkGLMComponent::CreateParameters(MultiPassRecordIter& source, std::vect
         return fStatus;
     // Counting the data again would double every count of the tables the model is built on.
     if (fpAlgorithm->IsDataProcessed())
-        return AkStatus(306, false);
+        return AkStatus(AkLsqStatus::kDataAlreadyProcessed, false);
     fStatus = fpAlgorithm->ProcessData(source);
     if (!fStatus.IsError())
         fStatus = fpAlgorithm->CreateParameters(parameters);
@@ -39,18 +40,18 @@ AkStatus AkGLMComponent::BuildModel(MultiPassRecordIter& source) {
     }
     // A second fit is refused; the model already built stays in use.
     if (fpAlgorithm->IsModelBuilt())
-        return AkStatus(310, false);
+        return AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
     fStatus = fpAlgorithm->BuildModel(source);
     return fStatus;
 }
 
 AkStatus AkGLMComponent::GetOutputStats(IAkRegOutputStats*& stats) {
-    return HandOutOutputStats(311, stats);
+    return HandOutOutputStats(AkLsqStatus::kModelNotBuilt, stats);
 }
 
 AkStatus AkGLMComponent::Score(const Record& record, double& predicted, std::vector<double>&) const {
     // Scoring before the fit is an error, not a success with nothing written.
-    const AkStatus ready = ReadyStatus(311);
+    const AkStatus ready = ReadyStatus(AkLsqStatus::kModelNotBuilt);
     if (ready.IsError())
         return ready;
     return fpAlgorithm->Score(record, predicted);

@@ -1,6 +1,7 @@
 #include "lsqcore/AkGLMModel.h"
 
 #include "lsqcore/AkFactorTables.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkRegSettings.h"
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/core/AkDisplay.h"
@@ -138,13 +139,13 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
             break;
     }
     if (cancelled) {
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
         return fStatus;
     }
 
     const int n = static_cast<int>(fvParameters.size());
     if (n > kMaxParameters) {
-        fStatus = AkStatus(305, false);
+        fStatus = AkStatus(AkLsqStatus::kTooManyParameters, false);
         fStatus.SetDiscreteDatum(0, n);
         fStatus.SetDiscreteDatum(1, kMaxParameters);
         return fStatus;
@@ -157,7 +158,7 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
     }
     if (!fpZPrimeZ || !fpZPrimeZ->IsValidMatrix()) {
         fpZPrimeZ.reset();
-        fStatus = AkStatus(305, false);
+        fStatus = AkStatus(AkLsqStatus::kTooManyParameters, false);
         fStatus.SetDiscreteDatum(0, n);
         fStatus.SetDiscreteDatum(1, kMaxParameters);
         return fStatus;
@@ -247,9 +248,9 @@ AkStatus AkGLMModel::BuildModel() {
     if (fStatus.IsError())
         return fStatus;
     if (fbModelBuilt)
-        return AkStatus(310, false);
+        return AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
     if (fNRecordsAdded == 0 || !fpZPrimeZ) {
-        fStatus = AkStatus(309, false);
+        fStatus = AkStatus(AkLsqStatus::kNothingToFit, false);
         return fStatus;
     }
     const int n = static_cast<int>(fvParameters.size());
@@ -280,7 +281,7 @@ AkStatus AkGLMModel::BuildModel() {
         fNResidualRecords = 0;
     }
     if (cancelled || fpCancel->IsCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     return fStatus;
 }
 
@@ -312,7 +313,7 @@ AkStatus AkGLMModel::FinishErrors() {
     if (fTotalSS > 0.0)
         fMultipleRSquare = fTotalSS > fResidualSS ? 1.0 - fResidualSS / fTotalSS : 0.0;
     if (fNResidualRecords == 0 || !(fTotalWeight > 0.0))
-        fStatus = AkStatus(308, false);
+        fStatus = AkStatus(AkLsqStatus::kNoWeight, false);
     return fStatus;
 }
 

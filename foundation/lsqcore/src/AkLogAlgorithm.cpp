@@ -1,6 +1,7 @@
 #include "lsqcore/AkLogAlgorithm.h"
 
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/RecordIterator.h"
@@ -12,13 +13,6 @@ namespace ReVero_820 {
 using AkCommon_820::AkStatus;
 using AkCommon_820::MultiPassRecordIter;
 using AkCommon_820::Record;
-
-namespace {
-// The warning that carries an optimizer end other than convergence (discrete datum 0: the
-// optimizer's code: 4 singular information, 5 step halving exhausted, 6 maximum iterations,
-// 7 complete separation, 8 quasi-complete separation).
-constexpr long kConvergenceWarning = 317;
-} // namespace
 
 AkLogAlgorithm::AkLogAlgorithm(const AkLogRegSettings& settings)
     : fSettings(settings),
@@ -64,9 +58,9 @@ bool AkLogAlgorithm::AddNewWarnings(const std::vector<AkStatus>& list, bool list
 
 AkStatus AkLogAlgorithm::FillFactorTable(MultiPassRecordIter& source) {
     if (!source.HasMore())
-        return AkStatus(307, false);
+        return AkStatus(AkLsqStatus::kNoValidRecord, false);
     if (fbFactorTableFilled)
-        return AkStatus(306, false);
+        return AkStatus(AkLsqStatus::kDataAlreadyProcessed, false);
 
     const int dep = fSettings.GetDependent();
     const int freq = fSettings.GetFrequencyWeightVar();
@@ -94,7 +88,7 @@ AkStatus AkLogAlgorithm::FillFactorTable(MultiPassRecordIter& source) {
         while (!status.IsError() && source.HasMore() && !fCancel.IsCancel()) {
             const Record* record = source.Next();
             if (record == nullptr) {
-                status = AkStatus(312, false);
+                status = AkStatus(AkLsqStatus::kNullRecord, false);
                 break;
             }
             if (fValidator.IsValidRecord(*record, status)) {
@@ -104,13 +98,13 @@ AkStatus AkLogAlgorithm::FillFactorTable(MultiPassRecordIter& source) {
         }
         source.NewPass();
         if (!status.IsError() && counted == 0)
-            status = AkStatus(307, false);
+            status = AkStatus(AkLsqStatus::kNoValidRecord, false);
     }
     if (!status.IsError()) {
         fvMeanValues = fFactorTables.GetCovariateMeans();
         fbFactorTableFilled = true;
         if (fCancel.WillCancel())
-            status = AkStatus(1, false);
+            status = AkStatus(AkLsqStatus::kCancelled, false);
     }
     return status;
 }
@@ -143,7 +137,7 @@ AkStatus AkLogAlgorithm::CreateParameters(MultiPassRecordIter& source, std::vect
         fbParamsCreated = !parameters.empty();
     }
     if (!fStatus.IsError() && fCancel.WillCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     return fStatus;
 }
 
@@ -160,7 +154,7 @@ void AkLogAlgorithm::XPrimeXPass(MultiPassRecordIter& source) {
     while (!status.IsError() && source.HasMore() && !fCancel.IsCancel()) {
         const Record* record = source.Next();
         if (record == nullptr) {
-            status = AkStatus(312, false);
+            status = AkStatus(AkLsqStatus::kNullRecord, false);
             break;
         }
         if (!fValidator.IsValidRecord(*record, status) || !HasLocalCategory(*record))
@@ -171,11 +165,11 @@ void AkLogAlgorithm::XPrimeXPass(MultiPassRecordIter& source) {
         if (!ok)
             continue;
         if (!fModel.UpdateXPrimeX(record->GetAll(), indices))
-            status = AkStatus(313, false);
+            status = AkStatus(AkLsqStatus::kDesignPassFailed, false);
     }
     source.NewPass();
     if (!status.IsError() && fCancel.WillCancel())
-        status = AkStatus(1, false);
+        status = AkStatus(AkLsqStatus::kCancelled, false);
     fStatus = status;
 }
 
@@ -203,7 +197,7 @@ AkStatus AkLogAlgorithm::BuildModel(MultiPassRecordIter& source) {
         fpAccum = std::make_unique<AkAccumStatsLogistic>(fSettings, fModel.GetNBasicNonRed(),
                                                          fModel.GetDependentNCategs(), fvEstimates);
         if (!fpAccum->IsValid()) {
-            fStatus = AkStatus(305, false);
+            fStatus = AkStatus(AkLsqStatus::kTooManyParameters, false);
             fStatus.SetDiscreteDatum(0, static_cast<long>(fvEstimates.size()));
         }
     }
@@ -219,10 +213,12 @@ AkStatus AkLogAlgorithm::BuildModel(MultiPassRecordIter& source) {
     if (!fStatus.IsError() && !fCancel.WillCancel() && fpOptimizer && compute_estimates.load()) {
         fStatus = fpOptimizer->Estimate();
         AddNewWarning(fStatus, false);
-        // An end other than convergence is reported to the caller, not swallowed.
+        // An end other than convergence (singular information, step halvings exhausted, maximum
+        // iterations, complete or quasi-complete separation) is reported to the caller as a
+        // warning carrying the optimizer's code, not swallowed.
         const int code = fpOptimizer->GetConverCrit();
-        if (!fStatus.IsError() && code >= 4 && code <= 8) {
-            AkStatus warning(kConvergenceWarning, true);
+        if (!fStatus.IsError() && code >= CONV_SINGULAR_HESSIAN && code <= CONV_QUASI_COMPLETE_SEPARATION) {
+            AkStatus warning(AkLsqStatus::kNotConverged, true);
             warning.SetDiscreteDatum(0, code);
             AddNewWarning(warning, false);
         }
@@ -249,9 +245,9 @@ AkStatus AkLogAlgorithm::Score(const Record& record, std::vector<double>& probab
     if (result.IsError())
         return result;
     if (fCancel.WillCancel())
-        return AkStatus(1, false);
+        return AkStatus(AkLsqStatus::kCancelled, false);
     if (!fbModelBuilt)
-        return AkStatus(311, false);
+        return AkStatus(AkLsqStatus::kModelNotBuilt, false);
     if (fValidator.IsValid4Scoring(record, result)) {
         probabilities.resize(static_cast<std::size_t>(fModel.GetDependentNCategs()));
         return fModel.Score(record.GetAll(), probabilities, predicted);

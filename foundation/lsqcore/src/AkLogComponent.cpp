@@ -3,6 +3,7 @@
 #include "lsqcore/AkLogAlgorithm.h"
 #include "lsqcore/AkLogOutputStats.h"
 #include "AkRegComponentShellImpl.h"
+#include "lsqcore/AkLsqStatus.h"
 
 namespace ReVero_820 {
 
@@ -30,7 +31,7 @@ AkStatus AkLogComponent::BuildModel(AkCommon_820::MultiPassRecordIter& source) {
     }
     AkStatus result = fStatus;
     if (fpAlgorithm->IsModelBuilt())
-        return AkStatus(310, false);
+        return AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
     if (result.IsError())
         return result;
     result = fpAlgorithm->BuildModel(source);
@@ -40,13 +41,14 @@ AkStatus AkLogComponent::BuildModel(AkCommon_820::MultiPassRecordIter& source) {
 }
 
 AkStatus AkLogComponent::GetOutputStats(IAkRegOutputStats*& stats) {
-    return HandOutOutputStats(310, stats);
+    // The multinomial logistic component answers 310, not 311, for output statistics before the build.
+    return HandOutOutputStats(AkLsqStatus::kModelAlreadyBuilt, stats);
 }
 
 AkStatus AkLogComponent::Score(const AkCommon_820::Record& record, double& predicted,
                                std::vector<double>& probabilities) const {
     // Scoring an unbuilt model is a call-order error, never a silent success.
-    const AkStatus ready = ReadyStatus(311);
+    const AkStatus ready = ReadyStatus(AkLsqStatus::kModelNotBuilt);
     if (ready.IsError())
         return ready;
     int category = -1;

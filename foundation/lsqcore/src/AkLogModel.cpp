@@ -2,6 +2,7 @@
 
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/core/AkDisplay.h"
@@ -166,7 +167,7 @@ AkStatus AkLogModel::SetDepCatInfo(AkFactorTables* tables) {
     fpFactorTables = tables;
     const AkFactorCounts::CountList* counts = tables != nullptr ? tables->GetDependCountsPtr() : nullptr;
     if (counts == nullptr || counts->empty()) {
-        fStatus = AkStatus(318, false);
+        fStatus = AkStatus(AkLsqStatus::kTooFewCategories, false);
         return fStatus;
     }
     std::vector<int> present;
@@ -175,7 +176,7 @@ AkStatus AkLogModel::SetDepCatInfo(AkFactorTables* tables) {
             present.push_back(static_cast<int>(c));
     }
     if (present.size() <= 1) {
-        fStatus = AkStatus(318, false);
+        fStatus = AkStatus(AkLsqStatus::kTooFewCategories, false);
         return fStatus;
     }
     const int setting = fpSettings->GetDependentRefCateg();
@@ -190,7 +191,7 @@ AkStatus AkLogModel::SetDepCatInfo(AkFactorTables* tables) {
         } else {
             ref = present.back();
             if (setting >= 0)
-                fStatus = AkStatus(319, true);
+                fStatus = AkStatus(AkLsqStatus::kDependentReferenceAbsent, true);
         }
     }
     fvDepCategories.clear();
@@ -221,11 +222,11 @@ AkStatus AkLogModel::CreateParameters() {
         return fStatus;
     const int nCat = GetDependentNCategs();
     if (fpFactorTables == nullptr || nCat < 2)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const int nBasic = fpFactorTables->CreateParameterIndices(0);
     const int64_t total = static_cast<int64_t>(nBasic) * (nCat - 1);
     if (total > GetMaxNMatrixRows()) {
-        AkStatus st(305, false);
+        AkStatus st(AkLsqStatus::kTooManyParameters, false);
         st.SetDiscreteDatum(0, static_cast<long>(total));
         st.SetDiscreteDatum(1, GetMaxNMatrixRows());
         fStatus = st;
@@ -277,7 +278,7 @@ AkStatus AkLogModel::CreateParameters() {
     }
     fpXPrimeX = std::make_unique<AkSymMatrix>(fNBasic, true);
     if (!fpXPrimeX->IsValidMatrix()) {
-        AkStatus st(305, false);
+        AkStatus st(AkLsqStatus::kTooManyParameters, false);
         st.SetDiscreteDatum(0, static_cast<long>(fvParameters.size()));
         fStatus = st;
         return fStatus;
@@ -319,9 +320,9 @@ bool AkLogModel::UpdateXPrimeX(const double* row) {
 
 AkStatus AkLogModel::IdentifyRedundancy() {
     if (fRowsAdded == 0)
-        fStatus = AkStatus(309, false);
+        fStatus = AkStatus(AkLsqStatus::kNothingToFit, false);
     else if (fbModelBuilt)
-        fStatus = AkStatus(310, false);
+        fStatus = AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
     if (fBasicRedundancy.Size() != fNBasic)
         fBasicRedundancy.Resize(fNBasic, false);
     if (!fStatus.IsError() && fpXPrimeX && !fpCancel->WillCancel()) {
@@ -347,21 +348,21 @@ AkStatus AkLogModel::IdentifyRedundancy() {
     }
     fNNonRed = fRedundancy.InSet();
     if (fpCancel->WillCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     return fStatus;
 }
 
 AkStatus AkLogModel::SetInitialEstimates(std::vector<double>& estimates) {
     if (!fbParamsCreated)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (fbModelBuilt)
-        return AkStatus(310, false);
+        return AkStatus(AkLsqStatus::kModelAlreadyBuilt, false);
     if (fpCancel->WillCancel())
         return fStatus;
     estimates.assign(static_cast<std::size_t>(fNNonRed), 0.0);
     for (double w : fvWeightedCounts) {
         if (!(w > 0.0))
-            return AkStatus(303, false);
+            return AkStatus(AkLsqStatus::kBadRequest, false);
     }
     // The intercept is basic parameter 0; it leads every compressed block when it is kept.
     if (fNBasicNonRed > 0 && fpSettings->GetInterceptUse() && fBasicRedundancy.IsIn(0)) {
@@ -375,7 +376,7 @@ AkStatus AkLogModel::SetInitialEstimates(std::vector<double>& estimates) {
 
 AkStatus AkLogModel::UncompressEstimates(const std::vector<double>& compressed, const AkSymMatrix& compressedInverse) {
     if (fpCancel->WillCancel())
-        return AkStatus(1, false);
+        return AkStatus(AkLsqStatus::kCancelled, false);
     const int n = static_cast<int>(fvParameters.size());
     fvEstimates.assign(n, 0.0);
     std::size_t c = 0;
@@ -535,7 +536,7 @@ AkStatus AkLogModel::FinishErrors() {
     if (fStatus.IsError())
         return fStatus;
     if (fWeightedRows == 0 || fSampleSize == 0.0 || !(fTotalWeight > 0.0)) {
-        fStatus = AkStatus(308, false);
+        fStatus = AkStatus(AkLsqStatus::kNoWeight, false);
         return fStatus;
     }
     fbModelBuilt = true;

@@ -24,7 +24,7 @@ AkLogRegSettings::AkLogRegSettings()
 AkLogRegSettings::~AkLogRegSettings() = default;
 
 int AkLogRegSettings::GetModelType() const {
-    return 1;
+    return REG_MODEL_MULTINOMIAL_LOGISTIC;
 }
 
 AkStatus AkLogRegSettings::IsValidSettings(bool allowEmptyModel) const {

@@ -1,16 +1,12 @@
 #include "lsqcore/AkMETDataImpl.h"
 
+#include "lsqcore/AkLsqStatus.h"
+
 #include <algorithm>
 
 namespace ReVero_820 {
 
 using AkCommon_820::AkStatus;
-
-namespace {
-
-const double kTolerance = 1e-12;
-
-} // namespace
 
 AkMETDataImpl::AkMETDataImpl(const AkRegSettings& settings, const std::vector<AkModelEffect>& effects,
                              const std::vector<double>& estimates, const std::vector<int>& firstParameter,
@@ -21,7 +17,7 @@ AkMETDataImpl::AkMETDataImpl(const AkRegSettings& settings, const std::vector<Ak
       fpParameterCount(&parameterCount),
       fvEstimates(estimates),
       fpSettings(&settings),
-      fTolerance(kTolerance),
+      fTolerance(kDefaultSingularityTolerance),
       fbInterceptUsed(settings.GetInterceptUse()),
       fpCovariance(nullptr),
       fDistribution(distribution),
@@ -44,7 +40,7 @@ AkMETDataImpl::AkMETDataImpl(const AkRegSettings& settings, const std::vector<Ak
 AkMETDataImpl::~AkMETDataImpl() = default;
 
 AkStatus AkMETDataImpl::SetupForLMatrix(const AkSymMatrix* sscp, const AkBitSet* given) {
-    if (sscp == nullptr && !fStatus.IsError()) fStatus = AkStatus(303, false);
+    if (sscp == nullptr && !fStatus.IsError()) fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
     if (!fStatus.IsError()) {
         const int n = fN;
         AkSymMatrix m;
@@ -54,14 +50,15 @@ AkStatus AkMETDataImpl::SetupForLMatrix(const AkSymMatrix* sscp, const AkBitSet*
             m = *sscp;
         if (m.GetNRows() != n) {
             // The cross-product matrix must hold the n parameters of the predictor.
-            fStatus = AkStatus(303, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         } else {
             fpSSCPMatrix = std::make_unique<AkSymMatrix>(m);
             m.GetDiagonal(fvOrigDiagonal);
 
             if (given == nullptr) {
                 fNonRedundantSet = AkBitSet(n);
-                for (int j = 0; j < n; ++j) m.Sweep(j, kTolerance, fvOrigDiagonal, fNonRedundantSet, true);
+                for (int j = 0; j < n; ++j)
+                    m.Sweep(j, kDefaultSingularityTolerance, fvOrigDiagonal, fNonRedundantSet, true);
             } else {
                 // One flag per parameter, whatever the size of the given set.
                 fNonRedundantSet = AkBitSet(n);
@@ -82,7 +79,8 @@ AkStatus AkMETDataImpl::SetupForLMatrix(const AkSymMatrix* sscp, const AkBitSet*
                     fCumulativeSet = fNonRedundantSet;
                     std::vector<double> none(static_cast<std::size_t>(n), 0.0);
                     for (int j = n - 1; j >= 0; --j)
-                        if (fCumulativeSet.IsIn(j)) fpSSCPMatrix->Sweep(j, kTolerance, none, fCumulativeSet, true);
+                        if (fCumulativeSet.IsIn(j))
+                            fpSSCPMatrix->Sweep(j, kDefaultSingularityTolerance, none, fCumulativeSet, true);
                     fCumulativeSet = AkBitSet(n);
                     fpSSCPMatrix->GetDiagonal(fvOrigDiagonal);
                 }
@@ -101,7 +99,8 @@ AkStatus AkMETDataImpl::SetupForLMatrix(const AkSymMatrix* sscp, const AkBitSet*
 AkStatus AkMETDataImpl::SetModelTesting(const AkSymMatrix* covariance, const AkSymMatrix* sscp, const AkBitSet* set1,
                                         const AkBitSet* set2, AkSatterthwaite* satterthwaite) {
     fpSatterthwaite = satterthwaite;
-    if ((covariance == nullptr || sscp == nullptr) && !fStatus.IsError()) fStatus = AkStatus(303, false);
+    if ((covariance == nullptr || sscp == nullptr) && !fStatus.IsError())
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
     fpCovariance = covariance;
     const bool multinomial =
         fDistribution == AkConst::DIST_ORDINAL_MULTINOMIAL || fDistribution == AkConst::DIST_NOMINAL_MULTINOMIAL;

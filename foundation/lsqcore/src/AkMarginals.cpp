@@ -1,6 +1,7 @@
 #include "lsqcore/AkMarginals.h"
 
 #include "lsqcore/AkContrasts.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
 #include "statbase/core/AkConstDisplay.h"
@@ -108,11 +109,11 @@ void AkMarginals::Init(const std::vector<double>& covariateMeans) {
 AkStatus AkMarginals::CheckConsistency() const {
     const int nEffects = fDesign.GetNEffects();
     if (nEffects == 0)
-        return Error(335);
+        return Error(AkLsqStatus::kInconsistentDesign);
     if (fSettings.GetInterceptUse() != fDesign.GetModelEffects().front().IsIntercept())
-        return Error(335);
+        return Error(AkLsqStatus::kInconsistentDesign);
     if (nEffects > fSettings.GetNModelEffects() + (fSettings.GetInterceptUse() ? 1 : 0))
-        return Error(335);
+        return Error(AkLsqStatus::kInconsistentDesign);
     return AkStatus();
 }
 
@@ -195,21 +196,21 @@ void AkMarginals::ComputeEmmeans() {
         const int comparePos = !compare.empty() && compare.front() >= 0 ? FactorPosition(compare.front()) : -1;
         const int k = comparePos >= 0 ? static_cast<int>(fvFactorCategories[comparePos].size()) : 0;
         if (comparePos >= 0 && k == 1) {
-            st = ErrorWithSpec(324, static_cast<int>(si));
+            st = ErrorWithSpec(AkLsqStatus::kSingleCategory, static_cast<int>(si));
         } else if (comparePos >= 0 && spec.GetContrastType() == AkConst::CONTRAST_POLYNOMIAL) {
             std::vector<double>& metric = spec.GetMetricValueList();
             if (metric.empty()) {
                 for (int i = 1; i <= k; ++i)
                     metric.push_back(i);
             } else if (static_cast<int>(metric.size()) < k) {
-                st = Error(325);
+                st = Error(AkLsqStatus::kTooFewMetricValues);
             } else if (static_cast<int>(metric.size()) > k) {
-                st = AkStatus(326, true);
+                st = AkStatus(AkLsqStatus::kTooManyMetricValues, true);
             }
         } else if (comparePos >= 0 && spec.GetContrastType() == AkConst::CONTRAST_SIMPLE && spec.GetRefCateg() >= 0) {
             const std::vector<int>& cats = fvFactorCategories[comparePos];
             if (std::find(cats.begin(), cats.end(), spec.GetRefCateg()) == cats.end()) {
-                st = AkStatus(327, true);
+                st = AkStatus(AkLsqStatus::kContrastReferenceAbsent, true);
                 st.SetDiscreteDatum(0, static_cast<long>(si));
             }
         }
@@ -425,7 +426,7 @@ AkStatus AkMarginals::ComputeIncompleteCounts(int effect) {
         if (GetEmmeansFactorIndices(s, positions[s], false)) {
             fvCellTables[s] = std::make_unique<AkHashtable<std::vector<double>>>(kInitialBuckets);
         } else if (!fvSpecStatus[s].IsError()) {
-            fvSpecStatus[s] = Error(303);
+            fvSpecStatus[s] = Error(AkLsqStatus::kBadRequest);
         }
         keys.emplace_back(static_cast<int>(positions[s].size()));
     }
@@ -467,7 +468,7 @@ AkStatus AkMarginals::ComputeIncompleteCounts(int effect) {
         }
     }
     if (cancelled) {
-        fStatus = Error(1);
+        fStatus = Error(AkLsqStatus::kCancelled);
         return fStatus;
     }
     for (int s = 0; s < nSpecs; ++s) {
@@ -482,7 +483,7 @@ AkStatus AkMarginals::ComputeIncompleteCounts(int effect) {
 
 AkStatus AkMarginals::SetEmmeansData(int spec) {
     if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
-        return fStatus.IsError() ? fStatus : Error(328);
+        return fStatus.IsError() ? fStatus : Error(AkLsqStatus::kBadSpecIndex);
     if (UsesMultiCompare(spec))
         EnsureMultiCompare();
     else
@@ -501,7 +502,7 @@ AkStatus AkMarginals::BuildLMatrix(int spec) {
         // Nothing of a failed build may pass for the request's matrix.
         ForgetCurrentSpec();
         fRequest.fpEMLMatrix->SetNRowsCols(0, 0, true);
-        if (!fStatus.IsError() && st.GetErrorCode() == 1)
+        if (!fStatus.IsError() && st.GetErrorCode() == AkLsqStatus::kCancelled)
             fStatus = st;
     }
     return st;
@@ -518,8 +519,8 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
     std::vector<int> positions;
     if (!GetEmmeansFactorIndices(spec, positions, true)) {
         if (!fvSpecStatus[spec].IsError())
-            fvSpecStatus[spec] = Error(303);
-        return Error(303);
+            fvSpecStatus[spec] = Error(AkLsqStatus::kBadRequest);
+        return Error(AkLsqStatus::kBadRequest);
     }
     const bool multi = UsesMultiCompare(spec);
     const int nEffects = static_cast<int>(fvEffects.size());
@@ -555,7 +556,7 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
         }
     }
     if (cancelled)
-        return Error(1);
+        return Error(AkLsqStatus::kCancelled);
 
     if (multi)
         return fpMultiCompare->DoAfterCompleteLMatrix(spec);
@@ -575,7 +576,7 @@ AkStatus AkMarginals::SetCompleteLMatrix(int spec) {
 
 AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
     if (spec >= static_cast<int>(fvCellTables.size()) || !fvCellTables[spec])
-        return Error(303);
+        return Error(AkLsqStatus::kBadRequest);
     fRequest.fCurrentSpec = spec;
     fRequest.fvCellCats.clear();
     fRequest.fNTests = 0;
@@ -584,8 +585,8 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
     std::vector<int> positions;
     if (!GetEmmeansFactorIndices(spec, positions, true)) {
         if (!fvSpecStatus[spec].IsError())
-            fvSpecStatus[spec] = Error(303);
-        return Error(303);
+            fvSpecStatus[spec] = Error(AkLsqStatus::kBadRequest);
+        return Error(AkLsqStatus::kBadRequest);
     }
     std::vector<double> c;
     ComputeCovarExpressions(spec, c);
@@ -641,7 +642,7 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
         }
     }
     if (cancelled)
-        return Error(1);
+        return Error(AkLsqStatus::kCancelled);
     if (compare && rows > 0) {
         fRequest.fvBlockStarts.push_back(rows);
         fRequest.fNTests = static_cast<int>(fRequest.fvBlockStarts.size()) - 1;
@@ -654,7 +655,7 @@ AkStatus AkMarginals::SetIncompleteLMatrix(int spec) {
         for (int t = 0; t < fRequest.fNTests; ++t)
             longBlock = longBlock || fRequest.fvBlockStarts[t + 1] - fRequest.fvBlockStarts[t] >= 2;
         if (!longBlock)
-            specStatus = ErrorWithSpec(324, spec);
+            specStatus = ErrorWithSpec(AkLsqStatus::kSingleCategory, spec);
     }
     return AkStatus();
 }

@@ -2,6 +2,7 @@
 #include "lsqcore/AkMarginals.h"
 
 #include "lsqcore/AkContrasts.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
@@ -18,7 +19,7 @@ using AkCommon_820::AkStatus;
 namespace {
 
 AkStatus SpecRangeError(int spec, int nSpecs) {
-    AkStatus s(328, false);
+    AkStatus s(AkLsqStatus::kBadSpecIndex, false);
     s.SetDiscreteDatum(0, spec);
     s.SetDiscreteDatum(1, nSpecs - 1);
     return s;
@@ -48,9 +49,9 @@ bool AkMarginals::CopyTestRows(int first, int count, AkRectMatrix& out) const {
 
 AkStatus AkMarginals::SetEmmeansTest(int test) {
     if (fRequest.fNTests < 1)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (test < 0 || test >= fRequest.fNTests) {
-        AkStatus s(329, false);
+        AkStatus s(AkLsqStatus::kBadTestIndex, false);
         s.SetDiscreteDatum(0, test);
         s.SetDiscreteDatum(1, fRequest.fNTests - 1);
         return s;
@@ -73,7 +74,8 @@ AkStatus AkMarginals::SetEmmeansTest(int test) {
     fvTestCats.clear();
     AkStatus status;
     if (end - first == 1) {
-        status = AkStatus(330, fvSpecs[fRequest.fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
+        status = AkStatus(AkLsqStatus::kSingleRowTest,
+                          fvSpecs[fRequest.fCurrentSpec].GetContrastType() == AkConst::CONTRAST_PAIRWISE);
         status.SetDiscreteDatum(0, test);
         fvTestCats.push_back(fRequest.fvCellCats[first][fRequest.fTestFactorIndex]);
         return status;
@@ -81,7 +83,7 @@ AkStatus AkMarginals::SetEmmeansTest(int test) {
     for (int r = first; r < end; ++r)
         fvTestCats.push_back(fRequest.fvCellCats[r][fRequest.fTestFactorIndex]);
     if (fvTestCats.size() < fvFactorCategories[fRequest.fTestFactorPos].size()) {
-        status = AkStatus(332, true);
+        status = AkStatus(AkLsqStatus::kIncompleteTest, true);
         status.SetDiscreteDatum(0, test);
     }
     return status;
@@ -118,7 +120,7 @@ AkStatus AkMarginals::GetTableFactors(int spec, TableFactors& tableFactors) {
         return fpMultiCompare->GetTableFactors(spec, tableFactors);
     std::vector<int> positions;
     if (!GetEmmeansFactorIndices(spec, positions, false))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const std::vector<int>& factors = fSettings.GetFactors();
     if (fRequest.fTestStart < 0 || fRequest.fTestStart >= static_cast<int>(fRequest.fvCellCats.size()))
         return AkStatus();
@@ -137,9 +139,9 @@ AkStatus AkMarginals::PrepareSpecTests(int spec, bool refusePairwise) {
     if (spec < 0 || spec >= static_cast<int>(fvSpecs.size()))
         return SpecRangeError(spec, static_cast<int>(fvSpecs.size()));
     if (refusePairwise && fvSpecs[spec].GetContrastType() == AkConst::CONTRAST_PAIRWISE)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (fpModelTests == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const AkStatus built = SetEmmeansData(spec);
     if (built.IsError())
         return built;
@@ -180,10 +182,10 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
         if (found != categories.end()) {
             std::rotate(found, found + 1, categories.end());
         } else if (ref >= 0) {
-            saved = AkStatus(327, true);
+            saved = AkStatus(AkLsqStatus::kContrastReferenceAbsent, true);
             saved.SetDiscreteDatum(0, spec);
         } else if (categories.back() != fvFactorCategories[fRequest.fTestFactorPos].back()) {
-            saved = AkStatus(331, true);
+            saved = AkStatus(AkLsqStatus::kReferenceNotLast, true);
             saved.SetDiscreteDatum(0, spec);
             saved.SetDiscreteDatum(1, test);
         }
@@ -194,7 +196,7 @@ AkStatus AkMarginals::GetEmmeansTests(int spec, int test, TableFactors& tableFac
             return contrast;
     }
     if (!CopyTestRows(fRequest.fTestStart, m, fTestL))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     fContrast.ComputeMatrixProduct(fTestL, fContrastTestL);
     contrastL = &fContrastTestL;
     AkStatus result;
@@ -228,7 +230,7 @@ AkStatus AkMarginals::GetPairwiseOverallTest(int spec, int test, TableFactors& t
     if (result.IsError())
         return result;
     if (!CopyTestRows(fRequest.fTestStart, m, fTestL))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (fvSpecs[spec].GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL) {
         result = fpModelTests->ComputeOriginalOverallTest(fTestL, fvEstimates, k, overall);
     } else {
@@ -259,7 +261,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     if (status.IsError())
         return status;
     if (fpModelTests == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (UsesMultiCompare(spec))
         return fpMultiCompare->GetPairwiseEmmeansTests(spec, test, comparison, tableFactors, categories, stats);
     status = fvSpecStatus[spec];
@@ -270,7 +272,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
         categories.assign(1, fvTestCats.front());
         GetTableFactors(spec, tableFactors);
         stats.categories = categories;
-        return AkStatus(324, true);
+        return AkStatus(AkLsqStatus::kSingleCategory, true);
     }
     if (m < 2 || status.IsError())
         return status;
@@ -285,7 +287,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     AkRectMatrix sub, d;
     if (!AkMultiCompareMarginals::GetNRowsFromAMatrix(*fRequest.fpEMLMatrix, {i, j}, sub, fRequest.fTestStart) ||
         !AkMultiCompareMarginals::SubtractPairMatrix(sub, d))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const int nPairs = m * (m - 1) / 2;
     AkTestStats t;
     AkStatus result;
@@ -316,7 +318,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
 AkStatus AkMarginals::ComputeOriginalPairTests(const AkRectMatrix& pairRows, int nPairs, std::vector<AkTestStats>& tests,
                                                AkTestStats& overall) {
     if (fpModelTests == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     // The two means through the inverse link, compared as first minus second.
     AkRectMatrix k(1, 2, true);
     k.SetElem(0, 0, 1.0);
@@ -327,7 +329,7 @@ AkStatus AkMarginals::ComputeOriginalPairTests(const AkRectMatrix& pairRows, int
 AkStatus AkMarginals::ComputePairDifferenceTests(const AkRectMatrix& difference, int nPairs,
                                                  std::vector<AkTestStats>& tests, AkTestStats& overall) {
     if (fpModelTests == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     return fpModelTests->ComputeOvAndIndTests(difference, std::vector<double>(1, 0.0), tests, overall, nPairs);
 }
 
@@ -341,8 +343,8 @@ AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison
     const int n = GetNPairwiseEmmeansTests(spec, test);
     if (n < 0) {
         // No test to compare in: the reason, not a pairwise warning.
-        const AkStatus selected = fRequest.fCurrentSpec < 0 ? AkStatus(303, false) : SetEmmeansTest(test);
-        return selected.IsError() ? selected : AkStatus(303, false);
+        const AkStatus selected = fRequest.fCurrentSpec < 0 ? AkStatus(AkLsqStatus::kBadRequest, false) : SetEmmeansTest(test);
+        return selected.IsError() ? selected : AkStatus(AkLsqStatus::kBadRequest, false);
     }
     if (comparison == 0 && n > 1) {
         fvPWStats.clear();
@@ -367,17 +369,17 @@ AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison
             ProcessSequentialAdjustment(n / 2, method);
     }
     if (n < 2) {
-        AkStatus s(330, true);
+        AkStatus s(AkLsqStatus::kSingleRowTest, true);
         s.SetDiscreteDatum(0, test);
         return s;
     }
     if (fCancel.IsCancel()) {
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
         return fStatus;
     }
     // Comparisons after the first come from the cache that comparison 0 filled.
     if (comparison < 0 || comparison >= static_cast<int>(fvPWStats.size()))
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     tableFactors = fvPWTableFactors[comparison];
     categories = fvPWCategories[comparison];
     stats = fvPWStats[comparison];

@@ -1,6 +1,7 @@
 // Means, standard errors, bounds, critical values and the profiles of AkMarginals.
 #include "lsqcore/AkMarginals.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
 #include "statbase/core/AkDisplay.h"
@@ -21,7 +22,7 @@ AkStatus AkMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, const AkB
     if (fStatus.IsError())
         return fStatus;
     if (covariance == nullptr || df < 0.0) {
-        fStatus = AkStatus(303, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return fStatus;
     }
     if (covariance->GetNRows() == fNParams && redundant.Size() >= fNParams) {
@@ -37,7 +38,7 @@ AkStatus AkMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, const AkB
         fContrastTestL = AkRectMatrix();
         fpSatterthwaite = satterthwaite;
     } else {
-        fStatus = AkStatus(336, false);
+        fStatus = AkStatus(AkLsqStatus::kCovarianceMismatch, false);
     }
     return fStatus;
 }
@@ -104,9 +105,9 @@ AkStatus AkMarginals::GetEmmeansStats(int spec, const AkEmmeansSpec*& specOut, c
     if (status.IsError())
         return status;
     if (fpPECovar == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     if (spec < 0 || spec >= static_cast<int>(fvSpecs.size())) {
-        AkStatus s(328, false);
+        AkStatus s(AkLsqStatus::kBadSpecIndex, false);
         s.SetDiscreteDatum(0, spec);
         s.SetDiscreteDatum(1, static_cast<long>(fvSpecs.size()) - 1);
         return s;
@@ -202,7 +203,7 @@ void AkMarginals::SetCompleteLMatrix4Factor(int position) {
     std::vector<int> values(static_cast<std::size_t>(fNFactors), 0);
     for (int r = 0; r < rows; ++r) {
         if (fCancel.IsCancel()) {
-            fStatus = AkStatus(1, false);
+            fStatus = AkStatus(AkLsqStatus::kCancelled, false);
             return;
         }
         values[position] = categories[r];
@@ -218,7 +219,7 @@ AkStatus AkMarginals::GetFactorEmmeans(int factorIndex, const AkRectMatrix*& lMa
         return fStatus;
     const int position = FactorPosition(factorIndex);
     if (position < 0) {
-        AkStatus s(328, false);
+        AkStatus s(AkLsqStatus::kBadSpecIndex, false);
         s.SetDiscreteDatum(0, factorIndex);
         s.SetDiscreteDatum(1, static_cast<long>(fvLocalIndex.size()) - 1);
         return s;
@@ -278,7 +279,7 @@ void AkMarginals::SetEmmeansData4Covar(int covariate, const std::vector<double>&
     }
     for (int i = 0; i < n; ++i) {
         if (fCancel.IsCancel()) {
-            fStatus = AkStatus(1, false);
+            fStatus = AkStatus(AkLsqStatus::kCancelled, false);
             return;
         }
         double* row = fRequest.fpEMLMatrix->GetRowPtr(i);
@@ -304,7 +305,7 @@ AkStatus AkMarginals::GetCovarEmmeans(int covariateIndex, double lower, double u
     means.clear();
     lMatrix = nullptr;
     if (!(lower < upper) || n < 2 || covariateIndex < 0)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     values.assign(static_cast<std::size_t>(n), lower);
     const double step = (upper - lower) / (n - 1);
     for (int i = 1; i < n; ++i)

@@ -1,5 +1,6 @@
 #include "lsqcore/AkModelEffectTest.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
@@ -76,8 +77,8 @@ AkStatus AkModelEffectTest::GetGeneralEstimableFunction(AkRectMatrix*& out, std:
     out = nullptr;
     indices.clear();
     AkMETDataImpl& data = *fpDataImpl;
-    if (!data.fpHMatrix || !data.fpLMatrix) return AkStatus(303, false);
-    if (data.fpHMatrix->GetNCols() < 1) return AkStatus(323, true);
+    if (!data.fpHMatrix || !data.fpLMatrix) return AkStatus(AkLsqStatus::kBadRequest, false);
+    if (data.fpHMatrix->GetNCols() < 1) return AkStatus(AkLsqStatus::kNoEstimableParameter, true);
     *data.fpLMatrix = *data.fpHMatrix;
     data.fpLMatrix->Transpose();
     for (int j = 0; j < data.fNonRedundantSet.Size(); ++j)

@@ -1,5 +1,7 @@
 #include "lsqcore/AkModelTests.h"
 
+#include "lsqcore/AkLsqConst.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkConstDisplay.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/dist/AkDistFun.h"
@@ -19,7 +21,6 @@ using AkCommon_820::AkStatus;
 
 namespace {
 
-const double kTolerance = 1e-12;
 const double kEpsilon = 2.220446049250313e-16;
 
 bool IsMiss(double x) { return AkMV::IsMissing(x); }
@@ -37,7 +38,7 @@ bool IsChiTest(AkConst::AkTestType t) { return t == AkConst::TEST_CHI_SQUARE || 
 
 // The matrix's column count is not the number of estimates.
 AkStatus ColumnCountError(int columns, int nEstimates) {
-    AkStatus s(322, false);
+    AkStatus s(AkLsqStatus::kLColumnMismatch, false);
     s.SetDiscreteDatum(0, columns);
     s.SetDiscreteDatum(1, nEstimates);
     return s;
@@ -198,11 +199,11 @@ int AkModelTests::ComputeInverse(AkSymMatrix& s, AkSymMatrix& inverse, AkBitSet&
     const int q = s.GetNRows();
     std::vector<double> d;
     if (q >= 2)
-        s.GetNCheckDiagonal(d, kTolerance, 1.0);
+        s.GetNCheckDiagonal(d, kDefaultSingularityTolerance, 1.0);
     else
         s.GetDiagonal(d);
     used.Resize(q, false);
-    const int rank = s.CholInverse(d, kTolerance, inverse, used);
+    const int rank = s.CholInverse(d, kDefaultSingularityTolerance, inverse, used);
     inverse.ZeroOutNonDiag(q * kEpsilon);
     return rank;
 }
@@ -345,12 +346,12 @@ AkStatus AkModelTests::ComputeOverallTest(const AkRectMatrix& l, AkTestStats& t)
 AkStatus AkModelTests::ComputeModelTest(const AkRectMatrix& l, const AkStatus& prior, AkModelTestStats& list) {
     AkTestStats t;
     AkStatus result;
-    if (prior.IsError() || (prior.IsWarning() && prior.GetErrorCode() != 321))
+    if (prior.IsError() || (prior.IsWarning() && prior.GetErrorCode() != AkLsqStatus::kNothingToTest))
         result = prior;
     else if (l.GetNRows() >= 1 && l.GetNCols() >= 1)
         result = ComputeOverallTest(l, t);
     else
-        result = AkStatus(321, true);
+        result = AkStatus(AkLsqStatus::kNothingToTest, true);
     list.AddTestStatsAndLMatrixAndStatus(&t, l, result);
     return result;
 }
@@ -672,7 +673,7 @@ AkStatus AkModelTests::ComputeOriginalOverallTest(const AkRectMatrix& x, const s
         if (!IsMiss(scratch.GetAdjSig())) minAdj = std::min(minAdj, scratch.GetAdjSig());
     }
     if (!fStatus.IsError() && fpCancel != nullptr && fpCancel->GetCancel()) {
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
         return fStatus;
     }
     if (fPAdjust == AkConst::PADJ_SEQ_BONFERRONI || fPAdjust == AkConst::PADJ_SEQ_SIDAK) {

@@ -1,5 +1,6 @@
 #include "lsqcore/AkMultiCompareMarginals.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkMarginals.h"
 #include "lsqcore/AkSimpleCombination.h"
 #include "statbase/core/AkMV.h"
@@ -138,7 +139,8 @@ AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
     std::vector<int> cats;
     AkStatus status;
     if (end - first == 1) {
-        status = AkStatus(330, fOwner.GetSpec(fRequest.fCurrentSpec).GetContrastType() == AkConst::CONTRAST_PAIRWISE);
+        status = AkStatus(AkLsqStatus::kSingleRowTest,
+                          fOwner.GetSpec(fRequest.fCurrentSpec).GetContrastType() == AkConst::CONTRAST_PAIRWISE);
         status.SetDiscreteDatum(0, test);
         RowCompareCats(first, cats);
         fvTestCats.push_back(cats);
@@ -152,7 +154,7 @@ AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
     for (int pos : fvTestFactors)
         p *= static_cast<long>(fOwner.GetFactorCategories(pos).size());
     if (static_cast<long>(fvTestCats.size()) < p) {
-        status = AkStatus(332, true);
+        status = AkStatus(AkLsqStatus::kIncompleteTest, true);
         status.SetDiscreteDatum(0, test);
     }
     return status;
@@ -161,7 +163,7 @@ AkStatus AkMultiCompareMarginals::DoAfterSetEmmeansTest(int test) {
 AkStatus AkMultiCompareMarginals::GetTableFactors(int spec, std::vector<std::pair<int, int>>& tableFactors) {
     tableFactors.clear();
     if (spec < 0 || spec >= fOwner.GetNSpecs())
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const std::vector<int>& factors = fOwner.GetSpec(spec).GetFactors();
     const int start = fRequest.fTestStart;
     if (start < 0 || start >= static_cast<int>(fRequest.fvCellCats.size()))
@@ -186,7 +188,7 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
     stats.Reset();
     const int nSpecs = fOwner.GetNSpecs();
     if (spec < 0 || spec >= nSpecs) {
-        AkStatus s(328, false);
+        AkStatus s(AkLsqStatus::kBadSpecIndex, false);
         s.SetDiscreteDatum(0, spec);
         s.SetDiscreteDatum(1, nSpecs - 1);
         return s;
@@ -214,7 +216,7 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
         GetTableFactors(spec, tableFactors);
         AkRectMatrix sub, d;
         if (!GetNRowsFromAMatrix(*fRequest.fpEMLMatrix, {i, j}, sub, fRequest.fTestStart) || !SubtractPairMatrix(sub, d))
-            return AkStatus(303, false);
+            return AkStatus(AkLsqStatus::kBadRequest, false);
         std::vector<AkTestStats> tests;
         AkTestStats overall;
         if (s.GetEmmScaleType() == AkConst::EMM_SCALE_ORIGINAL)
@@ -246,7 +248,7 @@ AkStatus AkMultiCompareMarginals::GetPairwiseEmmeansTests(int spec, int test, in
         stats.Reset();
         stats.categories = categories;
         GetTableFactors(spec, tableFactors);
-        return AkStatus(324, true);
+        return AkStatus(AkLsqStatus::kSingleCategory, true);
     }
     return status;
 }

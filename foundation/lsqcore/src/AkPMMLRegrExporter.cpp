@@ -69,7 +69,7 @@ AkPMMLRegrExporter::AkPMMLRegrExporter(const AkRegSettings& settings,
       fModelType(settings.GetModelType()),
       fNTargetCategories(0),
       fpTargetEncoder(nullptr) {
-    if (fModelType == 1 || fModelType == 2) {
+    if (fModelType == REG_MODEL_MULTINOMIAL_LOGISTIC || fModelType == REG_MODEL_ORDINAL_MULTINOMIAL) {
         const AkXML_820::IAkVariable* dependent = variables.GetVarAt(settings.GetDependent());
         if (dependent != nullptr) {
             fNTargetCategories = dependent->GetNumberOfCategories();
@@ -78,9 +78,9 @@ AkPMMLRegrExporter::AkPMMLRegrExporter(const AkRegSettings& settings,
         const int c = fNTargetCategories;
         // A target with fewer than two categories breaks the writers' guarantee; the estimates
         // are then taken as one block rather than divided by zero.
-        if (fModelType == 1 && c >= 2) {
+        if (fModelType == REG_MODEL_MULTINOMIAL_LOGISTIC && c >= 2) {
             fNParamsPerBlock = fNEstimates / (c - 1);
-        } else if (fModelType == 2 && c >= 2) {
+        } else if (fModelType == REG_MODEL_ORDINAL_MULTINOMIAL && c >= 2) {
             fNLeadingThresholds = std::min(c - 2, fNEstimates);
             fNParamsPerBlock = fNEstimates - fNLeadingThresholds;
         }
@@ -178,7 +178,7 @@ void AkPMMLRegrExporter::BuildParamAttribute(const AkRegrParameter& parameter,
 
 void AkPMMLRegrExporter::CreateParameters() {
     fvParamAttributes.clear();
-    if (fModelType == 2) {
+    if (fModelType == REG_MODEL_ORDINAL_MULTINOMIAL) {
         ParamAttribute threshold;
         threshold.name = ParamName(1);
         threshold.label = "Intercept";
@@ -322,12 +322,12 @@ XMLElement* AkPMMLRegrExporter::ExportPCovMatrix(const AkSymMatrix& covariance, 
                 cell->AddAttribute(P::XML_ATT_TCOL, binaryText);
                 cell->AddAttribute(P::XML_ATT_PROW, name(i));
                 cell->AddAttribute(P::XML_ATT_PCOL, name(j));
-            } else if (fModelType == 1) {
+            } else if (fModelType == REG_MODEL_MULTINOMIAL_LOGISTIC) {
                 cell->AddAttribute(P::XML_ATT_TROW, TargetText(i / block));
                 cell->AddAttribute(P::XML_ATT_TCOL, TargetText(j / block));
                 cell->AddAttribute(P::XML_ATT_PROW, name(i % block));
                 cell->AddAttribute(P::XML_ATT_PCOL, name(j % block));
-            } else if (fModelType == 2) {
+            } else if (fModelType == REG_MODEL_ORDINAL_MULTINOMIAL) {
                 if (i <= fNTargetCategories - 2)
                     cell->AddAttribute(P::XML_ATT_TROW, TargetText(i));
                 if (j <= fNTargetCategories - 2)
@@ -352,7 +352,7 @@ XMLElement* AkPMMLRegrExporter::ExportPCovMatrix(const AkSymMatrix& covariance, 
         if (binaryTarget) {
             cell->AddAttribute(P::XML_ATT_TROW, binaryText);
             cell->AddAttribute(P::XML_ATT_TCOL, binaryText);
-        } else if (fModelType == 1 || fModelType == 2) {
+        } else if (fModelType == REG_MODEL_MULTINOMIAL_LOGISTIC || fModelType == REG_MODEL_ORDINAL_MULTINOMIAL) {
             cell->AddAttribute(P::XML_ATT_TROW, TargetText(0));
             cell->AddAttribute(P::XML_ATT_TCOL, TargetText(0));
         }
@@ -371,10 +371,10 @@ XMLElement* AkPMMLRegrExporter::ExportParamMatrix(bool binaryTarget, int referen
         int k = b;
         if (binaryTarget) {
             cell->AddAttribute(P::XML_ATT_TARGETCATEGORY, binaryText);
-        } else if (fModelType == 1) {
+        } else if (fModelType == REG_MODEL_MULTINOMIAL_LOGISTIC) {
             cell->AddAttribute(P::XML_ATT_TARGETCATEGORY, TargetText(b / block));
             k = b % block;
-        } else if (fModelType == 2) {
+        } else if (fModelType == REG_MODEL_ORDINAL_MULTINOMIAL) {
             if (b + 1 < fNTargetCategories)
                 cell->AddAttribute(P::XML_ATT_TARGETCATEGORY, TargetText(b));
         }

@@ -2,6 +2,7 @@
 
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkRecordExtractor.h"
 #include "lsqcore/IAkAccumStats.h"
@@ -79,11 +80,11 @@ void AkPatternTabulator::CleanStatsModel() {
 const Record* AkPatternTabulator::ReadRecord(RecordIterator& source) {
     const Record* record = source.Next();
     if (record == nullptr) {
-        fStatus = AkStatus(312, false);
+        fStatus = AkStatus(AkLsqStatus::kNullRecord, false);
         return nullptr;
     }
     if (record->Size() < static_cast<int>(fpVariableTypes->size())) {
-        fStatus = AkStatus(315, false);
+        fStatus = AkStatus(AkLsqStatus::kShortRecord, false);
         return nullptr;
     }
     ++fRecordCount;
@@ -111,26 +112,26 @@ void AkPatternTabulator::PassOverValidRecords(RecordIterator& source, Use use) {
 
 AkStatus AkPatternTabulator::FillFactorTable(RecordIterator& source, AkFactorTables& tables) {
     if (!source.HasMore())
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
     else if (fbFactorTableFilled)
-        fStatus = AkStatus(303, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
     if (fStatus.IsError())
         return fStatus;
     fValidCount = 0;
     PassOverValidRecords(source, [&tables](const Record& record) {
         if (record.Size() == 0)
-            return AkStatus(314, false);
+            return AkStatus(AkLsqStatus::kEmptyRecord, false);
         tables.UpdateAll(record);
         return AkStatus();
     });
     if (fStatus.IsError())
         return fStatus;
     if (fValidCount == 0)
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
     else if (!(tables.GetTotalWeight() > 0.0))
-        fStatus = AkStatus(308, false);
+        fStatus = AkStatus(AkLsqStatus::kNoWeight, false);
     else if (fpCancel->WillCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     else
         fbFactorTableFilled = true;
     return fStatus;
@@ -181,9 +182,9 @@ AkStatus AkPatternTabulator::CreateRowPatterns(RecordIterator& source, const AkF
     fpKey = std::make_unique<AkHashKey>(fNPackedKey);
 
     if (!source.HasMore())
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
     else if (fbRowPatternsCreated)
-        fStatus = AkStatus(313, false);
+        fStatus = AkStatus(AkLsqStatus::kDesignPassFailed, false);
     if (fStatus.IsError())
         return fStatus;
     if (!fpTable)
@@ -193,9 +194,9 @@ AkStatus AkPatternTabulator::CreateRowPatterns(RecordIterator& source, const AkF
     if (fStatus.IsError())
         return fStatus;
     if (fValidCount == 0)
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
     else if (fpCancel->WillCancel())
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     else
         fbRowPatternsCreated = true;
     return fStatus;
@@ -203,7 +204,7 @@ AkStatus AkPatternTabulator::CreateRowPatterns(RecordIterator& source, const AkF
 
 AkStatus AkPatternTabulator::ProcessRowPattern(const Record& record, const AkFactorTables& tables) {
     if (record.Size() == 0)
-        return AkStatus(314, false);
+        return AkStatus(AkLsqStatus::kEmptyRecord, false);
     bool ok = false;
     const std::vector<int>& local = tables.GetRowLocalParamIndices(record.GetAll(), ok);
     // A combination the tables do not know, or a dependent value without a local category, is
@@ -218,7 +219,7 @@ AkStatus AkPatternTabulator::ProcessRowPattern(const Record& record, const AkFac
     if (entry == nullptr) {
         entry = fpTable->PutEntry(new AkHashKey(*fpKey), new AkRowPatterns());
         if (entry == nullptr)
-            return AkStatus(313, false);
+            return AkStatus(AkLsqStatus::kDesignPassFailed, false);
     }
     std::vector<double>& rows = entry->value->GetAllRecords();
     const std::size_t first = rows.size();
@@ -253,14 +254,14 @@ const AkRowPatterns* AkPatternTabulator::GetRowPatternsPtr(const std::vector<int
 
 AkStatus AkPatternTabulator::FillDesignMatrix(IAkRegModel& model) {
     if (!fbRowPatternsCreated)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     AkStatus status;
     for (const AkHashPair<AkRowPatterns>& entry : *fpTable) {
         RebuildIndices(*entry.key);
         const std::vector<double>& rows = entry.value->GetAllRecords();
         for (std::size_t r = 0; r + fNAnalysVars <= rows.size(); r += fNAnalysVars) {
             if (!model.UpdateXPrimeX(rows.data() + r, fvIndices)) {
-                status = AkStatus(313, false);
+                status = AkStatus(AkLsqStatus::kDesignPassFailed, false);
                 break;
             }
         }
@@ -268,13 +269,13 @@ AkStatus AkPatternTabulator::FillDesignMatrix(IAkRegModel& model) {
             break;
     }
     if (!status.IsError() && fpCancel->WillCancel())
-        status = AkStatus(1, false);
+        status = AkStatus(AkLsqStatus::kCancelled, false);
     return status;
 }
 
 AkStatus AkPatternTabulator::ComputeStatsForOptimizer(bool logLikelihoodOnly) {
     if (!fbRowPatternsCreated || fpAccum == nullptr || fpModel == nullptr) {
-        fStatus = AkStatus(313, false);
+        fStatus = AkStatus(AkLsqStatus::kDesignPassFailed, false);
         return fStatus;
     }
     AkStatus status;
@@ -295,7 +296,7 @@ AkStatus AkPatternTabulator::ComputeStatsForOptimizer(bool logLikelihoodOnly) {
             int n = 0;
             fpModel->ExpandAndCompressRow(row, fvIndices, n, fvCompressed, fvValues);
             if (fpAccum->UpdateForRow(fvCompressed, fvValues, category, weight, logLikelihoodOnly) < 0) {
-                status = AkStatus(313, false);
+                status = AkStatus(AkLsqStatus::kDesignPassFailed, false);
                 break;
             }
         }
@@ -303,7 +304,7 @@ AkStatus AkPatternTabulator::ComputeStatsForOptimizer(bool logLikelihoodOnly) {
             break;
     }
     if (!status.IsError() && fpCancel->WillCancel())
-        status = AkStatus(1, false);
+        status = AkStatus(AkLsqStatus::kCancelled, false);
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "lsqcore/AkRecordIterHandler.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkRegRecordValidator.h"
 #include "lsqcore/IAkAccumStats.h"
 #include "lsqcore/IAkRegModel.h"
@@ -42,20 +43,20 @@ void AkRecordIterHandler::CleanStatsModel() {
 
 AkStatus AkRecordIterHandler::ComputeStatsForOptimizer(bool logLikelihoodOnly) {
     if (fSource.NewPass() != 0) {
-        fStatus = AkStatus(307, false);
+        fStatus = AkStatus(AkLsqStatus::kNoValidRecord, false);
         return fStatus;
     }
     AkStatus status = fStatus;
     if (status.IsError())
         return status;
     if (fpAccum == nullptr || fpModel == nullptr)
-        return AkStatus(303, false);
+        return AkStatus(AkLsqStatus::kBadRequest, false);
     const std::vector<int>& local = fpModel->GetDepCatLocalInds();
     const int nLocal = static_cast<int>(local.size());
     while (fSource.HasMore() && !status.IsError() && !fCancel.WillCancel()) {
         const Record* record = fSource.Next();
         if (record == nullptr)
-            return AkStatus(304, false);
+            return AkStatus(AkLsqStatus::kNullRecordInEstimation, false);
         if (!fValidator.IsValidRecord(*record, status))
             continue;
         // The accumulator takes local category indices (the reference last).
@@ -73,7 +74,7 @@ AkStatus AkRecordIterHandler::ComputeStatsForOptimizer(bool logLikelihoodOnly) {
         if (fRegrWeight >= 0)
             weight *= (*record)[fRegrWeight];
         if (fpAccum->UpdateForRow(fvIndices, fvValues, category, weight, logLikelihoodOnly) == -1) {
-            fStatus = AkStatus(303, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
             return fStatus;
         }
     }

@@ -35,7 +35,7 @@ std::vector<AkCommon_820::AkStatus> AkRegComponentShell<TSettings, TAlgorithm, T
 }
 
 template <class TSettings, class TAlgorithm, class TOutputStats>
-AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::ReadyStatus(int notBuiltCode) const {
+AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::ReadyStatus(long notBuiltCode) const {
     if (fStatus.IsError())
         return fStatus;
     // Without an error there is an algorithm; the test keeps a call from ever passing without one.
@@ -46,7 +46,7 @@ AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>:
 
 template <class TSettings, class TAlgorithm, class TOutputStats>
 AkCommon_820::AkStatus AkRegComponentShell<TSettings, TAlgorithm, TOutputStats>::HandOutOutputStats(
-    int notBuiltCode, IAkRegOutputStats*& stats) {
+    long notBuiltCode, IAkRegOutputStats*& stats) {
     stats = nullptr;
     const AkCommon_820::AkStatus ready = ReadyStatus(notBuiltCode);
     if (ready.IsError())

@@ -3,6 +3,8 @@
 #include "lsqcore/AkGLMComponent.h"
 #include "lsqcore/AkLogComponent.h"
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqConst.h"
+#include "lsqcore/AkLsqStatus.h"
 
 namespace ReVero_820 {
 
@@ -11,13 +13,13 @@ IAkRegComponent* AkRegFactory::CreateRegAlgorithm(AkRegSettings& settings) {
     if (fStatus.IsError())
         return nullptr;
     switch (settings.GetModelType()) {
-    case 0:
+    case REG_MODEL_GENERAL_LINEAR:
         return new AkGLMComponent(settings);
-    case 1: {
+    case REG_MODEL_MULTINOMIAL_LOGISTIC: {
         // A record that answers type 1 without carrying the logistic fields cannot build one.
         const AkLogRegSettings* logistic = dynamic_cast<const AkLogRegSettings*>(&settings);
         if (logistic == nullptr) {
-            fStatus = AkCommon_820::AkStatus(303, false);
+            fStatus = AkCommon_820::AkStatus(AkLsqStatus::kBadRequest, false);
             return nullptr;
         }
         return new AkLogComponent(*logistic);

@@ -1,6 +1,7 @@
 #include "lsqcore/AkRegOptimizer.h"
 
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/IAkAccumStats.h"
 #include "lsqcore/IAkDataHandler.h"
@@ -34,7 +35,7 @@ AkRegOptimizer::AkRegOptimizer(const AkLogRegSettings& settings, const IAkRegMod
       fEstimates(estimates),
       fMethod(method),
       fFisherIterations(fisherIterations),
-      fConvergence(9),
+      fConvergence(CONV_NO_ITERATION),
       fLLCriterion(settings.GetLLConCriterion()),
       fParamCriterion(settings.GetParamEstConCriterion()),
       fMaxIterations(settings.GetMaxIterations()),
@@ -117,17 +118,17 @@ AkStatus AkRegOptimizer::Estimate() {
     }
 
     fIterations = 0;
-    fConvergence = 0;
+    fConvergence = CONV_NOT_CONVERGED;
     // The starting intercepts are the intercept-only estimates of the frequency-weighted counts;
     // with a regression weight the case weights differ from those counts, so an intercept-only
     // model still iterates.
     const bool interceptOnly = fSettings.GetInterceptUse() && fNPar < fNCat && fSettings.GetRegrWeightVar() < 0;
     if (interceptOnly || fNPar == 0 || fMaxIterations == 0)
-        fConvergence = 9;
+        fConvergence = CONV_NO_ITERATION;
 
     double previousLL = fInitialLL;
     int halvings = 0;
-    while (!fStatus.IsError() && fConvergence == 0 && !fbCancelled && !HostCancel()) {
+    while (!fStatus.IsError() && fConvergence == CONV_NOT_CONVERGED && !fbCancelled && !HostCancel()) {
         ++fIterations;
         b0 = fEstimates;
         double alpha = 1.0;
@@ -152,7 +153,7 @@ AkStatus AkRegOptimizer::Estimate() {
             if ((prevMissing && !newMissing) || (!prevMissing && !newMissing && ll >= previousLL)) {
                 accepted = true;
             } else if (halvings >= maxHalvings) {
-                fConvergence = 5;
+                fConvergence = CONV_STEP_HALVING_EXHAUSTED;
                 fEstimates = b0;
                 fLLChange = 0.0;
                 fParamChange = 0.0;
@@ -167,7 +168,7 @@ AkStatus AkRegOptimizer::Estimate() {
             break;
         if (HostCancel()) {
             fbCancelled = true;
-            fStatus = AkStatus(1, false);
+            fStatus = AkStatus(AkLsqStatus::kCancelled, false);
             break;
         }
         if (fbCancelled)
@@ -179,12 +180,12 @@ AkStatus AkRegOptimizer::Estimate() {
             break;
         fFinalLL = Clamp(fpAccum->GetLL());
         int redundant = FactorInformation(smallestPivot);
-        if (fConvergence == 0)
+        if (fConvergence == CONV_NOT_CONVERGED)
             fConvergence = CheckForConvergence(b0, previousLL, redundant, smallestPivot, separation);
         previousLL = fFinalLL;
 
         if (HybridSwitch(method)) {
-            fConvergence = 0;
+            fConvergence = CONV_NOT_CONVERGED;
             fFisherIterations = fIterations;
             fpHandler->ResetAccumStats(AkConst::HESSIAN_NEWTON_RAPHSON, separation);
             fStatus = fpHandler->ComputeStatsForOptimizer(false);
@@ -195,8 +196,8 @@ AkStatus AkRegOptimizer::Estimate() {
             if (redundant == 0)
                 Solve(step);
             else
-                fConvergence = 4;
-        } else if (fConvergence == 0) {
+                fConvergence = CONV_SINGULAR_HESSIAN;
+        } else if (fConvergence == CONV_NOT_CONVERGED) {
             Solve(step);
         }
         if (fpListener != nullptr && !fStatus.IsError()) {
@@ -209,13 +210,13 @@ AkStatus AkRegOptimizer::Estimate() {
 
     if (!fStatus.IsError() && HostCancel()) {
         fbCancelled = true;
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     }
     if (!fStatus.IsError() && fbCancelled)
-        fStatus = AkStatus(1, false);
+        fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     fpHandler->CleanStatsModel();
 
-    if (!fStatus.IsError() && fConvergence != 0 && fNPar > 0) {
+    if (!fStatus.IsError() && fConvergence != CONV_NOT_CONVERGED && fNPar > 0) {
         if (fbDisplay) {
             AkDisplay_820::DisplayText(1L, "Cholesky factor:");
             fpHessianGI->Display();
@@ -236,14 +237,14 @@ AkStatus AkRegOptimizer::Estimate() {
 
 int AkRegOptimizer::CheckForConvergence(const std::vector<double>& previous, double previousLL, int redundant,
                                         double smallestPivot, bool separationCheck) {
-    int e = 0;
+    int e = CONV_NOT_CONVERGED;
     if (separationCheck) {
         double q1 = 0.0, q2 = 0.0, q3 = 0.0;
         fpAccum->GetMinMaxProbabilities(q1, q2, q3);
         if (1.0 - q1 <= 0.01 && 1.0 - q2 <= 0.01)
-            e = 7;
+            e = CONV_COMPLETE_SEPARATION;
         else if (smallestPivot <= 0.000316)
-            e = q2 <= 0.99 && q3 >= 0.001 ? 4 : 8;
+            e = q2 <= 0.99 && q3 >= 0.001 ? CONV_SINGULAR_HESSIAN : CONV_QUASI_COMPLETE_SEPARATION;
     }
     double d = std::fabs(previousLL - fFinalLL);
     if (!fbLLAbsolute)
@@ -251,12 +252,12 @@ int AkRegOptimizer::CheckForConvergence(const std::vector<double>& previous, dou
     fLLChange = d;
 
     int code;
-    if (redundant > 0 && e == 0)
-        code = 4;
-    else if (e != 0)
+    if (redundant > 0 && e == CONV_NOT_CONVERGED)
+        code = CONV_SINGULAR_HESSIAN;
+    else if (e != CONV_NOT_CONVERGED)
         code = e;
     else
-        code = d < fLLCriterion ? 1 : 0;
+        code = d < fLLCriterion ? CONV_LOG_LIKELIHOOD : CONV_NOT_CONVERGED;
 
     if (fNPar > 0) {
         double change = 0.0;
@@ -269,21 +270,22 @@ int AkRegOptimizer::CheckForConvergence(const std::vector<double>& previous, dou
         }
         fParamChange = change;
         if (change < fParamCriterion) {
-            if (code == 0)
-                return 2;
-            if (code == 1)
-                code = 3;
+            if (code == CONV_NOT_CONVERGED)
+                return CONV_PARAMETERS;
+            if (code == CONV_LOG_LIKELIHOOD)
+                code = CONV_BOTH;
         }
     }
-    if (code == 0 && fIterations >= fMaxIterations)
-        code = 6;
+    if (code == CONV_NOT_CONVERGED && fIterations >= fMaxIterations)
+        code = CONV_MAX_ITERATIONS;
     return code;
 }
 
 bool AkRegOptimizer::HybridSwitch(AkConst::AkHessianCompMethod current) const {
     if (fMethod != AkConst::HESSIAN_HYBRID || current != AkConst::HESSIAN_FISHER_SCORING)
         return false;
-    return (fConvergence >= 1 && fConvergence <= 3) || (fConvergence == 0 && fIterations >= fFisherIterations);
+    const bool converged = fConvergence >= CONV_LOG_LIKELIHOOD && fConvergence <= CONV_BOTH;
+    return converged || (fConvergence == CONV_NOT_CONVERGED && fIterations >= fFisherIterations);
 }
 
 void AkRegOptimizer::ClearHessianGIMatrix() {

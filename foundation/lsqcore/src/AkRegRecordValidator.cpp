@@ -1,5 +1,6 @@
 #include "lsqcore/AkRegRecordValidator.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
@@ -14,9 +15,6 @@ using AkCommon_820::AkStatus;
 using AkCommon_820::Record;
 
 namespace {
-
-constexpr long kShortRecord = 315;
-constexpr long kBadCategory = 316;
 
 const char* KindName(AkConst::AkVariableType kind) {
     switch (kind) {
@@ -70,7 +68,7 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
     const double bound = static_cast<double>(fvBounds[static_cast<std::size_t>(position)]);
     // Category codes run from 0 to bound - 1: every table sized by the count is indexed by them.
     if (!(value == std::floor(value)) || !(value < bound)) {
-        status = AkStatus(kBadCategory, false);
+        status = AkStatus(AkLsqStatus::kBadCategory, false);
         status.SetDiscreteDatum(1, position);
         status.SetScaleDatum(1, value);
         return false;
@@ -81,7 +79,7 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
 bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
     const int n = static_cast<int>(fvKinds.size());
     if (record.Size() < n) {
-        status = AkStatus(kShortRecord, false);
+        status = AkStatus(AkLsqStatus::kShortRecord, false);
         return false;
     }
     for (int i = 0; i < n; ++i) {

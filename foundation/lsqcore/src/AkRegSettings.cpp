@@ -1,5 +1,6 @@
 #include "lsqcore/AkRegSettings.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkConstDisplay.h"
 #include "statbase/core/AkDisplay.h"
 
@@ -15,7 +16,7 @@ AkRegSettings::AkRegSettings()
       fRegrWeightVar(-1),
       fbInterceptUse(true),
       fbTransformEffects(false),
-      fTolerance(1e-12),
+      fTolerance(kDefaultSingularityTolerance),
       fConfidenceLevel(0.95),
       fDF(-1.0),
       fTestType(AkConst::TEST_WALD_F),
@@ -31,14 +32,14 @@ AkRegSettings::AkRegSettings()
 AkRegSettings::~AkRegSettings() = default;
 
 int AkRegSettings::GetModelType() const {
-    return 0;
+    return REG_MODEL_GENERAL_LINEAR;
 }
 
 AkStatus AkRegSettings::IsValidSettings(bool allowEmptyModel) const {
     if (fDependent < 0)
-        return AkStatus(301, false);
+        return AkStatus(AkLsqStatus::kNoDependent, false);
     if (!allowEmptyModel && !fbInterceptUse && fvModelEffects.empty())
-        return AkStatus(302, false);
+        return AkStatus(AkLsqStatus::kEmptyModel, false);
     return AkStatus();
 }
 

@@ -235,7 +235,7 @@ double AkSatterthwaite::ComputeDF4FixedOverall(const AkRectMatrix& l) {
     std::vector<double> row;
     if (r == 1) return l.GetRow(0, row) ? ComputeDF4XRow(row) : AkMV::Missing();
     fvEigenValues.clear();
-    fmEigenVectors.SetNRowsCols(0, 0, false);
+    fEigenVectors.SetNRowsCols(0, 0, false);
     if (r < 1) return AkMV::Missing();
 
     // M = L C11 L' and its eigen decomposition, largest value first.
@@ -243,11 +243,11 @@ double AkSatterthwaite::ComputeDF4FixedOverall(const AkRectMatrix& l) {
     if (!fC11.ComputeRSRTrans(l, m) || m.GetNRows() != r) return AkMV::Missing();
     AkEigenValues eigen(m, 1e-12, 30);
     // Every value is needed: a stalled iteration leaves the joint test undefined.
-    if (eigen.GetSorted(fvEigenValues, fmEigenVectors, true) != r) return AkMV::Missing();
+    if (eigen.GetSorted(fvEigenValues, fEigenVectors, true) != r) return AkMV::Missing();
 
     // P = E L: the rows of P are uncorrelated, row i with variance lambda_i.
     AkRectMatrix pm;
-    if (!fmEigenVectors.ComputeMatrixProduct(l, pm)) return AkMV::Missing();
+    if (!fEigenVectors.ComputeMatrixProduct(l, pm)) return AkMV::Missing();
     double sum = 0.0;
     int count = 0;
     for (int i = 0; i < r; ++i) {
@@ -298,7 +298,7 @@ void AkSatterthwaite::Display() const {
     }
     DisplayDV("Eigenvalues", fvEigenValues, false);
     DisplayText(1L, "Eigenvectors");
-    fmEigenVectors.Display();
+    fEigenVectors.Display();
     DisplayDF("Residual DF", fCap);
     DisplayText(1L, "AkSatterthwaite display end");
 }

@@ -7,6 +7,8 @@ namespace AkCommon_820 {
 BinaryRecordIterator::BinaryRecordIterator(std::FILE* file, int n)
     : fCurrent(n > 0 ? n : 0), fReadAhead(n > 0 ? n : 0), fpFile(file), fN(n > 0 ? n : 0), fReason(3) {
     if (file == nullptr) {
+        // This one message goes to standard output as it is (no line end), not to the diagnostic
+        // display stream, which frames its texts with line breaks; callers test failure reason 3.
         std::cout << "Error: file handle is NULL in BinaryRecordIterator constructor" << std::flush;
         return;
     }

@@ -25,7 +25,7 @@ public:
     explicit AkGLMComponent(const AkRegSettings& settings);
     ~AkGLMComponent() override;
 
-    int GetModelType() const override { return 0; }
+    int GetModelType() const override { return REG_MODEL_GENERAL_LINEAR; }
     AkCommon_820::AkStatus CreateParameters(AkCommon_820::MultiPassRecordIter& source,
                                             std::vector<AkRegrParameter>& parameters) override;
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& source) override;

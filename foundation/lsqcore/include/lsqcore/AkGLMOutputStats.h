@@ -1,6 +1,7 @@
 #ifndef LSQCORE_AKGLMOUTPUTSTATS_H
 #define LSQCORE_AKGLMOUTPUTSTATS_H
 
+#include "lsqcore/AkLsqConst.h"
 #include "lsqcore/IAkRegOutputStats.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ public:
     AkGLMOutputStats& operator=(const AkGLMOutputStats&) = delete;
     ~AkGLMOutputStats() override;
 
-    int GetModelType() const override { return 0; }
+    int GetModelType() const override { return REG_MODEL_GENERAL_LINEAR; }
     const AkFactorCounts& GetFactorCounts() const override;
     const std::vector<double>& GetMeanValues() const override;
     const std::vector<double>& GetParamEstimates() const override;

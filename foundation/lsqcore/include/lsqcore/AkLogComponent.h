@@ -2,6 +2,7 @@
 #define LSQCORE_AKLOGCOMPONENT_H
 
 #include "lsqcore/AkLogRegSettings.h"
+#include "lsqcore/AkLsqConst.h"
 #include "lsqcore/AkRegComponentShell.h"
 
 #include <vector>
@@ -21,7 +22,7 @@ public:
     explicit AkLogComponent(const AkLogRegSettings& settings);
     ~AkLogComponent() override;
 
-    int GetModelType() const override { return 1; }
+    int GetModelType() const override { return REG_MODEL_MULTINOMIAL_LOGISTIC; }
     AkCommon_820::AkStatus CreateParameters(AkCommon_820::MultiPassRecordIter& source,
                                             std::vector<AkRegrParameter>& parameters) override;
     // 310 (not kept) when the model is already built.

@@ -1,6 +1,7 @@
 #ifndef LSQCORE_AKLOGOUTPUTSTATS_H
 #define LSQCORE_AKLOGOUTPUTSTATS_H
 
+#include "lsqcore/AkLsqConst.h"
 #include "lsqcore/IAkRegOutputStats.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ public:
     AkLogOutputStats& operator=(const AkLogOutputStats&) = delete;
     ~AkLogOutputStats() override;
 
-    int GetModelType() const override { return 1; }
+    int GetModelType() const override { return REG_MODEL_MULTINOMIAL_LOGISTIC; }
     const AkFactorCounts& GetFactorCounts() const override;
     // The weighted covariate means.
     const std::vector<double>& GetMeanValues() const override;

@@ -35,11 +35,11 @@ protected:
 
     // The answer to a call that needs the fitted model: the component's error, else
     // notBuiltCode (an error) before the fit, else the component status.
-    AkCommon_820::AkStatus ReadyStatus(int notBuiltCode) const;
+    AkCommon_820::AkStatus ReadyStatus(long notBuiltCode) const;
     // GetOutputStats of the components: stats = null and the ReadyStatus answer when that is an
     // error (the component status is not touched); otherwise the output statistics, made from
     // the settings copy and the algorithm on the first call, the same object on every later call.
-    AkCommon_820::AkStatus HandOutOutputStats(int notBuiltCode, IAkRegOutputStats*& stats);
+    AkCommon_820::AkStatus HandOutOutputStats(long notBuiltCode, IAkRegOutputStats*& stats);
     // The display of the settings, the algorithm and the output statistics between the
     // "<name> display start" and "<name> display end" lines.
     void DisplayShell(const char* name) const;

@@ -20,13 +20,27 @@ class IAkAccumStats;
 class IAkDataHandler;
 class IAkRegModel;
 
+// How an estimation ended (AkRegOptimizer's convergence code). 1 to 3 are convergence; 4 to 8
+// end the iterations without it; 0 is the state while iterating.
+enum AkConvergenceCode : int {
+    CONV_NOT_CONVERGED = 0,
+    CONV_LOG_LIKELIHOOD = 1,         // the log-likelihood change is below its criterion
+    CONV_PARAMETERS = 2,             // the parameter change is below its criterion
+    CONV_BOTH = 3,                   // both criteria met
+    CONV_SINGULAR_HESSIAN = 4,       // pivots of the information matrix were dropped
+    CONV_STEP_HALVING_EXHAUSTED = 5, // the maximum step halvings did not raise the log-likelihood
+    CONV_MAX_ITERATIONS = 6,         // the maximum iterations were reached
+    CONV_COMPLETE_SEPARATION = 7,
+    CONV_QUASI_COMPLETE_SEPARATION = 8,
+    CONV_NO_ITERATION = 9            // no iteration needed or possible
+};
+
 // Maximizes the log-likelihood of a regression model by Newton-type iterations with step
 // halving. A data handler makes every pass and feeds an accumulator the log-likelihood, scores
 // and information at the current estimates (the caller's vector, moved in place); the step comes
-// from a Cholesky factor of the information. Convergence codes: 0 not converged, 1 log-likelihood
-// criterion met, 2 parameter criterion met, 3 both, 4 singular information, 5 step halvings
-// exhausted, 6 maximum iterations, 7 complete separation, 8 quasi-complete separation, 9 no
-// iteration made. At the end the owned matrix holds the inverse information of the estimates.
+// from a Cholesky factor of the information. The convergence code (GetConverCrit,
+// CheckForConvergence) is an AkConvergenceCode. At the end the owned matrix holds the inverse
+// information of the estimates.
 class AkRegOptimizer {
 public:
     AkRegOptimizer(const AkLogRegSettings& settings, const IAkRegModel& model, IAkDataHandler* handler,

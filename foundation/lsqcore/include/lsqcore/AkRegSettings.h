@@ -1,8 +1,9 @@
 #ifndef LSQCORE_AKREGSETTINGS_H
 #define LSQCORE_AKREGSETTINGS_H
 
-#include "statbase/core/AkConst.h"
+#include "lsqcore/AkLsqConst.h"
 #include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 
 #include <cstdint>

@@ -91,7 +91,7 @@ private:
     const std::vector<std::vector<AkSymMatrix*>>* fpW;
     // The eigen decomposition of the last joint test: values descending, unit vectors as rows.
     std::vector<double> fvEigenValues;
-    AkRectMatrix fmEigenVectors;
+    AkRectMatrix fEigenVectors;
 };
 
 } // namespace ReVero_820

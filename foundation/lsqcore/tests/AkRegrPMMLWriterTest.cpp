@@ -1,10 +1,10 @@
 // Fitted models written as PMML: a general linear model (AkGLMComponent, the fixture of
 // AkGLMGoldenTest) and multinomial logistic models (AkLogComponent, the fixture of
-// AkLogComponentTest) through AkRegPMMLWriter, validated against the PMML schemas with xmllint
+// AkLogComponentTest) through AkRegrPMMLWriter, validated against the PMML schemas with xmllint
 // and read back through the system's DOM reader. The numbers read back are compared with the
 // fitted ones and with the references of those fixtures: R's lm (tools/refgen/lsqcore_glm_fit.R)
 // and statsmodels' MNLogit (tools/refgen/lsqcore_mnlogit.py).
-#include "lsqcore/AkRegPMMLWriter.h"
+#include "lsqcore/AkRegrPMMLWriter.h"
 
 #include "GlmFixture.h"
 #include "PMMLDocumentTestUtil.h"
@@ -42,7 +42,7 @@ using ReVero_820::AkGLMComponent;
 using ReVero_820::AkLogComponent;
 using ReVero_820::AkLogOutputStats;
 using ReVero_820::AkLogRegSettings;
-using ReVero_820::AkRegPMMLWriter;
+using ReVero_820::AkRegrPMMLWriter;
 using ReVero_820::IAkRegOutputStats;
 
 using Rows = std::vector<std::vector<double>>;
@@ -154,7 +154,7 @@ struct LogisticFit {
 
 const std::vector<std::string> kYLevels{"y0", "y1", "y2"};
 
-std::string WriterDocument(const AkRegPMMLWriter& writer, const AkVarList& vars, const Version& v) {
+std::string WriterDocument(const AkRegrPMMLWriter& writer, const AkVarList& vars, const Version& v) {
     if (v.version == P::XML_VAL_PMMLVERSION41) {
         std::ostringstream out;
         EXPECT_TRUE(writer.WriteDocument(out, "fitted model").IsOK());
@@ -175,16 +175,16 @@ void ExpectValid(const std::string& document, const Version& v, const std::strin
 
 // ------------------------------------------------------------------ tests
 
-TEST(AkRegPMMLWriter, FittedModelsValidateInEverySupportedVersion) {
+TEST(AkRegrPMMLWriter, FittedModelsValidateInEverySupportedVersion) {
     if (FindXmllint().empty())
         GTEST_SKIP() << "xmllint is not installed";
     const LinearFit linear;
     ASSERT_NE(linear.results, nullptr);
-    const AkRegPMMLWriter linearWriter(linear.settings, linear.vars, *linear.results);
+    const AkRegrPMMLWriter linearWriter(linear.settings, linear.vars, *linear.results);
     ASSERT_TRUE(linearWriter.GetStatus().IsOK());
     const LogisticFit logistic(-1, kYLevels);
     ASSERT_NE(logistic.results, nullptr);
-    const AkRegPMMLWriter logisticWriter(logistic.settings, logistic.vars, *logistic.results);
+    const AkRegrPMMLWriter logisticWriter(logistic.settings, logistic.vars, *logistic.results);
     ASSERT_TRUE(logisticWriter.GetStatus().IsOK());
 
     for (const Version& v : {kV41, kV40, kV32}) {
@@ -205,10 +205,10 @@ TEST(AkRegPMMLWriter, FittedModelsValidateInEverySupportedVersion) {
 // Estimates and the covariance of the estimates read back from the document equal the fitted
 // ones and R's: lm's coefficients and cov.unscaled times the residual variance rss / (sum f -
 // rank), the frequency weights counting as cases.
-TEST(AkRegPMMLWriter, LinearModelValuesReadBack) {
+TEST(AkRegrPMMLWriter, LinearModelValuesReadBack) {
     const LinearFit fit;
     ASSERT_NE(fit.results, nullptr);
-    const AkRegPMMLWriter writer(fit.settings, fit.vars, *fit.results);
+    const AkRegrPMMLWriter writer(fit.settings, fit.vars, *fit.results);
     ASSERT_TRUE(writer.GetStatus().IsOK());
     std::ostringstream out;
     ASSERT_TRUE(writer.WriteDocument(out, "general linear model").IsOK());
@@ -267,10 +267,10 @@ int OurIndex(int golden) {
     return (golden / 4) * 5 + kMap[golden % 4];
 }
 
-TEST(AkRegPMMLWriter, MultinomialModelValuesReadBack) {
+TEST(AkRegrPMMLWriter, MultinomialModelValuesReadBack) {
     const LogisticFit fit(-1, kYLevels);
     ASSERT_NE(fit.results, nullptr);
-    const AkRegPMMLWriter writer(fit.settings, fit.vars, *fit.results);
+    const AkRegrPMMLWriter writer(fit.settings, fit.vars, *fit.results);
     ASSERT_TRUE(writer.GetStatus().IsOK());
     std::ostringstream out;
     ASSERT_TRUE(writer.WriteDocument(out, "multinomial logistic model").IsOK());
@@ -329,7 +329,7 @@ TEST(AkRegPMMLWriter, MultinomialModelValuesReadBack) {
 // The model numbers its blocks over the categories present in the data, the reference last.
 // The document must name each block's category by its text whatever the reference is and
 // whatever categories the variable knows beyond those in the data.
-TEST(AkRegPMMLWriter, MultinomialCategoriesFollowTheModel) {
+TEST(AkRegrPMMLWriter, MultinomialCategoriesFollowTheModel) {
     struct Case {
         const char* what;
         int reference;
@@ -351,7 +351,7 @@ TEST(AkRegPMMLWriter, MultinomialCategoriesFollowTheModel) {
         const auto* logistic = dynamic_cast<const AkLogOutputStats*>(fit.results);
         ASSERT_NE(logistic, nullptr);
         ASSERT_EQ(logistic->GetDependCategories().size(), 3u);
-        const AkRegPMMLWriter writer(fit.settings, fit.vars, *fit.results);
+        const AkRegrPMMLWriter writer(fit.settings, fit.vars, *fit.results);
         ASSERT_TRUE(writer.GetStatus().IsOK());
         EXPECT_EQ(writer.GetReferenceCategory(), c.referenceText);
 
@@ -375,12 +375,12 @@ TEST(AkRegPMMLWriter, MultinomialCategoriesFollowTheModel) {
     }
 }
 
-TEST(AkRegPMMLWriter, ResultsThatDoNotFitTheSettingsAreRefused) {
+TEST(AkRegrPMMLWriter, ResultsThatDoNotFitTheSettingsAreRefused) {
     const LogisticFit logistic(-1, kYLevels);
     ASSERT_NE(logistic.results, nullptr);
     // Linear settings over multinomial results.
     const LinearFit linear;
-    const AkRegPMMLWriter mixed(linear.settings, logistic.vars, *logistic.results);
+    const AkRegrPMMLWriter mixed(linear.settings, logistic.vars, *logistic.results);
     EXPECT_EQ(mixed.GetStatus().GetErrorCode(), 303);
     EXPECT_EQ(mixed.GetExporter(), nullptr);
     EXPECT_EQ(mixed.ExportModel("4.1"), nullptr);
@@ -394,7 +394,7 @@ TEST(AkRegPMMLWriter, ResultsThatDoNotFitTheSettingsAreRefused) {
     continuous.AddCatVar("A", "", std::vector<std::string>{"a0", "a1", "a2"}, IAkVariable::InputRole);
     continuous.AddContVar("X", "", -3.0, 3.0, IAkVariable::InputRole, false, 0);
     continuous.AddContVar("F", "", 1.0, 2.0, IAkVariable::InputRole, false, 0);
-    const AkRegPMMLWriter notCategorical(logistic.settings, continuous, *logistic.results);
+    const AkRegrPMMLWriter notCategorical(logistic.settings, continuous, *logistic.results);
     EXPECT_EQ(notCategorical.GetStatus().GetErrorCode(), 303);
 
     // A dependent whose encoder lacks a category the model has.
@@ -403,7 +403,7 @@ TEST(AkRegPMMLWriter, ResultsThatDoNotFitTheSettingsAreRefused) {
     shortList.AddCatVar("A", "", std::vector<std::string>{"a0", "a1", "a2"}, IAkVariable::InputRole);
     shortList.AddContVar("X", "", -3.0, 3.0, IAkVariable::InputRole, false, 0);
     shortList.AddContVar("F", "", 1.0, 2.0, IAkVariable::InputRole, false, 0);
-    const AkRegPMMLWriter unknownCategory(logistic.settings, shortList, *logistic.results);
+    const AkRegrPMMLWriter unknownCategory(logistic.settings, shortList, *logistic.results);
     EXPECT_EQ(unknownCategory.GetStatus().GetErrorCode(), 303);
 }
 

@@ -1,6 +1,7 @@
-#include "lsqcore/AkRegPMMLWriter.h"
+#include "lsqcore/AkRegrPMMLWriter.h"
 
 #include "lsqcore/AkLogOutputStats.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
@@ -21,8 +22,6 @@ using AkXML_820::XMLElement;
 
 namespace {
 
-constexpr long kInconsistent = 303;
-
 bool IsCategorical(const IAkVariable* v) {
     return v != nullptr && v->GetEncoder() != nullptr &&
            (v->GetMeasureLevel() == IAkVariable::NumericCategoricalLevel ||
@@ -42,27 +41,28 @@ double ResidualVariance(const IAkRegOutputStats& results) {
 
 } // namespace
 
-AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList& variables,
-                                 const IAkRegOutputStats& results)
+AkRegrPMMLWriter::AkRegrPMMLWriter(const AkRegSettings& settings, const AkVarList& variables,
+                                   const IAkRegOutputStats& results)
     : fSettings(settings), fVariables(variables), fResults(results), fModelVariables(variables) {
     const int modelType = results.GetModelType();
     const std::vector<double>& estimates = results.GetParamEstimates();
     const std::size_t n = estimates.size();
     const AkSymMatrix* covariance = results.GetCovarianceMatrix();
-    if (settings.GetModelType() != modelType || (modelType != 0 && modelType != 1) ||
-        results.GetParameters().size() != n || n == 0 || results.GetRedundancyIndicators().Size() < static_cast<int>(n) ||
+    const bool knownType = modelType == REG_MODEL_GENERAL_LINEAR || modelType == REG_MODEL_MULTINOMIAL_LOGISTIC;
+    if (settings.GetModelType() != modelType || !knownType || results.GetParameters().size() != n || n == 0 ||
+        results.GetRedundancyIndicators().Size() < static_cast<int>(n) ||
         settings.GetDependent() < 0 || settings.GetDependent() >= variables.Size()) {
-        fStatus = AkStatus(kInconsistent, false);
+        fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return;
     }
 
-    if (modelType == 1) {
+    if (modelType == REG_MODEL_MULTINOMIAL_LOGISTIC) {
         // The dependent's categories in the model's block order, the reference last.
         const auto* logistic = dynamic_cast<const AkLogOutputStats*>(&results);
         const int dependent = settings.GetDependent();
         const IAkVariable* variable = variables.GetVarAt(dependent);
         if (logistic == nullptr || !IsCategorical(variable)) {
-            fStatus = AkStatus(kInconsistent, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
             return;
         }
         const std::vector<int>& categories = logistic->GetDependCategories();
@@ -70,13 +70,13 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
         std::vector<std::string> texts;
         for (int c : categories) {
             if (c < 0 || c >= known) {
-                fStatus = AkStatus(kInconsistent, false);
+                fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
                 return;
             }
             texts.push_back(variable->GetEncoder()->Decode(c));
         }
         if (texts.size() < 2 || n % (texts.size() - 1) != 0) {
-            fStatus = AkStatus(kInconsistent, false);
+            fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
             return;
         }
         fReference = texts.back();
@@ -89,7 +89,7 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
                                                                    v->GetVariableRole())
                                              : reordered.AddNewVar(v);
             if (added != i) {
-                fStatus = AkStatus(kInconsistent, false);
+                fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
                 return;
             }
             if (i == dependent)
@@ -99,7 +99,7 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
     }
 
     if (covariance != nullptr && covariance->GetNRows() >= static_cast<int>(n)) {
-        if (modelType == 0) {
+        if (modelType == REG_MODEL_GENERAL_LINEAR) {
             const double variance = ResidualVariance(results);
             if (!AkMV::IsMissing(variance)) {
                 fpCovariance = std::make_unique<AkSymMatrix>(*covariance);
@@ -114,12 +114,12 @@ AkRegPMMLWriter::AkRegPMMLWriter(const AkRegSettings& settings, const AkVarList&
                                                       results.GetRedundancyIndicators(), nullptr);
 }
 
-AkRegPMMLWriter::~AkRegPMMLWriter() = default;
+AkRegrPMMLWriter::~AkRegrPMMLWriter() = default;
 
-XMLElement* AkRegPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
+XMLElement* AkRegrPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
     if (!fpExporter)
         return nullptr;
-    const bool linear = fResults.GetModelType() == 0;
+    const bool linear = fResults.GetModelType() == REG_MODEL_GENERAL_LINEAR;
     XMLElement* model = XMLElement::Create("GeneralRegressionModel");
     model->AddAttribute("modelType", linear ? "generalLinear" : "multinomialLogistic");
     model->AddAttribute("functionName", linear ? "regression" : "classification");
@@ -142,7 +142,7 @@ XMLElement* AkRegPMMLWriter::ExportModel(const std::string& pmmlVersion) const {
     return model;
 }
 
-AkStatus AkRegPMMLWriter::WriteDocument(std::ostream& out, const std::string& description) const {
+AkStatus AkRegrPMMLWriter::WriteDocument(std::ostream& out, const std::string& description) const {
     if (!fpExporter)
         return fStatus;
     AkCommon_820::AkPMMLExporter base(nullptr);

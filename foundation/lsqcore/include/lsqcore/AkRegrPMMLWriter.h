@@ -1,5 +1,5 @@
-#ifndef LSQCORE_AKREGPMMLWRITER_H
-#define LSQCORE_AKREGPMMLWRITER_H
+#ifndef LSQCORE_AKREGRPMMLWRITER_H
+#define LSQCORE_AKREGRPMMLWRITER_H
 
 #include "lsqcore/AkPMMLRegrExporter.h"
 #include "lsqcore/AkRegSettings.h"
@@ -33,13 +33,13 @@ namespace ReVero_820 {
 // The variable list is the host's dictionary, indexed like the record fields the settings
 // name; factor and dependent record values are category codes of those variables' encoders.
 // The settings, variables and results must outlive the writer and stay unchanged.
-class AkRegPMMLWriter {
+class AkRegrPMMLWriter {
 public:
-    AkRegPMMLWriter(const AkRegSettings& settings, const AkXML_820::AkVarList& variables,
-                    const IAkRegOutputStats& results);
-    ~AkRegPMMLWriter();
-    AkRegPMMLWriter(const AkRegPMMLWriter&) = delete;
-    AkRegPMMLWriter& operator=(const AkRegPMMLWriter&) = delete;
+    AkRegrPMMLWriter(const AkRegSettings& settings, const AkXML_820::AkVarList& variables,
+                     const IAkRegOutputStats& results);
+    ~AkRegrPMMLWriter();
+    AkRegrPMMLWriter(const AkRegrPMMLWriter&) = delete;
+    AkRegrPMMLWriter& operator=(const AkRegrPMMLWriter&) = delete;
 
     // OK, or 303 when the results and the variables do not fit together (model types differ, a
     // multinomial dependent that is not categorical or whose model categories the encoder does
