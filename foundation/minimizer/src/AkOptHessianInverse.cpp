@@ -16,18 +16,18 @@ using namespace optim;
 // ---------------------------------------------------------------------------------------
 // Quasi-Newton
 
-AkOptHessInvForQuasiNewton::AkOptHessInvForQuasiNewton(AkHessianInvSubstMethod m) : accepted(), method(m) {}
+AkOptHessInvForQuasiNewton::AkOptHessInvForQuasiNewton(AkHessianInvSubstMethod m) : fAccepted(), fMethod(m) {}
 
 AkStatus AkOptHessInvForQuasiNewton::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     const int n = hessian.GetNRows() > 0 ? hessian.GetNRows() : 0;
-    if (method == SUBST_DUAL_DFP || method == SUBST_DUAL_BFGS) {
+    if (fMethod == SUBST_DUAL_DFP || fMethod == SUBST_DUAL_BFGS) {
         inverse = hessian;
         double det[2] = {0.0, 0.0};
         inverse.LTDetInverse(det, 10); // inverse only
         inverse.LTLTransL();
     }
-    accepted.Resize(n, true);
-    accepted.SetRange(0, n - 1, true);
+    fAccepted.Resize(n, true);
+    fAccepted.SetRange(0, n - 1, true);
     return AkStatus();
 }
 
@@ -36,20 +36,20 @@ AkStatus AkOptHessInvForQuasiNewton::ComputeHessianInverse(AkSymMatrix& hessian,
 
 AkOptHessInvForNewtonBase::AkOptHessInvForNewtonBase(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                      AkHessianCompMethod m)
-    : tolerance(tol), dataHandler(handler), accumStats(stats), hessianMethod(m), hybridMethod(m) {}
+    : fTolerance(tol), fpDataHandler(handler), fpAccumStats(stats), fHessianMethod(m), fHybridMethod(m) {}
 
 bool AkOptHessInvForNewtonBase::Invert(const AkSymMatrix& hessian, AkSymMatrix& inverse, const AkBitSet* bound,
                                        AkStatus& status) {
-    hessian.GetNCheckDiagonal(refDiagonal, tolerance, 0.0);
-    accepted.Clear();
-    if (hessian.CholInverse(refDiagonal, tolerance, inverse, accepted) < 0) {
+    hessian.GetNCheckDiagonal(fvRefDiagonal, fTolerance, 0.0);
+    fAccepted.Clear();
+    if (hessian.CholInverse(fvRefDiagonal, fTolerance, inverse, fAccepted) < 0) {
         status = AkStatus(kComputationFailed, false);
         return false;
     }
     const int n = hessian.GetNRows();
-    if (bound != nullptr && accepted.InSet() < n) {
+    if (bound != nullptr && fAccepted.InSet() < n) {
         for (int i = 0; i < n; ++i) {
-            if (bound->IsIn(i) && !accepted.Set(i, true)) {
+            if (bound->IsIn(i) && !fAccepted.Set(i, true)) {
                 status = AkStatus(kComputationFailed, false);
                 return false;
             }
@@ -67,25 +67,25 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
         return AkStatus(503, false);
     if (!Invert(hessian, inverse, bound, status))
         return status;
-    if (accepted.InSet() >= n) {
+    if (fAccepted.InSet() >= n) {
         allAccepted = true;
         return status;
     }
     // Retry once with the Fisher-scoring Hessian.
-    dataHandler->ResetAccumStats(HESSIAN_FISHER_SCORING, false);
-    accumStats->AdjustEstParamsInZone();
-    status = dataHandler->ComputeStatsForOptimizer(retryRequest);
+    fpDataHandler->ResetAccumStats(HESSIAN_FISHER_SCORING, false);
+    fpAccumStats->AdjustEstParamsInZone();
+    status = fpDataHandler->ComputeStatsForOptimizer(retryRequest);
     if (status.IsError())
         return status;
-    accumStats->GetHessian(hessian);
-    dataHandler->ResetAccumStats(hessianMethod == HESSIAN_HYBRID ? hybridMethod : hessianMethod, false);
+    fpAccumStats->GetHessian(hessian);
+    fpDataHandler->ResetAccumStats(fHessianMethod == HESSIAN_HYBRID ? fHybridMethod : fHessianMethod, false);
     if (!Invert(hessian, inverse, bound, status))
         return status;
-    if (accepted.InSet() >= n) {
+    if (fAccepted.InSet() >= n) {
         allAccepted = true;
         return status;
     }
-    if (!inverse.ReplaceDiagZeroes(tolerance)) {
+    if (!inverse.ReplaceDiagZeroes(fTolerance)) {
         inverse.Clear();
         inverse.AddToDiagonal(1.0);
     }
@@ -94,24 +94,24 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
 
 AkOptHessInvForNewtonASM::AkOptHessInvForNewtonASM(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                    AkHessianCompMethod m)
-    : AkOptHessInvForNewtonBase(tol, handler, stats, m), notPDCount(0) {}
+    : AkOptHessInvForNewtonBase(tol, handler, stats, m), fNotPDCount(0) {}
 
 AkStatus AkOptHessInvForNewtonASM::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     bool all = false;
     const AkStatus status = Compute(hessian, inverse, IAkOptDataHandler::REQ_FISHER_HESSIAN, nullptr, all);
     if (status.IsError())
         return status;
-    notPDCount = all ? 0 : notPDCount + 1;
+    fNotPDCount = all ? 0 : fNotPDCount + 1;
     return status;
 }
 
 AkOptHessInvForNewtonADM::AkOptHessInvForNewtonADM(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                    AkHessianCompMethod m)
-    : AkOptHessInvForNewtonBase(tol, handler, stats, m), boundSet() {}
+    : AkOptHessInvForNewtonBase(tol, handler, stats, m), fBoundSet() {}
 
 AkStatus AkOptHessInvForNewtonADM::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     bool all = false;
-    return Compute(hessian, inverse, IAkOptDataHandler::REQ_GRADIENT | IAkOptDataHandler::REQ_HESSIAN, &boundSet,
+    return Compute(hessian, inverse, IAkOptDataHandler::REQ_GRADIENT | IAkOptDataHandler::REQ_HESSIAN, &fBoundSet,
                    all);
 }
 

@@ -235,7 +235,7 @@ void VORNMBTempFree(void* stackBuffer, void* block) {
 
 namespace detail {
 
-CallbackScope::CallbackScope(UConverter* converter) : m_converter(converter) {
+CallbackScope::CallbackScope(UConverter* converter) : fpConverter(converter) {
     if (converter == nullptr) return;
     UConverterToUCallback toAction = nullptr;
     UConverterFromUCallback fromAction = nullptr;
@@ -245,66 +245,66 @@ CallbackScope::CallbackScope(UConverter* converter) : m_converter(converter) {
     ucnv_getFromUCallBack(converter, &fromAction, &fromContext);
     UErrorCode err = U_ZERO_ERROR;
     if (toAction == VORNMB_TO_U_CALLBACK_SUBSTITUTE) {
-        ucnv_setToUCallBack(converter, toAction, &m_count, nullptr, nullptr, &err);
-        m_toInstalled = U_SUCCESS(err);
-        m_oldToContext = toContext;
+        ucnv_setToUCallBack(converter, toAction, &fCount, nullptr, nullptr, &err);
+        fToInstalled = U_SUCCESS(err);
+        fpOldToContext = toContext;
     }
     err = U_ZERO_ERROR;
     if (fromAction == VORNMB_FROM_U_CALLBACK_SUBSTITUTE) {
-        ucnv_setFromUCallBack(converter, fromAction, &m_count, nullptr, nullptr, &err);
-        m_fromInstalled = U_SUCCESS(err);
-        m_oldFromContext = fromContext;
+        ucnv_setFromUCallBack(converter, fromAction, &fCount, nullptr, nullptr, &err);
+        fFromInstalled = U_SUCCESS(err);
+        fpOldFromContext = fromContext;
     }
 }
 
 CallbackScope::~CallbackScope() {
     UErrorCode err = U_ZERO_ERROR;
-    if (m_toInstalled) {
-        ucnv_setToUCallBack(m_converter, VORNMB_TO_U_CALLBACK_SUBSTITUTE, m_oldToContext, nullptr,
+    if (fToInstalled) {
+        ucnv_setToUCallBack(fpConverter, VORNMB_TO_U_CALLBACK_SUBSTITUTE, fpOldToContext, nullptr,
                             nullptr, &err);
     }
     err = U_ZERO_ERROR;
-    if (m_fromInstalled) {
-        ucnv_setFromUCallBack(m_converter, VORNMB_FROM_U_CALLBACK_SUBSTITUTE, m_oldFromContext,
+    if (fFromInstalled) {
+        ucnv_setFromUCallBack(fpConverter, VORNMB_FROM_U_CALLBACK_SUBSTITUTE, fpOldFromContext,
                               nullptr, nullptr, &err);
     }
 }
 
-ConverterRef::ConverterRef(UConverter* given) : m_converter(given), m_owned(false) {
+ConverterRef::ConverterRef(UConverter* given) : fpConverter(given), fOwned(false) {
     if (given != nullptr) return;
     UConverter* defaultConverter = VORNMBGetDefaultConverter();
     if (defaultConverter == nullptr) return;
     UErrorCode err = U_ZERO_ERROR;
-    m_converter = ucnv_clone(defaultConverter, &err);
-    if (U_FAILURE(err) && m_converter != nullptr) {
-        ucnv_close(m_converter);
-        m_converter = nullptr;
+    fpConverter = ucnv_clone(defaultConverter, &err);
+    if (U_FAILURE(err) && fpConverter != nullptr) {
+        ucnv_close(fpConverter);
+        fpConverter = nullptr;
     }
-    m_owned = m_converter != nullptr;
+    fOwned = fpConverter != nullptr;
 }
 
 ConverterRef::~ConverterRef() {
-    if (m_owned) ucnv_close(m_converter);
+    if (fOwned) ucnv_close(fpConverter);
 }
 
-StrictConverterCopy::StrictConverterCopy(UConverter* given) : m_converter(nullptr) {
+StrictConverterCopy::StrictConverterCopy(UConverter* given) : fpConverter(nullptr) {
     UConverter* source = given != nullptr ? given : VORNMBGetDefaultConverter();
     if (source == nullptr) return;
     UErrorCode err = U_ZERO_ERROR;
-    m_converter = ucnv_clone(source, &err);
-    if (m_converter != nullptr && U_SUCCESS(err)) {
-        ucnv_setToUCallBack(m_converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-        ucnv_setFromUCallBack(m_converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-        ucnv_reset(m_converter);
+    fpConverter = ucnv_clone(source, &err);
+    if (fpConverter != nullptr && U_SUCCESS(err)) {
+        ucnv_setToUCallBack(fpConverter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_setFromUCallBack(fpConverter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_reset(fpConverter);
     }
-    if (U_FAILURE(err) && m_converter != nullptr) {
-        ucnv_close(m_converter);
-        m_converter = nullptr;
+    if (U_FAILURE(err) && fpConverter != nullptr) {
+        ucnv_close(fpConverter);
+        fpConverter = nullptr;
     }
 }
 
 StrictConverterCopy::~StrictConverterCopy() {
-    if (m_converter != nullptr) ucnv_close(m_converter);
+    if (fpConverter != nullptr) ucnv_close(fpConverter);
 }
 
 UConverter* NewUTF8Converter() {

@@ -93,9 +93,9 @@ public:
     UConverter* Install(const char* name);
 
 private:
-    UConverter* m_saved;
-    int m_savedMode;
-    std::vector<UConverter*> m_installed;
+    UConverter* fpSaved;
+    int fSavedMode;
+    std::vector<UConverter*> fvInstalled;
 };
 
 } // namespace xmlparse_test
