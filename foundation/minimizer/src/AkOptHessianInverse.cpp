@@ -1,6 +1,7 @@
 #include "minimizer/AkOptHessianInverse.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/matrix/Blas1.h"
 
@@ -12,6 +13,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 // ---------------------------------------------------------------------------------------
 // Quasi-Newton
@@ -43,14 +45,14 @@ bool AkOptHessInvForNewtonBase::Invert(const AkSymMatrix& hessian, AkSymMatrix& 
     hessian.GetNCheckDiagonal(fvRefDiagonal, fTolerance, 0.0);
     fAccepted.Clear();
     if (hessian.CholInverse(fvRefDiagonal, fTolerance, inverse, fAccepted) < 0) {
-        status = AkStatus(kComputationFailed, false);
+        status = Error(kComputationFailed);
         return false;
     }
     const int n = hessian.GetNRows();
     if (bound != nullptr && fAccepted.InSet() < n) {
         for (int i = 0; i < n; ++i) {
             if (bound->IsIn(i) && !fAccepted.Set(i, true)) {
-                status = AkStatus(kComputationFailed, false);
+                status = Error(kComputationFailed);
                 return false;
             }
         }
@@ -64,7 +66,7 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
     const int n = hessian.GetNRows() > 0 ? hessian.GetNRows() : 0;
     allAccepted = false;
     if (!inverse.Resize(n))
-        return AkStatus(503, false);
+        return Error(kNoStorage);
     if (!Invert(hessian, inverse, bound, status))
         return status;
     if (fAccepted.InSet() >= n) {
@@ -139,7 +141,7 @@ AkStatus AkOptSearchDirection::ComputeSearchDirectionMul(const AkSymMatrix& inve
     const int n = inverse.GetNRows();
     direction.resize(gradient.size());
     if (n < 0 || gradient.size() != U(n) || !inverse.ComputeSV(gradient, direction))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     Blas1::DScal(n, -1.0, direction.data(), 1);
     return AkStatus();
 }
@@ -152,7 +154,7 @@ AkStatus AkOptSearchDirection::ComputeSearchDirectionSolve(const AkSymMatrix& fa
         direction = gradient;
     Blas1::DScal(static_cast<int>(direction.size()), -1.0, direction.data(), 1);
     if (factor.LTSubstitute(direction, direction) < 0)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     return AkStatus();
 }
 

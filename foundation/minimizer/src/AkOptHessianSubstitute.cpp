@@ -1,6 +1,7 @@
 #include "minimizer/AkOptHessianSubstitute.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/matrix/Blas1.h"
 #include "statbase/dist/AkMathFun.h"
@@ -14,6 +15,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // Consecutive skipped BFGS updates after which the inverse substitute restarts.
@@ -41,7 +43,7 @@ AkOptHessianSubstitute::AkOptHessianSubstitute(int nParams, AkHessianInvSubstMet
     else if (fMethod == SUBST_BFGS)
         ok = fSsWork.SetNRows(fN, true) && fRWork.Resize(fN, fN) && fBfgsWork.SetNRows(fN, true);
     if (!ok)
-        fStatus = AkStatus(kNoStorage, false);
+        fStatus = Error(kNoStorage);
 }
 
 double AkOptHessianSubstitute::Floor(double x) const { return AkMathFun::ReplaceIfSmall(x, fComputationTol); }
@@ -58,13 +60,13 @@ void AkOptHessianSubstitute::SetIdentity(AkSymMatrix& m) {
 
 AkStatus AkOptHessianSubstitute::UpdateAndDowndate(AkSymMatrix& factor) {
     if (!factor.LTCholUpdateR1(fvU, fvRotC, fvRotS))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     // A factor whose first stored element came out negative is negated as a whole.
     std::vector<double>& p = factor.AsVector();
     if (!p.empty() && p[0] < 0.0)
         Blas1::DScal(static_cast<int>(p.size()), -1.0, p.data(), 1);
     if (!factor.LTCholDowndate(fvW, fvRotC, fvRotS, false))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     return AkStatus();
 }
 
@@ -75,7 +77,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessSubst(const std::vector<double>& x, c
     if (fStatus.IsError())
         return fStatus;
     if (x.size() < U(fN) || xPrev.size() < U(fN) || g.size() < U(fN) || gPrev.size() < U(fN))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     for (int i = 0; i < fN; ++i) {
         fvS[U(i)] = x[U(i)] - xPrev[U(i)];
         fvY[U(i)] = g[U(i)] - gPrev[U(i)];
@@ -91,7 +93,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessSubst(const std::vector<double>& x, c
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDFP(AkSymMatrix& h) {
     if (fvS.size() != fvY.size() || h.GetNRows() != fN)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
         SetIdentity(h);
@@ -100,7 +102,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDFP(AkSymMatrix& h) {
     // q = y'H y; S = s s'; Y = y y'; P = H Y H.
     const double q = h.ComputeVSV(fvY);
     if (!fSsWork.SetToVV(fvS) || !fYyWork.SetToVV(fvY) || !h.ComputeGSG(fYyWork, fHyyhWork))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double rr = Floor(r);
     const double qq = Floor(q);
     // H + S / r - P / q, element by element over the packed triangles.
@@ -114,7 +116,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDFP(AkSymMatrix& h) {
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
     if (fvS.size() != fvY.size() || h.GetNRows() != fN)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
         if (++fSkipCount >= kMaxSkips) {
@@ -125,7 +127,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
     }
     fSkipCount = 0;
     if (!fSsWork.SetToVV(fvS))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double rho = 1.0 / Floor(r);
     fSsWork.MultiplyByNumber(rho);
     // R = I - rho s y', from the vector -rho s (held in u) and y.
@@ -135,7 +137,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
     fRWork.AddToDiagonal(1.0);
     // H = R H R' + rho s s'.
     if (!h.ComputeRSRTrans(fRWork, fBfgsWork) || !fBfgsWork.ComputeAXpY(1.0, fSsWork))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     h = fBfgsWork;
     return AkStatus();
 }
@@ -143,12 +145,12 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDDFP(AkSymMatrix& factor, const std::vector<double>& gPrev,
                                                         const std::vector<double>& d, double alpha) {
     if (fvY.size() != U(fN) || factor.GetNRows() != fN || gPrev.size() < U(fN) || d.size() < U(fN))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double a = Blas1::DDot(fN, fvY.data(), 1, d.data(), 1);
     const double b = Blas1::DDot(fN, gPrev.data(), 1, d.data(), 1);
     const double ratio = alpha / Floor(a - alpha * b);
     if (ratio < 0.0 || std::isnan(ratio))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double q = std::sqrt(ratio);
     const double c = Floor(a * q);
     for (int i = 0; i < fN; ++i) {
@@ -162,7 +164,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDBFGS(AkSymMatrix& factor, co
                                                          const std::vector<double>& d) {
     if (fvS.size() != U(fN) || fvY.size() != U(fN) || factor.GetNRows() != fN || gPrev.size() < U(fN) ||
         d.size() < U(fN))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
         SetIdentity(factor);
@@ -173,7 +175,7 @@ AkStatus AkOptHessianSubstitute::UpdateHessianSubstDBFGS(AkSymMatrix& factor, co
         fvU[U(i)] = fvY[U(i)] / sr;
     const double t = Blas1::DDot(fN, d.data(), 1, gPrev.data(), 1);
     if (t > 0.0)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double st = Floor(std::sqrt(-t));
     for (int i = 0; i < fN; ++i)
         fvW[U(i)] = gPrev[U(i)] / st;

@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimActiveSet.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/matrix/Blas1.h"
@@ -15,6 +16,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // The step limit of a constraint that does not limit the step.
@@ -43,12 +45,12 @@ AkOptimActiveSet::AkOptimActiveSet(IAkOptDataHandler* handler, IAkOptAccumStats*
       fvStepCandidates(),
       fSavedActiveSet() {
     if (fNParams < 1) {
-        fStatus = AkStatus(kComputationFailed, false);
+        fStatus = Error(kComputationFailed);
         return;
     }
     fpReducedInverse = new AkSymMatrix(fNParams, true);
     if (fpReducedInverse->GetNRows() < 0)
-        fStatus = AkStatus(kNoStorage, false);
+        fStatus = Error(kNoStorage);
     if (fStatus.IsOK())
         fNConstraints = std::max(0, stats->GetNumOfConstr());
 }
@@ -78,12 +80,12 @@ AkStatus AkOptimActiveSet::SetActiveSet() {
             continue;
         if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
             static_cast<int>(fvConstrCoeffs.size()) < fNParams) {
-            fStatus = AkStatus(kComputationFailed, false);
+            fStatus = Error(kComputationFailed);
             break;
         }
         const double v = fConstrConst + Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, x.data(), 1);
         if ((std::fabs(fConstrConst) + 1.0) * fpParams->epsilon >= std::fabs(v) && !fActiveSet.Set(i, true)) {
-            fStatus = AkStatus(kComputationFailed, false);
+            fStatus = Error(kComputationFailed);
             break;
         }
     }
@@ -96,7 +98,7 @@ AkStatus AkOptimActiveSet::SetActiveMatVec() {
     if (fNActive <= 0)
         return fStatus;
     if (!fActiveMatrix.Resize(fNActive, fNParams))
-        return fStatus = AkStatus(kNoStorage, false);
+        return fStatus = Error(kNoStorage);
     fvActiveConst.assign(U(fNActive), 0.0);
     int row = 0;
     for (int i = 0; i < fNConstraints && row < fNActive; ++i) {
@@ -104,10 +106,10 @@ AkStatus AkOptimActiveSet::SetActiveMatVec() {
             continue;
         if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
             static_cast<int>(fvConstrCoeffs.size()) < fNParams)
-            return fStatus = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
         for (int j = 0; j < fNParams; ++j) {
             if (!fActiveMatrix.SetElem(row, j, fvConstrCoeffs[U(j)]))
-                return fStatus = AkStatus(kComputationFailed, false);
+                return fStatus = Error(kComputationFailed);
         }
         fvActiveConst[U(row)] = fConstrConst;
         ++row;
@@ -123,23 +125,23 @@ AkStatus AkOptimActiveSet::ComputeProjectionMat() {
     const int k = fNActive;
     // Without a null space Z is empty; otherwise it is overwritten below in the storage it has.
     if ((k <= 0 || k >= n) && !fNullBasis.Resize(0, 0))
-        return fStatus = AkStatus(kNoStorage, false);
+        return fStatus = Error(kNoStorage);
     if (k <= 0)
         return fStatus;
     const int p = std::min(n, k);
     if (p < k) {
         if (!fActiveMatrixT.CopyRows(fActiveMatrix, 0, p))
-            return fStatus = AkStatus(kNoStorage, false);
+            return fStatus = Error(kNoStorage);
     } else {
         fActiveMatrixT = fActiveMatrix;
     }
     fActiveMatrixT.Transpose();
     if (fActiveMatrixT.GetNRows() != n || fActiveMatrixT.GetNCols() != p ||
         !fActiveMatrixT.QRDecompositionH(fRFactor, fQFactor))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     // Y = the first p columns of Q, Z = columns k .. n-1.
     if (!fRangeBasis.CopyColumns(fQFactor, 0, p) || (k < n && !fNullBasis.CopyColumns(fQFactor, k, n - k)))
-        return fStatus = AkStatus(kNoStorage, false);
+        return fStatus = Error(kNoStorage);
     return fStatus;
 }
 
@@ -163,13 +165,13 @@ AkStatus AkOptimActiveSet::Projection(bool first) {
         fvReducedDir.assign(U(r), 0.0);
         // Z'g (as g'Z) and Z'H^-1 Z.
         if (!fNullBasis.ComputeVR(fvGradient, fvReducedGradient))
-            return fStatus = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
         if (!fpReducedInverse->SetNRows(r, true))
-            return fStatus = AkStatus(kNoStorage, false);
+            return fStatus = Error(kNoStorage);
         if (!fpHessianInverse->ComputeRTransSR(fNullBasis, *fpReducedInverse))
-            return fStatus = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
     } else if (!fNullBasis.ComputeRV(fvReducedDir, fvSearchDir)) {
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     }
     return fStatus;
 }
@@ -223,7 +225,7 @@ AkStatus AkOptimActiveSet::DeleteActiveConstr() {
     // below it): removing some other constraint would change nothing and the iteration would
     // never end.
     if (chosen < 0 || !fActiveSet.Set(chosen, false))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     fNActive = fActiveSet.InSet();
     return fStatus;
 }
@@ -232,7 +234,7 @@ AkStatus AkOptimActiveSet::AddActiveConstr() {
     if (std::fabs(fStepLength - fMaxStepLength) < 0.01 * fpParams->epsilon) {
         for (int i = 0; i < fNConstraints; ++i) {
             if (fBlockingSet.IsIn(i) && !fActiveSet.Set(i, true))
-                return fStatus = AkStatus(kComputationFailed, false);
+                return fStatus = Error(kComputationFailed);
         }
         fNActive = fActiveSet.InSet();
     }
@@ -251,7 +253,7 @@ AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep
             continue;
         if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
             static_cast<int>(fvConstrCoeffs.size()) < fNParams)
-            return fStatus = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
         const double s = Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, fvSearchDir.data(), 1);
         const double v = fConstrConst + Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, x.data(), 1);
         if (s < 0.0)
@@ -300,7 +302,7 @@ AkStatus AkOptimActiveSet::Iterate(bool& stop) {
         return fStatus;
     if (fNActive > 0) {
         if (!ComputeLagMulVec())
-            return fStatus = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
         if (!CheckLagMulVec()) {
             DeleteActiveConstr();
             return fStatus; // next pass at once: no step, no iteration counted

@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimAdjustingDirection.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 
@@ -12,6 +13,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 AkOptimAdjustingDirection::AkOptimAdjustingDirection(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                      std::vector<double>& est, const AkOptimParams& p)
@@ -20,7 +22,7 @@ AkOptimAdjustingDirection::AkOptimAdjustingDirection(IAkOptDataHandler* handler,
       fBoundSet(static_cast<int>(est.size())),
       fvSavedDir(est.size(), 0.0) {
     if (fNParams < 1)
-        fStatus = AkStatus(kComputationFailed, false);
+        fStatus = Error(kComputationFailed);
 }
 
 bool AkOptimAdjustingDirection::SetBoundTag() {
@@ -39,7 +41,7 @@ bool AkOptimAdjustingDirection::SetBoundTag() {
 AkStatus AkOptimAdjustingDirection::ModifyParamsForBound() {
     if (static_cast<int>(fvGradient.size()) != fNParams || static_cast<int>(fvSearchDir.size()) != fNParams ||
         fBoundSet.Size() != fNParams)
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     int nBound = 0;
     for (int i = 0; i < fNParams; ++i) {
         if (fBoundSet.IsIn(i)) {
@@ -78,7 +80,7 @@ AkStatus AkOptimAdjustingDirection::Iterate() {
         return fStatus;
     if (!fpAccumStats->CheckSingleParamBoundType(fvBoundTypes, fvSearchDir) || !SetBoundTag() ||
         !fpAccumStats->ComputeSearchDirBound(fvBoundTypes, fvSearchDir))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     if (fBoundSet.InSet() > 0) {
         for (int i = 0; i < fNParams; ++i) {
             if (fBoundSet.IsIn(i))
@@ -94,7 +96,7 @@ AkStatus AkOptimAdjustingDirection::Iterate() {
         }
     }
     if (!fpAccumStats->ModifyEstParamsBound(fvSearchDir, fBoundSet))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     if (ModifyParamsForBound().IsError())
         return fStatus;
     fvStepStart = *fpEstimates;
@@ -105,7 +107,7 @@ AkStatus AkOptimAdjustingDirection::Iterate() {
         return StepHalving(false);
     }
     if (!fpAccumStats->ComputeMaxStepLen(fvSearchDir, fBoundSet, fMaxStepLength))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     return LineSearchAndHalving();
 }
 

@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimLineSearch.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -18,6 +19,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 AkOptimLineSearch::AkOptimLineSearch(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                      const AkOptimParams& p, std::vector<double>& est, int nParams)
@@ -136,7 +138,7 @@ AkStatus AkOptimLineSearch::EvaluateAt(double a, const std::vector<double>& d, u
         return fStatus;
     f = fpAccumStats->GetLL();
     if (AkMV::IsMissing(f)) {
-        fStatus = AkStatus(kComputationFailed, false);
+        fStatus = Error(kComputationFailed);
         return fStatus;
     }
     if (gradient != nullptr) {
@@ -153,7 +155,7 @@ AkStatus AkOptimLineSearch::LineSearch(const std::vector<double>& g0, const std:
                                        double maxStep) {
     fStatus = AkStatus();
     if (static_cast<int>(fpEstimates->size()) < fN || static_cast<int>(d.size()) < fN) {
-        fStatus = AkStatus(kComputationFailed, false);
+        fStatus = Error(kComputationFailed);
         return fStatus;
     }
     fPrevStepLen = 0.0;

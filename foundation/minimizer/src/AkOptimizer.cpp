@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimizer.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -21,6 +22,7 @@ using AkCommon_820::AkWarnings;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // The running maximum of the parameter criterion starts at the smallest normal double.
@@ -55,7 +57,7 @@ AkOptimizer::AkOptimizer(IAkOptDataHandler* handler, IAkOptAccumStats* stats, st
       fHessianMethod(p.hessianMethod),
       fHessianInvSubstMethod(p.hessianInvSubstMethod),
       fWarnings(),
-      fStatus(stats != nullptr ? stats->GetStatus() : AkStatus(kComputationFailed, false)),
+      fStatus(stats != nullptr ? stats->GetStatus() : Error(kComputationFailed)),
       fpProgressListener(listener),
       fpReporter(nullptr),
       fValuesTransferred(false),
@@ -75,7 +77,7 @@ AkOptimizer::AkOptimizer(IAkOptDataHandler* handler, IAkOptAccumStats* stats, st
     fpHessian = new AkSymMatrix(fNParams, true);
     fpHessianInverse = new AkSymMatrix(fNParams, true);
     if (fpHessian->GetNRows() < 0 || fpHessianInverse->GetNRows() < 0)
-        fStatus = AkStatus(kNoStorage, false);
+        fStatus = Error(kNoStorage);
 }
 
 AkOptimizer::~AkOptimizer() {
@@ -148,7 +150,7 @@ double AkOptimizer::ClampObjective(double f) const {
 AkStatus AkOptimizer::ReadObjective() {
     const double f = fpAccumStats->GetLL();
     if (AkMV::IsMissing(f))
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     fObjective = ClampObjective(f);
     return fStatus;
 }
@@ -204,7 +206,7 @@ AkStatus AkOptimizer::ComputeFuncGradHess(bool full) {
         return fStatus;
     }
     if (fpHessianSubstitute == nullptr)
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     AkSymMatrix& target = (fHessianInvSubstMethod == SUBST_DUAL_DFP || fHessianInvSubstMethod == SUBST_DUAL_BFGS)
                               ? *fpHessian
                               : *fpHessianInverse;
@@ -222,7 +224,7 @@ void AkOptimizer::CheckForConvergence() {
         fvStoppingCriteria.push_back(CONV_MAX_ITERATIONS);
         fConverged = true;
         fWarnings.ClearWarnings();
-        fWarnings.AddWarning(AkStatus(kIterationLimit, true), AkWarnings::FIRST_LIST);
+        fWarnings.AddWarning(Warning(kIterationLimit), AkWarnings::FIRST_LIST);
         return;
     }
     if (fNLineSearchIter >= fpParams->maxLineSearch)
@@ -310,7 +312,7 @@ bool AkOptimizer::StartEstimate() {
 
 bool AkOptimizer::CancelRequested() {
     if (fpCancel != nullptr && fpCancel->GetCancel()) {
-        fStatus = AkStatus(kCancelled, false);
+        fStatus = Error(kCancelled);
         return true;
     }
     return false;
@@ -325,7 +327,7 @@ void AkOptimizer::SavePrevious() {
 AkStatus AkOptimizer::LineSearchAndHalving() {
     fvStepStart = *fpEstimates;
     if (fpLineSearch == nullptr)
-        return fStatus = AkStatus(kComputationFailed, false);
+        return fStatus = Error(kComputationFailed);
     fStatus = fpLineSearch->LineSearch(fvGradient, fvSearchDir, fObjective, fMaxStepLength);
     if (fStatus.IsError())
         return fStatus;
@@ -351,7 +353,7 @@ AkStatus AkOptimizer::StepHalving(bool afterLineSearch) {
         Blas1::Daxpy(fNParams, fStepLength, fvSearchDir.data(), 1, x, 1);
     }
     if (!satisfied && halvings > 0)
-        fStatus = AkStatus(kConstraintsViolated, false);
+        fStatus = Error(kConstraintsViolated);
     return fStatus;
 }
 

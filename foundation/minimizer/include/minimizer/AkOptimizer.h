@@ -61,14 +61,14 @@ protected:
     bool StartEstimate();
     bool CancelRequested();
     void SavePrevious();
-    // Line search from the current estimates along searchDir, then the constraint step halving.
+    // Line search from the current estimates along fvSearchDir, then the constraint step halving.
     AkCommon_820::AkStatus LineSearchAndHalving();
-    // Halves the step (of the line search just run, or stepLength itself) while the statistics
-    // object reports violated constraints; 504 when they stay violated.
+    // Halves the step (of the line search just run, or fStepLength itself) while the statistics
+    // object reports violated constraints; kConstraintsViolated when they stay violated.
     AkCommon_820::AkStatus StepHalving(bool afterLineSearch);
     void FinishEstimate();
     double ClampObjective(double f) const;
-    // objective = the statistics object's GetLL(), clamped; a missing value sets status 501.
+    // fObjective = the statistics object's GetLL(), clamped; a missing value sets kComputationFailed.
     AkCommon_820::AkStatus ReadObjective();
     // The Display lines the estimation methods share, from the estimates to the Hessian method
     // in force; iterationLabel introduces the iteration count.
