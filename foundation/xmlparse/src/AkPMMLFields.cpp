@@ -2,9 +2,9 @@
 
 #include "xmlparse/AkPMMLParser.h"
 
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 
 #include "statbase/variables/AkVarList.h"
 

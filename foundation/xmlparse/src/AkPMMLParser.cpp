@@ -2,10 +2,10 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "AkXUniStatsReader.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 #include "xmlparse/AkXSafeParser.h"
 
 #include "statbase/stats/AkUniStats.h"

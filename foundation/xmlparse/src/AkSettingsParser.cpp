@@ -1,8 +1,8 @@
 #include "xmlparse/AkSettingsParser.h"
 
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 
 #include "statbase/variables/AkVarList.h"
 

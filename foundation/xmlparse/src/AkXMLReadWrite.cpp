@@ -2,8 +2,8 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
-#include "AkXReadStatus.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 #include "xmlparse/AkXSafeParser.h"
 
 #include <xercesc/dom/DOMImplementation.hpp>
