@@ -77,6 +77,18 @@ void InstallLayerCallbacks(UConverter* converter) {
     ucnv_setSubstChars(converter, "?", 1, &err);
 }
 
+// The end of opening a converter for the layer: null when the open failed (a converter opened
+// with an error is closed), else the converter carrying the layer's callbacks.
+UConverter* FinishOpen(UConverter* converter, UErrorCode err) {
+    if (converter == nullptr) return nullptr;
+    if (U_FAILURE(err)) {
+        ucnv_close(converter);
+        return nullptr;
+    }
+    InstallLayerCallbacks(converter);
+    return converter;
+}
+
 // Load-time set-up: the locale first, so that it is settled before any text is converted,
 // then the system converter (which creates the default converter on the way).
 struct LoadTimeSetUp {
@@ -167,13 +179,7 @@ UConverter* VORNMBConverterNew_C(const char* name) {
             converter = ucnv_open("ISO-8859-1", &err);
         }
     }
-    if (converter == nullptr) return nullptr;
-    if (U_FAILURE(err)) {
-        ucnv_close(converter);
-        return nullptr;
-    }
-    InstallLayerCallbacks(converter);
-    return converter;
+    return FinishOpen(converter, err);
 }
 
 UConverter* VORNMBConverterNew_8(const char* name) {
@@ -310,13 +316,7 @@ StrictConverterCopy::~StrictConverterCopy() {
 UConverter* NewUTF8Converter() {
     UErrorCode err = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("UTF-8", &err);
-    if (converter == nullptr) return nullptr;
-    if (U_FAILURE(err)) {
-        ucnv_close(converter);
-        return nullptr;
-    }
-    InstallLayerCallbacks(converter);
-    return converter;
+    return FinishOpen(converter, err);
 }
 
 int StatusFrom(UErrorCode err, int substitutions) {
