@@ -17,11 +17,11 @@ namespace AkXML_820 {
 namespace {
 
 // Process-wide state, constant-initialised so that it is ready before the load-time set-up.
-UConverter* g_defaultConverter = nullptr;
-int g_defaultConverterID = 0;
-UCollator* g_defaultCollator = nullptr;
-int g_utf8Mode = 1;
-UConverter* g_systemConverter = nullptr;
+UConverter* gDefaultConverter = nullptr;
+int gDefaultConverterID = 0;
+UCollator* gDefaultCollator = nullptr;
+int gUtf8Mode = 1;
+UConverter* gSystemConverter = nullptr;
 
 struct CodePageName {
     long number;
@@ -94,10 +94,10 @@ UConverter* FinishOpen(UConverter* converter, UErrorCode err) {
 struct LoadTimeSetUp {
     LoadTimeSetUp() {
         EnableLocale();
-        g_systemConverter = VORNMBConverterNew_A(SystemEncoding());
+        gSystemConverter = VORNMBConverterNew_A(SystemEncoding());
     }
 };
-const LoadTimeSetUp g_loadTimeSetUp;
+const LoadTimeSetUp gLoadTimeSetUp;
 
 } // namespace
 
@@ -161,8 +161,8 @@ UConverter* VORNMBConverterNew_C(const char* name) {
     UConverter* converter = nullptr;
     long number = 0;
     if (name == nullptr) {
-        if (g_defaultConverter != nullptr) {
-            const char* defaultName = ucnv_getName(g_defaultConverter, &err);
+        if (gDefaultConverter != nullptr) {
+            const char* defaultName = ucnv_getName(gDefaultConverter, &err);
             if (U_SUCCESS(err)) converter = ucnv_open(defaultName, &err);
         } else {
             converter = ucnv_open(nullptr, &err);
@@ -196,36 +196,36 @@ UConverter* VORNMBConverterNew_A(const char* name) {
 }
 
 UConverter* VORNMBGetDefaultConverter() {
-    if (g_defaultConverter == nullptr) {
+    if (gDefaultConverter == nullptr) {
         UConverter* converter = VORNMBConverterNew_C(nullptr);
         if (converter != nullptr) {
-            g_defaultConverter = converter;
-            ++g_defaultConverterID;
+            gDefaultConverter = converter;
+            ++gDefaultConverterID;
         }
     }
-    return g_defaultConverter;
+    return gDefaultConverter;
 }
 
 void VORNMBSetDefaultConverter(UConverter* converter) {
-    g_defaultConverter = converter;
-    ++g_defaultConverterID;
+    gDefaultConverter = converter;
+    ++gDefaultConverterID;
 }
 
-int VORNMBDefaultConverterID() { return g_defaultConverterID; }
+int VORNMBDefaultConverterID() { return gDefaultConverterID; }
 
 UConverter* VORNMBGetSystemConverter() {
-    if (g_systemConverter == nullptr) g_systemConverter = VORNMBConverterNew_A(SystemEncoding());
-    return g_systemConverter;
+    if (gSystemConverter == nullptr) gSystemConverter = VORNMBConverterNew_A(SystemEncoding());
+    return gSystemConverter;
 }
 
-void VORNMBSetDefaultCollator(UCollator* collator) { g_defaultCollator = collator; }
-UCollator* VORNMBGetDefaultCollator() { return g_defaultCollator; }
+void VORNMBSetDefaultCollator(UCollator* collator) { gDefaultCollator = collator; }
+UCollator* VORNMBGetDefaultCollator() { return gDefaultCollator; }
 
-int qUTF8mode() { return g_utf8Mode ? 1 : 0; }
+int qUTF8mode() { return gUtf8Mode ? 1 : 0; }
 
 int SetUTF8mode(int flag) {
-    g_utf8Mode = flag != 0 ? 1 : 0;
-    return g_utf8Mode;
+    gUtf8Mode = flag != 0 ? 1 : 0;
+    return gUtf8Mode;
 }
 
 void* VORNMBTempGet(void* stackBuffer, size_t stackSize, size_t elementSize, size_t count) {
