@@ -118,7 +118,7 @@ AkStatus AkOptimActiveSet::SetActiveMatVec() {
 }
 
 // Householder QR of the transposed active matrix (n by k): Q is n by n, R is held transposed in
-// the packed triangle of rFactor. With more active constraints than parameters only the first n
+// the packed triangle of fRFactor. With more active constraints than parameters only the first n
 // normals are factored (the remaining multipliers are 0).
 AkStatus AkOptimActiveSet::ComputeProjectionMat() {
     const int n = fNParams;

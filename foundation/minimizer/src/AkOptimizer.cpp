@@ -347,7 +347,7 @@ AkStatus AkOptimizer::StepHalving(bool afterLineSearch) {
             break;
         }
         fStepLength = afterLineSearch ? fpLineSearch->CompLSStepHalving() : 0.5 * fStepLength;
-        // estimates = stepStart + stepLength * searchDir
+        // estimates = fvStepStart + fStepLength * fvSearchDir
         double* x = fpEstimates->data();
         Blas1::DCopy(fNParams, fvStepStart.data(), 1, x, 1);
         Blas1::Daxpy(fNParams, fStepLength, fvSearchDir.data(), 1, x, 1);
