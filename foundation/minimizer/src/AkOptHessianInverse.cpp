@@ -1,6 +1,7 @@
 #include "minimizer/AkOptHessianInverse.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/matrix/Blas1.h"
 
@@ -12,22 +13,23 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 // ---------------------------------------------------------------------------------------
 // Quasi-Newton
 
-AkOptHessInvForQuasiNewton::AkOptHessInvForQuasiNewton(AkHessianInvSubstMethod m) : accepted(), method(m) {}
+AkOptHessInvForQuasiNewton::AkOptHessInvForQuasiNewton(AkHessianInvSubstMethod m) : fAccepted(), fMethod(m) {}
 
 AkStatus AkOptHessInvForQuasiNewton::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     const int n = hessian.GetNRows() > 0 ? hessian.GetNRows() : 0;
-    if (method == SUBST_DUAL_DFP || method == SUBST_DUAL_BFGS) {
+    if (fMethod == SUBST_DUAL_DFP || fMethod == SUBST_DUAL_BFGS) {
         inverse = hessian;
         double det[2] = {0.0, 0.0};
         inverse.LTDetInverse(det, 10); // inverse only
         inverse.LTLTransL();
     }
-    accepted.Resize(n, true);
-    accepted.SetRange(0, n - 1, true);
+    fAccepted.Resize(n, true);
+    fAccepted.SetRange(0, n - 1, true);
     return AkStatus();
 }
 
@@ -36,21 +38,21 @@ AkStatus AkOptHessInvForQuasiNewton::ComputeHessianInverse(AkSymMatrix& hessian,
 
 AkOptHessInvForNewtonBase::AkOptHessInvForNewtonBase(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                      AkHessianCompMethod m)
-    : tolerance(tol), dataHandler(handler), accumStats(stats), hessianMethod(m), hybridMethod(m) {}
+    : fTolerance(tol), fpDataHandler(handler), fpAccumStats(stats), fHessianMethod(m), fHybridMethod(m) {}
 
 bool AkOptHessInvForNewtonBase::Invert(const AkSymMatrix& hessian, AkSymMatrix& inverse, const AkBitSet* bound,
                                        AkStatus& status) {
-    hessian.GetNCheckDiagonal(refDiagonal, tolerance, 0.0);
-    accepted.Clear();
-    if (hessian.CholInverse(refDiagonal, tolerance, inverse, accepted) < 0) {
-        status = AkStatus(kComputationFailed, false);
+    hessian.GetNCheckDiagonal(fvRefDiagonal, fTolerance, 0.0);
+    fAccepted.Clear();
+    if (hessian.CholInverse(fvRefDiagonal, fTolerance, inverse, fAccepted) < 0) {
+        status = Error(kComputationFailed);
         return false;
     }
     const int n = hessian.GetNRows();
-    if (bound != nullptr && accepted.InSet() < n) {
+    if (bound != nullptr && fAccepted.InSet() < n) {
         for (int i = 0; i < n; ++i) {
-            if (bound->IsIn(i) && !accepted.Set(i, true)) {
-                status = AkStatus(kComputationFailed, false);
+            if (bound->IsIn(i) && !fAccepted.Set(i, true)) {
+                status = Error(kComputationFailed);
                 return false;
             }
         }
@@ -64,28 +66,28 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
     const int n = hessian.GetNRows() > 0 ? hessian.GetNRows() : 0;
     allAccepted = false;
     if (!inverse.Resize(n))
-        return AkStatus(503, false);
+        return Error(kNoStorage);
     if (!Invert(hessian, inverse, bound, status))
         return status;
-    if (accepted.InSet() >= n) {
+    if (fAccepted.InSet() >= n) {
         allAccepted = true;
         return status;
     }
     // Retry once with the Fisher-scoring Hessian.
-    dataHandler->ResetAccumStats(HESSIAN_FISHER_SCORING, false);
-    accumStats->AdjustEstParamsInZone();
-    status = dataHandler->ComputeStatsForOptimizer(retryRequest);
+    fpDataHandler->ResetAccumStats(HESSIAN_FISHER_SCORING, false);
+    fpAccumStats->AdjustEstParamsInZone();
+    status = fpDataHandler->ComputeStatsForOptimizer(retryRequest);
     if (status.IsError())
         return status;
-    accumStats->GetHessian(hessian);
-    dataHandler->ResetAccumStats(hessianMethod == HESSIAN_HYBRID ? hybridMethod : hessianMethod, false);
+    fpAccumStats->GetHessian(hessian);
+    fpDataHandler->ResetAccumStats(fHessianMethod == HESSIAN_HYBRID ? fHybridMethod : fHessianMethod, false);
     if (!Invert(hessian, inverse, bound, status))
         return status;
-    if (accepted.InSet() >= n) {
+    if (fAccepted.InSet() >= n) {
         allAccepted = true;
         return status;
     }
-    if (!inverse.ReplaceDiagZeroes(tolerance)) {
+    if (!inverse.ReplaceDiagZeroes(fTolerance)) {
         inverse.Clear();
         inverse.AddToDiagonal(1.0);
     }
@@ -94,24 +96,24 @@ AkStatus AkOptHessInvForNewtonBase::Compute(AkSymMatrix& hessian, AkSymMatrix& i
 
 AkOptHessInvForNewtonASM::AkOptHessInvForNewtonASM(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                    AkHessianCompMethod m)
-    : AkOptHessInvForNewtonBase(tol, handler, stats, m), notPDCount(0) {}
+    : AkOptHessInvForNewtonBase(tol, handler, stats, m), fNotPDCount(0) {}
 
 AkStatus AkOptHessInvForNewtonASM::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     bool all = false;
     const AkStatus status = Compute(hessian, inverse, IAkOptDataHandler::REQ_FISHER_HESSIAN, nullptr, all);
     if (status.IsError())
         return status;
-    notPDCount = all ? 0 : notPDCount + 1;
+    fNotPDCount = all ? 0 : fNotPDCount + 1;
     return status;
 }
 
 AkOptHessInvForNewtonADM::AkOptHessInvForNewtonADM(double tol, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                    AkHessianCompMethod m)
-    : AkOptHessInvForNewtonBase(tol, handler, stats, m), boundSet() {}
+    : AkOptHessInvForNewtonBase(tol, handler, stats, m), fBoundSet() {}
 
 AkStatus AkOptHessInvForNewtonADM::ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) {
     bool all = false;
-    return Compute(hessian, inverse, IAkOptDataHandler::REQ_GRADIENT | IAkOptDataHandler::REQ_HESSIAN, &boundSet,
+    return Compute(hessian, inverse, IAkOptDataHandler::REQ_GRADIENT | IAkOptDataHandler::REQ_HESSIAN, &fBoundSet,
                    all);
 }
 
@@ -139,7 +141,7 @@ AkStatus AkOptSearchDirection::ComputeSearchDirectionMul(const AkSymMatrix& inve
     const int n = inverse.GetNRows();
     direction.resize(gradient.size());
     if (n < 0 || gradient.size() != U(n) || !inverse.ComputeSV(gradient, direction))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     Blas1::DScal(n, -1.0, direction.data(), 1);
     return AkStatus();
 }
@@ -152,7 +154,7 @@ AkStatus AkOptSearchDirection::ComputeSearchDirectionSolve(const AkSymMatrix& fa
         direction = gradient;
     Blas1::DScal(static_cast<int>(direction.size()), -1.0, direction.data(), 1);
     if (factor.LTSubstitute(direction, direction) < 0)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     return AkStatus();
 }
 

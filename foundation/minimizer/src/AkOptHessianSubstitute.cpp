@@ -1,6 +1,7 @@
 #include "minimizer/AkOptHessianSubstitute.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/matrix/Blas1.h"
 #include "statbase/dist/AkMathFun.h"
@@ -14,6 +15,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // Consecutive skipped BFGS updates after which the inverse substitute restarts.
@@ -22,33 +24,33 @@ constexpr int kMaxSkips = 5;
 
 AkOptHessianSubstitute::AkOptHessianSubstitute(int nParams, AkHessianInvSubstMethod m, double curvatureTolerance,
                                                double computationTolerance)
-    : n(nParams > 0 ? nParams : 0),
-      method(m),
-      s(U(n), 0.0),
-      y(U(n), 0.0),
-      curvatureTol(curvatureTolerance),
-      computationTol(computationTolerance),
-      skipCount(0),
-      u(U(n), 0.0),
-      w(U(n), 0.0),
-      rotC(U(n), 0.0),
-      rotS(U(n), 0.0),
-      status() {
+    : fN(nParams > 0 ? nParams : 0),
+      fMethod(m),
+      fvS(U(fN), 0.0),
+      fvY(U(fN), 0.0),
+      fCurvatureTol(curvatureTolerance),
+      fComputationTol(computationTolerance),
+      fSkipCount(0),
+      fvU(U(fN), 0.0),
+      fvW(U(fN), 0.0),
+      fvRotC(U(fN), 0.0),
+      fvRotS(U(fN), 0.0),
+      fStatus() {
     // The work matrices of the direct updates are sized once here; the products below reuse them.
     bool ok = true;
-    if (method == SUBST_DFP)
-        ok = ssWork.SetNRows(n, true) && yyWork.SetNRows(n, true) && hyyhWork.SetNRows(n, true);
-    else if (method == SUBST_BFGS)
-        ok = ssWork.SetNRows(n, true) && rWork.Resize(n, n) && bfgsWork.SetNRows(n, true);
+    if (fMethod == SUBST_DFP)
+        ok = fSsWork.SetNRows(fN, true) && fYyWork.SetNRows(fN, true) && fHyyhWork.SetNRows(fN, true);
+    else if (fMethod == SUBST_BFGS)
+        ok = fSsWork.SetNRows(fN, true) && fRWork.Resize(fN, fN) && fBfgsWork.SetNRows(fN, true);
     if (!ok)
-        status = AkStatus(kNoStorage, false);
+        fStatus = Error(kNoStorage);
 }
 
-double AkOptHessianSubstitute::Floor(double x) const { return AkMathFun::ReplaceIfSmall(x, computationTol); }
+double AkOptHessianSubstitute::Floor(double x) const { return AkMathFun::ReplaceIfSmall(x, fComputationTol); }
 
 bool AkOptHessianSubstitute::CurvatureFails(double& r) const {
-    r = Blas1::DDot(n, s.data(), 1, y.data(), 1);
-    return r <= Blas1::DNrm2(n, y.data(), 1) * curvatureTol;
+    r = Blas1::DDot(fN, fvS.data(), 1, fvY.data(), 1);
+    return r <= Blas1::DNrm2(fN, fvY.data(), 1) * fCurvatureTol;
 }
 
 void AkOptHessianSubstitute::SetIdentity(AkSymMatrix& m) {
@@ -57,14 +59,14 @@ void AkOptHessianSubstitute::SetIdentity(AkSymMatrix& m) {
 }
 
 AkStatus AkOptHessianSubstitute::UpdateAndDowndate(AkSymMatrix& factor) {
-    if (!factor.LTCholUpdateR1(u, rotC, rotS))
-        return AkStatus(kComputationFailed, false);
+    if (!factor.LTCholUpdateR1(fvU, fvRotC, fvRotS))
+        return Error(kComputationFailed);
     // A factor whose first stored element came out negative is negated as a whole.
     std::vector<double>& p = factor.AsVector();
     if (!p.empty() && p[0] < 0.0)
         Blas1::DScal(static_cast<int>(p.size()), -1.0, p.data(), 1);
-    if (!factor.LTCholDowndate(w, rotC, rotS, false))
-        return AkStatus(kComputationFailed, false);
+    if (!factor.LTCholDowndate(fvW, fvRotC, fvRotS, false))
+        return Error(kComputationFailed);
     return AkStatus();
 }
 
@@ -72,15 +74,15 @@ AkStatus AkOptHessianSubstitute::UpdateHessSubst(const std::vector<double>& x, c
                                                  const std::vector<double>& g, const std::vector<double>& gPrev,
                                                  AkSymMatrix& m, const std::vector<double>& direction,
                                                  double stepLength) {
-    if (status.IsError())
-        return status;
-    if (x.size() < U(n) || xPrev.size() < U(n) || g.size() < U(n) || gPrev.size() < U(n))
-        return status = AkStatus(kComputationFailed, false);
-    for (int i = 0; i < n; ++i) {
-        s[U(i)] = x[U(i)] - xPrev[U(i)];
-        y[U(i)] = g[U(i)] - gPrev[U(i)];
+    if (fStatus.IsError())
+        return fStatus;
+    if (x.size() < U(fN) || xPrev.size() < U(fN) || g.size() < U(fN) || gPrev.size() < U(fN))
+        return fStatus = Error(kComputationFailed);
+    for (int i = 0; i < fN; ++i) {
+        fvS[U(i)] = x[U(i)] - xPrev[U(i)];
+        fvY[U(i)] = g[U(i)] - gPrev[U(i)];
     }
-    switch (method) {
+    switch (fMethod) {
     case SUBST_DFP: return UpdateHessianSubstDFP(m);
     case SUBST_BFGS: return UpdateHessianSubstBFGS(m);
     case SUBST_DUAL_DFP: return UpdateHessianSubstDDFP(m, gPrev, direction, stepLength);
@@ -90,93 +92,93 @@ AkStatus AkOptHessianSubstitute::UpdateHessSubst(const std::vector<double>& x, c
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDFP(AkSymMatrix& h) {
-    if (s.size() != y.size() || h.GetNRows() != n)
-        return AkStatus(kComputationFailed, false);
+    if (fvS.size() != fvY.size() || h.GetNRows() != fN)
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
         SetIdentity(h);
         return AkStatus();
     }
     // q = y'H y; S = s s'; Y = y y'; P = H Y H.
-    const double q = h.ComputeVSV(y);
-    if (!ssWork.SetToVV(s) || !yyWork.SetToVV(y) || !h.ComputeGSG(yyWork, hyyhWork))
-        return AkStatus(kComputationFailed, false);
+    const double q = h.ComputeVSV(fvY);
+    if (!fSsWork.SetToVV(fvS) || !fYyWork.SetToVV(fvY) || !h.ComputeGSG(fYyWork, fHyyhWork))
+        return Error(kComputationFailed);
     const double rr = Floor(r);
     const double qq = Floor(q);
     // H + S / r - P / q, element by element over the packed triangles.
     std::vector<double>& e = h.AsVector();
-    const std::vector<double>& ss = ssWork.AsVectorConst();
-    const std::vector<double>& pp = hyyhWork.AsVectorConst();
+    const std::vector<double>& ss = fSsWork.AsVectorConst();
+    const std::vector<double>& pp = fHyyhWork.AsVectorConst();
     for (std::size_t k = 0; k < e.size(); ++k)
         e[k] = e[k] + ss[k] / rr - pp[k] / qq;
     return AkStatus();
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstBFGS(AkSymMatrix& h) {
-    if (s.size() != y.size() || h.GetNRows() != n)
-        return AkStatus(kComputationFailed, false);
+    if (fvS.size() != fvY.size() || h.GetNRows() != fN)
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
-        if (++skipCount >= kMaxSkips) {
+        if (++fSkipCount >= kMaxSkips) {
             SetIdentity(h);
-            skipCount = 0;
+            fSkipCount = 0;
         }
         return AkStatus();
     }
-    skipCount = 0;
-    if (!ssWork.SetToVV(s))
-        return AkStatus(kComputationFailed, false);
+    fSkipCount = 0;
+    if (!fSsWork.SetToVV(fvS))
+        return Error(kComputationFailed);
     const double rho = 1.0 / Floor(r);
-    ssWork.MultiplyByNumber(rho);
+    fSsWork.MultiplyByNumber(rho);
     // R = I - rho s y', from the vector -rho s (held in u) and y.
-    Blas1::DCopy(n, s.data(), 1, u.data(), 1);
-    Blas1::DScal(n, -rho, u.data(), 1);
-    rWork.ComputeVecProduct(u, y);
-    rWork.AddToDiagonal(1.0);
+    Blas1::DCopy(fN, fvS.data(), 1, fvU.data(), 1);
+    Blas1::DScal(fN, -rho, fvU.data(), 1);
+    fRWork.ComputeVecProduct(fvU, fvY);
+    fRWork.AddToDiagonal(1.0);
     // H = R H R' + rho s s'.
-    if (!h.ComputeRSRTrans(rWork, bfgsWork) || !bfgsWork.ComputeAXpY(1.0, ssWork))
-        return AkStatus(kComputationFailed, false);
-    h = bfgsWork;
+    if (!h.ComputeRSRTrans(fRWork, fBfgsWork) || !fBfgsWork.ComputeAXpY(1.0, fSsWork))
+        return Error(kComputationFailed);
+    h = fBfgsWork;
     return AkStatus();
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDDFP(AkSymMatrix& factor, const std::vector<double>& gPrev,
                                                         const std::vector<double>& d, double alpha) {
-    if (y.size() != U(n) || factor.GetNRows() != n || gPrev.size() < U(n) || d.size() < U(n))
-        return AkStatus(kComputationFailed, false);
-    const double a = Blas1::DDot(n, y.data(), 1, d.data(), 1);
-    const double b = Blas1::DDot(n, gPrev.data(), 1, d.data(), 1);
+    if (fvY.size() != U(fN) || factor.GetNRows() != fN || gPrev.size() < U(fN) || d.size() < U(fN))
+        return Error(kComputationFailed);
+    const double a = Blas1::DDot(fN, fvY.data(), 1, d.data(), 1);
+    const double b = Blas1::DDot(fN, gPrev.data(), 1, d.data(), 1);
     const double ratio = alpha / Floor(a - alpha * b);
     if (ratio < 0.0 || std::isnan(ratio))
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double q = std::sqrt(ratio);
     const double c = Floor(a * q);
-    for (int i = 0; i < n; ++i) {
-        w[U(i)] = q * gPrev[U(i)];
-        u[U(i)] = y[U(i)] / c + w[U(i)];
+    for (int i = 0; i < fN; ++i) {
+        fvW[U(i)] = q * gPrev[U(i)];
+        fvU[U(i)] = fvY[U(i)] / c + fvW[U(i)];
     }
     return UpdateAndDowndate(factor);
 }
 
 AkStatus AkOptHessianSubstitute::UpdateHessianSubstDBFGS(AkSymMatrix& factor, const std::vector<double>& gPrev,
                                                          const std::vector<double>& d) {
-    if (s.size() != U(n) || y.size() != U(n) || factor.GetNRows() != n || gPrev.size() < U(n) ||
-        d.size() < U(n))
-        return AkStatus(kComputationFailed, false);
+    if (fvS.size() != U(fN) || fvY.size() != U(fN) || factor.GetNRows() != fN || gPrev.size() < U(fN) ||
+        d.size() < U(fN))
+        return Error(kComputationFailed);
     double r = 0.0;
     if (CurvatureFails(r)) {
         SetIdentity(factor);
         return AkStatus();
     }
     const double sr = Floor(std::sqrt(r));
-    for (int i = 0; i < n; ++i)
-        u[U(i)] = y[U(i)] / sr;
-    const double t = Blas1::DDot(n, d.data(), 1, gPrev.data(), 1);
+    for (int i = 0; i < fN; ++i)
+        fvU[U(i)] = fvY[U(i)] / sr;
+    const double t = Blas1::DDot(fN, d.data(), 1, gPrev.data(), 1);
     if (t > 0.0)
-        return AkStatus(kComputationFailed, false);
+        return Error(kComputationFailed);
     const double st = Floor(std::sqrt(-t));
-    for (int i = 0; i < n; ++i)
-        w[U(i)] = gPrev[U(i)] / st;
+    for (int i = 0; i < fN; ++i)
+        fvW[U(i)] = gPrev[U(i)] / st;
     return UpdateAndDowndate(factor);
 }
 

@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimActiveSet.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/matrix/Blas1.h"
@@ -15,6 +16,7 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // The step limit of a constraint that does not limit the step.
@@ -26,181 +28,181 @@ constexpr int kMaxNotPD = 5;
 AkOptimActiveSet::AkOptimActiveSet(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
                                    const AkOptimParams& p)
     : AkOptimizer(handler, stats, est, p, nullptr),
-      nConstraints(0),
-      nActive(0),
-      constrCoeffs(est.size(), 0.0),
-      constrConst(0.0),
-      activeSet(),
-      lagrangeMult(),
-      activeConst(),
-      projGradient(),
-      rFactor(),
-      multThreshold(0.0),
-      blockingSet(),
-      reducedGradient(),
-      reducedDir(),
-      reducedInverse(nullptr),
-      stepCandidates(),
-      savedActiveSet() {
-    if (nParams < 1) {
-        status = AkStatus(kComputationFailed, false);
+      fNConstraints(0),
+      fNActive(0),
+      fvConstrCoeffs(est.size(), 0.0),
+      fConstrConst(0.0),
+      fActiveSet(),
+      fvLagrangeMult(),
+      fvActiveConst(),
+      fvProjGradient(),
+      fRFactor(),
+      fMultThreshold(0.0),
+      fBlockingSet(),
+      fvReducedGradient(),
+      fvReducedDir(),
+      fpReducedInverse(nullptr),
+      fvStepCandidates(),
+      fSavedActiveSet() {
+    if (fNParams < 1) {
+        fStatus = Error(kComputationFailed);
         return;
     }
-    reducedInverse = new AkSymMatrix(nParams, true);
-    if (reducedInverse->GetNRows() < 0)
-        status = AkStatus(kNoStorage, false);
-    if (status.IsOK())
-        nConstraints = std::max(0, stats->GetNumOfConstr());
+    fpReducedInverse = new AkSymMatrix(fNParams, true);
+    if (fpReducedInverse->GetNRows() < 0)
+        fStatus = Error(kNoStorage);
+    if (fStatus.IsOK())
+        fNConstraints = std::max(0, stats->GetNumOfConstr());
 }
 
-AkOptimActiveSet::~AkOptimActiveSet() { delete reducedInverse; }
+AkOptimActiveSet::~AkOptimActiveSet() { delete fpReducedInverse; }
 
 bool AkOptimActiveSet::DidHessianStayNotPD() const {
-    return hessianInverter != nullptr && hessianInverter->GetNHessContNotPD() == kMaxNotPD;
+    return fpHessianInverter != nullptr && fpHessianInverter->GetNHessContNotPD() == kMaxNotPD;
 }
 
 int AkOptimActiveSet::GetNActiveConstr() {
-    nActive = activeSet.InSet();
-    return nActive;
+    fNActive = fActiveSet.InSet();
+    return fNActive;
 }
 
 // ---------------------------------------------------------------------------------------
 // Working set
 
 AkStatus AkOptimActiveSet::SetActiveSet() {
-    if (nConstraints < 1) {
-        nActive = 0;
-        return status;
+    if (fNConstraints < 1) {
+        fNActive = 0;
+        return fStatus;
     }
-    const std::vector<double>& x = *estimates;
-    for (int i = 0; i < nConstraints; ++i) {
-        if (activeSet.IsIn(i))
+    const std::vector<double>& x = *fpEstimates;
+    for (int i = 0; i < fNConstraints; ++i) {
+        if (fActiveSet.IsIn(i))
             continue;
-        if (!accumStats->GetConstrCoeffs(i, constrCoeffs, constrConst) ||
-            static_cast<int>(constrCoeffs.size()) < nParams) {
-            status = AkStatus(kComputationFailed, false);
+        if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
+            static_cast<int>(fvConstrCoeffs.size()) < fNParams) {
+            fStatus = Error(kComputationFailed);
             break;
         }
-        const double v = constrConst + Blas1::DDot(nParams, constrCoeffs.data(), 1, x.data(), 1);
-        if ((std::fabs(constrConst) + 1.0) * params->epsilon >= std::fabs(v) && !activeSet.Set(i, true)) {
-            status = AkStatus(kComputationFailed, false);
+        const double v = fConstrConst + Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, x.data(), 1);
+        if ((std::fabs(fConstrConst) + 1.0) * fpParams->epsilon >= std::fabs(v) && !fActiveSet.Set(i, true)) {
+            fStatus = Error(kComputationFailed);
             break;
         }
     }
-    if (status.IsOK())
-        nActive = activeSet.InSet();
-    return status;
+    if (fStatus.IsOK())
+        fNActive = fActiveSet.InSet();
+    return fStatus;
 }
 
 AkStatus AkOptimActiveSet::SetActiveMatVec() {
-    if (nActive <= 0)
-        return status;
-    if (!activeMatrix.Resize(nActive, nParams))
-        return status = AkStatus(kNoStorage, false);
-    activeConst.assign(U(nActive), 0.0);
+    if (fNActive <= 0)
+        return fStatus;
+    if (!fActiveMatrix.Resize(fNActive, fNParams))
+        return fStatus = Error(kNoStorage);
+    fvActiveConst.assign(U(fNActive), 0.0);
     int row = 0;
-    for (int i = 0; i < nConstraints && row < nActive; ++i) {
-        if (!activeSet.IsIn(i))
+    for (int i = 0; i < fNConstraints && row < fNActive; ++i) {
+        if (!fActiveSet.IsIn(i))
             continue;
-        if (!accumStats->GetConstrCoeffs(i, constrCoeffs, constrConst) ||
-            static_cast<int>(constrCoeffs.size()) < nParams)
-            return status = AkStatus(kComputationFailed, false);
-        for (int j = 0; j < nParams; ++j) {
-            if (!activeMatrix.SetElem(row, j, constrCoeffs[U(j)]))
-                return status = AkStatus(kComputationFailed, false);
+        if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
+            static_cast<int>(fvConstrCoeffs.size()) < fNParams)
+            return fStatus = Error(kComputationFailed);
+        for (int j = 0; j < fNParams; ++j) {
+            if (!fActiveMatrix.SetElem(row, j, fvConstrCoeffs[U(j)]))
+                return fStatus = Error(kComputationFailed);
         }
-        activeConst[U(row)] = constrConst;
+        fvActiveConst[U(row)] = fConstrConst;
         ++row;
     }
-    return status;
+    return fStatus;
 }
 
 // Householder QR of the transposed active matrix (n by k): Q is n by n, R is held transposed in
-// the packed triangle of rFactor. With more active constraints than parameters only the first n
+// the packed triangle of fRFactor. With more active constraints than parameters only the first n
 // normals are factored (the remaining multipliers are 0).
 AkStatus AkOptimActiveSet::ComputeProjectionMat() {
-    const int n = nParams;
-    const int k = nActive;
+    const int n = fNParams;
+    const int k = fNActive;
     // Without a null space Z is empty; otherwise it is overwritten below in the storage it has.
-    if ((k <= 0 || k >= n) && !nullBasis.Resize(0, 0))
-        return status = AkStatus(kNoStorage, false);
+    if ((k <= 0 || k >= n) && !fNullBasis.Resize(0, 0))
+        return fStatus = Error(kNoStorage);
     if (k <= 0)
-        return status;
+        return fStatus;
     const int p = std::min(n, k);
     if (p < k) {
-        if (!activeMatrixT.CopyRows(activeMatrix, 0, p))
-            return status = AkStatus(kNoStorage, false);
+        if (!fActiveMatrixT.CopyRows(fActiveMatrix, 0, p))
+            return fStatus = Error(kNoStorage);
     } else {
-        activeMatrixT = activeMatrix;
+        fActiveMatrixT = fActiveMatrix;
     }
-    activeMatrixT.Transpose();
-    if (activeMatrixT.GetNRows() != n || activeMatrixT.GetNCols() != p ||
-        !activeMatrixT.QRDecompositionH(rFactor, qFactor))
-        return status = AkStatus(kComputationFailed, false);
+    fActiveMatrixT.Transpose();
+    if (fActiveMatrixT.GetNRows() != n || fActiveMatrixT.GetNCols() != p ||
+        !fActiveMatrixT.QRDecompositionH(fRFactor, fQFactor))
+        return fStatus = Error(kComputationFailed);
     // Y = the first p columns of Q, Z = columns k .. n-1.
-    if (!rangeBasis.CopyColumns(qFactor, 0, p) || (k < n && !nullBasis.CopyColumns(qFactor, k, n - k)))
-        return status = AkStatus(kNoStorage, false);
-    return status;
+    if (!fRangeBasis.CopyColumns(fQFactor, 0, p) || (k < n && !fNullBasis.CopyColumns(fQFactor, k, n - k)))
+        return fStatus = Error(kNoStorage);
+    return fStatus;
 }
 
 AkStatus AkOptimActiveSet::Projection(bool first) {
-    const int n = nParams;
-    const int k = nActive;
+    const int n = fNParams;
+    const int k = fNActive;
     if (k <= 0) {
         if (first) {
-            reducedGradient = gradient;
-            *reducedInverse = *hessianInverse;
-            reducedDir.assign(U(n), 0.0);
+            fvReducedGradient = fvGradient;
+            *fpReducedInverse = *fpHessianInverse;
+            fvReducedDir.assign(U(n), 0.0);
         } else {
-            searchDir = reducedDir;
+            fvSearchDir = fvReducedDir;
         }
-        return status;
+        return fStatus;
     }
     if (k >= n)
-        return status;
+        return fStatus;
     const int r = n - k;
     if (first) {
-        reducedDir.assign(U(r), 0.0);
+        fvReducedDir.assign(U(r), 0.0);
         // Z'g (as g'Z) and Z'H^-1 Z.
-        if (!nullBasis.ComputeVR(gradient, reducedGradient))
-            return status = AkStatus(kComputationFailed, false);
-        if (!reducedInverse->SetNRows(r, true))
-            return status = AkStatus(kNoStorage, false);
-        if (!hessianInverse->ComputeRTransSR(nullBasis, *reducedInverse))
-            return status = AkStatus(kComputationFailed, false);
-    } else if (!nullBasis.ComputeRV(reducedDir, searchDir)) {
-        return status = AkStatus(kComputationFailed, false);
+        if (!fNullBasis.ComputeVR(fvGradient, fvReducedGradient))
+            return fStatus = Error(kComputationFailed);
+        if (!fpReducedInverse->SetNRows(r, true))
+            return fStatus = Error(kNoStorage);
+        if (!fpHessianInverse->ComputeRTransSR(fNullBasis, *fpReducedInverse))
+            return fStatus = Error(kComputationFailed);
+    } else if (!fNullBasis.ComputeRV(fvReducedDir, fvSearchDir)) {
+        return fStatus = Error(kComputationFailed);
     }
-    return status;
+    return fStatus;
 }
 
 // ---------------------------------------------------------------------------------------
 // Multipliers
 
 bool AkOptimActiveSet::ComputeLagMulVec() {
-    const int n = nParams;
-    const int k = nActive;
+    const int n = fNParams;
+    const int k = fNActive;
     const int p = std::min(n, k); // columns of Y and rows of R
-    lagrangeMult.assign(U(k), 0.0);
-    if (rangeBasis.GetNRows() != n || rangeBasis.GetNCols() != p || rFactor.GetNRows() != p)
+    fvLagrangeMult.assign(U(k), 0.0);
+    if (fRangeBasis.GetNRows() != n || fRangeBasis.GetNCols() != p || fRFactor.GetNRows() != p)
         return false;
     // Y'g (as g'Y), then R lambda = Y'g by back substitution on the transposed factor held (a
     // zero pivot gives a zero component); multipliers beyond the first n stay 0.
-    if (!rangeBasis.ComputeVR(gradient, projGradient))
+    if (!fRangeBasis.ComputeVR(fvGradient, fvProjGradient))
         return false;
-    lagrangeMult.resize(U(p));
-    const bool solved = rFactor.TSolveSubst(projGradient, lagrangeMult, true);
-    lagrangeMult.resize(U(k), 0.0);
+    fvLagrangeMult.resize(U(p));
+    const bool solved = fRFactor.TSolveSubst(fvProjGradient, fvLagrangeMult, true);
+    fvLagrangeMult.resize(U(k), 0.0);
     return solved;
 }
 
 bool AkOptimActiveSet::CheckLagMulVec() {
     double gmax = 0.0;
-    for (double g : gradient)
+    for (double g : fvGradient)
         gmax = std::max(gmax, std::fabs(g));
-    multThreshold = -std::min(0.01, std::max(0.001 * gmax, 0.1 * params->tolHessian));
-    for (double l : lagrangeMult) {
-        if (!(l >= multThreshold))
+    fMultThreshold = -std::min(0.01, std::max(0.001 * gmax, 0.1 * fpParams->tolHessian));
+    for (double l : fvLagrangeMult) {
+        if (!(l >= fMultThreshold))
             return false;
     }
     return true;
@@ -208,12 +210,12 @@ bool AkOptimActiveSet::CheckLagMulVec() {
 
 AkStatus AkOptimActiveSet::DeleteActiveConstr() {
     int chosen = -1;
-    double smallest = multThreshold;
+    double smallest = fMultThreshold;
     int row = 0;
-    for (int i = 0; i < nConstraints && row < static_cast<int>(lagrangeMult.size()); ++i) {
-        if (!activeSet.IsIn(i))
+    for (int i = 0; i < fNConstraints && row < static_cast<int>(fvLagrangeMult.size()); ++i) {
+        if (!fActiveSet.IsIn(i))
             continue;
-        const double l = lagrangeMult[U(row++)];
+        const double l = fvLagrangeMult[U(row++)];
         if (l < smallest) {
             smallest = l;
             chosen = i;
@@ -222,50 +224,50 @@ AkStatus AkOptimActiveSet::DeleteActiveConstr() {
     // No multiplier below the threshold (a NaN multiplier fails the test without being
     // below it): removing some other constraint would change nothing and the iteration would
     // never end.
-    if (chosen < 0 || !activeSet.Set(chosen, false))
-        return status = AkStatus(kComputationFailed, false);
-    nActive = activeSet.InSet();
-    return status;
+    if (chosen < 0 || !fActiveSet.Set(chosen, false))
+        return fStatus = Error(kComputationFailed);
+    fNActive = fActiveSet.InSet();
+    return fStatus;
 }
 
 AkStatus AkOptimActiveSet::AddActiveConstr() {
-    if (std::fabs(stepLength - maxStepLength) < 0.01 * params->epsilon) {
-        for (int i = 0; i < nConstraints; ++i) {
-            if (blockingSet.IsIn(i) && !activeSet.Set(i, true))
-                return status = AkStatus(kComputationFailed, false);
+    if (std::fabs(fStepLength - fMaxStepLength) < 0.01 * fpParams->epsilon) {
+        for (int i = 0; i < fNConstraints; ++i) {
+            if (fBlockingSet.IsIn(i) && !fActiveSet.Set(i, true))
+                return fStatus = Error(kComputationFailed);
         }
-        nActive = activeSet.InSet();
+        fNActive = fActiveSet.InSet();
     }
-    return status;
+    return fStatus;
 }
 
 AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep) {
     maxStep = kNoLimit;
-    savedActiveSet = activeSet;
+    fSavedActiveSet = fActiveSet;
     if (SetActiveSet().IsError())
-        return status;
-    stepCandidates.assign(U(nConstraints), kNoLimit);
-    const std::vector<double>& x = *estimates;
-    for (int i = 0; i < nConstraints; ++i) {
-        if (activeSet.IsIn(i))
+        return fStatus;
+    fvStepCandidates.assign(U(fNConstraints), kNoLimit);
+    const std::vector<double>& x = *fpEstimates;
+    for (int i = 0; i < fNConstraints; ++i) {
+        if (fActiveSet.IsIn(i))
             continue;
-        if (!accumStats->GetConstrCoeffs(i, constrCoeffs, constrConst) ||
-            static_cast<int>(constrCoeffs.size()) < nParams)
-            return status = AkStatus(kComputationFailed, false);
-        const double s = Blas1::DDot(nParams, constrCoeffs.data(), 1, searchDir.data(), 1);
-        const double v = constrConst + Blas1::DDot(nParams, constrCoeffs.data(), 1, x.data(), 1);
+        if (!fpAccumStats->GetConstrCoeffs(i, fvConstrCoeffs, fConstrConst) ||
+            static_cast<int>(fvConstrCoeffs.size()) < fNParams)
+            return fStatus = Error(kComputationFailed);
+        const double s = Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, fvSearchDir.data(), 1);
+        const double v = fConstrConst + Blas1::DDot(fNParams, fvConstrCoeffs.data(), 1, x.data(), 1);
         if (s < 0.0)
-            stepCandidates[U(i)] = -v / std::min(-params->tolComputation, s);
-        maxStep = std::min(maxStep, stepCandidates[U(i)]);
+            fvStepCandidates[U(i)] = -v / std::min(-fpParams->tolComputation, s);
+        maxStep = std::min(maxStep, fvStepCandidates[U(i)]);
     }
-    blocking.Resize(nConstraints, false);
-    for (int i = 0; i < nConstraints; ++i) {
-        if (stepCandidates[U(i)] == maxStep)
+    blocking.Resize(fNConstraints, false);
+    for (int i = 0; i < fNConstraints; ++i) {
+        if (fvStepCandidates[U(i)] == maxStep)
             blocking.Set(i, true);
     }
-    activeSet = savedActiveSet;
-    nActive = activeSet.InSet();
-    return status;
+    fActiveSet = fSavedActiveSet;
+    fNActive = fActiveSet.InSet();
+    return fStatus;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,98 +275,98 @@ AkStatus AkOptimActiveSet::ComputeMaxStepLen(AkBitSet& blocking, double& maxStep
 
 AkStatus AkOptimActiveSet::Iterate(bool& stop) {
     stop = false;
-    blockingSet.Clear();
+    fBlockingSet.Clear();
     if (SetActiveMatVec().IsError())
-        return status;
-    if (hessianInverter != nullptr) {
-        if (hessianMethod == HESSIAN_HYBRID && searchDirMethod == SEARCH_NEWTON) {
-            AkOptHessInvForNewtonASM* newton = dynamic_cast<AkOptHessInvForNewtonASM*>(hessianInverter);
+        return fStatus;
+    if (fpHessianInverter != nullptr) {
+        if (fHessianMethod == HESSIAN_HYBRID && fSearchDirMethod == SEARCH_NEWTON) {
+            AkOptHessInvForNewtonASM* newton = dynamic_cast<AkOptHessInvForNewtonASM*>(fpHessianInverter);
             if (newton != nullptr)
-                newton->SetHybridHessianMethod(currentHessianMethod);
+                newton->SetHybridHessianMethod(fCurrentHessianMethod);
         }
-        status = hessianInverter->ComputeHessianInverse(*hessian, *hessianInverse);
-        if (status.IsError())
-            return status;
-        redundancy = hessianInverter->GetRedundancy();
+        fStatus = fpHessianInverter->ComputeHessianInverse(*fpHessian, *fpHessianInverse);
+        if (fStatus.IsError())
+            return fStatus;
+        fRedundancy = fpHessianInverter->GetRedundancy();
     }
     if (ComputeProjectionMat().IsError() || Projection(true).IsError())
-        return status;
-    if (nActive < nParams) {
-        status = AkOptSearchDirection::ComputeSearchDirectionMul(*reducedInverse, reducedGradient, reducedDir);
-        if (status.IsError())
-            return status;
+        return fStatus;
+    if (fNActive < fNParams) {
+        fStatus = AkOptSearchDirection::ComputeSearchDirectionMul(*fpReducedInverse, fvReducedGradient, fvReducedDir);
+        if (fStatus.IsError())
+            return fStatus;
     } else {
-        searchDir.assign(U(nParams), 0.0);
+        fvSearchDir.assign(U(fNParams), 0.0);
     }
     if (Projection(false).IsError())
-        return status;
-    if (nActive > 0) {
+        return fStatus;
+    if (fNActive > 0) {
         if (!ComputeLagMulVec())
-            return status = AkStatus(kComputationFailed, false);
+            return fStatus = Error(kComputationFailed);
         if (!CheckLagMulVec()) {
             DeleteActiveConstr();
-            return status; // next pass at once: no step, no iteration counted
+            return fStatus; // next pass at once: no step, no iteration counted
         }
-        if (nActive >= nParams) {
-            converged = true;
+        if (fNActive >= fNParams) {
+            fConverged = true;
             stop = true;
-            return status;
+            return fStatus;
         }
     }
-    if (ComputeMaxStepLen(blockingSet, maxStepLength).IsError())
-        return status;
+    if (ComputeMaxStepLen(fBlockingSet, fMaxStepLength).IsError())
+        return fStatus;
     if (LineSearchAndHalving().IsError())
-        return status;
+        return fStatus;
     if (SetActiveSet().IsError())
-        return status;
-    ++nIterations;
+        return fStatus;
+    ++fNIterations;
     if (DidHessianStayNotPD()) {
         stop = true;
-        return status;
+        return fStatus;
     }
     CheckForConvergence();
-    if (converged) {
+    if (fConverged) {
         stop = true;
-        return status;
+        return fStatus;
     }
     ComputeFuncGradHess(false);
-    if (progressListener != nullptr && status.IsOK())
-        ReportProgress(&progressCounter);
-    return status;
+    if (fpProgressListener != nullptr && fStatus.IsOK())
+        ReportProgress(&fProgressCounter);
+    return fStatus;
 }
 
 AkStatus AkOptimActiveSet::Estimate() {
     if (StartEstimate())
-        return status;
-    activeSet.Resize(nConstraints, false);
-    activeSet.Clear();
-    blockingSet.Resize(nConstraints, false);
-    blockingSet.Clear();
-    nActive = 0;
-    if (ComputeFuncGradHess(!valuesTransferred).IsError())
-        return status;
+        return fStatus;
+    fActiveSet.Resize(fNConstraints, false);
+    fActiveSet.Clear();
+    fBlockingSet.Resize(fNConstraints, false);
+    fBlockingSet.Clear();
+    fNActive = 0;
+    if (ComputeFuncGradHess(!fValuesTransferred).IsError())
+        return fStatus;
     if (SetActiveSet().IsError())
-        return status;
+        return fStatus;
     for (;;) {
         if (CancelRequested())
-            return status;
+            return fStatus;
         SavePrevious();
         bool stop = false;
         Iterate(stop);
-        if (!status.IsOK())
-            return status;
+        if (!fStatus.IsOK())
+            return fStatus;
         if (stop)
             break;
     }
     FinishEstimate();
-    return status;
+    return fStatus;
 }
 
 void AkOptimActiveSet::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1, "AkOptimActiveSet display start.");
-    DisplayI("Number of estimated parameters:", nParams);
-    DisplayI("Number of active constraints:", nActive);
+    DisplayI("Number of estimated parameters:", fNParams);
+    DisplayI("Number of active constraints:", fNActive);
     DisplayIterationState("Iteration number of active set:");
     DisplayText(1, "AkOptimActiveSet display end.");
 }

@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimAdjustingDirection.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 
@@ -12,133 +13,134 @@ using AkCommon_820::AkStatus;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 AkOptimAdjustingDirection::AkOptimAdjustingDirection(IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                                                      std::vector<double>& est, const AkOptimParams& p)
     : AkOptimizer(handler, stats, est, p, nullptr),
-      boundTypes(est.size(), BOUND_FREE),
-      boundSet(static_cast<int>(est.size())),
-      savedDir(est.size(), 0.0) {
-    if (nParams < 1)
-        status = AkStatus(kComputationFailed, false);
+      fvBoundTypes(est.size(), BOUND_FREE),
+      fBoundSet(static_cast<int>(est.size())),
+      fvSavedDir(est.size(), 0.0) {
+    if (fNParams < 1)
+        fStatus = Error(kComputationFailed);
 }
 
 bool AkOptimAdjustingDirection::SetBoundTag() {
-    if (static_cast<int>(boundTypes.size()) != nParams)
+    if (static_cast<int>(fvBoundTypes.size()) != fNParams)
         return false;
-    boundSet.Resize(nParams, false);
-    boundSet.Clear();
-    for (int i = 0; i < nParams; ++i) {
-        const int t = boundTypes[U(i)];
-        if ((t == BOUND_LOWER || t == BOUND_UPPER) && !boundSet.Set(i, true))
+    fBoundSet.Resize(fNParams, false);
+    fBoundSet.Clear();
+    for (int i = 0; i < fNParams; ++i) {
+        const int t = fvBoundTypes[U(i)];
+        if ((t == BOUND_LOWER || t == BOUND_UPPER) && !fBoundSet.Set(i, true))
             return false;
     }
     return true;
 }
 
 AkStatus AkOptimAdjustingDirection::ModifyParamsForBound() {
-    if (static_cast<int>(gradient.size()) != nParams || static_cast<int>(searchDir.size()) != nParams ||
-        boundSet.Size() != nParams)
-        return status = AkStatus(kComputationFailed, false);
+    if (static_cast<int>(fvGradient.size()) != fNParams || static_cast<int>(fvSearchDir.size()) != fNParams ||
+        fBoundSet.Size() != fNParams)
+        return fStatus = Error(kComputationFailed);
     int nBound = 0;
-    for (int i = 0; i < nParams; ++i) {
-        if (boundSet.IsIn(i)) {
-            gradient[U(i)] = 0.0;
-            searchDir[U(i)] = 0.0;
+    for (int i = 0; i < fNParams; ++i) {
+        if (fBoundSet.IsIn(i)) {
+            fvGradient[U(i)] = 0.0;
+            fvSearchDir[U(i)] = 0.0;
             ++nBound;
         }
     }
     if (nBound > 0) {
-        accumStats->AdjustEstParamsInZone();
-        status = dataHandler->ComputeStatsForOptimizer(IAkOptDataHandler::REQ_OBJECTIVE);
-        if (status.IsError())
-            return status;
+        fpAccumStats->AdjustEstParamsInZone();
+        fStatus = fpDataHandler->ComputeStatsForOptimizer(IAkOptDataHandler::REQ_OBJECTIVE);
+        if (fStatus.IsError())
+            return fStatus;
         ReadObjective();
     }
-    return status;
+    return fStatus;
 }
 
 AkStatus AkOptimAdjustingDirection::Iterate() {
-    if (hessianInverter != nullptr) {
-        if (searchDirMethod == SEARCH_NEWTON) {
-            AkOptHessInvForNewtonADM* newton = dynamic_cast<AkOptHessInvForNewtonADM*>(hessianInverter);
+    if (fpHessianInverter != nullptr) {
+        if (fSearchDirMethod == SEARCH_NEWTON) {
+            AkOptHessInvForNewtonADM* newton = dynamic_cast<AkOptHessInvForNewtonADM*>(fpHessianInverter);
             if (newton != nullptr) {
-                newton->SetBoundIndicators(boundSet);
-                if (hessianMethod == HESSIAN_HYBRID)
-                    newton->SetHybridHessianMethod(currentHessianMethod);
+                newton->SetBoundIndicators(fBoundSet);
+                if (fHessianMethod == HESSIAN_HYBRID)
+                    newton->SetHybridHessianMethod(fCurrentHessianMethod);
             }
         }
-        status = hessianInverter->ComputeHessianInverse(*hessian, *hessianInverse);
-        if (status.IsError())
-            return status;
-        redundancy = hessianInverter->GetRedundancy();
+        fStatus = fpHessianInverter->ComputeHessianInverse(*fpHessian, *fpHessianInverse);
+        if (fStatus.IsError())
+            return fStatus;
+        fRedundancy = fpHessianInverter->GetRedundancy();
     }
-    status = AkOptSearchDirection::ComputeSearchDirectionMul(*hessianInverse, gradient, searchDir);
-    if (status.IsError())
-        return status;
-    if (!accumStats->CheckSingleParamBoundType(boundTypes, searchDir) || !SetBoundTag() ||
-        !accumStats->ComputeSearchDirBound(boundTypes, searchDir))
-        return status = AkStatus(kComputationFailed, false);
-    if (boundSet.InSet() > 0) {
-        for (int i = 0; i < nParams; ++i) {
-            if (boundSet.IsIn(i))
-                gradient[U(i)] = 0.0;
+    fStatus = AkOptSearchDirection::ComputeSearchDirectionMul(*fpHessianInverse, fvGradient, fvSearchDir);
+    if (fStatus.IsError())
+        return fStatus;
+    if (!fpAccumStats->CheckSingleParamBoundType(fvBoundTypes, fvSearchDir) || !SetBoundTag() ||
+        !fpAccumStats->ComputeSearchDirBound(fvBoundTypes, fvSearchDir))
+        return fStatus = Error(kComputationFailed);
+    if (fBoundSet.InSet() > 0) {
+        for (int i = 0; i < fNParams; ++i) {
+            if (fBoundSet.IsIn(i))
+                fvGradient[U(i)] = 0.0;
         }
-        savedDir = searchDir;
-        status = AkOptSearchDirection::ComputeSearchDirectionMul(*hessianInverse, gradient, searchDir);
-        if (status.IsError())
-            return status;
-        for (int i = 0; i < nParams; ++i) {
-            if (boundSet.IsIn(i))
-                searchDir[U(i)] = savedDir[U(i)];
+        fvSavedDir = fvSearchDir;
+        fStatus = AkOptSearchDirection::ComputeSearchDirectionMul(*fpHessianInverse, fvGradient, fvSearchDir);
+        if (fStatus.IsError())
+            return fStatus;
+        for (int i = 0; i < fNParams; ++i) {
+            if (fBoundSet.IsIn(i))
+                fvSearchDir[U(i)] = fvSavedDir[U(i)];
         }
     }
-    if (!accumStats->ModifyEstParamsBound(searchDir, boundSet))
-        return status = AkStatus(kComputationFailed, false);
+    if (!fpAccumStats->ModifyEstParamsBound(fvSearchDir, fBoundSet))
+        return fStatus = Error(kComputationFailed);
     if (ModifyParamsForBound().IsError())
-        return status;
-    stepStart = *estimates;
-    if (boundSet.InSet() >= nParams) {
+        return fStatus;
+    fvStepStart = *fpEstimates;
+    if (fBoundSet.InSet() >= fNParams) {
         // Every parameter is held at a bound: no line search, and a zero step for the halving.
-        stepLength = 0.0;
-        nLineSearchIter = 0;
+        fStepLength = 0.0;
+        fNLineSearchIter = 0;
         return StepHalving(false);
     }
-    if (!accumStats->ComputeMaxStepLen(searchDir, boundSet, maxStepLength))
-        return status = AkStatus(kComputationFailed, false);
+    if (!fpAccumStats->ComputeMaxStepLen(fvSearchDir, fBoundSet, fMaxStepLength))
+        return fStatus = Error(kComputationFailed);
     return LineSearchAndHalving();
 }
 
 AkStatus AkOptimAdjustingDirection::Estimate() {
     if (StartEstimate())
-        return status;
+        return fStatus;
     if (ComputeFuncGradHess(true).IsError())
-        return status;
-    nIterations = 0;
+        return fStatus;
+    fNIterations = 0;
     for (;;) {
         if (CancelRequested())
-            return status;
+            return fStatus;
         SavePrevious();
         if (Iterate().IsError())
-            return status;
-        ++nIterations;
+            return fStatus;
+        ++fNIterations;
         CheckForConvergence();
-        if (converged)
+        if (fConverged)
             break;
         ComputeFuncGradHess(false);
-        if (progressListener != nullptr && status.IsOK())
-            ReportProgress(&progressCounter);
-        if (!status.IsOK())
+        if (fpProgressListener != nullptr && fStatus.IsOK())
+            ReportProgress(&fProgressCounter);
+        if (!fStatus.IsOK())
             break;
     }
     FinishEstimate();
-    return status;
+    return fStatus;
 }
 
 void AkOptimAdjustingDirection::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1, "AkOptimAdjustingDirection display start.");
-    DisplayI("Number of estimated parameters:", nParams);
+    DisplayI("Number of estimated parameters:", fNParams);
     DisplayIterationState("Iteration number of adjusting direction:");
     DisplayText(1, "AkOptimAdjustingDirection display end.");
 }

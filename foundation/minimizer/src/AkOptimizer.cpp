@@ -1,6 +1,7 @@
 #include "minimizer/AkOptimizer.h"
 
 #include "AkOptimInternal.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -21,6 +22,7 @@ using AkCommon_820::AkWarnings;
 using namespace AkConst;
 
 using namespace optim;
+using namespace AkOptimStatus;
 
 namespace {
 // The running maximum of the parameter criterion starts at the smallest normal double.
@@ -29,74 +31,74 @@ constexpr double kSmallestNormal = 2.2250738585072014e-308;
 
 AkOptimizer::AkOptimizer(IAkOptDataHandler* handler, IAkOptAccumStats* stats, std::vector<double>& est,
                          const AkOptimParams& p, AkCommon_820::ProgressListener* listener)
-    : params(&p),
-      dataHandler(handler),
-      accumStats(stats),
-      estimates(&est),
-      prevEstimates(est),
-      nParams(static_cast<int>(est.size())),
-      objective(0.0),
-      prevObjective(0.0),
-      gradient(),
-      prevGradient(),
-      searchDir(est.size(), 0.0),
-      hessian(nullptr),
-      hessianInverse(nullptr),
-      redundancy(static_cast<int>(est.size())),
-      stepLength(0.0),
-      maxStepLength(0.0),
-      nIterations(0),
-      nLineSearchIter(0),
-      converged(false),
-      stoppingCriteria(),
-      lineSearch(nullptr),
-      estimationMethod(p.estimationMethod),
-      searchDirMethod(p.searchDirMethod),
-      hessianMethod(p.hessianMethod),
-      hessianInvSubstMethod(p.hessianInvSubstMethod),
-      warnings(),
-      status(stats != nullptr ? stats->GetStatus() : AkStatus(kComputationFailed, false)),
-      progressListener(listener),
-      reporter(nullptr),
-      valuesTransferred(false),
-      cancel(nullptr),
-      hessianSubstitute(nullptr),
-      hessianInverter(nullptr),
-      currentHessianMethod(p.hessianMethod),
-      fisherSwitchIter(p.fisherIterations),
-      stepStart(est.size(), 0.0),
-      progressCounter(p.progressFrequency) {
-    if (progressListener != nullptr)
-        reporter = new AkIterationReporter();
-    lineSearch = new AkOptimLineSearch(handler, stats, p, est, nParams);
-    hessianInverter = AkOptHessianInverseFactory::Factory(estimationMethod, searchDirMethod, p.tolComputation, handler,
-                                                          stats, hessianMethod, hessianInvSubstMethod);
-    hessianSubstitute = new AkOptHessianSubstitute(nParams, hessianInvSubstMethod, p.epsilon, p.tolComputation);
-    hessian = new AkSymMatrix(nParams, true);
-    hessianInverse = new AkSymMatrix(nParams, true);
-    if (hessian->GetNRows() < 0 || hessianInverse->GetNRows() < 0)
-        status = AkStatus(kNoStorage, false);
+    : fpParams(&p),
+      fpDataHandler(handler),
+      fpAccumStats(stats),
+      fpEstimates(&est),
+      fvPrevEstimates(est),
+      fNParams(static_cast<int>(est.size())),
+      fObjective(0.0),
+      fPrevObjective(0.0),
+      fvGradient(),
+      fvPrevGradient(),
+      fvSearchDir(est.size(), 0.0),
+      fpHessian(nullptr),
+      fpHessianInverse(nullptr),
+      fRedundancy(static_cast<int>(est.size())),
+      fStepLength(0.0),
+      fMaxStepLength(0.0),
+      fNIterations(0),
+      fNLineSearchIter(0),
+      fConverged(false),
+      fvStoppingCriteria(),
+      fpLineSearch(nullptr),
+      fEstimationMethod(p.estimationMethod),
+      fSearchDirMethod(p.searchDirMethod),
+      fHessianMethod(p.hessianMethod),
+      fHessianInvSubstMethod(p.hessianInvSubstMethod),
+      fWarnings(),
+      fStatus(stats != nullptr ? stats->GetStatus() : Error(kComputationFailed)),
+      fpProgressListener(listener),
+      fpReporter(nullptr),
+      fValuesTransferred(false),
+      fpCancel(nullptr),
+      fpHessianSubstitute(nullptr),
+      fpHessianInverter(nullptr),
+      fCurrentHessianMethod(p.hessianMethod),
+      fFisherSwitchIter(p.fisherIterations),
+      fvStepStart(est.size(), 0.0),
+      fProgressCounter(p.progressFrequency) {
+    if (fpProgressListener != nullptr)
+        fpReporter = new AkIterationReporter();
+    fpLineSearch = new AkOptimLineSearch(handler, stats, p, est, fNParams);
+    fpHessianInverter = AkOptHessianInverseFactory::Factory(fEstimationMethod, fSearchDirMethod, p.tolComputation, handler,
+                                                          stats, fHessianMethod, fHessianInvSubstMethod);
+    fpHessianSubstitute = new AkOptHessianSubstitute(fNParams, fHessianInvSubstMethod, p.epsilon, p.tolComputation);
+    fpHessian = new AkSymMatrix(fNParams, true);
+    fpHessianInverse = new AkSymMatrix(fNParams, true);
+    if (fpHessian->GetNRows() < 0 || fpHessianInverse->GetNRows() < 0)
+        fStatus = Error(kNoStorage);
 }
 
 AkOptimizer::~AkOptimizer() {
-    delete hessianInverse;
-    delete hessian;
-    delete hessianSubstitute;
-    delete hessianInverter;
-    delete lineSearch;
-    delete reporter;
+    delete fpHessianInverse;
+    delete fpHessian;
+    delete fpHessianSubstitute;
+    delete fpHessianInverter;
+    delete fpLineSearch;
+    delete fpReporter;
 }
 
 void AkOptimizer::SetProgressListener(AkCommon_820::ProgressListener* listener) {
-    progressListener = listener;
-    if (listener != nullptr && reporter == nullptr)
-        reporter = new AkIterationReporter();
+    fpProgressListener = listener;
+    if (listener != nullptr && fpReporter == nullptr)
+        fpReporter = new AkIterationReporter();
 }
 
 bool AkOptimizer::SetInitEstimates(const std::vector<double>& values) {
-    if (static_cast<int>(values.size()) != nParams)
+    if (static_cast<int>(values.size()) != fNParams)
         return false;
-    *estimates = values;
+    *fpEstimates = values;
     return true;
 }
 
@@ -104,178 +106,178 @@ void AkOptimizer::SetValues4OptimTechTrans(double obj, double previousObjective,
                                            const std::vector<double>& previousGradient,
                                            const std::vector<double>& previousEstimates, const AkSymMatrix& inverse,
                                            int iterations) {
-    objective = obj;
-    prevObjective = previousObjective;
-    gradient = grad;
-    prevGradient = previousGradient;
-    prevEstimates = previousEstimates;
-    *hessianInverse = inverse;
-    nIterations = iterations;
-    valuesTransferred = true;
+    fObjective = obj;
+    fPrevObjective = previousObjective;
+    fvGradient = grad;
+    fvPrevGradient = previousGradient;
+    fvPrevEstimates = previousEstimates;
+    *fpHessianInverse = inverse;
+    fNIterations = iterations;
+    fValuesTransferred = true;
 }
 
 void AkOptimizer::GetValues4OptimTechTrans(double& previousObjective, std::vector<double>& previousGradient,
                                            std::vector<double>& previousEstimates) const {
-    previousObjective = prevObjective;
-    previousGradient = prevGradient;
-    previousEstimates = prevEstimates;
+    previousObjective = fPrevObjective;
+    previousGradient = fvPrevGradient;
+    previousEstimates = fvPrevEstimates;
 }
 
 void AkOptimizer::Display() const { AkDisplay_820::DisplayText(1, "This is the base class AkOptimizer"); }
 
 void AkOptimizer::DisplayIterationState(const char* iterationLabel) const {
     using namespace AkDisplay_820;
-    DisplayDV("Vector of estimated parameters:", *estimates, false);
-    DisplayD("Objective function value:", objective);
-    DisplayDV("Vector of gradient value:", gradient, false);
-    DisplayDV("Vector of search direction value:", searchDir, false);
+    DisplayDV("Vector of estimated parameters:", *fpEstimates, false);
+    DisplayD("Objective function value:", fObjective);
+    DisplayDV("Vector of gradient value:", fvGradient, false);
+    DisplayDV("Vector of search direction value:", fvSearchDir, false);
     DisplayText(1, "Hessian matrix");
-    hessian->Display();
+    fpHessian->Display();
     DisplayText(1, "Inverse of Hessian");
-    hessianInverse->Display();
-    DisplayI(iterationLabel, nIterations);
-    DisplayI("Iteration number of line search:", nLineSearchIter);
-    DisplayD("Step length value:", stepLength);
-    DisplayD("Maximum step length value:", maxStepLength);
-    const char* method = optim::HessianMethodName(currentHessianMethod);
+    fpHessianInverse->Display();
+    DisplayI(iterationLabel, fNIterations);
+    DisplayI("Iteration number of line search:", fNLineSearchIter);
+    DisplayD("Step length value:", fStepLength);
+    DisplayD("Maximum step length value:", fMaxStepLength);
+    const char* method = optim::HessianMethodName(fCurrentHessianMethod);
     DisplayS("Method of computing Hessian for hybrid technique:", method != nullptr ? method : "");
 }
 
 double AkOptimizer::ClampObjective(double f) const {
-    return (params->nonNegativeObjective && f < 0.0) ? 0.0 : f;
+    return (fpParams->nonNegativeObjective && f < 0.0) ? 0.0 : f;
 }
 
 AkStatus AkOptimizer::ReadObjective() {
-    const double f = accumStats->GetLL();
+    const double f = fpAccumStats->GetLL();
     if (AkMV::IsMissing(f))
-        return status = AkStatus(kComputationFailed, false);
-    objective = ClampObjective(f);
-    return status;
+        return fStatus = Error(kComputationFailed);
+    fObjective = ClampObjective(f);
+    return fStatus;
 }
 
 bool AkOptimizer::HybridSwitch() const {
-    return hessianMethod == HESSIAN_HYBRID && currentHessianMethod == HESSIAN_FISHER_SCORING &&
-           nIterations >= fisherSwitchIter;
+    return fHessianMethod == HESSIAN_HYBRID && fCurrentHessianMethod == HESSIAN_FISHER_SCORING &&
+           fNIterations >= fFisherSwitchIter;
 }
 
 // ---------------------------------------------------------------------------------------
 // Evaluation
 
 AkStatus AkOptimizer::ComputeFuncGradHess(bool full) {
-    const bool newton = searchDirMethod == SEARCH_NEWTON;
+    const bool newton = fSearchDirMethod == SEARCH_NEWTON;
     if (full) {
-        if (status.IsError())
-            return status;
-        currentHessianMethod = hessianMethod;
-        if (hessianMethod == HESSIAN_HYBRID && fisherSwitchIter > 0)
-            currentHessianMethod = HESSIAN_FISHER_SCORING;
-        dataHandler->ResetAccumStats(currentHessianMethod, false);
-        accumStats->AdjustEstParamsInZone();
+        if (fStatus.IsError())
+            return fStatus;
+        fCurrentHessianMethod = fHessianMethod;
+        if (fHessianMethod == HESSIAN_HYBRID && fFisherSwitchIter > 0)
+            fCurrentHessianMethod = HESSIAN_FISHER_SCORING;
+        fpDataHandler->ResetAccumStats(fCurrentHessianMethod, false);
+        fpAccumStats->AdjustEstParamsInZone();
         const unsigned request = newton ? (IAkOptDataHandler::REQ_OBJECTIVE | IAkOptDataHandler::REQ_GRADIENT |
                                            IAkOptDataHandler::REQ_HESSIAN)
                                         : (IAkOptDataHandler::REQ_OBJECTIVE | IAkOptDataHandler::REQ_GRADIENT);
-        status = dataHandler->ComputeStatsForOptimizer(request);
-        if (status.IsError())
-            return status;
+        fStatus = fpDataHandler->ComputeStatsForOptimizer(request);
+        if (fStatus.IsError())
+            return fStatus;
         if (ReadObjective().IsError())
-            return status;
-        gradient = accumStats->GetGradient();
+            return fStatus;
+        fvGradient = fpAccumStats->GetGradient();
         if (newton) {
-            accumStats->GetHessian(*hessian);
+            fpAccumStats->GetHessian(*fpHessian);
         } else {
-            hessianInverse->AddToDiagonal(1.0);
-            hessian->AddToDiagonal(1.0);
+            fpHessianInverse->AddToDiagonal(1.0);
+            fpHessian->AddToDiagonal(1.0);
         }
-        return status;
+        return fStatus;
     }
 
     if (newton) {
-        if (status.IsError())
-            return status;
+        if (fStatus.IsError())
+            return fStatus;
         if (HybridSwitch()) {
-            currentHessianMethod = HESSIAN_NEWTON_RAPHSON;
-            fisherSwitchIter = nIterations;
-            dataHandler->ResetAccumStats(HESSIAN_NEWTON_RAPHSON, false);
-            accumStats->AdjustEstParamsInZone();
+            fCurrentHessianMethod = HESSIAN_NEWTON_RAPHSON;
+            fFisherSwitchIter = fNIterations;
+            fpDataHandler->ResetAccumStats(HESSIAN_NEWTON_RAPHSON, false);
+            fpAccumStats->AdjustEstParamsInZone();
         }
-        status = dataHandler->ComputeStatsForOptimizer(IAkOptDataHandler::REQ_HESSIAN);
-        if (status.IsOK() || status.IsWarning())
-            accumStats->GetHessian(*hessian);
-        return status;
+        fStatus = fpDataHandler->ComputeStatsForOptimizer(IAkOptDataHandler::REQ_HESSIAN);
+        if (fStatus.IsOK() || fStatus.IsWarning())
+            fpAccumStats->GetHessian(*fpHessian);
+        return fStatus;
     }
-    if (hessianSubstitute == nullptr)
-        return status = AkStatus(kComputationFailed, false);
-    AkSymMatrix& target = (hessianInvSubstMethod == SUBST_DUAL_DFP || hessianInvSubstMethod == SUBST_DUAL_BFGS)
-                              ? *hessian
-                              : *hessianInverse;
-    status = hessianSubstitute->UpdateHessSubst(*estimates, prevEstimates, gradient, prevGradient, target, searchDir,
-                                                stepLength);
-    return status;
+    if (fpHessianSubstitute == nullptr)
+        return fStatus = Error(kComputationFailed);
+    AkSymMatrix& target = (fHessianInvSubstMethod == SUBST_DUAL_DFP || fHessianInvSubstMethod == SUBST_DUAL_BFGS)
+                              ? *fpHessian
+                              : *fpHessianInverse;
+    fStatus = fpHessianSubstitute->UpdateHessSubst(*fpEstimates, fvPrevEstimates, fvGradient, fvPrevGradient, target, fvSearchDir,
+                                                fStepLength);
+    return fStatus;
 }
 
 // ---------------------------------------------------------------------------------------
 // Convergence
 
 void AkOptimizer::CheckForConvergence() {
-    stoppingCriteria.clear();
-    if (nIterations >= params->maxIterations) {
-        stoppingCriteria.push_back(CONV_MAX_ITERATIONS);
-        converged = true;
-        warnings.ClearWarnings();
-        warnings.AddWarning(AkStatus(kIterationLimit, true), AkWarnings::FIRST_LIST);
+    fvStoppingCriteria.clear();
+    if (fNIterations >= fpParams->maxIterations) {
+        fvStoppingCriteria.push_back(CONV_MAX_ITERATIONS);
+        fConverged = true;
+        fWarnings.ClearWarnings();
+        fWarnings.AddWarning(Warning(kIterationLimit), AkWarnings::FIRST_LIST);
         return;
     }
-    if (nLineSearchIter >= params->maxLineSearch)
-        stoppingCriteria.push_back(CONV_MAX_LINE_SEARCH);
-    const std::vector<bool>& check = params->criteriaToCheck;
-    const double tol = params->tolComputation;
+    if (fNLineSearchIter >= fpParams->maxLineSearch)
+        fvStoppingCriteria.push_back(CONV_MAX_LINE_SEARCH);
+    const std::vector<bool>& check = fpParams->criteriaToCheck;
+    const double tol = fpParams->tolComputation;
     auto wanted = [&check](int k) { return U(k) < check.size() && check[U(k)]; };
 
     bool objectiveMet = false;
     if (wanted(CONV_OBJECTIVE)) {
-        double m = std::fabs(objective - prevObjective);
-        if (params->objectiveConvType == CONV_RELATIVE)
-            m /= AkMathFun::ReplaceIfSmall(std::fabs(prevObjective), tol);
-        if (!(m < params->tolObjective)) {
-            converged = false;
+        double m = std::fabs(fObjective - fPrevObjective);
+        if (fpParams->objectiveConvType == CONV_RELATIVE)
+            m /= AkMathFun::ReplaceIfSmall(std::fabs(fPrevObjective), tol);
+        if (!(m < fpParams->tolObjective)) {
+            fConverged = false;
             return;
         }
-        converged = true;
+        fConverged = true;
         objectiveMet = true;
-        stoppingCriteria.push_back(CONV_OBJECTIVE);
+        fvStoppingCriteria.push_back(CONV_OBJECTIVE);
     }
     if (wanted(CONV_PARAMETER)) {
         double m = kSmallestNormal;
-        const std::vector<double>& x = *estimates;
-        const int count = std::min(nParams, static_cast<int>(std::min(x.size(), prevEstimates.size())));
+        const std::vector<double>& x = *fpEstimates;
+        const int count = std::min(fNParams, static_cast<int>(std::min(x.size(), fvPrevEstimates.size())));
         for (int i = 0; i < count; ++i) {
-            double d = std::fabs(x[U(i)] - prevEstimates[U(i)]);
-            if (params->parameterConvType == CONV_RELATIVE)
-                d /= AkMathFun::ReplaceIfSmall(std::fabs(prevEstimates[U(i)]), tol);
+            double d = std::fabs(x[U(i)] - fvPrevEstimates[U(i)]);
+            if (fpParams->parameterConvType == CONV_RELATIVE)
+                d /= AkMathFun::ReplaceIfSmall(std::fabs(fvPrevEstimates[U(i)]), tol);
             if (d > m || std::isnan(d))
                 m = d;
         }
-        if (!(m < params->tolParameter)) {
-            converged = false;
+        if (!(m < fpParams->tolParameter)) {
+            fConverged = false;
             return;
         }
-        converged = true;
-        stoppingCriteria.push_back(CONV_PARAMETER);
+        fConverged = true;
+        fvStoppingCriteria.push_back(CONV_PARAMETER);
         if (objectiveMet)
-            stoppingCriteria.push_back(CONV_OBJECTIVE_AND_PARAMETER);
+            fvStoppingCriteria.push_back(CONV_OBJECTIVE_AND_PARAMETER);
     }
     if (wanted(CONV_HESSIAN)) {
         // g'H^-1 g; a gradient of another length than the inverse's order never passes.
         double m = std::numeric_limits<double>::quiet_NaN();
-        if (gradient.size() == U(hessianInverse->GetNRows()))
-            m = hessianInverse->ComputeVSV(gradient);
-        if (params->hessianConvType == CONV_RELATIVE)
-            m /= AkMathFun::ReplaceIfSmall(std::fabs(objective), tol);
-        if (m < params->tolHessian) {
-            converged = true;
-            stoppingCriteria.push_back(CONV_HESSIAN);
+        if (fvGradient.size() == U(fpHessianInverse->GetNRows()))
+            m = fpHessianInverse->ComputeVSV(fvGradient);
+        if (fpParams->hessianConvType == CONV_RELATIVE)
+            m /= AkMathFun::ReplaceIfSmall(std::fabs(fObjective), tol);
+        if (m < fpParams->tolHessian) {
+            fConverged = true;
+            fvStoppingCriteria.push_back(CONV_HESSIAN);
         } else {
-            converged = false;
+            fConverged = false;
         }
     }
 }
@@ -288,75 +290,75 @@ void AkOptimizer::ReportProgress(int* counter) {
         --*counter;
         return;
     }
-    if (progressListener != nullptr && reporter != nullptr) {
-        reporter->SetInfo(estimates, nIterations, nLineSearchIter, objective, static_cast<double>(std::clock()));
-        progressListener->OnProgress(reporter);
+    if (fpProgressListener != nullptr && fpReporter != nullptr) {
+        fpReporter->SetInfo(fpEstimates, fNIterations, fNLineSearchIter, fObjective, static_cast<double>(std::clock()));
+        fpProgressListener->OnProgress(fpReporter);
     }
     if (counter != nullptr)
-        *counter = params->progressFrequency;
+        *counter = fpParams->progressFrequency;
 }
 
 bool AkOptimizer::StartEstimate() {
-    if (status.IsError())
+    if (fStatus.IsError())
         return true;
-    if (progressListener != nullptr)
+    if (fpProgressListener != nullptr)
         ReportProgress(nullptr);
-    if (params->maxIterations == 0)
+    if (fpParams->maxIterations == 0)
         return true;
-    progressCounter = params->progressFrequency;
-    dataHandler->SetStatsModel(accumStats);
+    fProgressCounter = fpParams->progressFrequency;
+    fpDataHandler->SetStatsModel(fpAccumStats);
     return false;
 }
 
 bool AkOptimizer::CancelRequested() {
-    if (cancel != nullptr && cancel->GetCancel()) {
-        status = AkStatus(kCancelled, false);
+    if (fpCancel != nullptr && fpCancel->GetCancel()) {
+        fStatus = Error(kCancelled);
         return true;
     }
     return false;
 }
 
 void AkOptimizer::SavePrevious() {
-    prevEstimates = *estimates;
-    prevObjective = objective;
-    prevGradient = gradient;
+    fvPrevEstimates = *fpEstimates;
+    fPrevObjective = fObjective;
+    fvPrevGradient = fvGradient;
 }
 
 AkStatus AkOptimizer::LineSearchAndHalving() {
-    stepStart = *estimates;
-    if (lineSearch == nullptr)
-        return status = AkStatus(kComputationFailed, false);
-    status = lineSearch->LineSearch(gradient, searchDir, objective, maxStepLength);
-    if (status.IsError())
-        return status;
-    nLineSearchIter = lineSearch->GetNLSIter();
-    stepLength = lineSearch->GetStepLen();
-    objective = lineSearch->GetObjFun();
-    gradient = lineSearch->GetGradient();
+    fvStepStart = *fpEstimates;
+    if (fpLineSearch == nullptr)
+        return fStatus = Error(kComputationFailed);
+    fStatus = fpLineSearch->LineSearch(fvGradient, fvSearchDir, fObjective, fMaxStepLength);
+    if (fStatus.IsError())
+        return fStatus;
+    fNLineSearchIter = fpLineSearch->GetNLSIter();
+    fStepLength = fpLineSearch->GetStepLen();
+    fObjective = fpLineSearch->GetObjFun();
+    fvGradient = fpLineSearch->GetGradient();
     return StepHalving(true);
 }
 
 AkStatus AkOptimizer::StepHalving(bool afterLineSearch) {
-    const int halvings = params->maxStepHalving;
+    const int halvings = fpParams->maxStepHalving;
     bool satisfied = false;
     for (int h = 0; h < halvings; ++h) {
-        if (accumStats->CheckConstraints()) {
+        if (fpAccumStats->CheckConstraints()) {
             satisfied = true;
             break;
         }
-        stepLength = afterLineSearch ? lineSearch->CompLSStepHalving() : 0.5 * stepLength;
-        // estimates = stepStart + stepLength * searchDir
-        double* x = estimates->data();
-        Blas1::DCopy(nParams, stepStart.data(), 1, x, 1);
-        Blas1::Daxpy(nParams, stepLength, searchDir.data(), 1, x, 1);
+        fStepLength = afterLineSearch ? fpLineSearch->CompLSStepHalving() : 0.5 * fStepLength;
+        // estimates = fvStepStart + fStepLength * fvSearchDir
+        double* x = fpEstimates->data();
+        Blas1::DCopy(fNParams, fvStepStart.data(), 1, x, 1);
+        Blas1::Daxpy(fNParams, fStepLength, fvSearchDir.data(), 1, x, 1);
     }
     if (!satisfied && halvings > 0)
-        status = AkStatus(kConstraintsViolated, false);
-    return status;
+        fStatus = Error(kConstraintsViolated);
+    return fStatus;
 }
 
 void AkOptimizer::FinishEstimate() {
-    if (progressListener != nullptr && status.IsOK())
+    if (fpProgressListener != nullptr && fStatus.IsOK())
         ReportProgress(nullptr);
 }
 

@@ -611,13 +611,13 @@ class ConvergenceProbe : public AkOptimActiveSet {
 public:
     using AkOptimActiveSet::AkOptimActiveSet;
     void Check(double obj, double prevObj, int lineSearchIter) {
-        objective = obj;
-        prevObjective = prevObj;
-        nLineSearchIter = lineSearchIter;
-        nIterations = 1;
+        fObjective = obj;
+        fPrevObjective = prevObj;
+        fNLineSearchIter = lineSearchIter;
+        fNIterations = 1;
         CheckForConvergence();
     }
-    bool Converged() const { return converged; }
+    bool Converged() const { return fConverged; }
 };
 
 } // namespace

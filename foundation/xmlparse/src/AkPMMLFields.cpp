@@ -2,9 +2,9 @@
 
 #include "xmlparse/AkPMMLParser.h"
 
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 
 #include "statbase/variables/AkVarList.h"
 
@@ -125,13 +125,13 @@ AkStatus AkPMMLParser::FillVarList(AkVarList& list, const std::vector<std::strin
 
 AkStatus AkPMMLParser::FillFields(AkVarList& list, FieldSource source, const std::vector<std::string>* names,
                                   bool useBins) const {
-    AkStatus status = m_status;
+    AkStatus status = fStatus;
     if (!status.IsOK()) return status;
-    if (m_document == nullptr) return Error(kNoDocument);
+    if (fpDocument == nullptr) return Error(kNoDocument);
     const bool settings = source != PMMLDataFields;
     const bool derived = source == SettingsDerivedFields;
     const char* fieldTag = derived ? T::kDerivedField : T::kDataField;
-    const DOMElement* dictionary = derived ? m_transDictionary : m_dataDictionary;
+    const DOMElement* dictionary = derived ? fpTransDictionary : fpDataDictionary;
     if (dictionary == nullptr) return status;  // no TransformationDictionary: nothing to add
     if (derived) useBins = false;
     const IAkVariable::VariableRole role = IAkVariable::InputRole;

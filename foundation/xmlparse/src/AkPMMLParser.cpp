@@ -2,10 +2,10 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "AkXUniStatsReader.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 #include "xmlparse/AkXSafeParser.h"
 
 #include "statbase/stats/AkUniStats.h"
@@ -20,74 +20,74 @@ namespace T = AkXReadTags;
 using namespace AkXReadStatus;
 
 AkPMMLParser::AkPMMLParser()
-    : m_platform(),
-      m_status(),
-      m_errors(new AkXErrorCollector()),
-      m_parser(),
-      m_message(),
-      m_document(nullptr),
-      m_root(nullptr),
-      m_dataDictionary(nullptr),
-      m_transDictionary(nullptr),
-      m_modelElement(nullptr) {
-    if (!m_platform.IsOK()) {
-        m_status = AkStatus(kSetupFailed, false);
+    : fPlatform(),
+      fStatus(),
+      fpErrors(new AkXErrorCollector()),
+      fpParser(),
+      fMessage(),
+      fpDocument(nullptr),
+      fpRoot(nullptr),
+      fpDataDictionary(nullptr),
+      fpTransDictionary(nullptr),
+      fpModelElement(nullptr) {
+    if (!fPlatform.IsOK()) {
+        fStatus = AkStatus(kSetupFailed, false);
         return;
     }
     try {
-        m_parser.reset(new AkXSafeDOMParser());
+        fpParser.reset(new AkXSafeDOMParser());
     } catch (...) {
-        m_parser.reset();
-        m_status = AkStatus(kSetupFailed, false);
+        fpParser.reset();
+        fStatus = AkStatus(kSetupFailed, false);
     }
 }
 
 AkPMMLParser::~AkPMMLParser() {
     ClearDocument();
-    m_parser.reset();
+    fpParser.reset();
 }
 
 void AkPMMLParser::ClearDocument() {
-    m_document = nullptr;
-    m_root = nullptr;
-    m_dataDictionary = nullptr;
-    m_transDictionary = nullptr;
-    m_modelElement = nullptr;
+    fpDocument = nullptr;
+    fpRoot = nullptr;
+    fpDataDictionary = nullptr;
+    fpTransDictionary = nullptr;
+    fpModelElement = nullptr;
 }
 
 AkStatus AkPMMLParser::ParseToDOM(std::istream& stream) {
-    m_message.clear();
+    fMessage.clear();
     ClearDocument();
-    if (m_parser) {
-        m_status = AkStatus();
+    if (fpParser) {
+        fStatus = AkStatus();
         // Earlier documents are released here; their elements are invalid from now on.
         try {
-            m_parser->resetDocumentPool();
+            fpParser->resetDocumentPool();
         } catch (...) {
         }
-        m_document = ParseStream(*m_parser, *m_errors, stream, m_message);
-        if (m_document == nullptr) m_status = AkStatus(kParseFailed, false);
+        fpDocument = ParseStream(*fpParser, *fpErrors, stream, fMessage);
+        if (fpDocument == nullptr) fStatus = AkStatus(kParseFailed, false);
     }
-    if (m_status.IsOK()) {
-        m_root = m_document->getDocumentElement();
-        if (m_root == nullptr || !TagNameEquals(m_root, T::kPMML)) m_status = AkStatus(kNotPMML, false);
+    if (fStatus.IsOK()) {
+        fpRoot = fpDocument->getDocumentElement();
+        if (fpRoot == nullptr || !TagNameEquals(fpRoot, T::kPMML)) fStatus = AkStatus(kNotPMML, false);
     }
-    if (m_status.IsOK()) {
-        m_dataDictionary = GetFirstChildElmt(m_root, T::kDataDictionary);
-        if (m_dataDictionary == nullptr) m_status = AkStatus(kNoDataDictionary, false);
-        m_transDictionary = GetFirstChildElmt(m_root, T::kTransformationDictionary);
+    if (fStatus.IsOK()) {
+        fpDataDictionary = GetFirstChildElmt(fpRoot, T::kDataDictionary);
+        if (fpDataDictionary == nullptr) fStatus = AkStatus(kNoDataDictionary, false);
+        fpTransDictionary = GetFirstChildElmt(fpRoot, T::kTransformationDictionary);
     }
-    if (!m_status.IsOK()) ClearDocument();
-    return m_status;
+    if (!fStatus.IsOK()) ClearDocument();
+    return fStatus;
 }
 
 bool AkPMMLParser::SetBinsFrTransDict(const std::string& field, std::vector<double>& cuts,
                                       std::vector<std::string>& binValues) const {
     cuts.clear();
     binValues.clear();
-    if (m_transDictionary == nullptr) return false;
+    if (fpTransDictionary == nullptr) return false;
     const DOMElement* discretize = nullptr;
-    for (const DOMElement* derived = GetFirstChildElmt(m_transDictionary, T::kDerivedField);
+    for (const DOMElement* derived = GetFirstChildElmt(fpTransDictionary, T::kDerivedField);
          derived != nullptr && discretize == nullptr; derived = GetNextSiblingElmt(derived, T::kDerivedField)) {
         for (const DOMElement* d = GetFirstChildElmt(derived, T::kDiscretize); d != nullptr;
              d = GetNextSiblingElmt(d, T::kDiscretize)) {
@@ -121,19 +121,19 @@ bool AkPMMLParser::SetBinsFrTransDict(const std::string& field, std::vector<doub
 }
 
 bool AkPMMLParser::SetModelElmt(DOMElement* modelElement) {
-    if (!m_status.IsOK() || m_document == nullptr) return false;
-    m_modelElement = modelElement;
+    if (!fStatus.IsOK() || fpDocument == nullptr) return false;
+    fpModelElement = modelElement;
     return true;
 }
 
 AkStatus AkPMMLParser::FillUniStats(AkUniStats& record, DOMElement*& cursor) const {
-    if (!m_status.IsOK()) return m_status;
-    if (m_document == nullptr) return AkStatus(kNoDocument, false);
-    if (m_modelElement == nullptr) return AkStatus(kNoModelElement, false);
+    if (!fStatus.IsOK()) return fStatus;
+    if (fpDocument == nullptr) return AkStatus(kNoDocument, false);
+    if (fpModelElement == nullptr) return AkStatus(kNoModelElement, false);
 
     AkXUniStatsData data;
     bool entryRead = false;
-    const AkStatus status = ReadNextUniStats(m_modelElement, cursor, data, entryRead);
+    const AkStatus status = ReadNextUniStats(fpModelElement, cursor, data, entryRead);
     if (!status.IsOK() || !entryRead) return status;
 
     if (data.categorical) {

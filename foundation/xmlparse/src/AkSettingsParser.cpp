@@ -1,8 +1,8 @@
 #include "xmlparse/AkSettingsParser.h"
 
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 
 #include "statbase/variables/AkVarList.h"
 
@@ -44,20 +44,20 @@ int ReadValue(const DOMElement* element, bool& out) {
 
 } // namespace
 
-AkSettingsParser::AkSettingsParser() : AkPMMLParser(), m_parameters(nullptr) {}
+AkSettingsParser::AkSettingsParser() : AkPMMLParser(), fpParameters(nullptr) {}
 
 AkSettingsParser::~AkSettingsParser() = default;
 
 AkStatus AkSettingsParser::ParseToDOM(std::istream& stream) {
     AkPMMLParser::ParseToDOM(stream);
-    m_parameters = nullptr;
+    fpParameters = nullptr;
     if (GetStatus().IsOK()) {
         const DOMElement* task = GetFirstChildElmt(GetRootElement(), T::kMiningBuildTask);
         const DOMElement* extension = GetFirstChildElmt(task, T::kExtension);
-        m_parameters = GetFirstChildElmt(extension, T::kParameters);
-        if (m_parameters == nullptr) SetStatus(Error(kNoParameters));
+        fpParameters = GetFirstChildElmt(extension, T::kParameters);
+        if (fpParameters == nullptr) SetStatus(Error(kNoParameters));
     }
-    if (!GetStatus().IsOK()) m_parameters = nullptr;
+    if (!GetStatus().IsOK()) fpParameters = nullptr;
     return GetStatus();
 }
 
@@ -65,12 +65,12 @@ AkStatus AkSettingsParser::Precheck() const {
     const AkStatus status = GetStatus();
     if (!status.IsOK()) return status;
     if (GetDocumentPtr() == nullptr) return Error(kNoDocument);
-    if (m_parameters == nullptr) return Error(kNoParameters);
+    if (fpParameters == nullptr) return Error(kNoParameters);
     return status;
 }
 
 DOMElement* AkSettingsParser::FindItem(const char* tag, const std::string& name, const DOMElement* parent) const {
-    const DOMElement* base = parent != nullptr ? parent : m_parameters;
+    const DOMElement* base = parent != nullptr ? parent : fpParameters;
     for (DOMElement* element = GetFirstChildElmt(base, tag); element != nullptr;
          element = GetNextSiblingElmt(element, tag)) {
         const XMLCh* itemName = GetAttribute(element, T::kName);

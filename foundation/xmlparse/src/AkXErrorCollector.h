@@ -18,22 +18,22 @@ public:
     void error(const XERCES_CPP_NAMESPACE::SAXParseException& e) override { Keep(e); }
     void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException& e) override { Keep(e); }
     void resetErrors() override {
-        m_failed = false;
-        m_message.clear();
+        fFailed = false;
+        fMessage.clear();
     }
 
-    bool Failed() const { return m_failed; }
-    const std::string& Message() const { return m_message; }
+    bool Failed() const { return fFailed; }
+    const std::string& Message() const { return fMessage; }
 
 private:
     void Keep(const XERCES_CPP_NAMESPACE::SAXParseException& e) {
-        if (m_failed) return;
-        m_failed = true;
-        m_message = ToUTF8(e.getMessage());
+        if (fFailed) return;
+        fFailed = true;
+        fMessage = ToUTF8(e.getMessage());
     }
 
-    bool m_failed = false;
-    std::string m_message;
+    bool fFailed = false;
+    std::string fMessage;
 };
 
 } // namespace AkXML_820

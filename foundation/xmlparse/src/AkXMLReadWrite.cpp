@@ -2,8 +2,8 @@
 
 #include "AkXErrorCollector.h"
 #include "AkXParseStream.h"
-#include "AkXReadStatus.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 #include "xmlparse/AkXSafeParser.h"
 
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -31,15 +31,15 @@ const XMLCh kLS[] = {u'L', u'S', 0};
 } // namespace
 
 AkXMLReadWrite::AkXMLReadWrite()
-    : m_platform(), m_initStatus(), m_errors(new AkXErrorCollector()), m_parser(), m_message(), m_document(nullptr) {
-    if (!m_platform.IsOK()) m_initStatus = AkStatus(kSetupFailed, false);
+    : fPlatform(), fInitStatus(), fpErrors(new AkXErrorCollector()), fpParser(), fMessage(), fpDocument(nullptr) {
+    if (!fPlatform.IsOK()) fInitStatus = AkStatus(kSetupFailed, false);
 }
 
 AkXMLReadWrite::~AkXMLReadWrite() { DropParser(); }
 
 void AkXMLReadWrite::DropParser() {
-    m_document = nullptr;
-    m_parser.reset();
+    fpDocument = nullptr;
+    fpParser.reset();
 }
 
 AkStatus AkXMLReadWrite::ParseToDOM(const std::string& fileName) { return ParseToDOM(fileName.c_str(), nullptr); }
@@ -47,12 +47,12 @@ AkStatus AkXMLReadWrite::ParseToDOM(const std::string& fileName) { return ParseT
 AkStatus AkXMLReadWrite::ParseToDOM(std::istream& stream) { return ParseToDOM(nullptr, &stream); }
 
 AkStatus AkXMLReadWrite::ParseToDOM(const char* fileName, std::istream* stream) {
-    AkStatus result = m_initStatus;
+    AkStatus result = fInitStatus;
     if (!result.IsOK()) return result;
     DropParser();
-    m_message.clear();
+    fMessage.clear();
     try {
-        m_parser.reset(new AkXSafeDOMParser());
+        fpParser.reset(new AkXSafeDOMParser());
     } catch (...) {
         DropParser();
         return AkStatus(kSetupFailed, false);
@@ -63,7 +63,7 @@ AkStatus AkXMLReadWrite::ParseToDOM(const char* fileName, std::istream* stream) 
     if (fileName != nullptr) {
         file.open(fileName, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
-            m_message = std::string("unable to open file '") + fileName + "'";
+            fMessage = std::string("unable to open file '") + fileName + "'";
             DropParser();
             return AkStatus(kParseFailed, false);
         }
@@ -73,8 +73,8 @@ AkStatus AkXMLReadWrite::ParseToDOM(const char* fileName, std::istream* stream) 
         DropParser();
         return AkStatus(kParseFailed, false);
     }
-    m_document = ParseStream(*m_parser, *m_errors, *in, m_message);
-    if (m_document == nullptr) {
+    fpDocument = ParseStream(*fpParser, *fpErrors, *in, fMessage);
+    if (fpDocument == nullptr) {
         DropParser();
         return AkStatus(kParseFailed, false);
     }
@@ -82,10 +82,10 @@ AkStatus AkXMLReadWrite::ParseToDOM(const char* fileName, std::istream* stream) 
 }
 
 AkStatus AkXMLReadWrite::WriteFromDOM(const std::string& fileName, const DOMDocument* document) {
-    AkStatus result = m_initStatus;
-    const DOMDocument* toWrite = document != nullptr ? document : m_document;
+    AkStatus result = fInitStatus;
+    const DOMDocument* toWrite = document != nullptr ? document : fpDocument;
     if (!result.IsOK() || toWrite == nullptr) return result;
-    m_message.clear();
+    fMessage.clear();
 
     DOMLSSerializer* writer = nullptr;
     DOMLSOutput* output = nullptr;
@@ -105,10 +105,10 @@ AkStatus AkXMLReadWrite::WriteFromDOM(const std::string& fileName, const DOMDocu
         if (!writer->write(toWrite, output)) result = AkStatus(kWriteFailed, false);
         target->flush();
     } catch (const XMLException& e) {
-        m_message = ToUTF8(e.getMessage());
+        fMessage = ToUTF8(e.getMessage());
         result = AkStatus(kWriteFailed, false);
     } catch (const DOMException& e) {
-        m_message = ToUTF8(e.getMessage());
+        fMessage = ToUTF8(e.getMessage());
         result = AkStatus(kWriteFailed, false);
     } catch (...) {
         result = AkStatus(kWriteFailed, false);

@@ -13,27 +13,27 @@ namespace AkXML_820 {
 // transcoded.
 class AkXName {
 public:
-    explicit AkXName(const char* name) : m_ptr(m_buffer) {
+    explicit AkXName(const char* name) : fpName(fBuffer) {
         const size_t n = std::strlen(name);
-        bool ascii = n < sizeof(m_buffer) / sizeof(m_buffer[0]);
+        bool ascii = n < sizeof(fBuffer) / sizeof(fBuffer[0]);
         for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
         if (ascii) {
-            for (size_t i = 0; i < n; ++i) m_buffer[i] = static_cast<XMLCh>(name[i]);
-            m_buffer[n] = 0;
+            for (size_t i = 0; i < n; ++i) fBuffer[i] = static_cast<XMLCh>(name[i]);
+            fBuffer[n] = 0;
         } else {
-            m_heap = ToUTF16(name);
-            m_ptr = m_heap.data();
+            fvHeap = ToUTF16(name);
+            fpName = fvHeap.data();
         }
     }
     AkXName(const AkXName&) = delete;
     AkXName& operator=(const AkXName&) = delete;
 
-    const XMLCh* Get() const { return m_ptr; }
+    const XMLCh* Get() const { return fpName; }
 
 private:
-    XMLCh m_buffer[64];
-    std::vector<XMLCh> m_heap;
-    const XMLCh* m_ptr;
+    XMLCh fBuffer[64];
+    std::vector<XMLCh> fvHeap;
+    const XMLCh* fpName;
 };
 
 } // namespace AkXML_820

@@ -15,18 +15,18 @@ std::recursive_mutex& PlatformMutex() {
 
 } // namespace
 
-AkXPlatformInit::AkXPlatformInit() : m_ok(false) {
+AkXPlatformInit::AkXPlatformInit() : fOk(false) {
     std::lock_guard<std::recursive_mutex> lock(PlatformMutex());
     try {
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
-        m_ok = true;
+        fOk = true;
     } catch (...) {
-        m_ok = false;
+        fOk = false;
     }
 }
 
 AkXPlatformInit::~AkXPlatformInit() {
-    if (!m_ok) return;
+    if (!fOk) return;
     std::lock_guard<std::recursive_mutex> lock(PlatformMutex());
     try {
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();

@@ -21,22 +21,22 @@ InputSource* AkXEmptyEntityResolver::resolveEntity(const XMLCh* const /*publicId
     return new MemBufInputSource(kNoBytes, 0, systemId != nullptr ? systemId : kEmptyId, false);
 }
 
-AkXParserSafety::AkXParserSafety() { m_securityManager.setEntityExpansionLimit(kAkXEntityExpansionLimit); }
+AkXParserSafety::AkXParserSafety() { fSecurityManager.setEntityExpansionLimit(kAkXEntityExpansionLimit); }
 
 void AkXParserSafety::Apply(XercesDOMParser& parser) {
     parser.setLoadExternalDTD(false);
     parser.setLoadSchema(false);
     parser.setDisableDefaultEntityResolution(true);
-    parser.setEntityResolver(&m_resolver);
-    parser.setSecurityManager(&m_securityManager);
+    parser.setEntityResolver(&fResolver);
+    parser.setSecurityManager(&fSecurityManager);
 }
 
 void AkXParserSafety::Apply(SAX2XMLReader& reader) {
     reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
     reader.setFeature(XMLUni::fgXercesLoadSchema, false);
     reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader.setEntityResolver(&m_resolver);
-    reader.setProperty(XMLUni::fgXercesSecurityManager, &m_securityManager);
+    reader.setEntityResolver(&fResolver);
+    reader.setProperty(XMLUni::fgXercesSecurityManager, &fSecurityManager);
 }
 
 AkXSafeDOMParser::AkXSafeDOMParser()
@@ -47,15 +47,15 @@ AkXSafeDOMParser::AkXSafeDOMParser()
 AkXSafeDOMParser::~AkXSafeDOMParser() = default;
 
 AkXSafeSAX2Reader::AkXSafeSAX2Reader()
-    : m_safety(), m_reader(XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager)) {
+    : fSafety(), fpReader(XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager)) {
     try {
-        m_safety.Apply(*m_reader);
+        fSafety.Apply(*fpReader);
     } catch (...) {
-        delete m_reader;
+        delete fpReader;
         throw;
     }
 }
 
-AkXSafeSAX2Reader::~AkXSafeSAX2Reader() { delete m_reader; }
+AkXSafeSAX2Reader::~AkXSafeSAX2Reader() { delete fpReader; }
 
 } // namespace AkXML_820

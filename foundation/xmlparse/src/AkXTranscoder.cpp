@@ -37,7 +37,7 @@ XMLSize_t FirstUnpairedSurrogate(const XMLCh* text, XMLSize_t length, XMLSize_t 
 
 } // namespace
 
-AkXTranscoder::AkXTranscoder(const char* encoding) : m_transcoder(nullptr) {
+AkXTranscoder::AkXTranscoder(const char* encoding) : fpTranscoder(nullptr) {
     using namespace XERCES_CPP_NAMESPACE;
     if (XMLPlatformUtils::fgTransService == nullptr) return;
     try {
@@ -45,20 +45,20 @@ AkXTranscoder::AkXTranscoder(const char* encoding) : m_transcoder(nullptr) {
         XMLTranscoder* t = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
             encoding != nullptr ? encoding : "UTF-8", result, kBlockSize);
         if (result == XMLTransService::Ok) {
-            m_transcoder = t;
+            fpTranscoder = t;
         } else {
             delete t;
         }
     } catch (...) {
-        m_transcoder = nullptr;
+        fpTranscoder = nullptr;
     }
 }
 
-AkXTranscoder::~AkXTranscoder() { delete m_transcoder; }
+AkXTranscoder::~AkXTranscoder() { delete fpTranscoder; }
 
 std::vector<XMLCh> AkXTranscoder::TranscodeFrom(const char* text) {
     std::vector<XMLCh> result;
-    if (m_transcoder != nullptr && text != nullptr && text[0] != '\0') {
+    if (fpTranscoder != nullptr && text != nullptr && text[0] != '\0') {
         const XMLByte* source = reinterpret_cast<const XMLByte*>(text);
         const XMLSize_t length = std::strlen(text);
         XMLCh block[kOutputBlock];
@@ -68,7 +68,7 @@ std::vector<XMLCh> AkXTranscoder::TranscodeFrom(const char* text) {
             while (done < length) {
                 XMLSize_t eaten = 0;
                 const XMLSize_t produced =
-                    m_transcoder->transcodeFrom(source + done, length - done, block, kOutputBlock, eaten, charSizes);
+                    fpTranscoder->transcodeFrom(source + done, length - done, block, kOutputBlock, eaten, charSizes);
                 if (eaten == 0) {
                     // Nothing consumed (for example a text that ends inside a character).
                     result.clear();
@@ -88,7 +88,7 @@ std::vector<XMLCh> AkXTranscoder::TranscodeFrom(const char* text) {
 std::string AkXTranscoder::TranscodeTo(const XMLCh* text) {
     using namespace XERCES_CPP_NAMESPACE;
     std::string result;
-    if (m_transcoder == nullptr || text == nullptr || text[0] == 0) return result;
+    if (fpTranscoder == nullptr || text == nullptr || text[0] == 0) return result;
     XMLSize_t length = 0;
     while (text[length] != 0) ++length;
     // An unpaired surrogate is ill-formed UTF-16. The library's transcoders do not refuse it:
@@ -107,7 +107,7 @@ std::string AkXTranscoder::TranscodeTo(const XMLCh* text) {
     try {
         while (done < length) {
             XMLSize_t eaten = 0;
-            const XMLSize_t produced = m_transcoder->transcodeTo(text + done, length - done, block, kOutputBlock,
+            const XMLSize_t produced = fpTranscoder->transcodeTo(text + done, length - done, block, kOutputBlock,
                                                                  eaten, XMLTranscoder::UnRep_Throw);
             if (eaten == 0) {
                 result.clear();

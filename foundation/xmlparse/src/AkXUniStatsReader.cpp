@@ -1,8 +1,8 @@
 #include "AkXUniStatsReader.h"
 
-#include "AkXReadStatus.h"
 #include "AkXReadTags.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXReadStatus.h"
 
 namespace AkXML_820 {
 

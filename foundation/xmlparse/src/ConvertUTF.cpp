@@ -123,6 +123,43 @@ UTF32 DecodeUTF8(const UTF8* source, int extra) {
     return ch - kOffsetsFromUTF8[extra];
 }
 
+// Reads one character of UTF-16 text (a unit, or a surrogate pair made into one value) through
+// read(p), which answers the unit at p. On success source is past the character; otherwise it
+// is left where it was: an unpaired high surrogate at the end of the text is sourceExhausted,
+// an unpaired surrogate elsewhere is sourceIllegal under strictConversion and passed on as it is
+// under lenientConversion.
+template <class Unit, class Read>
+ConversionResult ReadUTF16Char(const Unit*& source, const Unit* sourceEnd, Read read, ConversionFlags flags,
+                               UTF32& ch) {
+    const Unit* p = source;
+    ch = read(p++);
+    if (ch >= kSurHighStart && ch <= kSurHighEnd) {
+        if (p >= sourceEnd) return sourceExhausted;
+        const UTF32 ch2 = read(p);
+        if (ch2 >= kSurLowStart && ch2 <= kSurLowEnd) {
+            ch = ((ch - kSurHighStart) << kHalfShift) + (ch2 - kSurLowStart) + kHalfBase;
+            ++p;
+        } else if (flags == strictConversion) {
+            return sourceIllegal;
+        }
+    } else if (flags == strictConversion && ch >= kSurLowStart && ch <= kSurLowEnd) {
+        return sourceIllegal;
+    }
+    source = p;
+    return conversionOK;
+}
+
+// Decodes the UTF-8 sequence at source into ch and its length in bytes; the sequence must end
+// before sourceEnd (else sourceExhausted) and pass the legality rule (else sourceIllegal).
+ConversionResult ReadUTF8Char(const UTF8* source, const UTF8* sourceEnd, UTF32& ch, int& length) {
+    const int extra = kTrailingBytes[*source];
+    if (extra >= sourceEnd - source) return sourceExhausted;
+    if (!IsLegalUTF8(source, extra + 1)) return sourceIllegal;
+    ch = DecodeUTF8(source, extra);
+    length = extra + 1;
+    return conversionOK;
+}
+
 ConversionResult LocalUTF16toUTF8(const UNALIGNED16** sourceStart, const UNALIGNED16* sourceEnd,
                                   UTF8** targetStart, UTF8* targetEnd, ConversionFlags flags,
                                   bool bigEndian) {
@@ -131,28 +168,10 @@ ConversionResult LocalUTF16toUTF8(const UNALIGNED16** sourceStart, const UNALIGN
     UTF8* target = *targetStart;
     while (source < sourceEnd) {
         const UNALIGNED16* oldSource = source;
-        UTF32 ch = ReadUnit(source++, bigEndian);
-        if (ch >= kSurHighStart && ch <= kSurHighEnd) {
-            if (source < sourceEnd) {
-                const UTF32 ch2 = ReadUnit(source, bigEndian);
-                if (ch2 >= kSurLowStart && ch2 <= kSurLowEnd) {
-                    ch = ((ch - kSurHighStart) << kHalfShift) + (ch2 - kSurLowStart) + kHalfBase;
-                    ++source;
-                } else if (flags == strictConversion) {
-                    source = oldSource;
-                    result = sourceIllegal;
-                    break;
-                }
-            } else {
-                source = oldSource;
-                result = sourceExhausted;
-                break;
-            }
-        } else if (flags == strictConversion && ch >= kSurLowStart && ch <= kSurLowEnd) {
-            source = oldSource;
-            result = sourceIllegal;
-            break;
-        }
+        UTF32 ch = 0;
+        result = ReadUTF16Char(
+            source, sourceEnd, [bigEndian](const UNALIGNED16* p) { return ReadUnit(p, bigEndian); }, flags, ch);
+        if (result != conversionOK) break;
         int bytes;
         if (ch < 0x80) bytes = 1;
         else if (ch < 0x800) bytes = 2;
@@ -179,16 +198,10 @@ ConversionResult LocalUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEn
     const UTF8* source = *sourceStart;
     UNALIGNED16* target = *targetStart;
     while (source < sourceEnd) {
-        const int extra = kTrailingBytes[*source];
-        if (extra >= sourceEnd - source) {
-            result = sourceExhausted;
-            break;
-        }
-        if (!IsLegalUTF8(source, extra + 1)) {
-            result = sourceIllegal;
-            break;
-        }
-        const UTF32 ch = DecodeUTF8(source, extra);
+        UTF32 ch = 0;
+        int length = 0;
+        result = ReadUTF8Char(source, sourceEnd, ch, length);
+        if (result != conversionOK) break;
         if (target >= targetEnd) {
             result = targetExhausted;
             break;
@@ -203,7 +216,7 @@ ConversionResult LocalUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEn
             } else {
                 WriteUnit(target, ch, bigEndian);
                 if (ch == 0) {
-                    source += extra + 1;
+                    source += length;
                     break;
                 }
                 ++target;
@@ -221,7 +234,7 @@ ConversionResult LocalUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEn
             WriteUnit(target++, (v >> kHalfShift) + kSurHighStart, bigEndian);
             WriteUnit(target++, (v & kHalfMask) + kSurLowStart, bigEndian);
         }
-        source += extra + 1;
+        source += length;
     }
     *sourceStart = source;
     *targetStart = target;
@@ -285,28 +298,9 @@ ConversionResult ConvertUTF16toUTF32(const UTF16** sourceStart, const UTF16* sou
     UTF32* target = *targetStart;
     while (source < sourceEnd) {
         const UTF16* oldSource = source;
-        UTF32 ch = *source++;
-        if (ch >= kSurHighStart && ch <= kSurHighEnd) {
-            if (source < sourceEnd) {
-                const UTF32 ch2 = *source;
-                if (ch2 >= kSurLowStart && ch2 <= kSurLowEnd) {
-                    ch = ((ch - kSurHighStart) << kHalfShift) + (ch2 - kSurLowStart) + kHalfBase;
-                    ++source;
-                } else if (flags == strictConversion) {
-                    source = oldSource;
-                    result = sourceIllegal;
-                    break;
-                }
-            } else {
-                source = oldSource;
-                result = sourceExhausted;
-                break;
-            }
-        } else if (flags == strictConversion && ch >= kSurLowStart && ch <= kSurLowEnd) {
-            source = oldSource;
-            result = sourceIllegal;
-            break;
-        }
+        UTF32 ch = 0;
+        result = ReadUTF16Char(source, sourceEnd, [](const UTF16* p) { return UTF32{*p}; }, flags, ch);
+        if (result != conversionOK) break;
         if (target >= targetEnd) {
             source = oldSource;
             result = targetExhausted;
@@ -382,16 +376,10 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
     const UTF8* source = *sourceStart;
     UTF32* target = *targetStart;
     while (source < sourceEnd) {
-        const int extra = kTrailingBytes[*source];
-        if (extra >= sourceEnd - source) {
-            result = sourceExhausted;
-            break;
-        }
-        if (!IsLegalUTF8(source, extra + 1)) {
-            result = sourceIllegal;
-            break;
-        }
-        const UTF32 ch = DecodeUTF8(source, extra);
+        UTF32 ch = 0;
+        int length = 0;
+        result = ReadUTF8Char(source, sourceEnd, ch, length);
+        if (result != conversionOK) break;
         if (target >= targetEnd) {
             result = targetExhausted;
             break;
@@ -409,12 +397,12 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
         } else {
             *target = ch;
             if (ch == 0) {
-                source += extra + 1;
+                source += length;
                 break;
             }
             ++target;
         }
-        source += extra + 1;
+        source += length;
     }
     *sourceStart = source;
     *targetStart = target;

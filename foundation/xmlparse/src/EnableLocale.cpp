@@ -13,8 +13,8 @@ namespace AkXML_820 {
 
 namespace {
 
-std::atomic<bool> g_localeEnabled{false};
-std::atomic<bool> g_systemEncodingSet{false};
+std::atomic<bool> gLocaleEnabled{false};
+std::atomic<bool> gSystemEncodingSet{false};
 const char kSystemEncoding[] = "UTF-8";
 
 #if defined(__APPLE__)
@@ -54,7 +54,7 @@ std::string LocaleNameFromIdentifier(const std::string& identifier) {
 }
 
 void EnableLocale() {
-    if (g_localeEnabled.exchange(true)) return;
+    if (gLocaleEnabled.exchange(true)) return;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current == nullptr || std::strcmp(current, "C") != 0) return;
 #if defined(__APPLE__)
@@ -69,9 +69,9 @@ void EnableLocale() {
 }
 
 const char* SystemEncoding() {
-    if (!g_systemEncodingSet.load()) {
+    if (!gSystemEncodingSet.load()) {
         EnableLocale();
-        g_systemEncodingSet.store(true);
+        gSystemEncodingSet.store(true);
     }
     return kSystemEncoding;
 }

@@ -17,11 +17,11 @@ namespace AkXML_820 {
 namespace {
 
 // Process-wide state, constant-initialised so that it is ready before the load-time set-up.
-UConverter* g_defaultConverter = nullptr;
-int g_defaultConverterID = 0;
-UCollator* g_defaultCollator = nullptr;
-int g_utf8Mode = 1;
-UConverter* g_systemConverter = nullptr;
+UConverter* gDefaultConverter = nullptr;
+int gDefaultConverterID = 0;
+UCollator* gDefaultCollator = nullptr;
+int gUtf8Mode = 1;
+UConverter* gSystemConverter = nullptr;
 
 struct CodePageName {
     long number;
@@ -77,15 +77,27 @@ void InstallLayerCallbacks(UConverter* converter) {
     ucnv_setSubstChars(converter, "?", 1, &err);
 }
 
+// The end of opening a converter for the layer: null when the open failed (a converter opened
+// with an error is closed), else the converter carrying the layer's callbacks.
+UConverter* FinishOpen(UConverter* converter, UErrorCode err) {
+    if (converter == nullptr) return nullptr;
+    if (U_FAILURE(err)) {
+        ucnv_close(converter);
+        return nullptr;
+    }
+    InstallLayerCallbacks(converter);
+    return converter;
+}
+
 // Load-time set-up: the locale first, so that it is settled before any text is converted,
 // then the system converter (which creates the default converter on the way).
 struct LoadTimeSetUp {
     LoadTimeSetUp() {
         EnableLocale();
-        g_systemConverter = VORNMBConverterNew_A(SystemEncoding());
+        gSystemConverter = VORNMBConverterNew_A(SystemEncoding());
     }
 };
-const LoadTimeSetUp g_loadTimeSetUp;
+const LoadTimeSetUp gLoadTimeSetUp;
 
 } // namespace
 
@@ -149,8 +161,8 @@ UConverter* VORNMBConverterNew_C(const char* name) {
     UConverter* converter = nullptr;
     long number = 0;
     if (name == nullptr) {
-        if (g_defaultConverter != nullptr) {
-            const char* defaultName = ucnv_getName(g_defaultConverter, &err);
+        if (gDefaultConverter != nullptr) {
+            const char* defaultName = ucnv_getName(gDefaultConverter, &err);
             if (U_SUCCESS(err)) converter = ucnv_open(defaultName, &err);
         } else {
             converter = ucnv_open(nullptr, &err);
@@ -167,13 +179,7 @@ UConverter* VORNMBConverterNew_C(const char* name) {
             converter = ucnv_open("ISO-8859-1", &err);
         }
     }
-    if (converter == nullptr) return nullptr;
-    if (U_FAILURE(err)) {
-        ucnv_close(converter);
-        return nullptr;
-    }
-    InstallLayerCallbacks(converter);
-    return converter;
+    return FinishOpen(converter, err);
 }
 
 UConverter* VORNMBConverterNew_8(const char* name) {
@@ -190,36 +196,36 @@ UConverter* VORNMBConverterNew_A(const char* name) {
 }
 
 UConverter* VORNMBGetDefaultConverter() {
-    if (g_defaultConverter == nullptr) {
+    if (gDefaultConverter == nullptr) {
         UConverter* converter = VORNMBConverterNew_C(nullptr);
         if (converter != nullptr) {
-            g_defaultConverter = converter;
-            ++g_defaultConverterID;
+            gDefaultConverter = converter;
+            ++gDefaultConverterID;
         }
     }
-    return g_defaultConverter;
+    return gDefaultConverter;
 }
 
 void VORNMBSetDefaultConverter(UConverter* converter) {
-    g_defaultConverter = converter;
-    ++g_defaultConverterID;
+    gDefaultConverter = converter;
+    ++gDefaultConverterID;
 }
 
-int VORNMBDefaultConverterID() { return g_defaultConverterID; }
+int VORNMBDefaultConverterID() { return gDefaultConverterID; }
 
 UConverter* VORNMBGetSystemConverter() {
-    if (g_systemConverter == nullptr) g_systemConverter = VORNMBConverterNew_A(SystemEncoding());
-    return g_systemConverter;
+    if (gSystemConverter == nullptr) gSystemConverter = VORNMBConverterNew_A(SystemEncoding());
+    return gSystemConverter;
 }
 
-void VORNMBSetDefaultCollator(UCollator* collator) { g_defaultCollator = collator; }
-UCollator* VORNMBGetDefaultCollator() { return g_defaultCollator; }
+void VORNMBSetDefaultCollator(UCollator* collator) { gDefaultCollator = collator; }
+UCollator* VORNMBGetDefaultCollator() { return gDefaultCollator; }
 
-int qUTF8mode() { return g_utf8Mode ? 1 : 0; }
+int qUTF8mode() { return gUtf8Mode ? 1 : 0; }
 
 int SetUTF8mode(int flag) {
-    g_utf8Mode = flag != 0 ? 1 : 0;
-    return g_utf8Mode;
+    gUtf8Mode = flag != 0 ? 1 : 0;
+    return gUtf8Mode;
 }
 
 void* VORNMBTempGet(void* stackBuffer, size_t stackSize, size_t elementSize, size_t count) {
@@ -235,7 +241,7 @@ void VORNMBTempFree(void* stackBuffer, void* block) {
 
 namespace detail {
 
-CallbackScope::CallbackScope(UConverter* converter) : m_converter(converter) {
+CallbackScope::CallbackScope(UConverter* converter) : fpConverter(converter) {
     if (converter == nullptr) return;
     UConverterToUCallback toAction = nullptr;
     UConverterFromUCallback fromAction = nullptr;
@@ -245,78 +251,72 @@ CallbackScope::CallbackScope(UConverter* converter) : m_converter(converter) {
     ucnv_getFromUCallBack(converter, &fromAction, &fromContext);
     UErrorCode err = U_ZERO_ERROR;
     if (toAction == VORNMB_TO_U_CALLBACK_SUBSTITUTE) {
-        ucnv_setToUCallBack(converter, toAction, &m_count, nullptr, nullptr, &err);
-        m_toInstalled = U_SUCCESS(err);
-        m_oldToContext = toContext;
+        ucnv_setToUCallBack(converter, toAction, &fCount, nullptr, nullptr, &err);
+        fToInstalled = U_SUCCESS(err);
+        fpOldToContext = toContext;
     }
     err = U_ZERO_ERROR;
     if (fromAction == VORNMB_FROM_U_CALLBACK_SUBSTITUTE) {
-        ucnv_setFromUCallBack(converter, fromAction, &m_count, nullptr, nullptr, &err);
-        m_fromInstalled = U_SUCCESS(err);
-        m_oldFromContext = fromContext;
+        ucnv_setFromUCallBack(converter, fromAction, &fCount, nullptr, nullptr, &err);
+        fFromInstalled = U_SUCCESS(err);
+        fpOldFromContext = fromContext;
     }
 }
 
 CallbackScope::~CallbackScope() {
     UErrorCode err = U_ZERO_ERROR;
-    if (m_toInstalled) {
-        ucnv_setToUCallBack(m_converter, VORNMB_TO_U_CALLBACK_SUBSTITUTE, m_oldToContext, nullptr,
+    if (fToInstalled) {
+        ucnv_setToUCallBack(fpConverter, VORNMB_TO_U_CALLBACK_SUBSTITUTE, fpOldToContext, nullptr,
                             nullptr, &err);
     }
     err = U_ZERO_ERROR;
-    if (m_fromInstalled) {
-        ucnv_setFromUCallBack(m_converter, VORNMB_FROM_U_CALLBACK_SUBSTITUTE, m_oldFromContext,
+    if (fFromInstalled) {
+        ucnv_setFromUCallBack(fpConverter, VORNMB_FROM_U_CALLBACK_SUBSTITUTE, fpOldFromContext,
                               nullptr, nullptr, &err);
     }
 }
 
-ConverterRef::ConverterRef(UConverter* given) : m_converter(given), m_owned(false) {
+ConverterRef::ConverterRef(UConverter* given) : fpConverter(given), fOwned(false) {
     if (given != nullptr) return;
     UConverter* defaultConverter = VORNMBGetDefaultConverter();
     if (defaultConverter == nullptr) return;
     UErrorCode err = U_ZERO_ERROR;
-    m_converter = ucnv_clone(defaultConverter, &err);
-    if (U_FAILURE(err) && m_converter != nullptr) {
-        ucnv_close(m_converter);
-        m_converter = nullptr;
+    fpConverter = ucnv_clone(defaultConverter, &err);
+    if (U_FAILURE(err) && fpConverter != nullptr) {
+        ucnv_close(fpConverter);
+        fpConverter = nullptr;
     }
-    m_owned = m_converter != nullptr;
+    fOwned = fpConverter != nullptr;
 }
 
 ConverterRef::~ConverterRef() {
-    if (m_owned) ucnv_close(m_converter);
+    if (fOwned) ucnv_close(fpConverter);
 }
 
-StrictConverterCopy::StrictConverterCopy(UConverter* given) : m_converter(nullptr) {
+StrictConverterCopy::StrictConverterCopy(UConverter* given) : fpConverter(nullptr) {
     UConverter* source = given != nullptr ? given : VORNMBGetDefaultConverter();
     if (source == nullptr) return;
     UErrorCode err = U_ZERO_ERROR;
-    m_converter = ucnv_clone(source, &err);
-    if (m_converter != nullptr && U_SUCCESS(err)) {
-        ucnv_setToUCallBack(m_converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-        ucnv_setFromUCallBack(m_converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-        ucnv_reset(m_converter);
+    fpConverter = ucnv_clone(source, &err);
+    if (fpConverter != nullptr && U_SUCCESS(err)) {
+        ucnv_setToUCallBack(fpConverter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_setFromUCallBack(fpConverter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_reset(fpConverter);
     }
-    if (U_FAILURE(err) && m_converter != nullptr) {
-        ucnv_close(m_converter);
-        m_converter = nullptr;
+    if (U_FAILURE(err) && fpConverter != nullptr) {
+        ucnv_close(fpConverter);
+        fpConverter = nullptr;
     }
 }
 
 StrictConverterCopy::~StrictConverterCopy() {
-    if (m_converter != nullptr) ucnv_close(m_converter);
+    if (fpConverter != nullptr) ucnv_close(fpConverter);
 }
 
 UConverter* NewUTF8Converter() {
     UErrorCode err = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("UTF-8", &err);
-    if (converter == nullptr) return nullptr;
-    if (U_FAILURE(err)) {
-        ucnv_close(converter);
-        return nullptr;
-    }
-    InstallLayerCallbacks(converter);
-    return converter;
+    return FinishOpen(converter, err);
 }
 
 int StatusFrom(UErrorCode err, int substitutions) {

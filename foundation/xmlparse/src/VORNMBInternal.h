@@ -27,15 +27,15 @@ public:
     CallbackScope(const CallbackScope&) = delete;
     CallbackScope& operator=(const CallbackScope&) = delete;
 
-    int Substitutions() const { return m_count.Total(); }
+    int Substitutions() const { return fCount.Total(); }
 
 private:
-    UConverter* m_converter;
-    SubstitutionCount m_count;
-    bool m_toInstalled = false;
-    bool m_fromInstalled = false;
-    const void* m_oldToContext = nullptr;
-    const void* m_oldFromContext = nullptr;
+    UConverter* fpConverter;
+    SubstitutionCount fCount;
+    bool fToInstalled = false;
+    bool fFromInstalled = false;
+    const void* fpOldToContext = nullptr;
+    const void* fpOldFromContext = nullptr;
 };
 
 // The given converter, or a private copy of the default converter when it is null (closed by
@@ -47,11 +47,11 @@ public:
     ConverterRef(const ConverterRef&) = delete;
     ConverterRef& operator=(const ConverterRef&) = delete;
 
-    UConverter* Get() const { return m_converter; }
+    UConverter* Get() const { return fpConverter; }
 
 private:
-    UConverter* m_converter;
-    bool m_owned;
+    UConverter* fpConverter;
+    bool fOwned;
 };
 
 // A private copy of the given converter (of the default converter when null) whose callbacks
@@ -64,10 +64,10 @@ public:
     StrictConverterCopy(const StrictConverterCopy&) = delete;
     StrictConverterCopy& operator=(const StrictConverterCopy&) = delete;
 
-    UConverter* Get() const { return m_converter; }
+    UConverter* Get() const { return fpConverter; }
 
 private:
-    UConverter* m_converter;
+    UConverter* fpConverter;
 };
 
 // A new UTF-8 converter carrying the layer's callbacks (owned by the caller), or null.

@@ -134,6 +134,33 @@ int MbLength(const char* text, size_t limit) {
     return static_cast<int>(n);
 }
 
+// Compares two texts character by character (code points, folded to lower case unless exact),
+// next1 and next2 answering the character at an index and its length in bytes; a text that
+// goes on after the other has ended is the greater.
+template <class Next1, class Next2>
+int CompareByCharacter(bool exact, const char* text1, int length1, const char* text2, int length2, Next1 next1,
+                       Next2 next2) {
+    int i1 = 0;
+    int i2 = 0;
+    while (HasNext(text1, length1, i1) && HasNext(text2, length2, i2)) {
+        int n1 = 1;
+        int n2 = 1;
+        UChar32 c1 = next1(i1, &n1);
+        UChar32 c2 = next2(i2, &n2);
+        if (!exact) {
+            c1 = u_tolower(c1);
+            c2 = u_tolower(c2);
+        }
+        if (c1 < c2) return -1;
+        if (c1 > c2) return 1;
+        i1 += n1;
+        i2 += n2;
+    }
+    if (HasNext(text1, length1, i1)) return 1;
+    if (HasNext(text2, length2, i2)) return -1;
+    return 0;
+}
+
 } // namespace
 
 // ---- UTF-8 ------------------------------------------------------------------------------------
@@ -190,25 +217,10 @@ int VORNMBBinaryCompare_8(bool exact, const char* text1, int length1, const char
     *st = VORNMB_OK;
     if (text1 == nullptr) text1 = "";
     if (text2 == nullptr) text2 = "";
-    int i1 = 0;
-    int i2 = 0;
-    while (HasNext(text1, length1, i1) && HasNext(text2, length2, i2)) {
-        int n1 = 1;
-        int n2 = 1;
-        UChar32 c1 = static_cast<UChar32>(Next8(text1, length1, i1, &n1, st));
-        UChar32 c2 = static_cast<UChar32>(Next8(text2, length2, i2, &n2, st));
-        if (!exact) {
-            c1 = u_tolower(c1);
-            c2 = u_tolower(c2);
-        }
-        if (c1 < c2) return -1;
-        if (c1 > c2) return 1;
-        i1 += n1;
-        i2 += n2;
-    }
-    if (HasNext(text1, length1, i1)) return 1;
-    if (HasNext(text2, length2, i2)) return -1;
-    return 0;
+    return CompareByCharacter(
+        exact, text1, length1, text2, length2,
+        [&](int i, int* n) { return static_cast<UChar32>(Next8(text1, length1, i, n, st)); },
+        [&](int i, int* n) { return static_cast<UChar32>(Next8(text2, length2, i, n, st)); });
 }
 
 int VORNMBstrnicmp_8(const char* text1, const char* text2, size_t n) {
@@ -372,25 +384,10 @@ int VORNMBBinaryCompare_C(bool exact, UConverter* converter, const char* text1, 
     // decoding of the other.
     detail::StrictConverterCopy copy1(converter);
     detail::StrictConverterCopy copy2(converter);
-    int i1 = 0;
-    int i2 = 0;
-    while (HasNext(text1, length1, i1) && HasNext(text2, length2, i2)) {
-        int n1 = 1;
-        int n2 = 1;
-        UChar32 c1 = NextC(copy1.Get(), text1, length1, i1, &n1, st);
-        UChar32 c2 = NextC(copy2.Get(), text2, length2, i2, &n2, st);
-        if (!exact) {
-            c1 = u_tolower(c1);
-            c2 = u_tolower(c2);
-        }
-        if (c1 < c2) return -1;
-        if (c1 > c2) return 1;
-        i1 += n1;
-        i2 += n2;
-    }
-    if (HasNext(text1, length1, i1)) return 1;
-    if (HasNext(text2, length2, i2)) return -1;
-    return 0;
+    return CompareByCharacter(
+        exact, text1, length1, text2, length2,
+        [&](int i, int* n) { return NextC(copy1.Get(), text1, length1, i, n, st); },
+        [&](int i, int* n) { return NextC(copy2.Get(), text2, length2, i, n, st); });
 }
 
 int VORNMBstrnicmp_C(const char* text1, const char* text2, size_t n) {

@@ -33,45 +33,45 @@ public:
         char templ[] = "/tmp/xmlparse_rw_XXXXXX";
         const char* made = mkdtemp(templ);
         if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = made;
+        fPath = made;
     }
     ~TempDir() {
-        for (const std::string& f : m_files) std::remove(f.c_str());
-        rmdir(m_path.c_str());
+        for (const std::string& f : fvFiles) std::remove(f.c_str());
+        rmdir(fPath.c_str());
     }
     std::string File(const std::string& name) {
-        m_files.push_back(m_path + "/" + name);
-        return m_files.back();
+        fvFiles.push_back(fPath + "/" + name);
+        return fvFiles.back();
     }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return fPath; }
 
 private:
-    std::string m_path;
-    std::vector<std::string> m_files;
+    std::string fPath;
+    std::vector<std::string> fvFiles;
 };
 
 // A stream buffer that exposes its data in windows of `chunk` bytes, as a buffered file or
 // socket stream does, and counts how often it had to refill.
 class ChunkedBuf : public std::streambuf {
 public:
-    ChunkedBuf(const std::string& data, size_t chunk) : m_data(data), m_chunk(chunk) {}
+    ChunkedBuf(const std::string& data, size_t chunk) : fData(data), fChunk(chunk) {}
     int refills = 0;
 
 protected:
     int_type underflow() override {
-        if (m_pos >= m_data.size()) return traits_type::eof();
+        if (fPos >= fData.size()) return traits_type::eof();
         ++refills;
-        char* start = &m_data[m_pos];
-        const size_t n = std::min(m_chunk, m_data.size() - m_pos);
-        m_pos += n;
+        char* start = &fData[fPos];
+        const size_t n = std::min(fChunk, fData.size() - fPos);
+        fPos += n;
         setg(start, start, start + n);
         return traits_type::to_int_type(*start);
     }
 
 private:
-    std::string m_data;
-    size_t m_chunk;
-    size_t m_pos = 0;
+    std::string fData;
+    size_t fChunk;
+    size_t fPos = 0;
 };
 
 } // namespace

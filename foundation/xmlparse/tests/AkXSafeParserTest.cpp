@@ -51,24 +51,24 @@ const char kSecret[] = "SECRET-6f1c2b-CONTENT";
 class Listener {
 public:
     Listener() {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        fFd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_fd, 16) != 0) {
+        if (fFd < 0 || bind(fFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fFd, 16) != 0) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
         socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        getsockname(fFd, reinterpret_cast<sockaddr*>(&addr), &len);
+        fPort = ntohs(addr.sin_port);
+        fcntl(fFd, F_SETFL, fcntl(fFd, F_GETFL) | O_NONBLOCK);
     }
-    ~Listener() { close(m_fd); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    ~Listener() { close(fFd); }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(fPort) + path; }
     // True when a connection is pending (and takes it).
     bool Contacted() {
-        const int c = accept(m_fd, nullptr, nullptr);
+        const int c = accept(fFd, nullptr, nullptr);
         if (c < 0) return false;
         close(c);
         return true;
@@ -76,9 +76,9 @@ public:
     // Waits up to the timeout for a connection, answers it with an empty document and
     // closes it; true when one came.
     bool ServeOnce(int timeoutMs) {
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p{fFd, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return false;
-        const int c = accept(m_fd, nullptr, nullptr);
+        const int c = accept(fFd, nullptr, nullptr);
         if (c < 0) return false;
         char request[2048];
         ssize_t ignored = read(c, request, sizeof request);
@@ -90,8 +90,8 @@ public:
     }
 
 private:
-    int m_fd = -1;
-    int m_port = 0;
+    int fFd = -1;
+    int fPort = 0;
 };
 
 // A file outside the document, with a watch that reports whether anybody opened it.
@@ -101,33 +101,33 @@ public:
         char templ[] = "/tmp/xmlparse_secret_XXXXXX";
         const int fd = mkstemp(templ);
         if (fd < 0) throw std::runtime_error("mkstemp failed");
-        m_path = templ;
+        fPath = templ;
         ssize_t ignored = write(fd, kSecret, sizeof kSecret - 1);
         (void)ignored;
         close(fd);
 #ifdef __linux__
-        m_inotify = inotify_init1(IN_NONBLOCK);
-        if (m_inotify >= 0) inotify_add_watch(m_inotify, m_path.c_str(), IN_OPEN | IN_ACCESS);
+        fInotify = inotify_init1(IN_NONBLOCK);
+        if (fInotify >= 0) inotify_add_watch(fInotify, fPath.c_str(), IN_OPEN | IN_ACCESS);
 #endif
     }
     ~WatchedFile() {
-        if (m_inotify >= 0) close(m_inotify);
-        std::remove(m_path.c_str());
+        if (fInotify >= 0) close(fInotify);
+        std::remove(fPath.c_str());
     }
-    const std::string& Path() const { return m_path; }
-    bool CanWatch() const { return m_inotify >= 0; }
+    const std::string& Path() const { return fPath; }
+    bool CanWatch() const { return fInotify >= 0; }
     // True when the file was opened or read since the last call.
     bool Touched() {
-        if (m_inotify < 0) return false;
+        if (fInotify < 0) return false;
         char buffer[4096];
         bool touched = false;
-        while (read(m_inotify, buffer, sizeof buffer) > 0) touched = true;
+        while (read(fInotify, buffer, sizeof buffer) > 0) touched = true;
         return touched;
     }
 
 private:
-    std::string m_path;
-    int m_inotify = -1;
+    std::string fPath;
+    int fInotify = -1;
 };
 
 // The hostile documents, each a PMML document with a data dictionary and a settings chain so

@@ -32,30 +32,30 @@ class ParsedDoc {
 public:
     explicit ParsedDoc(const std::string& xml) {
         std::istringstream in(xml);
-        m_status = m_reader.ParseToDOM(in);
+        fStatus = fReader.ParseToDOM(in);
     }
-    bool ok() const { return m_status.IsOK(); }
-    XERCES_CPP_NAMESPACE::DOMDocument* doc() { return m_reader.GetDocument(); }
+    bool ok() const { return fStatus.IsOK(); }
+    XERCES_CPP_NAMESPACE::DOMDocument* doc() { return fReader.GetDocument(); }
     XERCES_CPP_NAMESPACE::DOMElement* root() { return doc() ? doc()->getDocumentElement() : nullptr; }
-    AkXML_820::AkXMLReadWrite& reader() { return m_reader; }
+    AkXML_820::AkXMLReadWrite& reader() { return fReader; }
 
 private:
-    AkXML_820::AkXMLReadWrite m_reader;
-    AkCommon_820::AkStatus m_status;
+    AkXML_820::AkXMLReadWrite fReader;
+    AkCommon_820::AkStatus fStatus;
 };
 
 // Switches the whole C locale for the scope (skips nothing: the caller checks Active()).
 class ScopedCLocale {
 public:
-    explicit ScopedCLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
-        m_active = std::setlocale(LC_ALL, name) != nullptr;
+    explicit ScopedCLocale(const char* name) : fSaved(std::setlocale(LC_ALL, nullptr)) {
+        fActive = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~ScopedCLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    bool Active() const { return m_active; }
+    ~ScopedCLocale() { std::setlocale(LC_ALL, fSaved.c_str()); }
+    bool Active() const { return fActive; }
 
 private:
-    std::string m_saved;
-    bool m_active;
+    std::string fSaved;
+    bool fActive;
 };
 
 } // namespace xmlparse_test

@@ -49,11 +49,11 @@ inline std::u32string FromLE32(const std::string& bytes) {
 // "41 C3 A9" from bytes, for readable failure messages.
 inline std::string Hex(const std::string& bytes) {
     std::ostringstream out;
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (i > 0) out << ' ';
-        out << digits[b >> 4] << digits[b & 15];
+        out << kDigits[b >> 4] << kDigits[b & 15];
     }
     return out.str();
 }
@@ -93,9 +93,9 @@ public:
     UConverter* Install(const char* name);
 
 private:
-    UConverter* m_saved;
-    int m_savedMode;
-    std::vector<UConverter*> m_installed;
+    UConverter* fpSaved;
+    int fSavedMode;
+    std::vector<UConverter*> fvInstalled;
 };
 
 } // namespace xmlparse_test

@@ -35,12 +35,12 @@ class AkOptHessInvForQuasiNewton : public IAkOptHessianInverse {
 public:
     explicit AkOptHessInvForQuasiNewton(AkConst::AkHessianInvSubstMethod method);
     AkCommon_820::AkStatus ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) override;
-    AkBitSet GetRedundancy() override { return accepted; }
+    AkBitSet GetRedundancy() override { return fAccepted; }
     int GetNHessContNotPD() override { return 0; }
 
 private:
-    AkBitSet accepted;
-    AkConst::AkHessianInvSubstMethod method;
+    AkBitSet fAccepted;
+    AkConst::AkHessianInvSubstMethod fMethod;
 };
 
 /// Newton with a pivoted Cholesky inverse; a Hessian that is not positive definite is retried
@@ -49,9 +49,9 @@ class AkOptHessInvForNewtonBase : public IAkOptHessianInverse {
 public:
     AkOptHessInvForNewtonBase(double tolerance, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                               AkConst::AkHessianCompMethod method);
-    AkBitSet GetRedundancy() override { return accepted; }
+    AkBitSet GetRedundancy() override { return fAccepted; }
     /// The method in force when the configured one is hybrid.
-    void SetHybridHessianMethod(AkConst::AkHessianCompMethod m) { hybridMethod = m; }
+    void SetHybridHessianMethod(AkConst::AkHessianCompMethod m) { fHybridMethod = m; }
 
 protected:
     /// One inversion (with bound marking when bound is given); answers false on a failed
@@ -61,13 +61,13 @@ protected:
     AkCommon_820::AkStatus Compute(AkSymMatrix& hessian, AkSymMatrix& inverse, unsigned retryRequest,
                                    const AkBitSet* bound, bool& allAccepted);
 
-    double tolerance;
-    std::vector<double> refDiagonal;
-    AkBitSet accepted;
-    IAkOptDataHandler* dataHandler;
-    IAkOptAccumStats* accumStats;
-    AkConst::AkHessianCompMethod hessianMethod;
-    AkConst::AkHessianCompMethod hybridMethod;
+    double fTolerance;
+    std::vector<double> fvRefDiagonal;
+    AkBitSet fAccepted;
+    IAkOptDataHandler* fpDataHandler;
+    IAkOptAccumStats* fpAccumStats;
+    AkConst::AkHessianCompMethod fHessianMethod;
+    AkConst::AkHessianCompMethod fHybridMethod;
 };
 
 /// Newton strategy of the active-set method: counts consecutive iterations in which the Hessian
@@ -77,10 +77,10 @@ public:
     AkOptHessInvForNewtonASM(double tolerance, IAkOptDataHandler* handler, IAkOptAccumStats* stats,
                              AkConst::AkHessianCompMethod method);
     AkCommon_820::AkStatus ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) override;
-    int GetNHessContNotPD() override { return notPDCount; }
+    int GetNHessContNotPD() override { return fNotPDCount; }
 
 private:
-    int notPDCount;
+    int fNotPDCount;
 };
 
 /// Newton strategy of the adjusting-direction method: parameters held at bounds count as resolved.
@@ -90,10 +90,10 @@ public:
                              AkConst::AkHessianCompMethod method);
     AkCommon_820::AkStatus ComputeHessianInverse(AkSymMatrix& hessian, AkSymMatrix& inverse) override;
     int GetNHessContNotPD() override { return 0; }
-    void SetBoundIndicators(const AkBitSet& bound) { boundSet = bound; }
+    void SetBoundIndicators(const AkBitSet& bound) { fBoundSet = bound; }
 
 private:
-    AkBitSet boundSet;
+    AkBitSet fBoundSet;
 };
 
 /// Chooses the Hessian-inverse strategy of an optimizer.

@@ -32,10 +32,10 @@ public:
                                                    const std::vector<double>& direction);
 
     // The last step and gradient change (set by UpdateHessSubst, or directly for a single update).
-    std::vector<double>& StepVector() { return s; }
-    std::vector<double>& GradientChange() { return y; }
-    int GetSkipCount() const { return skipCount; }
-    AkCommon_820::AkStatus GetStatus() const { return status; }
+    std::vector<double>& StepVector() { return fvS; }
+    std::vector<double>& GradientChange() { return fvY; }
+    int GetSkipCount() const { return fSkipCount; }
+    AkCommon_820::AkStatus GetStatus() const { return fStatus; }
 
 private:
     // r = s'y; the update is skipped (or restarts) when r <= |y| * epsilon.
@@ -46,23 +46,23 @@ private:
     // negative, then downdated by w.
     AkCommon_820::AkStatus UpdateAndDowndate(AkSymMatrix& factor);
 
-    int n;
-    AkConst::AkHessianInvSubstMethod method;
-    std::vector<double> s;
-    std::vector<double> y;
-    double curvatureTol;
-    double computationTol;
-    int skipCount;
-    AkSymMatrix ssWork;   // s s' (BFGS: rho s s')
-    AkSymMatrix yyWork;   // y y'
-    AkSymMatrix hyyhWork; // H y y' H
-    AkRectMatrix rWork;   // I - rho s y'
-    AkSymMatrix bfgsWork; // the BFGS product R H R' + rho s s'
-    std::vector<double> u; // the dual forms' update vector; BFGS: -rho s
-    std::vector<double> w; // the dual forms' downdate vector
-    std::vector<double> rotC;
-    std::vector<double> rotS;
-    AkCommon_820::AkStatus status;
+    int fN;
+    AkConst::AkHessianInvSubstMethod fMethod;
+    std::vector<double> fvS;
+    std::vector<double> fvY;
+    double fCurvatureTol;
+    double fComputationTol;
+    int fSkipCount;
+    AkSymMatrix fSsWork;   // s s' (BFGS: rho s s')
+    AkSymMatrix fYyWork;   // y y'
+    AkSymMatrix fHyyhWork; // H y y' H
+    AkRectMatrix fRWork;   // I - rho s y'
+    AkSymMatrix fBfgsWork; // the BFGS product R H R' + rho s s'
+    std::vector<double> fvU; // the dual forms' update vector; BFGS: -rho s
+    std::vector<double> fvW; // the dual forms' downdate vector
+    std::vector<double> fvRotC;
+    std::vector<double> fvRotS;
+    AkCommon_820::AkStatus fStatus;
 };
 
 } // namespace ReVero_820

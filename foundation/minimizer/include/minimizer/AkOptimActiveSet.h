@@ -33,36 +33,36 @@ public:
     bool CheckLagMulVec();
     int GetNActiveConstr();
 
-    const AkBitSet& GetActiveSet() const { return activeSet; }
-    const AkBitSet& GetBlockingSet() const { return blockingSet; }
-    const std::vector<double>& GetLagrangeMultipliers() const { return lagrangeMult; }
-    double GetMultThreshold() const { return multThreshold; }
-    const std::vector<double>& GetSearchDirection() const { return searchDir; }
+    const AkBitSet& GetActiveSet() const { return fActiveSet; }
+    const AkBitSet& GetBlockingSet() const { return fBlockingSet; }
+    const std::vector<double>& GetLagrangeMultipliers() const { return fvLagrangeMult; }
+    double GetMultThreshold() const { return fMultThreshold; }
+    const std::vector<double>& GetSearchDirection() const { return fvSearchDir; }
 
 private:
     AkCommon_820::AkStatus Iterate(bool& stop);
 
-    int nConstraints;
-    int nActive;
-    std::vector<double> constrCoeffs;
-    double constrConst;
-    AkBitSet activeSet;
-    std::vector<double> lagrangeMult;
-    AkRectMatrix activeMatrix;
-    AkRectMatrix activeMatrixT;
-    std::vector<double> activeConst;
-    AkRectMatrix nullBasis;
-    AkRectMatrix rangeBasis;
-    AkRectMatrix qFactor;
-    std::vector<double> projGradient;
-    AkSymMatrix rFactor; // R' of the QR in the packed lower triangle
-    double multThreshold;
-    AkBitSet blockingSet;
-    std::vector<double> reducedGradient;
-    std::vector<double> reducedDir;
-    AkSymMatrix* reducedInverse;
-    std::vector<double> stepCandidates;
-    AkBitSet savedActiveSet; // work: the working set kept across ComputeMaxStepLen
+    int fNConstraints;
+    int fNActive;
+    std::vector<double> fvConstrCoeffs;
+    double fConstrConst;
+    AkBitSet fActiveSet;
+    std::vector<double> fvLagrangeMult;
+    AkRectMatrix fActiveMatrix;
+    AkRectMatrix fActiveMatrixT;
+    std::vector<double> fvActiveConst;
+    AkRectMatrix fNullBasis;
+    AkRectMatrix fRangeBasis;
+    AkRectMatrix fQFactor;
+    std::vector<double> fvProjGradient;
+    AkSymMatrix fRFactor; // R' of the QR in the packed lower triangle
+    double fMultThreshold;
+    AkBitSet fBlockingSet;
+    std::vector<double> fvReducedGradient;
+    std::vector<double> fvReducedDir;
+    AkSymMatrix* fpReducedInverse;
+    std::vector<double> fvStepCandidates;
+    AkBitSet fSavedActiveSet; // work: the working set kept across ComputeMaxStepLen
 };
 
 } // namespace ReVero_820

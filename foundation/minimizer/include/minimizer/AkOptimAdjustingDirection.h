@@ -22,14 +22,14 @@ public:
 
     bool SetBoundTag();
     AkCommon_820::AkStatus ModifyParamsForBound();
-    const AkBitSet& GetBoundSet() const { return boundSet; }
+    const AkBitSet& GetBoundSet() const { return fBoundSet; }
 
 private:
     AkCommon_820::AkStatus Iterate();
 
-    std::vector<AkConst::AkSingleParamBoundType> boundTypes;
-    AkBitSet boundSet;
-    std::vector<double> savedDir;
+    std::vector<AkConst::AkSingleParamBoundType> fvBoundTypes;
+    AkBitSet fBoundSet;
+    std::vector<double> fvSavedDir;
 };
 
 } // namespace ReVero_820

@@ -21,11 +21,11 @@ public:
     AkCommon_820::AkStatus LineSearch(const std::vector<double>& gradient, const std::vector<double>& direction,
                                       double objective, double maxStep);
 
-    int GetNLSIter() const { return nLSIter; }
-    double GetStepLen() const { return stepLen; }
-    double GetObjFun() const { return acceptedObjective; }
-    const std::vector<double>& GetGradient() const { return acceptedGradient; }
-    AkCommon_820::AkStatus GetStatus() const { return status; }
+    int GetNLSIter() const { return fNLSIter; }
+    double GetStepLen() const { return fStepLen; }
+    double GetObjFun() const { return fAcceptedObjective; }
+    const std::vector<double>& GetGradient() const { return fvAcceptedGradient; }
+    AkCommon_820::AkStatus GetStatus() const { return fStatus; }
 
     // Step rules; each changes the current step and answers it.
     double CompLSStepHalving();
@@ -45,10 +45,10 @@ public:
 
     // Sets the current and previous steps (for the interpolation rules used on their own).
     void SetStepLengths(double step, double prevStep) {
-        stepLen = step;
-        prevStepLen = prevStep;
+        fStepLen = step;
+        fPrevStepLen = prevStep;
     }
-    double GetPrevStepLen() const { return prevStepLen; }
+    double GetPrevStepLen() const { return fPrevStepLen; }
 
     void Display() const;
 
@@ -59,23 +59,23 @@ private:
     double Dot(const std::vector<double>& a, const std::vector<double>& b) const;
     double Floor(double x) const;
 
-    IAkOptDataHandler* dataHandler;
-    IAkOptAccumStats* accumStats;
-    int n;
-    const AkOptimParams* params;
-    std::vector<double>* estimates;
-    double acceptedObjective;
-    std::vector<double> acceptedGradient;
-    double stepLen;
-    double prevStepLen;
-    int nLSIter;
-    AkConst::AkLSTermRule termRule;
-    AkConst::AkLSStepComputing stepComputing;
-    AkCommon_820::AkStatus status;
-    std::vector<double> startEstimates;
-    std::vector<double> startGradient;
-    std::vector<double> trialGradient;
-    std::vector<double> loGradient;
+    IAkOptDataHandler* fpDataHandler;
+    IAkOptAccumStats* fpAccumStats;
+    int fN;
+    const AkOptimParams* fpParams;
+    std::vector<double>* fpEstimates;
+    double fAcceptedObjective;
+    std::vector<double> fvAcceptedGradient;
+    double fStepLen;
+    double fPrevStepLen;
+    int fNLSIter;
+    AkConst::AkLSTermRule fTermRule;
+    AkConst::AkLSStepComputing fStepComputing;
+    AkCommon_820::AkStatus fStatus;
+    std::vector<double> fvStartEstimates;
+    std::vector<double> fvStartGradient;
+    std::vector<double> fvTrialGradient;
+    std::vector<double> fvLoGradient;
 };
 
 } // namespace ReVero_820

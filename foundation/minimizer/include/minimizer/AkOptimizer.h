@@ -23,20 +23,20 @@ public:
 
     AkConst::AkConstrType GetConstrType() const override { return AkConst::CONSTR_NONE; }
     void SetProgressListener(AkCommon_820::ProgressListener* listener) override;
-    void SetCancelPtr(AkCommon_820::AkQueryCancel* c) override { cancel = c; }
+    void SetCancelPtr(AkCommon_820::AkQueryCancel* c) override { fpCancel = c; }
     bool SetInitEstimates(const std::vector<double>& values) override;
-    const std::vector<double>& GetEstimates() const override { return *estimates; }
-    double GetLoglikelihood() const override { return objective; }
-    const std::vector<double>& GetGradient() const override { return gradient; }
-    const AkSymMatrix* GetHessian() const override { return hessian; }
-    const AkSymMatrix* GetHessianInverse() const override { return hessianInverse; }
-    const AkBitSet& GetRedundancyIndicators() const override { return redundancy; }
+    const std::vector<double>& GetEstimates() const override { return *fpEstimates; }
+    double GetLoglikelihood() const override { return fObjective; }
+    const std::vector<double>& GetGradient() const override { return fvGradient; }
+    const AkSymMatrix* GetHessian() const override { return fpHessian; }
+    const AkSymMatrix* GetHessianInverse() const override { return fpHessianInverse; }
+    const AkBitSet& GetRedundancyIndicators() const override { return fRedundancy; }
     const std::vector<AkConst::AkConvergenceCriteria>& GetStoppingCriteria() const override {
-        return stoppingCriteria;
+        return fvStoppingCriteria;
     }
-    AkCommon_820::AkStatus GetStatus() const override { return status; }
-    const AkCommon_820::AkWarnings& GetWarnings() const override { return warnings; }
-    int GetNIterations() const override { return nIterations; }
+    AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
+    const AkCommon_820::AkWarnings& GetWarnings() const override { return fWarnings; }
+    int GetNIterations() const override { return fNIterations; }
     void SetValues4OptimTechTrans(double objective, double previousObjective, const std::vector<double>& gradient,
                                   const std::vector<double>& previousGradient,
                                   const std::vector<double>& previousEstimates, const AkSymMatrix& hessianInverse,
@@ -61,56 +61,56 @@ protected:
     bool StartEstimate();
     bool CancelRequested();
     void SavePrevious();
-    // Line search from the current estimates along searchDir, then the constraint step halving.
+    // Line search from the current estimates along fvSearchDir, then the constraint step halving.
     AkCommon_820::AkStatus LineSearchAndHalving();
-    // Halves the step (of the line search just run, or stepLength itself) while the statistics
-    // object reports violated constraints; 504 when they stay violated.
+    // Halves the step (of the line search just run, or fStepLength itself) while the statistics
+    // object reports violated constraints; kConstraintsViolated when they stay violated.
     AkCommon_820::AkStatus StepHalving(bool afterLineSearch);
     void FinishEstimate();
     double ClampObjective(double f) const;
-    // objective = the statistics object's GetLL(), clamped; a missing value sets status 501.
+    // fObjective = the statistics object's GetLL(), clamped; a missing value sets kComputationFailed.
     AkCommon_820::AkStatus ReadObjective();
     // The Display lines the estimation methods share, from the estimates to the Hessian method
     // in force; iterationLabel introduces the iteration count.
     void DisplayIterationState(const char* iterationLabel) const;
 
-    const AkOptimParams* params;
-    IAkOptDataHandler* dataHandler;
-    IAkOptAccumStats* accumStats;
-    std::vector<double>* estimates;
-    std::vector<double> prevEstimates;
-    int nParams;
-    double objective;
-    double prevObjective;
-    std::vector<double> gradient;
-    std::vector<double> prevGradient;
-    std::vector<double> searchDir;
-    AkSymMatrix* hessian;
-    AkSymMatrix* hessianInverse;
-    AkBitSet redundancy;
-    double stepLength;
-    double maxStepLength;
-    int nIterations;
-    int nLineSearchIter;
-    bool converged;
-    std::vector<AkConst::AkConvergenceCriteria> stoppingCriteria;
-    AkOptimLineSearch* lineSearch;
-    AkConst::AkEstimationMethod estimationMethod;
-    AkConst::AkSearchDirMethod searchDirMethod;
-    AkConst::AkHessianCompMethod hessianMethod;
-    AkConst::AkHessianInvSubstMethod hessianInvSubstMethod;
-    AkCommon_820::AkWarnings warnings;
-    AkCommon_820::AkStatus status;
-    AkCommon_820::ProgressListener* progressListener;
-    AkIterationReporter* reporter;
-    bool valuesTransferred;
-    AkCommon_820::AkQueryCancel* cancel;
-    AkOptHessianSubstitute* hessianSubstitute;
-    IAkOptHessianInverse* hessianInverter;
-    AkConst::AkHessianCompMethod currentHessianMethod;
-    int fisherSwitchIter;
-    std::vector<double> stepStart;
-    int progressCounter;
+    const AkOptimParams* fpParams;
+    IAkOptDataHandler* fpDataHandler;
+    IAkOptAccumStats* fpAccumStats;
+    std::vector<double>* fpEstimates;
+    std::vector<double> fvPrevEstimates;
+    int fNParams;
+    double fObjective;
+    double fPrevObjective;
+    std::vector<double> fvGradient;
+    std::vector<double> fvPrevGradient;
+    std::vector<double> fvSearchDir;
+    AkSymMatrix* fpHessian;
+    AkSymMatrix* fpHessianInverse;
+    AkBitSet fRedundancy;
+    double fStepLength;
+    double fMaxStepLength;
+    int fNIterations;
+    int fNLineSearchIter;
+    bool fConverged;
+    std::vector<AkConst::AkConvergenceCriteria> fvStoppingCriteria;
+    AkOptimLineSearch* fpLineSearch;
+    AkConst::AkEstimationMethod fEstimationMethod;
+    AkConst::AkSearchDirMethod fSearchDirMethod;
+    AkConst::AkHessianCompMethod fHessianMethod;
+    AkConst::AkHessianInvSubstMethod fHessianInvSubstMethod;
+    AkCommon_820::AkWarnings fWarnings;
+    AkCommon_820::AkStatus fStatus;
+    AkCommon_820::ProgressListener* fpProgressListener;
+    AkIterationReporter* fpReporter;
+    bool fValuesTransferred;
+    AkCommon_820::AkQueryCancel* fpCancel;
+    AkOptHessianSubstitute* fpHessianSubstitute;
+    IAkOptHessianInverse* fpHessianInverter;
+    AkConst::AkHessianCompMethod fCurrentHessianMethod;
+    int fFisherSwitchIter;
+    std::vector<double> fvStepStart;
+    int fProgressCounter;
 };
 
 } // namespace ReVero_820

@@ -42,9 +42,9 @@ public:
     // becomes invalid. Returns the reader's new status.
     virtual AkCommon_820::AkStatus ParseToDOM(std::istream& stream);
 
-    AkCommon_820::AkStatus GetStatus() const { return m_status; }
-    std::string GetXercesMessage() const { return m_message; }
-    XERCES_CPP_NAMESPACE::DOMElement* GetRootElement() const { return m_root; }
+    AkCommon_820::AkStatus GetStatus() const { return fStatus; }
+    std::string GetXercesMessage() const { return fMessage; }
+    XERCES_CPP_NAMESPACE::DOMElement* GetRootElement() const { return fpRoot; }
 
     // Adds the DataField entries (all of them when names is empty, otherwise those whose name
     // is listed, in dictionary order) to the list as input variables: measurement level from
@@ -89,25 +89,25 @@ protected:
     AkCommon_820::AkStatus FillFields(AkVarList& list, FieldSource source, const std::vector<std::string>* names,
                                       bool useBins) const;
 
-    XERCES_CPP_NAMESPACE::DOMDocument* GetDocumentPtr() const { return m_document; }
-    XERCES_CPP_NAMESPACE::DOMElement* GetDataDictionary() const { return m_dataDictionary; }
-    XERCES_CPP_NAMESPACE::DOMElement* GetTransDictionary() const { return m_transDictionary; }
-    XERCES_CPP_NAMESPACE::DOMElement* GetModelElement() const { return m_modelElement; }
-    void SetStatus(const AkCommon_820::AkStatus& status) { m_status = status; }
+    XERCES_CPP_NAMESPACE::DOMDocument* GetDocumentPtr() const { return fpDocument; }
+    XERCES_CPP_NAMESPACE::DOMElement* GetDataDictionary() const { return fpDataDictionary; }
+    XERCES_CPP_NAMESPACE::DOMElement* GetTransDictionary() const { return fpTransDictionary; }
+    XERCES_CPP_NAMESPACE::DOMElement* GetModelElement() const { return fpModelElement; }
+    void SetStatus(const AkCommon_820::AkStatus& status) { fStatus = status; }
 
 private:
     void ClearDocument();
 
-    AkXPlatformInit m_platform;  // first member: the library outlives the parser
-    AkCommon_820::AkStatus m_status;
-    std::unique_ptr<AkXErrorCollector> m_errors;
-    std::unique_ptr<AkXSafeDOMParser> m_parser;
-    std::string m_message;
-    XERCES_CPP_NAMESPACE::DOMDocument* m_document;
-    XERCES_CPP_NAMESPACE::DOMElement* m_root;
-    XERCES_CPP_NAMESPACE::DOMElement* m_dataDictionary;
-    XERCES_CPP_NAMESPACE::DOMElement* m_transDictionary;
-    XERCES_CPP_NAMESPACE::DOMElement* m_modelElement;
+    AkXPlatformInit fPlatform;  // first member: the library outlives the parser
+    AkCommon_820::AkStatus fStatus;
+    std::unique_ptr<AkXErrorCollector> fpErrors;
+    std::unique_ptr<AkXSafeDOMParser> fpParser;
+    std::string fMessage;
+    XERCES_CPP_NAMESPACE::DOMDocument* fpDocument;
+    XERCES_CPP_NAMESPACE::DOMElement* fpRoot;
+    XERCES_CPP_NAMESPACE::DOMElement* fpDataDictionary;
+    XERCES_CPP_NAMESPACE::DOMElement* fpTransDictionary;
+    XERCES_CPP_NAMESPACE::DOMElement* fpModelElement;
 };
 
 } // namespace AkXML_820

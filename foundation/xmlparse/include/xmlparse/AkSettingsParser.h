@@ -111,7 +111,7 @@ private:
     AkCommon_820::AkStatus GetRows(const std::string& name, std::vector<std::vector<T> >& matrix,
                                    const XERCES_CPP_NAMESPACE::DOMElement* parent) const;
 
-    XERCES_CPP_NAMESPACE::DOMElement* m_parameters;
+    XERCES_CPP_NAMESPACE::DOMElement* fpParameters;
 };
 
 } // namespace AkXML_820

@@ -24,7 +24,7 @@ public:
     XERCES_CPP_NAMESPACE::BinInputStream* makeStream() const override;
 
 private:
-    std::istream& m_stream;
+    std::istream& fStream;
 };
 
 } // namespace AkXML_820

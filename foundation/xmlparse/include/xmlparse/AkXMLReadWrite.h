@@ -31,7 +31,7 @@ public:
     AkXMLReadWrite(const AkXMLReadWrite&) = delete;
     AkXMLReadWrite& operator=(const AkXMLReadWrite&) = delete;
 
-    AkCommon_820::AkStatus GetInitStatus() const { return m_initStatus; }
+    AkCommon_820::AkStatus GetInitStatus() const { return fInitStatus; }
 
     AkCommon_820::AkStatus ParseToDOM(const std::string& fileName);
     // Parses the named file, or the stream when the name is null.
@@ -44,21 +44,21 @@ public:
     AkCommon_820::AkStatus WriteFromDOM(const std::string& fileName,
                                         const XERCES_CPP_NAMESPACE::DOMDocument* document);
 
-    std::string GetXercesMessage() const { return m_message; }
+    std::string GetXercesMessage() const { return fMessage; }
 
     // The parsed document, owned by this object; invalid after the next parse.
-    XERCES_CPP_NAMESPACE::DOMDocument* GetDocument() { return m_document; }
-    const XERCES_CPP_NAMESPACE::DOMDocument* GetDocument() const { return m_document; }
+    XERCES_CPP_NAMESPACE::DOMDocument* GetDocument() { return fpDocument; }
+    const XERCES_CPP_NAMESPACE::DOMDocument* GetDocument() const { return fpDocument; }
 
 private:
     void DropParser();
 
-    AkXPlatformInit m_platform;  // first member: the library outlives the parser
-    AkCommon_820::AkStatus m_initStatus;
-    std::unique_ptr<AkXErrorCollector> m_errors;
-    std::unique_ptr<AkXSafeDOMParser> m_parser;
-    std::string m_message;
-    XERCES_CPP_NAMESPACE::DOMDocument* m_document;
+    AkXPlatformInit fPlatform;  // first member: the library outlives the parser
+    AkCommon_820::AkStatus fInitStatus;
+    std::unique_ptr<AkXErrorCollector> fpErrors;
+    std::unique_ptr<AkXSafeDOMParser> fpParser;
+    std::string fMessage;
+    XERCES_CPP_NAMESPACE::DOMDocument* fpDocument;
 };
 
 } // namespace AkXML_820

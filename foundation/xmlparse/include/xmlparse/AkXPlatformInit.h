@@ -17,10 +17,10 @@ public:
     AkXPlatformInit& operator=(const AkXPlatformInit&) = delete;
 
     // True when the library was initialised by this object.
-    bool IsOK() const { return m_ok; }
+    bool IsOK() const { return fOk; }
 
 private:
-    bool m_ok;
+    bool fOk;
 };
 
 } // namespace AkXML_820

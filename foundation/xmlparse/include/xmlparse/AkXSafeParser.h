@@ -44,12 +44,12 @@ public:
     void Apply(XERCES_CPP_NAMESPACE::XercesDOMParser& parser);
     void Apply(XERCES_CPP_NAMESPACE::SAX2XMLReader& reader);
 
-    XERCES_CPP_NAMESPACE::EntityResolver* GetEntityResolver() { return &m_resolver; }
-    XERCES_CPP_NAMESPACE::SecurityManager* GetSecurityManager() { return &m_securityManager; }
+    XERCES_CPP_NAMESPACE::EntityResolver* GetEntityResolver() { return &fResolver; }
+    XERCES_CPP_NAMESPACE::SecurityManager* GetSecurityManager() { return &fSecurityManager; }
 
 private:
-    AkXEmptyEntityResolver m_resolver;
-    XERCES_CPP_NAMESPACE::SecurityManager m_securityManager;
+    AkXEmptyEntityResolver fResolver;
+    XERCES_CPP_NAMESPACE::SecurityManager fSecurityManager;
 };
 
 // A DOM parser with the library's defaults (no validator, default memory manager, no grammar
@@ -69,12 +69,12 @@ public:
     AkXSafeSAX2Reader(const AkXSafeSAX2Reader&) = delete;
     AkXSafeSAX2Reader& operator=(const AkXSafeSAX2Reader&) = delete;
 
-    XERCES_CPP_NAMESPACE::SAX2XMLReader* Get() const { return m_reader; }
-    XERCES_CPP_NAMESPACE::SAX2XMLReader* operator->() const { return m_reader; }
+    XERCES_CPP_NAMESPACE::SAX2XMLReader* Get() const { return fpReader; }
+    XERCES_CPP_NAMESPACE::SAX2XMLReader* operator->() const { return fpReader; }
 
 private:
-    AkXParserSafety m_safety;
-    XERCES_CPP_NAMESPACE::SAX2XMLReader* m_reader;
+    AkXParserSafety fSafety;
+    XERCES_CPP_NAMESPACE::SAX2XMLReader* fpReader;
 };
 
 } // namespace AkXML_820

@@ -24,7 +24,7 @@ public:
     AkXTranscoder(const AkXTranscoder&) = delete;
     AkXTranscoder& operator=(const AkXTranscoder&) = delete;
 
-    bool isValid() const { return m_transcoder != nullptr; }
+    bool isValid() const { return fpTranscoder != nullptr; }
 
     // The NUL-terminated text converted to UTF-16, always ending with a 0 unit (a lone 0 unit
     // without a transcoder, for an empty text or on failure).
@@ -35,7 +35,7 @@ public:
     std::string TranscodeTo(const XMLCh* text);
 
 private:
-    XERCES_CPP_NAMESPACE::XMLTranscoder* m_transcoder;
+    XERCES_CPP_NAMESPACE::XMLTranscoder* fpTranscoder;
 };
 
 } // namespace AkXML_820

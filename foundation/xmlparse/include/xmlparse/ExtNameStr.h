@@ -52,7 +52,7 @@ private:
     int Refresh();
     void RefreshCodePage();
 
-    Data* m_data;
+    Data* fpData;
 };
 
 } // namespace AkXML_820

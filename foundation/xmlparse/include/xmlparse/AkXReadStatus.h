@@ -1,5 +1,5 @@
-#ifndef XMLPARSE_SRC_AKXREADSTATUS_H
-#define XMLPARSE_SRC_AKXREADSTATUS_H
+#ifndef XMLPARSE_AKXREADSTATUS_H
+#define XMLPARSE_AKXREADSTATUS_H
 
 // The status codes of the document readers and writer of this library.
 
