@@ -1,6 +1,7 @@
 #include "statbase/core/Value.h"
 
 #include "statbase/core/AkException.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include "core/AkNumberCast.h"
 
@@ -25,9 +26,9 @@ constexpr double kRealTolerance = 2.22045e-14;
 // One machine epsilon as the decimal constant used by IsZeroDiff.
 constexpr double kEpsilon = 2.22045e-16;
 
-[[noreturn]] void ThrowTypeWrong() { throw AkException(13, "Value type wrong!"); }
-[[noreturn]] void ThrowNotArray() { throw AkException(13, "This value is not an array!"); }
-[[noreturn]] void ThrowOutOfBounds() { throw AkException(14, "Out of this array bounds!"); }
+[[noreturn]] void ThrowTypeWrong() { throw AkException(AkStatusCodes::kValueTypeWrong, "Value type wrong!"); }
+[[noreturn]] void ThrowNotArray() { throw AkException(AkStatusCodes::kValueTypeWrong, "This value is not an array!"); }
+[[noreturn]] void ThrowOutOfBounds() { throw AkException(AkStatusCodes::kValueOutOfBounds, "Out of this array bounds!"); }
 
 using AkXML_820::detail::SaturateToLongLong;
 

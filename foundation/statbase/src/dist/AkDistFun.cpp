@@ -2,6 +2,7 @@
 
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -16,6 +17,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 namespace {
 
@@ -396,7 +398,7 @@ double GammaNormalApprox(double x, double a, bool lower) {
 double AkDistFun::gammad(const double& x, const double& a, const bool& lower, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(a) || !(a > 0.0) || std::isinf(a)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -434,7 +436,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
             long j = 1;
             do {
                 if (j > kGammaSeriesCap) {
-                    status = 2;
+                    status = AkStatusCodes::kDistNoResult;
                     return Missing();
                 }
                 c = c * x / (a + static_cast<double>(j));
@@ -465,7 +467,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
             double gamma = pn3 / pn4;
             for (long it = 0;; ++it) {
                 if (it >= kGammaFractionCap) {
-                    status = 2;
+                    status = AkStatusCodes::kDistNoResult;
                     return Missing();
                 }
                 A += 1.0;
@@ -506,7 +508,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
 
     const double result = GammaNormalApprox(x, a, lower);
     if (AkMV::IsMissing(result)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return result;
@@ -515,7 +517,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
 double AkDistFun::cdfexp(const double& x, const double& rate, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(rate) || !(rate > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -637,7 +639,7 @@ double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, co
     status = 0;
     if (std::isnan(x) || std::isnan(xc) || std::isnan(a) || std::isnan(b) || !(a > 0.0) || !(b > 0.0) ||
         std::isinf(a) || std::isinf(b)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -773,7 +775,7 @@ double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, co
         z = -z;
     const double r = prbnrm(z);
     if (AkMV::IsMissing(r)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return r;
@@ -793,13 +795,13 @@ double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
     static const double pi = 3.141592653589793;
     status = 0;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (df > 1e8) {
         const double r = CdfNorm(t, 0.0, 1.0);
         if (AkMV::IsMissing(r))
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
         return r;
     }
     if (t == 0.0)
@@ -859,7 +861,7 @@ double AkDistFun::SigT(double t, double df) {
 double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(df1) || std::isnan(df2) || !(df1 > 0.0) || !(df2 > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -887,7 +889,7 @@ double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2
         }
     }
     if (AkMV::IsMissing(r)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return r;

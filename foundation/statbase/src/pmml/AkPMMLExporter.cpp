@@ -4,6 +4,7 @@
 #include "statbase/variables/AkCatVar.h"
 #include "statbase/variables/AkDataModelTags.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/variables/IAkEncoder.h"
 #include "statbase/variables/IAkVariable.h"
@@ -221,7 +222,7 @@ ElementPtr BuildDataModelField(const IAkVariable& var) {
 }
 
 AkStatus IndexError(long code, int index) {
-    AkStatus status(code, false);
+    AkStatus status = AkStatusCodes::Error(code);
     status.SetDiscreteDatum(0, index);
     return status;
 }
@@ -236,9 +237,9 @@ AkStatus AppendFields(const AkVarList& list, const std::vector<int>& indices,
     count = 0;
     for (int index : indices) {
         if (cancel.IsCancel()) break;
-        if (index < 0 || index >= list.Size()) return IndexError(101, index);
+        if (index < 0 || index >= list.Size()) return IndexError(AkStatusCodes::kIndexOutOfRange, index);
         const IAkVariable* var = list.GetVarAt(index);
-        if (var == nullptr) return IndexError(102, index);
+        if (var == nullptr) return IndexError(AkStatusCodes::kNoVariable, index);
         Attach(parent, build(*var));
         ++count;
     }
@@ -333,7 +334,7 @@ AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list,
     dictionary->AddAttribute(P::XML_ATT_NUMBEROFFIELDS, static_cast<double>(count));
     if (cancel.IsCancel()) {
         Discard();
-        return AkStatus(1, false);
+        return AkStatusCodes::Error(AkStatusCodes::kCancelled);
     }
     out = Release();
     return status;
@@ -363,7 +364,7 @@ AkStatus AkPMMLExporter::ExportDataModel(const AkVarList& list, const std::vecto
     fieldsElement->AddAttribute(D::XML_ATT_COUNT, static_cast<double>(count));
     if (cancel.IsCancel()) {
         Discard();
-        return AkStatus(1, false);
+        return AkStatusCodes::Error(AkStatusCodes::kCancelled);
     }
     out = Release();
     return status;
@@ -371,7 +372,7 @@ AkStatus AkPMMLExporter::ExportDataModel(const AkVarList& list, const std::vecto
 
 AkStatus AkPMMLExporter::ExportUniStats(const AkUniStats& stats, XMLElement*& out) {
     out = nullptr;
-    if (!stats.IsValid()) return AkStatus(117, false);
+    if (!stats.IsValid()) return AkStatusCodes::Error(AkStatusCodes::kIncompleteStatistics);
 
     XMLElement* uni = Begin(P::XML_ELE_UNIVARIATESTATS);
     uni->AddAttribute(P::XML_ATT_FIELD, stats.GetVarName());
