@@ -228,6 +228,9 @@ int AkContVar::ReadObjectXML(std::ifstream& in) {
         lines += encoder->ReadObjectXML(in);
         m_encoder = std::move(encoder);
     } else if (type != IAkEncoder::NoEncoder) {
+        // Like the reader's other failure reports (standard error), this one goes to a standard
+        // stream, standard output, and not to the display stream: it shows whatever display
+        // stream the host has set.
         std::cout << "Wrong encoder type in AkContVar!\n";
         std::cout.flush();
         throw new IOException();
