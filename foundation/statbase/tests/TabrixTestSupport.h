@@ -60,17 +60,17 @@ inline std::vector<std::string> SplitTokens(const std::string& s) {
 class CaptureDisplay {
 public:
     CaptureDisplay() : m_previous(AkDisplay_820::GetOutStream()) {
-        AkDisplay_820::SetOutStream(m_text);
+        AkDisplay_820::SetOutStream(fText);
     }
     ~CaptureDisplay() { AkDisplay_820::SetOutStream(*m_previous); }
     CaptureDisplay(const CaptureDisplay&) = delete;
     CaptureDisplay& operator=(const CaptureDisplay&) = delete;
 
-    std::string Text() const { return m_text.str(); }
+    std::string Text() const { return fText.str(); }
 
 private:
     std::ostream* m_previous;
-    std::ostringstream m_text;
+    std::ostringstream fText;
 };
 
 } // namespace tabrixtest

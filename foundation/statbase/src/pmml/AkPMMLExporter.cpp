@@ -248,25 +248,25 @@ AkStatus AppendFields(const AkVarList& list, const std::vector<int>& indices,
 
 } // namespace
 
-AkPMMLExporter::AkPMMLExporter(AkQueryCancel* cancel) : m_cancel(cancel) {}
+AkPMMLExporter::AkPMMLExporter(AkQueryCancel* cancel) : fpCancel(cancel) {}
 
 AkPMMLExporter::~AkPMMLExporter() { Discard(); }
 
 XMLElement* AkPMMLExporter::Begin(const std::string& name) {
     Discard();
-    m_element = XMLElement::Create(name);
-    return m_element;
+    fpElement = XMLElement::Create(name);
+    return fpElement;
 }
 
 XMLElement* AkPMMLExporter::Release() {
-    XMLElement* e = m_element;
-    m_element = nullptr;
+    XMLElement* e = fpElement;
+    fpElement = nullptr;
     return e;
 }
 
 void AkPMMLExporter::Discard() {
-    delete m_element;
-    m_element = nullptr;
+    delete fpElement;
+    fpElement = nullptr;
 }
 
 XMLElement* AkPMMLExporter::ExportPMMLElement() const {
@@ -327,7 +327,7 @@ AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list,
     XMLElement* dictionary = Begin(P::XML_ELE_DATADICTIONARY);
     // A true answer of the host is remembered, so that a loop stopped by it never hands out a
     // shortened dictionary as a complete one, even when the host answers false afterwards.
-    ReVero_820::AkCancelInfo cancel(m_cancel);
+    ReVero_820::AkCancelInfo cancel(fpCancel);
     long count = 0;
     const AkStatus status =
         AppendFields(list, fields, cancel, *dictionary, count, BuildDataField);
@@ -357,7 +357,7 @@ AkStatus AkPMMLExporter::ExportDataModel(const AkVarList& list, const std::vecto
     XMLElement* fieldsElement = fieldsOwner.get();
     Attach(*model, std::move(fieldsOwner));
 
-    ReVero_820::AkCancelInfo cancel(m_cancel);
+    ReVero_820::AkCancelInfo cancel(fpCancel);
     long count = 0;
     const AkStatus status =
         AppendFields(list, fields, cancel, *fieldsElement, count, BuildDataModelField);

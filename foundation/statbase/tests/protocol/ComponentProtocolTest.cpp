@@ -114,7 +114,7 @@ public:
         for (int pass = 1; pass <= 2; ++pass) {
             if (pass > 1 && training.NewPass() != 0) return m_status = AkStatus(1002, false);
             while (Record* r = training.Next()) {
-                if (m_cancel.IsCancel()) return m_status = AkStatus(1, false);
+                if (fpCancel.IsCancel()) return m_status = AkStatus(1, false);
                 if (pass == 1) {
                     sum += (*r)[0];
                     n += 1.0;
@@ -123,9 +123,9 @@ public:
                     squares += d * d;
                 }
             }
-            m_estimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
+            fpEstimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
             if (m_listener != nullptr) {
-                m_report.SetInfo(&m_estimates, pass, 0, n, 0.0);
+                m_report.SetInfo(&fpEstimates, pass, 0, n, 0.0);
                 m_listener->OnProgress(&m_report);
             }
         }
@@ -136,7 +136,7 @@ public:
     AkStatus Score(const Record& record, std::vector<double>& values,
                    std::vector<std::vector<double>>& valueLists) const override {
         if (!m_built) return AkStatus(6, false);
-        values = {(record[0] - m_estimates[0]) / m_estimates[1]};
+        values = {(record[0] - fpEstimates[0]) / fpEstimates[1]};
         valueLists.clear();
         return AkStatus();
     }
@@ -144,7 +144,7 @@ public:
         if (!m_built) return AkStatus(6, false);
         AkXML_820::AkVarList variables;
         variables.AddContVar("x", "", AkXML_820::IAkVariable::InputRole);
-        AkCommon_820::AkPMMLExporter exporter(m_cancel.GetCancelPtr());
+        AkCommon_820::AkPMMLExporter exporter(fpCancel.GetCancelPtr());
         std::unique_ptr<AkXML_820::XMLElement> root(exporter.ExportPMMLElement());
         AkXML_820::XMLElement* part = nullptr;
         exporter.ExportHeader(application, "", false, part);
@@ -160,9 +160,9 @@ public:
         if (listener != nullptr) m_listener = listener;
     }
     void SetCancelPtr(AkQueryCancel* cancel) override {
-        if (cancel != nullptr) m_cancel.SetCancelPtr(cancel);
+        if (cancel != nullptr) fpCancel.SetCancelPtr(cancel);
     }
-    void Cancel() override { m_cancel.SetCancel(); }
+    void Cancel() override { fpCancel.SetCancel(); }
     std::string GetComponentVersion() const override { return "MeanBuilder 1.0"; }
     const std::vector<AkStatus>& GetWarnings() const override { return m_warnings; }
     void Display(std::ostream& out) const override { out << "MeanBuilder"; }
@@ -170,10 +170,10 @@ public:
 private:
     AkStatus m_status;
     bool m_built = false;
-    std::vector<double> m_estimates;
+    std::vector<double> fpEstimates;
     std::vector<AkStatus> m_warnings;
     ProgressListener* m_listener = nullptr;
-    AkCancelInfo m_cancel;
+    AkCancelInfo fpCancel;
     AkIterationReporter m_report;
 };
 

@@ -44,11 +44,11 @@ using AkCommon_820::IAkScore;
 
 class NamedScorer : public IAkScore {
 public:
-    explicit NamedScorer(std::string name) : m_name(std::move(name)) {}
-    std::string ModelElement() const override { return m_name; }
+    explicit NamedScorer(std::string name) : fName(std::move(name)) {}
+    std::string ModelElement() const override { return fName; }
 
 private:
-    std::string m_name;
+    std::string fName;
 };
 
 // A parser that serves only the DOM form, as the interface allows.

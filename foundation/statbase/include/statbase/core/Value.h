@@ -39,11 +39,11 @@ public:
     static constexpr double SYSMISVALUE = -1.7976931348623157e308;
     static constexpr double AkVALUE_INFINITY = std::numeric_limits<double>::infinity();
 
-    constexpr Value() noexcept : m_type(NULL_TYPE), m_u(0LL) {}
-    constexpr Value(bool v) noexcept : m_type(BOOL_TYPE), m_u(v) {}
-    constexpr Value(int v) noexcept : m_type(INTEGER_TYPE), m_u(static_cast<long long>(v)) {}
-    constexpr Value(long long v) noexcept : m_type(INTEGER_TYPE), m_u(v) {}
-    constexpr Value(double v) noexcept : m_type(REAL_TYPE), m_u(v) {}
+    constexpr Value() noexcept : fType(NULL_TYPE), fU(0LL) {}
+    constexpr Value(bool v) noexcept : fType(BOOL_TYPE), fU(v) {}
+    constexpr Value(int v) noexcept : fType(INTEGER_TYPE), fU(static_cast<long long>(v)) {}
+    constexpr Value(long long v) noexcept : fType(INTEGER_TYPE), fU(v) {}
+    constexpr Value(double v) noexcept : fType(REAL_TYPE), fU(v) {}
     // A null pointer gives an empty text.
     Value(const char* text);
     Value(const std::string& text);
@@ -83,11 +83,11 @@ public:
     void SetValue(const char* text);
     void SetValue(const std::string& text);
 
-    unsigned short GetType() const { return m_type; }
-    bool IsNull() const { return m_type == NULL_TYPE; }
-    bool IsNumericValue() const { return m_type == INTEGER_TYPE || m_type == REAL_TYPE; }
+    unsigned short GetType() const { return fType; }
+    bool IsNull() const { return fType == NULL_TYPE; }
+    bool IsNumericValue() const { return fType == INTEGER_TYPE || fType == REAL_TYPE; }
     // Null, or a real equal to the system-missing value.
-    bool IsMissing() const { return m_type == NULL_TYPE || (m_type == REAL_TYPE && m_u.d == SYSMISVALUE); }
+    bool IsMissing() const { return fType == NULL_TYPE || (fType == REAL_TYPE && fU.d == SYSMISVALUE); }
     bool IsSystemMissingValue() const { return IsMissing(); }
     // String: length in bytes; array: element count; map: member count; other kinds: -1.
     int Size() const;
@@ -171,8 +171,8 @@ private:
     void Swap(Value& other) noexcept;
     void ReplaceWithText(const char* text, std::size_t length);
 
-    unsigned short m_type;
-    Payload m_u;
+    unsigned short fType;
+    Payload fU;
 };
 
 std::ostream& operator<<(std::ostream& os, const Value& v);
