@@ -52,19 +52,19 @@ private:
 // Redirects a standard stream into a string while it lives.
 class CaptureStream {
 public:
-    explicit CaptureStream(std::ostream& stream) : m_stream(stream) {
-        m_saved = m_stream.rdbuf(fText.rdbuf());
+    explicit CaptureStream(std::ostream& stream) : fStream(stream) {
+        fpSaved = fStream.rdbuf(fText.rdbuf());
     }
-    ~CaptureStream() { m_stream.rdbuf(m_saved); }
+    ~CaptureStream() { fStream.rdbuf(fpSaved); }
     CaptureStream(const CaptureStream&) = delete;
     CaptureStream& operator=(const CaptureStream&) = delete;
 
     std::string Text() const { return fText.str(); }
 
 private:
-    std::ostream& m_stream;
+    std::ostream& fStream;
     std::ostringstream fText;
-    std::streambuf* m_saved;
+    std::streambuf* fpSaved;
 };
 
 // The whole document a saver writes: the document type, the root start tag, the objects the
