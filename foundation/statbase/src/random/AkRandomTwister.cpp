@@ -11,27 +11,27 @@ struct AkRandomTwister::State {
     int32_t index;
 };
 
-AkRandomTwister::AkRandomTwister() : fState(new State) {
-    for (uint64_t& w : fState->mt)
+AkRandomTwister::AkRandomTwister() : fpState(new State) {
+    for (uint64_t& w : fpState->mt)
         w = 0;
-    fState->index = mt19937::kN + 1;
+    fpState->index = mt19937::kN + 1;
 }
 
-AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fState(new State(*other.fState)) {}
+AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fpState(new State(*other.fpState)) {}
 
 AkRandomTwister& AkRandomTwister::operator=(const AkRandomTwister& other) {
     if (this != &other)
-        *fState = *other.fState;
+        *fpState = *other.fpState;
     return *this;
 }
 
 AkRandomTwister::~AkRandomTwister() {
-    delete fState;
+    delete fpState;
 }
 
 void AkRandomTwister::Initialize(unsigned long seed) {
-    mt19937::Init(fState->mt, static_cast<uint32_t>(seed));
-    fState->index = mt19937::kN;
+    mt19937::Init(fpState->mt, static_cast<uint32_t>(seed));
+    fpState->index = mt19937::kN;
 }
 
 void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long length) {
@@ -40,12 +40,12 @@ void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long lengt
         keys = &zeroKey;
         length = 1;
     }
-    mt19937::InitByArray(fState->mt, keys, static_cast<std::size_t>(length));
-    fState->index = mt19937::kN;
+    mt19937::InitByArray(fpState->mt, keys, static_cast<std::size_t>(length));
+    fpState->index = mt19937::kN;
 }
 
 unsigned long AkRandomTwister::GetInteger32() {
-    return mt19937::Next(fState->mt, fState->index);
+    return mt19937::Next(fpState->mt, fpState->index);
 }
 
 long AkRandomTwister::GetInteger31() {
