@@ -12,8 +12,8 @@ namespace {
 // The folder set by the host, and the lock that guards it. Function-local so that they
 // exist whenever the first load happens, static initialisers of other libraries included.
 struct PluginFolderState {
-    std::mutex lock;
-    std::string explicitFolder;
+    std::mutex fLock;
+    std::string fExplicitFolder;
 };
 
 PluginFolderState& FolderState() {
@@ -101,17 +101,17 @@ bool AkDynamicLoadedLibrary::SetPluginFolder(const std::string& folder) {
         return false;
     }
     PluginFolderState& state = FolderState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.explicitFolder = folder;
+    std::lock_guard<std::mutex> guard(state.fLock);
+    state.fExplicitFolder = folder;
     return true;
 }
 
 std::string AkDynamicLoadedLibrary::GetPluginFolder() {
     PluginFolderState& state = FolderState();
     {
-        std::lock_guard<std::mutex> guard(state.lock);
-        if (!state.explicitFolder.empty()) {
-            std::string folder = state.explicitFolder;
+        std::lock_guard<std::mutex> guard(state.fLock);
+        if (!state.fExplicitFolder.empty()) {
+            std::string folder = state.fExplicitFolder;
             while (folder.size() > 1 && folder.back() == '/') {
                 folder.pop_back();
             }

@@ -7,14 +7,14 @@ namespace ReVero_820 {
 // 624 state words, each in a 64-bit word masked to 32 bits, and the position index
 // (625: never seeded; 624: all words used).
 struct AkRandomTwister::State {
-    uint64_t mt[mt19937::kN];
-    int32_t index;
+    uint64_t fMt[mt19937::kN];
+    int32_t fIndex;
 };
 
 AkRandomTwister::AkRandomTwister() : fpState(new State) {
-    for (uint64_t& w : fpState->mt)
+    for (uint64_t& w : fpState->fMt)
         w = 0;
-    fpState->index = mt19937::kN + 1;
+    fpState->fIndex = mt19937::kN + 1;
 }
 
 AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fpState(new State(*other.fpState)) {}
@@ -30,8 +30,8 @@ AkRandomTwister::~AkRandomTwister() {
 }
 
 void AkRandomTwister::Initialize(unsigned long seed) {
-    mt19937::Init(fpState->mt, static_cast<uint32_t>(seed));
-    fpState->index = mt19937::kN;
+    mt19937::Init(fpState->fMt, static_cast<uint32_t>(seed));
+    fpState->fIndex = mt19937::kN;
 }
 
 void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long length) {
@@ -40,12 +40,12 @@ void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long lengt
         keys = &zeroKey;
         length = 1;
     }
-    mt19937::InitByArray(fpState->mt, keys, static_cast<std::size_t>(length));
-    fpState->index = mt19937::kN;
+    mt19937::InitByArray(fpState->fMt, keys, static_cast<std::size_t>(length));
+    fpState->fIndex = mt19937::kN;
 }
 
 unsigned long AkRandomTwister::GetInteger32() {
-    return mt19937::Next(fpState->mt, fpState->index);
+    return mt19937::Next(fpState->fMt, fpState->fIndex);
 }
 
 long AkRandomTwister::GetInteger31() {

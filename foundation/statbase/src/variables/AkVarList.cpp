@@ -17,12 +17,12 @@ using Var = IAkVariable;
 
 // Owns entries while a list is being built, so that nothing leaks when building fails.
 struct EntryVector {
-    std::vector<IAkVariable*> entries;
+    std::vector<IAkVariable*> fvEntries;
     EntryVector() = default;
     EntryVector(const EntryVector&) = delete;
     EntryVector& operator=(const EntryVector&) = delete;
     ~EntryVector() {
-        for (IAkVariable* v : entries) delete v;
+        for (IAkVariable* v : fvEntries) delete v;
     }
 };
 
@@ -44,14 +44,14 @@ AkVarList::AkVarList(const AkVarList& other)
       fWeightedDropped(other.fWeightedDropped),
       fvResponses(other.fvResponses) {
     EntryVector copies;
-    copies.entries.reserve(other.fvVars.size());
+    copies.fvEntries.reserve(other.fvVars.size());
     for (const IAkVariable* v : other.fvVars) {
-        copies.entries.push_back(v != nullptr ? v->Clone() : nullptr);
+        copies.fvEntries.push_back(v != nullptr ? v->Clone() : nullptr);
     }
     std::unique_ptr<XMLElement> formats(other.fpFieldFormats != nullptr
                                             ? other.fpFieldFormats->Clone()
                                             : nullptr);
-    fvVars.swap(copies.entries);
+    fvVars.swap(copies.fvEntries);
     fpFieldFormats = formats.release();
 }
 
@@ -508,7 +508,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
     if (!ParseCount(in, n)) ThrowReadFailure(failure);
     int lines = 2;
     EntryVector entries;
-    entries.entries.reserve(static_cast<std::size_t>(n));
+    entries.fvEntries.reserve(static_cast<std::size_t>(n));
     int weightIndex = -1;
     for (int i = 0; i < n; ++i) {
         int level = 0;
@@ -531,7 +531,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
             break;
         default: ThrowReadFailure(failure);
         }
-        entries.entries.push_back(entry);
+        entries.fvEntries.push_back(entry);
         lines += entry->ReadObjectXML(in);
         if (entry->GetMeasureLevel() != level) ThrowReadFailure(failure);
     }
@@ -558,7 +558,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
         responses.push_back(firstResponse);
         for (int i = 0; i < n; ++i) {
             if (i != firstResponse &&
-                entries.entries[static_cast<std::size_t>(i)]->GetVariableRole() ==
+                entries.fvEntries[static_cast<std::size_t>(i)]->GetVariableRole() ==
                     Var::TargetResponseRole) {
                 responses.push_back(i);
             }
@@ -566,7 +566,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
     }
 
     DeleteEntries();
-    fvVars.swap(entries.entries);
+    fvVars.swap(entries.fvEntries);
     fNCont = nCont;
     fNCat = nCat;
     fTarget = target;

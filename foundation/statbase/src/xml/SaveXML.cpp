@@ -135,8 +135,8 @@ bool ParseNumberLine(std::istream& in, const std::string& element, const std::st
 // pass; text produced by a replacement is not looked at again.
 std::string Unescape(std::string_view text) {
     struct Reference {
-        std::string_view entity;
-        char character;
+        std::string_view fEntity;
+        char fCharacter;
     };
     static constexpr Reference kReferences[] = {
         {"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},   {"&quot;", '"'},
@@ -150,9 +150,9 @@ std::string Unescape(std::string_view text) {
         if (c == '&') {
             bool replaced = false;
             for (const Reference& r : kReferences) {
-                if (text.compare(i, r.entity.size(), r.entity) == 0) {
-                    out += r.character;
-                    i += r.entity.size();
+                if (text.compare(i, r.fEntity.size(), r.fEntity) == 0) {
+                    out += r.fCharacter;
+                    i += r.fEntity.size();
                     replaced = true;
                     break;
                 }

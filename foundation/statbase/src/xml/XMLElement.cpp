@@ -12,22 +12,22 @@ namespace {
 
 // Where the element writer puts its pieces: into a string (no conversion) or onto a stream.
 struct StringSink {
-    std::string& out;
-    void Put(const std::string& piece) { out += piece; }
-    void Node(const XMLInterface& node, ExportFormat& format) { node.ToString(out, format); }
+    std::string& fOut;
+    void Put(const std::string& piece) { fOut += piece; }
+    void Node(const XMLInterface& node, ExportFormat& format) { node.ToString(fOut, format); }
 };
 
 struct StreamSink {
-    std::ostream& out;
-    bool utf8;
+    std::ostream& fOut;
+    bool fUtf8;
     void Put(const std::string& piece) {
-        if (utf8) {
-            WriteUTF(out, piece);
+        if (fUtf8) {
+            WriteUTF(fOut, piece);
         } else {
-            Write(out, piece);
+            Write(fOut, piece);
         }
     }
-    void Node(const XMLInterface& node, ExportFormat& format) { node.ToStream(out, format, utf8); }
+    void Node(const XMLInterface& node, ExportFormat& format) { node.ToStream(fOut, format, fUtf8); }
 };
 
 std::string AttributeText(const std::string& name, const std::string& value) {
