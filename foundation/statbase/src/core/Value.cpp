@@ -81,11 +81,11 @@ Value::Value(const std::string& text) : fType(STRING_TYPE), fU(new std::string(t
 Value::Payload Value::CopyPayload(unsigned short type, const Payload& p) {
     switch (type) {
     case STRING_TYPE:
-        return Payload(new std::string(*p.s));
+        return Payload(new std::string(*p.fpS));
     case ARRAY_TYPE:
-        return Payload(new Array(*p.a));
+        return Payload(new Array(*p.fpA));
     case MAP_TYPE:
-        return Payload(new Map(*p.m));
+        return Payload(new Map(*p.fpM));
     default:
         return p;
     }
@@ -95,7 +95,7 @@ Value::Value(const Value& other) : fType(other.fType), fU(CopyPayload(other.fTyp
 
 Value::Value(Value&& other) noexcept : fType(other.fType), fU(other.fU) {
     other.fType = NULL_TYPE;
-    other.fU.i = 0;
+    other.fU.fI = 0;
 }
 
 void Value::Swap(Value& other) noexcept {
@@ -124,7 +124,7 @@ Value& Value::operator=(Value&& other) noexcept {
 Value& Value::operator=(bool v) {
     Clear();
     fType = BOOL_TYPE;
-    fU.b = v;
+    fU.fB = v;
     return *this;
 }
 
@@ -133,14 +133,14 @@ Value& Value::operator=(int v) { return *this = static_cast<long long>(v); }
 Value& Value::operator=(long long v) {
     Clear();
     fType = INTEGER_TYPE;
-    fU.i = v;
+    fU.fI = v;
     return *this;
 }
 
 Value& Value::operator=(double v) {
     Clear();
     fType = REAL_TYPE;
-    fU.d = v;
+    fU.fD = v;
     return *this;
 }
 
@@ -148,7 +148,7 @@ void Value::ReplaceWithText(const char* text, std::size_t length) {
     std::string* s = new std::string(text, length);
     Clear();
     fType = STRING_TYPE;
-    fU.s = s;
+    fU.fpS = s;
 }
 
 Value& Value::operator=(const char* text) {
@@ -167,30 +167,30 @@ unsigned short Value::Clear() noexcept {
     const unsigned short former = fType;
     switch (fType) {
     case STRING_TYPE:
-        delete fU.s;
+        delete fU.fpS;
         break;
     case ARRAY_TYPE:
-        delete fU.a;
+        delete fU.fpA;
         break;
     case MAP_TYPE:
-        delete fU.m;
+        delete fU.fpM;
         break;
     default:
         break;
     }
     fType = NULL_TYPE;
-    fU.i = 0;
+    fU.fI = 0;
     return former;
 }
 
 void Value::ClearValue() noexcept {
     switch (fType) {
     case ARRAY_TYPE:
-        for (Value& e : *fU.a)
+        for (Value& e : *fU.fpA)
             e.ClearValue();
         break;
     case MAP_TYPE:
-        for (auto& member : *fU.m)
+        for (auto& member : *fU.fpM)
             member.second.ClearValue();
         break;
     default:
@@ -207,16 +207,16 @@ void Value::SetValue(bool v) {
     case NULL_TYPE:
     case BOOL_TYPE:
         fType = BOOL_TYPE;
-        fU.b = v;
+        fU.fB = v;
         break;
     case INTEGER_TYPE:
-        fU.i = v ? 1 : 0;
+        fU.fI = v ? 1 : 0;
         break;
     case REAL_TYPE:
-        fU.d = v ? 1.0 : 0.0;
+        fU.fD = v ? 1.0 : 0.0;
         break;
     case STRING_TYPE:
-        *fU.s = T2Str<bool>(v);
+        *fU.fpS = T2Str<bool>(v);
         break;
     default:
         *this = v;
@@ -231,16 +231,16 @@ void Value::SetValue(long long v) {
     case NULL_TYPE:
     case INTEGER_TYPE:
         fType = INTEGER_TYPE;
-        fU.i = v;
+        fU.fI = v;
         break;
     case BOOL_TYPE:
-        fU.b = v != 0;
+        fU.fB = v != 0;
         break;
     case REAL_TYPE:
-        fU.d = static_cast<double>(v);
+        fU.fD = static_cast<double>(v);
         break;
     case STRING_TYPE:
-        *fU.s = T2Str<long long>(v);
+        *fU.fpS = T2Str<long long>(v);
         break;
     default:
         *this = v;
@@ -253,16 +253,16 @@ void Value::SetValue(double v) {
     case NULL_TYPE:
     case REAL_TYPE:
         fType = REAL_TYPE;
-        fU.d = v;
+        fU.fD = v;
         break;
     case BOOL_TYPE:
-        fU.b = v != 0.0;
+        fU.fB = v != 0.0;
         break;
     case INTEGER_TYPE:
-        fU.i = SaturateToLongLong(v);
+        fU.fI = SaturateToLongLong(v);
         break;
     case STRING_TYPE:
-        *fU.s = T2Str<double>(v);
+        *fU.fpS = T2Str<double>(v);
         break;
     default:
         *this = v;
@@ -274,14 +274,14 @@ void Value::SetValue(const char* text) {
     if (text == nullptr)
         text = "";
     if (fType == STRING_TYPE)
-        fU.s->assign(text);
+        fU.fpS->assign(text);
     else
         ReplaceWithText(text, std::strlen(text));
 }
 
 void Value::SetValue(const std::string& text) {
     if (fType == STRING_TYPE)
-        fU.s->assign(text);
+        fU.fpS->assign(text);
     else
         ReplaceWithText(text.data(), text.size());
 }
@@ -292,11 +292,11 @@ void Value::SetValue(const std::string& text) {
 int Value::Size() const {
     switch (fType) {
     case STRING_TYPE:
-        return ClampSize(fU.s->size());
+        return ClampSize(fU.fpS->size());
     case ARRAY_TYPE:
-        return ClampSize(fU.a->size());
+        return ClampSize(fU.fpA->size());
     case MAP_TYPE:
-        return ClampSize(fU.m->size());
+        return ClampSize(fU.fpM->size());
     default:
         return -1;
     }
@@ -305,65 +305,65 @@ int Value::Size() const {
 Value::operator bool() const {
     if (fType != BOOL_TYPE)
         ThrowTypeWrong();
-    return fU.b;
+    return fU.fB;
 }
 
 Value::operator long long() const {
     if (fType != INTEGER_TYPE)
         ThrowTypeWrong();
-    return fU.i;
+    return fU.fI;
 }
 
 Value::operator double() const {
     if (fType != REAL_TYPE)
         ThrowTypeWrong();
-    return fU.d;
+    return fU.fD;
 }
 
 Value::operator std::string() const {
     if (fType != STRING_TYPE)
         ThrowTypeWrong();
-    return *fU.s;
+    return *fU.fpS;
 }
 
 Value::operator bool&() {
     if (fType == NULL_TYPE) {
         fType = BOOL_TYPE;
-        fU.b = false;
+        fU.fB = false;
     } else if (fType != BOOL_TYPE) {
         ThrowTypeWrong();
     }
-    return fU.b;
+    return fU.fB;
 }
 
 Value::operator long long&() {
     if (fType == NULL_TYPE) {
         fType = INTEGER_TYPE;
-        fU.i = 0;
+        fU.fI = 0;
     } else if (fType != INTEGER_TYPE) {
         ThrowTypeWrong();
     }
-    return fU.i;
+    return fU.fI;
 }
 
 Value::operator double&() {
     if (fType == NULL_TYPE) {
         fType = REAL_TYPE;
-        fU.d = 0.0;
+        fU.fD = 0.0;
     } else if (fType != REAL_TYPE) {
         ThrowTypeWrong();
     }
-    return fU.d;
+    return fU.fD;
 }
 
 Value::operator std::string&() {
     if (fType == NULL_TYPE) {
-        fU.s = new std::string();
+        fU.fpS = new std::string();
         fType = STRING_TYPE;
     } else if (fType != STRING_TYPE) {
         ThrowTypeWrong();
     }
-    return *fU.s;
+    return *fU.fpS;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,20 +372,20 @@ Value::operator std::string&() {
 bool Value::GetBool() const {
     switch (fType) {
     case BOOL_TYPE:
-        return fU.b;
+        return fU.fB;
     case INTEGER_TYPE:
-        return fU.i != 0;
+        return fU.fI != 0;
     case REAL_TYPE:
-        return fU.d != 0.0;  // missing and NaN read as true
+        return fU.fD != 0.0;  // missing and NaN read as true
     case STRING_TYPE: {
         bool b = false;
-        Str2T<bool>(*fU.s, b);
+        Str2T<bool>(*fU.fpS, b);
         return b;
     }
     case ARRAY_TYPE:
-        return !fU.a->empty();
+        return !fU.fpA->empty();
     case MAP_TYPE:
-        return !fU.m->empty();
+        return !fU.fpM->empty();
     default:
         return false;
     }
@@ -394,20 +394,20 @@ bool Value::GetBool() const {
 long long Value::GetInteger() const {
     switch (fType) {
     case BOOL_TYPE:
-        return fU.b ? 1 : 0;
+        return fU.fB ? 1 : 0;
     case INTEGER_TYPE:
-        return fU.i;
+        return fU.fI;
     case REAL_TYPE:
-        return SaturateToLongLong(fU.d);
+        return SaturateToLongLong(fU.fD);
     case STRING_TYPE: {
         long long v = 0;
-        Str2T<long long>(*fU.s, v);
+        Str2T<long long>(*fU.fpS, v);
         return v;
     }
     case ARRAY_TYPE:
-        return static_cast<long long>(fU.a->size());
+        return static_cast<long long>(fU.fpA->size());
     case MAP_TYPE:
-        return static_cast<long long>(fU.m->size());
+        return static_cast<long long>(fU.fpM->size());
     default:
         return 0;
     }
@@ -416,20 +416,20 @@ long long Value::GetInteger() const {
 double Value::GetReal() const {
     switch (fType) {
     case BOOL_TYPE:
-        return fU.b ? 1.0 : 0.0;
+        return fU.fB ? 1.0 : 0.0;
     case INTEGER_TYPE:
-        return static_cast<double>(fU.i);
+        return static_cast<double>(fU.fI);
     case REAL_TYPE:
-        return fU.d;
+        return fU.fD;
     case STRING_TYPE: {
         double v = SYSMISVALUE;
-        Str2T<double>(*fU.s, v);
+        Str2T<double>(*fU.fpS, v);
         return v;
     }
     case ARRAY_TYPE:
-        return static_cast<double>(fU.a->size());
+        return static_cast<double>(fU.fpA->size());
     case MAP_TYPE:
-        return static_cast<double>(fU.m->size());
+        return static_cast<double>(fU.fpM->size());
     default:
         return SYSMISVALUE;
     }
@@ -438,13 +438,13 @@ double Value::GetReal() const {
 std::string Value::GetString() const {
     switch (fType) {
     case BOOL_TYPE:
-        return T2Str<bool>(fU.b);
+        return T2Str<bool>(fU.fB);
     case INTEGER_TYPE:
-        return T2Str<long long>(fU.i);
+        return T2Str<long long>(fU.fI);
     case REAL_TYPE:
-        return T2Str<double>(fU.d);
+        return T2Str<double>(fU.fD);
     case STRING_TYPE:
-        return *fU.s;
+        return *fU.fpS;
     case ARRAY_TYPE:
     case MAP_TYPE: {
         // The display form, with numbers in the classic form whatever the global locale is.
@@ -460,7 +460,7 @@ std::string Value::GetString() const {
 
 const std::string& Value::GetStringRef() const {
     static const std::string empty;
-    return fType == STRING_TYPE ? *fU.s : empty;
+    return fType == STRING_TYPE ? *fU.fpS : empty;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,19 +469,19 @@ const std::string& Value::GetStringRef() const {
 const Value& Value::operator[](int i) const {
     if (fType != ARRAY_TYPE)
         ThrowNotArray();
-    if (i >= 0 && static_cast<std::size_t>(i) >= fU.a->size())
+    if (i >= 0 && static_cast<std::size_t>(i) >= fU.fpA->size())
         ThrowOutOfBounds();
-    return fU.a->at(static_cast<std::size_t>(i));  // a negative index fails this range check
+    return fU.fpA->at(static_cast<std::size_t>(i));  // a negative index fails this range check
 }
 
 Value& Value::operator[](int i) {
     if (fType == NULL_TYPE) {
-        fU.a = new Array();
+        fU.fpA = new Array();
         fType = ARRAY_TYPE;
     } else if (fType != ARRAY_TYPE) {
         ThrowNotArray();
     }
-    Array& a = *fU.a;
+    Array& a = *fU.fpA;
     if (i >= 0 && static_cast<std::size_t>(i) >= a.size())
         a.resize(static_cast<std::size_t>(i) + 1);
     return a.at(static_cast<std::size_t>(i));  // a negative index fails this range check
@@ -493,35 +493,35 @@ void Value::Resize(int n) {
     if (n < 0)
         throw std::length_error("Value::Resize: negative element count");
     if (fType == NULL_TYPE) {
-        fU.a = new Array(static_cast<std::size_t>(n));
+        fU.fpA = new Array(static_cast<std::size_t>(n));
         fType = ARRAY_TYPE;
     } else {
-        fU.a->resize(static_cast<std::size_t>(n));
+        fU.fpA->resize(static_cast<std::size_t>(n));
     }
 }
 
 Value& Value::operator[](const std::string& name) {
     if (fType == MAP_TYPE)
-        return (*fU.m)[name];
+        return (*fU.fpM)[name];
     // The key is copied into the new map before the old content is freed: name may be a text
     // held by this very value.
     std::unique_ptr<Map> map(new Map());
     Value& member = (*map)[name];
     Clear();
-    fU.m = map.release();
+    fU.fpM = map.release();
     fType = MAP_TYPE;
     return member;
 }
 
 bool Value::Contains(const std::string& name) const {
-    return fType == MAP_TYPE && fU.m->count(name) != 0;
+    return fType == MAP_TYPE && fU.fpM->count(name) != 0;
 }
 
 std::vector<std::string> Value::Names() const {
     std::vector<std::string> names;
     if (fType == MAP_TYPE) {
-        names.reserve(fU.m->size());
-        for (const auto& member : *fU.m)
+        names.reserve(fU.fpM->size());
+        for (const auto& member : *fU.fpM)
             names.push_back(member.first);
     }
     return names;
@@ -537,17 +537,17 @@ bool Value::operator==(const Value& other) const {
     case NULL_TYPE:
         return true;
     case BOOL_TYPE:
-        return fU.b == other.fU.b;
+        return fU.fB == other.fU.fB;
     case INTEGER_TYPE:
-        return fU.i == other.fU.i;
+        return fU.fI == other.fU.fI;
     case REAL_TYPE:
-        return RealsEqual(fU.d, other.fU.d);
+        return RealsEqual(fU.fD, other.fU.fD);
     case STRING_TYPE:
-        return *fU.s == *other.fU.s;
+        return *fU.fpS == *other.fU.fpS;
     case ARRAY_TYPE:
-        return *fU.a == *other.fU.a;  // same length, then element by element
+        return *fU.fpA == *other.fU.fpA;  // same length, then element by element
     case MAP_TYPE:
-        return *fU.m == *other.fU.m;  // same size, then keys and members in key order
+        return *fU.fpM == *other.fU.fpM;  // same size, then keys and members in key order
     default:
         return false;
     }
@@ -558,21 +558,21 @@ bool Value::operator<(const Value& other) const {
         return GetString() < other.GetString();
     switch (fType) {
     case BOOL_TYPE:
-        return !fU.b && other.fU.b;
+        return !fU.fB && other.fU.fB;
     case INTEGER_TYPE:
-        return fU.i < other.fU.i;
+        return fU.fI < other.fU.fI;
     case REAL_TYPE:
-        if (fU.d == SYSMISVALUE || other.fU.d == SYSMISVALUE)
+        if (fU.fD == SYSMISVALUE || other.fU.fD == SYSMISVALUE)
             return false;
-        return fU.d < other.fU.d;
+        return fU.fD < other.fU.fD;
     case STRING_TYPE:
-        return *fU.s < *other.fU.s;
+        return *fU.fpS < *other.fU.fpS;
     case ARRAY_TYPE:
-        return std::lexicographical_compare(fU.a->begin(), fU.a->end(), other.fU.a->begin(),
-                                            other.fU.a->end());
+        return std::lexicographical_compare(fU.fpA->begin(), fU.fpA->end(), other.fU.fpA->begin(),
+                                            other.fU.fpA->end());
     case MAP_TYPE:
         return std::lexicographical_compare(
-            fU.m->begin(), fU.m->end(), other.fU.m->begin(), other.fU.m->end(),
+            fU.fpM->begin(), fU.fpM->end(), other.fU.fpM->begin(), other.fU.fpM->end(),
             [](const Map::value_type& x, const Map::value_type& y) {
                 if (x.first != y.first)
                     return x.first < y.first;
@@ -586,21 +586,21 @@ bool Value::operator<(const Value& other) const {
 std::ostream& Value::Display(std::ostream& os) const {
     switch (fType) {
     case BOOL_TYPE:
-        os << fU.b;
+        os << fU.fB;
         break;
     case INTEGER_TYPE:
-        os << fU.i;
+        os << fU.fI;
         break;
     case REAL_TYPE:
-        os << fU.d;
+        os << fU.fD;
         break;
     case STRING_TYPE:
-        os << *fU.s;
+        os << *fU.fpS;
         break;
     case ARRAY_TYPE: {
         os << '{';
         bool first = true;
-        for (const Value& e : *fU.a) {
+        for (const Value& e : *fU.fpA) {
             if (!first)
                 os << ',';
             first = false;
@@ -612,7 +612,7 @@ std::ostream& Value::Display(std::ostream& os) const {
     case MAP_TYPE: {
         os << '[';
         bool first = true;
-        for (const auto& member : *fU.m) {
+        for (const auto& member : *fU.fpM) {
             if (!first)
                 os << ',';
             first = false;

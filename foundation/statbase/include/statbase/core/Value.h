@@ -87,7 +87,7 @@ public:
     bool IsNull() const { return fType == NULL_TYPE; }
     bool IsNumericValue() const { return fType == INTEGER_TYPE || fType == REAL_TYPE; }
     // Null, or a real equal to the system-missing value.
-    bool IsMissing() const { return fType == NULL_TYPE || (fType == REAL_TYPE && fU.d == SYSMISVALUE); }
+    bool IsMissing() const { return fType == NULL_TYPE || (fType == REAL_TYPE && fU.fD == SYSMISVALUE); }
     bool IsSystemMissingValue() const { return IsMissing(); }
     // String: length in bytes; array: element count; map: member count; other kinds: -1.
     int Size() const;
@@ -153,18 +153,18 @@ public:
 
 private:
     union Payload {
-        long long i;
-        bool b;
-        double d;
-        std::string* s;
-        Array* a;
-        Map* m;
-        constexpr explicit Payload(long long v) : i(v) {}
-        constexpr explicit Payload(bool v) : b(v) {}
-        constexpr explicit Payload(double v) : d(v) {}
-        constexpr explicit Payload(std::string* v) : s(v) {}
-        constexpr explicit Payload(Array* v) : a(v) {}
-        constexpr explicit Payload(Map* v) : m(v) {}
+        long long fI;
+        bool fB;
+        double fD;
+        std::string* fpS;
+        Array* fpA;
+        Map* fpM;
+        constexpr explicit Payload(long long v) : fI(v) {}
+        constexpr explicit Payload(bool v) : fB(v) {}
+        constexpr explicit Payload(double v) : fD(v) {}
+        constexpr explicit Payload(std::string* v) : fpS(v) {}
+        constexpr explicit Payload(Array* v) : fpA(v) {}
+        constexpr explicit Payload(Map* v) : fpM(v) {}
     };
 
     static Payload CopyPayload(unsigned short type, const Payload& p);
