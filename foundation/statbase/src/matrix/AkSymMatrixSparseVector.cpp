@@ -10,6 +10,20 @@
 
 namespace ReVero_820 {
 
+namespace {
+
+// p += w x x' on the packed lower triangle, for the n entries (idx, val) of a sparse vector
+// whose positions are shifted by offset.
+void AddWeightedOuterProduct(const int* idx, const double* val, int n, int offset, double w, double* p) {
+    for (int i = 0; i < n; ++i) {
+        const double wi = w * val[i];
+        for (int j = 0; j <= i; ++j)
+            p[AkSymMatrix::PackedIndex(offset + idx[i], offset + idx[j])] += wi * val[j];
+    }
+}
+
+} // namespace
+
 void AkSparseVector::QuadraticOuterProduct(AkSymMatrix& s) const {
     const int order = GetMinVecSize();
     if (s.GetNRows() < order) {
@@ -32,29 +46,13 @@ void AkSparseVector::QuadraticOuterProductIncr(AkSymMatrix& s, double w) const {
     const int order = GetMinVecSize();
     if (s.GetNRows() < order && !s.SetNRows(order, true))
         return;
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        const double wi = w * val[i];
-        for (int j = 0; j <= i; ++j)
-            p[AkSymMatrix::PackedIndex(idx[i], idx[j])] += wi * val[j];
-    }
+    AddWeightedOuterProduct(fvIndices.data(), fvValues.data(), Count(), 0, w, s.AsVector().data());
 }
 
 bool AkSparseVector::QuadraticOuterProductPartIncr(AkSymMatrix& s, int offset, double w) const {
     if (offset < 0 || static_cast<int64_t>(offset) + GetMinVecSize() > s.GetNRows())
         return false;
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        const double wi = w * val[i];
-        for (int j = 0; j <= i; ++j)
-            p[AkSymMatrix::PackedIndex(offset + idx[i], offset + idx[j])] += wi * val[j];
-    }
+    AddWeightedOuterProduct(fvIndices.data(), fvValues.data(), Count(), offset, w, s.AsVector().data());
     return true;
 }
 
