@@ -337,25 +337,25 @@ double AkDistFun::derfc(const double& x) {
 }
 
 double AkDistFun::prbnrm(const double& z) {
-    static const double sqrt2 = 1.4142135623730951;
+    static const double kSqrt2 = 1.4142135623730951;
     if (std::isnan(z))
         return Missing();
     if (z > 0.0)
-        return (1.0 + derf(z / sqrt2)) / 2.0;
+        return (1.0 + derf(z / kSqrt2)) / 2.0;
     if (z < 0.0)
-        return derfc(-z / sqrt2) / 2.0;
+        return derfc(-z / kSqrt2) / 2.0;
     return 0.5;
 }
 
 double AkDistFun::cbtaux(const double& x) {
-    static const double overflowGuard = 1.3407807929942596e154;  // 2^512
+    static const double kOverflowGuard = 1.3407807929942596e154;  // 2^512
     if (std::isnan(x) || x < 0.0)
         return Missing();
     if (x == 0.0)
         return 1.0;
     if (x == 1.0)
         return 0.0;
-    if (x > overflowGuard)
+    if (x > kOverflowGuard)
         return -1.0;
     const double d = 1.0 - x;
     return (1.0 - x * x + 2.0 * x * std::log(x)) / (d * d);
@@ -458,7 +458,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
         if (AkMV::IsMissing(lg)) {
             method = kNormal;
         } else {
-            static const double scale = 1.34e154;
+            static const double kScale = 1.34e154;
             double arg = a >= 8.0 ? GammaLogPrefix(x, a) : a * std::log(x) - x - lg;
             double A = 1.0 - a;
             double B = A + x + 1.0;
@@ -487,11 +487,11 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
                 pn2 = pn4;
                 pn3 = pn5;
                 pn4 = pn6;
-                if (std::fabs(pn5) >= scale) {
-                    pn1 /= scale;
-                    pn2 /= scale;
-                    pn3 /= scale;
-                    pn4 /= scale;
+                if (std::fabs(pn5) >= kScale) {
+                    pn1 /= kScale;
+                    pn2 /= kScale;
+                    pn3 /= kScale;
+                    pn4 /= kScale;
                 }
             }
             arg += std::log(gamma);
@@ -792,7 +792,7 @@ double AkDistFun::CdfBeta(double x, double a, double b) {
 // ---------------------------------------------------------------------------------------
 
 double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
-    static const double pi = 3.141592653589793;
+    static const double kPi = 3.141592653589793;
     status = 0;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0)) {
         status = AkStatusCodes::kDistDomain;
@@ -807,7 +807,7 @@ double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return std::atan(t) / pi + 0.5;
+        return std::atan(t) / kPi + 0.5;
     // y = t^2/(t^2 + df) and its complement df/(t^2 + df), each formed as its own ratio so
     // that neither is 1 minus the other (which loses the digits of the small one).
     const double at = std::fabs(t);
@@ -834,13 +834,13 @@ double AkDistFun::CdfT(double t, double df) {
 }
 
 double AkDistFun::SigT(double t, double df) {
-    static const double pi = 3.141592653589793;
+    static const double kPi = 3.141592653589793;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0))
         return Missing();
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return 0.5 - std::atan(t) / pi;
+        return 0.5 - std::atan(t) / kPi;
     const double at = std::fabs(t);
     const double ratio = df / at;
     const double ySq = std::isinf(at) ? 1.0 : at / (at + ratio);

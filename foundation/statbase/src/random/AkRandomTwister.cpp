@@ -35,9 +35,9 @@ void AkRandomTwister::Initialize(unsigned long seed) {
 }
 
 void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long length) {
-    static const unsigned long zeroKey = 0;
+    static const unsigned long kZeroKey = 0;
     if (keys == nullptr || length == 0) {
-        keys = &zeroKey;
+        keys = &kZeroKey;
         length = 1;
     }
     mt19937::InitByArray(fpState->fMt, keys, static_cast<std::size_t>(length));
