@@ -39,8 +39,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace alloctest {
 
-CountAllocations::CountAllocations() : m_start(tAllocations) {}
+CountAllocations::CountAllocations() : fStart(tAllocations) {}
 CountAllocations::~CountAllocations() = default;
-long CountAllocations::Count() const { return tAllocations - m_start; }
+long CountAllocations::Count() const { return tAllocations - fStart; }
 
 } // namespace alloctest

@@ -17,7 +17,7 @@ public:
     long Count() const;
 
 private:
-    long m_start;
+    long fStart;
 };
 
 } // namespace alloctest

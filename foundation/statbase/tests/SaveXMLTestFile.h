@@ -32,39 +32,39 @@ public:
         int fd = ::mkstemp(pattern.data());
         if (fd < 0) throw std::runtime_error("mkstemp failed");
         ::close(fd);
-        m_path = pattern;
+        fPath = pattern;
     }
-    ~TempFile() { ::unlink(m_path.c_str()); }
+    ~TempFile() { ::unlink(fPath.c_str()); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return fPath; }
 
     void Write(const std::string& text) const {
-        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
         out << text;
     }
 
 private:
-    std::string m_path;
+    std::string fPath;
 };
 
 // Redirects a standard stream into a string while it lives.
 class CaptureStream {
 public:
-    explicit CaptureStream(std::ostream& stream) : m_stream(stream) {
-        m_saved = m_stream.rdbuf(m_text.rdbuf());
+    explicit CaptureStream(std::ostream& stream) : fStream(stream) {
+        fpSaved = fStream.rdbuf(fText.rdbuf());
     }
-    ~CaptureStream() { m_stream.rdbuf(m_saved); }
+    ~CaptureStream() { fStream.rdbuf(fpSaved); }
     CaptureStream(const CaptureStream&) = delete;
     CaptureStream& operator=(const CaptureStream&) = delete;
 
-    std::string Text() const { return m_text.str(); }
+    std::string Text() const { return fText.str(); }
 
 private:
-    std::ostream& m_stream;
-    std::ostringstream m_text;
-    std::streambuf* m_saved;
+    std::ostream& fStream;
+    std::ostringstream fText;
+    std::streambuf* fpSaved;
 };
 
 // The whole document a saver writes: the document type, the root start tag, the objects the

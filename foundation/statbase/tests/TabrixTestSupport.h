@@ -59,18 +59,18 @@ inline std::vector<std::string> SplitTokens(const std::string& s) {
 // Sends the display stream to a string for the guard's lifetime.
 class CaptureDisplay {
 public:
-    CaptureDisplay() : m_previous(AkDisplay_820::GetOutStream()) {
-        AkDisplay_820::SetOutStream(m_text);
+    CaptureDisplay() : fpPrevious(AkDisplay_820::GetOutStream()) {
+        AkDisplay_820::SetOutStream(fText);
     }
-    ~CaptureDisplay() { AkDisplay_820::SetOutStream(*m_previous); }
+    ~CaptureDisplay() { AkDisplay_820::SetOutStream(*fpPrevious); }
     CaptureDisplay(const CaptureDisplay&) = delete;
     CaptureDisplay& operator=(const CaptureDisplay&) = delete;
 
-    std::string Text() const { return m_text.str(); }
+    std::string Text() const { return fText.str(); }
 
 private:
-    std::ostream* m_previous;
-    std::ostringstream m_text;
+    std::ostream* fpPrevious;
+    std::ostringstream fText;
 };
 
 } // namespace tabrixtest

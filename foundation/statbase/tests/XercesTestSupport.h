@@ -58,20 +58,20 @@ protected:
 class ParsedText {
 public:
     ParsedText(const std::string& text, bool namespaces, const char* name) {
-        m_parser.setValidationScheme(xc::XercesDOMParser::Val_Never);
-        m_parser.setDoNamespaces(namespaces);
-        m_parser.setDoSchema(false);
-        m_parser.setLoadExternalDTD(false);
-        m_parser.setDisableDefaultEntityResolution(true);  // no external entity is ever opened
-        m_parser.setCreateEntityReferenceNodes(false);
-        m_parser.setErrorHandler(&m_errors);
+        fParser.setValidationScheme(xc::XercesDOMParser::Val_Never);
+        fParser.setDoNamespaces(namespaces);
+        fParser.setDoSchema(false);
+        fParser.setLoadExternalDTD(false);
+        fParser.setDisableDefaultEntityResolution(true);  // no external entity is ever opened
+        fParser.setCreateEntityReferenceNodes(false);
+        fParser.setErrorHandler(&fErrors);
         xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), name);
-        m_parser.parse(source);
+        fParser.parse(source);
     }
 
-    XMLSize_t ErrorCount() const { return m_parser.getErrorCount(); }
-    const std::string& Messages() const { return m_errors.messages; }
-    xc::DOMDocument* Document() { return m_parser.getDocument(); }
+    XMLSize_t ErrorCount() const { return fParser.getErrorCount(); }
+    const std::string& Messages() const { return fErrors.messages; }
+    xc::DOMDocument* Document() { return fParser.getDocument(); }
 
 private:
     class CollectErrors : public xc::HandlerBase {
@@ -87,8 +87,8 @@ private:
         }
     };
 
-    CollectErrors m_errors;  // outlives the parser that reports to it
-    xc::XercesDOMParser m_parser;
+    CollectErrors fErrors;  // outlives the parser that reports to it
+    xc::XercesDOMParser fParser;
 };
 
 } // namespace xercestest

@@ -8,19 +8,19 @@ namespace AkDisplay_820 {
 
 namespace {
 
-// The display texts of one enumeration: texts[value - first] for first <= value < first + n,
+// The display texts of one enumeration: fpTexts[value - fFirst] for fFirst <= value < fFirst + fN,
 // the fallback for every other value.
 struct EnumTexts {
-    int first;
-    int n;
-    const char* const* texts;
-    const char* fallback;
+    int fFirst;
+    int fN;
+    const char* const* fpTexts;
+    const char* fpFallback;
 
     const char* Text(int value) const {
-        if (value < first || value - first >= n)
-            return fallback;
-        const char* t = texts[value - first];
-        return t != nullptr ? t : fallback;
+        if (value < fFirst || value - fFirst >= fN)
+            return fpFallback;
+        const char* t = fpTexts[value - fFirst];
+        return t != nullptr ? t : fpFallback;
     }
 };
 

@@ -67,29 +67,29 @@ void WriteSizeHeader(std::string const& label, std::size_t n) {
 class ValueLines {
 public:
     ValueLines(int perLine, char const* first = " ", char const* later = " ")
-        : perLine_(perLine), later_(later), line_(first) {}
+        : fPerLine(perLine), fpLater(later), fLine(first) {}
 
     // The line to append the next item to; call Done() after appending it.
-    std::string& Item() { return line_; }
+    std::string& Item() { return fLine; }
 
     void Done() {
-        if (++count_ == perLine_) {
-            WriteLine(line_);
-            line_.assign(later_);
-            count_ = 0;
+        if (++fCount == fPerLine) {
+            WriteLine(fLine);
+            fLine.assign(fpLater);
+            fCount = 0;
         }
     }
 
     void Finish() {
-        if (count_ > 0) WriteLine(line_);
-        count_ = 0;
+        if (fCount > 0) WriteLine(fLine);
+        fCount = 0;
     }
 
 private:
-    int perLine_;
-    char const* later_;
-    std::string line_;
-    int count_ = 0;
+    int fPerLine;
+    char const* fpLater;
+    std::string fLine;
+    int fCount = 0;
 };
 
 void WriteReals(double const* a, long n, ValueLines& lines) {

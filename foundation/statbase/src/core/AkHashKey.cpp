@@ -26,51 +26,51 @@ int AkHashKey::GetElementUpperBound() {
     return 9377657 - ADD_LOWER_BOUND;
 }
 
-AkHashKey::AkHashKey() : m_elements(nullptr), m_length(0), m_hashCode(0) {}
+AkHashKey::AkHashKey() : fpElements(nullptr), fLength(0), fHashCode(0) {}
 
-AkHashKey::AkHashKey(int n) : m_elements(nullptr), m_length(n > 0 ? n : 0), m_hashCode(0) {
-    if (m_length > 0)
-        m_elements = new int[m_length]();
+AkHashKey::AkHashKey(int n) : fpElements(nullptr), fLength(n > 0 ? n : 0), fHashCode(0) {
+    if (fLength > 0)
+        fpElements = new int[fLength]();
 }
 
 AkHashKey::AkHashKey(const AkHashKey& other)
-    : m_elements(nullptr), m_length(other.m_length), m_hashCode(other.m_hashCode) {
-    if (m_length > 0) {
-        m_elements = new int[m_length];
-        std::memcpy(m_elements, other.m_elements, sizeof(int) * m_length);
+    : fpElements(nullptr), fLength(other.fLength), fHashCode(other.fHashCode) {
+    if (fLength > 0) {
+        fpElements = new int[fLength];
+        std::memcpy(fpElements, other.fpElements, sizeof(int) * fLength);
     }
 }
 
 AkHashKey& AkHashKey::operator=(const AkHashKey& other) {
-    if (m_elements == other.m_elements)
+    if (fpElements == other.fpElements)
         return *this;
-    if (m_length != other.m_length) {
-        delete[] m_elements;
-        m_elements = other.m_length > 0 ? new int[other.m_length] : nullptr;
-        m_length = other.m_length;
+    if (fLength != other.fLength) {
+        delete[] fpElements;
+        fpElements = other.fLength > 0 ? new int[other.fLength] : nullptr;
+        fLength = other.fLength;
     }
-    if (m_length > 0)
-        std::memcpy(m_elements, other.m_elements, sizeof(int) * m_length);
-    m_hashCode = other.m_hashCode;
+    if (fLength > 0)
+        std::memcpy(fpElements, other.fpElements, sizeof(int) * fLength);
+    fHashCode = other.fHashCode;
     return *this;
 }
 
 AkHashKey::~AkHashKey() {
-    delete[] m_elements;
+    delete[] fpElements;
 }
 
 void AkHashKey::ComputeHashCode() {
     const uint32_t offset = static_cast<uint32_t>(ADD_LOWER_BOUND);
     uint32_t h = 0;
-    for (int i = 0; i < m_length; ++i)
-        h ^= (offset + static_cast<uint32_t>(m_elements[i])) * static_cast<uint32_t>(PRIME_FACTOR[i % 49]);
-    m_hashCode = static_cast<int>(h);
+    for (int i = 0; i < fLength; ++i)
+        h ^= (offset + static_cast<uint32_t>(fpElements[i])) * static_cast<uint32_t>(PRIME_FACTOR[i % 49]);
+    fHashCode = static_cast<int>(h);
 }
 
 bool AkHashKey::operator==(const AkHashKey& other) const {
-    if (m_hashCode != other.m_hashCode || m_length != other.m_length)
+    if (fHashCode != other.fHashCode || fLength != other.fLength)
         return false;
-    return m_length == 0 || std::memcmp(m_elements, other.m_elements, sizeof(int) * m_length) == 0;
+    return fLength == 0 || std::memcmp(fpElements, other.fpElements, sizeof(int) * fLength) == 0;
 }
 
 bool operator<(const AkHashKey& a, const AkHashKey& b) {
@@ -85,9 +85,9 @@ bool operator<(const AkHashKey& a, const AkHashKey& b) {
 
 void AkHashKey::Display() const {
     std::string line = "\t Key: ";
-    for (int i = 0; i < m_length; ++i) {
+    for (int i = 0; i < fLength; ++i) {
         line += "  ";
-        line += std::to_string(m_elements[i]);
+        line += std::to_string(fpElements[i]);
     }
     AkDisplay_820::DisplayText(1L, line);
 }

@@ -38,7 +38,7 @@ constexpr double AkNumValue::gInitalValue;
 constexpr double AkNumValue::gInfinity;
 const AkNumValue AkNumValue::SYSINI;
 
-AkNumValue::AkNumValue() : m_int(INT_MIN), m_real(gInitalValue), m_long(INT_MIN), m_numType(DOUBLE_NUMBER) {}
+AkNumValue::AkNumValue() : fInt(INT_MIN), fReal(gInitalValue), fLong(INT_MIN), fNumType(DOUBLE_NUMBER) {}
 
 AkNumValue::AkNumValue(int v) { SetNumValue(v); }
 
@@ -47,27 +47,27 @@ AkNumValue::AkNumValue(double v) { SetNumValue(v); }
 AkNumValue::AkNumValue(long long v) { SetNumValue(v); }
 
 void AkNumValue::SetNumValue(int v) {
-    m_int = v;
-    m_real = v;
-    m_long = v;
-    m_numType = INT_NUMBER;
+    fInt = v;
+    fReal = v;
+    fLong = v;
+    fNumType = INT_NUMBER;
 }
 
 void AkNumValue::SetNumValue(double v) {
-    m_int = detail::SaturateToInt(v);
-    m_real = v;
-    m_long = detail::SaturateToLongLong(v);
-    m_numType = DOUBLE_NUMBER;
+    fInt = detail::SaturateToInt(v);
+    fReal = v;
+    fLong = detail::SaturateToLongLong(v);
+    fNumType = DOUBLE_NUMBER;
 }
 
 void AkNumValue::SetNumValue(long long v) {
     // The low 32 bits, read as a signed number.
     const std::uint32_t low = static_cast<std::uint32_t>(static_cast<unsigned long long>(v));
-    m_int = low <= static_cast<std::uint32_t>(INT_MAX) ? static_cast<int>(low)
+    fInt = low <= static_cast<std::uint32_t>(INT_MAX) ? static_cast<int>(low)
                                                        : static_cast<int>(low - 2147483648u) + INT_MIN;
-    m_real = static_cast<double>(v);
-    m_long = v;
-    m_numType = LONG_LONG_NUMBER;
+    fReal = static_cast<double>(v);
+    fLong = v;
+    fNumType = LONG_LONG_NUMBER;
 }
 
 IAkSettingValue* AkNumValue::Clone() const { return new AkNumValue(*this); }
@@ -78,12 +78,12 @@ bool AkNumValue::operator==(const IAkSettingValue& other) const {
     const AkNumValue* o = dynamic_cast<const AkNumValue*>(&other);
     if (o == nullptr)
         return false;
-    if (m_numType != o->m_numType || m_numType == INT_NUMBER)
-        return m_int == o->m_int;
-    if (m_numType == LONG_LONG_NUMBER)
-        return m_long == o->m_long;
-    if (m_numType == DOUBLE_NUMBER)
-        return RealsEqual(m_real, o->m_real);
+    if (fNumType != o->fNumType || fNumType == INT_NUMBER)
+        return fInt == o->fInt;
+    if (fNumType == LONG_LONG_NUMBER)
+        return fLong == o->fLong;
+    if (fNumType == DOUBLE_NUMBER)
+        return RealsEqual(fReal, o->fReal);
     return false;
 }
 
@@ -93,36 +93,36 @@ bool AkNumValue::operator<(const IAkSettingValue& other) const {
     const AkNumValue* o = dynamic_cast<const AkNumValue*>(&other);
     if (o == nullptr)
         return false;
-    if (m_numType != o->m_numType || m_numType == INT_NUMBER)
-        return m_int < o->m_int;
-    if (m_numType == LONG_LONG_NUMBER)
-        return m_long < o->m_long;
-    if (m_numType == DOUBLE_NUMBER)
-        return m_real < o->m_real;
+    if (fNumType != o->fNumType || fNumType == INT_NUMBER)
+        return fInt < o->fInt;
+    if (fNumType == LONG_LONG_NUMBER)
+        return fLong < o->fLong;
+    if (fNumType == DOUBLE_NUMBER)
+        return fReal < o->fReal;
     return false;
 }
 
 std::string AkNumValue::GetString() const {
-    if (m_real <= gInitalValue)
+    if (fReal <= gInitalValue)
         return "Undefined";
-    switch (m_numType) {
+    switch (fNumType) {
     case INT_NUMBER:
-        return AkCommon_820::T2Str<long long>(m_int);
+        return AkCommon_820::T2Str<long long>(fInt);
     case LONG_LONG_NUMBER:
-        return AkCommon_820::T2Str<long long>(m_long);
+        return AkCommon_820::T2Str<long long>(fLong);
     default:
-        return AkCommon_820::T2Str<double>(m_real);
+        return AkCommon_820::T2Str<double>(fReal);
     }
 }
 
 bool AkNumValue::GetBool() const {
-    switch (m_numType) {
+    switch (fNumType) {
     case INT_NUMBER:
-        return m_int > 0;
+        return fInt > 0;
     case DOUBLE_NUMBER:
-        return m_real > 0.0;
+        return fReal > 0.0;
     case LONG_LONG_NUMBER:
-        return m_long > 0;
+        return fLong > 0;
     default:
         return false;
     }
@@ -130,7 +130,7 @@ bool AkNumValue::GetBool() const {
 
 void AkNumValue::Display() const {
     AkDisplay_820::DisplayS("Setting Value Type", "Numeric");
-    AkDisplay_820::DisplayD("Setting Value", m_real);
+    AkDisplay_820::DisplayD("Setting Value", fReal);
     AkDisplay_820::DisplayText(1L, "");
 }
 

@@ -1,12 +1,14 @@
 #include "statbase/core/AkPower.h"
 
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <cmath>
 
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 const double AkPower::gMachineMaxExp = 709.0;
 const double AkPower::gMachineMinExp = -708.39;
@@ -16,11 +18,11 @@ const double AkPower::gMachineEpsilon = 2.220446049250313e-16;
 int AkPower::Exponent(double x, double& out) {
     if (x < gMachineMinExp) {
         out = 0.0;
-        return 1;
+        return AkStatusCodes::kPowerUnderflow;
     }
     if (x > gMachineMaxExp) {
         out = AkMV::Missing();
-        return 2;
+        return AkStatusCodes::kPowerOverflow;
     }
     out = std::exp(x);
     return 0;
@@ -31,10 +33,10 @@ int AkPower::Power(double base, double e, double& out) {
     if (base == 0.0) {
         if (e == 0.0) {
             out = 1.0;
-            return 7;
+            return AkStatusCodes::kPowerZeroZero;
         }
         if (e < 0.0)
-            return 6;
+            return AkStatusCodes::kPowerZeroNegative;
         out = 0.0;
         return 0;
     }
@@ -49,13 +51,13 @@ int AkPower::Power(double base, double e, double& out) {
     // Negative base (or a base that is not a number).
     if (e == 0.0) {
         out = 1.0;
-        return 5;
+        return AkStatusCodes::kPowerNegativeBaseZero;
     }
     const double maxInt = static_cast<double>(gMachineMaxInt);
     const bool whole = std::floor(e) == e;
     if (e > maxInt || !whole) {
         if (!IsOneOverOddInteger(e, 32.0))
-            return 4;
+            return AkStatusCodes::kPowerNegativeBase;
     } else if (std::floor(e / 2.0) == e / 2.0) {
         // Even whole exponent: positive result.
         return Exponent(std::log(-base) * e, out);
@@ -66,7 +68,7 @@ int AkPower::Power(double base, double e, double& out) {
     if (AkMV::IsMissing(out)) {
         // An overflow stays the missing value: negating it would give the largest finite double.
         if (e > 0.0)
-            status = 3;
+            status = AkStatusCodes::kPowerNegativeOverflow;
         return status;
     }
     out = -out;

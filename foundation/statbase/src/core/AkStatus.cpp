@@ -2,18 +2,18 @@
 
 namespace AkCommon_820 {
 
-AkStatus::AkStatus() : m_code(0), m_severity(0), m_discrete{0, 0, 0}, m_scale{0.0, 0.0, 0.0} {}
+AkStatus::AkStatus() : fCode(0), fSeverity(0), fDiscrete{0, 0, 0}, fScale{0.0, 0.0, 0.0} {}
 
 AkStatus::AkStatus(long code, bool warning)
-    : m_code(code), m_severity(warning ? 1 : -1), m_discrete{0, 0, 0}, m_scale{0.0, 0.0, 0.0} {}
+    : fCode(code), fSeverity(warning ? 1 : -1), fDiscrete{0, 0, 0}, fScale{0.0, 0.0, 0.0} {}
 
 bool AkStatus::operator==(const AkStatus& other) const {
-    if (m_code != other.m_code || m_severity != other.m_severity)
+    if (fCode != other.fCode || fSeverity != other.fSeverity)
         return false;
     for (int i = 0; i < 3; ++i) {
-        if (m_discrete[i] != other.m_discrete[i])
+        if (fDiscrete[i] != other.fDiscrete[i])
             return false;
-        if (!(m_scale[i] == other.m_scale[i]))
+        if (!(fScale[i] == other.fScale[i]))
             return false;
     }
     return true;

@@ -48,30 +48,30 @@ IAkSettingValue* AkStrValue::Clone() const { return new AkStrValue(*this); }
 bool AkStrValue::operator==(const IAkSettingValue& other) const {
     if (other.GetType() != STRING_VALUE)
         return false;
-    return m_text == other.GetString();
+    return fText == other.GetString();
 }
 
 bool AkStrValue::operator<(const IAkSettingValue& other) const {
     if (other.GetType() != STRING_VALUE)
         return false;
-    return m_text < other.GetString();
+    return fText < other.GetString();
 }
 
-int AkStrValue::GetInt() const { return static_cast<int>(LeadingInteger(m_text, INT_MIN, INT_MAX)); }
+int AkStrValue::GetInt() const { return static_cast<int>(LeadingInteger(fText, INT_MIN, INT_MAX)); }
 
-long long AkStrValue::GetLongLong() const { return LeadingInteger(m_text, LLONG_MIN, LLONG_MAX); }
+long long AkStrValue::GetLongLong() const { return LeadingInteger(fText, LLONG_MIN, LLONG_MAX); }
 
 double AkStrValue::GetDouble() const {
-    if (m_text.empty())
+    if (fText.empty())
         return AkNumValue::gInitalValue;
     double v = 0.0;
-    AkCommon_820::Str2T<double>(m_text, v);
+    AkCommon_820::Str2T<double>(fText, v);
     return v;
 }
 
 void AkStrValue::Display() const {
     AkDisplay_820::DisplayS("Setting Value Type", "String");
-    AkDisplay_820::DisplayS("Setting Value", m_text);
+    AkDisplay_820::DisplayS("Setting Value", fText);
     AkDisplay_820::DisplayText(1L, "");
 }
 

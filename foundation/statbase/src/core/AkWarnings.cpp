@@ -17,14 +17,14 @@ void AkWarnings::AddWarning(const AkStatus& status, Destination destination) {
         return;
     switch (static_cast<int>(destination)) {
     case FIRST_LIST:
-        AddUnique(m_first, status);
+        AddUnique(fvFirst, status);
         break;
     case SECOND_LIST:
-        AddUnique(m_second, status);
+        AddUnique(fvSecond, status);
         break;
     default:
-        AddUnique(m_first, status);
-        AddUnique(m_second, status);
+        AddUnique(fvFirst, status);
+        AddUnique(fvSecond, status);
         break;
     }
 }
@@ -35,26 +35,26 @@ void AkWarnings::AddWarnings(const std::vector<AkStatus>& statuses) {
 }
 
 void AkWarnings::AddWarnings(AkWarnings other) {
-    for (const AkStatus& s : other.m_first)
-        AddUnique(m_first, s);
-    for (const AkStatus& s : other.m_second)
-        AddUnique(m_second, s);
+    for (const AkStatus& s : other.fvFirst)
+        AddUnique(fvFirst, s);
+    for (const AkStatus& s : other.fvSecond)
+        AddUnique(fvSecond, s);
     // A code that already has parameters here keeps them; the other's are dropped.
-    for (const auto& entry : other.m_paramIndex) {
-        if (m_paramIndex.count(entry.first) != 0)
+    for (const auto& entry : other.fParamIndex) {
+        if (fParamIndex.count(entry.first) != 0)
             continue;
-        m_params.push_back(std::move(other.m_params[static_cast<size_t>(entry.second)]));
-        m_paramIndex[entry.first] = static_cast<int>(m_params.size() - 1);
+        fvParams.push_back(std::move(other.fvParams[static_cast<size_t>(entry.second)]));
+        fParamIndex[entry.first] = static_cast<int>(fvParams.size() - 1);
     }
 }
 
 std::vector<AkWarnings::AkParameterValue>& AkWarnings::ParameterList(long code) {
-    auto it = m_paramIndex.find(code);
-    if (it != m_paramIndex.end())
-        return m_params[static_cast<size_t>(it->second)];
-    m_params.emplace_back();
-    m_paramIndex[code] = static_cast<int>(m_params.size() - 1);
-    return m_params.back();
+    auto it = fParamIndex.find(code);
+    if (it != fParamIndex.end())
+        return fvParams[static_cast<size_t>(it->second)];
+    fvParams.emplace_back();
+    fParamIndex[code] = static_cast<int>(fvParams.size() - 1);
+    return fvParams.back();
 }
 
 bool AkWarnings::AddParameter(const AkStatus& status, int v) {
@@ -79,17 +79,17 @@ bool AkWarnings::AddParameter(const AkStatus& status, std::string v) {
 }
 
 bool AkWarnings::HasParameter(const AkStatus& status) const {
-    auto it = m_paramIndex.find(status.GetErrorCode());
-    return it != m_paramIndex.end() && !m_params[static_cast<size_t>(it->second)].empty();
+    auto it = fParamIndex.find(status.GetErrorCode());
+    return it != fParamIndex.end() && !fvParams[static_cast<size_t>(it->second)].empty();
 }
 
 const std::vector<AkWarnings::AkParameterValue>& AkWarnings::GetParameters(const AkStatus& status) {
-    auto it = m_paramIndex.find(status.GetErrorCode());
-    if (it == m_paramIndex.end())
-        m_result.clear();
+    auto it = fParamIndex.find(status.GetErrorCode());
+    if (it == fParamIndex.end())
+        fvResult.clear();
     else
-        m_result = m_params[static_cast<size_t>(it->second)];
-    return m_result;
+        fvResult = fvParams[static_cast<size_t>(it->second)];
+    return fvResult;
 }
 
 } // namespace AkCommon_820

@@ -17,30 +17,30 @@ T* TryAllocate(int n) {
 } // namespace
 
 template <class T>
-AkRecordStorage<T>::AkRecordStorage(int n) : m_values(nullptr), m_size(0) {
+AkRecordStorage<T>::AkRecordStorage(int n) : fpValues(nullptr), fSize(0) {
     if (n == 0) {
         return;
     }
     int count = n < 0 ? 1 : n;
-    m_values = TryAllocate<T>(count);
-    if (m_values != nullptr) {
-        m_size = count;
+    fpValues = TryAllocate<T>(count);
+    if (fpValues != nullptr) {
+        fSize = count;
     }
 }
 
 template <class T>
-AkRecordStorage<T>::AkRecordStorage(const AkRecordStorage& other) : m_values(nullptr), m_size(0) {
-    if (other.m_size <= 0) {
+AkRecordStorage<T>::AkRecordStorage(const AkRecordStorage& other) : fpValues(nullptr), fSize(0) {
+    if (other.fSize <= 0) {
         return;
     }
-    m_values = new T[static_cast<size_t>(other.m_size)];
+    fpValues = new T[static_cast<size_t>(other.fSize)];
     try {
-        std::copy(other.m_values, other.m_values + other.m_size, m_values);
+        std::copy(other.fpValues, other.fpValues + other.fSize, fpValues);
     } catch (...) {
-        delete[] m_values;
+        delete[] fpValues;
         throw;
     }
-    m_size = other.m_size;
+    fSize = other.fSize;
 }
 
 template <class T>
@@ -48,35 +48,35 @@ AkRecordStorage<T>& AkRecordStorage<T>::operator=(const AkRecordStorage& other) 
     if (this == &other) {
         return *this;
     }
-    int n = std::max(other.m_size, 0);
-    if (n == m_size) {
-        std::copy(other.m_values, other.m_values + n, m_values);
+    int n = std::max(other.fSize, 0);
+    if (n == fSize) {
+        std::copy(other.fpValues, other.fpValues + n, fpValues);
         return *this;
     }
     T* fresh = nullptr;
     if (n > 0) {
         fresh = new T[static_cast<size_t>(n)];
         try {
-            std::copy(other.m_values, other.m_values + n, fresh);
+            std::copy(other.fpValues, other.fpValues + n, fresh);
         } catch (...) {
             delete[] fresh;
             throw;
         }
     }
-    delete[] m_values;
-    m_values = fresh;
-    m_size = n;
+    delete[] fpValues;
+    fpValues = fresh;
+    fSize = n;
     return *this;
 }
 
 template <class T>
 AkRecordStorage<T>::~AkRecordStorage() {
-    delete[] m_values;
+    delete[] fpValues;
 }
 
 template <class T>
 bool AkRecordStorage<T>::Resize(int n) {
-    if (n == m_size) {
+    if (n == fSize) {
         return true;
     }
     int count = std::max(n, 0);
@@ -87,9 +87,9 @@ bool AkRecordStorage<T>::Resize(int n) {
             return false;
         }
     }
-    delete[] m_values;
-    m_values = fresh;
-    m_size = count;
+    delete[] fpValues;
+    fpValues = fresh;
+    fSize = count;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "statbase/core/Value.h"
 
 #include "statbase/core/AkException.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include "core/AkNumberCast.h"
 
@@ -25,9 +26,9 @@ constexpr double kRealTolerance = 2.22045e-14;
 // One machine epsilon as the decimal constant used by IsZeroDiff.
 constexpr double kEpsilon = 2.22045e-16;
 
-[[noreturn]] void ThrowTypeWrong() { throw AkException(13, "Value type wrong!"); }
-[[noreturn]] void ThrowNotArray() { throw AkException(13, "This value is not an array!"); }
-[[noreturn]] void ThrowOutOfBounds() { throw AkException(14, "Out of this array bounds!"); }
+[[noreturn]] void ThrowTypeWrong() { throw AkException(AkStatusCodes::kValueTypeWrong, "Value type wrong!"); }
+[[noreturn]] void ThrowNotArray() { throw AkException(AkStatusCodes::kValueTypeWrong, "This value is not an array!"); }
+[[noreturn]] void ThrowOutOfBounds() { throw AkException(AkStatusCodes::kValueOutOfBounds, "Out of this array bounds!"); }
 
 using AkXML_820::detail::SaturateToLongLong;
 
@@ -73,33 +74,33 @@ const Value Value::STRING_VALUE("");
 // ---------------------------------------------------------------------------------------------
 // Construction, copy, destruction
 
-Value::Value(const char* text) : m_type(STRING_TYPE), m_u(new std::string(text ? text : "")) {}
+Value::Value(const char* text) : fType(STRING_TYPE), fU(new std::string(text ? text : "")) {}
 
-Value::Value(const std::string& text) : m_type(STRING_TYPE), m_u(new std::string(text)) {}
+Value::Value(const std::string& text) : fType(STRING_TYPE), fU(new std::string(text)) {}
 
 Value::Payload Value::CopyPayload(unsigned short type, const Payload& p) {
     switch (type) {
     case STRING_TYPE:
-        return Payload(new std::string(*p.s));
+        return Payload(new std::string(*p.fpS));
     case ARRAY_TYPE:
-        return Payload(new Array(*p.a));
+        return Payload(new Array(*p.fpA));
     case MAP_TYPE:
-        return Payload(new Map(*p.m));
+        return Payload(new Map(*p.fpM));
     default:
         return p;
     }
 }
 
-Value::Value(const Value& other) : m_type(other.m_type), m_u(CopyPayload(other.m_type, other.m_u)) {}
+Value::Value(const Value& other) : fType(other.fType), fU(CopyPayload(other.fType, other.fU)) {}
 
-Value::Value(Value&& other) noexcept : m_type(other.m_type), m_u(other.m_u) {
-    other.m_type = NULL_TYPE;
-    other.m_u.i = 0;
+Value::Value(Value&& other) noexcept : fType(other.fType), fU(other.fU) {
+    other.fType = NULL_TYPE;
+    other.fU.fI = 0;
 }
 
 void Value::Swap(Value& other) noexcept {
-    std::swap(m_type, other.m_type);
-    std::swap(m_u, other.m_u);
+    std::swap(fType, other.fType);
+    std::swap(fU, other.fU);
 }
 
 // The new content is built before the old one is freed, so that a value may be assigned a part
@@ -122,8 +123,8 @@ Value& Value::operator=(Value&& other) noexcept {
 
 Value& Value::operator=(bool v) {
     Clear();
-    m_type = BOOL_TYPE;
-    m_u.b = v;
+    fType = BOOL_TYPE;
+    fU.fB = v;
     return *this;
 }
 
@@ -131,23 +132,23 @@ Value& Value::operator=(int v) { return *this = static_cast<long long>(v); }
 
 Value& Value::operator=(long long v) {
     Clear();
-    m_type = INTEGER_TYPE;
-    m_u.i = v;
+    fType = INTEGER_TYPE;
+    fU.fI = v;
     return *this;
 }
 
 Value& Value::operator=(double v) {
     Clear();
-    m_type = REAL_TYPE;
-    m_u.d = v;
+    fType = REAL_TYPE;
+    fU.fD = v;
     return *this;
 }
 
 void Value::ReplaceWithText(const char* text, std::size_t length) {
     std::string* s = new std::string(text, length);
     Clear();
-    m_type = STRING_TYPE;
-    m_u.s = s;
+    fType = STRING_TYPE;
+    fU.fpS = s;
 }
 
 Value& Value::operator=(const char* text) {
@@ -163,33 +164,33 @@ Value& Value::operator=(const std::string& text) {
 }
 
 unsigned short Value::Clear() noexcept {
-    const unsigned short former = m_type;
-    switch (m_type) {
+    const unsigned short former = fType;
+    switch (fType) {
     case STRING_TYPE:
-        delete m_u.s;
+        delete fU.fpS;
         break;
     case ARRAY_TYPE:
-        delete m_u.a;
+        delete fU.fpA;
         break;
     case MAP_TYPE:
-        delete m_u.m;
+        delete fU.fpM;
         break;
     default:
         break;
     }
-    m_type = NULL_TYPE;
-    m_u.i = 0;
+    fType = NULL_TYPE;
+    fU.fI = 0;
     return former;
 }
 
 void Value::ClearValue() noexcept {
-    switch (m_type) {
+    switch (fType) {
     case ARRAY_TYPE:
-        for (Value& e : *m_u.a)
+        for (Value& e : *fU.fpA)
             e.ClearValue();
         break;
     case MAP_TYPE:
-        for (auto& member : *m_u.m)
+        for (auto& member : *fU.fpM)
             member.second.ClearValue();
         break;
     default:
@@ -202,20 +203,20 @@ void Value::ClearValue() noexcept {
 // Setters that keep the kind
 
 void Value::SetValue(bool v) {
-    switch (m_type) {
+    switch (fType) {
     case NULL_TYPE:
     case BOOL_TYPE:
-        m_type = BOOL_TYPE;
-        m_u.b = v;
+        fType = BOOL_TYPE;
+        fU.fB = v;
         break;
     case INTEGER_TYPE:
-        m_u.i = v ? 1 : 0;
+        fU.fI = v ? 1 : 0;
         break;
     case REAL_TYPE:
-        m_u.d = v ? 1.0 : 0.0;
+        fU.fD = v ? 1.0 : 0.0;
         break;
     case STRING_TYPE:
-        *m_u.s = T2Str<bool>(v);
+        *fU.fpS = T2Str<bool>(v);
         break;
     default:
         *this = v;
@@ -226,20 +227,20 @@ void Value::SetValue(bool v) {
 void Value::SetValue(int v) { SetValue(static_cast<long long>(v)); }
 
 void Value::SetValue(long long v) {
-    switch (m_type) {
+    switch (fType) {
     case NULL_TYPE:
     case INTEGER_TYPE:
-        m_type = INTEGER_TYPE;
-        m_u.i = v;
+        fType = INTEGER_TYPE;
+        fU.fI = v;
         break;
     case BOOL_TYPE:
-        m_u.b = v != 0;
+        fU.fB = v != 0;
         break;
     case REAL_TYPE:
-        m_u.d = static_cast<double>(v);
+        fU.fD = static_cast<double>(v);
         break;
     case STRING_TYPE:
-        *m_u.s = T2Str<long long>(v);
+        *fU.fpS = T2Str<long long>(v);
         break;
     default:
         *this = v;
@@ -248,20 +249,20 @@ void Value::SetValue(long long v) {
 }
 
 void Value::SetValue(double v) {
-    switch (m_type) {
+    switch (fType) {
     case NULL_TYPE:
     case REAL_TYPE:
-        m_type = REAL_TYPE;
-        m_u.d = v;
+        fType = REAL_TYPE;
+        fU.fD = v;
         break;
     case BOOL_TYPE:
-        m_u.b = v != 0.0;
+        fU.fB = v != 0.0;
         break;
     case INTEGER_TYPE:
-        m_u.i = SaturateToLongLong(v);
+        fU.fI = SaturateToLongLong(v);
         break;
     case STRING_TYPE:
-        *m_u.s = T2Str<double>(v);
+        *fU.fpS = T2Str<double>(v);
         break;
     default:
         *this = v;
@@ -272,15 +273,15 @@ void Value::SetValue(double v) {
 void Value::SetValue(const char* text) {
     if (text == nullptr)
         text = "";
-    if (m_type == STRING_TYPE)
-        m_u.s->assign(text);
+    if (fType == STRING_TYPE)
+        fU.fpS->assign(text);
     else
         ReplaceWithText(text, std::strlen(text));
 }
 
 void Value::SetValue(const std::string& text) {
-    if (m_type == STRING_TYPE)
-        m_u.s->assign(text);
+    if (fType == STRING_TYPE)
+        fU.fpS->assign(text);
     else
         ReplaceWithText(text.data(), text.size());
 }
@@ -289,161 +290,161 @@ void Value::SetValue(const std::string& text) {
 // Kind queries and typed access
 
 int Value::Size() const {
-    switch (m_type) {
+    switch (fType) {
     case STRING_TYPE:
-        return ClampSize(m_u.s->size());
+        return ClampSize(fU.fpS->size());
     case ARRAY_TYPE:
-        return ClampSize(m_u.a->size());
+        return ClampSize(fU.fpA->size());
     case MAP_TYPE:
-        return ClampSize(m_u.m->size());
+        return ClampSize(fU.fpM->size());
     default:
         return -1;
     }
 }
 
 Value::operator bool() const {
-    if (m_type != BOOL_TYPE)
+    if (fType != BOOL_TYPE)
         ThrowTypeWrong();
-    return m_u.b;
+    return fU.fB;
 }
 
 Value::operator long long() const {
-    if (m_type != INTEGER_TYPE)
+    if (fType != INTEGER_TYPE)
         ThrowTypeWrong();
-    return m_u.i;
+    return fU.fI;
 }
 
 Value::operator double() const {
-    if (m_type != REAL_TYPE)
+    if (fType != REAL_TYPE)
         ThrowTypeWrong();
-    return m_u.d;
+    return fU.fD;
 }
 
 Value::operator std::string() const {
-    if (m_type != STRING_TYPE)
+    if (fType != STRING_TYPE)
         ThrowTypeWrong();
-    return *m_u.s;
+    return *fU.fpS;
 }
 
 Value::operator bool&() {
-    if (m_type == NULL_TYPE) {
-        m_type = BOOL_TYPE;
-        m_u.b = false;
-    } else if (m_type != BOOL_TYPE) {
+    if (fType == NULL_TYPE) {
+        fType = BOOL_TYPE;
+        fU.fB = false;
+    } else if (fType != BOOL_TYPE) {
         ThrowTypeWrong();
     }
-    return m_u.b;
+    return fU.fB;
 }
 
 Value::operator long long&() {
-    if (m_type == NULL_TYPE) {
-        m_type = INTEGER_TYPE;
-        m_u.i = 0;
-    } else if (m_type != INTEGER_TYPE) {
+    if (fType == NULL_TYPE) {
+        fType = INTEGER_TYPE;
+        fU.fI = 0;
+    } else if (fType != INTEGER_TYPE) {
         ThrowTypeWrong();
     }
-    return m_u.i;
+    return fU.fI;
 }
 
 Value::operator double&() {
-    if (m_type == NULL_TYPE) {
-        m_type = REAL_TYPE;
-        m_u.d = 0.0;
-    } else if (m_type != REAL_TYPE) {
+    if (fType == NULL_TYPE) {
+        fType = REAL_TYPE;
+        fU.fD = 0.0;
+    } else if (fType != REAL_TYPE) {
         ThrowTypeWrong();
     }
-    return m_u.d;
+    return fU.fD;
 }
 
 Value::operator std::string&() {
-    if (m_type == NULL_TYPE) {
-        m_u.s = new std::string();
-        m_type = STRING_TYPE;
-    } else if (m_type != STRING_TYPE) {
+    if (fType == NULL_TYPE) {
+        fU.fpS = new std::string();
+        fType = STRING_TYPE;
+    } else if (fType != STRING_TYPE) {
         ThrowTypeWrong();
     }
-    return *m_u.s;
+    return *fU.fpS;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Conversions that never raise
 
 bool Value::GetBool() const {
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        return m_u.b;
+        return fU.fB;
     case INTEGER_TYPE:
-        return m_u.i != 0;
+        return fU.fI != 0;
     case REAL_TYPE:
-        return m_u.d != 0.0;  // missing and NaN read as true
+        return fU.fD != 0.0;  // missing and NaN read as true
     case STRING_TYPE: {
         bool b = false;
-        Str2T<bool>(*m_u.s, b);
+        Str2T<bool>(*fU.fpS, b);
         return b;
     }
     case ARRAY_TYPE:
-        return !m_u.a->empty();
+        return !fU.fpA->empty();
     case MAP_TYPE:
-        return !m_u.m->empty();
+        return !fU.fpM->empty();
     default:
         return false;
     }
 }
 
 long long Value::GetInteger() const {
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        return m_u.b ? 1 : 0;
+        return fU.fB ? 1 : 0;
     case INTEGER_TYPE:
-        return m_u.i;
+        return fU.fI;
     case REAL_TYPE:
-        return SaturateToLongLong(m_u.d);
+        return SaturateToLongLong(fU.fD);
     case STRING_TYPE: {
         long long v = 0;
-        Str2T<long long>(*m_u.s, v);
+        Str2T<long long>(*fU.fpS, v);
         return v;
     }
     case ARRAY_TYPE:
-        return static_cast<long long>(m_u.a->size());
+        return static_cast<long long>(fU.fpA->size());
     case MAP_TYPE:
-        return static_cast<long long>(m_u.m->size());
+        return static_cast<long long>(fU.fpM->size());
     default:
         return 0;
     }
 }
 
 double Value::GetReal() const {
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        return m_u.b ? 1.0 : 0.0;
+        return fU.fB ? 1.0 : 0.0;
     case INTEGER_TYPE:
-        return static_cast<double>(m_u.i);
+        return static_cast<double>(fU.fI);
     case REAL_TYPE:
-        return m_u.d;
+        return fU.fD;
     case STRING_TYPE: {
         double v = SYSMISVALUE;
-        Str2T<double>(*m_u.s, v);
+        Str2T<double>(*fU.fpS, v);
         return v;
     }
     case ARRAY_TYPE:
-        return static_cast<double>(m_u.a->size());
+        return static_cast<double>(fU.fpA->size());
     case MAP_TYPE:
-        return static_cast<double>(m_u.m->size());
+        return static_cast<double>(fU.fpM->size());
     default:
         return SYSMISVALUE;
     }
 }
 
 std::string Value::GetString() const {
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        return T2Str<bool>(m_u.b);
+        return T2Str<bool>(fU.fB);
     case INTEGER_TYPE:
-        return T2Str<long long>(m_u.i);
+        return T2Str<long long>(fU.fI);
     case REAL_TYPE:
-        return T2Str<double>(m_u.d);
+        return T2Str<double>(fU.fD);
     case STRING_TYPE:
-        return *m_u.s;
+        return *fU.fpS;
     case ARRAY_TYPE:
     case MAP_TYPE: {
         // The display form, with numbers in the classic form whatever the global locale is.
@@ -459,68 +460,68 @@ std::string Value::GetString() const {
 
 const std::string& Value::GetStringRef() const {
     static const std::string empty;
-    return m_type == STRING_TYPE ? *m_u.s : empty;
+    return fType == STRING_TYPE ? *fU.fpS : empty;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Arrays and maps
 
 const Value& Value::operator[](int i) const {
-    if (m_type != ARRAY_TYPE)
+    if (fType != ARRAY_TYPE)
         ThrowNotArray();
-    if (i >= 0 && static_cast<std::size_t>(i) >= m_u.a->size())
+    if (i >= 0 && static_cast<std::size_t>(i) >= fU.fpA->size())
         ThrowOutOfBounds();
-    return m_u.a->at(static_cast<std::size_t>(i));  // a negative index fails this range check
+    return fU.fpA->at(static_cast<std::size_t>(i));  // a negative index fails this range check
 }
 
 Value& Value::operator[](int i) {
-    if (m_type == NULL_TYPE) {
-        m_u.a = new Array();
-        m_type = ARRAY_TYPE;
-    } else if (m_type != ARRAY_TYPE) {
+    if (fType == NULL_TYPE) {
+        fU.fpA = new Array();
+        fType = ARRAY_TYPE;
+    } else if (fType != ARRAY_TYPE) {
         ThrowNotArray();
     }
-    Array& a = *m_u.a;
+    Array& a = *fU.fpA;
     if (i >= 0 && static_cast<std::size_t>(i) >= a.size())
         a.resize(static_cast<std::size_t>(i) + 1);
     return a.at(static_cast<std::size_t>(i));  // a negative index fails this range check
 }
 
 void Value::Resize(int n) {
-    if (m_type != NULL_TYPE && m_type != ARRAY_TYPE)
+    if (fType != NULL_TYPE && fType != ARRAY_TYPE)
         ThrowNotArray();
     if (n < 0)
         throw std::length_error("Value::Resize: negative element count");
-    if (m_type == NULL_TYPE) {
-        m_u.a = new Array(static_cast<std::size_t>(n));
-        m_type = ARRAY_TYPE;
+    if (fType == NULL_TYPE) {
+        fU.fpA = new Array(static_cast<std::size_t>(n));
+        fType = ARRAY_TYPE;
     } else {
-        m_u.a->resize(static_cast<std::size_t>(n));
+        fU.fpA->resize(static_cast<std::size_t>(n));
     }
 }
 
 Value& Value::operator[](const std::string& name) {
-    if (m_type == MAP_TYPE)
-        return (*m_u.m)[name];
+    if (fType == MAP_TYPE)
+        return (*fU.fpM)[name];
     // The key is copied into the new map before the old content is freed: name may be a text
     // held by this very value.
     std::unique_ptr<Map> map(new Map());
     Value& member = (*map)[name];
     Clear();
-    m_u.m = map.release();
-    m_type = MAP_TYPE;
+    fU.fpM = map.release();
+    fType = MAP_TYPE;
     return member;
 }
 
 bool Value::Contains(const std::string& name) const {
-    return m_type == MAP_TYPE && m_u.m->count(name) != 0;
+    return fType == MAP_TYPE && fU.fpM->count(name) != 0;
 }
 
 std::vector<std::string> Value::Names() const {
     std::vector<std::string> names;
-    if (m_type == MAP_TYPE) {
-        names.reserve(m_u.m->size());
-        for (const auto& member : *m_u.m)
+    if (fType == MAP_TYPE) {
+        names.reserve(fU.fpM->size());
+        for (const auto& member : *fU.fpM)
             names.push_back(member.first);
     }
     return names;
@@ -530,48 +531,48 @@ std::vector<std::string> Value::Names() const {
 // Comparisons and display
 
 bool Value::operator==(const Value& other) const {
-    if (m_type != other.m_type)
+    if (fType != other.fType)
         return false;
-    switch (m_type) {
+    switch (fType) {
     case NULL_TYPE:
         return true;
     case BOOL_TYPE:
-        return m_u.b == other.m_u.b;
+        return fU.fB == other.fU.fB;
     case INTEGER_TYPE:
-        return m_u.i == other.m_u.i;
+        return fU.fI == other.fU.fI;
     case REAL_TYPE:
-        return RealsEqual(m_u.d, other.m_u.d);
+        return RealsEqual(fU.fD, other.fU.fD);
     case STRING_TYPE:
-        return *m_u.s == *other.m_u.s;
+        return *fU.fpS == *other.fU.fpS;
     case ARRAY_TYPE:
-        return *m_u.a == *other.m_u.a;  // same length, then element by element
+        return *fU.fpA == *other.fU.fpA;  // same length, then element by element
     case MAP_TYPE:
-        return *m_u.m == *other.m_u.m;  // same size, then keys and members in key order
+        return *fU.fpM == *other.fU.fpM;  // same size, then keys and members in key order
     default:
         return false;
     }
 }
 
 bool Value::operator<(const Value& other) const {
-    if (m_type != other.m_type)
+    if (fType != other.fType)
         return GetString() < other.GetString();
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        return !m_u.b && other.m_u.b;
+        return !fU.fB && other.fU.fB;
     case INTEGER_TYPE:
-        return m_u.i < other.m_u.i;
+        return fU.fI < other.fU.fI;
     case REAL_TYPE:
-        if (m_u.d == SYSMISVALUE || other.m_u.d == SYSMISVALUE)
+        if (fU.fD == SYSMISVALUE || other.fU.fD == SYSMISVALUE)
             return false;
-        return m_u.d < other.m_u.d;
+        return fU.fD < other.fU.fD;
     case STRING_TYPE:
-        return *m_u.s < *other.m_u.s;
+        return *fU.fpS < *other.fU.fpS;
     case ARRAY_TYPE:
-        return std::lexicographical_compare(m_u.a->begin(), m_u.a->end(), other.m_u.a->begin(),
-                                            other.m_u.a->end());
+        return std::lexicographical_compare(fU.fpA->begin(), fU.fpA->end(), other.fU.fpA->begin(),
+                                            other.fU.fpA->end());
     case MAP_TYPE:
         return std::lexicographical_compare(
-            m_u.m->begin(), m_u.m->end(), other.m_u.m->begin(), other.m_u.m->end(),
+            fU.fpM->begin(), fU.fpM->end(), other.fU.fpM->begin(), other.fU.fpM->end(),
             [](const Map::value_type& x, const Map::value_type& y) {
                 if (x.first != y.first)
                     return x.first < y.first;
@@ -583,23 +584,23 @@ bool Value::operator<(const Value& other) const {
 }
 
 std::ostream& Value::Display(std::ostream& os) const {
-    switch (m_type) {
+    switch (fType) {
     case BOOL_TYPE:
-        os << m_u.b;
+        os << fU.fB;
         break;
     case INTEGER_TYPE:
-        os << m_u.i;
+        os << fU.fI;
         break;
     case REAL_TYPE:
-        os << m_u.d;
+        os << fU.fD;
         break;
     case STRING_TYPE:
-        os << *m_u.s;
+        os << *fU.fpS;
         break;
     case ARRAY_TYPE: {
         os << '{';
         bool first = true;
-        for (const Value& e : *m_u.a) {
+        for (const Value& e : *fU.fpA) {
             if (!first)
                 os << ',';
             first = false;
@@ -611,7 +612,7 @@ std::ostream& Value::Display(std::ostream& os) const {
     case MAP_TYPE: {
         os << '[';
         bool first = true;
-        for (const auto& member : *m_u.m) {
+        for (const auto& member : *fU.fpM) {
             if (!first)
                 os << ',';
             first = false;

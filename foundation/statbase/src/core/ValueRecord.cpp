@@ -6,7 +6,7 @@ namespace AkCommon_820 {
 
 ValueRecord::ValueRecord(int n) {
     if (n > 0)
-        m_values.reserve(static_cast<std::size_t>(n));
+        fvValues.reserve(static_cast<std::size_t>(n));
 }
 
 ValueRecord::~ValueRecord() = default;
@@ -16,9 +16,9 @@ bool ValueRecord::operator==(const ValueRecord& other) const {
         return true;
     if (Size() != other.Size())
         return false;
-    auto mine = m_index.begin();
-    auto theirs = other.m_index.begin();
-    for (; mine != m_index.end() && theirs != other.m_index.end(); ++mine, ++theirs) {
+    auto mine = fIndex.begin();
+    auto theirs = other.fIndex.begin();
+    for (; mine != fIndex.end() && theirs != other.fIndex.end(); ++mine, ++theirs) {
         if (Get(mine->second) != other.Get(theirs->second))
             return false;
     }
@@ -28,26 +28,26 @@ bool ValueRecord::operator==(const ValueRecord& other) const {
 int ValueRecord::Add(const std::string& name, const Value& v) {
     const int i = IndexOf(name);
     if (i >= 0) {
-        m_values[static_cast<std::size_t>(i)] = v;
+        fvValues[static_cast<std::size_t>(i)] = v;
         return i;
     }
-    m_values.push_back(v);
-    const int position = static_cast<int>(m_values.size() - 1);
-    m_index[name] = position;
+    fvValues.push_back(v);
+    const int position = static_cast<int>(fvValues.size() - 1);
+    fIndex[name] = position;
     return position;
 }
 
 bool ValueRecord::AddAll(const ValueRecord& other) {
-    for (const auto& entry : other.m_index)
-        Add(entry.first, other.m_values[static_cast<std::size_t>(entry.second)]);
+    for (const auto& entry : other.fIndex)
+        Add(entry.first, other.fvValues[static_cast<std::size_t>(entry.second)]);
     return true;
 }
 
 bool ValueRecord::Set(const std::string& name, const Value& v, bool checkType) {
-    auto it = m_index.find(name);
-    if (it == m_index.end())
+    auto it = fIndex.find(name);
+    if (it == fIndex.end())
         return false;
-    Value& present = m_values[static_cast<std::size_t>(it->second)];
+    Value& present = fvValues[static_cast<std::size_t>(it->second)];
     if (checkType && !present.IsNull() && present.GetType() != v.GetType())
         return false;
     present = v;
@@ -55,70 +55,70 @@ bool ValueRecord::Set(const std::string& name, const Value& v, bool checkType) {
 }
 
 void ValueRecord::Remove(const std::string& name) {
-    auto it = m_index.find(name);
-    if (it == m_index.end())
+    auto it = fIndex.find(name);
+    if (it == fIndex.end())
         return;
     const int position = it->second;
-    m_values.erase(m_values.begin() + position);
-    m_index.erase(it);
-    for (auto& entry : m_index) {
+    fvValues.erase(fvValues.begin() + position);
+    fIndex.erase(it);
+    for (auto& entry : fIndex) {
         if (entry.second > position)
             --entry.second;
     }
 }
 
 void ValueRecord::Clear() {
-    m_values.clear();
-    m_index.clear();
+    fvValues.clear();
+    fIndex.clear();
 }
 
 void ValueRecord::ClearValues() {
-    for (Value& v : m_values)
+    for (Value& v : fvValues)
         v.ClearValue();
 }
 
-void ValueRecord::SetMissingValue(int i) { m_values[static_cast<std::size_t>(i)].Clear(); }
+void ValueRecord::SetMissingValue(int i) { fvValues[static_cast<std::size_t>(i)].Clear(); }
 
 Value ValueRecord::Get(const std::string& name) const {
-    auto it = m_index.find(name);
-    if (it == m_index.end())
+    auto it = fIndex.find(name);
+    if (it == fIndex.end())
         return Value();
-    return m_values[static_cast<std::size_t>(it->second)];
+    return fvValues[static_cast<std::size_t>(it->second)];
 }
 
 Value ValueRecord::Get(int i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= m_values.size())
+    if (i < 0 || static_cast<std::size_t>(i) >= fvValues.size())
         return Value();
-    return m_values[static_cast<std::size_t>(i)];
+    return fvValues[static_cast<std::size_t>(i)];
 }
 
 int ValueRecord::IndexOf(const std::string& name) const {
-    auto it = m_index.find(name);
-    return it == m_index.end() ? -1 : it->second;
+    auto it = fIndex.find(name);
+    return it == fIndex.end() ? -1 : it->second;
 }
 
 bool ValueRecord::Contains(const std::string& name) { return IndexOf(name) != -1; }
 
-int ValueRecord::Size() const { return static_cast<int>(m_index.size()); }
+int ValueRecord::Size() const { return static_cast<int>(fIndex.size()); }
 
 std::vector<std::string> ValueRecord::Names(bool byPosition) const {
     const int n = Size();
     std::vector<std::string> names(static_cast<std::size_t>(n > 0 ? n : 0));
     if (byPosition) {
-        for (const auto& entry : m_index) {
+        for (const auto& entry : fIndex) {
             if (entry.second >= 0 && static_cast<std::size_t>(entry.second) < names.size())
                 names[static_cast<std::size_t>(entry.second)] = entry.first;
         }
     } else {
         std::size_t k = 0;
-        for (auto it = m_index.begin(); it != m_index.end() && k < names.size(); ++it)
+        for (auto it = fIndex.begin(); it != fIndex.end() && k < names.size(); ++it)
             names[k++] = it->first;
     }
     return names;
 }
 
 std::string ValueRecord::GetName(int i) const {
-    for (const auto& entry : m_index) {
+    for (const auto& entry : fIndex) {
         if (entry.second == i)
             return entry.first;
     }
@@ -126,32 +126,32 @@ std::string ValueRecord::GetName(int i) const {
 }
 
 bool ValueRecord::SetValue(int i, bool v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
 bool ValueRecord::SetValue(int i, int v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
 bool ValueRecord::SetValue(int i, long long v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
 bool ValueRecord::SetValue(int i, double v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
 bool ValueRecord::SetValue(int i, const char* v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
 bool ValueRecord::SetValue(int i, const std::string& v) {
-    m_values[static_cast<std::size_t>(i)] = v;
+    fvValues[static_cast<std::size_t>(i)] = v;
     return true;
 }
 
@@ -161,18 +161,18 @@ Value& ValueRecord::operator[](const std::string& name) {
     int i = IndexOf(name);
     if (i < 0)
         i = Add(name, Value());
-    return m_values[static_cast<std::size_t>(i)];
+    return fvValues[static_cast<std::size_t>(i)];
 }
 
 std::ostream& ValueRecord::Display(std::ostream& os) const {
     os << '[';
     bool first = true;
-    for (const auto& entry : m_index) {
+    for (const auto& entry : fIndex) {
         if (!first)
             os << ',';
         first = false;
         os << entry.first << ':';
-        m_values[static_cast<std::size_t>(entry.second)].Display(os);
+        fvValues[static_cast<std::size_t>(entry.second)].Display(os);
     }
     os << ']';
     return os;

@@ -2,6 +2,7 @@
 
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -16,6 +17,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 namespace {
 
@@ -335,25 +337,25 @@ double AkDistFun::derfc(const double& x) {
 }
 
 double AkDistFun::prbnrm(const double& z) {
-    static const double sqrt2 = 1.4142135623730951;
+    static const double kSqrt2 = 1.4142135623730951;
     if (std::isnan(z))
         return Missing();
     if (z > 0.0)
-        return (1.0 + derf(z / sqrt2)) / 2.0;
+        return (1.0 + derf(z / kSqrt2)) / 2.0;
     if (z < 0.0)
-        return derfc(-z / sqrt2) / 2.0;
+        return derfc(-z / kSqrt2) / 2.0;
     return 0.5;
 }
 
 double AkDistFun::cbtaux(const double& x) {
-    static const double overflowGuard = 1.3407807929942596e154;  // 2^512
+    static const double kOverflowGuard = 1.3407807929942596e154;  // 2^512
     if (std::isnan(x) || x < 0.0)
         return Missing();
     if (x == 0.0)
         return 1.0;
     if (x == 1.0)
         return 0.0;
-    if (x > overflowGuard)
+    if (x > kOverflowGuard)
         return -1.0;
     const double d = 1.0 - x;
     return (1.0 - x * x + 2.0 * x * std::log(x)) / (d * d);
@@ -396,7 +398,7 @@ double GammaNormalApprox(double x, double a, bool lower) {
 double AkDistFun::gammad(const double& x, const double& a, const bool& lower, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(a) || !(a > 0.0) || std::isinf(a)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -434,7 +436,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
             long j = 1;
             do {
                 if (j > kGammaSeriesCap) {
-                    status = 2;
+                    status = AkStatusCodes::kDistNoResult;
                     return Missing();
                 }
                 c = c * x / (a + static_cast<double>(j));
@@ -456,7 +458,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
         if (AkMV::IsMissing(lg)) {
             method = kNormal;
         } else {
-            static const double scale = 1.34e154;
+            static const double kScale = 1.34e154;
             double arg = a >= 8.0 ? GammaLogPrefix(x, a) : a * std::log(x) - x - lg;
             double A = 1.0 - a;
             double B = A + x + 1.0;
@@ -465,7 +467,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
             double gamma = pn3 / pn4;
             for (long it = 0;; ++it) {
                 if (it >= kGammaFractionCap) {
-                    status = 2;
+                    status = AkStatusCodes::kDistNoResult;
                     return Missing();
                 }
                 A += 1.0;
@@ -485,11 +487,11 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
                 pn2 = pn4;
                 pn3 = pn5;
                 pn4 = pn6;
-                if (std::fabs(pn5) >= scale) {
-                    pn1 /= scale;
-                    pn2 /= scale;
-                    pn3 /= scale;
-                    pn4 /= scale;
+                if (std::fabs(pn5) >= kScale) {
+                    pn1 /= kScale;
+                    pn2 /= kScale;
+                    pn3 /= kScale;
+                    pn4 /= kScale;
                 }
             }
             arg += std::log(gamma);
@@ -506,7 +508,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
 
     const double result = GammaNormalApprox(x, a, lower);
     if (AkMV::IsMissing(result)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return result;
@@ -515,7 +517,7 @@ double AkDistFun::gammad(const double& x, const double& a, const bool& lower, in
 double AkDistFun::cdfexp(const double& x, const double& rate, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(rate) || !(rate > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -637,7 +639,7 @@ double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, co
     status = 0;
     if (std::isnan(x) || std::isnan(xc) || std::isnan(a) || std::isnan(b) || !(a > 0.0) || !(b > 0.0) ||
         std::isinf(a) || std::isinf(b)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -773,7 +775,7 @@ double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, co
         z = -z;
     const double r = prbnrm(z);
     if (AkMV::IsMissing(r)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return r;
@@ -790,22 +792,22 @@ double AkDistFun::CdfBeta(double x, double a, double b) {
 // ---------------------------------------------------------------------------------------
 
 double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
-    static const double pi = 3.141592653589793;
+    static const double kPi = 3.141592653589793;
     status = 0;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (df > 1e8) {
         const double r = CdfNorm(t, 0.0, 1.0);
         if (AkMV::IsMissing(r))
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
         return r;
     }
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return std::atan(t) / pi + 0.5;
+        return std::atan(t) / kPi + 0.5;
     // y = t^2/(t^2 + df) and its complement df/(t^2 + df), each formed as its own ratio so
     // that neither is 1 minus the other (which loses the digits of the small one).
     const double at = std::fabs(t);
@@ -832,13 +834,13 @@ double AkDistFun::CdfT(double t, double df) {
 }
 
 double AkDistFun::SigT(double t, double df) {
-    static const double pi = 3.141592653589793;
+    static const double kPi = 3.141592653589793;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0))
         return Missing();
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return 0.5 - std::atan(t) / pi;
+        return 0.5 - std::atan(t) / kPi;
     const double at = std::fabs(t);
     const double ratio = df / at;
     const double ySq = std::isinf(at) ? 1.0 : at / (at + ratio);
@@ -859,7 +861,7 @@ double AkDistFun::SigT(double t, double df) {
 double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(df1) || std::isnan(df2) || !(df1 > 0.0) || !(df2 > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (x <= 0.0)
@@ -887,7 +889,7 @@ double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2
         }
     }
     if (AkMV::IsMissing(r)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return r;

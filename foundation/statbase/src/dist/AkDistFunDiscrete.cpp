@@ -1,6 +1,7 @@
 #include "statbase/dist/AkDistFun.h"
 
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 namespace {
 
@@ -39,7 +41,7 @@ double PowerOfComplement(double n, double p) {
 double AkDistFun::dnlbnc(const double& n, const double& k, int64_t& status) {
     status = 0;
     if (!(n >= 0.0) || !(k >= 0.0) || n < k) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (k == 0.0 || k == n)
@@ -62,11 +64,11 @@ double AkDistFun::dnlbnc(const double& n, const double& k, int64_t& status) {
 double AkDistFun::CdfBin(double x, double n, double p, int64_t& status) {
     status = 0;
     if (!IsWhole(n)) {  // NaN and infinities included
-        status = 3;
+        status = AkStatusCodes::kDistNotWhole;
         return Missing();
     }
     if (n < 1.0 || !(p >= 0.0 && p <= 1.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     const double k = std::floor(x);
@@ -136,7 +138,7 @@ double AkDistFun::CdfBin(double x, double n, double p, int64_t& status) {
 double AkDistFun::PdfBin(double x, double n, double p, int64_t& status) {
     status = 0;
     if (!(p >= 0.0 && p <= 1.0) || !(n >= 1.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (!(x == std::floor(x + 0.5)) || x < 0.0 || x > n)
@@ -152,7 +154,7 @@ double AkDistFun::PdfBin(double x, double n, double p, int64_t& status) {
     int64_t st = 0;
     const double l = dnlbnc(n, x, st) + x * std::log(p) + (n - x) * std::log(1.0 - p);
     if (l > kMaxExp) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return l < kMinExp ? 0.0 : std::exp(l);
@@ -161,11 +163,11 @@ double AkDistFun::PdfBin(double x, double n, double p, int64_t& status) {
 double AkDistFun::IdfBin(double p, double n, double prob, int64_t& status) {
     status = 0;
     if (!IsWhole(n)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (n < 1.0 || !(prob >= 0.0 && prob <= 1.0) || !(p >= 0.0 && p <= 1.0)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     if (p == 0.0)
@@ -210,7 +212,7 @@ double AkDistFun::CDFHyper(double xIn, double N, double m, double k, int32_t& st
     status = 0;
     if (!(N <= 9.223372036854776e18) || !IsWhole(N) || !IsWhole(m) || !IsWhole(k) || !(std::min(m, k) >= 1.0) ||
         std::max(m, k) > N || std::isnan(xIn)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     // x truncated toward zero to a 64-bit integer (arguments beyond its range are clamped).

@@ -1,6 +1,7 @@
 #include "statbase/dist/AkDistFun.h"
 
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 namespace {
 
@@ -118,7 +120,7 @@ double AkDistFun::IdfNorm(double p, double mean, double sd) {
 double AkDistFun::idfchb(const double& p, const double& df, const double& start, int64_t& status) {
     status = 0;
     if (std::isnan(p) || std::isnan(df) || std::isnan(start) || !(start > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     const double a = df / 2.0;
@@ -132,17 +134,17 @@ double AkDistFun::idfchb(const double& p, const double& df, const double& start,
     double hi = 2.0 * start;
     double pv = 0.0;
     if (!prob(lo, pv) || pv > p) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     if (!prob(hi, pv)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     if (pv < p) {
         hi = 4.0 * start;
         if (!prob(hi, pv) || pv < p) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
     }
@@ -152,7 +154,7 @@ double AkDistFun::idfchb(const double& p, const double& df, const double& start,
         if (hi - lo <= 1e-8 * mid)
             break;
         if (!prob(mid, pv)) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
         if (pv <= p)
@@ -166,7 +168,7 @@ double AkDistFun::idfchb(const double& p, const double& df, const double& start,
 double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status) {
     status = 0;
     if (std::isnan(p) || std::isnan(df) || p < 0.0 || p >= 1.0 || !(df > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (p == 0.0)
@@ -175,7 +177,7 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
     const double xx = df / 2.0;
     const double g = dnlgam(xx);
     if (AkMV::IsMissing(g)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     const double c = xx - 1.0;
@@ -187,7 +189,7 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
         if (e < kMinExp)
             return 0.0;
         if (e > kChiMaxExp) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
         ch = std::exp(e);
@@ -200,7 +202,7 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
         int it = 0;
         do {
             if (++it > kChiStartCap) {
-                status = 2;
+                status = AkStatusCodes::kDistNoResult;
                 return Missing();
             }
             q = ch;
@@ -211,20 +213,20 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
             if (e < kMinExp) {
                 ch -= 1.0 / t;
             } else if (e > kChiMaxExp) {
-                status = 2;
+                status = AkStatusCodes::kDistNoResult;
                 return Missing();
             } else {
                 ch -= (1.0 - std::exp(e)) / t;
             }
             if (std::isnan(ch)) {
-                status = 2;
+                status = AkStatusCodes::kDistNoResult;
                 return Missing();
             }
         } while (std::fabs(q / ch - 1.0) > kC001);
     } else {
         const double x = probit(p);
         if (AkMV::IsMissing(x)) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
         const double p1 = kC0222222 / df;
@@ -233,7 +235,7 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
         if (base != 0.0) {
             const double e = std::log(df) + 3.0 * std::log(std::fabs(base));
             if (e > kChiMaxExp) {
-                status = 2;
+                status = AkStatusCodes::kDistNoResult;
                 return Missing();
             }
             if (e >= kMinExp)
@@ -617,7 +619,7 @@ namespace {
 double TwoSidedT(double v, double vc, double df, int64_t& status) {
     double g = 0.0, gc = 0.0;
     if (!AkDistFun::BetaQuantile(v, vc, df / 2.0, 0.5, g, gc) || g < 0.0 || gc / g * df < 0.0) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     if (g < DBL_MIN && v <= 0.5) {
@@ -636,7 +638,7 @@ double TwoSidedT(double v, double vc, double df, int64_t& status) {
 double AkDistFun::vornidft(const double& p, const double& df, int64_t& status) {
     status = 0;
     if (std::isnan(p) || std::isnan(df) || !(p > 0.0 && p < 1.0) || !(df > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (p == 0.5)
@@ -662,7 +664,7 @@ double AkDistFun::vornidff(const double& p, const double& df1, const double& df2
     status = 0;
     if (std::isnan(p) || std::isnan(df1) || std::isnan(df2) || p < 0.0 || p >= 1.0 || !(df1 > 0.0) ||
         !(df2 > 0.0)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (p == 0.0)
@@ -674,14 +676,14 @@ double AkDistFun::vornidff(const double& p, const double& df1, const double& df2
         int64_t st = 0;
         const double t = df2 >= 1e8 ? vornidft(p / 2.0 + 0.5, df2, st) : TwoSidedT(1.0 - p, p, df2, st);
         if (st != 0) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
         return t * t;
     }
     double x = 0.0, xc = 0.0;
     if (!BetaQuantile(p, 1.0 - p, df1 / 2.0, df2 / 2.0, x, xc) || !(x >= 0.0 && xc > 0.0)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     // x/(1 - x) with the quantile's own complement.

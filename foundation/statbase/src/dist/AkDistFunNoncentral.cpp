@@ -2,6 +2,7 @@
 
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+namespace AkStatusCodes = AkCommon_820::AkStatusCodes;
 
 namespace {
 
@@ -182,7 +184,7 @@ double AkDistFun::ncdbet(const double& y, const double& a, const double& b, cons
                          const double& /*errorBound*/) {
     status = 0;
     if (!(a > 0.0) || !(b > 0.0) || !(lambda >= 0.0) || std::isinf(lambda) || std::isnan(y)) {
-        status = 1;
+        status = AkStatusCodes::kDistDomain;
         return Missing();
     }
     if (y <= 0.0)
@@ -193,7 +195,7 @@ double AkDistFun::ncdbet(const double& y, const double& a, const double& b, cons
         int64_t st = 0;
         const double v = cdfbet(y, a, b, st);
         if (st != 0) {
-            status = 2;
+            status = AkStatusCodes::kDistNoResult;
             return Missing();
         }
         return v;
@@ -205,7 +207,7 @@ double AkDistFun::ncdbet(const double& y, const double& a, const double& b, cons
     int64_t st = 0;
     double temp = cdfbet(y, a0, b, st);
     if (st != 0) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     double gx;
@@ -236,7 +238,7 @@ double AkDistFun::ncdbet(const double& y, const double& a, const double& b, cons
         temp -= gx;
     }
     if (!(errbd <= kSeriesBound)) {
-        status = 2;
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
     return std::min(1.0, std::max(0.0, sum));

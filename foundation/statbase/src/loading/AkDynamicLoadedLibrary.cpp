@@ -12,8 +12,8 @@ namespace {
 // The folder set by the host, and the lock that guards it. Function-local so that they
 // exist whenever the first load happens, static initialisers of other libraries included.
 struct PluginFolderState {
-    std::mutex lock;
-    std::string explicitFolder;
+    std::mutex fLock;
+    std::string fExplicitFolder;
 };
 
 PluginFolderState& FolderState() {
@@ -101,17 +101,17 @@ bool AkDynamicLoadedLibrary::SetPluginFolder(const std::string& folder) {
         return false;
     }
     PluginFolderState& state = FolderState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.explicitFolder = folder;
+    std::lock_guard<std::mutex> guard(state.fLock);
+    state.fExplicitFolder = folder;
     return true;
 }
 
 std::string AkDynamicLoadedLibrary::GetPluginFolder() {
     PluginFolderState& state = FolderState();
     {
-        std::lock_guard<std::mutex> guard(state.lock);
-        if (!state.explicitFolder.empty()) {
-            std::string folder = state.explicitFolder;
+        std::lock_guard<std::mutex> guard(state.fLock);
+        if (!state.fExplicitFolder.empty()) {
+            std::string folder = state.fExplicitFolder;
             while (folder.size() > 1 && folder.back() == '/') {
                 folder.pop_back();
             }
@@ -122,47 +122,47 @@ std::string AkDynamicLoadedLibrary::GetPluginFolder() {
 }
 
 AkDynamicLoadedLibrary::AkDynamicLoadedLibrary(const std::string& name, int mode)
-    : m_handle(nullptr),
-      m_mode(mode),
-      m_flags(RTLD_LOCAL | (mode == 1 ? RTLD_LAZY : RTLD_NOW)),
-      m_name(name) {}
+    : fpHandle(nullptr),
+      fMode(mode),
+      fFlags(RTLD_LOCAL | (mode == 1 ? RTLD_LAZY : RTLD_NOW)),
+      fName(name) {}
 
 AkDynamicLoadedLibrary::~AkDynamicLoadedLibrary() = default;
 
 int AkDynamicLoadedLibrary::LoadLibraryNow() {
-    m_error.clear();
-    if (m_handle != nullptr) {
+    fError.clear();
+    if (fpHandle != nullptr) {
         return 0;
     }
-    if (!IsBaseName(m_name)) {
-        m_error = "refused library name \"" + m_name +
+    if (!IsBaseName(fName)) {
+        fError = "refused library name \"" + fName +
                   "\": expected a bare base name of letters, digits, '_' and '-'";
         return -1;
     }
-    m_path = AkDecorateDynamicPathName(m_name);
-    if (m_path.empty()) {
-        m_error = "cannot load library \"" + m_name + "\": the plug-in folder is unknown";
+    fPath = AkDecorateDynamicPathName(fName);
+    if (fPath.empty()) {
+        fError = "cannot load library \"" + fName + "\": the plug-in folder is unknown";
         return -1;
     }
-    m_handle = dlopen(m_path.c_str(), m_flags);
-    if (m_handle == nullptr) {
-        m_error = LoaderError("dlopen failed");
+    fpHandle = dlopen(fPath.c_str(), fFlags);
+    if (fpHandle == nullptr) {
+        fError = LoaderError("dlopen failed");
         return -1;
     }
     return 0;
 }
 
 void* AkDynamicLoadedLibrary::GetSymbolAddress(const std::string& symbol) {
-    m_error.clear();
+    fError.clear();
     if (LoadLibraryNow() != 0) {
         return nullptr;
     }
     dlerror();  // forget any earlier message so that the one read below is dlsym's
-    void* address = dlsym(m_handle, symbol.c_str());
+    void* address = dlsym(fpHandle, symbol.c_str());
     if (address == nullptr) {
         const char* text = dlerror();
         if (text != nullptr) {
-            m_error = text;
+            fError = text;
         }
     }
     return address;

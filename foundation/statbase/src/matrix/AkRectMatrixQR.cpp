@@ -5,7 +5,6 @@
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/dist/AkMathFun.h"
 #include "statbase/matrix/AkRectMatrix.h"
-#include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/matrix/Linpack.h"
 
 #include <algorithm>
@@ -190,35 +189,6 @@ bool AkRectMatrix::IsERowMultipleOfAnother(int i, int k, double ei, double ek, d
 // ---------------------------------------------------------------------------------------
 // Cross-product tests
 
-namespace {
-
-// R'R (by columns) or R R' (by rows).
-bool CrossProduct(const AkRectMatrix& r, bool byRows, AkSymMatrix& s) {
-    return byRows ? s.ComputeRByRTrans(r) : s.ComputeRTransByR(r);
-}
-
-} // namespace
-
-int AkRectMatrix::FindRedundancies(double tol, AkBitSet& kept, bool byRows) const {
-    if (tol < 0.0)
-        return -1;
-    AkSymMatrix s;
-    if (!CrossProduct(*this, byRows, s))
-        return -1;
-    std::vector<double> ref;
-    s.GetDiagonal(ref);
-    return s.LTChol(ref, tol * tol, kept, false);
-}
-
-int AkRectMatrix::FindNonRedunIndices(double tol, std::vector<int>& indices, bool byRows) const {
-    if (tol < 0.0)
-        return -1;
-    AkSymMatrix s;
-    if (!CrossProduct(*this, byRows, s))
-        return -1;
-    return s.CholIndNonRed(0, tol * tol, indices);
-}
-
 int AkRectMatrix::ExtractFullRank(double tol, AkRectMatrix& target, std::vector<int>& indices, bool byRows) const {
     if (tol < 0.0)
         return -1;
@@ -250,19 +220,6 @@ bool AkRectMatrix::SolveLinearSquare(const std::vector<double>& b, std::vector<d
     x = b;
     Linpack::Dgesl(work.data(), n, n, pivots.data(), x.data(), 1);
     return true;
-}
-
-int AkRectMatrix::EstimateLinearGI(const std::vector<double>& b, std::vector<double>& x, double tol) const {
-    if (fiNRows <= 0 || fiNCols <= 0 || !(tol > 0.0))
-        return -1;
-    if (fiNRows == fiNCols && SolveLinearSquare(b, x, tol))
-        return 0;
-    AkSymMatrix s;
-    if (!s.ComputeRTransByR(*this))
-        return -1;
-    std::vector<double> c;
-    ComputeVR(b, c); // R'b; a short b leaves c empty and the solve refuses it
-    return s.LTSolve(c, tol, x);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -299,111 +256,6 @@ bool AkRectMatrix::IsEstimable(const AkRectMatrix& h, const AkBitSet& kept, doub
         if (ss > tol2)
             return false;
     }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// Householder QR
-
-bool AkRectMatrix::QRDecompositionH(AkSymMatrix& r, AkRectMatrix& q) const {
-    const int m = fiNRows, n = fiNCols;
-    if (m < 1 || n < 1)
-        return false;
-    const int p = std::min(m, n), bigM = std::max(m, n);
-    if (r.GetNRows() != p && !r.Resize(p))
-        return false;
-    if ((q.fiNRows != bigM || q.fiNCols != bigM) && !q.Resize(bigM, bigM))
-        return false;
-    r.Clear();
-    q.Clear();
-    for (int i = 0; i < bigM; ++i)
-        q.fvData[q.Pos(i, i)] = 1.0;
-
-    // A is M x p: this, or its transpose when there are fewer rows than columns.
-    AkRectMatrix a(*this);
-    if (m < n)
-        a.Transpose();
-    AkRectMatrix b(bigM, p, true);
-    AkRectMatrix qq(bigM, bigM, true);
-    std::vector<double> x(U(bigM)), u(U(bigM)), w(U(bigM));
-    // Column-major copies of A and Q for the products of each step.
-    std::vector<double> acol(U(bigM) * U(p)), qcol(U(bigM) * U(bigM));
-    auto toColumns = [bigM](const AkRectMatrix& src, std::vector<double>& dst) {
-        const int cols = src.fiNCols;
-        for (int i = 0; i < bigM; ++i)
-            for (int c = 0; c < cols; ++c)
-                dst[U(c) * U(bigM) + U(i)] = src.fvData[src.Pos(i, c)];
-    };
-
-    for (int k = 0; k < p; ++k) {
-        const int len = bigM - k;
-        toColumns(a, acol);
-        toColumns(q, qcol);
-        std::copy(acol.begin() + static_cast<std::ptrdiff_t>(U(k) * U(bigM)),
-                  acol.begin() + static_cast<std::ptrdiff_t>(U(k + 1) * U(bigM)), x.begin());
-        double alpha = AkMathFun::DNrm2(len, x, k, 1);
-        if (x[U(k)] > 0.0)
-            alpha = -alpha;
-        x[U(k)] -= alpha;
-        const double beta = AkMathFun::DNrm2(len, x, k, 1);
-        if (beta == 0.0) {
-            q.Transpose();
-            return false;
-        }
-        for (int j = k; j < bigM; ++j)
-            u[U(j)] = x[U(j)] / beta;
-        for (int t = k; t < bigM; ++t) {
-            // Row t of H = I - 2 u u' over positions k .. M-1.
-            for (int j = k; j < bigM; ++j)
-                w[U(j)] = -2.0 * u[U(t)] * u[U(j)];
-            w[U(t)] += 1.0;
-            for (int c = t == k ? k : k + 1; c < p; ++c) {
-                const double v = AkMathFun::DDot(len, w, k, 1, acol, c * bigM + k, 1);
-                b.fvData[b.Pos(t, c)] = v;
-                if (t == k)
-                    r.SetElem(k, c, v);
-            }
-            for (int c = 0; c < bigM; ++c)
-                qq.fvData[qq.Pos(t, c)] = AkMathFun::DDot(len, w, k, 1, qcol, c * bigM + k, 1);
-        }
-        a = b;
-        q = qq;
-    }
-    q.Transpose();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// Projection residuals
-
-bool AkRectMatrix::ResidOfOrthProjection(const AkRectMatrix& x, double tol, AkBitSet& keptX, AkBitSet& keptY) {
-    const int rows = fiNRows, qn = fiNCols, pn = x.fiNCols;
-    if (x.fiNRows != rows || rows <= 0 || qn <= 0 || pn <= 0 || !(tol > 0.0))
-        return false;
-    if (keptX.Size() == pn)
-        keptX.Clear();
-    else
-        keptX = AkBitSet(pn);
-    if (keptY.Size() == qn)
-        keptY.Clear();
-    else
-        keptY = AkBitSet(qn);
-
-    AkSymMatrix s(pn + qn, true);
-    if (!s.UpdateXXMat2(x, *this, 1.0))
-        return false;
-    std::vector<double> ref;
-    s.GetDiagonal(ref);
-    for (int i = 0; i < pn; ++i)
-        s.Sweep(i, tol, ref, keptX, false);
-    for (int i = 0; i < pn; ++i) {
-        if (!keptX.IsIn(i))
-            continue;
-        for (int c = 0; c < qn; ++c)
-            AddToColumn(c, x, i, -s.GetElem(pn + c, i));
-    }
-    for (int c = 0; c < qn; ++c)
-        keptY.Set(c, DotProductCol(c, c) > ref[U(pn + c)] * tol);
     return true;
 }
 

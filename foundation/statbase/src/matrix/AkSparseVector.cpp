@@ -3,7 +3,6 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
-#include "statbase/matrix/AkSymMatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,70 +106,6 @@ double AkSparseVector::InnerProduct(const int* idx1, const double* val1, int n1,
         }
     }
     return sum;
-}
-
-void AkSparseVector::QuadraticOuterProduct(AkSymMatrix& s) const {
-    const int order = GetMinVecSize();
-    if (s.GetNRows() < order) {
-        if (!s.SetNRows(order, true))
-            return;
-    } else {
-        s.Clear();
-    }
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j)
-            p[AkSymMatrix::PackedIndex(idx[i], idx[j])] = val[i] * val[j];
-    }
-}
-
-void AkSparseVector::QuadraticOuterProductIncr(AkSymMatrix& s, double w) const {
-    const int order = GetMinVecSize();
-    if (s.GetNRows() < order && !s.SetNRows(order, true))
-        return;
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        const double wi = w * val[i];
-        for (int j = 0; j <= i; ++j)
-            p[AkSymMatrix::PackedIndex(idx[i], idx[j])] += wi * val[j];
-    }
-}
-
-bool AkSparseVector::QuadraticOuterProductPartIncr(AkSymMatrix& s, int offset, double w) const {
-    if (offset < 0 || static_cast<int64_t>(offset) + GetMinVecSize() > s.GetNRows())
-        return false;
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int i = 0; i < n; ++i) {
-        const double wi = w * val[i];
-        for (int j = 0; j <= i; ++j)
-            p[AkSymMatrix::PackedIndex(offset + idx[i], offset + idx[j])] += wi * val[j];
-    }
-    return true;
-}
-
-bool AkSparseVector::IncrementRowPart(AkSymMatrix& s, int row, int offset, double w) const {
-    const int order = s.GetNRows();
-    if (row < 0 || row >= order || offset < 0 || static_cast<int64_t>(offset) + GetMinVecSize() > order)
-        return false;
-    const int n = Count();
-    const int* idx = fvIndices.data();
-    const double* val = fvValues.data();
-    double* p = s.AsVector().data();
-    for (int k = 0; k < n; ++k) {
-        const int c = offset + idx[k];
-        const std::size_t pos = row >= c ? AkSymMatrix::PackedIndex(row, c) : AkSymMatrix::PackedIndex(c, row);
-        p[pos] += w * val[k];
-    }
-    return true;
 }
 
 namespace {

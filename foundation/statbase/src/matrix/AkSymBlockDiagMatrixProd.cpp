@@ -45,37 +45,37 @@ double ElemAny(const IAkSymMatrix& m, int i, int j) {
 
 // R(k, c) of a rectangular matrix of either kind.
 struct RectRows {
-    const IAkRectMatrix& r;
-    const double* dense = nullptr;
-    const AkSparseRectMatrix* sparse = nullptr;
-    int cols = 0;
+    const IAkRectMatrix& fR;
+    const double* fpDense = nullptr;
+    const AkSparseRectMatrix* fpSparse = nullptr;
+    int fCols = 0;
 
-    explicit RectRows(const IAkRectMatrix& m) : r(m), cols(m.GetNCols()) {
+    explicit RectRows(const IAkRectMatrix& m) : fR(m), fCols(m.GetNCols()) {
         if (m.GetMatrixType() == kDense)
-            dense = static_cast<const AkRectMatrix&>(m).AsVectorConst().data();
+            fpDense = static_cast<const AkRectMatrix&>(m).AsVectorConst().data();
         else if (m.GetMatrixType() == kSparse)
-            sparse = &static_cast<const AkSparseRectMatrix&>(m);
+            fpSparse = &static_cast<const AkSparseRectMatrix&>(m);
     }
     // f(column, value) for the (possibly) non-zero elements of row k.
     template <class F>
     void ForRow(int k, F f) const {
-        if (dense != nullptr) {
-            const double* rk = dense + static_cast<Index>(k) * cols;
-            for (int c = 0; c < cols; ++c)
+        if (fpDense != nullptr) {
+            const double* rk = fpDense + static_cast<Index>(k) * fCols;
+            for (int c = 0; c < fCols; ++c)
                 f(c, rk[c]);
-        } else if (sparse != nullptr) {
+        } else if (fpSparse != nullptr) {
             const int* idx = nullptr;
             const double* val = nullptr;
-            if (!sparse->GetRow(k, idx, val))
+            if (!fpSparse->GetRow(k, idx, val))
                 return;
-            const int m = sparse->GetNNZRowElements();
+            const int m = fpSparse->GetNNZRowElements();
             for (int t = 0; t < m; ++t) {
-                if (idx[t] >= 0 && idx[t] < cols)
+                if (idx[t] >= 0 && idx[t] < fCols)
                     f(idx[t], val[t]);
             }
         } else {
-            for (int c = 0; c < cols; ++c)
-                f(c, r.GetElem(k, c));
+            for (int c = 0; c < fCols; ++c)
+                f(c, fR.GetElem(k, c));
         }
     }
 };
@@ -303,8 +303,8 @@ double AkSymBlockDiagMatrix::ComputeVSV(const IAkRectMatrix& r, int row) const {
     // r'B r block by block, the row read in place.
     double t = 0.0;
     const RectRows rows(r);
-    if (rows.dense != nullptr) {
-        const double* x = rows.dense + static_cast<Index>(row) * nRows;
+    if (rows.fpDense != nullptr) {
+        const double* x = rows.fpDense + static_cast<Index>(row) * nRows;
         for (int i = 0; i < nRows; ++i)
             t += x[i] * ComputeRVD(i, x, 1);
         return t;

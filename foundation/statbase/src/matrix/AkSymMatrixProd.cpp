@@ -336,15 +336,15 @@ namespace {
 // Row r of a lower-triangular factor: its first non-zero column and the stored values from
 // there through the diagonal.
 struct LowerRows {
-    const AkSymMatrix* plain = nullptr;
-    const AkSymBlockDiagMatrix* block = nullptr;
+    const AkSymMatrix* fpPlain = nullptr;
+    const AkSymBlockDiagMatrix* fpBlock = nullptr;
 
     void Row(int r, int& first, const double*& row) const {
-        if (plain != nullptr) {
+        if (fpPlain != nullptr) {
             first = 0;
-            row = plain->AsVectorConst().data() + AkSymMatrix::PackedIndex(r, 0);
+            row = fpPlain->AsVectorConst().data() + AkSymMatrix::PackedIndex(r, 0);
         } else {
-            block->GetIndexFirstInRow(r, first, row);
+            fpBlock->GetIndexFirstInRow(r, first, row);
         }
     }
     // L(a, b) for a >= b.
@@ -366,9 +366,9 @@ bool AkSymMatrix::ComputeLSLTrans(const IAkSymMatrix& l, IAkSymMatrix& out) cons
         return false;
     LowerRows lr;
     if (kind == 0)
-        lr.plain = &static_cast<const AkSymMatrix&>(l);
+        lr.fpPlain = &static_cast<const AkSymMatrix&>(l);
     else
-        lr.block = &static_cast<const AkSymBlockDiagMatrix&>(l);
+        lr.fpBlock = &static_cast<const AkSymBlockDiagMatrix&>(l);
     AkSymMatrix& target = static_cast<AkSymMatrix&>(out);
     const bool alias = &out == this || static_cast<const void*>(&out) == static_cast<const void*>(&l);
     return IntoSym(target, alias, [&](AkSymMatrix& o) {
@@ -426,9 +426,9 @@ bool AkSymMatrix::ComputeLTransSL(const IAkSymMatrix& l, IAkSymMatrix& out, int 
         }
         LowerRows lr;
         if (kind == 0)
-            lr.plain = &static_cast<const AkSymMatrix&>(l);
+            lr.fpPlain = &static_cast<const AkSymMatrix&>(l);
         else
-            lr.block = &static_cast<const AkSymBlockDiagMatrix&>(l);
+            lr.fpBlock = &static_cast<const AkSymBlockDiagMatrix&>(l);
         for (int k = 0; k < n; ++k) {
             const int ks = k - k % m;
             for (int c = 0; c <= k; ++c) {

@@ -241,6 +241,9 @@ double Blas1::DMach(int job) {
     }
 }
 
+// The classic XERBLA report goes to the process's standard output, not to the display stream, so
+// that a bad parameter shows even when the display stream has been pointed elsewhere. It returns
+// to its caller instead of ending the process.
 void Blas1::XErBla(const char* routine, int parameter) {
     std::cout << "\n"
               << "XERBLA - Fatal error!\n"

@@ -12,14 +12,14 @@ namespace linpack_detail {
 // Column-major view with 1-based indices: (i, j) at (i-1) + (j-1)*ld.
 class ColMajor {
 public:
-    ColMajor(double* base, int ld) : fBase(base), fLd(ld) {}
+    ColMajor(double* base, int ld) : fpBase(base), fLd(ld) {}
     double& operator()(int i, int j) const {
-        return fBase[static_cast<std::ptrdiff_t>(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * fLd];
+        return fpBase[static_cast<std::ptrdiff_t>(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * fLd];
     }
     double* Ptr(int i, int j) const { return &(*this)(i, j); }
 
 private:
-    double* fBase;
+    double* fpBase;
     int fLd;
 };
 

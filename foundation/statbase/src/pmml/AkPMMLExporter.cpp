@@ -4,6 +4,7 @@
 #include "statbase/variables/AkCatVar.h"
 #include "statbase/variables/AkDataModelTags.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/variables/IAkEncoder.h"
 #include "statbase/variables/IAkVariable.h"
@@ -221,7 +222,7 @@ ElementPtr BuildDataModelField(const IAkVariable& var) {
 }
 
 AkStatus IndexError(long code, int index) {
-    AkStatus status(code, false);
+    AkStatus status = AkStatusCodes::Error(code);
     status.SetDiscreteDatum(0, index);
     return status;
 }
@@ -236,9 +237,9 @@ AkStatus AppendFields(const AkVarList& list, const std::vector<int>& indices,
     count = 0;
     for (int index : indices) {
         if (cancel.IsCancel()) break;
-        if (index < 0 || index >= list.Size()) return IndexError(101, index);
+        if (index < 0 || index >= list.Size()) return IndexError(AkStatusCodes::kIndexOutOfRange, index);
         const IAkVariable* var = list.GetVarAt(index);
-        if (var == nullptr) return IndexError(102, index);
+        if (var == nullptr) return IndexError(AkStatusCodes::kNoVariable, index);
         Attach(parent, build(*var));
         ++count;
     }
@@ -247,25 +248,25 @@ AkStatus AppendFields(const AkVarList& list, const std::vector<int>& indices,
 
 } // namespace
 
-AkPMMLExporter::AkPMMLExporter(AkQueryCancel* cancel) : m_cancel(cancel) {}
+AkPMMLExporter::AkPMMLExporter(AkQueryCancel* cancel) : fpCancel(cancel) {}
 
 AkPMMLExporter::~AkPMMLExporter() { Discard(); }
 
 XMLElement* AkPMMLExporter::Begin(const std::string& name) {
     Discard();
-    m_element = XMLElement::Create(name);
-    return m_element;
+    fpElement = XMLElement::Create(name);
+    return fpElement;
 }
 
 XMLElement* AkPMMLExporter::Release() {
-    XMLElement* e = m_element;
-    m_element = nullptr;
+    XMLElement* e = fpElement;
+    fpElement = nullptr;
     return e;
 }
 
 void AkPMMLExporter::Discard() {
-    delete m_element;
-    m_element = nullptr;
+    delete fpElement;
+    fpElement = nullptr;
 }
 
 XMLElement* AkPMMLExporter::ExportPMMLElement() const {
@@ -326,14 +327,14 @@ AkStatus AkPMMLExporter::ExportDataDictionary(const AkVarList& list,
     XMLElement* dictionary = Begin(P::XML_ELE_DATADICTIONARY);
     // A true answer of the host is remembered, so that a loop stopped by it never hands out a
     // shortened dictionary as a complete one, even when the host answers false afterwards.
-    ReVero_820::AkCancelInfo cancel(m_cancel);
+    ReVero_820::AkCancelInfo cancel(fpCancel);
     long count = 0;
     const AkStatus status =
         AppendFields(list, fields, cancel, *dictionary, count, BuildDataField);
     dictionary->AddAttribute(P::XML_ATT_NUMBEROFFIELDS, static_cast<double>(count));
     if (cancel.IsCancel()) {
         Discard();
-        return AkStatus(1, false);
+        return AkStatusCodes::Error(AkStatusCodes::kCancelled);
     }
     out = Release();
     return status;
@@ -356,14 +357,14 @@ AkStatus AkPMMLExporter::ExportDataModel(const AkVarList& list, const std::vecto
     XMLElement* fieldsElement = fieldsOwner.get();
     Attach(*model, std::move(fieldsOwner));
 
-    ReVero_820::AkCancelInfo cancel(m_cancel);
+    ReVero_820::AkCancelInfo cancel(fpCancel);
     long count = 0;
     const AkStatus status =
         AppendFields(list, fields, cancel, *fieldsElement, count, BuildDataModelField);
     fieldsElement->AddAttribute(D::XML_ATT_COUNT, static_cast<double>(count));
     if (cancel.IsCancel()) {
         Discard();
-        return AkStatus(1, false);
+        return AkStatusCodes::Error(AkStatusCodes::kCancelled);
     }
     out = Release();
     return status;
@@ -371,7 +372,7 @@ AkStatus AkPMMLExporter::ExportDataModel(const AkVarList& list, const std::vecto
 
 AkStatus AkPMMLExporter::ExportUniStats(const AkUniStats& stats, XMLElement*& out) {
     out = nullptr;
-    if (!stats.IsValid()) return AkStatus(117, false);
+    if (!stats.IsValid()) return AkStatusCodes::Error(AkStatusCodes::kIncompleteStatistics);
 
     XMLElement* uni = Begin(P::XML_ELE_UNIVARIATESTATS);
     uni->AddAttribute(P::XML_ATT_FIELD, stats.GetVarName());

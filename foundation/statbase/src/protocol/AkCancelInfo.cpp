@@ -3,16 +3,16 @@
 namespace ReVero_820 {
 
 bool AkCancelInfo::IsCancel() {
-    if (m_cancelled) return true;
-    if (m_cancel == nullptr) return false;
-    m_cancelled = m_cancel->GetCancel();
-    return m_cancelled;
+    if (fCancelled) return true;
+    if (fpCancel == nullptr) return false;
+    fCancelled = fpCancel->GetCancel();
+    return fCancelled;
 }
 
 bool AkCancelInfo::WillCancel() const {
-    if (m_cancelled) return true;
-    if (m_cancel == nullptr) return false;
-    return m_cancel->CheckCancel();
+    if (fCancelled) return true;
+    if (fpCancel == nullptr) return false;
+    return fpCancel->CheckCancel();
 }
 
 } // namespace ReVero_820

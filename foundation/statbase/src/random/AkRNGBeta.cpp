@@ -129,38 +129,38 @@ private:
     double fB = 1.0;
 };
 
-AkRNGBeta::AkRNGBeta(double a, double b) : fImpl(new Impl(a, b)) {}
+AkRNGBeta::AkRNGBeta(double a, double b) : fpImpl(new Impl(a, b)) {}
 
-AkRNGBeta::AkRNGBeta(const AkRNGBeta& other) : AkRNGenerator(other), fImpl(new Impl(*other.fImpl)) {}
+AkRNGBeta::AkRNGBeta(const AkRNGBeta& other) : AkRNGenerator(other), fpImpl(new Impl(*other.fpImpl)) {}
 
 AkRNGBeta& AkRNGBeta::operator=(const AkRNGBeta& other) {
     if (this != &other)
-        *fImpl = *other.fImpl;
+        *fpImpl = *other.fpImpl;
     return *this;
 }
 
 AkRNGBeta::~AkRNGBeta() {
-    delete fImpl;
+    delete fpImpl;
 }
 
 void AkRNGBeta::SetURNGenerator(AkRNGenerator& gen) {
-    fImpl->SetURNGenerator(gen);
+    fpImpl->SetURNGenerator(gen);
 }
 
 void AkRNGBeta::SetSeed(double seed) {
-    fImpl->SetSeed(seed);
+    fpImpl->SetSeed(seed);
 }
 
 void AkRNGBeta::SetParameters(double a, double b) {
-    fImpl->SetParameters(a, b);
+    fpImpl->SetParameters(a, b);
 }
 
 double AkRNGBeta::GetNext() {
-    return fImpl->GetNext();
+    return fpImpl->GetNext();
 }
 
 double AkRNGBeta::GetNext(double a, double b) {
-    return fImpl->GetNext(a, b);
+    return fpImpl->GetNext(a, b);
 }
 
 } // namespace ReVero_820

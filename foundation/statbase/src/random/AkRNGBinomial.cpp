@@ -115,38 +115,38 @@ private:
     double fP = 0.0;
 };
 
-AkRNGBinomial::AkRNGBinomial(double n, double p) : fImpl(new Impl(n, p)) {}
+AkRNGBinomial::AkRNGBinomial(double n, double p) : fpImpl(new Impl(n, p)) {}
 
-AkRNGBinomial::AkRNGBinomial(const AkRNGBinomial& other) : AkRNGenerator(other), fImpl(new Impl(*other.fImpl)) {}
+AkRNGBinomial::AkRNGBinomial(const AkRNGBinomial& other) : AkRNGenerator(other), fpImpl(new Impl(*other.fpImpl)) {}
 
 AkRNGBinomial& AkRNGBinomial::operator=(const AkRNGBinomial& other) {
     if (this != &other)
-        *fImpl = *other.fImpl;
+        *fpImpl = *other.fpImpl;
     return *this;
 }
 
 AkRNGBinomial::~AkRNGBinomial() {
-    delete fImpl;
+    delete fpImpl;
 }
 
 void AkRNGBinomial::SetURNGenerator(AkRNGenerator& gen) {
-    fImpl->SetURNGenerator(gen);
+    fpImpl->SetURNGenerator(gen);
 }
 
 void AkRNGBinomial::SetSeed(double seed) {
-    fImpl->SetSeed(seed);
+    fpImpl->SetSeed(seed);
 }
 
 void AkRNGBinomial::SetParameters(double n, double p) {
-    fImpl->SetParameters(n, p);
+    fpImpl->SetParameters(n, p);
 }
 
 double AkRNGBinomial::GetNext() {
-    return fImpl->GetNext();
+    return fpImpl->GetNext();
 }
 
 double AkRNGBinomial::GetNext(double n, double p) {
-    return fImpl->GetNext(n, p);
+    return fpImpl->GetNext(n, p);
 }
 
 } // namespace ReVero_820

@@ -42,38 +42,38 @@ private:
     double fSd = 1.0;
 };
 
-AkRNGNormal::AkRNGNormal(double mean, double sd) : fImpl(new Impl(mean, sd)) {}
+AkRNGNormal::AkRNGNormal(double mean, double sd) : fpImpl(new Impl(mean, sd)) {}
 
-AkRNGNormal::AkRNGNormal(const AkRNGNormal& other) : AkRNGenerator(other), fImpl(new Impl(*other.fImpl)) {}
+AkRNGNormal::AkRNGNormal(const AkRNGNormal& other) : AkRNGenerator(other), fpImpl(new Impl(*other.fpImpl)) {}
 
 AkRNGNormal& AkRNGNormal::operator=(const AkRNGNormal& other) {
     if (this != &other)
-        *fImpl = *other.fImpl;
+        *fpImpl = *other.fpImpl;
     return *this;
 }
 
 AkRNGNormal::~AkRNGNormal() {
-    delete fImpl;
+    delete fpImpl;
 }
 
 void AkRNGNormal::SetURNGenerator(AkRNGenerator& gen) {
-    fImpl->SetURNGenerator(gen);
+    fpImpl->SetURNGenerator(gen);
 }
 
 void AkRNGNormal::SetSeed(double seed) {
-    fImpl->SetSeed(seed);
+    fpImpl->SetSeed(seed);
 }
 
 void AkRNGNormal::SetParameters(double mean, double sd) {
-    fImpl->SetParameters(mean, sd);
+    fpImpl->SetParameters(mean, sd);
 }
 
 double AkRNGNormal::GetNext() {
-    return fImpl->GetNext();
+    return fpImpl->GetNext();
 }
 
 double AkRNGNormal::GetNext(double mean, double sd) {
-    return fImpl->GetNext(mean, sd);
+    return fpImpl->GetNext(mean, sd);
 }
 
 } // namespace ReVero_820

@@ -36,26 +36,26 @@ double AkRNGUCongruential::GetNext() {
 // ---------------------------------------------------------------------------------------
 
 struct AkRNGUTwister::Data {
-    uint32_t mt[mt19937::kN];
-    int32_t index;
+    uint32_t fMt[mt19937::kN];
+    int32_t fIndex;
 };
 
-AkRNGUTwister::AkRNGUTwister() : fData(new Data) {
-    for (uint32_t& w : fData->mt)
+AkRNGUTwister::AkRNGUTwister() : fpData(new Data) {
+    for (uint32_t& w : fpData->fMt)
         w = 0;
-    fData->index = mt19937::kN + 1;
+    fpData->fIndex = mt19937::kN + 1;
 }
 
-AkRNGUTwister::AkRNGUTwister(const AkRNGUTwister& other) : AkRNGenerator(other), fData(new Data(*other.fData)) {}
+AkRNGUTwister::AkRNGUTwister(const AkRNGUTwister& other) : AkRNGenerator(other), fpData(new Data(*other.fpData)) {}
 
 AkRNGUTwister& AkRNGUTwister::operator=(const AkRNGUTwister& other) {
     if (this != &other)
-        *fData = *other.fData;
+        *fpData = *other.fpData;
     return *this;
 }
 
 AkRNGUTwister::~AkRNGUTwister() {
-    delete fData;
+    delete fpData;
 }
 
 void AkRNGUTwister::SetSeed(double x) {
@@ -65,8 +65,8 @@ void AkRNGUTwister::SetSeed(double x) {
         x = x > 0.0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
 
     if (x >= 0.0 && x <= 2147483647.0 && x == static_cast<double>(static_cast<uint32_t>(x))) {
-        mt19937::Init(fData->mt, static_cast<uint32_t>(x));
-        fData->index = mt19937::kN;
+        mt19937::Init(fpData->fMt, static_cast<uint32_t>(x));
+        fpData->fIndex = mt19937::kN;
         return;
     }
 
@@ -86,13 +86,13 @@ void AkRNGUTwister::SetSeed(double x) {
     const double high = std::trunc(e * 67108864.0);
     keys[1] = static_cast<uint32_t>(high);
     keys[2] = static_cast<uint32_t>(std::trunc((e * 67108864.0 - high) * 134217728.0));
-    mt19937::InitByArray(fData->mt, keys, 3);
-    fData->index = mt19937::kN;
+    mt19937::InitByArray(fpData->fMt, keys, 3);
+    fpData->fIndex = mt19937::kN;
 }
 
 double AkRNGUTwister::GetNext() {
-    const uint32_t a = mt19937::Next(fData->mt, fData->index) >> 5;
-    const uint32_t b = mt19937::Next(fData->mt, fData->index) >> 6;
+    const uint32_t a = mt19937::Next(fpData->fMt, fpData->fIndex) >> 5;
+    const uint32_t b = mt19937::Next(fpData->fMt, fpData->fIndex) >> 6;
     return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) * (1.0 / 9007199254740992.0);
 }
 

@@ -7,45 +7,45 @@ namespace ReVero_820 {
 // 624 state words, each in a 64-bit word masked to 32 bits, and the position index
 // (625: never seeded; 624: all words used).
 struct AkRandomTwister::State {
-    uint64_t mt[mt19937::kN];
-    int32_t index;
+    uint64_t fMt[mt19937::kN];
+    int32_t fIndex;
 };
 
-AkRandomTwister::AkRandomTwister() : fState(new State) {
-    for (uint64_t& w : fState->mt)
+AkRandomTwister::AkRandomTwister() : fpState(new State) {
+    for (uint64_t& w : fpState->fMt)
         w = 0;
-    fState->index = mt19937::kN + 1;
+    fpState->fIndex = mt19937::kN + 1;
 }
 
-AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fState(new State(*other.fState)) {}
+AkRandomTwister::AkRandomTwister(const AkRandomTwister& other) : fpState(new State(*other.fpState)) {}
 
 AkRandomTwister& AkRandomTwister::operator=(const AkRandomTwister& other) {
     if (this != &other)
-        *fState = *other.fState;
+        *fpState = *other.fpState;
     return *this;
 }
 
 AkRandomTwister::~AkRandomTwister() {
-    delete fState;
+    delete fpState;
 }
 
 void AkRandomTwister::Initialize(unsigned long seed) {
-    mt19937::Init(fState->mt, static_cast<uint32_t>(seed));
-    fState->index = mt19937::kN;
+    mt19937::Init(fpState->fMt, static_cast<uint32_t>(seed));
+    fpState->fIndex = mt19937::kN;
 }
 
 void AkRandomTwister::InitByArray(const unsigned long* keys, unsigned long length) {
-    static const unsigned long zeroKey = 0;
+    static const unsigned long kZeroKey = 0;
     if (keys == nullptr || length == 0) {
-        keys = &zeroKey;
+        keys = &kZeroKey;
         length = 1;
     }
-    mt19937::InitByArray(fState->mt, keys, static_cast<std::size_t>(length));
-    fState->index = mt19937::kN;
+    mt19937::InitByArray(fpState->fMt, keys, static_cast<std::size_t>(length));
+    fpState->fIndex = mt19937::kN;
 }
 
 unsigned long AkRandomTwister::GetInteger32() {
-    return mt19937::Next(fState->mt, fState->index);
+    return mt19937::Next(fpState->fMt, fpState->fIndex);
 }
 
 long AkRandomTwister::GetInteger31() {

@@ -29,19 +29,19 @@ void SetIdentity(AkSymMatrix& m, int n) {
 
 } // namespace
 
-AkRandomValues::AkRandomValues() : fURandom(new AkURandom(kDefaultSeed, true, true, nullptr)) {}
+AkRandomValues::AkRandomValues() : fpURandom(new AkURandom(kDefaultSeed, true, true, nullptr)) {}
 
 AkRandomValues::~AkRandomValues() {
     if (fOwned)
-        delete fURandom;
+        delete fpURandom;
 }
 
 void AkRandomValues::SetSeed(unsigned long seed) {
     fSeed = seed;
     AkURandom* source = new AkURandom(seed, true, true, nullptr);
     if (fOwned)
-        delete fURandom;
-    fURandom = source;
+        delete fpURandom;
+    fpURandom = source;
     fOwned = true;
 }
 
@@ -55,15 +55,15 @@ bool AkRandomValues::SetTolerance(double t) {
 bool AkRandomValues::SetURNGPtr(AkURandom* source) {
     if (source == nullptr)
         return false;
-    if (fOwned && source != fURandom)
-        delete fURandom;
-    fURandom = source;
+    if (fOwned && source != fpURandom)
+        delete fpURandom;
+    fpURandom = source;
     fOwned = false;
     return true;
 }
 
 double AkRandomValues::Uniform() {
-    return fURandom->GetRandom();
+    return fpURandom->GetRandom();
 }
 
 bool AkRandomValues::Factor(const AkSymMatrix& sigma, AkSymMatrix& factor) const {
@@ -112,8 +112,8 @@ bool AkRandomValues::SetParamUniform(const std::vector<double>& lows, const std:
     fNVariates = static_cast<int>(lows.size());
     fUnivariate = fNVariates == 1;
     fStandard = standard;
-    fLows = lows;
-    fHighs = highs;
+    fvLows = lows;
+    fvHighs = highs;
     fLow = lows[0];
     fHigh = highs[0];
     return true;
@@ -149,7 +149,7 @@ bool AkRandomValues::SetParamNormal(int n) {
     SetParamNormal();
     fNVariates = n;
     fUnivariate = n == 1;
-    fMeans.assign(n, 0.0);
+    fvMeans.assign(n, 0.0);
     SetIdentity(fCov, n);
     SetIdentity(fCovChol, n);
     return true;
@@ -169,7 +169,7 @@ bool AkRandomValues::SetParamNormal(const std::vector<double>& means, double s, 
     fNVariates = n;
     fUnivariate = false;
     fStandard = false;
-    fMeans = means;
+    fvMeans = means;
     fMean = means[0];
     fS = s;
     fSqrtS = std::sqrt(s);
@@ -241,7 +241,7 @@ bool AkRandomValues::GetRandom(std::vector<double>& out) {
     out.resize(n);
     if (fKind == kUniform) {
         for (int i = 0; i < n; ++i)
-            out[i] = RVUni(fLows[i], fHighs[i]);
+            out[i] = RVUni(fvLows[i], fvHighs[i]);
         return true;
     }
     if (fStandard) {
@@ -249,13 +249,13 @@ bool AkRandomValues::GetRandom(std::vector<double>& out) {
             out[i] = RVSNor();
         return true;
     }
-    fZ.resize(n);
+    fvZ.resize(n);
     for (int i = 0; i < n; ++i)
-        fZ[i] = RVSNor();
-    if (!fCovChol.ComputeLV(fZ, fWork))
+        fvZ[i] = RVSNor();
+    if (!fCovChol.ComputeLV(fvZ, fvWork))
         return false;
     for (int i = 0; i < n; ++i)
-        out[i] = fSqrtS * fWork[i] + fMeans[i];
+        out[i] = fSqrtS * fvWork[i] + fvMeans[i];
     return true;
 }
 
@@ -370,7 +370,7 @@ void AkRandomValues::Display() const {
     DisplayText(1, "AkRandomValues display start");
     DisplayS("Current seed", std::to_string(fSeed));
     DisplayD("Computational tolerance", fTol);
-    DisplayText(1, fURandom != nullptr ? "Standard uniform random number generator is defined"
+    DisplayText(1, fpURandom != nullptr ? "Standard uniform random number generator is defined"
                                        : "Standard uniform random number generator undefined");
     DisplayText(1, std::string("Distribution type: ") + kKindNames[fKind]);
     if (fUnivariate) {
@@ -385,14 +385,14 @@ void AkRandomValues::Display() const {
             DisplayD("Uniform low boundary", fLow);
             DisplayD("Uniform upper boundary", fHigh);
         } else {
-            DisplayDV("Uniform low boundaries", fLows, false);
-            DisplayDV("Uniform upper boundaries", fHighs, false);
+            DisplayDV("Uniform low boundaries", fvLows, false);
+            DisplayDV("Uniform upper boundaries", fvHighs, false);
         }
     } else if (fKind == kNormal && !fStandard) {
         if (fUnivariate)
             DisplayD("Normal mean", fMean);
         else
-            DisplayDV("Normal means", fMeans, false);
+            DisplayDV("Normal means", fvMeans, false);
         DisplayD("Normal sigma squared", fS);
         DisplayD("Normal sigma", fSqrtS);
         if (!fUnivariate) {

@@ -32,39 +32,39 @@ bool SeedFromDouble(double d, uint64_t& seed) {
 } // namespace
 
 AkURandom::AkURandom(unsigned long seed, bool portable, bool twister, AkCommon_820::AkRandom* user)
-    : fSeed(seed), fPortable(portable), fTwister(portable && twister && user == nullptr), fMT(nullptr), fUser(user) {
+    : fSeed(seed), fPortable(portable), fTwister(portable && twister && user == nullptr), fpMT(nullptr), fpUser(user) {
     if (fTwister) {
-        fMT = new AkRandomTwister;
-        fMT->Initialize(static_cast<unsigned long>(fSeed));
+        fpMT = new AkRandomTwister;
+        fpMT->Initialize(static_cast<unsigned long>(fSeed));
     }
 }
 
 AkURandom::AkURandom(const AkURandom& other)
-    : fSeed(other.fSeed), fPortable(other.fPortable), fTwister(other.fTwister), fMT(nullptr), fUser(other.fUser) {
+    : fSeed(other.fSeed), fPortable(other.fPortable), fTwister(other.fTwister), fpMT(nullptr), fpUser(other.fpUser) {
     if (fTwister) {
-        fMT = new AkRandomTwister;
-        fMT->Initialize(static_cast<unsigned long>(fSeed));
+        fpMT = new AkRandomTwister;
+        fpMT->Initialize(static_cast<unsigned long>(fSeed));
     }
 }
 
 AkURandom& AkURandom::operator=(const AkURandom& other) {
     if (this == &other)
         return *this;
-    delete fMT;
-    fMT = nullptr;
+    delete fpMT;
+    fpMT = nullptr;
     fSeed = other.fSeed;
     fPortable = other.fPortable;
     fTwister = other.fTwister;
-    fUser = other.fUser;
+    fpUser = other.fpUser;
     if (fTwister) {
-        fMT = new AkRandomTwister;
-        fMT->Initialize(static_cast<unsigned long>(fSeed));
+        fpMT = new AkRandomTwister;
+        fpMT->Initialize(static_cast<unsigned long>(fSeed));
     }
     return *this;
 }
 
 AkURandom::~AkURandom() {
-    delete fMT;
+    delete fpMT;
 }
 
 void AkURandom::SetSeed(unsigned long seed) {
@@ -72,23 +72,23 @@ void AkURandom::SetSeed(unsigned long seed) {
     if (!fPortable)
         std::srand(static_cast<unsigned int>(seed));
     else if (fTwister)
-        fMT->Initialize(seed);
+        fpMT->Initialize(seed);
 }
 
 void AkURandom::SetUsePortable(bool portable) {
     fPortable = portable;
     if (!portable && fTwister) {
         fTwister = false;
-        delete fMT;
-        fMT = nullptr;
+        delete fpMT;
+        fpMT = nullptr;
     }
 }
 
 double AkURandom::GetRandom() {
-    if (fUser != nullptr)
-        return fUser->GetRandom();
+    if (fpUser != nullptr)
+        return fpUser->GetRandom();
     if (fTwister)
-        return fMT->GetRealOpen();
+        return fpMT->GetRealOpen();
     if (fPortable) {
         // A state of 0 or a multiple of the modulus would stay 0 for ever; larger states are
         // reduced, which gives the same sequence as the exact product would.
@@ -108,12 +108,12 @@ void AkURandom::SyncTwister() {
     if (!fPortable)
         fTwister = false;
     if (fTwister) {
-        if (fMT == nullptr)
-            fMT = new AkRandomTwister;
-        fMT->Initialize(static_cast<unsigned long>(fSeed));
+        if (fpMT == nullptr)
+            fpMT = new AkRandomTwister;
+        fpMT->Initialize(static_cast<unsigned long>(fSeed));
     } else {
-        delete fMT;
-        fMT = nullptr;
+        delete fpMT;
+        fpMT = nullptr;
     }
 }
 

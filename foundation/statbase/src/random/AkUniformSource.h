@@ -16,39 +16,39 @@ public:
     // A copy of an owned generator is a new congruential generator in the same state; a
     // caller's generator is shared.
     AkUniformSource(const AkUniformSource& other)
-        : fOwned(other.fOwned ? new AkRNGUCongruential(*other.fOwned) : nullptr),
-          fGen(other.fOwned ? fOwned.get() : other.fGen) {}
+        : fpOwned(other.fpOwned ? new AkRNGUCongruential(*other.fpOwned) : nullptr),
+          fpGen(other.fpOwned ? fpOwned.get() : other.fpGen) {}
     AkUniformSource& operator=(const AkUniformSource& other) {
         if (this != &other) {
-            fOwned.reset(other.fOwned ? new AkRNGUCongruential(*other.fOwned) : nullptr);
-            fGen = other.fOwned ? fOwned.get() : other.fGen;
+            fpOwned.reset(other.fpOwned ? new AkRNGUCongruential(*other.fpOwned) : nullptr);
+            fpGen = other.fpOwned ? fpOwned.get() : other.fpGen;
         }
         return *this;
     }
 
-    bool HasGenerator() const { return fGen != nullptr; }
-    AkRNGenerator* Generator() const { return fGen; }
+    bool HasGenerator() const { return fpGen != nullptr; }
+    AkRNGenerator* Generator() const { return fpGen; }
 
     // Creates the owned generator (state 1) when none is attached; true when it did.
     bool Ensure() {
-        if (fGen != nullptr)
+        if (fpGen != nullptr)
             return false;
-        fOwned.reset(new AkRNGUCongruential);
-        fGen = fOwned.get();
+        fpOwned.reset(new AkRNGUCongruential);
+        fpGen = fpOwned.get();
         return true;
     }
 
     // Attaches the caller's generator, releasing an owned one.
     void Attach(AkRNGenerator& gen) {
-        fOwned.reset();
-        fGen = &gen;
+        fpOwned.reset();
+        fpGen = &gen;
     }
 
-    double Next() { return fGen->GetNext(); }
+    double Next() { return fpGen->GetNext(); }
 
 private:
-    std::unique_ptr<AkRNGUCongruential> fOwned;
-    AkRNGenerator* fGen = nullptr;
+    std::unique_ptr<AkRNGUCongruential> fpOwned;
+    AkRNGenerator* fpGen = nullptr;
 };
 
 } // namespace ReVero_820

@@ -8,37 +8,37 @@
 
 namespace AkXML_820 {
 
-AkSetting::AkSetting(const std::string& name, double v) : m_name(name), m_value(new AkNumValue(v)) {}
+AkSetting::AkSetting(const std::string& name, double v) : fName(name), fpValue(new AkNumValue(v)) {}
 
 AkSetting::AkSetting(const std::string& name, const std::string& text)
-    : m_name(name), m_value(new AkStrValue(text)) {}
+    : fName(name), fpValue(new AkStrValue(text)) {}
 
 AkSetting::AkSetting(const std::string& name, const AkSettings& settings)
-    : m_name(name), m_value(new AkSettingListValue(settings)) {}
+    : fName(name), fpValue(new AkSettingListValue(settings)) {}
 
 AkSetting::AkSetting(const AkSetting& other)
-    : m_name(other.m_name), m_type(other.m_type), m_value(other.m_value->Clone()) {}
+    : fName(other.fName), fType(other.fType), fpValue(other.fpValue->Clone()) {}
 
 AkSetting& AkSetting::operator=(const AkSetting& other) {
     if (this == &other)
         return *this;
     // Copy everything before the old value goes: other may lie inside it (a setting of a
     // nested list held by this one).
-    IAkSettingValue* value = other.m_value->Clone();
-    std::string name = other.m_name;
-    std::string type = other.m_type;
-    delete m_value;
-    m_value = value;
-    m_name = std::move(name);
-    m_type = std::move(type);
+    IAkSettingValue* value = other.fpValue->Clone();
+    std::string name = other.fName;
+    std::string type = other.fType;
+    delete fpValue;
+    fpValue = value;
+    fName = std::move(name);
+    fType = std::move(type);
     return *this;
 }
 
-AkSetting::~AkSetting() { delete m_value; }
+AkSetting::~AkSetting() { delete fpValue; }
 
 void AkSetting::ReplaceValue(IAkSettingValue* value) {
-    delete m_value;
-    m_value = value;
+    delete fpValue;
+    fpValue = value;
 }
 
 void AkSetting::SetValue(double v) { ReplaceValue(new AkNumValue(v)); }
@@ -49,13 +49,13 @@ void AkSetting::SetValue(const std::string& text) { ReplaceValue(new AkStrValue(
 void AkSetting::SetValue(const AkSettings& settings) { ReplaceValue(new AkSettingListValue(settings)); }
 
 bool AkSetting::operator==(const AkSetting& other) const {
-    return m_name == other.m_name && m_type == other.m_type && *m_value == *other.m_value;
+    return fName == other.fName && fType == other.fType && *fpValue == *other.fpValue;
 }
 
 void AkSetting::Display() const {
-    AkDisplay_820::DisplayS("Setting Name", m_name);
-    AkDisplay_820::DisplayS("Setting Type", m_type);
-    m_value->Display();
+    AkDisplay_820::DisplayS("Setting Name", fName);
+    AkDisplay_820::DisplayS("Setting Type", fType);
+    fpValue->Display();
 }
 
 } // namespace AkXML_820

@@ -7,19 +7,19 @@
 
 namespace AkXML_820 {
 
-AkSettingListValue::AkSettingListValue() : m_settings(new AkSettings()) {}
+AkSettingListValue::AkSettingListValue() : fpSettings(new AkSettings()) {}
 
-AkSettingListValue::AkSettingListValue(const AkSettings& settings) : m_settings(settings.Clone()) {}
+AkSettingListValue::AkSettingListValue(const AkSettings& settings) : fpSettings(settings.Clone()) {}
 
 AkSettingListValue::AkSettingListValue(const AkSettingListValue& other)
-    : IAkSettingValue(other), m_settings(other.m_settings->Clone()) {}
+    : IAkSettingValue(other), fpSettings(other.fpSettings->Clone()) {}
 
 AkSettingListValue& AkSettingListValue::operator=(const AkSettingListValue& other) {
-    *m_settings = *other.m_settings;
+    *fpSettings = *other.fpSettings;
     return *this;
 }
 
-AkSettingListValue::~AkSettingListValue() { delete m_settings; }
+AkSettingListValue::~AkSettingListValue() { delete fpSettings; }
 
 IAkSettingValue* AkSettingListValue::Clone() const { return new AkSettingListValue(*this); }
 
@@ -27,14 +27,14 @@ bool AkSettingListValue::operator==(const IAkSettingValue& other) const {
     if (other.GetType() != SETTINGS_LIST_VALUE)
         return false;
     const AkSettingListValue* o = dynamic_cast<const AkSettingListValue*>(&other);
-    return o != nullptr && *m_settings == *o->m_settings;
+    return o != nullptr && *fpSettings == *o->fpSettings;
 }
 
 bool AkSettingListValue::operator<(const IAkSettingValue& other) const {
     if (other.GetType() != SETTINGS_LIST_VALUE)
         return false;
     const AkSettingListValue* o = dynamic_cast<const AkSettingListValue*>(&other);
-    return o != nullptr && *m_settings < *o->m_settings;
+    return o != nullptr && *fpSettings < *o->fpSettings;
 }
 
 int AkSettingListValue::GetInt() const { return INT_MIN; }
@@ -43,6 +43,6 @@ double AkSettingListValue::GetDouble() const { return DBL_MIN; }
 
 long long AkSettingListValue::GetLongLong() const { return LLONG_MIN; }
 
-void AkSettingListValue::Display() const { m_settings->Display(); }
+void AkSettingListValue::Display() const { fpSettings->Display(); }
 
 } // namespace AkXML_820

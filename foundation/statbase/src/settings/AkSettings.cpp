@@ -52,13 +52,13 @@ bool ReadAll(const AkSettings& s, bool (AkSettings::*read)(const std::string&, N
 
 } // namespace
 
-AkSettings::AkSettings(const AkSettings& other) : m_index(other.m_index) {
-    m_settings.reserve(other.m_settings.size());
+AkSettings::AkSettings(const AkSettings& other) : fIndex(other.fIndex) {
+    fvSettings.reserve(other.fvSettings.size());
     try {
-        for (const AkSetting* s : other.m_settings)
-            m_settings.push_back(s->Clone());
+        for (const AkSetting* s : other.fvSettings)
+            fvSettings.push_back(s->Clone());
     } catch (...) {
-        for (AkSetting* s : m_settings)
+        for (AkSetting* s : fvSettings)
             delete s;
         throw;
     }
@@ -76,15 +76,15 @@ AkSettings& AkSettings::operator=(const AkSettings& other) {
 AkSettings::~AkSettings() { Clear(); }
 
 void AkSettings::Swap(AkSettings& other) noexcept {
-    m_settings.swap(other.m_settings);
-    m_index.swap(other.m_index);
+    fvSettings.swap(other.fvSettings);
+    fIndex.swap(other.fIndex);
 }
 
 void AkSettings::Append(AkSetting* setting, const std::string& type) {
     setting->SetType(type);
-    m_settings.push_back(setting);
+    fvSettings.push_back(setting);
     // A multimap inserts after the entries with an equal key, keeping equal names in order.
-    m_index.emplace(setting->GetName(), static_cast<std::uint64_t>(m_settings.size() - 1));
+    fIndex.emplace(setting->GetName(), static_cast<std::uint64_t>(fvSettings.size() - 1));
 }
 
 bool AkSettings::AddSetting(const std::string& name, double v, bool replace) {
@@ -114,66 +114,66 @@ void AkSettings::AddNewSetting(const std::string& name, const AkSettings& settin
 }
 
 void AkSettings::RebuildIndex() {
-    m_index.clear();
-    for (std::size_t i = 0; i < m_settings.size(); ++i)
-        m_index.emplace(m_settings[i]->GetName(), static_cast<std::uint64_t>(i));
+    fIndex.clear();
+    for (std::size_t i = 0; i < fvSettings.size(); ++i)
+        fIndex.emplace(fvSettings[i]->GetName(), static_cast<std::uint64_t>(i));
 }
 
 bool AkSettings::RemoveSetting(const std::string& name, bool all) {
-    const auto first = m_index.find(name);
-    if (first == m_index.end())
+    const auto first = fIndex.find(name);
+    if (first == fIndex.end())
         return false;
     // The name may be a reference into a setting about to go.
     const std::string key = name;
     if (!all) {
         const std::size_t p = static_cast<std::size_t>(first->second);
-        delete m_settings[p];
-        m_settings.erase(m_settings.begin() + static_cast<std::ptrdiff_t>(p));
-        m_index.erase(first);
-        for (auto& entry : m_index)
+        delete fvSettings[p];
+        fvSettings.erase(fvSettings.begin() + static_cast<std::ptrdiff_t>(p));
+        fIndex.erase(first);
+        for (auto& entry : fIndex)
             if (entry.second > p)
                 --entry.second;
         return true;
     }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_settings.size(); ++i) {
-        if (m_settings[i]->GetName() == key)
-            delete m_settings[i];
+    for (std::size_t i = 0; i < fvSettings.size(); ++i) {
+        if (fvSettings[i]->GetName() == key)
+            delete fvSettings[i];
         else
-            m_settings[kept++] = m_settings[i];
+            fvSettings[kept++] = fvSettings[i];
     }
-    m_settings.resize(kept);
+    fvSettings.resize(kept);
     RebuildIndex();
     return true;
 }
 
 void AkSettings::Clear() {
-    for (AkSetting* s : m_settings)
+    for (AkSetting* s : fvSettings)
         delete s;
-    m_settings.clear();
-    m_index.clear();
+    fvSettings.clear();
+    fIndex.clear();
 }
 
 std::vector<AkSetting*> AkSettings::GetSettingByName(const std::string& name) const {
     std::vector<AkSetting*> found;
-    const auto range = m_index.equal_range(name);
+    const auto range = fIndex.equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
-        found.push_back(m_settings[static_cast<std::size_t>(it->second)]);
+        found.push_back(fvSettings[static_cast<std::size_t>(it->second)]);
     return found;
 }
 
 AkSetting* AkSettings::GetSettingAt(unsigned long i) const {
-    return i < m_settings.size() ? m_settings[i] : nullptr;
+    return i < fvSettings.size() ? fvSettings[i] : nullptr;
 }
 
 AkSetting* AkSettings::FindSetting(const std::string& name) const {
-    const auto it = m_index.find(name);
-    return it != m_index.end() ? m_settings[static_cast<std::size_t>(it->second)] : nullptr;
+    const auto it = fIndex.find(name);
+    return it != fIndex.end() ? fvSettings[static_cast<std::size_t>(it->second)] : nullptr;
 }
 
 void AkSettings::GetSettingNames(std::vector<std::string>& out) const {
-    out.reserve(out.size() + m_settings.size());
-    for (const AkSetting* s : m_settings)
+    out.reserve(out.size() + fvSettings.size());
+    for (const AkSetting* s : fvSettings)
         out.push_back(s->GetName());
 }
 
@@ -351,8 +351,8 @@ bool AkSettings::StrVec2DoubleVec(const std::vector<std::string>& in, std::vecto
 int AkSettings::Compare(const AkSettings& other) const {
     if (this == &other)
         return 0;
-    const std::vector<AkSetting*>& a = m_settings;
-    const std::vector<AkSetting*>& b = other.m_settings;
+    const std::vector<AkSetting*>& a = fvSettings;
+    const std::vector<AkSetting*>& b = other.fvSettings;
     for (std::size_t i = 0;; ++i) {
         if (i == a.size())
             return b.size() > i ? -1 : 0;
@@ -366,7 +366,7 @@ int AkSettings::Compare(const AkSettings& other) const {
 }
 
 void AkSettings::Display() const {
-    for (const AkSetting* s : m_settings)
+    for (const AkSetting* s : fvSettings)
         s->Display();
 }
 

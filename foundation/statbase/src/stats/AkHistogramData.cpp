@@ -23,9 +23,9 @@ AkHistogramData::AkHistogramData(int nBins, double minimum, double maximum, bool
         fNBins = nBins;
         fBinWidth = (maximum - minimum) / nBins;
     }
-    fBinMeans.assign(static_cast<std::size_t>(fNBins), AkMV::Missing());
-    fBinFreq.assign(static_cast<std::size_t>(fNBins), 0.0);
-    fBinWeight.assign(static_cast<std::size_t>(fNBins), 0.0);
+    fvBinMeans.assign(static_cast<std::size_t>(fNBins), AkMV::Missing());
+    fvBinFreq.assign(static_cast<std::size_t>(fNBins), 0.0);
+    fvBinWeight.assign(static_cast<std::size_t>(fNBins), 0.0);
 }
 
 AkHistogramData::~AkHistogramData() = default;
@@ -36,7 +36,7 @@ int AkHistogramData::BinIndex(double value) const {
 
 bool AkHistogramData::UpdateData(double frequencyWeight, double regressionWeight, double value) {
     const int bin = BinIndex(value);
-    if (bin < 0 || static_cast<std::size_t>(bin) >= fBinMeans.size())
+    if (bin < 0 || static_cast<std::size_t>(bin) >= fvBinMeans.size())
         return false;
     const double w = frequencyWeight * regressionWeight;
     const double t0 = fTotalCombined;
@@ -56,12 +56,12 @@ bool AkHistogramData::UpdateData(double frequencyWeight, double regressionWeight
     fRecordCount += 1.0;
     fTotalFreq += frequencyWeight;
 
-    double& binMean = fBinMeans[static_cast<std::size_t>(bin)];
-    double& binWeight = fBinWeight[static_cast<std::size_t>(bin)];
+    double& binMean = fvBinMeans[static_cast<std::size_t>(bin)];
+    double& binWeight = fvBinWeight[static_cast<std::size_t>(bin)];
     if (AkMV::IsMissing(binMean))
         binMean = 0.0;
     binWeight += w;
-    fBinFreq[static_cast<std::size_t>(bin)] += frequencyWeight;
+    fvBinFreq[static_cast<std::size_t>(bin)] += frequencyWeight;
     if (binWeight != 0.0)
         binMean += (value - binMean) * w / binWeight;
     return true;
@@ -88,10 +88,10 @@ const AkXML_820::AkVariateData& AkHistogramData::GenerateAkVariateData(const std
     AkXML_820::AkXMLCoordinates frequency;
     frequency.fType = 1;
     frequency.fFeature = AkTabrixTags::XML_VAL_frequency;
-    for (std::size_t b = 0; b < fBinFreq.size(); ++b) {
-        if (fBinFreq[b] > 0.0) {
-            observed.fDoubleValues.push_back(fBinMeans[b]);
-            frequency.fDoubleValues.push_back(fBinFreq[b]);
+    for (std::size_t b = 0; b < fvBinFreq.size(); ++b) {
+        if (fvBinFreq[b] > 0.0) {
+            observed.fDoubleValues.push_back(fvBinMeans[b]);
+            frequency.fDoubleValues.push_back(fvBinFreq[b]);
         }
     }
     fData.fCoordinates.push_back(observed);
@@ -112,9 +112,9 @@ void AkHistogramData::Display() const {
     DisplayText(1, "AkHistogramData display start");
     DisplayI("The number of bins", fNBins);
     DisplayD("The length of a bin", fBinWidth);
-    DisplayDV("The means of each bin", fBinMeans, false);
-    DisplayDV("N cases of each bin considering frequency weight only", fBinFreq, false);
-    DisplayDV("The weighted (both frequency and regression weight) N cases", fBinWeight, false);
+    DisplayDV("The means of each bin", fvBinMeans, false);
+    DisplayDV("N cases of each bin considering frequency weight only", fvBinFreq, false);
+    DisplayDV("The weighted (both frequency and regression weight) N cases", fvBinWeight, false);
     DisplayD("Minimum value from constructor", fMin);
     DisplayD("Maximum value from constructor", fMax);
     DisplayD("Weighted number of cases including both weights", fTotalCombined);

@@ -9,14 +9,14 @@ namespace ReVero_820 {
 AkMeansXProdData::AkMeansXProdData() : fNVars(0), fIntercept(true), fW(0.0), fXProds(0, true) {}
 
 AkMeansXProdData::AkMeansXProdData(int n, bool intercept)
-    : fNVars(n < 0 ? 0 : n), fIntercept(intercept), fW(0.0), fMeans(static_cast<std::size_t>(fNVars), 0.0),
+    : fNVars(n < 0 ? 0 : n), fIntercept(intercept), fW(0.0), fvMeans(static_cast<std::size_t>(fNVars), 0.0),
       fXProds(fNVars, true) {}
 
 AkMeansXProdData::~AkMeansXProdData() = default;
 
 void AkMeansXProdData::Clear() {
     fW = 0.0;
-    fMeans.assign(static_cast<std::size_t>(fNVars), 0.0);
+    fvMeans.assign(static_cast<std::size_t>(fNVars), 0.0);
     if (fXProds.GetNRows() == fNVars)
         fXProds.Clear();
     else
@@ -34,7 +34,7 @@ bool AkMeansXProdData::SetNVars(int n) {
 void AkMeansXProdData::UpdateXX(const std::vector<double>& x, double c) {
     const int n = fNVars;
     const double* xv = x.data();
-    const double* m = fMeans.data();
+    const double* m = fvMeans.data();
     double* s = fXProds.AsVector().data();
     std::size_t pos = 0;
     if (fIntercept) {
@@ -64,7 +64,7 @@ bool AkMeansXProdData::AddCase(const std::vector<double>& x, double w) {
     UpdateXX(x, fIntercept ? fW * w / wNew : w);
     const double f = w / wNew;
     for (int i = 0; i < fNVars; ++i)
-        fMeans[i] += f * (x[i] - fMeans[i]);
+        fvMeans[i] += f * (x[i] - fvMeans[i]);
     fW = wNew;
     return true;
 }
@@ -78,7 +78,7 @@ bool AkMeansXProdData::DeleteCase(const std::vector<double>& x, double w) {
     const double a = fW / wNew;
     const double b = w / wNew;
     for (int i = 0; i < fNVars; ++i)
-        fMeans[i] = a * fMeans[i] - b * x[i];
+        fvMeans[i] = a * fvMeans[i] - b * x[i];
     UpdateXX(x, fIntercept ? -w * wNew / fW : -w);
     fW = wNew;
     return true;
@@ -86,7 +86,7 @@ bool AkMeansXProdData::DeleteCase(const std::vector<double>& x, double w) {
 
 void AkMeansXProdData::CopyStats(const AkMeansXProdData& other) {
     fW = other.fW;
-    fMeans = other.fMeans;
+    fvMeans = other.fvMeans;
     fXProds.SetData(other.fXProds);
 }
 
@@ -114,9 +114,9 @@ bool AkMeansXProdData::Merge(const AkMeansXProdData& other) {
     std::vector<double> d1(static_cast<std::size_t>(n));
     std::vector<double> d2(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const double m = fMeans[i] + f2 * (other.fMeans[i] - fMeans[i]);
-        d1[i] = m - fMeans[i];
-        d2[i] = m - other.fMeans[i];
+        const double m = fvMeans[i] + f2 * (other.fvMeans[i] - fvMeans[i]);
+        d1[i] = m - fvMeans[i];
+        d2[i] = m - other.fvMeans[i];
     }
     double* s = fXProds.AsVector().data();
     const double* s2 = other.fXProds.AsVectorConst().data();
@@ -131,7 +131,7 @@ bool AkMeansXProdData::Merge(const AkMeansXProdData& other) {
         pos += static_cast<std::size_t>(i) + 1;
     }
     for (int i = 0; i < n; ++i)
-        fMeans[i] += d1[i];
+        fvMeans[i] += d1[i];
     fW = w;
     return true;
 }
@@ -175,7 +175,7 @@ void AkMeansXProdData::Display() const {
     DisplayI("Number of variables", fNVars);
     DisplayB("Intercept indicator", fIntercept);
     DisplayD("Weighted number of cases", fW);
-    DisplayDV("Vector of means", fMeans, false);
+    DisplayDV("Vector of means", fvMeans, false);
     DisplayText(1, "Matrix of cross-products:");
     fXProds.Display();
     DisplayText(1, "AkMeansXProdData display end");

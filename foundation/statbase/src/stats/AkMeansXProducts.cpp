@@ -64,19 +64,19 @@ bool AkMeansXProducts::Compute(const AkRectMatrix& block, int nRows) {
                 sum += CaseWeight(row) * row[i];
                 differs = differs || row[i] != x0;
             }
-            fMeans[i] = (r >= 2 && differs) ? sum / w : x0;
+            fvMeans[i] = (r >= 2 && differs) ? sum / w : x0;
         } else {
             double repeated = 0.0;
             for (int t = 0; t < r; ++t) {
                 sum += block.GetRowPtr(t)[i];
                 repeated += x0;
             }
-            fMeans[i] = sum == repeated ? x0 : sum / static_cast<double>(r);
+            fvMeans[i] = sum == repeated ? x0 : sum / static_cast<double>(r);
         }
     }
 
     // Second pass: the cross-products.
-    const double* m = fMeans.data();
+    const double* m = fvMeans.data();
     double* s = fXProds.AsVector().data();
     for (int t = 0; t < r; ++t) {
         const double* row = block.GetRowPtr(t);
@@ -112,7 +112,7 @@ bool AkMeansXProducts::Update(const AkRectMatrix& block, int nRows) {
 
 void AkMeansXProducts::StartUpdateOnePass() {
     fOnePassTotal = 0.0;
-    fOnePassSums.assign(static_cast<std::size_t>(fNVars), 0.0);
+    fvOnePassSums.assign(static_cast<std::size_t>(fNVars), 0.0);
     if (fOnePassRaw.GetNRows() == fNVars)
         fOnePassRaw.Clear();
     else
@@ -125,11 +125,11 @@ bool AkMeansXProducts::UpdateOnePass(const AkRectMatrix& block, int nRows) {
     if (block.GetNCols() != n + k)
         return false;
     // Start over on an empty total, and when the number of variables changed since the start.
-    if (fOnePassTotal == 0.0 || fOnePassSums.size() != static_cast<std::size_t>(n) ||
+    if (fOnePassTotal == 0.0 || fvOnePassSums.size() != static_cast<std::size_t>(n) ||
         fOnePassRaw.GetNRows() != n)
         StartUpdateOnePass();
     const int r = RowsUsed(block, nRows);
-    double* sums = fOnePassSums.data();
+    double* sums = fvOnePassSums.data();
     double* raw = fOnePassRaw.AsVector().data();
     if (k == 0)
         fOnePassTotal += static_cast<double>(r > 0 ? r : 0);
@@ -154,15 +154,15 @@ bool AkMeansXProducts::UpdateOnePass(const AkRectMatrix& block, int nRows) {
 
 void AkMeansXProducts::FinishUpdateOnePass() {
     const int n = fNVars;
-    if (!(fOnePassTotal > 0.0) || fOnePassSums.size() != static_cast<std::size_t>(n) ||
+    if (!(fOnePassTotal > 0.0) || fvOnePassSums.size() != static_cast<std::size_t>(n) ||
         fOnePassRaw.GetNRows() != n) {
         Clear();
         return;
     }
     fW = fOnePassTotal;
-    fMeans.resize(static_cast<std::size_t>(n));
+    fvMeans.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        fMeans[i] = fOnePassSums[i] / fOnePassTotal;
+        fvMeans[i] = fvOnePassSums[i] / fOnePassTotal;
     if (fXProds.GetNRows() != n)
         fXProds.SetNRows(n, true);
     double* s = fXProds.AsVector().data();
@@ -170,7 +170,7 @@ void AkMeansXProducts::FinishUpdateOnePass() {
     std::size_t pos = 0;
     for (int i = 0; i < n; ++i) {
         for (int p = 0; p <= i; ++p)
-            s[pos + p] = raw[pos + p] - fOnePassSums[p] * fMeans[i];
+            s[pos + p] = raw[pos + p] - fvOnePassSums[p] * fvMeans[i];
         pos += static_cast<std::size_t>(i) + 1;
     }
 }
@@ -182,7 +182,7 @@ void AkMeansXProducts::Display() const {
     DisplayB("Frequency weight indicator", fFreqWeight);
     DisplayB("Regression weight indicator", fRegrWeight);
     DisplayD("Weighted number of cases accumulated by UpdateOnePass", fOnePassTotal);
-    DisplayDV("Weighted sums accumulated by UpdateOnePass", fOnePassSums, false);
+    DisplayDV("Weighted sums accumulated by UpdateOnePass", fvOnePassSums, false);
     DisplayDVTR("Weighted sums of products accumulated by UpdateOnePass", fOnePassRaw.AsVectorConst(),
                 fOnePassRaw.GetNRows());
     DisplayText(1, "AkMeansXProducts display end");

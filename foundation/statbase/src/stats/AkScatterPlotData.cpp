@@ -36,10 +36,10 @@ AkScatterPlotData::AkScatterPlotData(int nBinsX, int nBinsY, double minX, double
     AxisBins(nBinsY, minY, maxY, fNBinsY, fWidthY);
     if (fBinned) {
         const std::vector<double> column(static_cast<std::size_t>(fNBinsY), 0.0);
-        fXMeans.assign(static_cast<std::size_t>(fNBinsX), column);
-        fYMeans = fXMeans;
-        fCellFreq = fXMeans;
-        fCellWeight = fXMeans;
+        fvXMeans.assign(static_cast<std::size_t>(fNBinsX), column);
+        fvYMeans = fvXMeans;
+        fvCellFreq = fvXMeans;
+        fvCellWeight = fvXMeans;
     }
     AkXML_820::AkXMLCounts counts;
     counts.fTotalFreq = 0.0;
@@ -72,12 +72,12 @@ bool AkScatterPlotData::UpdateData(double frequencyWeight, double regressionWeig
     const double w = frequencyWeight * regressionWeight;
     fTotalCombined += w;
     fTotalFreq += frequencyWeight;
-    double& c = fCellWeight[cx][cy];
+    double& c = fvCellWeight[cx][cy];
     c += w;
-    fCellFreq[cx][cy] += frequencyWeight;
+    fvCellFreq[cx][cy] += frequencyWeight;
     if (c != 0.0) {
-        double& mx = fXMeans[cx][cy];
-        double& my = fYMeans[cx][cy];
+        double& mx = fvXMeans[cx][cy];
+        double& my = fvYMeans[cx][cy];
         mx += (x - mx) * w / c;
         my += (y - my) * w / c;
     }
@@ -103,12 +103,12 @@ const AkXML_820::AkVariateData& AkScatterPlotData::GetAkVariateData(const std::s
     ys.fStatistic = yStatistic;
     if (fBinned && fData.fCounts[0].fTotalFreq == 0.0) {
         fData.fCounts[0].fTotalFreq = fTotalFreq;
-        for (std::size_t i = 0; i < fCellFreq.size(); ++i) {
-            for (std::size_t j = 0; j < fCellFreq[i].size(); ++j) {
-                if (fCellFreq[i][j] > 0.0) {
-                    xs.fDoubleValues.push_back(fXMeans[i][j]);
-                    ys.fDoubleValues.push_back(fYMeans[i][j]);
-                    fs.fDoubleValues.push_back(fCellFreq[i][j]);
+        for (std::size_t i = 0; i < fvCellFreq.size(); ++i) {
+            for (std::size_t j = 0; j < fvCellFreq[i].size(); ++j) {
+                if (fvCellFreq[i][j] > 0.0) {
+                    xs.fDoubleValues.push_back(fvXMeans[i][j]);
+                    ys.fDoubleValues.push_back(fvYMeans[i][j]);
+                    fs.fDoubleValues.push_back(fvCellFreq[i][j]);
                 }
             }
         }
@@ -123,10 +123,10 @@ void AkScatterPlotData::Display() const {
     DisplayI("The number of bins for Y", fNBinsY);
     DisplayD("The length of a bin for X", fWidthX);
     DisplayD("The length of a bin for Y", fWidthY);
-    DisplayDVV("The means for X in each bin ", fXMeans, false);
-    DisplayDVV("The means for Y in each bin ", fYMeans, false);
-    DisplayDVV("N cases of each bin considering frequency weight only", fCellFreq, false);
-    DisplayDVV("The weighted (frequency and regression weight) N cases", fCellWeight, false);
+    DisplayDVV("The means for X in each bin ", fvXMeans, false);
+    DisplayDVV("The means for Y in each bin ", fvYMeans, false);
+    DisplayDVV("N cases of each bin considering frequency weight only", fvCellFreq, false);
+    DisplayDVV("The weighted (frequency and regression weight) N cases", fvCellWeight, false);
     DisplayD("Minimum X value from constructor", fMinX);
     DisplayD("Maximum X value from constructor", fMaxX);
     DisplayD("Minimum Y value from constructor", fMinY);

@@ -6,21 +6,21 @@ namespace AkXML_820 {
 
 using AkCommon_820::AkMV;
 
-AkUniStats::AkUniStats() : m_name("x"), m_categorical(true), m_cases(0.0) {}
+AkUniStats::AkUniStats() : fName("x"), fCategorical(true), fCases(0.0) {}
 
 AkUniStats::AkUniStats(const std::string& name, double cases,
                        const std::vector<double>& frequencies)
-    : m_name(name), m_categorical(true), m_cases(cases), m_frequencies(frequencies) {}
+    : fName(name), fCategorical(true), fCases(cases), fvFrequencies(frequencies) {}
 
 AkUniStats::AkUniStats(const std::string& name, double cases, const SummStats& summary,
                        const std::vector<double>& cutPoints,
                        const std::vector<double>& frequencies)
-    : m_name(name),
-      m_categorical(false),
-      m_cases(cases),
-      m_frequencies(frequencies),
-      m_cutPoints(cutPoints),
-      m_summary(summary) {}
+    : fName(name),
+      fCategorical(false),
+      fCases(cases),
+      fvFrequencies(frequencies),
+      fvCutPoints(cutPoints),
+      fSummary(summary) {}
 
 namespace {
 
@@ -50,22 +50,22 @@ bool CutPointsValid(const std::vector<double>& cuts, std::size_t nFrequencies) {
 } // namespace
 
 bool AkUniStats::IsValid() const {
-    if (m_name.empty() || !(m_cases >= 0.0)) return false;
-    for (double f : m_frequencies) {
+    if (fName.empty() || !(fCases >= 0.0)) return false;
+    for (double f : fvFrequencies) {
         if (!(f >= 0.0)) return false;
     }
-    if (m_categorical) return true;
+    if (fCategorical) return true;
 
-    if (!CutPointsValid(m_cutPoints, m_frequencies.size())) return false;
+    if (!CutPointsValid(fvCutPoints, fvFrequencies.size())) return false;
 
-    const bool minPresent = !AkMV::IsMissing(m_summary.fMin);
-    const bool maxPresent = !AkMV::IsMissing(m_summary.fMax);
-    const bool meanPresent = !AkMV::IsMissing(m_summary.fMean);
-    const bool sdPresent = !AkMV::IsMissing(m_summary.fStdDev);
-    if (m_cases < 2.0 && sdPresent) return false;
-    if (m_cases == 0.0 && (minPresent || maxPresent || meanPresent)) return false;
-    if (sdPresent && !(m_summary.fStdDev >= 0.0)) return false;
-    if (minPresent && maxPresent && m_summary.fMin > m_summary.fMax) return false;
+    const bool minPresent = !AkMV::IsMissing(fSummary.fMin);
+    const bool maxPresent = !AkMV::IsMissing(fSummary.fMax);
+    const bool meanPresent = !AkMV::IsMissing(fSummary.fMean);
+    const bool sdPresent = !AkMV::IsMissing(fSummary.fStdDev);
+    if (fCases < 2.0 && sdPresent) return false;
+    if (fCases == 0.0 && (minPresent || maxPresent || meanPresent)) return false;
+    if (sdPresent && !(fSummary.fStdDev >= 0.0)) return false;
+    if (minPresent && maxPresent && fSummary.fMin > fSummary.fMax) return false;
     return true;
 }
 

@@ -16,15 +16,15 @@ constexpr double kHighestCut = DBL_MAX;
 
 } // namespace
 
-AkBinningEncoder::AkBinningEncoder() : m_nCategories(0) {}
+AkBinningEncoder::AkBinningEncoder() : fNCategories(0) {}
 
 AkBinningEncoder::AkBinningEncoder(const std::vector<double>& cutpoints)
-    : m_nCategories(static_cast<int>(cutpoints.size()) + 1), m_cutpoints(cutpoints) {}
+    : fNCategories(static_cast<int>(cutpoints.size()) + 1), fvCutpoints(cutpoints) {}
 
-AkBinningEncoder::AkBinningEncoder(double min, double max, int count) : m_nCategories(count) {
+AkBinningEncoder::AkBinningEncoder(double min, double max, int count) : fNCategories(count) {
     const double width = (max - min) / count;
-    if (count > 1) m_cutpoints.reserve(static_cast<std::size_t>(count - 1));
-    for (int i = 1; i < count; ++i) m_cutpoints.push_back(i * width + min);
+    if (count > 1) fvCutpoints.reserve(static_cast<std::size_t>(count - 1));
+    for (int i = 1; i < count; ++i) fvCutpoints.push_back(i * width + min);
 }
 
 double AkBinningEncoder::Encode(double x) const {
@@ -32,10 +32,10 @@ double AkBinningEncoder::Encode(double x) const {
     // Lower bound: the first cut point not below x. Written with >= so that a NaN, which
     // compares false with everything, goes past every cut point.
     std::size_t lo = 0;
-    std::size_t hi = m_cutpoints.size();
+    std::size_t hi = fvCutpoints.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (m_cutpoints[mid] >= x) {
+        if (fvCutpoints[mid] >= x) {
             hi = mid;
         } else {
             lo = mid + 1;
@@ -45,8 +45,8 @@ double AkBinningEncoder::Encode(double x) const {
 }
 
 void AkBinningEncoder::SetBinningCutpoints(const std::vector<double>& cutpoints) {
-    m_cutpoints = cutpoints;
-    m_nCategories = static_cast<int>(m_cutpoints.size()) + 1;
+    fvCutpoints = cutpoints;
+    fNCategories = static_cast<int>(fvCutpoints.size()) + 1;
 }
 
 bool AkBinningEncoder::ComputeCutpoints(const std::vector<double>& counts,
@@ -55,7 +55,7 @@ bool AkBinningEncoder::ComputeCutpoints(const std::vector<double>& counts,
     if (n == 0) return false;
     // One count per category and room for every cut point, so nothing is read or written
     // out of range.
-    if (m_cutpoints.size() + 1 != n || out.size() + 1 < n) return false;
+    if (fvCutpoints.size() + 1 != n || out.size() + 1 < n) return false;
 
     std::size_t nonEmpty = 0;
     std::size_t first = n;
@@ -70,7 +70,7 @@ bool AkBinningEncoder::ComputeCutpoints(const std::vector<double>& counts,
     if (nonEmpty == n || nonEmpty < 2) return false;
 
     // The own cut points are read before out is written, so out may be them.
-    const std::vector<double>& cut = m_cutpoints;
+    const std::vector<double>& cut = fvCutpoints;
     for (std::size_t k = 0; k < first; ++k) out[k] = kLowestCut;
     std::size_t f = first;
     while (f < last) {
@@ -88,7 +88,7 @@ bool AkBinningEncoder::ComputeCutpoints(const std::vector<double>& counts,
 }
 
 bool AkBinningEncoder::AdjustBinning(const std::vector<double>& counts) {
-    std::vector<double> cuts = m_cutpoints;
+    std::vector<double> cuts = fvCutpoints;
     if (!ComputeCutpoints(counts, cuts)) return false;
 
     std::vector<double> kept;
@@ -103,13 +103,13 @@ bool AkBinningEncoder::AdjustBinning(const std::vector<double>& counts) {
         }
         if (cuts[i] > kept.back()) kept.push_back(cuts[i]);
     }
-    m_cutpoints.swap(kept);
-    m_nCategories = static_cast<int>(m_cutpoints.size()) + 1;
+    fvCutpoints.swap(kept);
+    fNCategories = static_cast<int>(fvCutpoints.size()) + 1;
     return true;
 }
 
 AkBinningEncoder* AkBinningEncoder::CreateRebinned(const std::vector<double>& counts) const {
-    std::vector<double> cuts = m_cutpoints;
+    std::vector<double> cuts = fvCutpoints;
     if (!ComputeCutpoints(counts, cuts)) return Clone();
     return new AkBinningEncoder(cuts);
 }
@@ -118,8 +118,8 @@ AkBinningEncoder* AkBinningEncoder::Clone() const { return new AkBinningEncoder(
 
 void AkBinningEncoder::Display() const {
     using namespace AkDisplay_820;
-    DisplayI("\tAkBinningEncoder: number of bins", m_nCategories);
-    DisplayDV("\t\tCutpoints", m_cutpoints, false);
+    DisplayI("\tAkBinningEncoder: number of bins", fNCategories);
+    DisplayDV("\t\tCutpoints", fvCutpoints, false);
     DisplayText(1L, "");
 }
 

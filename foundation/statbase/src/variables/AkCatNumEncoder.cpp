@@ -14,24 +14,24 @@ AkCatNumEncoder::AkCatNumEncoder(const std::vector<double>& values) {
 }
 
 AkCatNumEncoder::AkCatNumEncoder(int n) {
-    if (n > 0) m_values.reserve(static_cast<std::size_t>(n));
+    if (n > 0) fvValues.reserve(static_cast<std::size_t>(n));
 }
 
 double AkCatNumEncoder::Encode(double value) {
     if (IsMissing(value)) return -1.0;
-    auto it = m_map.find(value);
-    if (it != m_map.end()) return it->second;
-    const int code = m_lastCode + 1;
-    m_map.emplace(value, code);
-    m_values.push_back(value);
-    m_lastCode = code;
+    auto it = fMap.find(value);
+    if (it != fMap.end()) return it->second;
+    const int code = fLastCode + 1;
+    fMap.emplace(value, code);
+    fvValues.push_back(value);
+    fLastCode = code;
     return code;
 }
 
 double AkCatNumEncoder::EncodeConst(double value) const {
     if (IsMissing(value)) return -1.0;
-    auto it = m_map.find(value);
-    return it != m_map.end() ? it->second : -1.0;
+    auto it = fMap.find(value);
+    return it != fMap.end() ? it->second : -1.0;
 }
 
 double AkCatNumEncoder::Encode(const std::string& /*value*/) { return -1.0; }
@@ -39,32 +39,32 @@ double AkCatNumEncoder::Encode(const std::string& /*value*/) { return -1.0; }
 double AkCatNumEncoder::EncodeConst(const std::string& /*value*/) const { return -1.0; }
 
 bool AkCatNumEncoder::IsMissing(double value) const {
-    return AkMV::IsMissing(value) || m_missing.IsUserMissing(value);
+    return AkMV::IsMissing(value) || fMissing.IsUserMissing(value);
 }
 
 bool AkCatNumEncoder::IsMissing(const std::string& /*value*/) const { return true; }
 
 std::string AkCatNumEncoder::Decode(int code) const {
     if (code < 0 || code >= GetNumberOfCategories()) return std::string();
-    return ReplaceSep(m_values[static_cast<std::size_t>(code)], "%.15g");
+    return ReplaceSep(fvValues[static_cast<std::size_t>(code)], "%.15g");
 }
 
 double AkCatNumEncoder::DecodeNum(int code) const {
     if (code < 0 || code >= GetNumberOfCategories()) return AkMV::kMissing;
-    return m_values[static_cast<std::size_t>(code)];
+    return fvValues[static_cast<std::size_t>(code)];
 }
 
 IAkEncoder* AkCatNumEncoder::Clone() const { return new AkCatNumEncoder(*this); }
 
 void AkCatNumEncoder::SetValueLabels(const std::vector<std::string>& labels) {
-    m_labels = labels;
+    fvLabels = labels;
 }
 
 void AkCatNumEncoder::SetValueLabel(int code, const std::string& label) {
-    const std::size_t n = m_map.size();
-    if (m_labels.size() < n) m_labels.resize(n);
+    const std::size_t n = fMap.size();
+    if (fvLabels.size() < n) fvLabels.resize(n);
     if (code >= 0 && static_cast<std::size_t>(code) < n) {
-        m_labels[static_cast<std::size_t>(code)] = label;
+        fvLabels[static_cast<std::size_t>(code)] = label;
     }
 }
 
@@ -74,15 +74,15 @@ bool AkCatNumEncoder::AddDiscreteUserMissing(const std::string& /*value*/,
 }
 
 bool AkCatNumEncoder::AddDiscreteUserMissing(double value, const std::string& label) {
-    return m_missing.AddDiscrete(value, label);
+    return fMissing.AddDiscrete(value, label);
 }
 
 bool AkCatNumEncoder::SetMissingInterval(double low, double high) {
-    return m_missing.SetInterval(low, high);
+    return fMissing.SetInterval(low, high);
 }
 
 const std::vector<double>* AkCatNumEncoder::GetDiscreteMissValues() const {
-    return &m_missing.Values();
+    return &fMissing.Values();
 }
 
 const std::vector<std::string>* AkCatNumEncoder::GetDiscreteMissValuesStr() const {
@@ -90,22 +90,22 @@ const std::vector<std::string>* AkCatNumEncoder::GetDiscreteMissValuesStr() cons
 }
 
 const std::vector<std::string>* AkCatNumEncoder::GetMissValueLabels() const {
-    return &m_missing.Labels();
+    return &fMissing.Labels();
 }
 
 bool AkCatNumEncoder::GetMissingInterval(double& low, double& high) const {
-    return m_missing.GetInterval(low, high);
+    return fMissing.GetInterval(low, high);
 }
 
 int AkCatNumEncoder::WriteObjectXML(std::ostream& out, int depth) const {
     XMLObj obj("AkCatNumEncoder", depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, static_cast<int>(m_values.size()));
-    for (double v : m_values) obj.WriteSubElement(out, v);
-    obj.WriteSubElement(out, static_cast<int>(m_labels.size()));
-    for (const std::string& label : m_labels) obj.WriteSubElement(out, label);
-    int lines = 3 + static_cast<int>(m_values.size() + m_labels.size());
-    lines += m_missing.Write(out, obj);
+    obj.WriteSubElement(out, static_cast<int>(fvValues.size()));
+    for (double v : fvValues) obj.WriteSubElement(out, v);
+    obj.WriteSubElement(out, static_cast<int>(fvLabels.size()));
+    for (const std::string& label : fvLabels) obj.WriteSubElement(out, label);
+    int lines = 3 + static_cast<int>(fvValues.size() + fvLabels.size());
+    lines += fMissing.Write(out, obj);
     obj.EndObj(out);
     return lines + 1;
 }
@@ -114,15 +114,15 @@ int AkCatNumEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkCatNumEncoder!\n";
     if (!ParseStartObj(in, "AkCatNumEncoder")) ThrowReadFailure(failure);
     int lines = 1;
-    m_lastCode = -1;
-    m_values.clear();
-    m_map.clear();
-    m_missing.Clear();
+    fLastCode = -1;
+    fvValues.clear();
+    fMap.clear();
+    fMissing.Clear();
 
     int n = 0;
     if (!ParseCount(in, n)) ThrowReadFailure(failure);
     ++lines;
-    m_values.reserve(static_cast<std::size_t>(n));
+    fvValues.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         double v = 0.0;
         if (!ParseValue(in, v)) ThrowReadFailure(failure);
@@ -143,9 +143,9 @@ int AkCatNumEncoder::ReadObjectXML(std::ifstream& in) {
         labels.push_back(std::move(label));
         ++lines;
     }
-    m_labels.swap(labels);
+    fvLabels.swap(labels);
 
-    if (!m_missing.Read(in, lines)) ThrowReadFailure(failure);
+    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
     return lines + 1;
 }
@@ -153,12 +153,12 @@ int AkCatNumEncoder::ReadObjectXML(std::ifstream& in) {
 void AkCatNumEncoder::Display() const {
     using namespace AkDisplay_820;
     DisplayText(0L, "\tBNCatNumEncoder: ");
-    DisplayI("Last code = ", m_lastCode);
+    DisplayI("Last code = ", fLastCode);
     DisplayText(1L, "\t\tNumeric values of categories: ");
-    DisplayDV("Numeric values of categories", m_values, false);
+    DisplayDV("Numeric values of categories", fvValues, false);
     DisplayText(1L, "");
-    if (!m_labels.empty()) DisplaySV("Value Labels:", m_labels);
-    m_missing.Display();
+    if (!fvLabels.empty()) DisplaySV("Value Labels:", fvLabels);
+    fMissing.Display();
     DisplayText(1L, "");
 }
 

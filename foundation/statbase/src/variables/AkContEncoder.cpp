@@ -8,29 +8,29 @@ namespace AkXML_820 {
 
 using AkCommon_820::AkMV;
 
-AkContEncoder::AkContEncoder() : m_nCategories(1) {}
+AkContEncoder::AkContEncoder() : fNCategories(1) {}
 
 AkContEncoder::AkContEncoder(double min, double max, int n)
-    : m_nCategories(n), m_binning(std::make_unique<AkBinningEncoder>(min, max, n)) {}
+    : fNCategories(n), fpBinning(std::make_unique<AkBinningEncoder>(min, max, n)) {}
 
 AkContEncoder::AkContEncoder(const std::vector<double>& cutpoints)
-    : m_nCategories(static_cast<int>(cutpoints.size()) + 1),
-      m_binning(std::make_unique<AkBinningEncoder>(cutpoints)) {}
+    : fNCategories(static_cast<int>(cutpoints.size()) + 1),
+      fpBinning(std::make_unique<AkBinningEncoder>(cutpoints)) {}
 
 AkContEncoder::AkContEncoder(const AkContEncoder& other)
     : IAkEncoder(other),
-      m_nCategories(other.m_nCategories),
-      m_missing(other.m_missing),
-      m_binning(other.m_binning ? std::make_unique<AkBinningEncoder>(*other.m_binning)
+      fNCategories(other.fNCategories),
+      fMissing(other.fMissing),
+      fpBinning(other.fpBinning ? std::make_unique<AkBinningEncoder>(*other.fpBinning)
                                 : nullptr) {}
 
 AkContEncoder& AkContEncoder::operator=(const AkContEncoder& other) {
     if (this != &other) {
         std::unique_ptr<AkBinningEncoder> binning =
-            other.m_binning ? std::make_unique<AkBinningEncoder>(*other.m_binning) : nullptr;
-        m_missing = other.m_missing;
-        m_nCategories = other.m_nCategories;
-        m_binning = std::move(binning);
+            other.fpBinning ? std::make_unique<AkBinningEncoder>(*other.fpBinning) : nullptr;
+        fMissing = other.fMissing;
+        fNCategories = other.fNCategories;
+        fpBinning = std::move(binning);
     }
     return *this;
 }
@@ -38,7 +38,7 @@ AkContEncoder& AkContEncoder::operator=(const AkContEncoder& other) {
 AkContEncoder::~AkContEncoder() = default;
 
 int AkContEncoder::GetNumberOfCategories() const {
-    return m_binning ? m_binning->GetNumberOfCategories() : m_nCategories;
+    return fpBinning ? fpBinning->GetNumberOfCategories() : fNCategories;
 }
 
 double AkContEncoder::EncodeConst(double value) const {
@@ -50,7 +50,7 @@ double AkContEncoder::Encode(const std::string& /*value*/) { return AkMV::kMissi
 double AkContEncoder::EncodeConst(const std::string& /*value*/) const { return AkMV::kMissing; }
 
 bool AkContEncoder::IsMissing(double value) const {
-    return AkMV::IsMissing(value) || m_missing.IsUserMissing(value);
+    return AkMV::IsMissing(value) || fMissing.IsUserMissing(value);
 }
 
 bool AkContEncoder::IsMissing(const std::string& /*value*/) const { return true; }
@@ -71,17 +71,17 @@ bool AkContEncoder::AddDiscreteUserMissing(const std::string& /*value*/,
 }
 
 bool AkContEncoder::AddDiscreteUserMissing(double value, const std::string& label) {
-    return m_missing.AddDiscrete(value, label);
+    return fMissing.AddDiscrete(value, label);
 }
 
 bool AkContEncoder::SetMissingInterval(double low, double high) {
-    return m_missing.SetInterval(low, high);
+    return fMissing.SetInterval(low, high);
 }
 
 const std::vector<std::string>* AkContEncoder::GetValueLabels() const { return nullptr; }
 
 const std::vector<double>* AkContEncoder::GetDiscreteMissValues() const {
-    return &m_missing.Values();
+    return &fMissing.Values();
 }
 
 const std::vector<std::string>* AkContEncoder::GetDiscreteMissValuesStr() const {
@@ -89,18 +89,18 @@ const std::vector<std::string>* AkContEncoder::GetDiscreteMissValuesStr() const 
 }
 
 const std::vector<std::string>* AkContEncoder::GetMissValueLabels() const {
-    return &m_missing.Labels();
+    return &fMissing.Labels();
 }
 
 bool AkContEncoder::GetMissingInterval(double& low, double& high) const {
-    return m_missing.GetInterval(low, high);
+    return fMissing.GetInterval(low, high);
 }
 
 int AkContEncoder::WriteObjectXML(std::ostream& out, int depth) const {
     XMLObj obj("AkContEncoder", depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, m_nCategories);
-    int lines = 2 + m_missing.Write(out, obj);
+    obj.WriteSubElement(out, fNCategories);
+    int lines = 2 + fMissing.Write(out, obj);
     obj.EndObj(out);
     return lines + 1;
 }
@@ -109,12 +109,12 @@ int AkContEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkContEncoder!\n";
     if (!ParseStartObj(in, "AkContEncoder")) ThrowReadFailure(failure);
     int lines = 1;
-    m_missing.Clear();
+    fMissing.Clear();
     int count = 0;
     if (!ParseValue(in, count)) ThrowReadFailure(failure);
-    m_nCategories = count;
+    fNCategories = count;
     ++lines;
-    if (!m_missing.Read(in, lines)) ThrowReadFailure(failure);
+    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
     return lines + 1;
 }
@@ -122,8 +122,8 @@ int AkContEncoder::ReadObjectXML(std::ifstream& in) {
 void AkContEncoder::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "\tAkContEncoder: ");
-    DisplayI("number of bins", m_nCategories);
-    m_missing.Display();
+    DisplayI("number of bins", fNCategories);
+    fMissing.Display();
     DisplayText(1L, "");
 }
 

@@ -13,183 +13,183 @@ namespace AkXML_820 {
 using AkCommon_820::AkMV;
 
 AkContVar::AkContVar()
-    : m_role(InputRole),
-      m_storage(RealStorage),
-      m_min(-DBL_MAX),
-      m_max(DBL_MAX),
-      m_nBins(-1),
-      m_mean(AkMV::kMissing),
-      m_stdDev(AkMV::kMissing) {}
+    : fRole(InputRole),
+      fStorage(RealStorage),
+      fMin(-DBL_MAX),
+      fMax(DBL_MAX),
+      fNBins(-1),
+      fMean(AkMV::kMissing),
+      fStdDev(AkMV::kMissing) {}
 
 AkContVar::AkContVar(const std::string& name, const std::string& label, VariableRole role)
-    : m_name(name),
-      m_label(label),
-      m_role(role),
-      m_storage(RealStorage),
-      m_min(-DBL_MAX),
-      m_max(DBL_MAX),
-      m_nBins(-1),
-      m_mean(AkMV::kMissing),
-      m_stdDev(AkMV::kMissing),
-      m_encoder(std::make_unique<AkContEncoder>()) {}
+    : fName(name),
+      fLabel(label),
+      fRole(role),
+      fStorage(RealStorage),
+      fMin(-DBL_MAX),
+      fMax(DBL_MAX),
+      fNBins(-1),
+      fMean(AkMV::kMissing),
+      fStdDev(AkMV::kMissing),
+      fpEncoder(std::make_unique<AkContEncoder>()) {}
 
 AkContVar::AkContVar(const std::string& name, const std::string& label, double min, double max,
                      VariableRole role, bool binning, int nBins)
-    : m_name(name),
-      m_label(label),
-      m_role(role),
-      m_storage(UndefinedStorage),
-      m_min(min),
-      m_max(max),
-      m_nBins(nBins),
-      m_mean(AkMV::kMissing),
-      m_stdDev(AkMV::kMissing),
-      m_encoder(min < max && binning && nBins > 1
+    : fName(name),
+      fLabel(label),
+      fRole(role),
+      fStorage(UndefinedStorage),
+      fMin(min),
+      fMax(max),
+      fNBins(nBins),
+      fMean(AkMV::kMissing),
+      fStdDev(AkMV::kMissing),
+      fpEncoder(min < max && binning && nBins > 1
                     ? std::make_unique<AkContEncoder>(min, max, nBins)
                     : std::make_unique<AkContEncoder>()) {}
 
 AkContVar::AkContVar(const std::string& name, const std::string& label,
                      const std::vector<double>& cutpoints, bool binning, VariableRole role)
-    : m_name(name),
-      m_label(label),
-      m_role(role),
-      m_storage(UndefinedStorage),
-      m_min(-DBL_MAX),
-      m_max(DBL_MAX),
-      m_nBins(static_cast<int>(cutpoints.size()) + 1),
-      m_mean(AkMV::kMissing),
-      m_stdDev(AkMV::kMissing),
-      m_cutpoints(cutpoints),
-      m_encoder(!cutpoints.empty() && binning ? std::make_unique<AkContEncoder>(cutpoints)
+    : fName(name),
+      fLabel(label),
+      fRole(role),
+      fStorage(UndefinedStorage),
+      fMin(-DBL_MAX),
+      fMax(DBL_MAX),
+      fNBins(static_cast<int>(cutpoints.size()) + 1),
+      fMean(AkMV::kMissing),
+      fStdDev(AkMV::kMissing),
+      fvCutpoints(cutpoints),
+      fpEncoder(!cutpoints.empty() && binning ? std::make_unique<AkContEncoder>(cutpoints)
                                               : std::make_unique<AkContEncoder>()) {}
 
 AkContVar::AkContVar(const std::string& name, const std::string& label, double min, double max,
                      const std::vector<double>& cutpoints, bool binning, VariableRole role)
-    : m_name(name),
-      m_label(label),
-      m_role(role),
-      m_storage(UndefinedStorage),
-      m_min(min),
-      m_max(max),
-      m_nBins(static_cast<int>(cutpoints.size()) + 1),
-      m_mean(AkMV::kMissing),
-      m_stdDev(AkMV::kMissing),
-      m_cutpoints(cutpoints),
-      m_encoder(min < max && binning && !cutpoints.empty()
+    : fName(name),
+      fLabel(label),
+      fRole(role),
+      fStorage(UndefinedStorage),
+      fMin(min),
+      fMax(max),
+      fNBins(static_cast<int>(cutpoints.size()) + 1),
+      fMean(AkMV::kMissing),
+      fStdDev(AkMV::kMissing),
+      fvCutpoints(cutpoints),
+      fpEncoder(min < max && binning && !cutpoints.empty()
                     ? std::make_unique<AkContEncoder>(cutpoints)
                     : std::make_unique<AkContEncoder>()) {}
 
 AkContVar::AkContVar(const AkContVar& other)
     : IAkVariable(other),
-      m_name(other.m_name),
-      m_label(other.m_label),
-      m_role(other.m_role),
-      m_storage(other.m_storage),
-      m_min(other.m_min),
-      m_max(other.m_max),
-      m_nBins(other.m_nBins),
-      m_mean(other.m_mean),
-      m_stdDev(other.m_stdDev),
-      m_cutpoints(other.m_cutpoints),
-      m_replacement(other.m_replacement),
-      m_replacementSet(other.m_replacementSet),
-      m_encoder(other.m_encoder ? std::make_unique<AkContEncoder>(*other.m_encoder) : nullptr),
-      m_sumFreqWts(other.m_sumFreqWts),
-      m_sumCompWts(other.m_sumCompWts),
-      m_outliers(other.m_outliers),
-      m_fieldFormat(other.m_fieldFormat ? other.m_fieldFormat->Clone() : nullptr) {}
+      fName(other.fName),
+      fLabel(other.fLabel),
+      fRole(other.fRole),
+      fStorage(other.fStorage),
+      fMin(other.fMin),
+      fMax(other.fMax),
+      fNBins(other.fNBins),
+      fMean(other.fMean),
+      fStdDev(other.fStdDev),
+      fvCutpoints(other.fvCutpoints),
+      fReplacement(other.fReplacement),
+      fReplacementSet(other.fReplacementSet),
+      fpEncoder(other.fpEncoder ? std::make_unique<AkContEncoder>(*other.fpEncoder) : nullptr),
+      fSumFreqWts(other.fSumFreqWts),
+      fSumCompWts(other.fSumCompWts),
+      fOutliers(other.fOutliers),
+      fpFieldFormat(other.fpFieldFormat ? other.fpFieldFormat->Clone() : nullptr) {}
 
 AkContVar& AkContVar::operator=(const AkContVar& other) {
     if (this == &other) return *this;
     // The parts that can fail are made first, so that a failure leaves this as it was.
-    std::unique_ptr<XMLElement> format(other.m_fieldFormat ? other.m_fieldFormat->Clone()
+    std::unique_ptr<XMLElement> format(other.fpFieldFormat ? other.fpFieldFormat->Clone()
                                                            : nullptr);
-    std::vector<double> cutpoints = other.m_cutpoints;
-    std::string name = other.m_name;
-    std::string label = other.m_label;
-    std::string replacement = other.m_replacement;
-    if (m_encoder && other.m_encoder) {
-        *m_encoder = *other.m_encoder;
-    } else if (other.m_encoder) {
-        m_encoder = std::make_unique<AkContEncoder>(*other.m_encoder);
+    std::vector<double> cutpoints = other.fvCutpoints;
+    std::string name = other.fName;
+    std::string label = other.fLabel;
+    std::string replacement = other.fReplacement;
+    if (fpEncoder && other.fpEncoder) {
+        *fpEncoder = *other.fpEncoder;
+    } else if (other.fpEncoder) {
+        fpEncoder = std::make_unique<AkContEncoder>(*other.fpEncoder);
     } else {
-        m_encoder.reset();
+        fpEncoder.reset();
     }
-    m_name.swap(name);
-    m_label.swap(label);
-    m_role = other.m_role;
-    m_storage = other.m_storage;
-    m_min = other.m_min;
-    m_max = other.m_max;
-    m_nBins = other.m_nBins;
-    m_mean = other.m_mean;
-    m_stdDev = other.m_stdDev;
-    m_cutpoints.swap(cutpoints);
-    m_replacement.swap(replacement);
-    m_replacementSet = other.m_replacementSet;
-    m_sumFreqWts = other.m_sumFreqWts;
-    m_sumCompWts = other.m_sumCompWts;
-    m_outliers = other.m_outliers;
-    m_fieldFormat = std::move(format);
+    fName.swap(name);
+    fLabel.swap(label);
+    fRole = other.fRole;
+    fStorage = other.fStorage;
+    fMin = other.fMin;
+    fMax = other.fMax;
+    fNBins = other.fNBins;
+    fMean = other.fMean;
+    fStdDev = other.fStdDev;
+    fvCutpoints.swap(cutpoints);
+    fReplacement.swap(replacement);
+    fReplacementSet = other.fReplacementSet;
+    fSumFreqWts = other.fSumFreqWts;
+    fSumCompWts = other.fSumCompWts;
+    fOutliers = other.fOutliers;
+    fpFieldFormat = std::move(format);
     return *this;
 }
 
 AkContVar::~AkContVar() = default;
 
 int AkContVar::GetNumberOfCategories() const {
-    return m_encoder ? m_encoder->GetNumberOfCategories() : m_nBins;
+    return fpEncoder ? fpEncoder->GetNumberOfCategories() : fNBins;
 }
 
 void AkContVar::SetFieldFormatElement(XMLElement* element) {
-    if (element != m_fieldFormat.get()) m_fieldFormat.reset(element);
+    if (element != fpFieldFormat.get()) fpFieldFormat.reset(element);
 }
 
 int AkContVar::UpdateNumberOfCategories() {
-    if (m_encoder) m_nBins = m_encoder->GetNumberOfCategories();
-    return m_nBins;
+    if (fpEncoder) fNBins = fpEncoder->GetNumberOfCategories();
+    return fNBins;
 }
 
 void AkContVar::SetMissingValueReplacement(const std::string& text) {
-    m_replacement = text;
-    m_replacementSet = true;
+    fReplacement = text;
+    fReplacementSet = true;
 }
 
 const std::string* AkContVar::GetMissingValueReplacement() const {
-    return m_replacementSet ? &m_replacement : nullptr;
+    return fReplacementSet ? &fReplacement : nullptr;
 }
 
 IAkVariable* AkContVar::Clone() const { return new AkContVar(*this); }
 
 IAkVariable::VarStatus AkContVar::GetVarStatus() {
-    if (m_min > m_max) return VarInvalid;
-    if (m_min == m_max) return VarConstant;
+    if (fMin > fMax) return VarInvalid;
+    if (fMin == fMax) return VarConstant;
     return VarOK;
 }
 
 int AkContVar::WriteObjectXML(std::ostream& out, int depth) const {
     XMLObj obj("AkContVar", depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, m_name);
-    obj.WriteSubElement(out, m_label);
-    obj.WriteSubElement(out, static_cast<int>(m_role));
-    obj.WriteSubElement(out, m_nBins);
-    obj.WriteSubElement(out, m_min);
-    obj.WriteSubElement(out, m_max);
-    obj.WriteSubElement(out, m_mean);
-    obj.WriteSubElement(out, m_stdDev);
-    obj.WriteSubElement(out, static_cast<int>(m_storage));
-    obj.WriteSubElement(out, m_replacementSet);
+    obj.WriteSubElement(out, fName);
+    obj.WriteSubElement(out, fLabel);
+    obj.WriteSubElement(out, static_cast<int>(fRole));
+    obj.WriteSubElement(out, fNBins);
+    obj.WriteSubElement(out, fMin);
+    obj.WriteSubElement(out, fMax);
+    obj.WriteSubElement(out, fMean);
+    obj.WriteSubElement(out, fStdDev);
+    obj.WriteSubElement(out, static_cast<int>(fStorage));
+    obj.WriteSubElement(out, fReplacementSet);
     int lines = 11;
-    if (m_replacementSet) {
-        obj.WriteSubElement(out, m_replacement);
+    if (fReplacementSet) {
+        obj.WriteSubElement(out, fReplacement);
         ++lines;
     }
-    obj.WriteSubElement(out, m_sumFreqWts);
-    obj.WriteSubElement(out, m_sumCompWts);
-    const int type = m_encoder ? static_cast<int>(m_encoder->GetEncoderType()) : 0;
+    obj.WriteSubElement(out, fSumFreqWts);
+    obj.WriteSubElement(out, fSumCompWts);
+    const int type = fpEncoder ? static_cast<int>(fpEncoder->GetEncoderType()) : 0;
     obj.WriteSubElement(out, type);
     lines += 3;
-    if (type != 0) lines += m_encoder->WriteObjectXML(out, depth + 1);
+    if (type != 0) lines += fpEncoder->WriteObjectXML(out, depth + 1);
     obj.EndObj(out);
     return lines + 1;
 }
@@ -197,28 +197,28 @@ int AkContVar::WriteObjectXML(std::ostream& out, int depth) const {
 int AkContVar::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkContVar!\n";
     if (!ParseStartObj(in, "AkContVar")) ThrowReadFailure(failure);
-    m_encoder.reset();
+    fpEncoder.reset();
     int role = 0;
     int storage = 0;
     bool replacementSet = false;
-    if (!ParseValue(in, m_name) || !ParseValue(in, m_label) || !ParseValue(in, role)) {
+    if (!ParseValue(in, fName) || !ParseValue(in, fLabel) || !ParseValue(in, role)) {
         ThrowReadFailure(failure);
     }
-    m_role = static_cast<VariableRole>(role);
-    if (!ParseValue(in, m_nBins) || !ParseValue(in, m_min) || !ParseValue(in, m_max) ||
-        !ParseValue(in, m_mean) || !ParseValue(in, m_stdDev) || !ParseValue(in, storage)) {
+    fRole = static_cast<VariableRole>(role);
+    if (!ParseValue(in, fNBins) || !ParseValue(in, fMin) || !ParseValue(in, fMax) ||
+        !ParseValue(in, fMean) || !ParseValue(in, fStdDev) || !ParseValue(in, storage)) {
         ThrowReadFailure(failure);
     }
-    m_storage = static_cast<VariableStorage>(storage);
+    fStorage = static_cast<VariableStorage>(storage);
     if (!ParseValue(in, replacementSet)) ThrowReadFailure(failure);
-    m_replacementSet = replacementSet;
+    fReplacementSet = replacementSet;
     int lines = 11;
     if (replacementSet) {
-        if (!ParseValue(in, m_replacement)) ThrowReadFailure(failure);
+        if (!ParseValue(in, fReplacement)) ThrowReadFailure(failure);
         ++lines;
     }
     int type = 0;
-    if (!ParseValue(in, m_sumFreqWts) || !ParseValue(in, m_sumCompWts) ||
+    if (!ParseValue(in, fSumFreqWts) || !ParseValue(in, fSumCompWts) ||
         !ParseValue(in, type)) {
         ThrowReadFailure(failure);
     }
@@ -226,8 +226,11 @@ int AkContVar::ReadObjectXML(std::ifstream& in) {
     if (type == IAkEncoder::ContEncoderType) {
         auto encoder = std::make_unique<AkContEncoder>();
         lines += encoder->ReadObjectXML(in);
-        m_encoder = std::move(encoder);
+        fpEncoder = std::move(encoder);
     } else if (type != IAkEncoder::NoEncoder) {
+        // Like the reader's other failure reports (standard error), this one goes to a standard
+        // stream, standard output, and not to the display stream: it shows whatever display
+        // stream the host has set.
         std::cout << "Wrong encoder type in AkContVar!\n";
         std::cout.flush();
         throw new IOException();
@@ -238,24 +241,24 @@ int AkContVar::ReadObjectXML(std::ifstream& in) {
 
 void AkContVar::Display() const {
     using namespace AkDisplay_820;
-    DisplayS("Continuous variable: name", m_name);
-    DisplayS("Label", m_label);
-    AkXML_820::Display("Variable role", m_role);
-    AkXML_820::Display("Variable storage", m_storage);
-    DisplayI("Number of bins", m_nBins);
-    DisplayDF("Min", m_min);
-    DisplayDF("Max", m_max);
-    DisplayDF("Mean", m_mean);
-    DisplayDF("Standard deviation", m_stdDev);
-    if (m_replacementSet) DisplayS("Missing value replacement", m_replacement);
-    if (m_encoder) {
-        m_encoder->Display();
+    DisplayS("Continuous variable: name", fName);
+    DisplayS("Label", fLabel);
+    AkXML_820::Display("Variable role", fRole);
+    AkXML_820::Display("Variable storage", fStorage);
+    DisplayI("Number of bins", fNBins);
+    DisplayDF("Min", fMin);
+    DisplayDF("Max", fMax);
+    DisplayDF("Mean", fMean);
+    DisplayDF("Standard deviation", fStdDev);
+    if (fReplacementSet) DisplayS("Missing value replacement", fReplacement);
+    if (fpEncoder) {
+        fpEncoder->Display();
     } else {
         DisplayText(1L, "Encoder not set");
     }
-    DisplayDF("fSumFreqWts", m_sumFreqWts);
-    DisplayDF("fSumCompWts", m_sumCompWts);
-    DisplayS("End display for Continuous variable ", m_name);
+    DisplayDF("fSumFreqWts", fSumFreqWts);
+    DisplayDF("fSumCompWts", fSumCompWts);
+    DisplayS("End display for Continuous variable ", fName);
 }
 
 } // namespace AkXML_820

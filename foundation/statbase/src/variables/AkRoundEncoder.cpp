@@ -10,16 +10,16 @@ namespace AkXML_820 {
 
 using AkCommon_820::AkMV;
 
-AkRoundEncoder::AkRoundEncoder() : m_option(IAkVariable::AsIsWeight) {}
+AkRoundEncoder::AkRoundEncoder() : fOption(IAkVariable::AsIsWeight) {}
 
-AkRoundEncoder::AkRoundEncoder(IAkVariable::WRoundingOption option) : m_option(option) {}
+AkRoundEncoder::AkRoundEncoder(IAkVariable::WRoundingOption option) : fOption(option) {}
 
 double AkRoundEncoder::EncodeConst(double value) const {
     if (IsMissing(value)) return AkMV::kMissing;
     double r = value;
-    if (m_option == IAkVariable::RoundWeight) {
+    if (fOption == IAkVariable::RoundWeight) {
         r = std::floor(value + 0.5);
-    } else if (m_option == IAkVariable::TruncateWeight) {
+    } else if (fOption == IAkVariable::TruncateWeight) {
         r = std::floor(value);
     }
     return r <= 0.0 ? AkMV::kMissing : r;
@@ -30,7 +30,7 @@ double AkRoundEncoder::Encode(const std::string& /*value*/) { return AkMV::kMiss
 double AkRoundEncoder::EncodeConst(const std::string& /*value*/) const { return AkMV::kMissing; }
 
 bool AkRoundEncoder::IsMissing(double value) const {
-    return AkMV::IsMissing(value) || value <= 0.0 || m_missing.IsUserMissing(value);
+    return AkMV::IsMissing(value) || value <= 0.0 || fMissing.IsUserMissing(value);
 }
 
 bool AkRoundEncoder::IsMissing(const std::string& /*value*/) const { return true; }
@@ -51,17 +51,17 @@ bool AkRoundEncoder::AddDiscreteUserMissing(const std::string& /*value*/,
 }
 
 bool AkRoundEncoder::AddDiscreteUserMissing(double value, const std::string& label) {
-    return m_missing.AddDiscrete(value, label);
+    return fMissing.AddDiscrete(value, label);
 }
 
 bool AkRoundEncoder::SetMissingInterval(double low, double high) {
-    return m_missing.SetInterval(low, high);
+    return fMissing.SetInterval(low, high);
 }
 
 const std::vector<std::string>* AkRoundEncoder::GetValueLabels() const { return nullptr; }
 
 const std::vector<double>* AkRoundEncoder::GetDiscreteMissValues() const {
-    return &m_missing.Values();
+    return &fMissing.Values();
 }
 
 const std::vector<std::string>* AkRoundEncoder::GetDiscreteMissValuesStr() const {
@@ -69,18 +69,18 @@ const std::vector<std::string>* AkRoundEncoder::GetDiscreteMissValuesStr() const
 }
 
 const std::vector<std::string>* AkRoundEncoder::GetMissValueLabels() const {
-    return &m_missing.Labels();
+    return &fMissing.Labels();
 }
 
 bool AkRoundEncoder::GetMissingInterval(double& low, double& high) const {
-    return m_missing.GetInterval(low, high);
+    return fMissing.GetInterval(low, high);
 }
 
 int AkRoundEncoder::WriteObjectXML(std::ostream& out, int depth) const {
     XMLObj obj("AkRoundEncoder", depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, static_cast<int>(m_option));
-    int lines = 2 + m_missing.Write(out, obj);
+    obj.WriteSubElement(out, static_cast<int>(fOption));
+    int lines = 2 + fMissing.Write(out, obj);
     obj.EndObj(out);
     return lines + 1;
 }
@@ -90,17 +90,17 @@ int AkRoundEncoder::ReadObjectXML(std::ifstream& in) {
     if (!ParseStartObj(in, "AkRoundEncoder")) ThrowReadFailure(failure);
     int option = 0;
     if (!ParseValue(in, option) || option < 0) ThrowReadFailure(failure);
-    m_option = static_cast<IAkVariable::WRoundingOption>(option);
+    fOption = static_cast<IAkVariable::WRoundingOption>(option);
     int lines = 2;
-    if (!m_missing.Read(in, lines)) ThrowReadFailure(failure);
+    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
     return lines + 1;
 }
 
 void AkRoundEncoder::Display() const {
     using namespace AkDisplay_820;
-    AkXML_820::Display("AkRoundEncoder: option", m_option);
-    m_missing.Display();
+    AkXML_820::Display("AkRoundEncoder: option", fOption);
+    fMissing.Display();
     DisplayText(1L, "");
 }
 

@@ -8,48 +8,48 @@ namespace AkXML_820 {
 using AkCommon_820::AkMV;
 
 bool AkUserMissing::AddDiscrete(double value, const std::string& label) {
-    m_values.push_back(value);
-    m_labels.push_back(label);
+    fvValues.push_back(value);
+    fvLabels.push_back(label);
     return true;
 }
 
 bool AkUserMissing::SetInterval(double low, double high) {
-    if (m_hasInterval || !(low < high)) return false;
-    m_hasInterval = true;
-    m_low = low;
-    m_high = high;
+    if (fHasInterval || !(low < high)) return false;
+    fHasInterval = true;
+    fLow = low;
+    fHigh = high;
     return true;
 }
 
 bool AkUserMissing::GetInterval(double& low, double& high) const {
-    if (!m_hasInterval) return false;
-    low = m_low;
-    high = m_high;
+    if (!fHasInterval) return false;
+    low = fLow;
+    high = fHigh;
     return true;
 }
 
 void AkUserMissing::Clear() {
-    m_values.clear();
-    m_labels.clear();
-    m_hasInterval = false;
-    m_low = AkMV::kMissing;
-    m_high = AkMV::kMissing;
+    fvValues.clear();
+    fvLabels.clear();
+    fHasInterval = false;
+    fLow = AkMV::kMissing;
+    fHigh = AkMV::kMissing;
 }
 
 int AkUserMissing::Write(std::ostream& out, const XMLObj& obj) const {
     int lines = 0;
-    obj.WriteSubElement(out, m_hasInterval);
+    obj.WriteSubElement(out, fHasInterval);
     ++lines;
-    if (m_hasInterval) {
-        obj.WriteSubElement(out, m_low);
-        obj.WriteSubElement(out, m_high);
+    if (fHasInterval) {
+        obj.WriteSubElement(out, fLow);
+        obj.WriteSubElement(out, fHigh);
         lines += 2;
     }
-    const int m = static_cast<int>(m_values.size());
+    const int m = static_cast<int>(fvValues.size());
     obj.WriteSubElement(out, m);
     ++lines;
-    for (double v : m_values) obj.WriteSubElement(out, v);
-    for (const std::string& label : m_labels) obj.WriteSubElement(out, label);
+    for (double v : fvValues) obj.WriteSubElement(out, v);
+    for (const std::string& label : fvLabels) obj.WriteSubElement(out, label);
     return lines + 2 * m;
 }
 
@@ -62,9 +62,9 @@ bool AkUserMissing::Read(std::istream& in, int& lines) {
         double low = 0.0;
         double high = 0.0;
         if (!ParseValue(in, low) || !ParseValue(in, high)) return false;
-        m_hasInterval = true;
-        m_low = low;
-        m_high = high;
+        fHasInterval = true;
+        fLow = low;
+        fHigh = high;
         lines += 2;
     }
     int m = 0;
@@ -87,20 +87,20 @@ bool AkUserMissing::Read(std::istream& in, int& lines) {
         labels.push_back(std::move(label));
         ++lines;
     }
-    m_values.swap(values);
-    m_labels.swap(labels);
+    fvValues.swap(values);
+    fvLabels.swap(labels);
     return true;
 }
 
 void AkUserMissing::Display() const {
     using namespace AkDisplay_820;
-    DisplayDV("Discrete user missing values", m_values, false);
-    if (!m_labels.empty()) DisplaySV("\t\tMissing Value Labels:", m_labels);
-    if (m_hasInterval) {
+    DisplayDV("Discrete user missing values", fvValues, false);
+    if (!fvLabels.empty()) DisplaySV("\t\tMissing Value Labels:", fvLabels);
+    if (fHasInterval) {
         DisplayText(0L, "\t\tUser-missing interval for this encoder: ");
         DisplayText(1L, "");
-        DisplayD("\t\t[ ", m_low);
-        DisplayD(", ", m_high);
+        DisplayD("\t\t[ ", fLow);
+        DisplayD(", ", fHigh);
         DisplayText(0L, " ]");
         DisplayText(1L, "");
     }

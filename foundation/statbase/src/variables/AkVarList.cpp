@@ -17,12 +17,12 @@ using Var = IAkVariable;
 
 // Owns entries while a list is being built, so that nothing leaks when building fails.
 struct EntryVector {
-    std::vector<IAkVariable*> entries;
+    std::vector<IAkVariable*> fvEntries;
     EntryVector() = default;
     EntryVector(const EntryVector&) = delete;
     EntryVector& operator=(const EntryVector&) = delete;
     ~EntryVector() {
-        for (IAkVariable* v : entries) delete v;
+        for (IAkVariable* v : fvEntries) delete v;
     }
 };
 
@@ -31,59 +31,59 @@ struct EntryVector {
 AkVarList::AkVarList() = default;
 
 AkVarList::AkVarList(const AkVarList& other)
-    : m_nCont(other.m_nCont),
-      m_nCat(other.m_nCat),
-      m_target(other.m_target),
-      m_firstResponse(other.m_firstResponse),
-      m_weight(other.m_weight),
-      m_listwise(other.m_listwise),
-      m_unweighted(other.m_unweighted),
-      m_weighted(other.m_weighted),
-      m_dropped(other.m_dropped),
-      m_badWeight(other.m_badWeight),
-      m_weightedDropped(other.m_weightedDropped),
-      m_responses(other.m_responses) {
+    : fNCont(other.fNCont),
+      fNCat(other.fNCat),
+      fTarget(other.fTarget),
+      fFirstResponse(other.fFirstResponse),
+      fWeight(other.fWeight),
+      fListwise(other.fListwise),
+      fUnweighted(other.fUnweighted),
+      fWeighted(other.fWeighted),
+      fDropped(other.fDropped),
+      fBadWeight(other.fBadWeight),
+      fWeightedDropped(other.fWeightedDropped),
+      fvResponses(other.fvResponses) {
     EntryVector copies;
-    copies.entries.reserve(other.m_vars.size());
-    for (const IAkVariable* v : other.m_vars) {
-        copies.entries.push_back(v != nullptr ? v->Clone() : nullptr);
+    copies.fvEntries.reserve(other.fvVars.size());
+    for (const IAkVariable* v : other.fvVars) {
+        copies.fvEntries.push_back(v != nullptr ? v->Clone() : nullptr);
     }
-    std::unique_ptr<XMLElement> formats(other.m_fieldFormats != nullptr
-                                            ? other.m_fieldFormats->Clone()
+    std::unique_ptr<XMLElement> formats(other.fpFieldFormats != nullptr
+                                            ? other.fpFieldFormats->Clone()
                                             : nullptr);
-    m_vars.swap(copies.entries);
-    m_fieldFormats = formats.release();
+    fvVars.swap(copies.fvEntries);
+    fpFieldFormats = formats.release();
 }
 
 AkVarList& AkVarList::operator=(const AkVarList& other) {
     if (this != &other) {
         AkVarList copy(other);
-        m_vars.swap(copy.m_vars);
-        std::swap(m_fieldFormats, copy.m_fieldFormats);
-        m_responses.swap(copy.m_responses);
-        m_nCont = copy.m_nCont;
-        m_nCat = copy.m_nCat;
-        m_target = copy.m_target;
-        m_firstResponse = copy.m_firstResponse;
-        m_weight = copy.m_weight;
-        m_listwise = copy.m_listwise;
-        m_unweighted = copy.m_unweighted;
-        m_weighted = copy.m_weighted;
-        m_dropped = copy.m_dropped;
-        m_badWeight = copy.m_badWeight;
-        m_weightedDropped = copy.m_weightedDropped;
+        fvVars.swap(copy.fvVars);
+        std::swap(fpFieldFormats, copy.fpFieldFormats);
+        fvResponses.swap(copy.fvResponses);
+        fNCont = copy.fNCont;
+        fNCat = copy.fNCat;
+        fTarget = copy.fTarget;
+        fFirstResponse = copy.fFirstResponse;
+        fWeight = copy.fWeight;
+        fListwise = copy.fListwise;
+        fUnweighted = copy.fUnweighted;
+        fWeighted = copy.fWeighted;
+        fDropped = copy.fDropped;
+        fBadWeight = copy.fBadWeight;
+        fWeightedDropped = copy.fWeightedDropped;
     }
     return *this;
 }
 
 AkVarList::~AkVarList() {
     DeleteEntries();
-    delete m_fieldFormats;
+    delete fpFieldFormats;
 }
 
 void AkVarList::DeleteEntries() {
-    for (IAkVariable* v : m_vars) delete v;
-    m_vars.clear();
+    for (IAkVariable* v : fvVars) delete v;
+    fvVars.clear();
 }
 
 // ---------------------------------------------------------------- adding
@@ -92,19 +92,19 @@ int AkVarList::Append(IAkVariable* variable) {
     std::unique_ptr<IAkVariable> owned(variable);
     const std::string name = owned->GetVariableName();
     if (name.empty() || FindVariable(name) != -1) return -1;
-    m_vars.push_back(owned.get());
+    fvVars.push_back(owned.get());
     owned.release();
     const int index = Size() - 1;
     if (variable->GetMeasureLevel() == Var::ContinuousLevel) {
-        ++m_nCont;
+        ++fNCont;
     } else {
-        ++m_nCat;
+        ++fNCat;
     }
     const VariableRole role = variable->GetVariableRole();
     if (role == Var::TargetResponseRole) {
         AddResponseVariable(index);
     } else if (role == Var::TargetRole) {
-        m_target = index;
+        fTarget = index;
     }
     return index;
 }
@@ -182,7 +182,7 @@ int AkVarList::AddCatVar(const std::string& name, const std::string& label,
                          const std::vector<double>& values,
                          const std::vector<std::string>& labels, VariableRole role) {
     const int index = AddCatVar(name, label, values, role);
-    if (index != -1) m_vars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
+    if (index != -1) fvVars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
     return index;
 }
 
@@ -190,7 +190,7 @@ int AkVarList::AddCatVar(const std::string& name, const std::string& label,
                          const std::vector<double>& values, const std::vector<double>& weights,
                          const std::vector<std::string>& labels, VariableRole role) {
     const int index = AddCatVar(name, label, values, weights, role);
-    if (index != -1) m_vars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
+    if (index != -1) fvVars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
     return index;
 }
 
@@ -198,7 +198,7 @@ int AkVarList::AddCatVar(const std::string& name, const std::string& label,
                          const std::vector<std::string>& values,
                          const std::vector<std::string>& labels, VariableRole role) {
     const int index = AddCatVar(name, label, values, role);
-    if (index != -1) m_vars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
+    if (index != -1) fvVars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
     return index;
 }
 
@@ -207,21 +207,21 @@ int AkVarList::AddCatVar(const std::string& name, const std::string& label,
                          const std::vector<double>& weights,
                          const std::vector<std::string>& labels, VariableRole role) {
     const int index = AddCatVar(name, label, values, weights, role);
-    if (index != -1) m_vars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
+    if (index != -1) fvVars[static_cast<std::size_t>(index)]->GetEncoder()->SetValueLabels(labels);
     return index;
 }
 
 int AkVarList::PlaceWeight(IAkVariable* weight) {
     std::unique_ptr<IAkVariable> owned(weight);
-    if (m_weight < 0) {
-        m_vars.push_back(owned.get());
+    if (fWeight < 0) {
+        fvVars.push_back(owned.get());
         owned.release();
-        m_weight = Size() - 1;
+        fWeight = Size() - 1;
     } else {
-        delete m_vars[static_cast<std::size_t>(m_weight)];
-        m_vars[static_cast<std::size_t>(m_weight)] = owned.release();
+        delete fvVars[static_cast<std::size_t>(fWeight)];
+        fvVars[static_cast<std::size_t>(fWeight)] = owned.release();
     }
-    return m_weight;
+    return fWeight;
 }
 
 int AkVarList::SetWeightVar(const std::string& name, const std::string& label,
@@ -238,18 +238,18 @@ int AkVarList::AddNewVar(const IAkVariable* variable) {
     case Var::StringCategoricalLevel: {
         // Appended without the empty-name check of the add operations.
         std::unique_ptr<IAkVariable> copy(variable->Clone());
-        m_vars.push_back(copy.get());
+        fvVars.push_back(copy.get());
         IAkVariable* added = copy.release();
         const int index = Size() - 1;
         if (added->GetMeasureLevel() == Var::ContinuousLevel) {
-            ++m_nCont;
+            ++fNCont;
         } else {
-            ++m_nCat;
+            ++fNCat;
         }
         if (added->GetVariableRole() == Var::TargetResponseRole) {
             AddResponseVariable(index);
         } else if (added->GetVariableRole() == Var::TargetRole) {
-            m_target = index;
+            fTarget = index;
         }
         return index;
     }
@@ -261,17 +261,17 @@ int AkVarList::AddNewVar(const IAkVariable* variable) {
 }
 
 bool AkVarList::AddResponseVariable(int i) {
-    if (m_vars.empty() || i < 0 || i >= Size()) return false;
-    if (m_firstResponse == -1 && m_responses.empty()) m_firstResponse = i;
-    m_responses.push_back(i);
+    if (fvVars.empty() || i < 0 || i >= Size()) return false;
+    if (fFirstResponse == -1 && fvResponses.empty()) fFirstResponse = i;
+    fvResponses.push_back(i);
     return true;
 }
 
 // ---------------------------------------------------------------- looking up
 
 int AkVarList::FindVariable(const std::string& name) const {
-    for (std::size_t i = 0; i < m_vars.size(); ++i) {
-        if (m_vars[i] != nullptr && m_vars[i]->GetVariableName() == name) {
+    for (std::size_t i = 0; i < fvVars.size(); ++i) {
+        if (fvVars[i] != nullptr && fvVars[i]->GetVariableName() == name) {
             return static_cast<int>(i);
         }
     }
@@ -279,11 +279,11 @@ int AkVarList::FindVariable(const std::string& name) const {
 }
 
 IAkVariable* AkVarList::GetVarAt(int i) {
-    return i >= 0 && i < Size() ? m_vars[static_cast<std::size_t>(i)] : nullptr;
+    return i >= 0 && i < Size() ? fvVars[static_cast<std::size_t>(i)] : nullptr;
 }
 
 const IAkVariable* AkVarList::GetVarAt(int i) const {
-    return i >= 0 && i < Size() ? m_vars[static_cast<std::size_t>(i)] : nullptr;
+    return i >= 0 && i < Size() ? fvVars[static_cast<std::size_t>(i)] : nullptr;
 }
 
 IAkVariable* AkVarList::GetVariable(const std::string& name) {
@@ -310,20 +310,20 @@ AkVarList::VariableRole AkVarList::GetVariableRole(int i) const {
 }
 
 int AkVarList::GetNumInputVars() const {
-    return static_cast<int>(std::count_if(m_vars.begin(), m_vars.end(), [](const IAkVariable* v) {
+    return static_cast<int>(std::count_if(fvVars.begin(), fvVars.end(), [](const IAkVariable* v) {
         return v != nullptr && v->GetVariableRole() == Var::InputRole;
     }));
 }
 
 int AkVarList::GetNumPossibleInputVars() const {
-    return static_cast<int>(std::count_if(m_vars.begin(), m_vars.end(), [](const IAkVariable* v) {
+    return static_cast<int>(std::count_if(fvVars.begin(), fvVars.end(), [](const IAkVariable* v) {
         return v != nullptr && v->GetVariableRole() == Var::PossibleInputRole;
     }));
 }
 
 std::vector<int> AkVarList::GetNInputCats() const {
     std::vector<int> counts;
-    for (const IAkVariable* v : m_vars) {
+    for (const IAkVariable* v : fvVars) {
         if (v != nullptr && v->GetVariableRole() == Var::InputRole) {
             counts.push_back(v->GetNumberOfCategories());
         }
@@ -335,7 +335,7 @@ void AkVarList::GetVarNames(std::vector<std::string>& inputs,
                             std::vector<std::string>& responses) const {
     inputs.clear();
     responses.clear();
-    for (const IAkVariable* v : m_vars) {
+    for (const IAkVariable* v : fvVars) {
         if (v == nullptr) continue;
         if (v->GetVariableRole() == Var::InputRole) {
             inputs.push_back(v->GetVariableName());
@@ -349,7 +349,7 @@ void AkVarList::GetVarNames(std::vector<std::string>& inputs,
 
 bool AkVarList::SetVariableRole(int i, VariableRole role) {
     if (i < 0 || i >= Size()) return false;
-    IAkVariable* v = m_vars[static_cast<std::size_t>(i)];
+    IAkVariable* v = fvVars[static_cast<std::size_t>(i)];
     if (role == Var::TargetResponseRole) {
         ChangeVariableRole(true, i);
     } else {
@@ -357,9 +357,9 @@ bool AkVarList::SetVariableRole(int i, VariableRole role) {
         // list, so a field that leaves the role leaves the list.
         ChangeVariableRole(false, i);
         if (role == Var::TargetRole) {
-            if (m_target < 0) m_target = i;
-        } else if (v->GetVariableRole() == Var::TargetRole && m_target == i) {
-            m_target = -1;
+            if (fTarget < 0) fTarget = i;
+        } else if (v->GetVariableRole() == Var::TargetRole && fTarget == i) {
+            fTarget = -1;
         }
     }
     v->SetVariableRole(role);
@@ -367,71 +367,71 @@ bool AkVarList::SetVariableRole(int i, VariableRole role) {
 }
 
 bool AkVarList::ChangeVariableRole(bool add, int i) {
-    if (m_vars.empty() || i < 0 || i >= Size()) return false;
-    auto it = std::find(m_responses.begin(), m_responses.end(), i);
+    if (fvVars.empty() || i < 0 || i >= Size()) return false;
+    auto it = std::find(fvResponses.begin(), fvResponses.end(), i);
     bool removed = false;
-    if (add && it == m_responses.end()) {
-        m_responses.push_back(i);
-    } else if (!add && it != m_responses.end()) {
-        m_responses.erase(it);
+    if (add && it == fvResponses.end()) {
+        fvResponses.push_back(i);
+    } else if (!add && it != fvResponses.end()) {
+        fvResponses.erase(it);
         removed = true;
     }
-    if (m_responses.empty()) {
-        m_firstResponse = -1;
-    } else if (m_firstResponse == -1 || (removed && m_firstResponse == i)) {
-        m_firstResponse = m_responses.front();
+    if (fvResponses.empty()) {
+        fFirstResponse = -1;
+    } else if (fFirstResponse == -1 || (removed && fFirstResponse == i)) {
+        fFirstResponse = fvResponses.front();
     }
     return false;
 }
 
 void AkVarList::DropResponse(int i) {
-    if (m_firstResponse == -1 || m_responses.empty()) return;
-    auto it = std::find(m_responses.begin(), m_responses.end(), i);
-    if (it != m_responses.end()) m_responses.erase(it);
-    if (m_responses.empty()) {
-        m_firstResponse = -1;
+    if (fFirstResponse == -1 || fvResponses.empty()) return;
+    auto it = std::find(fvResponses.begin(), fvResponses.end(), i);
+    if (it != fvResponses.end()) fvResponses.erase(it);
+    if (fvResponses.empty()) {
+        fFirstResponse = -1;
         return;
     }
-    for (int& r : m_responses) {
+    for (int& r : fvResponses) {
         if (r > i) --r;
     }
-    if (m_firstResponse == i) {
-        m_firstResponse = m_responses.front();
-    } else if (m_firstResponse > i) {
-        --m_firstResponse;
+    if (fFirstResponse == i) {
+        fFirstResponse = fvResponses.front();
+    } else if (fFirstResponse > i) {
+        --fFirstResponse;
     }
 }
 
 bool AkVarList::RemoveResponseVariable(int i) {
-    if (m_vars.empty() || i < 0 || i > Size()) return false;
+    if (fvVars.empty() || i < 0 || i > Size()) return false;
     DropResponse(i);
     return true;
 }
 
 bool AkVarList::RemoveVar(int i) {
     if (i < 0 || i >= Size()) return false;
-    IAkVariable* v = m_vars[static_cast<std::size_t>(i)];
+    IAkVariable* v = fvVars[static_cast<std::size_t>(i)];
     const MeasureLevel level = v->GetMeasureLevel();
     const VariableRole role = v->GetVariableRole();
     delete v;
-    m_vars.erase(m_vars.begin() + i);
+    fvVars.erase(fvVars.begin() + i);
 
     if (level == Var::ContinuousLevel) {
-        --m_nCont;
-    } else if (i != m_weight) {
-        --m_nCat;  // a categorical target counts like any other categorical field
+        --fNCont;
+    } else if (i != fWeight) {
+        --fNCat;  // a categorical target counts like any other categorical field
     }
-    if (role == Var::TargetRole || m_target == i) {
-        m_target = -1;
-    } else if (m_target > i) {
-        --m_target;
+    if (role == Var::TargetRole || fTarget == i) {
+        fTarget = -1;
+    } else if (fTarget > i) {
+        --fTarget;
     }
     // Also when the list has just become empty: no index may stay behind.
     DropResponse(i);
-    if (m_weight == i) {
-        m_weight = -1;
-    } else if (m_weight > i) {
-        --m_weight;
+    if (fWeight == i) {
+        fWeight = -1;
+    } else if (fWeight > i) {
+        --fWeight;
     }
     return true;
 }
@@ -448,7 +448,7 @@ bool AkVarList::ChangeTargetEncoder(IAkEncoder* encoder) {
         return false;
     }
     if (encoder->GetNumberOfCategories() < 1) return false;
-    auto* target = dynamic_cast<AkCatVar*>(GetVarAt(m_target));
+    auto* target = dynamic_cast<AkCatVar*>(GetVarAt(fTarget));
     if (target == nullptr) return false;
     target->ChangeEncoder(encoder);
     return true;
@@ -463,16 +463,16 @@ bool AkVarList::SetMissingValueReplacement(int i, const std::string& text) {
 
 int AkVarList::UpdateNumbersOfCategories() {
     int sum = 0;
-    for (IAkVariable* v : m_vars) {
+    for (IAkVariable* v : fvVars) {
         if (v != nullptr) sum += v->UpdateNumberOfCategories();
     }
     return sum;
 }
 
 void AkVarList::SetFieldFormatsElement(XMLElement* element) {
-    if (element == m_fieldFormats) return;
-    delete m_fieldFormats;
-    m_fieldFormats = element;
+    if (element == fpFieldFormats) return;
+    delete fpFieldFormats;
+    fpFieldFormats = element;
 }
 
 // ---------------------------------------------------------------- savexml
@@ -482,14 +482,14 @@ int AkVarList::WriteObjectXML(std::ostream& out, int depth) const {
     obj.StartObj(out);
     obj.WriteSubElement(out, Size());
     int lines = 2;
-    for (const IAkVariable* v : m_vars) {
+    for (const IAkVariable* v : fvVars) {
         obj.WriteSubElement(out, static_cast<int>(v->GetMeasureLevel()));
         lines += 1 + v->WriteObjectXML(out, depth + 1);
     }
-    obj.WriteSubElement(out, m_nCont);
-    obj.WriteSubElement(out, m_nCat);
-    obj.WriteSubElement(out, m_target);
-    obj.WriteSubElement(out, m_firstResponse);
+    obj.WriteSubElement(out, fNCont);
+    obj.WriteSubElement(out, fNCat);
+    obj.WriteSubElement(out, fTarget);
+    obj.WriteSubElement(out, fFirstResponse);
     obj.EndObj(out);
     return lines + 5;
 }
@@ -501,14 +501,14 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
     // bad document leaves the list as it was. The weight variable the list has is reused
     // (as a copy) for the document's weight entry.
     std::unique_ptr<IAkVariable> weight(
-        m_weight >= 0 && m_weight < Size() && m_vars[static_cast<std::size_t>(m_weight)]
-            ? m_vars[static_cast<std::size_t>(m_weight)]->Clone()
+        fWeight >= 0 && fWeight < Size() && fvVars[static_cast<std::size_t>(fWeight)]
+            ? fvVars[static_cast<std::size_t>(fWeight)]->Clone()
             : nullptr);
     int n = 0;
     if (!ParseCount(in, n)) ThrowReadFailure(failure);
     int lines = 2;
     EntryVector entries;
-    entries.entries.reserve(static_cast<std::size_t>(n));
+    entries.fvEntries.reserve(static_cast<std::size_t>(n));
     int weightIndex = -1;
     for (int i = 0; i < n; ++i) {
         int level = 0;
@@ -531,7 +531,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
             break;
         default: ThrowReadFailure(failure);
         }
-        entries.entries.push_back(entry);
+        entries.fvEntries.push_back(entry);
         lines += entry->ReadObjectXML(in);
         if (entry->GetMeasureLevel() != level) ThrowReadFailure(failure);
     }
@@ -558,7 +558,7 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
         responses.push_back(firstResponse);
         for (int i = 0; i < n; ++i) {
             if (i != firstResponse &&
-                entries.entries[static_cast<std::size_t>(i)]->GetVariableRole() ==
+                entries.fvEntries[static_cast<std::size_t>(i)]->GetVariableRole() ==
                     Var::TargetResponseRole) {
                 responses.push_back(i);
             }
@@ -566,13 +566,13 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
     }
 
     DeleteEntries();
-    m_vars.swap(entries.entries);
-    m_nCont = nCont;
-    m_nCat = nCat;
-    m_target = target;
-    m_firstResponse = firstResponse;
-    m_weight = weightIndex;
-    m_responses.swap(responses);
+    fvVars.swap(entries.fvEntries);
+    fNCont = nCont;
+    fNCat = nCat;
+    fTarget = target;
+    fFirstResponse = firstResponse;
+    fWeight = weightIndex;
+    fvResponses.swap(responses);
     return lines + 1;
 }
 
@@ -580,11 +580,11 @@ void AkVarList::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "Begin display of AkVarList object.");
     DisplayI("Total variables", Size());
-    DisplayI("Number of Continuous Variables", m_nCont);
-    DisplayI("Number of Categorical Variables", m_nCat);
-    for (std::size_t i = 0; i < m_vars.size(); ++i) {
+    DisplayI("Number of Continuous Variables", fNCont);
+    DisplayI("Number of Categorical Variables", fNCat);
+    for (std::size_t i = 0; i < fvVars.size(); ++i) {
         DisplayText(2L, "Variable " + std::to_string(i));
-        if (m_vars[i] != nullptr) m_vars[i]->Display();
+        if (fvVars[i] != nullptr) fvVars[i]->Display();
     }
     DisplayText(1L, "End of display for AkVarList object.");
 }

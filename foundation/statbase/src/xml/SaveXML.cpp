@@ -54,31 +54,31 @@ int WriteInteger(std::ostream& out, int tabs, const std::string& element,
 // that readers share no state.
 class LineTokens {
 public:
-    explicit LineTokens(std::string_view line) : m_line(line) {}
+    explicit LineTokens(std::string_view line) : fLine(line) {}
 
     bool Next(std::string_view separators, std::string_view& token) {
-        std::size_t begin = m_line.find_first_not_of(separators, m_pos);
+        std::size_t begin = fLine.find_first_not_of(separators, fPos);
         if (begin == std::string_view::npos) {
-            m_pos = m_line.size();
+            fPos = fLine.size();
             return false;
         }
-        std::size_t end = m_line.find_first_of(separators, begin);
+        std::size_t end = fLine.find_first_of(separators, begin);
         if (end == std::string_view::npos) {
-            token = m_line.substr(begin);
-            m_pos = m_line.size();
+            token = fLine.substr(begin);
+            fPos = fLine.size();
         } else {
-            token = m_line.substr(begin, end - begin);
-            m_pos = end + 1;
+            token = fLine.substr(begin, end - begin);
+            fPos = end + 1;
         }
         return true;
     }
 
     // The text from the current position to the end of the line.
-    std::string_view Rest() const { return m_line.substr(m_pos); }
+    std::string_view Rest() const { return fLine.substr(fPos); }
 
 private:
-    std::string_view m_line;
-    std::size_t m_pos = 0;
+    std::string_view fLine;
+    std::size_t fPos = 0;
 };
 
 constexpr std::string_view kValueSeparators(" \t\r\n=<\"");
@@ -135,8 +135,8 @@ bool ParseNumberLine(std::istream& in, const std::string& element, const std::st
 // pass; text produced by a replacement is not looked at again.
 std::string Unescape(std::string_view text) {
     struct Reference {
-        std::string_view entity;
-        char character;
+        std::string_view fEntity;
+        char fCharacter;
     };
     static constexpr Reference kReferences[] = {
         {"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},   {"&quot;", '"'},
@@ -150,9 +150,9 @@ std::string Unescape(std::string_view text) {
         if (c == '&') {
             bool replaced = false;
             for (const Reference& r : kReferences) {
-                if (text.compare(i, r.entity.size(), r.entity) == 0) {
-                    out += r.character;
-                    i += r.entity.size();
+                if (text.compare(i, r.fEntity.size(), r.fEntity) == 0) {
+                    out += r.fCharacter;
+                    i += r.fEntity.size();
                     replaced = true;
                     break;
                 }
@@ -174,58 +174,58 @@ constexpr int kMaxCountUnknownSize = 1 << 20;
 
 // ---------------------------------------------------------------- XMLObj
 
-XMLObj::XMLObj(std::string name, int depth) : m_name(std::move(name)), m_depth(depth) {}
+XMLObj::XMLObj(std::string name, int depth) : fName(std::move(name)), fDepth(depth) {}
 
 int XMLObj::StartObj(std::ostream& out) const {
     std::string line = XMLUtil::ROWSEP;
-    line += XMLUtil::GetTabs(m_depth);
+    line += XMLUtil::GetTabs(fDepth);
     line += XMLUtil::BEGIN_ELEMENT;
     line += SaveXMLTags::XML_ELE_OBJ;
     line += XMLUtil::SPACE;
     line += SaveXMLTags::XML_ATT_OBJ;
     line += XMLUtil::EQUAL;
     line += XMLUtil::QUOTE;
-    line += m_name;
+    line += fName;
     line += XMLUtil::QUOTE;
     line += XMLUtil::END_ELEMENT;
     return Write(out, line);
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, int value) const {
-    return WriteInteger(out, m_depth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
+    return WriteInteger(out, fDepth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
                         value);
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, unsigned int value) const {
-    return WriteInteger(out, m_depth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
+    return WriteInteger(out, fDepth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
                         value);
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, bool value) const {
-    return WriteInteger(out, m_depth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
+    return WriteInteger(out, fDepth + 1, SaveXMLTags::XML_ELE_INT, SaveXMLTags::XML_ATT_INT,
                         value ? 1 : 0);
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, long value) const {
-    return WriteInteger(out, m_depth + 1, SaveXMLTags::XML_ELE_LONG, SaveXMLTags::XML_ATT_LONG,
+    return WriteInteger(out, fDepth + 1, SaveXMLTags::XML_ELE_LONG, SaveXMLTags::XML_ATT_LONG,
                         value);
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, double value) const {
     if (value == MV::gMissingValue) {
-        return WriteValueLine(out, m_depth + 1, SaveXMLTags::XML_ELE_DOUBLE,
+        return WriteValueLine(out, fDepth + 1, SaveXMLTags::XML_ELE_DOUBLE,
                               SaveXMLTags::XML_ATT_DOUBLE, SaveXMLTags::XML_VAL_MISSING);
     }
     // Without a precision std::to_chars gives the shortest text that reads back as the same
     // double, in the classic format whatever the locale.
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return WriteValueLine(out, m_depth + 1, SaveXMLTags::XML_ELE_DOUBLE,
+    return WriteValueLine(out, fDepth + 1, SaveXMLTags::XML_ELE_DOUBLE,
                           SaveXMLTags::XML_ATT_DOUBLE, std::string_view(buf, r.ptr - buf));
 }
 
 int XMLObj::WriteSubElement(std::ostream& out, const std::string& value) const {
-    return WriteValueLine(out, m_depth + 1, SaveXMLTags::XML_ELE_STRING,
+    return WriteValueLine(out, fDepth + 1, SaveXMLTags::XML_ELE_STRING,
                           SaveXMLTags::XML_ATT_STRING, XMLUtil::Escape(value));
 }
 
@@ -235,7 +235,7 @@ int XMLObj::WriteSubElement(std::ostream& out, const char* value) const {
 
 int XMLObj::EndObj(std::ostream& out) const {
     std::string line = XMLUtil::ROWSEP;
-    line += XMLUtil::GetTabs(m_depth);
+    line += XMLUtil::GetTabs(fDepth);
     line += XMLUtil::BEGIN_ELEMENT;
     line += XMLUtil::BEGIN_END_ELEMENT;
     line += SaveXMLTags::XML_ELE_OBJ;

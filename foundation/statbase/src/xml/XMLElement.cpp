@@ -12,22 +12,22 @@ namespace {
 
 // Where the element writer puts its pieces: into a string (no conversion) or onto a stream.
 struct StringSink {
-    std::string& out;
-    void Put(const std::string& piece) { out += piece; }
-    void Node(const XMLInterface& node, ExportFormat& format) { node.ToString(out, format); }
+    std::string& fOut;
+    void Put(const std::string& piece) { fOut += piece; }
+    void Node(const XMLInterface& node, ExportFormat& format) { node.ToString(fOut, format); }
 };
 
 struct StreamSink {
-    std::ostream& out;
-    bool utf8;
+    std::ostream& fOut;
+    bool fUtf8;
     void Put(const std::string& piece) {
-        if (utf8) {
-            WriteUTF(out, piece);
+        if (fUtf8) {
+            WriteUTF(fOut, piece);
         } else {
-            Write(out, piece);
+            Write(fOut, piece);
         }
     }
-    void Node(const XMLInterface& node, ExportFormat& format) { node.ToStream(out, format, utf8); }
+    void Node(const XMLInterface& node, ExportFormat& format) { node.ToStream(fOut, format, fUtf8); }
 };
 
 std::string AttributeText(const std::string& name, const std::string& value) {
@@ -71,13 +71,13 @@ std::string DocTypeText(const std::string& name, const std::string& systemId,
 // ---------------------------------------------------------------- XMLAttribute
 
 XMLAttribute::XMLAttribute(const std::string& name, const std::string& value)
-    : m_name(name), m_value(value) {}
+    : fName(name), fValue(value) {}
 
 XMLAttribute::XMLAttribute(const std::string& name, double value)
-    : m_name(name), m_value(Format(value, false, nullptr)) {}
+    : fName(name), fValue(Format(value, false, nullptr)) {}
 
 XMLAttribute::XMLAttribute(const std::string& name, double value, bool fixed16)
-    : m_name(name), m_value(fixed16 ? ReplaceSep(value) : Format(value, false, nullptr)) {}
+    : fName(name), fValue(fixed16 ? ReplaceSep(value) : Format(value, false, nullptr)) {}
 
 XMLAttribute* XMLAttribute::Create(const std::string& name, const std::string& value) {
     return new XMLAttribute(name, value);
@@ -92,7 +92,7 @@ XMLAttribute* XMLAttribute::Create(const std::string& name, double value, bool f
 }
 
 int XMLAttribute::ToString(std::string& out, ExportFormat& /*format*/) const {
-    out += AttributeText(m_name, m_value);
+    out += AttributeText(fName, fValue);
     return 0;
 }
 
@@ -100,9 +100,9 @@ int XMLAttribute::ToStream(std::ostream& out, ExportFormat& /*format*/, bool utf
     // Convert before escaping: the escapes are ASCII and so survive any conversion, while a
     // U+FFFD put in place of a forbidden character must not be converted a second time.
     if (utf8) {
-        Write(out, AttributeText(MbToUTF8(m_name), MbToUTF8(m_value)));
+        Write(out, AttributeText(MbToUTF8(fName), MbToUTF8(fValue)));
     } else {
-        Write(out, AttributeText(m_name, m_value));
+        Write(out, AttributeText(fName, fValue));
     }
     return 0;
 }
@@ -111,19 +111,19 @@ XMLAttribute* XMLAttribute::Clone() const { return new XMLAttribute(*this); }
 
 // ---------------------------------------------------------------- XMLString
 
-XMLString::XMLString(const std::string& text) : m_text(text) {}
+XMLString::XMLString(const std::string& text) : fText(text) {}
 
 XMLString* XMLString::Create(const std::string& text) { return new XMLString(text); }
 
 int XMLString::ToString(std::string& out, ExportFormat& format) const {
     format.SetIsNewParagraph(false);
-    out += XMLUtil::EscapeText(m_text);
+    out += XMLUtil::EscapeText(fText);
     return 0;
 }
 
 int XMLString::ToStream(std::ostream& out, ExportFormat& format, bool utf8) const {
     format.SetIsNewParagraph(false);
-    Write(out, XMLUtil::EscapeText(utf8 ? MbToUTF8(m_text) : m_text));
+    Write(out, XMLUtil::EscapeText(utf8 ? MbToUTF8(fText) : fText));
     return 0;
 }
 
@@ -132,7 +132,7 @@ XMLString* XMLString::Clone() const { return new XMLString(*this); }
 // ---------------------------------------------------------------- XMLDocType
 
 XMLDocType::XMLDocType(const std::string& name, const std::string& systemId, long kind)
-    : m_name(name), m_systemId(systemId), m_kind(kind) {}
+    : fName(name), fSystemId(systemId), fKind(kind) {}
 
 XMLDocType* XMLDocType::Create(const std::string& name, const std::string& systemId,
                                long kind) {
@@ -140,17 +140,17 @@ XMLDocType* XMLDocType::Create(const std::string& name, const std::string& syste
 }
 
 void XMLDocType::AddExtension(const std::string& line) {
-    m_extension += XMLUtil::ROWSEP;
-    m_extension += line;
+    fExtension += XMLUtil::ROWSEP;
+    fExtension += line;
 }
 
 int XMLDocType::ToString(std::string& out, ExportFormat& /*format*/) const {
-    out += DocTypeText(m_name, m_systemId, m_extension);
+    out += DocTypeText(fName, fSystemId, fExtension);
     return 0;
 }
 
 int XMLDocType::ToStream(std::ostream& out, ExportFormat& /*format*/, bool utf8) const {
-    std::string text = DocTypeText(m_name, m_systemId, m_extension);
+    std::string text = DocTypeText(fName, fSystemId, fExtension);
     if (utf8) {
         WriteUTF(out, text);
     } else {
@@ -163,28 +163,28 @@ XMLDocType* XMLDocType::Clone() const { return new XMLDocType(*this); }
 
 // ---------------------------------------------------------------- XMLElement
 
-XMLElement::XMLElement(const std::string& name) : m_name(name) {}
+XMLElement::XMLElement(const std::string& name) : fName(name) {}
 
-XMLElement::XMLElement(const XMLElement& other) : XMLInterface(other), m_name(other.m_name) {
-    m_attributes.reserve(other.m_attributes.size());
-    m_children.reserve(other.m_children.size());
+XMLElement::XMLElement(const XMLElement& other) : XMLInterface(other), fName(other.fName) {
+    fvAttributes.reserve(other.fvAttributes.size());
+    fvChildren.reserve(other.fvChildren.size());
     try {
-        for (const XMLAttribute* a : other.m_attributes) {
-            m_attributes.push_back(a != nullptr ? a->Clone() : nullptr);
+        for (const XMLAttribute* a : other.fvAttributes) {
+            fvAttributes.push_back(a != nullptr ? a->Clone() : nullptr);
         }
-        for (const XMLInterface* c : other.m_children) {
-            m_children.push_back(c != nullptr ? c->Clone() : nullptr);
+        for (const XMLInterface* c : other.fvChildren) {
+            fvChildren.push_back(c != nullptr ? c->Clone() : nullptr);
         }
     } catch (...) {
-        for (XMLAttribute* a : m_attributes) delete a;
-        for (XMLInterface* c : m_children) delete c;
+        for (XMLAttribute* a : fvAttributes) delete a;
+        for (XMLInterface* c : fvChildren) delete c;
         throw;
     }
 }
 
 XMLElement::~XMLElement() {
-    for (XMLAttribute* a : m_attributes) delete a;
-    for (XMLInterface* c : m_children) delete c;
+    for (XMLAttribute* a : fvAttributes) delete a;
+    for (XMLInterface* c : fvChildren) delete c;
 }
 
 XMLElement* XMLElement::Create(const std::string& name) { return new XMLElement(name); }
@@ -192,27 +192,27 @@ XMLElement* XMLElement::Create(const std::string& name) { return new XMLElement(
 XMLElement* XMLElement::Clone() const { return new XMLElement(*this); }
 
 long XMLElement::AddElement(XMLElement* child) {
-    m_children.push_back(child);
-    return static_cast<long>(m_children.size());
+    fvChildren.push_back(child);
+    return static_cast<long>(fvChildren.size());
 }
 
 long XMLElement::AddElement(XMLString* child) {
-    m_children.push_back(child);
-    return static_cast<long>(m_children.size());
+    fvChildren.push_back(child);
+    return static_cast<long>(fvChildren.size());
 }
 
-void XMLElement::AddAttribute(XMLAttribute* attribute) { m_attributes.push_back(attribute); }
+void XMLElement::AddAttribute(XMLAttribute* attribute) { fvAttributes.push_back(attribute); }
 
 void XMLElement::AddAttribute(const std::string& name, const std::string& value) {
-    m_attributes.push_back(new XMLAttribute(name, value));
+    fvAttributes.push_back(new XMLAttribute(name, value));
 }
 
 void XMLElement::AddAttribute(const std::string& name, double value) {
-    if (std::isfinite(value)) m_attributes.push_back(new XMLAttribute(name, value));
+    if (std::isfinite(value)) fvAttributes.push_back(new XMLAttribute(name, value));
 }
 
 void XMLElement::AddAttribute(const std::string& name, double value, bool fixed16) {
-    if (std::isfinite(value)) m_attributes.push_back(new XMLAttribute(name, value, fixed16));
+    if (std::isfinite(value)) fvAttributes.push_back(new XMLAttribute(name, value, fixed16));
 }
 
 int XMLElement::ToString(std::string& out, ExportFormat& format) const {
@@ -227,46 +227,46 @@ int XMLElement::ToStream(std::ostream& out, ExportFormat& format, bool utf8) con
 
 template <class Sink>
 int XMLElement::WriteTo(Sink& sink, ExportFormat& format) const {
-    const std::string indent = XMLUtil::GetTabs(format.m_depth);
+    const std::string indent = XMLUtil::GetTabs(format.fDepth);
 
     std::string piece;
     if (format.IsNewParagraph()) piece += XMLUtil::ROWSEP;
     if (format.HasIndentation()) piece += indent;
     piece += XMLUtil::BEGIN_ELEMENT;
-    piece += m_name;
+    piece += fName;
     sink.Put(piece);
 
     // Attributes stay on the element's line, each behind a blank (and, with indentation,
     // one tab more than the element).
-    if (!m_attributes.empty()) {
-        ++format.m_depth;
+    if (!fvAttributes.empty()) {
+        ++format.fDepth;
         const std::string lead = format.HasIndentation()
-                                     ? XMLUtil::SPACE + XMLUtil::GetTabs(format.m_depth)
+                                     ? XMLUtil::SPACE + XMLUtil::GetTabs(format.fDepth)
                                      : std::string(XMLUtil::SPACE);
-        for (const XMLAttribute* a : m_attributes) {
+        for (const XMLAttribute* a : fvAttributes) {
             if (a == nullptr) continue;
             sink.Put(lead);
             sink.Node(*a, format);
         }
-        --format.m_depth;
+        --format.fDepth;
     }
 
-    if (m_children.empty()) {
+    if (fvChildren.empty()) {
         sink.Put("/>");
     } else {
         sink.Put(XMLUtil::END_ELEMENT);
-        ++format.m_depth;
-        for (const XMLInterface* c : m_children) {
+        ++format.fDepth;
+        for (const XMLInterface* c : fvChildren) {
             if (c != nullptr) sink.Node(*c, format);
         }
-        --format.m_depth;
+        --format.fDepth;
         // A text child turned the new-paragraph flag off: then the end tag follows it directly.
         piece.clear();
         if (format.IsNewParagraph()) piece += XMLUtil::ROWSEP;
         if (format.HasIndentation()) piece += indent;
         piece += XMLUtil::BEGIN_ELEMENT;
         piece += XMLUtil::BEGIN_END_ELEMENT;
-        piece += m_name;
+        piece += fName;
         piece += XMLUtil::END_ELEMENT;
         sink.Put(piece);
     }

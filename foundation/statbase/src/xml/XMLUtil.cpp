@@ -47,7 +47,7 @@ std::string ReplaceForbidden(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t n = ForbiddenAt(s, i);
         if (n != 0) {
-            out += XMLUtil::REPLACEMENT_CHARACTER;
+            out += XMLUtil::kReplacementCharacter;
             i += n;
         } else {
             out += s[i++];
@@ -82,7 +82,7 @@ std::string XMLUtil::EscapeText(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t forbidden = ForbiddenAt(text, i);
         if (forbidden != 0) {
-            out += REPLACEMENT_CHARACTER;
+            out += kReplacementCharacter;
             i += forbidden;
             continue;
         }

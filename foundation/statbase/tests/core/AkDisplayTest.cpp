@@ -24,20 +24,20 @@ double const kMiss = AkMV::Missing();
 class AkDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = GetOutStream();
-        SetOutStream(out_);
+        fpSaved = GetOutStream();
+        SetOutStream(fOut);
     }
     void TearDown() override {
-        if (saved_ != nullptr) SetOutStream(*saved_);
+        if (fpSaved != nullptr) SetOutStream(*fpSaved);
     }
     std::string Take() {
-        std::string s = out_.str();
-        out_.str("");
+        std::string s = fOut.str();
+        fOut.str("");
         return s;
     }
 
-    std::ostream* saved_ = nullptr;
-    std::ostringstream out_;
+    std::ostream* fpSaved = nullptr;
+    std::ostringstream fOut;
 };
 
 std::string Join(std::initializer_list<std::string> lines) {
@@ -53,12 +53,12 @@ TEST(AkDisplayStream, StandardOutputUntilRedirected) {
 }
 
 TEST_F(AkDisplayTest, SetOutStreamRedirectsLaterOutput) {
-    EXPECT_EQ(GetOutStream(), &out_);
+    EXPECT_EQ(GetOutStream(), &fOut);
     std::ostringstream other;
     SetOutStream(other);
     EXPECT_EQ(GetOutStream(), &other);
     DisplayText(1L, "to other");
-    SetOutStream(out_);
+    SetOutStream(fOut);
     DisplayText(1L, "back");
     EXPECT_EQ(other.str(), "\nto other");
     EXPECT_EQ(Take(), "\nback");
@@ -90,8 +90,8 @@ TEST_F(AkDisplayTest, TextNewlinesComeBeforeTheText) {
 }
 
 TEST_F(AkDisplayTest, TextIgnoresStreamFormatting) {
-    out_.width(10);
-    out_.fill('*');
+    fOut.width(10);
+    fOut.fill('*');
     DisplayText(1L, "ab");
     EXPECT_EQ(Take(), "\nab");
 }
@@ -153,7 +153,7 @@ TEST_F(AkDisplayTest, NumbersIgnoreADecimalCommaLocale) {
     DisplayDV("v", {1.5, 2500000.0}, false);
     std::map<double, double> m{{0.25, 1e6}};
     DisplayDDM("m", m);
-    SetOutStream(out_);
+    SetOutStream(fOut);
 
     std::locale::global(oldGlobal);
     std::setlocale(LC_ALL, oldC.c_str());

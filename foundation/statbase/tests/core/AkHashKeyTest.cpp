@@ -24,11 +24,11 @@ AkHashKey MakeKey(std::initializer_list<int> values) {
 // Restores the process-wide element offset after a test changes it.
 class OffsetGuard {
 public:
-    OffsetGuard() : m_saved(AkHashKey::GetElementOffset()) {}
-    ~OffsetGuard() { AkHashKey::SetElementOffset(m_saved); }
+    OffsetGuard() : fSaved(AkHashKey::GetElementOffset()) {}
+    ~OffsetGuard() { AkHashKey::SetElementOffset(fSaved); }
 
 private:
-    int m_saved;
+    int fSaved;
 };
 
 } // namespace

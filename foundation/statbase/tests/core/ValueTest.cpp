@@ -670,26 +670,26 @@ class ValueDecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
         try {
-            m_german = std::locale("de_DE.UTF-8");
+            fGerman = std::locale("de_DE.UTF-8");
         } catch (const std::runtime_error&) {
             GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
         }
-        m_oldCLocale = std::setlocale(LC_ALL, nullptr);
-        m_oldGlobal = std::locale::global(m_german);
-        m_active = true;
+        fOldCLocale = std::setlocale(LC_ALL, nullptr);
+        fOldGlobal = std::locale::global(fGerman);
+        fActive = true;
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     }
     void TearDown() override {
-        if (!m_active)
+        if (!fActive)
             return;
-        std::locale::global(m_oldGlobal);
-        std::setlocale(LC_ALL, m_oldCLocale.c_str());
+        std::locale::global(fOldGlobal);
+        std::setlocale(LC_ALL, fOldCLocale.c_str());
     }
 
-    std::locale m_german;
-    std::locale m_oldGlobal;
-    std::string m_oldCLocale;
-    bool m_active = false;
+    std::locale fGerman;
+    std::locale fOldGlobal;
+    std::string fOldCLocale;
+    bool fActive = false;
 };
 
 TEST_F(ValueDecimalCommaLocale, NumberTextStaysClassic) {

@@ -69,10 +69,10 @@ std::string ReadFile(const std::string& path) {
 // counted from 1) and counts the polls.
 class ScriptedCancel : public AkCommon_820::AkQueryCancel {
 public:
-    explicit ScriptedCancel(std::vector<int> truePolls) : m_truePolls(std::move(truePolls)) {}
+    explicit ScriptedCancel(std::vector<int> truePolls) : fvTruePolls(std::move(truePolls)) {}
     bool GetCancel() override {
         ++polls;
-        for (int p : m_truePolls) {
+        for (int p : fvTruePolls) {
             if (p == polls) return true;
         }
         return false;
@@ -81,7 +81,7 @@ public:
     int polls = 0;
 
 private:
-    std::vector<int> m_truePolls;
+    std::vector<int> fvTruePolls;
 };
 
 ax::AkCatVar* CatAt(AkVarList& list, int i) {

@@ -27,11 +27,11 @@ const double kInf = std::numeric_limits<double>::infinity();
 // is handed.
 class Tracked : public ax::XMLElement {
 public:
-    Tracked(const std::string& name, int* deleted) : XMLElement(name), m_deleted(deleted) {}
-    ~Tracked() override { ++*m_deleted; }
+    Tracked(const std::string& name, int* deleted) : XMLElement(name), fpDeleted(deleted) {}
+    ~Tracked() override { ++*fpDeleted; }
 
 private:
-    int* m_deleted;
+    int* fpDeleted;
 };
 
 ax::AkXMLCoordinates Coords(int type, const std::string& feature) {

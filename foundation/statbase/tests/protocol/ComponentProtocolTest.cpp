@@ -58,10 +58,10 @@ const double M = AkCommon_820::AkMV::kMissing;
 // counts the calls of both questions.
 class ScriptedCancel : public AkQueryCancel {
 public:
-    explicit ScriptedCancel(int trueFrom = 0) : m_trueFrom(trueFrom) {}
+    explicit ScriptedCancel(int trueFrom = 0) : fTrueFrom(trueFrom) {}
     bool GetCancel() override {
         ++getCalls;
-        return m_trueFrom > 0 && getCalls >= m_trueFrom;
+        return fTrueFrom > 0 && getCalls >= fTrueFrom;
     }
     bool CheckCancel() const override {
         ++checkCalls;
@@ -72,7 +72,7 @@ public:
     bool checkAnswer = false;
 
 private:
-    int m_trueFrom;
+    int fTrueFrom;
 };
 
 // A host's record source over a table of one-field rows.
@@ -104,17 +104,17 @@ public:
 class MeanBuilder : public IAkAlgorithm {
 public:
     AkStatus BuildModel(MultiPassRecordIter& training, MultiPassRecordIter* /*second*/) override {
-        m_warnings.clear();
-        if (m_status.IsError()) return m_status;
-        m_built = false;
-        if (!training.HasMore()) return m_status = AkStatus(1001, false);
+        fvWarnings.clear();
+        if (fStatus.IsError()) return fStatus;
+        fBuilt = false;
+        if (!training.HasMore()) return fStatus = AkStatus(1001, false);
         double sum = 0.0;
         double n = 0.0;
         double squares = 0.0;
         for (int pass = 1; pass <= 2; ++pass) {
-            if (pass > 1 && training.NewPass() != 0) return m_status = AkStatus(1002, false);
+            if (pass > 1 && training.NewPass() != 0) return fStatus = AkStatus(1002, false);
             while (Record* r = training.Next()) {
-                if (m_cancel.IsCancel()) return m_status = AkStatus(1, false);
+                if (fpCancel.IsCancel()) return fStatus = AkStatus(1, false);
                 if (pass == 1) {
                     sum += (*r)[0];
                     n += 1.0;
@@ -123,28 +123,28 @@ public:
                     squares += d * d;
                 }
             }
-            m_estimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
-            if (m_listener != nullptr) {
-                m_report.SetInfo(&m_estimates, pass, 0, n, 0.0);
-                m_listener->OnProgress(&m_report);
+            fpEstimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
+            if (fpListener != nullptr) {
+                fReport.SetInfo(&fpEstimates, pass, 0, n, 0.0);
+                fpListener->OnProgress(&fReport);
             }
         }
-        m_built = true;
-        return m_status = AkStatus();
+        fBuilt = true;
+        return fStatus = AkStatus();
     }
-    bool IsModelBuilt() const override { return m_built; }
+    bool IsModelBuilt() const override { return fBuilt; }
     AkStatus Score(const Record& record, std::vector<double>& values,
                    std::vector<std::vector<double>>& valueLists) const override {
-        if (!m_built) return AkStatus(6, false);
-        values = {(record[0] - m_estimates[0]) / m_estimates[1]};
+        if (!fBuilt) return AkStatus(6, false);
+        values = {(record[0] - fpEstimates[0]) / fpEstimates[1]};
         valueLists.clear();
         return AkStatus();
     }
     AkStatus ExportModel(std::ostream& out, AkApplicInfo4XML* application) const override {
-        if (!m_built) return AkStatus(6, false);
+        if (!fBuilt) return AkStatus(6, false);
         AkXML_820::AkVarList variables;
         variables.AddContVar("x", "", AkXML_820::IAkVariable::InputRole);
-        AkCommon_820::AkPMMLExporter exporter(m_cancel.GetCancelPtr());
+        AkCommon_820::AkPMMLExporter exporter(fpCancel.GetCancelPtr());
         std::unique_ptr<AkXML_820::XMLElement> root(exporter.ExportPMMLElement());
         AkXML_820::XMLElement* part = nullptr;
         exporter.ExportHeader(application, "", false, part);
@@ -155,43 +155,43 @@ public:
         AkXML_820::WriteTree(out, nullptr, root.get(), true);
         return AkStatus();
     }
-    AkStatus GetStatus() const override { return m_status; }
+    AkStatus GetStatus() const override { return fStatus; }
     void SetProgressListener(ProgressListener* listener) override {
-        if (listener != nullptr) m_listener = listener;
+        if (listener != nullptr) fpListener = listener;
     }
     void SetCancelPtr(AkQueryCancel* cancel) override {
-        if (cancel != nullptr) m_cancel.SetCancelPtr(cancel);
+        if (cancel != nullptr) fpCancel.SetCancelPtr(cancel);
     }
-    void Cancel() override { m_cancel.SetCancel(); }
+    void Cancel() override { fpCancel.SetCancel(); }
     std::string GetComponentVersion() const override { return "MeanBuilder 1.0"; }
-    const std::vector<AkStatus>& GetWarnings() const override { return m_warnings; }
+    const std::vector<AkStatus>& GetWarnings() const override { return fvWarnings; }
     void Display(std::ostream& out) const override { out << "MeanBuilder"; }
 
 private:
-    AkStatus m_status;
-    bool m_built = false;
-    std::vector<double> m_estimates;
-    std::vector<AkStatus> m_warnings;
-    ProgressListener* m_listener = nullptr;
-    AkCancelInfo m_cancel;
-    AkIterationReporter m_report;
+    AkStatus fStatus;
+    bool fBuilt = false;
+    std::vector<double> fpEstimates;
+    std::vector<AkStatus> fvWarnings;
+    ProgressListener* fpListener = nullptr;
+    AkCancelInfo fpCancel;
+    AkIterationReporter fReport;
 };
 
 class MeanFactory : public AkCommon_820::IAkFactory {
 public:
     IAkAlgorithm* CreateAkAlgorithm(AkXML_820::AkSettings& /*settings*/,
                                     AkXML_820::AkVarList& variables) override {
-        m_status = AkStatus();
+        fStatus = AkStatus();
         if (variables.Size() != 1) {
-            m_status = AkStatus(1003, false);
+            fStatus = AkStatus(1003, false);
             return nullptr;
         }
         return new MeanBuilder;
     }
-    AkStatus GetStatus() const override { return m_status; }
+    AkStatus GetStatus() const override { return fStatus; }
 
 private:
-    AkStatus m_status;
+    AkStatus fStatus;
 };
 
 std::unique_ptr<IAkAlgorithm> NewBuilder() {
@@ -313,21 +313,21 @@ TEST(ComponentProtocol, ExportWritesThePMMLDocumentAndStopsWhenCancelled) {
 TEST(ComponentProtocol, RawSourcesDeliverNoEncodedRecords) {
     class OneRaw : public MultiPassRawRecordIter {
     public:
-        bool HasMore() const override { return !m_done; }
-        int GetFailReason() const override { return m_done ? 1 : 0; }
+        bool HasMore() const override { return !fDone; }
+        int GetFailReason() const override { return fDone ? 1 : 0; }
         int NewPass() override {
-            m_done = false;
+            fDone = false;
             return 0;
         }
         RawRecord* NextRawRecord() override {
-            if (m_done) return nullptr;
-            m_done = true;
-            return &m_raw;
+            if (fDone) return nullptr;
+            fDone = true;
+            return &fRaw;
         }
 
     private:
-        bool m_done = false;
-        RawRecord m_raw{2};
+        bool fDone = false;
+        RawRecord fRaw{2};
     } source;
     MultiPassRecordIter& asEncoded = source;
     EXPECT_EQ(asEncoded.Next(), nullptr);

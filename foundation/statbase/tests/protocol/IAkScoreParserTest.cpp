@@ -44,11 +44,11 @@ using AkCommon_820::IAkScore;
 
 class NamedScorer : public IAkScore {
 public:
-    explicit NamedScorer(std::string name) : m_name(std::move(name)) {}
-    std::string ModelElement() const override { return m_name; }
+    explicit NamedScorer(std::string name) : fName(std::move(name)) {}
+    std::string ModelElement() const override { return fName; }
 
 private:
-    std::string m_name;
+    std::string fName;
 };
 
 // A parser that serves only the DOM form, as the interface allows.
@@ -61,21 +61,21 @@ public:
     IAkScore* RestoreScorer(AkXML_820::AkSettings&, AkXML_820::AkVarList&,
                             xc::DOMDocument* document, xc::DOMElement* model) override {
         if (document == nullptr || model == nullptr) {
-            m_status = AkStatus(260001, false);
+            fStatus = AkStatus(260001, false);
             return nullptr;
         }
         char* name = xc::XMLString::transcode(model->getTagName());
         auto* scorer = new NamedScorer(name);
         xc::XMLString::release(&name);
-        if (m_context != nullptr) ++m_context->messages;
+        if (fpContext != nullptr) ++fpContext->messages;
         return scorer;
     }
-    AkStatus GetStatus() const override { return m_status; }
-    void SetContext(ScoreContext::Context* context) override { m_context = context; }
+    AkStatus GetStatus() const override { return fStatus; }
+    void SetContext(ScoreContext::Context* context) override { fpContext = context; }
 
 private:
-    AkStatus m_status;
-    ScoreContext::Context* m_context = nullptr;
+    AkStatus fStatus;
+    ScoreContext::Context* fpContext = nullptr;
 };
 
 extern "C" AkCommon_820::IAkScoreParser* GetTestScoreParser() { return new DomOnlyParser; }

@@ -9,16 +9,16 @@ namespace AkCommon_820 {
 // Deliberately not derived from std::exception.
 class AkException {
 public:
-    AkException() : m_code(0) {}
-    AkException(int code, const std::string& message) : m_code(code), m_message(message) {}
+    AkException() : fCode(0) {}
+    AkException(int code, const std::string& message) : fCode(code), fMessage(message) {}
     virtual ~AkException() = default;
 
-    int GetCode() const { return m_code; }
-    std::string GetMessage() const { return m_message; }
+    int GetCode() const { return fCode; }
+    std::string GetMessage() const { return fMessage; }
 
 private:
-    int m_code;
-    std::string m_message;
+    int fCode;
+    std::string fMessage;
 };
 
 } // namespace AkCommon_820

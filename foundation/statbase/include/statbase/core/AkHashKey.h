@@ -32,14 +32,14 @@ public:
     // arithmetic.
     void ComputeHashCode();
 
-    int GetHashCode() const { return m_hashCode; }
+    int GetHashCode() const { return fHashCode; }
     // The same bits as an unsigned number: hash tables take their bucket from this.
-    uint32_t GetUnsignedHashCode() const { return static_cast<uint32_t>(m_hashCode); }
-    int GetLength() const { return m_length; }
-    int* GetElements() { return m_elements; }
-    const int* GetElements() const { return m_elements; }
-    int& operator[](int i) { return m_elements[i]; }
-    int operator[](int i) const { return m_elements[i]; }
+    uint32_t GetUnsignedHashCode() const { return static_cast<uint32_t>(fHashCode); }
+    int GetLength() const { return fLength; }
+    int* GetElements() { return fpElements; }
+    const int* GetElements() const { return fpElements; }
+    int& operator[](int i) { return fpElements[i]; }
+    int operator[](int i) const { return fpElements[i]; }
 
     // Equal hash codes, lengths and elements.
     bool operator==(const AkHashKey& other) const;
@@ -49,9 +49,9 @@ public:
     void Display() const;
 
 private:
-    int* m_elements;
-    int m_length;
-    int m_hashCode;
+    int* fpElements;
+    int fLength;
+    int fHashCode;
 };
 
 // A shorter key is smaller; keys of equal length compare element by element.

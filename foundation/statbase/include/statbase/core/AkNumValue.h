@@ -33,10 +33,10 @@ public:
     void SetNumValue(double v);
     void SetNumValue(long long v);
 
-    void GetNumValue(int& out) const { out = m_int; }
-    void GetNumValue(double& out) const { out = m_real; }
-    void GetNumValue(long long& out) const { out = m_long; }
-    int GetNumValueType() const { return m_numType; }
+    void GetNumValue(int& out) const { out = fInt; }
+    void GetNumValue(double& out) const { out = fReal; }
+    void GetNumValue(long long& out) const { out = fLong; }
+    int GetNumValueType() const { return fNumType; }
 
     IAkSettingValue* Clone() const override;
     // Different numeric kinds, and two ints, compare their int forms (so 2.7 equals 2); two long
@@ -45,23 +45,23 @@ public:
     bool operator==(const IAkSettingValue& other) const override;
     // By the same forms as equality; two doubles without tolerance.
     bool operator<(const IAkSettingValue& other) const override;
-    int GetInt() const override { return m_int; }
-    double GetDouble() const override { return m_real; }
+    int GetInt() const override { return fInt; }
+    double GetDouble() const override { return fReal; }
     // "Undefined" at or below gInitalValue; otherwise the number in the form of its kind, a
     // double with six significant digits, always with a point.
     std::string GetString() const override;
     // The number of the kind it was set from is greater than zero.
     bool GetBool() const override;
-    long long GetLongLong() const override { return m_long; }
+    long long GetLongLong() const override { return fLong; }
     int GetType() const override { return NUMERIC_VALUE; }
     int GetSubType() const override { return NO_ELEMENT_TYPE; }
     void Display() const override;
 
 private:
-    int m_int;
-    double m_real;
-    long long m_long;
-    int m_numType;
+    int fInt;
+    double fReal;
+    long long fLong;
+    int fNumType;
 };
 
 } // namespace AkXML_820

@@ -20,11 +20,11 @@ public:
     // 0) when seqSize < 1, fewer than seqSize radices are given or any radix is below 1.
     bool SetForSequence(int seqSize, int lowerBound, const std::vector<int>& radices);
 
-    int GetSeqSize() const { return m_seqSize; }
-    int GetLowerBound() const { return m_lowerBound; }
+    int GetSeqSize() const { return fSeqSize; }
+    int GetLowerBound() const { return fLowerBound; }
     // The radix of a position, -1 outside 0 .. seqSize - 1.
     int GetNDiffVal(int position) const;
-    int GetNUnits() const { return m_nUnits; }
+    int GetNUnits() const { return fNUnits; }
 
     // Packs the first seqSize values; packed is resized to the number of units. With check,
     // false for fewer than seqSize values or a value outside its position's range; without
@@ -39,12 +39,12 @@ public:
 private:
     bool Setup();
 
-    int m_seqSize;
-    int m_lowerBound;
-    std::vector<int> m_nDiffVal;   // radix of each position
-    int m_nUnits;
-    std::vector<int> m_unitIndex;  // the unit that holds each position
-    std::vector<int> m_products;   // product of the radices from the unit's first position through j
+    int fSeqSize;
+    int fLowerBound;
+    std::vector<int> fvNDiffVal;   // radix of each position
+    int fNUnits;
+    std::vector<int> fvUnitIndex;  // the unit that holds each position
+    std::vector<int> fvProducts;   // product of the radices from the unit's first position through j
 };
 
 } // namespace ReVero_820

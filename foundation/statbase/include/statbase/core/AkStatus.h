@@ -12,26 +12,26 @@ public:
     AkStatus();
     AkStatus(long code, bool warning);
 
-    long GetErrorCode() const { return static_cast<long>(m_code); }
-    bool IsOK() const { return m_severity == 0; }
-    bool IsError() const { return m_severity < 0; }
-    bool IsWarning() const { return m_severity > 0; }
+    long GetErrorCode() const { return static_cast<long>(fCode); }
+    bool IsOK() const { return fSeverity == 0; }
+    bool IsError() const { return fSeverity < 0; }
+    bool IsWarning() const { return fSeverity > 0; }
 
     // The detail index must be 0, 1 or 2.
-    long GetDiscreteDatum(unsigned i) const { return static_cast<long>(m_discrete[i]); }
-    void SetDiscreteDatum(unsigned i, long v) { m_discrete[i] = v; }
-    double GetScaleDatum(unsigned i) const { return m_scale[i]; }
-    void SetScaleDatum(unsigned i, double v) { m_scale[i] = v; }
+    long GetDiscreteDatum(unsigned i) const { return static_cast<long>(fDiscrete[i]); }
+    void SetDiscreteDatum(unsigned i, long v) { fDiscrete[i] = v; }
+    double GetScaleDatum(unsigned i) const { return fScale[i]; }
+    void SetScaleDatum(unsigned i, double v) { fScale[i] = v; }
 
     // Equal codes, severities and details; scale details compare with ==, so NaN equals nothing.
     bool operator==(const AkStatus& other) const;
     bool operator!=(const AkStatus& other) const { return !(*this == other); }
 
 private:
-    int64_t m_code;
-    int16_t m_severity;
-    int64_t m_discrete[3];
-    double m_scale[3];
+    int64_t fCode;
+    int16_t fSeverity;
+    int64_t fDiscrete[3];
+    double fScale[3];
 };
 
 } // namespace AkCommon_820

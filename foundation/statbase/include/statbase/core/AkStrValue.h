@@ -11,10 +11,10 @@ namespace AkXML_820 {
 class AkStrValue : public IAkSettingValue {
 public:
     AkStrValue() = default;
-    AkStrValue(const std::string& text) : m_text(text) {}
+    AkStrValue(const std::string& text) : fText(text) {}
 
-    int GetLength() const { return static_cast<int>(m_text.size()); }
-    void SetString(const std::string& text) { m_text = text; }
+    int GetLength() const { return static_cast<int>(fText.size()); }
+    void SetString(const std::string& text) { fText = text; }
 
     IAkSettingValue* Clone() const override;
     // Compare the text with another text value's GetString(), byte-wise.
@@ -26,16 +26,16 @@ public:
     // An empty text gives the system-missing value; otherwise the number at the start of the
     // text, read with a point as the decimal separator, or 0.0 when none can be read.
     double GetDouble() const override;
-    std::string GetString() const override { return m_text; }
+    std::string GetString() const override { return fText; }
     // True exactly for the text "true".
-    bool GetBool() const override { return m_text == "true"; }
+    bool GetBool() const override { return fText == "true"; }
     long long GetLongLong() const override;
     int GetType() const override { return STRING_VALUE; }
     int GetSubType() const override { return NO_ELEMENT_TYPE; }
     void Display() const override;
 
 private:
-    std::string m_text;
+    std::string fText;
 };
 
 } // namespace AkXML_820

@@ -25,17 +25,17 @@ public:
     // The accumulated ticks, the same in seconds, and the number of calls.
     void GetTime(int& ticks, double& seconds, int& calls) const;
 
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const { return fName; }
 
     void Display() const;
 
 private:
     static uint32_t Now();
 
-    std::string m_name;
-    uint32_t m_start;
-    uint32_t m_accumulated;
-    int m_calls;
+    std::string fName;
+    uint32_t fStart;
+    uint32_t fAccumulated;
+    int fCalls;
 };
 
 } // namespace ReVero_820

@@ -16,10 +16,10 @@ namespace AkXML_820 {
 template <typename T>
 class AkVecValue : public IAkSettingValue {
 public:
-    explicit AkVecValue(const std::vector<T>& values) : m_values(values) {}
+    explicit AkVecValue(const std::vector<T>& values) : fvValues(values) {}
 
     // The held elements, read directly by the vector getters of the settings tree.
-    const std::vector<T>& GetVector() const { return m_values; }
+    const std::vector<T>& GetVector() const { return fvValues; }
 
     IAkSettingValue* Clone() const override { return new AkVecValue<T>(*this); }
 
@@ -28,8 +28,8 @@ public:
     int Compare(const AkVecValue<T>& other) const {
         if (this == &other)
             return 0;
-        const std::vector<T>& a = m_values;
-        const std::vector<T>& b = other.m_values;
+        const std::vector<T>& a = fvValues;
+        const std::vector<T>& b = other.fvValues;
         for (typename std::vector<T>::size_type i = 0;; ++i) {
             if (i == a.size())
                 return b.size() > i ? -1 : 0;
@@ -54,14 +54,14 @@ public:
 
     // The number of elements.
     int GetInt() const override {
-        return m_values.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(m_values.size());
+        return fvValues.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(fvValues.size());
     }
-    long long GetLongLong() const override { return static_cast<long long>(m_values.size()); }
-    bool GetBool() const override { return !m_values.empty(); }
+    long long GetLongLong() const override { return static_cast<long long>(fvValues.size()); }
+    bool GetBool() const override { return !fvValues.empty(); }
     // The system-missing value.
     double GetDouble() const override { return -1.7976931348623157e308; }
     std::string GetString() const override {
-        return "Vector Value: Length of vector = " + std::to_string(m_values.size());
+        return "Vector Value: Length of vector = " + std::to_string(fvValues.size());
     }
     int GetType() const override { return VECTOR_VALUE; }
     void Display() const override {
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    std::vector<T> m_values;
+    std::vector<T> fvValues;
 };
 
 } // namespace AkXML_820

@@ -22,31 +22,31 @@ public:
     public:
         enum ParameterType : int { INTEGER_PARAMETER = 0, DOUBLE_PARAMETER = 1, STRING_PARAMETER = 2 };
 
-        AkParameterValue() : m_type(INTEGER_PARAMETER), m_integer(0), m_double(0.0) {}
+        AkParameterValue() : fType(INTEGER_PARAMETER), fInteger(0), fDouble(0.0) {}
 
-        int GetType() const { return m_type; }
-        int ToInteger() const { return m_integer; }
-        double ToDouble() const { return m_double; }
-        std::string ToString() const { return m_text; }
+        int GetType() const { return fType; }
+        int ToInteger() const { return fInteger; }
+        double ToDouble() const { return fDouble; }
+        std::string ToString() const { return fText; }
 
         void SetValue(int v) {
-            m_type = INTEGER_PARAMETER;
-            m_integer = v;
+            fType = INTEGER_PARAMETER;
+            fInteger = v;
         }
         void SetValue(double v) {
-            m_type = DOUBLE_PARAMETER;
-            m_double = v;
+            fType = DOUBLE_PARAMETER;
+            fDouble = v;
         }
         void SetValue(std::string v) {
-            m_type = STRING_PARAMETER;
-            m_text = std::move(v);
+            fType = STRING_PARAMETER;
+            fText = std::move(v);
         }
 
     private:
-        int m_type;
-        int m_integer;
-        double m_double;
-        std::string m_text;
+        int fType;
+        int fInteger;
+        double fDouble;
+        std::string fText;
     };
 
     // Which list AddWarning fills. Any value other than FIRST_LIST and SECOND_LIST fills both.
@@ -73,9 +73,9 @@ public:
     void AddWarnings(AkWarnings other);
 
     // The first list when `first` is true, else the second list.
-    const std::vector<AkStatus>& GetWarnings(bool first) const { return first ? m_first : m_second; }
+    const std::vector<AkStatus>& GetWarnings(bool first) const { return first ? fvFirst : fvSecond; }
     // Empties the first list; the second list and the parameters stay.
-    void ClearWarnings() { m_first.clear(); }
+    void ClearWarnings() { fvFirst.clear(); }
 
     // Appends a parameter to the list of the status's code (its severity and details do not
     // matter), creating the list on first use. Always true.
@@ -92,11 +92,11 @@ private:
     static void AddUnique(std::vector<AkStatus>& list, const AkStatus& status);
     std::vector<AkParameterValue>& ParameterList(long code);
 
-    std::vector<AkStatus> m_first;
-    std::vector<AkStatus> m_second;
-    std::map<long, int> m_paramIndex;
-    std::vector<std::vector<AkParameterValue>> m_params;
-    std::vector<AkParameterValue> m_result;
+    std::vector<AkStatus> fvFirst;
+    std::vector<AkStatus> fvSecond;
+    std::map<long, int> fParamIndex;
+    std::vector<std::vector<AkParameterValue>> fvParams;
+    std::vector<AkParameterValue> fvResult;
 };
 
 } // namespace AkCommon_820

@@ -28,10 +28,10 @@ namespace detail {
 template <class T>
 class AkRecordStorage {
 public:
-    int Size() const { return m_size; }
+    int Size() const { return fSize; }
     // The first element, null for an empty record.
-    const T* GetAll() const { return m_values; }
-    T* GetAll() { return m_values; }
+    const T* GetAll() const { return fpValues; }
+    T* GetAll() { return fpValues; }
 
     // Gives the record max(n, 0) elements. Keeps the values when n is the current size;
     // otherwise the old values are dropped and the new elements are default ones (0.0 for
@@ -49,8 +49,8 @@ protected:
     AkRecordStorage& operator=(const AkRecordStorage& other);
     ~AkRecordStorage();
 
-    T* m_values;
-    int m_size;
+    T* fpValues;
+    int fSize;
 };
 
 extern template class AkRecordStorage<double>;
@@ -68,8 +68,8 @@ public:
     ~Record() = default;
 
     // Element i, without a bounds check: the caller keeps to 0 .. Size()-1.
-    double operator[](int i) const { return m_values[i]; }
-    double& operator[](int i) { return m_values[i]; }
+    double operator[](int i) const { return fpValues[i]; }
+    double& operator[](int i) { return fpValues[i]; }
 };
 
 // A row of raw field values, numbers or texts, each with its missing flag.
@@ -81,8 +81,8 @@ public:
     ~RawRecord() = default;
 
     // Element i, without a bounds check: the caller keeps to 0 .. Size()-1.
-    const RawData& operator[](int i) const { return m_values[i]; }
-    RawData& operator[](int i) { return m_values[i]; }
+    const RawData& operator[](int i) const { return fpValues[i]; }
+    RawData& operator[](int i) { return fpValues[i]; }
 };
 
 } // namespace AkCommon_820

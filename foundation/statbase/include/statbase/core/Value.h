@@ -39,11 +39,11 @@ public:
     static constexpr double SYSMISVALUE = -1.7976931348623157e308;
     static constexpr double AkVALUE_INFINITY = std::numeric_limits<double>::infinity();
 
-    constexpr Value() noexcept : m_type(NULL_TYPE), m_u(0LL) {}
-    constexpr Value(bool v) noexcept : m_type(BOOL_TYPE), m_u(v) {}
-    constexpr Value(int v) noexcept : m_type(INTEGER_TYPE), m_u(static_cast<long long>(v)) {}
-    constexpr Value(long long v) noexcept : m_type(INTEGER_TYPE), m_u(v) {}
-    constexpr Value(double v) noexcept : m_type(REAL_TYPE), m_u(v) {}
+    constexpr Value() noexcept : fType(NULL_TYPE), fU(0LL) {}
+    constexpr Value(bool v) noexcept : fType(BOOL_TYPE), fU(v) {}
+    constexpr Value(int v) noexcept : fType(INTEGER_TYPE), fU(static_cast<long long>(v)) {}
+    constexpr Value(long long v) noexcept : fType(INTEGER_TYPE), fU(v) {}
+    constexpr Value(double v) noexcept : fType(REAL_TYPE), fU(v) {}
     // A null pointer gives an empty text.
     Value(const char* text);
     Value(const std::string& text);
@@ -83,11 +83,11 @@ public:
     void SetValue(const char* text);
     void SetValue(const std::string& text);
 
-    unsigned short GetType() const { return m_type; }
-    bool IsNull() const { return m_type == NULL_TYPE; }
-    bool IsNumericValue() const { return m_type == INTEGER_TYPE || m_type == REAL_TYPE; }
+    unsigned short GetType() const { return fType; }
+    bool IsNull() const { return fType == NULL_TYPE; }
+    bool IsNumericValue() const { return fType == INTEGER_TYPE || fType == REAL_TYPE; }
     // Null, or a real equal to the system-missing value.
-    bool IsMissing() const { return m_type == NULL_TYPE || (m_type == REAL_TYPE && m_u.d == SYSMISVALUE); }
+    bool IsMissing() const { return fType == NULL_TYPE || (fType == REAL_TYPE && fU.fD == SYSMISVALUE); }
     bool IsSystemMissingValue() const { return IsMissing(); }
     // String: length in bytes; array: element count; map: member count; other kinds: -1.
     int Size() const;
@@ -153,26 +153,26 @@ public:
 
 private:
     union Payload {
-        long long i;
-        bool b;
-        double d;
-        std::string* s;
-        Array* a;
-        Map* m;
-        constexpr explicit Payload(long long v) : i(v) {}
-        constexpr explicit Payload(bool v) : b(v) {}
-        constexpr explicit Payload(double v) : d(v) {}
-        constexpr explicit Payload(std::string* v) : s(v) {}
-        constexpr explicit Payload(Array* v) : a(v) {}
-        constexpr explicit Payload(Map* v) : m(v) {}
+        long long fI;
+        bool fB;
+        double fD;
+        std::string* fpS;
+        Array* fpA;
+        Map* fpM;
+        constexpr explicit Payload(long long v) : fI(v) {}
+        constexpr explicit Payload(bool v) : fB(v) {}
+        constexpr explicit Payload(double v) : fD(v) {}
+        constexpr explicit Payload(std::string* v) : fpS(v) {}
+        constexpr explicit Payload(Array* v) : fpA(v) {}
+        constexpr explicit Payload(Map* v) : fpM(v) {}
     };
 
     static Payload CopyPayload(unsigned short type, const Payload& p);
     void Swap(Value& other) noexcept;
     void ReplaceWithText(const char* text, std::size_t length);
 
-    unsigned short m_type;
-    Payload m_u;
+    unsigned short fType;
+    Payload fU;
 };
 
 std::ostream& operator<<(std::ostream& os, const Value& v);

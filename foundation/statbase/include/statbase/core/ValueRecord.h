@@ -63,14 +63,14 @@ public:
     // The named value; a new name is first added with a null value.
     Value& operator[](const std::string& name);
     // Value i, without bounds check.
-    const Value& operator[](int i) const { return m_values[static_cast<std::size_t>(i)]; }
-    Value& operator[](int i) { return m_values[static_cast<std::size_t>(i)]; }
+    const Value& operator[](int i) const { return fvValues[static_cast<std::size_t>(i)]; }
+    Value& operator[](int i) { return fvValues[static_cast<std::size_t>(i)]; }
     // [name:value,name:value] in ascending name order.
     std::ostream& Display(std::ostream& os) const;
 
 private:
-    std::vector<Value> m_values;
-    std::map<std::string, int> m_index;
+    std::vector<Value> fvValues;
+    std::map<std::string, int> fIndex;
 };
 
 std::ostream& operator<<(std::ostream& os, const ValueRecord& r);

@@ -58,17 +58,17 @@ public:
     void* GetSymbolAddress(const std::string& symbol);
 
     // The message of the last failure, empty after a success.
-    const std::string& GetErrorText() const { return m_error; }
+    const std::string& GetErrorText() const { return fError; }
     // The absolute file path opened (or tried last), empty before the first attempt.
-    const std::string& GetPath() const { return m_path; }
+    const std::string& GetPath() const { return fPath; }
 
 private:
-    void* m_handle;
-    int m_mode;
-    int m_flags;
-    std::string m_name;
-    std::string m_path;
-    std::string m_error;
+    void* fpHandle;
+    int fMode;
+    int fFlags;
+    std::string fName;
+    std::string fPath;
+    std::string fError;
 };
 
 } // namespace AkCommon_820

@@ -82,8 +82,8 @@ protected:
     // Deletes the element under construction.
     void Discard();
 
-    AkXML_820::XMLElement* m_element = nullptr;
-    AkQueryCancel* m_cancel;
+    AkXML_820::XMLElement* fpElement = nullptr;
+    AkQueryCancel* fpCancel;
 };
 
 // Adds one text child to the element: the values separated by single blanks, each with 15

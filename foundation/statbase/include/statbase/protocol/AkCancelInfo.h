@@ -11,7 +11,7 @@ namespace ReVero_820 {
 // a cancelled computation stays cancelled.
 class AkCancelInfo {
 public:
-    explicit AkCancelInfo(AkCommon_820::AkQueryCancel* cancel = nullptr) : m_cancel(cancel) {}
+    explicit AkCancelInfo(AkCommon_820::AkQueryCancel* cancel = nullptr) : fpCancel(cancel) {}
 
     // The poll: true at once when the mark is set; otherwise the host's GetCancel() (false
     // without a cancel object), which is remembered in the mark.
@@ -20,15 +20,15 @@ public:
     // cancel object), which is not remembered.
     bool WillCancel() const;
     // Sets the mark.
-    void SetCancel() { m_cancelled = true; }
+    void SetCancel() { fCancelled = true; }
 
-    AkCommon_820::AkQueryCancel* GetCancelPtr() const { return m_cancel; }
+    AkCommon_820::AkQueryCancel* GetCancelPtr() const { return fpCancel; }
     // Rebinds the host's object (null allowed); the mark stays as it is.
-    void SetCancelPtr(AkCommon_820::AkQueryCancel* cancel) { m_cancel = cancel; }
+    void SetCancelPtr(AkCommon_820::AkQueryCancel* cancel) { fpCancel = cancel; }
 
 private:
-    AkCommon_820::AkQueryCancel* m_cancel;
-    bool m_cancelled = false;
+    AkCommon_820::AkQueryCancel* fpCancel;
+    bool fCancelled = false;
 };
 
 } // namespace ReVero_820

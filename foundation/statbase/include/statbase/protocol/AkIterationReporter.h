@@ -40,13 +40,13 @@ public:
                  double time);
 
 private:
-    const std::vector<double>* m_estimates = nullptr;
-    const std::vector<double>* m_estimates2 = nullptr;
-    const std::vector<double>* m_estimates3 = nullptr;
-    int m_iteration = 0;
-    int m_stepHalvings = 0;
-    double m_logLikelihood = 0.0;
-    double m_time = 0.0;
+    const std::vector<double>* fpEstimates = nullptr;
+    const std::vector<double>* fpEstimates2 = nullptr;
+    const std::vector<double>* fpEstimates3 = nullptr;
+    int fIteration = 0;
+    int fStepHalvings = 0;
+    double fLogLikelihood = 0.0;
+    double fTime = 0.0;
 };
 
 } // namespace ReVero_820

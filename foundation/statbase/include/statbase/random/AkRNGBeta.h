@@ -27,7 +27,7 @@ public:
     class Impl;
 
 private:
-    Impl* fImpl;
+    Impl* fpImpl;
 };
 
 } // namespace ReVero_820

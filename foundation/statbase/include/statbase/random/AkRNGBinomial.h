@@ -26,7 +26,7 @@ public:
     class Impl;
 
 private:
-    Impl* fImpl;
+    Impl* fpImpl;
 };
 
 } // namespace ReVero_820

@@ -29,7 +29,7 @@ public:
     class Impl;
 
 private:
-    Impl* fImpl;
+    Impl* fpImpl;
 };
 
 } // namespace ReVero_820

@@ -52,7 +52,7 @@ public:
     double GetNext() override;
 
 private:
-    Data* fData;
+    Data* fpData;
 };
 
 } // namespace ReVero_820

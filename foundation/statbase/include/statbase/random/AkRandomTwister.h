@@ -40,7 +40,7 @@ public:
 
 private:
     struct State;
-    State* fState;
+    State* fpState;
 };
 
 } // namespace ReVero_820

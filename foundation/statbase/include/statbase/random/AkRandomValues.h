@@ -74,7 +74,7 @@ public:
     bool IsStandard() const { return fStandard; }
     uint64_t GetSeed() const { return fSeed; }
     double GetTolerance() const { return fTol; }
-    AkURandom* GetURNGPtr() const { return fURandom; }
+    AkURandom* GetURNGPtr() const { return fpURandom; }
 
 private:
     double Uniform();
@@ -84,7 +84,7 @@ private:
 
     uint64_t fSeed = 34567;
     double fTol = 1e-12;
-    AkURandom* fURandom = nullptr;
+    AkURandom* fpURandom = nullptr;
     bool fOwned = true;
 
     int fKind = kUniform;
@@ -94,10 +94,10 @@ private:
 
     double fLow = 0.0;
     double fHigh = 1.0;
-    std::vector<double> fLows;
-    std::vector<double> fHighs;
+    std::vector<double> fvLows;
+    std::vector<double> fvHighs;
     double fMean = 0.0;
-    std::vector<double> fMeans;
+    std::vector<double> fvMeans;
     double fS = 1.0;
     double fSqrtS = 1.0;
     AkSymMatrix fCov;
@@ -110,8 +110,8 @@ private:
     AkSymMatrix fmWishartChol;
 
     // Scratch of the vector and matrix draws.
-    std::vector<double> fZ;
-    std::vector<double> fWork;
+    std::vector<double> fvZ;
+    std::vector<double> fvWork;
     AkSymMatrix fT;
     AkSymMatrix fTT;
 };

@@ -37,7 +37,7 @@ public:
     void SetUsePortable(bool portable);
     bool GetUsePortable() const { return fPortable; }
     bool GetUseTwister() const { return fTwister; }
-    AkCommon_820::AkRandom* GetUserRNG() const { return fUser; }
+    AkCommon_820::AkRandom* GetUserRNG() const { return fpUser; }
     uint64_t GetSeed() const { return fSeed; }
 
     // The next uniform value: the user generator's, else the congruential step
@@ -75,8 +75,8 @@ private:
     uint64_t fSeed;
     bool fPortable;
     bool fTwister;
-    AkRandomTwister* fMT;
-    AkCommon_820::AkRandom* fUser;
+    AkRandomTwister* fpMT;
+    AkCommon_820::AkRandom* fpUser;
 };
 
 } // namespace ReVero_820

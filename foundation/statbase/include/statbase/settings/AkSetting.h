@@ -25,7 +25,7 @@ public:
     // A vector value.
     template <typename T>
     AkSetting(const std::string& name, const std::vector<T>& values)
-        : m_name(name), m_value(new AkVecValue<T>(values)) {}
+        : fName(name), fpValue(new AkVecValue<T>(values)) {}
 
     // Copies hold a clone of the value.
     AkSetting(const AkSetting& other);
@@ -33,11 +33,11 @@ public:
     ~AkSetting();
     AkSetting* Clone() const { return new AkSetting(*this); }
 
-    const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& name) { m_name = name; }
-    std::string GetType() const { return m_type; }
-    void SetType(std::string type) { m_type = std::move(type); }
-    const IAkSettingValue* GetValue() const { return m_value; }
+    const std::string& GetName() const { return fName; }
+    void SetName(const std::string& name) { fName = name; }
+    std::string GetType() const { return fType; }
+    void SetType(std::string type) { fType = std::move(type); }
+    const IAkSettingValue* GetValue() const { return fpValue; }
 
     // Replace the value by a number, a text or a nested copy of the settings.
     void SetValue(double v);
@@ -45,14 +45,14 @@ public:
     void SetValue(const AkSettings& settings);
 
     // The value is a vector.
-    bool IsList() const { return m_value->GetType() == IAkSettingValue::VECTOR_VALUE; }
+    bool IsList() const { return fpValue->GetType() == IAkSettingValue::VECTOR_VALUE; }
     // The value is a nested settings list.
-    bool HasChild() const { return m_value->GetType() == IAkSettingValue::SETTINGS_LIST_VALUE; }
+    bool HasChild() const { return fpValue->GetType() == IAkSettingValue::SETTINGS_LIST_VALUE; }
 
     // Names, type texts and values equal.
     bool operator==(const AkSetting& other) const;
     // The values' order; names and type texts play no part.
-    bool operator<(const AkSetting& other) const { return *m_value < *other.m_value; }
+    bool operator<(const AkSetting& other) const { return *fpValue < *other.fpValue; }
 
     // "Setting Name" and "Setting Type" lines, then the value's dump.
     void Display() const;
@@ -60,9 +60,9 @@ public:
 private:
     void ReplaceValue(IAkSettingValue* value);
 
-    std::string m_name;
-    std::string m_type;
-    IAkSettingValue* m_value;
+    std::string fName;
+    std::string fType;
+    IAkSettingValue* fpValue;
 };
 
 } // namespace AkXML_820

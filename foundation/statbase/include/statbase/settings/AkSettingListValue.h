@@ -22,7 +22,7 @@ public:
     ~AkSettingListValue() override;
 
     // The owned settings; never null.
-    const AkSettings* GetListValue() const { return m_settings; }
+    const AkSettings* GetListValue() const { return fpSettings; }
 
     IAkSettingValue* Clone() const override;
     // Compare the nested lists with AkSettings::operator== and operator<.
@@ -40,7 +40,7 @@ public:
     void Display() const override;
 
 private:
-    AkSettings* m_settings;
+    AkSettings* fpSettings;
 };
 
 } // namespace AkXML_820

@@ -31,7 +31,7 @@ public:
     virtual ~AkSettings();
     AkSettings* Clone() const { return new AkSettings(*this); }
 
-    std::size_t Size() const { return m_settings.size(); }
+    std::size_t Size() const { return fvSettings.size(); }
 
     // With replace set, first removes every setting called name; then appends a setting with an
     // empty type text. Always true.
@@ -103,9 +103,9 @@ private:
     void Swap(AkSettings& other) noexcept;
 
     // The settings in order of addition, owned.
-    std::vector<AkSetting*> m_settings;
-    // Name to position in m_settings, equal names in order of addition.
-    std::multimap<std::string, std::uint64_t> m_index;
+    std::vector<AkSetting*> fvSettings;
+    // Name to position in fvSettings, equal names in order of addition.
+    std::multimap<std::string, std::uint64_t> fIndex;
 };
 
 template <>

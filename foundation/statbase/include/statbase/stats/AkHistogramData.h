@@ -40,9 +40,9 @@ public:
     int BinIndex(double value) const;
     int GetNBins() const { return fNBins; }
     double GetBinWidth() const { return fBinWidth; }
-    const std::vector<double>& GetBinMeans() const { return fBinMeans; }
-    const std::vector<double>& GetBinFrequencies() const { return fBinFreq; }
-    const std::vector<double>& GetBinWeights() const { return fBinWeight; }
+    const std::vector<double>& GetBinMeans() const { return fvBinMeans; }
+    const std::vector<double>& GetBinFrequencies() const { return fvBinFreq; }
+    const std::vector<double>& GetBinWeights() const { return fvBinWeight; }
     double GetTotalCombinedWeight() const { return fTotalCombined; }
     double GetRecordCount() const { return fRecordCount; }
     double GetSecondMoment() const { return fSecondMoment; }
@@ -52,9 +52,9 @@ public:
 private:
     int fNBins;
     double fBinWidth;
-    std::vector<double> fBinMeans;
-    std::vector<double> fBinFreq;
-    std::vector<double> fBinWeight;
+    std::vector<double> fvBinMeans;
+    std::vector<double> fvBinFreq;
+    std::vector<double> fvBinWeight;
     double fMin;
     double fMax;
     bool fTrackVariance;

@@ -34,7 +34,7 @@ public:
     int GetNVars() const { return fNVars; }
     bool IsIntercept() const { return fIntercept; }
     double GetNCases() const { return fW; }
-    const std::vector<double>& GetMeans() const { return fMeans; }
+    const std::vector<double>& GetMeans() const { return fvMeans; }
     const AkSymMatrix& GetXProds() const { return fXProds; }
 
     // One weighted case in: x holds at least n values. False, with nothing changed, when x
@@ -70,7 +70,7 @@ protected:
     int fNVars;
     bool fIntercept;
     double fW;
-    std::vector<double> fMeans;
+    std::vector<double> fvMeans;
     AkSymMatrix fXProds;
 
 private:

@@ -54,7 +54,7 @@ private:
     bool fFreqWeight;
     bool fRegrWeight;
     double fOnePassTotal;
-    std::vector<double> fOnePassSums;
+    std::vector<double> fvOnePassSums;
     AkSymMatrix fOnePassRaw;
 };
 

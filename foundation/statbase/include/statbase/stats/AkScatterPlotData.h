@@ -38,10 +38,10 @@ public:
     double GetTotalWeight() const { return fTotalFreq; }
     int GetNBinsX() const { return fNBinsX; }
     int GetNBinsY() const { return fNBinsY; }
-    const std::vector<std::vector<double>>& GetXMeans() const { return fXMeans; }
-    const std::vector<std::vector<double>>& GetYMeans() const { return fYMeans; }
-    const std::vector<std::vector<double>>& GetCellFrequencies() const { return fCellFreq; }
-    const std::vector<std::vector<double>>& GetCellWeights() const { return fCellWeight; }
+    const std::vector<std::vector<double>>& GetXMeans() const { return fvXMeans; }
+    const std::vector<std::vector<double>>& GetYMeans() const { return fvYMeans; }
+    const std::vector<std::vector<double>>& GetCellFrequencies() const { return fvCellFreq; }
+    const std::vector<std::vector<double>>& GetCellWeights() const { return fvCellWeight; }
 
     void Display() const;
 
@@ -55,10 +55,10 @@ private:
     double fMinY;
     double fMaxY;
     bool fBinned;
-    std::vector<std::vector<double>> fXMeans;
-    std::vector<std::vector<double>> fYMeans;
-    std::vector<std::vector<double>> fCellFreq;
-    std::vector<std::vector<double>> fCellWeight;
+    std::vector<std::vector<double>> fvXMeans;
+    std::vector<std::vector<double>> fvYMeans;
+    std::vector<std::vector<double>> fvCellFreq;
+    std::vector<std::vector<double>> fvCellWeight;
     double fTotalCombined = 0.0;
     double fTotalFreq = 0.0;
     double fRecordCount = 0.0;

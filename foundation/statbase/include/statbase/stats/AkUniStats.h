@@ -36,15 +36,15 @@ public:
     AkUniStats(const std::string& name, double cases, const SummStats& summary,
                const std::vector<double>& cutPoints, const std::vector<double>& frequencies);
 
-    void SetIntervalsOpenLeft(bool openLeft) { m_openLeft = openLeft; }
-    bool AreIntervalsOpenLeft() const { return m_openLeft; }
-    bool IsCategorical() const { return m_categorical; }
+    void SetIntervalsOpenLeft(bool openLeft) { fOpenLeft = openLeft; }
+    bool AreIntervalsOpenLeft() const { return fOpenLeft; }
+    bool IsCategorical() const { return fCategorical; }
 
-    std::string GetVarName() const { return m_name; }
-    double GetNumberOfCases() const { return m_cases; }
-    const std::vector<double>& GetFrequencies() const { return m_frequencies; }
-    const std::vector<double>& GetCutPoints() const { return m_cutPoints; }
-    const SummStats& GetSummStats() const { return m_summary; }
+    std::string GetVarName() const { return fName; }
+    double GetNumberOfCases() const { return fCases; }
+    const std::vector<double>& GetFrequencies() const { return fvFrequencies; }
+    const std::vector<double>& GetCutPoints() const { return fvCutPoints; }
+    const SummStats& GetSummStats() const { return fSummary; }
 
     // The statistics make sense:
     // - a name, a number of cases of 0 or more and frequencies of 0 or more (NaN is neither);
@@ -58,13 +58,13 @@ public:
     bool IsValid() const;
 
 private:
-    std::string m_name;
-    bool m_categorical;
-    double m_cases;
-    std::vector<double> m_frequencies;
-    bool m_openLeft = true;
-    std::vector<double> m_cutPoints;
-    SummStats m_summary;
+    std::string fName;
+    bool fCategorical;
+    double fCases;
+    std::vector<double> fvFrequencies;
+    bool fOpenLeft = true;
+    std::vector<double> fvCutPoints;
+    SummStats fSummary;
 };
 
 } // namespace AkXML_820

@@ -27,10 +27,10 @@ public:
     // Logarithmic, allocates nothing.
     double Encode(double x) const;
 
-    const std::vector<double>& GetBinningCutpoints() const { return m_cutpoints; }
+    const std::vector<double>& GetBinningCutpoints() const { return fvCutpoints; }
     // Replaces the cut points; categories = count + 1.
     void SetBinningCutpoints(const std::vector<double>& cutpoints);
-    int GetNumberOfCategories() const { return m_nCategories; }
+    int GetNumberOfCategories() const { return fNCategories; }
 
     // Empty-bin merging. counts holds one count (weight) per category; a bin is empty unless
     // its count is greater than 0. out holds the category count - 1 cut points to recompute
@@ -52,8 +52,8 @@ public:
     void Display() const;
 
 private:
-    int m_nCategories;
-    std::vector<double> m_cutpoints;
+    int fNCategories;
+    std::vector<double> fvCutpoints;
 };
 
 } // namespace AkXML_820

@@ -26,7 +26,7 @@ public:
 
     EncoderType GetEncoderType() const override { return CatNumEncoderType; }
     // The number of categories learned.
-    int GetNumberOfCategories() const override { return static_cast<int>(m_map.size()); }
+    int GetNumberOfCategories() const override { return static_cast<int>(fMap.size()); }
     // -1 for a missing value; the code of a known value; otherwise the value is learned
     // under the next code.
     double Encode(double value) override;
@@ -49,7 +49,7 @@ public:
     bool AddDiscreteUserMissing(const std::string& value, const std::string& label) override;
     bool AddDiscreteUserMissing(double value, const std::string& label) override;
     bool SetMissingInterval(double low, double high) override;
-    const std::vector<std::string>* GetValueLabels() const override { return &m_labels; }
+    const std::vector<std::string>* GetValueLabels() const override { return &fvLabels; }
     const std::vector<double>* GetDiscreteMissValues() const override;
     const std::vector<std::string>* GetDiscreteMissValuesStr() const override;
     const std::vector<std::string>* GetMissValueLabels() const override;
@@ -62,11 +62,11 @@ public:
     void Display() const override;
 
 private:
-    std::map<double, int, ValueLess> m_map;
-    std::vector<double> m_values;
-    std::vector<std::string> m_labels;
-    int m_lastCode = -1;
-    AkUserMissing m_missing;
+    std::map<double, int, ValueLess> fMap;
+    std::vector<double> fvValues;
+    std::vector<std::string> fvLabels;
+    int fLastCode = -1;
+    AkUserMissing fMissing;
 };
 
 } // namespace AkXML_820

@@ -31,26 +31,26 @@ public:
     AkCatVar& operator=(const AkCatVar& other);
     ~AkCatVar() override;
 
-    MeasureLevel GetMeasureLevel() const override { return m_level; }
-    std::string GetVariableName() const override { return m_name; }
-    std::string GetVariableLabel() const override { return m_label; }
-    void SetVariableLabel(const std::string& label) override { m_label = label; }
+    MeasureLevel GetMeasureLevel() const override { return fLevel; }
+    std::string GetVariableName() const override { return fName; }
+    std::string GetVariableLabel() const override { return fLabel; }
+    void SetVariableLabel(const std::string& label) override { fLabel = label; }
     // The stored number of categories (not the encoder's).
-    int GetNumberOfCategories() const override { return m_nCategories; }
-    VariableRole GetVariableRole() const override { return m_role; }
-    void SetVariableRole(VariableRole role) override { m_role = role; }
-    VariableStorage GetVariableStorage() const override { return m_storage; }
-    void SetVariableStorage(VariableStorage storage) override { m_storage = storage; }
+    int GetNumberOfCategories() const override { return fNCategories; }
+    VariableRole GetVariableRole() const override { return fRole; }
+    void SetVariableRole(VariableRole role) override { fRole = role; }
+    VariableStorage GetVariableStorage() const override { return fStorage; }
+    void SetVariableStorage(VariableStorage storage) override { fStorage = storage; }
     void SetFieldFormatElement(XMLElement* element) override;
-    XMLElement* GetFieldFormatElement() const override { return m_fieldFormat.get(); }
-    XMLElement* GetFieldFormatElement() override { return m_fieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() const override { return fpFieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() override { return fpFieldFormat.get(); }
     // Raises the stored number to the encoder's count when that is larger; returns it.
     int UpdateNumberOfCategories() override;
     void SetMissingValueReplacement(const std::string& text) override;
     const std::string* GetMissingValueReplacement() const override;
     IAkVariable* Clone() const override;
-    const IAkEncoder* GetEncoder() const override { return m_encoder.get(); }
-    IAkEncoder* GetEncoder() override { return m_encoder.get(); }
+    const IAkEncoder* GetEncoder() const override { return fpEncoder.get(); }
+    IAkEncoder* GetEncoder() override { return fpEncoder.get(); }
     // After UpdateNumberOfCategories: 1 category constant, fewer invalid, more usable.
     VarStatus GetVarStatus() override;
     // Object "AkCatVar": name, label, role, storage, categories, level, ordinal and binary
@@ -60,17 +60,17 @@ public:
     int ReadObjectXML(std::ifstream& in) override;
     // Stores the marker and answers true for levels 2 and 3; false otherwise.
     bool SetFlagVariable(bool flag) override;
-    bool IsFlagVariable() const override { return m_flagVariable; }
+    bool IsFlagVariable() const override { return fFlagVariable; }
     void Display() const override;
 
-    void SetNumberOfCategories(int n) { m_nCategories = n; }
-    void SetOrdinalFlag(bool ordinal) { m_ordinal = ordinal; }
-    bool GetOrdinalFlag() const { return m_ordinal; }
+    void SetNumberOfCategories(int n) { fNCategories = n; }
+    void SetOrdinalFlag(bool ordinal) { fOrdinal = ordinal; }
+    bool GetOrdinalFlag() const { return fOrdinal; }
     // With flag set, trueIndex (0 or 1) is the code that means true; any other index
     // leaves the variable without the binary flag and keeps the earlier index.
     void SetBinaryFlag(bool flag, int trueIndex);
-    bool GetBinaryFlag() const { return m_binaryFlag; }
-    int GetBinaryFlagTrueIndex() const { return m_trueIndex; }
+    bool GetBinaryFlag() const { return fBinaryFlag; }
+    int GetBinaryFlagTrueIndex() const { return fTrueIndex; }
     // Takes the encoder over (not null; a null one is ignored) and sets the number of
     // categories to its count. The measure level stays.
     void ChangeEncoder(IAkEncoder* encoder);
@@ -78,21 +78,21 @@ public:
     bool GetSumFreqWts(std::vector<double>& out) const;
 
 private:
-    std::string m_name;
-    std::string m_label;
-    bool m_ordinal;
-    bool m_binaryFlag = false;
-    int m_trueIndex = -1;
-    VariableRole m_role;
-    VariableStorage m_storage = UndefinedStorage;
-    int m_nCategories;
-    MeasureLevel m_level;
-    std::string m_replacement;
-    bool m_replacementSet = false;
-    std::unique_ptr<IAkEncoder> m_encoder;
-    std::unique_ptr<XMLElement> m_fieldFormat;
-    std::vector<double> m_categoryWeights;
-    bool m_flagVariable = false;
+    std::string fName;
+    std::string fLabel;
+    bool fOrdinal;
+    bool fBinaryFlag = false;
+    int fTrueIndex = -1;
+    VariableRole fRole;
+    VariableStorage fStorage = UndefinedStorage;
+    int fNCategories;
+    MeasureLevel fLevel;
+    std::string fReplacement;
+    bool fReplacementSet = false;
+    std::unique_ptr<IAkEncoder> fpEncoder;
+    std::unique_ptr<XMLElement> fpFieldFormat;
+    std::vector<double> fvCategoryWeights;
+    bool fFlagVariable = false;
 };
 
 } // namespace AkXML_820

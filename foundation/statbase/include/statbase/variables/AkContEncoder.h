@@ -25,8 +25,8 @@ public:
     ~AkContEncoder() override;
 
     // The owned binning encoder or null.
-    const AkBinningEncoder* GetBinningEncoder() const { return m_binning.get(); }
-    AkBinningEncoder* GetBinningEncoder() { return m_binning.get(); }
+    const AkBinningEncoder* GetBinningEncoder() const { return fpBinning.get(); }
+    AkBinningEncoder* GetBinningEncoder() { return fpBinning.get(); }
 
     EncoderType GetEncoderType() const override { return ContEncoderType; }
     // The binning encoder's count when one is owned, else the stored count.
@@ -59,9 +59,9 @@ public:
     void Display() const override;
 
 private:
-    int m_nCategories;
-    AkUserMissing m_missing;
-    std::unique_ptr<AkBinningEncoder> m_binning;
+    int fNCategories;
+    AkUserMissing fMissing;
+    std::unique_ptr<AkBinningEncoder> fpBinning;
 };
 
 } // namespace AkXML_820

@@ -43,25 +43,25 @@ public:
     ~AkContVar() override;
 
     MeasureLevel GetMeasureLevel() const override { return ContinuousLevel; }
-    std::string GetVariableName() const override { return m_name; }
-    std::string GetVariableLabel() const override { return m_label; }
-    void SetVariableLabel(const std::string& label) override { m_label = label; }
+    std::string GetVariableName() const override { return fName; }
+    std::string GetVariableLabel() const override { return fLabel; }
+    void SetVariableLabel(const std::string& label) override { fLabel = label; }
     // The encoder's count when there is an encoder, else the number of bins.
     int GetNumberOfCategories() const override;
-    VariableRole GetVariableRole() const override { return m_role; }
-    void SetVariableRole(VariableRole role) override { m_role = role; }
-    VariableStorage GetVariableStorage() const override { return m_storage; }
-    void SetVariableStorage(VariableStorage storage) override { m_storage = storage; }
+    VariableRole GetVariableRole() const override { return fRole; }
+    void SetVariableRole(VariableRole role) override { fRole = role; }
+    VariableStorage GetVariableStorage() const override { return fStorage; }
+    void SetVariableStorage(VariableStorage storage) override { fStorage = storage; }
     void SetFieldFormatElement(XMLElement* element) override;
-    XMLElement* GetFieldFormatElement() const override { return m_fieldFormat.get(); }
-    XMLElement* GetFieldFormatElement() override { return m_fieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() const override { return fpFieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() override { return fpFieldFormat.get(); }
     // Number of bins := the encoder's count; without an encoder the number of bins stays.
     int UpdateNumberOfCategories() override;
     void SetMissingValueReplacement(const std::string& text) override;
     const std::string* GetMissingValueReplacement() const override;
     IAkVariable* Clone() const override;
-    const IAkEncoder* GetEncoder() const override { return m_encoder.get(); }
-    IAkEncoder* GetEncoder() override { return m_encoder.get(); }
+    const IAkEncoder* GetEncoder() const override { return fpEncoder.get(); }
+    IAkEncoder* GetEncoder() override { return fpEncoder.get(); }
     // minimum > maximum: 2; minimum = maximum: 1; otherwise 0.
     VarStatus GetVarStatus() override;
     // Object "AkContVar": name, label, role, bins, range, mean, standard deviation, storage,
@@ -73,45 +73,45 @@ public:
     bool IsFlagVariable() const override { return false; }
     void Display() const override;
 
-    void SetNBins(int n) { m_nBins = n; }
-    int GetNBins() const { return m_nBins; }
+    void SetNBins(int n) { fNBins = n; }
+    int GetNBins() const { return fNBins; }
     void SetMinMax(double min, double max) {
-        m_min = min;
-        m_max = max;
+        fMin = min;
+        fMax = max;
     }
-    double GetMin() const { return m_min; }
-    double GetMax() const { return m_max; }
-    double GetMean() const { return m_mean; }
-    void SetMean(double mean) { m_mean = mean; }
-    double GetStdDev() const { return m_stdDev; }
-    void SetStdDev(double stdDev) { m_stdDev = stdDev; }
+    double GetMin() const { return fMin; }
+    double GetMax() const { return fMax; }
+    double GetMean() const { return fMean; }
+    void SetMean(double mean) { fMean = mean; }
+    double GetStdDev() const { return fStdDev; }
+    void SetStdDev(double stdDev) { fStdDev = stdDev; }
     // The cut points given at construction.
-    const std::vector<double>& GetCutpoints() const { return m_cutpoints; }
-    void SetOutlierHandleMethod(OutlierHandleMethod method) { m_outliers = method; }
-    OutlierHandleMethod GetOutlierHandleMethod() const { return m_outliers; }
-    void SetSumFreqWts(double sum) { m_sumFreqWts = sum; }
-    double GetSumFreqWts() const { return m_sumFreqWts; }
-    void SetSumCompWts(double sum) { m_sumCompWts = sum; }
-    double GetSumCompWts() const { return m_sumCompWts; }
+    const std::vector<double>& GetCutpoints() const { return fvCutpoints; }
+    void SetOutlierHandleMethod(OutlierHandleMethod method) { fOutliers = method; }
+    OutlierHandleMethod GetOutlierHandleMethod() const { return fOutliers; }
+    void SetSumFreqWts(double sum) { fSumFreqWts = sum; }
+    double GetSumFreqWts() const { return fSumFreqWts; }
+    void SetSumCompWts(double sum) { fSumCompWts = sum; }
+    double GetSumCompWts() const { return fSumCompWts; }
 
 private:
-    std::string m_name;
-    std::string m_label;
-    VariableRole m_role;
-    VariableStorage m_storage;
-    double m_min;
-    double m_max;
-    int m_nBins;
-    double m_mean;
-    double m_stdDev;
-    std::vector<double> m_cutpoints;
-    std::string m_replacement;
-    bool m_replacementSet = false;
-    std::unique_ptr<AkContEncoder> m_encoder;
-    double m_sumFreqWts = 0.0;
-    double m_sumCompWts = 0.0;
-    OutlierHandleMethod m_outliers = OutliersAsIs;
-    std::unique_ptr<XMLElement> m_fieldFormat;
+    std::string fName;
+    std::string fLabel;
+    VariableRole fRole;
+    VariableStorage fStorage;
+    double fMin;
+    double fMax;
+    int fNBins;
+    double fMean;
+    double fStdDev;
+    std::vector<double> fvCutpoints;
+    std::string fReplacement;
+    bool fReplacementSet = false;
+    std::unique_ptr<AkContEncoder> fpEncoder;
+    double fSumFreqWts = 0.0;
+    double fSumCompWts = 0.0;
+    OutlierHandleMethod fOutliers = OutliersAsIs;
+    std::unique_ptr<XMLElement> fpFieldFormat;
 };
 
 } // namespace AkXML_820

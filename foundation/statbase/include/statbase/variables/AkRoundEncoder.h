@@ -17,7 +17,7 @@ public:
     AkRoundEncoder();
     explicit AkRoundEncoder(IAkVariable::WRoundingOption option);
 
-    IAkVariable::WRoundingOption GetRoundingOption() const { return m_option; }
+    IAkVariable::WRoundingOption GetRoundingOption() const { return fOption; }
 
     EncoderType GetEncoderType() const override { return RoundEncoderType; }
     int GetNumberOfCategories() const override { return 0; }
@@ -47,8 +47,8 @@ public:
     void Display() const override;
 
 private:
-    IAkVariable::WRoundingOption m_option;
-    AkUserMissing m_missing;
+    IAkVariable::WRoundingOption fOption;
+    AkUserMissing fMissing;
 };
 
 } // namespace AkXML_820

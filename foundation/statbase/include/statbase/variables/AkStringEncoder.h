@@ -25,7 +25,7 @@ public:
 
     EncoderType GetEncoderType() const override { return StringEncoderType; }
     // Last code + 1.
-    int GetNumberOfCategories() const override { return m_lastCode + 1; }
+    int GetNumberOfCategories() const override { return fLastCode + 1; }
     double Encode(double value) override;
     double EncodeConst(double value) const override;
     // -1 for a missing text; the code of a known text; otherwise the text is learned under
@@ -47,7 +47,7 @@ public:
     bool AddDiscreteUserMissing(const std::string& value, const std::string& label) override;
     bool AddDiscreteUserMissing(double value, const std::string& label) override;
     bool SetMissingInterval(double low, double high) override;
-    const std::vector<std::string>* GetValueLabels() const override { return &m_labels; }
+    const std::vector<std::string>* GetValueLabels() const override { return &fvLabels; }
     const std::vector<double>* GetDiscreteMissValues() const override;
     const std::vector<std::string>* GetDiscreteMissValuesStr() const override;
     const std::vector<std::string>* GetMissValueLabels() const override;
@@ -62,12 +62,12 @@ private:
     // Points the links at this encoder's own map entries.
     void CreateLinks();
 
-    std::map<std::string, int> m_map;
-    std::vector<const std::string*> m_links;
-    std::vector<std::string> m_labels;
-    int m_lastCode = -1;
-    std::vector<std::string> m_missing;
-    std::vector<std::string> m_missingLabels;
+    std::map<std::string, int> fMap;
+    std::vector<const std::string*> fvLinks;
+    std::vector<std::string> fvLabels;
+    int fLastCode = -1;
+    std::vector<std::string> fvMissing;
+    std::vector<std::string> fvMissingLabels;
 };
 
 } // namespace AkXML_820

@@ -20,8 +20,8 @@ public:
     // The value lies in the interval or equals one of the discrete values (exact comparison,
     // in order). The system-missing test is the encoder's. Allocates nothing.
     bool IsUserMissing(double x) const {
-        if (m_hasInterval && m_low <= x && x <= m_high) return true;
-        for (double v : m_values) {
+        if (fHasInterval && fLow <= x && x <= fHigh) return true;
+        for (double v : fvValues) {
             if (v == x) return true;
         }
         return false;
@@ -33,10 +33,10 @@ public:
     bool SetInterval(double low, double high);
     // False, outputs untouched, while no interval is set.
     bool GetInterval(double& low, double& high) const;
-    bool HasInterval() const { return m_hasInterval; }
+    bool HasInterval() const { return fHasInterval; }
 
-    const std::vector<double>& Values() const { return m_values; }
-    const std::vector<std::string>& Labels() const { return m_labels; }
+    const std::vector<double>& Values() const { return fvValues; }
+    const std::vector<std::string>& Labels() const { return fvLabels; }
 
     // No values, no labels, no interval.
     void Clear();
@@ -54,11 +54,11 @@ public:
     void Display() const;
 
 private:
-    std::vector<double> m_values;
-    std::vector<std::string> m_labels;
-    bool m_hasInterval = false;
-    double m_low = AkCommon_820::AkMV::kMissing;
-    double m_high = AkCommon_820::AkMV::kMissing;
+    std::vector<double> fvValues;
+    std::vector<std::string> fvLabels;
+    bool fHasInterval = false;
+    double fLow = AkCommon_820::AkMV::kMissing;
+    double fHigh = AkCommon_820::AkMV::kMissing;
 };
 
 } // namespace AkXML_820

@@ -27,11 +27,11 @@ public:
     AkVarList& operator=(const AkVarList& other);
     virtual ~AkVarList();
 
-    int GetTargetVarIndex() const { return m_target; }
+    int GetTargetVarIndex() const { return fTarget; }
     // The first entry of the response list, -1 when it is empty.
-    int GetResponseVarIndex() const { return m_firstResponse; }
-    int GetWeightVarIndex() const { return m_weight; }
-    std::vector<int> GetResponseVarIndices() const { return m_responses; }
+    int GetResponseVarIndex() const { return fFirstResponse; }
+    int GetWeightVarIndex() const { return fWeight; }
+    std::vector<int> GetResponseVarIndices() const { return fvResponses; }
 
     // Adding. Each returns the new index, or -1 (nothing added) when the name is empty or
     // taken. A field with role 2 (Target Response) joins the response list; one with role 1
@@ -82,7 +82,7 @@ public:
     bool AddResponseVariable(int i);
 
     // Looking up.
-    int Size() const { return static_cast<int>(m_vars.size()); }
+    int Size() const { return static_cast<int>(fvVars.size()); }
     // The first entry of that exact name; -1 when none.
     int FindVariable(const std::string& name) const;
     IAkVariable* GetVarAt(int i);
@@ -93,8 +93,8 @@ public:
     const IAkEncoder* GetEncoderAt(int i) const;
     // 0 for an index out of range.
     VariableRole GetVariableRole(int i) const;
-    int GetNumContVar() const { return m_nCont; }
-    int GetNumCatVar() const { return m_nCat; }
+    int GetNumContVar() const { return fNCont; }
+    int GetNumCatVar() const { return fNCat; }
     int GetNumInputVars() const;
     int GetNumPossibleInputVars() const;
     // The category counts of the inputs (role 4), in index order.
@@ -122,23 +122,23 @@ public:
     // UpdateNumberOfCategories of every entry; the sum of the results.
     int UpdateNumbersOfCategories();
 
-    void SetListwiseDeletion(bool on) { m_listwise = on; }
-    bool GetListwiseDeletion() const { return m_listwise; }
-    void SetUnWeightedCount(double n) { m_unweighted = n; }
-    double GetUnWeightedCount() const { return m_unweighted; }
-    void SetWeightedCount(double n) { m_weighted = n; }
-    double GetWeightedCount() const { return m_weighted; }
-    void SetDroppedCount(double n) { m_dropped = n; }
-    double GetDroppedCount() const { return m_dropped; }
-    void SetBadWeightCount(double n) { m_badWeight = n; }
-    double GetBadWeightCount() const { return m_badWeight; }
-    void SetWeightedDroppedCount(double n) { m_weightedDropped = n; }
-    double GetWeightedDroppedCount() const { return m_weightedDropped; }
+    void SetListwiseDeletion(bool on) { fListwise = on; }
+    bool GetListwiseDeletion() const { return fListwise; }
+    void SetUnWeightedCount(double n) { fUnweighted = n; }
+    double GetUnWeightedCount() const { return fUnweighted; }
+    void SetWeightedCount(double n) { fWeighted = n; }
+    double GetWeightedCount() const { return fWeighted; }
+    void SetDroppedCount(double n) { fDropped = n; }
+    double GetDroppedCount() const { return fDropped; }
+    void SetBadWeightCount(double n) { fBadWeight = n; }
+    double GetBadWeightCount() const { return fBadWeight; }
+    void SetWeightedDroppedCount(double n) { fWeightedDropped = n; }
+    double GetWeightedDroppedCount() const { return fWeightedDropped; }
 
     // The list owns the element from then on; an element it held before is deleted.
     void SetFieldFormatsElement(XMLElement* element);
-    XMLElement* GetFieldFormatsElement() { return m_fieldFormats; }
-    const XMLElement* GetFieldFormatsElement() const { return m_fieldFormats; }
+    XMLElement* GetFieldFormatsElement() { return fpFieldFormats; }
+    const XMLElement* GetFieldFormatsElement() const { return fpFieldFormats; }
 
     // Object "AkVarList": the entry count, each entry's measure level and object, the
     // continuous and categorical counts, the target and the first response index. The number
@@ -161,20 +161,20 @@ private:
     void DropResponse(int i);
     void DeleteEntries();
 
-    std::vector<IAkVariable*> m_vars;
-    int m_nCont = 0;
-    int m_nCat = 0;
-    int m_target = -1;
-    int m_firstResponse = -1;
-    int m_weight = -1;
-    bool m_listwise = false;
-    double m_unweighted = 0.0;
-    double m_weighted = 0.0;
-    double m_dropped = 0.0;
-    double m_badWeight = 0.0;
-    double m_weightedDropped = 0.0;
-    std::vector<int> m_responses;
-    XMLElement* m_fieldFormats = nullptr;
+    std::vector<IAkVariable*> fvVars;
+    int fNCont = 0;
+    int fNCat = 0;
+    int fTarget = -1;
+    int fFirstResponse = -1;
+    int fWeight = -1;
+    bool fListwise = false;
+    double fUnweighted = 0.0;
+    double fWeighted = 0.0;
+    double fDropped = 0.0;
+    double fBadWeight = 0.0;
+    double fWeightedDropped = 0.0;
+    std::vector<int> fvResponses;
+    XMLElement* fpFieldFormats = nullptr;
 };
 
 } // namespace AkXML_820

@@ -20,23 +20,23 @@ public:
     ~AkWeightVar() override;
 
     MeasureLevel GetMeasureLevel() const override { return FrequencyWeightLevel; }
-    std::string GetVariableName() const override { return m_name; }
-    std::string GetVariableLabel() const override { return m_label; }
-    void SetVariableLabel(const std::string& label) override { m_label = label; }
+    std::string GetVariableName() const override { return fName; }
+    std::string GetVariableLabel() const override { return fLabel; }
+    void SetVariableLabel(const std::string& label) override { fLabel = label; }
     int GetNumberOfCategories() const override { return 0; }
     VariableRole GetVariableRole() const override { return FrequencyWeightRole; }
     void SetVariableRole(VariableRole /*role*/) override {}
-    VariableStorage GetVariableStorage() const override { return m_storage; }
-    void SetVariableStorage(VariableStorage storage) override { m_storage = storage; }
+    VariableStorage GetVariableStorage() const override { return fStorage; }
+    void SetVariableStorage(VariableStorage storage) override { fStorage = storage; }
     void SetFieldFormatElement(XMLElement* element) override;
-    XMLElement* GetFieldFormatElement() const override { return m_fieldFormat.get(); }
-    XMLElement* GetFieldFormatElement() override { return m_fieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() const override { return fpFieldFormat.get(); }
+    XMLElement* GetFieldFormatElement() override { return fpFieldFormat.get(); }
     int UpdateNumberOfCategories() override { return 0; }
     void SetMissingValueReplacement(const std::string& /*text*/) override {}
     const std::string* GetMissingValueReplacement() const override { return nullptr; }
     IAkVariable* Clone() const override;
-    const IAkEncoder* GetEncoder() const override { return m_encoder.get(); }
-    IAkEncoder* GetEncoder() override { return m_encoder.get(); }
+    const IAkEncoder* GetEncoder() const override { return fpEncoder.get(); }
+    IAkEncoder* GetEncoder() override { return fpEncoder.get(); }
     VarStatus GetVarStatus() override { return VarOK; }
     // Object "AkWeightVar": name, label, storage and the "AkRoundEncoder" object.
     int WriteObjectXML(std::ostream& out, int depth) const override;
@@ -46,11 +46,11 @@ public:
     void Display() const override;
 
 private:
-    std::string m_name;
-    std::string m_label;
-    VariableStorage m_storage = UndefinedStorage;
-    std::unique_ptr<AkRoundEncoder> m_encoder;
-    std::unique_ptr<XMLElement> m_fieldFormat;
+    std::string fName;
+    std::string fLabel;
+    VariableStorage fStorage = UndefinedStorage;
+    std::unique_ptr<AkRoundEncoder> fpEncoder;
+    std::unique_ptr<XMLElement> fpFieldFormat;
 };
 
 } // namespace AkXML_820

@@ -12,21 +12,21 @@ public:
     ExportFormat() = default;
 
     // A line feed goes before the next start or end tag: formatting and new paragraph both on.
-    bool IsNewParagraph() const { return m_format && m_newParagraph; }
+    bool IsNewParagraph() const { return fFormat && fNewParagraph; }
     // Tabs go before tags and attributes: formatting and indentation both on.
-    bool HasIndentation() const { return m_format && m_indentation; }
+    bool HasIndentation() const { return fFormat && fIndentation; }
 
-    void SetFormat(bool on) { m_format = on; }
-    void SetIndentation(bool on) { m_indentation = on; }
-    void SetIsNewParagraph(bool on) { m_newParagraph = on; }
+    void SetFormat(bool on) { fFormat = on; }
+    void SetIndentation(bool on) { fIndentation = on; }
+    void SetIsNewParagraph(bool on) { fNewParagraph = on; }
 
 private:
     friend class XMLElement;  // the element writer raises and lowers the depth
 
-    bool m_newParagraph = true;
-    bool m_indentation = false;
-    bool m_format = true;
-    int m_depth = 0;
+    bool fNewParagraph = true;
+    bool fIndentation = false;
+    bool fFormat = true;
+    int fDepth = 0;
 };
 
 } // namespace AkXML_820

@@ -35,8 +35,8 @@ class XMLObj {
 public:
     XMLObj(std::string name, int depth);
 
-    const std::string& GetName() const { return m_name; }
-    int GetNTabs() const { return m_depth; }
+    const std::string& GetName() const { return fName; }
+    int GetNTabs() const { return fDepth; }
 
     // A line feed, depth tabs, <Obj name="..."> (the name is written as it is).
     int StartObj(std::ostream& out) const;
@@ -58,8 +58,8 @@ public:
     int EndObj(std::ostream& out) const;
 
 private:
-    std::string m_name;
-    int m_depth;
+    std::string fName;
+    int fDepth;
 };
 
 // The root start tag <AkXMLRoot copyright="..."> with the escaped copyright, no line feeds.

@@ -44,8 +44,8 @@ public:
     XMLAttribute* Clone() const override;
 
 protected:
-    std::string m_name;
-    std::string m_value;
+    std::string fName;
+    std::string fValue;
 };
 
 // A text node. Writing it turns the new-paragraph flag off, so that the text and the end tag
@@ -60,7 +60,7 @@ public:
     XMLString* Clone() const override;
 
 protected:
-    std::string m_text;
+    std::string fText;
 };
 
 // The declaration line and a document-type declaration naming a system identifier, with an
@@ -79,10 +79,10 @@ public:
     XMLDocType* Clone() const override;
 
 protected:
-    std::string m_name;
-    std::string m_systemId;
-    std::string m_extension;
-    long m_kind;  // kept and copied; nothing reads it
+    std::string fName;
+    std::string fSystemId;
+    std::string fExtension;
+    long fKind;  // kept and copied; nothing reads it
 };
 
 // An element: a name, attributes in the order added (names may repeat) and children
@@ -120,9 +120,9 @@ protected:
     // A deep copy: copies of every attribute and child. Derived classes' Clone uses it.
     XMLElement(const XMLElement& other);
 
-    std::vector<XMLAttribute*> m_attributes;
-    std::string m_name;
-    std::vector<XMLInterface*> m_children;
+    std::vector<XMLAttribute*> fvAttributes;
+    std::string fName;
+    std::vector<XMLInterface*> fvChildren;
 
 private:
     template <class Sink>

@@ -31,7 +31,7 @@ public:
     static constexpr const char* XML_CHARREF_SP = "&#32;";
     static constexpr const char* XML_SP_CHARREF_SP = " &#32;";
     // UTF-8 of U+FFFD, written in place of a character XML 1.0 does not allow.
-    static constexpr const char* REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+    static constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 
     // The attribute-value form of a text (to be put between double quotes). Characters XML 1.0
     // forbids (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF) become
