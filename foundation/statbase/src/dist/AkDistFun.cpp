@@ -567,6 +567,19 @@ double AkDistFun::CdfStdNorm(double x) {
     return prbnrm(x);
 }
 
+double AkDistFun::SigStdNorm(double x) {
+    return std::isnan(x) ? Missing() : prbnrm(-x);
+}
+
+double AkDistFun::SigNorm(double x, double mean, double sd) {
+    if (!(sd > 0.0))
+        return Missing();
+    const double z = (x - mean) / sd;
+    if (std::isnan(z))
+        return Missing();
+    return prbnrm(-z);
+}
+
 double AkDistFun::CdfNorm(double x, double mean, double sd) {
     if (!(sd > 0.0))
         return Missing();
@@ -667,16 +680,27 @@ double AkDistFun::IncBeta(const double& x, const double& xc, const double& a, co
     double y = x, yc = xc, lnY = lnX, lnYc = lnXc, p = a, q = b;
     bool complement = false;
     bool series = true;
-    if (a <= 1.0) {
+    // The sum runs on the side whose terms shrink fastest. It is needed when a <= 1 or b <= 1 and
+    // is taken on the complement, I_x(a, b) = 1 - I_(1-x)(b, a), when a <= 1, directly otherwise;
+    // but a sum whose terms shrink by only about its argument each takes thousands of terms when
+    // the argument is close to 1, and their rounding errors add up (1e-13 relative at
+    // a = b = 0.1, x = 0.005). So a side whose argument is at most 1/2 and whose first ratio
+    // (a + b) y / (p + 1) is at most 1 (every later ratio lies between it and the argument) is
+    // taken first.
+    if (a <= 1.0 || b <= 1.0) {
+        const bool directFast = x <= 0.5 && s * x <= a + 1.0;
+        const bool complementFast = xc <= 0.5 && s * xc <= b + 1.0;
+        complement = directFast ? false : complementFast ? true : a <= 1.0;
+    } else {
+        series = false;
+    }
+    if (complement) {
         y = xc;
         yc = x;
         lnY = lnXc;
         lnYc = lnX;
         p = b;
         q = a;
-        complement = true;
-    } else if (b > 1.0) {
-        series = false;
     }
 
     // I_y(p, q) from the hypergeometric sum (or the continued fraction's value in its place).
@@ -791,8 +815,25 @@ double AkDistFun::CdfBeta(double x, double a, double b) {
 // Student t and F
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The Student t distribution with one degree of freedom (Cauchy) on the lower or upper tail.
+// Beyond |t| = 1 the far tail is atan(1/|t|)/pi, which is 1/2 - atan(|t|)/pi without the
+// cancellation that loses the digits of a small tail.
+constexpr double kPi = 3.141592653589793;
+
+double CauchyCdf(double t, bool lower) {
+    const double u = lower ? t : -t;  // the lower tail of -t is the upper tail of t
+    if (u < -1.0)
+        return std::atan(-1.0 / u) / kPi;
+    if (u > 1.0)
+        return 1.0 - std::atan(1.0 / u) / kPi;
+    return std::atan(u) / kPi + 0.5;
+}
+
+} // namespace
+
 double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
-    static const double kPi = 3.141592653589793;
     status = 0;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0)) {
         status = AkStatusCodes::kDistDomain;
@@ -807,7 +848,7 @@ double AkDistFun::vorncdft(const double& t, const double& df, int64_t& status) {
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return std::atan(t) / kPi + 0.5;
+        return CauchyCdf(t, true);
     // y = t^2/(t^2 + df) and its complement df/(t^2 + df), each formed as its own ratio so
     // that neither is 1 minus the other (which loses the digits of the small one).
     const double at = std::fabs(t);
@@ -834,13 +875,12 @@ double AkDistFun::CdfT(double t, double df) {
 }
 
 double AkDistFun::SigT(double t, double df) {
-    static const double kPi = 3.141592653589793;
     if (std::isnan(t) || std::isnan(df) || !(df > 0.0))
         return Missing();
     if (t == 0.0)
         return 0.5;
     if (df == 1.0)
-        return 0.5 - std::atan(t) / kPi;
+        return CauchyCdf(t, false);
     const double at = std::fabs(t);
     const double ratio = df / at;
     const double ySq = std::isinf(at) ? 1.0 : at / (at + ratio);
@@ -858,6 +898,25 @@ double AkDistFun::SigT(double t, double df) {
     return t > 0.0 ? 0.5 - I / 2.0 : 0.5 + I / 2.0;
 }
 
+// P(-t <= T <= t) for t > 0: the normal form above 1e8 degrees of freedom, the Cauchy form at
+// one, else the incomplete beta on the side that keeps the small quantity's digits.
+double AkDistFun::TwoSidedTCentral(double t, double df, int64_t& status) {
+    status = 0;
+    if (df > 1e8)
+        return derf(t / 1.4142135623730951);
+    if (df == 1.0)
+        return t > 1.0 ? 1.0 - 2.0 * std::atan(1.0 / t) / kPi : 2.0 * std::atan(t) / kPi;
+    const double ratio = df / t;
+    const double ySq = std::isinf(t) ? 1.0 : t / (t + ratio);
+    const double yDf = ratio / (t + ratio);
+    if (t <= 1.0) {
+        const double I = IncBeta(ySq, yDf, 0.5, df / 2.0, status);
+        return status == 0 ? I : Missing();
+    }
+    const double I = IncBeta(yDf, ySq, df / 2.0, 0.5, status);
+    return status == 0 ? 1.0 - I : Missing();
+}
+
 double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2, int64_t& status) {
     status = 0;
     if (std::isnan(x) || std::isnan(df1) || std::isnan(df2) || !(df1 > 0.0) || !(df2 > 0.0)) {
@@ -868,10 +927,11 @@ double AkDistFun::vorncdff(const double& x, const double& df1, const double& df2
         return 0.0;
     double r;
     if (df1 == 1.0) {
-        r = vorncdft(std::sqrt(x), df2, status);
+        // P(|T| <= sqrt(x)) for Student t with df2 degrees of freedom, formed directly: the
+        // identity 2 P(T <= sqrt(x)) - 1 loses the digits of a small probability.
+        r = TwoSidedTCentral(std::sqrt(x), df2, status);
         if (status != 0)
             return Missing();
-        r = 2.0 * r - 1.0;
     } else {
         // r/(x + r) and x/(x + r) are complements, each formed as its own ratio.
         const double ratio = df2 / df1;

@@ -20,17 +20,10 @@ namespace {
 
 constexpr double kMinExp = -708.0;
 constexpr double kMaxExp = 709.0;
-constexpr double kLn2 = 0.6931471805599453;
 
 double Missing() { return AkMV::Missing(); }
 
 bool IsWhole(double v) { return std::floor(v) == v; }
-
-// (1 - p)^n as exp(n ln(1 - p)), 0 when the exponent is below the limit.
-double PowerOfComplement(double n, double p) {
-    const double e = n * std::log(1.0 - p);
-    return e < kMinExp ? 0.0 : std::exp(e);
-}
 
 } // namespace
 
@@ -61,78 +54,74 @@ double AkDistFun::dnlbnc(const double& n, const double& k, int64_t& status) {
 // Binomial
 // ---------------------------------------------------------------------------------------
 
-double AkDistFun::CdfBin(double x, double n, double p, int64_t& status) {
+namespace {
+
+// Domain checks and the cases that need no summation, shared by both tails. True when the
+// lower-tail probability P(X <= x) is settled in `lower` (or the status is set); otherwise k
+// is floor(x) with 0 <= k < n and 0 < p < 1.
+bool BinomialTrivial(double x, double n, double p, int64_t& status, double& lower, double& k) {
     status = 0;
     if (!IsWhole(n)) {  // NaN and infinities included
         status = AkStatusCodes::kDistNotWhole;
-        return Missing();
+        lower = Missing();
+        return true;
     }
     if (n < 1.0 || !(p >= 0.0 && p <= 1.0)) {
         status = AkStatusCodes::kDistDomain;
+        lower = Missing();
+        return true;
+    }
+    k = std::floor(x);
+    if (p == 0.0) {
+        lower = k >= 0.0 ? 1.0 : 0.0;
+        return true;
+    }
+    if (p == 1.0) {
+        lower = k >= n ? 1.0 : 0.0;
+        return true;
+    }
+    if (!(k >= 0.0)) {  // x not a number included
+        lower = 0.0;
+        return true;
+    }
+    if (k >= n) {
+        lower = 1.0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Both tails come from the regularized incomplete beta, each evaluated on its own side:
+// P(X <= k) = I_{1-p}(n - k, k + 1) and P(X > k) = I_p(k + 1, n - k). A tail far below 1
+// keeps its relative precision however large n is, and a tail close to 1 comes out as 1 minus
+// the other tail's digits (summing point probabilities formed from ln Gamma differences near
+// ln Gamma(1e6) loses about 1e-9 relative).
+double AkDistFun::CdfBin(double x, double n, double p, int64_t& status) {
+    double lower = 0.0;
+    double k = 0.0;
+    if (BinomialTrivial(x, n, p, status, lower, k))
+        return lower;
+    const double r = IncBeta(1.0 - p, p, n - k, k + 1.0, status);
+    if (status != 0) {
+        status = AkStatusCodes::kDistNoResult;
         return Missing();
     }
-    const double k = std::floor(x);
-    if (p == 0.0)
-        return k >= 0.0 ? 1.0 : 0.0;
-    if (p == 1.0)
-        return k >= n ? 1.0 : 0.0;
-    if (!(k >= 0.0))
-        return 0.0;
-    if (k == 0.0)
-        return PowerOfComplement(n, p);
-    if (k >= n)
-        return 1.0;
+    return r;
+}
 
-    // Start at the mode or at k, whichever is lower, and sum towards both ends.
-    const double q = 1.0 - p;
-    const double m = std::trunc((n + 1.0) * p);
-    const double i = std::min(m, k);
-    double logPoint;
-    if (i == 0.0) {
-        logPoint = n * std::log(q);
-    } else {
-        logPoint = dnlgam(n + 1.0) - dnlgam(i + 1.0) - dnlgam(n + 1.0 - i);
-        logPoint += p == 0.5 ? -n * kLn2 : i * std::log(p) + (n - i) * std::log(q);
+double AkDistFun::SigBin(double x, double n, double p, int64_t& status) {
+    double lower = 0.0;
+    double k = 0.0;
+    if (BinomialTrivial(x, n, p, status, lower, k))
+        return status == 0 ? 1.0 - lower : lower;
+    const double r = IncBeta(p, 1.0 - p, k + 1.0, n - k, status);
+    if (status != 0) {
+        status = AkStatusCodes::kDistNoResult;
+        return Missing();
     }
-
-    if (logPoint >= kMinExp) {
-        const double f = std::exp(logPoint);
-        double sum = f;
-        double term = f;
-        for (double j = i; j > 0.0; j -= 1.0) {
-            term *= j / (n - j + 1.0) * (q / p);
-            const double next = sum + term;
-            if (next == sum)
-                break;
-            sum = next;
-        }
-        if (m < k) {
-            term = f;
-            for (double j = m; j < k; j += 1.0) {
-                term *= (n - j) / (j + 1.0) * (p / q);
-                const double next = sum + term;
-                if (next == sum)
-                    break;
-                sum = next;
-            }
-        }
-        return std::min(sum, 1.0);
-    }
-
-    // Peizer-Pratt normal approximation.
-    const double d = k / n - p;
-    double e = 0.5 / n + d;
-    e = (e + 1.0) - 1.0;
-    if (e == 0.0)
-        return 0.5;
-    const double s = e + p;
-    const double l2 = (1.0 - s) * std::log((1.0 - s) / q) + s * std::log(s / p);
-    if (l2 <= 0.0)
-        return 0.5;
-    const double corr = (q / (k + 1.0) - p / (n - k) + (0.5 - p) / (n + 1.0)) / (50.0 * n);
-    const double z = ((d + (2.0 - p) / (3.0 * n) + corr) / std::fabs(e)) * std::sqrt(2.0 * l2) * n /
-                     std::sqrt(n + 1.0 / 6.0);
-    return prbnrm(z);
+    return r;
 }
 
 double AkDistFun::PdfBin(double x, double n, double p, int64_t& status) {

@@ -113,6 +113,94 @@ double AkDistFun::IdfNorm(double p, double mean, double sd) {
     return std::isnan(r) ? Missing() : r;
 }
 
+namespace {
+
+// Safeguarded solution of G(z) = 0 for a quantile z > 0, where G is increasing in z: Newton
+// steps on zeta = ln z, which measure progress relative to the quantile whatever its size, with
+// dG the derivative of G with respect to ln z. A bracket [lo, hi] on ln z, from the signs of G,
+// takes a bisection step whenever a Newton step would leave it or fails to halve, so the
+// iteration cannot diverge. It stops when a step changes z by less than kRefineTol relatively
+// (or the bracket is that narrow) and reports failure after kRefineCap steps. A start inside
+// [zMin, zMax] is kept when the first Newton step would change it by less than kRefineKeep
+// relatively. When G(zMin) >= 0 the quantile lies below zMin and z is 0.
+// eval(z, G, dG) answers false when the distribution function fails.
+constexpr int kRefineCap = 100;
+constexpr double kRefineTol = 1e-14;
+constexpr double kRefineKeep = 4.0 * DBL_EPSILON;
+
+enum class Refinement { kKept, kRefined, kFailed };
+
+template <class Eval>
+Refinement SolveOnLogScale(const Eval& eval, double zMin, double zMax, double z0, double& z) {
+    double lo = std::log(zMin);
+    double hi = std::log(zMax);
+    bool loChecked = false;
+    const bool startInside = z0 >= zMin && z0 <= zMax;
+    z = z0;
+    if (!(z <= zMax))
+        z = zMax;
+    if (!(z >= zMin))
+        z = zMin;
+    double zeta = std::log(z);
+    double G = 0.0, dG = 0.0;
+    if (!eval(z, G, dG))
+        return Refinement::kFailed;
+    double step = hi - lo;
+    bool converged = false;
+    for (int it = 0; it < kRefineCap && !converged; ++it) {
+        if (G == 0.0) {
+            if (it == 0 && startInside)
+                return Refinement::kKept;
+            break;
+        }
+        if (G < 0.0) {
+            lo = zeta;
+            loChecked = true;
+        } else {
+            hi = zeta;
+        }
+        const double newton = -G / dG;
+        const double prevStep = step;
+        double next;
+        bool isNewton = false;
+        if (dG > 0.0 && std::isfinite(dG) && std::isfinite(newton) && zeta + newton > lo && zeta + newton < hi &&
+            std::fabs(newton) <= 0.5 * std::fabs(prevStep)) {
+            next = zeta + newton;
+            isNewton = true;
+        } else {
+            if (!loChecked) {
+                // The bracket's lower end has not been evaluated: the quantile may lie below
+                // zMin, and then it is 0 to working precision.
+                double Gm = 0.0, dGm = 0.0;
+                if (!eval(zMin, Gm, dGm))
+                    return Refinement::kFailed;
+                if (Gm >= 0.0) {
+                    z = 0.0;
+                    return Refinement::kRefined;
+                }
+                loChecked = true;
+            }
+            next = 0.5 * (lo + hi);
+        }
+        step = next - zeta;
+        if (it == 0 && startInside && isNewton && std::fabs(step) <= kRefineKeep)
+            return Refinement::kKept;
+        zeta = next;
+        if (std::fabs(step) <= kRefineTol || hi - lo <= kRefineTol) {
+            converged = true;
+            break;
+        }
+        if (!eval(std::exp(zeta), G, dG))
+            return Refinement::kFailed;
+    }
+    if (!converged && G != 0.0)
+        return Refinement::kFailed;
+    z = std::exp(zeta);
+    return Refinement::kRefined;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Chi-square and gamma quantiles
 // ---------------------------------------------------------------------------------------
@@ -165,7 +253,7 @@ double AkDistFun::idfchb(const double& p, const double& df, const double& start,
     return mid;
 }
 
-double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status) {
+double AkDistFun::ChiSquareAS91(const double& p, const double& df, int64_t& status) {
     status = 0;
     if (std::isnan(p) || std::isnan(df) || p < 0.0 || p >= 1.0 || !(df > 0.0)) {
         status = AkStatusCodes::kDistDomain;
@@ -275,6 +363,63 @@ double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status)
     return idfchb(p, df, ch, status);
 }
 
+namespace {
+
+// Refines a chi-square quantile to full double precision. AS 91 stops once a step is within
+// 5e-7 relative and its bisection fallback at a relative width of 1e-8, and it inverts the
+// lower tail, which keeps no digits of 1 - p when p is close to 1. The refinement solves
+// T(x) = t on whichever tail is smaller (t = p at or below 1/2, t = 1 - p above, which is exact),
+// on the logarithms of both T and x. False, leaving x as it is, when the refinement fails.
+bool RefineChiSquareQuantile(double p, double df, double& x) {
+    const bool lower = p <= 0.5;
+    const double a = df / 2.0;
+    const double lnTarget = std::log(lower ? p : 1.0 - p);
+    const double lnGammaA = AkDistFun::dnlgam(a);
+    // G = ln T(x) - ln t (negated on the upper tail, so that G increases with x) and its
+    // derivative with respect to ln x, x f(x)/T(x), where x f(x) = (x/2)^a e^(-x/2) / Gamma(a).
+    auto eval = [&](double x, double& G, double& dG) {
+        int64_t s = 0;
+        const double T = AkDistFun::gammad(x / 2.0, a, lower, s);
+        if (s != 0 || std::isnan(T))
+            return false;
+        if (T <= 0.0) {
+            G = lower ? -HUGE_VAL : HUGE_VAL;
+            dG = 0.0;
+            return true;
+        }
+        const double lnT = std::log(T);
+        G = lower ? lnT - lnTarget : lnTarget - lnT;
+        dG = std::exp(a * std::log(x / 2.0) - x / 2.0 - lnGammaA - lnT);
+        return true;
+    };
+    double refined = x;
+    const Refinement r = SolveOnLogScale(eval, DBL_MIN, DBL_MAX, x, refined);
+    if (r == Refinement::kFailed)
+        return false;
+    if (r == Refinement::kRefined)
+        x = refined;
+    return true;
+}
+
+} // namespace
+
+double AkDistFun::vornidfchi(const double& p, const double& df, int64_t& status) {
+    double x = ChiSquareAS91(p, df, status);
+    if (status == AkStatusCodes::kDistDomain || (status == 0 && !(x > 0.0)))
+        return x;  // outside the domain, p = 0, or a quantile below the smallest double
+    // AS 91 is made for probabilities between about 2e-6 and 1 - 2e-6; where it gives up, the
+    // refinement brackets the quantile itself, starting from the mean.
+    if (status != 0)
+        x = df;
+    if (!RefineChiSquareQuantile(p, df, x)) {
+        if (status == 0)
+            return x;  // AS 91's own value stands
+        return Missing();
+    }
+    status = 0;
+    return x;
+}
+
 double AkDistFun::IdfChi(double p, double df) {
     int64_t status = 0;
     const double r = vornidfchi(p, df, status);
@@ -300,28 +445,15 @@ double AkDistFun::IdfGam(const double& p, const double& shape, const double& rat
 
 namespace {
 
-// Safeguarded refinement of a beta quantile. The modified Newton-Raphson before it measures its
-// steps in absolute terms (a step below 1e-12 ends it, iterates are kept at or above 1e-12 and
-// start at or above 1e-8), so a quantile far below 1e-8, or one near 1 whose distance from 1 is
-// the answer that matters, comes out with few or no correct digits. The refinement solves
-// I_x(P, Q) = w on the logarithm of z = min(x, 1 - x), which measures progress relative to the
-// quantile whatever its size:
+// Refinement of a beta quantile. The modified Newton-Raphson before it measures its steps in
+// absolute terms (a step below 1e-12 ends it, iterates are kept at or above 1e-12 and start at
+// or above 1e-8), so a quantile far below 1e-8, or one near 1 whose distance from 1 is the
+// answer that matters, comes out with few or no correct digits. The refinement solves
+// I_x(P, Q) = w on the logarithm of z = min(x, 1 - x):
 //   - the side of 1/2 is fixed first from I_{1/2}(P, Q), so that z and 1 - z both keep their
 //     digits and the incomplete beta gets both (no 1 - x is ever formed from a rounded x);
 //   - G(z) = ln I_x - ln w (or its negative on the upper side) is increasing in z, and Newton
-//     steps on ln z for G solve a power-law tail I ~ C x^P in one step;
-//   - a bracket [lo, hi] on ln z, from the signs of G, takes a bisection step whenever a Newton
-//     step would leave it or fails to halve, so the iteration cannot diverge;
-//   - it stops when a step changes z by less than kRefineTol relatively (or the bracket is that
-//     narrow) and reports failure after kRefineCap steps.
-// The starting value's own result is kept when the first Newton step would change it by less
-// than kRefineKeep relatively.
-constexpr int kRefineCap = 100;
-constexpr double kRefineTol = 1e-14;
-constexpr double kRefineKeep = 1e-12;
-
-enum class Refinement { kKept, kRefined, kFailed };
-
+//     steps on ln z for G solve a power-law tail I ~ C x^P in one step.
 Refinement RefineBetaQuantile(double w, double P, double Q, double x0, double& x, double& xc) {
     int64_t st = 0;
     const double atHalf = AkDistFun::IncBeta(0.5, 0.5, P, Q, st);
@@ -355,76 +487,13 @@ Refinement RefineBetaQuantile(double w, double P, double Q, double x0, double& x
         return true;
     };
 
-    const double zMin = DBL_MIN;
-    double lo = std::log(zMin);
-    double hi = std::log(0.5);
-    bool loChecked = false;
-    // The starting value is kept only if it lies on the side found here, inside the bracket.
-    double z = lowerSide ? x0 : 1.0 - x0;
-    const bool startInside = z >= zMin && z <= 0.5;
-    if (!(z <= 0.5))
-        z = 0.5;
-    if (!(z >= zMin))
-        z = zMin;
-    double zeta = std::log(z);
-    double G = 0.0, dG = 0.0;
-    if (!eval(z, G, dG))
-        return Refinement::kFailed;
-    double step = hi - lo;
-    bool converged = false;
-    for (int it = 0; it < kRefineCap && !converged; ++it) {
-        if (G == 0.0) {
-            if (it == 0 && startInside)
-                return Refinement::kKept;
-            break;
-        }
-        if (G < 0.0) {
-            lo = zeta;
-            loChecked = true;
-        } else {
-            hi = zeta;
-        }
-        const double newton = -G / dG;
-        const double prevStep = step;
-        double next;
-        bool isNewton = false;
-        if (dG > 0.0 && std::isfinite(dG) && std::isfinite(newton) && zeta + newton > lo && zeta + newton < hi &&
-            std::fabs(newton) <= 0.5 * std::fabs(prevStep)) {
-            next = zeta + newton;
-            isNewton = true;
-        } else {
-            if (!loChecked) {
-                // The bracket's lower end has not been evaluated: the quantile may lie below the
-                // smallest normal number, and then it is 0 to working precision.
-                double Gm = 0.0, dGm = 0.0;
-                if (!eval(zMin, Gm, dGm))
-                    return Refinement::kFailed;
-                if (Gm >= 0.0) {
-                    x = lowerSide ? 0.0 : 1.0;
-                    xc = lowerSide ? 1.0 : 0.0;
-                    return Refinement::kRefined;
-                }
-                loChecked = true;
-            }
-            next = 0.5 * (lo + hi);
-        }
-        step = next - zeta;
-        if (it == 0 && startInside && isNewton && std::fabs(step) <= kRefineKeep)
-            return Refinement::kKept;
-        zeta = next;
-        if (std::fabs(step) <= kRefineTol || hi - lo <= kRefineTol) {
-            converged = true;
-            break;
-        }
-        if (!eval(std::exp(zeta), G, dG))
-            return Refinement::kFailed;
+    double z = 0.0;
+    const Refinement r = SolveOnLogScale(eval, DBL_MIN, 0.5, lowerSide ? x0 : 1.0 - x0, z);
+    if (r == Refinement::kRefined) {
+        x = lowerSide ? z : 1.0 - z;
+        xc = lowerSide ? 1.0 - z : z;
     }
-    if (!converged && G != 0.0)
-        return Refinement::kFailed;
-    z = std::exp(zeta);
-    x = lowerSide ? z : 1.0 - z;
-    xc = lowerSide ? 1.0 - z : z;
-    return Refinement::kRefined;
+    return r;
 }
 
 } // namespace

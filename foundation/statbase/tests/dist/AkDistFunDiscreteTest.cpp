@@ -77,8 +77,8 @@ TEST(AkDistFunDiscrete, AgreesWithR) {
 
 TEST(AkDistFunDiscrete, BinomialEdges) {
     int64_t st = -1;
-    // C(5,0..2) = 1, 5, 10 of 32.
-    EXPECT_DOUBLE_EQ(AkDistFun::CdfBin(2.7, 5, 0.5, st), 0.5);
+    // C(5,0..2) = 1, 5, 10 of 32; through the incomplete beta I_0.5(3, 3), to rounding.
+    EXPECT_NEAR(AkDistFun::CdfBin(2.7, 5, 0.5, st), 0.5, 1e-15);
     EXPECT_EQ(AkDistFun::CdfBin(2.7, 5, 0.5, st), AkDistFun::CdfBin(2, 5, 0.5, st));
     EXPECT_EQ(st, 0);
     EXPECT_TRUE(AkMV::IsMissing(AkDistFun::CdfBin(2, 5.5, 0.5, st)));

@@ -6,8 +6,10 @@
 //   distribution functions and lgamma: max(1e-12 relative, 1e-15 absolute)
 //   qnorm (AS 241, about 1e-16 relative): 1e-14 relative
 //   qt, qf, qbeta (Newton-Raphson on the beta scale, refined on the log scale): 1e-8 relative,
-//   including quantiles far below 1e-8, next to 1 and next to the t median
-//   qchisq, qgamma (AS 91 stops once a step is within 5e-7 relative): 1e-6 relative
+//   including quantiles far below 1e-8, next to 1 and next to the t median; the quantiles are
+//   good to about 1e-14, but R's qt is off by up to 1e-9 next to the median and in the far
+//   tail (checked through R's pt), so the full-precision check is the far-tail test's round trip
+//   qchisq, qgamma (AS 91 refined on the smaller tail): 1e-12 relative
 
 #include "statbase/dist/AkDistFun.h"
 #include "statbase/core/AkMV.h"
@@ -187,6 +189,6 @@ TEST(AkDistFunReference, GammaFamilyQuantiles) {
     EXPECT_GT(
         CompareFamily({{"qchisq", [](const RefRow& r) { return AkDistFun::IdfChi(r.arg[0], r.arg[1]); }},
                        {"qgamma", [](const RefRow& r) { return AkDistFun::IdfGam(r.arg[0], r.arg[1], r.arg[2]); }}},
-                      Check{1e-6, 0.0}),
+                      Check{1e-12, 0.0}),
         0);
 }

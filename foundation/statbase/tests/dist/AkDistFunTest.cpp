@@ -140,12 +140,20 @@ TEST(AkDistFun, StudentT) {
 
 TEST(AkDistFun, F) {
     for (double x : {0.01, 0.7, 2.0, 9.0}) {
+        // F(1, df2) at x is P(|T| <= sqrt(x)) = 2 P(T <= sqrt(x)) - 1; it is formed directly, so
+        // the two agree to rounding.
         for (double df2 : {1.0, 3.5, 40.0})
-            EXPECT_EQ(AkDistFun::CdfF(x, 1.0, df2), 2.0 * AkDistFun::CdfT(std::sqrt(x), df2) - 1.0) << x;
+            EXPECT_NEAR(AkDistFun::CdfF(x, 1.0, df2), 2.0 * AkDistFun::CdfT(std::sqrt(x), df2) - 1.0, 4e-16) << x;
         // F(2, 2): P(F <= x) = x / (1 + x).
         EXPECT_NEAR(AkDistFun::CdfF(x, 2.0, 2.0), x / (1.0 + x), 1e-15) << x;
         EXPECT_NEAR(AkDistFun::SigF(x, 2.0, 2.0), 1.0 / (1.0 + x), 1e-15) << x;
     }
+    // A small probability of F(1, df2) keeps its digits, which 2 P(T <= sqrt(x)) - 1 would lose
+    // (R's pf for the Student t and Cauchy forms; above 1e8 degrees of freedom the t is the normal,
+    // and P(|Z| <= 1e-3) is R's pchisq(1e-6, 1)).
+    EXPECT_NEAR(AkDistFun::CdfF(1e-20, 1.0, 3.0), 7.3510519389572441e-11, 7.3510519389572441e-11 * 1e-14);
+    EXPECT_NEAR(AkDistFun::CdfF(1e-12, 1.0, 1.0), 6.3661977236736911e-07, 6.3661977236736911e-07 * 1e-14);
+    EXPECT_NEAR(AkDistFun::CdfF(1e-6, 1.0, 1e9), 0.00079788442782212506, 0.00079788442782212506 * 1e-14);
     EXPECT_EQ(AkDistFun::CdfF(0.0, 3.0, 4.0), 0.0);
     EXPECT_EQ(AkDistFun::SigF(0.0, 3.0, 4.0), 1.0);
     EXPECT_TRUE(IsMissing(AkDistFun::CdfF(1.0, 0.0, 3.0)));

@@ -20,6 +20,9 @@ public:
     // ---- Distribution functions ----
     static double CdfStdNorm(double x);
     static double CdfNorm(double x, double mean, double sd);
+    // P(Z > x), the upper tail, as accurate far into the right tail as CdfStdNorm is in the left.
+    static double SigStdNorm(double x);
+    static double SigNorm(double x, double mean, double sd);
     static double CdfT(double t, double df);
     static double SigT(double t, double df);
     static double CdfChi(double x, double df);
@@ -60,6 +63,9 @@ public:
     // P(X <= x), binomial with n trials and success probability p. Status 3 when n is not a
     // whole number, 1 when n < 1 or p is outside [0, 1]; the value is then missing.
     static double CdfBin(double x, double n, double p, int64_t& status);
+    // P(X > x), the upper tail of the same binomial, with the same statuses; accurate however
+    // small it is.
+    static double SigBin(double x, double n, double p, int64_t& status);
     // P(X = x): 0 for an x that is not whole or outside 0 ... n. Status 1 when n < 1 or p is
     // outside [0, 1], 2 when the logarithm of the probability overflows.
     static double PdfBin(double x, double n, double p, int64_t& status);
@@ -105,6 +111,9 @@ public:
     static double lnbeta(const double& a, const double& b);
     static double vorncdff(const double& x, const double& df1, const double& df2, int64_t& status);
     static double vorncdft(const double& t, const double& df, int64_t& status);
+    // P(-t <= T <= t) for Student t with df degrees of freedom and t > 0, formed without the
+    // cancellation of 2 P(T <= t) - 1.
+    static double TwoSidedTCentral(double t, double df, int64_t& status);
 
     // Noncentral beta distribution function (AS 226 with the starting point of AS R84).
     // Status 1 for a domain error, 2 for a failed computation. The series bound is fixed at
@@ -115,7 +124,10 @@ public:
     static double dnlbnc(const double& n, const double& k, int64_t& status);
 
     static double probit(const double& p);
+    // The chi-square quantile: AS 91's value refined to full precision on the smaller tail.
     static double vornidfchi(const double& p, const double& df, int64_t& status);
+    // AS 91 with its bisection fallback alone, good to about 5e-7 relative.
+    static double ChiSquareAS91(const double& p, const double& df, int64_t& status);
     static double idfchb(const double& p, const double& df, const double& start, int64_t& status);
     static double betinv(const double& p, const double& a, const double& b);
     // The beta quantile x at p with its complement xc = 1 - x, each to its own relative
