@@ -31,6 +31,14 @@ double PowOrMissing(double base, double exponent) {
     return out;
 }
 
+// The Sidak adjustment 1 - (1 - sig)^m of a significance in [0, 1] for m tests, formed as
+// -expm1(m log1p(-sig)) so that a small significance keeps its digits (1 - (1 - sig)^m is 0 for
+// every sig below 1e-17); missing for a significance outside [0, 1].
+double SidakAdjusted(double sig, double m) {
+    if (!(sig >= 0.0 && sig <= 1.0)) return AkMV::Missing();
+    return -std::expm1(m * std::log1p(-sig));
+}
+
 double Clamp01(double a) { return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a); }
 
 bool IsFTest(AkConst::AkTestType t) { return t == AkConst::TEST_WALD_F || t == AkConst::TEST_T; }
@@ -58,12 +66,12 @@ void SetOverallWald(AkConst::AkTestType type, double w, int rank, double df2, Ak
         const double f = w / rank;
         t.SetWald(f);
         t.SetDF2(df2);
-        const double c = AkDistFun::CdfF(f, rank, df2);
-        if (!IsMiss(c)) t.SetSig(1.0 - c);
+        const double sig = AkDistFun::SigF(f, rank, df2);
+        if (!IsMiss(sig)) t.SetSig(sig);
     } else {
         t.SetWald(w);
-        const double c = AkDistFun::CdfChi(w, rank);
-        if (!IsMiss(c)) t.SetSig(1.0 - c);
+        const double sig = AkDistFun::SigChi(w, rank);
+        if (!IsMiss(sig)) t.SetSig(sig);
     }
 }
 
@@ -97,14 +105,14 @@ double SetIndivWald(AkConst::AkTestType type, double delta, double v, double se,
         const double tv = delta / se;
         t.SetWald(tv);
         if (!positiveDF2Only || (d2 > 0.0 && !IsMiss(d2))) {
-            const double c = AkDistFun::CdfT(std::fabs(tv), d2);
-            if (!IsMiss(c)) sig = 2.0 * (1.0 - c);
+            const double upper = AkDistFun::SigT(std::fabs(tv), d2);
+            if (!IsMiss(upper)) sig = 2.0 * upper;
         }
     } else if (IsChiTest(type)) {
         const double w = delta * delta / v;
         t.SetWald(w);
-        const double c = AkDistFun::CdfChi(w, 1.0);
-        if (!IsMiss(c)) sig = 1.0 - c;
+        const double upper = AkDistFun::SigChi(w, 1.0);
+        if (!IsMiss(upper)) sig = upper;
     }
     return sig;
 }
@@ -116,8 +124,7 @@ double AdjustIndivSig(AkConst::AkPAdjustMethod method, double sig, int m) {
     if (method == AkConst::PADJ_BONFERRONI) {
         adj = m * sig;
     } else if (method == AkConst::PADJ_SIDAK) {
-        const double keep = PowOrMissing(1.0 - sig, m);
-        adj = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
+        adj = SidakAdjusted(sig, m);
     }
     if (!IsMiss(adj) && adj > 1.0) adj = 1.0;
     return adj;
@@ -130,8 +137,7 @@ void SetOverallAdjFromMinSig(bool bonferroni, double minSig, int m, AkTestStats&
     if (bonferroni) {
         a = m * minSig;
     } else {
-        const double keep = PowOrMissing(1.0 - minSig, m);
-        a = IsMiss(keep) ? AkMV::Missing() : 1.0 - keep;
+        a = SidakAdjusted(minSig, m);
     }
     if (!IsMiss(a)) t.SetAdjSig(Clamp01(a));
 }
@@ -433,8 +439,8 @@ void AkModelTests::StepDown(const std::vector<int>& cls, int m, std::vector<AkTe
             a = s * count;
             p = alpha / (-2.0 * count) + 1.0;
         } else {
-            const double keep = PowOrMissing(1.0 - s, count);
-            a = IsMiss(keep) ? 1.0 : 1.0 - keep;
+            a = SidakAdjusted(s, count);
+            if (IsMiss(a)) a = 1.0;
             const double root = PowOrMissing(1.0 - alpha, 1.0 / count);
             p = IsMiss(root) ? AkMV::Missing() : 0.5 + 0.5 * root;
         }
@@ -463,7 +469,7 @@ void AkModelTests::StepDown(const std::vector<int>& cls, int m, std::vector<AkTe
             if (bonferroni) {
                 if (s > 0.0) p = alpha / (-2.0 * prevAdj / s) + 1.0;
             } else if (s > 0.0 && s < 1.0 && prevAdj < 1.0) {
-                const double rho = std::log(1.0 - s) / std::log(1.0 - prevAdj);
+                const double rho = std::log1p(-s) / std::log1p(-prevAdj);
                 if (fTestType == AkConst::TEST_WALD_F) {
                     const double pw = PowOrMissing(1.0 - alpha, rho);
                     p = IsMiss(pw) ? AkMV::Missing() : 0.5 + 0.5 * pw;

@@ -178,6 +178,37 @@ TEST_F(EffectTestGolden, TypeIAndTypeIIIMatchTheReferencePackages) {
     EXPECT_NE(test->GetTypeITestStats(), test->GetTypeIIITestStats());
 }
 
+// The same data with the dependent shifted so that the intercept lies 20 standard errors from 0
+// (p about 3e-14) and about 300 (p about 1e-35, where 1 - P(F <= f) is 0 in double precision):
+// every significance equals R's anova of nested fits to 1e-10 relative.
+TEST_F(EffectTestGolden, TypeIIIFarInTheUpperTailMatchesR) {
+    auto far = ReadLabelled("effect_tests_far_r.txt");
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::string tag = "_" + std::to_string(k);
+        ASSERT_EQ(far["shift" + tag].size(), 1u);
+        std::vector<Case> shifted = data_;
+        for (Case& c : shifted) c.y += far["shift" + tag][0];
+        fit_ = std::make_unique<Fit>(shifted, std::vector<Fit::Term>{{{0}, false}, {{1}, false}, {{0, 1}, false},
+                                                                      {{}, true}});
+        settings_.SetDF(fit_->df);
+        auto test = Make(AkConst::ANALYSIS_TYPE_III);
+        ASSERT_TRUE(test->TestModelEffect().IsOK());
+        const AkModelTestStats* list = test->GetTypeIIITestStats();
+        ASSERT_NE(list, nullptr);
+        const std::vector<double>& f = far["typeIII_F" + tag];
+        const std::vector<double>& p = far["typeIII_p" + tag];
+        ASSERT_EQ(list->GetNTests(), 5);
+        ASSERT_EQ(p.size(), 5u);
+        for (int j = 0; j < 5; ++j) {
+            const AkTestStats* t = list->GetTestStats(j);
+            ASSERT_NE(t, nullptr);
+            EXPECT_NEAR(t->GetWald(), f[j], 1e-9 * f[j]) << j;
+            EXPECT_NEAR(t->GetSig(), p[j], 1e-10 * p[j]) << j;
+        }
+    }
+}
+
 TEST_F(EffectTestGolden, TypeIIIAloneEqualsTypeIIIBeforeTypeI) {
     auto both = Make(AkConst::ANALYSIS_TYPE_I_AND_III);
     both->TestModelEffect();
