@@ -4,12 +4,15 @@
 #   One shared library per deliverable, built from src/*.cpp of the calling folder,
 #   public headers under include/.
 # ak_add_plugin(<base> [LINKS ...] [PRIVATE_LINKS ...])
-#   A library loaded by name: a MODULE library written into the plug-in folder (the folder of
-#   the shared libraries) under its decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
+#   A library loaded by name: a SHARED library (so that tests and other libraries can link it
+#   too) written into the plug-in folder (the folder of the shared libraries) under its decorated
+#   name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN. The suffix is CMake's own
+#   shared-library suffix (".so", ".dylib"), the one AkDynamicLoadedLibrary::kLibrarySuffix names.
 # ak_add_test(<library> [LINKS ...] [SOURCES ...])
 #   One GoogleTest binary per library from tests/*.cpp, registered with gtest_discover_tests
 #   and labelled with the library name; testsupport/ is on its include path.
 
+# The release decoration of libraries loaded by name (AkDynamicLoadedLibrary::kLibraryRelease).
 set(AK_LIB_DECORATION "820r")
 
 # Sources of a folder and its sub-folders, leaving out sub-folders that build a target of their own
@@ -41,7 +44,7 @@ endfunction()
 function(ak_add_plugin base)
   cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  add_library(${base} MODULE ${_srcs})
+  add_library(${base} SHARED ${_srcs})
   target_include_directories(${base} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
   target_link_libraries(${base} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
