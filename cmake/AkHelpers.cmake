@@ -81,9 +81,6 @@ function(ak_add_test library)
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     AK_PLUGIN_DIR="${AK_PLUGIN_DIR}")
-  # Most of the compile time of a small test file goes to parsing gtest.h: parse it once per
-  # binary.
-  target_precompile_headers(${_test} PRIVATE <gtest/gtest.h>)
   # A shard's output names every case it runs, so ctest's output on failure shows the failing
   # case with its messages. GTEST_FILTER set by the caller narrows every shard alike.
   math(EXPR _last "${AK_SHARDS} - 1")
