@@ -4,13 +4,22 @@
 #   One shared library per deliverable, built from src/*.cpp of the calling folder,
 #   public headers under include/.
 # ak_add_plugin(<base> [LINKS ...] [PRIVATE_LINKS ...])
-#   A library loaded by name: a MODULE library written into the plug-in folder (the folder of
-#   the shared libraries) under its decorated name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN.
-# ak_add_test(<library> [LINKS ...] [SOURCES ...])
-#   One GoogleTest binary per library from tests/*.cpp, registered with gtest_discover_tests
-#   and labelled with the library name; testsupport/ is on its include path.
+#   A library loaded by name: a SHARED library (so that tests and other libraries can link it
+#   too) written into the plug-in folder (the folder of the shared libraries) under its decorated
+#   name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN. The suffix is CMake's own
+#   shared-library suffix (".so", ".dylib"), the one AkDynamicLoadedLibrary::kLibrarySuffix names.
+# ak_add_test(<library> [LINKS ...] [SOURCES ...] [SHARDS <n>])
+#   One GoogleTest binary per library from tests/*.cpp; testsupport/ is on its include path.
+#   The binary is registered as <n> ctest entries <library>_tests.shard<i> (n defaults to
+#   AK_TEST_SHARDS), each labelled with the library name and running the i-th of n disjoint
+#   shards of the test cases in one process (GoogleTest's GTEST_TOTAL_SHARDS and
+#   GTEST_SHARD_INDEX). One process per shard, not per test case: a sanitized process takes
+#   about a second to start. Nothing is run at build time to list the cases.
 
+# The release decoration of libraries loaded by name (AkDynamicLoadedLibrary::kLibraryRelease).
 set(AK_LIB_DECORATION "820r")
+
+set(AK_TEST_SHARDS 4 CACHE STRING "Number of ctest entries (GoogleTest shards) per test binary")
 
 # Sources of a folder and its sub-folders, leaving out sub-folders that build a target of their own
 # (they hold a CMakeLists.txt).
@@ -41,7 +50,7 @@ endfunction()
 function(ak_add_plugin base)
   cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  add_library(${base} MODULE ${_srcs})
+  add_library(${base} SHARED ${_srcs})
   target_include_directories(${base} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
   target_link_libraries(${base} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
@@ -56,7 +65,10 @@ function(ak_add_test library)
   if(NOT AK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(AK "" "" "LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(AK "" "SHARDS" "LINKS;SOURCES" ${ARGN})
+  if(NOT AK_SHARDS)
+    set(AK_SHARDS ${AK_TEST_SHARDS})
+  endif()
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(_test ${library}_tests)
   add_executable(${_test} ${_srcs} ${AK_SOURCES})
@@ -69,7 +81,13 @@ function(ak_add_test library)
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     AK_PLUGIN_DIR="${AK_PLUGIN_DIR}")
-  gtest_discover_tests(${_test}
-    PROPERTIES LABELS ${library}
-    DISCOVERY_TIMEOUT 60)
+  # A shard's output names every case it runs, so ctest's output on failure shows the failing
+  # case with its messages. GTEST_FILTER set by the caller narrows every shard alike.
+  math(EXPR _last "${AK_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${_test}.shard${_i} COMMAND ${_test})
+    set_tests_properties(${_test}.shard${_i} PROPERTIES
+      LABELS ${library}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${AK_SHARDS};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()

@@ -1,11 +1,14 @@
 # Sourced by scripts/test and scripts/demo: installs the Debian packages and generates the
 # locales the build and the tests need, touching nothing that is already present.
-# Expects ROOT to name the project root.
+# Expects ROOT to name the project root. Messages carry the name of the script that sourced
+# this file (scripts/test, scripts/demo).
 
 PACKAGES=(cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev
           libxerces-c-dev libicu-dev locales libxml2-utils)
 # Locales the tests switch to: a decimal-comma locale and a single-byte Latin-1 locale.
 LOCALES=("de_DE.UTF-8:de_DE:UTF-8" "en_US.ISO-8859-1:en_US:ISO-8859-1" "en_US.UTF-8:en_US:UTF-8")
+
+AK_SETUP_CALLER="scripts/$(basename "${BASH_SOURCE[1]:-${BASH_SOURCE[0]}}")"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then SUDO="sudo"; fi
@@ -17,7 +20,7 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "scripts/test: installing ${missing[*]}"
+  echo "$AK_SETUP_CALLER: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -32,7 +35,7 @@ have_locale() {
 for spec in "${LOCALES[@]}"; do
   IFS=: read -r name input charmap <<<"$spec"
   if ! have_locale "$name"; then
-    echo "scripts/test: generating locale $name"
+    echo "$AK_SETUP_CALLER: generating locale $name"
     $SUDO localedef -i "$input" -f "$charmap" "$name" || true
   fi
 done

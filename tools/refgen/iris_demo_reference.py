@@ -5,11 +5,15 @@
 #    reference category: estimates and standard errors per non-reference species;
 #  - R's lm(Sepal.Length ~ Species * Petal.Width) with virginica as the reference level
 #    (run through Rscript): estimates, standard errors, t values and R-square.
-# Run from the project root with Debian's python3 (python3-statsmodels) and r-base-core.
+# Run with Debian's python3 (python3-statsmodels) and r-base-core.
+import os
 import subprocess
 
 import pandas as pd
 import statsmodels.api as sm
+
+# Paths are relative to the repository root, found from this script's own location.
+os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 d = pd.read_csv("testdata/iris.csv")
 y = d.Species.map({"virginica": 0, "setosa": 1, "versicolor": 2})

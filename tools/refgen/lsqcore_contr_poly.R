@@ -4,8 +4,13 @@
 #
 # Output: foundation/lsqcore/tests/data/contr_poly.csv; each line: case name, n, the scores
 # separated by ";", degree (1 .. n-1), then the n coefficients; 17 significant digits.
-# Run from the repository root: Rscript tools/refgen/lsqcore_contr_poly.R
+# Run: Rscript tools/refgen/lsqcore_contr_poly.R
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 cases <- list(
   list(name = "four", scores = 1:4),
   list(name = "three_1_2_4", scores = c(1, 2, 4)),

@@ -10,8 +10,13 @@
 #
 # Output: foundation/lsqcore/tests/data/design_matrix_golden.csv with the columns
 # A, B, X, Y followed by the design columns (header line names them).
-# Run from the repository root: Rscript tools/refgen/lsqcore_design_matrix.R
+# Run: Rscript tools/refgen/lsqcore_design_matrix.R
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 set.seed(20240614)
 n <- 500
 A <- sample(0:2, n, replace = TRUE)

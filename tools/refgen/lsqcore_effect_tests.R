@@ -10,9 +10,14 @@
 #
 # Output: foundation/lsqcore/tests/data/effect_tests_r.txt, one labelled line per item
 # ("label v1 v2 ..."), 17 significant digits.
-# Run from the repository root: Rscript tools/refgen/lsqcore_effect_tests.R
+# Run: Rscript tools/refgen/lsqcore_effect_tests.R
 # (then python3 tools/refgen/lsqcore_effect_tests_typ3.py for the type III values).
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 set.seed(20261216)
 counts <- c(4, 5, 3, 4, 6, 4) # cells (A, B) = (1,1), (1,2), (1,3), (2,1), (2,2), (2,3)
 cellA <- rep(c(1, 1, 1, 2, 2, 2), counts)

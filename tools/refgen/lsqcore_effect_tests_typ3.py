@@ -7,12 +7,17 @@ statsmodels.stats.anova.anova_lm(fit, typ=3): the F and PR(>F) of Intercept, A, 
 
 Output: foundation/lsqcore/tests/data/effect_tests_typ3.txt, one labelled line per item
 ("label v1 v2 ..."), 17 significant digits.
-Run from the repository root with Debian's interpreter:
+Run with Debian's interpreter:
     /usr/bin/python3 tools/refgen/lsqcore_effect_tests_typ3.py
 """
+import os
+
 import pandas as pd
 import statsmodels.formula.api as smf
 from statsmodels.stats.anova import anova_lm
+
+# Paths are relative to the repository root, found from this script's own location.
+os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 d = pd.read_csv("foundation/lsqcore/tests/data/effect_tests_data.csv")
 fit = smf.ols("y ~ C(A, Sum) + C(B, Sum) + C(A, Sum):C(B, Sum) + X", data=d).fit()

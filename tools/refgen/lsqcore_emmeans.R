@@ -20,8 +20,13 @@
 #
 # Output: foundation/lsqcore/tests/data/emmeans_r.txt, one labelled line per item
 # ("label v1 v2 ..."), 17 significant digits; matrices row by row.
-# Run from the repository root: Rscript tools/refgen/lsqcore_emmeans.R
+# Run: Rscript tools/refgen/lsqcore_emmeans.R
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 out <- file("foundation/lsqcore/tests/data/emmeans_r.txt", "w")
 emit <- function(label, v) writeLines(paste(c(label, sprintf("%.17g", v)), collapse = " "), out)
 

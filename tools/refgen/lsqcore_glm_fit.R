@@ -21,6 +21,11 @@
 #     case,rank,<number of estimable parameters>   case,sumf,<sum f>   case,sumfr,<sum f r>
 # Run: Rscript tools/refgen/lsqcore_glm_fit.R
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 set.seed(20261216)
 cells <- rbind(c(0, 0), c(0, 1), c(1, 0), c(1, 1), c(2, 0))
 n <- 30

@@ -9,8 +9,13 @@
 #
 # Output: foundation/lsqcore/tests/data/links_deriv3.csv in the layout of links_statsmodels.csv
 # (type, param, op, x, expected), numbers with 17 significant digits.
-# Run from the repository root: Rscript tools/refgen/lsqcore_links_deriv3.R
+# Run: Rscript tools/refgen/lsqcore_links_deriv3.R
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 mu <- c(0.001, 0.02, 0.1, 0.25, 0.4, 0.5, 0.63, 0.8, 0.95, 0.999)
 eta <- c(-6, -2.5, -1, -0.3, 0.2, 0.75, 1.5, 3)
 

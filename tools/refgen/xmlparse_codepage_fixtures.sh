@@ -9,8 +9,11 @@
 # the code-page bytes back (uconv -f <code page> -t UTF-8) gives the sample again, so that every
 # fixture converts both ways. Any character without a mapping stops the script (--callback stop).
 #
-# Run from the repository root:  tools/refgen/xmlparse_codepage_fixtures.sh
+# Run:  tools/refgen/xmlparse_codepage_fixtures.sh
 set -euo pipefail
+
+# Paths are relative to the repository root, found from this script's own location.
+cd "$(dirname "$0")/../.."
 
 OUT=foundation/xmlparse/tests/golden/cp
 mkdir -p "$OUT"

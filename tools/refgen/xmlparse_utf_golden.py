@@ -17,12 +17,14 @@ Writes into foundation/xmlparse/tests/golden/:
                     (one U+FFFD per maximal ill-formed subpart), one case per line:
                     <input bytes in hex> <tab> <decoded code points in hex, space-separated>
 
-Run from the repository root:  /usr/bin/python3 tools/refgen/xmlparse_utf_golden.py
+Run:  /usr/bin/python3 tools/refgen/xmlparse_utf_golden.py
 """
 import codecs
 import os
 import random
 
+# Paths are relative to the repository root, found from this script's own location.
+os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join("foundation", "xmlparse", "tests", "golden")
 COUNT = 10000
 EDGES = [0x0001, 0x007F, 0x0080, 0x07FF, 0x0800, 0x0FFF, 0x1000, 0xD7FF, 0xE000, 0xFDD0,
