@@ -6,6 +6,9 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/RecordIterator.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
@@ -121,9 +124,20 @@ AkStatus AkGLMAlgorithm::BuildModel(MultiPassRecordIter& source) {
         fStatus = fModel.BuildModel();
     if (!fStatus.IsError())
         ComputeResiduals(source);
+    if (!fStatus.IsError() && !HasFiniteResults())
+        fStatus = AkStatus(AkLsqStatus::kNonFiniteEstimates, false);
     if (!fStatus.IsError())
         fbModelBuilt = true;
     return fStatus;
+}
+
+bool AkGLMAlgorithm::HasFiniteResults() const {
+    // Every accepted record is finite, but sums of squares of huge values still overflow; a fit
+    // whose numbers are infinite or NaN is a failed computation, never a built model.
+    const std::vector<double>& estimates = fModel.GetParamEstimates();
+    const auto finite = [](double v) { return std::isfinite(v); };
+    return std::all_of(estimates.begin(), estimates.end(), finite) && finite(fModel.GetRootMeanSquareError()) &&
+           finite(fModel.GetMultipleRSquare());
 }
 
 template <class Use>

@@ -6,6 +6,7 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/RecordIterator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ReVero_820 {
@@ -149,6 +150,17 @@ bool AkLogAlgorithm::HasLocalCategory(const Record& record) const {
     return local[static_cast<std::size_t>(std::lround(y))] >= 0;
 }
 
+bool AkLogAlgorithm::HasFiniteEstimates() const {
+    int iterations = 0;
+    double initialLL = 0.0;
+    double finalLL = 0.0;
+    double llChange = 0.0;
+    double paramChange = 0.0;
+    fpOptimizer->GetEstStats(iterations, initialLL, finalLL, llChange, paramChange);
+    const auto finite = [](double v) { return std::isfinite(v); };
+    return std::all_of(fvEstimates.begin(), fvEstimates.end(), finite) && finite(initialLL) && finite(finalLL);
+}
+
 void AkLogAlgorithm::XPrimeXPass(MultiPassRecordIter& source) {
     AkStatus status;
     while (!status.IsError() && source.HasMore() && !fCancel.IsCancel()) {
@@ -213,6 +225,9 @@ AkStatus AkLogAlgorithm::BuildModel(MultiPassRecordIter& source) {
     if (!fStatus.IsError() && !fCancel.WillCancel() && fpOptimizer && compute_estimates.load()) {
         fStatus = fpOptimizer->Estimate();
         AddNewWarning(fStatus, false);
+        // A fit whose numbers are infinite or NaN is a failed computation, never a built model.
+        if (!fStatus.IsError() && !HasFiniteEstimates())
+            AddNewWarning(AkStatus(AkLsqStatus::kNonFiniteEstimates, false), false);
         // An end other than convergence (singular information, step halvings exhausted, maximum
         // iterations, complete or quasi-complete separation) is reported to the caller as a
         // warning carrying the optimizer's code, not swallowed.

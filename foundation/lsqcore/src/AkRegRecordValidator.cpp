@@ -28,6 +28,13 @@ const char* KindName(AkConst::AkVariableType kind) {
     }
 }
 
+// A covariate or a continuous dependent enters sums of products: the missing value cannot, and
+// neither can a NaN or an infinity, which would turn every estimate into a NaN. Such a record is
+// skipped like one with a missing value.
+bool IsUsableNumber(double value) {
+    return std::isfinite(value) && !AkMV::IsMissing(value);
+}
+
 } // namespace
 
 AkRegRecordValidator::AkRegRecordValidator() : fNDependentCategories(0) {}
@@ -87,12 +94,13 @@ bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, b
         switch (fvKinds[static_cast<std::size_t>(i)]) {
         case AkConst::VAR_FREQ_WEIGHT:
         case AkConst::VAR_REGR_WEIGHT:
-            // The missing value is below 0 as well.
-            if (!scoring && !(v > 0.0))
+            // The missing value is below 0 as well, and a NaN is not above it; an infinite weight
+            // would make every weighted sum infinite.
+            if (!scoring && !(v > 0.0 && std::isfinite(v)))
                 return false;
             break;
         case AkConst::VAR_COVARIATE:
-            if (AkMV::IsMissing(v))
+            if (!IsUsableNumber(v))
                 return false;
             break;
         case AkConst::VAR_DEPENDENT:
@@ -101,7 +109,7 @@ bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, b
             if (fNDependentCategories > 0) {
                 if (!CheckCategory(i, v, status))
                     return false;
-            } else if (AkMV::IsMissing(v)) {
+            } else if (!IsUsableNumber(v)) {
                 return false;
             }
             break;

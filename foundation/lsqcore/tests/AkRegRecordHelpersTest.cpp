@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace ReVero_820 {
 namespace {
@@ -22,6 +23,8 @@ using AkCommon_820::AkStatus;
 using lsqtest::Rec;
 
 constexpr double M = AkMV::kMissing;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(AkRecordExtractorTest, LaysOutDependentFactorsCovariatesAndWeights) {
     const AkRecordExtractor e(7, {4, 2}, {0, 5}, 6, 1);
@@ -84,6 +87,20 @@ TEST(AkRegRecordValidatorTest, FittingCheckWithContinuousDependent) {
         {"code equal to the count", {1, 1, 1, 1, 1, 2, 0}, false, 316, 5},
         {"code beyond the count", {1, 7, 1, 1, 1, 0, 0}, false, 316, 1},
         {"NaN factor", {1, std::nan(""), 1, 1, 1, 0, 0}, false, 316, 1},
+        // A NaN or an infinity in a value that enters the sums is skipped like a missing value.
+        {"NaN covariate", {1, 0, kNaN, 1, 1, 0, 0}, false, 0, 0},
+        {"infinite covariate", {1, 0, kInf, 1, 1, 0, 0}, false, 0, 0},
+        {"minus infinite covariate", {1, 0, -kInf, 1, 1, 0, 0}, false, 0, 0},
+        {"NaN dependent", {kNaN, 0, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"infinite dependent", {kInf, 0, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"minus infinite dependent", {-kInf, 0, 1, 1, 1, 0, 0}, false, 0, 0},
+        {"NaN frequency weight", {1, 0, 1, kNaN, 1, 0, 0}, false, 0, 0},
+        {"infinite frequency weight", {1, 0, 1, kInf, 1, 0, 0}, false, 0, 0},
+        {"NaN regression weight", {1, 0, 1, 1, kNaN, 0, 0}, false, 0, 0},
+        {"infinite regression weight", {1, 0, 1, 1, kInf, 0, 0}, false, 0, 0},
+        {"minus infinite regression weight", {1, 0, 1, 1, -kInf, 0, 0}, false, 0, 0},
+        {"largest finite weight", {1, 0, 1, 1.7976931348623157e308, 1, 0, 0}, true, 0, 0},
+        {"NaN offset is not checked", {1, 0, 1, 1, 1, 0, kNaN}, true, 0, 0},
         {"longer record", {1, 0, 1, 1, 1, 0, 0, 99}, true, 0, 0},
         {"short record", {1, 0, 1, 1, 1, 0}, false, 315, 0},
     };
@@ -129,6 +146,13 @@ TEST(AkRegRecordValidatorTest, ScoringCheckIgnoresWeightsAndDependentButChecksLe
     EXPECT_TRUE(v.IsValid4Scoring(Rec({M, 2, 0, 0, -1, 1, M}), st));
     EXPECT_TRUE(st.IsOK());
     EXPECT_FALSE(v.IsValid4Scoring(Rec({1, 0, M, 1, 1, 0, 0}), st));
+    EXPECT_TRUE(st.IsOK());
+    for (double x : {kNaN, kInf, -kInf}) {
+        EXPECT_FALSE(v.IsValid4Scoring(Rec({1, 0, x, 1, 1, 0, 0}), st)) << x;
+        EXPECT_TRUE(st.IsOK());
+    }
+    // The weights and the dependent are not read for scoring, whatever they hold.
+    EXPECT_TRUE(v.IsValid4Scoring(Rec({kNaN, 0, 0, kInf, kNaN, 0, 0}), st));
     EXPECT_TRUE(st.IsOK());
     EXPECT_FALSE(v.IsValid4Scoring(Rec({1, -1, 0, 1, 1, 0, 0}), st));
     EXPECT_TRUE(st.IsOK());

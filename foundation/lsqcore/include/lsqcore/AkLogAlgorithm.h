@@ -27,7 +27,8 @@ class AkLogRegSettings;
 // The build road of the multinomial logistic component: the factor-table pass, the parameters,
 // the X'X pass and redundancy, the starting values, the maximum-likelihood estimation and the
 // uncompressed results; then scoring. On the pattern road the caller's source is read twice in
-// all; on the record road every estimation pass reads it again.
+// all; on the record road every estimation pass reads it again. An estimation whose estimates or
+// log-likelihoods come out infinite or NaN fails with 337 and builds no model.
 class AkLogAlgorithm {
 public:
     explicit AkLogAlgorithm(const AkLogRegSettings& settings);
@@ -74,6 +75,8 @@ private:
     // The X'X pass over the caller's source (record road).
     void XPrimeXPass(AkCommon_820::MultiPassRecordIter& source);
     bool HasLocalCategory(const AkCommon_820::Record& record) const;
+    // After the estimation: true when the estimates and both log-likelihoods are finite.
+    bool HasFiniteEstimates() const;
 
     const AkLogRegSettings& fSettings;
     AkRecordExtractor fExtractor;

@@ -14,8 +14,9 @@ namespace ReVero_820 {
 
 // Decides, position by position according to each position's variable kind, whether an encoded
 // record can be used to fit a regression or to score it. A record that is merely unusable (a
-// weight not above 0, a missing covariate, a factor value below -0.5 or missing) is refused
-// without a status and the caller skips it; a malformed record is refused with an error:
+// weight not above 0 or not finite, a covariate or continuous dependent that is missing, NaN or
+// infinite, a factor value below -0.5 or missing) is refused without a status and the caller
+// skips it; a malformed record is refused with an error:
 // 315 for a record shorter than the list of kinds, 316 for a factor (or categorical dependent)
 // value that is not a whole number or not below its category count (discrete datum 1: the
 // position, scale datum 1: the value).
