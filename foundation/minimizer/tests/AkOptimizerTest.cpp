@@ -3,6 +3,7 @@
 #include "minimizer/AkOptimFactory.h"
 
 #include "DisplayCapture.h"
+#include "MinimizerBoundsGolden.h"
 #include "MinimizerGolden.h"
 #include "OptimTestProblem.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -559,6 +561,104 @@ TEST(AkOptimActiveSet, TransferToQuasiNewtonContinues) {
     EXPECT_GT(second->GetNIterations(), 3);
     EXPECT_NEAR(x[0], 1.0, 1e-6);
     EXPECT_NEAR(x[1], 1.0, 1e-6);
+}
+
+namespace {
+
+// Bounds lower_i <= x_i <= upper_i as the constraint rows x_i - lower_i >= 0 and
+// upper_i - x_i >= 0.
+void AddBoxRows(Problem& p, const double* lower, const double* upper, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double> a(n, 0.0);
+        a[i] = 1.0;
+        p.a.push_back(a);
+        p.b.push_back(-lower[i]);
+        a[i] = -1.0;
+        p.a.push_back(a);
+        p.b.push_back(upper[i]);
+    }
+}
+
+// sum (x_i - c_i)^2 on [0, 1]^3.
+Problem BoxQuadratic() {
+    const std::vector<double> c(golden::kBoxQuadCentre, golden::kBoxQuadCentre + 3);
+    Problem p;
+    p.f = [c](const std::vector<double>& x) {
+        double s = 0.0;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            s += (x[i] - c[i]) * (x[i] - c[i]);
+        return s;
+    };
+    p.grad = [c](const std::vector<double>& x, std::vector<double>& g) {
+        g.assign(c.size(), 0.0);
+        for (std::size_t i = 0; i < c.size(); ++i)
+            g[i] = 2.0 * (x[i] - c[i]);
+    };
+    p.hess = [](const std::vector<double>&, std::vector<double>& h) { h = {2, 0, 0, 0, 2, 0, 0, 0, 2}; };
+    const double lower[] = {0.0, 0.0, 0.0};
+    const double upper[] = {1.0, 1.0, 1.0};
+    AddBoxRows(p, lower, upper, 3);
+    return p;
+}
+
+Problem BoxRosenbrock() {
+    Problem p = Rosenbrock();
+    AddBoxRows(p, golden::kBoxRosenbrockLower, golden::kBoxRosenbrockUpper, 2);
+    return p;
+}
+
+} // namespace
+
+// The number of data passes (ComputeStatsForOptimizer calls) the active-set method makes under
+// the default settings (Wolfe rule, cubic interpolation) on two box-constrained problems whose
+// minimum lies on a bound; R's L-BFGS-B needs 4 and 18 evaluations there. Where ours go:
+// - A bound ahead of the direction caps the step. The first trial is half the capped step, so
+//   a bound is approached over several iterations; and while the objective still falls at the
+//   bound the curvature condition cannot hold anywhere below the cap, so the search that
+//   reaches it spends every one of its maxLineSearch step changes (16 passes) and accepts the
+//   last trial, which lies within the activity tolerance of the bound.
+// - On a face the Newton direction is -Z (Z' H^-1 Z) Z' g, with the projection of the full
+//   inverse rather than the inverse of the reduced Hessian. For a quadratic with H = 2 I the
+//   two agree; on Rosenbrock's ill-conditioned Hessian the step along x1 is about 140 times
+//   too long, so every iteration on x2 = 0.5 takes three trials and converges linearly.
+// Every pass of BFGS asks for the objective; Newton adds one Hessian pass per iteration.
+TEST(AkOptimActiveSet, EvaluationCountsOnBoxConstrainedProblems) {
+    struct Case {
+        const char* what;
+        Problem problem;
+        std::vector<double> start;
+        const double* optimum;
+        AkConst::AkSearchDirMethod search;
+        int iterations;
+        int passes;
+        int objectivePasses;
+    };
+    const std::vector<double> quadStart(golden::kBoxQuadStart, golden::kBoxQuadStart + 3);
+    const std::vector<double> rosenStart(golden::kBoxRosenbrockStart, golden::kBoxRosenbrockStart + 2);
+    const Case cases[] = {
+        {"quadratic, Newton", BoxQuadratic(), quadStart, golden::kBoxQuadOptimum, AkConst::SEARCH_NEWTON, 8, 48, 41},
+        {"quadratic, BFGS", BoxQuadratic(), quadStart, golden::kBoxQuadOptimum, AkConst::SEARCH_QUASI_NEWTON, 9, 42,
+         42},
+        {"Rosenbrock, Newton", BoxRosenbrock(), rosenStart, golden::kBoxRosenbrockOptimum, AkConst::SEARCH_NEWTON, 19,
+         82, 64},
+        {"Rosenbrock, BFGS", BoxRosenbrock(), rosenStart, golden::kBoxRosenbrockOptimum,
+         AkConst::SEARCH_QUASI_NEWTON, 15, 42, 42},
+    };
+    for (const Case& c : cases) {
+        AkOptimParams p;
+        p.searchDirMethod = c.search;
+        const auto r = Solve(c.problem, c.start, p);
+        ASSERT_TRUE(r->status.IsOK()) << c.what << " code " << r->status.GetErrorCode();
+        for (std::size_t i = 0; i < c.start.size(); ++i)
+            EXPECT_NEAR(r->x[i], c.optimum[i], 1e-6) << c.what << " " << i;
+        EXPECT_EQ(r->opt->GetNIterations(), c.iterations) << c.what;
+        const std::vector<unsigned>& requests = r->handler->requests;
+        EXPECT_EQ(static_cast<int>(requests.size()), c.passes) << c.what;
+        const auto withObjective = std::count_if(requests.begin(), requests.end(), [](unsigned q) {
+            return (q & ReVero_820::IAkOptDataHandler::REQ_OBJECTIVE) != 0;
+        });
+        EXPECT_EQ(withObjective, c.objectivePasses) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
