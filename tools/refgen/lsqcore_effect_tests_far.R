@@ -12,8 +12,13 @@
 # Output: foundation/lsqcore/tests/data/effect_tests_far_r.txt, for each shift the lines
 # "shift_<k> <shift>", "typeIII_F_<k> ..." and "typeIII_p_<k> ..." in the order Intercept, A, B,
 # A:B, X, with 17 significant digits.
-# Run from the repository root: Rscript tools/refgen/lsqcore_effect_tests_far.R
+# Run: Rscript tools/refgen/lsqcore_effect_tests_far.R (from any folder).
 
+# Paths are relative to the repository root, found from this script's own location.
+local({
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+  setwd(file.path(dirname(normalizePath(script)), "..", ".."))
+})
 d <- read.csv("foundation/lsqcore/tests/data/effect_tests_data.csv")
 d$A <- factor(d$A)
 d$B <- factor(d$B)
