@@ -97,7 +97,8 @@ std::string AkDynamicLoadedLibrary::AkDecorateDynamicPathName(const std::string&
 }
 
 bool AkDynamicLoadedLibrary::SetPluginFolder(const std::string& folder) {
-    if (!folder.empty() && folder[0] != '/') {
+    // A NUL would end the path the loader opens before the end of the folder checked here.
+    if ((!folder.empty() && folder[0] != '/') || folder.find('\0') != std::string::npos) {
         return false;
     }
     PluginFolderState& state = FolderState();

@@ -174,30 +174,24 @@ int AkURandom::WriteObjectXML(std::ostream& out, int indent) const {
 }
 
 int AkURandom::ReadObjectXML(std::istream& in) {
-    bool changed = false;
-    bool ok = AkXML_820::ParseStartObj(in, kObjectName);
+    // Read aside and taken over only when the whole object has been read, so a bad document
+    // leaves the generator as it was.
     double seedValue = 0.0;
     uint64_t seed = 0;
-    ok = ok && AkXML_820::ParseValue(in, seedValue) && SeedFromDouble(seedValue, seed);
-    if (ok) {
-        fSeed = seed;
-        changed = true;
-    }
-    int portable = 0;
-    ok = ok && AkXML_820::ParseValue(in, portable);
-    if (ok)
-        fPortable = portable == 1;
-    int twister = 0;
-    ok = ok && AkXML_820::ParseValue(in, twister) && !(twister == 1 && !fPortable);
-    if (ok)
-        fTwister = twister == 1;
-    ok = ok && AkXML_820::ParseEndObj(in);
-    if (changed)
-        SyncTwister();
+    bool portable = false;
+    bool twister = false;
+    const bool ok = AkXML_820::ParseStartObj(in, kObjectName) &&
+                    AkXML_820::ParseValue(in, seedValue) && SeedFromDouble(seedValue, seed) &&
+                    AkXML_820::ParseValue(in, portable) && AkXML_820::ParseValue(in, twister) &&
+                    !(twister && !portable) && AkXML_820::ParseEndObj(in);
     if (!ok) {
         std::cerr << kReadFailure;
         return 0;
     }
+    fSeed = seed;
+    fPortable = portable;
+    fTwister = twister;
+    SyncTwister();
     return 5;
 }
 

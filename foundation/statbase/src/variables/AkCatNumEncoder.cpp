@@ -113,40 +113,37 @@ int AkCatNumEncoder::WriteObjectXML(std::ostream& out, int depth) const {
 int AkCatNumEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkCatNumEncoder!\n";
     if (!ParseStartObj(in, "AkCatNumEncoder")) ThrowReadFailure(failure);
+    // The encoder is built aside and taken over only when the whole object has been read, so
+    // a bad document leaves this encoder as it was.
     int lines = 1;
-    fLastCode = -1;
-    fvValues.clear();
-    fMap.clear();
-    fMissing.Clear();
-
+    AkCatNumEncoder restored(0);
     int n = 0;
     if (!ParseCount(in, n)) ThrowReadFailure(failure);
     ++lines;
-    fvValues.reserve(static_cast<std::size_t>(n));
+    restored.fvValues.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         double v = 0.0;
         if (!ParseValue(in, v)) ThrowReadFailure(failure);
         ++lines;
         // Every value must take the next code: a repeated or system-missing value would
         // shift the codes of the values behind it.
-        if (Encode(v) != k) ThrowReadFailure(failure);
+        if (restored.Encode(v) != k) ThrowReadFailure(failure);
     }
 
     int k = 0;
     if (!ParseCount(in, k)) ThrowReadFailure(failure);
     ++lines;
-    std::vector<std::string> labels;
-    labels.reserve(static_cast<std::size_t>(k));
+    restored.fvLabels.reserve(static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i) {
         std::string label;
         if (!ParseValue(in, label)) ThrowReadFailure(failure);
-        labels.push_back(std::move(label));
+        restored.fvLabels.push_back(std::move(label));
         ++lines;
     }
-    fvLabels.swap(labels);
 
-    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
+    if (!restored.fMissing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+    *this = std::move(restored);
     return lines + 1;
 }
 

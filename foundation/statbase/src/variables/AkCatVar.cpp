@@ -164,30 +164,42 @@ int AkCatVar::WriteObjectXML(std::ostream& out, int depth) const {
 int AkCatVar::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkCatVar!\n";
     if (!ParseStartObj(in, "AkCatVar")) ThrowReadFailure(failure);
+    // Everything is read aside and taken over only when the whole object has been read, so a
+    // bad document leaves the variable as it was.
+    std::string name;
+    std::string label;
     int role = 0;
     int storage = 0;
+    int nCategories = 0;
     int level = 0;
-    if (!ParseValue(in, fName) || !ParseValue(in, fLabel) || !ParseValue(in, role) ||
-        !ParseValue(in, storage) || !ParseValue(in, fNCategories) || !ParseValue(in, level)) {
+    if (!ParseValue(in, name) || !ParseValue(in, label) || !ParseValue(in, role) ||
+        !ParseValue(in, storage) || !ParseValue(in, nCategories) || !ParseValue(in, level)) {
         ThrowReadFailure(failure);
     }
-    fRole = static_cast<VariableRole>(role);
-    fStorage = static_cast<VariableStorage>(storage);
-    // A categorical variable is numeric or textual; any other level would make it look like
-    // another kind of variable to the list that holds it.
-    if (level != NumericCategoricalLevel && level != StringCategoricalLevel) {
+    // A count below zero is no number of categories. A categorical variable is numeric or
+    // textual; any other level would make it look like another kind of variable to the list
+    // that holds it.
+    if (nCategories < 0 ||
+        (level != NumericCategoricalLevel && level != StringCategoricalLevel)) {
         ThrowReadFailure(failure);
     }
-    fLevel = static_cast<MeasureLevel>(level);
+    bool ordinal = false;
+    bool binaryFlag = false;
+    int trueIndex = -1;
     bool replacementSet = false;
-    if (!ParseValue(in, fOrdinal) || !ParseValue(in, fBinaryFlag) ||
-        !ParseValue(in, fTrueIndex) || !ParseValue(in, replacementSet)) {
+    if (!ParseValue(in, ordinal) || !ParseValue(in, binaryFlag) ||
+        !ParseValue(in, trueIndex) || !ParseValue(in, replacementSet)) {
         ThrowReadFailure(failure);
     }
-    fReplacementSet = replacementSet;
+    // The index of the true code is 0 or 1 once set and -1 before; a binary flag needs a set
+    // index (SetBinaryFlag keeps no other state).
+    if (trueIndex < -1 || trueIndex > 1 || (binaryFlag && trueIndex == -1)) {
+        ThrowReadFailure(failure);
+    }
     int lines = 11;
+    std::string replacement;
     if (replacementSet) {
-        if (!ParseValue(in, fReplacement)) ThrowReadFailure(failure);
+        if (!ParseValue(in, replacement)) ThrowReadFailure(failure);
         ++lines;
     }
     int type = 0;
@@ -202,8 +214,21 @@ int AkCatVar::ReadObjectXML(std::ifstream& in) {
         ThrowReadFailure(failure);
     }
     lines += encoder->ReadObjectXML(in);
-    fpEncoder = std::move(encoder);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+
+    fName.swap(name);
+    fLabel.swap(label);
+    fRole = static_cast<VariableRole>(role);
+    fStorage = static_cast<VariableStorage>(storage);
+    fNCategories = nCategories;
+    fLevel = static_cast<MeasureLevel>(level);
+    fOrdinal = ordinal;
+    fBinaryFlag = binaryFlag;
+    fTrueIndex = trueIndex;
+    fReplacementSet = replacementSet;
+    // Without a replacement in the document the one held before stays, unused.
+    if (replacementSet) fReplacement.swap(replacement);
+    fpEncoder = std::move(encoder);
     return lines + 1;
 }
 

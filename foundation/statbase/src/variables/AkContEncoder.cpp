@@ -108,14 +108,17 @@ int AkContEncoder::WriteObjectXML(std::ostream& out, int depth) const {
 int AkContEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkContEncoder!\n";
     if (!ParseStartObj(in, "AkContEncoder")) ThrowReadFailure(failure);
+    // Read aside and taken over at the end, so a bad document leaves this encoder as it was.
     int lines = 1;
-    fMissing.Clear();
     int count = 0;
-    if (!ParseValue(in, count)) ThrowReadFailure(failure);
-    fNCategories = count;
+    // A number of categories below zero is no state an encoder can be in.
+    if (!ParseValue(in, count) || count < 0) ThrowReadFailure(failure);
     ++lines;
-    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
+    AkUserMissing missing;
+    if (!missing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+    fNCategories = count;
+    fMissing = std::move(missing);
     return lines + 1;
 }
 

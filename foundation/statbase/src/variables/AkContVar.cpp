@@ -197,36 +197,41 @@ int AkContVar::WriteObjectXML(std::ostream& out, int depth) const {
 int AkContVar::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkContVar!\n";
     if (!ParseStartObj(in, "AkContVar")) ThrowReadFailure(failure);
-    fpEncoder.reset();
+    // Everything is read aside and taken over only when the whole object has been read, so a
+    // bad document leaves the variable as it was.
+    std::string name;
+    std::string label;
     int role = 0;
+    int nBins = 0;
+    double min = 0.0;
+    double max = 0.0;
+    double mean = 0.0;
+    double stdDev = 0.0;
     int storage = 0;
     bool replacementSet = false;
-    if (!ParseValue(in, fName) || !ParseValue(in, fLabel) || !ParseValue(in, role)) {
+    if (!ParseValue(in, name) || !ParseValue(in, label) || !ParseValue(in, role) ||
+        !ParseValue(in, nBins) || !ParseValue(in, min) || !ParseValue(in, max) ||
+        !ParseValue(in, mean) || !ParseValue(in, stdDev) || !ParseValue(in, storage) ||
+        !ParseValue(in, replacementSet)) {
         ThrowReadFailure(failure);
     }
-    fRole = static_cast<VariableRole>(role);
-    if (!ParseValue(in, fNBins) || !ParseValue(in, fMin) || !ParseValue(in, fMax) ||
-        !ParseValue(in, fMean) || !ParseValue(in, fStdDev) || !ParseValue(in, storage)) {
-        ThrowReadFailure(failure);
-    }
-    fStorage = static_cast<VariableStorage>(storage);
-    if (!ParseValue(in, replacementSet)) ThrowReadFailure(failure);
-    fReplacementSet = replacementSet;
     int lines = 11;
+    std::string replacement;
     if (replacementSet) {
-        if (!ParseValue(in, fReplacement)) ThrowReadFailure(failure);
+        if (!ParseValue(in, replacement)) ThrowReadFailure(failure);
         ++lines;
     }
+    double sumFreqWts = 0.0;
+    double sumCompWts = 0.0;
     int type = 0;
-    if (!ParseValue(in, fSumFreqWts) || !ParseValue(in, fSumCompWts) ||
-        !ParseValue(in, type)) {
+    if (!ParseValue(in, sumFreqWts) || !ParseValue(in, sumCompWts) || !ParseValue(in, type)) {
         ThrowReadFailure(failure);
     }
     lines += 3;
+    std::unique_ptr<AkContEncoder> encoder;
     if (type == IAkEncoder::ContEncoderType) {
-        auto encoder = std::make_unique<AkContEncoder>();
+        encoder = std::make_unique<AkContEncoder>();
         lines += encoder->ReadObjectXML(in);
-        fpEncoder = std::move(encoder);
     } else if (type != IAkEncoder::NoEncoder) {
         // Like the reader's other failure reports (standard error), this one goes to a standard
         // stream, standard output, and not to the display stream: it shows whatever display
@@ -236,6 +241,22 @@ int AkContVar::ReadObjectXML(std::ifstream& in) {
         throw new IOException();
     }
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+
+    fName.swap(name);
+    fLabel.swap(label);
+    fRole = static_cast<VariableRole>(role);
+    fNBins = nBins;
+    fMin = min;
+    fMax = max;
+    fMean = mean;
+    fStdDev = stdDev;
+    fStorage = static_cast<VariableStorage>(storage);
+    fReplacementSet = replacementSet;
+    // Without a replacement in the document the one held before stays, unused.
+    if (replacementSet) fReplacement.swap(replacement);
+    fSumFreqWts = sumFreqWts;
+    fSumCompWts = sumCompWts;
+    fpEncoder = std::move(encoder);
     return lines + 1;
 }
 

@@ -88,12 +88,15 @@ int AkRoundEncoder::WriteObjectXML(std::ostream& out, int depth) const {
 int AkRoundEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkRoundEncoder from XML!\n";
     if (!ParseStartObj(in, "AkRoundEncoder")) ThrowReadFailure(failure);
+    // Read aside and taken over at the end, so a bad document leaves this encoder as it was.
     int option = 0;
     if (!ParseValue(in, option) || option < 0) ThrowReadFailure(failure);
-    fOption = static_cast<IAkVariable::WRoundingOption>(option);
     int lines = 2;
-    if (!fMissing.Read(in, lines)) ThrowReadFailure(failure);
+    AkUserMissing missing;
+    if (!missing.Read(in, lines)) ThrowReadFailure(failure);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+    fOption = static_cast<IAkVariable::WRoundingOption>(option);
+    fMissing = std::move(missing);
     return lines + 1;
 }
 

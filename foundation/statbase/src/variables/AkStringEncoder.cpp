@@ -168,43 +168,44 @@ bool ReadTexts(std::ifstream& in, int count, std::vector<std::string>& texts, in
 int AkStringEncoder::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkStringEncoder!\n";
     if (!ParseStartObj(in, "AkStringEncoder")) ThrowReadFailure(failure);
+    // The encoder is built aside and taken over only when the whole object has been read, so
+    // a bad document leaves this encoder as it was. The texts are encoded before the missing
+    // texts are known, as they were learned before those were defined.
     int lines = 1;
-    fLastCode = -1;
-    fMap.clear();
-    fvLinks.clear();
-    // The document's missing texts replace these anyway; cleared first so that none of them
-    // keeps a saved category from its code.
-    fvMissing.clear();
-    fvMissingLabels.clear();
+    AkStringEncoder restored(0);
 
     int n = 0;
     if (!ParseCount(in, n)) ThrowReadFailure(failure);
     ++lines;
-    fvLinks.reserve(static_cast<std::size_t>(n));
+    restored.fvLinks.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         std::string text;
         if (!ParseValue(in, text)) ThrowReadFailure(failure);
         ++lines;
         // Every text must take the next code: a repeated text would shift the codes of the
         // texts behind it.
-        if (Encode(text) != k) ThrowReadFailure(failure);
+        if (restored.Encode(text) != k) ThrowReadFailure(failure);
     }
 
     int k = 0;
     if (!ParseCount(in, k)) ThrowReadFailure(failure);
     ++lines;
-    if (!ReadTexts(in, k, fvLabels, lines)) ThrowReadFailure(failure);
+    if (!ReadTexts(in, k, restored.fvLabels, lines)) ThrowReadFailure(failure);
     int m = 0;
     if (!ParseCount(in, m)) ThrowReadFailure(failure);
     ++lines;
-    std::vector<std::string> missing;
-    std::vector<std::string> missingLabels;
-    if (!ReadTexts(in, m, missing, lines) || !ReadTexts(in, m, missingLabels, lines)) {
+    if (!ReadTexts(in, m, restored.fvMissing, lines) ||
+        !ReadTexts(in, m, restored.fvMissingLabels, lines)) {
         ThrowReadFailure(failure);
     }
-    fvMissing.swap(missing);
-    fvMissingLabels.swap(missingLabels);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+
+    fMap.swap(restored.fMap);  // map nodes move with the swap, so the links stay valid
+    fvLinks.swap(restored.fvLinks);
+    fvLabels.swap(restored.fvLabels);
+    fLastCode = restored.fLastCode;
+    fvMissing.swap(restored.fvMissing);
+    fvMissingLabels.swap(restored.fvMissingLabels);
     return lines + 1;
 }
 

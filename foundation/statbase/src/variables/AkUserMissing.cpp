@@ -54,23 +54,21 @@ int AkUserMissing::Write(std::ostream& out, const XMLObj& obj) const {
 }
 
 bool AkUserMissing::Read(std::istream& in, int& lines) {
-    Clear();
+    // Everything is read aside and taken over at the end, so a failure leaves this as it was.
+    int read = 0;
     bool flag = false;
     if (!ParseValue(in, flag)) return false;
-    ++lines;
+    ++read;
+    double low = AkMV::kMissing;
+    double high = AkMV::kMissing;
     if (flag) {
-        double low = 0.0;
-        double high = 0.0;
-        if (!ParseValue(in, low) || !ParseValue(in, high)) return false;
-        fHasInterval = true;
-        fLow = low;
-        fHigh = high;
-        lines += 2;
+        // SetInterval keeps only intervals with low < high; any other is no saved state.
+        if (!ParseValue(in, low) || !ParseValue(in, high) || !(low < high)) return false;
+        read += 2;
     }
     int m = 0;
     if (!ParseCount(in, m)) return false;
-    ++lines;
-    // Values and labels are committed together, so that there is always one label per value.
+    ++read;
     std::vector<double> values;
     std::vector<std::string> labels;
     values.reserve(static_cast<std::size_t>(m));
@@ -79,16 +77,20 @@ bool AkUserMissing::Read(std::istream& in, int& lines) {
         double v = 0.0;
         if (!ParseValue(in, v)) return false;
         values.push_back(v);
-        ++lines;
+        ++read;
     }
     for (int k = 0; k < m; ++k) {
         std::string label;
         if (!ParseValue(in, label)) return false;
         labels.push_back(std::move(label));
-        ++lines;
+        ++read;
     }
     fvValues.swap(values);
     fvLabels.swap(labels);
+    fHasInterval = flag;
+    fLow = low;
+    fHigh = high;
+    lines += read;
     return true;
 }
 

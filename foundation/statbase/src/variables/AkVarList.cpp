@@ -543,9 +543,21 @@ int AkVarList::ReadObjectXML(std::ifstream& in) {
         !ParseValue(in, firstResponse)) {
         ThrowReadFailure(failure);
     }
-    // Counts and indexes must fit the entries read.
-    if (nCont < 0 || nCont > n || nCat < 0 || nCat > n || target < -1 || target >= n ||
-        firstResponse < -1 || firstResponse >= n) {
+    // Indexes must fit the entries read, the target may not be the weight variable, and the
+    // counts of continuous and categorical fields are those of the entries (the weight
+    // variable is neither).
+    const auto countLevel = [&entries](auto isLevel) {
+        return static_cast<int>(std::count_if(
+            entries.fvEntries.begin(), entries.fvEntries.end(),
+            [&isLevel](const IAkVariable* v) { return isLevel(v->GetMeasureLevel()); }));
+    };
+    const int contEntries =
+        countLevel([](MeasureLevel level) { return level == Var::ContinuousLevel; });
+    const int catEntries = countLevel([](MeasureLevel level) {
+        return level == Var::NumericCategoricalLevel || level == Var::StringCategoricalLevel;
+    });
+    if (nCont != contEntries || nCat != catEntries || target < -1 || target >= n ||
+        (target >= 0 && target == weightIndex) || firstResponse < -1 || firstResponse >= n) {
         ThrowReadFailure(failure);
     }
     lines += 4;

@@ -53,14 +53,22 @@ int AkWeightVar::WriteObjectXML(std::ostream& out, int depth) const {
 int AkWeightVar::ReadObjectXML(std::ifstream& in) {
     const char* failure = "Failure reading AkWeightVar!\n";
     if (!ParseStartObj(in, "AkWeightVar")) ThrowReadFailure(failure);
+    // Read aside (the encoder into a copy of the one held) and taken over only when the whole
+    // object has been read, so a bad document leaves the variable as it was.
+    std::string name;
+    std::string label;
     int storage = 0;
-    if (!ParseValue(in, fName) || !ParseValue(in, fLabel) || !ParseValue(in, storage)) {
+    if (!ParseValue(in, name) || !ParseValue(in, label) || !ParseValue(in, storage)) {
         ThrowReadFailure(failure);
     }
-    fStorage = static_cast<VariableStorage>(storage);
-    if (!fpEncoder) fpEncoder = std::make_unique<AkRoundEncoder>();
-    const int lines = fpEncoder->ReadObjectXML(in);
+    auto encoder = fpEncoder ? std::make_unique<AkRoundEncoder>(*fpEncoder)
+                             : std::make_unique<AkRoundEncoder>();
+    const int lines = encoder->ReadObjectXML(in);
     if (!ParseEndObj(in)) ThrowReadFailure(failure);
+    fName.swap(name);
+    fLabel.swap(label);
+    fStorage = static_cast<VariableStorage>(storage);
+    fpEncoder = std::move(encoder);
     return lines + 5;
 }
 

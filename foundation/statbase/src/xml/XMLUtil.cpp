@@ -11,32 +11,68 @@ bool IsForbiddenControl(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-// Length of a forbidden character starting at i (0 when the character is allowed):
-// a forbidden control byte, or the UTF-8 form of the non-characters U+FFFE and U+FFFF.
-std::size_t ForbiddenAt(const std::string& s, std::size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsForbiddenControl(c)) return 1;
-    if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF) {
-        unsigned char last = static_cast<unsigned char>(s[i + 2]);
-        if (last == 0xBE || last == 0xBF) return 3;
+// One character of a text: its length in bytes and whether it may be written as it is.
+struct CharAt {
+    std::size_t fLength;
+    bool fAllowed;
+};
+
+// The character starting at i. A well-formed UTF-8 sequence is one character, allowed unless
+// it is U+FFFE or U+FFFF; a forbidden control byte is one character, not allowed. Anything
+// else is ill-formed UTF-8 (a stray continuation byte, C0, C1, F5 to FF, an overlong form, a
+// surrogate, a code point above U+10FFFF or a truncated sequence): its maximal subpart (the
+// longest start of a well-formed sequence there, at least one byte) is one character, not
+// allowed, so that each becomes one U+FFFD.
+CharAt CharacterAt(const std::string& s, std::size_t i) {
+    const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return {1, !IsForbiddenControl(c)};
+    std::size_t length = 0;
+    unsigned char lo = 0x80;  // allowed range of the second byte
+    unsigned char hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) lo = 0xA0;  // below: overlong
+        if (c == 0xED) hi = 0x9F;  // above: surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) lo = 0x90;  // below: overlong
+        if (c == 0xF4) hi = 0x8F;  // above: beyond U+10FFFF
+    } else {
+        return {1, false};
     }
-    return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= s.size()) return {k, false};
+        const unsigned char next = byte(i + k);
+        const unsigned char low = k == 1 ? lo : 0x80;
+        const unsigned char high = k == 1 ? hi : 0xBF;
+        if (next < low || next > high) return {k, false};
+    }
+    const bool nonCharacter = c == 0xEF && byte(i + 1) == 0xBF && byte(i + 2) >= 0xBE;
+    return {length, !nonCharacter};
 }
 
 // True when Escape would change the text.
 bool AttributeNeedsEscape(const std::string& s) {
     if (s.empty()) return false;
     if (s.front() == ' ' || s.back() == ' ') return true;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        switch (s[i]) {
-        case '&': case '<': case '>': case '"': case '\t': case '\n': case '\r':
-            return true;
-        case ' ':
-            if (i + 1 < s.size() && s[i + 1] == ' ') return true;
-            break;
-        default:
-            if (ForbiddenAt(s, i) != 0) return true;
+    for (std::size_t i = 0; i < s.size();) {
+        const CharAt ch = CharacterAt(s, i);
+        if (!ch.fAllowed) return true;
+        if (ch.fLength == 1) {
+            switch (s[i]) {
+            case '&': case '<': case '>': case '"': case '\t': case '\n': case '\r':
+                return true;
+            case ' ':
+                if (i + 1 < s.size() && s[i + 1] == ' ') return true;
+                break;
+            default:
+                break;
+            }
         }
+        i += ch.fLength;
     }
     return false;
 }
@@ -45,13 +81,13 @@ std::string ReplaceForbidden(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = ForbiddenAt(s, i);
-        if (n != 0) {
-            out += XMLUtil::kReplacementCharacter;
-            i += n;
+        const CharAt ch = CharacterAt(s, i);
+        if (ch.fAllowed) {
+            out.append(s, i, ch.fLength);
         } else {
-            out += s[i++];
+            out += XMLUtil::kReplacementCharacter;
         }
+        i += ch.fLength;
     }
     return out;
 }
@@ -80,10 +116,14 @@ std::string XMLUtil::EscapeText(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t forbidden = ForbiddenAt(text, i);
-        if (forbidden != 0) {
-            out += kReplacementCharacter;
-            i += forbidden;
+        const CharAt ch = CharacterAt(text, i);
+        if (!ch.fAllowed || ch.fLength > 1) {
+            if (ch.fAllowed) {
+                out.append(text, i, ch.fLength);
+            } else {
+                out += kReplacementCharacter;
+            }
+            i += ch.fLength;
             continue;
         }
         char c = text[i];

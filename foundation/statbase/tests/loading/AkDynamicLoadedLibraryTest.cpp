@@ -141,6 +141,21 @@ TEST_F(AkDynamicLoadedLibraryTest, PluginFolderMustBeAbsolute) {
     EXPECT_EQ(AkDynamicLoadedLibrary::GetPluginFolder(), AK_PLUGIN_DIR);  // unchanged
 }
 
+TEST_F(AkDynamicLoadedLibraryTest, PluginFolderWithANulIsRefused) {
+    // The loader would stop at the NUL and open a library in another folder than the one
+    // given.
+    const std::string folders[] = {
+        std::string(AK_PLUGIN_DIR) + std::string("\0/tmp", 5),
+        std::string("/tmp\0", 5) + AK_PLUGIN_DIR,
+        std::string("/\0", 2),
+        std::string(AK_PLUGIN_DIR) + std::string("\0", 1),
+    };
+    for (const std::string& folder : folders) {
+        EXPECT_FALSE(AkDynamicLoadedLibrary::SetPluginFolder(folder)) << folder.size();
+        EXPECT_EQ(AkDynamicLoadedLibrary::GetPluginFolder(), AK_PLUGIN_DIR);  // unchanged
+    }
+}
+
 TEST_F(AkDynamicLoadedLibraryTest, DefaultFolderIsStatbasesOwnNotTheWorkingDirectory) {
     ASSERT_TRUE(AkDynamicLoadedLibrary::SetPluginFolder(""));
     // In the build tree, as when installed, the plug-ins lie beside statbase.

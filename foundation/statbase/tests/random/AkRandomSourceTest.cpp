@@ -580,40 +580,38 @@ TEST(AkURandom, SaveXMLReadFailures) {
     struct BadDoc {
         const char* what;
         std::string text;
-        uint64_t seedAfter;  // values read before the failure stay set
-        bool portableAfter;
     } cases[] = {
-        {"name", "\n<Obj name=\"AkURandomX\">\n\t<Double value=\"5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>", 99,
-         true},
-        {"seed type", "\n<Obj name=\"AkURandom\">\n\t<Int value=\"5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>", 99,
-         true},
-        {"negative seed", "\n<Obj name=\"AkURandom\">\n\t<Double value=\"-5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>",
-         99, true},
-        {"missing end", "\n<Obj name=\"AkURandom\">\n\t<Double value=\"5\"/>\n\t<Int value=\"0\"/>\n\t<Int value=\"0\"/>\n", 5,
-         false},
+        {"name", "\n<Obj name=\"AkURandomX\">\n\t<Double value=\"5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>"},
+        {"seed type", "\n<Obj name=\"AkURandom\">\n\t<Int value=\"5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>"},
+        {"negative seed", "\n<Obj name=\"AkURandom\">\n\t<Double value=\"-5\"/>\n\t<Int value=\"1\"/>\n\t<Int value=\"0\"/>\n</Obj>"},
+        {"missing end", "\n<Obj name=\"AkURandom\">\n\t<Double value=\"5\"/>\n\t<Int value=\"0\"/>\n\t<Int value=\"0\"/>\n"},
         {"twister without portable",
-         "\n<Obj name=\"AkURandom\">\n\t<Double value=\"6\"/>\n\t<Int value=\"0\"/>\n\t<Int value=\"1\"/>\n</Obj>", 6, false},
+         "\n<Obj name=\"AkURandom\">\n\t<Double value=\"6\"/>\n\t<Int value=\"0\"/>\n\t<Int value=\"1\"/>\n</Obj>"},
+        {"flag not 0 or 1",
+         "\n<Obj name=\"AkURandom\">\n\t<Double value=\"6\"/>\n\t<Int value=\"2\"/>\n\t<Int value=\"0\"/>\n</Obj>"},
     };
+    // A failed read leaves the generator as it was: seed, flags and twister.
     for (const BadDoc& c : cases) {
         AkURandom r(99, true, false, nullptr);
         std::istringstream in(c.text);
         savexmltest::CaptureStream err(std::cerr);
         EXPECT_EQ(r.ReadObjectXML(in), 0) << c.what;
         EXPECT_EQ(err.Text(), "Failure reading AkURandom!\n") << c.what;
-        EXPECT_EQ(r.GetSeed(), c.seedAfter) << c.what;
-        EXPECT_EQ(r.GetUsePortable(), c.portableAfter) << c.what;
+        EXPECT_EQ(r.GetSeed(), 99u) << c.what;
+        EXPECT_TRUE(r.GetUsePortable()) << c.what;
         EXPECT_FALSE(r.GetUseTwister()) << c.what;
     }
-    // A twister object whose portable flag was read as 0 before the failure loses its twister
-    // and draws from the C library generator without touching a twister.
+    // A twister object keeps its twister and its place in the stream when the read fails
+    // behind a portable flag of 0.
     AkURandom t(99, true, true, nullptr);
+    AkURandom twin(99, true, true, nullptr);
+    EXPECT_EQ(Draw(t, 2), Draw(twin, 2));
     std::istringstream in("\n<Obj name=\"AkURandom\">\n\t<Double value=\"6\"/>\n\t<Int value=\"0\"/>\n\t<Int value=\"x\"/>\n");
     savexmltest::CaptureStream err(std::cerr);
     EXPECT_EQ(t.ReadObjectXML(in), 0);
-    EXPECT_FALSE(t.GetUseTwister());
-    const double v = t.GetRandom();
-    EXPECT_GE(v, 0.0);
-    EXPECT_LE(v, 1.0);
+    EXPECT_TRUE(t.GetUseTwister());
+    EXPECT_EQ(t.GetSeed(), 99u);
+    EXPECT_EQ(Draw(t, 4), Draw(twin, 4));
 }
 
 TEST(AkURandom, Display) {

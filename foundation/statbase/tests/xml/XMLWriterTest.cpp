@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -380,11 +381,13 @@ TEST(XMLWriter, UTF8WriterConvertsLocaleText) {
               "<!DOCTYPE R\xC3\xA9 SYSTEM \"r\xC3\xA9.dtd\">\n"
               "\n<R\xC3\xA9 v\xC3\xA9=\"\xC3\xA9\xEF\xBF\xBD &lt;\">"
               "\xC3\xBC\xEF\xBF\xBD&amp;</R\xC3\xA9>");
-    // WriteTree writes the bytes as they are.
+    // WriteTree converts nothing: the Latin-1 letters in the value and the text are ill-formed
+    // UTF-8 and become U+FFFD; names are written as they are.
     std::ostringstream raw;
     ax::WriteTree(raw, nullptr, &root, false);
     EXPECT_EQ(raw.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                         "<R\xE9 v\xE9=\"\xE9\xEF\xBF\xBD &lt;\">\xFC\xEF\xBF\xBD&amp;</R\xE9>");
+                         "<R\xE9 v\xE9=\"\xEF\xBF\xBD\xEF\xBF\xBD &lt;\">"
+                         "\xEF\xBF\xBD\xEF\xBF\xBD&amp;</R\xE9>");
 }
 
 // ---------------------------------------------------------------- hostile values
@@ -498,3 +501,80 @@ TEST_F(XMLWriterHostile, XercesReadsEveryValueBack) {
     EXPECT_EQ(Utf8(numbers->getAttribute(fAttr.m)), "0.1000000000000000");
     EXPECT_EQ(numbers->getAttributeNode(nanAttr.m), nullptr);
 }
+
+namespace {
+
+// Ill-formed UTF-8 and what the writer puts in its place: each maximal ill-formed subpart
+// (the longest start of a well-formed sequence, else one byte) becomes one U+FFFD.
+struct IllFormed {
+    const char* what;
+    std::string bytes;
+    std::string written;
+};
+
+#define AK_FFFD "\xEF\xBF\xBD"
+
+const IllFormed kIllFormed[] = {
+    {"stray continuation byte", "a\x80" "b", "a" AK_FFFD "b"},
+    {"two stray continuation bytes", "\x80\xBF", AK_FFFD AK_FFFD},
+    {"overlong two-byte lead C0", "\xC0\xAF", AK_FFFD AK_FFFD},
+    {"overlong two-byte lead C1", "\xC1\xBF", AK_FFFD AK_FFFD},
+    {"overlong three-byte form", "\xE0\x80\xAF", AK_FFFD AK_FFFD AK_FFFD},
+    {"overlong four-byte form", "\xF0\x8F\xBF\xBF", AK_FFFD AK_FFFD AK_FFFD AK_FFFD},
+    {"high surrogate", "\xED\xA0\x80", AK_FFFD AK_FFFD AK_FFFD},
+    {"low surrogate", "\xED\xBF\xBF" "x", AK_FFFD AK_FFFD AK_FFFD "x"},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", AK_FFFD AK_FFFD AK_FFFD AK_FFFD},
+    {"lead F5", "\xF5\x80\x80\x80", AK_FFFD AK_FFFD AK_FFFD AK_FFFD},
+    {"byte FF", "\xFF" "z", AK_FFFD "z"},
+    {"two-byte lead at the end", "ab\xC3", "ab" AK_FFFD},
+    {"three-byte sequence cut after two", "\xE2\x82" "A", AK_FFFD "A"},
+    {"four-byte sequence cut after three", "\xF0\x9F\x98" "x", AK_FFFD "x"},
+    {"four-byte sequence cut by another lead", "\xF0\x9F\xC3\xA9", AK_FFFD "\xC3\xA9"},
+    {"lead followed by a blank", "\xE2 ", AK_FFFD " "},
+    {"well-formed text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+     "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
+    {"last code point before the surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+    {"non-character U+FFFF", "\xEF\xBF\xBF", AK_FFFD},
+};
+
+} // namespace
+
+TEST(XMLUtil, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart) {
+    for (const IllFormed& c : kIllFormed) {
+        EXPECT_EQ(ax::XMLUtil::EscapeText(c.bytes), c.written) << c.what;
+        // Escape also turns the trailing blank of one case into a character reference.
+        std::string attribute = c.written;
+        if (!attribute.empty() && attribute.back() == ' ') {
+            attribute.replace(attribute.size() - 1, 1, "&#32;");
+        }
+        EXPECT_EQ(ax::XMLUtil::Escape(c.bytes), attribute) << c.what;
+    }
+}
+
+TEST_F(XMLWriterHostile, IllFormedUtf8IsWrittenAsADocumentXercesReads) {
+    ax::XMLElement root("Texts");
+    for (const IllFormed& c : kIllFormed) {
+        auto* item = ax::XMLElement::Create("Item");
+        item->AddAttribute("v", c.bytes);
+        item->AddElement(ax::XMLString::Create(c.bytes));
+        root.AddElement(item);
+    }
+    for (bool formatting : {true, false}) {
+        const std::string text = Tree(nullptr, root, formatting);
+        xercestest::ParsedText parsed(text, false, "illformed");
+        ASSERT_EQ(parsed.ErrorCount(), 0u) << parsed.Messages();
+        XercesText itemTag("Item"), vAttr("v");
+        xc::DOMNodeList* items =
+            parsed.Document()->getDocumentElement()->getElementsByTagName(itemTag.m);
+        ASSERT_EQ(items->getLength(), std::size(kIllFormed));
+        for (XMLSize_t i = 0; i < items->getLength(); ++i) {
+            auto* item = static_cast<xc::DOMElement*>(items->item(i));
+            EXPECT_EQ(Utf8(item->getAttribute(vAttr.m)), kIllFormed[i].written)
+                << kIllFormed[i].what;
+            EXPECT_EQ(Utf8(item->getTextContent()), kIllFormed[i].written)
+                << kIllFormed[i].what;
+        }
+    }
+}
+
+#undef AK_FFFD

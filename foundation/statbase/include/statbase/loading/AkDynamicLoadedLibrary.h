@@ -34,7 +34,7 @@ public:
 
     // Sets the plug-in folder for every later load of the process. The folder must be an
     // absolute path; an empty text goes back to the folder of statbase. False, with the
-    // folder unchanged, for a relative path. Hosts call it once, before loading.
+    // folder unchanged, for a relative path or one holding a NUL character. Hosts call it once, before loading.
     static bool SetPluginFolder(const std::string& folder);
     // The plug-in folder in use (without a trailing "/"), empty when it cannot be found.
     static std::string GetPluginFolder();

@@ -58,11 +58,10 @@ public:
     // savexml object "AkURandom": the seed (Double), portable and twister flags (Int, 1 or 0).
     // Returns 5, or 0 when the stream failed.
     int WriteObjectXML(std::ostream& out, int indent) const;
-    // Returns 5, or 0 after writing "Failure reading AkURandom!" to the standard error stream;
-    // values read before a failure stay set. A seed that is not a number in [0, 2^64) and a
-    // twister flag without the portable flag are failures. Once a value was read, the twister
-    // exists exactly when the twister flag is set (which needs the portable flag), seeded
-    // from the seed.
+    // Returns 5, or 0 after writing "Failure reading AkURandom!" to the standard error stream,
+    // with the generator unchanged. A seed that is not a number in [0, 2^64), a flag other
+    // than 1 or 0 and a twister flag without the portable flag are failures. After a read the
+    // twister exists exactly when the twister flag is set, seeded from the seed.
     int ReadObjectXML(std::istream& in);
 
     void Display() const;

@@ -44,9 +44,9 @@ public:
     // The savexml sub-elements: Int interval flag, Double low and Double high when the flag
     // is set, Int m, m Double values, m String labels. The number of lines written.
     int Write(std::ostream& out, const XMLObj& obj) const;
-    // Clears, then reads what Write wrote; lines is increased by each line read. False at
-    // the first line that does not read: the interval read before stays, the discrete values
-    // and labels are taken only when all of them were read.
+    // Reads what Write wrote and replaces the whole content with it; lines is increased by
+    // the number of lines read. False at the first line that does not read, with this and
+    // lines unchanged.
     bool Read(std::istream& in, int& lines);
 
     // The display items: "Discrete user missing values" (ten per line), the labels under

@@ -35,15 +35,16 @@ public:
 
     // The attribute-value form of a text (to be put between double quotes). Characters XML 1.0
     // forbids (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF) become
-    // U+FFFD; then, in this order, & < > " tab, line feed and carriage return become
+    // U+FFFD, and so does each maximal ill-formed UTF-8 subsequence (overlong forms,
+    // surrogates, code points above U+10FFFF, stray or missing continuation bytes); then, in this order, & < > " tab, line feed and carriage return become
     // &amp; &lt; &gt; &quot; &#9; &#10; &#13;, every pair of blanks becomes a blank and &#32;,
     // and a blank in the first and then in the last position becomes &#32;, so that a parser
     // gives back every blank, tab and line break. Apostrophes stay as they are.
     static std::string Escape(const std::string& text);
 
-    // The text-content form of a text: forbidden characters become U+FFFD, & becomes &amp;,
-    // < becomes &lt; and a carriage return &#13; (a parser would turn a literal one into a
-    // line feed). A > becomes &gt; where it could end "]]>": behind "]]", and in the first
+    // The text-content form of a text: forbidden characters and ill-formed UTF-8 become
+    // U+FFFD as in Escape, & becomes &amp;, < becomes &lt; and a carriage return &#13; (a
+    // parser would turn a literal one into a line feed). A > becomes &gt; where it could end "]]>": behind "]]", and in the first
     // position or behind a leading "]", since the text before it in the document may end in
     // "]". Every other > stays as it is: a<b>&c is written a&lt;b>&amp;c.
     static std::string EscapeText(const std::string& text);

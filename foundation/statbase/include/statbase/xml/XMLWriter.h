@@ -11,8 +11,9 @@ namespace AkXML_820 {
 // Writes a whole document: the document type (declaration line and DOCTYPE) when one is
 // given, otherwise the declaration line and a line feed; then the root element. Formatting
 // on puts a line feed before every start tag and before the end tag of an element with
-// element children; off writes the tree without line feeds. The texts are written as they
-// are, so they must be UTF-8 already (the declaration names UTF-8). Returns 0; stream errors
+// element children; off writes the tree without line feeds. The texts are written as UTF-8
+// (the declaration names UTF-8): each ill-formed sequence in them becomes U+FFFD, like a
+// character XML does not allow, so the document always parses. Returns 0; stream errors
 // are left in the stream's state.
 int WriteTree(std::ostream& out, const XMLDocType* docType, const XMLElement* root,
               bool formatting);
