@@ -8,7 +8,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
-#include "matrix/AkPackedKernels.h"
+#include "matrix/AkSymMatrixPackedKernels.h"
 #include "statbase/matrix/AkDiagMatrix.h"
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSparseRectMatrix.h"

@@ -1,5 +1,5 @@
-#ifndef STATBASE_SRC_AKPACKEDKERNELS_H
-#define STATBASE_SRC_AKPACKEDKERNELS_H
+#ifndef STATBASE_SRC_AKSYMMATRIXPACKEDKERNELS_H
+#define STATBASE_SRC_AKSYMMATRIXPACKEDKERNELS_H
 
 // Walks over a packed lower triangle (element (i, j), i >= j, at i(i+1)/2 + j) shared by the
 // products and the accumulation routines of the symmetric matrix kinds. Row i of the full
@@ -91,6 +91,16 @@ double LColDot(const double* p, int n, int i, X x) {
 }
 
 } // namespace packed
+
+namespace symkinds {
+
+// Element (i, j) of the packed symmetric matrix without a virtual call.
+inline double ElemOf(const AkSymMatrix& m, int i, int j) {
+    const double* p = m.AsVectorConst().data();
+    return i >= j ? p[AkSymMatrix::PackedIndex(i, j)] : p[AkSymMatrix::PackedIndex(j, i)];
+}
+
+} // namespace symkinds
 } // namespace ReVero_820
 
 #endif
