@@ -3,7 +3,6 @@
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/matrix/AkSparseRectMatrix.h"
 #include "statbase/matrix/AkSparseVector.h"
 #include "statbase/matrix/Blas1.h"
 
@@ -501,21 +500,6 @@ double AkRectMatrix::DotProductRowCol(int i, const IAkRectMatrix& m, int k) cons
     }
     for (int c = 0; c < fiNCols; ++c)
         sum += a[c] * m.GetElem(c, k);
-    return sum;
-}
-
-double AkRectMatrix::DotProductRowRow(int i, const IAkRectMatrix& m, int k) const {
-    if (i < 0 || i >= fiNRows || k < 0 || k >= m.GetNRows() || m.GetNCols() != fiNCols)
-        return AkMV::Missing();
-    if (m.GetMatrixType() == kSparse)
-        return DotProductRowSparseRow(i, static_cast<const AkSparseRectMatrix&>(m), k);
-    if (m.GetMatrixType() != kDense)
-        return AkMV::Missing();
-    const double* a = fvData.data() + Pos(i, 0);
-    const double* b = static_cast<const AkRectMatrix&>(m).fvData.data() + Pos(k, 0);
-    double sum = 0.0;
-    for (int c = 0; c < fiNCols; ++c)
-        sum += a[c] * b[c];
     return sum;
 }
 

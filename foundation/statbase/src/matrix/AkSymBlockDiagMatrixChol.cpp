@@ -4,7 +4,8 @@
 
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 
-#include "matrix/AkSymKinds.h"
+#include "matrix/AkSymMatrixPackedKernels.h"
+#include "matrix/IAkSymMatrixUtil.h"
 #include "statbase/core/AkMV.h"
 
 #include <algorithm>

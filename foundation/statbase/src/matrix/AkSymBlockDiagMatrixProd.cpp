@@ -4,7 +4,7 @@
 
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 
-#include "matrix/AkPackedKernels.h"
+#include "matrix/AkSymMatrixPackedKernels.h"
 #include "statbase/matrix/AkDiagMatrix.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/AkRectMatrix.h"

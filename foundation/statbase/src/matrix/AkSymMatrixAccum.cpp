@@ -5,7 +5,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
-#include "matrix/AkPackedKernels.h"
+#include "matrix/AkSymMatrixPackedKernels.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/dist/AkMathFun.h"
 #include "statbase/matrix/AkRectMatrix.h"

@@ -4,7 +4,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
-#include "matrix/AkSymKinds.h"
+#include "matrix/IAkSymMatrixUtil.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/Blas1.h"

@@ -2,8 +2,6 @@
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/pmml/AkTabrixTags.h"
-#include "statbase/pmml/AkTabrixUtil.h"
 
 #include "pmml/AkChartDataTexts.h"
 
@@ -14,21 +12,6 @@ namespace txt = AkChartDataTexts;
 using AkCommon_820::AkMV;
 
 AkVariateData::~AkVariateData() = default;
-
-XMLElement* AkVariateData::GetUnivariateDataElem() const {
-    return AkTabrixUtil::CreateElemVarData(AkTabrixTags::XML_ELE_UNIVARIATEDATE, fDescription,
-                                           *this);
-}
-
-XMLElement* AkVariateData::GetBivariateDataElem() const {
-    return AkTabrixUtil::CreateElemVarData(AkTabrixTags::XML_ELE_BIVARIATEDATE, fDescription,
-                                           *this);
-}
-
-XMLElement* AkVariateData::GetMultiVariateDataElem() const {
-    return AkTabrixUtil::CreateElemVarData(AkTabrixTags::XML_ELE_MULTIVARIATEDATE, fDescription,
-                                           *this);
-}
 
 void AkVariateData::Display() const {
     dsp::DisplayText(1L, txt::kVariateStart);

@@ -1,7 +1,6 @@
 #include "statbase/pmml/AkXMLCoordinates.h"
 
 #include "statbase/core/AkDisplay.h"
-#include "statbase/pmml/AkTabrixUtil.h"
 
 #include "pmml/AkChartDataTexts.h"
 
@@ -11,10 +10,6 @@ namespace dsp = AkDisplay_820;
 namespace txt = AkChartDataTexts;
 
 AkXMLCoordinates::~AkXMLCoordinates() = default;
-
-XMLElement* AkXMLCoordinates::GetCoordinates() const {
-    return AkTabrixUtil::CreateElemCoordinates(*this);
-}
 
 void AkXMLCoordinates::Display() const {
     dsp::DisplayText(1L, txt::kCoordinatesStart);

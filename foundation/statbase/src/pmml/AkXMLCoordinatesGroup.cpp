@@ -1,7 +1,6 @@
 #include "statbase/pmml/AkXMLCoordinatesGroup.h"
 
 #include "statbase/core/AkDisplay.h"
-#include "statbase/pmml/AkTabrixUtil.h"
 
 #include "pmml/AkChartDataTexts.h"
 
@@ -11,10 +10,6 @@ namespace dsp = AkDisplay_820;
 namespace txt = AkChartDataTexts;
 
 AkXMLCoordinatesGroup::~AkXMLCoordinatesGroup() = default;
-
-XMLElement* AkXMLCoordinatesGroup::GetCoordinatesGroup() const {
-    return AkTabrixUtil::CreateElemCoordinatesGroup(*this);
-}
 
 void AkXMLCoordinatesGroup::Display() const {
     dsp::DisplayText(1L, txt::kGroupStart);

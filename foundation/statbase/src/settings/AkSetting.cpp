@@ -3,7 +3,6 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkNumValue.h"
 #include "statbase/settings/AkSettingListValue.h"
-#include "statbase/settings/AkSettings.h"
 #include "statbase/core/AkStrValue.h"
 
 namespace AkXML_820 {

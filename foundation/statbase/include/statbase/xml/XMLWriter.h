@@ -1,12 +1,13 @@
 #ifndef STATBASE_XMLWRITER_H
 #define STATBASE_XMLWRITER_H
 
-#include "statbase/xml/XMLElement.h"
-
 #include <ostream>
 #include <string>
 
 namespace AkXML_820 {
+
+class XMLDocType;
+class XMLElement;
 
 // Writes a whole document: the document type (declaration line and DOCTYPE) when one is
 // given, otherwise the declaration line and a line feed; then the root element. Formatting

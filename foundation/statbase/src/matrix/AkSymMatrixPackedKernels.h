@@ -1,5 +1,5 @@
-#ifndef STATBASE_SRC_AKPACKEDKERNELS_H
-#define STATBASE_SRC_AKPACKEDKERNELS_H
+#ifndef STATBASE_SRC_AKSYMMATRIXPACKEDKERNELS_H
+#define STATBASE_SRC_AKSYMMATRIXPACKEDKERNELS_H
 
 // Walks over a packed lower triangle (element (i, j), i >= j, at i(i+1)/2 + j) shared by the
 // products and the accumulation routines of the symmetric matrix kinds. Row i of the full
@@ -8,6 +8,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,7 +91,83 @@ double LColDot(const double* p, int n, int i, X x) {
     return s;
 }
 
+// ---- Results and products shared by the packed matrix's products with every kind of operand
+
+// Pos under the short name the products use.
+inline std::size_t P2(int i, int j) {
+    return packed::Pos(i, j);
+}
+
+// A plain result of k rows: cleared when it has k rows, otherwise SetNRows(k, true).
+inline bool Prepare(AkSymMatrix& out, int k) {
+    if (out.GetNRows() == k) {
+        out.Clear();
+        return true;
+    }
+    return out.SetNRows(k, true) && out.GetNRows() == k;
+}
+
+// A plain result of k rows that the operation overwrites fully: sized, not cleared.
+inline bool SizeOnly(AkSymMatrix& out, int k) {
+    if (out.GetNRows() == k)
+        return true;
+    return out.SetNRows(k, true) && out.GetNRows() == k;
+}
+
+// Runs f on out, or on a temporary that is then assigned to out when out is also read by f.
+template <class F>
+bool IntoSym(AkSymMatrix& out, bool alias, F&& f) {
+    if (!alias)
+        return f(out);
+    AkSymMatrix tmp;
+    if (!f(tmp))
+        return false;
+    out = tmp;
+    return out.IsValidMatrix();
+}
+
+// o (packed, order n) becomes S T S: row j is sum over i of (S T)(j, i) times row i of S,
+// with c(j, i) = (S T)(j, i).
+template <class C>
+void Sandwich(const double* p, int n, double* o, C c) {
+    for (int j = 0; j < n; ++j) {
+        double* oj = o + AkSymMatrix::PackedIndex(j, 0);
+        std::fill(oj, oj + j + 1, 0.0);
+        for (int i = 0; i < n; ++i)
+            AddRow(p, i, j + 1, c(j, i), oj);
+    }
+}
+
+// o (packed, order n, cleared) += X + X' with X = A S B for plain A and B (packed a, b):
+// X(i, j) = sum over l of (A S)(i, l) B(l, j); the diagonal receives 2 X(i, i).
+inline void AddSymmetrizedProduct(const double* p, int n, const double* a, const double* b, double* o) {
+    for (int i = 0; i < n; ++i) {
+        for (int l = 0; l < n; ++l) {
+            const double c = RowDot(a, n, i, [p, l](int k) { return p[P2(k, l)]; });
+            for (int j = 0; j < n; ++j) {
+                const double x = c * b[P2(l, j)];
+                if (j < i)
+                    o[AkSymMatrix::PackedIndex(i, j)] += x;
+                else if (j > i)
+                    o[AkSymMatrix::PackedIndex(j, i)] += x;
+                else
+                    o[AkSymMatrix::PackedIndex(i, i)] += 2.0 * x;
+            }
+        }
+    }
+}
+
 } // namespace packed
+
+namespace symkinds {
+
+// Element (i, j) of the packed symmetric matrix without a virtual call.
+inline double ElemOf(const AkSymMatrix& m, int i, int j) {
+    const double* p = m.AsVectorConst().data();
+    return i >= j ? p[AkSymMatrix::PackedIndex(i, j)] : p[AkSymMatrix::PackedIndex(j, i)];
+}
+
+} // namespace symkinds
 } // namespace ReVero_820
 
 #endif

@@ -1,3 +1,6 @@
+// The nested-list setting value. It owns an AkSettings and every one of its operations needs
+// the whole list, so it is defined with the settings list; its header only names the list.
+
 #include "statbase/settings/AkSettingListValue.h"
 
 #include "statbase/settings/AkSettings.h"
