@@ -27,12 +27,24 @@ inline const AkHashPair<int>* LookUpCombination(const AkHashtable<int>& table, A
 // per model effect its position among the effects with factors (fvLocalEffectIndices, -1 without
 // factors) and parameter offset; per effect with factors its sorted entry list fvEntryLists[j]
 // and parameter count fvNParamsPerEffect[j]; the level origin fOrigin; the row scratch
-// fvParamIndices and fvLocalParamIndices.
+// fvCurrentLevels, fvLevelValid, fvParamIndices and fvLocalParamIndices.
 template <class Tables>
 struct AkEffectParamLookup {
     static const AkHashPair<int>* LookUp(const Tables& t, int j, const int* levels) {
         return LookUpCombination(*t.fvTables[j], t.fvKeys[j], t.fvConcatPositions.data() + t.fvCumFactors[j],
                                  t.fvNFactorsInEffect[j], levels);
+    }
+
+    // Effect j has a table and every one of its factors a valid level in fvLevelValid.
+    static bool EffectLevelsValid(const Tables& t, int j) {
+        if (!t.fvTables[j])
+            return false;
+        const int first = t.fvCumFactors[j];
+        for (int k = 0; k < t.fvNFactorsInEffect[j]; ++k) {
+            if (t.fvLevelValid[t.fvConcatPositions[first + k]] == 0)
+                return false;
+        }
+        return true;
     }
 
     // Per effect with factors, the row's parameter index minus its model effect's offset;
@@ -88,6 +100,25 @@ struct AkEffectParamLookup {
         for (int i = 0; i < key.GetLength(); ++i)
             levels[i] = key[i] + t.fOrigin;
         return true;
+    }
+
+    // The row's parameter index per model effect, from the levels the caller has just read into
+    // fvCurrentLevels (fvLevelValid marking the factors whose value is a level): -1, and ok
+    // false, for an effect without a table, with a factor without a valid level or with a
+    // combination never seen. ok is only ever cleared here.
+    static const std::vector<int>& RowParameterIndicesFromLevels(const Tables& t, bool& ok) {
+        for (int j = 0; j < t.fNEffects; ++j) {
+            int index = -1;
+            if (EffectLevelsValid(t, j)) {
+                const AkHashPair<int>* entry = LookUp(t, j, t.fvCurrentLevels.data());
+                if (entry != nullptr)
+                    index = *entry->value;
+            }
+            if (index < 0)
+                ok = false;
+            t.fvParamIndices[t.fvModelEffectIndices[j]] = index;
+        }
+        return t.fvParamIndices;
     }
 
     static const std::vector<int>& GetParameterIndices(const Tables& t, const std::vector<int>& levels, bool& ok) {

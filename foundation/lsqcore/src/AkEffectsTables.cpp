@@ -229,32 +229,10 @@ void AkEffectsTables::ReadLevels(const double* values) const {
         fvLevelValid[i] = fvFactors[i] >= 0 && AkLevelOf(values[fvFactors[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
 }
 
-bool AkEffectsTables::EffectLevelsValid(int j) const {
-    if (!fvTables[j])
-        return false;
-    const int first = fvCumFactors[j];
-    for (int k = 0; k < fvNFactorsInEffect[j]; ++k) {
-        if (fvLevelValid[fvConcatPositions[first + k]] == 0)
-            return false;
-    }
-    return true;
-}
-
 const std::vector<int>& AkEffectsTables::GetRowParameterIndices(const double* values, bool& ok) const {
     ok = true;
     ReadLevels(values);
-    for (int j = 0; j < fNEffects; ++j) {
-        int index = -1;
-        if (EffectLevelsValid(j)) {
-            const AkHashPair<int>* entry = LookUp(j, fvCurrentLevels.data());
-            if (entry != nullptr)
-                index = *entry->value;
-        }
-        if (index < 0)
-            ok = false;
-        fvParamIndices[fvModelEffectIndices[j]] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkEffectsTables>::RowParameterIndicesFromLevels(*this, ok);
 }
 
 const std::vector<int>& AkEffectsTables::GetRowEffectParamIndices(const double* values, bool& ok) const {

@@ -193,19 +193,7 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     if (record.Size() < fMinRecordSizeAll)
         return false;
     const double w = FreqWeight(record);
-
-    bool ok = true;
-    for (int i = 0; i < fNFactors; ++i) {
-        int level;
-        if (AkValidLevel(record[fvFactors[i]], fOrigin, fvNCategories[i], level)) {
-            fvLevelCounts[i][level].first += w;
-            fvLevelCounts[i][level].second += 1.0;
-            fvCurrentLevels[i] = level;
-        } else {
-            ok = false;
-        }
-    }
-    if (!ok)
+    if (!CountFactorLevels(record, w, fvCurrentLevels.data()))
         return false;
     if (fbHasDepCounts) {
         int level;
@@ -292,24 +280,7 @@ const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* val
     ok = true;
     for (int i = 0; i < fNFactors; ++i)
         fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
-    for (int j = 0; j < fNEffects; ++j) {
-        int index = -1;
-        if (fvTables[j]) {
-            const int first = fvCumFactors[j];
-            bool valid = true;
-            for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
-                valid = valid && fvLevelValid[fvConcatPositions[first + k]] != 0;
-            if (valid) {
-                const AkHashPair<int>* entry = LookUp(j, fvCurrentLevels.data());
-                if (entry != nullptr)
-                    index = *entry->value;
-            }
-        }
-        if (index < 0)
-            ok = false;
-        fvParamIndices[fvModelEffectIndices[j]] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
 }
 
 const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {
