@@ -128,6 +128,22 @@ void WritePairMap(std::string const& label, Map const& m, AppendValue append) {
     lines.Finish();
 }
 
+// A size header, then one line per pair: the first as a " %g" item, a blank, and the second as
+// `appendSecond` writes it.
+template <typename Second, typename AppendSecond>
+void WriteRealPairLines(std::string const& label, std::vector<std::pair<double, Second>> const& v,
+                        AppendSecond appendSecond) {
+    WriteSizeHeader(label, v.size());
+    std::string line;
+    for (auto const& p : v) {
+        line.assign(" ");
+        AppendItemG(line, p.first);
+        line += ' ';
+        appendSecond(line, p.second);
+        WriteLine(line);
+    }
+}
+
 } // namespace
 
 void SetOutStream(std::ostream& s) { gOut = &s; }
@@ -301,27 +317,11 @@ void DisplaySV(std::string label, std::vector<std::string> const& v) {
 }
 
 void DisplayVPD(std::string label, std::vector<std::pair<double, double>> const& v) {
-    WriteSizeHeader(label, v.size());
-    std::string line;
-    for (auto const& p : v) {
-        line.assign(" ");
-        AppendItemG(line, p.first);
-        line += ' ';
-        AppendItemG(line, p.second);
-        WriteLine(line);
-    }
+    WriteRealPairLines(label, v, AppendItemG);
 }
 
 void DisplayVPDI(std::string label, std::vector<std::pair<double, int>> const& v) {
-    WriteSizeHeader(label, v.size());
-    std::string line;
-    for (auto const& p : v) {
-        line.assign(" ");
-        AppendItemG(line, p.first);
-        line += ' ';
-        AppendInt(line, p.second);
-        WriteLine(line);
-    }
+    WriteRealPairLines(label, v, AppendInt<int>);
 }
 
 void DisplayVPII(std::string label, std::vector<std::pair<int, int>> const& v) {
