@@ -6,6 +6,7 @@
 // matrix. Internal to the library.
 
 #include "lsqcore/AkHashtable.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkHashKey.h"
 
 #include <vector>
@@ -27,7 +28,8 @@ inline const AkHashPair<int>* LookUpCombination(const AkHashtable<int>& table, A
 // per model effect its position among the effects with factors (fvLocalEffectIndices, -1 without
 // factors) and parameter offset; per effect with factors its sorted entry list fvEntryLists[j]
 // and parameter count fvNParamsPerEffect[j]; the level origin fOrigin; the row scratch
-// fvCurrentLevels, fvLevelValid, fvParamIndices and fvLocalParamIndices.
+// fvCurrentLevels, fvLevelValid, fvParamIndices and fvLocalParamIndices; for the dump also
+// fvPositionMap.
 template <class Tables>
 struct AkEffectParamLookup {
     static const AkHashPair<int>* LookUp(const Tables& t, int j, const int* levels) {
@@ -119,6 +121,24 @@ struct AkEffectParamLookup {
             t.fvParamIndices[t.fvModelEffectIndices[j]] = index;
         }
         return t.fvParamIndices;
+    }
+
+    // The effect structure and row scratch part of the dump.
+    static void DisplayEffectStructure(const Tables& t) {
+        using namespace AkDisplay_820;
+        DisplayI("Total number of model effects", t.fNModelEffects);
+        DisplayI("Number of model effects containing factors", t.fNEffects);
+        DisplayIV("Concatenated list of factors for fNEffects effects", t.fvConcatPositions);
+        DisplayIV("Number of factors in effects ( fNEffects )", t.fvNFactorsInEffect);
+        DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", t.fvCumFactors);
+        DisplayIV("Vector of local factor indices ( max factor index + 1 )", t.fvPositionMap);
+        DisplayIV("Factor values ( fNFactors )", t.fvCurrentLevels);
+        DisplayIV("Vector of parameter indices ( fNModelEffects )", t.fvParamIndices);
+        DisplayIV("Vector of local parameter indices ( fNEffects )", t.fvLocalParamIndices);
+        DisplayIV("Vector of local effect indices ( fNModelEffects )", t.fvLocalEffectIndices);
+        DisplayIV("Vector of original model effect indices ( fNEffects )", t.fvModelEffectIndices);
+        DisplayIV("Vector of number of parameters for each effect ( fNEffects )", t.fvNParamsPerEffect);
+        DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", t.fvParamOffsets);
     }
 
     static const std::vector<int>& GetParameterIndices(const Tables& t, const std::vector<int>& levels, bool& ok) {

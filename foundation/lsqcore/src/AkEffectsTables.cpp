@@ -284,19 +284,7 @@ void AkEffectsTables::Display() const {
     DisplayI("The number of factors", fNFactors);
     DisplayIV("Vector of factor indices", fvFactors);
     DisplayIV("Vector of factor numbers of categories", fvNCategories);
-    DisplayI("Total number of model effects", fNModelEffects);
-    DisplayI("Number of model effects containing factors", fNEffects);
-    DisplayIV("Concatenated list of factors for fNEffects effects", fvConcatPositions);
-    DisplayIV("Number of factors in effects ( fNEffects )", fvNFactorsInEffect);
-    DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", fvCumFactors);
-    DisplayIV("Vector of local factor indices ( max factor index + 1 )", fvPositionMap);
-    DisplayIV("Factor values ( fNFactors )", fvCurrentLevels);
-    DisplayIV("Vector of parameter indices ( fNModelEffects )", fvParamIndices);
-    DisplayIV("Vector of local parameter indices ( fNEffects )", fvLocalParamIndices);
-    DisplayIV("Vector of local effect indices ( fNModelEffects )", fvLocalEffectIndices);
-    DisplayIV("Vector of original model effect indices ( fNEffects )", fvModelEffectIndices);
-    DisplayIV("Vector of number of parameters for each effect ( fNEffects )", fvNParamsPerEffect);
-    DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", fvParamOffsets);
+    AkEffectParamLookup<AkEffectsTables>::DisplayEffectStructure(*this);
     DisplayText(1L, "AkEffectsTables display end");
     DisplayText(1L, "");
 }
