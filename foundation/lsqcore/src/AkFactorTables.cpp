@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace ReVero_820 {
 
@@ -337,15 +338,20 @@ bool AkFactorTables::FillTables4MainEffects() {
     return ok;
 }
 
-int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRectMatrix* cells) {
-    fvEffectFactors.push_back({factorA, factorB});
+int AkFactorTables::AppendModelFactorEffect(std::vector<int> factors) {
+    fvEffectFactors.push_back(std::move(factors));
     fvLocalEffectIndices.push_back(fNEffects);
     fvParamIndices.push_back(-1);
     fvParamOffsets.push_back(0);
     AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
     ++fNModelEffects;
     const int j = fNEffects - 1;
-    if (!fvTables[j])
+    return fvTables[j] ? j : -1;
+}
+
+int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRectMatrix* cells) {
+    const int j = AppendModelFactorEffect({factorA, factorB});
+    if (j < 0)
         return -1;
     int count = 0;
     if (cells != nullptr) {
@@ -368,14 +374,8 @@ int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRect
 }
 
 int AkFactorTables::AddFactorCovarEffect(int factor, int /*covariate*/, const std::vector<double>* levels) {
-    fvEffectFactors.push_back({factor});
-    fvLocalEffectIndices.push_back(fNEffects);
-    fvParamIndices.push_back(-1);
-    fvParamOffsets.push_back(0);
-    AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
-    ++fNModelEffects;
-    const int j = fNEffects - 1;
-    if (!fvTables[j])
+    const int j = AppendModelFactorEffect({factor});
+    if (j < 0)
         return -1;
     int count = 0;
     if (levels != nullptr) {
