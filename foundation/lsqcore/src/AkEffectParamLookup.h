@@ -6,6 +6,7 @@
 // matrix. Internal to the library.
 
 #include "lsqcore/AkHashtable.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkHashKey.h"
 
 #include <vector>
@@ -27,12 +28,25 @@ inline const AkHashPair<int>* LookUpCombination(const AkHashtable<int>& table, A
 // per model effect its position among the effects with factors (fvLocalEffectIndices, -1 without
 // factors) and parameter offset; per effect with factors its sorted entry list fvEntryLists[j]
 // and parameter count fvNParamsPerEffect[j]; the level origin fOrigin; the row scratch
-// fvParamIndices and fvLocalParamIndices.
+// fvCurrentLevels, fvLevelValid, fvParamIndices and fvLocalParamIndices; for the dump also
+// fvPositionMap.
 template <class Tables>
 struct AkEffectParamLookup {
     static const AkHashPair<int>* LookUp(const Tables& t, int j, const int* levels) {
         return LookUpCombination(*t.fvTables[j], t.fvKeys[j], t.fvConcatPositions.data() + t.fvCumFactors[j],
                                  t.fvNFactorsInEffect[j], levels);
+    }
+
+    // Effect j has a table and every one of its factors a valid level in fvLevelValid.
+    static bool EffectLevelsValid(const Tables& t, int j) {
+        if (!t.fvTables[j])
+            return false;
+        const int first = t.fvCumFactors[j];
+        for (int k = 0; k < t.fvNFactorsInEffect[j]; ++k) {
+            if (t.fvLevelValid[t.fvConcatPositions[first + k]] == 0)
+                return false;
+        }
+        return true;
     }
 
     // Per effect with factors, the row's parameter index minus its model effect's offset;
@@ -88,6 +102,43 @@ struct AkEffectParamLookup {
         for (int i = 0; i < key.GetLength(); ++i)
             levels[i] = key[i] + t.fOrigin;
         return true;
+    }
+
+    // The row's parameter index per model effect, from the levels the caller has just read into
+    // fvCurrentLevels (fvLevelValid marking the factors whose value is a level): -1, and ok
+    // false, for an effect without a table, with a factor without a valid level or with a
+    // combination never seen. ok is only ever cleared here.
+    static const std::vector<int>& RowParameterIndicesFromLevels(const Tables& t, bool& ok) {
+        for (int j = 0; j < t.fNEffects; ++j) {
+            int index = -1;
+            if (EffectLevelsValid(t, j)) {
+                const AkHashPair<int>* entry = LookUp(t, j, t.fvCurrentLevels.data());
+                if (entry != nullptr)
+                    index = *entry->value;
+            }
+            if (index < 0)
+                ok = false;
+            t.fvParamIndices[t.fvModelEffectIndices[j]] = index;
+        }
+        return t.fvParamIndices;
+    }
+
+    // The effect structure and row scratch part of the dump.
+    static void DisplayEffectStructure(const Tables& t) {
+        using namespace AkDisplay_820;
+        DisplayI("Total number of model effects", t.fNModelEffects);
+        DisplayI("Number of model effects containing factors", t.fNEffects);
+        DisplayIV("Concatenated list of factors for fNEffects effects", t.fvConcatPositions);
+        DisplayIV("Number of factors in effects ( fNEffects )", t.fvNFactorsInEffect);
+        DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", t.fvCumFactors);
+        DisplayIV("Vector of local factor indices ( max factor index + 1 )", t.fvPositionMap);
+        DisplayIV("Factor values ( fNFactors )", t.fvCurrentLevels);
+        DisplayIV("Vector of parameter indices ( fNModelEffects )", t.fvParamIndices);
+        DisplayIV("Vector of local parameter indices ( fNEffects )", t.fvLocalParamIndices);
+        DisplayIV("Vector of local effect indices ( fNModelEffects )", t.fvLocalEffectIndices);
+        DisplayIV("Vector of original model effect indices ( fNEffects )", t.fvModelEffectIndices);
+        DisplayIV("Vector of number of parameters for each effect ( fNEffects )", t.fvNParamsPerEffect);
+        DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", t.fvParamOffsets);
     }
 
     static const std::vector<int>& GetParameterIndices(const Tables& t, const std::vector<int>& levels, bool& ok) {

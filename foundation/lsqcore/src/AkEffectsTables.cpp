@@ -229,32 +229,10 @@ void AkEffectsTables::ReadLevels(const double* values) const {
         fvLevelValid[i] = fvFactors[i] >= 0 && AkLevelOf(values[fvFactors[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
 }
 
-bool AkEffectsTables::EffectLevelsValid(int j) const {
-    if (!fvTables[j])
-        return false;
-    const int first = fvCumFactors[j];
-    for (int k = 0; k < fvNFactorsInEffect[j]; ++k) {
-        if (fvLevelValid[fvConcatPositions[first + k]] == 0)
-            return false;
-    }
-    return true;
-}
-
 const std::vector<int>& AkEffectsTables::GetRowParameterIndices(const double* values, bool& ok) const {
     ok = true;
     ReadLevels(values);
-    for (int j = 0; j < fNEffects; ++j) {
-        int index = -1;
-        if (EffectLevelsValid(j)) {
-            const AkHashPair<int>* entry = LookUp(j, fvCurrentLevels.data());
-            if (entry != nullptr)
-                index = *entry->value;
-        }
-        if (index < 0)
-            ok = false;
-        fvParamIndices[fvModelEffectIndices[j]] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkEffectsTables>::RowParameterIndicesFromLevels(*this, ok);
 }
 
 const std::vector<int>& AkEffectsTables::GetRowEffectParamIndices(const double* values, bool& ok) const {
@@ -306,19 +284,7 @@ void AkEffectsTables::Display() const {
     DisplayI("The number of factors", fNFactors);
     DisplayIV("Vector of factor indices", fvFactors);
     DisplayIV("Vector of factor numbers of categories", fvNCategories);
-    DisplayI("Total number of model effects", fNModelEffects);
-    DisplayI("Number of model effects containing factors", fNEffects);
-    DisplayIV("Concatenated list of factors for fNEffects effects", fvConcatPositions);
-    DisplayIV("Number of factors in effects ( fNEffects )", fvNFactorsInEffect);
-    DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", fvCumFactors);
-    DisplayIV("Vector of local factor indices ( max factor index + 1 )", fvPositionMap);
-    DisplayIV("Factor values ( fNFactors )", fvCurrentLevels);
-    DisplayIV("Vector of parameter indices ( fNModelEffects )", fvParamIndices);
-    DisplayIV("Vector of local parameter indices ( fNEffects )", fvLocalParamIndices);
-    DisplayIV("Vector of local effect indices ( fNModelEffects )", fvLocalEffectIndices);
-    DisplayIV("Vector of original model effect indices ( fNEffects )", fvModelEffectIndices);
-    DisplayIV("Vector of number of parameters for each effect ( fNEffects )", fvNParamsPerEffect);
-    DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", fvParamOffsets);
+    AkEffectParamLookup<AkEffectsTables>::DisplayEffectStructure(*this);
     DisplayText(1L, "AkEffectsTables display end");
     DisplayText(1L, "");
 }

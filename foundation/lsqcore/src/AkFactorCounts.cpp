@@ -50,17 +50,7 @@ bool AkFactorCounts::Update(const Record& record) {
     if (record.Size() < fMinRecordSize)
         return false;
     const double w = FreqWeight(record);
-    bool ok = true;
-    for (int i = 0; i < fNFactors; ++i) {
-        int level;
-        if (AkValidLevel(record[fvFactors[i]], fOrigin, fvNCategories[i], level)) {
-            fvLevelCounts[i][level].first += w;
-            fvLevelCounts[i][level].second += 1.0;
-        } else {
-            ok = false;
-        }
-    }
-    if (!ok)
+    if (!CountFactorLevels(record, w, nullptr))
         return false;
     if (fbHasDepCounts) {
         int level;
@@ -77,6 +67,22 @@ bool AkFactorCounts::Update(const Record& record) {
         fvOffsetSums[level].second += w;
     }
     return true;
+}
+
+bool AkFactorCounts::CountFactorLevels(const Record& record, double w, int* levels) {
+    bool ok = true;
+    for (int i = 0; i < fNFactors; ++i) {
+        int level;
+        if (AkValidLevel(record[fvFactors[i]], fOrigin, fvNCategories[i], level)) {
+            fvLevelCounts[i][level].first += w;
+            fvLevelCounts[i][level].second += 1.0;
+            if (levels != nullptr)
+                levels[i] = level;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 int AkFactorCounts::GetNCategories(int i) const {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace ReVero_820 {
 
@@ -193,19 +194,7 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     if (record.Size() < fMinRecordSizeAll)
         return false;
     const double w = FreqWeight(record);
-
-    bool ok = true;
-    for (int i = 0; i < fNFactors; ++i) {
-        int level;
-        if (AkValidLevel(record[fvFactors[i]], fOrigin, fvNCategories[i], level)) {
-            fvLevelCounts[i][level].first += w;
-            fvLevelCounts[i][level].second += 1.0;
-            fvCurrentLevels[i] = level;
-        } else {
-            ok = false;
-        }
-    }
-    if (!ok)
+    if (!CountFactorLevels(record, w, fvCurrentLevels.data()))
         return false;
     if (fbHasDepCounts) {
         int level;
@@ -292,24 +281,7 @@ const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* val
     ok = true;
     for (int i = 0; i < fNFactors; ++i)
         fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
-    for (int j = 0; j < fNEffects; ++j) {
-        int index = -1;
-        if (fvTables[j]) {
-            const int first = fvCumFactors[j];
-            bool valid = true;
-            for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
-                valid = valid && fvLevelValid[fvConcatPositions[first + k]] != 0;
-            if (valid) {
-                const AkHashPair<int>* entry = LookUp(j, fvCurrentLevels.data());
-                if (entry != nullptr)
-                    index = *entry->value;
-            }
-        }
-        if (index < 0)
-            ok = false;
-        fvParamIndices[fvModelEffectIndices[j]] = index;
-    }
-    return fvParamIndices;
+    return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
 }
 
 const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {
@@ -366,15 +338,20 @@ bool AkFactorTables::FillTables4MainEffects() {
     return ok;
 }
 
-int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRectMatrix* cells) {
-    fvEffectFactors.push_back({factorA, factorB});
+int AkFactorTables::AppendModelFactorEffect(std::vector<int> factors) {
+    fvEffectFactors.push_back(std::move(factors));
     fvLocalEffectIndices.push_back(fNEffects);
     fvParamIndices.push_back(-1);
     fvParamOffsets.push_back(0);
     AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
     ++fNModelEffects;
     const int j = fNEffects - 1;
-    if (!fvTables[j])
+    return fvTables[j] ? j : -1;
+}
+
+int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRectMatrix* cells) {
+    const int j = AppendModelFactorEffect({factorA, factorB});
+    if (j < 0)
         return -1;
     int count = 0;
     if (cells != nullptr) {
@@ -397,14 +374,8 @@ int AkFactorTables::AddFactorFactorEffect(int factorA, int factorB, const AkRect
 }
 
 int AkFactorTables::AddFactorCovarEffect(int factor, int /*covariate*/, const std::vector<double>* levels) {
-    fvEffectFactors.push_back({factor});
-    fvLocalEffectIndices.push_back(fNEffects);
-    fvParamIndices.push_back(-1);
-    fvParamOffsets.push_back(0);
-    AppendFactorEffect(fvEffectFactors.back(), fNModelEffects);
-    ++fNModelEffects;
-    const int j = fNEffects - 1;
-    if (!fvTables[j])
+    const int j = AppendModelFactorEffect({factor});
+    if (j < 0)
         return -1;
     int count = 0;
     if (levels != nullptr) {
@@ -442,19 +413,7 @@ void AkFactorTables::Display() const {
     DisplayIV("Vector of factor indices", fvFactors);
     DisplayIV("Vector of factor numbers of categories", fvNCategories);
     DisplayFactorCounts();
-    DisplayI("Total number of model effects", fNModelEffects);
-    DisplayI("Number of model effects containing factors", fNEffects);
-    DisplayIV("Concatenated list of factors for fNEffects effects", fvConcatPositions);
-    DisplayIV("Number of factors in effects ( fNEffects )", fvNFactorsInEffect);
-    DisplayIV("Cumulative number of factors up to effect ( fNEffects+1 )", fvCumFactors);
-    DisplayIV("Vector of local factor indices ( max factor index + 1 )", fvPositionMap);
-    DisplayIV("Factor values ( fNFactors )", fvCurrentLevels);
-    DisplayIV("Vector of parameter indices ( fNModelEffects )", fvParamIndices);
-    DisplayIV("Vector of local parameter indices ( fNEffects )", fvLocalParamIndices);
-    DisplayIV("Vector of local effect indices ( fNModelEffects )", fvLocalEffectIndices);
-    DisplayIV("Vector of original model effect indices ( fNEffects )", fvModelEffectIndices);
-    DisplayIV("Vector of number of parameters for each effect ( fNEffects )", fvNParamsPerEffect);
-    DisplayIV("Vector of parameter offsets for each effect ( fNModelEffects )", fvParamOffsets);
+    AkEffectParamLookup<AkFactorTables>::DisplayEffectStructure(*this);
     DisplayIV("Vector of factor indices in the extracted record", fvLookupPositions);
     DisplayIV(" Vector of covariate indices in the input record", fvCovariates);
     DisplayI("Number of covariate indices in the input record", fNCovariates);

@@ -31,6 +31,22 @@ bool HasNext(const char* text, int length, int index) {
     return (length < 0 || index < length) && text[index] != '\0';
 }
 
+// The code point of the n-byte UTF-8 sequence at p (n of 1 to 4, 4 taken for anything above 3),
+// from the payload bits of its bytes alone: no check of the sequence.
+UTF32 DecodeUTF8Bits(const UTF8* p, int n) {
+    switch (n) {
+    case 1:
+        return p[0];
+    case 2:
+        return (static_cast<UTF32>(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    case 3:
+        return (static_cast<UTF32>(p[0] & 0x0F) << 12) | (static_cast<UTF32>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    default:
+        return (static_cast<UTF32>(p[0] & 0x07) << 18) | (static_cast<UTF32>(p[1] & 0x3F) << 12) |
+               (static_cast<UTF32>(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    }
+}
+
 // One character of a UTF-8 text: a sequence that passes the legality test is decoded; any other
 // byte stands for itself and marks the status 3.
 UTF32 Next8(const char* text, int length, int index, int* bytes, int* status) {
@@ -38,22 +54,7 @@ UTF32 Next8(const char* text, int length, int index, int* bytes, int* status) {
     const int remaining = length < 0 ? -1 : length - index;
     if (isLegalUTF8Substring(p, remaining)) {
         const int n = UTF8SequenceLength(p[0]);
-        UTF32 v;
-        switch (n) {
-        case 1:
-            v = p[0];
-            break;
-        case 2:
-            v = (static_cast<UTF32>(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-            break;
-        case 3:
-            v = (static_cast<UTF32>(p[0] & 0x0F) << 12) | (static_cast<UTF32>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            break;
-        default:
-            v = (static_cast<UTF32>(p[0] & 0x07) << 18) | (static_cast<UTF32>(p[1] & 0x3F) << 12) |
-                (static_cast<UTF32>(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            break;
-        }
+        const UTF32 v = DecodeUTF8Bits(p, n);
         *bytes = n;
         return v;
     }
@@ -105,22 +106,7 @@ void Walk8(const char* text, UTF32 codePoint, Found found) {
         for (int k = 1; k < n; ++k) {
             if (p[k] == 0) return;
         }
-        UTF32 v;
-        switch (n) {
-        case 1:
-            v = p[0];
-            break;
-        case 2:
-            v = (static_cast<UTF32>(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-            break;
-        case 3:
-            v = (static_cast<UTF32>(p[0] & 0x0F) << 12) | (static_cast<UTF32>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            break;
-        default:
-            v = (static_cast<UTF32>(p[0] & 0x07) << 18) | (static_cast<UTF32>(p[1] & 0x3F) << 12) |
-                (static_cast<UTF32>(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            break;
-        }
+        const UTF32 v = DecodeUTF8Bits(p, n);
         if (v == codePoint && !found(reinterpret_cast<const char*>(p))) return;
         p += n;
     }

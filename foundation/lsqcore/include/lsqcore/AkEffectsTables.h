@@ -78,7 +78,6 @@ private:
     const AkHashPair<int>* LookUpOwn(int j, const std::vector<int>& levels) const;
     // The row's levels; fvLevelValid marks the factors whose value is a level.
     void ReadLevels(const double* values) const;
-    bool EffectLevelsValid(int j) const;
 
     std::vector<int> fvFactors;
     std::vector<int> fvNCategories;

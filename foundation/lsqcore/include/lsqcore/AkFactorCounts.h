@@ -58,6 +58,10 @@ protected:
     double FreqWeight(const AkCommon_820::Record& record) const {
         return fFreqWeightVar >= 0 ? record[fFreqWeightVar] : 1.0;
     }
+    // Adds (w, 1) to the count of every factor's level in the record that is valid and, when
+    // `levels` is given, stores that level in levels[i]; false when some factor has no valid
+    // level (the others are still counted).
+    bool CountFactorLevels(const AkCommon_820::Record& record, double w, int* levels);
     // The per-factor part of the dump (shared with the factor tables).
     void DisplayFactorCounts() const;
 

@@ -121,6 +121,9 @@ protected:
     void AppendFactorEffect(const std::vector<int>& factors, int modelEffect);
     // Fills the key of effect j from the levels (one per factor of the tables) and looks it up.
     const AkHashPair<int>* LookUp(int j, const int* levels) const;
+    // Appends a model effect with these factors (parameter index and offset still open) and
+    // answers the index of its table, or -1 when it has none.
+    int AppendModelFactorEffect(std::vector<int> factors);
     // Stores the key's combination when new; false when the effect has no table.
     bool StoreCombination(int j);
     void UpdateMinRecordSize();

@@ -107,6 +107,16 @@ std::string IndexLabel(char const* prefix, std::size_t i, char const* suffix) {
     return label;
 }
 
+// Appends open + first + "," + second + close, each value as `append` writes it.
+template <typename Pair, typename AppendValue>
+void AppendPairItem(std::string& out, Pair const& p, char const* open, char const* close, AppendValue append) {
+    out += open;
+    append(out, p.first);
+    out += ',';
+    append(out, p.second);
+    out += close;
+}
+
 template <typename Map, typename AppendValue>
 void WritePairMap(std::string const& label, Map const& m, AppendValue append) {
     if (m.empty()) {
@@ -117,15 +127,26 @@ void WritePairMap(std::string const& label, Map const& m, AppendValue append) {
     DisplayI("map size", static_cast<int>(m.size()));
     ValueLines lines(10, "", " ");
     for (auto const& e : m) {
-        std::string& line = lines.Item();
-        line += " (";
-        append(line, e.first);
-        line += ',';
-        append(line, e.second);
-        line += ')';
+        AppendPairItem(lines.Item(), e, " (", ")", append);
         lines.Done();
     }
     lines.Finish();
+}
+
+// A size header, then one line per pair: the first as a " %g" item, a blank, and the second as
+// `appendSecond` writes it.
+template <typename Second, typename AppendSecond>
+void WriteRealPairLines(std::string const& label, std::vector<std::pair<double, Second>> const& v,
+                        AppendSecond appendSecond) {
+    WriteSizeHeader(label, v.size());
+    std::string line;
+    for (auto const& p : v) {
+        line.assign(" ");
+        AppendItemG(line, p.first);
+        line += ' ';
+        appendSecond(line, p.second);
+        WriteLine(line);
+    }
 }
 
 } // namespace
@@ -301,39 +322,18 @@ void DisplaySV(std::string label, std::vector<std::string> const& v) {
 }
 
 void DisplayVPD(std::string label, std::vector<std::pair<double, double>> const& v) {
-    WriteSizeHeader(label, v.size());
-    std::string line;
-    for (auto const& p : v) {
-        line.assign(" ");
-        AppendItemG(line, p.first);
-        line += ' ';
-        AppendItemG(line, p.second);
-        WriteLine(line);
-    }
+    WriteRealPairLines(label, v, AppendItemG);
 }
 
 void DisplayVPDI(std::string label, std::vector<std::pair<double, int>> const& v) {
-    WriteSizeHeader(label, v.size());
-    std::string line;
-    for (auto const& p : v) {
-        line.assign(" ");
-        AppendItemG(line, p.first);
-        line += ' ';
-        AppendInt(line, p.second);
-        WriteLine(line);
-    }
+    WriteRealPairLines(label, v, AppendInt<int>);
 }
 
 void DisplayVPII(std::string label, std::vector<std::pair<int, int>> const& v) {
     WriteSizeHeader(label, v.size());
     ValueLines lines(10);
     for (auto const& p : v) {
-        std::string& line = lines.Item();
-        line += '(';
-        AppendInt(line, p.first);
-        line += ',';
-        AppendInt(line, p.second);
-        line += ") ";
+        AppendPairItem(lines.Item(), p, "(", ") ", AppendInt<int>);
         lines.Done();
     }
     lines.Finish();
@@ -386,13 +386,7 @@ void DisplayVIM(std::string label, std::map<int, int> const& m) {
     }
     WriteLine(label);
     std::string line;
-    for (auto const& e : m) {
-        line += " (";
-        AppendInt(line, e.first);
-        line += ',';
-        AppendInt(line, e.second);
-        line += ')';
-    }
+    for (auto const& e : m) AppendPairItem(line, e, " (", ")", AppendInt<int>);
     WriteLine(line);
 }
 

@@ -135,12 +135,14 @@ XMLElement* CoordinatesHead(std::string const& feature, std::string const& field
     return e;
 }
 
-template <class Values>
+// "Coordinates" holding `extra` (when given) and then the "Array" that CreateElemArray builds
+// from `array` (a vector, or a pointer or text with its count).
+template <class... ArrayArgs>
 XMLElement* Coordinates(std::string const& feature, std::string const& field,
-                        std::string const& statistic, Values const& values, XMLElement* extra) {
+                        std::string const& statistic, XMLElement* extra, ArrayArgs const&... array) {
     XMLElement* e = CoordinatesHead(feature, field, statistic);
     AddChild(*e, extra);
-    e->AddElement(AkTabrixUtil::CreateElemArray(values));
+    e->AddElement(AkTabrixUtil::CreateElemArray(array...));
     return e;
 }
 
@@ -319,48 +321,42 @@ XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic, int const* p,
                                                 int count) {
-    XMLElement* e = CoordinatesHead(feature, field, statistic);
-    e->AddElement(CreateElemArray(p, count));
-    return e;
+    return Coordinates(feature, field, statistic, nullptr, p, count);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic,
                                                 std::vector<int> const& values) {
-    return Coordinates(feature, field, statistic, values, nullptr);
+    return Coordinates(feature, field, statistic, nullptr, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic, double const* p,
                                                 int count) {
-    XMLElement* e = CoordinatesHead(feature, field, statistic);
-    e->AddElement(CreateElemArray(p, count));
-    return e;
+    return Coordinates(feature, field, statistic, nullptr, p, count);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic,
                                                 std::vector<double> const& values) {
-    return Coordinates(feature, field, statistic, values, nullptr);
+    return Coordinates(feature, field, statistic, nullptr, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic,
                                                 std::string const& text, int count) {
-    XMLElement* e = CoordinatesHead(feature, field, statistic);
-    e->AddElement(CreateElemArray(text, count));
-    return e;
+    return Coordinates(feature, field, statistic, nullptr, text, count);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& field,
                                                 std::string const& statistic,
                                                 std::vector<std::string> const& values) {
-    return Coordinates(feature, field, statistic, values, nullptr);
+    return Coordinates(feature, field, statistic, nullptr, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
@@ -368,7 +364,7 @@ XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& statistic,
                                                 std::vector<int> const& values,
                                                 XMLElement* extra) {
-    return Coordinates(feature, field, statistic, values, extra);
+    return Coordinates(feature, field, statistic, extra, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
@@ -376,7 +372,7 @@ XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& statistic,
                                                 std::vector<double> const& values,
                                                 XMLElement* extra) {
-    return Coordinates(feature, field, statistic, values, extra);
+    return Coordinates(feature, field, statistic, extra, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
@@ -384,7 +380,7 @@ XMLElement* AkTabrixUtil::CreateElemCoordinates(std::string const& feature,
                                                 std::string const& statistic,
                                                 std::vector<std::string> const& values,
                                                 XMLElement* extra) {
-    return Coordinates(feature, field, statistic, values, extra);
+    return Coordinates(feature, field, statistic, extra, values);
 }
 
 XMLElement* AkTabrixUtil::CreateElemCoordinates(AkXMLCoordinates const& c) {

@@ -1,5 +1,7 @@
 #include "statbase/stats/AkAccumXProdPair.h"
 
+#include "stats/AkMergeList.h"
+
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
@@ -171,22 +173,7 @@ bool AkAccumXProdPair::Merge(const AkAccumXProdPair& other) {
 
 template <typename P>
 bool AkAccumXProdPair::MergeList(const std::vector<P>& list) {
-    const AkAccumXProdPair* first = nullptr;
-    for (P p : list) {
-        if (p != nullptr) {
-            first = p;
-            break;
-        }
-    }
-    if (first == nullptr || first->fNVars <= 0)
-        return false;
-    if (fNVars > 0 && fNVars != first->fNVars)
-        return false;
-    for (P p : list) {
-        if (p != nullptr && !Merge(*p))
-            return false;
-    }
-    return true;
+    return detail::MergeNonNullList(*this, list, [](const AkAccumXProdPair&) {});
 }
 
 bool AkAccumXProdPair::Merge(const std::vector<AkAccumXProdPair*>& list) {

@@ -1,5 +1,7 @@
 #include "statbase/stats/AkMeansXProdData.h"
 
+#include "stats/AkMergeList.h"
+
 #include "statbase/core/AkDisplay.h"
 
 #include <cstddef>
@@ -138,27 +140,14 @@ bool AkMeansXProdData::Merge(const AkMeansXProdData& other) {
 
 template <typename P>
 bool AkMeansXProdData::MergeList(const std::vector<P>& list) {
-    const AkMeansXProdData* first = nullptr;
-    for (P p : list) {
-        if (p != nullptr) {
-            first = p;
-            break;
+    return detail::MergeNonNullList(*this, list, [this](const AkMeansXProdData& first) {
+        // An empty object takes the shape of the first one merged.
+        if (fNVars == 0) {
+            fNVars = first.fNVars;
+            fIntercept = first.fIntercept;
+            Clear();
         }
-    }
-    if (first == nullptr || first->fNVars <= 0)
-        return false;
-    if (fNVars > 0 && fNVars != first->fNVars)
-        return false;
-    if (fNVars == 0) {
-        fNVars = first->fNVars;
-        fIntercept = first->fIntercept;
-        Clear();
-    }
-    for (P p : list) {
-        if (p != nullptr && !Merge(*p))
-            return false;
-    }
-    return true;
+    });
 }
 
 bool AkMeansXProdData::Merge(const std::vector<AkMeansXProdData*>& list) {
