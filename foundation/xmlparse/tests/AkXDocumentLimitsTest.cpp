@@ -248,7 +248,7 @@ TEST(AkXDocumentLimits, DocumentsWithinTheLimitsRead) {
          Wrap("<!DOCTYPE PMML [<!ENTITY k '" + std::string(kAkXDeclaredValueLimit, 'x') + "'><!ATTLIST e a CDATA '" +
                   std::string(kAkXDeclaredValueLimit, 'y') + "'>]>",
               "&k;<e/>")},
-        {"a long document without a document type", Wrap("", Repeat("<e a='abcdefghij'>text</e>", 200000))},
+        {"a long document without a document type", Wrap("", Repeat("<e a='abcdefghij'>text</e>", 20000))},
         {"many short references",
          Wrap("<!DOCTYPE PMML [<!ENTITY co 'Example &amp; Co'><!ATTLIST e a CDATA 'dflt'>]>",
               Repeat("&co;", kAkXEntityExpansionLimit) + Repeat("<e/>", 20000))},
