@@ -1,8 +1,14 @@
 #include "xmlparse/AkXSafeParser.h"
 
+#include "AkXLimitedSAX2Reader.h"
+
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/framework/XMLAttDef.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/util/RuntimeException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 namespace AkXML_820 {
@@ -14,7 +20,92 @@ namespace {
 const XMLByte kNoBytes[1] = {0};
 const XMLCh kEmptyId[] = {0};
 
+std::u16string Text(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+std::u16string Text(XMLSize_t number) { return Text(std::to_string(number).c_str()); }
+std::u16string Name(const XMLCh* name) { return u"\"" + std::u16string(name != nullptr ? name : u"") + u"\""; }
+
 } // namespace
+
+void AkXDocumentLimits::Reset() {
+    fDepth = 0;
+    fEntityDepth = 0;
+    fExpanded = 0;
+    fInEmptyStart = false;
+    fStopped = false;
+    fMessage.clear();
+}
+
+void AkXDocumentLimits::EntityDeclared(const XMLEntityDecl& decl) {
+    if (decl.isExternal() || decl.getValueLen() <= kAkXDeclaredValueLimit) return;
+    Stop(u"The entity " + Name(decl.getName()) + u" has a replacement text of " + Text(decl.getValueLen()) +
+         u" characters; at most " + Text(kAkXDeclaredValueLimit) + u" are allowed");
+}
+
+void AkXDocumentLimits::AttributeDeclared(const XMLElementDecl& element, const XMLAttDef& attribute) {
+    const XMLCh* value = attribute.getValue();
+    const XMLSize_t length = value != nullptr ? XMLString::stringLen(value) : 0;
+    if (length <= kAkXDeclaredValueLimit) return;
+    Stop(u"The attribute " + Name(attribute.getFullName()) + u" of the element " + Name(element.getFullName()) +
+         u" has a default value of " + Text(length) + u" characters; at most " + Text(kAkXDeclaredValueLimit) +
+         u" are allowed");
+}
+
+void AkXDocumentLimits::ElementStarted(const XMLElementDecl& element, const RefVectorOf<XMLAttr>& attributes,
+                                       XMLSize_t attributeCount, bool isEmpty) {
+    if (fDepth >= kAkXDepthLimit) {
+        Stop(u"The element " + Name(element.getFullName()) + u" is nested more than " + Text(kAkXDepthLimit) +
+             u" elements deep");
+    }
+    if (!isEmpty) ++fDepth;
+    fInEmptyStart = isEmpty;
+    XMLSize_t expanded = 0;
+    // An element from an entity counts with its shortest markup, "<name/>", so that a
+    // replacement text of empty elements counts as long as it is.
+    if (fEntityDepth > 0) expanded += XMLString::stringLen(element.getFullName()) + 3;
+    for (XMLSize_t i = 0; i < attributeCount; ++i) {
+        const XMLAttr* attribute = attributes.elementAt(i);
+        if (fEntityDepth > 0 || !attribute->getSpecified()) {
+            expanded += XMLString::stringLen(attribute->getName()) + XMLString::stringLen(attribute->getValue());
+        }
+    }
+    Expand(expanded);
+}
+
+void AkXDocumentLimits::ElementEnded() {
+    if (fInEmptyStart) return;
+    if (fDepth > 0) --fDepth;
+}
+
+void AkXDocumentLimits::EntityStarted() { ++fEntityDepth; }
+
+void AkXDocumentLimits::EntityEnded() {
+    if (fEntityDepth > 0) --fEntityDepth;
+}
+
+void AkXDocumentLimits::Delivered(XMLSize_t length) {
+    if (fEntityDepth > 0) Expand(length);
+}
+
+void AkXDocumentLimits::Expand(XMLSize_t length) {
+    fExpanded += length;
+    if (fExpanded <= kAkXExpandedTextLimit) return;
+    Stop(u"The document grows by more than " + Text(kAkXExpandedTextLimit) +
+         u" characters through entity references and attribute defaults");
+}
+
+void AkXDocumentLimits::Stop(const std::u16string& message) {
+    fStopped = true;
+    fMessage = message;
+    // The scanner catches the library's exceptions, reports them as fatal errors through the
+    // parser's error reporter (where ErrorText puts the message in) and ends the parse.
+    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_UnexpectedEOF);
+}
+
+const XMLCh* AkXDocumentLimits::ErrorText(const XMLCh* libraryText) {
+    if (!fStopped) return libraryText;
+    fStopped = false;
+    return fMessage.c_str();
+}
 
 InputSource* AkXEmptyEntityResolver::resolveEntity(const XMLCh* const /*publicId*/, const XMLCh* const systemId) {
     // The parser adopts the source; the buffer is static and not adopted.
@@ -46,8 +137,70 @@ AkXSafeDOMParser::AkXSafeDOMParser()
 
 AkXSafeDOMParser::~AkXSafeDOMParser() = default;
 
+void AkXSafeDOMParser::resetDocument() {
+    fLimits.Reset();
+    XercesDOMParser::resetDocument();
+}
+
+void AkXSafeDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
+                                    const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
+                                    const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
+    fLimits.ElementStarted(elemDecl, attrList, attrCount, isEmpty);
+    XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+    fLimits.StartHandled();
+}
+
+void AkXSafeDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                                  const XMLCh* const elemPrefix) {
+    fLimits.ElementEnded();
+    XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+void AkXSafeDOMParser::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) {
+    fLimits.Delivered(length);
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+}
+
+void AkXSafeDOMParser::docComment(const XMLCh* const comment) {
+    fLimits.Delivered(XMLString::stringLen(comment));
+    XercesDOMParser::docComment(comment);
+}
+
+void AkXSafeDOMParser::docPI(const XMLCh* const target, const XMLCh* const data) {
+    fLimits.Delivered(XMLString::stringLen(target) + XMLString::stringLen(data));
+    XercesDOMParser::docPI(target, data);
+}
+
+void AkXSafeDOMParser::startEntityReference(const XMLEntityDecl& entDecl) {
+    fLimits.EntityStarted();
+    XercesDOMParser::startEntityReference(entDecl);
+}
+
+void AkXSafeDOMParser::endEntityReference(const XMLEntityDecl& entDecl) {
+    fLimits.EntityEnded();
+    XercesDOMParser::endEntityReference(entDecl);
+}
+
+void AkXSafeDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) {
+    fLimits.EntityDeclared(entityDecl);
+    XercesDOMParser::entityDecl(entityDecl, isPEDecl, isIgnored);
+}
+
+void AkXSafeDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignoring) {
+    fLimits.AttributeDeclared(elemDecl, attDef);
+    XercesDOMParser::attDef(elemDecl, attDef, ignoring);
+}
+
+void AkXSafeDOMParser::error(const unsigned int errCode, const XMLCh* const msgDomain,
+                             const XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
+                             const XMLCh* const systemId, const XMLCh* const publicId, const XMLFileLoc lineNum,
+                             const XMLFileLoc colNum) {
+    XercesDOMParser::error(errCode, msgDomain, errType, fLimits.ErrorText(errorText), systemId, publicId, lineNum,
+                           colNum);
+}
+
 AkXSafeSAX2Reader::AkXSafeSAX2Reader()
-    : fSafety(), fpReader(XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager)) {
+    : fSafety(), fpReader(new AkXLimitedSAX2Reader(XMLPlatformUtils::fgMemoryManager)) {
     try {
         fSafety.Apply(*fpReader);
     } catch (...) {

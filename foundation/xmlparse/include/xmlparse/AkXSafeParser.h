@@ -5,6 +5,8 @@
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include <string>
+
 XERCES_CPP_NAMESPACE_BEGIN
 class SAX2XMLReader;
 XERCES_CPP_NAMESPACE_END
@@ -18,7 +20,15 @@ namespace AkXML_820 {
 //   entity, external DTD subset or schema with an empty document, so nothing outside the
 //   document is ever opened (no file, no URL);
 // - a security manager caps the number of entity expansions, so an exponential ("billion
-//   laughs") document fails with a parse error instead of exhausting memory.
+//   laughs") document fails with a parse error instead of exhausting memory;
+// - the document type may declare no internal entity and no attribute default longer than
+//   kAkXDeclaredValueLimit, what the document gains by expansion (the text and markup of
+//   entities referenced in content, and attribute defaults filled in) is counted against
+//   kAkXExpandedTextLimit, and no more than kAkXDepthLimit elements may be open at once. A
+//   document past one of these fails as a fatal parse error whose message names the limit.
+//   With the expansion cap, an attribute value built from entity references holds at most
+//   kAkXEntityExpansionLimit * kAkXDeclaredValueLimit characters, so the whole growth of a
+//   document is bounded by a fixed ceiling whatever its size.
 // Documents are handed to the parsers as input sources over streams the caller opened itself
 // (AkXInputSource), never as file names or URLs. A caller must not install another entity
 // resolver on a parser made safe here.
@@ -26,6 +36,58 @@ namespace AkXML_820 {
 // Entity expansions allowed per document. The predefined character entities (&amp; and the
 // like) and character references do not count.
 constexpr XMLSize_t kAkXEntityExpansionLimit = 1000;
+
+// Characters (UTF-16 units) in the replacement text of one internal entity, or in the default
+// value of one declared attribute. The documents the system writes declare a few short
+// entities at most.
+constexpr XMLSize_t kAkXDeclaredValueLimit = 4096;
+
+// Characters (UTF-16 units) a document may gain by expansion: text, comments, processing
+// instructions, element names and attribute values delivered from the replacement text of
+// entities referenced in content, and the values of attributes filled in from their defaults.
+constexpr XMLSize_t kAkXExpandedTextLimit = XMLSize_t(1) << 20;
+
+// Elements open at once; far deeper than any PMML, settings or saved-state document.
+constexpr XMLSize_t kAkXDepthLimit = 10000;
+
+// Counts what a document builds while it is parsed and stops the parse, by throwing an
+// exception of the parser library that the scanner reports as a fatal error, when it passes
+// one of the limits above. The parsers below feed it from their handler callbacks.
+class AkXDocumentLimits {
+public:
+    // Forgets the previous document.
+    void Reset();
+
+    void EntityDeclared(const XERCES_CPP_NAMESPACE::XMLEntityDecl& decl);
+    void AttributeDeclared(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
+                           const XERCES_CPP_NAMESPACE::XMLAttDef& attribute);
+    void ElementStarted(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
+                        const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
+                        XMLSize_t attributeCount, bool isEmpty);
+    // The parser has handled the start tag. A parser may report the end of an empty element
+    // while it handles its start tag; that end is not counted, as the element was never open.
+    void StartHandled() { fInEmptyStart = false; }
+    void ElementEnded();
+    void EntityStarted();
+    void EntityEnded();
+    // Text, a comment or a processing instruction of the given length was delivered.
+    void Delivered(XMLSize_t length);
+
+    // The text of an error the parser reports: the limit's message once, right after a limit
+    // stopped the parse, otherwise the library's own text.
+    const XMLCh* ErrorText(const XMLCh* libraryText);
+
+private:
+    void Expand(XMLSize_t length);
+    [[noreturn]] void Stop(const std::u16string& message);
+
+    XMLSize_t fDepth = 0;
+    XMLSize_t fEntityDepth = 0;
+    XMLSize_t fExpanded = 0;
+    bool fInEmptyStart = false;
+    bool fStopped = false;
+    std::u16string fMessage;
+};
 
 // An entity resolver that resolves every request to an empty input source.
 class AkXEmptyEntityResolver : public XERCES_CPP_NAMESPACE::EntityResolver {
@@ -59,9 +121,40 @@ class AkXSafeDOMParser : private AkXParserSafety, public XERCES_CPP_NAMESPACE::X
 public:
     AkXSafeDOMParser();
     ~AkXSafeDOMParser() override;
+
+    // The handler callbacks of the scanner, counted against the document limits before the
+    // DOM builder sees them.
+    void resetDocument() override;
+    void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                      const XMLCh* const elemPrefix,
+                      const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
+                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
+    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                    const bool isRoot, const XMLCh* const elemPrefix) override;
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+    void docComment(const XMLCh* const comment) override;
+    void docPI(const XMLCh* const target, const XMLCh* const data) override;
+    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
+    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
+    void entityDecl(const XERCES_CPP_NAMESPACE::DTDEntityDecl& entityDecl, const bool isPEDecl,
+                    const bool isIgnored) override;
+    void attDef(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl, const XERCES_CPP_NAMESPACE::DTDAttDef& attDef,
+                const bool ignoring) override;
+    void error(const unsigned int errCode, const XMLCh* const msgDomain,
+               const XERCES_CPP_NAMESPACE::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
+               const XMLCh* const systemId, const XMLCh* const publicId, const XMLFileLoc lineNum,
+               const XMLFileLoc colNum) override;
+
+private:
+    AkXDocumentLimits fLimits;
 };
 
-// A SAX2 reader from the library's reader factory, made safe as above; the object owns it.
+// A SAX2 reader of the library (the implementation its reader factory makes), made safe as
+// above and held to the document limits; the object owns it. Like the DOM readers it parses
+// without namespace processing: elements and attributes come with their qualified names and
+// empty namespace and local names, and the cost of a parse is linear in the nesting depth. A
+// caller may turn the SAX2 namespaces feature on; the scanner then looks every prefix up
+// through the whole element stack, which the depth limit keeps to a fraction of a second.
 class AkXSafeSAX2Reader {
 public:
     AkXSafeSAX2Reader();
