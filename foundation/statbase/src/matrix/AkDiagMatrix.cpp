@@ -1,5 +1,6 @@
 #include "statbase/matrix/AkDiagMatrix.h"
 
+#include "matrix/AkDiagMatrixHelpers.h"
 #include "matrix/IAkSymMatrixUtil.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkDisplay.h"
@@ -21,30 +22,13 @@ namespace ReVero_820 {
 using AkCommon_820::AkMV;
 using symkinds::PrepareTarget;
 
+using diaghelpers::DiagValues;
+using diaghelpers::Index;
+using diaghelpers::PutRect;
+using diaghelpers::Shape;
+using diaghelpers::U;
+
 namespace {
-
-using Index = std::ptrdiff_t;
-
-inline std::size_t U(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-// The values of a kind-1 operand.
-inline const std::vector<double>& DiagValues(const IAkSymMatrix& m) {
-    return static_cast<const AkDiagMatrix&>(m).AsVectorConst();
-}
-
-inline bool PutRect(IAkRectMatrix& t, int i, int j, double x) {
-    return t.SetElem(i, j, x) || x == 0.0;
-}
-
-// Gives a rectangular target the shape rows x cols unless it has it already (its contents
-// are then kept).
-inline bool Shape(IAkRectMatrix& t, int rows, int cols) {
-    if (t.GetNRows() == rows && t.GetNCols() == cols)
-        return true;
-    return t.SetNRowsCols(rows, cols, true) && t.GetNRows() == rows && t.GetNCols() == cols;
-}
 
 std::string RowLabel(int i) {
     char buf[32];

@@ -5,6 +5,7 @@
 
 #include "statbase/matrix/AkDiagMatrix.h"
 
+#include "matrix/AkDiagMatrixHelpers.h"
 #include "matrix/AkSymKinds.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/AkRectMatrix.h"
@@ -21,36 +22,19 @@ using symkinds::ElemOf;
 using symkinds::PrepareTarget;
 using symkinds::WithKind;
 
+using diaghelpers::DiagValues;
+using diaghelpers::Index;
+using diaghelpers::PutRect;
+using diaghelpers::Shape;
+using diaghelpers::U;
+
 namespace {
-
-using Index = std::ptrdiff_t;
-
-inline std::size_t U(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-// The values of a kind-1 operand.
-inline const std::vector<double>& DiagValues(const IAkSymMatrix& m) {
-    return static_cast<const AkDiagMatrix&>(m).AsVectorConst();
-}
 
 // A symmetric target's element write that must not be lost: false only when a non-zero
 // value falls on a place the target cannot hold (a structural zero of a diagonal or
 // block-diagonal target).
 inline bool Put(IAkSymMatrix& t, int i, int j, double x) {
     return t.SetElem(i, j, x) || x == 0.0;
-}
-
-inline bool PutRect(IAkRectMatrix& t, int i, int j, double x) {
-    return t.SetElem(i, j, x) || x == 0.0;
-}
-
-// Gives a rectangular target the shape rows x cols unless it has it already (its contents
-// are then kept).
-inline bool Shape(IAkRectMatrix& t, int rows, int cols) {
-    if (t.GetNRows() == rows && t.GetNCols() == cols)
-        return true;
-    return t.SetNRowsCols(rows, cols, true) && t.GetNRows() == rows && t.GetNCols() == cols;
 }
 
 } // namespace
