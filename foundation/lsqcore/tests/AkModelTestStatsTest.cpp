@@ -1,4 +1,5 @@
 #include "lsqcore/AkModelTestStats.h"
+#include "lsqcore/AkLsqStatus.h"
 
 #include "DisplayCapture.h"
 
@@ -24,7 +25,7 @@ TEST(AkModelTestStatsTest, SequencesGrowIndependentlyAndHoldCopies) {
     t.SetWald(3.5);
     AkRectMatrix l(1, 2, true);
     l.SetElem(0, 1, 4.0);
-    list.AddTestStatsAndLMatrixAndStatus(&t, l, AkStatus(321, true));
+    list.AddTestStatsAndLMatrixAndStatus(&t, l, AkStatus(AkLsqStatus::kNothingToTest, true));
     // Changing the originals leaves the stored copies.
     t.SetWald(9.0);
     l.SetElem(0, 1, -1.0);

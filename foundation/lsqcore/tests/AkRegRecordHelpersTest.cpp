@@ -109,10 +109,12 @@ TEST(AkRegRecordValidatorTest, FittingCheckWithContinuousDependent) {
         AkCommon_820::Record r(static_cast<int>(c.values.size()));
         for (std::size_t i = 0; i < c.values.size(); ++i)
             r[static_cast<int>(i)] = c.values[i];
-        AkStatus st(42, true);
+        // A warning the check must leave as it is when it refuses nothing.
+        const AkStatus untouched(42, true);
+        AkStatus st = untouched;
         EXPECT_EQ(v.IsValidRecord(r, st), c.valid);
         if (c.code == 0) {
-            EXPECT_EQ(st, AkStatus(42, true));
+            EXPECT_EQ(st, untouched);
         } else {
             EXPECT_TRUE(st.IsError());
             EXPECT_EQ(st.GetErrorCode(), c.code);

@@ -100,7 +100,7 @@ TEST(AkOptHessianInverse, RetryErrorIsReturnedUnchanged) {
     h.failAtRequest = 0;
     AkOptHessInvForNewtonASM inv(1e-12, &h, &h, AkConst::HESSIAN_NEWTON_RAPHSON);
     AkSymMatrix hess(2, true), out;
-    EXPECT_EQ(inv.ComputeHessianInverse(hess, out).GetErrorCode(), 777);
+    EXPECT_EQ(inv.ComputeHessianInverse(hess, out).GetErrorCode(), kInjectedFailure);
 }
 
 TEST(AkOptHessianInverse, FactoryAndQuasiNewtonStrategy) {

@@ -289,7 +289,7 @@ TEST(AkOptimizer, CallbackErrorsAndMissingObjective) {
         Handler h(Rosenbrock(), x);
         h.failAtRequest = 0;
         std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
-        EXPECT_EQ(opt->Estimate().GetErrorCode(), 777);
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), kInjectedFailure);
     }
     {
         std::vector<double> x{-1.2, 1.0};
@@ -301,9 +301,11 @@ TEST(AkOptimizer, CallbackErrorsAndMissingObjective) {
     {
         std::vector<double> x{-1.2, 1.0};
         Handler h(Rosenbrock(), x);
-        h.initialStatus = AkCommon_820::AkStatus(42, false);
+        // An error the handler already holds is answered before any data pass.
+        constexpr long kHandlerError = 42;
+        h.initialStatus = AkCommon_820::AkStatus(kHandlerError, false);
         std::unique_ptr<IAkOptimizer> opt(AkOptimFactory::OptimFactory(&h, &h, x, p));
-        EXPECT_EQ(opt->Estimate().GetErrorCode(), 42);
+        EXPECT_EQ(opt->Estimate().GetErrorCode(), kHandlerError);
         EXPECT_TRUE(h.requests.empty());
     }
 }

@@ -16,6 +16,9 @@ using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
 
+// The status a Handler answers at the request it is told to fail (failAtRequest).
+constexpr long kInjectedFailure = 777;
+
 // An objective with its derivatives, evaluated at the estimates vector the optimizer works on.
 struct Problem {
     std::function<double(const std::vector<double>&)> f;
@@ -49,7 +52,7 @@ public:
     AkStatus ComputeStatsForOptimizer(unsigned request) override {
         requests.push_back(request);
         if (failAtRequest >= 0 && static_cast<int>(requests.size()) - 1 == failAtRequest)
-            return AkStatus(777, false);
+            return AkStatus(kInjectedFailure, false);
         const std::vector<double>& x = *est;
         if (request & REQ_OBJECTIVE) {
             ll = problem.f(x);

@@ -11,6 +11,7 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/core/AkStatus.h"
+#include "statbase/core/AkStatusCodes.h"
 #include "statbase/variables/AkVarList.h"
 #include "statbase/protocol/IAkAlgorithm.h"
 #include "statbase/protocol/IAkFactory.h"
@@ -98,23 +99,29 @@ public:
     std::vector<std::vector<double>> estimates;
 };
 
+// Status codes of the test builder and its factory, in a range of their own.
+constexpr long kEmptyTrainingSource = 1001;  // the training source holds no record
+constexpr long kNoSecondPass = 1002;         // the training source could not start a new pass
+constexpr long kNotOneVariable = 1003;       // the factory was given other than one variable
+constexpr long kNotBuilt = 6;                // scoring or export before the model is built
+
 // The builder: pass 1 sums the first field, pass 2 the squared deviations from the mean. It
 // polls its cancel holder before each record and once before writing each element of its
-// export. Codes of its own range: 1001 empty training source.
+// export.
 class MeanBuilder : public IAkAlgorithm {
 public:
     AkStatus BuildModel(MultiPassRecordIter& training, MultiPassRecordIter* /*second*/) override {
         fvWarnings.clear();
         if (fStatus.IsError()) return fStatus;
         fBuilt = false;
-        if (!training.HasMore()) return fStatus = AkStatus(1001, false);
+        if (!training.HasMore()) return fStatus = AkStatus(kEmptyTrainingSource, false);
         double sum = 0.0;
         double n = 0.0;
         double squares = 0.0;
         for (int pass = 1; pass <= 2; ++pass) {
-            if (pass > 1 && training.NewPass() != 0) return fStatus = AkStatus(1002, false);
+            if (pass > 1 && training.NewPass() != 0) return fStatus = AkStatus(kNoSecondPass, false);
             while (Record* r = training.Next()) {
-                if (fpCancel.IsCancel()) return fStatus = AkStatus(1, false);
+                if (fCancel.IsCancel()) return fStatus = AkStatus(AkCommon_820::AkStatusCodes::kCancelled, false);
                 if (pass == 1) {
                     sum += (*r)[0];
                     n += 1.0;
@@ -123,9 +130,9 @@ public:
                     squares += d * d;
                 }
             }
-            fpEstimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
+            fvEstimates = {sum / n, pass == 2 && n > 1 ? std::sqrt(squares / (n - 1)) : M};
             if (fpListener != nullptr) {
-                fReport.SetInfo(&fpEstimates, pass, 0, n, 0.0);
+                fReport.SetInfo(&fvEstimates, pass, 0, n, 0.0);
                 fpListener->OnProgress(&fReport);
             }
         }
@@ -135,16 +142,16 @@ public:
     bool IsModelBuilt() const override { return fBuilt; }
     AkStatus Score(const Record& record, std::vector<double>& values,
                    std::vector<std::vector<double>>& valueLists) const override {
-        if (!fBuilt) return AkStatus(6, false);
-        values = {(record[0] - fpEstimates[0]) / fpEstimates[1]};
+        if (!fBuilt) return AkStatus(kNotBuilt, false);
+        values = {(record[0] - fvEstimates[0]) / fvEstimates[1]};
         valueLists.clear();
         return AkStatus();
     }
     AkStatus ExportModel(std::ostream& out, AkApplicInfo4XML* application) const override {
-        if (!fBuilt) return AkStatus(6, false);
+        if (!fBuilt) return AkStatus(kNotBuilt, false);
         AkXML_820::AkVarList variables;
         variables.AddContVar("x", "", AkXML_820::IAkVariable::InputRole);
-        AkCommon_820::AkPMMLExporter exporter(fpCancel.GetCancelPtr());
+        AkCommon_820::AkPMMLExporter exporter(fCancel.GetCancelPtr());
         std::unique_ptr<AkXML_820::XMLElement> root(exporter.ExportPMMLElement());
         AkXML_820::XMLElement* part = nullptr;
         exporter.ExportHeader(application, "", false, part);
@@ -160,9 +167,9 @@ public:
         if (listener != nullptr) fpListener = listener;
     }
     void SetCancelPtr(AkQueryCancel* cancel) override {
-        if (cancel != nullptr) fpCancel.SetCancelPtr(cancel);
+        if (cancel != nullptr) fCancel.SetCancelPtr(cancel);
     }
-    void Cancel() override { fpCancel.SetCancel(); }
+    void Cancel() override { fCancel.SetCancel(); }
     std::string GetComponentVersion() const override { return "MeanBuilder 1.0"; }
     const std::vector<AkStatus>& GetWarnings() const override { return fvWarnings; }
     void Display(std::ostream& out) const override { out << "MeanBuilder"; }
@@ -170,10 +177,10 @@ public:
 private:
     AkStatus fStatus;
     bool fBuilt = false;
-    std::vector<double> fpEstimates;
+    std::vector<double> fvEstimates;
     std::vector<AkStatus> fvWarnings;
     ProgressListener* fpListener = nullptr;
-    AkCancelInfo fpCancel;
+    AkCancelInfo fCancel;
     AkIterationReporter fReport;
 };
 
@@ -183,7 +190,7 @@ public:
                                     AkXML_820::AkVarList& variables) override {
         fStatus = AkStatus();
         if (variables.Size() != 1) {
-            fStatus = AkStatus(1003, false);
+            fStatus = AkStatus(kNotOneVariable, false);
             return nullptr;
         }
         return new MeanBuilder;
@@ -214,11 +221,11 @@ TEST(ComponentProtocol, BuilderAnswersNotBuiltBeforeBuildModel) {
     std::vector<std::vector<double>> lists;
     AkStatus s = builder->Score(Record(1), values, lists);
     EXPECT_TRUE(s.IsError());
-    EXPECT_EQ(s.GetErrorCode(), 6);
+    EXPECT_EQ(s.GetErrorCode(), kNotBuilt);
     std::ostringstream out;
     s = builder->ExportModel(out, nullptr);
     EXPECT_TRUE(s.IsError());
-    EXPECT_EQ(s.GetErrorCode(), 6);
+    EXPECT_EQ(s.GetErrorCode(), kNotBuilt);
     EXPECT_TRUE(out.str().empty());
 }
 
@@ -253,7 +260,7 @@ TEST(ComponentProtocol, EmptyTrainingSourceIsAnErrorAndBuildsNothing) {
     auto empty = TableSource({});
     const AkStatus s = builder->BuildModel(empty, nullptr);
     EXPECT_TRUE(s.IsError());
-    EXPECT_EQ(s.GetErrorCode(), 1001);
+    EXPECT_EQ(s.GetErrorCode(), kEmptyTrainingSource);
     EXPECT_EQ(builder->GetStatus(), s);
     EXPECT_FALSE(builder->IsModelBuilt());
 }
@@ -271,7 +278,7 @@ TEST(ComponentProtocol, HostCancelStopsTheBuildWithErrorOneAndStaysCancelled) {
     EXPECT_FALSE(builder->IsModelBuilt());
     std::vector<double> values;
     std::vector<std::vector<double>> lists;
-    EXPECT_EQ(builder->Score(Record(1), values, lists).GetErrorCode(), 6);
+    EXPECT_EQ(builder->Score(Record(1), values, lists).GetErrorCode(), kNotBuilt);
 }
 
 TEST(ComponentProtocol, CancelMarksTheBuilderWithoutAskingTheHost) {

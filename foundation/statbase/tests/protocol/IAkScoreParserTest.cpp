@@ -51,6 +51,9 @@ private:
     std::string fName;
 };
 
+// The test parser's status when it is handed no document or no model element.
+constexpr long kNoDocumentOrModel = 260001;
+
 // A parser that serves only the DOM form, as the interface allows.
 class DomOnlyParser : public AkCommon_820::IAkScoreParser {
 public:
@@ -61,7 +64,7 @@ public:
     IAkScore* RestoreScorer(AkXML_820::AkSettings&, AkXML_820::AkVarList&,
                             xc::DOMDocument* document, xc::DOMElement* model) override {
         if (document == nullptr || model == nullptr) {
-            fStatus = AkStatus(260001, false);
+            fStatus = AkStatus(kNoDocumentOrModel, false);
             return nullptr;
         }
         char* name = xc::XMLString::transcode(model->getTagName());
@@ -112,7 +115,7 @@ TEST(IAkScoreParser, StreamFormFirstThenTheDomFormOfTheParsedDocument) {
         EXPECT_EQ(context.messages, 1);
 
         EXPECT_EQ(parser->RestoreScorer(settings, variables, document, nullptr), nullptr);
-        EXPECT_EQ(parser->GetStatus().GetErrorCode(), 260001);
+        EXPECT_EQ(parser->GetStatus().GetErrorCode(), kNoDocumentOrModel);
     }
     xc::XMLPlatformUtils::Terminate();
 }
