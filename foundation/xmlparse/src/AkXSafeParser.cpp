@@ -131,73 +131,11 @@ void AkXParserSafety::Apply(SAX2XMLReader& reader) {
 }
 
 AkXSafeDOMParser::AkXSafeDOMParser()
-    : AkXParserSafety(), XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr) {
+    : AkXParserSafety(), AkXLimitCounting<XercesDOMParser>(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr) {
     Apply(static_cast<XercesDOMParser&>(*this));
 }
 
 AkXSafeDOMParser::~AkXSafeDOMParser() = default;
-
-void AkXSafeDOMParser::resetDocument() {
-    fLimits.Reset();
-    XercesDOMParser::resetDocument();
-}
-
-void AkXSafeDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
-                                    const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
-                                    const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
-    fLimits.ElementStarted(elemDecl, attrList, attrCount, isEmpty);
-    XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
-    fLimits.StartHandled();
-}
-
-void AkXSafeDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
-                                  const XMLCh* const elemPrefix) {
-    fLimits.ElementEnded();
-    XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
-}
-
-void AkXSafeDOMParser::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) {
-    fLimits.Delivered(length);
-    XercesDOMParser::docCharacters(chars, length, cdataSection);
-}
-
-void AkXSafeDOMParser::docComment(const XMLCh* const comment) {
-    fLimits.Delivered(XMLString::stringLen(comment));
-    XercesDOMParser::docComment(comment);
-}
-
-void AkXSafeDOMParser::docPI(const XMLCh* const target, const XMLCh* const data) {
-    fLimits.Delivered(XMLString::stringLen(target) + XMLString::stringLen(data));
-    XercesDOMParser::docPI(target, data);
-}
-
-void AkXSafeDOMParser::startEntityReference(const XMLEntityDecl& entDecl) {
-    fLimits.EntityStarted();
-    XercesDOMParser::startEntityReference(entDecl);
-}
-
-void AkXSafeDOMParser::endEntityReference(const XMLEntityDecl& entDecl) {
-    fLimits.EntityEnded();
-    XercesDOMParser::endEntityReference(entDecl);
-}
-
-void AkXSafeDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) {
-    fLimits.EntityDeclared(entityDecl);
-    XercesDOMParser::entityDecl(entityDecl, isPEDecl, isIgnored);
-}
-
-void AkXSafeDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignoring) {
-    fLimits.AttributeDeclared(elemDecl, attDef);
-    XercesDOMParser::attDef(elemDecl, attDef, ignoring);
-}
-
-void AkXSafeDOMParser::error(const unsigned int errCode, const XMLCh* const msgDomain,
-                             const XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
-                             const XMLCh* const systemId, const XMLCh* const publicId, const XMLFileLoc lineNum,
-                             const XMLFileLoc colNum) {
-    XercesDOMParser::error(errCode, msgDomain, errType, fLimits.ErrorText(errorText), systemId, publicId, lineNum,
-                           colNum);
-}
 
 AkXSafeSAX2Reader::AkXSafeSAX2Reader()
     : fSafety(), fpReader(new AkXLimitedSAX2Reader(XMLPlatformUtils::fgMemoryManager)) {

@@ -4,8 +4,10 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <string>
+#include <utility>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class SAX2XMLReader;
@@ -114,39 +116,83 @@ private:
     XERCES_CPP_NAMESPACE::SecurityManager fSecurityManager;
 };
 
-// A DOM parser with the library's defaults (no validator, default memory manager, no grammar
-// pool, no namespace processing) apart from the safety settings above. The resolver and the
-// security manager are base objects constructed before and destroyed after the parser.
-class AkXSafeDOMParser : private AkXParserSafety, public XERCES_CPP_NAMESPACE::XercesDOMParser {
+// The scanner callbacks of a parser of the XML library (Base: the DOM parser or the SAX2 reader),
+// each counted against the document limits before Base handles it; when a limit is passed the
+// parse ends with the limit's message in place of the parser's own text.
+template <class Base>
+class AkXLimitCounting : public Base {
 public:
-    AkXSafeDOMParser();
-    ~AkXSafeDOMParser() override;
+    template <class... Args>
+    explicit AkXLimitCounting(Args&&... args) : Base(std::forward<Args>(args)...) {}
 
-    // The handler callbacks of the scanner, counted against the document limits before the
-    // DOM builder sees them.
-    void resetDocument() override;
+    void resetDocument() override {
+        fLimits.Reset();
+        Base::resetDocument();
+    }
     void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
                       const XMLCh* const elemPrefix,
                       const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
-                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
+                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override {
+        fLimits.ElementStarted(elemDecl, attrList, attrCount, isEmpty);
+        Base::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+        fLimits.StartHandled();
+    }
     void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
-                    const bool isRoot, const XMLCh* const elemPrefix) override;
-    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
-    void docComment(const XMLCh* const comment) override;
-    void docPI(const XMLCh* const target, const XMLCh* const data) override;
-    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
-    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
+                    const bool isRoot, const XMLCh* const elemPrefix) override {
+        fLimits.ElementEnded();
+        Base::endElement(elemDecl, urlId, isRoot, elemPrefix);
+    }
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override {
+        fLimits.Delivered(length);
+        Base::docCharacters(chars, length, cdataSection);
+    }
+    void docComment(const XMLCh* const comment) override {
+        fLimits.Delivered(XERCES_CPP_NAMESPACE::XMLString::stringLen(comment));
+        Base::docComment(comment);
+    }
+    void docPI(const XMLCh* const target, const XMLCh* const data) override {
+        fLimits.Delivered(XERCES_CPP_NAMESPACE::XMLString::stringLen(target) +
+                          XERCES_CPP_NAMESPACE::XMLString::stringLen(data));
+        Base::docPI(target, data);
+    }
+    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override {
+        fLimits.EntityStarted();
+        Base::startEntityReference(entDecl);
+    }
+    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override {
+        fLimits.EntityEnded();
+        Base::endEntityReference(entDecl);
+    }
     void entityDecl(const XERCES_CPP_NAMESPACE::DTDEntityDecl& entityDecl, const bool isPEDecl,
-                    const bool isIgnored) override;
+                    const bool isIgnored) override {
+        fLimits.EntityDeclared(entityDecl);
+        Base::entityDecl(entityDecl, isPEDecl, isIgnored);
+    }
     void attDef(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl, const XERCES_CPP_NAMESPACE::DTDAttDef& attDef,
-                const bool ignoring) override;
+                const bool ignoring) override {
+        fLimits.AttributeDeclared(elemDecl, attDef);
+        Base::attDef(elemDecl, attDef, ignoring);
+    }
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const XERCES_CPP_NAMESPACE::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
                const XMLCh* const systemId, const XMLCh* const publicId, const XMLFileLoc lineNum,
-               const XMLFileLoc colNum) override;
+               const XMLFileLoc colNum) override {
+        Base::error(errCode, msgDomain, errType, fLimits.ErrorText(errorText), systemId, publicId, lineNum, colNum);
+    }
 
 private:
     AkXDocumentLimits fLimits;
+};
+
+// A DOM parser with the library's defaults (no validator, default memory manager, no grammar
+// pool, no namespace processing) apart from the safety settings above, held to the document
+// limits. The resolver and the security manager are base objects constructed before and
+// destroyed after the parser.
+class AkXSafeDOMParser : private AkXParserSafety,
+                         public AkXLimitCounting<XERCES_CPP_NAMESPACE::XercesDOMParser> {
+public:
+    AkXSafeDOMParser();
+    ~AkXSafeDOMParser() override;
 };
 
 // A SAX2 reader of the library (the implementation its reader factory makes), made safe as
