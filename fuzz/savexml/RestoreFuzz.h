@@ -10,6 +10,8 @@
 #include "statbase/core/IOException.h"
 #include "statbase/xml/SaveXML.h"
 
+#include "SaveXMLSamples.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,13 +35,6 @@ inline void SilenceStandardStreams() {
     (void)silenced;
 }
 
-template <typename T>
-std::string Saved(const T& object) {
-    std::ostringstream out;
-    object.WriteObjectXML(out, 0);
-    return out.str();
-}
-
 // Runs the class's reader on the stream; false when it failed (an IOException thrown, or a
 // reader that answers 0).
 template <typename T>
@@ -57,7 +52,7 @@ template <typename Make>
 int RestoreOne(const std::uint8_t* data, std::size_t size, Make make) {
     SilenceStandardStreams();
     auto object = make();
-    const std::string before = Saved(object);
+    const std::string before = savexmlsamples::Saved(object);
 
     // The readers take a file stream; it reads the input from memory through a string buffer,
     // which seeks and tells like the file buffer.
@@ -68,10 +63,10 @@ int RestoreOne(const std::uint8_t* data, std::size_t size, Make make) {
     if (!AkXML_820::ParseStartXML(in)) return 0;
 
     if (RunReader(object, in)) {
-        (void)Saved(object);
+        (void)savexmlsamples::Saved(object);
         return 0;
     }
-    const std::string after = Saved(object);
+    const std::string after = savexmlsamples::Saved(object);
     if (after != before) {
         std::fprintf(stderr, "failed restore changed the object\n--- before\n%s\n--- after\n%s\n",
                      before.c_str(), after.c_str());

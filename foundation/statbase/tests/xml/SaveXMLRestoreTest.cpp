@@ -12,6 +12,7 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/AkWeightVar.h"
 
+#include "SaveXMLSamples.h"
 #include "SaveXMLTestFile.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,10 @@
 #include <string>
 #include <vector>
 
-namespace ax = AkXML_820;
-using Var = ax::IAkVariable;
+using namespace savexmlsamples;
 using ReVero_820::AkURandom;
 
 namespace {
-
-using Reals = std::vector<double>;
-using Texts = std::vector<std::string>;
-
-// The object's saved form at depth 0.
-template <typename T>
-std::string Saved(const T& object) {
-    std::ostringstream out;
-    object.WriteObjectXML(out, 0);
-    return out.str();
-}
 
 // Restores the object from the document (header included); false when the restore failed.
 template <typename T>
@@ -99,49 +88,6 @@ void ExpectFailedRestoresChangeNothing(const char* what, const T& target, const 
     EXPECT_EQ(Saved(copy), Saved(source));
 }
 
-ax::AkVarList FullList() {
-    ax::AkVarList list;
-    list.AddContVar("age", "Age in years", 0.0, 120.0, Var::InputRole, true, 4);
-    list.GetEncoderAt(0)->AddDiscreteUserMissing(-1.0, "refused");
-    list.GetEncoderAt(0)->SetMissingInterval(900.0, 999.0);
-    list.AddCatVar("grade", "Grade", Reals{1, 2, 3}, Texts{"low", "mid", "high"}, Var::InputRole);
-    list.GetEncoderAt(1)->AddDiscreteUserMissing(9.0, "not graded");
-    list.AddCatVar("colour", "Colour", Texts{"red", "blue"}, Reals{10, 20}, Texts{"Red", "Blue"},
-                   Var::TargetRole);
-    list.GetEncoderAt(2)->AddDiscreteUserMissing(std::string("?"), "no answer");
-    list.SetMissingValueReplacement(2, "red");
-    list.SetWeightVar("w", "Case weight", Var::RoundWeight);
-    list.AddContVar("y1", "First response", Var::TargetResponseRole);
-    return list;
-}
-
-ax::AkCatVar TextVariable() {
-    ax::AkCatVar v("colour", "Colour", 3, Var::StringCategoricalLevel, Var::TargetRole, true);
-    for (const char* t : {"red", "green", "blue"}) v.GetEncoder()->Encode(std::string(t));
-    v.GetEncoder()->SetValueLabels({"Red", "Green", "Blue"});
-    v.GetEncoder()->AddDiscreteUserMissing(std::string("?"), "unknown");
-    v.SetBinaryFlag(true, 1);
-    v.SetMissingValueReplacement("red");
-    v.SetVariableStorage(Var::StringStorage);
-    return v;
-}
-
-ax::AkCatVar NumberVariable() {
-    ax::AkCatVar v("grade", "", 2, Var::NumericCategoricalLevel, Var::InputRole, false);
-    v.GetEncoder()->Encode(7.0);
-    v.GetEncoder()->Encode(8.5);
-    v.GetEncoder()->SetMissingInterval(-9.0, -1.0);
-    return v;
-}
-
-ax::AkContVar Continuous() {
-    ax::AkContVar v("age", "Age", 0.0, 120.0, Var::InputRole, true, 4);
-    v.GetEncoder()->AddDiscreteUserMissing(-1.0, "refused");
-    v.SetMean(37.25);
-    v.SetMissingValueReplacement("40");
-    return v;
-}
-
 } // namespace
 
 TEST(SaveXMLRestore, FailedRestoreLeavesEveryClassAsItWas) {
@@ -158,38 +104,23 @@ TEST(SaveXMLRestore, FailedRestoreLeavesEveryClassAsItWas) {
     ax::AkContVar noEncoder;
     ExpectFailedRestoresChangeNothing("AkContVar without encoder", Continuous(), noEncoder);
 
-    ax::AkWeightVar weight("w", "Weight", Var::RoundWeight);
-    weight.GetEncoder()->AddDiscreteUserMissing(0.0, "none");
     ExpectFailedRestoresChangeNothing("AkWeightVar", ax::AkWeightVar("v", "", Var::AsIsWeight),
-                                      weight);
+                                      Weight());
 
-    ax::AkCatNumEncoder numbers(Reals{3.0, 1.0, 2.0});
-    numbers.SetValueLabels({"three", "one", "two"});
-    numbers.AddDiscreteUserMissing(99.0, "n/a");
-    numbers.SetMissingInterval(-5.0, -1.0);
     ExpectFailedRestoresChangeNothing("AkCatNumEncoder", ax::AkCatNumEncoder(Reals{4.0}),
-                                      numbers);
+                                      NumberCategories());
 
-    ax::AkStringEncoder texts(Texts{"b", "a", "c"});
-    texts.SetValueLabels({"B", "A"});
-    texts.AddDiscreteUserMissing(std::string("-"), "dash");
     ax::AkStringEncoder other(Texts{"z"});
     other.AddDiscreteUserMissing(std::string("?"), "q");
-    ExpectFailedRestoresChangeNothing("AkStringEncoder", other, texts);
+    ExpectFailedRestoresChangeNothing("AkStringEncoder", other, TextCategories());
 
-    ax::AkContEncoder bins(0.0, 10.0, 5);
-    bins.AddDiscreteUserMissing(-1.0, "refused");
-    bins.SetMissingInterval(100.0, 200.0);
-    ExpectFailedRestoresChangeNothing("AkContEncoder", ax::AkContEncoder(), bins);
+    ExpectFailedRestoresChangeNothing("AkContEncoder", ax::AkContEncoder(), Bins());
 
-    ax::AkRoundEncoder round(Var::TruncateWeight);
-    round.AddDiscreteUserMissing(-1.0, "none");
     ax::AkRoundEncoder asIs(Var::AsIsWeight);
     asIs.SetMissingInterval(1.0, 2.0);
-    ExpectFailedRestoresChangeNothing("AkRoundEncoder", asIs, round);
+    ExpectFailedRestoresChangeNothing("AkRoundEncoder", asIs, Rounding());
 
-    ExpectFailedRestoresChangeNothing("AkURandom", AkURandom(99, true, true, nullptr),
-                                      AkURandom(12345, true, false, nullptr));
+    ExpectFailedRestoresChangeNothing("AkURandom", AkURandom(99, true, true, nullptr), Random());
 }
 
 namespace {
