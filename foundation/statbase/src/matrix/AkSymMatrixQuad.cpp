@@ -5,6 +5,8 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include "matrix/AkSymMatrixPackedKernels.h"
+
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/AkRectMatrix.h"
@@ -16,6 +18,7 @@
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
+using packed::RowDot;
 
 namespace {
 
@@ -86,21 +89,6 @@ double BlockForm(const double* p, const double* v, int vs, int r0, int pc, const
         total += w[static_cast<Index>(i) * ws] * s;
     }
     return total;
-}
-
-// sum_k S(i, k) x(k) along row i.
-template <class X>
-double RowDot(const double* p, int n, int i, X x) {
-    const double* ri = p + AkSymMatrix::PackedIndex(i, 0);
-    double s = 0.0;
-    for (int k = 0; k <= i; ++k)
-        s += ri[k] * x(k);
-    Index pos = static_cast<Index>(AkSymMatrix::PackedIndex(i + 1, i));
-    for (int k = i + 1; k < n; ++k) {
-        s += p[pos] * x(k);
-        pos += k + 1;
-    }
-    return s;
 }
 
 // sum_{k >= i} L(k, i) x(k) down column i from the diagonal.
