@@ -68,6 +68,22 @@ bool AkSatterthwaite::RandomLayout(int& nSub, int& q) const {
     return q > 0;
 }
 
+bool AkSatterthwaite::AddGComponentTerms(const std::vector<double>& e, std::vector<double>& f,
+                                         std::vector<double>& fj, std::vector<double>& g) const {
+    if (fMG <= 0) return true;
+    if (!fpGInverse->ComputeSV(e, f)) return false;
+    for (int j = 0; j < fMG; ++j) {
+        const AkSymBlockDiagMatrix* bj = (*fpB)[j].first;
+        const int oj = (*fpB)[j].second;
+        if (bj == nullptr) continue;
+        const int nj = bj->GetNRows();
+        if (oj < 0 || oj + nj > static_cast<int>(f.size())) return false;
+        fj.assign(f.begin() + oj, f.begin() + oj + nj);
+        g[static_cast<std::size_t>(j)] += bj->ComputeVSV(fj);
+    }
+    return true;
+}
+
 double AkSatterthwaite::GHinvG(const std::vector<double>& g) const {
     if (static_cast<int>(g.size()) != fHInv.GetNRows()) return AkMV::Missing();
     return fHInv.ComputeVSV(g);
@@ -94,18 +110,7 @@ double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
         for (int s = 0; s < nSub; ++s) {
             std::copy(u.begin() + static_cast<std::ptrdiff_t>(s) * q, u.begin() + static_cast<std::ptrdiff_t>(s + 1) * q,
                       us.begin());
-            if (fMG > 0) {
-                if (!fpGInverse->ComputeSV(us, f)) return AkMV::Missing();
-                for (int j = 0; j < fMG; ++j) {
-                    const AkSymBlockDiagMatrix* bj = (*fpB)[j].first;
-                    const int oj = (*fpB)[j].second;
-                    if (bj == nullptr) continue;
-                    const int nj = bj->GetNRows();
-                    if (oj < 0 || oj + nj > static_cast<int>(f.size())) return AkMV::Missing();
-                    fj.assign(f.begin() + oj, f.begin() + oj + nj);
-                    g[j] += bj->ComputeVSV(fj);
-                }
-            }
+            if (!AddGComponentTerms(us, f, fj, g)) return AkMV::Missing();
             for (int i = 0; i < fMR; ++i) {
                 const int k = fMG + i;
                 if (s < static_cast<int>(fpA->size()) && i < static_cast<int>((*fpA)[s].size()) &&
@@ -188,18 +193,7 @@ double AkSatterthwaite::XZRow(const std::vector<double>& xv, bool xEmpty, const 
     for (int sub = 0; sub < nSub && q > 0; ++sub) {
         std::copy(wz.begin() + static_cast<std::ptrdiff_t>(sub) * q, wz.begin() + static_cast<std::ptrdiff_t>(sub + 1) * q,
                   e.begin());
-        if (fMG > 0) {
-            if (!fpGInverse->ComputeSV(e, f)) return AkMV::Missing();
-            for (int j = 0; j < fMG; ++j) {
-                const AkSymBlockDiagMatrix* bj = (*fpB)[j].first;
-                const int oj = (*fpB)[j].second;
-                if (bj == nullptr) continue;
-                const int nj = bj->GetNRows();
-                if (oj < 0 || oj + nj > static_cast<int>(f.size())) return AkMV::Missing();
-                fj.assign(f.begin() + oj, f.begin() + oj + nj);
-                g[j] += bj->ComputeVSV(fj);
-            }
-        }
+        if (!AddGComponentTerms(e, f, fj, g)) return AkMV::Missing();
         for (int i = 0; i < fMR; ++i) {
             const int k = fMG + i;
             if (!xEmpty && i < static_cast<int>((*fpA)[sub].size()) && (*fpA)[sub][i] != nullptr) {

@@ -66,6 +66,11 @@ private:
     // (no random-effect estimates, or no subjects to divide them among).
     bool RandomLayout(int& nSub, int& q) const;
     double GHinvG(const std::vector<double>& g) const;
+    // Adds to g[j], for each G-side component j, the quadratic form of its block with the
+    // slice of G^-1 e at that block's offset. f and fj are scratch. False when G^-1 e cannot
+    // be formed or a block's slice lies outside it.
+    bool AddGComponentTerms(const std::vector<double>& e, std::vector<double>& f, std::vector<double>& fj,
+                            std::vector<double>& g) const;
     // The mixed-row computation; s < 0 takes every entry of z into the variance.
     double XZRow(const std::vector<double>& x, bool xEmpty, const std::vector<double>& z, int s) const;
     // Spreads a sparse vector over n positions; false for a position outside them or lists of

@@ -5,6 +5,7 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/AkSparseVector.h"
 #include "statbase/matrix/Blas1.h"
+#include "matrix/IAkRectMatrixUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -919,16 +920,6 @@ void AkRectMatrix::Display() const {
     AkDisplay_820::DisplayText(1, "AkRectMatrix display end");
 }
 
-void AkRectMatrix::DisplayF() const {
-    AkDisplay_820::DisplayText(1, "AkRectMatrix full matrix display start");
-    AkDisplay_820::DisplayI("Number of rows", fiNRows);
-    AkDisplay_820::DisplayI("Number of columns", fiNCols);
-    std::vector<double> row;
-    for (int i = 0; i < fiNRows; ++i) {
-        GetRow(i, row);
-        AkDisplay_820::DisplayDV("row " + std::to_string(i) + ": ", row, false);
-    }
-    AkDisplay_820::DisplayText(1, "AkRectMatrix display end");
-}
+void AkRectMatrix::DisplayF() const { rectkinds::DisplayFullRows(*this, "AkRectMatrix"); }
 
 } // namespace ReVero_820

@@ -6,6 +6,7 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSparseVector.h"
 #include "statbase/matrix/Blas1.h"
+#include "matrix/IAkRectMatrixUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -854,16 +855,6 @@ void AkSparseRectMatrix::Display() const {
     AkDisplay_820::DisplayText(1, "AkSparseRectMatrix display end. \r\n");
 }
 
-void AkSparseRectMatrix::DisplayF() const {
-    AkDisplay_820::DisplayText(1, "AkSparseRectMatrix full matrix display start");
-    AkDisplay_820::DisplayI("Number of rows", fiNRows);
-    AkDisplay_820::DisplayI("Number of columns", fiNCols);
-    std::vector<double> row;
-    for (int i = 0; i < fiNRows; ++i) {
-        GetRow(i, row);
-        AkDisplay_820::DisplayDV("row " + std::to_string(i) + ": ", row, false);
-    }
-    AkDisplay_820::DisplayText(1, "AkSparseRectMatrix display end");
-}
+void AkSparseRectMatrix::DisplayF() const { rectkinds::DisplayFullRows(*this, "AkSparseRectMatrix"); }
 
 } // namespace ReVero_820

@@ -209,55 +209,57 @@ void AkSymBlockDiagMatrix::LTLTransL() {
         m.LTLTransL();
 }
 
-int AkSymBlockDiagMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv) const {
+namespace {
+
+// Copies m into inv (which must be block diagonal), decomposes the copy with decompose, which
+// answers the number of redundant rows or a negative error, and inverts what it kept in place.
+// Answers the rank, or the error; onDecomposed sees the factor before it is inverted.
+template <class Decompose, class OnDecomposed>
+int CholInverseInto(const AkSymBlockDiagMatrix& m, IAkSymMatrix& inv, Decompose decompose, OnDecomposed onDecomposed) {
     if (inv.GetType() != 2)
         return -1;
     AkSymBlockDiagMatrix& out = static_cast<AkSymBlockDiagMatrix&>(inv);
-    out = *this;
-    const int redundant = out.LTChol(ref, tol, false);
+    out = m;
+    const int redundant = decompose(out);
     if (redundant < 0)
         return redundant;
+    onDecomposed(out);
     double det[2];
     out.LTDetInverse(det, 10);
     out.LTLTransL();
-    return (nRows > 0 ? nRows : 0) - redundant;
+    const int n = m.GetNRows();
+    return (n > 0 ? n : 0) - redundant;
+}
+
+void Nothing(const AkSymBlockDiagMatrix&) {}
+
+} // namespace
+
+int AkSymBlockDiagMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv) const {
+    return CholInverseInto(
+        *this, inv, [&](AkSymBlockDiagMatrix& out) { return out.LTChol(ref, tol, false); }, Nothing);
 }
 
 int AkSymBlockDiagMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv,
                                       AkBitSet& kept) const {
-    if (inv.GetType() != 2)
-        return -1;
-    AkSymBlockDiagMatrix& out = static_cast<AkSymBlockDiagMatrix&>(inv);
-    out = *this;
-    const int redundant = out.LTChol(ref, tol, kept, false);
-    if (redundant < 0)
-        return redundant;
-    double det[2];
-    out.LTDetInverse(det, 10);
-    out.LTLTransL();
-    return (nRows > 0 ? nRows : 0) - redundant;
+    return CholInverseInto(
+        *this, inv, [&](AkSymBlockDiagMatrix& out) { return out.LTChol(ref, tol, kept, false); }, Nothing);
 }
 
 int AkSymBlockDiagMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymMatrix& inv,
                                       double& minPivot) const {
     minPivot = AkMV::Missing();
-    if (inv.GetType() != 2)
-        return -1;
-    AkSymBlockDiagMatrix& out = static_cast<AkSymBlockDiagMatrix&>(inv);
-    out = *this;
-    const int redundant = out.LTChol(ref, tol, false);
-    if (redundant < 0)
-        return redundant;
-    if (out.nRows > 0) {
-        double lo = out.GetElem(0, 0);
-        for (int i = 1; i < out.nRows; ++i)
-            lo = std::min(lo, out.GetElem(i, i));
-        minPivot = lo;
-    }
-    double det[2];
-    out.LTDetInverse(det, 10);
-    out.LTLTransL();
-    return (nRows > 0 ? nRows : 0) - redundant;
+    return CholInverseInto(
+        *this, inv, [&](AkSymBlockDiagMatrix& out) { return out.LTChol(ref, tol, false); },
+        [&](const AkSymBlockDiagMatrix& out) {
+            const int n = out.GetNRows();
+            if (n <= 0)
+                return;
+            double lo = out.GetElem(0, 0);
+            for (int i = 1; i < n; ++i)
+                lo = std::min(lo, out.GetElem(i, i));
+            minPivot = lo;
+        });
 }
 
 bool AkSymBlockDiagMatrix::ComputeDeterminant(double tol, double* det) const {

@@ -17,23 +17,23 @@
 
 namespace ReVero_820 {
 
+using packed::ForSparseRow;
 using packed::Index;
 using packed::U;
 
 namespace {
 
-// Calls f(column, value) for every stored element of row i of a sparse matrix.
-template <class F>
-void ForSparseRow(const AkSparseRectMatrix& z, int i, F f) {
-    const int* idx = nullptr;
-    const double* val = nullptr;
-    if (!z.GetRow(i, idx, val))
-        return;
-    const int m = z.GetNNZRowElements(), cols = z.GetNCols();
-    for (int t = 0; t < m; ++t) {
-        if (idx[t] >= 0 && idx[t] < cols)
-            f(idx[t], val[t]);
-    }
+// Adds w z_a' z_b (rows a and b of a sparse matrix) to the lower triangle of the corner block
+// that starts at row and column o of the packed matrix p.
+void AddSparseRowPair(double* p, int o, const AkSparseRectMatrix& z, int a, int b, double w) {
+    ForSparseRow(z, a, [&](int c, double va) {
+        const double x = va * w;
+        double* row = p + AkSymMatrix::PackedIndex(o + c, o);
+        ForSparseRow(z, b, [&](int j, double vb) {
+            if (c >= j)
+                row[j] += x * vb;
+        });
+    });
 }
 
 // S(j, k) += w x_j x_k for k <= j over the rows with x_j != 0.
@@ -163,14 +163,7 @@ bool AkSymMatrix::UpdateXXCornerBlock(const AkSparseRectMatrix& z, const AkSymMa
             const double gab = gp[packed::Pos(a, b)];
             if (gab == 0.0)
                 continue;
-            ForSparseRow(z, a, [&](int c, double va) {
-                const double x = va * gab;
-                double* row = p + PackedIndex(o + c, o);
-                ForSparseRow(z, b, [&](int j, double vb) {
-                    if (c >= j)
-                        row[j] += x * vb;
-                });
-            });
+            AddSparseRowPair(p, o, z, a, b, gab);
         }
     }
     return true;
@@ -186,14 +179,7 @@ bool AkSymMatrix::UpdateXXCornerBlock(const AkSparseRectMatrix& z, const std::ve
         const double ga = g[U(a)];
         if (ga == 0.0)
             continue;
-        ForSparseRow(z, a, [&](int c, double va) {
-            const double x = va * ga;
-            double* row = p + PackedIndex(o + c, o);
-            ForSparseRow(z, a, [&](int j, double vb) {
-                if (c >= j)
-                    row[j] += x * vb;
-            });
-        });
+        AddSparseRowPair(p, o, z, a, a, ga);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // matrix is the consecutive head (i, 0 .. i) followed by the increasing-increment walk down
 // column i. Nothing is checked: callers keep the indices inside the matrix.
 
+#include "statbase/matrix/AkSparseRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <algorithm>
@@ -154,6 +155,21 @@ inline void AddSymmetrizedProduct(const double* p, int n, const double* a, const
                     o[AkSymMatrix::PackedIndex(i, i)] += 2.0 * x;
             }
         }
+    }
+}
+
+// Calls f(column, value) for every stored element of row i of a sparse matrix (empty entries
+// and indices outside the column range passed over).
+template <class F>
+void ForSparseRow(const AkSparseRectMatrix& z, int i, F f) {
+    const int* idx = nullptr;
+    const double* val = nullptr;
+    if (!z.GetRow(i, idx, val))
+        return;
+    const int m = z.GetNNZRowElements(), cols = z.GetNCols();
+    for (int t = 0; t < m; ++t) {
+        if (idx[t] >= 0 && idx[t] < cols)
+            f(idx[t], val[t]);
     }
 }
 

@@ -23,6 +23,7 @@ namespace ReVero_820 {
 
 using packed::AddRow;
 using packed::AddSymmetrizedProduct;
+using packed::ForSparseRow;
 using packed::Index;
 using packed::IntoSym;
 using packed::P2;
@@ -40,21 +41,6 @@ constexpr int kSparse = 1;
 
 const double* DenseData(const IAkRectMatrix& r) {
     return static_cast<const AkRectMatrix&>(r).AsVectorConst().data();
-}
-
-// Calls f(column, value) for every stored element of row i of a sparse matrix (empty entries
-// and indices outside the column range passed over).
-template <class F>
-void ForSparseRow(const AkSparseRectMatrix& z, int i, F f) {
-    const int* idx = nullptr;
-    const double* val = nullptr;
-    if (!z.GetRow(i, idx, val))
-        return;
-    const int m = z.GetNNZRowElements(), cols = z.GetNCols();
-    for (int t = 0; t < m; ++t) {
-        if (idx[t] >= 0 && idx[t] < cols)
-            f(idx[t], val[t]);
-    }
 }
 
 // A dense result of r x c: given that shape with SetNRowsCols(r, c, true) when it differs.
