@@ -518,14 +518,10 @@ bool AkDiagMatrix::ComputeLV(const std::vector<int>& idx, const std::vector<doub
     return ComputeLTransV(idx, val, out);
 }
 
+// The matrix and its triangular factor are stored alike (one value per row), so S v and L' v
+// are the same product with the stored values.
 bool AkDiagMatrix::ComputeSV(const std::vector<double>& v, std::vector<double>& out) const {
-    if (v.size() != U(fiN))
-        return false;
-    if (out.size() != U(fiN))
-        out.resize(U(fiN));
-    for (int i = 0; i < fiN; ++i)
-        out[U(i)] = fvValues[U(i)] * v[U(i)];
-    return true;
+    return ComputeLTransV(v, out);
 }
 
 bool AkDiagMatrix::ComputeSV(int k, const std::vector<double>& v, std::vector<double>& out) const {

@@ -591,24 +591,27 @@ double AkSymBlockDiagMatrix::Trace() const {
 // ---------------------------------------------------------------------------------------
 // Extraction
 
+void AkSymBlockDiagMatrix::CopyBlockRowsIntoPacked(int b, int rows, double* p) const {
+    const int s = StartOf(b);
+    if (IsDiagBlock(b)) {
+        const std::vector<double>& v = DiagOf(b);
+        for (int r = 0; r < rows; ++r)
+            p[AkSymMatrix::PackedIndex(s + r, s + r)] = v[U(r)];
+        return;
+    }
+    const double* q = DenseOf(b).AsVectorConst().data();
+    std::size_t pos = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= r; ++c, ++pos)
+            p[AkSymMatrix::PackedIndex(s + r, s + c)] = q[pos];
+}
+
 bool AkSymBlockDiagMatrix::FillDenseMatrix(AkSymMatrix& out) const {
     if (!out.SetNRows(nRows, true))
         return false;
     double* p = out.AsVector().data();
-    for (int b = 0; b < nBlocks; ++b) {
-        const int s = StartOf(b), size = SizeOf(b);
-        if (IsDiagBlock(b)) {
-            const std::vector<double>& v = DiagOf(b);
-            for (int r = 0; r < size; ++r)
-                p[AkSymMatrix::PackedIndex(s + r, s + r)] = v[U(r)];
-        } else {
-            const double* q = DenseOf(b).AsVectorConst().data();
-            std::size_t pos = 0;
-            for (int r = 0; r < size; ++r)
-                for (int c = 0; c <= r; ++c, ++pos)
-                    p[AkSymMatrix::PackedIndex(s + r, s + c)] = q[pos];
-        }
-    }
+    for (int b = 0; b < nBlocks; ++b)
+        CopyBlockRowsIntoPacked(b, SizeOf(b), p);
     return true;
 }
 
@@ -632,19 +635,7 @@ void AkSymBlockDiagMatrix::ExtractFirstNRows(IAkSymMatrix& out) const {
         t.Clear();
         double* p = t.AsVector().data();
         for (int b = 0; b <= last; ++b) {
-            const int s = StartOf(b);
-            const int size = b == last ? SizeOf(b) - 1 : SizeOf(b);
-            if (IsDiagBlock(b)) {
-                const std::vector<double>& v = DiagOf(b);
-                for (int r = 0; r < size; ++r)
-                    p[AkSymMatrix::PackedIndex(s + r, s + r)] = v[U(r)];
-            } else {
-                const double* q = DenseOf(b).AsVectorConst().data();
-                std::size_t pos = 0;
-                for (int r = 0; r < size; ++r)
-                    for (int c = 0; c <= r; ++c, ++pos)
-                        p[AkSymMatrix::PackedIndex(s + r, s + c)] = q[pos];
-            }
+            CopyBlockRowsIntoPacked(b, b == last ? SizeOf(b) - 1 : SizeOf(b), p);
         }
         return;
     }

@@ -57,6 +57,24 @@ inline void SubScaled4(double* __restrict r0, double* __restrict r1, double* __r
     }
 }
 
+// True when no reference value (the scale a pivot is judged against) is negative.
+bool RefsNonNegative(const double* ref, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (ref[i] < 0.0)
+            return false;
+    }
+    return true;
+}
+
+// Raises the reference values below one to one, so that a pivot is never judged against a
+// scale smaller than the tolerance itself.
+void FloorRefsAtOne(double* ref, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (ref[i] < 1.0)
+            ref[i] = 1.0;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -67,10 +85,8 @@ bool AkSymMatrix::Sweep(int k, double tol, const double* ref, AkBitSet& swept, b
     if (check) {
         if (k < 0 || k >= n || tol <= 0.0 || swept.Size() < n)
             return false;
-        for (int i = 0; i < n; ++i) {
-            if (ref[i] < 0.0)
-                return false;
-        }
+        if (!RefsNonNegative(ref, n))
+            return false;
     }
     double* p = data.data();
     const Index rowk = static_cast<Index>(PackedIndex(k, 0));
@@ -239,14 +255,9 @@ bool AkSymMatrix::SweepOnMany(int m, double tol, bool pivotBefore, AkBitSet& swe
     if (check) {
         if (m < 1 || m > n || tol <= 0.0 || swept.Size() < m)
             return false;
-        for (int i = 0; i < n; ++i) {
-            if (ref[i] < 0.0)
-                return false;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (ref[i] < 1.0)
-                ref[i] = 1.0;
-        }
+        if (!RefsNonNegative(ref, n))
+            return false;
+        FloorRefsAtOne(ref, n);
     }
     logDet = 0.0;
     swept.SetRange(0, m - 1, false);
@@ -275,18 +286,13 @@ bool AkSymMatrix::SweepOnSelected(const std::vector<int>& pivots, double tol, Ak
     if (check) {
         if (swept.Size() < n)
             return false;
-        for (int i = 0; i < n; ++i) {
-            if (ref[i] < 0.0)
-                return false;
-        }
+        if (!RefsNonNegative(ref, n))
+            return false;
         for (int k : pivots) {
             if (k < 0 || k >= n)
                 return false;
         }
-        for (int i = 0; i < n; ++i) {
-            if (ref[i] < 1.0)
-                ref[i] = 1.0;
-        }
+        FloorRefsAtOne(ref, n);
     }
     for (int k : pivots)
         Sweep(k, tol, ref, swept, false);

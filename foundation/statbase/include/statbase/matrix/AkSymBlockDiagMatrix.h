@@ -200,6 +200,9 @@ private:
     // Whether the k-th diagonal and dense blocks of m match this matrix's in size and count
     // (the order in which the kinds alternate is not compared).
     bool SameBlockLists(const AkSymBlockDiagMatrix& m) const;
+    // Writes the first rows rows of block b into the packed lower triangle p of a dense
+    // matrix, at the block's own rows and columns (rows not checked against the block).
+    void CopyBlockRowsIntoPacked(int b, int rows, double* p) const;
     // The values of the diagonal block b / the dense block b (b's kind not checked).
     std::vector<double>& DiagOf(int b) { return diagBlocks[static_cast<std::size_t>(kindIndex[static_cast<std::size_t>(b)])]; }
     const std::vector<double>& DiagOf(int b) const { return diagBlocks[static_cast<std::size_t>(kindIndex[static_cast<std::size_t>(b)])]; }
