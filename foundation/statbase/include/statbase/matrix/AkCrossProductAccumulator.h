@@ -1,0 +1,59 @@
+#ifndef STATBASE_MATRIX_AKCROSSPRODUCTACCUMULATOR_H
+#define STATBASE_MATRIX_AKCROSSPRODUCTACCUMULATOR_H
+
+// Adds weighted cross products of records to a packed symmetric matrix, S += sum_r w_r x_r x_r',
+// the accumulation every model builder runs once per record. Rows are buffered and applied as
+// one symmetric rank-k update per block over the columns that are non-zero in that block, so
+// the cost per record follows the record's non-zero entries rather than the matrix order.
+// Only the lower triangle is written, as the packed matrix stores it. Nothing is allocated
+// per row once the accumulator is made.
+
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <vector>
+
+namespace ReVero_820 {
+
+class AkCrossProductAccumulator {
+public:
+    static constexpr int kDefaultBlockRows = 128;
+
+    // Accumulates into target, whose order fixes the row length; blockRows (clamped to
+    // 1 .. 1024) is how many rows are buffered before they are applied. The target must
+    // outlive the accumulator and must not be resized while rows are buffered.
+    explicit AkCrossProductAccumulator(AkSymMatrix& target, int blockRows = kDefaultBlockRows);
+    // Applies what is still buffered.
+    ~AkCrossProductAccumulator();
+
+    AkCrossProductAccumulator(const AkCrossProductAccumulator&) = delete;
+    AkCrossProductAccumulator& operator=(const AkCrossProductAccumulator&) = delete;
+
+    // Buffers w x x' for a dense row of the target's order. Any finite weight is taken (a
+    // negative one removes a record); a zero weight adds nothing. False, with nothing added,
+    // for a row of another length.
+    bool AddRow(const double* x, int n, double w);
+    // Buffers w x x' for a row given by its m entries idx[t], val[t], with idx strictly
+    // increasing inside [0, order). False, with nothing added, when an index is outside the
+    // matrix or the indices are not increasing.
+    bool AddSparseRow(const int* idx, const double* val, int m, double w);
+    // Applies the buffered rows to the target; afterwards the target holds every row added.
+    void Flush();
+
+    int GetBufferedRows() const { return fBufferedRows; }
+    int GetBlockRows() const { return fBlockRows; }
+
+private:
+    AkSymMatrix& fTarget;
+    int fOrder;
+    int fBlockRows;
+    int fBufferedRows;
+    // The buffered rows in sparse form: row r has entries fvRowStart[r] .. fvRowStart[r + 1].
+    std::vector<int> fvRowStart;
+    std::vector<int> fvIndices;
+    std::vector<double> fvValues;
+    std::vector<double> fvWeights;
+};
+
+} // namespace ReVero_820
+
+#endif
