@@ -59,7 +59,9 @@ public:
     void SetUsePatternTabulator(bool use) { fbUsePatternTabulator = use; }
     bool GetUsePatternTabulator() const { return fbUsePatternTabulator; }
 
-private:
+protected:
+    // Derived settings (the generalized linear model's) start from other defaults and store the
+    // category count and reference under their own rules.
     int fNDepCategories;
     int fDepRefCategory;
     double fLLCriterion;
