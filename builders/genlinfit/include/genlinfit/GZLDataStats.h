@@ -1,0 +1,74 @@
+#ifndef GENLINFIT_GZLDATASTATS_H
+#define GENLINFIT_GZLDATASTATS_H
+
+#include "statbase/core/Record.h"
+
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// Running weighted statistics of one record variable: counts, range, mean, standard deviation
+// and the sum of squared deviations, updated one value at a time by provisional means.
+struct DataStat {
+    explicit DataStat(int variable = -1);
+
+    // Adds the record's value of the variable with weight w. Nothing happens for a negative
+    // variable or a missing value (a variable beyond the record's end counts as missing). The
+    // mean is set to exactly 0 when the update cancels it to within rounding of the old mean;
+    // the standard deviation changes only once the weighted count exceeds 1.
+    void Update(const AkCommon_820::Record& record, double w);
+    void Display() const;
+
+    int variable;
+    double weightedCount;
+    double unweightedCount;
+    double minimum;
+    double maximum;
+    double mean;
+    double stdDev;
+    double sumOfSquares;
+};
+
+// The statistics the first data pass gathers over the valid records: per covariate, of the
+// offset, of the scale weight and of the dependent (weighted by the frequency weight), of the
+// dependent weighted by frequency x scale weight, and the sum of weight x dependent.
+class GZLDataStats {
+public:
+    // A negative variable makes its statistic inert.
+    GZLDataStats(const std::vector<int>& covariates, int offsetVariable, int scaleWeightVariable,
+                 int frequencyWeightVariable, int dependentVariable);
+
+    // Adds one record. A record whose frequency weight is missing changes nothing.
+    void Update(const AkCommon_820::Record& record);
+
+    const std::vector<DataStat>& GetCovariateStats() const { return fvCovariateStats; }
+    // The n-th covariate's statistic; an empty statistic (variable -1) out of range.
+    DataStat GetStatOfNthCov(int n) const;
+    // The statistic of the covariate with that record index; an empty statistic for any other.
+    DataStat GetCovariateStat(int variable) const;
+    const DataStat& GetOffsetStat() const { return fOffsetStat; }
+    const DataStat& GetWeightStat() const { return fWeightStat; }
+    const DataStat& GetDependentStat() const { return fDependentStat; }
+    const DataStat& GetDependentW2Stat() const { return fDependentW2Stat; }
+    // The sum of weight x dependent value (not of squares), the weight being the frequency weight
+    // times the scale weight when there is a scale weight variable; records whose dependent or
+    // weight is missing add nothing.
+    double GetDependentSS() const { return fWeightedDependentSum; }
+
+    void Display() const;
+
+private:
+    std::vector<DataStat> fvCovariateStats;
+    DataStat fOffsetStat;
+    DataStat fWeightStat;
+    DataStat fDependentStat;
+    DataStat fDependentW2Stat;
+    int fFrequencyWeightVar;
+    int fScaleWeightVar;
+    int fNCovariates;
+    double fWeightedDependentSum;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef GENLINFIT_GZLFACTORCOUNTS_H
+#define GENLINFIT_GZLFACTORCOUNTS_H
+
+#include "lsqcore/AkFactorCounts.h"
+#include "statbase/core/AkConst.h"
+
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// Weighted and unweighted counts of each category of each factor and of the dependent, with
+// offset sums per dependent category: the linear-model library's factor counts over category
+// codes 0 .. n-1. A value's code is the value plus 0.5 truncated toward zero; the missing value,
+// a NaN, an infinity and a value whose code does not fit an int are out of range (tested before
+// any conversion). Update answers false when some factor is out of range (the others are still
+// counted, the dependent is not), or when the dependent is; a record too short for the
+// variables counts nothing.
+class GZLFactorCounts : public ReVero_820::AkFactorCounts {
+public:
+    // Dependent counts and offset sums exist when the dependent is not negative and has a
+    // positive number of categories.
+    GZLFactorCounts(const std::vector<int>& factors, const std::vector<int>& sizes, int frequencyWeight,
+                    int dependent, int nDependentCategories, int offsetVariable, double offsetValue,
+                    AkConst::AkOffsetType offsetForm);
+
+    void Display() const;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

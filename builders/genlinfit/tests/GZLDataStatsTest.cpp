@@ -1,0 +1,290 @@
+#include "genlinfit/GZLDataStats.h"
+#include "genlinfit/GZLEventsCount.h"
+#include "genlinfit/GZLFactorCounts.h"
+
+#include "statbase/core/AkMV.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::Record;
+using GZLM_NAMESPACE_800::DataStat;
+using GZLM_NAMESPACE_800::GZLDataStats;
+using GZLM_NAMESPACE_800::GZLEventsCount;
+using GZLM_NAMESPACE_800::GZLFactorCounts;
+
+const double kMiss = AkMV::Missing();
+
+Record MakeRecord(const std::vector<double>& values) {
+    Record r(static_cast<int>(values.size()));
+    for (int i = 0; i < r.Size(); ++i)
+        r[i] = values[i];
+    return r;
+}
+
+// One variable (index 0) fed value by value with the given weights.
+DataStat Feed(const std::vector<double>& values, const std::vector<double>& weights) {
+    DataStat s(0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        s.Update(MakeRecord({values[i]}), weights[i]);
+    return s;
+}
+
+TEST(GZLDataStatsTest, DataStatWorkedCases) {
+    const DataStat unit = Feed({1, 2, 3}, {1, 1, 1});
+    EXPECT_EQ(unit.weightedCount, 3.0);
+    EXPECT_EQ(unit.unweightedCount, 3.0);
+    EXPECT_EQ(unit.mean, 2.0);
+    EXPECT_EQ(unit.sumOfSquares, 2.0);
+    EXPECT_EQ(unit.stdDev, 1.0);
+    EXPECT_EQ(unit.minimum, 1.0);
+    EXPECT_EQ(unit.maximum, 3.0);
+
+    const DataStat twos = Feed({1, 2, 3}, {2, 2, 2});
+    EXPECT_EQ(twos.weightedCount, 6.0);
+    EXPECT_EQ(twos.mean, 2.0);
+    EXPECT_EQ(twos.sumOfSquares, 4.0);
+    EXPECT_EQ(twos.stdDev, std::sqrt(4.0 / 5.0));
+
+    // A weighted count not above 1 leaves the standard deviation as it was.
+    const DataStat half = Feed({7.5}, {0.5});
+    EXPECT_EQ(half.stdDev, 0.0);
+    EXPECT_EQ(half.mean, 7.5);
+    const DataStat two = Feed({1.0, 3.0}, {0.5, 0.5});
+    EXPECT_EQ(two.weightedCount, 1.0);
+    EXPECT_EQ(two.stdDev, 0.0);
+    EXPECT_EQ(two.mean, 2.0);
+
+    // 0.15 + (-0.15) leaves 2.7755575615628914e-17, below 2 x eps x 0.15: exactly 0.
+    const DataStat cancel = Feed({0.1, 0.2, -0.3}, {1, 1, 1});
+    EXPECT_EQ(cancel.mean, 0.0);
+    EXPECT_EQ(cancel.sumOfSquares, 0.14);
+    EXPECT_EQ(cancel.stdDev, std::sqrt(0.07));
+
+    // Missing values and negative variables are not counted.
+    DataStat s(0);
+    s.Update(MakeRecord({kMiss}), 1.0);
+    EXPECT_EQ(s.unweightedCount, 0.0);
+    EXPECT_EQ(s.minimum, DBL_MAX);
+    EXPECT_EQ(s.maximum, -DBL_MAX);
+    DataStat inert(-1);
+    inert.Update(MakeRecord({4.0}), 1.0);
+    EXPECT_EQ(inert.unweightedCount, 0.0);
+    // A variable beyond the record's end counts as missing.
+    DataStat beyond(3);
+    beyond.Update(MakeRecord({4.0}), 1.0);
+    EXPECT_EQ(beyond.unweightedCount, 0.0);
+}
+
+// Record layout of the GZLDataStats cases: 0 frequency weight, 1 scale weight, 2 dependent,
+// 3 and 4 covariates, 5 offset.
+TEST(GZLDataStatsTest, UpdateRoutesWeights) {
+    GZLDataStats stats({3, 4}, 5, 1, 0, 2);
+    stats.Update(MakeRecord({2.0, 3.0, 4.0, 10.0, 1.0, 0.5}));
+    stats.Update(MakeRecord({kMiss, 3.0, 9.0, 99.0, 99.0, 99.0}));  // missing frequency weight
+    stats.Update(MakeRecord({1.0, kMiss, 1.0, 20.0, kMiss, 1.5}));   // missing scale weight
+    EXPECT_EQ(stats.GetStatOfNthCov(0).weightedCount, 3.0);
+    EXPECT_EQ(stats.GetStatOfNthCov(0).mean, 10.0 + 10.0 / 3.0);
+    EXPECT_EQ(stats.GetStatOfNthCov(1).weightedCount, 2.0);
+    EXPECT_EQ(stats.GetStatOfNthCov(1).unweightedCount, 1.0);
+    EXPECT_EQ(stats.GetOffsetStat().weightedCount, 3.0);
+    EXPECT_EQ(stats.GetWeightStat().weightedCount, 2.0);
+    EXPECT_EQ(stats.GetWeightStat().mean, 3.0);
+    EXPECT_EQ(stats.GetDependentStat().weightedCount, 3.0);
+    EXPECT_EQ(stats.GetDependentStat().mean, 3.0);
+    // Both weights: only the first record (2 x 3).
+    EXPECT_EQ(stats.GetDependentW2Stat().weightedCount, 6.0);
+    EXPECT_EQ(stats.GetDependentW2Stat().unweightedCount, 1.0);
+    // The sum of weight x dependent, not of squares.
+    EXPECT_EQ(stats.GetDependentSS(), 6.0 * 4.0);
+
+    EXPECT_EQ(stats.GetCovariateStat(4).variable, 4);
+    EXPECT_EQ(stats.GetCovariateStat(4).weightedCount, 2.0);
+    const DataStat none = stats.GetCovariateStat(2);
+    EXPECT_EQ(none.variable, -1);
+    EXPECT_EQ(none.minimum, DBL_MAX);
+    EXPECT_EQ(none.maximum, -DBL_MAX);
+    EXPECT_EQ(none.weightedCount, 0.0);
+    EXPECT_EQ(stats.GetStatOfNthCov(2).variable, -1);
+    EXPECT_EQ(stats.GetStatOfNthCov(-1).variable, -1);
+    EXPECT_EQ(stats.GetCovariateStats().size(), 2u);
+}
+
+TEST(GZLDataStatsTest, DependentSumWithoutWeights) {
+    GZLDataStats stats({}, -1, -1, -1, 0);
+    stats.Update(MakeRecord({2.0}));
+    stats.Update(MakeRecord({-2.0}));
+    EXPECT_EQ(stats.GetDependentSS(), 0.0);
+    EXPECT_EQ(stats.GetDependentStat().weightedCount, 2.0);
+    EXPECT_EQ(stats.GetDependentW2Stat().weightedCount, 0.0);
+    EXPECT_EQ(stats.GetWeightStat().weightedCount, 0.0);
+}
+
+// The generator of tools/refgen/genlinfit_datastats.py, draw for draw.
+class Lcg {
+public:
+    explicit Lcg(uint64_t seed) : fState(seed) {}
+    uint64_t Next() {
+        fState = fState * 6364136223846793005ULL + 1442695040888963407ULL;
+        return fState >> 33;
+    }
+
+private:
+    uint64_t fState;
+};
+
+std::vector<std::vector<double>> GoldenRows() {
+    Lcg g(20261216);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 10000; ++i) {
+        std::vector<double> row(6);
+        uint64_t r = g.Next(), k = g.Next();
+        row[0] = r % 100 < 3 ? kMiss : static_cast<double>(1 + k % 40) / 8.0;
+        r = g.Next(), k = g.Next();
+        row[1] = r % 100 < 4 ? kMiss : static_cast<double>(1 + k % 64) / 16.0;
+        r = g.Next(), k = g.Next();
+        row[2] = r % 100 < 2 ? kMiss : static_cast<double>(k % 100000) / 1000.0 + 5.0;
+        r = g.Next(), k = g.Next();
+        row[3] = r % 100 < 2 ? kMiss : static_cast<double>(k % 1000000) / 1000.0 + 10.0;
+        r = g.Next(), k = g.Next();
+        row[4] = static_cast<double>(k % 5000) / 100.0 - 20.0;
+        r = g.Next(), k = g.Next();
+        row[5] = r % 100 < 1 ? kMiss : static_cast<double>(k % 2000) / 1000.0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double ParseValue(const std::string& text) { return text == "miss" ? kMiss : std::stod(text); }
+
+// Against statsmodels' DescrStatsW(ddof=1) and numpy over 10,000 rows with random frequency and
+// scale weights, some missing (tools/refgen/genlinfit_datastats.py). The provisional-means
+// updates and the reference's two-pass sums differ only in rounding: 1e-12 relative.
+TEST(GZLDataStatsTest, MatchesStatsmodelsOnRandomWeights) {
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/datastats_golden.txt");
+    ASSERT_TRUE(in.good());
+    const auto rows = GoldenRows();
+    std::map<std::string, std::vector<double>> golden;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string name, field;
+        ls >> name;
+        std::vector<double> values;
+        while (ls >> field)
+            values.push_back(ParseValue(field));
+        golden[name] = values;
+    }
+    ASSERT_EQ(golden["rows"], std::vector<double>({10000.0}));
+    // The generators agree.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(golden["row" + std::to_string(i)], rows[i]) << "row " << i;
+
+    GZLDataStats stats({3, 4}, 5, 1, 0, 2);
+    for (const auto& row : rows)
+        stats.Update(MakeRecord(row));
+
+    const double tol = 1e-12;
+    auto expectStat = [&](const std::string& name, const DataStat& s) {
+        const std::vector<double>& g = golden[name];
+        ASSERT_EQ(g.size(), 6u) << name;
+        EXPECT_NEAR(s.weightedCount, g[0], tol * std::fabs(g[0])) << name;
+        EXPECT_EQ(s.unweightedCount, g[1]) << name;
+        EXPECT_EQ(s.minimum, g[2]) << name;
+        EXPECT_EQ(s.maximum, g[3]) << name;
+        EXPECT_NEAR(s.mean, g[4], tol * std::fabs(g[4])) << name;
+        EXPECT_NEAR(s.stdDev, g[5], tol * std::fabs(g[5])) << name;
+    };
+    expectStat("covA", stats.GetStatOfNthCov(0));
+    expectStat("covB", stats.GetStatOfNthCov(1));
+    expectStat("offset", stats.GetOffsetStat());
+    expectStat("scale", stats.GetWeightStat());
+    expectStat("dep", stats.GetDependentStat());
+    expectStat("depW2", stats.GetDependentW2Stat());
+    ASSERT_EQ(golden["depSS"].size(), 1u);
+    EXPECT_NEAR(stats.GetDependentSS(), golden["depSS"][0], tol * golden["depSS"][0]);
+}
+
+TEST(GZLDataStatsTest, EventsCount) {
+    GZLEventsCount c;
+    EXPECT_TRUE(AkMV::IsMissing(c.GetNonEventsCount().first));
+    EXPECT_TRUE(AkMV::IsMissing(c.GetNonEventsCount().second));
+    EXPECT_FALSE(c.Update(MakeRecord({1, 2, 3, 4, 5, 6})));
+    EXPECT_FALSE(c.Setup(-1, 5, -1));
+    EXPECT_FALSE(c.Setup(4, -1, -1));
+    EXPECT_FALSE(c.Setup(4, kMiss, -1));
+    ASSERT_TRUE(c.Setup(4, 5, -1));
+    EXPECT_EQ(c.GetEventsCount(), std::make_pair(0.0, 0.0));
+    EXPECT_TRUE(c.Update(MakeRecord({0, 0, 0, 0, 1, 3})));
+    EXPECT_TRUE(c.Update(MakeRecord({0, 0, 0, 0, 2, 2})));
+    EXPECT_FALSE(c.Update(MakeRecord({0, 0, 0, 0, kMiss, 2})));
+    EXPECT_FALSE(c.Update(MakeRecord({0, 0, 0, 0, 1, kMiss})));
+    EXPECT_FALSE(c.Update(MakeRecord({0, 0, 0, 0, 1})));  // too short for the trials
+    EXPECT_EQ(c.GetEventsCount(), std::make_pair(3.0, 3.0));
+    EXPECT_EQ(c.GetNonEventsCount(), std::make_pair(2.0, 2.0));
+
+    GZLEventsCount w;
+    ASSERT_TRUE(w.Setup(1, 10.0, 0));
+    EXPECT_TRUE(w.Update(MakeRecord({2.0, 3.0})));
+    EXPECT_TRUE(w.Update(MakeRecord({0.5, 4.0})));
+    EXPECT_FALSE(w.Update(MakeRecord({kMiss, 4.0})));
+    EXPECT_EQ(w.GetEventsCount(), std::make_pair(8.0, 7.0));
+    EXPECT_EQ(w.GetNonEventsCount(), std::make_pair(25.0 - 8.0, 20.0 - 7.0));
+}
+
+TEST(GZLDataStatsTest, FactorCounts) {
+    // Factors at 0 (3 categories) and 1 (2 categories), frequency weight 2, dependent 3 with
+    // 2 categories, offset variable 4.
+    GZLFactorCounts c({0, 1}, {3, 2}, 2, 3, 2, 4, 0.0, AkConst::OFFSET_VARIABLE);
+    EXPECT_EQ(c.GetNFactors(), 2);
+    EXPECT_EQ(c.GetNCategories(0), 3);
+    EXPECT_EQ(c.GetNCategories(2), -1);
+    EXPECT_EQ(c.GetCountsPtr(2), nullptr);
+    EXPECT_TRUE(c.Update(MakeRecord({1.2, 0.0, 2.0, 1.0, 0.5})));
+    // Code 2.6 rounds to 3, out of range: the other factor still counts, the dependent not.
+    EXPECT_FALSE(c.Update(MakeRecord({2.6, 1.0, 3.0, 0.0, 7.0})));
+    const double hostile[] = {kMiss, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), 1e300, -1e300, 2147483647.0};
+    for (double v : hostile)
+        EXPECT_FALSE(c.Update(MakeRecord({v, 0.0, 1.0, 1.0, 0.0}))) << v;
+    EXPECT_FALSE(c.Update(MakeRecord({0.0, 0.0, 1.0, 2.0, 0.0})));  // dependent out of range
+    EXPECT_FALSE(c.Update(MakeRecord({0.0, 0.0, 1.0, kMiss, 0.0})));
+    const auto& f0 = *c.GetCountsPtr(0);
+    EXPECT_EQ(f0[0], std::make_pair(2.0, 2.0));
+    EXPECT_EQ(f0[1], std::make_pair(2.0, 1.0));
+    EXPECT_EQ(f0[2], std::make_pair(0.0, 0.0));
+    const auto& f1 = *c.GetCountsPtr(1);
+    EXPECT_EQ(f1[0], std::make_pair(2.0 + 6.0 + 2.0, 1.0 + 6.0 + 2.0));
+    EXPECT_EQ(f1[1], std::make_pair(3.0, 1.0));
+    ASSERT_NE(c.GetDependCountsPtr(), nullptr);
+    EXPECT_EQ((*c.GetDependCountsPtr())[1], std::make_pair(2.0, 1.0));
+    EXPECT_EQ((*c.GetDependCountsPtr())[0], std::make_pair(0.0, 0.0));
+    EXPECT_EQ((*c.GetOffsetCountsForDepCatPtr())[1], std::make_pair(1.0, 2.0));
+    EXPECT_EQ(c.GetNActiveCategories(0), 2);
+    EXPECT_EQ(c.GetNActiveCategories(1), 2);
+    EXPECT_EQ(c.GetNActiveCategories(5), -1);
+
+    GZLFactorCounts copy(c);
+    EXPECT_TRUE(copy.Update(MakeRecord({2.0, 1.0, 1.0, 0.0, 0.0})));
+    EXPECT_EQ((*c.GetCountsPtr(0))[2], std::make_pair(0.0, 0.0));
+    EXPECT_EQ((*copy.GetCountsPtr(0))[2], std::make_pair(1.0, 1.0));
+
+    GZLFactorCounts noDep({0}, {2}, -1, -1, 0, -1, 0.0, AkConst::OFFSET_NONE);
+    EXPECT_EQ(noDep.GetDependCountsPtr(), nullptr);
+    EXPECT_EQ(noDep.GetOffsetCountsForDepCatPtr(), nullptr);
+    EXPECT_TRUE(noDep.Update(MakeRecord({1.0})));
+}
+
+} // namespace
