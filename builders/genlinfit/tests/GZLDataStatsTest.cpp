@@ -4,6 +4,8 @@
 
 #include "statbase/core/AkMV.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -285,6 +287,33 @@ TEST(GZLDataStatsTest, FactorCounts) {
     EXPECT_EQ(noDep.GetDependCountsPtr(), nullptr);
     EXPECT_EQ(noDep.GetOffsetCountsForDepCatPtr(), nullptr);
     EXPECT_TRUE(noDep.Update(MakeRecord({1.0})));
+}
+
+TEST(GZLDataStatsTest, Displays) {
+    const DataStat s = Feed({1, 2, 3}, {1, 1, 1});
+    EXPECT_EQ(displaytest::Captured([&] { s.Display(); }),
+              "\nDataStat display start\nVariable index = 0\nWeighted number of cases = 3"
+              "\nUnweighted number of cases = 3\nMinimum value = 1\nMaximum value = 3\nMean value = 2"
+              "\nStandard deviation = 1\nDataStat display end");
+
+    GZLFactorCounts c({4}, {2}, -1, -1, 0, -1, 0.0, AkConst::OFFSET_NONE);
+    ASSERT_TRUE(c.Update(MakeRecord({0, 0, 0, 0, 1.0})));
+    EXPECT_EQ(displaytest::Captured([&] { c.Display(); }),
+              "\nGZLFactorCounts display start\nThe number of factors = 1\nIndex of the weight variable = -1"
+              "\nVector of factor indices (size = 1)\n  4\nVector of factor numbers of categories (size = 1)\n  2"
+              "\nFactor number (starting from 0) = 0"
+              "\nVector of weighted case counts for categories of this factor (size = 2)\n  0 1"
+              "\nVector of unweighted case counts for categories of this factor (size = 2)\n  0 1"
+              "\nIndex of the dependent categorical variable = -1\nNumber of categories for dependent variable = 0"
+              "\nVector of case counts for categories of the dependent variable undefined"
+              "\nGZLFactorCounts display end");
+
+    GZLEventsCount e;
+    EXPECT_EQ(displaytest::Captured([&] { e.Display(); }),
+              "\nGZLEventsCount display start\nIndex of events variable = -1\nIndex of trials variable = -1"
+              "\nConstant value of trials variable = miss\nThe count of weighted events = miss"
+              "\nThe count of unweighted events = miss\nThe count of weighted trials = miss"
+              "\nThe count of unweighted trials = miss\nGZLEventsCount display end");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "genlinfit/GZLPackedInt.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +146,16 @@ TEST(GZLPackedIntTest, RandomSequencesRoundTrip) {
             ASSERT_EQ(back, values) << "trial " << trial;
         }
     }
+}
+
+TEST(GZLPackedIntTest, Display) {
+    const GZLPackedInt p(2, 1, {3, 4});
+    EXPECT_EQ(displaytest::Captured([&] { p.Display(); }),
+              "\ngzlpackedint display start\nThe sequence size = 2\nThe lower bound = 1"
+              "\nThe vector of numbers of different values (size = 2)\n  3 4"
+              "\nThe number of packed storage units = 1"
+              "\nThe vector of packed storage unit indices (size = 2)\n  0 0"
+              "\nThe vector of products (size = 2)\n  3 12\ngzlpackedint display end");
 }
 
 } // namespace
