@@ -20,17 +20,7 @@ void GZLFactorCounts::Display() const {
     DisplayFactorCounts();
     DisplayI("Index of the dependent categorical variable", fDependentVar);
     DisplayI("Number of categories for dependent variable", fNDepCategories);
-    if (fbHasDepCounts) {
-        std::vector<double> weighted, unweighted;
-        for (const CountPair& c : fvDepCounts) {
-            weighted.push_back(c.first);
-            unweighted.push_back(c.second);
-        }
-        DisplayDV("Vector of weighted case counts for categories of the dependent variable", weighted, false);
-        DisplayDV("Vector of unweighted case counts for categories of the dependent variable", unweighted, false);
-    } else {
-        DisplayText(1L, "Vector of case counts for categories of the dependent variable undefined");
-    }
+    DisplayDependentCounts();
     DisplayText(1L, "GZLFactorCounts display end");
 }
 

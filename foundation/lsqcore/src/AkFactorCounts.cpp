@@ -118,6 +118,21 @@ void AkFactorCounts::DisplayFactorCounts() const {
     }
 }
 
+void AkFactorCounts::DisplayDependentCounts() const {
+    using namespace AkDisplay_820;
+    if (fbHasDepCounts) {
+        std::vector<double> weighted, unweighted;
+        for (const CountPair& c : fvDepCounts) {
+            weighted.push_back(c.first);
+            unweighted.push_back(c.second);
+        }
+        DisplayDV("Vector of weighted case counts for categories of the dependent variable", weighted, false);
+        DisplayDV("Vector of unweighted case counts for categories of the dependent variable", unweighted, false);
+    } else {
+        DisplayText(1L, "Vector of case counts for categories of the dependent variable undefined");
+    }
+}
+
 void AkFactorCounts::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "");
@@ -130,17 +145,7 @@ void AkFactorCounts::Display() const {
     if (fDependentVar >= 0 && fNDepCategories > 0) {
         DisplayI("Index of the dependent categorical variable", fDependentVar);
         DisplayI("Number of categories for dependent variable", fNDepCategories);
-        if (fbHasDepCounts) {
-            std::vector<double> weighted, unweighted;
-            for (const CountPair& c : fvDepCounts) {
-                weighted.push_back(c.first);
-                unweighted.push_back(c.second);
-            }
-            DisplayDV("Vector of weighted case counts for categories of the dependent variable", weighted, false);
-            DisplayDV("Vector of unweighted case counts for categories of the dependent variable", unweighted, false);
-        } else {
-            DisplayText(1L, "Vector of case counts for categories of the dependent variable undefined");
-        }
+        DisplayDependentCounts();
     }
     DisplayText(1L, "AkFactorCounts display end");
     DisplayText(1L, "");

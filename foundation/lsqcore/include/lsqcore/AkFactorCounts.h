@@ -64,6 +64,9 @@ protected:
     bool CountFactorLevels(const AkCommon_820::Record& record, double w, int* levels);
     // The per-factor part of the dump (shared with the factor tables).
     void DisplayFactorCounts() const;
+    // The weighted and unweighted counts of the dependent's categories, or a line saying they
+    // are undefined.
+    void DisplayDependentCounts() const;
 
     std::vector<int> fvFactors;
     std::vector<int> fvNCategories;
