@@ -1,14 +1,32 @@
 // Fits the general linear model and the multinomial logistic regression on generated data
-// (by default 1,000,000 rows: 2 factors with 4 and 5 levels and 18 covariates, 20 predictors)
-// and prints the time of each fit. When Rscript is on the path (Debian r-base-core and
-// r-cran-nnet), the same data go to tools/bench/lsq_reference.R, which times R's lm.fit and
-// nnet::multinom (and lm from the formula), and the ratios R time / our time are printed.
+// (by default 1,000,000 rows: 2 factors with 4 and 5 levels and 18 covariates) and prints the
+// time, the passes over the records and the peak memory growth of each fit. The same data then go
+// to the reference packages, each skipped with a message when it is not installed:
+// - R (tools/bench/lsq_reference.R, Debian r-base-core and r-cran-nnet): lm.fit on the ready
+//   model matrix, lm from the formula and nnet::multinom;
+// - statsmodels (tools/bench/lsq_reference.py run by /usr/bin/python3, Debian python3-statsmodels,
+//   python3-numpy, python3-pandas): OLS on the ready design matrix, ols from the formula and
+//   MNLogit by Newton's method.
+// It prints each peer's time over ours, the targets for those ratios and whether they are met,
+// and the multinomial log-likelihoods side by side so that the fits can be seen to agree.
 //
-// Usage: regression_fit_bench [rows] [--no-r] [--only-glm | --only-logit]
+// --only-glm and --only-logit fit one model and leave the peers out (they fit both).
+// --memory-check fits each model at two row counts (a fifth of the rows and the rows), each fit in
+// a child process of its own, and checks that the peak memory growth of the fit does not depend
+// on the number of rows.
+//
+// --write-data <file> writes the generated rows for running the peers by hand (bench/README.md).
+//
+// Usage: regression_fit_bench [rows] [--no-r] [--no-python] [--only-glm | --only-logit]
+//                             [--memory-check]
+//        regression_fit_bench [rows] --write-data <file>
 
+#include "lsqcore/AkLogAlgorithm.h"
+#include "lsqcore/AkLogComponent.h"
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegFactory.h"
+#include "lsqcore/AkRegOptimizer.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "lsqcore/IAkRegComponent.h"
@@ -17,26 +35,45 @@
 
 #include "VectorRecordSource.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <memory>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace ReVero_820;
 
 namespace {
 
+constexpr long kDefaultRows = 1000000;
 constexpr int kCovariates = 18;
 constexpr int kF1Levels = 4;
 constexpr int kF2Levels = 5;
 // Record layout: 0 y, 1 category (0..2), 2 f1, 3 f2, 4.. covariates.
 constexpr int kColumns = 4 + kCovariates;
+// How far apart the peak memory growths of one fit at two row counts may lie and still count as
+// not depending on the rows: allocator rounding and page granularity, not a per-row buffer.
+constexpr double kMemoryToleranceMB = 4.0;
+// The targets of the performance issue: peer time over ours.
+constexpr double kTargetLmFit = 4.0;
+constexpr double kTargetLm = 8.0;
+constexpr double kTargetMultinom = 20.0;
+constexpr double kTargetMNLogit = 2.0;
+
+constexpr const char* kGlmName = "general linear model";
+constexpr const char* kLogitName = "multinomial logistic";
 
 std::vector<std::vector<double>> Generate(long n) {
     std::mt19937_64 gen(20261216);
@@ -86,7 +123,78 @@ void AddEffects(AkRegSettings& s) {
     }
 }
 
-double Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const char* what) {
+AkRegSettings GlmSettings() {
+    AkRegSettings glm;
+    glm.SetDependent(0);
+    AddEffects(glm);
+    return glm;
+}
+
+AkLogRegSettings LogitSettings() {
+    AkLogRegSettings logit;
+    logit.SetDependent(1);
+    logit.SetDependentRefCat(-1, 3);
+    logit.SetUsePatternTabulator(false);
+    AddEffects(logit);
+    return logit;
+}
+
+// ---- Peak memory ----------------------------------------------------------------------------
+
+// A "VmHWM:" / "VmRSS:" line of /proc/self/status in kB; -1 when it cannot be read.
+long StatusKB(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    const size_t len = std::strlen(key);
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, key, len) == 0) {
+            kb = std::atol(line + len);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// Measures how far the resident set rises above its level at Start. Linux resets the high-water
+// mark VmHWM to the current resident set when "5" is written to /proc/self/clear_refs; where that
+// is refused, the growth is measured above the earlier peak (and may then read too low).
+class PeakMemoryProbe {
+public:
+    void Start() {
+        FILE* f = std::fopen("/proc/self/clear_refs", "w");
+        fbReset = f != nullptr && std::fputs("5", f) >= 0;
+        if (f != nullptr && std::fclose(f) != 0) fbReset = false;
+        fBaseKB = fbReset ? StatusKB("VmRSS:") : StatusKB("VmHWM:");
+    }
+    // The growth in MB; negative when /proc/self/status cannot be read.
+    double GrowthMB() const {
+        const long peak = StatusKB("VmHWM:");
+        if (peak < 0 || fBaseKB < 0) return -1.0;
+        return static_cast<double>(peak > fBaseKB ? peak - fBaseKB : 0) / 1024.0;
+    }
+    bool WasReset() const { return fbReset; }
+
+private:
+    long fBaseKB = -1;
+    bool fbReset = false;
+};
+
+// ---- Our fits -------------------------------------------------------------------------------
+
+struct OurFit {
+    double seconds = 0.0;
+    double growthMB = -1.0;
+    double logLik = NAN;   // the multinomial model's final log-likelihood
+    int iterations = -1;   // the multinomial model's Newton iterations
+};
+
+OurFit Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const char* what, bool print) {
+    OurFit out;
+    PeakMemoryProbe memory;
+    memory.Start();
+    const int passesBefore = source.PassCount();
     AkRegFactory factory;
     std::unique_ptr<IAkRegComponent> c(factory.CreateRegAlgorithm(settings));
     if (!c) {
@@ -100,7 +208,7 @@ double Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const ch
     const auto t1 = std::chrono::steady_clock::now();
     if (!st.IsError()) st = c->BuildModel(source);
     const auto t2 = std::chrono::steady_clock::now();
-    const double secs = std::chrono::duration<double>(t2 - t0).count();
+    out.seconds = std::chrono::duration<double>(t2 - t0).count();
     const double first = std::chrono::duration<double>(t1 - t0).count();
     if (st.IsError()) {
         std::fprintf(stderr, "%s: fit failed (%ld)\n", what, st.GetErrorCode());
@@ -108,78 +216,370 @@ double Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const ch
     }
     IAkRegOutputStats* stats = nullptr;
     c->GetOutputStats(stats);
-    std::printf("%-28s %8.3f s  (%d passes over the records; counting pass and parameters %.3f s, %zu parameters)\n",
-                what, secs, source.PassCount(), first, parameters.size());
-    return secs;
+    // The output statistics carry the pseudo R-squares, not the log-likelihood; the component's
+    // optimizer keeps the final one.
+    if (const auto* logit = dynamic_cast<const AkLogComponent*>(c.get()))
+        if (logit->GetAlgorithm() != nullptr && logit->GetAlgorithm()->GetOptimizer() != nullptr) {
+            double initialLL = 0.0, llChange = 0.0, paramChange = 0.0;
+            logit->GetAlgorithm()->GetOptimizer()->GetEstStats(out.iterations, initialLL, out.logLik, llChange,
+                                                               paramChange);
+        }
+    out.growthMB = memory.GrowthMB();
+    if (print) {
+        std::printf("  %-22s %8.3f s  (%d passes over the records; counting pass and parameters %.3f s, "
+                    "%zu parameters",
+                    what, out.seconds, source.PassCount() - passesBefore, first, parameters.size());
+        if (out.iterations >= 0)
+            std::printf("; %d iterations, log-likelihood %.6f", out.iterations, out.logLik);
+        std::printf("; peak memory growth %.1f MB%s)\n", out.growthMB,
+                    memory.WasReset() ? "" : " above the earlier peak");
+    }
+    return out;
 }
 
-// Runs the R side on the same data; answers the seconds of lm.fit and multinom, or false.
-bool RunR(const std::vector<std::vector<double>>& rows, double& lmSecs, double& lmFullSecs, double& mnSecs) {
-    if (std::system("command -v Rscript >/dev/null 2>&1") != 0) return false;
-    char path[] = "/tmp/ak_regbench_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return false;
-    FILE* f = fdopen(fd, "wb");
-    for (const auto& r : rows) std::fwrite(r.data(), sizeof(double), r.size(), f);
-    std::fclose(f);
-    const std::string script = std::string(AK_SOURCE_DIR) + "/tools/bench/lsq_reference.R";
-    const std::string cmd = "Rscript '" + script + "' '" + path + "' " + std::to_string(rows.size()) + " " +
-                            std::to_string(kColumns);
-    FILE* p = popen(cmd.c_str(), "r");
-    bool ok = false;
-    lmSecs = lmFullSecs = mnSecs = 0.0;
-    if (p != nullptr) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p) != nullptr) {
-            std::fputs(line, stdout);
-            std::sscanf(line, "lm.fit seconds: %lf", &lmSecs);
-            std::sscanf(line, "lm seconds: %lf", &lmFullSecs);
-            std::sscanf(line, "multinom seconds: %lf", &mnSecs);
-        }
-        ok = pclose(p) == 0 && lmSecs > 0.0 && mnSecs > 0.0;
+// ---- The machine ----------------------------------------------------------------------------
+
+void PrintMachine() {
+    std::string model = "unknown CPU";
+    if (FILE* f = std::fopen("/proc/cpuinfo", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, "model name", 10) == 0) {
+                const char* colon = std::strchr(line, ':');
+                if (colon != nullptr) {
+                    model = colon + 1 + std::strspn(colon + 1, " \t");
+                    while (!model.empty() && (model.back() == '\n' || model.back() == ' ')) model.pop_back();
+                }
+                break;
+            }
+        std::fclose(f);
     }
-    unlink(path);
-    return ok;
+    double load[3] = {-1.0, -1.0, -1.0};
+    const int nLoad = getloadavg(load, 3);
+    std::printf("machine: %s, %ld logical CPUs online", model.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    if (nLoad == 3)
+        std::printf(", load average %.2f %.2f %.2f (1, 5, 15 min) at start\n", load[0], load[1], load[2]);
+    else
+        std::printf(", load average not available\n");
+}
+
+// ---- The peers ------------------------------------------------------------------------------
+
+// The full path of an executable found on PATH, or "" when there is none.
+std::string FindOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+// Writes the rows as doubles, row by row, in the machine's byte order: the file the peers read.
+bool WriteRows(const std::vector<std::vector<double>>& rows, FILE* f) {
+    for (const auto& r : rows)
+        if (std::fwrite(r.data(), sizeof(double), r.size(), f) != r.size()) return false;
+    return true;
+}
+
+// --write-data: the data for running the peers by hand.
+bool WriteData(const std::vector<std::vector<double>>& rows, const char* path) {
+    FILE* f = std::fopen(path, "wb");
+    const bool ok = f != nullptr && WriteRows(rows, f) && std::fclose(f) == 0;
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return false;
+    }
+    std::printf("wrote %zu rows of %d doubles to %s\n", rows.size(), kColumns, path);
+    return true;
+}
+
+// The generated data as a file of doubles, row by row, for the peers: created by mkstemp (mode
+// 0600) in $TMPDIR or /tmp and removed by the destructor.
+class TempDataFile {
+public:
+    explicit TempDataFile(const std::vector<std::vector<double>>& rows) {
+        const char* dir = std::getenv("TMPDIR");
+        fPath = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/ak_regbench_XXXXXX";
+        const int fd = mkstemp(&fPath[0]);
+        if (fd < 0) {
+            std::fprintf(stderr, "cannot create a temporary file: %s\n", std::strerror(errno));
+            fPath.clear();
+            return;
+        }
+        FILE* f = fdopen(fd, "wb");
+        bool ok = f != nullptr && WriteRows(rows, f);
+        if (f != nullptr ? std::fclose(f) != 0 : close(fd) != 0) ok = false;
+        fbOk = ok;
+        if (!ok) std::fprintf(stderr, "cannot write %s\n", fPath.c_str());
+    }
+    TempDataFile(const TempDataFile&) = delete;
+    TempDataFile& operator=(const TempDataFile&) = delete;
+    ~TempDataFile() {
+        if (!fPath.empty()) unlink(fPath.c_str());
+    }
+    bool Ok() const { return fbOk; }
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+    bool fbOk = false;
+};
+
+// What a peer printed: its "key: value" lines.
+using PeerValues = std::map<std::string, std::string>;
+
+// Runs a peer program without a shell (the arguments go to it as they are), echoes its standard
+// output indented and collects its "key: value" lines. False when it could not be started or did
+// not exit with 0.
+bool RunPeer(const std::vector<std::string>& args, PeerValues& values) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (err != 0) {
+        close(fds[0]);
+        std::printf("  cannot start %s: %s\n", argv[0], std::strerror(err));
+        return false;
+    }
+    FILE* p = fdopen(fds[0], "r");
+    char line[1024];
+    while (p != nullptr && std::fgets(line, sizeof line, p) != nullptr) {
+        std::printf("  %s", line);
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        const size_t colon = s.find(": ");
+        if (colon != std::string::npos) values[s.substr(0, colon)] = s.substr(colon + 2);
+    }
+    if (p != nullptr) std::fclose(p);
+    std::fflush(stdout);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("  %s ended with status %d\n", argv[0], WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return false;
+    }
+    return true;
+}
+
+// A positive number of seconds the peer printed under `key`, else 0.
+double PeerSeconds(const PeerValues& values, const char* key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return 0.0;
+    const double s = std::strtod(it->second.c_str(), nullptr);
+    return s > 0.0 ? s : 0.0;
+}
+
+double PeerNumber(const PeerValues& values, const char* key) {
+    const auto it = values.find(key);
+    return it == values.end() ? NAN : std::strtod(it->second.c_str(), nullptr);
+}
+
+// "ratio <peer> / <ours>: N.Nx" and, with a target above 0, whether it is met.
+void PrintRatio(const char* peer, double peerSecs, const char* ours, double ourSecs, double target) {
+    char label[128];
+    std::snprintf(label, sizeof label, "ratio %s / %s:", peer, ours);
+    if (peerSecs > 0.0 && ourSecs > 0.0) {
+        const double ratio = peerSecs / ourSecs;
+        std::printf("  %-60s %6.1fx", label, ratio);
+        if (target > 0.0) std::printf("   target >= %gx: %s", target, ratio >= target ? "met" : "not met");
+    } else {
+        std::printf("  %-60s %7s", label, "-");
+        if (target > 0.0) std::printf("   target >= %gx: not measured", target);
+    }
+    std::printf("\n");
+}
+
+// ---- Memory check ---------------------------------------------------------------------------
+
+// Generates `rows` records and fits one model in a child process; answers the fit's peak memory
+// growth in MB (negative when it could not be measured).
+double ChildGrowth(long rows, bool logitModel) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1.0;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1.0;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        aktest::VectorRecordSource source(Generate(rows));
+        double growth = -1.0;
+        if (logitModel) {
+            AkLogRegSettings s = LogitSettings();
+            growth = Fit(s, source, kLogitName, false).growthMB;
+        } else {
+            AkRegSettings s = GlmSettings();
+            growth = Fit(s, source, kGlmName, false).growthMB;
+        }
+        const bool written = write(fds[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
+        close(fds[1]);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    double growth = -1.0;
+    if (read(fds[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth)) growth = -1.0;
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1.0;
+}
+
+int MemoryCheck(long n, bool glmFit, bool logitFit) {
+    const long small = n / 5 >= 100 ? n / 5 : 100;
+    std::printf("peak memory growth of our fits at %ld and %ld rows (each fit in a child process that "
+                "generates its data first; the high-water mark is reset after the data are made)\n",
+                small, n);
+    bool allWithin = true;
+    for (int m = 0; m < 2; ++m) {
+        const bool logitModel = m == 1;
+        if (logitModel ? !logitFit : !glmFit) continue;
+        const double a = ChildGrowth(small, logitModel);
+        const double b = ChildGrowth(n, logitModel);
+        if (a < 0.0 || b < 0.0) {
+            std::printf("  %-22s not measured (the child failed or /proc/self/status is not readable)\n",
+                        logitModel ? kLogitName : kGlmName);
+            allWithin = false;
+            continue;
+        }
+        const bool within = std::fabs(b - a) <= kMemoryToleranceMB;
+        allWithin = allWithin && within;
+        std::printf("  %-22s %8ld rows: %6.1f MB   %8ld rows: %6.1f MB   difference %5.1f MB: %s the %g MB tolerance\n",
+                    logitModel ? kLogitName : kGlmName, small, a, n, b, b - a, within ? "within" : "beyond",
+                    kMemoryToleranceMB);
+    }
+    std::printf("peak memory independent of the rows: %s\n", allWithin ? "yes" : "no");
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    long n = 1000000;
-    bool withR = true, glmFit = true, logitFit = true;
+    long n = kDefaultRows;
+    bool withR = true, withPython = true, glmFit = true, logitFit = true, memoryCheck = false;
+    const char* writeData = nullptr;
+    const char* rOff = "--no-r";
+    const char* pythonOff = "--no-python";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-r") == 0)
+        const bool onlyGlm = std::strcmp(argv[i], "--only-glm") == 0;
+        const bool onlyLogit = std::strcmp(argv[i], "--only-logit") == 0;
+        if (std::strcmp(argv[i], "--no-r") == 0) {
             withR = false;
-        else if (std::strcmp(argv[i], "--only-glm") == 0)
-            logitFit = withR = false;
-        else if (std::strcmp(argv[i], "--only-logit") == 0)
-            glmFit = withR = false;
-        else
+        } else if (std::strcmp(argv[i], "--no-python") == 0) {
+            withPython = false;
+        } else if (onlyGlm || onlyLogit) {
+            // The peers fit both models; a run of one model is ours alone.
+            logitFit = logitFit && !onlyGlm;
+            glmFit = glmFit && !onlyLogit;
+            withR = withPython = false;
+            rOff = pythonOff = argv[i];
+        } else if (std::strcmp(argv[i], "--memory-check") == 0) {
+            memoryCheck = true;
+        } else if (std::strcmp(argv[i], "--write-data") == 0 && i + 1 < argc) {
+            writeData = argv[++i];
+        } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
             n = std::atol(argv[i]);
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [rows] [--no-r] [--no-python] [--only-glm | --only-logit] [--memory-check]\n"
+                         "       %s [rows] --write-data <file>\n",
+                         argv[0],
+                         argv[0]);
+            return 2;
+        }
     }
     if (n < 100) n = 100;
+    if (writeData != nullptr) return WriteData(Generate(n), writeData) ? 0 : 1;
     std::printf("%ld rows, 2 factors (%d and %d levels), %d covariates\n", n, kF1Levels, kF2Levels, kCovariates);
+    PrintMachine();
+    if (memoryCheck) return MemoryCheck(n, glmFit, logitFit);
+
     aktest::VectorRecordSource source(Generate(n));
 
-    AkRegSettings glm;
-    glm.SetDependent(0);
-    AddEffects(glm);
-    const double tGlm = glmFit ? Fit(glm, source, "general linear model") : 0.0;
+    std::printf("ours (time from the first record read to the built model; peak memory above the "
+                "resident set after the data were generated):\n");
+    AkRegSettings glm = GlmSettings();
+    const OurFit ourGlm = glmFit ? Fit(glm, source, kGlmName, true) : OurFit{};
+    AkLogRegSettings logit = LogitSettings();
+    const OurFit ourLogit = logitFit ? Fit(logit, source, kLogitName, true) : OurFit{};
 
-    AkLogRegSettings logit;
-    logit.SetDependent(1);
-    logit.SetDependentRefCat(-1, 3);
-    logit.SetUsePatternTabulator(false);
-    AddEffects(logit);
-    const double tLogit = logitFit ? Fit(logit, source, "multinomial logistic") : 0.0;
-
-    double lmSecs = 0.0, lmFullSecs = 0.0, mnSecs = 0.0;
-    if (withR && RunR(source.Rows(), lmSecs, lmFullSecs, mnSecs)) {
-        std::printf("ratio R lm.fit / general linear model:   %.1fx\n", lmSecs / tGlm);
-        if (lmFullSecs > 0.0) std::printf("ratio R lm / general linear model:       %.1fx\n", lmFullSecs / tGlm);
-        std::printf("ratio R multinom / multinomial logistic: %.1fx\n", mnSecs / tLogit);
+    PeerValues r, py;
+    std::unique_ptr<TempDataFile> data;
+    if (withR || withPython) data = std::make_unique<TempDataFile>(source.Rows());
+    const std::string rows = std::to_string(n), columns = std::to_string(kColumns);
+    if (!withR) {
+        std::printf("R: skipped (%s)\n", rOff);
     } else {
-        std::printf("no R reference (Rscript with r-cran-nnet not available, or --no-r)\n");
+        const std::string rscript = FindOnPath("Rscript");
+        if (rscript.empty()) {
+            std::printf("R: skipped (Rscript is not on the path; install r-base-core and r-cran-nnet)\n");
+        } else if (data->Ok()) {
+            std::printf("R (%s tools/bench/lsq_reference.R):\n", rscript.c_str());
+            RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/lsq_reference.R", data->Path(), rows,
+                     columns},
+                    r);
+        }
+    }
+    if (!withPython) {
+        std::printf("statsmodels: skipped (%s)\n", pythonOff);
+    } else {
+        const char* python = "/usr/bin/python3";
+        if (access(python, X_OK) != 0) {
+            std::printf("statsmodels: skipped (%s is not installed; Debian python3, python3-statsmodels)\n", python);
+        } else if (data->Ok()) {
+            char tol[32];
+            std::snprintf(tol, sizeof tol, "%g", logit.GetParamEstConCriterion());
+            std::printf("statsmodels (%s tools/bench/lsq_reference.py; MNLogit Newton tol %s on the largest "
+                        "absolute parameter change, ours %s relative; at most %d iterations):\n",
+                        python, tol, tol, logit.GetMaxIterations());
+            RunPeer({python, std::string(AK_SOURCE_DIR) + "/tools/bench/lsq_reference.py", data->Path(), rows, columns,
+                     tol, std::to_string(logit.GetMaxIterations())},
+                    py);
+        }
+    }
+    data.reset();
+
+    if (logitFit) {
+        std::printf("multinomial log-likelihood: ours %.6f", ourLogit.logLik);
+        const double rLL = PeerNumber(r, "multinom loglik"), pyLL = PeerNumber(py, "MNLogit loglik");
+        if (!std::isnan(rLL)) std::printf(", R multinom %.6f (%+.2g)", rLL, rLL - ourLogit.logLik);
+        if (!std::isnan(pyLL)) std::printf(", statsmodels MNLogit %.6f (%+.2g)", pyLL, pyLL - ourLogit.logLik);
+        std::printf("\n");
+    }
+    std::printf("peer time / our time (\"-\": peer skipped or failed):\n");
+    if (glmFit) {
+        PrintRatio("R lm.fit", PeerSeconds(r, "lm.fit seconds"), kGlmName, ourGlm.seconds, kTargetLmFit);
+        PrintRatio("R lm", PeerSeconds(r, "lm seconds"), kGlmName, ourGlm.seconds, kTargetLm);
+        PrintRatio("statsmodels OLS", PeerSeconds(py, "statsmodels OLS seconds"), kGlmName, ourGlm.seconds, 0.0);
+        PrintRatio("statsmodels ols formula", PeerSeconds(py, "statsmodels ols formula seconds"), kGlmName,
+                   ourGlm.seconds, 0.0);
+    }
+    if (logitFit) {
+        PrintRatio("R multinom", PeerSeconds(r, "multinom seconds"), kLogitName, ourLogit.seconds, kTargetMultinom);
+        PrintRatio("statsmodels MNLogit", PeerSeconds(py, "statsmodels MNLogit seconds"), kLogitName,
+                   ourLogit.seconds, kTargetMNLogit);
     }
     return 0;
 }
