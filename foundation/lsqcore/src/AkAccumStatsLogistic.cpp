@@ -18,6 +18,8 @@ namespace {
 constexpr double kLargest = std::numeric_limits<double>::max();
 // At most this many predictors are kept compact, which bounds the compact matrices.
 constexpr int kMaxDense = 256;
+// Room for the pairs of compact and other predictors, in doubles.
+constexpr std::size_t kMaxMixed = std::size_t(1) << 20;
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
@@ -37,6 +39,16 @@ inline AkLanePair LoadPair(const double* p) {
 
 inline void StorePair(double* p, AkLanePair v) {
     std::memcpy(p, &v, sizeof v);
+}
+
+// h[t] += m * z[t] for t < n, two elements at a time.
+inline void AddScaledRun(double* h, const double* z, int n, double m) {
+    const AkLanePair mm = {m, m};
+    int t = 0;
+    for (; t + 2 <= n; t += 2)
+        StorePair(h + t, LoadPair(h + t) + mm * LoadPair(z + t));
+    if (t < n)
+        h[t] += m * z[t];
 }
 
 } // namespace
@@ -61,7 +73,8 @@ AkAccumStatsLogistic::AkAccumStatsLogistic(const AkRegSettings& settings, int nP
       fCountedRows(0),
       fbDenseChosen(false),
       fDensePacked(0),
-      fBufferedRows(0) {
+      fBufferedRows(0),
+      fbMixed(false) {
     if (nPar < 0 || nCat <= 1 ||
         static_cast<int64_t>(estimates.size()) < static_cast<int64_t>(nPar) * (nCat - 1))
         return;
@@ -81,6 +94,8 @@ AkAccumStatsLogistic::AkAccumStatsLogistic(const AkRegSettings& settings, int nP
         fvBufferY.assign(U(kBufferRows) * U(maxDense) * U(fNBlocks), 0.0);
         fvRowSparsePos.assign(U(nPar), 0);
         fvScaled.assign(U(fNBlocks), 0.0);
+        fvMixed.assign(std::min(U(nPar) * U(fNBlocks) * U(maxDense), kMaxMixed), 0.0);
+        fvDenseBelow.assign(U(nPar), 0);
     } catch (...) {
         fvScores.clear();
         return;
@@ -111,11 +126,14 @@ void AkAccumStatsLogistic::Reset(AkConst::AkHessianCompMethod method, bool separ
     if (!fbValid)
         return;
     fBufferedRows = 0;
-    if (fCountedRows > 0)
+    if (fCountedRows > 0) {
         ChooseDensePredictors();
-    else
+    } else {
         std::fill(fvDenseInfo.begin(),
                   fvDenseInfo.begin() + static_cast<std::ptrdiff_t>(U(fNBlocks) * fDensePacked), 0.0);
+        if (fbMixed)
+            std::fill(fvMixed.begin(), fvMixed.begin() + static_cast<std::ptrdiff_t>(MixedAt(fNPar, 0, 0)), 0.0);
+    }
 }
 
 // A predictor carried by at least half of the rows counted is kept compact: the compact update
@@ -140,6 +158,25 @@ void AkAccumStatsLogistic::ChooseDensePredictors() {
             const double* row = block + AkSymMatrix::PackedSize(fvDense[U(s)]);
             for (int t = 0; t <= s; ++t)
                 *to++ = row[fvDense[U(t)]];
+        }
+    }
+    int below = 0;
+    for (int j = 0; j < fNPar; ++j) {
+        fvDenseBelow[U(j)] = below;
+        if (fvDenseLocal[U(j)] >= 0)
+            ++below;
+    }
+    fbMixed = nd > 0 && MixedAt(fNPar, 0, 0) <= fvMixed.size();
+    for (int j = 0; j < fNPar && fbMixed; ++j) {
+        if (fvDenseLocal[U(j)] >= 0)
+            continue;
+        for (int b = 0; b < fNBlocks; ++b) {
+            const double* block = fvBlocks[U(b)];
+            for (int s = 0; s < nd; ++s) {
+                const int a = fvDense[U(s)];
+                fvMixed[MixedAt(j, b, s)] =
+                    block[a > j ? AkSymMatrix::PackedIndex(a, j) : AkSymMatrix::PackedIndex(j, a)];
+            }
         }
     }
     std::fill(fvPredictorRows.begin(), fvPredictorRows.end(), 0);
@@ -300,20 +337,19 @@ void AkAccumStatsLogistic::AddInformation(const int* idx, const double* val, int
         const int r = fBufferedRows;
         double* x = fvBufferX.data() + U(r) * U(nd);
         std::fill(x, x + nd, 0.0);
-        // c_b x_s is finite for every s when the coefficients are finite and the product of the
-        // largest of them and the largest |x_s| is (rounding is monotonic); x holds no NaN, as
-        // its predictor would be NaN.
+        // Every c_b x_a is finite when the coefficients are finite and the product of the largest
+        // of them and the largest |x_a| is (rounding is monotonic); x holds no NaN, as its
+        // predictor would be NaN.
         double largestX = 0.0;
         for (int k = 0; k < n; ++k) {
             const int s = local[idx[k]];
-            if (s >= 0) {
+            if (s >= 0)
                 x[s] = val[k];
-                const double m = std::fabs(val[k]);
-                if (m > largestX)
-                    largestX = m;
-            } else {
+            else
                 sparsePos[ns++] = k;
-            }
+            const double m = std::fabs(val[k]);
+            if (m > largestX)
+                largestX = m;
         }
         double largestC = 0.0;
         bool finite = true;
@@ -326,7 +362,8 @@ void AkAccumStatsLogistic::AddInformation(const int* idx, const double* val, int
             AddInformationPairwise(idx, val, n);
             return;
         }
-        double* y = fvBufferY.data() + U(r) * U(nb) * U(nd);
+        double* const yRow = fvBufferY.data() + U(r) * U(nb) * U(nd);
+        double* y = yRow;
         for (int b = 0; b < nb; ++b, y += nd) {
             const AkLanePair cc = {c[b], c[b]};
             int s = 0;
@@ -335,8 +372,12 @@ void AkAccumStatsLogistic::AddInformation(const int* idx, const double* val, int
             if (s < nd)
                 y[s] = c[b] * x[s];
         }
+        if (fbMixed && ns > 0)
+            AddMixedPairs(idx, val, ns, x, yRow);
         if (++fBufferedRows == kBufferRows)
             ApplyBufferedRows();
+        if (fbMixed)
+            return;
     } else {
         for (int k = 0; k < n; ++k)
             sparsePos[ns++] = k;
@@ -362,6 +403,34 @@ void AkAccumStatsLogistic::AddInformation(const int* idx, const double* val, int
     }
 }
 
+// For each other predictor j of the row (value v): its run with the compact predictors s of
+// block b takes (c_b v) x_s for the predictors before j and (c_b x_s) v for those after it; its
+// pairs with the other predictors at or before it go to the blocks.
+void AkAccumStatsLogistic::AddMixedPairs(const int* idx, const double* val, int ns, const double* x,
+                                         const double* y) {
+    const int nb = fNBlocks;
+    const int nd = static_cast<int>(fvDense.size());
+    const double* c = fvCoef.data();
+    const int* sparsePos = fvRowSparsePos.data();
+    double* const* blocks = fvBlocks.data();
+    double* w = fvScaled.data();
+    for (int q = 0; q < ns; ++q) {
+        const int k = sparsePos[q];
+        const int j = idx[k];
+        const double v = val[k];
+        const int low = fvDenseBelow[U(j)];
+        for (int b = 0; b < nb; ++b) {
+            w[b] = c[b] * v;
+            double* run = fvMixed.data() + MixedAt(j, b, 0);
+            AddScaledRun(run, x, low, w[b]);
+            AddScaledRun(run + low, y + U(b) * U(nd) + U(low), nd - low, v);
+        }
+        const std::size_t base = AkSymMatrix::PackedSize(j);
+        for (int t = 0; t <= q; ++t)
+            AddPairTerms(blocks, base + U(idx[sparsePos[t]]), w, val[sparsePos[t]], nb);
+    }
+}
+
 void AkAccumStatsLogistic::AddInformationPairwise(const int* idx, const double* val, int n) {
     const int nb = fNBlocks;
     const double* c = fvCoef.data();
@@ -374,9 +443,15 @@ void AkAccumStatsLogistic::AddInformationPairwise(const int* idx, const double* 
             const double wi = c[b] * val[i];
             for (int j = 0; j <= i; ++j) {
                 const int sj = local[idx[j]];
-                double* target = si >= 0 && sj >= 0
-                                     ? dense + U(b) * fDensePacked + AkSymMatrix::PackedIndex(si, sj)
-                                     : blocks[b] + AkSymMatrix::PackedIndex(idx[i], idx[j]);
+                double* target;
+                if (si >= 0 && sj >= 0)
+                    target = dense + U(b) * fDensePacked + AkSymMatrix::PackedIndex(si, sj);
+                else if (fbMixed && si >= 0)
+                    target = fvMixed.data() + MixedAt(idx[j], b, si);
+                else if (fbMixed && sj >= 0)
+                    target = fvMixed.data() + MixedAt(idx[i], b, sj);
+                else
+                    target = blocks[b] + AkSymMatrix::PackedIndex(idx[i], idx[j]);
                 *target += wi * val[j];
             }
         }
@@ -427,6 +502,51 @@ inline void AddRowsToRun2(double* h, const double* y, std::size_t yStride, const
     StorePair(h, a0);
 }
 
+// Three blocks at once (three categories): h0, h1, h2 [0..4) take the rows' y0, y1, y2 (the
+// same row's terms at y, y + yBlock, y + 2 yBlock) times x[0..4), sharing the loads of x.
+inline void AddRowsToRun4Blocks3(double* h0, double* h1, double* h2, const double* y, std::size_t yBlock,
+                                 std::size_t yStride, const double* x, std::size_t xStride, int rows) {
+    AkLanePair a00 = LoadPair(h0), a01 = LoadPair(h0 + 2);
+    AkLanePair a10 = LoadPair(h1), a11 = LoadPair(h1 + 2);
+    AkLanePair a20 = LoadPair(h2), a21 = LoadPair(h2 + 2);
+    for (int r = 0; r < rows; ++r, y += yStride, x += xStride) {
+        const AkLanePair x0 = LoadPair(x), x1 = LoadPair(x + 2);
+        const AkLanePair y0 = {y[0], y[0]};
+        a00 += y0 * x0;
+        a01 += y0 * x1;
+        const AkLanePair y1 = {y[yBlock], y[yBlock]};
+        a10 += y1 * x0;
+        a11 += y1 * x1;
+        const AkLanePair y2 = {y[2 * yBlock], y[2 * yBlock]};
+        a20 += y2 * x0;
+        a21 += y2 * x1;
+    }
+    StorePair(h0, a00);
+    StorePair(h0 + 2, a01);
+    StorePair(h1, a10);
+    StorePair(h1 + 2, a11);
+    StorePair(h2, a20);
+    StorePair(h2 + 2, a21);
+}
+
+// The same for [0..2).
+inline void AddRowsToRun2Blocks3(double* h0, double* h1, double* h2, const double* y, std::size_t yBlock,
+                                 std::size_t yStride, const double* x, std::size_t xStride, int rows) {
+    AkLanePair a0 = LoadPair(h0), a1 = LoadPair(h1), a2 = LoadPair(h2);
+    for (int r = 0; r < rows; ++r, y += yStride, x += xStride) {
+        const AkLanePair x0 = LoadPair(x);
+        const AkLanePair y0 = {y[0], y[0]};
+        const AkLanePair y1 = {y[yBlock], y[yBlock]};
+        const AkLanePair y2 = {y[2 * yBlock], y[2 * yBlock]};
+        a0 += y0 * x0;
+        a1 += y1 * x0;
+        a2 += y2 * x0;
+    }
+    StorePair(h0, a0);
+    StorePair(h1, a1);
+    StorePair(h2, a2);
+}
+
 } // namespace
 
 // Row s of a compact matrix, elements (s, 0..s), takes sum over the buffered rows r of
@@ -440,6 +560,40 @@ void AkAccumStatsLogistic::ApplyBufferedRows() const {
     const int nd = static_cast<int>(fvDense.size());
     const double* xs = fvBufferX.data();
     const std::size_t yStride = U(nb) * U(nd);
+    if (nb == 3) {
+        // Three categories: the three blocks share the loads of the rows' values.
+        double* const h0 = fvDenseInfo.data();
+        double* const h1 = h0 + fDensePacked;
+        double* const h2 = h1 + fDensePacked;
+        for (int s = 0; s < nd; ++s) {
+            const int len = s + 1;
+            const std::size_t start = AkSymMatrix::PackedSize(s);
+            const double* y = fvBufferY.data() + U(s);
+            int t = 0;
+            for (; t + 4 <= len; t += 4)
+                AddRowsToRun4Blocks3(h0 + start + t, h1 + start + t, h2 + start + t, y, U(nd), yStride, xs + t,
+                                     U(nd), rows);
+            if (t + 2 <= len) {
+                AddRowsToRun2Blocks3(h0 + start + t, h1 + start + t, h2 + start + t, y, U(nd), yStride, xs + t,
+                                     U(nd), rows);
+                t += 2;
+            }
+            if (t < len) {
+                double a0 = h0[start + U(t)], a1 = h1[start + U(t)], a2 = h2[start + U(t)];
+                for (int r = 0; r < rows; ++r) {
+                    const double xt = xs[U(r) * U(nd) + U(t)];
+                    const double* yr = y + U(r) * yStride;
+                    a0 += yr[0] * xt;
+                    a1 += yr[nd] * xt;
+                    a2 += yr[2 * nd] * xt;
+                }
+                h0[start + U(t)] = a0;
+                h1[start + U(t)] = a1;
+                h2[start + U(t)] = a2;
+            }
+        }
+        return;
+    }
     for (int b = 0; b < nb; ++b) {
         double* hb = fvDenseInfo.data() + U(b) * fDensePacked;
         for (int s = 0; s < nd; ++s) {
@@ -480,6 +634,18 @@ void AkAccumStatsLogistic::StoreDensePart() const {
             double* row = block + AkSymMatrix::PackedSize(fvDense[U(s)]);
             for (int t = 0; t <= s; ++t)
                 row[fvDense[U(t)]] = *from++;
+        }
+    }
+    for (int j = 0; j < fNPar && fbMixed; ++j) {
+        if (fvDenseLocal[U(j)] >= 0)
+            continue;
+        for (int b = 0; b < fNBlocks; ++b) {
+            double* block = fvBlocks[U(b)];
+            for (int s = 0; s < nd; ++s) {
+                const int a = fvDense[U(s)];
+                block[a > j ? AkSymMatrix::PackedIndex(a, j) : AkSymMatrix::PackedIndex(j, a)] =
+                    fvMixed[MixedAt(j, b, s)];
+            }
         }
     }
 }

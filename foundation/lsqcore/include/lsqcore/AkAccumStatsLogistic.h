@@ -21,7 +21,8 @@ class AkRegSettings;
 // block. The predictors that most rows carry (counted over the previous pass, fixed at Reset)
 // are kept in a compact packed matrix per block; their rows are buffered and applied a few at a
 // time, each element taking the buffered rows' terms one after another in a register. The
-// pairs that involve any other predictor go straight to the blocks. Every element still
+// pairs of a compact and another predictor are kept as one run per other predictor and block,
+// updated a run at a time; the pairs of two other predictors go straight to the blocks. Every element still
 // receives its rows' terms in row order, as a plain row-by-row update adds them; the buffer is
 // applied and the compact part copied into the blocks whenever the information is read.
 class AkAccumStatsLogistic : public IAkAccumStats {
@@ -60,13 +61,23 @@ private:
     void ChooseDensePredictors();
     // Adds the row's information terms (the block coefficients already computed).
     void AddInformation(const int* idx, const double* val, int n);
+    // The pairs of the row's other predictors (row positions in fvRowSparsePos, ns of them)
+    // with the compact predictors (the row's values x and terms y over them) and among
+    // themselves.
+    void AddMixedPairs(const int* idx, const double* val, int ns, const double* x, const double* y);
     // The same for a row with a term that is not finite: every pair one by one.
     void AddInformationPairwise(const int* idx, const double* val, int n);
     // Applies the buffered rows to the compact matrices.
     void ApplyBufferedRows() const;
-    // Applies the buffer and copies the compact part into the blocks (it holds the whole sums
-    // of its elements).
+    // Applies the buffer and copies the compact part and the pairs of compact and other
+    // predictors into the blocks (they hold the whole sums of their elements).
     void StoreDensePart() const;
+    // The position in fvMixed of the pair of compact predictor s and predictor j, block b.
+    std::size_t MixedAt(int j, int b, int s) const {
+        return (static_cast<std::size_t>(j) * static_cast<std::size_t>(fNBlocks) + static_cast<std::size_t>(b)) *
+                   fvDense.size() +
+               static_cast<std::size_t>(s);
+    }
 
     const AkRegSettings& fSettings;
     int fNPar;
@@ -111,6 +122,12 @@ private:
     mutable int fBufferedRows;
     std::vector<double> fvBufferX;
     std::vector<double> fvBufferY;
+    // The pairs of a compact predictor s and another predictor j: element (s, j) of block b at
+    // (j * (block count) + b) * (compact count) + s, in use when that fits the room reserved;
+    // per predictor, the compact predictors before it.
+    bool fbMixed;
+    mutable std::vector<double> fvMixed;
+    std::vector<int> fvDenseBelow;
     // Scratch of a row: the row positions of its other predictors, and c_b x_a of one of them.
     std::vector<int> fvRowSparsePos;
     std::vector<double> fvScaled;
