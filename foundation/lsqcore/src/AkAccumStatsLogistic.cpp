@@ -227,21 +227,37 @@ int AkAccumStatsLogistic::UpdateForRow(const std::vector<int>& indices, const st
             ++fFailedRows;
             return -1;
         }
+        if (ref == 2) {
+            // Three categories: both predictors in one sweep over the row.
+            const double* b0 = b.data();
+            const double* b1 = b0 + fNPar;
+            double sum0 = 0.0;
+            double sum1 = 0.0;
+            for (int k = 0; k < n; ++k) {
+                sum0 += val[k] * b0[idx[k]];
+                sum1 += val[k] * b1[idx[k]];
+            }
+            eta[0] = sum0;
+            eta[1] = sum1;
+        } else {
+            for (int c = 0; c < ref; ++c) {
+                const double* bc = b.data() + static_cast<std::size_t>(c) * U(fNPar);
+                double sum = 0.0;
+                for (int k = 0; k < n; ++k)
+                    sum += val[k] * bc[idx[k]];
+                eta[c] = sum;
+            }
+        }
         double top = 0.0;
         int nInf = 0;
         for (int c = 0; c < ref; ++c) {
-            const double* bc = b.data() + static_cast<std::size_t>(c) * U(fNPar);
-            double sum = 0.0;
-            for (int k = 0; k < n; ++k)
-                sum += val[k] * bc[idx[k]];
-            if (std::isnan(sum)) {
+            if (std::isnan(eta[c])) {
                 ++fFailedRows;
                 return -1;
             }
-            eta[c] = sum;
-            if (sum > top)
-                top = sum;
-            if (sum == std::numeric_limits<double>::infinity())
+            if (eta[c] > top)
+                top = eta[c];
+            if (eta[c] == std::numeric_limits<double>::infinity())
                 ++nInf;
         }
         if (nInf > 0) {
@@ -295,11 +311,22 @@ int AkAccumStatsLogistic::UpdateForRow(const std::vector<int>& indices, const st
         ChooseDensePredictors();
     if (logLikelihoodOnly)
         return 0;
-    for (int i = 0; i < ref; ++i) {
-        const double a = i == category ? weight * (1.0 - p[i]) : -(weight * p[i]);
-        double* s = fvScores.data() + static_cast<std::size_t>(i) * U(fNPar);
-        for (int k = 0; k < n; ++k)
-            s[idx[k]] += a * val[k];
+    if (ref == 2) {
+        const double a0 = category == 0 ? weight * (1.0 - p[0]) : -(weight * p[0]);
+        const double a1 = category == 1 ? weight * (1.0 - p[1]) : -(weight * p[1]);
+        double* s0 = fvScores.data();
+        double* s1 = s0 + fNPar;
+        for (int k = 0; k < n; ++k) {
+            s0[idx[k]] += a0 * val[k];
+            s1[idx[k]] += a1 * val[k];
+        }
+    } else {
+        for (int i = 0; i < ref; ++i) {
+            const double a = i == category ? weight * (1.0 - p[i]) : -(weight * p[i]);
+            double* s = fvScores.data() + static_cast<std::size_t>(i) * U(fNPar);
+            for (int k = 0; k < n; ++k)
+                s[idx[k]] += a * val[k];
+        }
     }
     BlockCoefficients(p, weight);
     AddInformation(idx, val, n);

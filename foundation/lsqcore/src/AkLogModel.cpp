@@ -307,14 +307,36 @@ bool AkLogModel::UpdateXPrimeX(const double* row, const std::vector<int>& indice
         return false;
     const int n = static_cast<int>(indices.size());
     fvDesignRow.resize(std::max<std::size_t>(fvDesignRow.size(), indices.size()));
+    const int* single = fvRowSinglePos.size() >= static_cast<std::size_t>(fNBasic) ? fvRowSinglePos.data() : nullptr;
+    bool ascending = true;
     for (int i = 0; i < n; ++i) {
         const int j = indices[i];
         if (j < 0 || j >= fNBasic)
             return false;
-        fvDesignRow[i] = DesignValue(row, fvRowPos, j);
+        const int pos = single != nullptr ? single[j] : kSeveralCovariates;
+        fvDesignRow[i] = pos >= 0                   ? row[pos]
+                         : pos == kNoCovariate      ? 1.0
+                         : pos == kSeveralCovariates ? DesignValue(row, fvRowPos, j)
+                                                     : std::numeric_limits<double>::quiet_NaN();
+        ascending = ascending && (i == 0 || j > indices[i - 1]);
     }
-    if (!fpXPrimeX->UpdateXXSparse(n, indices, fvDesignRow, RowWeight(row)))
+    const double w = RowWeight(row);
+    if (ascending && w > 0.0 && fpXPrimeX->GetNRows() == fNBasic) {
+        // Ascending indices (the usual layout): the pairs at or before each entry are exactly
+        // those the general update adds to its row, in the same order and with the same products
+        // (value times weight, times the other value).
+        double* p = fpXPrimeX->AsVector().data();
+        const int* ix = indices.data();
+        const double* v = fvDesignRow.data();
+        for (int i = 0; i < n; ++i) {
+            const double vw = v[i] * w;
+            double* rowStart = p + AkSymMatrix::PackedIndex(ix[i], 0);
+            for (int k = 0; k <= i; ++k)
+                rowStart[ix[k]] += vw * v[k];
+        }
+    } else if (!fpXPrimeX->UpdateXXSparse(n, indices, fvDesignRow, w)) {
         return false;
+    }
     ++fRowsAdded;
     return true;
 }

@@ -48,7 +48,7 @@ public:
 
 private:
     // Rows of the compact predictors buffered before they are applied.
-    static constexpr int kBufferRows = 16;
+    static constexpr int kBufferRows = 32;
     // Rows counted before the first choice of compact predictors.
     static constexpr int kProbeRows = 256;
 
