@@ -169,7 +169,6 @@ AkStatus AkRegOptimizer::Estimate() {
                 fEstimates = b0;
                 fLLChange = 0.0;
                 fParamChange = 0.0;
-                fullStats = false;
                 break;
             } else {
                 alpha /= 2.0 * fpAccum->GetStepAdjustmentFactor();
