@@ -9,6 +9,7 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -99,7 +100,8 @@ AkLogModel::AkLogModel(const AkLogModel& other)
       fStatus(other.fStatus),
       fvPosStart(other.fvPosStart),
       fvRowPos(other.fvRowPos),
-      fvRecPos(other.fvRecPos) {}
+      fvRecPos(other.fvRecPos),
+      fvRowSinglePos(other.fvRowSinglePos) {}
 
 AkLogModel::~AkLogModel() = default;
 
@@ -143,6 +145,15 @@ void AkLogModel::BuildDesignPositions() {
             }
         }
         fvPosStart.push_back(static_cast<int>(fvRowPos.size()));
+    }
+    const int n = static_cast<int>(fvBasicParams.size());
+    fvRowSinglePos.assign(static_cast<std::size_t>(n), kSeveralCovariates);
+    for (int j = 0; j < n; ++j) {
+        const int count = fvPosStart[j + 1] - fvPosStart[j];
+        if (count == 0)
+            fvRowSinglePos[j] = kNoCovariate;
+        else if (count == 1)
+            fvRowSinglePos[j] = std::max(fvRowPos[fvPosStart[j]], -1);
     }
 }
 
@@ -296,14 +307,36 @@ bool AkLogModel::UpdateXPrimeX(const double* row, const std::vector<int>& indice
         return false;
     const int n = static_cast<int>(indices.size());
     fvDesignRow.resize(std::max<std::size_t>(fvDesignRow.size(), indices.size()));
+    const int* single = fvRowSinglePos.size() >= static_cast<std::size_t>(fNBasic) ? fvRowSinglePos.data() : nullptr;
+    bool ascending = true;
     for (int i = 0; i < n; ++i) {
         const int j = indices[i];
         if (j < 0 || j >= fNBasic)
             return false;
-        fvDesignRow[i] = DesignValue(row, fvRowPos, j);
+        const int pos = single != nullptr ? single[j] : kSeveralCovariates;
+        fvDesignRow[i] = pos >= 0                   ? row[pos]
+                         : pos == kNoCovariate      ? 1.0
+                         : pos == kSeveralCovariates ? DesignValue(row, fvRowPos, j)
+                                                     : std::numeric_limits<double>::quiet_NaN();
+        ascending = ascending && (i == 0 || j > indices[i - 1]);
     }
-    if (!fpXPrimeX->UpdateXXSparse(n, indices, fvDesignRow, RowWeight(row)))
+    const double w = RowWeight(row);
+    if (ascending && w > 0.0 && fpXPrimeX->GetNRows() == fNBasic) {
+        // Ascending indices (the usual layout): the pairs at or before each entry are exactly
+        // those the general update adds to its row, in the same order and with the same products
+        // (value times weight, times the other value).
+        double* p = fpXPrimeX->AsVector().data();
+        const int* ix = indices.data();
+        const double* v = fvDesignRow.data();
+        for (int i = 0; i < n; ++i) {
+            const double vw = v[i] * w;
+            double* rowStart = p + AkSymMatrix::PackedIndex(ix[i], 0);
+            for (int k = 0; k <= i; ++k)
+                rowStart[ix[k]] += vw * v[k];
+        }
+    } else if (!fpXPrimeX->UpdateXXSparse(n, indices, fvDesignRow, w)) {
         return false;
+    }
     ++fRowsAdded;
     return true;
 }
@@ -420,21 +453,37 @@ bool AkLogModel::ExpandRow(const double* record, std::vector<int>& indices, std:
 
 bool AkLogModel::ExpandAndCompressRow(const double* row, const std::vector<int>& indices, int& n,
                                       std::vector<int>& outIndices, std::vector<double>& outValues) const {
-    outIndices.clear();
-    outValues.clear();
+    n = 0;
+    if (fvBasicNonRedLocal.empty() || fvRowSinglePos.size() < fvBasicNonRedLocal.size()) {
+        outIndices.clear();
+        outValues.clear();
+        return true;
+    }
+    // The outputs are written through their storage (grown once to the row's length, so that
+    // later rows reuse it) and cut to the entries kept. A design value with one covariate
+    // factor is that value (1 times it, exactly); one without is 1.
+    outIndices.resize(indices.size());
+    outValues.resize(indices.size());
+    int* outIdx = outIndices.data();
+    double* outVal = outValues.data();
+    const int* local = fvBasicNonRedLocal.data();
+    const int* single = fvRowSinglePos.data();
     for (int j : indices) {
-        if (j < 0 || j >= fNBasic)
+        if (j < 0 || j >= fNBasic || local[j] < 0)
             continue;
-        const int local = fvBasicNonRedLocal.empty() ? -1 : fvBasicNonRedLocal[j];
-        if (local < 0)
-            continue;
-        const double v = DesignValue(row, fvRowPos, j);
+        const int pos = single[j];
+        const double v = pos >= 0                   ? row[pos]
+                         : pos == kNoCovariate      ? 1.0
+                         : pos == kSeveralCovariates ? DesignValue(row, fvRowPos, j)
+                                                     : std::numeric_limits<double>::quiet_NaN();
         if (v == 0.0)
             continue;
-        outIndices.push_back(local);
-        outValues.push_back(v);
+        outIdx[n] = local[j];
+        outVal[n] = v;
+        ++n;
     }
-    n = static_cast<int>(outIndices.size());
+    outIndices.resize(static_cast<std::size_t>(n));
+    outValues.resize(static_cast<std::size_t>(n));
     return true;
 }
 

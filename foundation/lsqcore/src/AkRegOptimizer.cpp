@@ -134,11 +134,23 @@ AkStatus AkRegOptimizer::Estimate() {
         double alpha = 1.0;
         halvings = 0;
         bool accepted = false;
+        const bool separation = separationStart > 0 && fIterations >= separationStart;
+        // The first try of an iteration gathers the full statistics with the iteration's method
+        // and separation check: the accumulator computes the log-likelihood from the same
+        // probabilities either way, and when the full step is taken (the usual case) these are
+        // the statistics at the new estimates, so no second pass is made. After a rejected try
+        // the remaining tries look at the log-likelihood only and an accepted one is followed by
+        // the full pass.
+        bool fullStats = false;
         while (!accepted && !fbCancelled && !HostCancel()) {
-            fpHandler->ResetAccumStats(AkConst::HESSIAN_FISHER_SCORING, false);
+            fullStats = halvings == 0;
+            if (fullStats)
+                fpHandler->ResetAccumStats(method, separation);
+            else
+                fpHandler->ResetAccumStats(AkConst::HESSIAN_FISHER_SCORING, false);
             for (int i = 0; i < fNPar; ++i)
                 fEstimates[i] += alpha * step[i];
-            fStatus = fpHandler->ComputeStatsForOptimizer(true);
+            fStatus = fpHandler->ComputeStatsForOptimizer(!fullStats);
             if (fStatus.IsError())
                 break;
             const double ll = Clamp(fpAccum->GetLL());
@@ -173,11 +185,12 @@ AkStatus AkRegOptimizer::Estimate() {
         }
         if (fbCancelled)
             break;
-        const bool separation = separationStart > 0 && fIterations >= separationStart;
-        fpHandler->ResetAccumStats(method, separation);
-        fStatus = fpHandler->ComputeStatsForOptimizer(false);
-        if (fStatus.IsError())
-            break;
+        if (!accepted || !fullStats) {
+            fpHandler->ResetAccumStats(method, separation);
+            fStatus = fpHandler->ComputeStatsForOptimizer(false);
+            if (fStatus.IsError())
+                break;
+        }
         fFinalLL = Clamp(fpAccum->GetLL());
         int redundant = FactorInformation(smallestPivot);
         if (fConvergence == CONV_NOT_CONVERGED)

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace ReVero_820 {
@@ -200,6 +203,175 @@ TEST(AkAccumStatsLogisticTest, FailedProbabilitiesAreCounted) {
     EXPECT_EQ(valid, 0);
     EXPECT_EQ(failed, 1);
 }
+
+// The information summed row by row from its definition: block (i, j), j <= i, element (r, s),
+// r >= s, takes c x_r x_s with c = w p_i (1 - p_i) on the diagonal and -w p_i p_j off it, the
+// product formed as (c x_r) x_s, in row order; the probabilities as a softmax relative to the
+// largest predictor. The accumulator promises exactly these operations in this order however it
+// groups its work, so the sums must agree bit for bit.
+struct RowByRowInformation {
+    RowByRowInformation(int nPar, int nCat)
+        : fNPar(nPar), fQ(nCat - 1), fBlocks(static_cast<std::size_t>(fQ * (fQ + 1) / 2),
+                                              std::vector<double>(static_cast<std::size_t>(nPar * nPar), 0.0)) {}
+    void Add(const std::vector<int>& idx, const std::vector<double>& val, double w, const std::vector<double>& b) {
+        std::vector<double> eta(static_cast<std::size_t>(fQ), 0.0), p(static_cast<std::size_t>(fQ));
+        double top = 0.0;
+        for (int c = 0; c < fQ; ++c) {
+            for (std::size_t k = 0; k < idx.size(); ++k)
+                eta[c] += val[k] * b[static_cast<std::size_t>(c * fNPar + idx[k])];
+            if (eta[c] > top)
+                top = eta[c];
+        }
+        double sum = std::exp(-top);
+        for (int c = 0; c < fQ; ++c) {
+            p[c] = std::exp(eta[c] - top);
+            sum += p[c];
+        }
+        for (int c = 0; c < fQ; ++c)
+            p[c] /= sum;
+        for (int i = 0, blk = 0; i < fQ; ++i) {
+            for (int j = 0; j <= i; ++j, ++blk) {
+                const double c = i == j ? w * p[i] * (1.0 - p[i]) : -w * p[i] * p[j];
+                for (std::size_t r = 0; r < idx.size(); ++r) {
+                    for (std::size_t s = 0; s <= r; ++s)
+                        At(blk, idx[r], idx[s]) += c * val[r] * val[s];
+                }
+            }
+        }
+    }
+    double& At(int blk, int r, int s) { return fBlocks[static_cast<std::size_t>(blk)][static_cast<std::size_t>(r * fNPar + s)]; }
+    // Every element of the accumulator's whole matrix against the sums (both places of an
+    // element of an off-diagonal block).
+    void Expect(const AkSymMatrix& h, const char* when) {
+        ASSERT_EQ(h.GetNRows(), fQ * fNPar) << when;
+        int mismatches = 0;
+        for (int i = 0, blk = 0; i < fQ; ++i) {
+            for (int j = 0; j <= i; ++j, ++blk) {
+                for (int r = 0; r < fNPar; ++r) {
+                    for (int s = 0; s <= r; ++s) {
+                        const double want = At(blk, r, s);
+                        const double got1 = h.GetElem(i * fNPar + r, j * fNPar + s);
+                        const double got2 = h.GetElem(i * fNPar + s, j * fNPar + r);
+                        if (!(got1 == want || (std::isnan(got1) && std::isnan(want))) ||
+                            !(got2 == want || (std::isnan(got2) && std::isnan(want)))) {
+                            if (++mismatches <= 5)
+                                ADD_FAILURE() << when << ": block (" << i << ", " << j << ") element (" << r << ", "
+                                              << s << "): " << got1 << " / " << got2 << ", expected " << want;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << when;
+    }
+    int fNPar;
+    int fQ;
+    std::vector<std::vector<double>> fBlocks;
+};
+
+struct InformationCase {
+    const char* name;
+    int nCat;
+    int nPar;
+    // 0: intercept, one of three factor levels (or the last, absent), six covariates and one
+    // present in half the rows; 1: three predictors out of nPar; 2: every predictor.
+    int shape;
+    // A row whose terms overflow (weight 1e10, value 1e300 at a predictor with coefficient 0).
+    bool overflowRow;
+};
+
+class AkAccumStatsInformation : public ::testing::TestWithParam<InformationCase> {};
+
+// Rows, passes and reading mid-pass: well over the rows counted before the first choice of the
+// predictors kept compact, a row count that leaves rows buffered, a log-likelihood-only pass in
+// between (counted, nothing summed) and new estimates.
+TEST_P(AkAccumStatsInformation, MatchesRowByRowSums) {
+    const InformationCase& tc = GetParam();
+    const int q = tc.nCat - 1;
+    std::mt19937_64 gen(17);
+    auto unit = [&gen]() { return static_cast<double>(gen() % 2001) / 1000.0 - 1.0; };
+    const int nRows = 701;
+    std::vector<std::vector<int>> idx(nRows);
+    std::vector<std::vector<double>> val(nRows);
+    std::vector<int> cat(nRows);
+    std::vector<double> w(nRows);
+    for (int r = 0; r < nRows; ++r) {
+        if (tc.shape == 0) {
+            idx[r].push_back(0);
+            const int level = static_cast<int>(gen() % 4);
+            if (level < 3)
+                idx[r].push_back(1 + level);
+            for (int j = 4; j < 10; ++j)
+                idx[r].push_back(j);
+            if (gen() % 2 == 0)
+                idx[r].push_back(10);
+        } else if (tc.shape == 1) {
+            std::vector<int> pick;
+            while (pick.size() < 3) {
+                const int j = static_cast<int>(gen() % static_cast<unsigned>(tc.nPar));
+                if (std::find(pick.begin(), pick.end(), j) == pick.end())
+                    pick.push_back(j);
+            }
+            std::sort(pick.begin(), pick.end());
+            idx[r] = pick;
+        } else {
+            for (int j = 0; j < tc.nPar; ++j)
+                idx[r].push_back(j);
+        }
+        for (int j : idx[r])
+            val[r].push_back(j == 0 && tc.shape == 0 ? 1.0 : unit() * 2.0);
+        cat[r] = static_cast<int>(gen() % static_cast<unsigned>(tc.nCat));
+        w[r] = 0.5 + static_cast<double>(gen() % 4);
+    }
+    std::vector<double> b(static_cast<std::size_t>(q * tc.nPar));
+    for (double& x : b)
+        x = 0.3 * unit();
+    if (tc.overflowRow) {
+        // Predictor 5 has coefficient 0, so the row's probabilities stay ordinary.
+        for (int c = 0; c < q; ++c)
+            b[static_cast<std::size_t>(c * tc.nPar + 5)] = 0.0;
+        const int r = 300;
+        for (std::size_t k = 0; k < idx[r].size(); ++k) {
+            if (idx[r][k] == 5)
+                val[r][k] = 1e300;
+        }
+        w[r] = 1e10;
+    }
+
+    AkRegSettings s;
+    AkAccumStatsLogistic a(s, tc.nPar, tc.nCat, b);
+    AkSymMatrix h;
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool llOnly = pass == 1;
+        if (pass == 2) {
+            for (double& x : b)
+                x *= -0.5;
+        }
+        RowByRowInformation ref(tc.nPar, tc.nCat);
+        a.Reset(AkConst::HESSIAN_FISHER_SCORING, false);
+        for (int r = 0; r < nRows; ++r) {
+            ASSERT_EQ(a.UpdateForRow(idx[r], val[r], cat[r], w[r], llOnly), 0) << r;
+            if (!llOnly)
+                ref.Add(idx[r], val[r], w[r], b);
+            if (pass == 2 && r == 99) {
+                ASSERT_EQ(a.GetHessian(h), q * tc.nPar);
+                ref.Expect(h, "after 100 rows");
+            }
+        }
+        ASSERT_EQ(a.GetHessian(h), q * tc.nPar);
+        ref.Expect(h, pass == 0 ? "first pass" : pass == 1 ? "log-likelihood pass" : "third pass");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AkAccumStatsInformation,
+    ::testing::Values(InformationCase{"FactorAndCovariatesThreeCategories", 3, 11, 0, false},
+                      InformationCase{"FactorAndCovariatesTwoCategories", 2, 11, 0, false},
+                      InformationCase{"FactorAndCovariatesFourCategories", 4, 11, 0, false},
+                      InformationCase{"OverflowingRow", 3, 11, 0, true},
+                      InformationCase{"SparseRows", 3, 40, 1, false},
+                      InformationCase{"DenseRows", 3, 9, 2, false}),
+    [](const ::testing::TestParamInfo<InformationCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Model. Record layout: 0 Y (dependent), 1 A (factor), 2 X (covariate), 3 F (frequency weight).
@@ -550,6 +722,125 @@ TEST(AkRegOptimizerTest, HybridMethodValues) {
         EXPECT_EQ(h.methods.back(), AkConst::HESSIAN_NEWTON_RAPHSON);
         EXPECT_EQ(opt.GetFisherIterInHybrid(), 1);
     }
+}
+
+// An accumulator that answers a scripted log-likelihood per pass (the next one at every Reset),
+// score 1 and information 1, and a handler that records what every pass was asked for.
+class ScriptedAccum : public IAkAccumStats {
+public:
+    explicit ScriptedAccum(std::vector<double> lls) : fLLs(std::move(lls)) {}
+    void Reset(AkConst::AkHessianCompMethod, bool) override { ++fPass; }
+    bool CheckConstraints() override { return true; }
+    int UpdateForRow(const std::vector<int>&, const std::vector<double>&, int, double, bool) override { return 0; }
+    double GetLL() const override { return fLLs.at(static_cast<std::size_t>(fPass)); }
+    const std::vector<double>& GetScores() const override { return fScores; }
+    int GetHessian(AkSymMatrix& out) const override {
+        out.SetNRows(1, true);
+        out.SetElem(0, 0, 1.0);
+        return 1;
+    }
+    void GetCounts(int& valid, int& failed, double& weight) const override {
+        valid = 1;
+        failed = 0;
+        weight = 1.0;
+    }
+    void GetMinMaxProbabilities(double& a, double& b, double& c) const override { a = b = c = 0.5; }
+    double GetStepAdjustmentFactor() const override { return 1.0; }
+    void Display(bool) const override {}
+
+private:
+    std::vector<double> fLLs;
+    std::vector<double> fScores = {1.0};
+    int fPass = -1;
+};
+
+struct PassRequest {
+    AkConst::AkHessianCompMethod method;
+    bool separation;
+    bool llOnly;
+    bool operator==(const PassRequest& o) const {
+        return method == o.method && separation == o.separation && llOnly == o.llOnly;
+    }
+};
+
+class RecordingHandler : public IAkDataHandler {
+public:
+    void SetStatsModel(IAkAccumStats* a, const IAkRegModel*) override { fpAccum = a; }
+    void ResetAccumStats(AkConst::AkHessianCompMethod m, bool sep) override {
+        fMethod = m;
+        fSeparation = sep;
+        fpAccum->Reset(m, sep);
+    }
+    void CleanStatsModel() override {}
+    AkStatus ComputeStatsForOptimizer(bool llOnly) override {
+        passes.push_back({fMethod, fSeparation, llOnly});
+        return AkStatus();
+    }
+    std::vector<AkStatus> GetWarnings() const override { return {}; }
+    void Display() const override {}
+    std::vector<PassRequest> passes;
+
+private:
+    IAkAccumStats* fpAccum = nullptr;
+    AkConst::AkHessianCompMethod fMethod = AkConst::HESSIAN_FISHER_SCORING;
+    bool fSeparation = false;
+};
+
+// The first try of an iteration is a full pass with the iteration's method and separation
+// check; accepted, it is the iteration's only pass. After a rejected try the remaining tries
+// read the log-likelihood only, and the accepted one is followed by a full pass at the same
+// estimates. Step 1 per iteration (score 1, information 1): -12 at b = 1 is rejected, -9 at
+// b = 0.5 accepted; then b = 1.5 (-8) and b = 2.5 (-7.5); three iterations end with code 6.
+TEST(AkRegOptimizerTest, OnePassPerAcceptedStep) {
+    AkLogRegSettings s;
+    s.SetDependent(0);
+    s.SetInterceptUse(false);
+    s.SetLLConCriterion(0.0);
+    s.SetParamEstConCriterion(0.0);
+    s.SetMaxIterations(3);
+    s.SetStartingIteration(2);
+    AkCancelInfo c;
+    CountModel m(s, c, 1, 2);
+    ScriptedAccum acc({-10.0, -12.0, -9.0, -9.0, -8.0, -7.5});
+    RecordingHandler h;
+    std::vector<double> b = {0.0};
+    AkRegOptimizer opt(s, m, &h, &acc, b, nullptr, 1, AkConst::HESSIAN_NEWTON_RAPHSON, 0);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    const AkConst::AkHessianCompMethod nr = AkConst::HESSIAN_NEWTON_RAPHSON, fs = AkConst::HESSIAN_FISHER_SCORING;
+    const std::vector<PassRequest> expected = {{nr, false, false}, {nr, false, false}, {fs, false, true},
+                                               {nr, false, false}, {nr, true, false},  {nr, true, false}};
+    EXPECT_TRUE(h.passes == expected) << h.passes.size() << " passes";
+    EXPECT_EQ(opt.GetConverCrit(), CONV_MAX_ITERATIONS);
+    int it;
+    double L0, L, dl, dp;
+    opt.GetEstStats(it, L0, L, dl, dp);
+    EXPECT_EQ(it, 3);
+    EXPECT_EQ(L0, -10.0);
+    EXPECT_EQ(L, -7.5);
+    EXPECT_DOUBLE_EQ(dp, 1.0 / (1.5 + 1e-6)); // relative change of the last step, from 1.5
+    EXPECT_EQ(b[0], 2.5);
+}
+
+// Step halvings exhausted: the estimates return to b0 and the statistics there come from a full
+// pass after the log-likelihood-only tries.
+TEST(AkRegOptimizerTest, ExhaustedHalvingsEndWithAFullPassAtTheOldEstimates) {
+    AkLogRegSettings s;
+    s.SetDependent(0);
+    s.SetInterceptUse(false);
+    s.SetMaxStepHalvingValue(1);
+    AkCancelInfo c;
+    CountModel m(s, c, 1, 2);
+    ScriptedAccum acc({-10.0, -11.0, -10.5, -10.0});
+    RecordingHandler h;
+    std::vector<double> b = {0.0};
+    AkRegOptimizer opt(s, m, &h, &acc, b, nullptr, 1, AkConst::HESSIAN_FISHER_SCORING, 0);
+    ASSERT_TRUE(opt.Estimate().IsOK());
+    const AkConst::AkHessianCompMethod fs = AkConst::HESSIAN_FISHER_SCORING;
+    const std::vector<PassRequest> expected = {
+        {fs, false, false}, {fs, false, false}, {fs, false, true}, {fs, false, false}};
+    EXPECT_TRUE(h.passes == expected) << h.passes.size() << " passes";
+    EXPECT_EQ(opt.GetConverCrit(), CONV_STEP_HALVING_EXHAUSTED);
+    EXPECT_EQ(b[0], 0.0);
 }
 
 // With a previous log-likelihood of 0 the relative change is not a number: the criterion is not

@@ -162,6 +162,12 @@ private:
     std::vector<int> fvPosStart;
     std::vector<int> fvRowPos;
     std::vector<int> fvRecPos;
+    // Per basic parameter, how its design value is read from a pattern row: kNoCovariate (1),
+    // the row position of its only covariate factor (-1 for one without a position), or
+    // kSeveralCovariates (the product over fvRowPos).
+    static constexpr int kNoCovariate = -2;
+    static constexpr int kSeveralCovariates = -3;
+    std::vector<int> fvRowSinglePos;
     // Scratch of Score: the local categories tied for the largest predictor.
     std::vector<int> fvCandidates;
     std::vector<double> fvEta;

@@ -38,7 +38,10 @@ enum AkConvergenceCode : int {
 // Maximizes the log-likelihood of a regression model by Newton-type iterations with step
 // halving. A data handler makes every pass and feeds an accumulator the log-likelihood, scores
 // and information at the current estimates (the caller's vector, moved in place); the step comes
-// from a Cholesky factor of the information. The convergence code (GetConverCrit,
+// from a Cholesky factor of the information. The first try of every iteration is a full pass
+// with the iteration's method, so that an accepted full step (the usual case) needs no second
+// pass at the same estimates; after a rejected try the others read the log-likelihood only and
+// the accepted one is followed by a full pass. The convergence code (GetConverCrit,
 // CheckForConvergence) is an AkConvergenceCode. At the end the owned matrix holds the inverse
 // information of the estimates.
 class AkRegOptimizer {
