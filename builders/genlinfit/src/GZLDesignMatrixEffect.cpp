@@ -316,6 +316,9 @@ void GZLDesignMatrixEffect::GetTransformingValues4Effect(const GZLDataStats& sta
 }
 
 double GZLDesignMatrixEffect::GetCovValue(const Record& r) const {
+    // Products and integer powers are formed by plain multiplication, so that a design value is
+    // exactly x, x*x, x*z, ... as the data give them; a product that overflows (or a power the
+    // library cannot form) is the missing value.
     double v = 1.0;
     for (std::size_t i = 0; i < fvEffectCovariates.size(); ++i) {
         const int var = fvEffectCovariates[i];
@@ -323,16 +326,21 @@ double GZLDesignMatrixEffect::GetCovValue(const Record& r) const {
         if (AkMV::IsMissing(x))
             return AkMV::Missing();
         const int p = fvCovMultiplicities[i];
-        if (p != 1) {
+        for (int k = 0; k < p; ++k) {
+            const double product = v * x;
+            if (std::isinf(product) && std::isfinite(v) && std::isfinite(x))
+                return AkMV::Missing();
+            v = product;
+        }
+        if (p < 1) {
             double powered;
             AkPower::Power(x, p, powered);
             if (AkMV::IsMissing(powered))
                 return AkMV::Missing();
-            x = powered;
+            v = AkPower::Multiply(v, powered);
+            if (AkMV::IsMissing(v))
+                return AkMV::Missing();
         }
-        v = AkPower::Multiply(v, x);
-        if (AkMV::IsMissing(v))
-            return AkMV::Missing();
     }
     return v;
 }

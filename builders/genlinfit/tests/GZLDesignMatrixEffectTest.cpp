@@ -162,8 +162,7 @@ TEST(GZLDesignMatrixEffectTest, CovariateProductAndOverflow) {
     e.SetStart(1);
     std::vector<double> row(2, 0.0);
     EXPECT_TRUE(e.GetValues(MakeRecord({0, 0, -3, 0}), row));
-    // The power goes through logarithms: a few ulps.
-    EXPECT_NEAR(row[1], 9.0, 1e-14);
+    EXPECT_EQ(row[1], 9.0);
     EXPECT_FALSE(e.GetValues(MakeRecord({0, 0, 1e200, 0}), row));
     EXPECT_TRUE(AkMV::IsMissing(row[1]));
     EXPECT_TRUE(AkMV::IsMissing(e.GetCovValue(MakeRecord({0, 0, AkMV::Missing(), 0}))));
