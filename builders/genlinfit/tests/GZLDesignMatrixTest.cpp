@@ -8,6 +8,7 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
+#include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,31 @@ TEST(GZLDesignMatrixTest, OrdinalScaleMatrices) {
     EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(1, 1), 1 / sd);
     EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(0, 1), -c / sd);
     EXPECT_EQ(dm.GetTypeIIIScaleMatrix2().GetElem(1, 0), 0.0);
+}
+
+// The dumps open and close with their markers and carry their labelled values.
+TEST(GZLDesignMatrixTest, Display) {
+    const GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 2}, {2, 0, 1, 2}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    const std::string text = displaytest::Captured([&] { dm.Display(); });
+    EXPECT_EQ(text.find("\nGZLDesignMatrix display start"), 0u);
+    for (const char* label : {"Data statistics", "Total number of records in data set = 2",
+                              "Number of complete records = 2", "Sum of frequency weights in complete cases = 2",
+                              "Parameter size = 3", "Effects: ", "GZLDesignMatrixEffect display start",
+                              "GZLDictionary display start"})
+        EXPECT_NE(text.find(label), std::string::npos) << label;
+    EXPECT_EQ(text.find("Parameter size, nominal model"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 27), "GZLDesignMatrix display end");
+
+    GZLDesignMatrixRow row;
+    row.Initialize(2);
+    const std::string rowText = displaytest::Captured([&] { row.Display(); });
+    for (const char* label : {"GZLDesignMatrixRow display start", "Effect values", "Dependent = miss", "Events",
+                              "Trials", "Frequency weight = 1", "Omega weight = 1", "Offset = 0",
+                              "GZLDesignMatrixRow display end"})
+        EXPECT_NE(rowText.find(label), std::string::npos) << label;
 }
 
 } // namespace

@@ -82,10 +82,12 @@ TEST(GZLSparseVectorTest, ProductsEqualDenseOnes) {
     const double w = 0.7;
     const double tol = 1e-15;
 
-    double dot = 0.0;
-    for (int i = 0; i < n; ++i)
+    double dot = 0.0, size = 0.0;
+    for (int i = 0; i < n; ++i) {
         dot += x[i] * beta[offset + i];
-    EXPECT_NEAR(sv.InnerProductWithPart(beta, offset), dot, tol * 10);
+        size += std::fabs(x[i] * beta[offset + i]);
+    }
+    EXPECT_NEAR(sv.InnerProductWithPart(beta, offset), dot, tol * size);
 
     std::vector<double> inc = beta;
     ASSERT_TRUE(sv.IncrementPart(inc, offset, w));
