@@ -276,4 +276,29 @@ TEST(GZLDesignMatrixEffectTest, DoUpdateIsTheWeightedRunningUpdate) {
     EXPECT_EQ(s.maximum, 4.0);
 }
 
+// Two million possible combinations: the effect finds its columns through a hash of the codes
+// instead of a dense table; numbering and look-ups are the same.
+TEST(GZLDesignMatrixEffectTest, ManyPossibleCombinations) {
+    GZLSettings s;
+    s.SetDependent(3);
+    ASSERT_EQ(s.AddFactor(0, 2000), 1);
+    ASSERT_EQ(s.AddFactor(1, 1000), 2);
+    const AkModelEffect ab = Effect({0, 1}, 0);
+    ASSERT_TRUE(s.AddModelEffect(ab));
+    GZLDesignMatrixEffect e(s, ab);
+    EXPECT_EQ(e.GetMaxFactorCombinations(), 2000000);
+    Feed(e, {{1999, 5, 0, 0}, {3, 999, 0, 0}, {1999, 5, 0, 0}, {3, 0, 0, 0}, {1999, 4.6, 0, 0}}, false);
+    EXPECT_EQ(e.GetSize(), 3);
+    e.SortFactorTable();
+    e.SetStart(2);
+    EXPECT_EQ(e.GetParameterOffset(MakeRecord({3, 0, 0, 0})), 0);
+    EXPECT_EQ(e.GetParameterOffset(MakeRecord({3, 999, 0, 0})), 1);
+    EXPECT_EQ(e.GetParameterOffset(MakeRecord({1999, 5, 0, 0})), 2);
+    EXPECT_EQ(e.GetParameterOffset(MakeRecord({1999, 6, 0, 0})), -1);
+    EXPECT_EQ(e.GetParameterOffset(MakeRecord({2000, 5, 0, 0})), -1);
+    std::vector<double> row(5, 0.0);
+    EXPECT_TRUE(e.GetValues(MakeRecord({3, 999, 0, 0}), row));
+    EXPECT_EQ(row, (std::vector<double>{0, 0, 0, 1, 0}));
+}
+
 } // namespace
