@@ -20,19 +20,6 @@ int PatternLength(const GZLSettings& settings) {
     return settings.GetNumOfFactors() + settings.GetNumOfCovariates() + (OffsetVariable(settings) >= 0 ? 1 : 0);
 }
 
-// The record's pattern: factor category codes, covariate values, then the offset. The record
-// has passed the design matrix's checks, so every variable lies within it.
-void FillPattern(const Record& r, const std::vector<int>& factors, const std::vector<int>& sizes,
-                 const std::vector<int>& covariates, int offsetVar, std::vector<double>& key) {
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < factors.size(); ++i)
-        key[k++] = GZLCategoryCode(r[factors[i]], sizes[i]);
-    for (int var : covariates)
-        key[k++] = r[var];
-    if (offsetVar >= 0)
-        key[k++] = r[offsetVar];
-}
-
 // The current key equals the stored pattern (same length, equal components).
 bool SameKey(const std::vector<double>& key, const double* stored, int length) {
     if (stored == nullptr || static_cast<int>(key.size()) != length)
@@ -55,6 +42,33 @@ double FillResponseAndWeights(const GZLDesignMatrix& dm, const Record& r, GZLDes
 }
 
 } // namespace
+
+GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
+    : fvFactorVars(settings.GetFactors()),
+      fvFactorSizes(settings.GetFactorSizes()),
+      fvCovariateVars(settings.GetCovariates()),
+      fOffsetVar(OffsetVariable(settings)),
+      fvCurrent(static_cast<std::size_t>(PatternLength(settings)), -1.0) {}
+
+void GZLPatternKey::Load(const Record& r) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < fvFactorVars.size(); ++i)
+        fvCurrent[k++] = GZLCategoryCode(r[fvFactorVars[i]], fvFactorSizes[i]);
+    for (int var : fvCovariateVars)
+        fvCurrent[k++] = r[var];
+    if (fOffsetVar >= 0)
+        fvCurrent[k++] = r[fOffsetVar];
+}
+
+GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
+    // Patterns are numbered by first occurrence and every pass reads the records in the same
+    // order, so the next pattern lies at or after the place where the last search stopped.
+    while (GZLDesignMatrixRow* row = designMatrix.Next()) {
+        if (SameKey(fvCurrent, stored, length))
+            return row;
+    }
+    return nullptr;
+}
 
 GZLBIStrategy* GZLBIStrategy::CreateBIStrategy(GZLDesignMatrix& designMatrix) {
     const GZLSettings& s = designMatrix.GetSettings();
@@ -85,52 +99,36 @@ void GZLBIRM::GetValue(const Record&, GZLDesignMatrixRow& row) const {
 
 GZLBIDep::GZLBIDep(GZLDesignMatrix& designMatrix)
     : fDependent(designMatrix.GetSettings().GetDependent()),
-      fNPredictors(PatternLength(designMatrix.GetSettings())),
-      fvTargetKey(fNPredictors, -1.0),
-      fvCurrentKey(fNPredictors, -1.0),
+      fKey(designMatrix.GetSettings()),
       fDesignMatrix(designMatrix),
       fSettings(designMatrix.GetSettings()),
       fNumOfRows(0),
-      fPosition(0),
-      fvFactorVars(fSettings.GetFactors()),
-      fvFactorSizes(fSettings.GetFactorSizes()),
-      fvCovariateVars(fSettings.GetCovariates()),
-      fOffsetVar(OffsetVariable(fSettings)) {}
+      fPosition(0) {}
 
 bool GZLBIDep::HasValidValue(const Record& r) const {
     return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], 2) >= 0;
-}
-
-void GZLBIDep::LoadKey(const Record& r) const {
-    FillPattern(r, fvFactorVars, fvFactorSizes, fvCovariateVars, fOffsetVar, fvCurrentKey);
 }
 
 double GZLBIDep::FillRow(const Record& r) const {
     return FillResponseAndWeights(fDesignMatrix, r, fDesignMatrix.GetCurrentRow());
 }
 
-bool GZLBIDep::CurrentIsTarget() const {
-    int length;
-    const double* stored = fPatterns.GetStoredKey(fPosition, length);
-    return SameKey(fvCurrentKey, stored, length);
-}
-
 void GZLBIDep::InputRecord(const Record& r) {
     const double w = FillRow(r);
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
-    LoadKey(r);
-    RowData* data = fPatterns.Find(fvCurrentKey.data(), static_cast<int>(fvCurrentKey.size()));
+    fKey.Load(r);
+    RowData* data = fPatterns.Find(fKey.Current().data(), static_cast<int>(fKey.Current().size()));
     if (data != nullptr) {
         data->weightedEvents += y * w;
         data->weightedTotal += w;
         return;
     }
-    if (fPatterns.Insert(fvCurrentKey, RowData{y * w, w, {}}))
+    if (fPatterns.Insert(fKey.Current(), RowData{y * w, w, {}}))
         ++fNumOfRows;
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {
-    LoadKey(r);
+    fKey.Load(r);
 }
 
 GZLDesignMatrixRow* GZLBIDep::GetNextAggregateRow() {
@@ -138,15 +136,9 @@ GZLDesignMatrixRow* GZLBIDep::GetNextAggregateRow() {
         return nullptr;
     int length;
     const double* target = fPatterns.GetStoredKey(fPosition, length);
-    fvTargetKey.assign(target, target + length);
-    // Patterns are numbered by first occurrence and every pass reads the records in the same
-    // order, so the next pattern lies at or after the place where the last search stopped.
-    GZLDesignMatrixRow* row = nullptr;
-    do {
-        row = fDesignMatrix.Next();
-        if (row == nullptr)
-            return nullptr;
-    } while (!CurrentIsTarget());
+    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    if (row == nullptr)
+        return nullptr;
     const RowData& data = *fPatterns[fPosition];
     row->events = data.weightedEvents;
     row->trials = data.weightedTotal;
@@ -183,25 +175,15 @@ GZLDesignMatrixRow* GZLBIDepNullModel::GetNextAggregateRow() {
 
 GZLMultinomialStrategy::GZLMultinomialStrategy(GZLDesignMatrix& designMatrix)
     : fDependent(designMatrix.GetSettings().GetDependent()),
-      fNPredictors(PatternLength(designMatrix.GetSettings())),
-      fvTargetKey(fNPredictors, -1.0),
-      fvCurrentKey(fNPredictors, -1.0),
+      fKey(designMatrix.GetSettings()),
       fDesignMatrix(designMatrix),
       fSettings(designMatrix.GetSettings()),
       fNumOfRows(0),
       fPosition(0),
-      fNCategories(fSettings.GetDependentSize()),
-      fvFactorVars(fSettings.GetFactors()),
-      fvFactorSizes(fSettings.GetFactorSizes()),
-      fvCovariateVars(fSettings.GetCovariates()),
-      fOffsetVar(OffsetVariable(fSettings)) {}
+      fNCategories(fSettings.GetDependentSize()) {}
 
 bool GZLMultinomialStrategy::HasValidValue(const Record& r) const {
     return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], fNCategories) >= 0;
-}
-
-void GZLMultinomialStrategy::LoadKey(const Record& r) const {
-    FillPattern(r, fvFactorVars, fvFactorSizes, fvCovariateVars, fOffsetVar, fvCurrentKey);
 }
 
 double GZLMultinomialStrategy::FillRow(const Record& r, int& category) const {
@@ -211,20 +193,14 @@ double GZLMultinomialStrategy::FillRow(const Record& r, int& category) const {
     return w;
 }
 
-bool GZLMultinomialStrategy::CurrentIsTarget() const {
-    int length;
-    const double* stored = fPatterns.GetStoredKey(fPosition, length);
-    return SameKey(fvCurrentKey, stored, length);
-}
-
 void GZLMultinomialStrategy::InputRecord(const Record& r) {
     int k;
     const double w = FillRow(r, k);
     if (k < 0)
         return;
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
-    LoadKey(r);
-    RowData* data = fPatterns.Find(fvCurrentKey.data(), static_cast<int>(fvCurrentKey.size()));
+    fKey.Load(r);
+    RowData* data = fPatterns.Find(fKey.Current().data(), static_cast<int>(fKey.Current().size()));
     if (data != nullptr) {
         data->counts[k] += y * w;
         data->weightedTotal += w;
@@ -232,12 +208,12 @@ void GZLMultinomialStrategy::InputRecord(const Record& r) {
     }
     RowData fresh{w, std::vector<double>(fNCategories, 0.0)};
     fresh.counts[k] = y * w;
-    if (fPatterns.Insert(fvCurrentKey, std::move(fresh)))
+    if (fPatterns.Insert(fKey.Current(), std::move(fresh)))
         ++fNumOfRows;
 }
 
 void GZLMultinomialStrategy::GetValue(const Record& r, GZLDesignMatrixRow&) const {
-    LoadKey(r);
+    fKey.Load(r);
 }
 
 GZLDesignMatrixRow* GZLMultinomialStrategy::GetNextAggregateRow() {
@@ -245,13 +221,9 @@ GZLDesignMatrixRow* GZLMultinomialStrategy::GetNextAggregateRow() {
         return nullptr;
     int length;
     const double* target = fPatterns.GetStoredKey(fPosition, length);
-    fvTargetKey.assign(target, target + length);
-    GZLDesignMatrixRow* row = nullptr;
-    do {
-        row = fDesignMatrix.Next();
-        if (row == nullptr)
-            return nullptr;
-    } while (!CurrentIsTarget());
+    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    if (row == nullptr)
+        return nullptr;
     const RowData& data = *fPatterns[fPosition];
     row->categoryCounts.assign(data.counts.begin(), data.counts.end());
     row->trials = data.weightedTotal;

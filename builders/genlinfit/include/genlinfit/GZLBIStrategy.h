@@ -45,6 +45,29 @@ public:
     void GetValue(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
 };
 
+// The predictor pattern of a record, shared by the aggregating strategies: the category code of
+// every factor (settings order), the value of every covariate (covariate order) and, with an
+// offset variable, the offset as the last component.
+class GZLPatternKey {
+public:
+    explicit GZLPatternKey(const GZLSettings& settings);
+
+    // Makes the record's pattern the current key. The record has passed the design matrix's
+    // checks, so every variable lies within it.
+    void Load(const AkCommon_820::Record& r);
+    const std::vector<double>& Current() const { return fvCurrent; }
+    // Reads the design matrix's rows until the current key (loaded while the row is made)
+    // equals the stored pattern of the given length; null when the pass runs out first.
+    GZLDesignMatrixRow* SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length);
+
+private:
+    std::vector<int> fvFactorVars;
+    std::vector<int> fvFactorSizes;
+    std::vector<int> fvCovariateVars;
+    int fOffsetVar;
+    std::vector<double> fvCurrent;
+};
+
 // Binomial model with a single dependent and predictors. A predictor pattern is the record's
 // category code of every factor (settings order), its value of every covariate (covariate
 // order) and, with an offset variable, its offset as the last component: records that differ
@@ -77,29 +100,17 @@ public:
     const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
 
 protected:
-    // Fills the current key with the record's pattern.
-    void LoadKey(const AkCommon_820::Record& r) const;
     // Response, frequency and scale weight of the record into the design matrix's current row;
     // answers the weight frequency x scale.
     double FillRow(const AkCommon_820::Record& r) const;
-    // The current key equals the pattern at the position.
-    bool CurrentIsTarget() const;
 
     int fDependent;
-    int fNPredictors;
     GZLDictionary<double, RowData> fPatterns;
-    std::vector<double> fvTargetKey;
-    mutable std::vector<double> fvCurrentKey;
+    mutable GZLPatternKey fKey;
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings& fSettings;
     int fNumOfRows;
     int fPosition;
-    // Pattern components: factor variables with their category counts, covariate variables,
-    // the offset variable (-1 none).
-    std::vector<int> fvFactorVars;
-    std::vector<int> fvFactorSizes;
-    std::vector<int> fvCovariateVars;
-    int fOffsetVar;
 };
 
 // Binomial model with a single dependent and no predictor: one aggregated row holding the
@@ -137,24 +148,16 @@ public:
     const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
 
 protected:
-    void LoadKey(const AkCommon_820::Record& r) const;
     double FillRow(const AkCommon_820::Record& r, int& category) const;
-    bool CurrentIsTarget() const;
 
     int fDependent;
-    int fNPredictors;
     GZLDictionary<double, RowData> fPatterns;
-    std::vector<double> fvTargetKey;
-    mutable std::vector<double> fvCurrentKey;
+    mutable GZLPatternKey fKey;
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings& fSettings;
     int fNumOfRows;
     int fPosition;
     int fNCategories;
-    std::vector<int> fvFactorVars;
-    std::vector<int> fvFactorSizes;
-    std::vector<int> fvCovariateVars;
-    int fOffsetVar;
 };
 
 // Multinomial model without predictors: one aggregated row with the weighted category counts.
