@@ -1,5 +1,6 @@
 #include "genlinfit/GZLSettings.h"
 
+#include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLComponentDisplay.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkConstDisplay.h"
@@ -246,13 +247,15 @@ bool GZLSettings::IsEventsTrialsForBinomial() const {
 }
 
 double GZLSettings::CheckDepCategory(double value) const {
+    // Categories are read with the one code conversion that the record checks, counts and
+    // aggregation use, so a value accepted as a category is counted as that category.
     if (IsSingleDependentForBinomial()) {
         // With reference category 0 the event is category 1; otherwise it is category 0.
-        const double event = fDepRefCategory == 0 ? 1.0 : 0.0;
-        return value == event ? 1.0 : 0.0;
+        const int event = fDepRefCategory == 0 ? 1 : 0;
+        return GZLCategoryCode(value, 2) == event ? 1.0 : 0.0;
     }
     if (IsMultinomial(fDistType))
-        return value >= 0.0 && value < static_cast<double>(fNDepCategories) ? 1.0 : 0.0;
+        return GZLCategoryCode(value, fNDepCategories) >= 0 ? 1.0 : 0.0;
     return value;
 }
 

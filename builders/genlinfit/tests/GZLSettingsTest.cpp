@@ -573,6 +573,11 @@ TEST(GZLSettingsTest, CheckDepCategory) {
     EXPECT_EQ(b.CheckDepCategory(1.0), 1.0);
     EXPECT_EQ(b.CheckDepCategory(0.0), 0.0);
     EXPECT_EQ(b.CheckDepCategory(2.0), 0.0);
+    // Codes are rounded as everywhere else: 0.6 and 1.2 are category 1, 0.4 category 0.
+    EXPECT_EQ(b.CheckDepCategory(0.6), 1.0);
+    EXPECT_EQ(b.CheckDepCategory(1.2), 1.0);
+    EXPECT_EQ(b.CheckDepCategory(0.4), 0.0);
+    EXPECT_EQ(b.CheckDepCategory(1.6), 0.0);
     // Reference category 1 or -1: the event is category 0.
     for (int ref : {1, -1}) {
         ASSERT_TRUE(b.SetDependentRefCateg(ref));
@@ -592,9 +597,12 @@ TEST(GZLSettingsTest, CheckDepCategory) {
         m.SetDependentSize(3);
         EXPECT_EQ(m.CheckDepCategory(2.0), 1.0) << d;
         EXPECT_EQ(m.CheckDepCategory(0.0), 1.0) << d;
-        EXPECT_EQ(m.CheckDepCategory(2.5), 1.0) << d;
+        // Rounded codes: 2.49 is category 2, 2.5 would be 3; -0.5 is category 0, -0.51 none.
+        EXPECT_EQ(m.CheckDepCategory(2.49), 1.0) << d;
+        EXPECT_EQ(m.CheckDepCategory(2.5), 0.0) << d;
         EXPECT_EQ(m.CheckDepCategory(3.0), 0.0) << d;
-        EXPECT_EQ(m.CheckDepCategory(-0.5), 0.0) << d;
+        EXPECT_EQ(m.CheckDepCategory(-0.5), 1.0) << d;
+        EXPECT_EQ(m.CheckDepCategory(-0.51), 0.0) << d;
         EXPECT_EQ(m.CheckDepCategory(std::nan("")), 0.0) << d;
         EXPECT_EQ(m.CheckDepCategory(kMiss), 0.0) << d;
     }

@@ -4,7 +4,8 @@
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace GZLM_NAMESPACE_800 {
 // component order), then the level-1 components, and so on; callers give and get keys in their
 // own component order. The index of a key is its insertion number until Sort, its position in
 // sorted order after. The dictionary owns copies of keys and values.
+//
+// Each key is stored once: the components of all keys lie end to end in one array, in insertion
+// order, found again through an open-addressing hash of their contents; the key list and the
+// sorted order are permutations of insertion numbers. A look-up allocates nothing (a key that
+// must be regrouped by level goes through a reused buffer), so a dictionary of a million
+// covariate patterns costs little beyond the components themselves.
 template <class K, class V>
 class GZLDictionary {
 public:
@@ -61,38 +68,64 @@ public:
     bool Insert(const Key& key, const V value) {
         if (key.empty())
             return false;
-        Key stored = key;
-        OrderKey(stored, fvSortingOrder);
-        if (!fEntries.emplace(stored, value).second)
+        const K* stored = StoredForm(key.data(), static_cast<int>(key.size()));
+        const int n = static_cast<int>(key.size());
+        const std::size_t hash = Hash(stored, n);
+        if (FindId(stored, n, hash) >= 0)
             return false;
-        fIndex.emplace(stored, static_cast<int>(fvKeys.size()));
-        fvKeys.push_back(std::move(stored));
+        const int id = static_cast<int>(fvValues.size());
+        if (fvStarts.empty())
+            fvStarts.push_back(0);
+        fvComponents.insert(fvComponents.end(), stored, stored + n);
+        fvStarts.push_back(fvComponents.size());
+        fvValues.push_back(value);
+        fvPosition.push_back(static_cast<int>(fvList.size()));
+        fvList.push_back(id);
+        AddToBuckets(id, hash);
         return true;
     }
 
     // The value of the key, null for an empty or unknown key.
-    const V* operator[](const Key& key) const {
-        if (key.empty())
+    const V* operator[](const Key& key) const { return Find(key.data(), static_cast<int>(key.size())); }
+
+    // The same for a key given as n components in the caller's order; the value may be changed.
+    V* Find(const K* key, int n) {
+        return const_cast<V*>(static_cast<const GZLDictionary&>(*this).Find(key, n));
+    }
+    const V* Find(const K* key, int n) const {
+        if (key == nullptr || n <= 0)
             return nullptr;
-        Key stored = key;
-        OrderKey(stored, fvSortingOrder);
-        const auto it = fEntries.find(stored);
-        return it == fEntries.end() ? nullptr : &it->second;
+        const K* stored = StoredForm(key, n);
+        const int id = FindId(stored, n, Hash(stored, n));
+        return id < 0 ? nullptr : &fvValues[id];
     }
 
     // The value of the i-th key of the key list, null out of range.
     const V* operator[](int i) const {
-        if (i < 0 || i >= static_cast<int>(fvKeys.size()))
+        if (i < 0 || i >= static_cast<int>(fvList.size()))
             return nullptr;
-        return &fEntries.find(fvKeys[i])->second;
+        return &fvValues[fvList[i]];
+    }
+
+    // The components of the i-th key of the key list in stored form and their number (null and
+    // 0 out of range): a view into the dictionary, valid until the next insertion.
+    const K* GetStoredKey(int i, int& length) const {
+        length = 0;
+        if (i < 0 || i >= static_cast<int>(fvList.size()))
+            return nullptr;
+        const int id = fvList[i];
+        length = static_cast<int>(fvStarts[id + 1] - fvStarts[id]);
+        return fvComponents.data() + fvStarts[id];
     }
 
     // A copy of the i-th key, in the caller's component order when asked, else in stored form;
     // empty out of range.
     Key GetKey(int i, bool callerOrder) const {
-        if (i < 0 || i >= static_cast<int>(fvKeys.size()))
+        int length;
+        const K* stored = GetStoredKey(i, length);
+        if (stored == nullptr)
             return Key();
-        Key key = fvKeys[i];
+        Key key(stored, stored + length);
         if (callerOrder)
             OrderKey(key, fvOriginalOrder);
         return key;
@@ -101,34 +134,37 @@ public:
     // Every key in key-list order, as GetKey gives it.
     void ExportKeys(std::vector<Key>& out, bool callerOrder) const {
         out.clear();
-        for (int i = 0; i < static_cast<int>(fvKeys.size()); ++i)
+        for (int i = 0; i < static_cast<int>(fvList.size()); ++i)
             out.push_back(GetKey(i, callerOrder));
     }
 
     // Orders the key list as the entries (lexicographic order of the stored keys) and renumbers.
     void Sort() {
-        std::sort(fvKeys.begin(), fvKeys.end());
-        for (int i = 0; i < static_cast<int>(fvKeys.size()); ++i)
-            fIndex[fvKeys[i]] = i;
+        std::sort(fvList.begin(), fvList.end(), [this](int a, int b) { return Less(a, b); });
+        for (int i = 0; i < static_cast<int>(fvList.size()); ++i)
+            fvPosition[fvList[i]] = i;
     }
 
     // The key's position in the key list; -1 for an empty or unknown key.
-    int GetIndex(const Key& key) const {
-        if (key.empty())
+    int GetIndex(const Key& key) const { return GetIndex(key.data(), static_cast<int>(key.size())); }
+    int GetIndex(const K* key, int n) const {
+        if (key == nullptr || n <= 0)
             return -1;
-        Key stored = key;
-        OrderKey(stored, fvSortingOrder);
-        const auto it = fIndex.find(stored);
-        return it == fIndex.end() ? -1 : it->second;
+        const K* stored = StoredForm(key, n);
+        const int id = FindId(stored, n, Hash(stored, n));
+        return id < 0 ? -1 : fvPosition[id];
     }
 
-    int GetNKeys() const { return static_cast<int>(fvKeys.size()); }
+    int GetNKeys() const { return static_cast<int>(fvList.size()); }
 
     // Removes every entry and key, and returns to one sorting level.
     void Clear() {
-        fEntries.clear();
-        fvKeys.clear();
-        fIndex.clear();
+        fvComponents.clear();
+        fvStarts.clear();
+        fvValues.clear();
+        fvList.clear();
+        fvPosition.clear();
+        fvBuckets.clear();
         fvSortingOrder.clear();
         fvOriginalOrder.clear();
         fNSortingLevels = 1;
@@ -138,8 +174,12 @@ public:
         using namespace AkDisplay_820;
         DisplayText(1L, "GZLDictionary display start");
         DisplayText(1L, "Contents of the dictionary:");
-        for (const auto& entry : fEntries)
-            DisplayKey(entry.first);
+        std::vector<int> ordered(fvValues.size());
+        for (int id = 0; id < static_cast<int>(ordered.size()); ++id)
+            ordered[id] = id;
+        std::sort(ordered.begin(), ordered.end(), [this](int a, int b) { return Less(a, b); });
+        for (int id : ordered)
+            DisplayKey(Key(fvComponents.begin() + fvStarts[id], fvComponents.begin() + fvStarts[id + 1]));
         DisplayI("Number of key sorting levels", fNSortingLevels);
         DisplayIV("Sorting order", fvSortingOrder);
         DisplayIV("Original order", fvOriginalOrder);
@@ -150,14 +190,104 @@ private:
     static void DisplayKey(const std::vector<int>& key) { AkDisplay_820::DisplayIV("Key", key); }
     static void DisplayKey(const std::vector<double>& key) { AkDisplay_820::DisplayDV("Key", key, false); }
 
-    std::map<Key, V> fEntries;
+    // Components that compare equal hash equally: -0.0 hashes as 0.0.
+    static std::size_t HashComponent(int x) { return static_cast<std::size_t>(static_cast<unsigned int>(x)); }
+    static std::size_t HashComponent(double x) {
+        if (x == 0.0)
+            x = 0.0;
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return static_cast<std::size_t>(bits ^ (bits >> 29));
+    }
+    static std::size_t Hash(const K* key, int n) {
+        uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(n);
+        for (int i = 0; i < n; ++i) {
+            h ^= HashComponent(key[i]) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            h *= 0xbf58476d1ce4e5b9ULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+
+    // The caller's key in stored form: the key itself with one sorting level, else the reused
+    // buffer holding it regrouped (a key of another length is stored as given).
+    const K* StoredForm(const K* key, int n) const {
+        if (fNSortingLevels < 2 || n != static_cast<int>(fvSortingOrder.size()))
+            return key;
+        fvScratch.resize(n);
+        for (int i = 0; i < n; ++i)
+            fvScratch[fvSortingOrder[i]] = key[i];
+        return fvScratch.data();
+    }
+
+    bool Equal(int id, const K* key, int n) const {
+        const std::size_t begin = fvStarts[id];
+        if (static_cast<int>(fvStarts[id + 1] - begin) != n)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            if (!(fvComponents[begin + i] == key[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // Lexicographic order of two stored keys, a proper prefix first.
+    bool Less(int a, int b) const {
+        return std::lexicographical_compare(fvComponents.begin() + fvStarts[a], fvComponents.begin() + fvStarts[a + 1],
+                                            fvComponents.begin() + fvStarts[b], fvComponents.begin() + fvStarts[b + 1]);
+    }
+
+    int FindId(const K* stored, int n, std::size_t hash) const {
+        if (fvBuckets.empty())
+            return -1;
+        const std::size_t mask = fvBuckets.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const int id = fvBuckets[at];
+            if (id < 0)
+                return -1;
+            if (Equal(id, stored, n))
+                return id;
+        }
+    }
+
+    // Keeps the table at most half full, so that probes stay short.
+    void AddToBuckets(int id, std::size_t hash) {
+        if (2 * (fvValues.size()) > fvBuckets.size()) {
+            std::vector<int> old;
+            old.swap(fvBuckets);
+            fvBuckets.assign(std::max<std::size_t>(16, 2 * old.size()), -1);
+            for (int other : old) {
+                if (other >= 0 && other != id)
+                    Place(other, HashOf(other));
+            }
+        }
+        Place(id, hash);
+    }
+    std::size_t HashOf(int id) const {
+        return Hash(fvComponents.data() + fvStarts[id], static_cast<int>(fvStarts[id + 1] - fvStarts[id]));
+    }
+    void Place(int id, std::size_t hash) {
+        const std::size_t mask = fvBuckets.size() - 1;
+        std::size_t at = hash & mask;
+        while (fvBuckets[at] >= 0)
+            at = (at + 1) & mask;
+        fvBuckets[at] = id;
+    }
+
     int fNSortingLevels;
     // For each component position of a caller's key, its position in the stored key.
     std::vector<int> fvSortingOrder;
     // For each position of a stored key, the caller's component position.
     std::vector<int> fvOriginalOrder;
-    std::vector<Key> fvKeys;
-    std::map<Key, int> fIndex;
+    // Stored keys end to end in insertion order; key id spans fvStarts[id] .. fvStarts[id + 1].
+    std::vector<K> fvComponents;
+    std::vector<std::size_t> fvStarts;
+    std::vector<V> fvValues;
+    // Key list: position -> insertion id; and insertion id -> position.
+    std::vector<int> fvList;
+    std::vector<int> fvPosition;
+    // Open-addressing hash of the insertion ids (-1 empty), a power of two in size.
+    std::vector<int> fvBuckets;
+    mutable Key fvScratch;
 };
 
 } // namespace GZLM_NAMESPACE_800

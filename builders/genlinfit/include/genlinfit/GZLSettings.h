@@ -77,9 +77,10 @@ public:
     bool IsSingleDependentForBinomial() const;
     bool IsEventsTrialsForBinomial() const;
     // The response the estimation uses for a dependent value y: for a binomial single dependent
-    // 1.0 when y is the event category (1 with reference category 0, else 0), 0.0 otherwise; for
-    // the multinomials 1.0 when 0 <= y < the number of categories, else 0.0 (a validity flag);
-    // y unchanged for every other model.
+    // 1.0 when y's category code (GZLCategoryCode: y + 0.5 truncated) is the event category (1
+    // with reference category 0, else 0), 0.0 otherwise; for the multinomials 1.0 when y's code
+    // is a category (0 .. number of categories - 1), else 0.0 (a validity flag); y unchanged for
+    // every other model.
     double CheckDepCategory(double value) const;
 
     // ---- offset

@@ -1,0 +1,169 @@
+#ifndef GENLINFIT_GEEDESIGNMATRIX_H
+#define GENLINFIT_GEEDESIGNMATRIX_H
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLDictionary.h"
+#include "genlinfit/GZLFactorCounts.h"
+#include "genlinfit/GZLSettings.h"
+
+#include <utility>
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// One subject handed out by the GEE design matrix: its design rows in source order, each with
+// the index of its within-subject level combination (-1 without within-subject variables).
+struct GEEDesignMatrixRowGroup {
+    // Empties the group.
+    void Initialize() { rows.clear(); }
+
+    std::vector<std::pair<int, GZLDesignMatrixRow>> rows;
+};
+
+// Counts the subjects of the first pass and the records of each, and notices a subject that
+// repeats a within-subject combination or changes its frequency weight. Keys hold one category
+// code per variable (GZLCategoryCode), in the variables' order.
+class IGEENumSubject {
+public:
+    explicit IGEENumSubject(const GZLSettings& settings);
+    IGEENumSubject(const IGEENumSubject&) = delete;
+    IGEENumSubject& operator=(const IGEENumSubject&) = delete;
+    virtual ~IGEENumSubject() = default;
+
+    // Adds one accepted record.
+    virtual void InputRecord(const AkCommon_820::Record& r) = 0;
+    // Brings the subject count and the smallest and largest record counts up to date.
+    virtual void Update() = 0;
+
+    int GetNumberOfSubjects() const { return fNSubjects; }
+    int GetMinMeasures() const { return fMinMeasures; }
+    int GetMaxMeasures() const { return fMaxMeasures; }
+    bool IsRepeatedCombination() const { return fbRepeatedCombination; }
+    bool IsWeightDiffers() const { return fbWeightDiffers; }
+
+    // GEENumSubjSorted when the settings say the records are sorted by subject and
+    // within-subject variables (a table of subjects); GEENumSubjUnSorted otherwise (runs).
+    static IGEENumSubject* CreateNumSubject(const GZLSettings& settings);
+
+protected:
+    // Loads the subject key, the within-subject key and the frequency weight of the record.
+    void LoadRecord(const AkCommon_820::Record& r);
+    // Smallest and largest of the counts (left as they were for no count).
+    void SetMinMax(const std::vector<int>& counts);
+
+    std::vector<int> fvSubjectVars;
+    std::vector<int> fvSubjectVarSizes;
+    int fNSubjectVars;
+    std::vector<int> fvWSVars;
+    std::vector<int> fvWSVarSizes;
+    int fNWSVars;
+    int fNSubjects;
+    int fMinMeasures;
+    int fMaxMeasures;
+    bool fbUpToDate;
+    std::vector<int> fvPreviousSubjectKey;
+    std::vector<int> fvSubjectKey;
+    std::vector<int> fvWSKey;
+    GZLDictionary<int, int> fSubjectWSTable;
+    bool fbRepeatedCombination;
+    int fFreqWeightVar;
+    double fCurrentWeight;
+    bool fbWeightDiffers;
+};
+
+// Subjects as runs of adjacent records; a within-subject repeat is found within a run.
+class GEENumSubjUnSorted : public IGEENumSubject {
+public:
+    explicit GEENumSubjUnSorted(const GZLSettings& settings);
+    void InputRecord(const AkCommon_820::Record& r) override;
+    void Update() override;
+
+private:
+    std::vector<int> fvRunCounts;
+    double fFirstWeight;
+};
+
+// Subjects in a table, wherever their records lie.
+class GEENumSubjSorted : public IGEENumSubject {
+public:
+    explicit GEENumSubjSorted(const GZLSettings& settings);
+    void InputRecord(const AkCommon_820::Record& r) override;
+    void Update() override;
+
+private:
+    GZLDictionary<int, int> fSubjectTable;
+    GZLDictionary<int, double> fSubjectWeightTable;
+    std::vector<int> fvConcatKey;
+};
+
+// The design matrix of generalized estimating equations: the GZLM design matrix with the
+// records grouped into subjects by the subject variables, each measurement labelled by its
+// within-subject level combination. The first pass counts subjects and measurements, learns
+// the within-subject combinations and refuses data in which a subject repeats a within-subject
+// combination, reappears after other subjects' records, or changes its frequency weight. Later
+// passes hand out whole subjects with NextGroup: a group is a maximal run of adjacent valid
+// rows with equal subject keys.
+class GEEDesignMatrix : public GZLDesignMatrix {
+public:
+    explicit GEEDesignMatrix(const GZLSettings& settings);
+    ~GEEDesignMatrix() override;
+
+    // The GZLM first pass, then: error 130054 when a subject repeats a within-subject
+    // combination (integer detail 0) or its records are not adjacent (integer detail 1); else
+    // error 130077 when a subject's frequency weights differ; either replaces the pass's own
+    // result. Without an error the within-subject combinations are numbered in key order.
+    AkCommon_820::AkStatus InputData(AkCommon_820::RecordIterator& source);
+
+    AkCommon_820::AkStatus NewRow(const AkCommon_820::Record& r, GZLDesignMatrixRow& row,
+                                  bool skipResponse) const override;
+    bool NewPass() override;
+    AkCommon_820::AkStatus InputRecord(const AkCommon_820::Record& r) override;
+    // The GZLM check, then every subject and within-subject variable: within the record, not
+    // missing or NaN, a category code in range; warning 130053 otherwise.
+    AkCommon_820::AkStatus CheckRecord(const AkCommon_820::Record& r, bool skipResponse) const override;
+
+    // The next subject of the pass; null when the pass is exhausted. Valid until the next call.
+    GEEDesignMatrixRowGroup* NextGroup();
+
+    // The within-subject combinations in index order, components in the variables' order.
+    std::vector<std::vector<int>> GetWSInfo() const;
+    const GZLFactorCounts& GetSubjectCounts() const { return fSubjectCounts; }
+    const GZLFactorCounts& GetWSCounts() const { return fWSCounts; }
+    int GetNumberOfSubjects();
+    int GetMinMeasurePerSubject();
+    int GetMaxMeasurePerSubject();
+    // With within-subject variables the number of their combinations, else the largest number
+    // of records of a subject.
+    int GetMaxGroupSize();
+
+private:
+    // Fills the key with the record's codes of the variables (-1 for a value with no code).
+    static void LoadKey(const AkCommon_820::Record& r, const std::vector<int>& vars, const std::vector<int>& sizes,
+                        std::vector<int>& key);
+    int WSIndex(const std::vector<int>& key) const;
+
+    const std::vector<int>& fvSubjectVars;
+    const std::vector<int>& fvSubjectVarSizes;
+    int fNSubjectVars;
+    const std::vector<int>& fvWSVars;
+    const std::vector<int>& fvWSVarSizes;
+    int fNWSVars;
+    std::vector<int> fvGroupSubjectKey;
+    mutable std::vector<int> fvRowSubjectKey;
+    std::vector<int> fvPendingWSKey;
+    mutable std::vector<int> fvRowWSKey;
+    GZLFactorCounts fSubjectCounts;
+    GZLFactorCounts fWSCounts;
+    IGEENumSubject* fpNumSubject;
+    GZLDictionary<int, int> fWSTable;
+    GZLDictionary<int, int> fClosedSubjects;
+    std::vector<int> fvRunSubjectKey;
+    bool fbSplitSubject;
+    GZLDesignMatrixRow fPendingRow;
+    bool fbHasPendingRow;
+    GEEDesignMatrixRowGroup fGroup;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

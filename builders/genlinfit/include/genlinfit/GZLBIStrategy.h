@@ -1,0 +1,176 @@
+#ifndef GENLINFIT_GZLBISTRATEGY_H
+#define GENLINFIT_GZLBISTRATEGY_H
+
+#include "genlinfit/GZLDesignMatrixRow.h"
+#include "genlinfit/GZLDictionary.h"
+#include "genlinfit/GZLSettings.h"
+#include "statbase/core/Record.h"
+
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+class GZLDesignMatrix;
+
+// Binomial and multinomial handling of a record: checks that a categorical response is a valid
+// category, rescales the weight of an events/trials response, and aggregates the first-pass
+// records by predictor pattern into one row per distinct pattern (the subpopulations that the
+// deviance and Pearson statistics read through the design matrix's NextForDP). This base does
+// nothing: every record is valid and there is no aggregated row.
+class GZLBIStrategy {
+public:
+    GZLBIStrategy() = default;
+    GZLBIStrategy(const GZLBIStrategy&) = delete;
+    GZLBIStrategy& operator=(const GZLBIStrategy&) = delete;
+    virtual ~GZLBIStrategy() = default;
+
+    virtual bool HasValidValue(const AkCommon_820::Record&) const { return true; }
+    virtual void InputRecord(const AkCommon_820::Record&) {}
+    virtual void GetValue(const AkCommon_820::Record&, GZLDesignMatrixRow&) const {}
+    virtual GZLDesignMatrixRow* GetNextAggregateRow() { return nullptr; }
+    virtual int GetNumOfAggregateRows() const { return 0; }
+    virtual void NewPass() {}
+
+    // From the design matrix's settings, with p = factors + covariates: binomial with a single
+    // dependent: GZLBIDep (p > 0) or GZLBIDepNullModel; otherwise multinomial:
+    // GZLMultinomialStrategy (p > 0) or GZLMultinomialNullModel; otherwise binomial events form:
+    // GZLBIRM; otherwise the base.
+    static GZLBIStrategy* CreateBIStrategy(GZLDesignMatrix& designMatrix);
+};
+
+// Binomial events/trials response: the scale weight is multiplied by the trials that the
+// response strategy has just written.
+class GZLBIRM : public GZLBIStrategy {
+public:
+    void GetValue(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
+};
+
+// The predictor pattern of a record, shared by the aggregating strategies: the category code of
+// every factor (settings order), the value of every covariate (covariate order) and, with an
+// offset variable, the offset as the last component.
+class GZLPatternKey {
+public:
+    explicit GZLPatternKey(const GZLSettings& settings);
+
+    // Makes the record's pattern the current key. The record has passed the design matrix's
+    // checks, so every variable lies within it.
+    void Load(const AkCommon_820::Record& r);
+    const std::vector<double>& Current() const { return fvCurrent; }
+    // Reads the design matrix's rows until the current key (loaded while the row is made)
+    // equals the stored pattern of the given length; null when the pass runs out first.
+    GZLDesignMatrixRow* SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length);
+
+private:
+    std::vector<int> fvFactorVars;
+    std::vector<int> fvFactorSizes;
+    std::vector<int> fvCovariateVars;
+    int fOffsetVar;
+    std::vector<double> fvCurrent;
+};
+
+// Binomial model with a single dependent and predictors. A predictor pattern is the record's
+// category code of every factor (settings order), its value of every covariate (covariate
+// order) and, with an offset variable, its offset as the last component: records that differ
+// only in their offset are different subpopulations. The dictionary stores each pattern once,
+// numbered by first occurrence.
+class GZLBIDep : public GZLBIStrategy {
+public:
+    // Aggregated values of one pattern: weighted events, weighted total (the weight being the
+    // frequency weight times the scale weight), and an unused vector.
+    struct RowData {
+        double weightedEvents;
+        double weightedTotal;
+        std::vector<double> unused;
+    };
+
+    explicit GZLBIDep(GZLDesignMatrix& designMatrix);
+
+    // Present, and its category code is 0 or 1.
+    bool HasValidValue(const AkCommon_820::Record& r) const override;
+    void InputRecord(const AkCommon_820::Record& r) override;
+    // Makes the record's pattern the current key; writes nothing into the row.
+    void GetValue(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
+    // The next pattern's row: the first record of the pass with that pattern at or after the
+    // place where the previous search stopped, with events = weighted events, trials = weighted
+    // total, dependent = their ratio. Null after the last pattern or when the pass runs out.
+    GZLDesignMatrixRow* GetNextAggregateRow() override;
+    int GetNumOfAggregateRows() const override { return fNumOfRows; }
+    void NewPass() override { fPosition = 0; }
+
+    const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
+
+protected:
+    // Response, frequency and scale weight of the record into the design matrix's current row;
+    // answers the weight frequency x scale.
+    double FillRow(const AkCommon_820::Record& r) const;
+
+    int fDependent;
+    GZLDictionary<double, RowData> fPatterns;
+    mutable GZLPatternKey fKey;
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings& fSettings;
+    int fNumOfRows;
+    int fPosition;
+};
+
+// Binomial model with a single dependent and no predictor: one aggregated row holding the
+// weighted events and total of every valid record.
+class GZLBIDepNullModel : public GZLBIDep {
+public:
+    explicit GZLBIDepNullModel(GZLDesignMatrix& designMatrix);
+    void InputRecord(const AkCommon_820::Record& r) override;
+    GZLDesignMatrixRow* GetNextAggregateRow() override;
+
+private:
+    GZLDesignMatrixRow fOwnRow;
+};
+
+// Multinomial models with predictors: patterns as for GZLBIDep, each with the weighted count of
+// every dependent category.
+class GZLMultinomialStrategy : public GZLBIStrategy {
+public:
+    struct RowData {
+        double weightedTotal;
+        std::vector<double> counts;
+    };
+
+    explicit GZLMultinomialStrategy(GZLDesignMatrix& designMatrix);
+
+    // Present, and its category code lies in 0 .. J - 1.
+    bool HasValidValue(const AkCommon_820::Record& r) const override;
+    void InputRecord(const AkCommon_820::Record& r) override;
+    void GetValue(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
+    // As for GZLBIDep, with categoryCounts = the J weighted counts and trials = the total.
+    GZLDesignMatrixRow* GetNextAggregateRow() override;
+    int GetNumOfAggregateRows() const override { return fNumOfRows; }
+    void NewPass() override { fPosition = 0; }
+
+    const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
+
+protected:
+    double FillRow(const AkCommon_820::Record& r, int& category) const;
+
+    int fDependent;
+    GZLDictionary<double, RowData> fPatterns;
+    mutable GZLPatternKey fKey;
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings& fSettings;
+    int fNumOfRows;
+    int fPosition;
+    int fNCategories;
+};
+
+// Multinomial model without predictors: one aggregated row with the weighted category counts.
+class GZLMultinomialNullModel : public GZLMultinomialStrategy {
+public:
+    explicit GZLMultinomialNullModel(GZLDesignMatrix& designMatrix);
+    void InputRecord(const AkCommon_820::Record& r) override;
+    GZLDesignMatrixRow* GetNextAggregateRow() override;
+
+private:
+    GZLDesignMatrixRow fOwnRow;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

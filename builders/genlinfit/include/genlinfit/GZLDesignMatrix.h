@@ -1,0 +1,167 @@
+#ifndef GENLINFIT_GZLDESIGNMATRIX_H
+#define GENLINFIT_GZLDESIGNMATRIX_H
+
+#include "genlinfit/GZLBIStrategy.h"
+#include "genlinfit/GZLDataStats.h"
+#include "genlinfit/GZLDesignMatrixEffect.h"
+#include "genlinfit/GZLDesignMatrixRow.h"
+#include "genlinfit/GZLEventsCount.h"
+#include "genlinfit/GZLFactorCounts.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLDPStrategy.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/core/Record.h"
+#include "statbase/core/RecordIterator.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// Turns the host's encoded records into the design rows every generalized linear model
+// estimator reads. The first data pass (InputData) validates each record, collects the factor
+// level combinations of every model effect, category and event counts and data statistics,
+// then lays out the parameter columns: the intercept in column 0 when used (never for the
+// ordinal model, whose J - 1 thresholds come first and have no columns in a row), then every
+// effect in the settings' order with one column per observed factor level combination, no
+// reference dropped. When the settings ask for transformed effects it also fixes the centring
+// and scaling of every column and the matrices that map parameters between the transformed and
+// the original scale. Later passes (SetMultiPassData, NewPass, Next, NextForDP) serve one design
+// row, or one aggregated covariate-pattern row, at a time; the current row is reused, so a pass
+// allocates nothing per row.
+//
+// The settings are kept by reference and must outlive the design matrix.
+class GZLDesignMatrix {
+public:
+    explicit GZLDesignMatrix(const GZLSettings& settings);
+    GZLDesignMatrix(const GZLDesignMatrix&) = delete;
+    GZLDesignMatrix& operator=(const GZLDesignMatrix&) = delete;
+    virtual ~GZLDesignMatrix();
+
+    // Builds the design row of a record: effects, response, offset, then weights and the
+    // binomial strategy. The record's check result when it fails (the row untouched), else OK.
+    virtual AkCommon_820::AkStatus NewRow(const AkCommon_820::Record& r, GZLDesignMatrixRow& row,
+                                          bool skipResponse) const;
+    // Starts a later pass: false when no record source is set or it cannot restart.
+    virtual bool NewPass();
+    // First-pass work on one record: warning 130053 for a rejected record, else OK.
+    virtual AkCommon_820::AkStatus InputRecord(const AkCommon_820::Record& r);
+    // Warning 130053 when the record's response, weights, offset, dependent category, factor
+    // codes or covariates are unusable (missing, NaN, out of range, beyond the record); else OK.
+    virtual AkCommon_820::AkStatus CheckRecord(const AkCommon_820::Record& r, bool skipResponse) const;
+
+    // The first data pass; called once. Errors: 130011 for an empty source, a first record
+    // shorter than the largest variable index + 1 or no valid record; 130079 for an infinite or
+    // undefined covariate statistic, centre or scale; 1 when the cancel object asks to stop
+    // (polled before the first record and after every record). Otherwise the warning 130053
+    // when some records were rejected, else OK.
+    AkCommon_820::AkStatus InputData(AkCommon_820::RecordIterator& source);
+    void SetMultiPassData(AkCommon_820::MultiPassRecordIter& source) { fpMultiPassData = &source; }
+    bool HasData() const { return fpMultiPassData != nullptr; }
+    // The next valid row of the current pass, null at its end (or without a record source).
+    GZLDesignMatrixRow* Next();
+    // The next aggregated covariate-pattern row of the current pass, null after the last.
+    GZLDesignMatrixRow* NextForDP() { return fpBIStrategy->GetNextAggregateRow(); }
+    int GetNumOfRowsForDP() const { return fpBIStrategy->GetNumOfAggregateRows(); }
+
+    // Nominal model: the (J - 1) x columns parameters (or the override); else the columns.
+    int GetParamSize() const;
+    int GetParamSizeNominal() const;
+    // Fits the leading k columns: false, changing nothing, for k < 0 or k above the full size.
+    bool SetParamSize(int k);
+
+    const GZLSettings& GetSettings() const { return fSettings; }
+    int GetTotalRecords() const { return fTotalRecords; }
+    int GetNumOfRecords() const { return fNumOfRecords; }
+    double GetNumOfCases() const { return fNumOfCases; }
+    double GetSumOfFreqByTrials() const { return fSumOfFreqByTrials; }
+    const GZLFactorCounts& GetFactorCounts() const { return fFactorCounts; }
+    const GZLFactorCounts& GetEffectFactorCounts() const { return fEffectFactorCounts; }
+    const GZLEventsCount& GetEventsCount() const { return fEventsCount; }
+    const GZLDataStats& GetDataStats() const { return fDataStats; }
+    const std::vector<GZLDesignMatrixEffect*>& GetEffects() const { return fvEffects; }
+    bool IsTransformedScale() const { return fbTransformedScale; }
+    bool IsTransformedResponse() const { return fbTransformedResponse; }
+    bool GetInterceptUse() const { return fbInterceptUse; }
+    const ReVero_820::AkRectMatrix& GetScaleMatrix() const { return fScaleMatrix; }
+    const ReVero_820::AkRectMatrix& GetScaleInvMatrix() const { return fScaleInvMatrix; }
+    const ReVero_820::AkRectMatrix& GetExtendedScaleMatrix() const { return fExtendedScaleMatrix; }
+    const ReVero_820::AkRectMatrix& GetExtendedScaleInvMatrix() const { return fExtendedScaleInvMatrix; }
+    const ReVero_820::AkRectMatrix& GetExtendedScaleMatrixNominal() const { return fExtendedScaleMatrixNominal; }
+    const ReVero_820::AkRectMatrix& GetExtendedScaleInvMatrixNominal() const { return fExtendedScaleInvMatrixNominal; }
+    const ReVero_820::AkRectMatrix& GetAxScaleMatrix() const { return fAxScaleMatrix; }
+    const std::vector<double>& GetCenteringValues() const { return fvCenteringValues; }
+    const std::vector<double>& GetScalingValues() const { return fvScalingValues; }
+    const ReVero_820::AkRectMatrix& GetTypeIIIScaleMatrix1() const { return fTypeIIIScaleMatrix1; }
+    const ReVero_820::AkSymMatrix& GetTypeIIIScaleMatrix2() const { return fTypeIIIScaleMatrix2; }
+
+    // The scaling matrices of a Type III test over the parameters set in `entered`.
+    void ComputeTypeIIIScaleMatrices(const ReVero_820::AkBitSet& entered);
+
+    // The strategies and the current row, for the aggregation strategies.
+    const IGZLDPStrategy& GetDPStrategy() const { return *fpDPStrategy; }
+    const IGZLFWStrategy& GetFWStrategy() const { return *fpFWStrategy; }
+    const IGZLOWStrategy& GetOWStrategy() const { return *fpOWStrategy; }
+    GZLDesignMatrixRow& GetCurrentRow() { return fCurrentRow; }
+
+    void Display() const;
+
+protected:
+    void ComputeScaleMatrix();
+    void ComputeExtendedScaleMatrix();
+    void ComputeExtendedScaleMatrixNominal();
+
+    const GZLSettings& fSettings;
+    const std::vector<int>& fvFactors;
+    const std::vector<int>& fvFactorSizes;
+    int fNFactors;
+    const std::vector<int>& fvCovariates;
+    int fNCovariates;
+    IGZLDPStrategy* fpDPStrategy;
+    IGZLFWStrategy* fpFWStrategy;
+    IGZLOWStrategy* fpOWStrategy;
+    IGZLOFStrategy* fpOFStrategy;
+    GZLBIStrategy* fpBIStrategy;
+    GZLFactorCounts fFactorCounts;
+    GZLFactorCounts fEffectFactorCounts;
+    GZLEventsCount fEventsCount;
+    GZLDataStats fDataStats;
+    AkCommon_820::MultiPassRecordIter* fpMultiPassData;
+    int fTotalRecords;
+    int fNumOfRecords;
+    double fNumOfCases;
+    int fParamSize;
+    int fParamSizeNominal;
+    GZLDesignMatrixRow fCurrentRow;
+    std::vector<GZLDesignMatrixEffect*> fvEffects;
+    int fNEffects;
+    bool fbParamSizeSet;
+    int fParamSizeOverride;
+    int fParamSizeNominalOverride;
+    double fSumOfFreqByTrials;
+    int fTrialsVar;
+    double fTrialsValue;
+    int fDependentType;
+    int fDistType;
+    int fDependentSize;
+    bool fbTransformedScale;
+    bool fbTransformedResponse;
+    bool fbInterceptUse;
+    ReVero_820::AkRectMatrix fScaleMatrix;
+    ReVero_820::AkRectMatrix fScaleInvMatrix;
+    ReVero_820::AkRectMatrix fExtendedScaleMatrix;
+    ReVero_820::AkRectMatrix fExtendedScaleInvMatrix;
+    ReVero_820::AkRectMatrix fExtendedScaleMatrixNominal;
+    ReVero_820::AkRectMatrix fExtendedScaleInvMatrixNominal;
+    ReVero_820::AkRectMatrix fAxScaleMatrix;
+    std::vector<double> fvCenteringValues;
+    std::vector<double> fvScalingValues;
+    ReVero_820::AkRectMatrix fTypeIIIScaleMatrix1;
+    ReVero_820::AkSymMatrix fTypeIIIScaleMatrix2;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,261 @@
+#include "genlinfit/GZLBIStrategy.h"
+
+#include "genlinfit/GZLCategoryCode.h"
+#include "genlinfit/GZLDesignMatrix.h"
+#include "statbase/core/AkConst.h"
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::Record;
+
+namespace {
+
+// The offset variable when the settings read the offset from the record, else -1.
+int OffsetVariable(const GZLSettings& settings) {
+    return settings.GetOffsetType() == AkConst::OFFSET_VARIABLE ? settings.GetOffset() : -1;
+}
+
+// Number of pattern components: factors, covariates and the offset variable.
+int PatternLength(const GZLSettings& settings) {
+    return settings.GetNumOfFactors() + settings.GetNumOfCovariates() + (OffsetVariable(settings) >= 0 ? 1 : 0);
+}
+
+// The current key equals the stored pattern (same length, equal components).
+bool SameKey(const std::vector<double>& key, const double* stored, int length) {
+    if (stored == nullptr || static_cast<int>(key.size()) != length)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (!(key[i] == stored[i]))
+            return false;
+    }
+    return true;
+}
+
+// Response and weights of the record into the row; answers frequency x scale weight.
+double FillResponseAndWeights(const GZLDesignMatrix& dm, const Record& r, GZLDesignMatrixRow& row) {
+    row.frequencyWeight = 1.0;
+    row.omegaWeight = 1.0;
+    dm.GetDPStrategy().GetValues(r, row);
+    dm.GetFWStrategy().GetValue(r, row);
+    dm.GetOWStrategy().GetValue(r, row);
+    return row.frequencyWeight * row.omegaWeight;
+}
+
+} // namespace
+
+GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
+    : fvFactorVars(settings.GetFactors()),
+      fvFactorSizes(settings.GetFactorSizes()),
+      fvCovariateVars(settings.GetCovariates()),
+      fOffsetVar(OffsetVariable(settings)),
+      fvCurrent(static_cast<std::size_t>(PatternLength(settings)), -1.0) {}
+
+void GZLPatternKey::Load(const Record& r) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < fvFactorVars.size(); ++i)
+        fvCurrent[k++] = GZLCategoryCode(r[fvFactorVars[i]], fvFactorSizes[i]);
+    for (int var : fvCovariateVars)
+        fvCurrent[k++] = r[var];
+    if (fOffsetVar >= 0)
+        fvCurrent[k++] = r[fOffsetVar];
+}
+
+GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
+    // Patterns are numbered by first occurrence and every pass reads the records in the same
+    // order, so the next pattern lies at or after the place where the last search stopped.
+    while (GZLDesignMatrixRow* row = designMatrix.Next()) {
+        if (SameKey(fvCurrent, stored, length))
+            return row;
+    }
+    return nullptr;
+}
+
+GZLBIStrategy* GZLBIStrategy::CreateBIStrategy(GZLDesignMatrix& designMatrix) {
+    const GZLSettings& s = designMatrix.GetSettings();
+    // The offset variable counts as a predictor: records with different offsets are different
+    // subpopulations even without factors and covariates.
+    const int p = PatternLength(s);
+    const int dist = s.GetDistType();
+    if (dist == AkConst::DIST_BINOMIAL && s.IsSingleDependentForBinomial()) {
+        if (p > 0)
+            return new GZLBIDep(designMatrix);
+        return new GZLBIDepNullModel(designMatrix);
+    }
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL) {
+        if (p > 0)
+            return new GZLMultinomialStrategy(designMatrix);
+        return new GZLMultinomialNullModel(designMatrix);
+    }
+    if (dist == AkConst::DIST_BINOMIAL && s.IsEventsTrialsForBinomial())
+        return new GZLBIRM();
+    return new GZLBIStrategy();
+}
+
+void GZLBIRM::GetValue(const Record&, GZLDesignMatrixRow& row) const {
+    row.omegaWeight = row.trials * row.omegaWeight;
+}
+
+// ---- binomial with a single dependent
+
+GZLBIDep::GZLBIDep(GZLDesignMatrix& designMatrix)
+    : fDependent(designMatrix.GetSettings().GetDependent()),
+      fKey(designMatrix.GetSettings()),
+      fDesignMatrix(designMatrix),
+      fSettings(designMatrix.GetSettings()),
+      fNumOfRows(0),
+      fPosition(0) {}
+
+bool GZLBIDep::HasValidValue(const Record& r) const {
+    return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], 2) >= 0;
+}
+
+double GZLBIDep::FillRow(const Record& r) const {
+    return FillResponseAndWeights(fDesignMatrix, r, fDesignMatrix.GetCurrentRow());
+}
+
+void GZLBIDep::InputRecord(const Record& r) {
+    const double w = FillRow(r);
+    const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
+    fKey.Load(r);
+    RowData* data = fPatterns.Find(fKey.Current().data(), static_cast<int>(fKey.Current().size()));
+    if (data != nullptr) {
+        data->weightedEvents += y * w;
+        data->weightedTotal += w;
+        return;
+    }
+    if (fPatterns.Insert(fKey.Current(), RowData{y * w, w, {}}))
+        ++fNumOfRows;
+}
+
+void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {
+    fKey.Load(r);
+}
+
+GZLDesignMatrixRow* GZLBIDep::GetNextAggregateRow() {
+    if (fPosition >= fNumOfRows)
+        return nullptr;
+    int length;
+    const double* target = fPatterns.GetStoredKey(fPosition, length);
+    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    if (row == nullptr)
+        return nullptr;
+    const RowData& data = *fPatterns[fPosition];
+    row->events = data.weightedEvents;
+    row->trials = data.weightedTotal;
+    row->dependent = data.weightedEvents / data.weightedTotal;
+    ++fPosition;
+    return row;
+}
+
+GZLBIDepNullModel::GZLBIDepNullModel(GZLDesignMatrix& designMatrix) : GZLBIDep(designMatrix) {
+    fOwnRow.Initialize(0);
+    if (fSettings.GetInterceptUse())
+        fOwnRow.effectValues.assign(1, 1.0);
+    fOwnRow.events = 0.0;
+    fOwnRow.trials = 0.0;
+    fNumOfRows = 1;
+}
+
+void GZLBIDepNullModel::InputRecord(const Record& r) {
+    const double w = FillRow(r);
+    const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
+    fOwnRow.events += y * w;
+    fOwnRow.trials += w;
+}
+
+GZLDesignMatrixRow* GZLBIDepNullModel::GetNextAggregateRow() {
+    if (fPosition >= fNumOfRows)
+        return nullptr;
+    ++fPosition;
+    fOwnRow.dependent = fOwnRow.events / fOwnRow.trials;
+    return &fOwnRow;
+}
+
+// ---- multinomial
+
+GZLMultinomialStrategy::GZLMultinomialStrategy(GZLDesignMatrix& designMatrix)
+    : fDependent(designMatrix.GetSettings().GetDependent()),
+      fKey(designMatrix.GetSettings()),
+      fDesignMatrix(designMatrix),
+      fSettings(designMatrix.GetSettings()),
+      fNumOfRows(0),
+      fPosition(0),
+      fNCategories(fSettings.GetDependentSize()) {}
+
+bool GZLMultinomialStrategy::HasValidValue(const Record& r) const {
+    return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], fNCategories) >= 0;
+}
+
+double GZLMultinomialStrategy::FillRow(const Record& r, int& category) const {
+    GZLDesignMatrixRow& row = fDesignMatrix.GetCurrentRow();
+    const double w = FillResponseAndWeights(fDesignMatrix, r, row);
+    category = GZLCategoryCode(row.dependent, fNCategories);
+    return w;
+}
+
+void GZLMultinomialStrategy::InputRecord(const Record& r) {
+    int k;
+    const double w = FillRow(r, k);
+    if (k < 0)
+        return;
+    const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
+    fKey.Load(r);
+    RowData* data = fPatterns.Find(fKey.Current().data(), static_cast<int>(fKey.Current().size()));
+    if (data != nullptr) {
+        data->counts[k] += y * w;
+        data->weightedTotal += w;
+        return;
+    }
+    RowData fresh{w, std::vector<double>(fNCategories, 0.0)};
+    fresh.counts[k] = y * w;
+    if (fPatterns.Insert(fKey.Current(), std::move(fresh)))
+        ++fNumOfRows;
+}
+
+void GZLMultinomialStrategy::GetValue(const Record& r, GZLDesignMatrixRow&) const {
+    fKey.Load(r);
+}
+
+GZLDesignMatrixRow* GZLMultinomialStrategy::GetNextAggregateRow() {
+    if (fPosition >= fNumOfRows)
+        return nullptr;
+    int length;
+    const double* target = fPatterns.GetStoredKey(fPosition, length);
+    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    if (row == nullptr)
+        return nullptr;
+    const RowData& data = *fPatterns[fPosition];
+    row->categoryCounts.assign(data.counts.begin(), data.counts.end());
+    row->trials = data.weightedTotal;
+    ++fPosition;
+    return row;
+}
+
+GZLMultinomialNullModel::GZLMultinomialNullModel(GZLDesignMatrix& designMatrix)
+    : GZLMultinomialStrategy(designMatrix) {
+    fOwnRow.Initialize(0);
+    if (fSettings.GetInterceptUse())
+        fOwnRow.effectValues.assign(1, 1.0);
+    fOwnRow.categoryCounts.assign(fNCategories > 0 ? fNCategories : 0, 0.0);
+    fOwnRow.trials = 0.0;
+    fNumOfRows = 1;
+}
+
+void GZLMultinomialNullModel::InputRecord(const Record& r) {
+    int k;
+    const double w = FillRow(r, k);
+    if (k < 0)
+        return;
+    const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
+    fOwnRow.categoryCounts[k] += y * w;
+    fOwnRow.trials += w;
+}
+
+GZLDesignMatrixRow* GZLMultinomialNullModel::GetNextAggregateRow() {
+    if (fPosition >= fNumOfRows)
+        return nullptr;
+    ++fPosition;
+    return &fOwnRow;
+}
+
+} // namespace GZLM_NAMESPACE_800

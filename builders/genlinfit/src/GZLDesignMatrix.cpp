@@ -1,0 +1,451 @@
+#include "genlinfit/GZLDesignMatrix.h"
+
+#include "genlinfit/GZLCategoryCode.h"
+#include "genlinfit/GZLReporter.h"
+#include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkStatusCodes.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/protocol/ProgressListener.h"
+
+#include <cmath>
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::AkStatus;
+using AkCommon_820::Record;
+using ReVero_820::AkBitSet;
+using ReVero_820::AkRectMatrix;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+bool Cancelled(const GZLSettings& settings) {
+    AkCommon_820::AkQueryCancel* cancel = settings.GetCancelPointer();
+    return cancel != nullptr && cancel->GetCancel();
+}
+
+AkStatus CancelledStatus() {
+    return AkStatus(AkCommon_820::AkStatusCodes::kCancelled, false);
+}
+
+// A statistic or a centre or scale that is not a finite number (an infinity, or a NaN left by
+// infinite values) cannot centre or scale anything.
+bool IsFinite(double x) {
+    return std::isfinite(x);
+}
+
+// A matrix of that size with every element 0.
+void Zeroed(AkRectMatrix& m, int rows, int cols) {
+    if (m.GetNRows() == rows && m.GetNCols() == cols)
+        m.Clear();
+    else
+        m.SetNRowsCols(rows, cols, true);
+}
+
+} // namespace
+
+GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
+    : fSettings(settings),
+      fvFactors(settings.GetFactors()),
+      fvFactorSizes(settings.GetFactorSizes()),
+      fNFactors(settings.GetNumOfFactors()),
+      fvCovariates(settings.GetCovariates()),
+      fNCovariates(settings.GetNumOfCovariates()),
+      fpDPStrategy(IGZLDPStrategy::CreateDPStrategy(settings)),
+      fpFWStrategy(IGZLFWStrategy::CreateFWStrategy(settings)),
+      fpOWStrategy(IGZLOWStrategy::CreateOWStrategy(settings)),
+      fpOFStrategy(IGZLOFStrategy::CreateOFStrategy(settings)),
+      fpBIStrategy(nullptr),
+      fFactorCounts(settings.GetFactors(), settings.GetFactorSizes(), settings.GetFrequencyWeightVar(),
+                    settings.GetDependent(), settings.GetDependentSize(), settings.GetOffset(),
+                    settings.GetOffsetValue(), settings.GetOffsetType()),
+      fEffectFactorCounts(settings.GetEffectFactors(), settings.GetEffectFactorSizes(),
+                          settings.GetFrequencyWeightVar(), settings.GetDependent(), settings.GetDependentSize(), -1,
+                          0.0, AkConst::OFFSET_NONE),
+      fDataStats(settings.GetCovariates(),
+                 settings.GetOffsetType() == AkConst::OFFSET_VARIABLE ? settings.GetOffset() : -1,
+                 settings.GetRegrWeightVar(), settings.GetFrequencyWeightVar(), settings.GetDependent()),
+      fpMultiPassData(nullptr),
+      fTotalRecords(0),
+      fNumOfRecords(0),
+      fNumOfCases(0.0),
+      fParamSize(0),
+      fParamSizeNominal(0),
+      fNEffects(settings.GetNumOfModelEffects()),
+      fbParamSizeSet(false),
+      fParamSizeOverride(0),
+      fParamSizeNominalOverride(0),
+      fSumOfFreqByTrials(0.0),
+      fTrialsVar(settings.GetTrials()),
+      fTrialsValue(settings.GetTrialsValue()),
+      fDependentType(settings.GetDependentType()),
+      fDistType(settings.GetDistType()),
+      fDependentSize(settings.GetDependentSize()),
+      fbTransformedScale(settings.GetTransformEffects()),
+      fbTransformedResponse(settings.GetTransformEffects() && settings.GetInterceptUse() &&
+                            settings.GetDistType() == AkConst::DIST_NORMAL &&
+                            settings.GetLinkType() == AkConst::LINK_IDENTITY),
+      fbInterceptUse(settings.GetInterceptUse()) {
+    // Without a response form there is nothing to read; a strategy that answers "invalid"
+    // keeps the per-record code free of null checks. Valid settings never get here.
+    if (fpDPStrategy == nullptr)
+        fpDPStrategy = new GZLDPSingle(-1, AkConst::DIST_NORMAL);
+    if (fpOFStrategy == nullptr)
+        fpOFStrategy = new GZLOFNone();
+    fpBIStrategy = GZLBIStrategy::CreateBIStrategy(*this);
+    if (fDependentType == AkConst::DEPENDENT_EVENTS_TRIALS)
+        fEventsCount.Setup(settings.GetEvents(), settings.GetTrials(), -1);
+    else if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
+        fEventsCount.Setup(settings.GetEvents(), settings.GetTrialsValue(), -1);
+    for (const ReVero_820::AkModelEffect& effect : settings.GetModelEffects())
+        fvEffects.push_back(new GZLDesignMatrixEffect(settings, effect));
+}
+
+GZLDesignMatrix::~GZLDesignMatrix() {
+    delete fpDPStrategy;
+    delete fpFWStrategy;
+    delete fpOWStrategy;
+    delete fpOFStrategy;
+    delete fpBIStrategy;
+    for (GZLDesignMatrixEffect* effect : fvEffects)
+        delete effect;
+}
+
+AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const {
+    const AkStatus invalid = GZLStatus::Warning(GZLStatus::kInvalidRecords);
+    if (!skipResponse &&
+        (!fpDPStrategy->HasValidValues(r) || !fpFWStrategy->HasValidValue(r) || !fpOWStrategy->HasValidValue(r)))
+        return invalid;
+    if (!fpOFStrategy->HasValidValue(r) || !fpBIStrategy->HasValidValue(r))
+        return invalid;
+    for (int i = 0; i < fNFactors; ++i) {
+        const int var = fvFactors[i];
+        if (var < 0 || var >= r.Size() || GZLCategoryCode(r[var], fvFactorSizes[i]) < 0)
+            return invalid;
+    }
+    for (int i = 0; i < fNCovariates; ++i) {
+        if (!IsValidAt(r, fvCovariates[i]))
+            return invalid;
+    }
+    return AkStatus();
+}
+
+AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
+    ++fTotalRecords;
+    const AkStatus status = CheckRecord(r, false);
+    if (!status.IsOK())
+        return status;
+    fCurrentRow.frequencyWeight = 1.0;
+    fpDPStrategy->GetValues(r, fCurrentRow);
+    fpFWStrategy->GetValue(r, fCurrentRow);
+    ++fNumOfRecords;
+    fNumOfCases += fCurrentRow.frequencyWeight;
+    if (fTrialsVar >= 0)
+        fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
+    if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
+        fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
+    fDataStats.Update(r);
+    for (GZLDesignMatrixEffect* effect : fvEffects) {
+        effect->AddFactorTableElem(r);
+        if (fbTransformedScale)
+            effect->UpdateInteractionStat(r, fNumOfRecords);
+    }
+    fpBIStrategy->InputRecord(r);
+    fFactorCounts.Update(r);
+    fEffectFactorCounts.Update(r);
+    fEventsCount.Update(r);
+    return AkStatus();
+}
+
+AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
+    if (!source.HasMore())
+        return GZLStatus::Error(GZLStatus::kNoValidRecords);
+    Record* r = source.Next();
+    if (r != nullptr && r->Size() <= fSettings.GetMaxIndex())
+        return GZLStatus::Error(GZLStatus::kNoValidRecords);
+    if (Cancelled(fSettings))
+        return CancelledStatus();
+
+    AkCommon_820::ProgressListener* listener = fSettings.GetRecProgressListener();
+    int countdown = fSettings.GetNSkippedReports();
+    GZLReporter reporter;
+    reporter.SetStartTime(GZLReporter::ClockMicroseconds());
+    while (r != nullptr) {
+        const AkStatus status = InputRecord(*r);
+        if (status.IsError())
+            return status;
+        if (listener != nullptr && --countdown <= 0) {
+            reporter.SetValues("records", fNumOfRecords, GZLReporter::ClockMicroseconds());
+            listener->OnProgress(&reporter);
+            countdown = fSettings.GetNSkippedReports();
+        }
+        if (Cancelled(fSettings))
+            return CancelledStatus();
+        r = source.Next();
+    }
+    if (fNumOfRecords == 0)
+        return GZLStatus::Error(GZLStatus::kNoValidRecords);
+    for (const DataStat& stat : fDataStats.GetCovariateStats()) {
+        if (!IsFinite(stat.minimum) || !IsFinite(stat.maximum) || !IsFinite(stat.mean) || !IsFinite(stat.stdDev) ||
+            !IsFinite(stat.sumOfSquares))
+            return GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
+    }
+
+    const bool ordinal = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL;
+    const int thresholds = ordinal ? fDependentSize - 1 : 0;
+    fParamSize = ordinal ? thresholds : (fbInterceptUse ? 1 : 0);
+    fvCenteringValues.clear();
+    fvScalingValues.clear();
+    std::vector<double> centres, scales;
+    for (GZLDesignMatrixEffect* effect : fvEffects) {
+        const int s = effect->GetSize();
+        effect->SortFactorTable();
+        effect->SetStart(fParamSize - thresholds);
+        if (fbTransformedScale) {
+            effect->GetTransformingValues4Effect(fDataStats, centres, scales);
+            for (int j = 0; j < s && j < static_cast<int>(centres.size()); ++j) {
+                if (!IsFinite(centres[j]) || !IsFinite(scales[j]))
+                    return GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
+                fvCenteringValues.push_back(centres[j]);
+                fvScalingValues.push_back(scales[j]);
+            }
+        }
+        fParamSize += s;
+    }
+    if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        fParamSizeNominal = (fDependentSize - 1) * fParamSize;
+    if (fbTransformedScale) {
+        if (ordinal)
+            ComputeExtendedScaleMatrix();
+        else if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
+            ComputeExtendedScaleMatrixNominal();
+        else
+            ComputeScaleMatrix();
+    }
+    // Every rejected record is reported, not only a rejected last one.
+    if (fNumOfRecords < fTotalRecords)
+        return GZLStatus::Warning(GZLStatus::kInvalidRecords);
+    return AkStatus();
+}
+
+AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool skipResponse) const {
+    const AkStatus status = CheckRecord(r, skipResponse);
+    if (!status.IsOK())
+        return status;
+    if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
+        row.Initialize(fParamSize - fDependentSize + 1);
+    } else {
+        row.Initialize(fParamSize);
+        if (fbInterceptUse && !row.effectValues.empty())
+            row.effectValues[0] = 1.0;
+    }
+    for (const GZLDesignMatrixEffect* effect : fvEffects) {
+        const bool ok = fbTransformedScale ? effect->GetTransformedValues(r, row.effectValues)
+                                           : effect->GetValues(r, row.effectValues);
+        if (!ok)
+            row.invalid = true;
+    }
+    fpDPStrategy->GetValues(r, row);
+    fpOFStrategy->GetValue(r, row);
+    if (fbTransformedResponse) {
+        const DataStat& dep = fDataStats.GetDependentStat();
+        if (dep.stdDev != 0.0) {
+            row.dependent -= dep.mean;
+            row.offset -= dep.mean;
+        }
+    }
+    fpFWStrategy->GetValue(r, row);
+    fpOWStrategy->GetValue(r, row);
+    fpBIStrategy->GetValue(r, row);
+    return AkStatus();
+}
+
+bool GZLDesignMatrix::NewPass() {
+    if (fpMultiPassData == nullptr)
+        return false;
+    const int reason = fpMultiPassData->NewPass();
+    fpBIStrategy->NewPass();
+    return reason == 0;
+}
+
+GZLDesignMatrixRow* GZLDesignMatrix::Next() {
+    if (fpMultiPassData == nullptr)
+        return nullptr;
+    for (;;) {
+        if (!fpMultiPassData->HasMore())
+            return nullptr;
+        const Record* r = fpMultiPassData->Next();
+        if (r == nullptr)
+            continue;
+        if (NewRow(*r, fCurrentRow, false).IsOK())
+            break;
+    }
+    if (fbParamSizeSet) {
+        const int n = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSizeOverride - fDependentSize + 1
+                                                                      : fParamSizeOverride;
+        if (n >= 0 && n < static_cast<int>(fCurrentRow.effectValues.size()))
+            fCurrentRow.effectValues.resize(n);
+    }
+    return &fCurrentRow;
+}
+
+int GZLDesignMatrix::GetParamSize() const {
+    if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        return fbParamSizeSet ? fParamSizeNominalOverride : fParamSizeNominal;
+    return fbParamSizeSet ? fParamSizeOverride : fParamSize;
+}
+
+int GZLDesignMatrix::GetParamSizeNominal() const {
+    return fbParamSizeSet ? fParamSizeNominalOverride : fParamSizeNominal;
+}
+
+bool GZLDesignMatrix::SetParamSize(int k) {
+    if (k < 0 || k > fParamSize)
+        return false;
+    fbParamSizeSet = true;
+    fParamSizeOverride = k;
+    if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL) {
+        fParamSizeNominal = k * (fDependentSize - 1);
+        fParamSizeNominalOverride = fParamSizeNominal;
+    }
+    return true;
+}
+
+void GZLDesignMatrix::ComputeScaleMatrix() {
+    const std::vector<double>& c = fvCenteringValues;
+    const std::vector<double>& s = fvScalingValues;
+    const int n = fParamSize;
+    Zeroed(fScaleMatrix, n, n);
+    Zeroed(fScaleInvMatrix, n, n);
+    if (fbInterceptUse) {
+        if (n == 0)
+            return;
+        fScaleMatrix.SetElem(0, 0, 1.0);
+        fScaleInvMatrix.SetElem(0, 0, 1.0);
+        for (int i = 1; i < n && i - 1 < static_cast<int>(c.size()); ++i) {
+            fScaleMatrix.SetElem(0, i, -c[i - 1] / s[i - 1]);
+            fScaleMatrix.SetElem(i, i, 1.0 / s[i - 1]);
+            fScaleInvMatrix.SetElem(0, i, c[i - 1]);
+            fScaleInvMatrix.SetElem(i, i, s[i - 1]);
+        }
+    } else {
+        for (int i = 0; i < n && i < static_cast<int>(c.size()); ++i) {
+            fScaleMatrix.SetElem(i, i, 1.0 / s[i]);
+            fScaleInvMatrix.SetElem(i, i, s[i]);
+        }
+    }
+}
+
+void GZLDesignMatrix::ComputeExtendedScaleMatrixNominal() {
+    ComputeScaleMatrix();
+    const int copies = fDependentSize - 1;
+    if (copies < 1 || fScaleMatrix.GetNRows() == 0) {
+        Zeroed(fExtendedScaleMatrixNominal, 0, 0);
+        Zeroed(fExtendedScaleInvMatrixNominal, 0, 0);
+        return;
+    }
+    fScaleMatrix.CreateBlockDiagonal(copies, fExtendedScaleMatrixNominal);
+    fScaleInvMatrix.CreateBlockDiagonal(copies, fExtendedScaleInvMatrixNominal);
+}
+
+void GZLDesignMatrix::ComputeExtendedScaleMatrix() {
+    const std::vector<double>& c = fvCenteringValues;
+    const std::vector<double>& s = fvScalingValues;
+    const int m = fDependentSize - 1;
+    const int a = static_cast<int>(c.size());
+    const int t = m + a;
+    Zeroed(fExtendedScaleMatrix, t, t);
+    Zeroed(fExtendedScaleInvMatrix, t, t);
+    for (int i = 0; i < m; ++i) {
+        fExtendedScaleMatrix.SetElem(i, i, 1.0);
+        fExtendedScaleInvMatrix.SetElem(i, i, 1.0);
+        for (int k = 0; k < a; ++k) {
+            fExtendedScaleMatrix.SetElem(i, m + k, c[k] / s[k]);
+            fExtendedScaleInvMatrix.SetElem(i, m + k, -c[k]);
+        }
+    }
+    for (int k = 0; k < a; ++k) {
+        fExtendedScaleMatrix.SetElem(m + k, m + k, 1.0 / s[k]);
+        fExtendedScaleInvMatrix.SetElem(m + k, m + k, s[k]);
+    }
+    Zeroed(fAxScaleMatrix, a + 1, a + 1);
+    Zeroed(fScaleMatrix, a + 1, a + 1);
+    Zeroed(fScaleInvMatrix, a + 1, a + 1);
+    fAxScaleMatrix.SetElem(0, 0, 1.0);
+    fScaleMatrix.SetElem(0, 0, 1.0);
+    fScaleInvMatrix.SetElem(0, 0, 1.0);
+    for (int k = 0; k < a; ++k) {
+        fAxScaleMatrix.SetElem(0, k + 1, c[k] / s[k]);
+        fAxScaleMatrix.SetElem(k + 1, k + 1, 1.0 / s[k]);
+        fScaleMatrix.SetElem(0, k + 1, -c[k] / s[k]);
+        fScaleMatrix.SetElem(k + 1, k + 1, 1.0 / s[k]);
+        fScaleInvMatrix.SetElem(0, k + 1, c[k]);
+        fScaleInvMatrix.SetElem(k + 1, k + 1, s[k]);
+    }
+}
+
+void GZLDesignMatrix::ComputeTypeIIIScaleMatrices(const AkBitSet& entered) {
+    const std::vector<double>& c = fvCenteringValues;
+    const std::vector<double>& s = fvScalingValues;
+    const int nc = static_cast<int>(c.size());
+    int n;
+    if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL)
+        n = fParamSize + 2 - fSettings.GetDependentSize();
+    else
+        n = fParamSize;
+    if (n < 0)
+        n = 0;
+    Zeroed(fTypeIIIScaleMatrix1, n, n);
+    if (fTypeIIIScaleMatrix2.GetNRows() == n)
+        fTypeIIIScaleMatrix2.Clear();
+    else
+        fTypeIIIScaleMatrix2.SetNRows(n, true);
+    AkRectMatrix& r = fTypeIIIScaleMatrix1;
+    AkSymMatrix& s2 = fTypeIIIScaleMatrix2;
+    const bool leading = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL || fbInterceptUse;
+    if (leading) {
+        if (n == 0)
+            return;
+        r.SetElem(0, 0, 1.0);
+        for (int i = 1; i < n && i - 1 < nc; ++i) {
+            const int k = i - 1;
+            if (entered.IsIn(i)) {
+                r.SetElem(0, i, -c[k] / s[k]);
+                r.SetElem(i, i, 1.0 / s[k]);
+            } else {
+                r.SetElem(i, i, s[k]);
+                s2.SetElem(i, 0, c[k]);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < n && i < nc; ++i) {
+        if (entered.IsIn(i)) {
+            r.SetElem(i, i, 1.0 / s[i]);
+        } else {
+            r.SetElem(i, i, s[i]);
+            s2.SetElem(i, 0, c[i]);
+        }
+    }
+}
+
+void GZLDesignMatrix::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "GZLDesignMatrix display start");
+    DisplayText(1L, "Data statistics");
+    fDataStats.Display();
+    DisplayI("Total number of records in data set", fTotalRecords);
+    DisplayI("Number of complete records", fNumOfRecords);
+    DisplayI("Sum of frequency weights in complete cases", static_cast<int>(fNumOfCases));
+    DisplayI("Parameter size", fParamSize);
+    if (fParamSizeNominal > 0)
+        DisplayI("Parameter size, nominal model", fParamSizeNominal);
+    DisplayText(1L, "Effects: ");
+    for (const GZLDesignMatrixEffect* effect : fvEffects)
+        effect->Display();
+    DisplayText(1L, "GZLDesignMatrix display end");
+}
+
+} // namespace GZLM_NAMESPACE_800

@@ -1,0 +1,379 @@
+#include "genlinfit/GZLDesignMatrix.h"
+
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/protocol/ProgressListener.h"
+
+#include "DisplayCapture.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using GZLM_NAMESPACE_800::GZLDesignMatrix;
+using GZLM_NAMESPACE_800::GZLDesignMatrixRow;
+using GZLM_NAMESPACE_800::GZLSettings;
+namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
+using ReVero_820::AkModelEffect;
+
+const double kMiss = AkMV::Missing();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Records [A, B, X, y]: factors A (index 0, 3 levels) and B (index 1, 2 levels), covariate X
+// (index 2), dependent (index 3).
+const std::vector<int> kVars = {0, 1, 2};
+
+AkModelEffect Effect(std::vector<int> factors, int xPower) {
+    AkModelEffect e(2, 1, &kVars);
+    for (int f : factors)
+        e.AddNewFactor(f, false);
+    for (int p = 0; p < xPower; ++p)
+        e.AddCovariate(2);
+    return e;
+}
+
+GZLSettings Settings(AkConst::DistType dist, bool intercept, const std::vector<AkModelEffect>& effects) {
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(3));
+    EXPECT_EQ(s.AddFactor(0, 3), 1);
+    EXPECT_EQ(s.AddFactor(1, 2), 2);
+    EXPECT_EQ(s.AddCovariate(2), 1);
+    s.SetDistType(dist);
+    s.SetInterceptUse(intercept);
+    for (const auto& e : effects)
+        EXPECT_TRUE(s.AddModelEffect(e));
+    return s;
+}
+
+class CountingCancel : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CountingCancel(int cancelAtCall) : fCancelAt(cancelAtCall) {}
+    bool GetCancel() override { return ++fCalls >= fCancelAt; }
+    bool CheckCancel() const override { return fCalls >= fCancelAt; }
+    int fCalls = 0;
+    int fCancelAt;
+};
+
+class CountingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        reported.push_back(report->DiscreteMeasure("records"));
+        return 0;
+    }
+    std::vector<int> reported;
+};
+
+TEST(GZLDesignMatrixTest, FirstPassFailures) {
+    const GZLSettings base = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
+    {
+        // Empty source: 130011 without asking the cancel object.
+        GZLSettings s = base;
+        CountingCancel cancel(1);
+        s.SetCancelPointer(&cancel);
+        GZLDesignMatrix dm(s);
+        aktest::VectorRecordSource empty;
+        const AkStatus st = dm.InputData(empty);
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kNoValidRecords);
+        EXPECT_EQ(cancel.fCalls, 0);
+    }
+    {
+        // A first record shorter than the largest index + 1: 130011 before counting anything.
+        GZLDesignMatrix dm(base);
+        aktest::VectorRecordSource shortFirst({{0, 0, 1}, {0, 0, 1, 2}});
+        const AkStatus st = dm.InputData(shortFirst);
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kNoValidRecords);
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(dm.GetTotalRecords(), 0);
+    }
+    {
+        // Every record rejected: 130011 with every record offered and none valid.
+        GZLDesignMatrix dm(base);
+        aktest::VectorRecordSource bad({{3, 0, 1, 2}, {0, 0, kMiss, 2}, {0, 0, 1, kNaN}});
+        const AkStatus st = dm.InputData(bad);
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kNoValidRecords);
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(dm.GetTotalRecords(), 3);
+        EXPECT_EQ(dm.GetNumOfRecords(), 0);
+    }
+    {
+        // An infinite covariate: 130079.
+        GZLDesignMatrix dm(base);
+        aktest::VectorRecordSource inf({{0, 0, 1, 2}, {1, 0, HUGE_VAL, 2}, {1, 0, 2, 2}});
+        const AkStatus st = dm.InputData(inf);
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecordsOverflow);
+        EXPECT_TRUE(st.IsError());
+    }
+    {
+        // Cancel before the first record, and after the second.
+        for (int at : {1, 3}) {
+            GZLSettings s = base;
+            CountingCancel cancel(at);
+            s.SetCancelPointer(&cancel);
+            GZLDesignMatrix dm(s);
+            aktest::VectorRecordSource src({{0, 0, 1, 2}, {1, 0, 1, 2}, {2, 1, 1, 2}, {2, 1, 1, 2}});
+            const AkStatus st = dm.InputData(src);
+            EXPECT_EQ(st.GetErrorCode(), 1) << at;
+            EXPECT_TRUE(st.IsError());
+            EXPECT_EQ(dm.GetTotalRecords(), at - 1) << at;
+        }
+    }
+}
+
+TEST(GZLDesignMatrixTest, ProgressAndRejectedRecordsAreReported) {
+    GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
+    CountingListener listener;
+    s.SetRecProgressListener(&listener);
+    ASSERT_TRUE(s.SetNSkippedReports(3));
+    GZLDesignMatrix dm(s);
+    // Seven records, the 2nd and 5th rejected (a NaN covariate, a code equal to the size); the
+    // last one is valid, yet the pass reports the rejections.
+    aktest::VectorRecordSource src(
+        {{0, 0, 1, 2}, {0, 0, kNaN, 2}, {1, 0, 1, 2}, {2, 1, 1, 2}, {3, 0, 1, 2}, {2, 1, 1, 2}, {1, 1, 1, 2}});
+    const AkStatus st = dm.InputData(src);
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecords);
+    // After the 3rd and 6th record read (valid or not), with the valid count so far.
+    EXPECT_EQ(listener.reported, (std::vector<int>{2, 4}));
+    EXPECT_EQ(dm.GetTotalRecords(), 7);
+    EXPECT_EQ(dm.GetNumOfRecords(), 5);
+
+    GZLDesignMatrix clean(s);
+    aktest::VectorRecordSource good({{0, 0, 1, 2}, {1, 0, 1, 2}});
+    EXPECT_TRUE(clean.InputData(good).IsOK());
+}
+
+// A NaN in any field the checks read rejects the record; factor codes round (2.4 is 2, 2.6 is
+// 3, which equals the size and is rejected; -0.4 is 0).
+TEST(GZLDesignMatrixTest, RecordChecks) {
+    GZLSettings s = Settings(AkConst::DIST_POISSON, true, {Effect({0}, 1)});
+    ASSERT_TRUE(s.SetFrequencyWeightVar(4));
+    ASSERT_TRUE(s.SetRegrWeightVar(5));
+    ASSERT_TRUE(s.SetOffset(6));
+    GZLDesignMatrix dm(s);
+    const struct {
+        std::vector<double> r;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 1, 2, 1, 1, 0}, true},
+        {{2.4, 0, 1, 2, 1, 1, 0}, true},
+        {{2.6, 0, 1, 2, 1, 1, 0}, false},
+        {{-0.4, 0, 1, 2, 1, 1, 0}, true},
+        {{-0.6, 0, 1, 2, 1, 1, 0}, false},
+        {{kNaN, 0, 1, 2, 1, 1, 0}, false},
+        {{0, kNaN, 1, 2, 1, 1, 0}, false},
+        {{0, 0, kNaN, 2, 1, 1, 0}, false},
+        {{0, 0, 1, kNaN, 1, 1, 0}, false},
+        {{0, 0, 1, -1, 1, 1, 0}, false},  // Poisson: negative response
+        {{0, 0, 1, 2, kNaN, 1, 0}, false},
+        {{0, 0, 1, 2, 0, 1, 0}, false},
+        {{0, 0, 1, 2, 1, kNaN, 0}, false},
+        {{0, 0, 1, 2, 1, -2, 0}, false},
+        {{0, 0, 1, 2, 1, 1, kNaN}, false},
+        {{0, 0, 1, 2, 1, 1, kMiss}, false},
+        {{0, 0, 1, 2, 1, 1}, false},  // offset beyond the record
+    };
+    for (const auto& c : cases) {
+        AkCommon_820::Record r(static_cast<int>(c.r.size()));
+        for (int i = 0; i < r.Size(); ++i)
+            r[i] = c.r[i];
+        const AkStatus st = dm.CheckRecord(r, false);
+        EXPECT_EQ(st.IsOK(), c.ok) << c.r[0] << " " << c.r[2] << " " << c.r[3];
+        if (!c.ok) {
+            EXPECT_TRUE(st.IsWarning());
+            EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecords);
+        }
+    }
+    // skipResponse leaves the response and weights unchecked, not the rest.
+    AkCommon_820::Record noResponse(7);
+    for (int i = 0; i < 7; ++i)
+        noResponse[i] = std::vector<double>{1, 0, 1, kMiss, kMiss, kMiss, 0}[i];
+    EXPECT_TRUE(dm.CheckRecord(noResponse, true).IsOK());
+    EXPECT_FALSE(dm.CheckRecord(noResponse, false).IsOK());
+}
+
+TEST(GZLDesignMatrixTest, NewPassNeedsASource) {
+    const GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 2}, {1, 0, 1, 2}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    EXPECT_FALSE(dm.HasData());
+    EXPECT_FALSE(dm.NewPass());
+    EXPECT_EQ(dm.Next(), nullptr);
+    dm.SetMultiPassData(src);
+    src.FailNewPassWith(3);
+    EXPECT_FALSE(dm.NewPass());
+    src.FailNewPassWith(0);
+    EXPECT_TRUE(dm.NewPass());
+    ASSERT_NE(dm.Next(), nullptr);
+}
+
+// Ordinal, J = 4, effects of sizes 2 and 3: thresholds first, starts 0 and 2 in the row,
+// parameter size 8, rows of 5 values, no intercept column.
+TEST(GZLDesignMatrixTest, OrdinalLayout) {
+    GZLSettings s = Settings(AkConst::DIST_ORDINAL_MULTINOMIAL, true, {Effect({1}, 0), Effect({0}, 0)});
+    s.SetDependentSize(4);
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 0}, {1, 1, 1, 3}, {2, 0, 1, 2}, {2, 1, 1, 1}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    EXPECT_EQ(dm.GetEffects()[0]->GetStart(), 0);
+    EXPECT_EQ(dm.GetEffects()[1]->GetStart(), 2);
+    EXPECT_EQ(dm.GetParamSize(), 8);
+    dm.SetMultiPassData(src);
+    ASSERT_TRUE(dm.NewPass());
+    const GZLDesignMatrixRow* row = dm.Next();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->effectValues, (std::vector<double>{1, 0, 1, 0, 0}));
+    row = dm.Next();
+    EXPECT_EQ(row->effectValues, (std::vector<double>{0, 1, 0, 1, 0}));
+    // Leading columns: 6 parameters are 3 thresholds and 3 columns.
+    ASSERT_TRUE(dm.SetParamSize(6));
+    ASSERT_TRUE(dm.NewPass());
+    EXPECT_EQ(dm.Next()->effectValues, (std::vector<double>{1, 0, 1}));
+}
+
+// Nominal with intercept, J = 3, effects of sizes 2 and 1: 4 columns, 8 parameters.
+TEST(GZLDesignMatrixTest, NominalLayoutAndLeadingColumns) {
+    GZLSettings s = Settings(AkConst::DIST_NOMINAL_MULTINOMIAL, true, {Effect({1}, 0), Effect({}, 1)});
+    s.SetDependentSize(3);
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1.5, 0}, {1, 1, 2.5, 2}, {2, 0, 3.5, 1}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    EXPECT_EQ(dm.GetParamSize(), 8);
+    EXPECT_EQ(dm.GetParamSizeNominal(), 8);
+    dm.SetMultiPassData(src);
+    ASSERT_TRUE(dm.NewPass());
+    EXPECT_EQ(dm.Next()->effectValues, (std::vector<double>{1, 1, 0, 1.5}));
+
+    EXPECT_FALSE(dm.SetParamSize(5));
+    EXPECT_FALSE(dm.SetParamSize(-1));
+    EXPECT_EQ(dm.GetParamSize(), 8);
+    ASSERT_TRUE(dm.SetParamSize(1));
+    EXPECT_EQ(dm.GetParamSize(), 2);
+    ASSERT_TRUE(dm.NewPass());
+    EXPECT_EQ(dm.Next()->effectValues, (std::vector<double>{1}));
+    ASSERT_TRUE(dm.SetParamSize(4));
+    EXPECT_EQ(dm.GetParamSize(), 8);
+    EXPECT_EQ(dm.Next()->effectValues, (std::vector<double>{1, 0, 1, 2.5}));
+}
+
+// Normal identity with intercept and transformed effects: a response whose standard deviation
+// is 0 is not centred; the no-intercept model scales by the root mean square.
+TEST(GZLDesignMatrixTest, TransformedResponseAndNoIntercept) {
+    GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({}, 1)});
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetTransformEffects(true);
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 5}, {1, 1, 3, 5}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    EXPECT_TRUE(dm.IsTransformedResponse());
+    dm.SetMultiPassData(src);
+    ASSERT_TRUE(dm.NewPass());
+    const GZLDesignMatrixRow* row = dm.Next();
+    EXPECT_EQ(row->dependent, 5.0);
+    EXPECT_EQ(row->offset, 0.0);
+    // x = 1, 3: mean 2, sd sqrt(2).
+    EXPECT_DOUBLE_EQ(row->effectValues[1], (1 - 2) / std::sqrt(2.0));
+
+    GZLSettings n = Settings(AkConst::DIST_NOMINAL_MULTINOMIAL, false, {Effect({}, 1)});
+    n.SetDependentSize(3);
+    n.SetTransformEffects(true);
+    GZLDesignMatrix nominal(n);
+    aktest::VectorRecordSource src2({{0, 0, 1, 0}, {1, 1, 3, 2}});
+    ASSERT_TRUE(nominal.InputData(src2).IsOK());
+    ASSERT_EQ(nominal.GetCenteringValues().size(), 1u);
+    EXPECT_EQ(nominal.GetCenteringValues()[0], 0.0);
+    EXPECT_DOUBLE_EQ(nominal.GetScalingValues()[0], std::sqrt(4.0 + 2.0));
+    // Block diagonal: one copy of the diagonal scale matrix per non-reference category.
+    const auto& ext = nominal.GetExtendedScaleMatrixNominal();
+    ASSERT_EQ(ext.GetNRows(), 2);
+    EXPECT_DOUBLE_EQ(ext.GetElem(1, 1), 1.0 / std::sqrt(6.0));
+    EXPECT_EQ(ext.GetElem(0, 1), 0.0);
+}
+
+// Ordinal scaling: thresholds carry +c/s (the sign differs from the intercept form), the
+// inverse -c; the intercept-form matrices carry -c/s and c.
+TEST(GZLDesignMatrixTest, OrdinalScaleMatrices) {
+    GZLSettings s = Settings(AkConst::DIST_ORDINAL_MULTINOMIAL, true, {Effect({}, 1)});
+    s.SetDependentSize(3);
+    s.SetTransformEffects(true);
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 0}, {1, 1, 3, 2}, {1, 1, 5, 1}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    const double c = 3.0, sd = 2.0;
+    ASSERT_EQ(dm.GetCenteringValues(), (std::vector<double>{c}));
+    ASSERT_EQ(dm.GetScalingValues(), (std::vector<double>{sd}));
+    const auto& e = dm.GetExtendedScaleMatrix();
+    const auto& ei = dm.GetExtendedScaleInvMatrix();
+    ASSERT_EQ(e.GetNRows(), 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(e.GetElem(i, i), 1.0);
+        EXPECT_EQ(e.GetElem(i, 2), c / sd);
+        EXPECT_EQ(ei.GetElem(i, 2), -c);
+    }
+    EXPECT_EQ(e.GetElem(2, 2), 1 / sd);
+    EXPECT_EQ(ei.GetElem(2, 2), sd);
+    EXPECT_EQ(dm.GetAxScaleMatrix().GetElem(0, 1), c / sd);
+    EXPECT_EQ(dm.GetScaleMatrix().GetElem(0, 1), -c / sd);
+    EXPECT_EQ(dm.GetScaleInvMatrix().GetElem(0, 1), c);
+    // Each extended matrix inverts the other.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += e.GetElem(i, k) * ei.GetElem(k, j);
+            EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-15);
+        }
+
+    // Type III with the covariate column left out: R(1,1) = s, S2(1,0) = c.
+    ReVero_820::AkBitSet entered(2);
+    entered.Set(0, true);
+    dm.ComputeTypeIIIScaleMatrices(entered);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(0, 0), 1.0);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(1, 1), sd);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(0, 1), 0.0);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix2().GetElem(1, 0), c);
+    entered.Set(1, true);
+    dm.ComputeTypeIIIScaleMatrices(entered);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(1, 1), 1 / sd);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix1().GetElem(0, 1), -c / sd);
+    EXPECT_EQ(dm.GetTypeIIIScaleMatrix2().GetElem(1, 0), 0.0);
+}
+
+// The dumps open and close with their markers and carry their labelled values.
+TEST(GZLDesignMatrixTest, Display) {
+    const GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src({{0, 0, 1, 2}, {2, 0, 1, 2}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    const std::string text = displaytest::Captured([&] { dm.Display(); });
+    EXPECT_EQ(text.find("\nGZLDesignMatrix display start"), 0u);
+    for (const char* label : {"Data statistics", "Total number of records in data set = 2",
+                              "Number of complete records = 2", "Sum of frequency weights in complete cases = 2",
+                              "Parameter size = 3", "Effects: ", "GZLDesignMatrixEffect display start",
+                              "GZLDictionary display start"})
+        EXPECT_NE(text.find(label), std::string::npos) << label;
+    EXPECT_EQ(text.find("Parameter size, nominal model"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 27), "GZLDesignMatrix display end");
+
+    GZLDesignMatrixRow row;
+    row.Initialize(2);
+    const std::string rowText = displaytest::Captured([&] { row.Display(); });
+    for (const char* label : {"GZLDesignMatrixRow display start", "Effect values", "Dependent = miss", "Events",
+                              "Trials", "Frequency weight = 1", "Omega weight = 1", "Offset = 0",
+                              "GZLDesignMatrixRow display end"})
+        EXPECT_NE(rowText.find(label), std::string::npos) << label;
+}
+
+} // namespace
