@@ -21,6 +21,14 @@ namespace {
 
 const int kInitialBuckets = 89;
 
+// The largest crossing of levels an effect gets a dense cell array for (row lookup and seen
+// marks); a larger effect keeps the hash lookup.
+const long long kMaxDenseCells = 1 << 16;
+// Markers of the row-cell start of an effect: it looks up through its hash table, or it has no
+// table (every lookup fails).
+const int kRowCellsHashed = -1;
+const int kRowCellsNone = -2;
+
 // The running-mean update stores a new mean that is negligible against the old one as exactly 0.
 double ZeroIfNegligible(double newMean, double oldMean) {
     const double eps2 = 2.0 * 2.220446049250313e-16;
@@ -49,7 +57,8 @@ AkFactorTables::AkFactorTables(const std::vector<int>& factors, const std::vecto
       fTotalRegrWeight(0.0),
       fSampleSize(0.0),
       fNCovEffects(0),
-      fMinRecordSizeAll(0) {
+      fMinRecordSizeAll(0),
+      fbRowCellsResolved(false) {
     SetModelEffectFactors({});
     UpdateMinRecordSize();
 }
@@ -94,6 +103,28 @@ void AkFactorTables::AppendFactorEffect(const std::vector<int>& factors, int mod
     fvNParamsPerEffect.push_back(0);
     fvLocalParamIndices.push_back(0);
     ++fNEffects;
+    fbRowCellsResolved = false;
+    AppendSeenCells(fNEffects - 1);
+}
+
+void AkFactorTables::AppendSeenCells(int j) {
+    const int first = fvCumFactors[j];
+    const int m = fvNFactorsInEffect[j];
+    fvSeenStrides.resize(static_cast<std::size_t>(first + m), 0);
+    long long cells = fvTables[j] ? 1 : 0;
+    for (int k = m - 1; k >= 0 && cells > 0; --k) {
+        const int pos = fvConcatPositions[first + k];
+        fvSeenStrides[first + k] = static_cast<int>(cells);
+        cells *= fvNCategories[pos];
+        if (cells > kMaxDenseCells)
+            cells = 0;
+    }
+    if (cells <= 0) {
+        fvSeenStart.push_back(-1);
+        return;
+    }
+    fvSeenStart.push_back(static_cast<int>(fvSeenCells.size()));
+    fvSeenCells.resize(fvSeenCells.size() + static_cast<std::size_t>(cells), 0);
 }
 
 void AkFactorTables::SetModelEffectFactors(const std::vector<std::vector<int>>& effectFactors) {
@@ -107,7 +138,11 @@ void AkFactorTables::SetModelEffectFactors(const std::vector<std::vector<int>>& 
     fvModelEffectIndices.clear();
     fvNParamsPerEffect.clear();
     fvLocalParamIndices.clear();
+    fvSeenStart.clear();
+    fvSeenStrides.clear();
+    fvSeenCells.clear();
     fNEffects = 0;
+    fbRowCellsResolved = false;
 
     int maxFactor = -1;
     for (int f : fvFactors)
@@ -187,6 +222,8 @@ bool AkFactorTables::StoreCombination(int j) {
         return false;
     }
     fvEntryLists[j].push_back(entry);
+    // A new combination (parameter index 0 until renumbered) is not in the resolved cells.
+    fbRowCellsResolved = false;
     return true;
 }
 
@@ -205,8 +242,24 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     }
 
     bool result = true;
+    const int* levels = fvCurrentLevels.data();
     for (int j = 0; j < fNEffects; ++j) {
-        if (!StoreCombination(j))
+        const int start = fvSeenStart[j];
+        if (start < 0) {
+            if (!StoreCombination(j))
+                result = false;
+            continue;
+        }
+        // Every level is valid here, so the cell lies inside the effect's marks.
+        const int first = fvCumFactors[j];
+        int cell = start;
+        for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
+            cell += levels[fvConcatPositions[first + k]] * fvSeenStrides[first + k];
+        if (fvSeenCells[cell] != 0)
+            continue;
+        if (StoreCombination(j))
+            fvSeenCells[cell] = 1;
+        else
             result = false;
     }
 
@@ -266,7 +319,54 @@ int AkFactorTables::CreateParameterIndices(int first) {
         a += n;
         s += n;
     }
+    ResolveRowCells();
     return a;
+}
+
+void AkFactorTables::ResolveRowCells() {
+    fvRowCellStart.assign(static_cast<std::size_t>(fNEffects), kRowCellsNone);
+    fvRowCellDims.assign(fvConcatPositions.size(), 0);
+    fvRowCellStrides.assign(fvConcatPositions.size(), 0);
+    fvRowCells.clear();
+    for (int j = 0; j < fNEffects; ++j) {
+        if (!fvTables[j])
+            continue;
+        const int first = fvCumFactors[j];
+        const int m = fvNFactorsInEffect[j];
+        // The bound of each factor is one past the largest level stored for it: a level beyond
+        // it cannot be in the table, whatever the factor's category count says.
+        bool dense = true;
+        for (const AkHashPair<int>* entry : fvEntryLists[j]) {
+            const AkHashKey& key = *entry->key;
+            for (int k = 0; k < m; ++k) {
+                if (key[k] < 0)
+                    dense = false;
+                else
+                    fvRowCellDims[first + k] = std::max(fvRowCellDims[first + k], key[k] + 1);
+            }
+        }
+        long long cells = 1;
+        for (int k = m - 1; k >= 0 && dense; --k) {
+            fvRowCellStrides[first + k] = static_cast<int>(cells);
+            cells *= fvRowCellDims[first + k];
+            dense = cells <= kMaxDenseCells;
+        }
+        if (!dense) {
+            fvRowCellStart[j] = kRowCellsHashed;
+            continue;
+        }
+        const int start = static_cast<int>(fvRowCells.size());
+        fvRowCellStart[j] = start;
+        fvRowCells.resize(fvRowCells.size() + static_cast<std::size_t>(cells), -1);
+        for (const AkHashPair<int>* entry : fvEntryLists[j]) {
+            const AkHashKey& key = *entry->key;
+            int cell = start;
+            for (int k = 0; k < m; ++k)
+                cell += key[k] * fvRowCellStrides[first + k];
+            fvRowCells[cell] = *entry->value;
+        }
+    }
+    fbRowCellsResolved = true;
 }
 
 int AkFactorTables::GetNEffectParameters(int effect) const {
@@ -281,7 +381,40 @@ const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* val
     ok = true;
     for (int i = 0; i < fNFactors; ++i)
         fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
-    return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
+    if (!fbRowCellsResolved)
+        return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
+    const int* levels = fvCurrentLevels.data();
+    const char* valid = fvLevelValid.data();
+    for (int j = 0; j < fNEffects; ++j) {
+        const int start = fvRowCellStart[j];
+        int index = -1;
+        if (start >= 0) {
+            // A combination with a level that is no level, or beyond every stored level, has no
+            // cell and so no parameter, as in the table.
+            const int first = fvCumFactors[j];
+            const int end = first + fvNFactorsInEffect[j];
+            int cell = start;
+            int k = first;
+            for (; k < end; ++k) {
+                const int pos = fvConcatPositions[k];
+                const int level = levels[pos];
+                if (valid[pos] == 0 || static_cast<unsigned>(level) >= static_cast<unsigned>(fvRowCellDims[k]))
+                    break;
+                cell += level * fvRowCellStrides[k];
+            }
+            if (k == end)
+                index = fvRowCells[cell];
+        } else if (start == kRowCellsHashed &&
+                   AkEffectParamLookup<AkFactorTables>::EffectLevelsValid(*this, j)) {
+            const AkHashPair<int>* entry = LookUp(j, levels);
+            if (entry != nullptr)
+                index = *entry->value;
+        }
+        if (index < 0)
+            ok = false;
+        fvParamIndices[fvModelEffectIndices[j]] = index;
+    }
+    return fvParamIndices;
 }
 
 const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {

@@ -6,6 +6,7 @@
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void AkGLMModel::ResolveCovariatePositions() {
     fvParamCovStart.assign(fvParameters.size() + 1, 0);
     fvParamCovPosition.clear();
     fvParamCovPower.clear();
+    fvParamDesignMode.assign(fvParameters.size(), kDesignOne);
     for (std::size_t j = 0; j < fvParameters.size(); ++j) {
         const std::vector<int>& covariates = fvParameters[j].GetCovariates();
         const std::vector<int>& powers = fvParameters[j].GetCovariateMultiplicities();
@@ -83,6 +85,13 @@ void AkGLMModel::ResolveCovariatePositions() {
             fvParamCovPower.push_back(powers[k]);
         }
         fvParamCovStart[j + 1] = static_cast<int>(fvParamCovPosition.size());
+        // 1 x x is x exactly, so a lone covariate to the power 1 is read as it is.
+        const int first = fvParamCovStart[j];
+        const int count = fvParamCovStart[j + 1] - first;
+        if (count == 1 && fvParamCovPower[static_cast<std::size_t>(first)] == 1)
+            fvParamDesignMode[j] = fvParamCovPosition[static_cast<std::size_t>(first)];
+        else if (count > 0)
+            fvParamDesignMode[j] = kDesignProduct;
     }
 }
 
@@ -150,10 +159,17 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
         fStatus.SetDiscreteDatum(1, kMaxParameters);
         return fStatus;
     }
+    fpAccumulator.reset();
     try {
         fpZPrimeZ = std::make_unique<AkSymMatrix>(n + 1, true);
         fvRow.assign(static_cast<std::size_t>(n + 1), 0.0);
+        const std::size_t entries = static_cast<std::size_t>(std::max(tables->GetNModelEffects(), 0)) + 1;
+        fvSparseIndices.assign(entries, 0);
+        fvSparseValues.assign(entries, 0.0);
+        if (fpZPrimeZ->IsValidMatrix())
+            fpAccumulator = std::make_unique<AkCrossProductAccumulator>(*fpZPrimeZ);
     } catch (const std::bad_alloc&) {
+        fpAccumulator.reset();
         fpZPrimeZ.reset();
     }
     if (!fpZPrimeZ || !fpZPrimeZ->IsValidMatrix()) {
@@ -177,16 +193,74 @@ double AkGLMModel::CaseWeight(const double* values) const {
     return a;
 }
 
+int AkGLMModel::BuildSparseRow(const double* values) const {
+    if (fpFactorTables == nullptr)
+        return 0;
+    bool ok = false;
+    const std::vector<int>& indices = fpFactorTables->GetRowParameterIndices(values, ok);
+    if (!ok)
+        return 0;
+    const int effects = static_cast<int>(indices.size());
+    if (effects + 1 > static_cast<int>(fvSparseIndices.size()))
+        return -1;
+    const int n = static_cast<int>(fvParameters.size());
+    int* idx = fvSparseIndices.data();
+    double* val = fvSparseValues.data();
+    int m = 0;
+    int last = -1;
+    for (int t = 0; t < effects; ++t) {
+        const int index = indices[static_cast<std::size_t>(t)];
+        if (index < 0 || index >= n)
+            continue;
+        if (index <= last)
+            return -1;
+        last = index;
+        idx[m] = index;
+        val[m] = DesignValue(values, index);
+        ++m;
+    }
+    if (fDependentPosition >= 0) {
+        idx[m] = n;
+        val[m] = values[fDependentPosition];
+        ++m;
+    }
+    // Every effect found its row: a record with no entry at all is still in the fit.
+    return m > 0 ? m : -1;
+}
+
 bool AkGLMModel::UpdateZPrimeZ(const double* values) {
     if (!fbParamsCreated || fbModelBuilt || values == nullptr || !fpZPrimeZ)
         return false;
     // A combination without a parameter row would enter Z'Z with its factor columns zeroed
     // while the total weight leaves it out: such a record takes no part in the fit.
-    if (!ExpandRow(fvRow, values))
+    const int m = fpAccumulator ? BuildSparseRow(values) : -1;
+    if (m == 0)
         return true;
-    fpZPrimeZ->UpdateXX(fvRow, CaseWeight(values));
+    const double w = CaseWeight(values);
+    if (m > 0) {
+        // The packed update ignores a weight that is not above 0; so does this one.
+        if (w > 0.0)
+            fpAccumulator->AddSparseRow(fvSparseIndices.data(), fvSparseValues.data(), m, w);
+    } else {
+        if (!ExpandRow(fvRow, values))
+            return true;
+        FlushZPrimeZ();
+        fpZPrimeZ->UpdateXX(fvRow, w);
+    }
     ++fNRecordsAdded;
     return true;
+}
+
+void AkGLMModel::FlushZPrimeZ() {
+    if (fpAccumulator)
+        fpAccumulator->Flush();
+}
+
+const AkSymMatrix* AkGLMModel::GetZPrimeZ() const {
+    // Only buffered rows change: the matrix as seen is every record added.
+    if (fpAccumulator)
+        fpAccumulator->Flush();
+    return fpZPrimeZ.get();
 }
 
 bool AkGLMModel::ExpandRow(std::vector<double>& row, const double* values) const {
@@ -253,6 +327,7 @@ AkStatus AkGLMModel::BuildModel() {
         fStatus = AkStatus(AkLsqStatus::kNothingToFit, false);
         return fStatus;
     }
+    FlushZPrimeZ();
     const int n = static_cast<int>(fvParameters.size());
     bool cancelled = fpCancel->IsCancel();
     if (!cancelled) {
@@ -288,6 +363,40 @@ AkStatus AkGLMModel::BuildModel() {
 void AkGLMModel::GetDResiduals(std::vector<double>& out, const double* values) {
     if (fpCancel->WillCancel())
         return;
+    const int m = BuildSparseRow(values);
+    if (m == 0)
+        return;
+    if (m < 0) {
+        GetDResidualsDense(out, values);
+        return;
+    }
+    const int n = static_cast<int>(fvParameters.size());
+    // The parameters' entries ascend, so the prediction sums them in the dense row's order (the
+    // zero entries it leaves out add nothing); the dependent, when present, is the last entry.
+    const int* idx = fvSparseIndices.data();
+    const double* val = fvSparseValues.data();
+    const int entries = idx[m - 1] == n ? m - 1 : m;
+    double prediction = 0.0;
+    for (int t = 0; t < entries; ++t)
+        prediction += val[t] * fvEstimates[static_cast<std::size_t>(idx[t])];
+    const double y = entries < m ? val[m - 1] : 0.0;
+    const double a = CaseWeight(values);
+    const double e = y - prediction;
+    fResidualSS += a * e * e;
+    const double d = fpSettings->GetInterceptUse() ? y - fDepMean : y;
+    fTotalSS += a * d * d;
+    const int size = std::min(n, static_cast<int>(out.size()));
+    if (size > 0) {
+        // A parameter outside the row gets what the dense row's 0 would give.
+        std::fill(out.begin(), out.begin() + size, 0.0 * e * a);
+        for (int t = 0; t < entries && idx[t] < size; ++t)
+            out[static_cast<std::size_t>(idx[t])] = val[t] * e * a;
+    }
+    if (a != 0.0)
+        ++fNResidualRecords;
+}
+
+void AkGLMModel::GetDResidualsDense(std::vector<double>& out, const double* values) {
     if (!ExpandRow(fvRow, values))
         return;
     const int n = static_cast<int>(fvParameters.size());
@@ -318,9 +427,20 @@ AkStatus AkGLMModel::FinishErrors() {
 }
 
 double AkGLMModel::Score(const double* values) const {
-    if (!ExpandRow(fvRow, values))
+    const int m = BuildSparseRow(values);
+    if (m == 0)
         return AkMV::Missing();
     const int n = static_cast<int>(fvParameters.size());
+    if (m > 0) {
+        double value = 0.0;
+        for (int t = 0; t < m && fvSparseIndices[static_cast<std::size_t>(t)] < n; ++t) {
+            value += fvSparseValues[static_cast<std::size_t>(t)] *
+                     fvEstimates[static_cast<std::size_t>(fvSparseIndices[static_cast<std::size_t>(t)])];
+        }
+        return value;
+    }
+    if (!ExpandRow(fvRow, values))
+        return AkMV::Missing();
     double value = 0.0;
     for (int j = 0; j < n; ++j)
         value += fvRow[static_cast<std::size_t>(j)] * fvEstimates[static_cast<std::size_t>(j)];
@@ -335,7 +455,10 @@ bool AkGLMModel::GetParamsForEffect(int effect, int& first, int& count) const {
     return true;
 }
 
-void AkGLMModel::ClearZPrimeZMatrix() { fpZPrimeZ.reset(); }
+void AkGLMModel::ClearZPrimeZMatrix() {
+    fpAccumulator.reset();
+    fpZPrimeZ.reset();
+}
 
 void AkGLMModel::Display() const {
     using namespace AkDisplay_820;
@@ -345,6 +468,8 @@ void AkGLMModel::Display() const {
         DisplayText(1L, "Factor Tables pointer is non-zero");
     DisplayIV("Vector of first parameter indices", fvEffectFirst);
     DisplayIV("Vector of numbers of parameters for each effect", fvEffectCount);
+    if (fpAccumulator)
+        fpAccumulator->Flush();
     if (fpZPrimeZ) {
         DisplayText(1L, "ZPrimeZMatrix:");
         fpZPrimeZ->Display();

@@ -66,6 +66,44 @@ void AkRegRecordValidator::SetRecordInfo(const std::vector<AkConst::AkVariableTy
             }
         }
     }
+
+    fFitChecks = CheckSet();
+    fScoringChecks = CheckSet();
+    for (int i = 0; i < static_cast<int>(fvKinds.size()); ++i) {
+        const double bound = static_cast<double>(fvBounds[static_cast<std::size_t>(i)]);
+        switch (fvKinds[static_cast<std::size_t>(i)]) {
+        case AkConst::VAR_FREQ_WEIGHT:
+        case AkConst::VAR_REGR_WEIGHT:
+            fFitChecks.Add(i, CheckKind::kWeight, bound);
+            break;
+        case AkConst::VAR_COVARIATE:
+            fFitChecks.Add(i, CheckKind::kNumber, bound);
+            fScoringChecks.Add(i, CheckKind::kNumber, bound);
+            break;
+        case AkConst::VAR_DEPENDENT:
+            // Every dependent position is checked: as a category with dependent categories.
+            fFitChecks.Add(i, dependentCategories > 0 ? CheckKind::kCategory : CheckKind::kNumber, bound);
+            break;
+        case AkConst::VAR_FACTOR:
+            fFitChecks.Add(i, CheckKind::kCategory, bound);
+            fScoringChecks.Add(i, CheckKind::kCategory, bound);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void AkRegRecordValidator::CheckSet::Add(int position, CheckKind kind, double bound) {
+    ordered.push_back({position, kind});
+    switch (kind) {
+    case CheckKind::kWeight: weights.push_back(position); break;
+    case CheckKind::kNumber: numbers.push_back(position); break;
+    case CheckKind::kCategory:
+        categories.push_back(position);
+        categoryBounds.push_back(bound);
+        break;
+    }
 }
 
 bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& status) const {
@@ -83,45 +121,52 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
     return true;
 }
 
-bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
-    const int n = static_cast<int>(fvKinds.size());
-    if (record.Size() < n) {
-        status = AkStatus(AkLsqStatus::kShortRecord, false);
-        return false;
+bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
+    // Nearly every record passes: the grouped checks answer that without a switch per position.
+    // A category passes when it is a whole number in [0, bound); the range is tested before the
+    // conversion, which makes the conversion exact and defined.
+    bool pass = true;
+    for (std::size_t k = 0; k < checks.weights.size() && pass; ++k) {
+        const double v = values[checks.weights[k]];
+        pass = v > 0.0 && std::isfinite(v);
     }
-    for (int i = 0; i < n; ++i) {
-        const double v = record[i];
-        switch (fvKinds[static_cast<std::size_t>(i)]) {
-        case AkConst::VAR_FREQ_WEIGHT:
-        case AkConst::VAR_REGR_WEIGHT:
+    for (std::size_t k = 0; k < checks.numbers.size() && pass; ++k)
+        pass = IsUsableNumber(values[checks.numbers[k]]);
+    for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
+        const double v = values[checks.categories[k]];
+        pass = v >= -0.5 && v < checks.categoryBounds[k] && static_cast<double>(static_cast<long long>(v)) == v;
+    }
+    if (pass)
+        return true;
+
+    for (const Check& check : checks.ordered) {
+        const double v = values[check.position];
+        switch (check.kind) {
+        case CheckKind::kWeight:
             // The missing value is below 0 as well, and a NaN is not above it; an infinite weight
             // would make every weighted sum infinite.
-            if (!scoring && !(v > 0.0 && std::isfinite(v)))
+            if (!(v > 0.0 && std::isfinite(v)))
                 return false;
             break;
-        case AkConst::VAR_COVARIATE:
+        case CheckKind::kNumber:
             if (!IsUsableNumber(v))
                 return false;
             break;
-        case AkConst::VAR_DEPENDENT:
-            if (scoring)
-                break;
-            if (fNDependentCategories > 0) {
-                if (!CheckCategory(i, v, status))
-                    return false;
-            } else if (!IsUsableNumber(v)) {
+        case CheckKind::kCategory:
+            if (!CheckCategory(check.position, v, status))
                 return false;
-            }
-            break;
-        case AkConst::VAR_FACTOR:
-            if (!CheckCategory(i, v, status))
-                return false;
-            break;
-        default:
             break;
         }
     }
     return true;
+}
+
+bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
+    if (record.Size() < static_cast<int>(fvKinds.size())) {
+        status = AkStatus(AkLsqStatus::kShortRecord, false);
+        return false;
+    }
+    return RunChecks(scoring ? fScoringChecks : fFitChecks, record.GetAll(), status);
 }
 
 bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {

@@ -52,9 +52,32 @@ private:
     // The two record checks: scoring skips the weights and the dependent.
     bool CheckRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status, bool scoring) const;
 
+    // What one position needs: a weight above 0 and finite, a usable number, or a category code.
+    enum class CheckKind { kWeight, kNumber, kCategory };
+    struct Check {
+        int position;
+        CheckKind kind;
+    };
+    // The checks of one use (fitting or scoring), resolved from the kinds once: in position
+    // order, and grouped by kind for the pass that only asks whether every check passes.
+    struct CheckSet {
+        std::vector<Check> ordered;
+        std::vector<int> weights;
+        std::vector<int> numbers;
+        std::vector<int> categories;
+        std::vector<double> categoryBounds;
+        void Add(int position, CheckKind kind, double bound);
+    };
+    // Runs the checks: true at once when every one passes; otherwise in position order, where the
+    // first failure decides the answer and the status. The record must be long enough.
+    bool RunChecks(const CheckSet& checks, const double* values, AkCommon_820::AkStatus& status) const;
+
     std::vector<AkConst::AkVariableType> fvKinds;
     int fNDependentCategories;
     std::vector<int> fvBounds;
+    // Positions of kinds that are not checked are not visited.
+    CheckSet fFitChecks;
+    CheckSet fScoringChecks;
 };
 
 } // namespace ReVero_820
