@@ -270,10 +270,14 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     fTotalRegrWeight += r;
 
     if (fTotalRegrWeight > 0.0) {
+        // Locals, so that the stores to the means cannot be taken to change the total.
+        const double total = fTotalRegrWeight;
+        const double* x = record.GetAll();
+        const int* covariates = fvCovariates.data();
+        double* means = fvCovMeans.data();
         for (int k = 0; k < fNCovariates; ++k) {
-            const double m = fvCovMeans[k];
-            const double x = record[fvCovariates[k]];
-            fvCovMeans[k] = ZeroIfNegligible(m + (x - m) / fTotalRegrWeight * r, m);
+            const double m = means[k];
+            means[k] = ZeroIfNegligible(m + (x[covariates[k]] - m) / total * r, m);
         }
     }
     if (!(w > 0.0))

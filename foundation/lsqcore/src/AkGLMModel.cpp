@@ -38,7 +38,9 @@ AkGLMModel::AkGLMModel(const AkRegSettings* settings, AkCancelInfo* cancel)
       fTotalWeight(AkMV::Missing()),
       fResidualSS(0.0),
       fTotalSS(0.0),
-      fNResidualRecords(0) {
+      fNResidualRecords(0),
+      fbSparseLayout(false),
+      fSparseEntries(0) {
     SetOffsets(fvFactorPositions, fvCovariatePositions, fFreqWeightPosition, fRegrWeightPosition,
                fDependentPosition);
 }
@@ -93,6 +95,63 @@ void AkGLMModel::ResolveCovariatePositions() {
         else if (count > 0)
             fvParamDesignMode[j] = kDesignProduct;
     }
+    ResolveSparseLayout();
+}
+
+void AkGLMModel::ResolveSparseLayout() {
+    fbSparseLayout = false;
+    fvSparseFactorEntries.clear();
+    fvSparseFactorLow.clear();
+    fvSparseFactorHigh.clear();
+    fvSparseCovEntries.clear();
+    fvSparseCovPositions.clear();
+    fvSparseProductEntries.clear();
+    const int effects = static_cast<int>(fvEffectFirst.size());
+    const int n = static_cast<int>(fvParameters.size());
+    if (fpFactorTables == nullptr || fpFactorTables->GetNModelEffects() != effects ||
+        static_cast<int>(fvSparseIndices.size()) < effects + 1 || fvParamDesignMode.size() != fvParameters.size())
+        return;
+    const std::vector<int>& local = fpFactorTables->GetLocalEffectIndices();
+    const std::vector<int> noLevels;
+    int last = -1;
+    for (int t = 0; t < effects; ++t) {
+        int low = 0, high = 0;
+        const bool factors = local[static_cast<std::size_t>(t)] >= 0;
+        if (factors) {
+            low = fvEffectFirst[static_cast<std::size_t>(t)];
+            high = low + fvEffectCount[static_cast<std::size_t>(t)];
+        } else {
+            low = fpFactorTables->GetEffectParameterIndex(t, noLevels);
+            high = low + 1;
+        }
+        if (low <= last || high <= low || high > n)
+            return;
+        last = high - 1;
+        const int mode = fvParamDesignMode[static_cast<std::size_t>(low)];
+        for (int j = low + 1; j < high; ++j) {
+            if (fvParamDesignMode[static_cast<std::size_t>(j)] != mode)
+                return;
+        }
+        if (factors) {
+            fvSparseFactorEntries.push_back(t);
+            fvSparseFactorLow.push_back(low);
+            fvSparseFactorHigh.push_back(high);
+        } else {
+            fvSparseIndices[static_cast<std::size_t>(t)] = low;
+        }
+        if (mode >= 0) {
+            fvSparseCovEntries.push_back(t);
+            fvSparseCovPositions.push_back(mode);
+        } else if (mode == kDesignProduct) {
+            fvSparseProductEntries.push_back(t);
+        } else {
+            fvSparseValues[static_cast<std::size_t>(t)] = 1.0;
+        }
+    }
+    fSparseEntries = effects;
+    if (fDependentPosition >= 0)
+        fvSparseIndices[static_cast<std::size_t>(fSparseEntries++)] = n;
+    fbSparseLayout = fSparseEntries > 0;
 }
 
 double AkGLMModel::ResolvedDesignValue(const double* values, int j) const {
@@ -200,6 +259,34 @@ int AkGLMModel::BuildSparseRow(const double* values) const {
     const std::vector<int>& indices = fpFactorTables->GetRowParameterIndices(values, ok);
     if (!ok)
         return 0;
+    if (!fbSparseLayout || indices.size() != fvEffectFirst.size())
+        return BuildSparseRowFromIndices(indices, values);
+    int* idx = fvSparseIndices.data();
+    double* val = fvSparseValues.data();
+    const int factorEntries = static_cast<int>(fvSparseFactorEntries.size());
+    for (int k = 0; k < factorEntries; ++k) {
+        const int t = fvSparseFactorEntries[static_cast<std::size_t>(k)];
+        const int index = indices[static_cast<std::size_t>(t)];
+        // An index outside the effect's own parameters: the dense row sorts it out.
+        if (index < fvSparseFactorLow[static_cast<std::size_t>(k)] || index >= fvSparseFactorHigh[static_cast<std::size_t>(k)])
+            return -1;
+        idx[t] = index;
+    }
+    const int covEntries = static_cast<int>(fvSparseCovEntries.size());
+    const int* covEntry = fvSparseCovEntries.data();
+    const int* covPosition = fvSparseCovPositions.data();
+    for (int k = 0; k < covEntries; ++k)
+        val[covEntry[k]] = values[covPosition[k]];
+    for (const int t : fvSparseProductEntries)
+        val[t] = ResolvedDesignValue(values, idx[t]);
+    if (fDependentPosition >= 0)
+        val[fSparseEntries - 1] = values[fDependentPosition];
+    return fSparseEntries;
+}
+
+int AkGLMModel::BuildSparseRowFromIndices(const std::vector<int>& indices, const double* values) const {
+    // The entries written here overwrite the layout's constant ones.
+    fbSparseLayout = false;
     const int effects = static_cast<int>(indices.size());
     if (effects + 1 > static_cast<int>(fvSparseIndices.size()))
         return -1;

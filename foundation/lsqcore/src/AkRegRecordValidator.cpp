@@ -6,6 +6,7 @@
 #include "statbase/core/Record.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace ReVero_820 {
@@ -98,7 +99,12 @@ void AkRegRecordValidator::CheckSet::Add(int position, CheckKind kind, double bo
     ordered.push_back({position, kind});
     switch (kind) {
     case CheckKind::kWeight: weights.push_back(position); break;
-    case CheckKind::kNumber: numbers.push_back(position); break;
+    case CheckKind::kNumber:
+        if (!numberRuns.empty() && numberRuns.back().first + numberRuns.back().second == position)
+            ++numberRuns.back().second;
+        else
+            numberRuns.emplace_back(position, 1);
+        break;
     case CheckKind::kCategory:
         categories.push_back(position);
         categoryBounds.push_back(bound);
@@ -122,16 +128,30 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
 }
 
 bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
-    // Nearly every record passes: the grouped checks answer that without a switch per position.
-    // A category passes when it is a whole number in [0, bound); the range is tested before the
-    // conversion, which makes the conversion exact and defined.
+    // Nearly every record passes: the grouped checks answer that without a switch or a branch
+    // per position. The missing value is the lowest double, so a usable number is one above it
+    // and not above the highest (a NaN is neither). A category passes when it is a whole number
+    // in [0, bound); the range is tested before the conversion, which makes it exact and defined.
+    static_assert(AkMV::kMissing == -std::numeric_limits<double>::max(), "the missing value is the lowest double");
+    constexpr double kMax = std::numeric_limits<double>::max();
     bool pass = true;
-    for (std::size_t k = 0; k < checks.weights.size() && pass; ++k) {
-        const double v = values[checks.weights[k]];
-        pass = v > 0.0 && std::isfinite(v);
+    for (const int position : checks.weights) {
+        const double v = values[position];
+        pass &= (v > 0.0) & (v <= kMax);
     }
-    for (std::size_t k = 0; k < checks.numbers.size() && pass; ++k)
-        pass = IsUsableNumber(values[checks.numbers[k]]);
+    for (const std::pair<int, int>& run : checks.numberRuns) {
+        // Two verdicts in turn, so that the checks do not wait on one another.
+        const double* p = values + run.first;
+        bool even = true, odd = true;
+        int k = 0;
+        for (; k + 1 < run.second; k += 2) {
+            even &= (p[k] > AkMV::kMissing) & (p[k] <= kMax);
+            odd &= (p[k + 1] > AkMV::kMissing) & (p[k + 1] <= kMax);
+        }
+        if (k < run.second)
+            even &= (p[k] > AkMV::kMissing) & (p[k] <= kMax);
+        pass &= even & odd;
+    }
     for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
         const double v = values[checks.categories[k]];
         pass = v >= -0.5 && v < checks.categoryBounds[k] && static_cast<double>(static_cast<long long>(v)) == v;

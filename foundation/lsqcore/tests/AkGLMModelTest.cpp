@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace ReVero_820 {
@@ -26,10 +27,10 @@ using AkCommon_820::AkMV;
 //
 // Fixture layout: 0 A (3 levels), 1 B (2 levels), 2 x, 3 z, 4 f, 5 r, 6 y; the fixture's effects
 // A, B, A*B, x, z, A*x plus x^2 and B nested in A.
-class GLMModelRows : public ::testing::TestWithParam<bool> {
+class GLMModelRows : public ::testing::TestWithParam<std::tuple<bool, int>> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(lsqtest::SetUpGlmFixture(settings, GetParam()));
+        ASSERT_TRUE(lsqtest::SetUpGlmFixture(settings, std::get<0>(GetParam())));
         const std::vector<int> slots = {0, 1, 2, 3};
         AkModelEffect xx(2, 2, &slots);
         xx.AddCovariate(2);
@@ -74,7 +75,7 @@ protected:
                 r[i] = row[static_cast<std::size_t>(i)];
             tables.UpdateAll(r);
         }
-        tables.CreateParameterIndices(0);
+        tables.CreateParameterIndices(std::get<1>(GetParam()));
     }
 
     AkRegSettings settings;
@@ -111,6 +112,7 @@ TEST_P(GLMModelRows, PassesMatchTheDenseRow) {
         }
     }
     EXPECT_GT(left, 20);
+    EXPECT_GT(added, 100);
     EXPECT_EQ(model.GetNRecordsAdded(), added);
     const AkSymMatrix* zz = model.GetZPrimeZ();
     ASSERT_NE(zz, nullptr);
@@ -151,7 +153,9 @@ TEST_P(GLMModelRows, PassesMatchTheDenseRow) {
     EXPECT_EQ(model.GetNResidualRecords(), added);
 }
 
-INSTANTIATE_TEST_SUITE_P(InterceptOrNot, GLMModelRows, ::testing::Bool());
+// Tables numbered from 0, as the algorithm numbers them, and from 3, whose indices the model
+// reads as they come (the dense row leaves out what lies beyond the parameter list).
+INSTANTIATE_TEST_SUITE_P(InterceptAndNumbering, GLMModelRows, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 3)));
 
 } // namespace
 } // namespace ReVero_820

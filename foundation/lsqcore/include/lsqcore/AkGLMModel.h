@@ -130,6 +130,14 @@ private:
     // left out, as ExpandRow's flag says) and -1 when the factor tables' indices do not ascend,
     // in which case the caller takes the dense row.
     int BuildSparseRow(const double* values) const;
+    // BuildSparseRow from the effects' indices alone, when no fixed layout was resolved.
+    int BuildSparseRowFromIndices(const std::vector<int>& indices, const double* values) const;
+    // Resolves the fixed layout of the sparse row: when every effect has one entry in a known
+    // parameter range, the ranges ascend, and every parameter of an effect has the same design
+    // value rule, entry t belongs to effect t (the dependent last), the indices of the effects
+    // without factors and the constant values are written once, and a record only fills in its
+    // factor effects' indices and its covariate values.
+    void ResolveSparseLayout();
     // GetDResiduals through the dense row (the tables' indices do not ascend).
     void GetDResidualsDense(std::vector<double>& out, const double* values);
 
@@ -177,6 +185,18 @@ private:
     // The sparse row scratch: one entry per model effect plus the dependent.
     mutable std::vector<int> fvSparseIndices;
     mutable std::vector<double> fvSparseValues;
+    // The fixed layout (see ResolveSparseLayout), valid while fbSparseLayout: its number of
+    // entries; per effect with factors its entry and parameter range [low, high); the entries
+    // that take a covariate as it is and its record position; the entries whose value is a
+    // product of covariate powers.
+    mutable bool fbSparseLayout;
+    int fSparseEntries;
+    std::vector<int> fvSparseFactorEntries;
+    std::vector<int> fvSparseFactorLow;
+    std::vector<int> fvSparseFactorHigh;
+    std::vector<int> fvSparseCovEntries;
+    std::vector<int> fvSparseCovPositions;
+    std::vector<int> fvSparseProductEntries;
     AkCommon_820::AkStatus fStatus;
     std::vector<AkCommon_820::AkStatus> fvWarnings;
 };

@@ -4,6 +4,7 @@
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 
+#include <utility>
 #include <vector>
 
 namespace AkCommon_820 {
@@ -63,7 +64,8 @@ private:
     struct CheckSet {
         std::vector<Check> ordered;
         std::vector<int> weights;
-        std::vector<int> numbers;
+        // The number checks as runs of consecutive positions: (first position, length).
+        std::vector<std::pair<int, int>> numberRuns;
         std::vector<int> categories;
         std::vector<double> categoryBounds;
         void Add(int position, CheckKind kind, double bound);
