@@ -128,16 +128,17 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
 }
 
 bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
-    // Nearly every record passes: the grouped checks answer that without a switch or a branch
-    // per position. The missing value is the lowest double, so a usable number is one above it
-    // and not above the highest (a NaN is neither). A category passes when it is a whole number
-    // in [0, bound); the range is tested before the conversion, which makes it exact and defined.
-    static_assert(AkMV::kMissing == -std::numeric_limits<double>::max(), "the missing value is the lowest double");
+    // Nearly every record passes: the grouped checks answer that with one comparison per
+    // position and no branch. A number whose magnitude is below the largest double is finite and
+    // not the missing value (the lowest double); the largest double itself is left to the ordered
+    // checks, which accept it. A category passes when it is a whole number in [0, bound); the
+    // range is tested before the conversion, which makes it exact and defined.
     constexpr double kMax = std::numeric_limits<double>::max();
+    static_assert(AkMV::kMissing == -kMax, "the missing value is the lowest double");
     bool pass = true;
     for (const int position : checks.weights) {
         const double v = values[position];
-        pass &= (v > 0.0) & (v <= kMax);
+        pass &= (v > 0.0) & (v < kMax);
     }
     for (const std::pair<int, int>& run : checks.numberRuns) {
         // Two verdicts in turn, so that the checks do not wait on one another.
@@ -145,11 +146,11 @@ bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* value
         bool even = true, odd = true;
         int k = 0;
         for (; k + 1 < run.second; k += 2) {
-            even &= (p[k] > AkMV::kMissing) & (p[k] <= kMax);
-            odd &= (p[k + 1] > AkMV::kMissing) & (p[k + 1] <= kMax);
+            even &= std::fabs(p[k]) < kMax;
+            odd &= std::fabs(p[k + 1]) < kMax;
         }
         if (k < run.second)
-            even &= (p[k] > AkMV::kMissing) & (p[k] <= kMax);
+            even &= std::fabs(p[k]) < kMax;
         pass &= even & odd;
     }
     for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
