@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace ReVero_820 {
@@ -275,7 +276,26 @@ bool AkFactorTables::UpdateAll(const Record& record) {
         const double* x = record.GetAll();
         const int* covariates = fvCovariates.data();
         double* means = fvCovMeans.data();
-        for (int k = 0; k < fNCovariates; ++k) {
+        int k = 0;
+#if defined(__GNUC__)
+        // Two means at a time: the divisions bound this loop, and a two-lane division gives each
+        // lane the correctly rounded quotient the scalar one gives, so the means are the same.
+        // |new| < e |old| is written as -e|old| < new < e|old|, which answers alike for every
+        // value, zeros, infinities and NaNs included.
+        using Double2 = double __attribute__((vector_size(16)));
+        const double eps2 = 2.0 * 2.220446049250313e-16;
+        const Double2 total2 = {total, total}, r2 = {r, r}, zero2 = {0.0, 0.0}, eps22 = {eps2, eps2};
+        for (; k + 1 < fNCovariates; k += 2) {
+            Double2 m;
+            std::memcpy(&m, means + k, sizeof m);
+            const Double2 xk = {x[covariates[k]], x[covariates[k + 1]]};
+            const Double2 updated = m + (xk - m) / total2 * r2;
+            const Double2 limit = eps22 * (m < zero2 ? -m : m);
+            const Double2 kept = (updated < limit) & (updated > -limit) ? zero2 : updated;
+            std::memcpy(means + k, &kept, sizeof kept);
+        }
+#endif
+        for (; k < fNCovariates; ++k) {
             const double m = means[k];
             means[k] = ZeroIfNegligible(m + (x[covariates[k]] - m) / total * r, m);
         }

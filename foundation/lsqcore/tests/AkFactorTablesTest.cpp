@@ -235,6 +235,57 @@ TEST(AkFactorTablesTest, CovariateMeans) {
     EXPECT_TRUE(AkMV::IsMissing(empty.GetCovariateMeans()[0]));
 }
 
+TEST(AkFactorTablesTest, RunningMeansFollowTheUpdateRuleBitForBit) {
+    // The running-mean rule of the counting pass, m + (x - m) / R * r with R the total regression
+    // weight so far and a result below 2 eps |m| stored as 0, for an odd number of covariates
+    // (the means are updated two at a time where the compiler allows, the last one alone),
+    // with cancellations that trigger the zero rule, infinities and a NaN.
+    // Factor 0; covariates 1 .. 5; frequency weight 6; regression weight 7.
+    AkFactorTables tables = Tables({0}, {2}, 0, 6);
+    tables.SetModelEffectFactors({{0}});
+    tables.SetCovariates({1, 2, 3, 4, 5});
+    tables.SetRegrWeightVar(7);
+    std::mt19937 gen(102u);
+    std::uniform_real_distribution<double> unif(-2.0, 2.0);
+    std::uniform_int_distribution<int> weight(1, 4);
+    std::vector<double> means(5, 0.0);
+    double total = 0.0;
+    int zeroed = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<double> x(5);
+        for (double& v : x)
+            v = unif(gen);
+        // Large values whose means cancel almost exactly.
+        x[1] = (i % 2 == 0 ? 1e20 : -1e20) + unif(gen);
+        // Two records of weight 1 whose mean is about 5e283, below 2 eps x 1e300: stored as 0.
+        x[3] = i == 0 ? 1e300 : i == 1 ? -1e300 + 1e284 : unif(gen);
+        if (i == 300)
+            x[4] = std::numeric_limits<double>::infinity();
+        if (i == 350)
+            x[2] = std::numeric_limits<double>::quiet_NaN();
+        const double f = i < 2 ? 1.0 : weight(gen), rw = i < 2 ? 1.0 : 0.5 * weight(gen);
+        EXPECT_TRUE(tables.UpdateAll(Rec({0, x[0], x[1], x[2], x[3], x[4], f, rw})));
+        const double r = f * rw;
+        total += r;
+        for (int k = 0; k < 5; ++k) {
+            const double m = means[static_cast<std::size_t>(k)];
+            const double updated = m + (x[static_cast<std::size_t>(k)] - m) / total * r;
+            const bool zero = std::fabs(updated) < 2.0 * 2.220446049250313e-16 * std::fabs(m);
+            zeroed += zero ? 1 : 0;
+            means[static_cast<std::size_t>(k)] = zero ? 0.0 : updated;
+        }
+    }
+    EXPECT_GT(zeroed, 0);
+    const std::vector<double>& got = tables.GetCovariateMeans();
+    ASSERT_EQ(got.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        const double a = got[static_cast<std::size_t>(k)], b = means[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << k << ": " << a << " vs " << b;
+    }
+    EXPECT_TRUE(std::isnan(got[2]));
+    EXPECT_TRUE(std::isnan(got[4])); // inf - inf after the infinity
+}
+
 TEST(AkFactorTablesTest, WeightedMeansAgainstDirectSums) {
     // Factor 0, covariates 1 and 2, frequency weight 3, regression weight 4, dependent 5.
     AkFactorTables tables = Tables({0}, {2}, 0, 3);
