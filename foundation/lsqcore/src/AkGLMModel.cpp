@@ -225,11 +225,15 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
         const std::size_t entries = static_cast<std::size_t>(std::max(tables->GetNModelEffects(), 0)) + 1;
         fvSparseIndices.assign(entries, 0);
         fvSparseValues.assign(entries, 0.0);
-        if (fpZPrimeZ->IsValidMatrix())
+    } catch (const std::bad_alloc&) {
+        fpZPrimeZ.reset();
+    }
+    // Without the row buffer (no memory for it) the records go to Z'Z one by one, as dense rows.
+    try {
+        if (fpZPrimeZ && fpZPrimeZ->IsValidMatrix())
             fpAccumulator = std::make_unique<AkCrossProductAccumulator>(*fpZPrimeZ);
     } catch (const std::bad_alloc&) {
         fpAccumulator.reset();
-        fpZPrimeZ.reset();
     }
     if (!fpZPrimeZ || !fpZPrimeZ->IsValidMatrix()) {
         fpZPrimeZ.reset();
@@ -241,15 +245,6 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
     ResolveCovariatePositions();
     fbParamsCreated = true;
     return fStatus;
-}
-
-double AkGLMModel::CaseWeight(const double* values) const {
-    double a = 1.0 / fTotalWeight;
-    if (fFreqWeightPosition >= 0)
-        a *= values[fFreqWeightPosition];
-    if (fRegrWeightPosition >= 0)
-        a *= values[fRegrWeightPosition];
-    return a;
 }
 
 int AkGLMModel::BuildSparseRow(const double* values) const {
@@ -438,6 +433,8 @@ AkStatus AkGLMModel::BuildModel() {
         fpZPrimeZ->ZeroOutRedundant(keep);
         fpZPrimeZ->MultiplyByNumber(1.0 / fTotalWeight);
         fbModelBuilt = true;
+        // No row is added to a built model: the row buffer is no longer needed.
+        fpAccumulator.reset();
         fResidualSS = 0.0;
         fTotalSS = 0.0;
         fNResidualRecords = 0;

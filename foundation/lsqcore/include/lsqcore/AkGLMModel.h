@@ -109,7 +109,14 @@ public:
 
 private:
     // The case weight of a record: (1/W) x frequency weight x regression weight.
-    double CaseWeight(const double* values) const;
+    double CaseWeight(const double* values) const {
+        double a = 1.0 / fTotalWeight;
+        if (fFreqWeightPosition >= 0)
+            a *= values[fFreqWeightPosition];
+        if (fRegrWeightPosition >= 0)
+            a *= values[fRegrWeightPosition];
+        return a;
+    }
     // Resolves, once per parameter list, the record position and power of every covariate of
     // every parameter, so that row expansion looks nothing up per record.
     void ResolveCovariatePositions();
