@@ -5,7 +5,10 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -35,6 +38,16 @@ const char* KindName(AkConst::AkVariableType kind) {
 bool IsUsableNumber(double value) {
     return std::isfinite(value) && !AkMV::IsMissing(value);
 }
+
+// The bit pattern of |value|.
+std::uint64_t MagnitudeBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits & 0x7FFFFFFFFFFFFFFFull;
+}
+
+// The bit pattern of the largest double.
+const std::uint64_t kMaxMagnitudeBits = 0x7FEFFFFFFFFFFFFFull;
 
 } // namespace
 
@@ -128,11 +141,13 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
 }
 
 bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
-    // Nearly every record passes: the grouped checks answer that with one comparison per
-    // position and no branch. A number whose magnitude is below the largest double is finite and
-    // not the missing value (the lowest double); the largest double itself is left to the ordered
-    // checks, which accept it. A category passes when it is a whole number in [0, bound); the
-    // range is tested before the conversion, which makes it exact and defined.
+    // Nearly every record passes: the grouped checks answer that with integer comparisons and no
+    // branch per position. A number whose magnitude is below the largest double is finite and not
+    // the missing value (the lowest double); with the sign bit cleared, the bit patterns of
+    // doubles order as their magnitudes, infinities and NaNs above the largest finite one. The
+    // largest double itself is left to the ordered checks, which accept it. A category passes when
+    // it is a whole number in [0, bound); the range is tested before the conversion, which makes
+    // it exact and defined.
     constexpr double kMax = std::numeric_limits<double>::max();
     static_assert(AkMV::kMissing == -kMax, "the missing value is the lowest double");
     bool pass = true;
@@ -141,17 +156,18 @@ bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* value
         pass &= (v > 0.0) & (v < kMax);
     }
     for (const std::pair<int, int>& run : checks.numberRuns) {
-        // Two verdicts in turn, so that the checks do not wait on one another.
+        // Two running maxima of the magnitudes' bit patterns, so that they do not wait on one
+        // another.
         const double* p = values + run.first;
-        bool even = true, odd = true;
+        std::uint64_t even = 0, odd = 0;
         int k = 0;
         for (; k + 1 < run.second; k += 2) {
-            even &= std::fabs(p[k]) < kMax;
-            odd &= std::fabs(p[k + 1]) < kMax;
+            even = std::max(even, MagnitudeBits(p[k]));
+            odd = std::max(odd, MagnitudeBits(p[k + 1]));
         }
         if (k < run.second)
-            even &= std::fabs(p[k]) < kMax;
-        pass &= even & odd;
+            even = std::max(even, MagnitudeBits(p[k]));
+        pass &= std::max(even, odd) < kMaxMagnitudeBits;
     }
     for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
         const double v = values[checks.categories[k]];
