@@ -263,7 +263,8 @@ int AkGLMModel::BuildSparseRow(const double* values) const {
         const int t = fvSparseFactorEntries[static_cast<std::size_t>(k)];
         const int index = indices[static_cast<std::size_t>(t)];
         // An index outside the effect's own parameters: the dense row sorts it out.
-        if (index < fvSparseFactorLow[static_cast<std::size_t>(k)] || index >= fvSparseFactorHigh[static_cast<std::size_t>(k)])
+        const std::size_t u = static_cast<std::size_t>(k);
+        if (index < fvSparseFactorLow[u] || index >= fvSparseFactorHigh[u])
             return -1;
         idx[t] = index;
     }
@@ -306,7 +307,8 @@ int AkGLMModel::BuildSparseRowFromIndices(const std::vector<int>& indices, const
         val[m] = values[fDependentPosition];
         ++m;
     }
-    // Every effect found its row: a record with no entry at all is still in the fit.
+    // Every effect found its row, so a row without entries is still in the fit: 0 would say
+    // otherwise, and the dense row takes it instead.
     return m > 0 ? m : -1;
 }
 

@@ -155,7 +155,8 @@ TEST_P(GLMModelRows, PassesMatchTheDenseRow) {
 
 // Tables numbered from 0, as the algorithm numbers them, and from 3, whose indices the model
 // reads as they come (the dense row leaves out what lies beyond the parameter list).
-INSTANTIATE_TEST_SUITE_P(InterceptAndNumbering, GLMModelRows, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 3)));
+INSTANTIATE_TEST_SUITE_P(InterceptAndNumbering, GLMModelRows,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 3)));
 
 } // namespace
 } // namespace ReVero_820

@@ -134,8 +134,8 @@ private:
     // The record's non-zero design entries as a sparse row in fvSparseIndices / fvSparseValues
     // (parameters in ascending order, then the dependent at index n when it has a position);
     // answers the number of entries, 0 when some effect found no parameter row (the record is
-    // left out, as ExpandRow's flag says) and -1 when the factor tables' indices do not ascend,
-    // in which case the caller takes the dense row.
+    // left out, as ExpandRow's flag says) and -1 when the factor tables' indices do not ascend
+    // or leave an effect's own parameters, in which case the caller takes the dense row.
     int BuildSparseRow(const double* values) const;
     // BuildSparseRow from the effects' indices alone, when no fixed layout was resolved.
     int BuildSparseRowFromIndices(const std::vector<int>& indices, const double* values) const;
