@@ -403,40 +403,49 @@ bool AkFactorTables::GetParameterFactorValues(std::vector<int>& levels, int effe
 
 const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* values, bool& ok) const {
     ok = true;
+    // Locals: the flags are chars, whose stores could otherwise be taken to change any member.
+    const int origin = fOrigin;
+    const int* lookup = fvLookupPositions.data();
+    int* levels = fvCurrentLevels.data();
+    char* valid = fvLevelValid.data();
     for (int i = 0; i < fNFactors; ++i)
-        fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
+        valid[i] = AkLevelOf(values[lookup[i]], origin, levels[i]) ? 1 : 0;
     if (!fbRowCellsResolved)
         return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
-    const int* levels = fvCurrentLevels.data();
-    const char* valid = fvLevelValid.data();
+    const int* cellStart = fvRowCellStart.data();
+    const int* cumFactors = fvCumFactors.data();
+    const int* positions = fvConcatPositions.data();
+    const int* dims = fvRowCellDims.data();
+    const int* strides = fvRowCellStrides.data();
+    const int* cells = fvRowCells.data();
+    const int* modelEffects = fvModelEffectIndices.data();
+    int* indices = fvParamIndices.data();
     for (int j = 0; j < fNEffects; ++j) {
-        const int start = fvRowCellStart[j];
+        const int start = cellStart[j];
         int index = -1;
         if (start >= 0) {
             // A combination with a level that is no level, or beyond every stored level, has no
             // cell and so no parameter, as in the table.
-            const int first = fvCumFactors[j];
-            const int end = first + fvNFactorsInEffect[j];
+            const int end = cumFactors[j + 1];
             int cell = start;
-            int k = first;
+            int k = cumFactors[j];
             for (; k < end; ++k) {
-                const int pos = fvConcatPositions[k];
+                const int pos = positions[k];
                 const int level = levels[pos];
-                if (valid[pos] == 0 || static_cast<unsigned>(level) >= static_cast<unsigned>(fvRowCellDims[k]))
+                if (valid[pos] == 0 || static_cast<unsigned>(level) >= static_cast<unsigned>(dims[k]))
                     break;
-                cell += level * fvRowCellStrides[k];
+                cell += level * strides[k];
             }
             if (k == end)
-                index = fvRowCells[cell];
-        } else if (start == kRowCellsHashed &&
-                   AkEffectParamLookup<AkFactorTables>::EffectLevelsValid(*this, j)) {
+                index = cells[cell];
+        } else if (start == kRowCellsHashed && AkEffectParamLookup<AkFactorTables>::EffectLevelsValid(*this, j)) {
             const AkHashPair<int>* entry = LookUp(j, levels);
             if (entry != nullptr)
                 index = *entry->value;
         }
         if (index < 0)
             ok = false;
-        fvParamIndices[fvModelEffectIndices[j]] = index;
+        indices[modelEffects[j]] = index;
     }
     return fvParamIndices;
 }
