@@ -49,6 +49,55 @@ std::uint64_t MagnitudeBits(double value) {
 // The bit pattern of the largest double.
 const std::uint64_t kMaxMagnitudeBits = 0x7FEFFFFFFFFFFFFFull;
 
+// Whether every check of the set passes (the fitting or the scoring checks of a validator), as
+// one pass over the grouped checks. Sound but not complete: a record it refuses may still pass
+// the ordered checks, which decide.
+template <class Checks>
+bool AllPass(const Checks& checks, const double* values) {
+    // Nearly every record passes: the grouped checks answer that with integer comparisons and no
+    // branch per position. A number whose magnitude is below the largest double is finite and not
+    // the missing value (the lowest double); with the sign bit cleared, the bit patterns of
+    // doubles order as their magnitudes, infinities and NaNs above the largest finite one. The
+    // largest double itself is left to the ordered checks, which accept it. A category passes when
+    // it is a whole number in [0, bound); the range is tested before the conversion, which makes
+    // it exact and defined.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    static_assert(AkMV::kMissing == -kMax, "the missing value is the lowest double");
+    bool pass = true;
+    for (const int position : checks.weights) {
+        const double v = values[position];
+        pass &= (v > 0.0) & (v < kMax);
+    }
+    for (const std::pair<int, int>& run : checks.numberRuns) {
+        // Two running maxima of the magnitudes' bit patterns, so that they do not wait on one
+        // another.
+        const double* p = values + run.first;
+        std::uint64_t even = 0, odd = 0;
+        int k = 0;
+        for (; k + 1 < run.second; k += 2) {
+            even = std::max(even, MagnitudeBits(p[k]));
+            odd = std::max(odd, MagnitudeBits(p[k + 1]));
+        }
+        if (k < run.second)
+            even = std::max(even, MagnitudeBits(p[k]));
+        pass &= std::max(even, odd) < kMaxMagnitudeBits;
+    }
+    for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
+        const double v = values[checks.categories[k]];
+        pass = v >= -0.5 && v < checks.categoryBounds[k] && static_cast<double>(static_cast<long long>(v)) == v;
+    }
+    return pass;
+}
+
+// Error 315 for a record shorter than the list of kinds.
+bool LongEnough(const Record& record, std::size_t kinds, AkStatus& status) {
+    if (record.Size() < static_cast<int>(kinds)) {
+        status = AkStatus(AkLsqStatus::kShortRecord, false);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AkRegRecordValidator::AkRegRecordValidator() : fNDependentCategories(0) {}
@@ -140,42 +189,7 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
     return true;
 }
 
-bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
-    // Nearly every record passes: the grouped checks answer that with integer comparisons and no
-    // branch per position. A number whose magnitude is below the largest double is finite and not
-    // the missing value (the lowest double); with the sign bit cleared, the bit patterns of
-    // doubles order as their magnitudes, infinities and NaNs above the largest finite one. The
-    // largest double itself is left to the ordered checks, which accept it. A category passes when
-    // it is a whole number in [0, bound); the range is tested before the conversion, which makes
-    // it exact and defined.
-    constexpr double kMax = std::numeric_limits<double>::max();
-    static_assert(AkMV::kMissing == -kMax, "the missing value is the lowest double");
-    bool pass = true;
-    for (const int position : checks.weights) {
-        const double v = values[position];
-        pass &= (v > 0.0) & (v < kMax);
-    }
-    for (const std::pair<int, int>& run : checks.numberRuns) {
-        // Two running maxima of the magnitudes' bit patterns, so that they do not wait on one
-        // another.
-        const double* p = values + run.first;
-        std::uint64_t even = 0, odd = 0;
-        int k = 0;
-        for (; k + 1 < run.second; k += 2) {
-            even = std::max(even, MagnitudeBits(p[k]));
-            odd = std::max(odd, MagnitudeBits(p[k + 1]));
-        }
-        if (k < run.second)
-            even = std::max(even, MagnitudeBits(p[k]));
-        pass &= std::max(even, odd) < kMaxMagnitudeBits;
-    }
-    for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
-        const double v = values[checks.categories[k]];
-        pass = v >= -0.5 && v < checks.categoryBounds[k] && static_cast<double>(static_cast<long long>(v)) == v;
-    }
-    if (pass)
-        return true;
-
+bool AkRegRecordValidator::RunOrderedChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
     for (const Check& check : checks.ordered) {
         const double v = values[check.position];
         switch (check.kind) {
@@ -198,20 +212,16 @@ bool AkRegRecordValidator::RunChecks(const CheckSet& checks, const double* value
     return true;
 }
 
-bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
-    if (record.Size() < static_cast<int>(fvKinds.size())) {
-        status = AkStatus(AkLsqStatus::kShortRecord, false);
-        return false;
-    }
-    return RunChecks(scoring ? fScoringChecks : fFitChecks, record.GetAll(), status);
-}
-
 bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {
-    return CheckRecord(record, status, false);
+    if (!LongEnough(record, fvKinds.size(), status))
+        return false;
+    return AllPass(fFitChecks, record.GetAll()) || RunOrderedChecks(fFitChecks, record.GetAll(), status);
 }
 
 bool AkRegRecordValidator::IsValid4Scoring(const Record& record, AkStatus& status) const {
-    return CheckRecord(record, status, true);
+    if (!LongEnough(record, fvKinds.size(), status))
+        return false;
+    return AllPass(fScoringChecks, record.GetAll()) || RunOrderedChecks(fScoringChecks, record.GetAll(), status);
 }
 
 void AkRegRecordValidator::Display() const {

@@ -50,9 +50,6 @@ private:
     // A category code: refused without a status below -0.5 (missing included); error 316 when not
     // whole or not below the bound.
     bool CheckCategory(int position, double value, AkCommon_820::AkStatus& status) const;
-    // The two record checks: scoring skips the weights and the dependent.
-    bool CheckRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status, bool scoring) const;
-
     // What one position needs: a weight above 0 and finite, a usable number, or a category code.
     enum class CheckKind { kWeight, kNumber, kCategory };
     struct Check {
@@ -70,9 +67,9 @@ private:
         std::vector<double> categoryBounds;
         void Add(int position, CheckKind kind, double bound);
     };
-    // Runs the checks: true at once when every one passes; otherwise in position order, where the
-    // first failure decides the answer and the status. The record must be long enough.
-    bool RunChecks(const CheckSet& checks, const double* values, AkCommon_820::AkStatus& status) const;
+    // The checks of a record that failed the grouped all-pass check, in position order: the first
+    // failure decides the answer and the status. The record must be long enough.
+    bool RunOrderedChecks(const CheckSet& checks, const double* values, AkCommon_820::AkStatus& status) const;
 
     std::vector<AkConst::AkVariableType> fvKinds;
     int fNDependentCategories;
