@@ -30,10 +30,12 @@ const long long kMaxDenseCells = 1 << 16;
 const int kRowCellsHashed = -1;
 const int kRowCellsNone = -2;
 
+// A new running mean below this fraction (2 machine epsilon) of the old one is negligible.
+const double kNegligibleMeanRatio = 2.0 * 2.220446049250313e-16;
+
 // The running-mean update stores a new mean that is negligible against the old one as exactly 0.
 double ZeroIfNegligible(double newMean, double oldMean) {
-    const double eps2 = 2.0 * 2.220446049250313e-16;
-    return std::fabs(newMean) < eps2 * std::fabs(oldMean) ? 0.0 : newMean;
+    return std::fabs(newMean) < kNegligibleMeanRatio * std::fabs(oldMean) ? 0.0 : newMean;
 }
 
 } // namespace
@@ -283,14 +285,14 @@ bool AkFactorTables::UpdateAll(const Record& record) {
         // |new| < e |old| is written as -e|old| < new < e|old|, which answers alike for every
         // value, zeros, infinities and NaNs included.
         using Double2 = double __attribute__((vector_size(16)));
-        const double eps2 = 2.0 * 2.220446049250313e-16;
-        const Double2 total2 = {total, total}, r2 = {r, r}, zero2 = {0.0, 0.0}, eps22 = {eps2, eps2};
+        const Double2 total2 = {total, total}, r2 = {r, r}, zero2 = {0.0, 0.0};
+        const Double2 ratio2 = {kNegligibleMeanRatio, kNegligibleMeanRatio};
         for (; k + 1 < fNCovariates; k += 2) {
             Double2 m;
             std::memcpy(&m, means + k, sizeof m);
             const Double2 xk = {x[covariates[k]], x[covariates[k + 1]]};
             const Double2 updated = m + (xk - m) / total2 * r2;
-            const Double2 limit = eps22 * (m < zero2 ? -m : m);
+            const Double2 limit = ratio2 * (m < zero2 ? -m : m);
             const Double2 kept = (updated < limit) & (updated > -limit) ? zero2 : updated;
             std::memcpy(means + k, &kept, sizeof kept);
         }
