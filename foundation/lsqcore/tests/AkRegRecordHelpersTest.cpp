@@ -237,7 +237,7 @@ TEST(AkRegRecordValidatorTest, RandomRecordsGetTheVerdictAndStatusOfThePositionR
     const std::vector<int> factorPositions = {1, 5, 10};
     const std::vector<int> factorCounts = {3, 1, 2};
     const double values[] = {0.0, 1.0, 2.0, 2.5, -0.0, -0.3, -0.5, -0.7, -1.0, 3.0, 0.5, 1e300, -1e300, 4e9,
-                             kNaN, kInf, -kInf, M, 1e-300};
+                             kNaN, kInf, -kInf, M, 1e-300, std::numeric_limits<double>::max()};
     std::mt19937 gen(316u);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof values / sizeof values[0]) - 1);
     std::uniform_int_distribution<int> usual(0, 7);
