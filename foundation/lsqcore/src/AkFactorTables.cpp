@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace ReVero_820 {
@@ -21,10 +22,20 @@ namespace {
 
 const int kInitialBuckets = 89;
 
+// The largest crossing of levels an effect gets a dense cell array for (row lookup and seen
+// marks); a larger effect keeps the hash lookup.
+const long long kMaxDenseCells = 1 << 16;
+// Markers of the row-cell start of an effect: it looks up through its hash table, or it has no
+// table (every lookup fails).
+const int kRowCellsHashed = -1;
+const int kRowCellsNone = -2;
+
+// A new running mean below this fraction (2 machine epsilon) of the old one is negligible.
+const double kNegligibleMeanRatio = 2.0 * 2.220446049250313e-16;
+
 // The running-mean update stores a new mean that is negligible against the old one as exactly 0.
 double ZeroIfNegligible(double newMean, double oldMean) {
-    const double eps2 = 2.0 * 2.220446049250313e-16;
-    return std::fabs(newMean) < eps2 * std::fabs(oldMean) ? 0.0 : newMean;
+    return std::fabs(newMean) < kNegligibleMeanRatio * std::fabs(oldMean) ? 0.0 : newMean;
 }
 
 } // namespace
@@ -49,7 +60,8 @@ AkFactorTables::AkFactorTables(const std::vector<int>& factors, const std::vecto
       fTotalRegrWeight(0.0),
       fSampleSize(0.0),
       fNCovEffects(0),
-      fMinRecordSizeAll(0) {
+      fMinRecordSizeAll(0),
+      fbRowCellsResolved(false) {
     SetModelEffectFactors({});
     UpdateMinRecordSize();
 }
@@ -94,6 +106,28 @@ void AkFactorTables::AppendFactorEffect(const std::vector<int>& factors, int mod
     fvNParamsPerEffect.push_back(0);
     fvLocalParamIndices.push_back(0);
     ++fNEffects;
+    fbRowCellsResolved = false;
+    AppendSeenCells(fNEffects - 1);
+}
+
+void AkFactorTables::AppendSeenCells(int j) {
+    const int first = fvCumFactors[j];
+    const int m = fvNFactorsInEffect[j];
+    fvSeenStrides.resize(static_cast<std::size_t>(first + m), 0);
+    long long cells = fvTables[j] ? 1 : 0;
+    for (int k = m - 1; k >= 0 && cells > 0; --k) {
+        const int pos = fvConcatPositions[first + k];
+        fvSeenStrides[first + k] = static_cast<int>(cells);
+        cells *= fvNCategories[pos];
+        if (cells > kMaxDenseCells)
+            cells = 0;
+    }
+    if (cells <= 0) {
+        fvSeenStart.push_back(-1);
+        return;
+    }
+    fvSeenStart.push_back(static_cast<int>(fvSeenCells.size()));
+    fvSeenCells.resize(fvSeenCells.size() + static_cast<std::size_t>(cells), 0);
 }
 
 void AkFactorTables::SetModelEffectFactors(const std::vector<std::vector<int>>& effectFactors) {
@@ -107,7 +141,11 @@ void AkFactorTables::SetModelEffectFactors(const std::vector<std::vector<int>>& 
     fvModelEffectIndices.clear();
     fvNParamsPerEffect.clear();
     fvLocalParamIndices.clear();
+    fvSeenStart.clear();
+    fvSeenStrides.clear();
+    fvSeenCells.clear();
     fNEffects = 0;
+    fbRowCellsResolved = false;
 
     int maxFactor = -1;
     for (int f : fvFactors)
@@ -187,6 +225,8 @@ bool AkFactorTables::StoreCombination(int j) {
         return false;
     }
     fvEntryLists[j].push_back(entry);
+    // A new combination (parameter index 0 until renumbered) is not in the resolved cells.
+    fbRowCellsResolved = false;
     return true;
 }
 
@@ -205,8 +245,24 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     }
 
     bool result = true;
+    const int* levels = fvCurrentLevels.data();
     for (int j = 0; j < fNEffects; ++j) {
-        if (!StoreCombination(j))
+        const int start = fvSeenStart[j];
+        if (start < 0) {
+            if (!StoreCombination(j))
+                result = false;
+            continue;
+        }
+        // Every level is valid here, so the cell lies inside the effect's marks.
+        const int first = fvCumFactors[j];
+        int cell = start;
+        for (int k = 0; k < fvNFactorsInEffect[j]; ++k)
+            cell += levels[fvConcatPositions[first + k]] * fvSeenStrides[first + k];
+        if (fvSeenCells[cell] != 0)
+            continue;
+        if (StoreCombination(j))
+            fvSeenCells[cell] = 1;
+        else
             result = false;
     }
 
@@ -217,10 +273,33 @@ bool AkFactorTables::UpdateAll(const Record& record) {
     fTotalRegrWeight += r;
 
     if (fTotalRegrWeight > 0.0) {
-        for (int k = 0; k < fNCovariates; ++k) {
-            const double m = fvCovMeans[k];
-            const double x = record[fvCovariates[k]];
-            fvCovMeans[k] = ZeroIfNegligible(m + (x - m) / fTotalRegrWeight * r, m);
+        // Locals, so that the stores to the means cannot be taken to change the total.
+        const double total = fTotalRegrWeight;
+        const double* x = record.GetAll();
+        const int* covariates = fvCovariates.data();
+        double* means = fvCovMeans.data();
+        int k = 0;
+#if defined(__GNUC__)
+        // Two means at a time: the divisions bound this loop, and a two-lane division gives each
+        // lane the correctly rounded quotient the scalar one gives, so the means are the same.
+        // |new| < e |old| is written as -e|old| < new < e|old|, which answers alike for every
+        // value, zeros, infinities and NaNs included.
+        using Double2 = double __attribute__((vector_size(16)));
+        const Double2 total2 = {total, total}, r2 = {r, r}, zero2 = {0.0, 0.0};
+        const Double2 ratio2 = {kNegligibleMeanRatio, kNegligibleMeanRatio};
+        for (; k + 1 < fNCovariates; k += 2) {
+            Double2 m;
+            std::memcpy(&m, means + k, sizeof m);
+            const Double2 xk = {x[covariates[k]], x[covariates[k + 1]]};
+            const Double2 updated = m + (xk - m) / total2 * r2;
+            const Double2 limit = ratio2 * (m < zero2 ? -m : m);
+            const Double2 kept = (updated < limit) & (updated > -limit) ? zero2 : updated;
+            std::memcpy(means + k, &kept, sizeof kept);
+        }
+#endif
+        for (; k < fNCovariates; ++k) {
+            const double m = means[k];
+            means[k] = ZeroIfNegligible(m + (x[covariates[k]] - m) / total * r, m);
         }
     }
     if (!(w > 0.0))
@@ -266,7 +345,54 @@ int AkFactorTables::CreateParameterIndices(int first) {
         a += n;
         s += n;
     }
+    ResolveRowCells();
     return a;
+}
+
+void AkFactorTables::ResolveRowCells() {
+    fvRowCellStart.assign(static_cast<std::size_t>(fNEffects), kRowCellsNone);
+    fvRowCellDims.assign(fvConcatPositions.size(), 0);
+    fvRowCellStrides.assign(fvConcatPositions.size(), 0);
+    fvRowCells.clear();
+    for (int j = 0; j < fNEffects; ++j) {
+        if (!fvTables[j])
+            continue;
+        const int first = fvCumFactors[j];
+        const int m = fvNFactorsInEffect[j];
+        // The bound of each factor is one past the largest level stored for it: a level beyond
+        // it cannot be in the table, whatever the factor's category count says.
+        bool dense = true;
+        for (const AkHashPair<int>* entry : fvEntryLists[j]) {
+            const AkHashKey& key = *entry->key;
+            for (int k = 0; k < m; ++k) {
+                if (key[k] < 0)
+                    dense = false;
+                else
+                    fvRowCellDims[first + k] = std::max(fvRowCellDims[first + k], key[k] + 1);
+            }
+        }
+        long long cells = 1;
+        for (int k = m - 1; k >= 0 && dense; --k) {
+            fvRowCellStrides[first + k] = static_cast<int>(cells);
+            cells *= fvRowCellDims[first + k];
+            dense = cells <= kMaxDenseCells;
+        }
+        if (!dense) {
+            fvRowCellStart[j] = kRowCellsHashed;
+            continue;
+        }
+        const int start = static_cast<int>(fvRowCells.size());
+        fvRowCellStart[j] = start;
+        fvRowCells.resize(fvRowCells.size() + static_cast<std::size_t>(cells), -1);
+        for (const AkHashPair<int>* entry : fvEntryLists[j]) {
+            const AkHashKey& key = *entry->key;
+            int cell = start;
+            for (int k = 0; k < m; ++k)
+                cell += key[k] * fvRowCellStrides[first + k];
+            fvRowCells[cell] = *entry->value;
+        }
+    }
+    fbRowCellsResolved = true;
 }
 
 int AkFactorTables::GetNEffectParameters(int effect) const {
@@ -279,9 +405,51 @@ bool AkFactorTables::GetParameterFactorValues(std::vector<int>& levels, int effe
 
 const std::vector<int>& AkFactorTables::GetRowParameterIndices(const double* values, bool& ok) const {
     ok = true;
+    // Locals: the flags are chars, whose stores could otherwise be taken to change any member.
+    const int origin = fOrigin;
+    const int* lookup = fvLookupPositions.data();
+    int* levels = fvCurrentLevels.data();
+    char* valid = fvLevelValid.data();
     for (int i = 0; i < fNFactors; ++i)
-        fvLevelValid[i] = AkLevelOf(values[fvLookupPositions[i]], fOrigin, fvCurrentLevels[i]) ? 1 : 0;
-    return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
+        valid[i] = AkLevelOf(values[lookup[i]], origin, levels[i]) ? 1 : 0;
+    if (!fbRowCellsResolved)
+        return AkEffectParamLookup<AkFactorTables>::RowParameterIndicesFromLevels(*this, ok);
+    const int* cellStart = fvRowCellStart.data();
+    const int* cumFactors = fvCumFactors.data();
+    const int* positions = fvConcatPositions.data();
+    const int* dims = fvRowCellDims.data();
+    const int* strides = fvRowCellStrides.data();
+    const int* cells = fvRowCells.data();
+    const int* modelEffects = fvModelEffectIndices.data();
+    int* indices = fvParamIndices.data();
+    for (int j = 0; j < fNEffects; ++j) {
+        const int start = cellStart[j];
+        int index = -1;
+        if (start >= 0) {
+            // A combination with a level that is no level, or beyond every stored level, has no
+            // cell and so no parameter, as in the table.
+            const int end = cumFactors[j + 1];
+            int cell = start;
+            int k = cumFactors[j];
+            for (; k < end; ++k) {
+                const int pos = positions[k];
+                const int level = levels[pos];
+                if (valid[pos] == 0 || static_cast<unsigned>(level) >= static_cast<unsigned>(dims[k]))
+                    break;
+                cell += level * strides[k];
+            }
+            if (k == end)
+                index = cells[cell];
+        } else if (start == kRowCellsHashed && AkEffectParamLookup<AkFactorTables>::EffectLevelsValid(*this, j)) {
+            const AkHashPair<int>* entry = LookUp(j, levels);
+            if (entry != nullptr)
+                index = *entry->value;
+        }
+        if (index < 0)
+            ok = false;
+        indices[modelEffects[j]] = index;
+    }
+    return fvParamIndices;
 }
 
 const std::vector<int>& AkFactorTables::GetRowLocalParamIndices(const double* values, bool& ok) const {

@@ -166,6 +166,8 @@ AkStatus AkGLMAlgorithm::FillDesignMatrix(MultiPassRecordIter& source) {
         return fStatus;
     }
     PassOverValidRecords(source, [this](const Record& record) { return fModel.UpdateZPrimeZ(record.GetAll()); });
+    // However the pass ended (done, cancelled or failed), Z'Z holds every record it added.
+    fModel.FlushZPrimeZ();
     if (!fStatus.IsError() && fCancel.WillCancel())
         fStatus = AkStatus(AkLsqStatus::kCancelled, false);
     return fStatus;
@@ -178,7 +180,8 @@ AkStatus AkGLMAlgorithm::ComputeResiduals(MultiPassRecordIter& source) {
         fStatus = AkStatus(AkLsqStatus::kBadRequest, false);
         return fStatus;
     }
-    std::vector<double> scratch(static_cast<std::size_t>(fModel.GetNParameters()), 0.0);
+    // The records' score contributions are not kept: an empty vector asks the model for none.
+    std::vector<double> scratch;
     PassOverValidRecords(source, [this, &scratch](const Record& record) {
         fModel.GetDResiduals(scratch, record.GetAll());
         return true;

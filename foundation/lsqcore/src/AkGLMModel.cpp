@@ -6,6 +6,7 @@
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <algorithm>
@@ -37,7 +38,9 @@ AkGLMModel::AkGLMModel(const AkRegSettings* settings, AkCancelInfo* cancel)
       fTotalWeight(AkMV::Missing()),
       fResidualSS(0.0),
       fTotalSS(0.0),
-      fNResidualRecords(0) {
+      fNResidualRecords(0),
+      fbSparseLayout(false),
+      fSparseEntries(0) {
     SetOffsets(fvFactorPositions, fvCovariatePositions, fFreqWeightPosition, fRegrWeightPosition,
                fDependentPosition);
 }
@@ -71,6 +74,7 @@ void AkGLMModel::ResolveCovariatePositions() {
     fvParamCovStart.assign(fvParameters.size() + 1, 0);
     fvParamCovPosition.clear();
     fvParamCovPower.clear();
+    fvParamDesignMode.assign(fvParameters.size(), kDesignOne);
     for (std::size_t j = 0; j < fvParameters.size(); ++j) {
         const std::vector<int>& covariates = fvParameters[j].GetCovariates();
         const std::vector<int>& powers = fvParameters[j].GetCovariateMultiplicities();
@@ -83,7 +87,71 @@ void AkGLMModel::ResolveCovariatePositions() {
             fvParamCovPower.push_back(powers[k]);
         }
         fvParamCovStart[j + 1] = static_cast<int>(fvParamCovPosition.size());
+        // 1 x x is x exactly, so a lone covariate to the power 1 is read as it is.
+        const int first = fvParamCovStart[j];
+        const int count = fvParamCovStart[j + 1] - first;
+        if (count == 1 && fvParamCovPower[static_cast<std::size_t>(first)] == 1)
+            fvParamDesignMode[j] = fvParamCovPosition[static_cast<std::size_t>(first)];
+        else if (count > 0)
+            fvParamDesignMode[j] = kDesignProduct;
     }
+    ResolveSparseLayout();
+}
+
+void AkGLMModel::ResolveSparseLayout() {
+    fbSparseLayout = false;
+    fvSparseFactorEntries.clear();
+    fvSparseFactorLow.clear();
+    fvSparseFactorHigh.clear();
+    fvSparseCovEntries.clear();
+    fvSparseCovPositions.clear();
+    fvSparseProductEntries.clear();
+    const int effects = static_cast<int>(fvEffectFirst.size());
+    const int n = static_cast<int>(fvParameters.size());
+    if (fpFactorTables == nullptr || fpFactorTables->GetNModelEffects() != effects ||
+        static_cast<int>(fvSparseIndices.size()) < effects + 1 || fvParamDesignMode.size() != fvParameters.size())
+        return;
+    const std::vector<int>& local = fpFactorTables->GetLocalEffectIndices();
+    const std::vector<int> noLevels;
+    int last = -1;
+    for (int t = 0; t < effects; ++t) {
+        int low = 0, high = 0;
+        const bool factors = local[static_cast<std::size_t>(t)] >= 0;
+        if (factors) {
+            low = fvEffectFirst[static_cast<std::size_t>(t)];
+            high = low + fvEffectCount[static_cast<std::size_t>(t)];
+        } else {
+            low = fpFactorTables->GetEffectParameterIndex(t, noLevels);
+            high = low + 1;
+        }
+        if (low <= last || high <= low || high > n)
+            return;
+        last = high - 1;
+        const int mode = fvParamDesignMode[static_cast<std::size_t>(low)];
+        for (int j = low + 1; j < high; ++j) {
+            if (fvParamDesignMode[static_cast<std::size_t>(j)] != mode)
+                return;
+        }
+        if (factors) {
+            fvSparseFactorEntries.push_back(t);
+            fvSparseFactorLow.push_back(low);
+            fvSparseFactorHigh.push_back(high);
+        } else {
+            fvSparseIndices[static_cast<std::size_t>(t)] = low;
+        }
+        if (mode >= 0) {
+            fvSparseCovEntries.push_back(t);
+            fvSparseCovPositions.push_back(mode);
+        } else if (mode == kDesignProduct) {
+            fvSparseProductEntries.push_back(t);
+        } else {
+            fvSparseValues[static_cast<std::size_t>(t)] = 1.0;
+        }
+    }
+    fSparseEntries = effects;
+    if (fDependentPosition >= 0)
+        fvSparseIndices[static_cast<std::size_t>(fSparseEntries++)] = n;
+    fbSparseLayout = fSparseEntries > 0;
 }
 
 double AkGLMModel::ResolvedDesignValue(const double* values, int j) const {
@@ -150,11 +218,22 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
         fStatus.SetDiscreteDatum(1, kMaxParameters);
         return fStatus;
     }
+    fpAccumulator.reset();
     try {
         fpZPrimeZ = std::make_unique<AkSymMatrix>(n + 1, true);
         fvRow.assign(static_cast<std::size_t>(n + 1), 0.0);
+        const std::size_t entries = static_cast<std::size_t>(std::max(tables->GetNModelEffects(), 0)) + 1;
+        fvSparseIndices.assign(entries, 0);
+        fvSparseValues.assign(entries, 0.0);
     } catch (const std::bad_alloc&) {
         fpZPrimeZ.reset();
+    }
+    // Without the row buffer (no memory for it) the records go to Z'Z one by one, as dense rows.
+    try {
+        if (fpZPrimeZ && fpZPrimeZ->IsValidMatrix())
+            fpAccumulator = std::make_unique<AkCrossProductAccumulator>(*fpZPrimeZ);
+    } catch (const std::bad_alloc&) {
+        fpAccumulator.reset();
     }
     if (!fpZPrimeZ || !fpZPrimeZ->IsValidMatrix()) {
         fpZPrimeZ.reset();
@@ -168,13 +247,69 @@ AkStatus AkGLMModel::CreateParameters(AkFactorTables* tables) {
     return fStatus;
 }
 
-double AkGLMModel::CaseWeight(const double* values) const {
-    double a = 1.0 / fTotalWeight;
-    if (fFreqWeightPosition >= 0)
-        a *= values[fFreqWeightPosition];
-    if (fRegrWeightPosition >= 0)
-        a *= values[fRegrWeightPosition];
-    return a;
+int AkGLMModel::BuildSparseRow(const double* values) const {
+    if (fpFactorTables == nullptr)
+        return 0;
+    bool ok = false;
+    const std::vector<int>& indices = fpFactorTables->GetRowParameterIndices(values, ok);
+    if (!ok)
+        return 0;
+    if (!fbSparseLayout || indices.size() != fvEffectFirst.size())
+        return BuildSparseRowFromIndices(indices, values);
+    int* idx = fvSparseIndices.data();
+    double* val = fvSparseValues.data();
+    const int factorEntries = static_cast<int>(fvSparseFactorEntries.size());
+    for (int k = 0; k < factorEntries; ++k) {
+        const int t = fvSparseFactorEntries[static_cast<std::size_t>(k)];
+        const int index = indices[static_cast<std::size_t>(t)];
+        // An index outside the effect's own parameters: the dense row sorts it out.
+        const std::size_t u = static_cast<std::size_t>(k);
+        if (index < fvSparseFactorLow[u] || index >= fvSparseFactorHigh[u])
+            return -1;
+        idx[t] = index;
+    }
+    const int covEntries = static_cast<int>(fvSparseCovEntries.size());
+    const int* covEntry = fvSparseCovEntries.data();
+    const int* covPosition = fvSparseCovPositions.data();
+    for (int k = 0; k < covEntries; ++k)
+        val[covEntry[k]] = values[covPosition[k]];
+    for (const int t : fvSparseProductEntries)
+        val[t] = ResolvedDesignValue(values, idx[t]);
+    if (fDependentPosition >= 0)
+        val[fSparseEntries - 1] = values[fDependentPosition];
+    return fSparseEntries;
+}
+
+int AkGLMModel::BuildSparseRowFromIndices(const std::vector<int>& indices, const double* values) const {
+    // The entries written here overwrite the layout's constant ones.
+    fbSparseLayout = false;
+    const int effects = static_cast<int>(indices.size());
+    if (effects + 1 > static_cast<int>(fvSparseIndices.size()))
+        return -1;
+    const int n = static_cast<int>(fvParameters.size());
+    int* idx = fvSparseIndices.data();
+    double* val = fvSparseValues.data();
+    int m = 0;
+    int last = -1;
+    for (int t = 0; t < effects; ++t) {
+        const int index = indices[static_cast<std::size_t>(t)];
+        if (index < 0 || index >= n)
+            continue;
+        if (index <= last)
+            return -1;
+        last = index;
+        idx[m] = index;
+        val[m] = DesignValue(values, index);
+        ++m;
+    }
+    if (fDependentPosition >= 0) {
+        idx[m] = n;
+        val[m] = values[fDependentPosition];
+        ++m;
+    }
+    // Every effect found its row, so a row without entries is still in the fit: 0 would say
+    // otherwise, and the dense row takes it instead.
+    return m > 0 ? m : -1;
 }
 
 bool AkGLMModel::UpdateZPrimeZ(const double* values) {
@@ -182,11 +317,34 @@ bool AkGLMModel::UpdateZPrimeZ(const double* values) {
         return false;
     // A combination without a parameter row would enter Z'Z with its factor columns zeroed
     // while the total weight leaves it out: such a record takes no part in the fit.
-    if (!ExpandRow(fvRow, values))
+    const int m = fpAccumulator ? BuildSparseRow(values) : -1;
+    if (m == 0)
         return true;
-    fpZPrimeZ->UpdateXX(fvRow, CaseWeight(values));
+    const double w = CaseWeight(values);
+    if (m > 0) {
+        // The packed update ignores a weight that is not above 0; so does this one.
+        if (w > 0.0)
+            fpAccumulator->AddSparseRow(fvSparseIndices.data(), fvSparseValues.data(), m, w);
+    } else {
+        if (!ExpandRow(fvRow, values))
+            return true;
+        FlushZPrimeZ();
+        fpZPrimeZ->UpdateXX(fvRow, w);
+    }
     ++fNRecordsAdded;
     return true;
+}
+
+void AkGLMModel::FlushZPrimeZ() {
+    if (fpAccumulator)
+        fpAccumulator->Flush();
+}
+
+const AkSymMatrix* AkGLMModel::GetZPrimeZ() const {
+    // Only buffered rows change: the matrix as seen is every record added.
+    if (fpAccumulator)
+        fpAccumulator->Flush();
+    return fpZPrimeZ.get();
 }
 
 bool AkGLMModel::ExpandRow(std::vector<double>& row, const double* values) const {
@@ -253,6 +411,7 @@ AkStatus AkGLMModel::BuildModel() {
         fStatus = AkStatus(AkLsqStatus::kNothingToFit, false);
         return fStatus;
     }
+    FlushZPrimeZ();
     const int n = static_cast<int>(fvParameters.size());
     bool cancelled = fpCancel->IsCancel();
     if (!cancelled) {
@@ -276,6 +435,8 @@ AkStatus AkGLMModel::BuildModel() {
         fpZPrimeZ->ZeroOutRedundant(keep);
         fpZPrimeZ->MultiplyByNumber(1.0 / fTotalWeight);
         fbModelBuilt = true;
+        // No row is added to a built model: the row buffer is no longer needed.
+        fpAccumulator.reset();
         fResidualSS = 0.0;
         fTotalSS = 0.0;
         fNResidualRecords = 0;
@@ -288,6 +449,40 @@ AkStatus AkGLMModel::BuildModel() {
 void AkGLMModel::GetDResiduals(std::vector<double>& out, const double* values) {
     if (fpCancel->WillCancel())
         return;
+    const int m = BuildSparseRow(values);
+    if (m == 0)
+        return;
+    if (m < 0) {
+        GetDResidualsDense(out, values);
+        return;
+    }
+    const int n = static_cast<int>(fvParameters.size());
+    // The parameters' entries ascend, so the prediction sums them in the dense row's order (the
+    // zero entries it leaves out add nothing); the dependent, when present, is the last entry.
+    const int* idx = fvSparseIndices.data();
+    const double* val = fvSparseValues.data();
+    const int entries = idx[m - 1] == n ? m - 1 : m;
+    double prediction = 0.0;
+    for (int t = 0; t < entries; ++t)
+        prediction += val[t] * fvEstimates[static_cast<std::size_t>(idx[t])];
+    const double y = entries < m ? val[m - 1] : 0.0;
+    const double a = CaseWeight(values);
+    const double e = y - prediction;
+    fResidualSS += a * e * e;
+    const double d = fpSettings->GetInterceptUse() ? y - fDepMean : y;
+    fTotalSS += a * d * d;
+    const int size = std::min(n, static_cast<int>(out.size()));
+    if (size > 0) {
+        // A parameter outside the row gets what the dense row's 0 would give.
+        std::fill(out.begin(), out.begin() + size, 0.0 * e * a);
+        for (int t = 0; t < entries && idx[t] < size; ++t)
+            out[static_cast<std::size_t>(idx[t])] = val[t] * e * a;
+    }
+    if (a != 0.0)
+        ++fNResidualRecords;
+}
+
+void AkGLMModel::GetDResidualsDense(std::vector<double>& out, const double* values) {
     if (!ExpandRow(fvRow, values))
         return;
     const int n = static_cast<int>(fvParameters.size());
@@ -318,9 +513,20 @@ AkStatus AkGLMModel::FinishErrors() {
 }
 
 double AkGLMModel::Score(const double* values) const {
-    if (!ExpandRow(fvRow, values))
+    const int m = BuildSparseRow(values);
+    if (m == 0)
         return AkMV::Missing();
     const int n = static_cast<int>(fvParameters.size());
+    if (m > 0) {
+        double value = 0.0;
+        for (int t = 0; t < m && fvSparseIndices[static_cast<std::size_t>(t)] < n; ++t) {
+            value += fvSparseValues[static_cast<std::size_t>(t)] *
+                     fvEstimates[static_cast<std::size_t>(fvSparseIndices[static_cast<std::size_t>(t)])];
+        }
+        return value;
+    }
+    if (!ExpandRow(fvRow, values))
+        return AkMV::Missing();
     double value = 0.0;
     for (int j = 0; j < n; ++j)
         value += fvRow[static_cast<std::size_t>(j)] * fvEstimates[static_cast<std::size_t>(j)];
@@ -335,7 +541,10 @@ bool AkGLMModel::GetParamsForEffect(int effect, int& first, int& count) const {
     return true;
 }
 
-void AkGLMModel::ClearZPrimeZMatrix() { fpZPrimeZ.reset(); }
+void AkGLMModel::ClearZPrimeZMatrix() {
+    fpAccumulator.reset();
+    fpZPrimeZ.reset();
+}
 
 void AkGLMModel::Display() const {
     using namespace AkDisplay_820;
@@ -345,6 +554,8 @@ void AkGLMModel::Display() const {
         DisplayText(1L, "Factor Tables pointer is non-zero");
     DisplayIV("Vector of first parameter indices", fvEffectFirst);
     DisplayIV("Vector of numbers of parameters for each effect", fvEffectCount);
+    if (fpAccumulator)
+        fpAccumulator->Flush();
     if (fpZPrimeZ) {
         DisplayText(1L, "ZPrimeZMatrix:");
         fpZPrimeZ->Display();

@@ -5,7 +5,11 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace ReVero_820 {
@@ -33,6 +37,65 @@ const char* KindName(AkConst::AkVariableType kind) {
 // skipped like one with a missing value.
 bool IsUsableNumber(double value) {
     return std::isfinite(value) && !AkMV::IsMissing(value);
+}
+
+// The bit pattern of |value|.
+std::uint64_t MagnitudeBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits & 0x7FFFFFFFFFFFFFFFull;
+}
+
+// The bit pattern of the largest double.
+const std::uint64_t kMaxMagnitudeBits = 0x7FEFFFFFFFFFFFFFull;
+
+// Whether every check of the set passes (the fitting or the scoring checks of a validator), as
+// one pass over the grouped checks. Sound but not complete: a record it refuses may still pass
+// the ordered checks, which decide.
+template <class Checks>
+bool AllPass(const Checks& checks, const double* values) {
+    // Nearly every record passes: the grouped checks answer that with integer comparisons and no
+    // branch per position. A number whose magnitude is below the largest double is finite and not
+    // the missing value (the lowest double); with the sign bit cleared, the bit patterns of
+    // doubles order as their magnitudes, infinities and NaNs above the largest finite one. The
+    // largest double itself is left to the ordered checks, which accept it. A category passes when
+    // it is a whole number in [0, bound); the range is tested before the conversion, which makes
+    // it exact and defined.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    static_assert(AkMV::kMissing == -kMax, "the missing value is the lowest double");
+    bool pass = true;
+    for (const int position : checks.weights) {
+        const double v = values[position];
+        pass &= (v > 0.0) & (v < kMax);
+    }
+    for (const std::pair<int, int>& run : checks.numberRuns) {
+        // Two running maxima of the magnitudes' bit patterns, so that they do not wait on one
+        // another.
+        const double* p = values + run.first;
+        std::uint64_t even = 0, odd = 0;
+        int k = 0;
+        for (; k + 1 < run.second; k += 2) {
+            even = std::max(even, MagnitudeBits(p[k]));
+            odd = std::max(odd, MagnitudeBits(p[k + 1]));
+        }
+        if (k < run.second)
+            even = std::max(even, MagnitudeBits(p[k]));
+        pass &= std::max(even, odd) < kMaxMagnitudeBits;
+    }
+    for (std::size_t k = 0; k < checks.categories.size() && pass; ++k) {
+        const double v = values[checks.categories[k]];
+        pass = v >= -0.5 && v < checks.categoryBounds[k] && static_cast<double>(static_cast<long long>(v)) == v;
+    }
+    return pass;
+}
+
+// Error 315 for a record shorter than the list of kinds.
+bool LongEnough(const Record& record, std::size_t kinds, AkStatus& status) {
+    if (record.Size() < static_cast<int>(kinds)) {
+        status = AkStatus(AkLsqStatus::kShortRecord, false);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -66,6 +129,49 @@ void AkRegRecordValidator::SetRecordInfo(const std::vector<AkConst::AkVariableTy
             }
         }
     }
+
+    fFitChecks = CheckSet();
+    fScoringChecks = CheckSet();
+    for (int i = 0; i < static_cast<int>(fvKinds.size()); ++i) {
+        const double bound = static_cast<double>(fvBounds[static_cast<std::size_t>(i)]);
+        switch (fvKinds[static_cast<std::size_t>(i)]) {
+        case AkConst::VAR_FREQ_WEIGHT:
+        case AkConst::VAR_REGR_WEIGHT:
+            fFitChecks.Add(i, CheckKind::kWeight, bound);
+            break;
+        case AkConst::VAR_COVARIATE:
+            fFitChecks.Add(i, CheckKind::kNumber, bound);
+            fScoringChecks.Add(i, CheckKind::kNumber, bound);
+            break;
+        case AkConst::VAR_DEPENDENT:
+            // Every dependent position is checked: as a category with dependent categories.
+            fFitChecks.Add(i, dependentCategories > 0 ? CheckKind::kCategory : CheckKind::kNumber, bound);
+            break;
+        case AkConst::VAR_FACTOR:
+            fFitChecks.Add(i, CheckKind::kCategory, bound);
+            fScoringChecks.Add(i, CheckKind::kCategory, bound);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void AkRegRecordValidator::CheckSet::Add(int position, CheckKind kind, double bound) {
+    ordered.push_back({position, kind});
+    switch (kind) {
+    case CheckKind::kWeight: weights.push_back(position); break;
+    case CheckKind::kNumber:
+        if (!numberRuns.empty() && numberRuns.back().first + numberRuns.back().second == position)
+            ++numberRuns.back().second;
+        else
+            numberRuns.emplace_back(position, 1);
+        break;
+    case CheckKind::kCategory:
+        categories.push_back(position);
+        categoryBounds.push_back(bound);
+        break;
+    }
 }
 
 bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& status) const {
@@ -83,41 +189,23 @@ bool AkRegRecordValidator::CheckCategory(int position, double value, AkStatus& s
     return true;
 }
 
-bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, bool scoring) const {
-    const int n = static_cast<int>(fvKinds.size());
-    if (record.Size() < n) {
-        status = AkStatus(AkLsqStatus::kShortRecord, false);
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        const double v = record[i];
-        switch (fvKinds[static_cast<std::size_t>(i)]) {
-        case AkConst::VAR_FREQ_WEIGHT:
-        case AkConst::VAR_REGR_WEIGHT:
+bool AkRegRecordValidator::RunOrderedChecks(const CheckSet& checks, const double* values, AkStatus& status) const {
+    for (const Check& check : checks.ordered) {
+        const double v = values[check.position];
+        switch (check.kind) {
+        case CheckKind::kWeight:
             // The missing value is below 0 as well, and a NaN is not above it; an infinite weight
             // would make every weighted sum infinite.
-            if (!scoring && !(v > 0.0 && std::isfinite(v)))
+            if (!(v > 0.0 && std::isfinite(v)))
                 return false;
             break;
-        case AkConst::VAR_COVARIATE:
+        case CheckKind::kNumber:
             if (!IsUsableNumber(v))
                 return false;
             break;
-        case AkConst::VAR_DEPENDENT:
-            if (scoring)
-                break;
-            if (fNDependentCategories > 0) {
-                if (!CheckCategory(i, v, status))
-                    return false;
-            } else if (!IsUsableNumber(v)) {
+        case CheckKind::kCategory:
+            if (!CheckCategory(check.position, v, status))
                 return false;
-            }
-            break;
-        case AkConst::VAR_FACTOR:
-            if (!CheckCategory(i, v, status))
-                return false;
-            break;
-        default:
             break;
         }
     }
@@ -125,11 +213,15 @@ bool AkRegRecordValidator::CheckRecord(const Record& record, AkStatus& status, b
 }
 
 bool AkRegRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {
-    return CheckRecord(record, status, false);
+    if (!LongEnough(record, fvKinds.size(), status))
+        return false;
+    return AllPass(fFitChecks, record.GetAll()) || RunOrderedChecks(fFitChecks, record.GetAll(), status);
 }
 
 bool AkRegRecordValidator::IsValid4Scoring(const Record& record, AkStatus& status) const {
-    return CheckRecord(record, status, true);
+    if (!LongEnough(record, fvKinds.size(), status))
+        return false;
+    return AllPass(fScoringChecks, record.GetAll()) || RunOrderedChecks(fScoringChecks, record.GetAll(), status);
 }
 
 void AkRegRecordValidator::Display() const {

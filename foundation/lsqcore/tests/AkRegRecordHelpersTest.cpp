@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace ReVero_820 {
 namespace {
@@ -185,6 +186,105 @@ TEST(AkRegRecordValidatorTest, FactorWithoutCountAcceptsNoValueAndStrayPositions
     EXPECT_FALSE(v.IsValidRecord(Rec({1, 0}), st));
     EXPECT_EQ(st.GetErrorCode(), 316);
     EXPECT_EQ(st.GetDiscreteDatum(1), 1);
+}
+
+// The checks as the rules state them, position by position in record order: the first position
+// that fails decides the answer and, for a malformed category or a short record, the status.
+bool RuleVerdict(const std::vector<AkConst::AkVariableType>& kinds, const std::vector<int>& bounds,
+                 int dependentCategories, const std::vector<double>& values, bool scoring, AkStatus& status) {
+    using namespace AkConst;
+    if (values.size() < kinds.size()) {
+        status = AkStatus(315, false);
+        return false;
+    }
+    const auto category = [&](std::size_t i) {
+        const double v = values[i];
+        if (v < -0.5)
+            return false;
+        if (v != std::floor(v) || !(v < bounds[i])) {
+            status = AkStatus(316, false);
+            status.SetDiscreteDatum(1, static_cast<long>(i));
+            status.SetScaleDatum(1, v);
+            return false;
+        }
+        return true;
+    };
+    const auto usable = [](double v) { return std::isfinite(v) && v != M; };
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const double v = values[i];
+        bool pass = true;
+        switch (kinds[i]) {
+        case VAR_FREQ_WEIGHT:
+        case VAR_REGR_WEIGHT: pass = scoring || (v > 0.0 && std::isfinite(v)); break;
+        case VAR_COVARIATE: pass = usable(v); break;
+        case VAR_DEPENDENT: pass = scoring || (dependentCategories > 0 ? category(i) : usable(v)); break;
+        case VAR_FACTOR: pass = category(i); break;
+        default: break;
+        }
+        if (!pass)
+            return false;
+    }
+    return true;
+}
+
+TEST(AkRegRecordValidatorTest, RandomRecordsGetTheVerdictAndStatusOfThePositionRules) {
+    using namespace AkConst;
+    // Two dependents (only the first takes the dependent bound), factors with and without a count,
+    // every weight kind, covariates, and kinds that are never checked.
+    const std::vector<AkVariableType> kinds = {VAR_COVARIATE, VAR_FACTOR,  VAR_DEPENDENT, VAR_FREQ_WEIGHT,
+                                               VAR_UNSPECIFIED, VAR_FACTOR, VAR_REGR_WEIGHT, VAR_COVARIATE,
+                                               VAR_OFFSET,      VAR_DEPENDENT, VAR_FACTOR,  VAR_TRIALS};
+    const std::vector<int> factorPositions = {1, 5, 10};
+    const std::vector<int> factorCounts = {3, 1, 2};
+    const double values[] = {0.0, 1.0, 2.0, 2.5, -0.0, -0.3, -0.5, -0.7, -1.0, 3.0, 0.5, 1e300, -1e300, 4e9,
+                             kNaN, kInf, -kInf, M, 1e-300, std::numeric_limits<double>::max()};
+    std::mt19937 gen(316u);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof values / sizeof values[0]) - 1);
+    std::uniform_int_distribution<int> usual(0, 7);
+    int accepted = 0, refused = 0, malformed = 0;
+    for (int dependentCategories : {0, 3}) {
+        const AkRegRecordValidator v(kinds, factorPositions, factorCounts, dependentCategories);
+        std::vector<int> bounds(kinds.size(), 0);
+        bounds[1] = 3;
+        bounds[5] = 1;
+        bounds[10] = 2;
+        if (dependentCategories > 0)
+            bounds[2] = dependentCategories;
+        for (int r = 0; r < 4000; ++r) {
+            // Mostly ordinary values (1 or 2 for a weight, 0 or 1 elsewhere, which the one-level
+            // factor refuses), so that a failure late in the record is reached as well.
+            std::vector<double> record(kinds.size() - (r % 97 == 0 ? 1 : 0));
+            for (std::size_t i = 0; i < record.size(); ++i) {
+                const bool weight = kinds[i] == VAR_FREQ_WEIGHT || kinds[i] == VAR_REGR_WEIGHT;
+                record[i] = usual(gen) != 0 ? (weight ? 1.0 : 0.0) + usual(gen) % 2 : values[pick(gen)];
+            }
+            for (bool scoring : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "record " << r << " scoring " << scoring << " categories "
+                                                  << dependentCategories);
+                const AkStatus before(42, true);
+                AkStatus expected = before;
+                AkStatus status = before;
+                const bool want = RuleVerdict(kinds, bounds, dependentCategories, record, scoring, expected);
+                const AkCommon_820::Record rec = [&] {
+                    AkCommon_820::Record x(static_cast<int>(record.size()));
+                    for (std::size_t i = 0; i < record.size(); ++i)
+                        x[static_cast<int>(i)] = record[i];
+                    return x;
+                }();
+                EXPECT_EQ(scoring ? v.IsValid4Scoring(rec, status) : v.IsValidRecord(rec, status), want);
+                EXPECT_EQ(status.GetErrorCode(), expected.GetErrorCode());
+                EXPECT_EQ(status.IsError(), expected.IsError());
+                EXPECT_EQ(status.GetDiscreteDatum(1), expected.GetDiscreteDatum(1));
+                const double got = status.GetScaleDatum(1), wanted = expected.GetScaleDatum(1);
+                EXPECT_TRUE(got == wanted || (std::isnan(got) && std::isnan(wanted)));
+                (want ? accepted : expected.IsError() ? malformed : refused) += 1;
+            }
+        }
+    }
+    // Each of the three answers is common enough to be compared.
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(refused, 500);
+    EXPECT_GT(malformed, 500);
 }
 
 TEST(AkRegRecordValidatorTest, ValidatorAndPatternsDisplayTheirContents) {

@@ -127,6 +127,13 @@ protected:
     // Stores the key's combination when new; false when the effect has no table.
     bool StoreCombination(int j);
     void UpdateMinRecordSize();
+    // Appends the seen marks of effect j (the last one appended), when the crossing of its
+    // factors' category counts is small enough for a dense array.
+    void AppendSeenCells(int j);
+    // Resolves, from the numbered entry lists, the dense cell array of every effect whose
+    // crossing of stored levels is small enough, so that the row lookups index an array instead
+    // of hashing; effects beyond the bound keep the hash lookup.
+    void ResolveRowCells();
 
     std::vector<std::vector<int>> fvEffectFactors;
     int fNModelEffects;
@@ -167,6 +174,25 @@ protected:
     std::vector<double> fvCovEffectStddev;
     // The shortest record that holds every variable UpdateAll reads.
     int fMinRecordSizeAll;
+
+    // Dense row lookup, valid while fbRowCellsResolved: per effect with factors the start of its
+    // cells in fvRowCells (or one of the markers kRowCellsHashed, kRowCellsNone), and per
+    // concatenated factor position the level bound and the stride of its level in the cell
+    // number (the effect's first factor most significant). A cell holds the parameter index of
+    // its combination, -1 for a combination that has no entry. Storing a new combination or
+    // changing the effects clears the flag; the lookups then hash as before.
+    std::vector<int> fvRowCellStart;
+    std::vector<int> fvRowCellDims;
+    std::vector<int> fvRowCellStrides;
+    std::vector<int> fvRowCells;
+    bool fbRowCellsResolved;
+    // Counting-pass marks of the combinations known to be stored: per effect with factors the
+    // start of its marks in fvSeenCells (-1: no marks, every record goes to the table), and per
+    // concatenated factor position its stride over the factor's category counts. A mark is only
+    // ever set after the combination is in the table, so that a set mark saves the lookup.
+    std::vector<int> fvSeenStart;
+    std::vector<int> fvSeenStrides;
+    std::vector<unsigned char> fvSeenCells;
 };
 
 } // namespace ReVero_820

@@ -12,6 +12,7 @@
 namespace ReVero_820 {
 
 class AkCancelInfo;
+class AkCrossProductAccumulator;
 class AkFactorTables;
 class AkRegSettings;
 class AkSymMatrix;
@@ -48,7 +49,11 @@ public:
 
     // Adds one record to Z'Z. False when the parameters do not exist, the model is built or the
     // values are null. A record whose level combination has no parameter row is left out (true).
+    // Rows are buffered and applied block by block; every reader of Z'Z here applies what is
+    // buffered first, and FlushZPrimeZ does so explicitly.
     bool UpdateZPrimeZ(const double* values);
+    // Applies the rows UpdateZPrimeZ has buffered to Z'Z.
+    void FlushZPrimeZ();
     // Zeroes the row and fills the design values of the record's parameters; a row one longer
     // than the parameter list gets the dependent's value last. Answers whether every effect found
     // its parameter row.
@@ -78,7 +83,8 @@ public:
     double ComputeDesignRowValue2(const double* values, const AkRegrParameter& parameter) const;
     void ClearZPrimeZMatrix();
 
-    const AkSymMatrix* GetZPrimeZ() const { return fpZPrimeZ.get(); }
+    // Z'Z with every record added so far (buffered rows are applied first).
+    const AkSymMatrix* GetZPrimeZ() const;
     AkFactorTables* GetFactorTables() const { return fpFactorTables; }
     const std::vector<int>& GetFactorOffsets() const { return fvFactorPositions; }
     const std::vector<int>& GetCovariateOffsets() const { return fvCovariatePositions; }
@@ -103,13 +109,48 @@ public:
 
 private:
     // The case weight of a record: (1/W) x frequency weight x regression weight.
-    double CaseWeight(const double* values) const;
+    double CaseWeight(const double* values) const {
+        double a = 1.0 / fTotalWeight;
+        if (fFreqWeightPosition >= 0)
+            a *= values[fFreqWeightPosition];
+        if (fRegrWeightPosition >= 0)
+            a *= values[fRegrWeightPosition];
+        return a;
+    }
     // Resolves, once per parameter list, the record position and power of every covariate of
     // every parameter, so that row expansion looks nothing up per record.
     void ResolveCovariatePositions();
     // ComputeDesignRowValue2 of parameter j through the resolved positions (same products in
     // the same order).
     double ResolvedDesignValue(const double* values, int j) const;
+    // The design value of parameter j: 1 without covariates, the covariate itself for a single
+    // covariate to the power 1, else ResolvedDesignValue (all the same numbers).
+    double DesignValue(const double* values, int j) const {
+        const int mode = fvParamDesignMode[static_cast<std::size_t>(j)];
+        if (mode >= 0)
+            return values[mode];
+        return mode == kDesignOne ? 1.0 : ResolvedDesignValue(values, j);
+    }
+    // The record's non-zero design entries as a sparse row in fvSparseIndices / fvSparseValues
+    // (parameters in ascending order, then the dependent at index n when it has a position);
+    // answers the number of entries, 0 when some effect found no parameter row (the record is
+    // left out, as ExpandRow's flag says) and -1 when the factor tables' indices do not ascend
+    // or leave an effect's own parameters, in which case the caller takes the dense row.
+    int BuildSparseRow(const double* values) const;
+    // BuildSparseRow from the effects' indices alone, when no fixed layout was resolved.
+    int BuildSparseRowFromIndices(const std::vector<int>& indices, const double* values) const;
+    // Resolves the fixed layout of the sparse row: when every effect has one entry in a known
+    // parameter range, the ranges ascend, and every parameter of an effect has the same design
+    // value rule, entry t belongs to effect t (the dependent last), the indices of the effects
+    // without factors and the constant values are written once, and a record only fills in its
+    // factor effects' indices and its covariate values.
+    void ResolveSparseLayout();
+    // GetDResiduals through the dense row (the tables' indices do not ascend).
+    void GetDResidualsDense(std::vector<double>& out, const double* values);
+
+    // Design modes per parameter besides a covariate's record position.
+    static constexpr int kDesignOne = -1;
+    static constexpr int kDesignProduct = -2;
 
     const AkRegSettings* fpSettings;
     AkCancelInfo* fpCancel;
@@ -122,6 +163,8 @@ private:
     const std::vector<AkModelEffect>* fpModelEffects;
     int fNRecordsAdded;
     std::unique_ptr<AkSymMatrix> fpZPrimeZ;
+    // Buffers the rows of Z'Z; declared after it so that it is destroyed (and flushed) first.
+    std::unique_ptr<AkCrossProductAccumulator> fpAccumulator;
     AkFactorTables* fpFactorTables;
     AkBitSet fRedundancy;
     std::vector<double> fvEstimates;
@@ -143,6 +186,24 @@ private:
     std::vector<int> fvParamCovStart;
     std::vector<int> fvParamCovPosition;
     std::vector<int> fvParamCovPower;
+    // Per parameter: the record position of its one covariate (power 1), kDesignOne without
+    // covariates, kDesignProduct otherwise.
+    std::vector<int> fvParamDesignMode;
+    // The sparse row scratch: one entry per model effect plus the dependent.
+    mutable std::vector<int> fvSparseIndices;
+    mutable std::vector<double> fvSparseValues;
+    // The fixed layout (see ResolveSparseLayout), valid while fbSparseLayout: its number of
+    // entries; per effect with factors its entry and parameter range [low, high); the entries
+    // that take a covariate as it is and its record position; the entries whose value is a
+    // product of covariate powers.
+    mutable bool fbSparseLayout;
+    int fSparseEntries;
+    std::vector<int> fvSparseFactorEntries;
+    std::vector<int> fvSparseFactorLow;
+    std::vector<int> fvSparseFactorHigh;
+    std::vector<int> fvSparseCovEntries;
+    std::vector<int> fvSparseCovPositions;
+    std::vector<int> fvSparseProductEntries;
     AkCommon_820::AkStatus fStatus;
     std::vector<AkCommon_820::AkStatus> fvWarnings;
 };

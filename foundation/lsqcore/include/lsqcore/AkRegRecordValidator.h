@@ -4,6 +4,7 @@
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 
+#include <utility>
 #include <vector>
 
 namespace AkCommon_820 {
@@ -49,12 +50,33 @@ private:
     // A category code: refused without a status below -0.5 (missing included); error 316 when not
     // whole or not below the bound.
     bool CheckCategory(int position, double value, AkCommon_820::AkStatus& status) const;
-    // The two record checks: scoring skips the weights and the dependent.
-    bool CheckRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status, bool scoring) const;
+    // What one position needs: a weight above 0 and finite, a usable number, or a category code.
+    enum class CheckKind { kWeight, kNumber, kCategory };
+    struct Check {
+        int position;
+        CheckKind kind;
+    };
+    // The checks of one use (fitting or scoring), resolved from the kinds once: in position
+    // order, and grouped by kind for the pass that only asks whether every check passes.
+    struct CheckSet {
+        std::vector<Check> ordered;
+        std::vector<int> weights;
+        // The number checks as runs of consecutive positions: (first position, length).
+        std::vector<std::pair<int, int>> numberRuns;
+        std::vector<int> categories;
+        std::vector<double> categoryBounds;
+        void Add(int position, CheckKind kind, double bound);
+    };
+    // The checks of a record that failed the grouped all-pass check, in position order: the first
+    // failure decides the answer and the status. The record must be long enough.
+    bool RunOrderedChecks(const CheckSet& checks, const double* values, AkCommon_820::AkStatus& status) const;
 
     std::vector<AkConst::AkVariableType> fvKinds;
     int fNDependentCategories;
     std::vector<int> fvBounds;
+    // Positions of kinds that are not checked are not visited.
+    CheckSet fFitChecks;
+    CheckSet fScoringChecks;
 };
 
 } // namespace ReVero_820
