@@ -1,13 +1,82 @@
+// Buffered cross-product accumulation. A block of rows is applied in three parts:
+//  - the columns that are non-zero in at least half of the block's rows ("dense") are
+//    gathered into a panel of four-column groups, and every pair of groups gets one 4 x 4
+//    tile of sums over the block's rows (the weight applied to one side), kept in registers
+//    and added to the target once;
+//  - every other non-zero column ("sparse": a factor level's indicator, say) meets the dense
+//    columns through its own few rows: four sums per dense group, again added once;
+//  - pairs of sparse entries of one row are added straight to the target, as the record's
+//    own rank-one update would.
+// Each product is the weighted value times the other value, as in the rank-one update; only
+// the order of the additions differs.
+
 #include "statbase/matrix/AkCrossProductAccumulator.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace ReVero_820 {
 
 namespace {
 
+using Index = std::ptrdiff_t;
+
+constexpr int kGroup = 4; // columns per panel group, the tile's side
+
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
+
+int RoundUpToGroup(int n) { return (n + kGroup - 1) / kGroup * kGroup; }
+
+// Two doubles that the compiler keeps in one vector register (SSE2 on x86-64, NEON on ARM):
+// element-wise + and * only, so every sum is formed exactly as the scalar code would.
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair Load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// c[4 i + j] = sum over t < k of a[4 t + i] b[8 t + 2 j]: one tile of the rank-k update, where
+// b holds every value twice (b[8 t + 2 j + 1] = b[8 t + 2 j]). Eight sums of pairs, (i, i + 1)
+// for i = 0, 2 against column j, kept in registers; the panels are read once, front to back.
+void Tile(const double* a, const double* b, int k, double* c) {
+    Pair s00 = {0.0, 0.0}, s01 = s00, s02 = s00, s03 = s00;
+    Pair s20 = s00, s21 = s00, s22 = s00, s23 = s00;
+    for (int t = 0; t < k; ++t) {
+        const Pair a01 = Load(a), a23 = Load(a + 2);
+        const Pair b0 = Load(b), b1 = Load(b + 2), b2 = Load(b + 4), b3 = Load(b + 6);
+        s00 += a01 * b0;
+        s20 += a23 * b0;
+        s01 += a01 * b1;
+        s21 += a23 * b1;
+        s02 += a01 * b2;
+        s22 += a23 * b2;
+        s03 += a01 * b3;
+        s23 += a23 * b3;
+        a += kGroup;
+        b += 2 * kGroup;
+    }
+    c[0] = s00[0], c[1] = s01[0], c[2] = s02[0], c[3] = s03[0];
+    c[4] = s00[1], c[5] = s01[1], c[6] = s02[1], c[7] = s03[1];
+    c[8] = s20[0], c[9] = s21[0], c[10] = s22[0], c[11] = s23[0];
+    c[12] = s20[1], c[13] = s21[1], c[14] = s22[1], c[15] = s23[1];
+}
+
+// c[i] = sum over the m entries (row[e], val[e]) of val[e] b[4 row[e] + i].
+void GroupSums(const int* row, const double* val, int m, const double* b, double* c) {
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+    for (int e = 0; e < m; ++e) {
+        const double* bt = b + static_cast<Index>(row[e]) * kGroup;
+        const double v = val[e];
+        c0 += v * bt[0];
+        c1 += v * bt[1];
+        c2 += v * bt[2];
+        c3 += v * bt[3];
+    }
+    c[0] = c0, c[1] = c1, c[2] = c2, c[3] = c3;
+}
 
 } // namespace
 
@@ -16,10 +85,20 @@ AkCrossProductAccumulator::AkCrossProductAccumulator(AkSymMatrix& target, int bl
       fOrder(std::max(target.GetNRows(), 0)),
       fBlockRows(std::min(std::max(blockRows, 1), 1024)),
       fBufferedRows(0) {
+    const std::size_t cells = U(fBlockRows) * U(fOrder);
+    const std::size_t padded = U(RoundUpToGroup(fOrder));
     fvRowStart.assign(U(fBlockRows) + 1, 0);
-    fvIndices.resize(U(fBlockRows) * U(fOrder));
-    fvValues.resize(U(fBlockRows) * U(fOrder));
+    fvIndices.resize(cells);
+    fvValues.resize(cells);
     fvWeights.resize(U(fBlockRows));
+    fvCount.assign(U(fOrder), 0);
+    fvSlot.resize(U(fOrder));
+    fvDenseCols.resize(padded);
+    fvDenseRowStart.resize(padded);
+    fvSparseCols.resize(U(fOrder));
+    fvSparseStart.resize(U(fOrder) + 1);
+    fvRowSparseIdx.resize(U(fOrder));
+    fvRowSparseVal.resize(U(fOrder));
 }
 
 AkCrossProductAccumulator::~AkCrossProductAccumulator() { Flush(); }
@@ -29,13 +108,20 @@ bool AkCrossProductAccumulator::AddRow(const double* x, int n, double w) {
         return false;
     if (w == 0.0)
         return true;
+    // Every column is written and the position moves on past the non-zero ones only, which
+    // keeps the loop free of branches that the pattern of zeros would mispredict; the buffer
+    // has room for a whole row past any position a row can start at.
     int t = fvRowStart[U(fBufferedRows)];
+    int* idx = fvIndices.data();
+    double* val = fvValues.data();
+    int* count = fvCount.data();
     for (int j = 0; j < n; ++j) {
-        if (x[j] != 0.0) {
-            fvIndices[U(t)] = j;
-            fvValues[U(t)] = x[j];
-            ++t;
-        }
+        const double v = x[j];
+        const int nonZero = v != 0.0 ? 1 : 0;
+        idx[t] = j;
+        val[t] = v;
+        t += nonZero;
+        count[j] += nonZero;
     }
     fvWeights[U(fBufferedRows)] = w;
     fvRowStart[U(++fBufferedRows)] = t;
@@ -53,33 +139,162 @@ bool AkCrossProductAccumulator::AddSparseRow(const int* idx, const double* val, 
     }
     if (w == 0.0)
         return true;
-    int t = fvRowStart[U(fBufferedRows)];
-    for (int k = 0; k < m; ++k) {
-        fvIndices[U(t)] = idx[k];
-        fvValues[U(t)] = val[k];
-        ++t;
-    }
+    const int t = fvRowStart[U(fBufferedRows)];
+    std::copy(idx, idx + m, fvIndices.begin() + t);
+    std::copy(val, val + m, fvValues.begin() + t);
+    for (int k = 0; k < m; ++k)
+        ++fvCount[U(idx[k])];
     fvWeights[U(fBufferedRows)] = w;
-    fvRowStart[U(++fBufferedRows)] = t;
+    fvRowStart[U(++fBufferedRows)] = t + m;
     if (fBufferedRows == fBlockRows)
         Flush();
     return true;
 }
 
 void AkCrossProductAccumulator::Flush() {
-    double* p = fTarget.AsVector().data();
-    for (int r = 0; r < fBufferedRows; ++r) {
-        const int begin = fvRowStart[U(r)], end = fvRowStart[U(r) + 1];
-        const double w = fvWeights[U(r)];
-        for (int a = begin; a < end; ++a) {
-            const double vw = fvValues[U(a)] * w;
-            double* row = p + AkSymMatrix::PackedIndex(fvIndices[U(a)], 0);
-            for (int b = begin; b <= a; ++b)
-                row[fvIndices[U(b)]] += vw * fvValues[U(b)];
-        }
-    }
+    if (fBufferedRows > 0)
+        ApplyBlock();
     fBufferedRows = 0;
     fvRowStart[0] = 0;
+}
+
+void AkCrossProductAccumulator::ApplyBlock() {
+    const int k = fBufferedRows;
+    const int* idx = fvIndices.data();
+    const double* val = fvValues.data();
+    const double* weight = fvWeights.data();
+    const int* rowStart = fvRowStart.data();
+    int* count = fvCount.data();
+    double* p = fTarget.AsVector().data();
+
+    // A column non-zero in at least half of the block's rows (counted as the rows came) goes
+    // into the panel. A sparse column's count becomes the write position in the entry lists.
+    int* denseCols = fvDenseCols.data();
+    int* sparseCols = fvSparseCols.data();
+    int* sparseStart = fvSparseStart.data();
+    int nd = 0, ns = 0, listed = 0;
+    for (int j = 0; j < fOrder; ++j) {
+        const int c = count[j];
+        if (c == 0)
+            continue;
+        if (2 * c >= k) {
+            denseCols[nd++] = j;
+        } else {
+            sparseCols[ns] = j;
+            sparseStart[ns++] = listed;
+            count[j] = listed;
+            listed += c;
+        }
+    }
+    sparseStart[ns] = listed;
+    const int groups = RoundUpToGroup(nd) / kGroup;
+    for (int d = nd; d < groups * kGroup; ++d)
+        denseCols[d] = -1;
+    // A dense column's slot is its place in the panel's first row, a sparse column's is -1.
+    Index* slot = fvSlot.data();
+    Index* denseRowStart = fvDenseRowStart.data();
+    for (int d = 0; d < nd; ++d) {
+        denseRowStart[d] = static_cast<Index>(AkSymMatrix::PackedIndex(denseCols[d], 0));
+        slot[denseCols[d]] = static_cast<Index>(d / kGroup) * k * kGroup + d % kGroup;
+    }
+    for (int s = 0; s < ns; ++s)
+        slot[sparseCols[s]] = -1;
+
+    // The panels and the entry lists grow to the largest block seen, so that an accumulator
+    // over very sparse rows keeps them small; they are never allocated per row.
+    const std::size_t panelSize = U(groups) * U(k) * kGroup;
+    if (fvPanel.size() < panelSize) {
+        fvPanel.resize(panelSize);
+        fvPanelPairs.resize(2 * panelSize);
+    }
+    if (fvSparseRow.size() < U(listed)) {
+        fvSparseRow.resize(U(listed));
+        fvSparseVal.resize(U(listed));
+    }
+
+    // Gather: the dense entries into the panels, the sparse ones into their column lists, and
+    // each row's pairs of sparse entries straight into the target.
+    double* panel = fvPanel.data();
+    double* pairs = fvPanelPairs.data();
+    std::fill(panel, panel + panelSize, 0.0);
+    std::fill(pairs, pairs + 2 * panelSize, 0.0);
+    int* sparseRow = fvSparseRow.data();
+    double* sparseVal = fvSparseVal.data();
+    int* rowIdx = fvRowSparseIdx.data();
+    double* rowVal = fvRowSparseVal.data();
+    for (int t = 0; t < k; ++t) {
+        const double w = weight[t];
+        int m = 0;
+        for (int e = rowStart[t]; e < rowStart[t + 1]; ++e) {
+            const int j = idx[e];
+            const double v = val[e];
+            const Index s = slot[j];
+            if (s >= 0) {
+                const Index at = s + static_cast<Index>(t) * kGroup;
+                panel[at] = w * v;
+                pairs[2 * at] = v;
+                pairs[2 * at + 1] = v;
+            } else {
+                const int at = count[j]++;
+                sparseRow[at] = t;
+                sparseVal[at] = v;
+                rowIdx[m] = j;
+                rowVal[m++] = v;
+            }
+        }
+        for (int a = 0; a < m; ++a) {
+            const double wa = w * rowVal[a];
+            double* row = p + AkSymMatrix::PackedIndex(rowIdx[a], 0);
+            for (int b = 0; b <= a; ++b)
+                row[rowIdx[b]] += wa * rowVal[b];
+        }
+    }
+
+    // Dense with dense: the lower triangle of tiles; in a diagonal tile only the pairs on or
+    // below the diagonal, and never the padding.
+    double c[kGroup * kGroup];
+    for (int ga = 0; ga < groups; ++ga) {
+        const double* a = panel + static_cast<Index>(ga) * k * kGroup;
+        for (int gb = 0; gb <= ga; ++gb) {
+            Tile(a, pairs + static_cast<Index>(gb) * k * 2 * kGroup, k, c);
+            for (int i = 0; i < kGroup; ++i) {
+                const int ca = denseCols[ga * kGroup + i];
+                if (ca < 0)
+                    break;
+                double* row = p + denseRowStart[ga * kGroup + i];
+                for (int j = 0; j < kGroup; ++j) {
+                    const int cb = denseCols[gb * kGroup + j];
+                    if (cb < 0 || cb > ca)
+                        break;
+                    row[cb] += c[i * kGroup + j];
+                }
+            }
+        }
+    }
+
+    // Sparse with dense: each sparse column's rows against every dense group.
+    for (int s = 0; s < ns; ++s) {
+        const int j = sparseCols[s];
+        const int begin = sparseStart[s], m = sparseStart[s + 1] - begin;
+        double* rowJ = p + AkSymMatrix::PackedIndex(j, 0);
+        for (int g = 0; g < groups; ++g) {
+            GroupSums(sparseRow + begin, sparseVal + begin, m, panel + static_cast<Index>(g) * k * kGroup, c);
+            for (int i = 0; i < kGroup; ++i) {
+                const int d = denseCols[g * kGroup + i];
+                if (d < 0)
+                    break;
+                if (d < j)
+                    rowJ[d] += c[i];
+                else
+                    p[denseRowStart[g * kGroup + i] + j] += c[i];
+            }
+        }
+    }
+
+    for (int s = 0; s < ns; ++s)
+        count[sparseCols[s]] = 0;
+    for (int d = 0; d < nd; ++d)
+        count[denseCols[d]] = 0;
 }
 
 } // namespace ReVero_820

@@ -10,6 +10,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ReVero_820 {
@@ -43,6 +44,9 @@ public:
     int GetBlockRows() const { return fBlockRows; }
 
 private:
+    // Applies rows fvRowStart[0] .. fBufferedRows as one block.
+    void ApplyBlock();
+
     AkSymMatrix& fTarget;
     int fOrder;
     int fBlockRows;
@@ -52,6 +56,27 @@ private:
     std::vector<int> fvIndices;
     std::vector<double> fvValues;
     std::vector<double> fvWeights;
+    // Per column: how many buffered rows have it non-zero (zero again after each block) and,
+    // while a block is applied, its place in the dense panel (-1 for a sparse column).
+    std::vector<int> fvCount;
+    std::vector<std::ptrdiff_t> fvSlot;
+    // The block's dense columns, increasing, with the packed start of their target rows. The
+    // panel holds them in groups of four columns, each group row after row ([t][4]), times
+    // the row's weight; the pairs panel holds the same values unweighted and each twice
+    // ([t][4][2]), the other side of the tiles.
+    std::vector<int> fvDenseCols;
+    std::vector<std::ptrdiff_t> fvDenseRowStart;
+    std::vector<double> fvPanel;
+    std::vector<double> fvPanelPairs;
+    // The block's sparse columns, increasing, and their entries by column: the row in the
+    // block and the value.
+    std::vector<int> fvSparseCols;
+    std::vector<int> fvSparseStart;
+    std::vector<int> fvSparseRow;
+    std::vector<double> fvSparseVal;
+    // One row's sparse entries while its sparse pairs are added.
+    std::vector<int> fvRowSparseIdx;
+    std::vector<double> fvRowSparseVal;
 };
 
 } // namespace ReVero_820
