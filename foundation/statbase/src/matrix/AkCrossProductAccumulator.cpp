@@ -7,6 +7,8 @@
 //    columns through its own few rows: four sums per dense group, again added once;
 //  - pairs of sparse entries of one row are added straight to the target, as the record's
 //    own rank-one update would.
+// Rows given densely are kept dense (no per-column work when they are added); rows given
+// sparsely are kept as their entries. A block holds rows of one form.
 // Each product is the weighted value times the other value, as in the rank-one update; only
 // the order of the additions differs.
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace ReVero_820 {
 
@@ -24,6 +27,7 @@ namespace {
 using Index = std::ptrdiff_t;
 
 using panel::kGroup;
+using panel::Pair;
 using panel::RoundUpToGroup;
 using panel::Tile;
 
@@ -49,7 +53,8 @@ AkCrossProductAccumulator::AkCrossProductAccumulator(AkSymMatrix& target, int bl
     : fTarget(target),
       fOrder(std::max(target.GetNRows(), 0)),
       fBlockRows(std::min(std::max(blockRows, 1), 1024)),
-      fBufferedRows(0) {
+      fBufferedRows(0),
+      fDenseRows(false) {
     const std::size_t cells = U(fBlockRows) * U(fOrder);
     const std::size_t padded = U(RoundUpToGroup(fOrder));
     fvRowStart.assign(U(fBlockRows) + 1, 0);
@@ -73,24 +78,13 @@ bool AkCrossProductAccumulator::AddRow(const double* x, int n, double w) {
         return false;
     if (w == 0.0)
         return true;
-    // Every column is written and the position moves on past the non-zero ones only, which
-    // keeps the loop free of branches that the pattern of zeros would mispredict; the buffer
-    // has room for a whole row past any position a row can start at.
-    int t = fvRowStart[U(fBufferedRows)];
-    int* idx = fvIndices.data();
-    double* val = fvValues.data();
-    int* count = fvCount.data();
-    for (int j = 0; j < n; ++j) {
-        const double v = x[j];
-        const int nonZero = v != 0.0 ? 1 : 0;
-        idx[t] = j;
-        val[t] = v;
-        t += nonZero;
-        count[j] += nonZero;
-    }
+    // Dense rows are kept as they come, row t at t n; a block holds rows of one form only.
+    if (fBufferedRows > 0 && !fDenseRows)
+        Flush();
+    fDenseRows = true;
+    std::copy(x, x + n, fvValues.begin() + static_cast<Index>(fBufferedRows) * n);
     fvWeights[U(fBufferedRows)] = w;
-    fvRowStart[U(++fBufferedRows)] = t;
-    if (fBufferedRows == fBlockRows)
+    if (++fBufferedRows == fBlockRows)
         Flush();
     return true;
 }
@@ -104,6 +98,9 @@ bool AkCrossProductAccumulator::AddSparseRow(const int* idx, const double* val, 
     }
     if (w == 0.0)
         return true;
+    if (fBufferedRows > 0 && fDenseRows)
+        Flush();
+    fDenseRows = false;
     const int t = fvRowStart[U(fBufferedRows)];
     std::copy(idx, idx + m, fvIndices.begin() + t);
     std::copy(val, val + m, fvValues.begin() + t);
@@ -132,23 +129,37 @@ void AkCrossProductAccumulator::ApplyBlock() {
     int* count = fvCount.data();
     double* p = fTarget.AsVector().data();
 
-    // A column non-zero in at least half of the block's rows (counted as the rows came) goes
-    // into the panel. A sparse column's count becomes the write position in the entry lists.
+    // A column non-zero in at least half of the block's rows goes into the panel; the others
+    // that are non-zero somewhere get lists of their entries, and a list's write position is
+    // kept in the column's count. Sparse rows were counted as they came and their lists are
+    // packed by those counts. Dense rows are counted here on every fourth row (which column
+    // goes where changes the speed only), every column outside the panel is a candidate, and
+    // each candidate's list has room for the whole block.
+    const bool denseRows = fDenseRows;
+    int sampled = k;
+    if (denseRows) {
+        sampled = 0;
+        for (int t = 0; t < k; t += 4, ++sampled) {
+            const double* x = val + static_cast<Index>(t) * fOrder;
+            for (int j = 0; j < fOrder; ++j)
+                count[j] += x[j] != 0.0 ? 1 : 0;
+        }
+    }
     int* denseCols = fvDenseCols.data();
     int* sparseCols = fvSparseCols.data();
     int* sparseStart = fvSparseStart.data();
     int nd = 0, ns = 0, listed = 0;
     for (int j = 0; j < fOrder; ++j) {
         const int c = count[j];
-        if (c == 0)
+        if (c == 0 && !denseRows)
             continue;
-        if (2 * c >= k) {
+        if (2 * c >= sampled && c > 0) {
             denseCols[nd++] = j;
         } else {
             sparseCols[ns] = j;
             sparseStart[ns++] = listed;
             count[j] = listed;
-            listed += c;
+            listed += denseRows ? k : c;
         }
     }
     sparseStart[ns] = listed;
@@ -187,32 +198,56 @@ void AkCrossProductAccumulator::ApplyBlock() {
     double* sparseVal = fvSparseVal.data();
     int* rowIdx = fvRowSparseIdx.data();
     double* rowVal = fvRowSparseVal.data();
-    for (int t = 0; t < k; ++t) {
-        const double w = weight[t];
-        int m = 0;
-        for (int e = rowStart[t]; e < rowStart[t + 1]; ++e) {
-            const int j = idx[e];
-            const double v = val[e];
-            const Index s = slot[j];
-            if (s >= 0) {
-                const Index at = s + static_cast<Index>(t) * kGroup;
-                panel[at] = w * v;
-                pairs[2 * at] = v;
-                pairs[2 * at + 1] = v;
-            } else {
-                const int at = count[j]++;
-                sparseRow[at] = t;
-                sparseVal[at] = v;
-                rowIdx[m] = j;
-                rowVal[m++] = v;
-            }
-        }
+    auto toPanel = [panel, pairs](Index at, double v, double w) {
+        panel[at] = w * v;
+        const Pair twice = {v, v};
+        std::memcpy(pairs + 2 * at, &twice, sizeof twice);
+    };
+    auto addSparsePairs = [p, rowIdx, rowVal](int m, double w) {
         for (int a = 0; a < m; ++a) {
             const double wa = w * rowVal[a];
             double* row = p + AkSymMatrix::PackedIndex(rowIdx[a], 0);
             for (int b = 0; b <= a; ++b)
                 row[rowIdx[b]] += wa * rowVal[b];
         }
+    };
+    for (int t = 0; t < k; ++t) {
+        const double w = weight[t];
+        int m = 0;
+        if (denseRows) {
+            const double* x = val + static_cast<Index>(t) * fOrder;
+            for (int d = 0; d < nd; ++d)
+                toPanel(slot[denseCols[d]] + static_cast<Index>(t) * kGroup, x[denseCols[d]], w);
+            // The candidates' non-zero entries, without a branch on each candidate.
+            for (int s = 0; s < ns; ++s) {
+                const int j = sparseCols[s];
+                const double v = x[j];
+                rowIdx[m] = j;
+                rowVal[m] = v;
+                m += v != 0.0 ? 1 : 0;
+            }
+            for (int a = 0; a < m; ++a) {
+                const int at = count[rowIdx[a]]++;
+                sparseRow[at] = t;
+                sparseVal[at] = rowVal[a];
+            }
+        } else {
+            for (int e = rowStart[t]; e < rowStart[t + 1]; ++e) {
+                const int j = idx[e];
+                const double v = val[e];
+                const Index s = slot[j];
+                if (s >= 0) {
+                    toPanel(s + static_cast<Index>(t) * kGroup, v, w);
+                } else {
+                    const int at = count[j]++;
+                    sparseRow[at] = t;
+                    sparseVal[at] = v;
+                    rowIdx[m] = j;
+                    rowVal[m++] = v;
+                }
+            }
+        }
+        addSparsePairs(m, w);
     }
 
     // Dense with dense: the lower triangle of tiles; in a diagonal tile only the pairs on or
@@ -240,7 +275,9 @@ void AkCrossProductAccumulator::ApplyBlock() {
     // Sparse with dense: each sparse column's rows against every dense group.
     for (int s = 0; s < ns; ++s) {
         const int j = sparseCols[s];
-        const int begin = sparseStart[s], m = sparseStart[s + 1] - begin;
+        const int begin = sparseStart[s], m = count[j] - begin;
+        if (m == 0)
+            continue;
         double* rowJ = p + AkSymMatrix::PackedIndex(j, 0);
         for (int g = 0; g < groups; ++g) {
             GroupSums(sparseRow + begin, sparseVal + begin, m, panel + static_cast<Index>(g) * k * kGroup, c);

@@ -190,3 +190,35 @@ TEST(AkCrossProductAccumulator, DesignLikeRowsAtLargeOrderEqualTheRankOneUpdate)
         }
     }
 }
+
+TEST(AkCrossProductAccumulator, RowsGivenDenselyAndSparselyMixInOneAccumulator) {
+    // Runs of each form of different lengths, so that blocks end on a change of form as well
+    // as on a full block.
+    const int n = 40;
+    const Records r = MakeDesignLike(n, 900, 5u);
+    AkSymMatrix want(n, true), got(n, true);
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        ASSERT_TRUE(want.UpdateXXPosNegW(r.rows[i], r.weights[i]));
+    {
+        AkCrossProductAccumulator acc(got, 64);
+        std::vector<int> idx;
+        std::vector<double> val;
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            if ((i / 37) % 3 == 1 || i % 5 == 0) {
+                idx.clear();
+                val.clear();
+                for (int j = 0; j < n; ++j) {
+                    if (r.rows[i][static_cast<std::size_t>(j)] != 0.0) {
+                        idx.push_back(j);
+                        val.push_back(r.rows[i][static_cast<std::size_t>(j)]);
+                    }
+                }
+                ASSERT_TRUE(acc.AddSparseRow(idx.data(), val.data(), static_cast<int>(idx.size()), r.weights[i]));
+            } else {
+                ASSERT_TRUE(acc.AddRow(r.rows[i].data(), n, r.weights[i]));
+            }
+            ASSERT_LE(acc.GetBufferedRows(), 64);
+        }
+    }
+    ExpectClose(got, want);
+}

@@ -51,13 +51,15 @@ private:
     int fOrder;
     int fBlockRows;
     int fBufferedRows;
-    // The buffered rows in sparse form: row r has entries fvRowStart[r] .. fvRowStart[r + 1].
+    // Whether the buffered rows came densely (AddRow): then row r is fvValues[r n .. r n + n);
+    // else they are in sparse form, row r's entries fvRowStart[r] .. fvRowStart[r + 1].
+    bool fDenseRows;
     std::vector<int> fvRowStart;
     std::vector<int> fvIndices;
     std::vector<double> fvValues;
     std::vector<double> fvWeights;
-    // Per column: how many buffered rows have it non-zero (zero again after each block) and,
-    // while a block is applied, its place in the dense panel (-1 for a sparse column).
+    // Per column: how many buffered sparse rows have it non-zero (zero again after each block)
+    // and, while a block is applied, its place in the dense panel (-1 for a sparse column).
     std::vector<int> fvCount;
     std::vector<std::ptrdiff_t> fvSlot;
     // The block's dense columns, increasing, with the packed start of their target rows. The
