@@ -81,19 +81,25 @@ Work& WorkFor(int n) {
     return w;
 }
 
+// The packed rows are copied (and taken back) sixteen at a time, so that each column of the
+// scratch is written (read) in runs of sixteen consecutive elements rather than one at a time.
+constexpr int kCopyRows = 16;
+
 void Unpack(const double* p, int n, double* f) {
-    for (int i = 0; i < n; ++i) {
-        const double* ri = p + AkSymMatrix::PackedIndex(i, 0);
-        for (int j = 0; j <= i; ++j)
-            f[i + static_cast<Index>(j) * n] = ri[j];
+    for (int i0 = 0; i0 < n; i0 += kCopyRows) {
+        const int i1 = std::min(i0 + kCopyRows, n);
+        for (int j = 0; j < i1; ++j)
+            for (int i = std::max(i0, j); i < i1; ++i)
+                f[i + static_cast<Index>(j) * n] = p[AkSymMatrix::PackedIndex(i, j)];
     }
 }
 
 void Pack(const double* f, int n, double* p) {
-    for (int i = 0; i < n; ++i) {
-        double* ri = p + AkSymMatrix::PackedIndex(i, 0);
-        for (int j = 0; j <= i; ++j)
-            ri[j] = f[i + static_cast<Index>(j) * n];
+    for (int i0 = 0; i0 < n; i0 += kCopyRows) {
+        const int i1 = std::min(i0 + kCopyRows, n);
+        for (int j = 0; j < i1; ++j)
+            for (int i = std::max(i0, j); i < i1; ++i)
+                p[AkSymMatrix::PackedIndex(i, j)] = f[i + static_cast<Index>(j) * n];
     }
 }
 
@@ -178,12 +184,7 @@ void InvertSmallLower(const double* l, Index ld, int jb, double* t) {
     }
 }
 
-} // namespace
-
-int Factor(double* p, int n, const double* thresh, AkBitSet* kept) {
-    Work& w = WorkFor(n);
-    double* f = w.full.data();
-    Unpack(p, n, f);
+int FactorFull(double* f, int n, const double* thresh, AkBitSet* kept, Work& w) {
     int redundant = 0;
     for (int k0 = 0; k0 < n; k0 += kPanel) {
         const int k1 = std::min(k0 + kPanel, n);
@@ -217,14 +218,10 @@ int Factor(double* p, int n, const double* thresh, AkBitSet* kept) {
             Gemm(n - k1, n - k1, k1 - k0, -1.0, l21, l21, f + k1 + static_cast<Index>(k1) * n, n, true, w);
         }
     }
-    Pack(f, n, p);
     return redundant;
 }
 
-void InvertFactor(double* p, int n) {
-    Work& w = WorkFor(n);
-    double* f = w.full.data();
-    Unpack(p, n, f);
+void InvertFactorFull(double* f, int n, Work& w) {
     // A zero pivot's row and column are cleared and its diagonal made one, which makes the
     // matrix the direct sum of the factor without them and the identity; after the inversion
     // the diagonal element is cleared again.
@@ -271,13 +268,9 @@ void InvertFactor(double* p, int n) {
         for (int i = k; i < n; ++i)
             f[i + static_cast<Index>(k) * n] = 0.0;
     }
-    Pack(f, n, p);
 }
 
-void LTransL(double* p, int n) {
-    Work& w = WorkFor(n);
-    double* f = w.full.data();
-    Unpack(p, n, f);
+void LTransLFull(double* f, int n, Work& w) {
     // Row block I = [i0, i1) of L'L is L11' L(I, 0:i1) + L(i1:n, I)' L(i1:n, 0:i1), with L11'
     // upper triangular; it needs only rows of L from I down, so that the blocks are done from
     // the first, each into the side scratch first (ib x i1, column stride ib).
@@ -299,7 +292,47 @@ void LTransL(double* p, int n) {
             for (int r = std::max(0, j - i0); r < ib; ++r)
                 f[(i0 + r) + static_cast<Index>(j) * n] = side[r + static_cast<Index>(j) * ib];
     }
+}
+
+} // namespace
+
+int Factor(double* p, int n, const double* thresh, AkBitSet* kept) {
+    Work& w = WorkFor(n);
+    Unpack(p, n, w.full.data());
+    const int redundant = FactorFull(w.full.data(), n, thresh, kept, w);
+    Pack(w.full.data(), n, p);
+    return redundant;
+}
+
+void InvertFactor(double* p, int n) {
+    Work& w = WorkFor(n);
+    Unpack(p, n, w.full.data());
+    InvertFactorFull(w.full.data(), n, w);
+    Pack(w.full.data(), n, p);
+}
+
+void LTransL(double* p, int n) {
+    Work& w = WorkFor(n);
+    Unpack(p, n, w.full.data());
+    LTransLFull(w.full.data(), n, w);
+    Pack(w.full.data(), n, p);
+}
+
+int CholInverse(double* p, int n, const double* thresh, AkBitSet* kept, double* minPivot) {
+    Work& w = WorkFor(n);
+    double* f = w.full.data();
+    Unpack(p, n, f);
+    const int redundant = FactorFull(f, n, thresh, kept, w);
+    if (minPivot != nullptr && n > 0) {
+        double lo = f[0];
+        for (int i = 1; i < n; ++i)
+            lo = std::min(lo, f[i + static_cast<Index>(i) * n]);
+        *minPivot = lo;
+    }
+    InvertFactorFull(f, n, w);
+    LTransLFull(f, n, w);
     Pack(f, n, p);
+    return redundant;
 }
 
 } // namespace symblocked

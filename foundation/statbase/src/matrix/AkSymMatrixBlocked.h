@@ -29,6 +29,11 @@ void InvertFactor(double* p, int n);
 // Replaces the packed lower triangle p of order n, a lower-triangular matrix L, by L'L.
 void LTransL(double* p, int n);
 
+// Factor, InvertFactor and LTransL in turn on one unpacked copy: p becomes the inverse of the
+// non-redundant part (redundant rows and columns zero). minPivot, when given, gets the
+// smallest diagonal element of the factor. Answers the number of refused pivots.
+int CholInverse(double* p, int n, const double* thresh, AkBitSet* kept, double* minPivot);
+
 } // namespace symblocked
 } // namespace ReVero_820
 

@@ -290,6 +290,10 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder)
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), nullptr,
+                                           nullptr);
     const int redundant = out.LTChol(ref, tol, false);
     double det[2];
     out.LTDetInverse(det, 10);
@@ -306,6 +310,15 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder) {
+        if (kept.Size() < n)
+            kept.Resize(n, false);
+        else
+            kept.Clear();
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), &kept,
+                                           nullptr);
+    }
     const int redundant = out.LTChol(ref, tol, kept, false);
     double det[2];
     out.LTDetInverse(det, 10);
@@ -323,6 +336,10 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder)
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), nullptr,
+                                           &minPivot);
     const int redundant = out.LTChol(ref, tol, false);
     minPivot = SmallestDiagonal(out.data, out.nRows);
     double det[2];
