@@ -9,8 +9,9 @@
 //    own rank-one update would.
 // Rows given densely are kept dense (no per-column work when they are added); rows given
 // sparsely are kept as their entries. A block holds rows of one form.
-// Each product is the weighted value times the other value, as in the rank-one update; only
-// the order of the additions differs.
+// Every term is a product of one weighted value and one plain value, as in the rank-one update;
+// what differs is the order of the additions (and, for a sparse column against a dense one,
+// which of the two values carries the weight).
 
 #include "statbase/matrix/AkCrossProductAccumulator.h"
 
@@ -192,8 +193,20 @@ void AkCrossProductAccumulator::ApplyBlock() {
     // each row's pairs of sparse entries straight into the target.
     double* panel = fvPanel.data();
     double* pairs = fvPanelPairs.data();
-    std::fill(panel, panel + panelSize, 0.0);
-    std::fill(pairs, pairs + 2 * panelSize, 0.0);
+    if (denseRows) {
+        // Every row writes every dense column; only the padding of the last group stays zero.
+        for (int d = nd; d < groups * kGroup; ++d)
+            for (int t = 0; t < k; ++t) {
+                const Index at = static_cast<Index>(d / kGroup) * k * kGroup + static_cast<Index>(t) * kGroup +
+                                 d % kGroup;
+                panel[at] = 0.0;
+                pairs[2 * at] = 0.0;
+                pairs[2 * at + 1] = 0.0;
+            }
+    } else {
+        std::fill(panel, panel + panelSize, 0.0);
+        std::fill(pairs, pairs + 2 * panelSize, 0.0);
+    }
     int* sparseRow = fvSparseRow.data();
     double* sparseVal = fvSparseVal.data();
     int* rowIdx = fvRowSparseIdx.data();
