@@ -52,10 +52,8 @@ struct Operand {
     }
 };
 
-// The scratch: the full matrix, the packed operands and the small work matrices. It is kept
-// per thread and only grows, so that a run of large factorizations does not pay for fresh
-// pages on every call (the full matrix alone is 8 n^2 bytes); nothing in it is read before
-// the call that uses it has written it.
+// The scratch: the full matrix, the packed operands and the small work matrices. Nothing in
+// it is read before the call that uses it has written it.
 struct Work {
     std::vector<double> full;
     std::vector<double> packA;
@@ -64,22 +62,39 @@ struct Work {
     std::vector<double> small; // kPanel x kPanel
 };
 
+// Up to this order the scratch is kept per thread and only grows, so that a run of
+// factorizations does not pay for fresh pages on every call (the full matrix alone is 8 n^2
+// bytes, 8 MB at this order); a larger order gets a scratch of its own for the call, whose
+// pages cost little beside its n^3 work.
+constexpr int kKeptOrder = 1024;
+
 template <class T>
 void Grow(std::vector<T>& v, std::size_t size) {
     if (v.size() < size)
         v.resize(size);
 }
 
-Work& WorkFor(int n) {
-    thread_local Work w;
-    const std::size_t groups = U(RoundUpToGroup(n));
-    Grow(w.full, U(n) * U(n));
-    Grow(w.packA, groups * kDepth);
-    Grow(w.packB, 2 * groups * kDepth);
-    Grow(w.side, U(n) * kPanel);
-    Grow(w.small, U(kPanel) * kPanel);
-    return w;
-}
+class WorkLease {
+public:
+    explicit WorkLease(int n) : fpWork(n <= kKeptOrder ? &Kept() : &fOwn) {
+        const std::size_t groups = U(RoundUpToGroup(n));
+        Grow(fpWork->full, U(n) * U(n));
+        Grow(fpWork->packA, groups * kDepth);
+        Grow(fpWork->packB, 2 * groups * kDepth);
+        Grow(fpWork->side, U(n) * kPanel);
+        Grow(fpWork->small, U(kPanel) * kPanel);
+    }
+    Work& Get() { return *fpWork; }
+
+private:
+    static Work& Kept() {
+        thread_local Work kept;
+        return kept;
+    }
+
+    Work fOwn;
+    Work* fpWork;
+};
 
 // The packed rows are copied (and taken back) sixteen at a time, so that each column of the
 // scratch is written (read) in runs of sixteen consecutive elements rather than one at a time.
@@ -297,7 +312,8 @@ void LTransLFull(double* f, int n, Work& w) {
 } // namespace
 
 int Factor(double* p, int n, const double* thresh, AkBitSet* kept) {
-    Work& w = WorkFor(n);
+    WorkLease lease(n);
+    Work& w = lease.Get();
     Unpack(p, n, w.full.data());
     const int redundant = FactorFull(w.full.data(), n, thresh, kept, w);
     Pack(w.full.data(), n, p);
@@ -305,21 +321,24 @@ int Factor(double* p, int n, const double* thresh, AkBitSet* kept) {
 }
 
 void InvertFactor(double* p, int n) {
-    Work& w = WorkFor(n);
+    WorkLease lease(n);
+    Work& w = lease.Get();
     Unpack(p, n, w.full.data());
     InvertFactorFull(w.full.data(), n, w);
     Pack(w.full.data(), n, p);
 }
 
 void LTransL(double* p, int n) {
-    Work& w = WorkFor(n);
+    WorkLease lease(n);
+    Work& w = lease.Get();
     Unpack(p, n, w.full.data());
     LTransLFull(w.full.data(), n, w);
     Pack(w.full.data(), n, p);
 }
 
 int CholInverse(double* p, int n, const double* thresh, AkBitSet* kept, double* minPivot) {
-    Work& w = WorkFor(n);
+    WorkLease lease(n);
+    Work& w = lease.Get();
     double* f = w.full.data();
     Unpack(p, n, f);
     const int redundant = FactorFull(f, n, thresh, kept, w);
