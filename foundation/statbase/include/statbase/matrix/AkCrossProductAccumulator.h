@@ -6,7 +6,8 @@
 // one symmetric rank-k update per block over the columns that are non-zero in that block, so
 // the cost per record follows the record's non-zero entries rather than the matrix order.
 // Only the lower triangle is written, as the packed matrix stores it. Nothing is allocated
-// per row once the accumulator is made.
+// per row: the row buffer is made with the accumulator, and the work space of a block grows
+// to the largest block seen.
 
 #include "statbase/matrix/AkSymMatrix.h"
 
@@ -20,7 +21,8 @@ public:
     static constexpr int kDefaultBlockRows = 128;
 
     // Accumulates into target, whose order fixes the row length; blockRows (clamped to
-    // 1 .. 1024) is how many rows are buffered before they are applied. The target must
+    // 1 .. 1024) is how many rows are buffered before they are applied (a dense row after
+    // sparse ones, or the other way round, applies the buffered ones first). The target must
     // outlive the accumulator and must not be resized while rows are buffered.
     explicit AkCrossProductAccumulator(AkSymMatrix& target, int blockRows = kDefaultBlockRows);
     // Applies what is still buffered.
