@@ -1,7 +1,11 @@
 // Packed symmetric matrix kernels against LAPACK's packed routines (reference LAPACK from
 // Debian's liblapack3): the pivot-tolerant Cholesky factorization against dpptrf, the
-// inverse from the factor against dpptri, and a sweep of every pivot (which leaves minus
-// the inverse) against dpptrf followed by dpptri. Orders 100, 300 and 1000. Each timed
+// inverse from the factor against dpptri, the whole inverse (CholInverse: factor, inverse of
+// the factor, L'L) against dpptrf followed by dpptri, and a sweep of every pivot (which
+// leaves minus the inverse) against the same. The reference packed routines work column by
+// column; as a second reference the factorization and the inverses are also timed against
+// LAPACK's blocked full-storage routines dpotrf and dpotri (on an n x n copy). Orders 100,
+// 200, 400 and 800: from order 160 our factorization and inverses run blocked. Each timed
 // iteration first copies the input into the working storage, for both sides alike.
 //
 // Build: cmake --preset release && cmake --build build/release --target matrix_packed_bench
@@ -28,6 +32,8 @@ extern "C" {
 // Fortran interfaces; the trailing argument is the hidden length of the character argument.
 void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t uploLen);
 void dpptri_(const char* uplo, const int* n, double* ap, int* info, std::size_t uploLen);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t uploLen);
+void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t uploLen);
 }
 
 using ReVero_820::AkBitSet;
@@ -51,6 +57,8 @@ struct Inputs {
     std::vector<double> matrix;
     std::vector<double> factor;
     std::vector<double> ref;
+    std::vector<double> full;       // the matrix, n x n column-major (both triangles)
+    std::vector<double> fullFactor; // dpotrf's factor of it
 };
 
 const Inputs& InputsFor(int n) {
@@ -65,6 +73,13 @@ const Inputs& InputsFor(int n) {
     m.GetDiagonal(in.ref);
     m.LTChol(in.ref, 1e-12, false);
     in.factor = m.AsVectorConst();
+    in.full.assign(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            in.full[static_cast<std::size_t>(j) * n + i] = in.matrix[AkSymMatrix::PackedIndex(std::max(i, j), std::min(i, j))];
+    in.fullFactor = in.full;
+    int info = 0;
+    dpotrf_("L", &n, in.fullFactor.data(), &n, &info, 1);
     return cache.emplace(n, std::move(in)).first->second;
 }
 
@@ -107,6 +122,53 @@ void LapackInverse(benchmark::State& state, int n) {
     for (auto _ : state) {
         std::copy(in.factor.begin(), in.factor.end(), ap.begin());
         dpptri_("U", &n, ap.data(), &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void AkCholInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    AkSymMatrix a(n, true), inv(n, true);
+    a.AsVector() = in.matrix;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a.CholInverse(in.ref, 1e-12, inv));
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackFullChol(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> a(in.full.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.full.begin(), in.full.end(), a.begin());
+        dpotrf_("L", &n, a.data(), &n, &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackFullInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> a(in.fullFactor.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.fullFactor.begin(), in.fullFactor.end(), a.begin());
+        dpotri_("L", &n, a.data(), &n, &info, 1);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+}
+
+void LapackFullFactorAndInverse(benchmark::State& state, int n) {
+    const Inputs& in = InputsFor(n);
+    std::vector<double> a(in.full.size());
+    int info = 0;
+    for (auto _ : state) {
+        std::copy(in.full.begin(), in.full.end(), a.begin());
+        dpotrf_("L", &n, a.data(), &n, &info, 1);
+        dpotri_("L", &n, a.data(), &n, &info, 1);
         benchmark::DoNotOptimize(info);
         benchmark::ClobberMemory();
     }
@@ -166,24 +228,33 @@ double FactorDifference(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<int> orders{100, 300, 1000};
+    const std::vector<int> orders{100, 200, 400, 800};
+    using Kernel = void (*)(benchmark::State&, int);
     struct Pair {
         const char* kernel;
-        void (*ours)(benchmark::State&, int);
-        void (*lapack)(benchmark::State&, int);
+        Kernel ours;
+        Kernel lapack;
         const char* reference;
+        Kernel lapackFull; // the blocked full-storage reference, where there is one
+        const char* fullReference;
     };
     const std::vector<Pair> pairs{
-        {"Cholesky", AkChol, LapackChol, "dpptrf"},
-        {"Inverse", AkInverse, LapackInverse, "dpptri"},
-        {"SweepAll", AkSweepAll, LapackFactorAndInverse, "dpptrf+dpptri"},
+        {"Cholesky", AkChol, LapackChol, "dpptrf", LapackFullChol, "dpotrf"},
+        {"Inverse", AkInverse, LapackInverse, "dpptri", LapackFullInverse, "dpotri"},
+        {"CholInverse", AkCholInverse, LapackFactorAndInverse, "dpptrf+dpptri", LapackFullFactorAndInverse,
+         "dpotrf+dpotri"},
+        {"SweepAll", AkSweepAll, LapackFactorAndInverse, "dpptrf+dpptri", nullptr, nullptr},
     };
     for (const Pair& p : pairs)
         for (int n : orders) {
-            benchmark::RegisterBenchmark((std::string(p.kernel) + "/ours/" + std::to_string(n)).c_str(), p.ours, n)
+            const std::string suffix = "/" + std::to_string(n);
+            benchmark::RegisterBenchmark((std::string(p.kernel) + "/ours" + suffix).c_str(), p.ours, n)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((std::string(p.kernel) + "/lapack/" + std::to_string(n)).c_str(), p.lapack, n)
+            benchmark::RegisterBenchmark((std::string(p.kernel) + "/lapack" + suffix).c_str(), p.lapack, n)
                 ->Unit(benchmark::kMillisecond);
+            if (p.lapackFull != nullptr)
+                benchmark::RegisterBenchmark((std::string(p.kernel) + "/lapackfull" + suffix).c_str(), p.lapackFull, n)
+                    ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -192,15 +263,19 @@ int main(int argc, char** argv) {
     std::printf("\nFactor check, largest |ours - dpptrf|:");
     for (int n : orders)
         std::printf("  n=%d %.3g", n, FactorDifference(n));
-    std::printf("\n\nRatio of our time to LAPACK's (target: at most 1.3)\n");
+    std::printf("\n\nRatio of our time to LAPACK's (below 1: ours is faster)\n");
     for (const Pair& p : pairs)
         for (int n : orders) {
             const std::string suffix = "/" + std::to_string(n);
             auto a = reporter.times.find(std::string(p.kernel) + "/ours" + suffix);
-            auto b = reporter.times.find(std::string(p.kernel) + "/lapack" + suffix);
-            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0.0)
+            if (a == reporter.times.end())
                 continue;
-            std::printf("  %-9s n=%-5d vs %-14s %6.2f\n", p.kernel, n, p.reference, a->second / b->second);
+            auto b = reporter.times.find(std::string(p.kernel) + "/lapack" + suffix);
+            if (b != reporter.times.end() && b->second > 0.0)
+                std::printf("  %-12s n=%-5d vs %-14s %6.2f\n", p.kernel, n, p.reference, a->second / b->second);
+            auto c = reporter.times.find(std::string(p.kernel) + "/lapackfull" + suffix);
+            if (c != reporter.times.end() && c->second > 0.0)
+                std::printf("  %-12s n=%-5d vs %-14s %6.2f\n", p.kernel, n, p.fullReference, a->second / c->second);
         }
     benchmark::Shutdown();
     return 0;

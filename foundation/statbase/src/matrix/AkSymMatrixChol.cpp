@@ -4,6 +4,7 @@
 
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include "matrix/AkSymMatrixBlocked.h"
 #include "matrix/IAkSymMatrixUtil.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/core/AkMV.h"
@@ -55,6 +56,14 @@ int FactorRows(double* p, int n, Threshold thresh, AkBitSet* kept) {
     return redundant;
 }
 
+// The pivot thresholds ref[i] tol of the blocked factorization.
+std::vector<double> Thresholds(const double* ref, double tol, int n) {
+    std::vector<double> t(U(n));
+    for (int i = 0; i < n; ++i)
+        t[U(i)] = ref[i] * tol;
+    return t;
+}
+
 bool RefusesReference(const std::vector<double>& ref, double tol, int n) {
     if (tol < 0.0 || ref.size() < U(n))
         return true;
@@ -89,6 +98,8 @@ int AkSymMatrix::LTChol(const std::vector<double>& ref, double tol, bool check) 
     if (check && RefusesReference(ref, tol, n))
         return -1;
     const double* r = ref.data();
+    if (n >= symblocked::kMinOrder)
+        return symblocked::Factor(data.data(), n, Thresholds(r, tol, n).data(), nullptr);
     return FactorRows(data.data(), n, [r, tol](int i, double) { return r[i] * tol; }, nullptr);
 }
 
@@ -101,6 +112,8 @@ int AkSymMatrix::LTChol(const std::vector<double>& ref, double tol, AkBitSet& ke
     else
         kept.Clear();
     const double* r = ref.data();
+    if (n >= symblocked::kMinOrder)
+        return symblocked::Factor(data.data(), n, Thresholds(r, tol, n).data(), &kept);
     return FactorRows(data.data(), n, [r, tol](int i, double) { return r[i] * tol; }, &kept);
 }
 
@@ -174,6 +187,10 @@ int AkSymMatrix::LTDetInverse(double* det, int job) {
     }
     if (job / 10 == 0)
         return zeros;
+    if (n >= symblocked::kMinOrder) {
+        symblocked::InvertFactor(p, n);
+        return zeros;
+    }
 
     // The lower-triangular inverse taken column by column from the last. Column j from row
     // k down gaining t_j times column k from row k down (t_j = L(k, j), j < k) is done row
@@ -226,6 +243,10 @@ void AkSymMatrix::LTLTransL() {
     // does, and row k is read before anything overwrites it.
     const int n = nRows > 0 ? nRows : 0;
     double* p = data.data();
+    if (n >= symblocked::kMinOrder) {
+        symblocked::LTransL(p, n);
+        return;
+    }
     for (int k = 0; k < n; ++k) {
         const double* rk = p + PackedIndex(k, 0);
         for (int j = 0; j < k; ++j) {
@@ -269,6 +290,10 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder)
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), nullptr,
+                                           nullptr);
     const int redundant = out.LTChol(ref, tol, false);
     double det[2];
     out.LTDetInverse(det, 10);
@@ -285,6 +310,15 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder) {
+        if (kept.Size() < n)
+            kept.Resize(n, false);
+        else
+            kept.Clear();
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), &kept,
+                                           nullptr);
+    }
     const int redundant = out.LTChol(ref, tol, kept, false);
     double det[2];
     out.LTDetInverse(det, 10);
@@ -302,6 +336,10 @@ int AkSymMatrix::CholInverse(const std::vector<double>& ref, double tol, IAkSymM
         out = *this;
     if (!out.IsValidMatrix())
         return -1;
+    const int n = nRows > 0 ? nRows : 0;
+    if (n >= symblocked::kMinOrder)
+        return n - symblocked::CholInverse(out.data.data(), n, Thresholds(ref.data(), tol, n).data(), nullptr,
+                                           &minPivot);
     const int redundant = out.LTChol(ref, tol, false);
     minPivot = SmallestDiagonal(out.data, out.nRows);
     double det[2];

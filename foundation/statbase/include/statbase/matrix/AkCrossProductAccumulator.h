@@ -6,10 +6,12 @@
 // one symmetric rank-k update per block over the columns that are non-zero in that block, so
 // the cost per record follows the record's non-zero entries rather than the matrix order.
 // Only the lower triangle is written, as the packed matrix stores it. Nothing is allocated
-// per row once the accumulator is made.
+// per row: the row buffer is made with the accumulator, and the work space of a block grows
+// to the largest block seen.
 
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ReVero_820 {
@@ -19,7 +21,8 @@ public:
     static constexpr int kDefaultBlockRows = 128;
 
     // Accumulates into target, whose order fixes the row length; blockRows (clamped to
-    // 1 .. 1024) is how many rows are buffered before they are applied. The target must
+    // 1 .. 1024) is how many rows are buffered before they are applied (a dense row after
+    // sparse ones, or the other way round, applies the buffered ones first). The target must
     // outlive the accumulator and must not be resized while rows are buffered.
     explicit AkCrossProductAccumulator(AkSymMatrix& target, int blockRows = kDefaultBlockRows);
     // Applies what is still buffered.
@@ -43,15 +46,41 @@ public:
     int GetBlockRows() const { return fBlockRows; }
 
 private:
+    // Applies rows fvRowStart[0] .. fBufferedRows as one block.
+    void ApplyBlock();
+
     AkSymMatrix& fTarget;
     int fOrder;
     int fBlockRows;
     int fBufferedRows;
-    // The buffered rows in sparse form: row r has entries fvRowStart[r] .. fvRowStart[r + 1].
+    // Whether the buffered rows came densely (AddRow): then row r is fvValues[r n .. r n + n);
+    // else they are in sparse form, row r's entries fvRowStart[r] .. fvRowStart[r + 1].
+    bool fDenseRows;
     std::vector<int> fvRowStart;
     std::vector<int> fvIndices;
     std::vector<double> fvValues;
     std::vector<double> fvWeights;
+    // Per column: how many buffered sparse rows have it non-zero (zero again after each block)
+    // and, while a block is applied, its place in the dense panel (-1 for a sparse column).
+    std::vector<int> fvCount;
+    std::vector<std::ptrdiff_t> fvSlot;
+    // The block's dense columns, increasing, with the packed start of their target rows. The
+    // panel holds them in groups of four columns, each group row after row ([t][4]), times
+    // the row's weight; the pairs panel holds the same values unweighted and each twice
+    // ([t][4][2]), the other side of the tiles.
+    std::vector<int> fvDenseCols;
+    std::vector<std::ptrdiff_t> fvDenseRowStart;
+    std::vector<double> fvPanel;
+    std::vector<double> fvPanelPairs;
+    // The block's sparse columns, increasing, and their entries by column: the row in the
+    // block and the value.
+    std::vector<int> fvSparseCols;
+    std::vector<int> fvSparseStart;
+    std::vector<int> fvSparseRow;
+    std::vector<double> fvSparseVal;
+    // One row's sparse entries while its sparse pairs are added.
+    std::vector<int> fvRowSparseIdx;
+    std::vector<double> fvRowSparseVal;
 };
 
 } // namespace ReVero_820
