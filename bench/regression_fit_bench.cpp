@@ -15,9 +15,12 @@
 // a child process of its own, and checks that the peak memory growth of the fit does not depend
 // on the number of rows.
 //
+// --repeat n (default 3) fits each of our models n times and reports the median time; the peers
+// time their quick fits (lm.fit, lm, OLS) three times and report the median too, their slow ones
+// (multinom, MNLogit) once.
 // --write-data <file> writes the generated rows for running the peers by hand (bench/README.md).
 //
-// Usage: regression_fit_bench [rows] [--no-r] [--no-python] [--only-glm | --only-logit]
+// Usage: regression_fit_bench [rows] [--repeat n] [--no-r] [--no-python] [--only-glm | --only-logit]
 //                             [--memory-check]
 //        regression_fit_bench [rows] --write-data <file>
 
@@ -36,6 +39,7 @@
 #include "VectorRecordSource.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -185,10 +189,24 @@ private:
 
 struct OurFit {
     double seconds = 0.0;
+    double firstPassSeconds = 0.0;
+    int passes = 0;
+    std::size_t nParameters = 0;
+    bool memoryWasReset = false;
     double growthMB = -1.0;
     double logLik = NAN;   // the multinomial model's final log-likelihood
     int iterations = -1;   // the multinomial model's Newton iterations
 };
+
+void PrintFit(const char* what, const OurFit& fit, int repeats) {
+    std::printf("  %-22s %8.3f s%s  (%d passes over the records; counting pass and parameters %.3f s, "
+                "%zu parameters",
+                what, fit.seconds, repeats > 1 ? (" median of " + std::to_string(repeats)).c_str() : "", fit.passes,
+                fit.firstPassSeconds, fit.nParameters);
+    if (fit.iterations >= 0)
+        std::printf("; %d iterations, log-likelihood %.6f", fit.iterations, fit.logLik);
+    std::printf("; peak memory growth %.1f MB%s)\n", fit.growthMB, fit.memoryWasReset ? "" : " above the earlier peak");
+}
 
 OurFit Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const char* what, bool print) {
     OurFit out;
@@ -225,16 +243,25 @@ OurFit Fit(AkRegSettings& settings, aktest::VectorRecordSource& source, const ch
                                                                paramChange);
         }
     out.growthMB = memory.GrowthMB();
-    if (print) {
-        std::printf("  %-22s %8.3f s  (%d passes over the records; counting pass and parameters %.3f s, "
-                    "%zu parameters",
-                    what, out.seconds, source.PassCount() - passesBefore, first, parameters.size());
-        if (out.iterations >= 0)
-            std::printf("; %d iterations, log-likelihood %.6f", out.iterations, out.logLik);
-        std::printf("; peak memory growth %.1f MB%s)\n", out.growthMB,
-                    memory.WasReset() ? "" : " above the earlier peak");
-    }
+    out.memoryWasReset = memory.WasReset();
+    out.passes = source.PassCount() - passesBefore;
+    out.firstPassSeconds = first;
+    out.nParameters = parameters.size();
+    if (print)
+        PrintFit(what, out, 1);
     return out;
+}
+
+// Fits `repeats` times and answers the fit of median time: a single run on a shared machine can
+// be slowed by other work by a factor of two, the median of a few is steady.
+OurFit FitMedian(AkRegSettings& settings, aktest::VectorRecordSource& source, const char* what, int repeats) {
+    std::vector<OurFit> fits;
+    for (int r = 0; r < repeats; ++r)
+        fits.push_back(Fit(settings, source, what, false));
+    std::sort(fits.begin(), fits.end(), [](const OurFit& a, const OurFit& b) { return a.seconds < b.seconds; });
+    const OurFit median = fits[fits.size() / 2];
+    PrintFit(what, median, repeats);
+    return median;
 }
 
 // ---- The machine ----------------------------------------------------------------------------
@@ -479,6 +506,7 @@ int MemoryCheck(long n, bool glmFit, bool logitFit) {
 int main(int argc, char** argv) {
     long n = kDefaultRows;
     bool withR = true, withPython = true, glmFit = true, logitFit = true, memoryCheck = false;
+    int repeats = 3;
     const char* writeData = nullptr;
     const char* rOff = "--no-r";
     const char* pythonOff = "--no-python";
@@ -495,6 +523,8 @@ int main(int argc, char** argv) {
             glmFit = glmFit && !onlyLogit;
             withR = withPython = false;
             rOff = pythonOff = argv[i];
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--memory-check") == 0) {
             memoryCheck = true;
         } else if (std::strcmp(argv[i], "--write-data") == 0 && i + 1 < argc) {
@@ -503,7 +533,7 @@ int main(int argc, char** argv) {
             n = std::atol(argv[i]);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [rows] [--no-r] [--no-python] [--only-glm | --only-logit] [--memory-check]\n"
+                         "usage: %s [rows] [--repeat n] [--no-r] [--no-python] [--only-glm | --only-logit] [--memory-check]\n"
                          "       %s [rows] --write-data <file>\n",
                          argv[0],
                          argv[0]);
@@ -521,9 +551,9 @@ int main(int argc, char** argv) {
     std::printf("ours (time from the first record read to the built model; peak memory above the "
                 "resident set after the data were generated):\n");
     AkRegSettings glm = GlmSettings();
-    const OurFit ourGlm = glmFit ? Fit(glm, source, kGlmName, true) : OurFit{};
+    const OurFit ourGlm = glmFit ? FitMedian(glm, source, kGlmName, repeats) : OurFit{};
     AkLogRegSettings logit = LogitSettings();
-    const OurFit ourLogit = logitFit ? Fit(logit, source, kLogitName, true) : OurFit{};
+    const OurFit ourLogit = logitFit ? FitMedian(logit, source, kLogitName, repeats) : OurFit{};
 
     PeerValues r, py;
     std::unique_ptr<TempDataFile> data;

@@ -16,30 +16,30 @@ class ScopedProcessLocale {
 public:
     explicit ScopedProcessLocale(const char* name) {
         const char* current = std::setlocale(LC_ALL, nullptr);
-        m_savedC = current != nullptr ? current : "C";
+        fSavedC = current != nullptr ? current : "C";
         try {
             std::locale wanted(name);
-            m_savedCpp = std::locale::global(wanted);
-            m_cppChanged = true;
+            fSavedCpp = std::locale::global(wanted);
+            fbCppChanged = true;
         } catch (const std::runtime_error&) {
             return;
         }
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+        fbOk = std::setlocale(LC_ALL, name) != nullptr;
     }
     ~ScopedProcessLocale() {
-        if (m_cppChanged) std::locale::global(m_savedCpp);
-        std::setlocale(LC_ALL, m_savedC.c_str());
+        if (fbCppChanged) std::locale::global(fSavedCpp);
+        std::setlocale(LC_ALL, fSavedC.c_str());
     }
     ScopedProcessLocale(const ScopedProcessLocale&) = delete;
     ScopedProcessLocale& operator=(const ScopedProcessLocale&) = delete;
 
-    bool ok() const { return m_ok; }
+    bool ok() const { return fbOk; }
 
 private:
-    std::string m_savedC;
-    std::locale m_savedCpp;
-    bool m_cppChanged = false;
-    bool m_ok = false;
+    std::string fSavedC;
+    std::locale fSavedCpp;
+    bool fbCppChanged = false;
+    bool fbOk = false;
 };
 
 // Sets only the character classification category, setlocale(LC_CTYPE).
@@ -47,18 +47,18 @@ class ScopedCType {
 public:
     explicit ScopedCType(const char* name) {
         const char* current = std::setlocale(LC_CTYPE, nullptr);
-        m_saved = current != nullptr ? current : "C";
-        m_ok = std::setlocale(LC_CTYPE, name) != nullptr;
+        fSaved = current != nullptr ? current : "C";
+        fbOk = std::setlocale(LC_CTYPE, name) != nullptr;
     }
-    ~ScopedCType() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+    ~ScopedCType() { std::setlocale(LC_CTYPE, fSaved.c_str()); }
     ScopedCType(const ScopedCType&) = delete;
     ScopedCType& operator=(const ScopedCType&) = delete;
 
-    bool ok() const { return m_ok; }
+    bool ok() const { return fbOk; }
 
 private:
-    std::string m_saved;
-    bool m_ok = false;
+    std::string fSaved;
+    bool fbOk = false;
 };
 
 } // namespace xmltest

@@ -15,48 +15,48 @@ namespace aktest {
 class VectorRecordSource : public AkCommon_820::MultiPassRecordIter {
 public:
     VectorRecordSource() = default;
-    explicit VectorRecordSource(std::vector<std::vector<double>> rows) : m_rows(std::move(rows)) {}
+    explicit VectorRecordSource(std::vector<std::vector<double>> rows) : fvRows(std::move(rows)) {}
 
-    void Add(std::initializer_list<double> row) { m_rows.emplace_back(row); }
-    void Add(const std::vector<double>& row) { m_rows.push_back(row); }
-    const std::vector<std::vector<double>>& Rows() const { return m_rows; }
-    std::vector<std::vector<double>>& Rows() { return m_rows; }
+    void Add(std::initializer_list<double> row) { fvRows.emplace_back(row); }
+    void Add(const std::vector<double>& row) { fvRows.push_back(row); }
+    const std::vector<std::vector<double>>& Rows() const { return fvRows; }
+    std::vector<std::vector<double>>& Rows() { return fvRows; }
 
     // Test hooks: the next NewPass answers this reason instead of restarting (0 = restart), and
     // Next answers null at this position (-1 = never).
-    void FailNewPassWith(int reason) { m_newPassReason = reason; }
-    void NullRecordAt(long position) { m_nullAt = position; }
-    int PassCount() const { return m_passes; }
+    void FailNewPassWith(int reason) { fNewPassReason = reason; }
+    void NullRecordAt(long position) { fNullAt = position; }
+    int PassCount() const { return fPasses; }
     // The records handed out (or refused as null) since the last restart.
-    long Position() const { return m_next; }
+    long Position() const { return fNext; }
 
     int NewPass() override {
-        if (m_newPassReason != 0) return m_newPassReason;
-        m_next = 0;
-        ++m_passes;
+        if (fNewPassReason != 0) return fNewPassReason;
+        fNext = 0;
+        ++fPasses;
         return GetFailReason();
     }
-    bool HasMore() const override { return m_next < static_cast<long>(m_rows.size()); }
+    bool HasMore() const override { return fNext < static_cast<long>(fvRows.size()); }
     int GetFailReason() const override { return HasMore() ? 0 : 1; }
     AkCommon_820::Record* Next() override {
         if (!HasMore()) return nullptr;
-        const long at = m_next++;
-        if (at == m_nullAt) return nullptr;
-        const std::vector<double>& row = m_rows[static_cast<size_t>(at)];
-        if (m_record.Size() != static_cast<int>(row.size()))
-            m_record = AkCommon_820::Record(static_cast<int>(row.size()));
+        const long at = fNext++;
+        if (at == fNullAt) return nullptr;
+        const std::vector<double>& row = fvRows[static_cast<size_t>(at)];
+        if (fRecord.Size() != static_cast<int>(row.size()))
+            fRecord = AkCommon_820::Record(static_cast<int>(row.size()));
         for (int i = 0; i < static_cast<int>(row.size()); ++i)
-            m_record[i] = row[static_cast<size_t>(i)];
-        return &m_record;
+            fRecord[i] = row[static_cast<size_t>(i)];
+        return &fRecord;
     }
 
 private:
-    std::vector<std::vector<double>> m_rows;
-    AkCommon_820::Record m_record{0};
-    long m_next = 0;
-    int m_newPassReason = 0;
-    long m_nullAt = -1;
-    int m_passes = 0;
+    std::vector<std::vector<double>> fvRows;
+    AkCommon_820::Record fRecord{0};
+    long fNext = 0;
+    int fNewPassReason = 0;
+    long fNullAt = -1;
+    int fPasses = 0;
 };
 
 } // namespace aktest

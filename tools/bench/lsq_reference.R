@@ -27,11 +27,14 @@ ycat <- factor(m[, 2])
 rm(m)
 
 x <- model.matrix(~ ., d)
-t_lm <- system.time(fit <- lm.fit(x, y))[["elapsed"]]
+# The quick fits are timed three times and the median is reported, as the benchmark does for
+# its own fits: one run on a shared machine can be slowed by other work.
+median_time <- function(f) median(sapply(1:3, function(i) system.time(f())[["elapsed"]]))
+t_lm <- median_time(function() lm.fit(x, y))
 cat(sprintf("lm.fit seconds: %.3f\n", t_lm))
-rm(fit, x)
+rm(x)
 dl <- d; dl$y <- y
-t_lmf <- system.time(lm(y ~ ., data = dl))[["elapsed"]]
+t_lmf <- median_time(function() lm(y ~ ., data = dl))
 cat(sprintf("lm seconds: %.3f\n", t_lmf))
 rm(dl)
 

@@ -106,11 +106,21 @@ def main(argv):
     x[:, col:] = cov
     say("design matrix seconds (not timed)", f"{time.perf_counter() - t0:.3f}")
 
-    t0 = time.perf_counter()
-    res = sm.OLS(y, x).fit()
-    res.params, res.bse
-    say("statsmodels OLS seconds", f"{time.perf_counter() - t0:.3f}")
-    del res
+    # The quick fits are timed three times and the median is reported, as the benchmark does for
+    # its own fits.
+    def median_time(fit):
+        times = []
+        for _ in range(3):
+            t0 = time.perf_counter()
+            fit()
+            times.append(time.perf_counter() - t0)
+        return sorted(times)[1]
+
+    def ols():
+        res = sm.OLS(y, x).fit()
+        res.params, res.bse
+
+    say("statsmodels OLS seconds", f"{median_time(ols):.3f}")
 
     names = [f"x{j + 1}" for j in range(cov.shape[1])]
     d = pd.DataFrame(cov, columns=names)
@@ -118,11 +128,12 @@ def main(argv):
     d["f2"] = pd.Categorical(f2)
     d["y"] = y
     formula = "y ~ f1 + f2 + " + " + ".join(names)
-    t0 = time.perf_counter()
-    res = smf.ols(formula, data=d).fit()
-    res.params, res.bse
-    say("statsmodels ols formula seconds", f"{time.perf_counter() - t0:.3f}")
-    del res, d
+    def ols_formula():
+        res = smf.ols(formula, data=d).fit()
+        res.params, res.bse
+
+    say("statsmodels ols formula seconds", f"{median_time(ols_formula):.3f}")
+    del d
 
     t0 = time.perf_counter()
     res = sm.MNLogit(ycat, x).fit(method="newton", disp=0, maxiter=maxiter, tol=tol)
