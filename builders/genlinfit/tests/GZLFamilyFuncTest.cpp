@@ -2,6 +2,7 @@
 #include "genlinfit/IGZLPearsonFunc.h"
 #include "genlinfit/IGZLVarianceFunc.h"
 
+#include "DisplayCapture.h"
 #include "GZLGoldenTable.h"
 #include "statbase/core/AkMV.h"
 
@@ -187,4 +188,19 @@ TEST(GZLFamilyFuncTest, PearsonNeedsPositiveVariance) {
     EXPECT_DOUBLE_EQ(p.Compute(1.0, 3.0, 2.0, 1.5, 2.0, 7.0), 6.0);
     GZLPearsonBinomial b;
     EXPECT_DOUBLE_EQ(b.Compute(0.25, 1.0, 0.1875, 1.0, 1.0, 4.0), 4.0 * 0.5625 / 0.1875);
+}
+
+TEST(GZLFamilyFuncTest, DumpsNameTheClassAndItsValues) {
+    GZLDevianceNegBinomial nb(0.5);
+    nb.Compute(1.0, 2.0, 1.0, 1.0, 1.0, kMiss);
+    const std::string dev = displaytest::Captured([&] { nb.Display(); });
+    for (const char* label : {"GZLDevianceNegBinomial display start", "Deviance value",
+                              "Parameter k of the negative binomial distribution", "GZLDevianceNegBinomial display end"})
+        EXPECT_NE(dev.find(label), std::string::npos) << label;
+    std::unique_ptr<IGZLPearsonFunc> pear(CreatePearsonFunction(AkConst::DIST_POISSON));
+    const std::string p = displaytest::Captured([&] { pear->Display(); });
+    EXPECT_NE(p.find("GZLPearson display start"), std::string::npos);
+    EXPECT_NE(p.find("Pearson value is:"), std::string::npos);
+    GZLDevianceGamma gamma;
+    EXPECT_EQ(displaytest::Captured([&] { gamma.Display(); }).find("Parameter k"), std::string::npos);
 }

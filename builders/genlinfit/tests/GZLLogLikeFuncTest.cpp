@@ -6,6 +6,7 @@
 #include "lsqcore/IAkLinkFunc.h"
 #include "statbase/core/AkMV.h"
 
+#include "DisplayCapture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -332,4 +333,22 @@ TEST(GZLLogLikeFuncTest, EdgeCases) {
     plain.Initialize(1.0);
     // E1 = k (y - mu) / (1 + k mu) = 0.75 enters only without the link, times f w / (phi k) = 2.
     EXPECT_NEAR(plain.Get1stDerivativeValue(2.0, 5.0, 1.0, 1.0) - withLink, 1.5, 1e-14);
+}
+
+TEST(GZLLogLikeFuncTest, DumpsNameTheClassAndItsValues) {
+    GZLLogLikeTweedie tw(1.5);
+    ASSERT_TRUE(tw.SetBounds(2, 9));
+    const std::string t = displaytest::Captured([&] { tw.Display(); });
+    for (const char* label : {"GZLLogLikeTweedie display start", "Kernel loglikelihood",
+                              "Non-kernel part of the full loglikelihood", "Parameter phi", "The number of cases",
+                              "GZLLogLikeTweedie display end"})
+        EXPECT_NE(t.find(label), std::string::npos) << label;
+    GZLLogLikeNegBinomial nb(3.0, 0.5, true);
+    const std::string n = displaytest::Captured([&] { nb.Display(); });
+    EXPECT_NE(n.find("Parameter k of the negative binomial distribution"), std::string::npos);
+    // A range that starts below 1 or exceeds the term limit is refused and changes nothing.
+    EXPECT_FALSE(tw.SetBounds(0, 5));
+    EXPECT_FALSE(tw.SetBounds(1, 20000001));
+    EXPECT_EQ(tw.GetJL(), 2);
+    EXPECT_EQ(tw.GetJU(), 9);
 }
