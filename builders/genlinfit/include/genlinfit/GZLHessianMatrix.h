@@ -1,0 +1,85 @@
+#ifndef GENLINFIT_GZLHESSIANMATRIX_H
+#define GENLINFIT_GZLHESSIANMATRIX_H
+
+#include "genlinfit/GZLDesignMatrixRow.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLSparseVector.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+class IGZLLogLikeFunc;
+
+// The Hessian of the log-likelihood over one data pass in information form (the negative second
+// derivatives, positive semi-definite at a maximum): the regression block with the expected
+// (Fisher) or the observed (Newton-Raphson) weights, and, with a log-likelihood function, the
+// cross derivatives of the regression parameters with ln phi (ln k) in the extra column and the
+// second derivative in ln phi (ln k) in the extra diagonal, both kept as derivatives (Hessian
+// form) and negated by GetValue. Also the observed and expected forms of ordinal multinomial
+// rows. The settings and the log-likelihood function are borrowed; the increments allocate
+// nothing.
+class GZLHessianMatrix {
+public:
+    /// With `extraOnly` the regression block stays empty and only the extra parts accumulate.
+    GZLHessianMatrix(int n, const GZLSettings& settings, IGZLLogLikeFunc* logLike, bool extraOnly);
+
+    /// Starts a pass: phi, the Fisher flag (expected weights when set), zeros everywhere.
+    void Initialize(double phi, bool fisher);
+    /// One scalar row with fitted mean mu, variance v and its derivative v1, link derivatives g1
+    /// and g2: the regression block += weight x x' over every element (Increment) or over the
+    /// rows and columns set in `kept` (IncrementNR). False, nothing added, unless v > 0, g1 != 0
+    /// and phi > 0, or when the record's second ln phi (ln k) derivative is missing; false also
+    /// on a size mismatch of the block and, with the extra-only flag, always (after the extra
+    /// parts were added).
+    bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2);
+    bool IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
+                     const ReVero_820::AkBitSet& kept);
+    /// Observed information of one ordinal row (thresholds 0 .. m-1, regression columns from m):
+    /// c the category, p its probability, a, b the link's density values at the lower and upper
+    /// cumulative probabilities and a2, b2 their derivatives. False when p <= 0.
+    bool IncrementNRMultinN(const GZLSparseVector& x, int m, int c, double p, double a, double b, double a2,
+                            double b2, double f, double w);
+    /// Expected information of one ordinal row from the K category probabilities probs and the
+    /// link's density values derivs at the K cumulative probabilities.
+    bool IncrementNRMultinF(const GZLSparseVector& x, int m, int k, const std::vector<double>& probs,
+                            const std::vector<double>& derivs, double f, double w);
+
+    /// The block; with a log-likelihood function and without the extra-only flag a matrix of
+    /// order n + 1 whose last row holds the negated extra column and the negated extra diagonal.
+    ReVero_820::AkSymMatrix GetValue() const;
+    const ReVero_820::AkSymMatrix& GetValueWithoutScalePart() const { return fBlock; }
+    /// The extra column (false, out untouched, without a log-likelihood function).
+    bool GetExtraVectorPart(std::vector<double>& out) const;
+    bool GetExtraScaleParaPart(double& out) const;
+    /// The negative binomial k of the cross derivatives.
+    virtual void SetParam(double k) { fK = k; }
+    void Display() const;
+
+private:
+    // Admission, extra parts and the regression weight of a scalar row; false when refused.
+    bool ScalarRow(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
+                   const ReVero_820::AkBitSet* kept, double& weight);
+
+    int fN;
+    double fPhi;
+    IGZLLogLikeFunc* fpLogLike;
+    ReVero_820::AkSymMatrix fBlock;
+    std::vector<double> fvExtraColumn;
+    double fExtraDiagonal;
+    const GZLSettings& fSettings;
+    bool fbExtraOnly;
+    bool fbCanonicalLink;
+    bool fbFisher;
+    bool fbNegBinLink;
+    bool fbNegBinomial;
+    double fK;
+    // The binomial single dependent maps y to its event indicator.
+    bool fbEventIndicator;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif
