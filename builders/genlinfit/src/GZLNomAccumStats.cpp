@@ -87,12 +87,15 @@ bool GZLNomAccumStatsBase::ComputeProbabilities(const GZLSparseVector& x, const 
     const double* eta = fvProbs.data();
     const std::size_t ref = static_cast<std::size_t>(k - 1);
     if (hi > lo) {
-        double s = -hi >= eMin ? std::exp(-hi) : 0.0;
+        // Log-sum-exp shifted by the largest predictor, the reference's 0 included: every term is
+        // at most 1, so nothing overflows even when all the predictors lie far below 0.
+        const double m = std::max(hi, 0.0);
+        double s = -m >= eMin ? std::exp(-m) : 0.0;
         for (int j = 0; j + 1 < k; ++j) {
-            if (eta[j] - hi >= eMin)
-                s += std::exp(eta[j] - hi);
+            if (eta[j] - m >= eMin)
+                s += std::exp(eta[j] - m);
         }
-        const double l = hi + std::log(s);
+        const double l = m + std::log(s);
         for (int j = 0; j + 1 < k; ++j)
             probs[static_cast<std::size_t>(j)] = eta[j] - l >= eMin ? std::exp(eta[j] - l) : 0.0;
         logRef = -l;

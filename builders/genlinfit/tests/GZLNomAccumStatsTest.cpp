@@ -123,6 +123,10 @@ TEST(GZLNomAccumStatsTest, ProbabilityGuards) {
         {3, {1000.0, 0.0}, {1.0, 0.0, 0.0}, -1000.0},
         {3, {800.0, 800.0}, {0.5, 0.5, 0.0}, -800.0 - log2},
         {3, {-800.0, -800.0}, {0.0, 0.0, 1.0}, 0.0},
+        // Unequal predictors all below the exponent range: the reference takes the whole mass
+        // (shifting by the largest predictor alone would overflow exp(800)).
+        {3, {-800.0, -720.0}, {0.0, 0.0, 1.0}, 0.0},
+        {4, {-750.0, -800.0, -710.0}, {0.0, 0.0, 0.0, 1.0}, 0.0},
         {3, {std::log(2.0), std::log(3.0)}, {2.0 / 6.0, 3.0 / 6.0, 1.0 / 6.0}, -std::log(6.0)},
     };
     const std::vector<int> pos{0};
