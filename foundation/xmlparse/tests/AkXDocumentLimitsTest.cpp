@@ -337,27 +337,28 @@ TEST(AkXDocumentLimits, AReaderRefusingADocumentReadsTheNextOne) {
 
 TEST(AkXDocumentLimits, SAXReaderCostIsLinearInDepth) {
     // Parsing twice as deep a document takes about twice as long; a reader that is quadratic
-    // in depth takes four times as long. Each time is the best of three to damp noise.
-    auto best = [](size_t depth) {
-        const std::string xml = Nested(depth);
-        double fastest = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            AkXPlatformInit init;
-            AkXSafeSAX2Reader reader;
-            SAXCounter handler;
-            reader->setContentHandler(&handler);
-            reader->setErrorHandler(&handler);
-            std::istringstream in(xml);
-            AkXInputSource source(in);
-            const auto start = std::chrono::steady_clock::now();
-            reader->parse(source);
-            fastest = std::min(fastest,
-                               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_EQ(handler.fatal, 0) << handler.message;
-        }
-        return fastest;
+    // in depth takes four times as long. The two depths are timed in turn, five times each, and
+    // the best time of each is compared, so that other work on the machine slows both alike.
+    auto once = [](const std::string& xml) {
+        AkXPlatformInit init;
+        AkXSafeSAX2Reader reader;
+        SAXCounter handler;
+        reader->setContentHandler(&handler);
+        reader->setErrorHandler(&handler);
+        std::istringstream in(xml);
+        AkXInputSource source(in);
+        const auto start = std::chrono::steady_clock::now();
+        reader->parse(source);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(handler.fatal, 0) << handler.message;
+        return seconds;
     };
-    const double half = best(kAkXDepthLimit / 2 - 10);
-    const double full = best(kAkXDepthLimit - 10);
+    const std::string halfDeep = Nested(kAkXDepthLimit / 2 - 10);
+    const std::string fullDeep = Nested(kAkXDepthLimit - 10);
+    double half = 1e9, full = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        half = std::min(half, once(halfDeep));
+        full = std::min(full, once(fullDeep));
+    }
     EXPECT_LT(full, 3.0 * half + 0.01) << half << " s, then " << full << " s";
 }
