@@ -88,15 +88,10 @@ void GZLDesignMatrixEffect::SetMaxFactorCombs(const GZLSettings& settings) {
 
 bool GZLDesignMatrixEffect::CombinationCode(const Record& r, int64_t& code) const {
     code = 0;
-    for (int i = 0; i < fNEffectFactors; ++i) {
-        const int var = fvEffectFactors[i];
-        if (var < 0 || var >= r.Size())
-            return false;
-        const int c = GZLCategoryCode(r[var], fvFactorSizes[i]);
-        if (c < 0)
-            return false;
-        code = code * fvFactorSizes[i] + c;
-    }
+    if (!FillKey(r))
+        return false;
+    for (int i = 0; i < fNEffectFactors; ++i)
+        code = code * fvFactorSizes[i] + fvKeyBuffer[i];
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "genlinfit/GZLNomAccumStats.h"
 
+#include "GZLDisplayPart.h"
 #include "genlinfit/IGZLDevianceFunc.h"
 #include "genlinfit/IGZLLogLikeFunc.h"
 #include "genlinfit/IGZLPearsonFunc.h"
@@ -250,15 +251,9 @@ void GZLNomAccumStatsPost::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLNomAccumStatsPost display start");
     GZLNomAccumStatsBase::Display();
-    DisplayText(1L, "Deviance function");
-    if (fpDevianceFunc != nullptr)
-        fpDevianceFunc->Display();
-    DisplayText(1L, "Pearson function");
-    if (fpPearsonFunc != nullptr)
-        fpPearsonFunc->Display();
-    DisplayText(1L, "Log-likelihood function");
-    if (fpLogLikeFunc != nullptr)
-        fpLogLikeFunc->Display();
+    DisplayPart("Deviance function", fpDevianceFunc);
+    DisplayPart("Pearson function", fpPearsonFunc);
+    DisplayPart("Log-likelihood function", fpLogLikeFunc);
     DisplayText(1L, "GZLNomAccumStatsPost display end");
 }
 
@@ -305,9 +300,7 @@ void GZLNomAccumStatsPostSec::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLNomAccumStatsPostSec display start");
     GZLNomAccumStatsBase::Display();
-    DisplayText(1L, "fpLogLikeFunc");
-    if (fpLogLikeFunc != nullptr)
-        fpLogLikeFunc->Display();
+    DisplayPart("fpLogLikeFunc", fpLogLikeFunc);
     DisplayText(1L, "GZLNomAccumStatsPostSec display end");
 }
 

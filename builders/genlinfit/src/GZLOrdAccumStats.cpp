@@ -1,5 +1,6 @@
 #include "genlinfit/GZLOrdAccumStats.h"
 
+#include "GZLDisplayPart.h"
 #include "genlinfit/GZLGradientVector.h"
 #include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/IGZLDevianceFunc.h"
@@ -171,15 +172,9 @@ void GZLOrdAccumStats::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLOrdAccumStats display start");
     GZLOrdAccumStatsBase::Display();
-    DisplayText(1L, "fpLogLikeFunc");
-    if (fpLogLikeFunc != nullptr)
-        fpLogLikeFunc->Display();
-    DisplayText(1L, "fpGradientFunc");
-    if (fpGradientFunc != nullptr)
-        fpGradientFunc->Display();
-    DisplayText(1L, "fpHessianFunc");
-    if (fpHessianFunc != nullptr)
-        fpHessianFunc->Display();
+    DisplayPart("fpLogLikeFunc", fpLogLikeFunc);
+    DisplayPart("fpGradientFunc", fpGradientFunc);
+    DisplayPart("fpHessianFunc", fpHessianFunc);
     DisplayText(1L, "GZLOrdAccumStats display end");
 }
 
@@ -206,15 +201,9 @@ void GZLOrdAccumStatsPost::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLOrdAccumStatsPost display start");
     GZLOrdAccumStatsBase::Display();
-    DisplayText(1L, "Deviance function");
-    if (fpDevianceFunc != nullptr)
-        fpDevianceFunc->Display();
-    DisplayText(1L, "Pearson function");
-    if (fpPearsonFunc != nullptr)
-        fpPearsonFunc->Display();
-    DisplayText(1L, "Log-likelihood function");
-    if (fpLogLikeFunc != nullptr)
-        fpLogLikeFunc->Display();
+    DisplayPart("Deviance function", fpDevianceFunc);
+    DisplayPart("Pearson function", fpPearsonFunc);
+    DisplayPart("Log-likelihood function", fpLogLikeFunc);
     DisplayText(1L, "GZLOrdAccumStatsPost display end");
 }
 
@@ -273,9 +262,7 @@ void GZLOrdAccumStatsPostSec::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLOrdAccumStatsPostSec display start");
     GZLOrdAccumStatsBase::Display();
-    DisplayText(1L, "fpLogLikeFunc");
-    if (fpLogLikeFunc != nullptr)
-        fpLogLikeFunc->Display();
+    DisplayPart("fpLogLikeFunc", fpLogLikeFunc);
     DisplayText(1L, "GZLOrdAccumStatsPostSec display end");
 }
 
