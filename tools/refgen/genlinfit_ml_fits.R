@@ -1,0 +1,73 @@
+# Fixture and reference fits for the generalized linear model library's maximum-likelihood
+# estimation, all with glm.control(epsilon = 1e-12, maxit = 100).
+#
+# Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv and mlfit_expected_r.csv (run from the
+# repository root).
+#
+# mlfit_fixture_r.csv: 60 rows "a x o f count events trials b g": a factor a with codes 0 .. 2, a
+# covariate x, an offset o, integer frequency weights f, a Poisson count, events out of trials, a
+# 0/1 response b and a positive response g.
+# mlfit_expected_r.csv: per fit "fit b0 b1 b2 b3 b4 loglik deviance pearson dispersion mlscale
+# c00 c10 c11 c20 c21 c22 c30 c31 c32 c33 c40 c41 c42 c43 c44": the coefficients of the intercept,
+# the three levels of a (the last aliased: contr.SAS) and x; logLik; deviance; the Pearson
+# chi-square; summary()$dispersion; the maximum-likelihood scale (1 / MASS::gamma.shape for the
+# gamma fits, else 1); the packed lower triangle of summary()$cov.unscaled (dispersion 1) with
+# zeros on the aliased level.
+# Fits: 0 poisson(log) ~ a + x + offset(o), weights f; 1 binomial(logit) cbind(events,
+# trials - events) ~ a + x + offset(o); 2, 3, 4 binomial(logit, probit, cloglog) b ~ a + x,
+# weights f; 5 Gamma(inverse) g ~ a + x, weights f; 6 Gamma(log) g ~ a + x + offset(o), weights f.
+suppressMessages(library(MASS))
+set.seed(20261231)
+n <- 60
+q <- function(v, d) round(v * d) / d
+a <- rep(0:2, length.out = n)
+x <- q(rnorm(n), 1024)
+o <- q(runif(n, -0.25, 0.25), 1024)
+f <- sample(1:3, n, replace = TRUE)
+eta <- 0.3 + c(0.4, -0.2, 0)[a + 1] + 0.5 * x
+count <- rpois(n, exp(eta + o))
+trials <- sample(2:9, n, replace = TRUE)
+events <- rbinom(n, trials, plogis(eta + o))
+b <- rbinom(n, 1, plogis(eta))
+g <- q(rgamma(n, shape = 4, scale = exp(eta) / 4), 1024) + 1 / 1024
+fix <- data.frame(a, x, o, f, count, events, trials, b, g)
+fmt <- function(v) sprintf("%.17g", v)
+writeLines(c(paste(names(fix), collapse = " "),
+             apply(fix, 1, function(r) paste(fmt(r), collapse = " "))),
+           "builders/genlinfit/tests/data/mlfit_fixture_r.csv")
+
+af <- factor(a, levels = 0:2)
+ctl <- glm.control(epsilon = 1e-12, maxit = 100)
+fits <- list(
+  glm(count ~ af + x + offset(o), family = poisson(link = "log"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(cbind(events, trials - events) ~ af + x + offset(o), family = binomial(link = "logit"),
+      control = ctl, contrasts = list(af = "contr.SAS")),
+  glm(b ~ af + x, family = binomial(link = "logit"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(b ~ af + x, family = binomial(link = "probit"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(b ~ af + x, family = binomial(link = "cloglog"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(g ~ af + x, family = Gamma(link = "inverse"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(g ~ af + x + offset(o), family = Gamma(link = "log"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")))
+expand <- function(v) c(v[1], v[2], v[3], 0, v[4])
+out <- character(0)
+for (i in seq_along(fits)) {
+  fit <- fits[[i]]
+  s <- summary(fit)
+  cu <- s$cov.unscaled
+  full <- matrix(0, 5, 5)
+  idx <- c(1, 2, 3, 5)
+  full[idx, idx] <- cu
+  packed <- unlist(lapply(1:5, function(r) full[r, 1:r]))
+  mlscale <- if (fit$family$family == "Gamma") 1 / gamma.shape(fit, it.lim = 100, eps.max = 1e-12)$alpha else 1
+  row <- c(i - 1, expand(coef(fit)), as.numeric(logLik(fit)), deviance(fit),
+           sum(residuals(fit, type = "pearson")^2), s$dispersion, mlscale, packed)
+  out <- c(out, paste(fmt(row), collapse = " "))
+}
+head <- c("fit", paste0("b", 0:4), "loglik", "deviance", "pearson", "dispersion", "mlscale",
+          unlist(lapply(0:4, function(r) paste0("c", r, 0:r))))
+writeLines(c(paste(head, collapse = " "), out), "builders/genlinfit/tests/data/mlfit_expected_r.csv")
