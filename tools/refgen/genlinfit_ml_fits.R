@@ -1,7 +1,7 @@
 # Fixture and reference fits for the generalized linear model library's maximum-likelihood
 # estimation, all with glm.control(epsilon = 1e-12, maxit = 100).
 #
-# Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv and mlfit_expected_r.csv (run from the
+# Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv, mlfit_expected_r.csv and lmtest_r.csv (run from the
 # repository root).
 #
 # mlfit_fixture_r.csv: 60 rows "a x o f count events trials b g": a factor a with codes 0 .. 2, a
@@ -71,3 +71,34 @@ for (i in seq_along(fits)) {
 head <- c("fit", paste0("b", 0:4), "loglik", "deviance", "pearson", "dispersion", "mlscale",
           unlist(lapply(0:4, function(r) paste0("c", r, 0:r))))
 writeLines(c(paste(head, collapse = " "), out), "builders/genlinfit/tests/data/mlfit_expected_r.csv")
+
+# lmtest_r.csv: "what value" for the score tests at the fits above.
+#   ct_z      the t value of lm(((count - mu)^2 - count) / mu ~ 0 + mu), mu the fitted means of
+#             fit 0 (no weights in the regression)
+#   gamma_lm  S^2 / (I_tt - I_tb I_bb^-1 I_bt) for fit 5 at its estimates with the scale held at
+#             0.5, t = log scale, from central differences (Richardson) of the summed
+#             log-likelihood sum f log dgamma(g, shape = 1 / phi, scale = mu phi)
+mu0 <- fitted(fits[[1]])
+ct <- lm(((count - mu0)^2 - count) / mu0 ~ 0 + mu0)
+ctz <- summary(ct)$coefficients[1, "t value"]
+X5 <- cbind(1, af == 0, af == 1, x)
+b5 <- coef(fits[[6]])
+ll <- function(th) {
+  mu <- 1 / as.vector(X5 %*% th[1:4])
+  phi <- exp(th[5])
+  sum(f * dgamma(g, shape = 1 / phi, scale = mu * phi, log = TRUE))
+}
+th0 <- c(b5, log(0.5))
+h <- 1e-3
+d1 <- function(i, s) { e <- replace(numeric(5), i, s); (ll(th0 + e) - ll(th0 - e)) / (2 * s) }
+d2 <- function(i, j, s) {
+  ei <- replace(numeric(5), i, s); ej <- replace(numeric(5), j, s)
+  (ll(th0 + ei + ej) - ll(th0 + ei - ej) - ll(th0 - ei + ej) + ll(th0 - ei - ej)) / (4 * s * s)
+}
+rich1 <- function(i) (4 * d1(i, h / 2) - d1(i, h)) / 3
+rich2 <- function(i, j) (4 * d2(i, j, h / 2) - d2(i, j, h)) / 3
+S <- rich1(5)
+I <- -outer(1:5, 1:5, Vectorize(rich2))
+stat <- S^2 / (I[5, 5] - I[5, 1:4] %*% solve(I[1:4, 1:4], I[1:4, 5]))
+writeLines(c("what value", paste("0", fmt(ctz)), paste("1", fmt(as.numeric(stat)))),
+           "builders/genlinfit/tests/data/lmtest_r.csv")
