@@ -1,0 +1,286 @@
+#include "genlinfit/GZLOptimizerForGZLM.h"
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatusCodes.h"
+#include "statbase/protocol/AkQueryCancel.h"
+
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace GZLM_NAMESPACE_800;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkModelEffect;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g.
+enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG };
+const std::vector<int> kVars = {kA, kX};
+
+struct Model {
+    AkConst::DistType dist;
+    AkConst::LinkType link;
+    double linkParam;
+    int dependent;   // a column, or -1 for events/trials
+    bool offset;
+    bool weights;
+};
+
+GZLSettings ModelSettings(const Model& m) {
+    GZLSettings s;
+    if (m.dependent >= 0) {
+        EXPECT_TRUE(s.SetDependent(m.dependent));
+    } else {
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    }
+    if (m.dist == AkConst::DIST_BINOMIAL && m.dependent >= 0) {
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+    }
+    EXPECT_EQ(s.AddFactor(kA, 3), 1);
+    EXPECT_EQ(s.AddCovariate(kX), 1);
+    if (m.offset) {
+        EXPECT_TRUE(s.SetOffset(kO));
+    }
+    if (m.weights) {
+        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    }
+    s.SetDistType(m.dist);
+    s.SetLinkType(m.link);
+    s.SetLinkParam(m.linkParam);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    s.SetInterceptUse(true);
+    // Near the optimum a step's log-likelihood gain falls below rounding and the kernel
+    // criterion would refuse it; stop while the steps are still measurable.
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-7));
+    AkModelEffect fa(1, 1, &kVars);
+    fa.AddNewFactor(kA, false);
+    AkModelEffect cx(1, 1, &kVars);
+    cx.AddCovariate(kX);
+    EXPECT_TRUE(s.AddModelEffect(fa));
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    return s;
+}
+
+struct Fitted {
+    Fitted(const GZLSettings& s, std::vector<std::vector<double>> rows) : settings(s), src(std::move(rows)), dm(settings) {
+        const AkStatus st = dm.InputData(src);
+        EXPECT_TRUE(st.IsOK()) << st.GetErrorCode();
+        dm.SetMultiPassData(src);
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    GZLDesignMatrix dm;
+};
+
+std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
+    std::vector<double> b;
+    for (int i = 0; i < 5; ++i)
+        b.push_back(t.Get(static_cast<std::size_t>(fit), "b" + std::to_string(i)));
+    return b;
+}
+
+class CancelAt : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAt(int call) : fAt(call) {}
+    bool GetCancel() override { return ++fCalls >= fAt; }
+    bool CheckCancel() const override { return fCalls >= fAt; }
+    int fCalls = 0;
+    int fAt;
+};
+
+const Model kPoisson = {AkConst::DIST_POISSON, AkConst::LINK_LOG, 0.0, kCount, true, true};
+
+} // namespace
+
+// Fits against R's glm (epsilon 1e-12): coefficients with the last level of a aliased at 0, and
+// under Fisher scoring with the scale held at R's dispersion the final inverse Hessian (log-
+// likelihood sign) is minus summary(fit, dispersion = phi)$cov.scaled.
+TEST(GZLOptimizerForGZLMTest, FitsMatchR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
+    // Canonical links converge quadratically: a parameter criterion of 1e-5 leaves errors near
+    // 1e-10. The others converge linearly under Fisher scoring and need a tighter one.
+    struct Case {
+        int fit;
+        Model model;
+        double criterion;
+    };
+    const Case cases[] = {
+        {0, kPoisson, 1e-5},
+        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, -1, true, false}, 1e-5},
+        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}, 1e-5},
+        {3, {AkConst::DIST_BINOMIAL, AkConst::LINK_PROBIT, 0.0, kB, false, true}, 1e-8},
+        {4, {AkConst::DIST_BINOMIAL, AkConst::LINK_CLOGLOG, 0.0, kB, false, true}, 1e-8},
+        {5, {AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, true}, 1e-5},
+        {6, {AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0.0, kG, true, true}, 1e-8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit));
+        GZLSettings s = ModelSettings(c.model);
+        const double phi = ref.Get(static_cast<std::size_t>(c.fit), "dispersion");
+        ASSERT_TRUE(s.SetScaleValue(phi));
+        ASSERT_TRUE(s.SetParamEstConCriterion(c.criterion));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        ASSERT_TRUE(st.IsOK()) << st.GetErrorCode();
+        EXPECT_TRUE(opt.IsModelBuilt());
+        EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_CONVERGED);
+        EXPECT_TRUE(opt.IsHessianComputedByFisher());
+        const std::vector<double> b = opt.GetParameters(true);
+        const std::vector<double> want = RCoefs(ref, c.fit);
+        ASSERT_EQ(b.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(b[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-6) << i;
+        EXPECT_FALSE(opt.GetRedundancyInfo(true).IsIn(3));
+        const AkSymMatrix& inv = opt.GetHessianInvMatrix();
+        ASSERT_EQ(inv.GetNRows(), 5);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j <= i; ++j) {
+                const double cs = phi * ref.Get(static_cast<std::size_t>(c.fit), "c" + std::to_string(i) + std::to_string(j));
+                EXPECT_NEAR(-inv.GetElem(i, j), cs, 1e-6 * std::max(1.0, std::fabs(cs))) << i << "," << j;
+            }
+        // The Hessian carries the log-likelihood sign at the end.
+        EXPECT_LT(opt.GetHessianMatrix().GetElem(0, 0), 0.0);
+    }
+}
+
+// Normal identity in closed form: R's weighted lm estimates, the maximum-likelihood scale, no
+// iterations (criterion 10).
+TEST(GZLOptimizerForGZLMTest, ClosedFormNormal) {
+    const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("start_expected_r.csv");
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(5));
+    EXPECT_EQ(s.AddFactor(0, 3), 1);
+    EXPECT_EQ(s.AddCovariate(1), 1);
+    ASSERT_TRUE(s.SetOffset(2));
+    ASSERT_TRUE(s.SetFrequencyWeightVar(3));
+    ASSERT_TRUE(s.SetRegrWeightVar(4));
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetInterceptUse(true);
+    const std::vector<int> vars = {0, 1};
+    AkModelEffect fa(1, 1, &vars);
+    fa.AddNewFactor(0, false);
+    AkModelEffect cx(1, 1, &vars);
+    cx.AddCovariate(1);
+    ASSERT_TRUE(s.AddModelEffect(fa));
+    ASSERT_TRUE(s.AddModelEffect(cx));
+    Fitted fx(s, fix.rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    ASSERT_TRUE(opt.BuildModel().IsOK());
+    EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_NO_ITERATIONS);
+    EXPECT_EQ(opt.GetNIterations(), 0);
+    const std::vector<double> b = opt.GetParameters(true);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)], ref.Get(0, "b" + std::to_string(i)), 1e-10);
+    EXPECT_NEAR(opt.GetScale(), ref.Get(0, "extra"), 1e-10);
+    EXPECT_EQ(opt.GetInitPhi(), opt.GetScale());
+}
+
+// Status table of the fit.
+TEST(GZLOptimizerForGZLMTest, StatusTable) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    {
+        // Maximum iterations 0: the initial statistics only, criterion 0.
+        GZLSettings s = ModelSettings(kPoisson);
+        ASSERT_TRUE(s.SetMaxIterations(0));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        EXPECT_TRUE(opt.BuildModel().IsOK());
+        EXPECT_EQ(opt.GetNIterations(), 0);
+        EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_NONE);
+    }
+    {
+        // Scale and k both by maximum likelihood (settings the validity check refuses, so set
+        // after the first pass): refused before any pass.
+        GZLSettings s = ModelSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kCount, true, true});
+        ASSERT_TRUE(s.SetDistParam(1.0));
+        Fitted fx(s, fix.rows);
+        fx.settings.SetScaleType(GZLConst_800::SCALE_MLE);
+        fx.settings.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
+        CancelAt never(1000000);
+        fx.settings.SetCancelPointer(&never);
+        GZLOptimizerForGZLM opt(fx.dm);
+        EXPECT_EQ(opt.BuildModel().GetErrorCode(), GZLStatus::kScaleAndKBothMle);
+        EXPECT_EQ(never.fCalls, 0);
+        EXPECT_FALSE(opt.IsModelBuilt());
+    }
+    {
+        // Given initial values of the wrong length.
+        GZLSettings s = ModelSettings(kPoisson);
+        s.SetInitParams({0.1, 0.2, 0.3});
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        EXPECT_EQ(opt.BuildModel().GetErrorCode(), GZLStatus::kInitialParameterNumberInvalid);
+    }
+    {
+        // All tolerances 0: converged after the first iteration from 0, with g' H^-1 g still large.
+        GZLSettings s = ModelSettings(kPoisson);
+        s.SetInitParams({0.0, 0.0, 0.0, 0.0, 0.0});
+        ASSERT_TRUE(s.SetParamEstConCriterion(0.0));
+        ASSERT_TRUE(s.SetLLConCriterion(0.0));
+        ASSERT_TRUE(s.SetToleranceHessian(0.0));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        EXPECT_FALSE(opt.BuildModel().IsError());
+        EXPECT_EQ(opt.GetNIterations(), 1);
+        EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_LARGE_HESSIAN_CONVERGENCE);
+        ASSERT_FALSE(opt.GetWarnings().empty());
+        EXPECT_EQ(opt.GetWarnings().back().GetErrorCode(), GZLStatus::kLargeHessianConvergence);
+    }
+    {
+        // A cancel at the second poll (inside the first pass) returns 1.
+        CancelAt cancel(2);
+        Fitted fx(ModelSettings(kPoisson), fix.rows);
+        fx.settings.SetCancelPointer(&cancel);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(st.GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_FALSE(opt.IsModelBuilt());
+    }
+}
+
+// Separation: 0/1 outcomes split by x give complete separation (criterion 8); with one tied
+// pattern of both outcomes at the boundary, quasi-complete separation (criterion 9).
+TEST(GZLOptimizerForGZLMTest, Separation) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    for (bool quasi : {false, true}) {
+        SCOPED_TRACE(quasi);
+        std::vector<std::vector<double>> rows = fix.rows;
+        for (auto& r : rows)
+            r[kB] = r[kX] > 0.0 ? 1.0 : 0.0;
+        if (quasi) {
+            std::vector<double> tie = rows[0];
+            tie[kX] = 0.0;
+            tie[kB] = 0.0;
+            rows.push_back(tie);
+            tie[kB] = 1.0;
+            rows.push_back(tie);
+            for (auto& r : rows)
+                if (r[kX] == 0.0)
+                    r[kA] = 0.0;
+        }
+        GZLSettings s = ModelSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, false});
+        ASSERT_TRUE(s.SetCSIteration(1));
+        Fitted fx(s, rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        EXPECT_TRUE(st.IsWarning());
+        EXPECT_EQ(st.GetErrorCode(), quasi ? GZLStatus::kQuasiCompleteSeparation : GZLStatus::kCompleteSeparation);
+        EXPECT_EQ(opt.GetStoppingCrit(), quasi ? GZLConst_800::STOP_QUASI_COMPLETE_SEPARATION
+                                               : GZLConst_800::STOP_COMPLETE_SEPARATION);
+    }
+}
