@@ -284,3 +284,64 @@ TEST(GZLOptimizerForGZLMTest, Separation) {
                                                : GZLConst_800::STOP_COMPLETE_SEPARATION);
     }
 }
+
+// A normal fit without intercept whose responses are all negative and fitted to rounding: the
+// perfect-fit threshold measures the responses by their sum of squares, so the near-zero scale
+// is recognised (a sum of the responses themselves would be negative and disable the check).
+TEST(GZLOptimizerForGZLMTest, PerfectFitWithoutInterceptAndNegativeResponses) {
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(1));
+    EXPECT_EQ(s.AddCovariate(0), 1);
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetInterceptUse(false);
+    const std::vector<int> vars = {0};
+    AkModelEffect cx(0, 1, &vars);
+    cx.AddCovariate(0);
+    ASSERT_TRUE(s.AddModelEffect(cx));
+    std::vector<std::vector<double>> rows;
+    for (int i = 1; i <= 8; ++i)
+        rows.push_back({0.5 * i, -1.0 * i + ((i % 2) ? 1e-11 : -1e-11)});
+    Fitted fx(s, rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    EXPECT_FALSE(opt.BuildModel().IsError());
+    EXPECT_TRUE(opt.IsPerfectFit());
+    EXPECT_EQ(opt.GetScale(), 0.0);
+    std::vector<long> codes;
+    for (const AkStatus& w : opt.GetWarnings())
+        codes.push_back(w.GetErrorCode());
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], GZLStatus::kScaleIsZero);
+    EXPECT_EQ(codes[1], GZLStatus::kPerfectFit);
+}
+
+// Transformed predictors change nothing on the original scale: estimates, log-likelihood and
+// Hessian equal those of the untransformed fit (the inverse stays on the estimation scale).
+TEST(GZLOptimizerForGZLMTest, TransformedEffectsBackTransform) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const Model models[] = {kPoisson, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}};
+    for (const Model& m : models) {
+        SCOPED_TRACE(static_cast<int>(m.dist));
+        GZLSettings plain = ModelSettings(m);
+        ASSERT_TRUE(plain.SetParamEstConCriterion(1e-6));
+        GZLSettings transformed = plain;
+        transformed.SetTransformEffects(true);
+        Fitted fp(plain, fix.rows), ft(transformed, fix.rows);
+        ASSERT_TRUE(ft.dm.IsTransformedScale());
+        GZLOptimizerForGZLM op(fp.dm), ot(ft.dm);
+        ASSERT_TRUE(op.BuildModel().IsOK());
+        ASSERT_TRUE(ot.BuildModel().IsOK());
+        const std::vector<double> bp = op.GetParameters(false), bt = ot.GetParameters(false);
+        ASSERT_EQ(bt.size(), bp.size());
+        for (std::size_t i = 0; i < bp.size(); ++i)
+            EXPECT_NEAR(bt[i], bp[i], 1e-8) << i;
+        EXPECT_NEAR(ot.GetKernelLikelihoodValue(), op.GetKernelLikelihoodValue(),
+                    1e-8 * std::fabs(op.GetKernelLikelihoodValue()));
+        const AkSymMatrix& hp = op.GetHessianMatrix();
+        const AkSymMatrix& ht = ot.GetHessianMatrix();
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j <= i; ++j)
+                EXPECT_NEAR(ht.GetElem(i, j), hp.GetElem(i, j), 1e-8 * std::max(1.0, std::fabs(hp.GetElem(i, j))))
+                    << i << "," << j;
+    }
+}
