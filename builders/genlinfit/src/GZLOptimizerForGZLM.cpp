@@ -88,7 +88,15 @@ GZLOptimizerForGZLM::GZLOptimizerForGZLM(GZLDesignMatrix& dm)
       fThetaEstType(GZLConst_800::THETA_EST_ML_AND_REML),
       fSumOfLogs(0.0),
       fbDisplay(false),
-      fbLoopDisplay(false) {}
+      fbLoopDisplay(false),
+      fLMValue(AkMV::Missing()),
+      fLMPValue(AkMV::Missing()),
+      fLMDF(AkMV::Missing()),
+      fLMSigLess(AkMV::Missing()),
+      fLMSigGreater(AkMV::Missing()),
+      fLMSigNonDir(AkMV::Missing()),
+      fbPredictionHessianNoScale(false),
+      fbPredictionHessianInv(false) {}
 
 GZLOptimizerForGZLM::~GZLOptimizerForGZLM() = default;
 
@@ -749,6 +757,196 @@ AkStatus GZLOptimizerForGZLM::DoMainLoop() {
         AddWarning(status);
     }
     return status;
+}
+
+// ---- post-estimation ----
+
+AkStatus GZLOptimizerForGZLM::ComputePostStats() {
+    GZLPostStatFactory post(fDesignMatrix);
+    if (fbKByML && !post.SetParam(fK)) {
+        fFullLLScaleFixed = fKernelLL;
+        fKernelLLScaleFixed = fKernelLL;
+        AddWarning(Warning(GZLStatus::kDeviancePearsonConstLikelihoodMissing));
+        return AkStatus();
+    }
+    const AkStatus status = post.Compute(fvEstimates, fScale);
+    fFullLLScaleFixed = fKernelLL;
+    fKernelLLScaleFixed = fKernelLL;
+    if (status.IsError()) {
+        AddWarning(Warning(GZLStatus::kDeviancePearsonConstLikelihoodMissing));
+        return status;
+    }
+    fConstLL = post.GetLikeliConstPartValue();
+    if (!AkMV::IsMissing(fConstLL))
+        fFullLLScaleFixed += fConstLL;
+    fDeviance = post.GetDevianceValue();
+    fPearson = post.GetPearsonValue();
+    if (fDeviance == 0.0 && fScaleMethod == GZLConst_800::SCALE_DEVIANCE) {
+        fbPerfectFit = true;
+        AddWarning(Warning(GZLStatus::kDevianceChiSquareIsZero));
+    }
+    if (fPearson == 0.0 && fScaleMethod == GZLConst_800::SCALE_PEARSON) {
+        fbPerfectFit = true;
+        AddWarning(Warning(GZLStatus::kPearsonChiSquareIsZero));
+    }
+    return status;
+}
+
+AkStatus GZLOptimizerForGZLM::RecomputeScaleParam(const AkStatus& status) {
+    if (!status.IsOK())
+        return status;
+    const int dist = fSettings.GetDistType();
+    double n = fDesignMatrix.GetNumOfCases();
+    if (fSettings.IsSingleDependentForBinomial())
+        n = fDesignMatrix.GetNumOfRowsForDP();
+    else if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        n = static_cast<double>(fDesignMatrix.GetNumOfRowsForDP()) * (fSettings.GetDependentSize() - 1);
+    double df = n - fReferenceAliased.InRange(0, fNParams - 1);
+    if (fbKByML)
+        df -= 1.0;
+    // Fractional frequency weights can leave no (or negative) degrees of freedom: the scale
+    // stays as it is.
+    if (df <= 0.0) {
+        const AkStatus warning = Warning(GZLStatus::kDegreeFreedomIsZero);
+        AddWarning(warning);
+        return warning;
+    }
+    const bool deviance = fScaleMethod == GZLConst_800::SCALE_DEVIANCE;
+    const double scale = (deviance ? fDeviance : fPearson) / df;
+    const GZLDataStats& stats = fDesignMatrix.GetDataStats();
+    const DataStat& dep = fSettings.GetRegrWeightVar() >= 0 ? stats.GetDependentW2Stat() : stats.GetDependentStat();
+    double q = dep.sumOfSquares;
+    if (!fSettings.GetInterceptUse())
+        q += dep.weightedCount * dep.mean * dep.mean;
+    const int r = fReferenceAliased.InRange(0, fNParams - 1);
+    if (scale < std::min(1e-8, r * q * kTwoToMinus52)) {
+        const AkStatus warning =
+            Warning(deviance ? GZLStatus::kDevianceChiSquareIsZero : GZLStatus::kPearsonChiSquareIsZero);
+        AddWarning(warning);
+        (deviance ? fDeviance : fPearson) = 0.0;
+        fbPerfectFit = true;
+        fScale = 1.0;
+        return warning;
+    }
+    fScale = scale;
+    return status;
+}
+
+void GZLOptimizerForGZLM::RecomputeLSH() {
+    for (double& g : fvGradient)
+        g /= fScale;
+    fHessianInv.MultiplyByNumber(fScale);
+    fHessian.MultiplyByNumber(1.0 / fScale);
+    const int dist = fSettings.GetDistType();
+    if ((dist == AkConst::DIST_BINOMIAL || dist == AkConst::DIST_POISSON || dist == AkConst::DIST_NEGATIVE_BINOMIAL) &&
+        !AkMV::IsMissing(fConstLL))
+        fConstLL /= fScale;
+}
+
+void GZLOptimizerForGZLM::ComputeSecondPostStats() {
+    // The score test takes the parameters' covariance in information form: the fit's inverse
+    // carries the log-likelihood sign by now.
+    AkSymMatrix covariance;
+    const AkSymMatrix* given = nullptr;
+    if (!fbScaleByML) {
+        covariance = GetHessianInvMatrixWithoutScalePart();
+        covariance.ChangeSign();
+        given = &covariance;
+    }
+    if (!fbFisher)
+        fpPredictionHessian = std::make_unique<GZLHessianMatrix>(fNParams, fSettings, nullptr, false);
+    GZLSecondPostStatFactory second(fDesignMatrix, given, fpPredictionHessian.get());
+    if (fbKByML && !second.SetParam(fK))
+        AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
+    const AkStatus status = second.Compute(fScale, fvEstimates);
+    if (status.IsError()) {
+        AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
+        return;
+    }
+    if (fSettings.GetCovbType() == AkConst::COVB_ROBUST)
+        fRobustMiddle = *second.GetPartRobCovValue();
+    if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON)
+        fKernelLL = second.GetLogLikeValue();
+    if (second.GetNBadRecordsForScore() > 0)
+        AddWarning(Warning(GZLStatus::kInvalidRecordsForLinkFunction));
+    if (const IGZLLagrangeMultiplierTest* lm = second.GetLMP()) {
+        fLMValue = lm->GetValue();
+        fLMPValue = lm->GetPValue();
+        fLMDF = lm->GetDF();
+        fLMSigLess = lm->GetPValueForHypKLessZero();
+        fLMSigGreater = lm->GetPValueForHypKGreaterZero();
+        fLMSigNonDir = lm->GetPValueForHypKNotEqualZero();
+        if (fSettings.GetDistType() == AkConst::DIST_INVERSE_GAUSSIAN && fbPerfectFit) {
+            fLMValue = AkMV::Missing();
+            fLMPValue = AkMV::Missing();
+        }
+    }
+}
+
+AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenScale) {
+    AkStatus status = fStatus;
+    if (status.IsError())
+        return status;
+    status = ComputePostStats();
+    if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
+        if (useGiven && givenScale > 0.0)
+            fScale = givenScale;
+        else
+            RecomputeScaleParam(status);
+        RecomputeLSH();
+    }
+    ComputeSecondPostStats();
+    if (!status.IsError() && !AkMV::IsMissing(fConstLL))
+        fFullLL = fKernelLL + fConstLL;
+    fStatus = status;
+    if (!fvWarnings.empty())
+        fStatus = fvWarnings.back();
+    return fStatus;
+}
+
+void GZLOptimizerForGZLM::ComputeLLForGLMMToLRAndREPL() {
+    if (fSettings.GetGZLModelType() != GZLConst_800::MODEL_GZLMMM ||
+        fSettings.GetThetaEstTypeGZLMMM() != GZLConst_800::THETA_EST_ML_AND_REML ||
+        fSettings.GetLinkType() != AkConst::LINK_IDENTITY || fSettings.GetDistType() != AkConst::DIST_NORMAL)
+        return;
+    constexpr double kLog2Pi = 1.8378770664093456;
+    const int r = fReferenceAliased.InRange(0, fNParams - 1);
+    fFullLL += 0.5 * r * (std::log(fScale) + kLog2Pi) - 0.5 * fSumOfLogs;
+    if (fDesignMatrix.IsTransformedScale()) {
+        const AkRectMatrix& s = fDesignMatrix.GetScaleMatrix();
+        double logProduct = 0.0;
+        for (int i = 0; i < fNParams && i < s.GetNRows(); ++i)
+            if (fReferenceAliased.IsIn(i))
+                logProduct += std::log(s.GetElem(i, i));
+        fFullLL += logProduct;
+    }
+}
+
+const AkSymMatrix& GZLOptimizerForGZLM::GetHessianMatrixForWe() {
+    if (fpPredictionHessian) {
+        fPredictionHessianNoScale = fpPredictionHessian->GetValueWithoutScalePart();
+        return fPredictionHessianNoScale;
+    }
+    if (!fbScaleByML)
+        return fHessian;
+    if (!fbPredictionHessianNoScale) {
+        fPredictionHessianNoScale = LeadingBlock(fHessian, fNParams);
+        fbPredictionHessianNoScale = true;
+    }
+    return fPredictionHessianNoScale;
+}
+
+const AkSymMatrix& GZLOptimizerForGZLM::GetHessianInvMatrixForWe() {
+    if (!fbPredictionHessianInv) {
+        AkSymMatrix h = GetHessianMatrixForWe();
+        if (!fpPredictionHessian)
+            h.ChangeSign();
+        AkBitSet aliased;
+        fPredictionHessianInv.SetNRows(h.GetNRows(), true);
+        ComputeInverse(h, fPredictionHessianInv, aliased);
+        fbPredictionHessianInv = true;
+    }
+    return fPredictionHessianInv;
 }
 
 // ---- results ----

@@ -345,3 +345,77 @@ TEST(GZLOptimizerForGZLMTest, TransformedEffectsBackTransform) {
                     << i << "," << j;
     }
 }
+
+// Post-estimation against R: deviance, Pearson chi-square and the full log-likelihood (the
+// events/trials one included) at the fit; the gamma scale by the Pearson and deviance methods is
+// R's dispersion and deviance / df, by maximum likelihood 1 / MASS::gamma.shape. R's prior
+// weights are precision weights: the gamma fits take f as the scale weight.
+TEST(GZLOptimizerForGZLMTest, ScaleAndStatsMatchR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
+    struct Case {
+        int fit;
+        Model model;
+        GZLConst_800::ScaleMethod method;
+    };
+    const Model gammaInverse = {AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, false};
+    const Case cases[] = {
+        {0, kPoisson, GZLConst_800::SCALE_FIXED},
+        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, -1, true, false}, GZLConst_800::SCALE_FIXED},
+        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}, GZLConst_800::SCALE_FIXED},
+        {5, gammaInverse, GZLConst_800::SCALE_PEARSON},
+        {5, gammaInverse, GZLConst_800::SCALE_DEVIANCE},
+        {5, gammaInverse, GZLConst_800::SCALE_MLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit) + " method " + std::to_string(c.method));
+        const std::size_t row = static_cast<std::size_t>(c.fit);
+        GZLSettings s = ModelSettings(c.model);
+        s.SetScaleType(c.method);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-5));   // canonical links
+        if (c.model.dist == AkConst::DIST_GAMMA) {
+            ASSERT_TRUE(s.SetRegrWeightVar(kF));
+        }
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        ASSERT_TRUE(opt.BuildModel().IsOK());
+        ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+        EXPECT_NEAR(opt.GetDevianceValue(), ref.Get(row, "deviance"), 1e-8 * ref.Get(row, "deviance"));
+        EXPECT_NEAR(opt.GetPearsonValue(), ref.Get(row, "pearson"), 1e-7 * ref.Get(row, "pearson"));
+        const double df = 60.0 - 4.0;
+        switch (c.method) {
+        case GZLConst_800::SCALE_FIXED:
+            EXPECT_NEAR(opt.GetFullLikelihoodValue(), ref.Get(row, "loglik"), 1e-8 * std::fabs(ref.Get(row, "loglik")));
+            break;
+        case GZLConst_800::SCALE_PEARSON:
+            EXPECT_NEAR(opt.GetScale(), ref.Get(row, "dispersion"), 1e-7 * ref.Get(row, "dispersion"));
+            break;
+        case GZLConst_800::SCALE_DEVIANCE:
+            EXPECT_NEAR(opt.GetScale(), ref.Get(row, "deviance") / df, 1e-8);
+            break;
+        default:
+            EXPECT_NEAR(opt.GetScale(), ref.Get(row, "mlscale"), 1e-6 * ref.Get(row, "mlscale"));
+            EXPECT_EQ(opt.GetGradientVector().size(), 6u);
+            break;
+        }
+    }
+}
+
+// Fractional frequency weights that leave fewer cases than parameters: the Pearson scale has no
+// degrees of freedom, warning 130056 is the final status and the scale stays as it was.
+TEST(GZLOptimizerForGZLMTest, NoDegreesOfFreedomKeepsTheScale) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    std::vector<std::vector<double>> rows = fix.rows;
+    for (auto& r : rows)
+        r[kF] = 0.05;   // 3 cases for 4 estimable parameters
+    GZLSettings s = ModelSettings({AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0.0, kG, false, true});
+    s.SetScaleType(GZLConst_800::SCALE_PEARSON);
+    Fitted fx(s, rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    ASSERT_FALSE(opt.BuildModel().IsError());
+    const double before = opt.GetScale();
+    const AkStatus st = opt.ComputeScaleAndStats(false, 0.0);
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kDegreeFreedomIsZero);
+    EXPECT_EQ(opt.GetScale(), before);
+}

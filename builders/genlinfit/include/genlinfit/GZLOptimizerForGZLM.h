@@ -51,6 +51,26 @@ public:
     double GetHesInverseElem(int i, int j) const { return fHessianInv.GetElem(i, j); }
     void ClearValues();
     double GetSumOfLogs() const { return fSumOfLogs; }
+
+    /// Post-estimation: deviance, Pearson chi-square and the constant likelihood part, the
+    /// deviance or Pearson scale (the given one when useGiven and positive) with gradient,
+    /// Hessian and inverse rescaled to it, the full log-likelihood, the robust middle part, the
+    /// prediction Hessian and the score test. The stored status becomes the last warning.
+    AkCommon_820::AkStatus ComputeScaleAndStats(bool useGiven, double givenScale);
+    /// The restricted log-likelihood terms of the mixed-model caller's normal identity fit.
+    void ComputeLLForGLMMToLRAndREPL();
+    double GetLMValue() const { return fLMValue; }
+    double GetLMPValue() const { return fLMPValue; }
+    double GetLMDF() const { return fLMDF; }
+    double GetLagrangeSigLessZero() const { return fLMSigLess; }
+    double GetLagrangeSigGreaterZero() const { return fLMSigGreater; }
+    double GetLagrangeSigNonDir() const { return fLMSigNonDir; }
+    const ReVero_820::AkSymMatrix& GetPartRobCovMatrix() const { return fRobustMiddle; }
+    /// The Hessian for prediction variances: the prediction accumulator's when there is one,
+    /// else the fit's (without the scale row when the scale is estimated).
+    const ReVero_820::AkSymMatrix& GetHessianMatrixForWe();
+    /// Its generalized inverse, formed on first use (sign-flipped when it is the fit's own).
+    const ReVero_820::AkSymMatrix& GetHessianInvMatrixForWe();
     int GetNBadRecords() const { return fNBadRecords; }
     void Display() const;
 
@@ -77,6 +97,10 @@ private:
     void ReportProgress(int* countdown);
     AkCommon_820::AkStatus BackTransform(bool failedAllInvalid);
     double NewtonDecrement() const;
+    AkCommon_820::AkStatus ComputePostStats();
+    AkCommon_820::AkStatus RecomputeScaleParam(const AkCommon_820::AkStatus& status);
+    void RecomputeLSH();
+    void ComputeSecondPostStats();
 
     GZLStatFactory fStatFactory;
     int fMaxIterations;
@@ -104,6 +128,16 @@ private:
     double fSumOfLogs;
     bool fbDisplay;
     bool fbLoopDisplay;
+    double fLMValue;
+    double fLMPValue;
+    double fLMDF;
+    double fLMSigLess;
+    double fLMSigGreater;
+    double fLMSigNonDir;
+    ReVero_820::AkSymMatrix fPredictionHessianNoScale;
+    bool fbPredictionHessianNoScale;
+    ReVero_820::AkSymMatrix fPredictionHessianInv;
+    bool fbPredictionHessianInv;
 };
 
 } // namespace GZLM_NAMESPACE_800
