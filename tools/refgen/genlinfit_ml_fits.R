@@ -4,9 +4,10 @@
 # Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv, mlfit_expected_r.csv and lmtest_r.csv (run from the
 # repository root).
 #
-# mlfit_fixture_r.csv: 60 rows "a x o f count events trials b g": a factor a with codes 0 .. 2, a
-# covariate x, an offset o, integer frequency weights f, a Poisson count, events out of trials, a
-# 0/1 response b and a positive response g.
+# mlfit_fixture_r.csv: 60 rows "a x o f count events trials b g ig nb ord nom": a factor a with
+# codes 0 .. 2, a covariate x, an offset o, integer frequency weights f, a Poisson count, events
+# out of trials, a 0/1 response b, positive responses g and ig, a negative binomial count nb and
+# responses with categories 0 .. 2, ordered (ord) and not (nom).
 # mlfit_expected_r.csv: per fit "fit b0 b1 b2 b3 b4 loglik deviance pearson dispersion mlscale
 # c00 c10 c11 c20 c21 c22 c30 c31 c32 c33 c40 c41 c42 c43 c44": the coefficients of the intercept,
 # the three levels of a (the last aliased: contr.SAS) and x; logLik; deviance; the Pearson
@@ -15,7 +16,15 @@
 # zeros on the aliased level.
 # Fits: 0 poisson(log) ~ a + x + offset(o), weights f; 1 binomial(logit) cbind(events,
 # trials - events) ~ a + x + offset(o); 2, 3, 4 binomial(logit, probit, cloglog) b ~ a + x,
-# weights f; 5 Gamma(inverse) g ~ a + x, weights f; 6 Gamma(log) g ~ a + x + offset(o), weights f.
+# weights f; 5 Gamma(inverse) g ~ a + x, weights f; 6 Gamma(log) g ~ a + x + offset(o), weights f;
+# 7 inverse.gaussian(log) ig ~ a + x, weights f; 8 negative.binomial(theta = 2, log) nb ~ a + x
+# (k = 0.5 fixed); 9 MASS::glm.nb nb ~ a + x (mlscale = k = 1 / theta).
+# mlfit_ordinal_r.csv: "fit t0 t1 b0 b1 b2 b3 loglik": MASS::polr(factor(ord) ~ a + x) with
+# method logistic (fit 0) and probit (fit 1): the two thresholds, the coefficients of the three
+# levels of a (the last 0) and x.
+# mlfit_nominal_r.csv: "b0 .. b9 loglik": nnet::multinom(nom ~ a + x, reltol = 1e-12) with the
+# last category as reference: per category 0 and 1 the intercept, the three levels of a (the
+# last 0) and x.
 suppressMessages(library(MASS))
 set.seed(20261231)
 n <- 60
@@ -30,7 +39,12 @@ trials <- sample(2:9, n, replace = TRUE)
 events <- rbinom(n, trials, plogis(eta + o))
 b <- rbinom(n, 1, plogis(eta))
 g <- q(rgamma(n, shape = 4, scale = exp(eta) / 4), 1024) + 1 / 1024
-fix <- data.frame(a, x, o, f, count, events, trials, b, g)
+ig <- q(1 / rgamma(n, shape = 6, rate = 6 * exp(eta)), 1024) + 1 / 1024
+nb <- rnbinom(n, size = 2, mu = exp(eta))
+lat <- eta + rlogis(n)
+ord <- as.numeric(cut(lat, c(-Inf, 0, 1, Inf))) - 1
+nom <- sapply(seq_len(n), function(i) sample(0:2, 1, prob = exp(c(0.5 * x[i], -0.3 + 0.2 * a[i], 0))))
+fix <- data.frame(a, x, o, f, count, events, trials, b, g, ig, nb, ord, nom)
 fmt <- function(v) sprintf("%.17g", v)
 writeLines(c(paste(names(fix), collapse = " "),
              apply(fix, 1, function(r) paste(fmt(r), collapse = " "))),
@@ -52,7 +66,13 @@ fits <- list(
   glm(g ~ af + x, family = Gamma(link = "inverse"), weights = f, control = ctl,
       contrasts = list(af = "contr.SAS")),
   glm(g ~ af + x + offset(o), family = Gamma(link = "log"), weights = f, control = ctl,
-      contrasts = list(af = "contr.SAS")))
+      contrasts = list(af = "contr.SAS")),
+  glm(ig ~ af + x, family = inverse.gaussian(link = "log"), weights = f, control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm(nb ~ af + x, family = negative.binomial(theta = 2), control = ctl,
+      contrasts = list(af = "contr.SAS")),
+  glm.nb(nb ~ af + x, control = glm.control(epsilon = 1e-12, maxit = 100),
+         contrasts = list(af = "contr.SAS")))
 expand <- function(v) c(v[1], v[2], v[3], 0, v[4])
 out <- character(0)
 for (i in seq_along(fits)) {
@@ -63,7 +83,8 @@ for (i in seq_along(fits)) {
   idx <- c(1, 2, 3, 5)
   full[idx, idx] <- cu
   packed <- unlist(lapply(1:5, function(r) full[r, 1:r]))
-  mlscale <- if (fit$family$family == "Gamma") 1 / gamma.shape(fit, it.lim = 100, eps.max = 1e-12)$alpha else 1
+  mlscale <- if (fit$family$family == "Gamma") 1 / gamma.shape(fit, it.lim = 100, eps.max = 1e-12)$alpha
+             else if (inherits(fit, "negbin")) 1 / fit$theta else 1
   row <- c(i - 1, expand(coef(fit)), as.numeric(logLik(fit)), deviance(fit),
            sum(residuals(fit, type = "pearson")^2), s$dispersion, mlscale, packed)
   out <- c(out, paste(fmt(row), collapse = " "))
@@ -71,6 +92,24 @@ for (i in seq_along(fits)) {
 head <- c("fit", paste0("b", 0:4), "loglik", "deviance", "pearson", "dispersion", "mlscale",
           unlist(lapply(0:4, function(r) paste0("c", r, 0:r))))
 writeLines(c(paste(head, collapse = " "), out), "builders/genlinfit/tests/data/mlfit_expected_r.csv")
+
+ordf <- factor(ord, levels = 0:2)
+as <- af
+contrasts(as) <- contr.SAS(3)
+orows <- character(0)
+for (m in c("logistic", "probit")) {
+  pf <- polr(ordf ~ as + x, method = m, control = list(reltol = 1e-14, maxit = 1000))
+  orows <- c(orows, paste(fmt(c(if (m == "logistic") 0 else 1, pf$zeta, expand(c(0, coef(pf)))[-1],
+                                 as.numeric(logLik(pf)))), collapse = " "))
+}
+writeLines(c("fit t0 t1 b0 b1 b2 b3 loglik", orows), "builders/genlinfit/tests/data/mlfit_ordinal_r.csv")
+suppressMessages(library(nnet))
+nomf <- factor(nom, levels = c(2, 0, 1))
+mn <- multinom(nomf ~ as + x, reltol = 1e-12, maxit = 1000, trace = FALSE)
+cm <- coef(mn)
+writeLines(c(paste(c(paste0("b", 0:9), "loglik"), collapse = " "),
+             paste(fmt(c(expand(cm["0", ]), expand(cm["1", ]), as.numeric(logLik(mn)))), collapse = " ")),
+           "builders/genlinfit/tests/data/mlfit_nominal_r.csv")
 
 # lmtest_r.csv: "what value" for the score tests at the fits above.
 #   ct_z      the t value of lm(((count - mu)^2 - count) / mu ~ 0 + mu), mu the fitted means of

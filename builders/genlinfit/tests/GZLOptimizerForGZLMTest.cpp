@@ -23,8 +23,8 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g.
-enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG };
+// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g ig nb ord nom.
+enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG, kIG, kNB, kOrd, kNom };
 const std::vector<int> kVars = {kA, kX};
 
 struct Model {
@@ -123,6 +123,8 @@ TEST(GZLOptimizerForGZLMTest, FitsMatchR) {
         {4, {AkConst::DIST_BINOMIAL, AkConst::LINK_CLOGLOG, 0.0, kB, false, true}, 1e-8},
         {5, {AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, true}, 1e-5},
         {6, {AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0.0, kG, true, true}, 1e-8},
+        {7, {AkConst::DIST_INVERSE_GAUSSIAN, AkConst::LINK_LOG, 0.0, kIG, false, true}, 1e-8},
+        {8, {AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kNB, false, false}, 1e-8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("fit " + std::to_string(c.fit));
@@ -130,6 +132,9 @@ TEST(GZLOptimizerForGZLMTest, FitsMatchR) {
         const double phi = ref.Get(static_cast<std::size_t>(c.fit), "dispersion");
         ASSERT_TRUE(s.SetScaleValue(phi));
         ASSERT_TRUE(s.SetParamEstConCriterion(c.criterion));
+        if (c.model.dist == AkConst::DIST_NEGATIVE_BINOMIAL) {
+            ASSERT_TRUE(s.SetDistParam(0.5));   // theta 2
+        }
         Fitted fx(s, fix.rows);
         GZLOptimizerForGZLM opt(fx.dm);
         const AkStatus st = opt.BuildModel();
@@ -418,4 +423,66 @@ TEST(GZLOptimizerForGZLMTest, NoDegreesOfFreedomKeepsTheScale) {
     EXPECT_TRUE(st.IsWarning());
     EXPECT_EQ(st.GetErrorCode(), GZLStatus::kDegreeFreedomIsZero);
     EXPECT_EQ(opt.GetScale(), before);
+}
+
+// k by maximum likelihood against MASS::glm.nb (k = 1 / theta); ordinal fits against
+// MASS::polr (logistic, probit) and the nominal fit against nnet::multinom with the last level as
+// reference: estimates and full log-likelihood.
+TEST(GZLOptimizerForGZLMTest, NegativeBinomialAndMultinomialFits) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    {
+        const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
+        GZLSettings s = ModelSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kNB, false, false});
+        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
+        ASSERT_TRUE(s.SetDistParam(1.0));
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        const std::vector<double> b = opt.GetParameters(true);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(b[static_cast<std::size_t>(i)], ref.Get(9, "b" + std::to_string(i)), 1e-6) << i;
+        EXPECT_NEAR(opt.GetDistParam(), ref.Get(9, "mlscale"), 1e-6);
+        EXPECT_EQ(opt.GetGradientVector().size(), 6u);
+        ASSERT_FALSE(opt.ComputeScaleAndStats(false, 0.0).IsError());
+        EXPECT_NEAR(opt.GetFullLikelihoodValue(), ref.Get(9, "loglik"), 1e-8 * std::fabs(ref.Get(9, "loglik")));
+    }
+    const GZLGoldenTable ord = ReadGoldenTable("mlfit_ordinal_r.csv");
+    for (int fit : {0, 1}) {
+        SCOPED_TRACE("ordinal " + std::to_string(fit));
+        GZLSettings s = ModelSettings({AkConst::DIST_ORDINAL_MULTINOMIAL,
+                                       fit == 0 ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_CUM_PROBIT, 0.0, kOrd, false,
+                                       false});
+        s.SetDependentSize(3);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        const std::vector<double> b = opt.GetParameters(true);
+        const char* names[] = {"t0", "t1", "b0", "b1", "b2", "b3"};
+        ASSERT_EQ(b.size(), 6u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(b[static_cast<std::size_t>(i)], ord.Get(static_cast<std::size_t>(fit), names[i]), 1e-6) << i;
+        ASSERT_FALSE(opt.ComputeScaleAndStats(false, 0.0).IsError());
+        const double ll = ord.Get(static_cast<std::size_t>(fit), "loglik");
+        EXPECT_NEAR(opt.GetFullLikelihoodValue(), ll, 1e-8 * std::fabs(ll));
+    }
+    {
+        const GZLGoldenTable nom = ReadGoldenTable("mlfit_nominal_r.csv");
+        GZLSettings s = ModelSettings({AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, 0.0, kNom, false, false});
+        s.SetDependentSize(3);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        const std::vector<double> b = opt.GetParameters(true);
+        ASSERT_EQ(b.size(), 10u);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_NEAR(b[static_cast<std::size_t>(i)], nom.Get(0, "b" + std::to_string(i)), 1e-6) << i;
+        ASSERT_FALSE(opt.ComputeScaleAndStats(false, 0.0).IsError());
+        EXPECT_NEAR(opt.GetFullLikelihoodValue(), nom.Get(0, "loglik"), 1e-8 * std::fabs(nom.Get(0, "loglik")));
+    }
 }
