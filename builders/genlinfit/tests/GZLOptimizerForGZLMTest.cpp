@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <vector>
 
 using namespace GZLM_NAMESPACE_800;
@@ -485,4 +488,62 @@ TEST(GZLOptimizerForGZLMTest, NegativeBinomialAndMultinomialFits) {
         ASSERT_FALSE(opt.ComputeScaleAndStats(false, 0.0).IsError());
         EXPECT_NEAR(opt.GetFullLikelihoodValue(), nom.Get(0, "loglik"), 1e-8 * std::fabs(nom.Get(0, "loglik")));
     }
+}
+
+// Tweedie (p = 1.5, log link) against statsmodels' GLM: estimates, deviance, Pearson chi-square
+// and the Pearson scale.
+TEST(GZLOptimizerForGZLMTest, TweedieMatchesStatsmodels) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    std::map<std::string, std::vector<double>> sm;
+    {
+        std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/tweedie_fit_statsmodels.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            fields.imbue(std::locale::classic());
+            std::string key;
+            fields >> key;
+            for (double v; fields >> v;)
+                sm[key].push_back(v);
+        }
+    }
+    ASSERT_EQ(sm["params"].size(), 4u);
+    std::vector<std::vector<double>> rows = fix.rows;
+    for (auto& r : rows)
+        r[kG] *= r[kB];
+    GZLSettings s = ModelSettings({AkConst::DIST_TWEEDIE, AkConst::LINK_LOG, 0.0, kG, false, false});
+    ASSERT_TRUE(s.SetDistParam(1.5));
+    s.SetScaleType(GZLConst_800::SCALE_PEARSON);
+    ASSERT_TRUE(s.SetParamEstConCriterion(1e-5));
+    Fitted fx(s, rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    const AkStatus st = opt.BuildModel();
+    ASSERT_TRUE(st.IsOK()) << st.GetErrorCode();
+    const std::vector<double> b = opt.GetParameters(true);
+    const std::vector<double>& p = sm["params"];
+    const std::vector<double> want = {p[0], p[1], p[2], 0.0, p[3]};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-6) << i;
+    ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+    EXPECT_NEAR(opt.GetDevianceValue(), sm["deviance"][0], 1e-8 * sm["deviance"][0]);
+    EXPECT_NEAR(opt.GetPearsonValue(), sm["pearson"][0], 1e-7 * sm["pearson"][0]);
+    EXPECT_NEAR(opt.GetScale(), sm["scale"][0], 1e-7 * sm["scale"][0]);
+}
+
+// The smallest halving limit the settings accept (1; 0 is refused by the setter) and a first
+// step that overshoots beyond repair (a logit fit started far out in the flat tail, where the
+// information is tiny): warning 130024, criterion 2, the start restored.
+TEST(GZLOptimizerForGZLMTest, StepHalvingLimitZero) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    GZLSettings s = ModelSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true});
+    const std::vector<double> start = {5.0, 0.0, 0.0, 0.0, 0.0};
+    s.SetInitParams(start);
+    ASSERT_TRUE(s.SetMaxStepHalvingValue(1));
+    Fitted fx(s, fix.rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    const AkStatus st = opt.BuildModel();
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kStepHalvingProblem);
+    EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_STEP_HALVING);
+    EXPECT_EQ(opt.GetParameters(true), start);
 }
