@@ -327,18 +327,29 @@ TEST(GZLOptimizerForGZLMTest, PerfectFitWithoutInterceptAndNegativeResponses) {
 // Hessian equal those of the untransformed fit (the inverse stays on the estimation scale).
 TEST(GZLOptimizerForGZLMTest, TransformedEffectsBackTransform) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
-    const Model models[] = {kPoisson, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}};
+    const Model models[] = {kPoisson, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true},
+                            {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, 0.0, kNom, false, false}};
     for (const Model& m : models) {
         SCOPED_TRACE(static_cast<int>(m.dist));
         GZLSettings plain = ModelSettings(m);
         ASSERT_TRUE(plain.SetParamEstConCriterion(1e-6));
+        const bool nominal = m.dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
+        if (nominal) {
+            // Without intercept: every level of a is a parameter of each category.
+            plain.SetDependentSize(3);
+            plain.SetInterceptUse(false);
+            // Quadratic convergence: a last change below 1e-4 leaves errors far below 1e-8,
+            // and a tighter criterion would ask for a step lost in rounding.
+            ASSERT_TRUE(plain.SetParamEstConCriterion(1e-4));
+        }
         GZLSettings transformed = plain;
         transformed.SetTransformEffects(true);
         Fitted fp(plain, fix.rows), ft(transformed, fix.rows);
         ASSERT_TRUE(ft.dm.IsTransformedScale());
         GZLOptimizerForGZLM op(fp.dm), ot(ft.dm);
         ASSERT_TRUE(op.BuildModel().IsOK());
-        ASSERT_TRUE(ot.BuildModel().IsOK());
+        const AkStatus tst = ot.BuildModel();
+        ASSERT_TRUE(tst.IsOK()) << tst.GetErrorCode();
         const std::vector<double> bp = op.GetParameters(false), bt = ot.GetParameters(false);
         ASSERT_EQ(bt.size(), bp.size());
         for (std::size_t i = 0; i < bp.size(); ++i)
@@ -347,7 +358,8 @@ TEST(GZLOptimizerForGZLMTest, TransformedEffectsBackTransform) {
                     1e-8 * std::fabs(op.GetKernelLikelihoodValue()));
         const AkSymMatrix& hp = op.GetHessianMatrix();
         const AkSymMatrix& ht = ot.GetHessianMatrix();
-        for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(ht.GetNRows(), hp.GetNRows());
+        for (int i = 0; i < hp.GetNRows(); ++i)
             for (int j = 0; j <= i; ++j)
                 EXPECT_NEAR(ht.GetElem(i, j), hp.GetElem(i, j), 1e-8 * std::max(1.0, std::fabs(hp.GetElem(i, j))))
                     << i << "," << j;
@@ -546,4 +558,21 @@ TEST(GZLOptimizerForGZLMTest, StepHalvingLimitZero) {
     EXPECT_EQ(st.GetErrorCode(), GZLStatus::kStepHalvingProblem);
     EXPECT_EQ(opt.GetStoppingCrit(), GZLConst_800::STOP_STEP_HALVING);
     EXPECT_EQ(opt.GetParameters(true), start);
+}
+
+// The scale score test through the fit: gamma with the scale held at 0.5; the statistic equals
+// S^2 / (I_tt - I_tb I_bb^-1 I_bt) from numerical derivatives of R's summed log-likelihood.
+TEST(GZLOptimizerForGZLMTest, ScaleScoreTestThroughTheFit) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable lm = ReadGoldenTable("lmtest_r.csv");
+    GZLSettings s = ModelSettings({AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, true});
+    ASSERT_TRUE(s.SetScaleValue(0.5));
+    ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+    Fitted fx(s, fix.rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    ASSERT_TRUE(opt.BuildModel().IsOK());
+    ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+    const double want = lm.Get(1, "value");
+    EXPECT_NEAR(opt.GetLMValue(), want, 1e-5 * want);
+    EXPECT_EQ(opt.GetLMDF(), 1.0);
 }
