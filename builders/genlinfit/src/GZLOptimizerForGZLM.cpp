@@ -218,6 +218,8 @@ AkStatus GZLOptimizerForGZLM::ClosedFormSolution() {
     fStatFactory.SetInitRedunInfo(fReferenceAliased);
     fSumOfLogs = closed.GetSumOfLogs();
     fNBadRecords = closed.GetNBadRecords();
+    if (fbDisplay)
+        fInitHessian.Display();
     if (fbScaleByML) {
         status = closed.ComputePhi();
         if (status.IsError())
@@ -367,9 +369,13 @@ AkStatus GZLOptimizerForGZLM::ComputeInitialValues() {
     fLatestAliased = fReferenceAliased;
     if (status.IsWarning())
         AddWarning(status);
+    if (fbDisplay)
+        fInitHessian.Display();
     status = ComputeInitStats();
     if (!status.IsError())
         fPrevKernelLL = fKernelLL;
+    if (fbDisplay)
+        Display();
     return status;
 }
 
@@ -653,9 +659,9 @@ void GZLOptimizerForGZLM::ReportMarker() {
         return;
     if (!fpReporter)
         fpReporter = std::make_unique<GZLReporter>();
-    static thread_local std::vector<double> missing;
-    missing.assign(static_cast<std::size_t>(std::max(0, ExtraParameter() ? fNParams - 1 : fNParams)), AkMV::Missing());
-    fpReporter->SetInfo(&missing, AkMV::Missing(), AkMV::Missing(), -1, 0, AkMV::Missing(), ProcessorClock(), 0, 0);
+    fvMarkerEstimates.assign(static_cast<std::size_t>(std::max(0, ExtraParameter() ? fNParams - 1 : fNParams)),
+                             AkMV::Missing());
+    fpReporter->SetInfo(&fvMarkerEstimates, AkMV::Missing(), AkMV::Missing(), -1, 0, AkMV::Missing(), ProcessorClock(), 0, 0);
     fpListener->OnProgress(fpReporter.get());
 }
 
@@ -695,6 +701,8 @@ AkStatus GZLOptimizerForGZLM::DoMainLoop() {
         if (!status.IsError())
             ComputeHInverseS(true, false);
         if (!halvingOK && status.IsOK()) {
+            if (fbDisplay)
+                Display();
             status = Warning(GZLStatus::kStepHalvingProblem);
             AddWarning(status);
             fStoppingCriterion = GZLConst_800::STOP_STEP_HALVING;
@@ -707,7 +715,10 @@ AkStatus GZLOptimizerForGZLM::DoMainLoop() {
         status = CheckSeparation(true);
         if (!status.IsOK())
             break;
-        if (CheckForConvergence()) {
+        const bool converged = CheckForConvergence();
+        if (fbDisplay)
+            Display();
+        if (converged) {
             fbConverged = true;
             if (fStoppingCriterion != GZLConst_800::STOP_LARGE_HESSIAN_CONVERGENCE)
                 fStoppingCriterion = GZLConst_800::STOP_CONVERGED;

@@ -8,6 +8,7 @@
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
+#include "DisplayCapture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -575,4 +576,20 @@ TEST(GZLOptimizerForGZLMTest, ScaleScoreTestThroughTheFit) {
     const double want = lm.Get(1, "value");
     EXPECT_NEAR(opt.GetLMValue(), want, 1e-5 * want);
     EXPECT_EQ(opt.GetLMDF(), 1.0);
+}
+
+// The display switch is read once when the fit starts: switched on, the fit writes its dumps;
+// switched off again, nothing.
+TEST(GZLOptimizerForGZLMTest, DisplaySwitchReadPerFit) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    for (bool on : {true, false}) {
+        Fitted fx(ModelSettings(kPoisson), fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        bDisplayGZLOptimizer = on;
+        bool ok = false;
+        const std::string text = displaytest::Captured([&] { ok = opt.BuildModel().IsOK(); });
+        bDisplayGZLOptimizer = false;
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text.find("GZLOptimizerForGZLM display start") != std::string::npos, on);
+    }
 }

@@ -138,6 +138,7 @@ private:
     bool fbPredictionHessianNoScale;
     ReVero_820::AkSymMatrix fPredictionHessianInv;
     bool fbPredictionHessianInv;
+    std::vector<double> fvMarkerEstimates;   // the missing estimates of the end marker
 };
 
 } // namespace GZLM_NAMESPACE_800
