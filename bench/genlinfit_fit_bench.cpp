@@ -1,0 +1,174 @@
+// Fits a Poisson log-linear and a binomial logit model (single 0/1 dependent) by maximum
+// likelihood on generated data (by default 1,000,000 rows of 20 normal covariates plus an
+// intercept) from an in-memory record source, and prints the time of each fit from the first
+// record read to the post-estimation statistics (InputData, BuildModel, ComputeScaleAndStats).
+// The same data then go to R's glm.fit (tools/bench/genlinfit_reference.R, Debian r-base-core),
+// skipped with a message when Rscript is not installed; it prints R's time over ours beside the
+// target and both log-likelihoods.
+//
+// Usage: genlinfit_fit_bench [rows] [--no-r]
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLOptimizerForGZLM.h"
+#include "genlinfit/GZLSettings.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatus.h"
+
+#include "VectorRecordSource.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace GZLM_NAMESPACE_800;
+
+namespace {
+
+constexpr long kDefaultRows = 1000000;
+constexpr int kCovariates = 20;
+// Record layout: 0 count, 1 0/1 response, 2.. covariates.
+constexpr int kColumns = 2 + kCovariates;
+// The target of the issue: R's time over ours.
+constexpr double kTarget = 20.0;
+
+std::vector<std::vector<double>> Generate(long rows) {
+    std::mt19937_64 rng(20261216);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<std::vector<double>> data(static_cast<std::size_t>(rows), std::vector<double>(kColumns));
+    for (auto& r : data) {
+        double eta = 0.2;
+        for (int j = 0; j < kCovariates; ++j) {
+            r[2 + j] = normal(rng);
+            eta += 0.05 * (j % 5 - 2) * r[2 + j];
+        }
+        std::poisson_distribution<int> poisson(std::exp(eta));
+        r[0] = poisson(rng);
+        r[1] = uniform(rng) < 1.0 / (1.0 + std::exp(-eta)) ? 1.0 : 0.0;
+    }
+    return data;
+}
+
+GZLSettings Settings(bool poisson) {
+    static std::vector<int> vars;
+    vars.clear();
+    for (int j = 0; j < kCovariates; ++j)
+        vars.push_back(2 + j);
+    GZLSettings s;
+    if (poisson) {
+        s.SetDependent(0);
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetLinkType(AkConst::LINK_LOG);
+    } else {
+        s.SetDependent(1);
+        s.SetDistType(AkConst::DIST_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOGIT);
+        s.SetDependentRefCateg(0);
+    }
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    s.SetInterceptUse(true);
+    for (int j = 0; j < kCovariates; ++j) {
+        s.AddCovariate(2 + j);
+        ReVero_820::AkModelEffect e(0, kCovariates, &vars);
+        e.AddCovariate(2 + j);
+        s.AddModelEffect(e);
+    }
+    return s;
+}
+
+struct Result {
+    double seconds = 0.0;
+    double loglik = 0.0;
+    int iterations = 0;
+    long status = 0;
+};
+
+Result Fit(const std::vector<std::vector<double>>& data, bool poisson) {
+    const GZLSettings settings = Settings(poisson);
+    aktest::VectorRecordSource src(data);
+    const auto start = std::chrono::steady_clock::now();
+    GZLDesignMatrix dm(settings);
+    Result r;
+    AkCommon_820::AkStatus st = dm.InputData(src);
+    if (st.IsOK()) {
+        dm.SetMultiPassData(src);
+        GZLOptimizerForGZLM opt(dm);
+        st = opt.BuildModel();
+        if (!st.IsError())
+            st = opt.ComputeScaleAndStats(false, 0.0);
+        r.loglik = opt.GetFullLikelihoodValue();
+        r.iterations = opt.GetNIterations();
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = st.GetErrorCode();
+    return r;
+}
+
+std::map<std::string, double> RunR(const std::vector<std::vector<double>>& data) {
+    std::map<std::string, double> out;
+    const std::string file = "/tmp/genlinfit_fit_bench_" + std::to_string(getpid()) + ".bin";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr)
+        return out;
+    for (const auto& r : data)
+        std::fwrite(r.data(), sizeof(double), r.size(), f);
+    std::fclose(f);
+    const std::string cmd = "Rscript " + std::string(AK_SOURCE_DIR) + "/tools/bench/genlinfit_reference.R " + file +
+                            " " + std::to_string(data.size()) + " " + std::to_string(kColumns);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p != nullptr) {
+        char line[512];
+        while (std::fgets(line, sizeof line, p) != nullptr) {
+            std::printf("  %s", line);
+            const char* colon = std::strchr(line, ':');
+            if (colon != nullptr)
+                out[std::string(line, static_cast<std::size_t>(colon - line))] = std::atof(colon + 1);
+        }
+        pclose(p);
+    }
+    std::remove(file.c_str());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long rows = kDefaultRows;
+    bool withR = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-r") == 0)
+            withR = false;
+        else
+            rows = std::atol(argv[i]);
+    }
+    std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept\n", rows, kCovariates);
+    const auto data = Generate(rows);
+    const Result poisson = Fit(data, true);
+    const Result logit = Fit(data, false);
+    std::printf("Ours: poisson %.3f s (%d iterations, status %ld, loglik %.10f)\n", poisson.seconds,
+                poisson.iterations, poisson.status, poisson.loglik);
+    std::printf("Ours: logit   %.3f s (%d iterations, status %ld, loglik %.10f)\n", logit.seconds, logit.iterations,
+                logit.status, logit.loglik);
+    if (!withR)
+        return 0;
+    if (std::system("command -v Rscript >/dev/null 2>&1") != 0) {
+        std::printf("R: skipped (Rscript is not on the path; install r-base-core)\n");
+        return 0;
+    }
+    const auto r = RunR(data);
+    if (r.count("poisson seconds") && r.count("logit seconds")) {
+        const double rp = r.at("poisson seconds") / poisson.seconds;
+        const double rl = r.at("logit seconds") / logit.seconds;
+        std::printf("R / ours: poisson %.2f, logit %.2f (target %.0f: %s)\n", rp, rl, kTarget,
+                    rp >= kTarget && rl >= kTarget ? "met" : "not met");
+    }
+    return 0;
+}

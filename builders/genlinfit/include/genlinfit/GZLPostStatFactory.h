@@ -1,0 +1,121 @@
+#ifndef GENLINFIT_GZLPOSTSTATFACTORY_H
+#define GENLINFIT_GZLPOSTSTATFACTORY_H
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLHessianMatrix.h"
+#include "genlinfit/GZLNomAccumStats.h"
+#include "genlinfit/GZLOrdAccumStats.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLDevianceFunc.h"
+#include "genlinfit/IGZLLagrangeMultiplierTest.h"
+#include "genlinfit/IGZLLogLikeFunc.h"
+#include "genlinfit/IGZLPearsonFunc.h"
+#include "genlinfit/IGZLVarianceFunc.h"
+#include "lsqcore/IAkLinkFunc.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <memory>
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// The goodness-of-fit pass after the estimates are final: deviance, Pearson chi-square and the
+// constant (non-kernel) part of the log-likelihood at the final parameters and scale. A single
+// 0/1 binomial dependent and the multinomial models are summed over the aggregated covariate
+// patterns, so that the sums are those of the grouped data.
+class GZLPostStatFactory {
+public:
+    explicit GZLPostStatFactory(GZLDesignMatrix& dm);
+    GZLPostStatFactory(const GZLPostStatFactory&) = delete;
+    GZLPostStatFactory& operator=(const GZLPostStatFactory&) = delete;
+    ~GZLPostStatFactory();
+
+    AkCommon_820::AkStatus Compute(const std::vector<double>& beta, double phi);
+    /// k to the variance, log-likelihood and deviance functions and the negative binomial link.
+    bool SetParam(double k);
+    double GetDevianceValue() const { return fDeviance; }
+    double GetPearsonValue() const { return fPearson; }
+    double GetLikeliConstPartValue() const { return fConstPart; }
+    int GetNBadRecords() const { return fNBadRecords; }
+    void Display() const;
+
+private:
+    bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta);
+
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings* fpSettings;
+    int fNParams;
+    double fDeviance;
+    double fPearson;
+    double fConstPart;
+    double fNCases;
+    double fDistParam;
+    AkConst::DistType fDist;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLink;
+    std::unique_ptr<IGZLVarianceFunc> fpVariance;
+    std::unique_ptr<IGZLPearsonFunc> fpPearson;
+    std::unique_ptr<IGZLDevianceFunc> fpDevianceFunc;
+    std::unique_ptr<IGZLLogLikeFunc> fpLogLike;
+    int fNBadRecords;
+    bool fbBinomial;
+    bool fbSingleBinomial;
+    std::unique_ptr<GZLOrdAccumStatsPost> fpOrdinal;
+    std::unique_ptr<GZLNomAccumStatsPost> fpNominal;
+};
+
+// The second post-estimation pass: the middle matrix of the robust covariance, the kernel
+// log-likelihood at the final scale (deviance or Pearson scale), the Hessian at the final
+// estimates into a holder of the caller and the sums of the score test.
+class GZLSecondPostStatFactory {
+public:
+    /// With a covariance (the parameters' covariance in information form) the score test of the
+    /// model is made; the Hessian holder, when given, is borrowed.
+    GZLSecondPostStatFactory(GZLDesignMatrix& dm, const ReVero_820::AkSymMatrix* covariance, GZLHessianMatrix* hessian);
+    GZLSecondPostStatFactory(const GZLSecondPostStatFactory&) = delete;
+    GZLSecondPostStatFactory& operator=(const GZLSecondPostStatFactory&) = delete;
+    ~GZLSecondPostStatFactory();
+
+    AkCommon_820::AkStatus Compute(double phi, const std::vector<double>& beta);
+    bool SetParam(double k);
+    const ReVero_820::AkSymMatrix* GetPartRobCovValue() const { return &fRobust; }
+    double GetLogLikeValue() const { return fLogLike; }
+    IGZLLagrangeMultiplierTest* GetLMP() const { return fpLMTest.get(); }
+    int GetNBadRecords() const { return fNBadRecords; }
+    int GetNBadRecordsForRobust() const { return fNBadRecords + fNRobustFailures; }
+    int GetNBadRecordsForLikeLi() const { return fNBadRecords + fNLikelihoodFailures; }
+    int GetNBadRecordsForScore() const { return fNBadRecords + fNHessianFailures; }
+    void Display() const;
+
+private:
+    bool DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta);
+    bool ComputePartRobCov(double phi, double mu, const GZLDesignMatrixRow& row, double v, double d);
+
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings* fpSettings;
+    int fNParams;
+    double fNCases;
+    double fDistParam;
+    int fScaleMethod;
+    int fCovbType;
+    ReVero_820::AkSymMatrix fRobust;
+    AkConst::LinkType fLinkType;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLink;
+    std::unique_ptr<IGZLVarianceFunc> fpVariance;
+    std::unique_ptr<IGZLLogLikeFunc> fpLogLike;
+    double fLogLike;
+    int fNBadRecords;
+    int fNLikelihoodFailures;
+    int fNRobustFailures;
+    int fNHessianFailures;
+    GZLHessianMatrix* fpHessian;
+    std::unique_ptr<IGZLLagrangeMultiplierTest> fpLMTest;
+    std::unique_ptr<GZLOrdAccumStatsPostSec> fpOrdinal;
+    std::unique_ptr<GZLNomAccumStatsPostSec> fpNominal;
+    bool fbBinomial;
+    bool fbSingleBinomial;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,119 @@
+#ifndef GENLINFIT_GZLPRESTATFACTORY_H
+#define GENLINFIT_GZLPRESTATFACTORY_H
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLVarianceFunc.h"
+#include "lsqcore/IAkLinkFunc.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <memory>
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// What an iterative fit starts from: starting parameters by one weighted least-squares step on
+// the link scale, starting thresholds (ordinal) or logits (nominal), the aliasing of the
+// parameters, the information matrix of the starting point and a starting scale. Every
+// computation is one pass over the design matrix's rows. A matrix handed out through an
+// AkSymMatrix*& replaces (and deletes) what the pointer held and belongs to the caller.
+class GZLPreStatFactory {
+public:
+    explicit GZLPreStatFactory(GZLDesignMatrix& dm);
+    GZLPreStatFactory(const GZLPreStatFactory&) = delete;
+    GZLPreStatFactory& operator=(const GZLPreStatFactory&) = delete;
+    ~GZLPreStatFactory();
+
+    /// One weighted least-squares step of a single-response model at scale phi: parameters and
+    /// their aliasing, info = the weighted cross products, kept = the aliasing of X'(f w)X
+    /// (p + 1 bits); with keepFull, full = the weighted cross products with the working response.
+    AkCommon_820::AkStatus Compute(double phi, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                                   bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// The same pass for the aliasing and information of the starting point only (every row, the
+    /// fixed scale or 1).
+    AkCommon_820::AkStatus ComputeInitRedunInfo(ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                                                bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// Starting thresholds of the ordinal model from the category counts (no pass).
+    AkCommon_820::AkStatus ComputeInitBetaForOrdinal();
+    AkCommon_820::AkStatus ComputeInitRedunOrdinal(ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                                                   bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// Starting logits of the nominal model from the category counts (no pass).
+    AkCommon_820::AkStatus ComputeInitBetaForNominal();
+    AkCommon_820::AkStatus ComputeInitRedunNominal(ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                                                   bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// p values, the first taken from b, the rest 0.
+    void SetBeta(const std::vector<double>& b);
+    /// Starting scale: the weighted mean squared residual on the link scale at the parameters.
+    AkCommon_820::AkStatus ComputePhi();
+
+    std::vector<double> GetInitBeta() const { return fvBeta; }
+    double GetInitPhi() const { return fPhi; }
+    int GetNBadRecords() const { return fNBadRecords; }
+    ReVero_820::AkBitSet GetRedunInitHess() const { return fRedundancy; }
+    void Display() const;
+
+private:
+    // One row of the least-squares step into A (weighted, with the working response) and B
+    // (frequency times scale weight). False when the row is rejected.
+    bool DoCompute(const GZLDesignMatrixRow& row, double phi, ReVero_820::AkSymMatrix& a,
+                   ReVero_820::AkSymMatrix& b);
+    AkCommon_820::AkStatus WeightedPass(double phi, bool skipFlagged, ReVero_820::AkSymMatrix& a,
+                                        ReVero_820::AkSymMatrix& b);
+    // Output steps shared by Compute and ComputeInitRedunInfo: full, info and the sweep of A.
+    void SweepWeighted(ReVero_820::AkSymMatrix& a, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                       bool keepFull, ReVero_820::AkSymMatrix*& full);
+
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings* fpSettings;
+    int fNParams;
+    double fNCases;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLink;
+    std::unique_ptr<IGZLVarianceFunc> fpVariance;
+    std::vector<double> fvBeta;
+    double fPhi;
+    int fNBadRecords;
+    bool fbBinomial;
+    ReVero_820::AkBitSet fRedundancy;
+    std::vector<double> fvWork;          // (x, z) of one row
+    std::vector<int> fvSparseIdx;        // sparse rows of the multinomial layouts
+    std::vector<double> fvSparseVal;
+};
+
+// The normal model with identity link in one pass: weighted least squares with the estimates,
+// their aliasing, the log determinant of the cross products and the maximum-likelihood scale.
+class GZLClosedFormFactory {
+public:
+    explicit GZLClosedFormFactory(GZLDesignMatrix& dm);
+    GZLClosedFormFactory(const GZLClosedFormFactory&) = delete;
+    GZLClosedFormFactory& operator=(const GZLClosedFormFactory&) = delete;
+
+    AkCommon_820::AkStatus Compute(ReVero_820::AkSymMatrix& info, bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// Scale = the weighted residual sum of squares over the number of cases.
+    AkCommon_820::AkStatus ComputePhi();
+
+    std::vector<double> GetEstimation() const { return fvEstimates; }
+    const ReVero_820::AkBitSet* GetRedundancyInfo() const { return &fRedundancy; }
+    double GetSumOfLogs() const { return fSumOfLogs; }
+    double GetPhi() const { return fPhi; }
+    int GetNBadRecords() const { return fNBadRecords; }
+    void Display() const;
+
+private:
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings* fpSettings;
+    double fNCases;
+    int fNParams;
+    std::vector<double> fvEstimates;
+    double fPhi;
+    ReVero_820::AkBitSet fRedundancy;
+    int fNBadRecords;
+    double fSumOfLogs;
+    bool fbBinomial;
+    std::vector<double> fvWork;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef GENLINFIT_GZLSTATFACTORY_H
+#define GENLINFIT_GZLSTATFACTORY_H
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLGradientVector.h"
+#include "genlinfit/GZLHessianMatrix.h"
+#include "genlinfit/GZLNomAccumStats.h"
+#include "genlinfit/GZLOrdAccumStats.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLLogLikeFunc.h"
+#include "genlinfit/IGZLVarianceFunc.h"
+#include "lsqcore/IAkLinkFunc.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <memory>
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// The data pass of one iteration of the maximum-likelihood fit: at given parameters and scale the
+// kernel log-likelihood, the gradient and the Hessian (information form, expected or observed)
+// over all records, and the fitted probabilities the separation check reads. Single-response
+// rows are handled here; the multinomial models hand each row to their accumulators.
+class GZLStatFactory {
+public:
+    explicit GZLStatFactory(GZLDesignMatrix& dm);
+    GZLStatFactory(const GZLStatFactory&) = delete;
+    GZLStatFactory& operator=(const GZLStatFactory&) = delete;
+    ~GZLStatFactory();
+
+    /// One pass at beta and phi: expected selects the Fisher information, llOnly forms the
+    /// log-likelihood only (gradient and Hessian of the previous full pass stay), withoutScale
+    /// leaves the scale (k) row out of gradient and Hessian.
+    AkCommon_820::AkStatus Compute(const std::vector<double>& beta, double phi, bool expected, bool llOnly,
+                                   bool withoutScale);
+    /// Complete (130044) or quasi-complete (130045) separation, as warnings, from the last pass.
+    AkCommon_820::AkStatus CheckCSOrQCS(const std::vector<double>& beta) const;
+
+    double GetLogLikeValue() const { return fLogLike; }
+    std::vector<double> GetGradientVector() const { return fvGradient; }
+    ReVero_820::AkSymMatrix GetHessianMatrix() const { return fHessian; }
+    /// The gradient and Hessian of the last full pass without copying.
+    const std::vector<double>& GradientRef() const { return fvGradient; }
+    const ReVero_820::AkSymMatrix& HessianRef() const { return fHessian; }
+    int GetNBadRecords() const { return fNBadRecords; }
+    void SetInitRedunInfo(const ReVero_820::AkBitSet& kept) { fInitRedundancy = kept; }
+    /// k to the variance, the log-likelihood function, the Hessian holder and the negative
+    /// binomial link; false (nothing changed) when one of them is absent.
+    bool SetParam(double k);
+    void ExpandGradHessian();
+    void Display() const;
+
+private:
+    bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta, bool llOnly);
+
+    GZLDesignMatrix& fDesignMatrix;
+    const GZLSettings* fpSettings;
+    AkConst::DistType fDist;
+    double fDistParam;
+    double fNCases;
+    int fNParams;
+    AkConst::LinkType fLinkType;
+    double fLinkParam;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLink;
+    std::unique_ptr<IGZLLogLikeFunc> fpLogLike;
+    std::unique_ptr<IGZLVarianceFunc> fpVariance;
+    std::unique_ptr<GZLGradientVector> fpGradient;
+    std::unique_ptr<GZLHessianMatrix> fpHessian;
+    double fLogLike;
+    std::vector<double> fvGradient;
+    ReVero_820::AkSymMatrix fHessian;
+    int fNBadRecords;
+    ReVero_820::AkBitSet fInitRedundancy;
+    bool fbBinomial;
+    bool fbSingleBinomial;
+    double fMinObserved;
+    double fMaxObserved;
+    double fMinCategory;
+    std::unique_ptr<GZLOrdAccumStats> fpOrdinal;
+    std::unique_ptr<GZLNomAccumStats> fpNominal;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,328 @@
+#include "genlinfit/GZLPostStatFactory.h"
+
+#include "GZLDataPass.h"
+#include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+
+#include <algorithm>
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+bool IsMultinomial(AkConst::DistType d) {
+    return d == AkConst::DIST_ORDINAL_MULTINOMIAL || d == AkConst::DIST_NOMINAL_MULTINOMIAL;
+}
+
+double LinearPredictor(const GZLDesignMatrixRow& row, const std::vector<double>& beta, std::size_t limit) {
+    const std::size_t m = std::min({limit, beta.size(), row.effectValues.size()});
+    double eta = row.offset;
+    for (std::size_t i = 0; i < m; ++i)
+        eta += row.effectValues[i] * beta[i];
+    return eta;
+}
+
+int NominalBlock(const GZLSettings& s, int p) {
+    const int k = s.GetDependentSize();
+    return k > 1 ? p / (k - 1) : 0;
+}
+
+} // namespace
+
+// ---- deviance, Pearson and constant part ----
+
+GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
+    : fDesignMatrix(dm),
+      fpSettings(&dm.GetSettings()),
+      fNParams(dm.GetParamSize()),
+      fDeviance(AkMV::Missing()),
+      fPearson(AkMV::Missing()),
+      fConstPart(AkMV::Missing()),
+      fNCases(dm.GetNumOfCases()),
+      fDistParam(fpSettings->GetDistParam()),
+      fDist(fpSettings->GetDistType()),
+      fpLink(ReVero_820::CreateLinkFunction(fpSettings->GetLinkType(), fpSettings->GetLinkParam())),
+      fpVariance(IsMultinomial(fDist) ? nullptr : CreateVarianceFunction(fDist, fDistParam)),
+      fpPearson(CreatePearsonFunction(fDist)),
+      fpDevianceFunc(CreateDevianceFunction(fDist, fDistParam)),
+      fpLogLike(CreateLogLikeFunction(fDist, fNCases, fDistParam, fpSettings->GetLinkType())),
+      fNBadRecords(0),
+      fbBinomial(fDist == AkConst::DIST_BINOMIAL),
+      fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (fDist == AkConst::DIST_ORDINAL_MULTINOMIAL)
+        fpOrdinal = std::make_unique<GZLOrdAccumStatsPost>(*fpSettings, fpLink.get(), fpDevianceFunc.get(),
+                                                           fpPearson.get(), fNParams, fpLogLike.get());
+    if (fDist == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        fpNominal = std::make_unique<GZLNomAccumStatsPost>(NominalBlock(*fpSettings, fNParams),
+                                                           fpSettings->GetDependentSize(), fpDevianceFunc.get(),
+                                                           fpPearson.get(), fpLogLike.get());
+}
+
+GZLPostStatFactory::~GZLPostStatFactory() = default;
+
+bool GZLPostStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
+    const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
+    const double y = row.dependent;
+    bool fitGood = false;
+    if (!AkMV::IsMissing(mu)) {
+        const double v = fpVariance->Compute(mu);
+        if (!AkMV::IsMissing(v) && v > 0.0) {
+            double dev, pearson;
+            if (fbSingleBinomial) {
+                dev = fpDevianceFunc->Compute(mu, y, 1.0, 1.0, row.trials, AkMV::Missing());
+                pearson = fpPearson->Compute(mu, y, mu * (1.0 - mu), 1.0, 1.0, row.trials);
+            } else {
+                dev = fpDevianceFunc->Compute(mu, y, row.frequencyWeight, row.omegaWeight, 1.0, row.events);
+                pearson = fpPearson->Compute(mu, y, v, row.frequencyWeight, row.omegaWeight, 1.0);
+            }
+            fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(pearson);
+        }
+    }
+    double constant;
+    if (fbSingleBinomial) {
+        constant = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(row.trials, row.events);
+    } else if (fbBinomial) {
+        // The scale weight of an events/trials row already carries the trials; the binomial
+        // coefficient counts once per frequency.
+        const double w = row.trials != 0.0 ? row.omegaWeight / row.trials : row.omegaWeight;
+        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, w, row.trials, row.events);
+    } else {
+        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, row.omegaWeight, row.trials, row.events);
+    }
+    bool accepted = fitGood && !AkMV::IsMissing(constant);
+    if (!accepted && fbBinomial && mu >= 0.0 && mu <= 1.0)
+        accepted = true;
+    return accepted;
+}
+
+AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi) {
+    if (!fDesignMatrix.NewPass())
+        return AkStatus(GZLStatus::kNewPass, false);
+    fpLogLike->Initialize(phi);
+    fpDevianceFunc->Initialize();
+    fpPearson->Initialize();
+    if (GZLDataPass::Cancelled(fpSettings->GetCancelPointer()))
+        return GZLDataPass::CancelledStatus();
+    GZLDataPass::Counts counts;
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    auto aggregated = [this]() { return fDesignMatrix.NextForDP(); };
+    AkStatus status;
+    if (fpOrdinal) {
+        status = GZLDataPass::Loop(cancel, false, counts, aggregated,
+                                   [&](const GZLDesignMatrixRow& row) { return fpOrdinal->UpdateForRow(row, beta); });
+    } else if (fpNominal) {
+        status = GZLDataPass::Loop(cancel, false, counts, aggregated,
+                                   [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
+    } else if (fbSingleBinomial) {
+        status = GZLDataPass::Loop(cancel, false, counts, aggregated,
+                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
+    } else {
+        status = GZLDataPass::Loop(
+            cancel, false, counts, [this]() { return fDesignMatrix.Next(); },
+            [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
+    }
+    fNBadRecords = counts.bad;
+    status = GZLDataPass::EndChecks(status, counts);
+    if (status.IsError())
+        return status;
+    fDeviance = fpDevianceFunc->GetValue();
+    fPearson = fpPearson->GetValue();
+    fConstPart = fpLogLike->GetNonKernelPart();
+    return status;
+}
+
+bool GZLPostStatFactory::SetParam(double k) {
+    if (!fpVariance || !fpLogLike || !fpLink || !fpDevianceFunc)
+        return false;
+    fpVariance->SetParam(k);
+    fpLogLike->SetParam(k);
+    fpDevianceFunc->SetParam(k);
+    if (fpSettings->GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
+        fpLink->SetParam(k);
+    return true;
+}
+
+void GZLPostStatFactory::Display() const {
+    AkDisplay_820::DisplayText(1, "GZLPostStatFactory display start");
+    AkDisplay_820::DisplayD("Deviance sum", fDeviance);
+    AkDisplay_820::DisplayD("Pearson sum", fPearson);
+    if (fpPearson)
+        fpPearson->Display();
+    if (fpDevianceFunc)
+        fpDevianceFunc->Display();
+    if (fpOrdinal)
+        fpOrdinal->Display();
+    if (fpNominal)
+        fpNominal->Display();
+    AkDisplay_820::DisplayText(1, "GZLPostStatFactory display end");
+}
+
+// ---- robust part, kernel at the final scale, Hessian and score test ----
+
+GZLSecondPostStatFactory::GZLSecondPostStatFactory(GZLDesignMatrix& dm, const AkSymMatrix* covariance,
+                                                   GZLHessianMatrix* hessian)
+    : fDesignMatrix(dm),
+      fpSettings(&dm.GetSettings()),
+      fNParams(dm.GetParamSize()),
+      fNCases(dm.GetNumOfCases()),
+      fDistParam(fpSettings->GetDistParam()),
+      fScaleMethod(static_cast<int>(fpSettings->GetScaleType())),
+      fCovbType(static_cast<int>(fpSettings->GetCovbType())),
+      fRobust(fNParams, true),
+      fLinkType(fpSettings->GetLinkType()),
+      fpLink(ReVero_820::CreateLinkFunction(fLinkType, fpSettings->GetLinkParam())),
+      fpVariance(IsMultinomial(fpSettings->GetDistType())
+                     ? nullptr
+                     : CreateVarianceFunction(fpSettings->GetDistType(), fDistParam)),
+      fpLogLike(CreateLogLikeFunction(fpSettings->GetDistType(), fNCases, fDistParam, fLinkType)),
+      fLogLike(AkMV::Missing()),
+      fNBadRecords(0),
+      fNLikelihoodFailures(0),
+      fNRobustFailures(0),
+      fNHessianFailures(0),
+      fpHessian(hessian),
+      fbBinomial(fpSettings->GetDistType() == AkConst::DIST_BINOMIAL),
+      fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (covariance != nullptr)
+        fpLMTest.reset(IGZLLagrangeMultiplierTest::CreateLMTest(dm, *fpSettings, fpLogLike.get(), covariance));
+    const AkConst::DistType dist = fpSettings->GetDistType();
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL)
+        fpOrdinal = std::make_unique<GZLOrdAccumStatsPostSec>(*fpSettings, fpLink.get(), fpLogLike.get(), fNParams);
+    if (dist == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        fpNominal = std::make_unique<GZLNomAccumStatsPostSec>(*fpSettings, NominalBlock(*fpSettings, fNParams),
+                                                              fpSettings->GetDependentSize(), fpLogLike.get());
+}
+
+GZLSecondPostStatFactory::~GZLSecondPostStatFactory() = default;
+
+bool GZLSecondPostStatFactory::ComputePartRobCov(double phi, double mu, const GZLDesignMatrixRow& row, double v,
+                                                 double d) {
+    if (v <= 0.0 || phi <= 0.0 || d == 0.0)
+        return false;
+    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    double weight = 0.0;
+    if (mu != y) {
+        const double a = (row.omegaWeight / phi) * ((y - mu) / v) / d;
+        weight = a * a * row.frequencyWeight;
+    }
+    return fRobust.UpdateXXPosNegW(row.effectValues, weight);
+}
+
+bool GZLSecondPostStatFactory::DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
+    const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
+    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    const bool haveMu = !AkMV::IsMissing(mu);
+    if (haveMu && (fScaleMethod == 1 || fScaleMethod == 2)) {
+        if (AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, row.frequencyWeight, row.omegaWeight, AkMV::Missing(),
+                                                  AkMV::Missing())))
+            ++fNLikelihoodFailures;
+    }
+    if (haveMu) {
+        const double v = fpVariance->Compute(mu);
+        const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
+        if (fCovbType == 1) {
+            if (AkMV::IsMissing(v) || AkMV::IsMissing(d) || !ComputePartRobCov(phi, mu, row, v, d))
+                ++fNRobustFailures;
+        }
+        if (fpHessian != nullptr) {
+            const double vd = fpVariance->Get1stDerivativeValue(mu);
+            const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+            if (AkMV::IsMissing(vd) || AkMV::IsMissing(d2) || !fpHessian->Increment(row, mu, v, vd, d, d2))
+                ++fNHessianFailures;
+        }
+    }
+    if (fpLMTest) {
+        const double mu2 =
+            fpLink->GetInverseValue(LinearPredictor(row, beta, static_cast<std::size_t>(fNParams)), nullptr);
+        if (!AkMV::IsMissing(mu2)) {
+            const double v2 = fpVariance->Compute(mu2), vd2 = fpVariance->Get1stDerivativeValue(mu2);
+            const double d2 = fpLink->Get1stDerivativeValue(mu2, nullptr);
+            const double dd2 = fpLink->Get2ndDerivativeValue(mu2, nullptr);
+            if (!AkMV::IsMissing(v2) && !AkMV::IsMissing(vd2) && !AkMV::IsMissing(d2) && !AkMV::IsMissing(dd2))
+                fpLMTest->Increment(row, mu2, v2, vd2, d2, dd2);
+        }
+    }
+    return haveMu;
+}
+
+AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>& beta) {
+    AkStatus status;
+    if (phi <= 0.0)
+        status = AkStatus(GZLStatus::kPostEstimation, false);
+    fpLogLike->Initialize(phi);
+    if (status.IsError())
+        return status;
+    if (fpSettings->GetDistType() == AkConst::DIST_TWEEDIE && fScaleMethod >= 1 && fScaleMethod <= 3) {
+        auto& tweedie = static_cast<GZLLogLikeTweedie&>(*fpLogLike);
+        if (!tweedie.LUComputed()) {
+            if (!fDesignMatrix.NewPass())
+                return AkStatus(GZLStatus::kNewPass, false);
+            status = tweedie.SearchCommonLU(fDesignMatrix);
+            if (status.IsError())
+                return status;
+        }
+    }
+    if (!fDesignMatrix.NewPass())
+        return AkStatus(GZLStatus::kNewPass, false);
+    if (GZLDataPass::Cancelled(fpSettings->GetCancelPointer()))
+        return GZLDataPass::CancelledStatus();
+    if (fpHessian != nullptr)
+        fpHessian->Initialize(phi, true);
+    GZLDataPass::Counts counts;
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    auto next = [this]() { return fDesignMatrix.Next(); };
+    if (fpOrdinal) {
+        status = GZLDataPass::Loop(cancel, false, counts, next, [&](const GZLDesignMatrixRow& row) {
+            return fpOrdinal->UpdateForRow(phi, row, beta, fNLikelihoodFailures, fNRobustFailures, fRobust);
+        });
+    } else if (fpNominal) {
+        status = GZLDataPass::Loop(cancel, false, counts, next, [&](const GZLDesignMatrixRow& row) {
+            return fpNominal->UpdateForRow(row, beta, phi, fNLikelihoodFailures, fRobust);
+        });
+    } else {
+        status = GZLDataPass::Loop(cancel, false, counts, next,
+                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(phi, row, beta); });
+    }
+    fNBadRecords = counts.bad;
+    status = GZLDataPass::EndChecks(status, counts);
+    if (status.IsError())
+        return status;
+    fLogLike = fpLogLike->GetKernelValue();
+    if (AkMV::IsMissing(fLogLike))
+        return AkStatus(GZLStatus::kPostEstimation, false);
+    return status;
+}
+
+bool GZLSecondPostStatFactory::SetParam(double k) {
+    if (!fpVariance || !fpLogLike || !fpLink)
+        return false;
+    fpVariance->SetParam(k);
+    fpLogLike->SetParam(k);
+    if (fpHessian != nullptr)
+        fpHessian->SetParam(k);
+    if (fLinkType == AkConst::LINK_NEGATIVE_BINOMIAL)
+        fpLink->SetParam(k);
+    return true;
+}
+
+void GZLSecondPostStatFactory::Display() const {
+    AkDisplay_820::DisplayText(1, "GZLSecondPostStatFactory display start");
+    fRobust.Display();
+    if (fpLogLike)
+        fpLogLike->Display();
+    AkDisplay_820::DisplayD("Log likelihood value", fLogLike);
+    if (fpLMTest)
+        fpLMTest->Display();
+    if (fpOrdinal)
+        fpOrdinal->Display();
+    if (fpNominal)
+        fpNominal->Display();
+    AkDisplay_820::DisplayText(1, "GZLSecondPostStatFactory display end");
+}
+
+} // namespace GZLM_NAMESPACE_800

@@ -1,0 +1,438 @@
+#include "genlinfit/GZLPreStatFactory.h"
+
+#include "GZLDataPass.h"
+#include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::AkMV;
+using ReVero_820::AkPower;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkBitSet;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+// A pivot is swept only when it exceeds this multiple of its reference (the diagonal before the
+// sweeps).
+constexpr double kSweepTolerance = 1e-12;
+
+AkStatus CantBuild() {
+    return AkStatus(GZLStatus::kCantBuildModel, false);
+}
+
+// Sweeps pivots 0 .. m-1 of s in order against s's own diagonal, marking the swept ones in kept.
+void SweepLeading(AkSymMatrix& s, int m, AkBitSet& kept, bool check) {
+    std::vector<double> ref;
+    s.GetDiagonal(ref);
+    for (int k = 0; k < m; ++k)
+        s.Sweep(k, kSweepTolerance, ref, kept, check);
+}
+
+// full := a copy of m on the heap, replacing what it held.
+void KeepCopy(const AkSymMatrix& m, AkSymMatrix*& full) {
+    AkSymMatrix* copy = new AkSymMatrix(m);
+    delete full;
+    full = copy;
+}
+
+// 1 / d^2 through the safe power, missing for d = 0 or missing.
+double InverseSquare(double d) {
+    if (d == 0.0 || AkMV::IsMissing(d))
+        return AkMV::Missing();
+    double u = AkMV::Missing();
+    AkPower::Power(1.0 / d, 2.0, u);
+    return u;
+}
+
+} // namespace
+
+GZLPreStatFactory::GZLPreStatFactory(GZLDesignMatrix& dm)
+    : fDesignMatrix(dm),
+      fpSettings(&dm.GetSettings()),
+      fNParams(dm.GetParamSize()),
+      fNCases(dm.GetNumOfCases()),
+      fpLink(ReVero_820::CreateLinkFunction(fpSettings->GetLinkType(), fpSettings->GetLinkParam())),
+      fpVariance(fpSettings->GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL ||
+                         fpSettings->GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL
+                     ? nullptr
+                     : CreateVarianceFunction(fpSettings->GetDistType(), fpSettings->GetDistParam())),
+      fPhi(0.0),
+      fNBadRecords(0),
+      fbBinomial(fpSettings->GetDistType() == AkConst::DIST_BINOMIAL) {}
+
+GZLPreStatFactory::~GZLPreStatFactory() = default;
+
+bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkSymMatrix& a, AkSymMatrix& b) {
+    const double f = row.frequencyWeight;
+    const double w = row.omegaWeight;
+    double y = row.dependent;
+    double n = row.trials;
+    if (fpSettings->IsSingleDependentForBinomial()) {
+        y = fpSettings->CheckDepCategory(y);
+        n = 1.0;
+    }
+    double mu, eta, v, d, z;
+    if (fbBinomial) {
+        // The events/trials proportion moved half an event towards 1/2 keeps the link finite.
+        mu = (n * y + 0.5) / (n + 1.0);
+        eta = fpLink->Compute(mu, nullptr);
+        v = fpVariance->Compute(mu);
+        d = fpLink->Get1stDerivativeValue(mu, nullptr);
+        z = eta - row.offset + (y - mu) * d;
+    } else {
+        mu = y;
+        eta = fpLink->Compute(y, nullptr);
+        v = fpVariance->Compute(y);
+        d = fpLink->Get1stDerivativeValue(y, nullptr);
+        z = eta - row.offset;
+    }
+    const double u = InverseSquare(d);
+    bool processed = !(AkMV::IsMissing(v) || v <= 0.0 || phi <= 0.0 || d == 0.0 || AkMV::IsMissing(d) ||
+                       AkMV::IsMissing(u) || u == 0.0 || (!fbBinomial && AkMV::IsMissing(eta)));
+    if (processed) {
+        const double weight = u * f * w / (v * phi);
+        if (weight == 0.0 && f != 0.0 && w != 0.0) {
+            processed = false;
+        } else {
+            const std::size_t p = row.effectValues.size();
+            fvWork.resize(p + 1);
+            std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
+            fvWork[p] = z;
+            a.UpdateXXPosNegW(fvWork, weight);
+        }
+    }
+    b.UpdateXX(row.effectValues, f * w);
+    if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
+        processed = true;
+    return processed;
+}
+
+AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix& b) {
+    GZLDataPass::Counts counts;
+    const AkStatus status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts,
+                                             [&](const GZLDesignMatrixRow& row) { return DoCompute(row, phi, a, b); });
+    fNBadRecords = counts.bad;
+    return status;
+}
+
+void GZLPreStatFactory::SweepWeighted(AkSymMatrix& a, AkBitSet& kept, AkSymMatrix& info, bool keepFull,
+                                      AkSymMatrix*& full) {
+    if (keepFull)
+        KeepCopy(a, full);
+    a.ExtractFirstNRows(info);
+    kept.Resize(fNParams + 1, false);
+    kept.Clear();
+    kept.Resize(fNParams + 1, false);
+    SweepLeading(a, fNParams, kept, true);
+}
+
+AkStatus GZLPreStatFactory::Compute(double phi, AkBitSet& kept, AkSymMatrix& info, bool keepFull, AkSymMatrix*& full) {
+    fvBeta.resize(static_cast<std::size_t>(fNParams));
+    AkSymMatrix a(fNParams + 1, true);
+    AkSymMatrix b(fNParams, true);
+    const AkStatus status = WeightedPass(phi, true, a, b);
+    if (status.IsError())
+        return status;
+    SweepWeighted(a, kept, info, keepFull, full);
+    a.GetRegCoeffs(fvBeta, kept);
+    fRedundancy = kept.GetSubset(0, fNParams - 1);
+    kept.Clear();
+    kept.Resize(fNParams + 1, false);
+    SweepLeading(b, fNParams, kept, true);
+    return status;
+}
+
+AkStatus GZLPreStatFactory::ComputeInitRedunInfo(AkBitSet& kept, AkSymMatrix& info, bool keepFull,
+                                                 AkSymMatrix*& full) {
+    const double phi =
+        fpSettings->GetScaleType() == GZLConst_800::SCALE_FIXED ? fpSettings->GetScaleValue() : 1.0;
+    AkSymMatrix a(fNParams + 1, true);
+    AkSymMatrix b(fNParams, true);
+    const AkStatus status = WeightedPass(phi, false, a, b);
+    if (status.IsError())
+        return status;
+    SweepWeighted(a, kept, info, keepFull, full);
+    fRedundancy = kept.GetSubset(0, fNParams - 1);
+    return status;
+}
+
+AkStatus GZLPreStatFactory::ComputePhi() {
+    double sum = 0.0;
+    int processed = 0;
+    int rejected = 0;
+    AkStatus status = GZLDataPass::Start(fDesignMatrix);
+    if (!status.IsError()) {
+        GZLDataPass::Counts counts;
+        status = GZLDataPass::Loop(
+            fpSettings->GetCancelPointer(), false, counts, [this]() { return fDesignMatrix.Next(); },
+            [&](const GZLDesignMatrixRow& row) {
+                const double y = row.dependent;
+                const double eta = fpLink->Compute(y, nullptr);
+                const double v = fpVariance->Compute(y);
+                const double d = fpLink->Get1stDerivativeValue(y, nullptr);
+                const double u = InverseSquare(d);
+                if (AkMV::IsMissing(eta) || AkMV::IsMissing(v) || AkMV::IsMissing(d) || v <= 0.0 || d == 0.0 ||
+                    AkMV::IsMissing(u) || u == 0.0)
+                    return false;
+                const std::size_t m = std::min(fvBeta.size(), row.effectValues.size());
+                double r = eta - row.offset;
+                for (std::size_t i = 0; i < m; ++i)
+                    r -= row.effectValues[i] * fvBeta[i];
+                sum += row.frequencyWeight * row.omegaWeight * u * r * r / v;
+                return true;
+            });
+        processed = counts.processed;
+        rejected = counts.bad;
+    }
+    if (!status.IsError() && rejected > 0 && processed == 0)
+        status = CantBuild();
+    fNBadRecords = std::max(fNBadRecords, rejected);
+    fPhi = (!status.IsError() && sum != 0.0 && processed > 0) ? sum / processed : 0.0;
+    return status;
+}
+
+AkStatus GZLPreStatFactory::ComputeInitBetaForOrdinal() {
+    const int k = fpSettings->GetDependentSize();
+    const auto* counts = fDesignMatrix.GetFactorCounts().GetDependCountsPtr();
+    const auto* offsets = fDesignMatrix.GetFactorCounts().GetOffsetCountsForDepCatPtr();
+    if (counts == nullptr || static_cast<int>(counts->size()) < k || k < 2)
+        return CantBuild();
+    AkStatus status;
+    double total = 0.0;
+    for (int c = 0; c < k; ++c) {
+        const double count = (*counts)[static_cast<std::size_t>(c)].first;
+        if (!(count > 0.0))
+            status = CantBuild();
+        total += count;
+    }
+    if (status.IsError())
+        return status;
+    fvBeta.resize(static_cast<std::size_t>(fNParams), 0.0);
+    double cumCount = 0.0, cumOffset = 0.0;
+    for (int c = 0; c + 1 < k && c < fNParams; ++c) {
+        cumCount += (*counts)[static_cast<std::size_t>(c)].first;
+        if (offsets != nullptr && static_cast<int>(offsets->size()) > c)
+            cumOffset += (*offsets)[static_cast<std::size_t>(c)].first;
+        double threshold = fpLink->Compute(cumCount / total, nullptr) - cumOffset / cumCount;
+        if (c > 0 && threshold < fvBeta[static_cast<std::size_t>(c - 1)])
+            threshold = fvBeta[static_cast<std::size_t>(c - 1)];
+        fvBeta[static_cast<std::size_t>(c)] = threshold;
+    }
+    return status;
+}
+
+AkStatus GZLPreStatFactory::ComputeInitRedunOrdinal(AkBitSet& kept, AkSymMatrix& info, bool keepFull,
+                                                    AkSymMatrix*& full) {
+    const int k = fpSettings->GetDependentSize();
+    const int r = fNParams - k + 1;
+    if (r < 0)
+        return CantBuild();
+    AkSymMatrix c(r + 2, true);
+    AkSymMatrix d(r + 1, true);
+    fvSparseIdx.reserve(static_cast<std::size_t>(r + 2));
+    fvSparseVal.reserve(static_cast<std::size_t>(r + 2));
+    GZLDataPass::Counts counts;
+    const AkStatus status = GZLDataPass::Run(fDesignMatrix, true, counts, [&](const GZLDesignMatrixRow& row) {
+        fvSparseIdx.clear();
+        fvSparseVal.clear();
+        fvSparseIdx.push_back(0);
+        fvSparseVal.push_back(1.0);
+        const int m = std::min(r, static_cast<int>(row.effectValues.size()));
+        for (int i = 0; i < m; ++i) {
+            const double x = row.effectValues[static_cast<std::size_t>(i)];
+            if (x != 0.0) {
+                fvSparseIdx.push_back(i + 1);
+                fvSparseVal.push_back(-x);
+            }
+        }
+        const double weight = row.frequencyWeight * row.omegaWeight;
+        const bool ok = d.UpdateXXSparse(static_cast<int>(fvSparseIdx.size()), fvSparseIdx, fvSparseVal, weight);
+        fvSparseIdx.push_back(r + 1);
+        fvSparseVal.push_back(row.dependent);
+        return c.UpdateXXSparse(static_cast<int>(fvSparseIdx.size()), fvSparseIdx, fvSparseVal, weight) && ok;
+    });
+    fNBadRecords = counts.bad;
+    if (status.IsError())
+        return status;
+    if (keepFull)
+        KeepCopy(c, full);
+    info = d;
+    AkBitSet swept(r + 1);
+    SweepLeading(d, r + 1, swept, true);
+    kept.Clear();
+    kept.Resize(fNParams, false);
+    for (int i = 0; i + 1 < k && i < fNParams; ++i)
+        kept.Set(i, true);
+    for (int i = 1; i <= r; ++i)
+        kept.Set(k - 2 + i, swept.IsIn(i));
+    fRedundancy = kept;
+    return status;
+}
+
+AkStatus GZLPreStatFactory::ComputeInitBetaForNominal() {
+    fvBeta.resize(static_cast<std::size_t>(fNParams), 0.0);
+    if (!fDesignMatrix.GetInterceptUse())
+        return AkStatus();
+    const int k = fpSettings->GetDependentSize();
+    const auto* counts = fDesignMatrix.GetFactorCounts().GetDependCountsPtr();
+    const auto* offsets = fDesignMatrix.GetFactorCounts().GetOffsetCountsForDepCatPtr();
+    if (k <= 1 || counts == nullptr || static_cast<int>(counts->size()) != k ||
+        (offsets != nullptr && static_cast<int>(offsets->size()) != k))
+        return CantBuild();
+    const double nRef = (*counts)[static_cast<std::size_t>(k - 1)].first;
+    if (!(nRef > 0.0))
+        return CantBuild();
+    const int q = fNParams / (k - 1);
+    for (int i = 0; i + 1 < k; ++i) {
+        const double ni = (*counts)[static_cast<std::size_t>(i)].first;
+        if (!(ni > 0.0))
+            return CantBuild();
+        double logit = std::log(ni / nRef);
+        if (offsets != nullptr)
+            logit -= (*offsets)[static_cast<std::size_t>(i)].first / ni;
+        if (i * q < fNParams)
+            fvBeta[static_cast<std::size_t>(i * q)] = logit;
+    }
+    return AkStatus();
+}
+
+AkStatus GZLPreStatFactory::ComputeInitRedunNominal(AkBitSet& kept, AkSymMatrix& info, bool keepFull,
+                                                    AkSymMatrix*& full) {
+    const int k = fpSettings->GetDependentSize();
+    if (k <= 1)
+        return CantBuild();
+    const int q = fNParams / (k - 1);
+    AkSymMatrix e(fNParams + 1, true);
+    AkSymMatrix f(q, true);
+    fvSparseIdx.reserve(static_cast<std::size_t>(fNParams + 1));
+    fvSparseVal.reserve(static_cast<std::size_t>(fNParams + 1));
+    GZLDataPass::Counts counts;
+    const AkStatus status = GZLDataPass::Run(fDesignMatrix, true, counts, [&](const GZLDesignMatrixRow& row) {
+        const double weight = row.frequencyWeight * row.omegaWeight;
+        const int m = std::min(q, static_cast<int>(row.effectValues.size()));
+        fvSparseIdx.clear();
+        fvSparseVal.clear();
+        for (int i = 0; i < m; ++i) {
+            const double x = row.effectValues[static_cast<std::size_t>(i)];
+            if (x != 0.0) {
+                fvSparseIdx.push_back(i);
+                fvSparseVal.push_back(x);
+            }
+        }
+        const int nz = static_cast<int>(fvSparseIdx.size());
+        const bool ok = f.UpdateXXSparse(nz, fvSparseIdx, fvSparseVal, weight);
+        // The row repeated once per non-reference category, the response last.
+        for (int c = 1; c + 1 < k; ++c) {
+            for (int j = 0; j < nz; ++j) {
+                fvSparseIdx.push_back(fvSparseIdx[static_cast<std::size_t>(j)] + c * q);
+                fvSparseVal.push_back(fvSparseVal[static_cast<std::size_t>(j)]);
+            }
+        }
+        if (row.dependent != 0.0) {
+            fvSparseIdx.push_back(fNParams);
+            fvSparseVal.push_back(row.dependent);
+        }
+        return e.UpdateXXSparse(static_cast<int>(fvSparseIdx.size()), fvSparseIdx, fvSparseVal, weight) && ok;
+    });
+    fNBadRecords = counts.bad;
+    if (status.IsError())
+        return status;
+    info = f;
+    if (keepFull)
+        KeepCopy(e, full);
+    kept.Clear();
+    kept.Resize(fNParams, false);
+    SweepLeading(e, fNParams, kept, false);
+    fRedundancy = kept;
+    return status;
+}
+
+void GZLPreStatFactory::SetBeta(const std::vector<double>& b) {
+    fvBeta.assign(static_cast<std::size_t>(std::max(fNParams, 0)), 0.0);
+    const std::size_t m = std::min(fvBeta.size(), b.size());
+    std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(m), fvBeta.begin());
+}
+
+void GZLPreStatFactory::Display() const {
+    AkDisplay_820::DisplayText(1, "GZLPreStatFactory display start");
+    AkDisplay_820::DisplayDV("The initial beta", fvBeta, false);
+    AkDisplay_820::DisplayText(1, "GZLPreStatFactory display end");
+}
+
+// ---- closed form ----
+
+GZLClosedFormFactory::GZLClosedFormFactory(GZLDesignMatrix& dm)
+    : fDesignMatrix(dm),
+      fpSettings(&dm.GetSettings()),
+      fNCases(dm.GetNumOfCases()),
+      fNParams(dm.GetParamSize()),
+      fPhi(AkMV::Missing()),
+      fNBadRecords(0),
+      fSumOfLogs(0.0),
+      fbBinomial(fpSettings->GetDistType() == AkConst::DIST_BINOMIAL) {}
+
+AkStatus GZLClosedFormFactory::Compute(AkSymMatrix& info, bool keepFull, AkSymMatrix*& full) {
+    fvEstimates.resize(static_cast<std::size_t>(fNParams));
+    AkSymMatrix m(fNParams + 1, true);
+    const std::size_t p = static_cast<std::size_t>(fNParams);
+    fvWork.resize(p + 1);
+    GZLDataPass::Counts counts;
+    const AkStatus status = GZLDataPass::Run(fDesignMatrix, true, counts, [&](const GZLDesignMatrixRow& row) {
+        const double weight = row.frequencyWeight * row.omegaWeight;
+        if (row.effectValues.size() != p || !(weight > 0.0))
+            return false;
+        std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
+        fvWork[p] = row.dependent - row.offset;
+        return m.UpdateXX(fvWork, weight);
+    });
+    fNBadRecords = counts.bad;
+    if (status.IsError())
+        return status;
+    if (keepFull)
+        KeepCopy(m, full);
+    m.ExtractFirstNRows(info);
+    AkBitSet swept(fNParams + 1);
+    if (fNParams > 0) {
+        double logDet = 0.0;
+        if (!m.SweepOnMany(fNParams, kSweepTolerance, true, swept, logDet, true, nullptr))
+            return AkStatus(GZLStatus::kInternalError, false);
+        fSumOfLogs += logDet;
+    }
+    m.GetRegCoeffs(fvEstimates, swept);
+    fRedundancy = swept;
+    return status;
+}
+
+AkStatus GZLClosedFormFactory::ComputePhi() {
+    double sum = 0.0;
+    GZLDataPass::Counts counts;
+    const AkStatus status = GZLDataPass::Run(fDesignMatrix, false, counts, [&](const GZLDesignMatrixRow& row) {
+        const std::size_t m = std::min(fvEstimates.size(), row.effectValues.size());
+        double fitted = row.offset;
+        for (std::size_t i = 0; i < m; ++i)
+            fitted += row.effectValues[i] * fvEstimates[i];
+        const double y = row.dependent;
+        if (!AkPower::AlmostEqual(y, fitted, 8.0))
+            sum += row.frequencyWeight * row.omegaWeight * (y - fitted) * (y - fitted);
+        return true;
+    });
+    if (status.IsError())
+        return status;
+    fPhi = sum / fNCases;
+    return status;
+}
+
+void GZLClosedFormFactory::Display() const {
+    AkDisplay_820::DisplayText(1, "GZLClosedFormFactory display start");
+    AkDisplay_820::DisplayDV("The beta", fvEstimates, false);
+    AkDisplay_820::DisplayText(1, "GZLClosedFormFactory display end");
+}
+
+} // namespace GZLM_NAMESPACE_800

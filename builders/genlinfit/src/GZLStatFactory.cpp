@@ -1,0 +1,239 @@
+#include "genlinfit/GZLStatFactory.h"
+
+#include "GZLDataPass.h"
+#include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkBitSet;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+// A kept row of the factored Hessian whose diagonal falls below this is nearly singular.
+constexpr double kNearSingularPivot = 0.000316;
+// Fitted probabilities of the observed outcomes this close to 1 separate the data.
+constexpr double kSeparationMargin = 0.01;
+constexpr double kQuasiSeparationLargest = 0.99;
+constexpr double kQuasiSeparationSmallest = 0.001;
+
+bool IsMultinomial(AkConst::DistType d) {
+    return d == AkConst::DIST_ORDINAL_MULTINOMIAL || d == AkConst::DIST_NOMINAL_MULTINOMIAL;
+}
+
+} // namespace
+
+GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
+    : fDesignMatrix(dm),
+      fpSettings(&dm.GetSettings()),
+      fDist(fpSettings->GetDistType()),
+      fDistParam(fpSettings->GetDistParam()),
+      fNCases(dm.GetNumOfCases()),
+      fNParams(dm.GetParamSize()),
+      fLinkType(fpSettings->GetLinkType()),
+      fLinkParam(fpSettings->GetLinkParam()),
+      fpLink(ReVero_820::CreateLinkFunction(fLinkType, fLinkParam)),
+      fpLogLike(CreateLogLikeFunction(fDist, fNCases, fDistParam, fLinkType)),
+      fpVariance(IsMultinomial(fDist) ? nullptr : CreateVarianceFunction(fDist, fDistParam)),
+      fLogLike(AkMV::Missing()),
+      fNBadRecords(0),
+      fbBinomial(fDist == AkConst::DIST_BINOMIAL),
+      fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()),
+      fMinObserved(kLargest),
+      fMaxObserved(-kLargest),
+      fMinCategory(kLargest) {
+    // The holders carry the ln phi (ln k) row only when that parameter is estimated.
+    IGZLLogLikeFunc* extra = (fpSettings->GetScaleType() == GZLConst_800::SCALE_MLE ||
+                              fpSettings->GetDistParamType() == GZLConst_800::DIST_PARAM_MLE)
+                                 ? fpLogLike.get()
+                                 : nullptr;
+    fpGradient = std::make_unique<GZLGradientVector>(fNParams, *fpSettings, extra);
+    fpHessian = std::make_unique<GZLHessianMatrix>(fNParams, *fpSettings, extra, false);
+    if (fDist == AkConst::DIST_ORDINAL_MULTINOMIAL)
+        fpOrdinal = std::make_unique<GZLOrdAccumStats>(*fpSettings, fpLink.get(), fpLogLike.get(), fpGradient.get(),
+                                                       fpHessian.get(), fNParams);
+    if (fDist == AkConst::DIST_NOMINAL_MULTINOMIAL) {
+        const int k = fpSettings->GetDependentSize();
+        fpNominal = std::make_unique<GZLNomAccumStats>(k > 1 ? fNParams / (k - 1) : 0, k);
+    }
+}
+
+GZLStatFactory::~GZLStatFactory() = default;
+
+AkStatus GZLStatFactory::Compute(const std::vector<double>& beta, double phi, bool expected, bool llOnly,
+                                 bool withoutScale) {
+    AkStatus status;
+    fMinObserved = kLargest;
+    fMaxObserved = -kLargest;
+    fMinCategory = kLargest;
+    if (fpLogLike)
+        fpLogLike->Initialize(phi);
+    if (fDist == AkConst::DIST_TWEEDIE) {
+        auto& tweedie = static_cast<GZLLogLikeTweedie&>(*fpLogLike);
+        if (fpSettings->GetScaleType() == GZLConst_800::SCALE_MLE || !tweedie.LUComputed()) {
+            if (!fDesignMatrix.NewPass())
+                status = AkStatus(GZLStatus::kNewPass, false);
+            else
+                status = tweedie.SearchCommonLU(fDesignMatrix);
+        }
+    }
+    fNBadRecords = 0;
+    if (status.IsError())
+        return status;
+    fLogLike = AkMV::Missing();
+    if (!llOnly) {
+        fvGradient.clear();
+        fHessian = AkSymMatrix();
+        fpGradient->Initialize(phi);
+        fpHessian->Initialize(phi, expected);
+    }
+    status = GZLDataPass::Start(fDesignMatrix);
+    if (status.IsError())
+        return status;
+
+    GZLDataPass::Counts counts;
+    auto next = [this]() { return fDesignMatrix.Next(); };
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    if (fpOrdinal) {
+        status = GZLDataPass::Loop(cancel, false, counts, next, [&](const GZLDesignMatrixRow& row) {
+            return fpOrdinal->UpdateForRow(row, beta, expected, fInitRedundancy, fMinObserved, fMaxObserved,
+                                           fMinCategory);
+        });
+    } else if (fpNominal) {
+        fpNominal->Reset(true);
+        status = GZLDataPass::Loop(cancel, false, counts, next, [&](const GZLDesignMatrixRow& row) {
+            return fpNominal->UpdateForRow(row, beta, fInitRedundancy, fMinObserved, fMaxObserved, fMinCategory,
+                                           false);
+        });
+    } else {
+        status = GZLDataPass::Loop(cancel, false, counts, next,
+                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
+    }
+    fNBadRecords = counts.bad;
+    status = GZLDataPass::EndChecks(status, counts);
+    if (status.IsError())
+        return status;
+
+    if (fpNominal) {
+        fLogLike = fpNominal->GetLL();
+        if (AkMV::IsMissing(fLogLike))
+            return AkStatus(GZLStatus::kCantBuildModel, false);
+        if (!llOnly) {
+            fvGradient = fpNominal->GetGradient();
+            fpNominal->GetHessian(fHessian);
+        }
+        return status;
+    }
+    fLogLike = fpLogLike->GetKernelValue();
+    if (AkMV::IsMissing(fLogLike))
+        return AkStatus(GZLStatus::kCantBuildModel, false);
+    if (!llOnly) {
+        if (withoutScale) {
+            fvGradient = fpGradient->GetValueWithoutScalePart();
+            fHessian = fpHessian->GetValueWithoutScalePart();
+        } else {
+            fvGradient = fpGradient->GetValue();
+            fHessian = fpHessian->GetValue();
+        }
+    }
+    return status;
+}
+
+bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta, bool llOnly) {
+    const std::size_t m = std::min({static_cast<std::size_t>(std::max(fNParams, 0)), beta.size(),
+                                    row.effectValues.size()});
+    double eta = row.offset;
+    for (std::size_t i = 0; i < m; ++i)
+        eta += row.effectValues[i] * beta[i];
+    const double mu = fpLink->GetInverseValue(eta, nullptr);
+    if (AkMV::IsMissing(mu))
+        return false;
+    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    bool accepted =
+        !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, row.frequencyWeight, row.omegaWeight, AkMV::Missing(),
+                                               AkMV::Missing()));
+    if (accepted && !llOnly) {
+        const double v = fpVariance->Compute(mu);
+        const double vd = fpVariance->Get1stDerivativeValue(mu);
+        const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
+        const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2))
+            accepted = false;
+        else
+            accepted = fpGradient->IncrementNR(row, mu, v, d, fInitRedundancy) &&
+                       fpHessian->IncrementNR(row, mu, v, vd, d, d2, fInitRedundancy);
+    }
+    if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
+        accepted = true;
+        const double q = fpSettings->CheckDepCategory(row.dependent) != 0.0 ? mu : 1.0 - mu;
+        if (fbSingleBinomial) {
+            fMinObserved = std::min(fMinObserved, q);
+            fMaxObserved = std::max(fMaxObserved, q);
+            fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
+        }
+    }
+    return accepted;
+}
+
+AkStatus GZLStatFactory::CheckCSOrQCS(const std::vector<double>& /*beta*/) const {
+    AkSymMatrix factor(fHessian);
+    std::vector<double> ref;
+    factor.GetDiagonal(ref);
+    AkBitSet kept(factor.GetNRows());
+    factor.LTChol(ref, fpSettings->GetTolerance(), kept, false);
+    bool nearSingular = false;
+    for (int i = 0; i < factor.GetNRows() && !nearSingular; ++i)
+        nearSingular = kept.IsIn(i) && factor.GetElem(i, i) < kNearSingularPivot;
+    if (1.0 - fMinObserved < kSeparationMargin)
+        return AkStatus(GZLStatus::kCompleteSeparation, true);
+    const bool quasi = fMaxObserved > kQuasiSeparationLargest ? nearSingular
+                                                               : (fMinCategory < kQuasiSeparationSmallest && nearSingular);
+    if (quasi)
+        return AkStatus(GZLStatus::kQuasiCompleteSeparation, true);
+    return AkStatus();
+}
+
+bool GZLStatFactory::SetParam(double k) {
+    if (!fpVariance || !fpLogLike || !fpHessian || !fpLink)
+        return false;
+    fpVariance->SetParam(k);
+    fpLogLike->SetParam(k);
+    fpHessian->SetParam(k);
+    if (fLinkType == AkConst::LINK_NEGATIVE_BINOMIAL)
+        fpLink->SetParam(k);
+    return true;
+}
+
+void GZLStatFactory::ExpandGradHessian() {
+    fvGradient = fpGradient->GetValue();
+    fHessian = fpHessian->GetValue();
+}
+
+void GZLStatFactory::Display() const {
+    AkDisplay_820::DisplayText(1, "GZLStatFactory display start");
+    if (fpLogLike)
+        fpLogLike->Display();
+    fpGradient->Display();
+    fpHessian->Display();
+    if (fpOrdinal)
+        fpOrdinal->Display();
+    if (fpNominal)
+        fpNominal->Display(false);
+    AkDisplay_820::DisplayD("Log likelihood value", fLogLike);
+    AkDisplay_820::DisplayDV("The gradient vector", fvGradient, false);
+    AkDisplay_820::DisplayText(1, "The Hessian matrix: ");
+    fHessian.Display();
+    AkDisplay_820::DisplayText(1, "The initial redundancy indicators: ");
+    fInitRedundancy.Display();
+    AkDisplay_820::DisplayText(1, "GZLStatFactory display end");
+}
+
+} // namespace GZLM_NAMESPACE_800

@@ -1,0 +1,211 @@
+#include "genlinfit/GZLPostStatFactory.h"
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatFactory.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
+#include "statbase/protocol/AkQueryCancel.h"
+
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+using namespace GZLM_NAMESPACE_800;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkBitSet;
+using ReVero_820::AkModelEffect;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g.
+enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG };
+const std::vector<int> kVars = {kA, kX};
+
+struct Model {
+    AkConst::DistType dist;
+    AkConst::LinkType link;
+    int dependent;   // a column, or -1 for events/trials
+    bool offset;
+    bool weights;
+};
+
+GZLSettings ModelSettings(const Model& m) {
+    GZLSettings s;
+    if (m.dependent >= 0) {
+        EXPECT_TRUE(s.SetDependent(m.dependent));
+    } else {
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    }
+    if (m.dist == AkConst::DIST_BINOMIAL && m.dependent >= 0) {
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+    }
+    EXPECT_EQ(s.AddFactor(kA, 3), 1);
+    EXPECT_EQ(s.AddCovariate(kX), 1);
+    if (m.offset) {
+        EXPECT_TRUE(s.SetOffset(kO));
+    }
+    if (m.weights) {
+        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    }
+    s.SetDistType(m.dist);
+    s.SetLinkType(m.link);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    s.SetInterceptUse(true);
+    AkModelEffect fa(1, 1, &kVars);
+    fa.AddNewFactor(kA, false);
+    AkModelEffect cx(1, 1, &kVars);
+    cx.AddCovariate(kX);
+    EXPECT_TRUE(s.AddModelEffect(fa));
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    return s;
+}
+
+struct Fitted {
+    Fitted(const GZLSettings& s, std::vector<std::vector<double>> rows) : settings(s), src(std::move(rows)), dm(settings) {
+        EXPECT_TRUE(dm.InputData(src).IsOK());
+        dm.SetMultiPassData(src);
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    GZLDesignMatrix dm;
+};
+
+std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
+    std::vector<double> b;
+    for (int i = 0; i < 5; ++i)
+        b.push_back(t.Get(static_cast<std::size_t>(fit), "b" + std::to_string(i)));
+    return b;
+}
+
+AkBitSet KeptSet() {
+    AkBitSet kept(5);
+    kept.SetRange(0, 4, true);
+    kept.Set(3, false);
+    return kept;
+}
+
+// Lines "name v1 v2 ..." of a reference file.
+std::map<std::string, std::vector<double>> ReadNamedLines(const std::string& name) {
+    std::map<std::string, std::vector<double>> out;
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        std::string key;
+        fields >> key;
+        double v;
+        while (fields >> v)
+            out[key].push_back(v);
+    }
+    return out;
+}
+
+void ExpectRel(double got, double want, double tol) {
+    EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
+}
+
+class CancelAt : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAt(int call) : fAt(call) {}
+    bool GetCancel() override { return ++fCalls >= fAt; }
+    bool CheckCancel() const override { return fCalls >= fAt; }
+    int fCalls = 0;
+    int fAt;
+};
+
+} // namespace
+
+// Deviance, Pearson chi-square and kernel + constant part against R's deviance, residuals and
+// logLik at R's estimates. For events/trials the constant part is the log binomial coefficient
+// once per record (the scale weight carries the trials, which the coefficient must not count);
+// for a 0/1 dependent the sums run over the aggregated patterns.
+TEST(GZLPostStatFactoryTest, GoodnessOfFitMatchesR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
+    struct Case {
+        int fit;
+        Model model;
+    };
+    const Case cases[] = {
+        {0, {AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, true}},
+        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, -1, true, false}},
+        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true}},
+        {4, {AkConst::DIST_BINOMIAL, AkConst::LINK_CLOGLOG, kB, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit));
+        Fitted fx(ModelSettings(c.model), fix.rows);
+        const std::vector<double> beta = RCoefs(ref, c.fit);
+        GZLPostStatFactory post(fx.dm);
+        ASSERT_TRUE(post.Compute(beta, 1.0).IsOK());
+        EXPECT_EQ(post.GetNBadRecords(), 0);
+        ExpectRel(post.GetDevianceValue(), ref.Get(static_cast<std::size_t>(c.fit), "deviance"), 1e-8);
+        ExpectRel(post.GetPearsonValue(), ref.Get(static_cast<std::size_t>(c.fit), "pearson"), 1e-7);
+        GZLStatFactory stat(fx.dm);
+        stat.SetInitRedunInfo(KeptSet());
+        ASSERT_TRUE(stat.Compute(beta, 1.0, true, true, false).IsOK());
+        ExpectRel(stat.GetLogLikeValue() + post.GetLikeliConstPartValue(),
+                  ref.Get(static_cast<std::size_t>(c.fit), "loglik"), 1e-8);
+    }
+}
+
+// The robust middle part equals sum s s' of statsmodels' score_obs at its Poisson fit (no
+// weights); a cancel at the second poll stops the pass with status 1; phi 0 is refused before
+// any pass.
+TEST(GZLPostStatFactoryTest, RobustMiddlePartAndFailures) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const auto sm = ReadNamedLines("robust_statsmodels.txt");
+    const std::vector<double>& p = sm.at("params");
+    const std::vector<double> beta = {p[0], p[1], p[2], 0.0, p[3]};
+    GZLSettings s = ModelSettings({AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, false});
+    s.SetCovbType(AkConst::COVB_ROBUST);
+    {
+        Fitted fx(s, fix.rows);
+        GZLSecondPostStatFactory second(fx.dm, nullptr, nullptr);
+        ASSERT_TRUE(second.Compute(1.0, beta).IsOK());
+        const AkSymMatrix& robust = *second.GetPartRobCovValue();
+        const int map[4] = {0, 1, 2, 4};
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j <= i; ++j, ++k)
+                ExpectRel(robust.GetElem(map[i], map[j]), sm.at("middle")[static_cast<std::size_t>(k)], 1e-8);
+        // Scale fixed: no kernel increments, the total Initialize set.
+        EXPECT_EQ(second.GetLogLikeValue(), 0.0);
+        EXPECT_EQ(second.GetNBadRecordsForRobust(), 0);
+    }
+    {
+        Fitted fx(s, fix.rows);
+        GZLSecondPostStatFactory second(fx.dm, nullptr, nullptr);
+        EXPECT_EQ(second.Compute(0.0, beta).GetErrorCode(), GZLStatus::kPostEstimation);
+    }
+    {
+        CancelAt cancel(2);
+        Fitted fx(s, fix.rows);
+        fx.settings.SetCancelPointer(&cancel);
+        GZLPostStatFactory post(fx.dm);
+        const AkStatus st = post.Compute(beta, 1.0);
+        EXPECT_EQ(st.GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(post.GetDevianceValue()));
+    }
+    {
+        // The identity link with every mean negative: no Poisson term can be formed.
+        GZLSettings neg = ModelSettings({AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, kCount, false, false});
+        Fitted fx(neg, fix.rows);
+        GZLPostStatFactory post(fx.dm);
+        EXPECT_EQ(post.Compute({-100.0, 0.0, 0.0, 0.0, 0.0}, 1.0).GetErrorCode(),
+                  GZLStatus::kAllInvalidRecordsForLinkFunction);
+    }
+}

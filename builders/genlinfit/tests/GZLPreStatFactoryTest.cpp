@@ -1,0 +1,331 @@
+#include "genlinfit/GZLPreStatFactory.h"
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatusCodes.h"
+#include "statbase/protocol/AkQueryCancel.h"
+
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace GZLM_NAMESPACE_800;
+using AkCommon_820::AkStatus;
+using ReVero_820::AkBitSet;
+using ReVero_820::AkModelEffect;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+// Fixture columns (start_fixture_r.csv): a x o f w y count events trials.
+enum Col { kA = 0, kX, kO, kF, kW, kY, kCount, kEvents, kTrials };
+const std::vector<int> kVars = {kA, kX};
+
+enum class Response { kNormal, kCount, kEventsTrials };
+
+// Intercept, the factor a (3 columns, the last aliased) and the covariate x, with offset,
+// frequency and scale weights.
+GZLSettings FixtureSettings(AkConst::DistType dist, AkConst::LinkType link, Response response) {
+    GZLSettings s;
+    switch (response) {
+    case Response::kNormal: EXPECT_TRUE(s.SetDependent(kY)); break;
+    case Response::kCount: EXPECT_TRUE(s.SetDependent(kCount)); break;
+    case Response::kEventsTrials: EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials)); break;
+    }
+    EXPECT_EQ(s.AddFactor(kA, 3), 1);
+    EXPECT_EQ(s.AddCovariate(kX), 1);
+    EXPECT_TRUE(s.SetOffset(kO));
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    EXPECT_TRUE(s.SetRegrWeightVar(kW));
+    s.SetDistType(dist);
+    s.SetLinkType(link);
+    s.SetInterceptUse(true);
+    AkModelEffect fa(1, 1, &kVars);
+    fa.AddNewFactor(kA, false);
+    AkModelEffect cx(1, 1, &kVars);
+    cx.AddCovariate(kX);
+    EXPECT_TRUE(s.AddModelEffect(fa));
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    return s;
+}
+
+aktest::VectorRecordSource FixtureSource() {
+    const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
+    EXPECT_EQ(fix.rows.size(), 40u);
+    return aktest::VectorRecordSource(fix.rows);
+}
+
+struct Fitted {
+    explicit Fitted(const GZLSettings& s) : settings(s), src(FixtureSource()), dm(settings) {
+        EXPECT_TRUE(dm.InputData(src).IsOK());
+        dm.SetMultiPassData(src);
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    GZLDesignMatrix dm;
+};
+
+// Reference rows of start_expected_r.csv, in file order.
+enum Expected { kClosed = 0, kLogDet, kPoisson, kBinomial };
+std::vector<double> Coefs(const GZLGoldenTable& t, Expected e) {
+    std::vector<double> b;
+    for (int i = 0; i < 5; ++i)
+        b.push_back(t.Get(static_cast<std::size_t>(e), "b" + std::to_string(i)));
+    return b;
+}
+
+void ExpectVectorNear(const std::vector<double>& got, const std::vector<double>& want, double tol) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::fabs(want[i]))) << "entry " << i;
+}
+
+class CancelAt : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAt(int call) : fAt(call) {}
+    bool GetCancel() override { return ++fCalls >= fAt; }
+    bool CheckCancel() const override { return fCalls >= fAt; }
+    int fCalls = 0;
+    int fAt;
+};
+
+} // namespace
+
+// Normal identity in closed form against R's weighted lm with offset; the last level of a is
+// aliased; the scale is the weighted residual sum of squares over the cases; the sum of logs is
+// the log determinant of the kept cross products.
+TEST(GZLClosedFormFactoryTest, MatchesWeightedLeastSquares) {
+    const GZLGoldenTable ref = ReadGoldenTable("start_expected_r.csv");
+    Fitted fx(FixtureSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, Response::kNormal));
+    ASSERT_EQ(fx.dm.GetParamSize(), 5);
+    GZLClosedFormFactory cf(fx.dm);
+    AkSymMatrix info;
+    AkSymMatrix* full = nullptr;
+    ASSERT_TRUE(cf.Compute(info, true, full).IsOK());
+    std::unique_ptr<AkSymMatrix> owned(full);
+    ExpectVectorNear(cf.GetEstimation(), Coefs(ref, kClosed), 1e-10);
+    const AkBitSet& kept = *cf.GetRedundancyInfo();
+    EXPECT_TRUE(kept.IsIn(0) && kept.IsIn(1) && kept.IsIn(2) && kept.IsIn(4));
+    EXPECT_FALSE(kept.IsIn(3));
+    EXPECT_NEAR(cf.GetSumOfLogs(), ref.Get(kLogDet, "extra"), 1e-10);
+    ASSERT_EQ(info.GetNRows(), 5);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetNRows(), 6);
+    // info is X'(f w)X: its (0, 0) element is the weighted case count.
+    EXPECT_DOUBLE_EQ(info.GetElem(0, 0), full->GetElem(0, 0));
+    ASSERT_TRUE(cf.ComputePhi().IsOK());
+    EXPECT_NEAR(cf.GetPhi(), ref.Get(kClosed, "extra"), 1e-10);
+}
+
+// One weighted least-squares step on the link scale: Poisson-log (rows with a zero count have no
+// log and are rejected) and binomial-logit events/trials against R's lm on the working response.
+TEST(GZLPreStatFactoryTest, OneStepMatchesWorkingLeastSquares) {
+    const GZLGoldenTable ref = ReadGoldenTable("start_expected_r.csv");
+    {
+        Fitted fx(FixtureSettings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount));
+        GZLPreStatFactory pre(fx.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.Compute(1.0, kept, info, false, full).IsOK());
+        EXPECT_EQ(full, nullptr);
+        ExpectVectorNear(pre.GetInitBeta(), Coefs(ref, kPoisson), 1e-10);
+        int zeros = 0;
+        for (const auto& r : fx.src.Rows())
+            zeros += r[kCount] == 0.0;
+        EXPECT_GT(zeros, 0);
+        EXPECT_EQ(pre.GetNBadRecords(), zeros);
+        const AkBitSet redundancy = pre.GetRedunInitHess();
+        ASSERT_EQ(redundancy.Size(), 5);
+        EXPECT_FALSE(redundancy.IsIn(3));
+        EXPECT_EQ(redundancy.InSet(), 4);
+        // The caller's set is the aliasing of X'(f w)X, p + 1 bits.
+        EXPECT_EQ(kept.Size(), 6);
+        EXPECT_EQ(kept.InSet(), 4);
+        ASSERT_TRUE(pre.ComputePhi().IsOK());
+        EXPECT_NEAR(pre.GetInitPhi(), ref.Get(kPoisson, "extra"), 1e-10);
+    }
+    {
+        Fitted fx(FixtureSettings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials));
+        GZLPreStatFactory pre(fx.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.Compute(1.0, kept, info, true, full).IsOK());
+        std::unique_ptr<AkSymMatrix> owned(full);
+        ExpectVectorNear(pre.GetInitBeta(), Coefs(ref, kBinomial), 1e-10);
+        EXPECT_EQ(pre.GetNBadRecords(), 0);
+    }
+}
+
+// The aliasing and information of the starting point without parameters: the fixed scale divides
+// the information.
+TEST(GZLPreStatFactoryTest, InitRedundancyUsesFixedScale) {
+    GZLSettings s = FixtureSettings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount);
+    Fitted unit(s);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    ASSERT_TRUE(s.SetScaleValue(4.0));
+    Fitted fixed(s);
+    AkBitSet kept1, kept4;
+    AkSymMatrix info1, info4;
+    AkSymMatrix* full = nullptr;
+    GZLPreStatFactory p1(unit.dm), p4(fixed.dm);
+    ASSERT_TRUE(p1.ComputeInitRedunInfo(kept1, info1, false, full).IsOK());
+    ASSERT_TRUE(p4.ComputeInitRedunInfo(kept4, info4, false, full).IsOK());
+    ASSERT_EQ(info1.GetNRows(), 5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j <= i; ++j)
+            EXPECT_NEAR(info4.GetElem(i, j), info1.GetElem(i, j) / 4.0, 1e-12 * std::fabs(info1.GetElem(i, j)));
+    EXPECT_EQ(kept1, kept4);
+    EXPECT_FALSE(p1.GetRedunInitHess().IsIn(3));
+    EXPECT_TRUE(p1.GetInitBeta().empty());
+}
+
+// Failure table: every Poisson count 0 (no log) rejects every row; a cancel keeps status 1 (the
+// end-of-pass checks do not overwrite it).
+TEST(GZLPreStatFactoryTest, FailuresAndCancel) {
+    {
+        GZLSettings s = FixtureSettings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount);
+        Fitted fx(s);
+        for (auto& r : fx.src.Rows())
+            r[kCount] = 0.0;
+        GZLPreStatFactory pre(fx.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        EXPECT_EQ(pre.Compute(1.0, kept, info, false, full).GetErrorCode(),
+                  GZLStatus::kAllInvalidRecordsForLinkFunction);
+        EXPECT_EQ(pre.ComputePhi().GetErrorCode(), GZLStatus::kCantBuildModel);
+        EXPECT_EQ(pre.GetInitPhi(), 0.0);
+    }
+    for (int at : {1, 2, 41}) {
+        SCOPED_TRACE(at);
+        CancelAt cancel(at);
+        GZLSettings s = FixtureSettings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount);
+        Fitted fx(s);
+        // Every row rejected: without the cancel this pass would end with 130073.
+        for (auto& r : fx.src.Rows())
+            r[kCount] = 0.0;
+        fx.settings.SetCancelPointer(&cancel);
+        GZLPreStatFactory pre(fx.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        const AkStatus st = pre.Compute(1.0, kept, info, false, full);
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(st.GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_EQ(cancel.fCalls, at);
+    }
+}
+
+namespace {
+
+// Records [A, x, y]: a factor A of 2 levels, a covariate x and a category response 0 .. 2 whose
+// categories have the given frequencies.
+aktest::VectorRecordSource CategorySource(const std::vector<int>& frequencies) {
+    aktest::VectorRecordSource src;
+    int i = 0;
+    for (std::size_t c = 0; c < frequencies.size(); ++c)
+        for (int k = 0; k < frequencies[c]; ++k, ++i)
+            src.Add({static_cast<double>(i % 2), 0.25 * (i % 7), static_cast<double>(c)});
+    return src;
+}
+
+GZLSettings CategorySettings(AkConst::DistType dist, bool intercept) {
+    static const std::vector<int> vars = {0, 1};
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(2));
+    s.SetDependentSize(3);
+    EXPECT_EQ(s.AddFactor(0, 2), 1);
+    EXPECT_EQ(s.AddCovariate(1), 1);
+    s.SetDistType(dist);
+    s.SetLinkType(dist == AkConst::DIST_ORDINAL_MULTINOMIAL ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
+    s.SetInterceptUse(intercept);
+    AkModelEffect fa(1, 1, &vars);
+    fa.AddNewFactor(0, false);
+    AkModelEffect cx(1, 1, &vars);
+    cx.AddCovariate(1);
+    EXPECT_TRUE(s.AddModelEffect(fa));
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    return s;
+}
+
+} // namespace
+
+// Ordinal thresholds from the cumulative proportions; an empty category cannot start; the
+// redundancy keeps the thresholds and aliases the last level of A.
+TEST(GZLPreStatFactoryTest, OrdinalStart) {
+    {
+        const GZLSettings s = CategorySettings(AkConst::DIST_ORDINAL_MULTINOMIAL, true);
+        aktest::VectorRecordSource src = CategorySource({10, 20, 30});
+        GZLDesignMatrix dm(s);
+        ASSERT_TRUE(dm.InputData(src).IsOK());
+        dm.SetMultiPassData(src);
+        GZLPreStatFactory pre(dm);
+        ASSERT_TRUE(pre.ComputeInitBetaForOrdinal().IsOK());
+        const std::vector<double> b = pre.GetInitBeta();
+        ASSERT_EQ(b.size(), 5u);   // 2 thresholds, A (2 columns), x
+        EXPECT_NEAR(b[0], std::log(1.0 / 5.0), 1e-12);
+        EXPECT_NEAR(b[1], 0.0, 1e-12);
+        EXPECT_EQ(b[2], 0.0);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.ComputeInitRedunOrdinal(kept, info, true, full).IsOK());
+        std::unique_ptr<AkSymMatrix> owned(full);
+        ASSERT_EQ(kept.Size(), 5);
+        EXPECT_TRUE(kept.IsIn(0) && kept.IsIn(1) && kept.IsIn(2) && kept.IsIn(4));
+        EXPECT_FALSE(kept.IsIn(3));
+        EXPECT_EQ(info.GetNRows(), 4);
+        EXPECT_EQ(full->GetNRows(), 5);
+        EXPECT_EQ(info.GetElem(0, 0), 60.0);
+    }
+    {
+        const GZLSettings s = CategorySettings(AkConst::DIST_ORDINAL_MULTINOMIAL, true);
+        aktest::VectorRecordSource src = CategorySource({10, 0, 5});
+        GZLDesignMatrix dm(s);
+        ASSERT_TRUE(dm.InputData(src).IsOK());
+        GZLPreStatFactory pre(dm);
+        EXPECT_EQ(pre.ComputeInitBetaForOrdinal().GetErrorCode(), GZLStatus::kCantBuildModel);
+        EXPECT_TRUE(pre.GetInitBeta().empty());
+    }
+}
+
+// Nominal starting logits log(n_i / n_ref) on the intercepts; without intercept all 0 and OK.
+TEST(GZLPreStatFactoryTest, NominalStart) {
+    for (bool intercept : {true, false}) {
+        SCOPED_TRACE(intercept);
+        const GZLSettings s = CategorySettings(AkConst::DIST_NOMINAL_MULTINOMIAL, intercept);
+        aktest::VectorRecordSource src = CategorySource({10, 20, 40});
+        GZLDesignMatrix dm(s);
+        ASSERT_TRUE(dm.InputData(src).IsOK());
+        dm.SetMultiPassData(src);
+        GZLPreStatFactory pre(dm);
+        ASSERT_TRUE(pre.ComputeInitBetaForNominal().IsOK());
+        const std::vector<double> b = pre.GetInitBeta();
+        const int q = intercept ? 4 : 3;
+        ASSERT_EQ(b.size(), static_cast<std::size_t>(2 * q));
+        EXPECT_NEAR(b[0], intercept ? std::log(0.25) : 0.0, 1e-12);
+        EXPECT_NEAR(b[static_cast<std::size_t>(q)], intercept ? std::log(0.5) : 0.0, 1e-12);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.ComputeInitRedunNominal(kept, info, false, full).IsOK());
+        EXPECT_EQ(info.GetNRows(), q);
+        ASSERT_EQ(kept.Size(), 2 * q);
+        // The design row repeated per non-reference category is collinear with its first copy, so
+        // only the first category's block is kept (the fit takes its aliasing from the first
+        // inversion instead); within it the last level of A is aliased under an intercept.
+        EXPECT_EQ(kept.InSet(), intercept ? q - 1 : q);
+        EXPECT_EQ(kept.IsIn(2), !intercept);
+        EXPECT_FALSE(kept.IsIn(q));
+    }
+}
