@@ -9,6 +9,7 @@
 #include "statbase/protocol/AkQueryCancel.h"
 
 #include "DisplayCapture.h"
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -25,84 +26,20 @@ using AkCommon_820::AkStatus;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
 
+using namespace gzlfit;
+
 namespace {
 
-// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g ig nb ord nom.
-enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG, kIG, kNB, kOrd, kNom };
-const std::vector<int> kVars = {kA, kX};
-
-struct Model {
-    AkConst::DistType dist;
-    AkConst::LinkType link;
-    double linkParam;
-    int dependent;   // a column, or -1 for events/trials
-    bool offset;
-    bool weights;
-};
-
-GZLSettings ModelSettings(const Model& m) {
-    GZLSettings s;
-    if (m.dependent >= 0) {
-        EXPECT_TRUE(s.SetDependent(m.dependent));
-    } else {
-        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-    }
-    if (m.dist == AkConst::DIST_BINOMIAL && m.dependent >= 0) {
-        EXPECT_TRUE(s.SetDependentRefCateg(0));
-    }
-    EXPECT_EQ(s.AddFactor(kA, 3), 1);
-    EXPECT_EQ(s.AddCovariate(kX), 1);
-    if (m.offset) {
-        EXPECT_TRUE(s.SetOffset(kO));
-    }
-    if (m.weights) {
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
-    }
-    s.SetDistType(m.dist);
-    s.SetLinkType(m.link);
-    s.SetLinkParam(m.linkParam);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    s.SetInterceptUse(true);
-    // Near the optimum a step's log-likelihood gain falls below rounding and the kernel
-    // criterion would refuse it; stop while the steps are still measurable.
+// The shared fixture settings with a parameter criterion for the fits: near the optimum a
+// step's log-likelihood gain falls below rounding and the kernel criterion would refuse it; stop
+// while the steps are still measurable.
+GZLSettings FitSettings(const Model& m) {
+    GZLSettings s = ModelSettings(m);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-7));
-    AkModelEffect fa(1, 1, &kVars);
-    fa.AddNewFactor(kA, false);
-    AkModelEffect cx(1, 1, &kVars);
-    cx.AddCovariate(kX);
-    EXPECT_TRUE(s.AddModelEffect(fa));
-    EXPECT_TRUE(s.AddModelEffect(cx));
     return s;
 }
 
-struct Fitted {
-    Fitted(const GZLSettings& s, std::vector<std::vector<double>> rows) : settings(s), src(std::move(rows)), dm(settings) {
-        const AkStatus st = dm.InputData(src);
-        EXPECT_TRUE(st.IsOK()) << st.GetErrorCode();
-        dm.SetMultiPassData(src);
-    }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    GZLDesignMatrix dm;
-};
-
-std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
-    std::vector<double> b;
-    for (int i = 0; i < 5; ++i)
-        b.push_back(t.Get(static_cast<std::size_t>(fit), "b" + std::to_string(i)));
-    return b;
-}
-
-class CancelAt : public AkCommon_820::AkQueryCancel {
-public:
-    explicit CancelAt(int call) : fAt(call) {}
-    bool GetCancel() override { return ++fCalls >= fAt; }
-    bool CheckCancel() const override { return fCalls >= fAt; }
-    int fCalls = 0;
-    int fAt;
-};
-
-const Model kPoisson = {AkConst::DIST_POISSON, AkConst::LINK_LOG, 0.0, kCount, true, true};
+const Model kPoisson = {AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, true, 0.0};
 
 } // namespace
 
@@ -121,18 +58,18 @@ TEST(GZLOptimizerForGZLMTest, FitsMatchR) {
     };
     const Case cases[] = {
         {0, kPoisson, 1e-5},
-        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, -1, true, false}, 1e-5},
-        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}, 1e-5},
-        {3, {AkConst::DIST_BINOMIAL, AkConst::LINK_PROBIT, 0.0, kB, false, true}, 1e-8},
-        {4, {AkConst::DIST_BINOMIAL, AkConst::LINK_CLOGLOG, 0.0, kB, false, true}, 1e-8},
-        {5, {AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, true}, 1e-5},
-        {6, {AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0.0, kG, true, true}, 1e-8},
-        {7, {AkConst::DIST_INVERSE_GAUSSIAN, AkConst::LINK_LOG, 0.0, kIG, false, true}, 1e-8},
-        {8, {AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kNB, false, false}, 1e-8},
+        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, -1, true, false, 0.0}, 1e-5},
+        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true, 0.0}, 1e-5},
+        {3, {AkConst::DIST_BINOMIAL, AkConst::LINK_PROBIT, kB, false, true, 0.0}, 1e-8},
+        {4, {AkConst::DIST_BINOMIAL, AkConst::LINK_CLOGLOG, kB, false, true, 0.0}, 1e-8},
+        {5, {AkConst::DIST_GAMMA, AkConst::LINK_POWER, kG, false, true, -1.0}, 1e-5},
+        {6, {AkConst::DIST_GAMMA, AkConst::LINK_LOG, kG, true, true, 0.0}, 1e-8},
+        {7, {AkConst::DIST_INVERSE_GAUSSIAN, AkConst::LINK_LOG, kIG, false, true, 0.0}, 1e-8},
+        {8, {AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, kNB, false, false, 0.0}, 1e-8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("fit " + std::to_string(c.fit));
-        GZLSettings s = ModelSettings(c.model);
+        GZLSettings s = FitSettings(c.model);
         const double phi = ref.Get(static_cast<std::size_t>(c.fit), "dispersion");
         ASSERT_TRUE(s.SetScaleValue(phi));
         ASSERT_TRUE(s.SetParamEstConCriterion(c.criterion));
@@ -203,7 +140,7 @@ TEST(GZLOptimizerForGZLMTest, StatusTable) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     {
         // Maximum iterations 0: the initial statistics only, criterion 0.
-        GZLSettings s = ModelSettings(kPoisson);
+        GZLSettings s = FitSettings(kPoisson);
         ASSERT_TRUE(s.SetMaxIterations(0));
         Fitted fx(s, fix.rows);
         GZLOptimizerForGZLM opt(fx.dm);
@@ -214,7 +151,7 @@ TEST(GZLOptimizerForGZLMTest, StatusTable) {
     {
         // Scale and k both by maximum likelihood (settings the validity check refuses, so set
         // after the first pass): refused before any pass.
-        GZLSettings s = ModelSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kCount, true, true});
+        GZLSettings s = FitSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, kCount, true, true, 0.0});
         ASSERT_TRUE(s.SetDistParam(1.0));
         Fitted fx(s, fix.rows);
         fx.settings.SetScaleType(GZLConst_800::SCALE_MLE);
@@ -228,7 +165,7 @@ TEST(GZLOptimizerForGZLMTest, StatusTable) {
     }
     {
         // Given initial values of the wrong length.
-        GZLSettings s = ModelSettings(kPoisson);
+        GZLSettings s = FitSettings(kPoisson);
         s.SetInitParams({0.1, 0.2, 0.3});
         Fitted fx(s, fix.rows);
         GZLOptimizerForGZLM opt(fx.dm);
@@ -236,7 +173,7 @@ TEST(GZLOptimizerForGZLMTest, StatusTable) {
     }
     {
         // All tolerances 0: converged after the first iteration from 0, with g' H^-1 g still large.
-        GZLSettings s = ModelSettings(kPoisson);
+        GZLSettings s = FitSettings(kPoisson);
         s.SetInitParams({0.0, 0.0, 0.0, 0.0, 0.0});
         ASSERT_TRUE(s.SetParamEstConCriterion(0.0));
         ASSERT_TRUE(s.SetLLConCriterion(0.0));
@@ -252,7 +189,7 @@ TEST(GZLOptimizerForGZLMTest, StatusTable) {
     {
         // A cancel at the second poll (inside the first pass) returns 1.
         CancelAt cancel(2);
-        Fitted fx(ModelSettings(kPoisson), fix.rows);
+        Fitted fx(FitSettings(kPoisson), fix.rows);
         fx.settings.SetCancelPointer(&cancel);
         GZLOptimizerForGZLM opt(fx.dm);
         const AkStatus st = opt.BuildModel();
@@ -282,7 +219,7 @@ TEST(GZLOptimizerForGZLMTest, Separation) {
                 if (r[kX] == 0.0)
                     r[kA] = 0.0;
         }
-        GZLSettings s = ModelSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, false});
+        GZLSettings s = FitSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, false, 0.0});
         ASSERT_TRUE(s.SetCSIteration(1));
         Fitted fx(s, rows);
         GZLOptimizerForGZLM opt(fx.dm);
@@ -328,11 +265,11 @@ TEST(GZLOptimizerForGZLMTest, PerfectFitWithoutInterceptAndNegativeResponses) {
 // Hessian equal those of the untransformed fit (the inverse stays on the estimation scale).
 TEST(GZLOptimizerForGZLMTest, TransformedEffectsBackTransform) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
-    const Model models[] = {kPoisson, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true},
-                            {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, 0.0, kNom, false, false}};
+    const Model models[] = {kPoisson, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true, 0.0},
+                            {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, kNom, false, false, 0.0}};
     for (const Model& m : models) {
         SCOPED_TRACE(static_cast<int>(m.dist));
-        GZLSettings plain = ModelSettings(m);
+        GZLSettings plain = FitSettings(m);
         ASSERT_TRUE(plain.SetParamEstConCriterion(1e-6));
         const bool nominal = m.dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
         if (nominal) {
@@ -379,11 +316,11 @@ TEST(GZLOptimizerForGZLMTest, ScaleAndStatsMatchR) {
         Model model;
         GZLConst_800::ScaleMethod method;
     };
-    const Model gammaInverse = {AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, false};
+    const Model gammaInverse = {AkConst::DIST_GAMMA, AkConst::LINK_POWER, kG, false, false, -1.0};
     const Case cases[] = {
         {0, kPoisson, GZLConst_800::SCALE_FIXED},
-        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, -1, true, false}, GZLConst_800::SCALE_FIXED},
-        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true}, GZLConst_800::SCALE_FIXED},
+        {1, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, -1, true, false, 0.0}, GZLConst_800::SCALE_FIXED},
+        {2, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true, 0.0}, GZLConst_800::SCALE_FIXED},
         {5, gammaInverse, GZLConst_800::SCALE_PEARSON},
         {5, gammaInverse, GZLConst_800::SCALE_DEVIANCE},
         {5, gammaInverse, GZLConst_800::SCALE_MLE},
@@ -391,7 +328,7 @@ TEST(GZLOptimizerForGZLMTest, ScaleAndStatsMatchR) {
     for (const Case& c : cases) {
         SCOPED_TRACE("fit " + std::to_string(c.fit) + " method " + std::to_string(c.method));
         const std::size_t row = static_cast<std::size_t>(c.fit);
-        GZLSettings s = ModelSettings(c.model);
+        GZLSettings s = FitSettings(c.model);
         s.SetScaleType(c.method);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-5));   // canonical links
         if (c.model.dist == AkConst::DIST_GAMMA) {
@@ -429,7 +366,7 @@ TEST(GZLOptimizerForGZLMTest, NoDegreesOfFreedomKeepsTheScale) {
     std::vector<std::vector<double>> rows = fix.rows;
     for (auto& r : rows)
         r[kF] = 0.05;   // 3 cases for 4 estimable parameters
-    GZLSettings s = ModelSettings({AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0.0, kG, false, true});
+    GZLSettings s = FitSettings({AkConst::DIST_GAMMA, AkConst::LINK_LOG, kG, false, true, 0.0});
     s.SetScaleType(GZLConst_800::SCALE_PEARSON);
     Fitted fx(s, rows);
     GZLOptimizerForGZLM opt(fx.dm);
@@ -448,7 +385,7 @@ TEST(GZLOptimizerForGZLMTest, NegativeBinomialAndMultinomialFits) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     {
         const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
-        GZLSettings s = ModelSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, 0.0, kNB, false, false});
+        GZLSettings s = FitSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, kNB, false, false, 0.0});
         s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
         ASSERT_TRUE(s.SetDistParam(1.0));
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
@@ -467,9 +404,9 @@ TEST(GZLOptimizerForGZLMTest, NegativeBinomialAndMultinomialFits) {
     const GZLGoldenTable ord = ReadGoldenTable("mlfit_ordinal_r.csv");
     for (int fit : {0, 1}) {
         SCOPED_TRACE("ordinal " + std::to_string(fit));
-        GZLSettings s = ModelSettings({AkConst::DIST_ORDINAL_MULTINOMIAL,
-                                       fit == 0 ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_CUM_PROBIT, 0.0, kOrd, false,
-                                       false});
+        GZLSettings s = FitSettings({AkConst::DIST_ORDINAL_MULTINOMIAL,
+                                     fit == 0 ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_CUM_PROBIT, kOrd, false, false,
+                                     0.0});
         s.SetDependentSize(3);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
         Fitted fx(s, fix.rows);
@@ -487,7 +424,7 @@ TEST(GZLOptimizerForGZLMTest, NegativeBinomialAndMultinomialFits) {
     }
     {
         const GZLGoldenTable nom = ReadGoldenTable("mlfit_nominal_r.csv");
-        GZLSettings s = ModelSettings({AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, 0.0, kNom, false, false});
+        GZLSettings s = FitSettings({AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, kNom, false, false, 0.0});
         s.SetDependentSize(3);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
         Fitted fx(s, fix.rows);
@@ -524,7 +461,7 @@ TEST(GZLOptimizerForGZLMTest, TweedieMatchesStatsmodels) {
     std::vector<std::vector<double>> rows = fix.rows;
     for (auto& r : rows)
         r[kG] *= r[kB];
-    GZLSettings s = ModelSettings({AkConst::DIST_TWEEDIE, AkConst::LINK_LOG, 0.0, kG, false, false});
+    GZLSettings s = FitSettings({AkConst::DIST_TWEEDIE, AkConst::LINK_LOG, kG, false, false, 0.0});
     ASSERT_TRUE(s.SetDistParam(1.5));
     s.SetScaleType(GZLConst_800::SCALE_PEARSON);
     ASSERT_TRUE(s.SetParamEstConCriterion(1e-5));
@@ -548,7 +485,7 @@ TEST(GZLOptimizerForGZLMTest, TweedieMatchesStatsmodels) {
 // information is tiny): warning 130024, criterion 2, the start restored.
 TEST(GZLOptimizerForGZLMTest, StepHalvingLimitZero) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
-    GZLSettings s = ModelSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, 0.0, kB, false, true});
+    GZLSettings s = FitSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true, 0.0});
     const std::vector<double> start = {5.0, 0.0, 0.0, 0.0, 0.0};
     s.SetInitParams(start);
     ASSERT_TRUE(s.SetMaxStepHalvingValue(1));
@@ -566,7 +503,7 @@ TEST(GZLOptimizerForGZLMTest, StepHalvingLimitZero) {
 TEST(GZLOptimizerForGZLMTest, ScaleScoreTestThroughTheFit) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     const GZLGoldenTable lm = ReadGoldenTable("lmtest_r.csv");
-    GZLSettings s = ModelSettings({AkConst::DIST_GAMMA, AkConst::LINK_POWER, -1.0, kG, false, true});
+    GZLSettings s = FitSettings({AkConst::DIST_GAMMA, AkConst::LINK_POWER, kG, false, true, -1.0});
     ASSERT_TRUE(s.SetScaleValue(0.5));
     ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
     Fitted fx(s, fix.rows);
@@ -583,7 +520,7 @@ TEST(GZLOptimizerForGZLMTest, ScaleScoreTestThroughTheFit) {
 TEST(GZLOptimizerForGZLMTest, DisplaySwitchReadPerFit) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     for (bool on : {true, false}) {
-        Fitted fx(ModelSettings(kPoisson), fix.rows);
+        Fitted fx(FitSettings(kPoisson), fix.rows);
         GZLOptimizerForGZLM opt(fx.dm);
         bDisplayGZLOptimizer = on;
         bool ok = false;

@@ -8,6 +8,7 @@
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -22,6 +23,8 @@ using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
+
+using gzlfit::CancelAt;
 
 namespace {
 
@@ -87,15 +90,6 @@ void ExpectVectorNear(const std::vector<double>& got, const std::vector<double>&
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::fabs(want[i]))) << "entry " << i;
 }
-
-class CancelAt : public AkCommon_820::AkQueryCancel {
-public:
-    explicit CancelAt(int call) : fAt(call) {}
-    bool GetCancel() override { return ++fCalls >= fAt; }
-    bool CheckCancel() const override { return fCalls >= fAt; }
-    int fCalls = 0;
-    int fAt;
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -22,68 +23,9 @@ using ReVero_820::AkBitSet;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
 
+using namespace gzlfit;
+
 namespace {
-
-// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g.
-enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG };
-const std::vector<int> kVars = {kA, kX};
-
-struct Model {
-    AkConst::DistType dist;
-    AkConst::LinkType link;
-    int dependent;   // a column, or -1 for events/trials
-    bool offset;
-    bool weights;
-};
-
-GZLSettings ModelSettings(const Model& m) {
-    GZLSettings s;
-    if (m.dependent >= 0) {
-        EXPECT_TRUE(s.SetDependent(m.dependent));
-    } else {
-        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-    }
-    if (m.dist == AkConst::DIST_BINOMIAL && m.dependent >= 0) {
-        EXPECT_TRUE(s.SetDependentRefCateg(0));   // b = 1 is the event
-    }
-    EXPECT_EQ(s.AddFactor(kA, 3), 1);
-    EXPECT_EQ(s.AddCovariate(kX), 1);
-    if (m.offset) {
-        EXPECT_TRUE(s.SetOffset(kO));
-    }
-    if (m.weights) {
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
-    }
-    s.SetDistType(m.dist);
-    s.SetLinkType(m.link);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    s.SetInterceptUse(true);
-    AkModelEffect fa(1, 1, &kVars);
-    fa.AddNewFactor(kA, false);
-    AkModelEffect cx(1, 1, &kVars);
-    cx.AddCovariate(kX);
-    EXPECT_TRUE(s.AddModelEffect(fa));
-    EXPECT_TRUE(s.AddModelEffect(cx));
-    return s;
-}
-
-struct Fitted {
-    explicit Fitted(const GZLSettings& s, std::vector<std::vector<double>> rows)
-        : settings(s), src(std::move(rows)), dm(settings) {
-        EXPECT_TRUE(dm.InputData(src).IsOK());
-        dm.SetMultiPassData(src);
-    }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    GZLDesignMatrix dm;
-};
-
-std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
-    std::vector<double> b;
-    for (int i = 0; i < 5; ++i)
-        b.push_back(t.Get(static_cast<std::size_t>(fit), "b" + std::to_string(i)));
-    return b;
-}
 
 AkSymMatrix RCovUnscaled(const GZLGoldenTable& t, int fit) {
     AkSymMatrix c(5, true);
@@ -92,23 +34,6 @@ AkSymMatrix RCovUnscaled(const GZLGoldenTable& t, int fit) {
             c.SetElem(i, j, t.Get(static_cast<std::size_t>(fit), "c" + std::to_string(i) + std::to_string(j)));
     return c;
 }
-
-// Every parameter but the aliased last level of a.
-AkBitSet KeptSet() {
-    AkBitSet kept(5);
-    kept.SetRange(0, 4, true);
-    kept.Set(3, false);
-    return kept;
-}
-
-class CancelAt : public AkCommon_820::AkQueryCancel {
-public:
-    explicit CancelAt(int call) : fAt(call) {}
-    bool GetCancel() override { return ++fCalls >= fAt; }
-    bool CheckCancel() const override { return fCalls >= fAt; }
-    int fCalls = 0;
-    int fAt;
-};
 
 } // namespace
 
