@@ -1,8 +1,9 @@
 # Fixture and reference fits for the generalized linear model library's maximum-likelihood
 # estimation, all with glm.control(epsilon = 1e-12, maxit = 100).
 #
-# Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv, mlfit_expected_r.csv and lmtest_r.csv (run from the
-# repository root).
+# Writes builders/genlinfit/tests/data/mlfit_fixture_r.csv, mlfit_expected_r.csv, mlfit_ordinal_r.csv,
+# mlfit_nominal_r.csv, lmtest_r.csv, mlfit_grouped_r.csv, mlfit_grouped_expected_r.csv and
+# mlfit_multicov_r.csv (run from the repository root).
 #
 # mlfit_fixture_r.csv: 60 rows "a x o f count events trials b g ig nb ord nom": a factor a with
 # codes 0 .. 2, a covariate x, an offset o, integer frequency weights f, a Poisson count, events
@@ -141,3 +142,96 @@ I <- -outer(1:5, 1:5, Vectorize(rich2))
 stat <- S^2 / (I[5, 5] - I[5, 1:4] %*% solve(I[1:4, 1:4], I[1:4, 5]))
 writeLines(c("what value", paste("0", fmt(ctz)), paste("1", fmt(as.numeric(stat)))),
            "builders/genlinfit/tests/data/lmtest_r.csv")
+
+# lmtest_r.csv, further rows:
+#   ct_z_fit  the t value of the overdispersion regression above at the unweighted Poisson fit
+#             count ~ a + x + offset(o) (no frequency weights: the regression's df is cases - 1)
+#   nb_k_lm   S^2 / (I_tt - I_tb I_bb^-1 I_bt) for fit 8 at its estimates with k held at 0.5,
+#             t = log k, from central differences (Richardson) of sum log dnbinom(nb, size = 1 / k, mu)
+#   nb_k_lm_fisher  the same with I_bb the expected information X' diag(mu / (1 + k mu)) X (the
+#             log link is not canonical: observed and expected information differ)
+fitp <- glm(count ~ af + x + offset(o), family = poisson(link = "log"), control = ctl,
+            contrasts = list(af = "contr.SAS"))
+mup <- fitted(fitp)
+ctp <- lm(((count - mup)^2 - count) / mup ~ 0 + mup)
+ctzp <- summary(ctp)$coefficients[1, "t value"]
+b8 <- coef(fits[[9]])
+ll <- function(th) {
+  mu <- exp(as.vector(X5 %*% th[1:4]))
+  sum(dnbinom(nb, size = exp(-th[5]), mu = mu, log = TRUE))
+}
+th0 <- c(b8, log(0.5))
+S <- rich1(5)
+I <- -outer(1:5, 1:5, Vectorize(rich2))
+statk <- S^2 / (I[5, 5] - I[5, 1:4] %*% solve(I[1:4, 1:4], I[1:4, 5]))
+mu8 <- exp(as.vector(X5 %*% b8))
+fisher8 <- t(X5) %*% (mu8 / (1 + 0.5 * mu8) * X5)
+statkf <- S^2 / (I[5, 5] - I[5, 1:4] %*% solve(fisher8, I[1:4, 5]))
+writeLines(c("what value", paste("0", fmt(ctz)), paste("1", fmt(as.numeric(stat))),
+             paste("2", fmt(ctzp)), paste("3", fmt(as.numeric(statk))), paste("4", fmt(as.numeric(statkf)))),
+           "builders/genlinfit/tests/data/lmtest_r.csv")
+
+# mlfit_grouped_r.csv: a 0/1 response with repeated covariate patterns (columns as in
+# mlfit_fixture_r.csv; only a, x, f and b are used, the rest 0) and, in
+# mlfit_grouped_expected_r.csv, "b0 b1 b2 b3 b4 loglik deviance pearson" of the grouped fit
+# glm(cbind(events, n - events) ~ a + x, binomial) over the patterns, events = sum f b and n = sum f.
+n2 <- 48
+a2 <- rep(0:2, length.out = n2)
+x2 <- sample(c(-1, 0, 0.5, 1), n2, replace = TRUE)
+f2 <- sample(1:3, n2, replace = TRUE)
+b2 <- rbinom(n2, 1, plogis(0.2 + c(0.5, -0.3, 0)[a2 + 1] + 0.8 * x2))
+z2 <- numeric(n2)
+gfix <- data.frame(a = a2, x = x2, o = z2, f = f2, count = z2, events = z2, trials = z2, b = b2, g = z2,
+                   ig = z2, nb = z2, ord = z2, nom = z2)
+writeLines(c(paste(names(gfix), collapse = " "),
+             apply(gfix, 1, function(r) paste(fmt(r), collapse = " "))),
+           "builders/genlinfit/tests/data/mlfit_grouped_r.csv")
+grp <- aggregate(cbind(ev = f2 * b2, n = f2) ~ a2 + x2, FUN = sum)
+ga <- factor(grp$a2, levels = 0:2)
+gfit <- glm(cbind(ev, n - ev) ~ ga + x2, family = binomial(link = "logit"), data = grp, control = ctl,
+            contrasts = list(ga = "contr.SAS"))
+writeLines(c("b0 b1 b2 b3 b4 loglik deviance pearson",
+             paste(fmt(c(expand(coef(gfit)), as.numeric(logLik(gfit)), deviance(gfit),
+                         sum(residuals(gfit, type = "pearson")^2))), collapse = " ")),
+           "builders/genlinfit/tests/data/mlfit_grouped_expected_r.csv")
+
+# mlfit_multicov_r.csv: "fit i j value", the covariances of the multinomial fits above between
+# estimable parameters, numbered as the fits' parameters: ordinal (fit 0 logistic, 1 probit)
+# t0 t1 then the levels 0, 1 of a and x (0 .. 4); nominal (fit 2) per category 0 and 1 the
+# intercept, levels 0, 1 of a and x (0 .. 7, the aliased level left out). polr's and multinom's
+# vcov invert the observed information.
+crows <- character(0)
+for (m in c("logistic", "probit")) {
+  pf <- polr(ordf ~ as + x, method = m, control = list(reltol = 1e-14, maxit = 1000), Hess = TRUE)
+  v <- vcov(pf)
+  ord <- c(4, 5, 1, 2, 3)
+  v <- v[ord, ord]
+  for (i in 1:5) for (j in 1:i)
+    crows <- c(crows, paste(if (m == "logistic") 0 else 1, i - 1, j - 1, fmt(v[i, j])))
+}
+v <- vcov(mn)
+for (i in 1:8) for (j in 1:i)
+  crows <- c(crows, paste(2, i - 1, j - 1, fmt(v[i, j])))
+# The ordinal fits' inverse expected information (fits 3 logistic, 4 probit), same numbering:
+# sum over cases and categories of dp dp' / p with p the category probabilities.
+X3 <- cbind(af == 0, af == 1, x)
+for (m in c("logistic", "probit")) {
+  pf <- polr(ordf ~ as + x, method = m, control = list(reltol = 1e-14, maxit = 1000))
+  cdf <- if (m == "logistic") plogis else pnorm
+  pdf <- if (m == "logistic") dlogis else dnorm
+  eta3 <- as.vector(X3 %*% coef(pf))
+  info <- matrix(0, 5, 5)
+  for (i in seq_len(n)) {
+    cp <- cdf(pf$zeta - eta3[i])
+    dn <- pdf(pf$zeta - eta3[i])
+    d1 <- c(dn[1], 0, -dn[1] * X3[i, ])
+    d2 <- c(0, dn[2], -dn[2] * X3[i, ])
+    dp <- list(d1, d2 - d1, -d2)
+    p <- c(cp[1], cp[2] - cp[1], 1 - cp[2])
+    for (j in 1:3) info <- info + outer(dp[[j]], dp[[j]]) / p[j]
+  }
+  v <- solve(info)
+  for (i in 1:5) for (j in 1:i)
+    crows <- c(crows, paste(if (m == "logistic") 3 else 4, i - 1, j - 1, fmt(v[i, j])))
+}
+writeLines(c("fit i j value", crows), "builders/genlinfit/tests/data/mlfit_multicov_r.csv")

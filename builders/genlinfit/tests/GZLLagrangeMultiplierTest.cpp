@@ -23,8 +23,8 @@ using ReVero_820::IAkLinkFunc;
 
 namespace {
 
-// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g.
-enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG };
+// Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g ig nb.
+enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG, kIG, kNB };
 
 // The design row of the intercept, the three levels of a and x.
 void FillRow(GZLDesignMatrixRow& row, const std::vector<double>& r) {
@@ -116,6 +116,45 @@ TEST(GZLLagrangeMultiplierTest, GammaScaleScoreStatistic) {
     EXPECT_NEAR(test->GetValue(), want, 1e-5 * want);
     EXPECT_NEAR(test->GetPValue(), 1.0 - std::erf(std::sqrt(want / 2.0)), 1e-6);
     EXPECT_TRUE(AkMV::IsMissing(test->GetPValueForHypKGreaterZero()));
+}
+
+// The k score test of a negative binomial fit (log link) with k held at 0.5 equals
+// S^2 / (I_tt - I_tb I_bb^-1 I_bt), t = log k, from numerical derivatives of R's summed
+// log-likelihood; the scale is 1. The parameters' covariance given is R's unscaled one, the
+// inverse expected information, so I_bb is the expected information here.
+TEST(GZLLagrangeMultiplierTest, NegativeBinomialKScoreStatistic) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
+    const GZLGoldenTable lm = ReadGoldenTable("lmtest_r.csv");
+    const double k = 0.5;
+    GZLSettings s;
+    s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOG);
+    ASSERT_TRUE(s.SetDistParam(k));
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    ASSERT_TRUE(s.SetScaleValue(1.0));
+    GZLDesignMatrix dm(s);
+    std::unique_ptr<IAkLinkFunc> link(CreateLinkFunction(AkConst::LINK_LOG, AkMV::Missing()));
+    std::unique_ptr<IGZLVarianceFunc> var(CreateVarianceFunction(AkConst::DIST_NEGATIVE_BINOMIAL, k));
+    AkSymMatrix cov(5, true);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j <= i; ++j)
+            cov.SetElem(i, j, ref.Get(8, "c" + std::to_string(i) + std::to_string(j)));
+    std::unique_ptr<IGZLLagrangeMultiplierTest> test(IGZLLagrangeMultiplierTest::CreateLMTest(dm, s, nullptr, &cov));
+    ASSERT_NE(test, nullptr);
+    const std::vector<double> b = RCoefs(ref, 8);
+    GZLDesignMatrixRow row;
+    for (const auto& r : fix.rows) {
+        FillRow(row, r);
+        row.dependent = r[kNB];
+        row.frequencyWeight = 1.0;
+        const double mu = std::exp(Eta(row, b));
+        EXPECT_TRUE(test->Increment(row, mu, var->Compute(mu), var->Get1stDerivativeValue(mu),
+                                    link->Get1stDerivativeValue(mu, nullptr), link->Get2ndDerivativeValue(mu, nullptr)));
+    }
+    const double want = lm.Get(4, "value");
+    EXPECT_NEAR(test->GetValue(), want, 1e-5 * want);
+    EXPECT_NEAR(test->GetPValue(), 1.0 - std::erf(std::sqrt(want / 2.0)), 1e-6);
 }
 
 // Which model gets which test.

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using namespace GZLM_NAMESPACE_800;
@@ -528,5 +529,126 @@ TEST(GZLOptimizerForGZLMTest, DisplaySwitchReadPerFit) {
         bDisplayGZLOptimizer = false;
         EXPECT_TRUE(ok);
         EXPECT_EQ(text.find("GZLOptimizerForGZLM display start") != std::string::npos, on);
+    }
+}
+
+// The score tests of the count models through the fit. Negative binomial with k held at 0.5 (log
+// link): S^2 / (I_tt - I_tb I_bb^-1 I_bt), t = log k, from numerical derivatives of R's summed
+// log-likelihood, with I_bb the fit's information: expected under Fisher scoring, observed under
+// Newton-Raphson (the log link is not canonical, so the two differ). Poisson with the k = 0 test:
+// Cameron and Trivedi's z equals the t value of R's regression of ((y - mu)^2 - y) / mu on mu at
+// R's fit.
+TEST(GZLOptimizerForGZLMTest, CountScoreTestsThroughTheFit) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable lm = ReadGoldenTable("lmtest_r.csv");
+    const std::pair<AkConst::AkHessianCompMethod, std::size_t> methods[] = {
+        {AkConst::HESSIAN_FISHER_SCORING, 4},
+        {AkConst::HESSIAN_NEWTON_RAPHSON, 3},
+    };
+    for (const auto& [method, refRow] : methods) {
+        SCOPED_TRACE(static_cast<int>(method));
+        GZLSettings s = FitSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, kNB, false, false, 0.0});
+        ASSERT_TRUE(s.SetDistParam(0.5));
+        s.SetHessianCompMethod(method);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        ASSERT_TRUE(opt.BuildModel().IsOK());
+        ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+        const double want = lm.Get(refRow, "value");
+        EXPECT_NEAR(opt.GetLMValue(), want, 1e-5 * want);
+        EXPECT_EQ(opt.GetLMDF(), 1.0);
+    }
+    {
+        GZLSettings s = FitSettings({AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, false, 0.0});
+        s.SetNegBin0(true);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        ASSERT_TRUE(opt.BuildModel().IsOK());
+        ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+        const double want = lm.Get(2, "value");
+        EXPECT_NEAR(opt.GetLMValue(), want, 1e-8 * std::fabs(want));
+        EXPECT_EQ(opt.GetLMDF(), 1.0);
+        EXPECT_NEAR(opt.GetLagrangeSigGreaterZero() + opt.GetLagrangeSigLessZero(), 1.0, 1e-15);
+    }
+}
+
+// A 0/1 response whose covariate patterns repeat, with frequency weights: the fit, the constant
+// part of the log-likelihood, the deviance and the Pearson chi-square come from the patterns and
+// equal R's grouped cbind(events, n - events) fit over them.
+TEST(GZLOptimizerForGZLMTest, BinaryResponseMatchesGroupedFit) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_grouped_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("mlfit_grouped_expected_r.csv");
+    GZLSettings s = FitSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kB, false, true, 0.0});
+    ASSERT_TRUE(s.SetParamEstConCriterion(1e-8));
+    Fitted fx(s, fix.rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    ASSERT_TRUE(opt.BuildModel().IsOK());
+    const std::vector<double> b = opt.GetParameters(true);
+    const std::vector<double> want = RCoefs(ref, 0);
+    ASSERT_EQ(b.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-6) << i;
+    ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+    const double ll = ref.Get(0, "loglik"), dev = ref.Get(0, "deviance"), pearson = ref.Get(0, "pearson");
+    EXPECT_NEAR(opt.GetFullLikelihoodValue(), ll, 1e-8 * std::fabs(ll));
+    EXPECT_NEAR(opt.GetDevianceValue(), dev, 1e-8 * dev);
+    EXPECT_NEAR(opt.GetPearsonValue(), pearson, 1e-8 * pearson);
+}
+
+// The multinomial fits' covariances, the aliased level of a left out. Under Newton-Raphson minus
+// the final inverse Hessian equals MASS::polr's vcov (logistic, probit) and nnet::multinom's vcov
+// (last category the reference), both inverses of the observed information. Under Fisher scoring
+// the ordinal fits give the inverse expected information, the nominal one (canonical link) the
+// observed one still.
+TEST(GZLOptimizerForGZLMTest, MultinomialCovariancesMatchR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable cov = ReadGoldenTable("mlfit_multicov_r.csv");
+    struct Case {
+        int fit;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        int dependent;
+        AkConst::AkHessianCompMethod method;
+        std::vector<int> index;   // the R parameter's place among the fit's parameters
+    };
+    const AkConst::DistType ordinal = AkConst::DIST_ORDINAL_MULTINOMIAL;
+    const AkConst::DistType nominal = AkConst::DIST_NOMINAL_MULTINOMIAL;
+    const AkConst::AkHessianCompMethod newton = AkConst::HESSIAN_NEWTON_RAPHSON;
+    const AkConst::AkHessianCompMethod fisher = AkConst::HESSIAN_FISHER_SCORING;
+    const std::vector<int> ordIndex = {0, 1, 2, 3, 5};
+    const std::vector<int> nomIndex = {0, 1, 2, 4, 5, 6, 7, 9};
+    const Case cases[] = {
+        {0, ordinal, AkConst::LINK_CUM_LOGIT, kOrd, newton, ordIndex},
+        {1, ordinal, AkConst::LINK_CUM_PROBIT, kOrd, newton, ordIndex},
+        {2, nominal, AkConst::LINK_LOGIT, kNom, newton, nomIndex},
+        {3, ordinal, AkConst::LINK_CUM_LOGIT, kOrd, fisher, ordIndex},
+        {4, ordinal, AkConst::LINK_CUM_PROBIT, kOrd, fisher, ordIndex},
+        {2, nominal, AkConst::LINK_LOGIT, kNom, fisher, nomIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit) + " method " + std::to_string(c.method));
+        GZLSettings s = FitSettings({c.dist, c.link, c.dependent, false, false, 0.0});
+        s.SetDependentSize(3);
+        s.SetHessianCompMethod(c.method);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        Fitted fx(s, fix.rows);
+        GZLOptimizerForGZLM opt(fx.dm);
+        const AkStatus st = opt.BuildModel();
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        const AkSymMatrix& inv = opt.GetHessianInvMatrix();
+        int checked = 0;
+        for (std::size_t r = 0; r < cov.rows.size(); ++r) {
+            if (cov.Get(r, "fit") != c.fit)
+                continue;
+            const int i = c.index[static_cast<std::size_t>(cov.Get(r, "i"))];
+            const int j = c.index[static_cast<std::size_t>(cov.Get(r, "j"))];
+            const double want = cov.Get(r, "value");
+            EXPECT_NEAR(-inv.GetElem(i, j), want, 1e-6 * std::max(1.0, std::fabs(want))) << i << "," << j;
+            ++checked;
+        }
+        const int n = static_cast<int>(c.index.size());
+        EXPECT_EQ(checked, n * (n + 1) / 2);
     }
 }
