@@ -195,8 +195,9 @@ double GZLNormalLMTest::GetPValue() const {
     const double value = GetValue();
     if (Missing(value))
         return AkMV::Missing();
-    const double cdf = AkDistFun::CdfChi(value, 1.0);
-    return Missing(cdf) ? AkMV::Missing() : 1.0 - cdf;
+    // The upper tail itself: 1 - CdfChi would round every p-value below about 1e-16 to 0.
+    const double sig = AkDistFun::SigChi(value, 1.0);
+    return Missing(sig) ? AkMV::Missing() : sig;
 }
 
 double GZLNormalLMTest::GetPValueForHypKGreaterZero() const {
@@ -261,17 +262,17 @@ double GZLCTLMTest::GetValue() const {
 
 double GZLCTLMTest::GetPValue() const {
     const double z = GetValue();
-    return Missing(z) ? AkMV::Missing() : 1.0 - AkDistFun::CdfStdNorm(z);
+    return Missing(z) ? AkMV::Missing() : AkDistFun::SigStdNorm(z);
 }
 
 double GZLCTLMTest::GetPValueForHypKLessZero() const {
-    const double p = GetPValue();
-    return Missing(p) ? AkMV::Missing() : 1.0 - p;
+    const double z = GetValue();
+    return Missing(z) ? AkMV::Missing() : AkDistFun::CdfStdNorm(z);
 }
 
 double GZLCTLMTest::GetPValueForHypKNotEqualZero() const {
     const double z = GetValue();
-    return Missing(z) ? AkMV::Missing() : 2.0 * (1.0 - AkDistFun::CdfStdNorm(std::fabs(z)));
+    return Missing(z) ? AkMV::Missing() : 2.0 * AkDistFun::SigStdNorm(std::fabs(z));
 }
 
 void GZLCTLMTest::Display() const {

@@ -82,40 +82,85 @@ TEST(GZLLagrangeMultiplierTest, GammaScaleScoreStatistic) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     const GZLGoldenTable ref = ReadGoldenTable("mlfit_expected_r.csv");
     const GZLGoldenTable lm = ReadGoldenTable("lmtest_r.csv");
-    const double phi = 0.5;
-    GZLSettings s;
-    s.SetDistType(AkConst::DIST_GAMMA);
-    s.SetLinkType(AkConst::LINK_POWER);
-    s.SetLinkParam(-1.0);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    ASSERT_TRUE(s.SetScaleValue(phi));
-    GZLDesignMatrix dm(s);
-    std::unique_ptr<IAkLinkFunc> link(CreateLinkFunction(AkConst::LINK_POWER, -1.0));
-    std::unique_ptr<IGZLVarianceFunc> var(CreateVarianceFunction(AkConst::DIST_GAMMA, AkMV::Missing()));
-    std::unique_ptr<IGZLLogLikeFunc> ll(
-        CreateLogLikeFunction(AkConst::DIST_GAMMA, 60.0, AkMV::Missing(), AkConst::LINK_POWER));
-    ll->Initialize(phi);
-    // The parameters' covariance in information form at phi: R's unscaled covariance times phi.
-    AkSymMatrix cov(5, true);
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j <= i; ++j)
-            cov.SetElem(i, j, phi * ref.Get(5, "c" + std::to_string(i) + std::to_string(j)));
-    std::unique_ptr<IGZLLagrangeMultiplierTest> test(IGZLLagrangeMultiplierTest::CreateLMTest(dm, s, ll.get(), &cov));
-    ASSERT_NE(test, nullptr);
-    const std::vector<double> b = RCoefs(ref, 5);
-    GZLDesignMatrixRow row;
-    for (const auto& r : fix.rows) {
-        FillRow(row, r);
-        row.dependent = r[kG];
-        row.frequencyWeight = r[kF];
-        const double mu = link->GetInverseValue(Eta(row, b), nullptr);
-        EXPECT_TRUE(test->Increment(row, mu, var->Compute(mu), var->Get1stDerivativeValue(mu),
-                                    link->Get1stDerivativeValue(mu, nullptr), link->Get2ndDerivativeValue(mu, nullptr)));
-    }
+    // The test of the gamma fit with its scale held at phi; it borrows the settings, design
+    // matrix, log-likelihood and covariance, which live as long as it does.
+    struct ScoreTest {
+        ScoreTest(double phi, const GZLGoldenTable& fix, const GZLGoldenTable& ref)
+            : settings(Settings(phi)), dm(settings),
+              ll(CreateLogLikeFunction(AkConst::DIST_GAMMA, 60.0, AkMV::Missing(), AkConst::LINK_POWER)),
+              cov(5, true) {
+            std::unique_ptr<IAkLinkFunc> link(CreateLinkFunction(AkConst::LINK_POWER, -1.0));
+            std::unique_ptr<IGZLVarianceFunc> var(CreateVarianceFunction(AkConst::DIST_GAMMA, AkMV::Missing()));
+            ll->Initialize(phi);
+            // The parameters' covariance in information form at phi: R's unscaled one times phi.
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j <= i; ++j)
+                    cov.SetElem(i, j, phi * ref.Get(5, "c" + std::to_string(i) + std::to_string(j)));
+            test.reset(IGZLLagrangeMultiplierTest::CreateLMTest(dm, settings, ll.get(), &cov));
+            if (!test)
+                return;
+            const std::vector<double> b = RCoefs(ref, 5);
+            GZLDesignMatrixRow row;
+            for (const auto& r : fix.rows) {
+                FillRow(row, r);
+                row.dependent = r[kG];
+                row.frequencyWeight = r[kF];
+                const double mu = link->GetInverseValue(Eta(row, b), nullptr);
+                EXPECT_TRUE(test->Increment(row, mu, var->Compute(mu), var->Get1stDerivativeValue(mu),
+                                            link->Get1stDerivativeValue(mu, nullptr),
+                                            link->Get2ndDerivativeValue(mu, nullptr)));
+            }
+        }
+        static GZLSettings Settings(double phi) {
+            GZLSettings s;
+            s.SetDistType(AkConst::DIST_GAMMA);
+            s.SetLinkType(AkConst::LINK_POWER);
+            s.SetLinkParam(-1.0);
+            s.SetScaleType(GZLConst_800::SCALE_FIXED);
+            EXPECT_TRUE(s.SetScaleValue(phi));
+            return s;
+        }
+        GZLSettings settings;
+        GZLDesignMatrix dm;
+        std::unique_ptr<IGZLLogLikeFunc> ll;
+        AkSymMatrix cov;
+        std::unique_ptr<IGZLLagrangeMultiplierTest> test;
+    };
+    const ScoreTest held(0.5, fix, ref);
+    ASSERT_NE(held.test, nullptr);
     const double want = lm.Get(1, "value");
-    EXPECT_NEAR(test->GetValue(), want, 1e-5 * want);
-    EXPECT_NEAR(test->GetPValue(), 1.0 - std::erf(std::sqrt(want / 2.0)), 1e-6);
-    EXPECT_TRUE(AkMV::IsMissing(test->GetPValueForHypKGreaterZero()));
+    EXPECT_NEAR(held.test->GetValue(), want, 1e-5 * want);
+    EXPECT_NEAR(held.test->GetPValue(), 1.0 - std::erf(std::sqrt(want / 2.0)), 1e-6);
+    EXPECT_TRUE(AkMV::IsMissing(held.test->GetPValueForHypKGreaterZero()));
+    // A scale held far from the data's gives a statistic whose p-value lies far below 1e-16:
+    // the chi-square upper tail on 1 df is erfc(sqrt(x / 2)), kept to full relative accuracy.
+    const ScoreTest far(0.02, fix, ref);
+    ASSERT_NE(far.test, nullptr);
+    const double x = far.test->GetValue();
+    ASSERT_GT(x, 100.0) << x;
+    ASSERT_LT(x, 1000.0) << x;
+    const double tail = std::erfc(std::sqrt(x / 2.0));
+    EXPECT_GT(far.test->GetPValue(), 0.0);
+    EXPECT_NEAR(far.test->GetPValue(), tail, 1e-10 * tail);
+}
+
+// Far into the tails the overdispersion test's one- and two-sided p-values keep their relative
+// accuracy: P(Z > z) = erfc(z / sqrt 2) / 2 for z around 10, where 1 - P(Z <= z) would be 0.
+TEST(GZLLagrangeMultiplierTest, OverdispersionPValuesFarInTheTails) {
+    GZLCTLMTest test(200.0);
+    GZLDesignMatrixRow row;
+    row.frequencyWeight = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        row.dependent = i % 2 == 0 ? 0.0 : 4.0 + (i % 7);
+        EXPECT_TRUE(test.Increment(row, 2.0 + 0.01 * (i % 5), 0, 0, 0, 0));
+    }
+    const double z = test.GetValue();
+    ASSERT_GT(z, 9.0);
+    const double upper = 0.5 * std::erfc(z / std::sqrt(2.0));
+    EXPECT_GT(test.GetPValueForHypKGreaterZero(), 0.0);
+    EXPECT_NEAR(test.GetPValueForHypKGreaterZero(), upper, 1e-10 * upper);
+    EXPECT_NEAR(test.GetPValueForHypKNotEqualZero(), 2.0 * upper, 2e-10 * upper);
+    EXPECT_NEAR(test.GetPValueForHypKLessZero(), 1.0 - upper, 1e-15);
 }
 
 // The k score test of a negative binomial fit (log link) with k held at 0.5 equals
