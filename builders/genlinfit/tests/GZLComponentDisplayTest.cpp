@@ -173,7 +173,8 @@ TEST(GZLComponentDisplayTest, DisplayStatusOfOkAndWarning) {
 
 TEST(GZLComponentDisplayTest, DisplayVStatus) {
     EXPECT_EQ(Captured([] { DisplayVStatus("Warnings", {}); }), "\nWarnings (size = 0)");
-    const std::vector<AkStatus> statuses = {AkStatus(130024, true), AkStatus(130009, false), AkStatus(130050, true)};
+    const std::vector<AkStatus> statuses = {Status::Warning(Status::kStepHalvingProblem), Status::Error(Status::kInvalidSettings),
+                                             Status::Warning(Status::kNoCovarianceMatrix)};
     EXPECT_EQ(Captured([&] { DisplayVStatus("Warnings", statuses); }),
               "\nWarnings (size = 3)"
               "\n\nindex = 0\nIsError = false\nerror code = 130024\nStepHalvingProblem"

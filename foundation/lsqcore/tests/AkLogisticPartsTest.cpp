@@ -2,6 +2,7 @@
 #include "lsqcore/AkAccumStatsLogistic.h"
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkLogModel.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegOptimizer.h"
@@ -580,7 +581,7 @@ public:
         ++passes;
         for (const MemRow& r : fRows) {
             if (fpAccum->UpdateForRow(r.idx, r.val, r.cat, r.w, llOnly) < 0)
-                return AkStatus(303, false);
+                return AkLsqStatus::Error(AkLsqStatus::kBadRequest);
         }
         return AkStatus();
     }

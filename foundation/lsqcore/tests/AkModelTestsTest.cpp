@@ -1,6 +1,7 @@
 #include "lsqcore/AkModelTests.h"
 
 #include "lsqcore/AkLinkFunctions.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
 #include "DisplayCapture.h"
@@ -161,10 +162,10 @@ TEST(AkModelTestsTest, ModelTestPassesPriorStatusesAndFlagsEmptyL) {
     AkModelTests tests(b, redundant, cov, 10.0, nullptr);
     AkModelTestStats list;
     EXPECT_EQ(tests.ComputeModelTest(AkRectMatrix(0, 2, true), AkStatus(), list).GetErrorCode(), 321);
-    EXPECT_EQ(tests.ComputeModelTest(Rows({{1, 0}}), AkStatus(303, false), list).GetErrorCode(), 303);
+    EXPECT_EQ(tests.ComputeModelTest(Rows({{1, 0}}), AkLsqStatus::Error(AkLsqStatus::kBadRequest), list).GetErrorCode(), 303);
     EXPECT_EQ(tests.ComputeModelTest(Rows({{1, 0}}), AkStatus(5, true), list).GetErrorCode(), 5);
     // A prior 321 warning is tested.
-    EXPECT_TRUE(tests.ComputeModelTest(Rows({{1, 0}}), AkStatus(321, true), list).IsOK());
+    EXPECT_TRUE(tests.ComputeModelTest(Rows({{1, 0}}), AkLsqStatus::Warning(AkLsqStatus::kNothingToTest), list).IsOK());
     ASSERT_EQ(list.GetNTests(), 4);
     EXPECT_EQ(list.GetTestStats(0)->GetDF(), 0.0);
     EXPECT_TRUE(AkMV::IsMissing(list.GetTestStats(1)->GetWald()));

@@ -1,4 +1,5 @@
 #include "lsqcore/AkRecordExtractor.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkRegRecordValidator.h"
 #include "lsqcore/AkRowPatterns.h"
 // The two component interfaces are compiled here so that a header that stops standing alone
@@ -194,7 +195,7 @@ bool RuleVerdict(const std::vector<AkConst::AkVariableType>& kinds, const std::v
                  int dependentCategories, const std::vector<double>& values, bool scoring, AkStatus& status) {
     using namespace AkConst;
     if (values.size() < kinds.size()) {
-        status = AkStatus(315, false);
+        status = AkLsqStatus::Error(AkLsqStatus::kShortRecord);
         return false;
     }
     const auto category = [&](std::size_t i) {
@@ -202,7 +203,7 @@ bool RuleVerdict(const std::vector<AkConst::AkVariableType>& kinds, const std::v
         if (v < -0.5)
             return false;
         if (v != std::floor(v) || !(v < bounds[i])) {
-            status = AkStatus(316, false);
+            status = AkLsqStatus::Error(AkLsqStatus::kBadCategory);
             status.SetDiscreteDatum(1, static_cast<long>(i));
             status.SetScaleDatum(1, v);
             return false;
