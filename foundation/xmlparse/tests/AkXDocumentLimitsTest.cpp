@@ -114,29 +114,20 @@ struct NamedReader {
     Reader read;
 };
 
+// The DOM readers share one road: parse the text, answer the status and the parser's message.
+template <class Parser>
+Outcome ParseToDOMWith(const std::string& xml) {
+    Parser parser;
+    std::istringstream in(xml);
+    const auto status = parser.ParseToDOM(in);
+    return Outcome{status.GetErrorCode(), parser.GetXercesMessage()};
+}
+
 std::vector<NamedReader> Readers() {
     return {
-        {"AkXMLReadWrite",
-         [](const std::string& xml) {
-             AkXMLReadWrite rw;
-             std::istringstream in(xml);
-             const auto status = rw.ParseToDOM(in);
-             return Outcome{status.GetErrorCode(), rw.GetXercesMessage()};
-         }},
-        {"AkPMMLParser",
-         [](const std::string& xml) {
-             AkPMMLParser pmml;
-             std::istringstream in(xml);
-             const auto status = pmml.ParseToDOM(in);
-             return Outcome{status.GetErrorCode(), pmml.GetXercesMessage()};
-         }},
-        {"AkSettingsParser",
-         [](const std::string& xml) {
-             AkSettingsParser settings;
-             std::istringstream in(xml);
-             const auto status = settings.ParseToDOM(in);
-             return Outcome{status.GetErrorCode(), settings.GetXercesMessage()};
-         }},
+        {"AkXMLReadWrite", ParseToDOMWith<AkXMLReadWrite>},
+        {"AkPMMLParser", ParseToDOMWith<AkPMMLParser>},
+        {"AkSettingsParser", ParseToDOMWith<AkSettingsParser>},
         {"AkXSafeSAX2Reader",
          [](const std::string& xml) {
              AkXPlatformInit init;
