@@ -83,48 +83,47 @@ const Inputs& InputsFor(int n) {
     return cache.emplace(n, std::move(in)).first->second;
 }
 
+// Times op on a fresh copy of source in target each iteration (the copy is part of every
+// kernel's measured time alike, as each one works in place).
+template <class Op>
+void TimeOnCopy(benchmark::State& state, const std::vector<double>& source, std::vector<double>& target, Op op) {
+    for (auto _ : state) {
+        std::copy(source.begin(), source.end(), target.begin());
+        benchmark::DoNotOptimize(op());
+        benchmark::ClobberMemory();
+    }
+}
+
 void AkChol(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     AkSymMatrix m(n, true);
-    for (auto _ : state) {
-        std::copy(in.matrix.begin(), in.matrix.end(), m.AsVector().begin());
-        benchmark::DoNotOptimize(m.LTChol(in.ref, 1e-12, false));
-        benchmark::ClobberMemory();
-    }
+    TimeOnCopy(state, in.matrix, m.AsVector(), [&] { return m.LTChol(in.ref, 1e-12, false); });
 }
 
 void LapackChol(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> ap(in.matrix.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.matrix.begin(), in.matrix.end(), ap.begin());
+    TimeOnCopy(state, in.matrix, ap, [&] {
         dpptrf_("U", &n, ap.data(), &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 void AkInverse(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     AkSymMatrix m(n, true);
-    for (auto _ : state) {
-        std::copy(in.factor.begin(), in.factor.end(), m.AsVector().begin());
-        benchmark::DoNotOptimize(m.LTInverse());
-        benchmark::ClobberMemory();
-    }
+    TimeOnCopy(state, in.factor, m.AsVector(), [&] { return m.LTInverse(); });
 }
 
 void LapackInverse(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> ap(in.factor.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.factor.begin(), in.factor.end(), ap.begin());
+    TimeOnCopy(state, in.factor, ap, [&] {
         dpptri_("U", &n, ap.data(), &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 void AkCholInverse(benchmark::State& state, int n) {
@@ -141,37 +140,31 @@ void LapackFullChol(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> a(in.full.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.full.begin(), in.full.end(), a.begin());
+    TimeOnCopy(state, in.full, a, [&] {
         dpotrf_("L", &n, a.data(), &n, &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 void LapackFullInverse(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> a(in.fullFactor.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.fullFactor.begin(), in.fullFactor.end(), a.begin());
+    TimeOnCopy(state, in.fullFactor, a, [&] {
         dpotri_("L", &n, a.data(), &n, &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 void LapackFullFactorAndInverse(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> a(in.full.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.full.begin(), in.full.end(), a.begin());
+    TimeOnCopy(state, in.full, a, [&] {
         dpotrf_("L", &n, a.data(), &n, &info, 1);
         dpotri_("L", &n, a.data(), &n, &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 void AkSweepAll(benchmark::State& state, int n) {
@@ -191,13 +184,11 @@ void LapackFactorAndInverse(benchmark::State& state, int n) {
     const Inputs& in = InputsFor(n);
     std::vector<double> ap(in.matrix.size());
     int info = 0;
-    for (auto _ : state) {
-        std::copy(in.matrix.begin(), in.matrix.end(), ap.begin());
+    TimeOnCopy(state, in.matrix, ap, [&] {
         dpptrf_("U", &n, ap.data(), &info, 1);
         dpptri_("U", &n, ap.data(), &info, 1);
-        benchmark::DoNotOptimize(info);
-        benchmark::ClobberMemory();
-    }
+        return info;
+    });
 }
 
 // Records every run's real time per iteration while printing the usual table.
