@@ -127,8 +127,7 @@ void GZLPreStatFactory::SweepWeighted(AkSymMatrix& a, AkBitSet& kept, AkSymMatri
     if (keepFull)
         KeepCopy(a, full);
     a.ExtractFirstNRows(info);
-    kept.Resize(fNParams + 1, false);
-    kept.Clear();
+    // Resize sets every flag, old and new, to the value given.
     kept.Resize(fNParams + 1, false);
     SweepLeading(a, fNParams, kept, true);
 }
@@ -143,7 +142,6 @@ AkStatus GZLPreStatFactory::Compute(double phi, AkBitSet& kept, AkSymMatrix& inf
     SweepWeighted(a, kept, info, keepFull, full);
     a.GetRegCoeffs(fvBeta, kept);
     fRedundancy = kept.GetSubset(0, fNParams - 1);
-    kept.Clear();
     kept.Resize(fNParams + 1, false);
     SweepLeading(b, fNParams, kept, true);
     return status;
@@ -266,7 +264,6 @@ AkStatus GZLPreStatFactory::ComputeInitRedunOrdinal(AkBitSet& kept, AkSymMatrix&
     info = d;
     AkBitSet swept(r + 1);
     SweepLeading(d, r + 1, swept, true);
-    kept.Clear();
     kept.Resize(fNParams, false);
     for (int i = 0; i + 1 < k && i < fNParams; ++i)
         kept.Set(i, true);
@@ -347,7 +344,6 @@ AkStatus GZLPreStatFactory::ComputeInitRedunNominal(AkBitSet& kept, AkSymMatrix&
     info = f;
     if (keepFull)
         KeepCopy(e, full);
-    kept.Clear();
     kept.Resize(fNParams, false);
     SweepLeading(e, fNParams, kept, false);
     fRedundancy = kept;
