@@ -6,7 +6,8 @@
 // skipped with a message when Rscript is not installed; it prints R's time over ours beside the
 // target and both log-likelihoods.
 //
-// Usage: genlinfit_fit_bench [rows] [--no-r]
+// Usage: genlinfit_fit_bench [rows] [--no-r] [--only-poisson | --only-logit]
+// (with --only-... the other fit and R are skipped: for profiling one fit)
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
@@ -86,6 +87,9 @@ GZLSettings Settings(bool poisson) {
 
 struct Result {
     double seconds = 0.0;
+    // The three steps: the first pass (InputData), the fit (BuildModel), the statistics after it.
+    double inputSeconds = 0.0;
+    double buildSeconds = 0.0;
     double loglik = 0.0;
     int iterations = 0;
     long status = 0;
@@ -98,10 +102,13 @@ Result Fit(const std::vector<std::vector<double>>& data, bool poisson) {
     GZLDesignMatrix dm(settings);
     Result r;
     AkCommon_820::AkStatus st = dm.InputData(src);
+    const auto input = std::chrono::steady_clock::now();
+    r.inputSeconds = std::chrono::duration<double>(input - start).count();
     if (st.IsOK()) {
         dm.SetMultiPassData(src);
         GZLOptimizerForGZLM opt(dm);
         st = opt.BuildModel();
+        r.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - input).count();
         if (!st.IsError())
             st = opt.ComputeScaleAndStats(false, 0.0);
         r.loglik = opt.GetFullLikelihoodValue();
@@ -143,20 +150,28 @@ std::map<std::string, double> RunR(const std::vector<std::vector<double>>& data)
 int main(int argc, char** argv) {
     long rows = kDefaultRows;
     bool withR = true;
+    bool fitPoisson = true;
+    bool fitLogit = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-r") == 0)
             withR = false;
+        else if (std::strcmp(argv[i], "--only-poisson") == 0)
+            fitLogit = withR = false;
+        else if (std::strcmp(argv[i], "--only-logit") == 0)
+            fitPoisson = withR = false;
         else
             rows = std::atol(argv[i]);
     }
     std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept\n", rows, kCovariates);
     const auto data = Generate(rows);
-    const Result poisson = Fit(data, true);
-    const Result logit = Fit(data, false);
-    std::printf("Ours: poisson %.3f s (%d iterations, status %ld, loglik %.10f)\n", poisson.seconds,
-                poisson.iterations, poisson.status, poisson.loglik);
-    std::printf("Ours: logit   %.3f s (%d iterations, status %ld, loglik %.10f)\n", logit.seconds, logit.iterations,
-                logit.status, logit.loglik);
+    const Result poisson = fitPoisson ? Fit(data, true) : Result();
+    const Result logit = fitLogit ? Fit(data, false) : Result();
+    for (const auto& [name, res] : {std::pair<const char*, const Result&>{"poisson", poisson},
+                                    std::pair<const char*, const Result&>{"logit  ", logit}})
+        std::printf("Ours: %s %.3f s (first pass %.3f, fit %.3f, statistics %.3f; %d iterations, status %ld, "
+                    "loglik %.10f)\n",
+                    name, res.seconds, res.inputSeconds, res.buildSeconds,
+                    res.seconds - res.inputSeconds - res.buildSeconds, res.iterations, res.status, res.loglik);
     if (!withR)
         return 0;
     if (std::system("command -v Rscript >/dev/null 2>&1") != 0) {

@@ -5,6 +5,7 @@
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
@@ -13,6 +14,7 @@
 
 namespace GZLM_NAMESPACE_800 {
 
+using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using AkCommon_820::Record;
 using ReVero_820::AkBitSet;
@@ -101,6 +103,7 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
         fEventsCount.Setup(settings.GetEvents(), settings.GetTrialsValue(), -1);
     for (const ReVero_820::AkModelEffect& effect : settings.GetModelEffects())
         fvEffects.push_back(new GZLDesignMatrixEffect(settings, effect));
+    fvOtherEffects.assign(fvEffects.begin(), fvEffects.end());
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -214,6 +217,7 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         }
         fParamSize += s;
     }
+    SetRowLayout(fParamSize - thresholds);
     if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
         fParamSizeNominal = (fDependentSize - 1) * fParamSize;
     if (fbTransformedScale) {
@@ -241,7 +245,26 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
         if (fbInterceptUse && !row.effectValues.empty())
             row.effectValues[0] = 1.0;
     }
-    for (const GZLDesignMatrixEffect* effect : fvEffects) {
+    double* x = row.effectValues.data();
+    if (fbTransformedScale) {
+        for (const PlainColumn& c : fvPlainColumns) {
+            const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
+            if (AkMV::IsMissing(v) || c.scale == 0.0) {
+                x[c.column] = AkMV::Missing();
+                row.invalid = true;
+            } else {
+                x[c.column] = (v - c.centre) / c.scale;
+            }
+        }
+    } else {
+        for (const PlainColumn& c : fvPlainColumns) {
+            const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
+            x[c.column] = v;
+            if (AkMV::IsMissing(v))
+                row.invalid = true;
+        }
+    }
+    for (const GZLDesignMatrixEffect* effect : fvOtherEffects) {
         const bool ok = fbTransformedScale ? effect->GetTransformedValues(r, row.effectValues)
                                            : effect->GetValues(r, row.effectValues);
         if (!ok)
@@ -260,6 +283,25 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     fpOWStrategy->GetValue(r, row);
     fpBIStrategy->GetValue(r, row);
     return AkStatus();
+}
+
+void GZLDesignMatrix::SetRowLayout(int rowSize) {
+    fvPlainColumns.clear();
+    fvOtherEffects.clear();
+    for (const GZLDesignMatrixEffect* effect : fvEffects) {
+        const std::vector<int>& covariates = effect->GetCovariates();
+        const int column = effect->GetStart();
+        const bool plain = effect->GetNumOfFactors() == 0 && covariates.size() == 1 &&
+                           effect->GetCovMultiplicities().size() == 1 && effect->GetCovMultiplicities()[0] == 1 &&
+                           effect->GetSize() == 1 && covariates[0] >= 0 && covariates[0] <= fSettings.GetMaxIndex() &&
+                           column >= 0 && column < rowSize &&
+                           (!fbTransformedScale || (!effect->GetCentres().empty() && !effect->GetScales().empty()));
+        if (plain)
+            fvPlainColumns.push_back({covariates[0], column, fbTransformedScale ? effect->GetCentres()[0] : 0.0,
+                                      fbTransformedScale ? effect->GetScales()[0] : 1.0});
+        else
+            fvOtherEffects.push_back(effect);
+    }
 }
 
 bool GZLDesignMatrix::NewPass() {

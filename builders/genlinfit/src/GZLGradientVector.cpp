@@ -21,6 +21,14 @@ void GZLGradientVector::Initialize(double phi) {
 
 bool GZLGradientVector::IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double g1,
                                     const AkBitSet& kept) {
+    return Add(row, mu, v, g1, &kept);
+}
+
+bool GZLGradientVector::Increment(const GZLDesignMatrixRow& row, double mu, double v, double g1) {
+    return Add(row, mu, v, g1, nullptr);
+}
+
+bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const AkBitSet* kept) {
     if (!(v > 0.0) || g1 == 0.0 || !(fPhi > 0.0))
         return false;
     const double y = fbEventIndicator ? fSettings.CheckDepCategory(row.dependent) : row.dependent;
@@ -36,7 +44,7 @@ bool GZLGradientVector::IncrementNR(const GZLDesignMatrixRow& row, double mu, do
     const std::vector<double>& x = row.effectValues;
     const int count = std::min<int>(fN, static_cast<int>(x.size()));
     for (int i = 0; i < count; ++i) {
-        if (kept.IsIn(i))
+        if (kept == nullptr || kept->IsIn(i))
             fvGradient[static_cast<std::size_t>(i)] += x[static_cast<std::size_t>(i)] * factor;
     }
     return true;

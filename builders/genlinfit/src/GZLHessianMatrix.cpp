@@ -12,7 +12,7 @@ using ReVero_820::AkSymMatrix;
 
 GZLHessianMatrix::GZLHessianMatrix(int n, const GZLSettings& settings, IGZLLogLikeFunc* logLike, bool extraOnly)
     : fN(n > 0 ? n : 0), fPhi(1.0), fpLogLike(logLike), fBlock(extraOnly ? 0 : fN, true),
-      fvExtraColumn(static_cast<std::size_t>(fN), 0.0), fExtraDiagonal(0.0), fSettings(settings),
+      fAccumulator(fBlock), fvKeptRow(static_cast<std::size_t>(extraOnly ? 0 : fN), 0.0), fvExtraColumn(static_cast<std::size_t>(fN), 0.0), fExtraDiagonal(0.0), fSettings(settings),
       fbExtraOnly(extraOnly), fbCanonicalLink(settings.IsCanonicalLink()), fbFisher(true),
       fbNegBinLink(settings.GetDistType() == AkConst::DIST_NEGATIVE_BINOMIAL &&
                    settings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL),
@@ -23,6 +23,7 @@ void GZLHessianMatrix::Initialize(double phi, bool fisher) {
     fPhi = phi;
     fbFisher = fisher;
     fvExtraColumn.assign(static_cast<std::size_t>(fN), 0.0);
+    fAccumulator.Flush();
     fBlock.Clear();
     fExtraDiagonal = 0.0;
 }
@@ -68,7 +69,7 @@ bool GZLHessianMatrix::Increment(const GZLDesignMatrixRow& row, double mu, doubl
     double weight = 0.0;
     if (!ScalarRow(row, mu, v, v1, g1, g2, nullptr, weight))
         return false;
-    return fBlock.UpdateXXPosNegW(row.effectValues, weight);
+    return fAccumulator.AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), weight);
 }
 
 bool GZLHessianMatrix::IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1,
@@ -76,7 +77,12 @@ bool GZLHessianMatrix::IncrementNR(const GZLDesignMatrixRow& row, double mu, dou
     double weight = 0.0;
     if (!ScalarRow(row, mu, v, v1, g1, g2, &kept, weight))
         return false;
-    return fBlock.UpdateXXNonRedun(row.effectValues, kept, weight);
+    const std::vector<double>& x = row.effectValues;
+    if (x.size() != fvKeptRow.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        fvKeptRow[i] = kept.IsIn(static_cast<int>(i)) ? x[i] : 0.0;
+    return fAccumulator.AddRow(fvKeptRow.data(), static_cast<int>(fvKeptRow.size()), weight);
 }
 
 bool GZLHessianMatrix::IncrementNRMultinN(const GZLSparseVector& x, int m, int c, double p, double a, double b,
@@ -87,6 +93,7 @@ bool GZLHessianMatrix::IncrementNRMultinN(const GZLSparseVector& x, int m, int c
     const double p2 = p * p;
     const bool hasLower = c > 0;
     const bool hasUpper = c < fSettings.GetDependentSize() - 1;
+    fAccumulator.Flush();
     std::vector<double>& h = fBlock.AsVector();
     if (hasLower)
         h[AkSymMatrix::PackedIndex(c - 1, c - 1)] += d * (a2 + a * a / p) / p;
@@ -106,6 +113,7 @@ bool GZLHessianMatrix::IncrementNRMultinN(const GZLSparseVector& x, int m, int c
 bool GZLHessianMatrix::IncrementNRMultinF(const GZLSparseVector& x, int m, int k, const std::vector<double>& probs,
                                           const std::vector<double>& derivs, double f, double w) {
     const double d = f * w / fPhi;
+    fAccumulator.Flush();
     std::vector<double>& h = fBlock.AsVector();
     double s = 0.0;
     for (int i = 0; i < m; ++i) {
@@ -138,7 +146,13 @@ bool GZLHessianMatrix::IncrementNRMultinF(const GZLSparseVector& x, int m, int k
     return true;
 }
 
+const AkSymMatrix& GZLHessianMatrix::GetValueWithoutScalePart() const {
+    fAccumulator.Flush();
+    return fBlock;
+}
+
 AkSymMatrix GZLHessianMatrix::GetValue() const {
+    fAccumulator.Flush();
     if (fpLogLike == nullptr || fbExtraOnly)
         return fBlock;
     AkSymMatrix out(fN + 1, true);
@@ -169,6 +183,7 @@ void GZLHessianMatrix::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GZLHessianMatrix display start");
     DisplayD("Parameter phi", fPhi);
+    fAccumulator.Flush();
     fBlock.Display();
     DisplayDV("Extra column", fvExtraColumn, false);
     DisplayD("Extra diagonal", fExtraDiagonal);

@@ -15,6 +15,7 @@ using AkCommon_820::AkMV;
 using ReVero_820::AkPower;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
+using ReVero_820::AkCrossProductAccumulator;
 using ReVero_820::AkSymMatrix;
 
 namespace {
@@ -69,7 +70,8 @@ GZLPreStatFactory::GZLPreStatFactory(GZLDesignMatrix& dm)
 
 GZLPreStatFactory::~GZLPreStatFactory() = default;
 
-bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkSymMatrix& a, AkSymMatrix& b) {
+bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkCrossProductAccumulator& a,
+                                  AkCrossProductAccumulator& b) {
     const double f = row.frequencyWeight;
     const double w = row.omegaWeight;
     double y = row.dependent;
@@ -105,10 +107,11 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkS
             fvWork.resize(p + 1);
             std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
             fvWork[p] = z;
-            a.UpdateXXPosNegW(fvWork, weight);
+            a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
         }
     }
-    b.UpdateXX(row.effectValues, f * w);
+    if (f * w > 0.0)
+        b.AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), f * w);
     if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
         processed = true;
     return processed;
@@ -116,8 +119,15 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkS
 
 AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix& b) {
     GZLDataPass::Counts counts;
-    const AkStatus status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts,
-                                             [&](const GZLDesignMatrixRow& row) { return DoCompute(row, phi, a, b); });
+    AkStatus status;
+    {
+        // Both leave their last rows in the matrices when they go out of scope.
+        AkCrossProductAccumulator weighted(a);
+        AkCrossProductAccumulator plain(b);
+        status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts, [&](const GZLDesignMatrixRow& row) {
+            return DoCompute(row, phi, weighted, plain);
+        });
+    }
     fNBadRecords = counts.bad;
     return status;
 }
@@ -380,14 +390,18 @@ AkStatus GZLClosedFormFactory::Compute(AkSymMatrix& info, bool keepFull, AkSymMa
     const std::size_t p = static_cast<std::size_t>(fNParams);
     fvWork.resize(p + 1);
     GZLDataPass::Counts counts;
-    const AkStatus status = GZLDataPass::Run(fDesignMatrix, true, counts, [&](const GZLDesignMatrixRow& row) {
-        const double weight = row.frequencyWeight * row.omegaWeight;
-        if (row.effectValues.size() != p || !(weight > 0.0))
-            return false;
-        std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
-        fvWork[p] = row.dependent - row.offset;
-        return m.UpdateXX(fvWork, weight);
-    });
+    AkStatus status;
+    {
+        AkCrossProductAccumulator cross(m);
+        status = GZLDataPass::Run(fDesignMatrix, true, counts, [&](const GZLDesignMatrixRow& row) {
+            const double weight = row.frequencyWeight * row.omegaWeight;
+            if (row.effectValues.size() != p || !(weight > 0.0))
+                return false;
+            std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
+            fvWork[p] = row.dependent - row.offset;
+            return cross.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
+        });
+    }
     fNBadRecords = counts.bad;
     if (status.IsError())
         return status;

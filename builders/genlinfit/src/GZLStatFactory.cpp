@@ -114,6 +114,12 @@ AkStatus GZLStatFactory::Compute(const std::vector<double>& beta, double phi, bo
                                            false);
         });
     } else {
+        fvKeptMask.resize(static_cast<std::size_t>(std::max(fNParams, 0)));
+        fbAllKept = true;
+        for (std::size_t i = 0; i < fvKeptMask.size(); ++i) {
+            fvKeptMask[i] = fInitRedundancy.IsIn(static_cast<int>(i)) ? 1 : 0;
+            fbAllKept = fbAllKept && fvKeptMask[i] != 0;
+        }
         status = GZLDataPass::Loop(cancel, false, counts, next,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
     }
@@ -165,11 +171,12 @@ bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<
         const double vd = fpVariance->Get1stDerivativeValue(mu);
         const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
         const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
-        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2))
+        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
             accepted = false;
-        else
-            accepted = fpGradient->IncrementNR(row, mu, v, d, fInitRedundancy) &&
-                       fpHessian->IncrementNR(row, mu, v, vd, d, d2, fInitRedundancy);
+        } else {
+            const GZLDesignMatrixRow& kept = KeptColumns(row);
+            accepted = fpGradient->Increment(kept, mu, v, d) && fpHessian->Increment(kept, mu, v, vd, d, d2);
+        }
     }
     if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
         accepted = true;
@@ -181,6 +188,17 @@ bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<
         }
     }
     return accepted;
+}
+
+const GZLDesignMatrixRow& GZLStatFactory::KeptColumns(const GZLDesignMatrixRow& row) {
+    if (fbAllKept && row.effectValues.size() == fvKeptMask.size())
+        return row;
+    fMaskedRow = row;
+    std::vector<double>& x = fMaskedRow.effectValues;
+    const std::size_t n = std::min(x.size(), fvKeptMask.size());
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = fvKeptMask[i] != 0 ? x[i] : 0.0;
+    return fMaskedRow;
 }
 
 AkStatus GZLStatFactory::CheckCSOrQCS(const std::vector<double>& /*beta*/) const {

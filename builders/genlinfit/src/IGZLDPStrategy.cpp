@@ -10,13 +10,6 @@ namespace GZLM_NAMESPACE_800 {
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
 
-bool IsValidAt(const Record& r, int i) {
-    if (i < 0 || i >= r.Size())
-        return false;
-    const double v = r[i];
-    return !AkMV::IsMissing(v) && !std::isnan(v);
-}
-
 IGZLDPStrategy* IGZLDPStrategy::CreateDPStrategy(const GZLSettings& settings) {
     switch (settings.GetDependentType()) {
     case AkConst::DEPENDENT_SINGLE:

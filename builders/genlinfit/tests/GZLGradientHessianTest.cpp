@@ -322,3 +322,57 @@ TEST(GZLGradientHessianTest, NegativeBinomialLinkCrossAndExtraOnly) {
     ASSERT_TRUE(extraOnly.GetExtraVectorPart(col));
     EXPECT_DOUBLE_EQ(col[1], 18.0);
 }
+
+// Rows reach the regression block in blocks: after many more rows than one block holds, read
+// part-way and again at the end, the block equals the record-by-record sums, and an aliased
+// column's row and column stay exactly zero.
+TEST(GZLGradientHessianTest, BlockedRowsEqualRecordByRecordSums) {
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(0));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    constexpr int kColumns = 4;
+    GZLHessianMatrix all(kColumns, s, nullptr, false);
+    GZLHessianMatrix aliased(kColumns, s, nullptr, false);
+    all.Initialize(1.0, true);
+    aliased.Initialize(1.0, true);
+    AkBitSet kept(kColumns);
+    kept.SetRange(0, kColumns - 1, true);
+    kept.Set(2, false);
+    double expected[kColumns][kColumns] = {};
+    GZLDesignMatrixRow row;
+    row.Initialize(kColumns);
+    for (int r = 0; r < 1000; ++r) {
+        row.effectValues = {1.0, std::sin(r * 0.37), (r % 3) - 1.0, std::cos(r * 0.11) * 3.0};
+        row.dependent = r % 5;
+        const double mu = 1.0 + (r % 7) * 0.25;
+        // Poisson and log link: weight = f w / (phi V g'^2) = mu.
+        ASSERT_TRUE(all.Increment(row, mu, mu, 1.0, 1.0 / mu, -1.0 / (mu * mu)));
+        ASSERT_TRUE(aliased.IncrementNR(row, mu, mu, 1.0, 1.0 / mu, -1.0 / (mu * mu), kept));
+        for (int i = 0; i < kColumns; ++i)
+            for (int j = 0; j < kColumns; ++j)
+                expected[i][j] += mu * row.effectValues[i] * row.effectValues[j];
+        if (r == 300) {
+            const AkSymMatrix partial = all.GetValue();
+            for (int i = 0; i < kColumns; ++i)
+                for (int j = 0; j <= i; ++j)
+                    EXPECT_NEAR(partial.GetElem(i, j), expected[i][j], 1e-12 * (1.0 + std::fabs(expected[i][j])));
+        }
+    }
+    const AkSymMatrix h = all.GetValue();
+    const AkSymMatrix a = aliased.GetValueWithoutScalePart();
+    for (int i = 0; i < kColumns; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            EXPECT_NEAR(h.GetElem(i, j), expected[i][j], 1e-12 * (1.0 + std::fabs(expected[i][j])));
+            if (i == 2 || j == 2)
+                EXPECT_EQ(a.GetElem(i, j), 0.0);
+            else
+                EXPECT_NEAR(a.GetElem(i, j), expected[i][j], 1e-12 * (1.0 + std::fabs(expected[i][j])));
+        }
+    }
+    // A new pass starts from zero even with rows still waiting.
+    for (int r = 0; r < 5; ++r)
+        ASSERT_TRUE(all.Increment(row, 2.0, 2.0, 1.0, 0.5, -0.25));
+    all.Initialize(1.0, true);
+    EXPECT_EQ(all.GetValue().Trace(), 0.0);
+}

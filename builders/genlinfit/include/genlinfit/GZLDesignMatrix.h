@@ -158,6 +158,19 @@ protected:
     ReVero_820::AkRectMatrix fAxScaleMatrix;
     std::vector<double> fvCenteringValues;
     std::vector<double> fvScalingValues;
+    // The design row's layout once the first pass has fixed it: an effect that is one covariate
+    // to the power one without factors fills its single column straight from the record (centred
+    // and scaled on the transformed scale) in one tight loop; every other effect fills its
+    // columns itself.
+    struct PlainColumn {
+        int variable;
+        int column;
+        double centre;
+        double scale;
+    };
+    std::vector<PlainColumn> fvPlainColumns;
+    std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
+    void SetRowLayout(int rowSize);
     ReVero_820::AkRectMatrix fTypeIIIScaleMatrix1;
     ReVero_820::AkSymMatrix fTypeIIIScaleMatrix2;
 };

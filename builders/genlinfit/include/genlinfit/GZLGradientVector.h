@@ -28,6 +28,8 @@ public:
     /// first ln phi (ln k) derivative into the extra part. False, nothing added, unless v > 0,
     /// g1 != 0 and phi > 0, or when that derivative is missing.
     bool IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double g1, const ReVero_820::AkBitSet& kept);
+    /// The same over every element.
+    bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double g1);
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.
@@ -41,6 +43,9 @@ public:
     void Display() const;
 
 private:
+    // The increment over the elements set in `kept`, or over all of them when it is null.
+    bool Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const ReVero_820::AkBitSet* kept);
+
     int fN;
     double fPhi;
     IGZLLogLikeFunc* fpLogLike;

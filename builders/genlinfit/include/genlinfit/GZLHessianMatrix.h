@@ -5,6 +5,7 @@
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLSparseVector.h"
 #include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <vector>
@@ -50,7 +51,7 @@ public:
     /// The block; with a log-likelihood function and without the extra-only flag a matrix of
     /// order n + 1 whose last row holds the negated extra column and the negated extra diagonal.
     ReVero_820::AkSymMatrix GetValue() const;
-    const ReVero_820::AkSymMatrix& GetValueWithoutScalePart() const { return fBlock; }
+    const ReVero_820::AkSymMatrix& GetValueWithoutScalePart() const;
     /// The extra column (false, out untouched, without a log-likelihood function).
     bool GetExtraVectorPart(std::vector<double>& out) const;
     bool GetExtraScaleParaPart(double& out) const;
@@ -67,6 +68,12 @@ private:
     double fPhi;
     IGZLLogLikeFunc* fpLogLike;
     ReVero_820::AkSymMatrix fBlock;
+    // Scalar rows reach the block in blocks of rows (one rank-k update each) instead of one
+    // rank-one update per record; every read of the block and every direct write to it applies
+    // what is still buffered first.
+    mutable ReVero_820::AkCrossProductAccumulator fAccumulator;
+    // A row with the aliased columns set to zero (IncrementNR).
+    std::vector<double> fvKeptRow;
     std::vector<double> fvExtraColumn;
     double fExtraDiagonal;
     const GZLSettings& fSettings;

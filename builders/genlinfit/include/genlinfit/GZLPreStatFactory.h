@@ -7,6 +7,7 @@
 #include "lsqcore/IAkLinkFunc.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <memory>
@@ -57,8 +58,8 @@ public:
 private:
     // One row of the least-squares step into A (weighted, with the working response) and B
     // (frequency times scale weight). False when the row is rejected.
-    bool DoCompute(const GZLDesignMatrixRow& row, double phi, ReVero_820::AkSymMatrix& a,
-                   ReVero_820::AkSymMatrix& b);
+    bool DoCompute(const GZLDesignMatrixRow& row, double phi, ReVero_820::AkCrossProductAccumulator& a,
+                   ReVero_820::AkCrossProductAccumulator& b);
     AkCommon_820::AkStatus WeightedPass(double phi, bool skipFlagged, ReVero_820::AkSymMatrix& a,
                                         ReVero_820::AkSymMatrix& b);
     // Output steps shared by Compute and ComputeInitRedunInfo: full, info and the sweep of A.

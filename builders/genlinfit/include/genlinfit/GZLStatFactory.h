@@ -54,6 +54,9 @@ public:
 
 private:
     bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta, bool llOnly);
+    // The row with the columns outside the kept set at zero: the row itself when every column is
+    // kept, else the reused copy.
+    const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);
 
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings* fpSettings;
@@ -73,6 +76,10 @@ private:
     ReVero_820::AkSymMatrix fHessian;
     int fNBadRecords;
     ReVero_820::AkBitSet fInitRedundancy;
+    // The kept set as one flag per column, made once per pass, and whether all are set.
+    std::vector<unsigned char> fvKeptMask;
+    bool fbAllKept = true;
+    GZLDesignMatrixRow fMaskedRow;
     bool fbBinomial;
     bool fbSingleBinomial;
     double fMinObserved;

@@ -3,13 +3,21 @@
 
 #include "genlinfit/GZLDesignMatrixRow.h"
 #include "genlinfit/GZLSettings.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
+
+#include <cmath>
 
 namespace GZLM_NAMESPACE_800 {
 
 // True when i lies within the record and the value there is neither the missing value nor a
 // NaN (a NaN would pass every comparison of the checks and then poison every sum).
-bool IsValidAt(const AkCommon_820::Record& r, int i);
+inline bool IsValidAt(const AkCommon_820::Record& r, int i) {
+    if (i < 0 || i >= r.Size())
+        return false;
+    const double v = r[i];
+    return !AkCommon_820::AkMV::IsMissing(v) && !std::isnan(v);
+}
 
 // How the design matrix reads the response, the frequency weight, the scale weight and the
 // offset of a record. One strategy per aspect is chosen from the settings when the design matrix
