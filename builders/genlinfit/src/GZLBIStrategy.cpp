@@ -117,14 +117,15 @@ void GZLBIDep::InputRecord(const Record& r) {
     const double w = FillRow(r);
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
     fKey.Load(r);
-    RowData* data = fPatterns.Find(fKey.Current().data(), static_cast<int>(fKey.Current().size()));
-    if (data != nullptr) {
+    bool inserted = false;
+    RowData* data = fPatterns.FindOrInsert(fKey.Current().data(), static_cast<int>(fKey.Current().size()),
+                                           RowData{y * w, w, {}}, inserted);
+    if (inserted) {
+        ++fNumOfRows;
+    } else if (data != nullptr) {
         data->weightedEvents += y * w;
         data->weightedTotal += w;
-        return;
     }
-    if (fPatterns.Insert(fKey.Current(), RowData{y * w, w, {}}))
-        ++fNumOfRows;
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {

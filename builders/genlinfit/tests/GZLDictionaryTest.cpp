@@ -148,4 +148,47 @@ TEST(GZLDictionaryTest, Display) {
               "\nOriginal order (size = 2)\n  1 0\nGZLDictionary display end");
 }
 
+// Keys spread over many storage blocks and many doublings of the hash table, one key longer than
+// a block, and keys that differ only in their last component: every key is found again with its
+// value and its components, FindOrInsert inserts once, and the sorted order holds.
+TEST(GZLDictionaryTest, ManyKeysAcrossBlocksAndRehashes) {
+    GZLDictionary<double, int> d;
+    constexpr int kKeys = 40000;
+    std::vector<double> key(5);
+    for (int i = 0; i < kKeys; ++i) {
+        key = {1.0, 2.0, 3.0, 4.0, static_cast<double>((i * 7919) % kKeys)};
+        bool inserted = false;
+        int* value = d.FindOrInsert(key.data(), 5, i, inserted);
+        ASSERT_TRUE(inserted) << i;
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(*value, i);
+    }
+    const std::vector<double> longKey(100000, 0.5);
+    ASSERT_TRUE(d.Insert(longKey, -1));
+    EXPECT_FALSE(d.Insert(longKey, -2));
+    bool inserted = true;
+    key = {1.0, 2.0, 3.0, 4.0, static_cast<double>((123 * 7919) % kKeys)};
+    int* again = d.FindOrInsert(key.data(), 5, 99, inserted);
+    EXPECT_FALSE(inserted);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(*again, 123);
+    EXPECT_EQ(d.GetNKeys(), kKeys + 1);
+    for (int i = 0; i < kKeys; i += 997) {
+        key = {1.0, 2.0, 3.0, 4.0, static_cast<double>((i * 7919) % kKeys)};
+        const int* v = d.Find(key.data(), 5);
+        ASSERT_NE(v, nullptr) << i;
+        EXPECT_EQ(*v, i);
+        EXPECT_EQ(d.GetKey(i, false), key);
+    }
+    ASSERT_NE(d[longKey], nullptr);
+    EXPECT_EQ(*d[longKey], -1);
+    d.Sort();
+    // Sorted: the long key (first component 0.5) first, then the last components 0, 1, 2, ...
+    EXPECT_EQ(d.GetIndex(longKey), 0);
+    for (int j = 0; j < kKeys; j += 1013) {
+        key = {1.0, 2.0, 3.0, 4.0, static_cast<double>(j)};
+        EXPECT_EQ(d.GetIndex(key), j + 1) << j;
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,17 +19,23 @@ namespace GZLM_NAMESPACE_800 {
 // own component order. The index of a key is its insertion number until Sort, its position in
 // sorted order after. The dictionary owns copies of keys and values.
 //
-// Each key is stored once: the components of all keys lie end to end in one array, in insertion
-// order, found again through an open-addressing hash of their contents; the key list and the
-// sorted order are permutations of insertion numbers. A look-up allocates nothing (a key that
-// must be regrouped by level goes through a reused buffer), so a dictionary of a million
-// covariate patterns costs little beyond the components themselves.
+// Each key is stored once: the components of the keys lie end to end in blocks that are never
+// moved (a full block is followed by a new one, so growing the dictionary copies nothing), in
+// insertion order, found again through an open-addressing hash of their contents; the key list
+// and the sorted order are permutations of insertion numbers. A look-up allocates nothing (a key
+// that must be regrouped by level goes through a reused buffer), so a dictionary of a million
+// covariate patterns costs little beyond the components themselves. The dictionary can be moved
+// but not copied.
 template <class K, class V>
 class GZLDictionary {
 public:
     using Key = std::vector<K>;
 
-    GZLDictionary() : fNSortingLevels(1) {}
+    GZLDictionary() : fNSortingLevels(1), fBlockUsed(0) {}
+    GZLDictionary(const GZLDictionary&) = delete;
+    GZLDictionary& operator=(const GZLDictionary&) = delete;
+    GZLDictionary(GZLDictionary&&) = default;
+    GZLDictionary& operator=(GZLDictionary&&) = default;
 
     // One level per key component (0, 1, ...; none negative). Called once, on an empty
     // dictionary, before the first insertion. An empty vector, or one whose levels are all 0,
@@ -66,23 +73,32 @@ public:
 
     // False for an empty key, and for a key already present (whose value is kept).
     bool Insert(const Key& key, const V value) {
-        if (key.empty())
-            return false;
-        const K* stored = StoredForm(key.data(), static_cast<int>(key.size()));
-        const int n = static_cast<int>(key.size());
+        bool inserted = false;
+        FindOrInsert(key.data(), static_cast<int>(key.size()), value, inserted);
+        return inserted;
+    }
+
+    // The value of the key given as n components in the caller's order, after inserting the key
+    // with the value when it is new (inserted tells which); one hash and one probe either way.
+    // Null, nothing inserted, for an empty key.
+    V* FindOrInsert(const K* key, int n, const V& value, bool& inserted) {
+        inserted = false;
+        if (key == nullptr || n <= 0)
+            return nullptr;
+        const K* stored = StoredForm(key, n);
         const std::size_t hash = Hash(stored, n);
-        if (FindId(stored, n, hash) >= 0)
-            return false;
+        const int found = FindId(stored, n, hash);
+        if (found >= 0)
+            return &fvValues[found];
         const int id = static_cast<int>(fvValues.size());
-        if (fvStarts.empty())
-            fvStarts.push_back(0);
-        fvComponents.insert(fvComponents.end(), stored, stored + n);
-        fvStarts.push_back(fvComponents.size());
+        fvKeys.push_back(StoreComponents(stored, n));
+        fvLengths.push_back(n);
         fvValues.push_back(value);
         fvPosition.push_back(static_cast<int>(fvList.size()));
         fvList.push_back(id);
         AddToBuckets(id, hash);
-        return true;
+        inserted = true;
+        return &fvValues[id];
     }
 
     // The value of the key, null for an empty or unknown key.
@@ -114,8 +130,8 @@ public:
         if (i < 0 || i >= static_cast<int>(fvList.size()))
             return nullptr;
         const int id = fvList[i];
-        length = static_cast<int>(fvStarts[id + 1] - fvStarts[id]);
-        return fvComponents.data() + fvStarts[id];
+        length = fvLengths[id];
+        return fvKeys[id];
     }
 
     // A copy of the i-th key, in the caller's component order when asked, else in stored form;
@@ -159,8 +175,10 @@ public:
 
     // Removes every entry and key, and returns to one sorting level.
     void Clear() {
-        fvComponents.clear();
-        fvStarts.clear();
+        fvBlocks.clear();
+        fBlockUsed = 0;
+        fvKeys.clear();
+        fvLengths.clear();
         fvValues.clear();
         fvList.clear();
         fvPosition.clear();
@@ -179,7 +197,7 @@ public:
             ordered[id] = id;
         std::sort(ordered.begin(), ordered.end(), [this](int a, int b) { return Less(a, b); });
         for (int id : ordered)
-            DisplayKey(Key(fvComponents.begin() + fvStarts[id], fvComponents.begin() + fvStarts[id + 1]));
+            DisplayKey(Key(fvKeys[id], fvKeys[id] + fvLengths[id]));
         DisplayI("Number of key sorting levels", fNSortingLevels);
         DisplayIV("Sorting order", fvSortingOrder);
         DisplayIV("Original order", fvOriginalOrder);
@@ -220,57 +238,72 @@ private:
     }
 
     bool Equal(int id, const K* key, int n) const {
-        const std::size_t begin = fvStarts[id];
-        if (static_cast<int>(fvStarts[id + 1] - begin) != n)
+        if (fvLengths[id] != n)
             return false;
+        const K* stored = fvKeys[id];
         for (int i = 0; i < n; ++i) {
-            if (!(fvComponents[begin + i] == key[i]))
+            if (!(stored[i] == key[i]))
                 return false;
         }
         return true;
     }
 
+    // A copy of the n components in the current block, or in a new one when they do not fit.
+    const K* StoreComponents(const K* key, int n) {
+        const std::size_t size = static_cast<std::size_t>(n);
+        if (fvBlocks.empty() || fBlockUsed + size > fvBlocks.back().size) {
+            fvBlocks.push_back(Block{std::unique_ptr<K[]>(new K[std::max(kBlockComponents, size)]),
+                                     std::max(kBlockComponents, size)});
+            fBlockUsed = 0;
+        }
+        K* at = fvBlocks.back().data.get() + fBlockUsed;
+        std::copy(key, key + n, at);
+        fBlockUsed += size;
+        return at;
+    }
+
     // Lexicographic order of two stored keys, a proper prefix first.
     bool Less(int a, int b) const {
-        return std::lexicographical_compare(fvComponents.begin() + fvStarts[a], fvComponents.begin() + fvStarts[a + 1],
-                                            fvComponents.begin() + fvStarts[b], fvComponents.begin() + fvStarts[b + 1]);
+        return std::lexicographical_compare(fvKeys[a], fvKeys[a] + fvLengths[a], fvKeys[b], fvKeys[b] + fvLengths[b]);
     }
 
     int FindId(const K* stored, int n, std::size_t hash) const {
         if (fvBuckets.empty())
             return -1;
         const std::size_t mask = fvBuckets.size() - 1;
+        const uint32_t tag = static_cast<uint32_t>(hash);
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            const int id = fvBuckets[at];
-            if (id < 0)
+            const Slot& slot = fvBuckets[at];
+            if (slot.id < 0)
                 return -1;
-            if (Equal(id, stored, n))
-                return id;
+            // The stored hash bits spare the key comparison (and the key's memory) for every
+            // other key on the probe sequence.
+            if (slot.tag == tag && Equal(slot.id, stored, n))
+                return slot.id;
         }
     }
 
-    // Keeps the table at most half full, so that probes stay short.
+    // Keeps the table at most half full, so that probes stay short. The slots carry the low
+    // 32 bits of their key's hash, which place them again when the table doubles (the table
+    // never reaches 2^32 slots) without reading any key.
     void AddToBuckets(int id, std::size_t hash) {
         if (2 * (fvValues.size()) > fvBuckets.size()) {
-            std::vector<int> old;
+            std::vector<Slot> old;
             old.swap(fvBuckets);
-            fvBuckets.assign(std::max<std::size_t>(16, 2 * old.size()), -1);
-            for (int other : old) {
-                if (other >= 0 && other != id)
-                    Place(other, HashOf(other));
+            fvBuckets.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{-1, 0});
+            for (const Slot& slot : old) {
+                if (slot.id >= 0 && slot.id != id)
+                    Place(slot.id, slot.tag);
             }
         }
-        Place(id, hash);
+        Place(id, static_cast<uint32_t>(hash));
     }
-    std::size_t HashOf(int id) const {
-        return Hash(fvComponents.data() + fvStarts[id], static_cast<int>(fvStarts[id + 1] - fvStarts[id]));
-    }
-    void Place(int id, std::size_t hash) {
+    void Place(int id, uint32_t tag) {
         const std::size_t mask = fvBuckets.size() - 1;
-        std::size_t at = hash & mask;
-        while (fvBuckets[at] >= 0)
+        std::size_t at = tag & mask;
+        while (fvBuckets[at].id >= 0)
             at = (at + 1) & mask;
-        fvBuckets[at] = id;
+        fvBuckets[at] = Slot{id, tag};
     }
 
     int fNSortingLevels;
@@ -278,15 +311,29 @@ private:
     std::vector<int> fvSortingOrder;
     // For each position of a stored key, the caller's component position.
     std::vector<int> fvOriginalOrder;
-    // Stored keys end to end in insertion order; key id spans fvStarts[id] .. fvStarts[id + 1].
-    std::vector<K> fvComponents;
-    std::vector<std::size_t> fvStarts;
+    // Stored keys end to end in insertion order, in blocks of at least kBlockComponents
+    // components (a longer key gets a block of its own); key id has fvLengths[id] components
+    // from fvKeys[id].
+    static constexpr std::size_t kBlockComponents = std::size_t{1} << 15;
+    struct Block {
+        std::unique_ptr<K[]> data;
+        std::size_t size;
+    };
+    std::vector<Block> fvBlocks;
+    std::size_t fBlockUsed;
+    std::vector<const K*> fvKeys;
+    std::vector<int> fvLengths;
     std::vector<V> fvValues;
     // Key list: position -> insertion id; and insertion id -> position.
     std::vector<int> fvList;
     std::vector<int> fvPosition;
-    // Open-addressing hash of the insertion ids (-1 empty), a power of two in size.
-    std::vector<int> fvBuckets;
+    // Open-addressing hash of the insertion ids (-1 empty) with their hash bits, a power of two
+    // in size.
+    struct Slot {
+        int id;
+        uint32_t tag;
+    };
+    std::vector<Slot> fvBuckets;
     mutable Key fvScratch;
 };
 
