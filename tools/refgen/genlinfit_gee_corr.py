@@ -21,7 +21,8 @@ Poisson (log link) at beta = (0.25, 0.5) for (intercept, x), p = 2: Pearson resi
   phi, >= 1 stored as 0.9999 and <= -1 as -0.9999; AR(1) R(i, j) = alpha^(i - j).
 Ordinal (cumulative logit) at (theta0, theta1, b) = (-0.5, 0.8, 0.7), p = 3: per record
   gamma_j = 1 / (1 + exp(-(theta_j - b x))), pi = (gamma_0, gamma_1 - gamma_0), residuals
-  r_j = ([y == j] - pi_j) sqrt(w / (pi_j (1 - pi_j))) for j = 0, 1, placed at rows 2 t, 2 t + 1.
+  r_j = ([y == j] - pi_j) sqrt(w / (pi_j (1 - pi_j))) for j = 0, 1, placed at rows 2 t, 2 t + 1;
+  a record with some pi_j outside (0, 1) leaves its position out.
   Exchangeable: C = sum f/2 (e_s e_t' + e_t e_s') over s > t, n = sum f per pair, n -= p with the
   adjustment when n > p; R has identity diagonal blocks and C / n off them. AR(1): the same over
   t = s - 1, block at lag d = C1^d. M-dependent: one symmetrised C_d per lag, counts reduced by
@@ -57,6 +58,9 @@ LAYOUT = [
     [1, 0, 3, 2],
 ]
 FREQ = [1.0, 2.0, 0.5, 1.5, 1.0, 3.0, 1.0, 2.0, 1.5, 1.0]
+# The ordinal record of subject 7 at time 2 gets x = -100: its first category has probability 1
+# in double precision, so its position joins no pair.
+UNUSABLE = (7, 2)
 
 
 def make_rows(kind):
@@ -71,6 +75,8 @@ def make_rows(kind):
             else:
                 z = 0.7 * x + u + rng.logistic()
                 y = 0.0 if z < -0.5 else (1.0 if z < 0.8 else 2.0)
+            if kind == "ordinal" and (s, t) == UNUSABLE:
+                x = -100.0
             rows.append((float(s), float(t), x, y, FREQ[s], w))
     return rows
 

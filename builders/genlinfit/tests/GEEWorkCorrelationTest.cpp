@@ -393,8 +393,9 @@ TEST(GEEWorkCorrelationTest, FixedValues) {
 }
 
 // The ordinal working correlation of every moment structure against the numpy transcription
-// (3 categories, cumulative logit, p = 3), with and without the adjustment; the unstructured
-// estimate reaches the +-0.9999 bound in some elements.
+// (3 categories, cumulative logit, p = 3), with and without the adjustment. One record of the
+// fixture has a category probability of 1 and joins no pair; the unstructured estimate reaches
+// the +-0.9999 bound in some elements.
 TEST(GEEWorkCorrelationTest, OrdinalStructuresMatchNumpy) {
     const Reference& ref = ReadReference();
     ASSERT_EQ(ref.ordinal.size(), 31u);
