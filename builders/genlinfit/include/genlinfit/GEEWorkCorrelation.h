@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-// Diagnostic switch, on at load: the moment estimates of the working correlation first scale
+// Exported switch, on at load: the moment estimates of the working correlation first scale
 // every residual by a power of 16 that brings the largest one near 1, so that the sums of
 // products stay inside the floating-point range. The factor cancels in the estimates.
 extern "C" {
