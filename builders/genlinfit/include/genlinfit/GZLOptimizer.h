@@ -58,6 +58,8 @@ public:
     const std::vector<double>& GetMeanValues() const { return fvCovariateMeans; }
     const GZLDesignMatrix& GetDesignMatrix() const { return fDesignMatrix; }
     const GZLDesignMatrix& GetDM() const { return fDesignMatrix; }
+    /// The design matrix for further passes (the evaluators of constrained searches run their own).
+    GZLDesignMatrix& GetDM() { return fDesignMatrix; }
     double GetScale() const { return fScale; }
     double GetDistParam() const { return fK; }
     int GetNIterations() const { return fIterations; }
