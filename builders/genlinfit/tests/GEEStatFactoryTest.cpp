@@ -458,6 +458,40 @@ TEST(GEEStatFactoryTest, OrdinalIndependenceMatchesNumpy) {
     EXPECT_TRUE(AkMV::IsMissing(post.GetQuasiLikelihoodValue()));
 }
 
+// A record whose category probabilities are 0 or 1 (x1 = +-1000 puts every cumulative
+// probability at 0 or at 1) gets A = 0 for those categories and no correlation with the others:
+// its responses drop out of the generalized inverse and it adds nothing. Subjects 1 and 7 gain
+// such a record at position 0; the results stay those of numpy without them.
+TEST(GEEStatFactoryTest, OrdinalCategoryWithProbabilityZeroOrOneAddsNothing) {
+    const Lines& ref = Numpy();
+    const std::vector<double>& beta = Line(ref, "ord_beta");
+    Model m{AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, kOrd};
+    m.offsetAndScaleWeight = false;
+    std::vector<std::vector<double>> rows = FixtureRows();
+    for (double subject : {1.0, 7.0}) {
+        const auto at = std::find_if(rows.begin(), rows.end(),
+                                     [subject](const std::vector<double>& r) { return r[kSubj] == subject; });
+        ASSERT_NE(at, rows.end());
+        std::vector<double> extreme = *at;
+        extreme[kTime] = 0.0;
+        extreme[kX1] = subject == 1.0 ? 1000.0 : -1000.0;
+        extreme[kOrd] = 1.0;
+        rows.insert(at + 1, extreme);
+    }
+    GeeData data(GeeSettings(m), rows);
+    AkSymMatrix r = Identity(8);
+    GEEStatFactory stat(data.dm);
+    bool transformed = false;
+    const AkStatus st = stat.Compute(beta, r, 1.0, transformed);
+    ASSERT_TRUE(st.IsOK()) << st.GetErrorCode();
+    EXPECT_FALSE(transformed);
+    ExpectVector(stat.GetGradientVector(), Line(ref, "ord_grad"), kNumpyTolerance, "gradient");
+    ExpectPacked(stat.GetHessianMatrix(), Line(ref, "ord_hess"), kNumpyTolerance, "hessian");
+    GEEPostStatFactory post(data.dm);
+    ASSERT_TRUE(post.Compute(beta, r, 1.0).IsOK());
+    ExpectPacked(post.GetPartRobCovMatrix(), Line(ref, "ord_robust"), kNumpyTolerance, "robust");
+}
+
 // A design matrix that refuses a new pass gives 130089 from all three; a cancel object that
 // answers yes from its second call ends the statistics pass with code 1.
 TEST(GEEStatFactoryTest, RefusedPassAndCancellation) {
