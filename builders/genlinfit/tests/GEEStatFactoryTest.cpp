@@ -281,6 +281,43 @@ TEST(GEEStatFactoryTest, IndependenceEqualsGLMScoreAndInformation) {
     ExpectSame(pre.GetHessianMatrix(), stat.GetHessianMatrix(), 1e-12, "pre = independence H");
 }
 
+// Events/trials binomial (events bin, trials count + 1, logit): the row's scale weight carries
+// the trials, so the Pearson sum is sum f omega m (y - mu)^2 / (mu (1 - mu)) for the proportion
+// y = events / m, and the full quasi-likelihood counts the trials once:
+// sum f omega m [y ln(mu / y) + (1 - y) ln((1 - mu) / (1 - y))] (a log term with a zero factor
+// left out), both computed here from the fixture.
+TEST(GEEStatFactoryTest, EventsTrialsCountTrialsOnce) {
+    const Lines& ref = Numpy();
+    const std::vector<double>& beta = Line(ref, "bin_beta");
+    std::vector<std::vector<double>> rows = FixtureRows();
+    double pearson = 0.0;
+    double quasi = 0.0;
+    for (std::vector<double>& x : rows) {
+        x[kOrd] = x[kCount] + 1.0;
+        const double m = x[kOrd];
+        const double y = x[kBin] / m;
+        const double mu = 1.0 / (1.0 + std::exp(-(beta[0] + beta[1] * x[kX1] + beta[2] * x[kX2] + x[kO])));
+        const double c = x[kF] * x[kW] * m;
+        pearson += c * (y - mu) * (y - mu) / (mu * (1.0 - mu));
+        quasi += c * ((y > 0.0 ? y * std::log(mu / y) : 0.0) +
+                      (y < 1.0 ? (1.0 - y) * std::log((1.0 - mu) / (1.0 - y)) : 0.0));
+    }
+    // Settings made with another dependent, which the events/trials roles then replace.
+    GZLSettings s = GeeSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, kYNorm});
+    ASSERT_TRUE(s.SetEventsTrials(kBin, kOrd));
+    ASSERT_TRUE(s.IsEventsTrialsForBinomial());
+    s.SetLLType(GZLConst_800::LL_FULL);
+    GeeData data(s, rows);
+    AkSymMatrix r = FromPacked(Line(ref, "bin_R"));
+    GEEStatFactory stat(data.dm);
+    bool transformed = false;
+    ASSERT_TRUE(stat.Compute(beta, r, 1.0, transformed).IsOK());
+    ExpectNear(stat.GetPhiValue(), pearson, 1e-12, "pearson");
+    GEEPostStatFactory post(data.dm);
+    ASSERT_TRUE(post.Compute(beta, r, 1.0).IsOK());
+    ExpectNear(post.GetQuasiLikelihoodValue(), quasi, 1e-12, "quasi");
+}
+
 // Hand calculation, normal identity model with the intercept only (mu = 0.25), phi = 2, R with
 // R(1,0) = 0.45, R(2,0) = 0.2, R(2,1) = 0.35. Subject 0 has positions 2 then 0 with scale
 // weights 1 and 4 (A = 1, 0.5): V = 2 [[1, 0.2 * 0.5], [0.1, 0.25]] = [[2, 0.2], [0.2, 0.5]],
