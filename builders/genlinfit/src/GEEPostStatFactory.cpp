@@ -69,7 +69,7 @@ AkStatus GEEPostStatFactory::Compute(const std::vector<double>& beta, const AkSy
     fNBadRecords = 0;
     const bool singleBinomial = fSettings.IsSingleDependentForBinomial();
     const bool eventsTrials = fSettings.IsEventsTrialsForBinomial();
-    const bool canEvaluate = ordinal || (fpLink && fpVariance && (fpQuasi || fpDeviance));
+    const bool canEvaluate = fpLink && (ordinal || (fpVariance && (fpQuasi || fpDeviance)));
     GEESubjectWork& work = *fpWork;
     GEERecordValues values;
     int usable = 0;

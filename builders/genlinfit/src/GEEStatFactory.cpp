@@ -51,9 +51,12 @@ AkStatus GEEStatFactory::Compute(const std::vector<double>& beta, AkSymMatrix& r
     int good = 0;
     bool subjectFailed = false;
     const bool ordinal = fDist == AkConst::DIST_ORDINAL_MULTINOMIAL;
-    if (ordinal) {
+    if (!fpLink) {
+        // A link type without a link function: nothing can be evaluated.
+        subjectFailed = true;
+    } else if (ordinal) {
         OrdinalPass(beta, r, phi, transformed, status, subjectFailed, good);
-    } else if (fpLink && fpVariance) {
+    } else if (fpVariance) {
         bool changed = false;
         double ridge = 0.0;
         r.TransformToPositiveDefinite(kPositiveDefiniteTolerance, changed, ridge);
@@ -61,7 +64,7 @@ AkStatus GEEStatFactory::Compute(const std::vector<double>& beta, AkSymMatrix& r
             transformed = true;
         ScalarPass(beta, r, phi, status, subjectFailed, good);
     } else {
-        // No scalar variance (the nominal multinomial) or no link: nothing can be evaluated.
+        // No scalar variance (the nominal multinomial): nothing can be evaluated.
         subjectFailed = true;
     }
     if ((good > 0 || fNBadRecords == 0) && !subjectFailed) {

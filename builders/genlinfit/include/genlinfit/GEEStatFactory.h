@@ -40,8 +40,8 @@ public:
     /// cleared, when that changed it). Errors: 130089 when the design matrix refuses a new
     /// pass, 1 when the settings' cancel object answers yes (polled at the start and after every
     /// record), 130018 when no record of the pass was usable while some were not, or when a
-    /// subject's covariance, inverse or accumulation failed. The results of an earlier pass are
-    /// then left as they were.
+    /// subject's covariance, inverse or accumulation failed; with 130018 the results of an
+    /// earlier pass stay as they were.
     AkCommon_820::AkStatus Compute(const std::vector<double>& beta, ReVero_820::AkSymMatrix& r, double phi,
                                    bool& transformed);
     /// g of the last successful pass (P entries).
