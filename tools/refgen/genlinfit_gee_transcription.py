@@ -61,10 +61,10 @@ gee_numpy.csv, one row per fit, columns
   library's codes (dist 5 Poisson, 1 binomial, 0 normal; link 2 log, 4 logit, 1 identity; corr
   0 independent, 1 AR(1), 2 exchangeable, 3 fixed, 4 M-dependent, 5 unstructured); mdep the M
   given (0 unless corr 4); adjust 1 when the adjustment for p is on; iter the iteration count at
-  convergence; phi the final scale; b the estimates (NA past P); r the final working correlation R(i, j) (rows of the lower triangle);
-  n the packed lower triangle (row by row) of the naive covariance H^-1 (positive; the library
-  reports it negated); v the robust covariance H^-1 B H^-1. The cases are listed in
-  tools/refgen/README.md.
+  convergence; phi the final scale; b the estimates (NA past P); r the final working correlation
+  R(i, j) (rows of the lower triangle); n the packed lower triangle (row by row) of the naive
+  covariance H^-1 (positive; the library reports it negated); v the robust covariance
+  H^-1 B H^-1. The cases are listed in tools/refgen/README.md.
 gee_evaluator_numpy.csv, one row per case, columns
   "case data dist link corr mdep adjust phi x0 .. x5 g0 .. g5 h00 h10 .. h55 r10 .. r32":
   the estimating function g and H = sum w D V^-1 D' (positive; the GEE evaluator returns -H) at
