@@ -7,16 +7,6 @@ namespace GZLM_NAMESPACE_800 {
 using AkCommon_820::AkStatus;
 using ReVero_820::AkSymMatrix;
 
-namespace {
-
-GEEWorkCorrelation* CreateWorkCorrelation(const GZLSettings& s, GEEDesignMatrix& dm) {
-    if (s.GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL)
-        return new GEEWorkCorrForMultinomial(s, dm);
-    return new GEEWorkCorrelation(s, dm);
-}
-
-} // namespace
-
 GEELLGradHessian::GEELLGradHessian(GEEOptimizer* optimizer)
     : fSettings(optimizer->GetGEEDesignMatrix().GetSettings()),
       fpOptimizer(optimizer),

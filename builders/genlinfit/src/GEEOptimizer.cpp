@@ -39,11 +39,6 @@ bool ReestimatesScale(const GZLSettings& s) {
            (dist == AkConst::DIST_NORMAL || dist == AkConst::DIST_GAMMA || dist == AkConst::DIST_INVERSE_GAUSSIAN);
 }
 
-GEEWorkCorrelation* CreateWorkCorrelation(const GZLSettings& s, GEEDesignMatrix& dm) {
-    if (s.GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL)
-        return new GEEWorkCorrForMultinomial(s, dm);
-    return new GEEWorkCorrelation(s, dm);
-}
 
 } // namespace
 
@@ -97,29 +92,24 @@ void GEEOptimizer::ComputeInitHessian() {
 }
 
 AkStatus GEEOptimizer::SetInitLROrdinal() {
-    GZLPreStatFactory pre(fDesignMatrix);
-    AkStatus status = pre.ComputeInitBetaForOrdinal();
-    if (status.IsError())
-        return status;
-    fvNullModelInit = pre.GetInitBeta();
-    AkSymMatrix scratch;
-    AkSymMatrix* full = nullptr;
-    status = pre.ComputeInitRedunOrdinal(fNullModelAliased, scratch, true, full);
-    fNullModelAliasedCopy = fNullModelAliased;
-    if (full != nullptr)
-        fpXXExtended.reset(full);
-    return status;
+    return SetInitLR(&GZLPreStatFactory::ComputeInitBetaForOrdinal, &GZLPreStatFactory::ComputeInitRedunOrdinal);
 }
 
 AkStatus GEEOptimizer::SetInitLRNominal() {
+    return SetInitLR(&GZLPreStatFactory::ComputeInitBetaForNominal, &GZLPreStatFactory::ComputeInitRedunNominal);
+}
+
+AkStatus GEEOptimizer::SetInitLR(AkStatus (GZLPreStatFactory::*initBeta)(),
+                                 AkStatus (GZLPreStatFactory::*initRedundancy)(AkBitSet&, AkSymMatrix&, bool,
+                                                                               AkSymMatrix*&)) {
     GZLPreStatFactory pre(fDesignMatrix);
-    AkStatus status = pre.ComputeInitBetaForNominal();
+    AkStatus status = (pre.*initBeta)();
     if (status.IsError())
         return status;
     fvNullModelInit = pre.GetInitBeta();
     AkSymMatrix scratch;
     AkSymMatrix* full = nullptr;
-    status = pre.ComputeInitRedunNominal(fNullModelAliased, scratch, true, full);
+    status = (pre.*initRedundancy)(fNullModelAliased, scratch, true, full);
     fNullModelAliasedCopy = fNullModelAliased;
     if (full != nullptr)
         fpXXExtended.reset(full);

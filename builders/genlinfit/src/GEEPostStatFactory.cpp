@@ -15,9 +15,6 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-// An ordinal subject's working correlation is made positive definite with this relative
-// tolerance before use.
-constexpr double kPositiveDefiniteTolerance = 1e-12;
 
 bool UsesQuasiLikelihood(const GZLSettings& s) {
     return s.GetLLType() == GZLConst_800::LL_KERNEL || s.GetDistType() == AkConst::DIST_BINOMIAL;
@@ -95,7 +92,7 @@ AkStatus GEEPostStatFactory::Compute(const std::vector<double>& beta, const AkSy
                 break;
             bool changed = false;
             double ridge = 0.0;
-            fRStar.TransformToPositiveDefinite(kPositiveDefiniteTolerance, changed, ridge);
+            fRStar.TransformToPositiveDefinite(kGEEPositiveDefiniteTolerance, changed, ridge);
             work.LoadPositions(*group);
             failed = !work.ComputeARMultinomial(fRStar, phi);
         } else {
@@ -169,15 +166,12 @@ AkStatus GEEPostStatFactory::Compute(const std::vector<double>& beta, const AkSy
 }
 
 bool GEEPostStatFactory::SetParam(double k) {
-    if (fDist != AkConst::DIST_NEGATIVE_BINOMIAL || !fpVariance || !fpLink)
+    if (!SetNegativeBinomialParam(fSettings, fpVariance.get(), fpLink.get(), k))
         return false;
-    fpVariance->SetParam(k);
     if (fpQuasi)
         fpQuasi->SetParam(k);
     if (fpDeviance)
         fpDeviance->SetParam(k);
-    if (fSettings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
-        fpLink->SetParam(k);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "genlinfit/GEEStatFactory.h"
 
+#include "GEESubjectWork.h"
 #include "GZLDataPass.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkMV.h"
@@ -90,12 +91,7 @@ AkStatus GEEPreStatFactory::Compute(const std::vector<double>& values) {
 }
 
 bool GEEPreStatFactory::SetParam(double k) {
-    if (fDist != AkConst::DIST_NEGATIVE_BINOMIAL || !fpVariance || !fpLink)
-        return false;
-    fpVariance->SetParam(k);
-    if (fSettings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
-        fpLink->SetParam(k);
-    return true;
+    return SetNegativeBinomialParam(fSettings, fpVariance.get(), fpLink.get(), k);
 }
 
 } // namespace GZLM_NAMESPACE_800

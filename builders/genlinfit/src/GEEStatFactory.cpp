@@ -14,8 +14,6 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-// The working correlation is made positive definite with this relative tolerance before use.
-constexpr double kPositiveDefiniteTolerance = 1e-12;
 
 } // namespace
 
@@ -59,7 +57,7 @@ AkStatus GEEStatFactory::Compute(const std::vector<double>& beta, AkSymMatrix& r
     } else if (fpVariance) {
         bool changed = false;
         double ridge = 0.0;
-        r.TransformToPositiveDefinite(kPositiveDefiniteTolerance, changed, ridge);
+        r.TransformToPositiveDefinite(kGEEPositiveDefiniteTolerance, changed, ridge);
         if (changed)
             transformed = true;
         ScalarPass(beta, r, phi, status, subjectFailed, good);
@@ -140,7 +138,7 @@ void GEEStatFactory::OrdinalPass(const std::vector<double>& beta, const AkSymMat
         }
         bool changed = false;
         double ridge = 0.0;
-        fRStar.TransformToPositiveDefinite(kPositiveDefiniteTolerance, changed, ridge);
+        fRStar.TransformToPositiveDefinite(kGEEPositiveDefiniteTolerance, changed, ridge);
         if (changed)
             transformed = true;
         work.LoadPositions(*group);
@@ -152,12 +150,7 @@ void GEEStatFactory::OrdinalPass(const std::vector<double>& beta, const AkSymMat
 }
 
 bool GEEStatFactory::SetParam(double k) {
-    if (fDist != AkConst::DIST_NEGATIVE_BINOMIAL || !fpVariance || !fpLink)
-        return false;
-    fpVariance->SetParam(k);
-    if (fSettings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
-        fpLink->SetParam(k);
-    return true;
+    return SetNegativeBinomialParam(fSettings, fpVariance.get(), fpLink.get(), k);
 }
 
 void GEEStatFactory::Display() const {

@@ -20,6 +20,23 @@
 
 namespace GZLM_NAMESPACE_800 {
 
+// A subject's working correlation is made positive definite with this relative tolerance
+// before use.
+constexpr double kGEEPositiveDefiniteTolerance = 1e-12;
+
+// The negative binomial k of the GEE passes and the working correlation: set on the variance
+// function and, with the negative binomial link, on the link. False, nothing set, for another
+// distribution or when either function is missing.
+inline bool SetNegativeBinomialParam(const GZLSettings& settings, IGZLVarianceFunc* variance,
+                                     ReVero_820::IAkLinkFunc* link, double k) {
+    if (settings.GetDistType() != AkConst::DIST_NEGATIVE_BINOMIAL || variance == nullptr || link == nullptr)
+        return false;
+    variance->SetParam(k);
+    if (settings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
+        link->SetParam(k);
+    return true;
+}
+
 // What one scalar record gave: its mean, variance and response (for the scale sum).
 struct GEERecordValues {
     double mu = 0.0;

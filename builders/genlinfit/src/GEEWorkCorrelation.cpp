@@ -1,5 +1,7 @@
 #include "genlinfit/GEEWorkCorrelation.h"
 
+#include "GEESubjectWork.h"
+
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -125,12 +127,7 @@ AkStatus GEEWorkCorrelation::ComputeCorrMatrix(const std::vector<double>& beta, 
 }
 
 bool GEEWorkCorrelation::SetParam(double k) {
-    if (fpSettings->GetDistType() != AkConst::DIST_NEGATIVE_BINOMIAL || !fpVariance || !fpLink)
-        return false;
-    fpVariance->SetParam(k);
-    if (fpSettings->GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL)
-        fpLink->SetParam(k);
-    return true;
+    return SetNegativeBinomialParam(*fpSettings, fpVariance.get(), fpLink.get(), k);
 }
 
 int GEEWorkCorrelation::GetWSCount(const GEEDesignMatrixRowGroup& group) {
@@ -804,6 +801,12 @@ void GEEWorkCorrForMultinomial::Display() const {
     DisplayI("Number of categories minus one", fNCatMinusOne);
     DisplayI("Index of the first slope parameter", fOffset);
     DisplayText(1L, "GEEWorkCorrForMultinomial display end");
+}
+
+GEEWorkCorrelation* CreateWorkCorrelation(const GZLSettings& settings, GEEDesignMatrix& dm) {
+    if (settings.GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL)
+        return new GEEWorkCorrForMultinomial(settings, dm);
+    return new GEEWorkCorrelation(settings, dm);
 }
 
 } // namespace GZLM_NAMESPACE_800

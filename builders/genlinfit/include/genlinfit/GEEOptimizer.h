@@ -5,6 +5,7 @@
 #include "genlinfit/GEEStatFactory.h"
 #include "genlinfit/GEEWorkCorrelation.h"
 #include "genlinfit/GZLOptimizer.h"
+#include "genlinfit/GZLPreStatFactory.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/matrix/AkSymMatrix.h"
@@ -82,6 +83,12 @@ private:
     // The estimable parameters among the P in the reference aliased set.
     void CountEstimable();
     bool Cancelled() const;
+    // The null-model starting values and aliasing of a multinomial model from the given steps of
+    // the starting-value factory.
+    AkCommon_820::AkStatus SetInitLR(AkCommon_820::AkStatus (GZLPreStatFactory::*initBeta)(),
+                                     AkCommon_820::AkStatus (GZLPreStatFactory::*initRedundancy)(
+                                         ReVero_820::AkBitSet&, ReVero_820::AkSymMatrix&, bool,
+                                         ReVero_820::AkSymMatrix*&));
 
     GEEDesignMatrix& fGEEDesignMatrix;
     std::unique_ptr<GEEWorkCorrelation> fpWorkCorrelation;

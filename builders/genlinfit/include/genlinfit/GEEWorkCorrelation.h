@@ -198,6 +198,10 @@ private:
     mutable std::vector<double> fvProbs;
 };
 
+/// The estimator for the settings' model: the multinomial form for the ordinal multinomial
+/// distribution, else the scalar one. The caller owns it.
+GEEWorkCorrelation* CreateWorkCorrelation(const GZLSettings& settings, GEEDesignMatrix& dm);
+
 } // namespace GZLM_NAMESPACE_800
 
 #endif
