@@ -243,13 +243,17 @@ GEEDesignMatrixRowGroup* GEEDesignMatrix::NextGroup() {
             return nullptr;
         fvGroupSubjectKey = fvRowSubjectKey;
     }
+    // The effect-value buffers of the last group's rows are kept, so that once the largest
+    // subject has been seen a pass allocates nothing.
+    for (auto& entry : fGroup.rows)
+        fvSpareValues.push_back(std::move(entry.second.effectValues));
     fGroup.Initialize();
-    fGroup.rows.emplace_back(WSIndex(fvRowWSKey), fCurrentRow);
+    AppendCurrentRow();
     for (;;) {
         if (Next() == nullptr)
             return &fGroup;
         if (fvRowSubjectKey == fvGroupSubjectKey) {
-            fGroup.rows.emplace_back(WSIndex(fvRowWSKey), fCurrentRow);
+            AppendCurrentRow();
             continue;
         }
         fPendingRow = fCurrentRow;
@@ -258,6 +262,17 @@ GEEDesignMatrixRowGroup* GEEDesignMatrix::NextGroup() {
         fbHasPendingRow = true;
         return &fGroup;
     }
+}
+
+void GEEDesignMatrix::AppendCurrentRow() {
+    fGroup.rows.emplace_back();
+    auto& entry = fGroup.rows.back();
+    if (!fvSpareValues.empty()) {
+        entry.second.effectValues.swap(fvSpareValues.back());
+        fvSpareValues.pop_back();
+    }
+    entry.first = WSIndex(fvRowWSKey);
+    entry.second = fCurrentRow;
 }
 
 std::vector<std::vector<int>> GEEDesignMatrix::GetWSInfo() const {

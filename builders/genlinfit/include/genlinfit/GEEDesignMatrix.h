@@ -141,6 +141,8 @@ private:
     static void LoadKey(const AkCommon_820::Record& r, const std::vector<int>& vars, const std::vector<int>& sizes,
                         std::vector<int>& key);
     int WSIndex(const std::vector<int>& key) const;
+    // Appends the current row with its within-subject index to the group.
+    void AppendCurrentRow();
 
     const std::vector<int>& fvSubjectVars;
     const std::vector<int>& fvSubjectVarSizes;
@@ -162,6 +164,8 @@ private:
     GZLDesignMatrixRow fPendingRow;
     bool fbHasPendingRow;
     GEEDesignMatrixRowGroup fGroup;
+    // Effect-value buffers of earlier groups' rows, reused by the rows of the next group.
+    std::vector<std::vector<double>> fvSpareValues;
 };
 
 } // namespace GZLM_NAMESPACE_800
