@@ -43,9 +43,15 @@ bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, 
     const double factor = f * w * (y - mu) / (v * g1 * fPhi);
     const std::vector<double>& x = row.effectValues;
     const int count = std::min<int>(fN, static_cast<int>(x.size()));
-    for (int i = 0; i < count; ++i) {
-        if (kept == nullptr || kept->IsIn(i))
-            fvGradient[static_cast<std::size_t>(i)] += x[static_cast<std::size_t>(i)] * factor;
+    double* g = fvGradient.data();
+    if (kept == nullptr) {
+        for (int i = 0; i < count; ++i)
+            g[i] += x[static_cast<std::size_t>(i)] * factor;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (kept->IsIn(i))
+                g[i] += x[static_cast<std::size_t>(i)] * factor;
+        }
     }
     return true;
 }
