@@ -74,12 +74,15 @@ GZLSettings WarpSettings(AkConst::DistType dist, AkConst::LinkType link, double 
 const std::vector<int> kWarpTerms = {kTWool, kTTension, kTInteraction, kTX};
 
 // A fit and its covariance: minus the inverse of the final Hessian, which carries the
-// log-likelihood sign and, with a fixed scale, is the covariance at that scale.
+// log-likelihood sign and, with a fixed scale, is the covariance at that scale. With transformed
+// predictors the inverse is on the estimation scale: A V A' takes it to the original one.
 struct WaldFit {
     WaldFit(const GZLSettings& s, const std::vector<std::vector<double>>& rows) : fx(s, rows), opt(fx.dm) {
         status = opt.BuildModel();
-        cov = opt.GetHessianInvMatrix();
-        cov.ChangeSign();
+        AkSymMatrix v = opt.GetHessianInvMatrix();
+        v.ChangeSign();
+        if (!fx.dm.IsTransformedScale() || !v.ComputeRSRTrans(fx.dm.GetScaleMatrix(), cov))
+            cov = v;
     }
     gzlfit::Fitted fx;
     GZLOptimizerForGZLM opt;
@@ -342,4 +345,172 @@ TEST_F(WaldTest, GeneralEstimableFunction) {
     EXPECT_NEAR(gef->GetElem(0, 2), 1.0, 1e-12);
     EXPECT_NEAR(gef->GetElem(0, 5), 1.0, 1e-12);
     EXPECT_NEAR(gef->GetElem(0, 11), 1.0, 1e-12);
+}
+
+// Predictors centred and scaled for estimation: the functions are carried back to the original
+// scale (Type I through the inverse scale matrix, Type III through the Type III scale matrices,
+// the corrected model through the scale matrix), so with the original-scale covariance the tests
+// are R's.
+TEST_F(WaldTest, TransformedScaleMatchesR) {
+    const double sigma2 = Scale(ref, 0);
+    GZLSettings s = WarpSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, sigma2, kWarpTerms,
+                                 AkConst::ANALYSIS_TYPE_I_AND_III);
+    s.SetTransformEffects(true);
+    WaldFit f(s, fix.rows);
+    ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+    ASSERT_TRUE(f.fx.dm.IsTransformedScale());
+    GZLModelEffectTest test(f.fx.settings, f.opt, &f.cov, 48.0);
+    EXPECT_TRUE(test.TestModelEffect().IsOK());
+    ExpectMatches(test.GetTypeITestStats(), ReferenceFor(ref, 0), "Type I");
+    ExpectMatches(test.GetTypeIIITestStats(), ReferenceFor(ref, 1), "Type III");
+    ExpectMatches(test.GetCorrectedModelTestStats(&f.fx.dm.GetScaleMatrix()), ReferenceFor(ref, 2),
+                  "corrected model");
+}
+
+// An intercept-only model tests the intercept alone (n ybar^2 / sigma^2 in both analyses); a
+// model without intercept starts with its first effect, whose Type I test is then that of every
+// wool mean: the sum over the levels of n_w ybar_w^2 / sigma^2.
+TEST_F(WaldTest, InterceptOnlyAndNoIntercept) {
+    const double sigma2 = Scale(ref, 0);
+    {
+        WaldFit f(WarpSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, sigma2, {},
+                               AkConst::ANALYSIS_TYPE_I_AND_III),
+                  fix.rows);
+        ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+        GZLModelEffectTest test(f.fx.settings, f.opt, &f.cov, 53.0);
+        EXPECT_TRUE(test.TestModelEffect().IsOK());
+        const Expected want = ReferenceFor(ref, 0);
+        for (const AkModelTestStats* stats : {test.GetTypeITestStats(), test.GetTypeIIITestStats()}) {
+            ASSERT_NE(stats, nullptr);
+            ASSERT_EQ(stats->GetNTests(), 1);
+            EXPECT_NEAR(stats->GetTestStats(0)->GetWald(), want.wald[0], 1e-8 * want.wald[0]);
+        }
+    }
+    {
+        GZLSettings s = WarpSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, sigma2, {kTWool, kTTension},
+                                     AkConst::ANALYSIS_TYPE_I);
+        s.SetInterceptUse(false);
+        WaldFit f(s, fix.rows);
+        ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+        GZLModelEffectTest test(f.fx.settings, f.opt, &f.cov, 50.0);
+        EXPECT_TRUE(test.TestModelEffect().IsOK());
+        const AkModelTestStats* stats = test.GetTypeITestStats();
+        ASSERT_EQ(stats->GetNTests(), 2);
+        double sum[2] = {0.0, 0.0};
+        double count[2] = {0.0, 0.0};
+        for (const auto& row : fix.rows) {
+            const int w = static_cast<int>(row[kWool]);
+            sum[w] += row[kBreaks];
+            count[w] += 1.0;
+        }
+        const double want = (sum[0] * sum[0] / count[0] + sum[1] * sum[1] / count[1]) / sigma2;
+        EXPECT_NEAR(stats->GetTestStats(0)->GetWald(), want, 1e-8 * want);
+        EXPECT_EQ(stats->GetTestStats(0)->GetDF(), 2.0);
+        EXPECT_EQ(stats->GetTestStats(1)->GetDF(), 2.0);
+    }
+}
+
+// A model whose only parameter is aliased (no intercept, a covariate that is 0 everywhere): the
+// tests stop with error 130030 and record nothing.
+TEST_F(WaldTest, EveryParameterAliased) {
+    std::vector<std::vector<double>> rows = fix.rows;
+    for (auto& row : rows)
+        row[kXc] = 0.0;
+    GZLSettings s = WarpSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, 100.0, {kTXc},
+                                 AkConst::ANALYSIS_TYPE_I_AND_III);
+    s.SetInterceptUse(false);
+    s.SetGEFTest(true);
+    WaldFit f(s, rows);
+    GZLModelEffectTest test(f.fx.settings, f.opt, &f.cov, 53.0);
+    ASSERT_TRUE(test.GetStatus().IsOK()) << test.GetStatus().GetErrorCode();
+    EXPECT_EQ(test.TestModelEffect(), GZLStatus::Error(GZLStatus::kGEFMatrixEmpty));
+    EXPECT_EQ(test.GetTypeITestStats()->GetNTests(), 0);
+    EXPECT_EQ(test.GetTypeIIITestStats()->GetNTests(), 0);
+    AkRectMatrix* gef = nullptr;
+    std::vector<int> indices;
+    EXPECT_EQ(test.GetGeneralEstimableFunction(gef, indices), GZLStatus::Error(GZLStatus::kGEFMatrixEmpty));
+    EXPECT_EQ(gef, nullptr);
+}
+
+namespace {
+
+// The factor a and covariate x of the shared estimation fixture, both analyses, chi-square tests.
+GZLSettings LayoutSettings(AkConst::DistType dist, AkConst::LinkType link, int dependent) {
+    GZLSettings s = gzlfit::ModelSettings({dist, link, dependent, false, false});
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL)
+        s.SetDependentSize(3);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-6));
+    return s;
+}
+
+} // namespace
+
+// Multinomial layouts of L against the single-predictor L of a normal fit on the same design
+// (X'WX differs only by a factor, which leaves the functions unchanged): the nominal L is the
+// block diagonal of J - 1 = 2 copies; the ordinal L has J - 2 = 1 leading zero column (the
+// intercept lands on the last threshold), and its X'WX carries -x for the effects, so its
+// elements agree in magnitude.
+TEST(WaldLayoutTest, MultinomialLMatrices) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    WaldFit normal(LayoutSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, gzlfit::kG), fix.rows);
+    WaldFit nominal(LayoutSettings(AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, gzlfit::kNom), fix.rows);
+    WaldFit ordinal(LayoutSettings(AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, gzlfit::kOrd),
+                    fix.rows);
+    for (WaldFit* f : {&normal, &nominal, &ordinal})
+        ASSERT_FALSE(f->status.IsError()) << f->status.GetErrorCode();
+    ASSERT_EQ(nominal.opt.GetNParameters(), 10);
+    ASSERT_EQ(ordinal.opt.GetNParameters(), 6);
+    GZLModelEffectTest tNormal(normal.fx.settings, normal.opt, &normal.cov, 0.0);
+    GZLModelEffectTest tNominal(nominal.fx.settings, nominal.opt, &nominal.cov, 0.0);
+    GZLModelEffectTest tOrdinal(ordinal.fx.settings, ordinal.opt, &ordinal.cov, 0.0);
+    ASSERT_TRUE(tNormal.TestModelEffect().IsOK());
+    ASSERT_TRUE(tNominal.TestModelEffect().IsOK());
+    ASSERT_TRUE(tOrdinal.TestModelEffect().IsOK());
+
+    const char* names[] = {"Type I", "Type III"};
+    for (int analysis = 0; analysis < 2; ++analysis) {
+        SCOPED_TRACE(names[analysis]);
+        auto list = [analysis](const GZLModelEffectTest& t) {
+            return analysis == 0 ? t.GetTypeITestStats() : t.GetTypeIIITestStats();
+        };
+        const AkModelTestStats* base = list(tNormal);
+        const AkModelTestStats* nom = list(tNominal);
+        const AkModelTestStats* ord = list(tOrdinal);
+        ASSERT_EQ(base->GetNTests(), 3);   // intercept (thresholds), a, x
+        ASSERT_EQ(nom->GetNTests(), 3);
+        ASSERT_EQ(ord->GetNTests(), 3);
+        for (int e = 0; e < 3; ++e) {
+            SCOPED_TRACE(e);
+            const AkRectMatrix& l = *base->GetLMatrix(e);
+            const AkRectMatrix& ln = *nom->GetLMatrix(e);
+            const AkRectMatrix& lo = *ord->GetLMatrix(e);
+            const int r = l.GetNRows();
+            ASSERT_EQ(l.GetNCols(), 5);
+            ASSERT_EQ(ln.GetNRows(), 2 * r);
+            ASSERT_EQ(ln.GetNCols(), 10);
+            for (int i = 0; i < 2 * r; ++i)
+                for (int j = 0; j < 10; ++j) {
+                    const bool inBlock = i / r == j / 5;
+                    const double want = inBlock ? l.GetElem(i % r, j % 5) : 0.0;
+                    EXPECT_NEAR(ln.GetElem(i, j), want, 1e-10) << i << "," << j;
+                }
+            ASSERT_EQ(lo.GetNRows(), r);
+            ASSERT_EQ(lo.GetNCols(), 6);
+            for (int i = 0; i < r; ++i) {
+                EXPECT_EQ(lo.GetElem(i, 0), 0.0);
+                for (int j = 0; j < 5; ++j)
+                    EXPECT_NEAR(std::fabs(lo.GetElem(i, j + 1)), std::fabs(l.GetElem(i, j)), 1e-10) << i << "," << j;
+            }
+            EXPECT_EQ(*nom->GetRowIndices(e), *base->GetRowIndices(e));
+            EXPECT_EQ(*ord->GetRowIndices(e), *base->GetRowIndices(e));
+            EXPECT_FALSE(AkMV::IsMissing(nom->GetTestStats(e)->GetWald()));
+            EXPECT_FALSE(AkMV::IsMissing(ord->GetTestStats(e)->GetWald()));
+            EXPECT_EQ(nom->GetTestStats(e)->GetDF(), 2.0 * base->GetTestStats(e)->GetDF());
+        }
+    }
+    // The thresholds' Type I function is the last threshold alone.
+    const AkRectMatrix& thresholds = *tOrdinal.GetTypeITestStats()->GetLMatrix(0);
+    EXPECT_EQ(thresholds.GetElem(0, 1), 1.0);
 }
