@@ -9,6 +9,7 @@
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/core/AkMV.h"
 
+#include "DisplayCapture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
@@ -513,4 +514,33 @@ TEST(WaldLayoutTest, MultinomialLMatrices) {
     // The thresholds' Type I function is the last threshold alone.
     const AkRectMatrix& thresholds = *tOrdinal.GetTypeITestStats()->GetLMatrix(0);
     EXPECT_EQ(thresholds.GetElem(0, 1), 1.0);
+}
+
+// The dump of both analyses: Type III first, each wrapped in its own start and end lines around
+// the shared dump.
+TEST_F(WaldTest, DisplayOrder) {
+    WaldFit f(WarpSettings(AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, 100.0, kWarpTerms,
+                           AkConst::ANALYSIS_TYPE_I_AND_III),
+              fix.rows);
+    GZLModelEffectTest test(f.fx.settings, f.opt, &f.cov, 48.0);
+    ASSERT_TRUE(test.TestModelEffect().IsOK());
+    const std::string text = displaytest::Captured([&] { test.Display(); });
+    const char* order[] = {"GZLModelEffectTest display start",
+                           "The type III test is displayed",
+                           "GZLModelEffectTestTypeIII display start",
+                           "GZLDefaultModelEffectTest display start",
+                           "The original SSCP matrix X'*W*X",
+                           "Model test statistics",
+                           "GZLDefaultModelEffectTest display end",
+                           "GZLModelEffectTestTypeIII display end",
+                           "The type I test is displayed",
+                           "GZLModelEffectTestTypeI display start",
+                           "GZLModelEffectTestTypeI display end",
+                           "GZLModelEffectTest display end"};
+    std::size_t at = 0;
+    for (const char* line : order) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found + 1;
+    }
 }
