@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -542,5 +543,59 @@ TEST_F(WaldTest, DisplayOrder) {
         const std::size_t found = text.find(line, at);
         ASSERT_NE(found, std::string::npos) << line;
         at = found + 1;
+    }
+}
+
+// Multinomial fits with transformed predictors, tested with the covariance taken to the original
+// scale by the extended scale matrix, give the tests of the untransformed fits; the ordinal
+// thresholds have no Type I function on the original scale (warning 321), which stops nothing.
+// Both fits converge to 1e-9 in the parameters, which leaves errors near 1e-8 in a statistic:
+// 1e-7, relative above 1.
+TEST(WaldLayoutTest, TransformedMultinomialMatchesUntransformed) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    struct Case {
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        int dependent;
+    };
+    const Case cases[] = {{AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, gzlfit::kOrd},
+                          {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, gzlfit::kNom}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.dist));
+        const bool ordinal = c.dist == AkConst::DIST_ORDINAL_MULTINOMIAL;
+        GZLSettings plain = LayoutSettings(c.dist, c.link, c.dependent);
+        ASSERT_TRUE(plain.SetParamEstConCriterion(1e-9));
+        GZLSettings transformed = plain;
+        transformed.SetTransformEffects(true);
+        WaldFit fp(plain, fix.rows);
+        WaldFit ft(transformed, fix.rows);
+        ASSERT_FALSE(fp.status.IsError());
+        ASSERT_FALSE(ft.status.IsError());
+        AkSymMatrix v = ft.opt.GetHessianInvMatrix();
+        v.ChangeSign();
+        AkSymMatrix cov;
+        ASSERT_TRUE(v.ComputeRSRTrans(
+            ordinal ? ft.fx.dm.GetExtendedScaleMatrix() : ft.fx.dm.GetExtendedScaleMatrixNominal(), cov));
+        GZLModelEffectTest tp(fp.fx.settings, fp.opt, &fp.cov, 0.0);
+        GZLModelEffectTest tt(ft.fx.settings, ft.opt, &cov, 0.0);
+        EXPECT_TRUE(tp.TestModelEffect().IsOK());
+        const AkStatus st = tt.TestModelEffect();
+        EXPECT_EQ(st, ordinal ? ReVero_820::AkLsqStatus::Warning(ReVero_820::AkLsqStatus::kNothingToTest) : AkStatus());
+        for (int analysis = 0; analysis < 2; ++analysis) {
+            const AkModelTestStats* want = analysis == 0 ? tp.GetTypeITestStats() : tp.GetTypeIIITestStats();
+            const AkModelTestStats* got = analysis == 0 ? tt.GetTypeITestStats() : tt.GetTypeIIITestStats();
+            ASSERT_EQ(got->GetNTests(), 3);
+            for (int e = 0; e < 3; ++e) {
+                SCOPED_TRACE(std::to_string(analysis) + " " + std::to_string(e));
+                if (ordinal && analysis == 0 && e == 0) {
+                    EXPECT_EQ(got->GetStatus(e)->GetErrorCode(), ReVero_820::AkLsqStatus::kNothingToTest);
+                    EXPECT_TRUE(AkMV::IsMissing(got->GetTestStats(e)->GetWald()));
+                    continue;
+                }
+                const double w = want->GetTestStats(e)->GetWald();
+                EXPECT_NEAR(got->GetTestStats(e)->GetWald(), w, 1e-7 * std::max(1.0, w));
+                EXPECT_EQ(got->GetTestStats(e)->GetDF(), want->GetTestStats(e)->GetDF());
+            }
+        }
     }
 }
