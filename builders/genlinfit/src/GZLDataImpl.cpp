@@ -15,10 +15,6 @@ namespace {
 
 // Relative pivot tolerance of every sweep of X'WX, against its unswept diagonal.
 constexpr double kSweepTolerance = 1e-12;
-// Elements of the swept X'WX below this ratio of its largest diagonal element are rounding noise.
-constexpr double kSmallRatio = 1e-8;
-// Elements of H this close to +1 or -1 are that value.
-constexpr double kOnesTolerance = 1e-8;
 
 } // namespace
 

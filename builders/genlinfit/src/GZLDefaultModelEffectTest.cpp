@@ -13,10 +13,6 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-// Elements of a swept X'WX below this ratio of its largest diagonal element are rounding noise.
-constexpr double kSmallRatio = 1e-8;
-// Elements of H this close to +1 or -1 are that value.
-constexpr double kOnesTolerance = 1e-8;
 // Rank tolerance of an effect's L: only rows that are exactly dependent fall away.
 constexpr double kEffectRankTolerance = 1e-16;
 // Tolerance of the projections and eliminations of the Type III functions.
@@ -162,12 +158,12 @@ bool GZLModelEffectTestTypeI::ComputeFunctionsTypeI(int effect, std::vector<int>
     // The functions of the effect have zero coefficients on every parameter swept so far but
     // the effect's own.
     AkSymMatrix m(*data.fpSSCPMatrix);
-    m.ZeroOutAllSmall(kSmallRatio);
+    m.ZeroOutAllSmall(GZLDataImpl::kSmallRatio);
     AkRectMatrix hk(c, r, true);
     AkBitSet marked(data.fTypeISweptSet.Size());
     int col = 0;
     m.ExtractH(first, first + count - 1, data.fTypeISweptSet, hk, col, marked, c);
-    hk.CheckForOnes(kOnesTolerance);
+    hk.CheckForOnes(GZLDataImpl::kOnesTolerance);
 
     AkRectMatrix& l = *data.fpLMatrix;
     l.SetNRowsCols(count, c, true);
@@ -259,7 +255,7 @@ bool GZLModelEffectTestTypeIII::ComputeBaseFunctions(int effect, AkBitSet& swept
         m = scaled;
     }
 
-    m.ZeroOutAllSmall(kSmallRatio);
+    m.ZeroOutAllSmall(GZLDataImpl::kSmallRatio);
     int first = 0;
     int count = 0;
     data.fOptimizer.GetParamsForEffect(effect, first, count);
@@ -267,7 +263,7 @@ bool GZLModelEffectTestTypeIII::ComputeBaseFunctions(int effect, AkBitSet& swept
     AkBitSet marked(swept.Size());
     int col = 0;
     m.ExtractH(first, first + count - 1, swept, h1, col, marked, c);
-    h1.CheckForOnes(kOnesTolerance);
+    h1.CheckForOnes(GZLDataImpl::kOnesTolerance);
     if (col != rk)
         return false;
 
@@ -281,7 +277,7 @@ bool GZLModelEffectTestTypeIII::ComputeBaseFunctions(int effect, AkBitSet& swept
                 swept.InRange(fi, fi + ni - 1) < 1)
                 continue;
             m.ExtractH(fi, fi + ni - 1, swept, h2, col2, marked, c);
-            h2.CheckForOnes(kOnesTolerance);
+            h2.CheckForOnes(GZLDataImpl::kOnesTolerance);
         }
     }
     return true;

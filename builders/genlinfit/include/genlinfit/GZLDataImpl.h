@@ -28,6 +28,12 @@ namespace GZLM_NAMESPACE_800 {
 // outlive this object.
 class GZLDataImpl {
 public:
+    // Elements of a swept X'WX below this ratio of its largest diagonal element are rounding
+    // noise and are zeroed before functions are read from it.
+    static constexpr double kSmallRatio = 1e-8;
+    // Elements of H this close to +1 or -1 are that value.
+    static constexpr double kOnesTolerance = 1e-8;
+
     GZLDataImpl(const GZLSettings& settings, const GZLOptimizer& optimizer, double residualDF);
     GZLDataImpl(const GZLDataImpl&) = delete;
     GZLDataImpl& operator=(const GZLDataImpl&) = delete;
