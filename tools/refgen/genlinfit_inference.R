@@ -3,11 +3,13 @@
 # genlinfit_ml_fits.R). All fits use glm.control(epsilon = 1e-12, maxit = 100) and contr.SAS
 # (the last level of a is the reference; its coefficient is written as 0).
 #
-# Writes builders/genlinfit/tests/data/inference_r.csv (run from the repository root), one row
-# per fit: "fit level phi b0..b4 se0..se4 lo0..lo4 hi0..hi4 w0..w4 p0..p4 deviance pearson
-# loglik aic aicc bic caic df n d phise philo phihi phiz phisig", with NA for the aliased
-# level. Standard errors are sqrt(diag(summary(fit, dispersion = phi)$cov.scaled)) at the scale
-# phi the fit reports, formed at the converged estimates (see se_at); limits b -/+ c se with c = qnorm(0.5 + level / 2); Wald chi-square
+# Writes builders/genlinfit/tests/data/inference_r.csv and inference_nb_r.csv (below; run from
+# the repository root). inference_r.csv has one row per fit: "fit level phi b0..b4 se0..se4
+# lo0..lo4 hi0..hi4 w0..w4 p0..p4 deviance pearson loglik aic aicc bic caic df n d phise philo
+# phihi phiz phisig", with NA for the aliased level. Standard errors are
+# sqrt(diag(summary(fit, dispersion = phi)$cov.scaled)) at the scale phi the fit reports, formed
+# at the converged estimates (see se_at); limits b -/+ c se with c = qnorm(0.5 + level / 2); Wald
+# chi-square
 # (b / se)^2 and its upper tail pchisq(lower.tail = FALSE). The log-likelihood is the full one at
 # phi (dpois, dgamma, dnorm summed over the records); with d estimated parameters (the
 # non-aliased coefficients, plus 1 for a maximum-likelihood scale) and the sample size n:
@@ -102,3 +104,27 @@ head <- c("fit", "level", "phi", idx("b"), idx("se"), idx("lo"), idx("hi"), idx(
 writeLines(c(paste(head, collapse = " "),
              apply(out, 1, function(r) paste(fmt(r), collapse = " "))),
            paste0(path, "inference_r.csv"))
+
+# builders/genlinfit/tests/data/inference_nb_r.csv: "k kse klo khi" of MASS::glm.nb(nb ~ a + x)
+# with k = 1 / theta, polished by alternating glm(negative.binomial(theta), epsilon = 1e-16) and
+# MASS::theta.ml (eps = 1e-12) until theta settles; the standard error of k from theta.ml's
+# (observed information) standard error of theta: se(log k) = r = SE / theta, se(k) = k r,
+# limits k / exp(c r), k exp(c r) with c = qnorm(0.975).
+f3 <- glm.nb(nb ~ af + x, data = fix, control = ctl, contrasts = list(af = "contr.SAS"))
+th <- f3$theta
+start <- coef(f3)
+for (i in 1:100) {
+  g3 <- glm(nb ~ af + x, family = negative.binomial(th), data = fix, start = start,
+            control = glm.control(epsilon = 1e-16, maxit = 1000), contrasts = list(af = "contr.SAS"))
+  start <- coef(g3)
+  th2 <- theta.ml(fix$nb, fitted(g3), limit = 100, eps = 1e-12)
+  done <- abs(th2 - th) < 1e-14 * th
+  th <- as.numeric(th2)
+  if (done) break
+}
+stopifnot(done)
+k <- 1 / th
+r <- attr(th2, "SE") / th
+cq <- qnorm(0.975)
+writeLines(c("k kse klo khi", paste(fmt(c(k, k * r, k / exp(cq * r), k * exp(cq * r))), collapse = " ")),
+           paste0(path, "inference_nb_r.csv"))

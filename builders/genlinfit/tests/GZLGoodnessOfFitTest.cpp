@@ -255,3 +255,43 @@ TEST(GEEGoodnessOfFitTest, QICFromTheTraceTerm) {
     const double traceML = TraceOfProduct(PoissonInformation(data, ml.GetParameters(true)), v);
     EXPECT_NEAR(g.GetTraceTerm(), traceML, 1e-9 * std::fabs(traceML));
 }
+
+// Multinomial fits count J - 1 observations per data row for the degrees of freedom, while the
+// criteria use the cases: ordinal (MASS::polr, thresholds and 3 estimable coefficients, d = 5)
+// and nominal (nnet::multinom, 2 x 4 estimable coefficients, d = 8) on 60 rows, 3 categories;
+// AIC and BIC as R's AIC() and BIC() of those fits. For the mixed-model caller's residual
+// degrees of freedom, the ordinal fit takes rows x (J - 1) less the estimable parameters, the
+// nominal one the cases less the non-zero estimates.
+TEST(GZLGoodnessOfFitTest, MultinomialCounts) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    struct Case {
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        int dependent;
+        const char* file;
+        int d;
+        double residualDF;
+    };
+    const Case cases[] = {
+        {AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, kOrd, "mlfit_ordinal_r.csv", 5, 115.0},
+        {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, kNom, "mlfit_nominal_r.csv", 8, 52.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GZLSettings s = ModelSettings({c.dist, c.link, c.dependent, false, false});
+        s.SetDependentSize(3);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        InferenceFit f(s, fix);
+        const GZLGoodnessOfFit g(s, *f.opt);
+        const double ll = ReadGoldenTable(c.file).Get(0, "loglik");
+        EXPECT_EQ(g.GetDValue(), c.d);
+        EXPECT_EQ(g.GetDF(), 120.0 - c.d);
+        ExpectRel(g.GetLogLikelihood(), ll, 1e-7);
+        ExpectRel(g.GetAICValue(), -2.0 * ll + 2.0 * c.d, 1e-7);
+        ExpectRel(g.GetBICValue(), -2.0 * ll + c.d * std::log(60.0), 1e-7);
+        GZLSettings mm = s;
+        mm.SetGZLModelType(GZLConst_800::MODEL_GZLMMM);
+        const GZLInference inf(mm, *f.opt);
+        EXPECT_EQ(inf.GetDF(), c.residualDF);
+    }
+}

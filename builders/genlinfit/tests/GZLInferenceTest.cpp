@@ -356,3 +356,58 @@ TEST(GZLInferenceTest, DegreesOfFreedomAndTBasedStatistics) {
     // Relative: t is known to about 1e-7, which moves a tail this far out by some 1e-5.
     EXPECT_NEAR(p.sig / 4.853009560185932e-19, 1.0, 1e-4);
 }
+
+// Centred and scaled predictors: the covariance is formed on the estimation scale and carried to
+// the original one (T V T'), where the statistics are those of the untransformed fit, R's.
+TEST(GZLInferenceTest, TransformedPredictorsMatchR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("inference_r.csv");
+    GZLSettings s = InferenceSettings(0);
+    s.SetTransformEffects(true);
+    InferenceFit f(s, fix);
+    ASSERT_TRUE(f.fx->dm.IsTransformedScale());
+    GZLInference inf(s, *f.opt);
+    ASSERT_TRUE(inf.ComputePECovar().IsOK());
+    ASSERT_NE(inf.GetPEMatrix(), nullptr);
+    ASSERT_NE(inf.GetPEMatrixOnOrig(), nullptr);
+    ASSERT_TRUE(inf.FillParamStats().IsOK());
+    const std::vector<AkRegrParameterStats>& st = inf.GetParamStats();
+    ASSERT_EQ(st.size(), 7u);
+    for (int i : {0, 1, 2, 4}) {
+        SCOPED_TRACE("parameter " + std::to_string(i));
+        const AkRegrParameterStats& p = st[static_cast<std::size_t>(i)];
+        const std::string k = std::to_string(i);
+        ExpectRel(p.estimate, ref.Get(0, "b" + k), 1e-7);
+        ExpectRel(p.stdError, ref.Get(0, "se" + k), 1e-6);
+        ExpectRel(p.confLower, ref.Get(0, "lo" + k), 1e-6);
+        ExpectRel(p.confUpper, ref.Get(0, "hi" + k), 1e-6);
+        EXPECT_NEAR(p.sig, ref.Get(0, "p" + k), 1e-10);
+    }
+    EXPECT_TRUE(st[3].redundant);
+}
+
+// A maximum-likelihood negative binomial k (MASS::glm.nb, polished; inference_nb_r.csv): the
+// Hessian row of log k gives r = sqrt(-1/h) = se(log theta) of MASS::theta.ml, se(k) = k r and
+// the limits k / exp(c r), k exp(c r); no test statistic. The fixed scale is exact.
+TEST(GZLInferenceTest, MaximumLikelihoodKMatchesR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("inference_nb_r.csv");
+    GZLSettings s = ModelSettings({AkConst::DIST_NEGATIVE_BINOMIAL, AkConst::LINK_LOG, kNB, false, false});
+    s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
+    ASSERT_TRUE(s.SetDistParam(1.0));
+    ASSERT_TRUE(s.SetParamEstConCriterion(1e-8));
+    InferenceFit f(s, fix);
+    GZLInference inf(s, *f.opt);
+    ASSERT_TRUE(inf.ComputePECovar().IsOK());
+    ASSERT_TRUE(inf.FillParamStats().IsOK());
+    const AkRegrParameterStats& k = inf.GetParamStats().back();
+    EXPECT_FALSE(k.redundant);
+    ExpectRel(k.estimate, ref.Get(0, "k"), 1e-7);
+    ExpectRel(k.stdError, ref.Get(0, "kse"), 1e-6);
+    ExpectRel(k.confLower, ref.Get(0, "klo"), 1e-6);
+    ExpectRel(k.confUpper, ref.Get(0, "khi"), 1e-6);
+    EXPECT_TRUE(Missing(k.waldChiSquare) && Missing(k.sig) && Missing(k.zStat));
+    const AkRegrParameterStats& scale = inf.GetParamStats()[5];
+    EXPECT_EQ(scale.stdError, 0.0);
+    EXPECT_EQ(scale.confLower, scale.estimate);
+}
