@@ -9,8 +9,7 @@
 # phihi phiz phisig", with NA for the aliased level. Standard errors are
 # sqrt(diag(summary(fit, dispersion = phi)$cov.scaled)) at the scale phi the fit reports, formed
 # at the converged estimates (see se_at); limits b -/+ c se with c = qnorm(0.5 + level / 2); Wald
-# chi-square
-# (b / se)^2 and its upper tail pchisq(lower.tail = FALSE). The log-likelihood is the full one at
+# chi-square (b / se)^2 and its upper tail pchisq(lower.tail = FALSE). The log-likelihood is the full one at
 # phi (dpois, dgamma, dnorm summed over the records); with d estimated parameters (the
 # non-aliased coefficients, plus 1 for a maximum-likelihood scale) and the sample size n:
 # AIC = -2 l + 2 d, AICC = -2 l + 2 d n / (n - d - 1), BIC = -2 l + d log n,

@@ -5,6 +5,7 @@
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkMV.h"
 
+#include "DisplayCapture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "GZLInferenceFits.h"
@@ -410,4 +411,33 @@ TEST(GZLInferenceTest, MaximumLikelihoodKMatchesR) {
     const AkRegrParameterStats& scale = inf.GetParamStats()[5];
     EXPECT_EQ(scale.stdError, 0.0);
     EXPECT_EQ(scale.confLower, scale.estimate);
+}
+
+// The dumps: inference between its markers with the normal-quantile heading, the goodness-of-fit
+// dump inside it; the GEE dump shows QIC only once a getter has formed it.
+TEST(GZLInferenceTest, Display) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLSettings s = InferenceSettings(0);
+    InferenceFit f(s, fix);
+    GZLInference inf(s, *f.opt);
+    ASSERT_TRUE(inf.ComputePECovar().IsOK());
+    ASSERT_TRUE(inf.FillParamStats().IsOK());
+    const std::string text = displaytest::Captured([&] { inf.Display(); });
+    const auto start = text.find("GZLInference display start");
+    const auto normal = text.find("Confidence Interval based on standard normal distribution");
+    const auto fitStart = text.find("Start of GZLGoodnessOfFit display.");
+    const auto fitEnd = text.find("End of GZLGoodnessOfFit display.");
+    const auto end = text.find("GZLInference display end");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(start < normal && normal < fitStart && fitStart < fitEnd && fitEnd < end) << text;
+    EXPECT_NE(text.find("fpModelEffectTest = 0"), std::string::npos);
+    EXPECT_NE(text.find("Chi-Square Statistics"), std::string::npos);
+
+    const GEEGoodnessOfFit qic(&s, f.opt->GetRedundancyInfo(true), -12.5);
+    const std::string before = displaytest::Captured([&] { qic.Display(); });
+    EXPECT_EQ(qic.GetQICValue(), 25.0);
+    const std::string after = displaytest::Captured([&] { qic.Display(); });
+    EXPECT_NE(before.find("Start of GEEGoodnessOfFit display."), std::string::npos);
+    EXPECT_EQ(before.find("25"), std::string::npos) << before;
+    EXPECT_NE(after.find("25"), std::string::npos) << after;
 }
