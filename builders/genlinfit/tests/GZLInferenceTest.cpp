@@ -441,3 +441,44 @@ TEST(GZLInferenceTest, Display) {
     EXPECT_EQ(before.find("25"), std::string::npos) << before;
     EXPECT_NE(after.find("25"), std::string::npos) << after;
 }
+
+// Multinomial fits with centred and scaled predictors carry their covariance back with the
+// extended scale matrices (thresholds for the ordinal model, one block per logit for the nominal
+// one): the original-scale standard errors are those of the same fit made without transforms.
+TEST(GZLInferenceTest, TransformedMultinomialFits) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const std::pair<AkConst::DistType, AkConst::LinkType> models[] = {
+        {AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT},
+        {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT},
+    };
+    for (const auto& m : models) {
+        SCOPED_TRACE("distribution " + std::to_string(m.first));
+        std::vector<std::vector<double>> se;
+        for (bool transform : {false, true}) {
+            GZLSettings s = ModelSettings(
+                {m.first, m.second, m.first == AkConst::DIST_ORDINAL_MULTINOMIAL ? kOrd : kNom, false, false});
+            s.SetDependentSize(3);
+            s.SetTransformEffects(transform);
+            ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+            InferenceFit f(s, fix);
+            ASSERT_EQ(f.fx->dm.IsTransformedScale(), transform);
+            GZLInference inf(s, *f.opt);
+            ASSERT_TRUE(inf.ComputePECovar().IsOK());
+            ASSERT_EQ(inf.GetPEMatrixOnOrig() != nullptr, transform);
+            ASSERT_TRUE(inf.FillParamStats().IsOK());
+            se.emplace_back();
+            for (const AkRegrParameterStats& p : inf.GetParamStats())
+                se.back().push_back(p.stdError);
+        }
+        ASSERT_EQ(se[0].size(), se[1].size());
+        int compared = 0;
+        for (std::size_t i = 0; i < se[0].size(); ++i) {
+            EXPECT_EQ(Missing(se[0][i]), Missing(se[1][i])) << i;
+            if (!Missing(se[0][i]) && se[0][i] > 0.0) {
+                EXPECT_NEAR(se[1][i], se[0][i], 1e-6 * se[0][i]) << i;
+                ++compared;
+            }
+        }
+        EXPECT_GE(compared, 5);
+    }
+}
