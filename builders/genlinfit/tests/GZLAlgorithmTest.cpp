@@ -484,3 +484,63 @@ TEST(GZLAlgorithmTest, EffectInfoDefaultsAndDisplay) {
     EXPECT_NE(text.rfind("GZLAlgorithm display end"), std::string::npos);
     EXPECT_NE(alg.GetComponentVersion().find("GZLAlgorithm"), std::string::npos);
 }
+
+namespace {
+
+class CountingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport*) override { return ++fCalls; }
+    int fCalls = 0;
+};
+
+} // namespace
+
+// The optimizer reports iterations to the settings' listener, unless the algorithm's progress
+// reporting was switched off before the build.
+TEST(GZLAlgorithmTest, ResetListenerSilencesTheOptimizer) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "reporting");
+        CountingListener listener;
+        GZLSettings s = WarpSettings();
+        s.SetIterProgressListener(&listener);
+        aktest::VectorRecordSource src(WarpRows());
+        GZLAlgorithm alg(s);
+        if (silent)
+            alg.ResetListener();
+        ASSERT_FALSE(alg.BuildModel(src).IsError());
+        EXPECT_EQ(listener.fCalls == 0, silent) << listener.fCalls;
+    }
+}
+
+// The restricted-likelihood choice reaches the optimizer only for a mixed-model fit of a normal
+// model with identity link.
+TEST(GZLAlgorithmTest, ThetaEstimationTypeForMixedModelNormalIdentity) {
+    struct Case {
+        const char* name;
+        GZLConst_800::ModelType type;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        GZLConst_800::ThetaEstTypeGZLMMM want;
+    };
+    const auto passed = GZLConst_800::THETA_EST_ML;
+    const auto kept = GZLConst_800::THETA_EST_ML_AND_REML;
+    const Case cases[] = {
+        {"mixed-model normal identity", GZLConst_800::MODEL_GZLMMM, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, passed},
+        {"mixed-model normal log", GZLConst_800::MODEL_GZLMMM, AkConst::DIST_NORMAL, AkConst::LINK_LOG, kept},
+        {"mixed-model Poisson identity", GZLConst_800::MODEL_GZLMMM, AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, kept},
+        {"GZLM normal identity", GZLConst_800::MODEL_GZLM, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GZLSettings s = WarpSettings();
+        s.SetGZLModelType(c.type);
+        s.SetDistType(c.dist);
+        s.SetLinkType(c.link);
+        s.SetThetaEstTypeGZLMMM(GZLConst_800::THETA_EST_ML);
+        ASSERT_TRUE(s.IsValid());
+        aktest::VectorRecordSource src(WarpRows());
+        GZLAlgorithm alg(s);
+        ASSERT_FALSE(alg.BuildModel(src).IsError());
+        EXPECT_EQ(alg.GetModel()->GetThetaEstTypeGZLMMM(), c.want);
+    }
+}
