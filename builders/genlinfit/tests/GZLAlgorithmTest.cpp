@@ -544,3 +544,49 @@ TEST(GZLAlgorithmTest, ThetaEstimationTypeForMixedModelNormalIdentity) {
         EXPECT_EQ(alg.GetModel()->GetThetaEstTypeGZLMMM(), c.want);
     }
 }
+
+// Multinomial fits through the algorithm on the shared fixture: the parameter list is as long as
+// the optimizer's estimates and the estimates match R (MASS::polr thresholds and slopes for the
+// ordinal logit, nnet::multinom with the last category as reference for the nominal model) to
+// 1e-6, as in the optimizer's own tests.
+TEST(GZLAlgorithmTest, MultinomialBuildsMatchR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    {
+        SCOPED_TRACE("ordinal");
+        GZLSettings s = gzlfit::ModelSettings(
+            {AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, gzlfit::kOrd, false, false, 0.0});
+        s.SetDependentSize(3);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        aktest::VectorRecordSource src(fix.rows);
+        GZLAlgorithm alg(s);
+        ASSERT_FALSE(alg.BuildModel(src).IsError());
+        const GZLGoldenTable ord = ReadGoldenTable("mlfit_ordinal_r.csv");
+        const std::vector<double> b = alg.GetModel()->GetParameters(true);
+        ASSERT_EQ(alg.GetParameters()->size(), b.size());
+        const char* names[] = {"t0", "t1", "b0", "b1", "b2", "b3"};
+        ASSERT_EQ(b.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_NEAR(b[i], ord.Get(0, names[i]), 1e-6) << i;
+        EXPECT_EQ((*alg.GetParameters())[1].GetTargetCategory(), 1);
+    }
+    {
+        SCOPED_TRACE("nominal");
+        GZLSettings s = gzlfit::ModelSettings(
+            {AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT, gzlfit::kNom, false, false, 0.0});
+        s.SetDependentSize(3);
+        ASSERT_TRUE(s.SetDependentRefCateg(2));
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-9));
+        aktest::VectorRecordSource src(fix.rows);
+        GZLAlgorithm alg(s);
+        ASSERT_FALSE(alg.BuildModel(src).IsError());
+        const GZLGoldenTable nom = ReadGoldenTable("mlfit_nominal_r.csv");
+        const std::vector<double> b = alg.GetModel()->GetParameters(true);
+        ASSERT_EQ(alg.GetParameters()->size(), b.size());
+        ASSERT_EQ(b.size(), 10u);
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_NEAR(b[i], nom.Get(0, "b" + std::to_string(i)), 1e-6) << i;
+        EXPECT_EQ(*alg.GetDependCategories(), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ((*alg.GetParameters())[4].GetTargetCategory(), 0);
+        EXPECT_EQ((*alg.GetParameters())[5].GetTargetCategory(), 1);
+    }
+}
