@@ -907,6 +907,11 @@ AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenSc
         RecomputeLSH();
     }
     ComputeSecondPostStats();
+    if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
+        // The log-likelihoods at the deviance- or Pearson-based scale just set.
+        fKernelLLScaleFixed = fKernelLL;
+        fFullLLScaleFixed = AkMV::IsMissing(fConstLL) ? fKernelLL : fKernelLL + fConstLL;
+    }
     if (!status.IsError() && !AkMV::IsMissing(fConstLL))
         fFullLL = fKernelLL + fConstLL;
     fStatus = status;
