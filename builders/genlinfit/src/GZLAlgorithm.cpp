@@ -101,7 +101,9 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
             effects[i]->GetFactorTable().ExportKeys(info.combinations, true);
         }
         if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
-            result = AddThresholds();
+            const AkStatus thresholds = AddThresholds();
+            if (!thresholds.IsOK())
+                result = thresholds;
         } else if (nominal) {
             const AkStatus categories = SetDepCatInfo();
             if (!categories.IsOK())

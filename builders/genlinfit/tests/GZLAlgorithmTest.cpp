@@ -233,10 +233,13 @@ TEST(GZLAlgorithmTest, PoissonBuildMatchesR) {
 // none for the highest observed category; then the effects' parameters without a target.
 TEST(GZLAlgorithmTest, OrdinalThresholdsSkipUnobservedAndHighest) {
     GZLSettings s = MultinomialSettings(AkConst::DIST_ORDINAL_MULTINOMIAL, -1);
-    aktest::VectorRecordSource src(MultinomialRows({0, 2, 3, 2}));
+    std::vector<std::vector<double>> rows = MultinomialRows({0, 2, 3, 2});
+    rows.push_back({7.0, 0.0, 0.5});   // no category of the target: skipped with a warning
+    aktest::VectorRecordSource src(rows);
     GZLAlgorithm alg(s);
     const AkStatus st = alg.CreateParameters(src);
-    ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecords);
     EXPECT_TRUE(alg.AreParamsCreated());
     EXPECT_EQ(*alg.GetDependCategories(), (std::vector<int>{0, 2, 3}));
     ExpectParams(*alg.GetParameters(), {{-1, {}, 0}, {-1, {}, 2}, {0, {0}, -1}, {0, {1}, -1}, {1, {}, -1}});
@@ -589,4 +592,24 @@ TEST(GZLAlgorithmTest, MultinomialBuildsMatchR) {
         EXPECT_EQ((*alg.GetParameters())[4].GetTargetCategory(), 0);
         EXPECT_EQ((*alg.GetParameters())[5].GetTargetCategory(), 1);
     }
+}
+
+// Every count 0 leaves no record the log link can start from: the optimizer reports 130073 as a
+// warning, the algorithm as an error, with no inference and no built model.
+TEST(GZLAlgorithmTest, AllInvalidForLinkIsAnError) {
+    GZLSettings s = WarpSettings();
+    std::vector<std::vector<double>> rows = WarpRows();
+    for (std::vector<double>& r : rows)
+        r[kBreaks] = 0.0;
+    aktest::VectorRecordSource src(rows);
+    GZLAlgorithm alg(s);
+    const AkStatus st = alg.BuildModel(src);
+    ASSERT_NE(alg.GetModel(), nullptr);
+    EXPECT_TRUE(alg.GetModel()->GetStatus().IsWarning());
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kAllInvalidRecordsForLinkFunction);
+    EXPECT_EQ(alg.GetStatus(), st);
+    EXPECT_FALSE(alg.IsModelBuilt());
+    EXPECT_EQ(alg.GetInference(), nullptr);
+    EXPECT_TRUE(alg.GetEffectAnalysisWarnings()->empty());
 }
