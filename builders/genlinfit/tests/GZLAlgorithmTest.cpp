@@ -13,6 +13,7 @@
 #include "DisplayCapture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
+#include "GZLInferenceFits.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
@@ -612,4 +613,50 @@ TEST(GZLAlgorithmTest, AllInvalidForLinkIsAnError) {
     EXPECT_FALSE(alg.IsModelBuilt());
     EXPECT_EQ(alg.GetInference(), nullptr);
     EXPECT_TRUE(alg.GetEffectAnalysisWarnings()->empty());
+}
+
+// The whole build against R's glm (tools/refgen/genlinfit_inference.R): a Poisson fit with a
+// fixed scale, a gamma fit with the maximum-likelihood scale and a normal fit with the deviance
+// scale, which the algorithm's post-estimation pass recomputes. Scale and estimates to 1e-7,
+// standard errors, Wald limits and chi-squares to 1e-6 (relative once above 1), significances
+// to 1e-9; the aliased level has no statistics.
+TEST(GZLAlgorithmTest, BuildInferenceMatchesR) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("inference_r.csv");
+    ASSERT_EQ(ref.rows.size(), 3u);
+    const auto near = [](double got, double want, double tol) {
+        EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
+    };
+    for (int fit = 0; fit < 3; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        const std::size_t row = static_cast<std::size_t>(fit);
+        const GZLSettings s = gzlfit::InferenceSettings(fit);
+        aktest::VectorRecordSource src(fix.rows);
+        GZLAlgorithm alg(s);
+        const AkStatus st = alg.BuildModel(src);
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        if (st.IsWarning()) {
+            EXPECT_EQ(st, alg.GetBuildModelWarnings()->back());
+        }
+        near(alg.GetModel()->GetScale(), ref.Get(row, "phi"), 1e-7);
+        ASSERT_NE(alg.GetInference(), nullptr);
+        const auto& stats = alg.GetInference()->GetParamStats();
+        ASSERT_EQ(stats.size(), 7u);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE("parameter " + std::to_string(i));
+            const auto& p = stats[static_cast<std::size_t>(i)];
+            if (i == 3) {
+                EXPECT_TRUE(p.redundant);
+                EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(p.stdError));
+                continue;
+            }
+            const std::string k = std::to_string(i);
+            near(p.estimate, ref.Get(row, "b" + k), 1e-7);
+            near(p.stdError, ref.Get(row, "se" + k), 1e-6);
+            near(p.confLower, ref.Get(row, "lo" + k), 1e-6);
+            near(p.confUpper, ref.Get(row, "hi" + k), 1e-6);
+            near(p.waldChiSquare, ref.Get(row, "w" + k), 1e-6);
+            EXPECT_NEAR(p.sig, ref.Get(row, "p" + k), 1e-9);
+        }
+    }
 }
