@@ -660,3 +660,41 @@ TEST(GZLAlgorithmTest, BuildInferenceMatchesR) {
         }
     }
 }
+
+// A nested effect whose variable list puts the inner factor first: the effect layout lists each
+// column's categories in the effect's factor order (tension, wool), the parameter keeps its
+// factors by nesting level (wool, then tension), and both describe the same columns.
+TEST(GZLAlgorithmTest, NestedEffectCategoriesFollowEachOrder) {
+    GZLSettings nested;
+    ASSERT_TRUE(nested.SetDependent(kBreaks));
+    ASSERT_EQ(nested.AddFactor(kTension, 3), 1);
+    ASSERT_EQ(nested.AddFactor(kWool, 2), 2);
+    nested.SetDistType(AkConst::DIST_POISSON);
+    nested.SetLinkType(AkConst::LINK_LOG);
+    nested.SetScaleType(GZLConst_800::SCALE_FIXED);
+    nested.SetInterceptUse(true);
+    const std::vector<int> vars = {kTension, kWool};
+    AkModelEffect inWool(2, 0, &vars);
+    inWool.AddNewFactor(kTension, false);
+    inWool.AddNewFactor(kWool, true);   // tension within wool: wool at level 0
+    ASSERT_TRUE(nested.AddModelEffect(inWool));
+    aktest::VectorRecordSource src(WarpRows());
+    GZLAlgorithm alg(nested);
+    ASSERT_FALSE(alg.CreateParameters(src).IsError());
+    const std::vector<GZLEffectInfo>& info = *alg.GetEffectInfo();
+    ASSERT_EQ(info.size(), 1u);
+    ASSERT_EQ(info[0].nValues, 6);
+    const std::vector<AkRegrParameter>& params = *alg.GetParameters();
+    ASSERT_EQ(params.size(), 7u);
+    ASSERT_EQ(params[1].GetFactors(), (std::vector<int>{kWool, kTension}));
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const std::vector<int>& combination = info[0].combinations[static_cast<std::size_t>(c)];
+        ASSERT_EQ(combination.size(), 2u);
+        const std::vector<int>& categories = params[static_cast<std::size_t>(c) + 1].GetCategories();
+        EXPECT_EQ(categories[0], combination[1]);   // wool
+        EXPECT_EQ(categories[1], combination[0]);   // tension
+        // Columns run with wool outermost.
+        EXPECT_EQ(categories, (std::vector<int>{c / 3, c % 3}));
+    }
+}
