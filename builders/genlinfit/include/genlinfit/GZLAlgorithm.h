@@ -1,0 +1,160 @@
+#ifndef GENLINFIT_GZLALGORITHM_H
+#define GENLINFIT_GZLALGORITHM_H
+
+#include "genlinfit/GZLCancelInfo.h"
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLOptimizerForGZLM.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLAlgorithm.h"
+#include "lsqcore/AkRegrParameter.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/stats/AkClassificationMatrix.h"
+#include "statbase/stats/GainsChart.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GZLM_NAMESPACE_800 {
+
+// The maximum-likelihood generalized linear model fit (model types 0 and 2, and the inner fit
+// of a GEE model). CreateParameters makes the first data pass through a new design matrix and
+// lays out the parameter list; BuildModel estimates with a new optimizer and then runs the
+// post-estimation steps in a fixed order: scale and fit statistics, covariance and parameter
+// statistics, the Wald effect tests, the likelihood-ratio effect tests, the omnibus test and the
+// estimated marginal means.
+//
+// Only estimation decides the status BuildModel answers. Every later step reports through its
+// warning list (build-model, effect-analysis, emmeans), each warning once; an error of such a
+// step stops the later calls of its own chain and is kept in the list as a warning with the same
+// code and details, so a caller can see why statistics are missing. A build that did not fail
+// answers the last build-model warning (OK when there is none).
+//
+// The settings are the caller's object, kept by reference; they must outlive the algorithm.
+// Everything else the algorithm makes, it owns.
+class GZLAlgorithm : public IGZLAlgorithm {
+public:
+    /// Status OK, or error 130009 when the settings are not valid.
+    explicit GZLAlgorithm(const GZLSettings& settings);
+    GZLAlgorithm(const GZLAlgorithm&) = delete;
+    GZLAlgorithm& operator=(const GZLAlgorithm&) = delete;
+    ~GZLAlgorithm() override;
+
+    std::string GetComponentVersion() const override;
+    const GZLSettings* GetSettings() const override { return &fSettings; }
+    /// Error 130011 for a source without records (nothing else happens). Otherwise discards the
+    /// design matrix and the fitted objects, and the first pass of a new design matrix decides
+    /// the answer; a nominal target adds error 130094 without target counts, error 318 with
+    /// fewer than two observed categories and warning 319 when the requested reference category
+    /// was not observed (the last observed one is used).
+    AkCommon_820::AkStatus CreateParameters(AkCommon_820::RecordIterator& records) override;
+    const std::vector<ReVero_820::AkRegrParameter>* GetParameters() const override { return &fvParameters; }
+    bool AreParamsCreated() const override { return fbParamsCreated; }
+    const ReVero_820::AkFactorCounts* GetFactorCounts() const override;
+    const std::vector<int>* GetDependCategories() const override { return &fvDependCategories; }
+    /// Error 130011 for a source without records; the parameter and estimation errors (130073
+    /// always as an error, 1 when cancelled); otherwise the last build-model warning, or OK.
+    AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& records) override;
+    bool IsModelBuilt() const override;
+    AkCommon_820::AkStatus GetStatus() override { return fStatus; }
+    const std::vector<GZLEffectInfo>* GetEffectInfo() const override { return &fvEffectInfo; }
+    /// Always null: a GZLM fit has no within-subject levels.
+    const std::vector<std::vector<int>>* GetWSInfo() const override { return nullptr; }
+    /// Null for now: the marginal means are not part of the library yet.
+    const std::vector<std::vector<int>>* GetPWCombins(int spec) override;
+    /// Error 130027 before a successful build, kept as the status. After a build error 130094
+    /// (the status is left alone), as the output statistics are not part of the library yet.
+    AkCommon_820::AkStatus GetOutputStats(GZLOutputStats*& out) override;
+    /// Error 130027 before a successful build; after it error 130094, as record scoring is not
+    /// part of the library yet. The status is left alone.
+    AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GZLScoreStats& stats,
+                                 const long* scoreTypes) override;
+    /// Error 130027 before a successful build, kept as the status. After a build error 130094
+    /// (the status is left alone), as the PMML writer is not part of the library yet.
+    AkCommon_820::AkStatus ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
+                                      AkCommon_820::AkApplicInfo4XML* application) override;
+    const std::vector<AkCommon_820::AkStatus>* GetBuildModelWarnings() const override { return &fvBuildModelWarnings; }
+    const std::vector<AkCommon_820::AkStatus>* GetEmmeansWarnings() const override { return &fvEmmeansWarnings; }
+    const std::vector<AkCommon_820::AkStatus>* GetEffectAnalysisWarnings() const override {
+        return &fvEffectAnalysisWarnings;
+    }
+    const GZLOptimizer* GetOptimizer() const override { return fpOptimizer.get(); }
+    void SetTrueIndexForFlagTarget(int index) override { fTrueIndexForFlagTarget = index; }
+    void SetNumOfPredictors(int n) override { fNumOfPredictors = n; }
+    void SetGainsRegr(const std::vector<ReVero_820::LiftInfo>& gains) override { fvGainsRegr = gains; }
+    void SetGainCls(const std::vector<std::vector<ReVero_820::LiftInfo>>& gains) override { fvGainsCls = gains; }
+    void SetClassification(const ReVero_820::AkClassificationMatrix& table) override { fClassification = table; }
+    void Display() const override;
+
+    /// The optimizer of the last fit, null before BuildModel.
+    const GZLOptimizerForGZLM* GetModel() const { return fpOptimizer.get(); }
+    /// The inference of the last build, null when none was made.
+    const GZLInference* GetInference() const { return fpInference.get(); }
+    /// With the flag set, BuildModel stops after estimation (and the omnibus test).
+    void SetOnlyBuildModel(bool only) { fbOnlyBuildModel = only; }
+    bool GetOnlyBuildModel() const { return fbOnlyBuildModel; }
+    /// Every optimizer made afterwards reports no progress.
+    void ResetListener() { fbReportProgress = false; }
+    /// Nominal target: per target category of the dictionary its position among the dependent
+    /// categories, or -1.
+    const std::vector<int>& GetCategoryPositions() const { return fvCategoryPositions; }
+    /// Nominal target: the parameters of the first target category.
+    const std::vector<ReVero_820::AkRegrParameter>& GetParameterTemplate() const { return fvParamTemplate; }
+    int GetTrueIndexForFlagTarget() const { return fTrueIndexForFlagTarget; }
+    int GetNumOfPredictors() const { return fNumOfPredictors; }
+
+    /// Appends a warning that is not in the list yet (same code, severity and six details);
+    /// answers whether it appended. Errors and OK are never appended.
+    static bool AddNewWarning(const AkCommon_820::AkStatus& status, std::vector<AkCommon_820::AkStatus>& list);
+    /// A post-estimation step's result for its warning list: a warning as it is, an error as a
+    /// warning with the same code and details (so that it is kept), OK not at all. Answers
+    /// whether it appended.
+    static bool AddStepResult(const AkCommon_820::AkStatus& status, std::vector<AkCommon_820::AkStatus>& list);
+
+private:
+    // Observed nominal target categories: the dependent categories (observed ones without the
+    // reference, then the reference) and the category position map.
+    AkCommon_820::AkStatus SetDepCatInfo();
+    // The thresholds of an ordinal target: every observed category but the highest observed one.
+    AkCommon_820::AkStatus AddThresholds();
+    // The parameters of the settings' model effects, in effect and column order.
+    void AddEffectParameters(ReVero_820::AkRegrParameter& p, bool nominal);
+    // The post-estimation steps of BuildModel, each tested against the stored status.
+    void ComputeParameterInference();
+    void RunEffectTests();
+    void RunModelFittingTest();
+    void RunEmmeans();
+    void DiscardFittedObjects();
+
+    const GZLSettings& fSettings;
+    AkCommon_820::AkStatus fStatus;
+    std::unique_ptr<GZLDesignMatrix> fpDesignMatrix;
+    std::unique_ptr<GZLOptimizerForGZLM> fpOptimizer;
+    std::unique_ptr<GZLInference> fpInference;
+    std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;
+    std::vector<AkCommon_820::AkStatus> fvEffectAnalysisWarnings;
+    std::vector<AkCommon_820::AkStatus> fvEmmeansWarnings;
+    std::vector<GZLEffectInfo> fvEffectInfo;
+    std::vector<std::vector<int>> fvPWCombins;
+    std::vector<ReVero_820::AkRegrParameter> fvParameters;
+    std::vector<int> fvDependCategories;
+    bool fbParamsCreated;
+    bool fbOnlyBuildModel;
+    bool fbReportProgress;
+    GZLCancelInfo fCancelInfo;
+    std::vector<int> fvCategoryPositions;
+    std::vector<ReVero_820::AkRegrParameter> fvParamTemplate;
+    int fTemplateLength;
+    // Kept only for the PMML document and the record scorer. The true index of a flag target is
+    // -1 until set: the scorer then counts the event category as true.
+    int fTrueIndexForFlagTarget;
+    int fNumOfPredictors;
+    ReVero_820::AkClassificationMatrix fClassification;
+    std::vector<ReVero_820::LiftInfo> fvGainsRegr;
+    std::vector<std::vector<ReVero_820::LiftInfo>> fvGainsCls;
+};
+
+} // namespace GZLM_NAMESPACE_800
+
+#endif

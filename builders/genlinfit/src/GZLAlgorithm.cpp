@@ -1,0 +1,387 @@
+#include "genlinfit/GZLAlgorithm.h"
+
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkDisplay.h"
+
+#include <algorithm>
+
+namespace GZLM_NAMESPACE_800 {
+
+using AkCommon_820::AkStatus;
+using ReVero_820::AkRegrParameter;
+
+namespace {
+
+constexpr const char* kComponentVersion = "GZLAlgorithm 8.0.0";
+
+} // namespace
+
+GZLAlgorithm::GZLAlgorithm(const GZLSettings& settings)
+    : fSettings(settings),
+      fbParamsCreated(false),
+      fbOnlyBuildModel(false),
+      fbReportProgress(true),
+      fCancelInfo(settings.GetCancelPointer()),
+      fTemplateLength(0),
+      fTrueIndexForFlagTarget(-1),
+      fNumOfPredictors(0),
+      fClassification(0) {
+    if (!fSettings.IsValid())
+        fStatus = GZLStatus::Error(GZLStatus::kInvalidSettings);
+}
+
+// The inference and the optimizer read the design matrix: they go first.
+GZLAlgorithm::~GZLAlgorithm() { DiscardFittedObjects(); }
+
+void GZLAlgorithm::DiscardFittedObjects() {
+    fpInference.reset();
+    fpOptimizer.reset();
+}
+
+std::string GZLAlgorithm::GetComponentVersion() const { return kComponentVersion; }
+
+const ReVero_820::AkFactorCounts* GZLAlgorithm::GetFactorCounts() const {
+    return fpDesignMatrix ? &fpDesignMatrix->GetFactorCounts() : nullptr;
+}
+
+bool GZLAlgorithm::IsModelBuilt() const {
+    return fpOptimizer != nullptr && !fStatus.IsError() && fpOptimizer->IsModelBuilt();
+}
+
+bool GZLAlgorithm::AddNewWarning(const AkStatus& status, std::vector<AkStatus>& list) {
+    if (!status.IsWarning() || std::find(list.begin(), list.end(), status) != list.end())
+        return false;
+    list.push_back(status);
+    return true;
+}
+
+bool GZLAlgorithm::AddStepResult(const AkStatus& status, std::vector<AkStatus>& list) {
+    if (!status.IsError())
+        return AddNewWarning(status, list);
+    AkStatus warning(status.GetErrorCode(), true);
+    for (unsigned i = 0; i < 3; ++i) {
+        warning.SetDiscreteDatum(i, status.GetDiscreteDatum(i));
+        warning.SetScaleDatum(i, status.GetScaleDatum(i));
+    }
+    return AddNewWarning(warning, list);
+}
+
+// ---- the first data pass and the parameter list
+
+AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
+    if (!records.HasMore()) {
+        fStatus = GZLStatus::Error(GZLStatus::kNoValidRecords);
+        return fStatus;
+    }
+    fbParamsCreated = false;
+    fvParameters.clear();
+    fvDependCategories.clear();
+    fvParamTemplate.clear();
+    fTemplateLength = 0;
+    fvCategoryPositions.clear();
+    fvEffectInfo.clear();
+    DiscardFittedObjects();
+    fpDesignMatrix.reset();
+
+    fpDesignMatrix = std::make_unique<GZLDesignMatrix>(fSettings);
+    AkStatus result = fpDesignMatrix->InputData(records);
+    const AkConst::DistType dist = fSettings.GetDistType();
+    const bool nominal = dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
+    AkRegrParameter p;
+    if (!result.IsError()) {
+        const std::vector<GZLDesignMatrixEffect*>& effects = fpDesignMatrix->GetEffects();
+        fvEffectInfo.resize(effects.size());
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            GZLEffectInfo& info = fvEffectInfo[i];
+            info.effectIndex = static_cast<int>(i);
+            info.start = effects[i]->GetStart();
+            info.nValues = effects[i]->GetSize();
+            effects[i]->GetFactorTable().ExportKeys(info.combinations, true);
+        }
+        if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
+            const AkStatus thresholds = AddThresholds();
+            if (!thresholds.IsOK())
+                result = thresholds;
+        } else if (nominal) {
+            const AkStatus categories = SetDepCatInfo();
+            if (!categories.IsOK())
+                result = categories;
+            if (!categories.IsError()) {
+                p.SetTargetCategory(fvDependCategories.front());
+                if (fSettings.GetInterceptUse()) {
+                    fvParameters.push_back(p);
+                    fvParamTemplate.push_back(p);
+                }
+            }
+        } else if (fSettings.GetInterceptUse()) {
+            fvParameters.push_back(p);
+        }
+    }
+    if (!result.IsError()) {
+        if (fpDesignMatrix->GetEffects().size() != fSettings.GetModelEffects().size()) {
+            result = GZLStatus::Error(GZLStatus::kInternalError);
+        } else {
+            AddEffectParameters(p, nominal);
+            fbParamsCreated = true;
+        }
+    }
+    if (nominal && !result.IsError()) {
+        // One block of template parameters per further non-reference category; the reference
+        // (last dependent category) has none.
+        fTemplateLength = static_cast<int>(fvParamTemplate.size());
+        const int nDependent = static_cast<int>(fvDependCategories.size());
+        fvParameters.reserve(fvParamTemplate.size() * static_cast<std::size_t>(std::max(nDependent - 1, 1)));
+        for (int c = 1; c < nDependent - 1; ++c) {
+            for (const AkRegrParameter& t : fvParamTemplate) {
+                fvParameters.push_back(t);
+                fvParameters.back().SetTargetCategory(fvDependCategories[static_cast<std::size_t>(c)]);
+            }
+        }
+    }
+    fStatus = result;
+    return fStatus;
+}
+
+AkStatus GZLAlgorithm::AddThresholds() {
+    const ReVero_820::AkFactorCounts::CountList* counts = fpDesignMatrix->GetFactorCounts().GetDependCountsPtr();
+    if (counts == nullptr)
+        return GZLStatus::Error(GZLStatus::kInternalError);
+    AkRegrParameter p;
+    for (std::size_t j = 0; j < counts->size(); ++j) {
+        if ((*counts)[j].first > 0.0) {
+            p.SetTargetCategory(static_cast<int>(j));
+            fvParameters.push_back(p);
+            fvDependCategories.push_back(static_cast<int>(j));
+        }
+    }
+    // The highest observed category has no threshold.
+    if (!fvParameters.empty())
+        fvParameters.pop_back();
+    return AkStatus();
+}
+
+AkStatus GZLAlgorithm::SetDepCatInfo() {
+    const ReVero_820::AkFactorCounts::CountList* counts = fpDesignMatrix->GetFactorCounts().GetDependCountsPtr();
+    if (counts == nullptr)
+        return GZLStatus::Error(GZLStatus::kInternalError);
+    const int requested = fSettings.GetDependentRefCateg();
+    const int nCategories = static_cast<int>(counts->size());
+    std::vector<int> observed;
+    for (int j = 0; j < nCategories; ++j) {
+        if ((*counts)[static_cast<std::size_t>(j)].first > 0.0)
+            observed.push_back(j);
+    }
+    if (observed.size() < 2)
+        return ReVero_820::AkLsqStatus::Error(ReVero_820::AkLsqStatus::kTooFewCategories);
+    AkStatus result;
+    int reference;
+    if (std::find(observed.begin(), observed.end(), requested) != observed.end()) {
+        reference = requested;
+    } else if (requested < 0) {
+        reference = observed.front();
+    } else {
+        reference = observed.back();
+        if (requested > 0)
+            result = ReVero_820::AkLsqStatus::Warning(ReVero_820::AkLsqStatus::kDependentReferenceAbsent);
+    }
+    for (int j : observed) {
+        if (j != reference)
+            fvDependCategories.push_back(j);
+    }
+    fvDependCategories.push_back(reference);
+    fvCategoryPositions.assign(static_cast<std::size_t>(nCategories), -1);
+    for (std::size_t k = 0; k < fvDependCategories.size(); ++k)
+        fvCategoryPositions[static_cast<std::size_t>(fvDependCategories[k])] = static_cast<int>(k);
+    return result;
+}
+
+void GZLAlgorithm::AddEffectParameters(AkRegrParameter& p, bool nominal) {
+    const std::vector<ReVero_820::AkModelEffect>& modelEffects = fSettings.GetModelEffects();
+    std::vector<int> position;
+    for (std::size_t i = 0; i < modelEffects.size(); ++i) {
+        p.SetupFromEffect(modelEffects[i], static_cast<int>(i), 0);
+        const GZLEffectInfo& info = fvEffectInfo[i];
+        if (info.nValues == 1 && p.GetNFactors() == 0) {
+            fvParameters.push_back(p);
+            if (nominal)
+                fvParamTemplate.push_back(p);
+            continue;
+        }
+        // The combinations list the categories in the effect's factor order; the parameter keeps
+        // its factors by nesting level.
+        const std::vector<int>& effectFactors = fpDesignMatrix->GetEffects()[i]->GetFactors();
+        position.assign(effectFactors.size(), -1);
+        for (std::size_t j = 0; j < effectFactors.size(); ++j) {
+            const std::vector<int>& own = p.GetFactors();
+            const auto at = std::find(own.begin(), own.end(), effectFactors[j]);
+            position[j] = at == own.end() ? -1 : static_cast<int>(at - own.begin());
+        }
+        for (const std::vector<int>& combination : info.combinations) {
+            std::vector<int>& categories = p.GetCategories();
+            for (std::size_t j = 0; j < combination.size() && j < position.size(); ++j) {
+                if (position[j] >= 0)
+                    categories[static_cast<std::size_t>(position[j])] = combination[j];
+            }
+            fvParameters.push_back(p);
+            if (nominal)
+                fvParamTemplate.push_back(p);
+        }
+    }
+}
+
+// ---- the fit
+
+AkStatus GZLAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& records) {
+    if (!records.HasMore()) {
+        fStatus = GZLStatus::Error(GZLStatus::kNoValidRecords);
+        return fStatus;
+    }
+    AkStatus result;
+    if (!fbParamsCreated)
+        result = CreateParameters(records);
+    DiscardFittedObjects();
+    if (result.IsError()) {
+        fStatus = result;
+        return fStatus;
+    }
+
+    // Estimation.
+    records.NewPass();
+    fpDesignMatrix->SetMultiPassData(records);
+    fpOptimizer = std::make_unique<GZLOptimizerForGZLM>(*fpDesignMatrix);
+    if (!fbReportProgress)
+        fpOptimizer->ResetListener();
+    if (fSettings.IsModelGZLMMM() && fSettings.GetLinkType() == AkConst::LINK_IDENTITY &&
+        fSettings.GetDistType() == AkConst::DIST_NORMAL)
+        fpOptimizer->SetThetaEstTypeGZLMMM(fSettings.GetThetaEstTypeGZLMMM());
+    result = fpOptimizer->BuildModel();
+    const long estimationCode = result.GetErrorCode();
+    if (!result.IsError() && estimationCode != GZLStatus::kAllInvalidRecordsForLinkFunction &&
+        fpOptimizer->GetScale() > 0.0) {
+        result = fpOptimizer->ComputeScaleAndStats(false, 0.0);
+        if (!result.IsError())
+            fpOptimizer->ComputeLLForGLMMToLRAndREPL();
+    }
+    if (!result.IsError()) {
+        for (const AkStatus& warning : fpOptimizer->GetWarnings())
+            AddNewWarning(warning, fvBuildModelWarnings);
+    }
+    if (estimationCode == GZLStatus::kAllInvalidRecordsForLinkFunction)
+        result = GZLStatus::Error(GZLStatus::kAllInvalidRecordsForLinkFunction);
+    fStatus = result;
+
+    // Post-estimation: only the stored status decides whether a step runs.
+    ComputeParameterInference();
+    RunEffectTests();
+    RunModelFittingTest();
+    RunEmmeans();
+
+    if (!fStatus.IsError() && !fvBuildModelWarnings.empty())
+        fStatus = fvBuildModelWarnings.back();
+    return fStatus;
+}
+
+void GZLAlgorithm::ComputeParameterInference() {
+    if (fbOnlyBuildModel || fStatus.IsError())
+        return;
+    fpInference = std::make_unique<GZLInference>(fSettings, *fpOptimizer);
+    AkStatus r = fpInference->ComputePECovar();
+    AddStepResult(r, fvBuildModelWarnings);
+    if (r.IsOK()) {
+        r = fpInference->FillParamStats();
+        AddStepResult(r, fvBuildModelWarnings);
+    }
+}
+
+void GZLAlgorithm::RunEffectTests() {
+    const AkConst::AkEffectAnalysisType type = fSettings.GetEffectAnalysisType();
+    if (fbOnlyBuildModel || fStatus.IsError() || type == AkConst::ANALYSIS_NONE || fpOptimizer->HasBadCases() ||
+        fpInference == nullptr)
+        return;
+    AkStatus r = fpInference->SetModelTesting();
+    AddStepResult(r, fvEffectAnalysisWarnings);
+    if (!r.IsError()) {
+        r = fpInference->TestModelEffect();
+        AddStepResult(r, fvEffectAnalysisWarnings);
+    }
+    // The likelihood-ratio effect tests (statistic 1) follow the Wald tests here, Type III
+    // (analysis types 1 and 2) before Type I (types 0 and 2), each only while r is no error;
+    // they are not part of the library yet.
+}
+
+void GZLAlgorithm::RunModelFittingTest() {
+    // The omnibus test (when the settings ask for it, the status is no error, there are no bad
+    // cases and the scale is positive; also with only-build-model) is not part of the library
+    // yet. Its result would stay inside the test object.
+}
+
+void GZLAlgorithm::RunEmmeans() {
+    // The estimated marginal means (unless only-build-model, with requests, no error and no bad
+    // cases) are not part of the library yet. They would add their results to the emmeans
+    // warnings.
+}
+
+// ---- slots of later stages
+
+const std::vector<std::vector<int>>* GZLAlgorithm::GetPWCombins(int spec) {
+    (void)spec;
+    return nullptr;
+}
+
+AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
+    if (!IsModelBuilt()) {
+        fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
+        return fStatus;
+    }
+    (void)out;
+    return GZLStatus::Error(GZLStatus::kInternalError);
+}
+
+AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& stats, const long* scoreTypes) {
+    (void)record;
+    (void)stats;
+    (void)scoreTypes;
+    if (!IsModelBuilt())
+        return GZLStatus::Error(GZLStatus::kModelNotBuilt);
+    return GZLStatus::Error(GZLStatus::kInternalError);
+}
+
+AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
+                                  AkCommon_820::AkApplicInfo4XML* application) {
+    (void)variables;
+    (void)out;
+    (void)withCovariance;
+    (void)application;
+    if (!IsModelBuilt()) {
+        fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
+        return fStatus;
+    }
+    return GZLStatus::Error(GZLStatus::kInternalError);
+}
+
+void GZLAlgorithm::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "GZLAlgorithm display start");
+    if (fpDesignMatrix)
+        fpDesignMatrix->Display();
+    if (fpOptimizer)
+        fpOptimizer->Display();
+    if (fpInference)
+        fpInference->Display();
+    DisplayText(1L, "Effect info:");
+    for (std::size_t i = 0; i < fvEffectInfo.size(); ++i) {
+        const GZLEffectInfo& info = fvEffectInfo[i];
+        DisplayI("Effect number", static_cast<int>(i));
+        DisplayI("index", info.effectIndex);
+        DisplayI("start", info.start);
+        DisplayI("number of values", info.nValues);
+        DisplayText(1L, "Combinations:");
+        for (const std::vector<int>& combination : info.combinations)
+            DisplayIV("", combination);
+    }
+    DisplayText(1L, "GZLAlgorithm display end");
+}
+
+} // namespace GZLM_NAMESPACE_800
