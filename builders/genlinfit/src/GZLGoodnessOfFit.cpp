@@ -1,5 +1,7 @@
 #include "genlinfit/GZLGoodnessOfFit.h"
 
+#include "genlinfit/GZLAlgorithm.h"
+
 #include "genlinfit/GEEStatFactory.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -157,6 +159,11 @@ GEEGoodnessOfFit::GEEGoodnessOfFit(const GZLSettings* settings, AkBitSet estimab
       fQICU(AkMV::Missing()),
       fD(estimable.Size() == 0 ? 0 : estimable.InSet()),
       fTrace(0.0) {}
+
+AkStatus GEEGoodnessOfFit::Compute(const std::vector<double>& parameters, GZLAlgorithm* independence,
+                                   AkSymMatrix* robustCovariance, GEEDesignMatrix& dm) {
+    return Compute(parameters, independence != nullptr ? independence->GetModel() : nullptr, robustCovariance, dm);
+}
 
 AkStatus GEEGoodnessOfFit::Compute(const std::vector<double>& parameters, const GZLOptimizerForGZLM* independence,
                                    AkSymMatrix* robustCovariance, GEEDesignMatrix& dm) {

@@ -1,5 +1,7 @@
 #include "genlinfit/GZLInference.h"
 
+#include "genlinfit/GZLModelEffectTest.h"
+
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkDisplay.h"
@@ -86,9 +88,9 @@ GZLInference::GZLInference(const GZLSettings& settings, const GZLOptimizerForGZL
     fResidualDF = n - EstimableRegressionParams(optimizer.GetRedundancyInfo(true), optimizer.GetNParameters());
 }
 
-// The effect test is created by SetModelTesting only once an effect test class is wired in, so
-// the pointer is always null here.
-GZLInference::~GZLInference() = default;
+GZLInference::~GZLInference() {
+    delete fpModelEffectTest;
+}
 
 AkStatus GZLInference::ComputePECovar() {
     AkStatus status;
@@ -278,14 +280,30 @@ void GZLInference::FillDistParamStats(double k, double c) {
     }
 }
 
-AkStatus GZLInference::SetModelTesting() { return GZLStatus::Error(GZLStatus::kInternalError); }
+AkStatus GZLInference::SetModelTesting() {
+    const AkSymMatrix* covariance = NeededCovariance();
+    if (fpModelEffectTest != nullptr || covariance == nullptr)
+        return GZLStatus::Error(GZLStatus::kInternalError);
+    fpModelEffectTest = new GZLModelEffectTest(fSettings, fOptimizer, covariance, GetDF());
+    return AkStatus();
+}
 
-AkStatus GZLInference::TestModelEffect() { return GZLStatus::Error(GZLStatus::kInternalError); }
+AkStatus GZLInference::TestModelEffect() {
+    if (fpModelEffectTest == nullptr)
+        return GZLStatus::Error(GZLStatus::kInternalError);
+    const AkStatus status = fpModelEffectTest->TestModelEffect();
+    fpTypeIModelTestStats = fpModelEffectTest->GetTypeITestStats();
+    fpTypeIIIModelTestStats = fpModelEffectTest->GetTypeIIITestStats();
+    const GZLDesignMatrix& dm = fOptimizer.GetDesignMatrix();
+    fpCorrectedModelTestStats =
+        fpModelEffectTest->GetCorrectedModelTestStats(dm.IsTransformedScale() ? &dm.GetScaleMatrix() : nullptr);
+    return status;
+}
 
 AkStatus GZLInference::GetGeneralEstimableFunction(AkRectMatrix*& l, std::vector<int>& rows) {
-    (void)l;
-    (void)rows;
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    if (fpModelEffectTest == nullptr)
+        return GZLStatus::Error(GZLStatus::kInternalError);
+    return fpModelEffectTest->GetGeneralEstimableFunction(l, rows);
 }
 
 double GZLInference::GetDF() const {

@@ -292,10 +292,11 @@ TEST(GZLInferenceTest, LevelZero) {
 // Without an effect test the effect-test entry points answer error 130094; without profile
 // limits their status is error 130087 and the lists are empty. Profile-likelihood limits asked
 // for but not formed leave every record without limits.
-TEST(GZLInferenceTest, EffectTestsAndProfileLimitsAbsent) {
+TEST(GZLInferenceTest, EffectTestsOnceAndProfileLimitsAbsent) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     GZLSettings s = InferenceSettings(0);
     s.SetCIType(GZLConst_800::CI_PROFILE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
     InferenceFit f(s, fix);
     GZLInference inf(s, *f.opt);
     ASSERT_TRUE(inf.ComputePECovar().IsOK());
@@ -311,16 +312,20 @@ TEST(GZLInferenceTest, EffectTestsAndProfileLimitsAbsent) {
     EXPECT_TRUE(inf.GetProfileLikelihoodCIStatus().empty());
     EXPECT_TRUE(inf.GetPLCIStoppingCrits().empty());
 
+    // Without the effect test, the operations that need it answer 130094; the test is made once.
     AkRectMatrix* l = nullptr;
     std::vector<int> rows;
-    for (const AkStatus& st : {inf.SetModelTesting(), inf.TestModelEffect(), inf.GetGeneralEstimableFunction(l, rows)}) {
+    for (const AkStatus& st : {inf.TestModelEffect(), inf.GetGeneralEstimableFunction(l, rows)}) {
         EXPECT_TRUE(st.IsError());
         EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInternalError);
     }
     EXPECT_EQ(l, nullptr);
-    EXPECT_EQ(inf.GetTypeITestStats(), nullptr);
     EXPECT_EQ(inf.GetTypeIIITestStats(), nullptr);
-    EXPECT_EQ(inf.GetCorrectedModelTest(), nullptr);
+    ASSERT_TRUE(inf.SetModelTesting().IsOK());
+    EXPECT_EQ(inf.SetModelTesting().GetErrorCode(), GZLStatus::kInternalError);
+    EXPECT_FALSE(inf.TestModelEffect().IsError());
+    EXPECT_NE(inf.GetTypeIIITestStats(), nullptr);
+    EXPECT_NE(inf.GetCorrectedModelTest(), nullptr);
 }
 
 // Degrees of freedom: the goodness-of-fit ones for a GZLM fit; for the mixed-model caller the
