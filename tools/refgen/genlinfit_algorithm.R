@@ -42,7 +42,10 @@
 #     parameter of each fit (param 0 .. P-1 in the order above), then param P the scale and
 #     P+1 the negative binomial k (only fit 4; NA rows for the others). Regression parameters:
 #     est (0 when aliased), se = sqrt of the diagonal of phi (X'WX)^-1 with W the expected
-#     information (R's summary(fit, dispersion = phi)), wald = (est/se)^2, df 1,
+#     information at the final fitted values (R's summary(fit, dispersion = phi) up to the
+#     working weights of its last iteration; for the negative binomial fit with k estimated, the
+#     beta block of the inverse of that information bordered by the observed cross terms with
+#     log k and the observed log k term, as Fisher scoring holds it), wald = (est/se)^2, df 1,
 #     p = 1 - pchisq(wald, 1), limits est -+ qnorm(0.975) se; all NA but est when aliased
 #     (aliased = 1). Scale row: est phi; fixed or deviance scale: se 0, lower = upper = phi,
 #     wald, df, p NA; maximum-likelihood scale: se = phi r, r = sqrt(-1/h) with h the second
@@ -168,6 +171,16 @@ fitfull <- function(X, ...) {
   list(fit = fit, coef = cf)
 }
 
+# phi (X'WX)^-1 with W the expected information at the final fitted values (summary()'s
+# cov.unscaled holds the working weights of the start of the last iteration instead, which
+# differ in the eighth digit).
+expected_cov <- function(fit, phi) {
+  Xk <- model.matrix(fit)
+  mu <- fitted(fit)
+  w <- fit$prior.weights * fit$family$mu.eta(fit$family$linkfun(mu))^2 / fit$family$variance(mu)
+  phi * solve(t(Xk) %*% (w * Xk))
+}
+
 lines_params <- list()
 lines_fit <- list()
 lines_tests <- list()
@@ -232,7 +245,7 @@ y <- wb$breaks
 f0 <- fitfull(Xwb, family = poisson(link = "log"), weights = wb$f)
 cf <- f0$coef
 f0 <- f0$fit
-V <- summary(f0, dispersion = 1)$cov.scaled
+V <- expected_cov(f0, 1)
 add_params(0, cf, V, sqrt(diag(V)), 1, FALSE)
 mu <- fitted(f0)
 add_fit(0, deviance(f0), sum(wb$f * (y - mu)^2 / mu), 1, sum(wb$f * dpois(y, mu, log = TRUE)),
@@ -254,7 +267,7 @@ y <- events / trials
 f1 <- fitfull(Xax, family = binomial(link = "logit"), weights = trials, offset = o)
 cf <- f1$coef
 f1 <- f1$fit
-V <- summary(f1, dispersion = 1)$cov.scaled
+V <- expected_cov(f1, 1)
 add_params(1, cf, V, sqrt(diag(V)), 1, FALSE)
 mu <- fitted(f1)
 add_fit(1, deviance(f1), sum((events - trials * mu)^2 / (trials * mu * (1 - mu))), 1,
@@ -265,6 +278,11 @@ corrected(1, cf, V)
 # ---- 2: gamma log, maximum-likelihood scale ----
 y <- g
 f2 <- fitfull(Xax, family = Gamma(link = "log"))
+# R's deviance criterion 1e-12 leaves the coefficients about 1e-8 off: refit from them at 1e-16.
+f2$fit <- glm(y ~ 0 + Xk, family = Gamma(link = "log"), start = coef(f2$fit),
+              control = glm.control(epsilon = 1e-16, maxit = 100),
+              data = list(y = y, Xk = Xax[, -aliased_cols(Xax), drop = FALSE]))
+f2$coef[-aliased_cols(Xax)] <- coef(f2$fit)
 cf <- f2$coef
 f2 <- f2$fit
 nu <- gamma.shape(f2, it.lim = 100, eps.max = 1e-13)$alpha
@@ -274,7 +292,7 @@ for (it in 1:5) {
   nu <- nu - sum(log(nu) + 1 - digamma(nu) + log(g / mu) - g / mu) / (n * (1 / nu - trigamma(nu)))
 }
 phi <- 1 / nu
-V <- summary(f2, dispersion = phi)$cov.scaled
+V <- expected_cov(f2, phi)
 mu <- fitted(f2)
 Xk <- Xax[, !is.na(cf)]
 # Observed information in beta: nu X' diag(y/mu) X; the cross term with log(phi) vanishes at
@@ -298,7 +316,7 @@ cf <- f3$coef
 f3 <- f3$fit
 pn <- sum(!is.na(cf))
 phi <- deviance(f3) / (n - pn)
-V <- summary(f3, dispersion = phi)$cov.scaled
+V <- expected_cov(f3, phi)
 add_params(3, cf, V, sqrt(diag(V)), phi, FALSE)
 mu <- fitted(f3)
 add_fit(3, deviance(f3), deviance(f3), phi, sum(dnorm(z, mu, sqrt(phi), log = TRUE)), n, n, pn, FALSE)
@@ -318,11 +336,19 @@ for (e in 1:4) add_test(3, 3, e, wald(coef(ls)[terms3[[e]]], Vs[terms3[[e]], ter
 al4 <- aliased_cols(Xax)
 Xk4 <- Xax[, -al4]
 f4 <- glm.nb(nb ~ 0 + Xk4, control = ctl)
+seTheta <- f4$SE.theta
+# glm.nb stops theta at theta.ml's default tolerance (about 1e-4); alternate theta.ml at full
+# precision with the fit at fixed theta until both settle.
+th <- f4$theta
+for (it in 1:50) {
+  th <- theta.ml(nb, fitted(f4), limit = 100, eps = 1e-15)
+  f4 <- glm(nb ~ 0 + Xk4, family = negative.binomial(th), control = ctl, start = coef(f4))
+}
+stopifnot(abs(theta.ml(nb, fitted(f4), limit = 100, eps = 1e-15) - th) < 1e-12 * th)
 cf <- rep(NA_real_, ncol(Xax))
 cf[-al4] <- coef(f4)
-th <- f4$theta
 k <- 1 / th
-V <- summary(f4, dispersion = 1)$cov.scaled
+V <- expected_cov(f4, 1)
 mu <- fitted(f4)
 Xk <- Xax[, !is.na(cf)]
 # Observed Hessian of the log-likelihood in (beta, log k).
@@ -333,9 +359,14 @@ lrr <- trigamma(nb + th) - trigamma(th) + 1 / th - 1 / (th + mu) - (mu - nb) / (
 hk <- sum(th^2 * lrr + th * lr)
 Hobs <- rbind(cbind(hbb, hbk), c(hbk, hk))
 Vobs <- -solve(Hobs)[seq_len(ncol(Xk)), seq_len(ncol(Xk))]
+# Fisher scoring's information as the library holds it with k estimated: expected in beta,
+# observed in the cross terms with log k and in log k itself; the covariance of the estimates is
+# the beta block of its inverse.
+Hmix <- rbind(cbind(-solve(V), hbk), c(hbk, hk))
+V <- -solve(Hmix)[seq_len(ncol(Xk)), seq_len(ncol(Xk))]
 add_params(4, cf, V, sqrt(diag(Vobs)), 1, FALSE, NA, k, hk)
 # MASS's standard error of theta is the same observed information: SE(log k) = SE(theta)/theta.
-stopifnot(abs(sqrt(-1 / hk) - f4$SE.theta / th) < 1e-6 * sqrt(-1 / hk))
+stopifnot(abs(sqrt(-1 / hk) - seTheta / th) < 1e-4 * sqrt(-1 / hk))
 add_fit(4, deviance(f4), sum((nb - mu)^2 / (mu + k * mu^2)), 1,
         sum(dnbinom(nb, size = th, mu = mu, log = TRUE)), n, n, sum(!is.na(cf)) + 1, FALSE)
 corrected(4, cf, V)

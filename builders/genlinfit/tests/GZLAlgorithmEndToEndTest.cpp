@@ -1,0 +1,260 @@
+// Whole GZLM builds through the factory, checked against R (tools/refgen/genlinfit_algorithm.R)
+// and statsmodels (genlinfit_algorithm.py): estimates, standard errors, Wald statistics and
+// limits, significances, the goodness-of-fit table, the Type I, Type III and corrected-model Wald
+// tests and the robust covariance.
+
+#include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLSettings.h"
+#include "lsqcore/AkModelEffect.h"
+#include "lsqcore/AkModelTestStats.h"
+#include "lsqcore/AkTestStats.h"
+#include "statbase/core/AkMV.h"
+
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using GZLM_NAMESPACE_800::GZLAlgorithm;
+using GZLM_NAMESPACE_800::GZLFactory;
+using GZLM_NAMESPACE_800::GZLGoodnessOfFit;
+using GZLM_NAMESPACE_800::GZLInference;
+using GZLM_NAMESPACE_800::GZLSettings;
+using GZLM_NAMESPACE_800::IGZLAlgorithm;
+using ReVero_820::AkModelEffect;
+using ReVero_820::AkModelTestStats;
+using ReVero_820::AkRegrParameterStats;
+
+// Fits 0 .. 4 of the reference: 0 warpbreaks Poisson (wool tension breaks f), 1 binomial
+// events/trials with an offset, 2 gamma log with the ML scale, 3 normal identity with the
+// deviance scale, 4 negative binomial log with ML k (a b x o trials events g z nb).
+enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
+enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
+
+// An effect over a variable list of nFactors factor slots followed by covariate slots.
+AkModelEffect Effect(const std::vector<int>& vars, int nFactors, std::initializer_list<int> factors,
+                     int covariate = -1) {
+    AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
+    for (int f : factors)
+        e.AddNewFactor(f, false);
+    if (covariate >= 0)
+        e.AddCovariate(covariate);
+    return e;
+}
+
+GZLSettings Settings(int fit) {
+    static const std::vector<int> warpVars = {kWool, kTension};
+    static const std::vector<int> fixVars = {kA, kB, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    if (fit == 0) {
+        EXPECT_TRUE(s.SetDependent(kBreaks));
+        EXPECT_GT(s.AddFactor(kWool, 2), 0);
+        EXPECT_GT(s.AddFactor(kTension, 3), 0);
+        EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetLinkType(AkConst::LINK_LOG);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kWool})));
+        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kTension})));
+        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kWool, kTension})));
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+        return s;
+    }
+    EXPECT_GT(s.AddFactor(kA, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    switch (fit) {
+    case 1:
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+        EXPECT_TRUE(s.SetOffset(kO));
+        s.SetDistType(AkConst::DIST_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOGIT);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        break;
+    case 2:
+        EXPECT_TRUE(s.SetDependent(kG));
+        s.SetDistType(AkConst::DIST_GAMMA);
+        s.SetLinkType(AkConst::LINK_LOG);
+        s.SetScaleType(GZLConst_800::SCALE_MLE);
+        break;
+    case 3:
+        EXPECT_TRUE(s.SetDependent(kZ));
+        EXPECT_GT(s.AddFactor(kB, 2), 0);
+        s.SetDistType(AkConst::DIST_NORMAL);
+        s.SetLinkType(AkConst::LINK_IDENTITY);
+        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
+        break;
+    default:
+        EXPECT_TRUE(s.SetDependent(kNB));
+        s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOG);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
+        break;
+    }
+    EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kA})));
+    if (fit == 3) {
+        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kB})));
+        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kA, kB})));
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    } else {
+        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {}, kX)));
+    }
+    return s;
+}
+
+struct Build {
+    explicit Build(int fit, bool robust = false) : settings(Settings(fit)) {
+        if (robust)
+            settings.SetCovbType(AkConst::COVB_ROBUST);
+        EXPECT_TRUE(settings.IsValid()) << fit;
+        const GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
+        src = aktest::VectorRecordSource(t.rows);
+        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
+        if (algorithm)
+            status = algorithm->BuildModel(src);
+    }
+    const GZLInference* Inference() const {
+        return static_cast<const GZLAlgorithm*>(algorithm.get())->GetInference();
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    std::unique_ptr<IGZLAlgorithm> algorithm;
+    AkStatus status;
+};
+
+void ExpectClose(double actual, double expected, double tol, const std::string& what) {
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(AkMV::IsMissing(actual)) << what << " = " << actual;
+        return;
+    }
+    EXPECT_NEAR(actual, expected, tol * std::max(1.0, std::fabs(expected))) << what;
+}
+
+TEST(GZLAlgorithmEndToEndTest, ParametersMatchR) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_params_r.txt");
+    ASSERT_FALSE(ref.rows.empty());
+    for (int fit = 0; fit < 5; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        Build b(fit);
+        ASSERT_NE(b.algorithm, nullptr);
+        ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+        ASSERT_TRUE(b.algorithm->IsModelBuilt());
+        const std::vector<AkRegrParameterStats>& stats = b.Inference()->GetParamStats();
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (static_cast<int>(ref.Get(r, "fit")) != fit)
+                continue;
+            const int i = static_cast<int>(ref.Get(r, "param"));
+            ASSERT_LT(static_cast<std::size_t>(i), stats.size());
+            const AkRegrParameterStats& s = stats[static_cast<std::size_t>(i)];
+            const std::string what = "parameter " + std::to_string(i);
+            const bool aliased = ref.Get(r, "aliased") != 0.0;
+            const bool regression = i < static_cast<int>(stats.size()) - 2;
+            if (regression) {
+                EXPECT_EQ(s.redundant, aliased) << what;
+                if (aliased)
+                    continue;
+                ExpectClose(s.estimate, ref.Get(r, "est"), 1e-7, what + " estimate");
+                ExpectClose(s.waldChiSquare, ref.Get(r, "wald"), 1e-6, what + " Wald");
+                // The fit with the ML scale converges to about 1e-10 in its estimates (a further
+                // step gains less than rounding), which moves its p-values by up to 2e-9.
+                EXPECT_NEAR(s.sig, ref.Get(r, "p"), fit == 2 ? 5e-9 : 1e-10) << what << " p";
+            } else if (!std::isnan(ref.Get(r, "est"))) {
+                ExpectClose(s.estimate, ref.Get(r, "est"), 1e-6, what + " scale or k");
+            } else {
+                continue;
+            }
+            ExpectClose(s.stdError, ref.Get(r, "se"), 1e-6, what + " standard error");
+            ExpectClose(s.confLower, ref.Get(r, "lower"), 1e-6, what + " lower");
+            ExpectClose(s.confUpper, ref.Get(r, "upper"), 1e-6, what + " upper");
+        }
+    }
+}
+
+TEST(GZLAlgorithmEndToEndTest, GoodnessOfFitMatchesR) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_fit_r.txt");
+    ASSERT_EQ(ref.rows.size(), 5u);
+    for (std::size_t fit = 0; fit < 5; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        Build b(static_cast<int>(fit));
+        ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+        const GZLGoodnessOfFit& g = b.Inference()->GetGoodnessOfFit();
+        ExpectClose(g.GetDevianceValue(), ref.Get(fit, "deviance"), 1e-7, "deviance");
+        ExpectClose(g.GetPearsonValue(), ref.Get(fit, "pearson"), 1e-7, "Pearson");
+        ExpectClose(g.GetLogLikelihood(), ref.Get(fit, "loglik"), 1e-7, "log-likelihood");
+        EXPECT_EQ(g.GetDValue(), ref.Get(fit, "fD"));
+        ExpectClose(g.GetDF(), ref.Get(fit, "df"), 1e-12, "df");
+        ExpectClose(g.GetScaledDevianceValue(), ref.Get(fit, "scaledDeviance"), 1e-7, "scaled deviance");
+        ExpectClose(g.GetScaledPearsonValue(), ref.Get(fit, "scaledPearson"), 1e-7, "scaled Pearson");
+        ExpectClose(g.GetDevianceDividedByDF(), ref.Get(fit, "devianceDF"), 1e-7, "deviance / df");
+        ExpectClose(g.GetPearsonDividedByDF(), ref.Get(fit, "pearsonDF"), 1e-7, "Pearson / df");
+        ExpectClose(g.GetAICValue(), ref.Get(fit, "aic"), 1e-7, "AIC");
+        ExpectClose(g.GetAICCValue(), ref.Get(fit, "aicc"), 1e-7, "AICC");
+        ExpectClose(g.GetBICValue(), ref.Get(fit, "bic"), 1e-7, "BIC");
+        ExpectClose(g.GetCAICValue(), ref.Get(fit, "caic"), 1e-7, "CAIC");
+    }
+}
+
+// Type I (normal fit), Type III (Poisson and normal fits) and the corrected model (every fit).
+TEST(GZLAlgorithmEndToEndTest, WaldEffectTestsMatchR) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_tests_r.txt");
+    ASSERT_FALSE(ref.rows.empty());
+    for (int fit = 0; fit < 5; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        Build b(fit);
+        ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+        const GZLInference* inf = b.Inference();
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (static_cast<int>(ref.Get(r, "fit")) != fit)
+                continue;
+            const int type = static_cast<int>(ref.Get(r, "type"));
+            const int effect = static_cast<int>(ref.Get(r, "effect"));
+            const AkModelTestStats* stats = type == 1   ? inf->GetTypeITestStats()
+                                            : type == 3 ? inf->GetTypeIIITestStats()
+                                                        : inf->GetCorrectedModelTest();
+            const std::string what = "type " + std::to_string(type) + " effect " + std::to_string(effect);
+            ASSERT_NE(stats, nullptr) << what;
+            const int i = effect < 0 ? 0 : effect;
+            ASSERT_LT(i, stats->GetNTests()) << what;
+            ExpectClose(stats->GetTestStats(i)->GetWald(), ref.Get(r, "chisq"), 1e-8, what + " chi-square");
+            EXPECT_EQ(stats->GetTestStats(i)->GetDF(), ref.Get(r, "df")) << what;
+            EXPECT_NEAR(stats->GetTestStats(i)->GetSig(), ref.Get(r, "p"), 1e-10) << what;
+        }
+    }
+}
+
+// The robust covariance of the Poisson fit equals statsmodels' HC0 with frequency weights.
+TEST(GZLAlgorithmEndToEndTest, RobustCovarianceMatchesStatsmodels) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_robust_statsmodels.txt");
+    ASSERT_FALSE(ref.rows.empty());
+    Build b(0, true);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    const ReVero_820::AkSymMatrix* cov = b.Inference()->GetPEMatrix();
+    ASSERT_NE(cov, nullptr);
+    double largest = 0.0;
+    for (std::size_t r = 0; r < ref.rows.size(); ++r)
+        largest = std::max(largest, std::fabs(ref.Get(r, "cov")));
+    for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+        const int i = static_cast<int>(ref.Get(r, "i"));
+        const int j = static_cast<int>(ref.Get(r, "j"));
+        EXPECT_NEAR(cov->GetElem(i, j), ref.Get(r, "cov"), 1e-6 * largest) << i << "," << j;
+    }
+}
+
+} // namespace
