@@ -257,4 +257,62 @@ TEST(GZLAlgorithmEndToEndTest, RobustCovarianceMatchesStatsmodels) {
     }
 }
 
+// Multinomial builds (columns a x ord nom ord023 nom013): 0 ordinal ord, 1 nominal nom with the
+// reference 2, against MASS::polr and nnet::multinom refined to full precision; the standard
+// errors of the expected information (the settings' Fisher scoring).
+TEST(GZLAlgorithmEndToEndTest, MultinomialFitsMatchR) {
+    static const std::vector<int> vars = {0, 1};
+    const GZLGoldenTable fix = ReadGoldenTable("gzlalg_multinomial_fixture_r.txt");
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_multinomial_r.txt");
+    ASSERT_FALSE(ref.rows.empty());
+    struct Case {
+        int fit;
+        int dependent;
+        bool ordinal;
+        int reference;
+    };
+    for (const Case& c : {Case{0, 2, true, -1}, Case{1, 3, false, 2}}) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit));
+        GZLSettings s;
+        ASSERT_TRUE(s.SetDependent(c.dependent));
+        s.SetDependentSize(c.ordinal ? 4 : 3);
+        if (c.reference >= 0) {
+            ASSERT_TRUE(s.SetDependentRefCateg(c.reference));
+        }
+        ASSERT_GT(s.AddFactor(0, 3), 0);
+        ASSERT_GT(s.AddCovariate(1), 0);
+        s.SetDistType(c.ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
+        s.SetLinkType(c.ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        s.SetInterceptUse(true);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
+        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, 1)));
+        ASSERT_TRUE(s.IsValid());
+        aktest::VectorRecordSource src(fix.rows);
+        std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
+        ASSERT_NE(alg, nullptr);
+        const AkStatus st = alg->BuildModel(src);
+        ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
+        const std::vector<AkRegrParameterStats>& stats =
+            static_cast<const GZLAlgorithm*>(alg.get())->GetInference()->GetParamStats();
+        int checked = 0;
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (static_cast<int>(ref.Get(r, "fit")) != c.fit)
+                continue;
+            const std::size_t i = static_cast<std::size_t>(ref.Get(r, "param"));
+            ASSERT_LT(i, stats.size());
+            const std::string what = "parameter " + std::to_string(i);
+            if (std::isnan(ref.Get(r, "se"))) {
+                EXPECT_TRUE(stats[i].redundant) << what;
+                continue;
+            }
+            ExpectClose(stats[i].estimate, ref.Get(r, "est"), 1e-6, what + " estimate");
+            ExpectClose(stats[i].stdError, ref.Get(r, "se_expected"), 1e-6, what + " standard error");
+            ++checked;
+        }
+        EXPECT_GT(checked, 4);
+    }
+}
+
 } // namespace
