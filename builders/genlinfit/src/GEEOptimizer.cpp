@@ -164,7 +164,8 @@ AkStatus GEEOptimizer::BuildModel() {
 }
 
 AkStatus GEEOptimizer::ComputeInitialStats() {
-    AkStatus result = fpWorkCorrelation->ComputeCorrMatrix(fvLastEstimates, static_cast<double>(fNEstimable), fWorkCorr);
+    AkStatus result =
+        fpWorkCorrelation->ComputeCorrMatrix(fvLastEstimates, static_cast<double>(fNEstimable), fWorkCorr);
     if (!result.IsError())
         result = ComputeSH();
     if (result.IsError() || !(fScale > 0.0))

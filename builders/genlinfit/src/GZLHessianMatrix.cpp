@@ -12,7 +12,8 @@ using ReVero_820::AkSymMatrix;
 
 GZLHessianMatrix::GZLHessianMatrix(int n, const GZLSettings& settings, IGZLLogLikeFunc* logLike, bool extraOnly)
     : fN(n > 0 ? n : 0), fPhi(1.0), fpLogLike(logLike), fBlock(extraOnly ? 0 : fN, true),
-      fAccumulator(fBlock), fvKeptRow(static_cast<std::size_t>(extraOnly ? 0 : fN), 0.0), fvExtraColumn(static_cast<std::size_t>(fN), 0.0), fExtraDiagonal(0.0), fSettings(settings),
+      fAccumulator(fBlock), fvKeptRow(static_cast<std::size_t>(extraOnly ? 0 : fN), 0.0),
+      fvExtraColumn(static_cast<std::size_t>(fN), 0.0), fExtraDiagonal(0.0), fSettings(settings),
       fbExtraOnly(extraOnly), fbCanonicalLink(settings.IsCanonicalLink()), fbFisher(true),
       fbNegBinLink(settings.GetDistType() == AkConst::DIST_NEGATIVE_BINOMIAL &&
                    settings.GetLinkType() == AkConst::LINK_NEGATIVE_BINOMIAL),

@@ -118,7 +118,8 @@ GZLSettings Settings(const GeeCase& c) {
 // A GEE fit as the algorithms drive one: the design matrix's first pass, a maximum-likelihood
 // fit for the starting values, then the GEE fit and its post-estimation pass.
 struct GeeFit {
-    GeeFit(const GZLSettings& s, std::vector<std::vector<double>> rows) : settings(s), src(std::move(rows)), dm(settings) {
+    GeeFit(const GZLSettings& s, std::vector<std::vector<double>> rows)
+        : settings(s), src(std::move(rows)), dm(settings) {
         const AkStatus first = dm.InputData(src);
         EXPECT_FALSE(first.IsError()) << first.GetErrorCode();
         dm.SetMultiPassData(src);

@@ -1,6 +1,8 @@
 #ifndef GENLINFIT_GZLCOMBINATIONS_H
 #define GENLINFIT_GZLCOMBINATIONS_H
 
+#include "lsqcore/AkCombinations.h"
+
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -31,17 +33,15 @@ public:
     /// The product of the category counts of the varying variables; 1 when none varies.
     double GetNCombinations() const;
     /// The next Next starts again at the first combination.
-    void Reset() { fbReset = true; }
+    void Reset() { fCombinations.Reset(); }
 
     void Display() const;
 
 private:
-    const std::vector<std::vector<int>>* fpCategoryLists;
-    std::vector<int> fvNVarCats;
-    std::vector<int> fvFreeVars;
-    int fNFreeVars;
-    std::vector<int> fvCurrCat;
-    bool fbReset;
+    // The odometer itself; this class adds the empty enumeration of a varying variable without
+    // categories (the lsqcore enumerator refuses such a set-up).
+    ReVero_820::AkCombinations fCombinations;
+    bool fbEmpty;
 };
 
 } // namespace GZLM_NAMESPACE_800
