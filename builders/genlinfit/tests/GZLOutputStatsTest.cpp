@@ -13,6 +13,7 @@
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/core/AkMV.h"
 
+#include "DisplayCapture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -71,8 +72,9 @@ std::vector<std::vector<double>> WarpRows() { return ReadGoldenTable("gzlalg_war
 
 // A built algorithm made by the factory, as a host makes it.
 struct Built {
-    explicit Built(const std::vector<std::vector<double>>& rows, bool onlyBuildModel = false)
-        : settings(WarpSettings()), src(rows) {
+    explicit Built(const std::vector<std::vector<double>>& rows, bool onlyBuildModel = false,
+                   const GZLSettings& s = WarpSettings())
+        : settings(s), src(rows) {
         owner.reset(GZLFactory().CreateAlgorithm(settings, false));
         algorithm = static_cast<GZLAlgorithm*>(owner.get());
         algorithm->SetOnlyBuildModel(onlyBuildModel);
@@ -382,4 +384,52 @@ TEST(GZLOutputStatsTest, AICCWarningOnlyWithoutADenominator) {
             EXPECT_TRUE(view->GetStatComputeWarnings()->empty());
         }
     }
+}
+
+// The log-likelihood pair by type and scale method: both values are the full (or kernel) one,
+// except that a scale from the deviance or the Pearson chi-square gives the scale-fixed value of
+// the same kind as the second. Full and kernel values differ for Poisson counts (the log y!
+// terms), so a mixed-up kind shows.
+TEST(GZLOutputStatsTest, LogLikelihoodByTypeAndScale) {
+    struct Case {
+        GZLConst_800::LLType type;
+        GZLConst_800::ScaleMethod scale;
+    };
+    const std::vector<Case> cases = {
+        {GZLConst_800::LL_FULL, GZLConst_800::SCALE_FIXED},
+        {GZLConst_800::LL_FULL, GZLConst_800::SCALE_DEVIANCE},
+        {GZLConst_800::LL_KERNEL, GZLConst_800::SCALE_PEARSON},
+        {GZLConst_800::LL_KERNEL, GZLConst_800::SCALE_FIXED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", scale " + std::to_string(c.scale));
+        GZLSettings s = WarpSettings();
+        s.SetLLType(c.type);
+        s.SetScaleType(c.scale);
+        Built b(WarpRows(), false, s);
+        ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+        GZLOutputStats* view = nullptr;
+        ASSERT_TRUE(b.algorithm->GetOutputStats(view).IsOK());
+        const GZLOptimizerForGZLM& opt = *b.algorithm->GetModel();
+        const bool full = c.type == GZLConst_800::LL_FULL;
+        const bool fixed = c.scale != GZLConst_800::SCALE_FIXED;
+        const double ll = full ? opt.GetFullLikelihoodValue() : opt.GetKernelLikelihoodValue();
+        const double llFixed = !fixed ? ll : full ? opt.GetFullLikelihoodScaleFixed() : opt.GetKernelLikelihoodScaleFixed();
+        EXPECT_EQ(view->GetLogLikehood(), ll);
+        EXPECT_EQ(view->GetLogLikehoodScaleFixed(), llFixed);
+        EXPECT_NE(opt.GetFullLikelihoodValue(), opt.GetKernelLikelihoodValue());
+    }
+}
+
+TEST(GZLOutputStatsTest, DisplayNamesItsMembers) {
+    Built b(WarpRows());
+    ASSERT_FALSE(b.status.IsError());
+    GZLOutputStats* view = nullptr;
+    ASSERT_TRUE(b.algorithm->GetOutputStats(view).IsOK());
+    const std::string text = displaytest::Captured([&] { view->Display(); });
+    EXPECT_EQ(text.find("GZLOutputStats display start"), text.find_first_not_of('\n'));
+    for (const char* name : {"fParamEstimates", "Redundant", "Chi-Square", "Covariance matrix:", "fDeviance",
+                             "fAICC", "fGradientVector", "fRedundancy", "fOmnibusSig", "fbOmnibusFailedInitModel"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_NE(text.rfind("GZLOutputStats display end"), std::string::npos);
 }
