@@ -414,7 +414,8 @@ TEST(GZLOutputStatsTest, LogLikelihoodByTypeAndScale) {
         const bool full = c.type == GZLConst_800::LL_FULL;
         const bool fixed = c.scale != GZLConst_800::SCALE_FIXED;
         const double ll = full ? opt.GetFullLikelihoodValue() : opt.GetKernelLikelihoodValue();
-        const double llFixed = !fixed ? ll : full ? opt.GetFullLikelihoodScaleFixed() : opt.GetKernelLikelihoodScaleFixed();
+        const double llFixed =
+            !fixed ? ll : full ? opt.GetFullLikelihoodScaleFixed() : opt.GetKernelLikelihoodScaleFixed();
         EXPECT_EQ(view->GetLogLikehood(), ll);
         EXPECT_EQ(view->GetLogLikehoodScaleFixed(), llFixed);
         EXPECT_NE(opt.GetFullLikelihoodValue(), opt.GetKernelLikelihoodValue());
