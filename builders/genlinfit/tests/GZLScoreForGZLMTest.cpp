@@ -1,0 +1,283 @@
+// Record scoring of built GZLM fits through GZLAlgorithm::Score, checked against R
+// (tools/refgen/genlinfit_scoring.R: glm with contr.SAS, predict, residuals, hatvalues,
+// rstandard, cooks.distance, rstudent), and the scoring edge cases.
+
+#include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLScoreForGZLM.h"
+#include "genlinfit/GZLScoreStats.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/Record.h"
+
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AkCommon_820::AkMV;
+using AkCommon_820::AkStatus;
+using AkCommon_820::Record;
+using GZLM_NAMESPACE_800::GZLFactory;
+using GZLM_NAMESPACE_800::GZLScore;
+using GZLM_NAMESPACE_800::GZLScoreStats;
+using GZLM_NAMESPACE_800::GZLSettings;
+using GZLM_NAMESPACE_800::IGZLAlgorithm;
+namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
+using ReVero_820::AkModelEffect;
+
+// Columns of gzlalg_fixture_r.txt plus the derived flag y01 = events * 2 > trials.
+enum Col { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB, kY01 };
+constexpr long kAllScalar = 0xFFF;
+constexpr long kClassify = GZLScore::kCATPRED | GZLScore::kConf1 | GZLScore::kConf2 | GZLScore::kRawPropensity;
+
+AkModelEffect Effect(const std::vector<int>& vars, int nFactors, std::initializer_list<int> factors,
+                     int covariate = -1) {
+    AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
+    for (int f : factors)
+        e.AddNewFactor(f, false);
+    if (covariate >= 0)
+        e.AddCovariate(covariate);
+    return e;
+}
+
+// Fits 0 .. 5 of the reference script.
+GZLSettings Settings(int fit) {
+    static const std::vector<int> vars = {kA, kB, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    EXPECT_GT(s.AddFactor(kA, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    switch (fit) {
+    case 0:
+        EXPECT_TRUE(s.SetDependent(kNB));
+        EXPECT_TRUE(s.SetOffset(kO));
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetLinkType(AkConst::LINK_LOG);
+        break;
+    case 1:
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+        EXPECT_TRUE(s.SetOffset(kO));
+        s.SetDistType(AkConst::DIST_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOGIT);
+        break;
+    case 2:
+    case 3:
+        EXPECT_TRUE(s.SetDependent(kY01));
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+        s.SetDistType(AkConst::DIST_BINOMIAL);
+        s.SetLinkType(fit == 2 ? AkConst::LINK_LOGIT : AkConst::LINK_PROBIT);
+        break;
+    case 4:
+        EXPECT_TRUE(s.SetDependent(kG));
+        s.SetDistType(AkConst::DIST_GAMMA);
+        s.SetLinkType(AkConst::LINK_LOG);
+        s.SetScaleType(GZLConst_800::SCALE_MLE);
+        break;
+    default:
+        EXPECT_TRUE(s.SetDependent(kZ));
+        EXPECT_GT(s.AddFactor(kB, 2), 0);
+        s.SetDistType(AkConst::DIST_NORMAL);
+        s.SetLinkType(AkConst::LINK_IDENTITY);
+        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
+        break;
+    }
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kA})));
+    if (fit == 5) {
+        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kB})));
+        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kA, kB})));
+    } else {
+        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {}, kX)));
+    }
+    return s;
+}
+
+std::vector<std::vector<double>> FixtureRows() {
+    std::vector<std::vector<double>> rows = ReadGoldenTable("gzlalg_fixture_r.txt").rows;
+    for (std::vector<double>& r : rows)
+        r.push_back(r[kEvents] * 2 > r[kTrials] ? 1.0 : 0.0);
+    return rows;
+}
+
+Record ToRecord(const std::vector<double>& v) {
+    Record r(static_cast<int>(v.size()));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        r[static_cast<int>(i)] = v[i];
+    return r;
+}
+
+struct Fit {
+    explicit Fit(int fit) : settings(Settings(fit)), rows(FixtureRows()), src(rows) {
+        EXPECT_TRUE(settings.IsValid()) << fit;
+        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
+        if (algorithm)
+            status = algorithm->BuildModel(src);
+    }
+    GZLSettings settings;
+    std::vector<std::vector<double>> rows;
+    aktest::VectorRecordSource src;
+    std::unique_ptr<IGZLAlgorithm> algorithm;
+    AkStatus status;
+};
+
+void ExpectClose(double actual, double expected, double tol, const std::string& what) {
+    if (std::isnan(expected)) {
+        SUCCEED();
+        return;
+    }
+    ASSERT_FALSE(AkMV::IsMissing(actual)) << what;
+    EXPECT_NEAR(actual, expected, tol * std::max(1.0, std::fabs(expected))) << what;
+}
+
+// Every output of every training record, scored one at a time, equals R to 1e-7 (the fits
+// converge to 1e-12 in their estimates; the diagnostics are a few operations on them).
+TEST(GZLScoreForGZLMTest, ScalarFitsMatchR) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlscore_r.txt");
+    ASSERT_EQ(ref.rows.size(), 360u);
+    for (int fit = 0; fit < 6; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        Fit f(fit);
+        ASSERT_NE(f.algorithm, nullptr);
+        ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+        GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+        const long types = kAllScalar;
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (static_cast<int>(ref.Get(r, "fit")) != fit)
+                continue;
+            const auto row = static_cast<std::size_t>(ref.Get(r, "row"));
+            const Record record = ToRecord(f.rows[row]);
+            const AkStatus s = f.algorithm->Score(record, stats, &types);
+            ASSERT_TRUE(s.IsOK()) << s.GetErrorCode();
+            const std::string at = " row " + std::to_string(row);
+            ExpectClose(stats.GetXBPRED(), ref.Get(r, "xb"), 1e-7, "XBPRED" + at);
+            ExpectClose(stats.GetXBSTDERROR(), ref.Get(r, "se"), 1e-7, "XBSTDERROR" + at);
+            ExpectClose(stats.GetMEANPRED(), ref.Get(r, "mean"), 1e-7, "MEANPRED" + at);
+            ExpectClose(stats.GetCIMEANPRED().first, ref.Get(r, "lower"), 1e-7, "CIMEANPRED lower" + at);
+            ExpectClose(stats.GetCIMEANPRED().second, ref.Get(r, "upper"), 1e-7, "CIMEANPRED upper" + at);
+            ExpectClose(stats.GetRESID(), ref.Get(r, "resid"), 1e-7, "RESID" + at);
+            ExpectClose(stats.GetPEARSONRESID(), ref.Get(r, "pearson"), 1e-7, "PEARSONRESID" + at);
+            ExpectClose(stats.GetDEVIANCERESID(), ref.Get(r, "deviance"), 1e-7, "DEVIANCERESID" + at);
+            ExpectClose(stats.GetLEVERAGE(), ref.Get(r, "leverage"), 1e-7, "LEVERAGE" + at);
+            ExpectClose(stats.GetSTDPEARSONRESID(), ref.Get(r, "stdpearson"), 1e-7, "STDPEARSONRESID" + at);
+            ExpectClose(stats.GetSTDDEVIANCERESID(), ref.Get(r, "stddeviance"), 1e-7, "STDDEVIANCERESID" + at);
+            ExpectClose(stats.GetLIKELIHOODRESID(), ref.Get(r, "likelihood"), 1e-7, "LIKELIHOODRESID" + at);
+            ExpectClose(stats.GetCOOK(), ref.Get(r, "cook"), 1e-7, "COOK" + at);
+        }
+    }
+}
+
+// The flag target's classification outputs follow its mean: CATPRED the event category from a
+// mean of 0.5 up, Conf1 the larger of mu and 1 - mu, Conf2 |1 - 2 mu|, the raw propensity mu
+// (true index unset counts category 1 as true).
+TEST(GZLScoreForGZLMTest, FlagTargetClassification) {
+    Fit f(2);
+    ASSERT_FALSE(f.status.IsError());
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const long types = kClassify | GZLScore::kMEANPRED;
+    for (std::size_t row = 0; row < 10; ++row) {
+        ASSERT_TRUE(f.algorithm->Score(ToRecord(f.rows[row]), stats, &types).IsOK());
+        const double mu = stats.GetMEANPRED();
+        EXPECT_EQ(stats.GetCATPRED(), mu >= 0.5 ? 1.0 : 0.0);
+        EXPECT_DOUBLE_EQ(stats.GetConf1(), mu >= 0.5 ? mu : 1.0 - mu);
+        EXPECT_DOUBLE_EQ(stats.GetConf2(), std::fabs(1.0 - 2.0 * mu));
+        EXPECT_DOUBLE_EQ(stats.GetRawPropensity(), mu);
+    }
+}
+
+// Records the scorer refuses, and the answers before a build and for a mask of 0.
+TEST(GZLScoreForGZLMTest, RecordEdgeCases) {
+    Fit f(0);
+    ASSERT_FALSE(f.status.IsError());
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const long types = kAllScalar;
+    std::vector<double> base = f.rows[0];
+    struct Case {
+        const char* what;
+        double a;
+        int size;
+        long code;
+    };
+    const double huge = 1e300;
+    const Case cases[] = {
+        {"factor 2.4 reads category 2", 2.4, 10, 0},
+        {"factor 2.6 is beyond the last category", 2.6, 10, GZLStatus::kCaseWithUnusedCategory},
+        {"missing factor", AkMV::Missing(), 10, GZLStatus::kCaseWithUnusedCategory},
+        {"huge factor", huge, 10, GZLStatus::kCaseWithUnusedCategory},
+        {"NaN factor", std::nan(""), 10, GZLStatus::kCaseWithUnusedCategory},
+        {"negative factor", -0.7, 10, GZLStatus::kCaseWithUnusedCategory},
+        {"record without the factor", 0.0, 0, GZLStatus::kCaseWithUnusedCategory},
+        {"record without the covariate", 0.0, 1, GZLStatus::kInvalidRecords},
+    };
+    double xb2 = AkMV::Missing();
+    {
+        std::vector<double> v = base;
+        v[kA] = 2.0;
+        ASSERT_TRUE(f.algorithm->Score(ToRecord(v), stats, &types).IsOK());
+        xb2 = stats.GetXBPRED();
+    }
+    for (const Case& c : cases) {
+        std::vector<double> v = base;
+        v[kA] = c.a;
+        v.resize(static_cast<std::size_t>(c.size));
+        const AkStatus s = f.algorithm->Score(ToRecord(v), stats, &types);
+        if (c.code == 0) {
+            EXPECT_TRUE(s.IsOK()) << c.what;
+            EXPECT_EQ(stats.GetXBPRED(), xb2) << c.what;
+        } else {
+            EXPECT_TRUE(s.IsError()) << c.what;
+            EXPECT_EQ(s.GetErrorCode(), c.code) << c.what;
+            EXPECT_TRUE(AkMV::IsMissing(stats.GetXBPRED())) << c.what;
+        }
+    }
+    // A mask of 0 is not a valid request.
+    const long none = 0;
+    EXPECT_EQ(f.algorithm->Score(ToRecord(base), stats, &none).GetErrorCode(), GZLStatus::kInvalidScoreType);
+}
+
+TEST(GZLScoreForGZLMTest, ScoreBeforeBuild) {
+    GZLSettings s = Settings(0);
+    std::unique_ptr<IGZLAlgorithm> a(GZLFactory().CreateAlgorithm(s, false));
+    ASSERT_NE(a, nullptr);
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const long types = 1;
+    EXPECT_EQ(a->Score(Record(10), stats, &types).GetErrorCode(), GZLStatus::kModelNotBuilt);
+}
+
+// The two families of per-category accessors share their lists; GEE records refuse the
+// diagnostics.
+TEST(GZLScoreStatsTest, SharedListsAndGEEDiagnostics) {
+    GZLScoreStats s(GZLConst_800::MODEL_GZLM);
+    EXPECT_TRUE(AkMV::IsMissing(s.GetXBPRED()));
+    EXPECT_TRUE(AkMV::IsMissing(s.GetCIMEANPRED().first));
+    EXPECT_TRUE(s.GetMEANPREDMULTINOMIAL().empty());
+    s.SetMEANPREDNOMINAL({0.2, 0.3, 0.5});
+    EXPECT_EQ(s.GetMEANPREDMULTINOMIAL(), (std::vector<double>{0.2, 0.3, 0.5}));
+    s.SetCIMEANPREDMULTINOMIAL({{0.1, 0.2}});
+    ASSERT_EQ(s.GetCIMEANPREDNOMINAL().size(), 1u);
+    EXPECT_TRUE(s.SetLEVERAGE(0.3));
+    s.Initialize();
+    EXPECT_TRUE(s.GetMEANPREDNOMINAL().empty());
+    EXPECT_TRUE(AkMV::IsMissing(s.GetLEVERAGE()));
+    GZLScoreStats gee(GZLConst_800::MODEL_GEE);
+    EXPECT_FALSE(gee.SetLEVERAGE(0.3));
+    EXPECT_TRUE(AkMV::IsMissing(gee.GetLEVERAGE()));
+    GZLScoreStats mixed(GZLConst_800::MODEL_GZLMMM);
+    EXPECT_TRUE(mixed.SetCOOK(0.3));
+    EXPECT_EQ(mixed.GetCOOK(), 0.3);
+}
+
+} // namespace
