@@ -18,6 +18,11 @@
 #   5 z ~ a + b + x + a:b, normal identity, phi = deviance / (n - rank).
 # Output gzlscore_r.txt: fit row xb se mean lower upper resid pearson deviance leverage
 #   stdpearson stddeviance likelihood cook (NA where R has no reference).
+#
+# Multinomial: builders/genlinfit/tests/data/gzlalg_multinomial_fixture_r.txt (a x ord nom);
+# MASS::polr(ord ~ a + x, logistic) and nnet::multinom(nom ~ a + x), both with contr.SAS and
+# reltol 1e-14; predict(type = "probs") per row. Output gzlscore_multinomial_r.txt: fit (0
+# ordinal, 1 nominal) row p0 p1 p2 p3 (category probabilities; p3 NA for the nominal target).
 options(contrasts = c("contr.SAS", "contr.poly"))
 suppressMessages(library(MASS))
 args <- commandArgs(trailingOnly = FALSE)
@@ -65,3 +70,15 @@ for (k in seq_along(fits)) {
                                leverage = h, stdpearson = spr, stddeviance = sdr, likelihood = lik, cook = cook))
 }
 write.table(format(out, digits = 17), file.path(data_dir, "gzlscore_r.txt"), quote = FALSE, row.names = FALSE)
+
+suppressMessages(library(nnet))
+md <- read.table(file.path(data_dir, "gzlalg_multinomial_fixture_r.txt"), header = TRUE)
+md$af <- factor(md$a, levels = 0:2)
+po <- polr(factor(ord) ~ af + x, data = md, method = "logistic", control = list(reltol = 1e-14, maxit = 1000))
+mn <- multinom(factor(nom, levels = c(2, 0, 1)) ~ af + x, data = md, reltol = 1e-14, maxit = 1000, trace = FALSE)
+pp <- predict(po, type = "probs")
+pn <- predict(mn, type = "probs")[, c("0", "1", "2")]
+mout <- rbind(data.frame(fit = 0, row = seq_len(nrow(md)) - 1, p0 = pp[, 1], p1 = pp[, 2], p2 = pp[, 3], p3 = pp[, 4]),
+              data.frame(fit = 1, row = seq_len(nrow(md)) - 1, p0 = pn[, 1], p1 = pn[, 2], p2 = pn[, 3], p3 = NA))
+write.table(format(mout, digits = 17), file.path(data_dir, "gzlscore_multinomial_r.txt"), quote = FALSE,
+            row.names = FALSE)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -246,6 +247,68 @@ TEST(GZLScoreForGZLMTest, RecordEdgeCases) {
     // A mask of 0 is not a valid request.
     const long none = 0;
     EXPECT_EQ(f.algorithm->Score(ToRecord(base), stats, &none).GetErrorCode(), GZLStatus::kInvalidScoreType);
+}
+
+// Ordinal (cumulative logit) and nominal (reference 2, the last) fits of ord ~ a + x and
+// nom ~ a + x: the category probabilities equal MASS::polr's and nnet::multinom's to 1e-6 (the
+// packages stop at a relative change of 1e-14 in the log-likelihood, about 1e-7 in the
+// estimates); CATPRED names the most probable category and Conf1 is its probability.
+TEST(GZLScoreForGZLMTest, MultinomialProbabilitiesMatchR) {
+    static const std::vector<int> vars = {0, 1};
+    const GZLGoldenTable fix = ReadGoldenTable("gzlalg_multinomial_fixture_r.txt");
+    const GZLGoldenTable ref = ReadGoldenTable("gzlscore_multinomial_r.txt");
+    ASSERT_EQ(ref.rows.size(), 200u);
+    for (int fit = 0; fit < 2; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        const bool ordinal = fit == 0;
+        const int k = ordinal ? 4 : 3;
+        GZLSettings s;
+        ASSERT_TRUE(s.SetDependent(ordinal ? 2 : 3));
+        s.SetDependentSize(k);
+        if (!ordinal) {
+            ASSERT_TRUE(s.SetDependentRefCateg(2));
+        }
+        ASSERT_GT(s.AddFactor(0, 3), 0);
+        ASSERT_GT(s.AddCovariate(1), 0);
+        s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
+        s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        s.SetTestType(AkConst::TEST_CHI_SQUARE);
+        s.SetInterceptUse(true);
+        ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
+        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, 1)));
+        ASSERT_TRUE(s.IsValid());
+        aktest::VectorRecordSource src(fix.rows);
+        std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
+        ASSERT_NE(alg, nullptr);
+        ASSERT_FALSE(alg->BuildModel(src).IsError());
+        GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+        const long types = 0xF | GZLScore::kCATPRED | GZLScore::kConf1 | GZLScore::kConf2;
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (static_cast<int>(ref.Get(r, "fit")) != fit)
+                continue;
+            const auto row = static_cast<std::size_t>(ref.Get(r, "row"));
+            ASSERT_TRUE(alg->Score(ToRecord(fix.rows[row]), stats, &types).IsOK()) << row;
+            std::vector<double> expected;
+            for (int j = 0; j < k; ++j)
+                expected.push_back(ref.Get(r, "p" + std::to_string(j)));
+            const std::vector<double>& means = stats.GetMEANPREDMULTINOMIAL();
+            ASSERT_EQ(means.size(), static_cast<std::size_t>(ordinal ? k - 1 : k)) << row;
+            ASSERT_EQ(stats.GetCIMEANPREDNOMINAL().size(), means.size()) << row;
+            double cumulative = 0.0;
+            for (std::size_t j = 0; j < means.size(); ++j) {
+                cumulative += expected[j];
+                EXPECT_NEAR(means[j], ordinal ? cumulative : expected[j], 1e-6) << row << " category " << j;
+                const auto& ci = stats.GetCIMEANPREDNOMINAL()[j];
+                EXPECT_LE(ci.first, means[j]) << row;
+                EXPECT_GE(ci.second, means[j]) << row;
+            }
+            const auto best = std::max_element(expected.begin(), expected.end());
+            EXPECT_EQ(stats.GetCATPRED(), static_cast<double>(best - expected.begin())) << row;
+            EXPECT_NEAR(stats.GetConf1(), *best, 1e-6) << row;
+        }
+    }
 }
 
 TEST(GZLScoreForGZLMTest, ScoreBeforeBuild) {
