@@ -3,6 +3,7 @@
 // rstandard, cooks.distance, rstudent), and the scoring edge cases.
 
 #include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLFactory.h"
 #include "genlinfit/GZLScoreForGZLM.h"
 #include "genlinfit/GZLScoreStats.h"
@@ -11,6 +12,7 @@
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
@@ -308,6 +310,186 @@ TEST(GZLScoreForGZLMTest, MultinomialProbabilitiesMatchR) {
             EXPECT_EQ(stats.GetCATPRED(), static_cast<double>(best - expected.begin())) << row;
             EXPECT_NEAR(stats.GetConf1(), *best, 1e-6) << row;
         }
+    }
+}
+
+// A flag target fitted on balanced data has the mean 0.5 exactly: it predicts the category that
+// is not the reference, with Conf1 0.5 and Conf2 0. With reference -1 the reference is the last
+// category (1), so category 0 is predicted.
+TEST(GZLScoreForGZLMTest, FlagMeanOneHalf) {
+    for (int reference : {0, 1, -1}) {
+        SCOPED_TRACE("reference " + std::to_string(reference));
+        GZLSettings s;
+        ASSERT_TRUE(s.SetDependent(0));
+        ASSERT_TRUE(s.SetDependentRefCateg(reference));
+        s.SetDistType(AkConst::DIST_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOGIT);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        s.SetTestType(AkConst::TEST_CHI_SQUARE);
+        s.SetInterceptUse(true);
+        ASSERT_TRUE(s.IsValid());
+        aktest::VectorRecordSource src(std::vector<std::vector<double>>{{0}, {1}, {1}, {0}, {0}, {1}});
+        std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
+        ASSERT_FALSE(alg->BuildModel(src).IsError());
+        GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+        const long types = kClassify | GZLScore::kMEANPRED;
+        ASSERT_TRUE(alg->Score(ToRecord({1.0}), stats, &types).IsOK());
+        ASSERT_EQ(stats.GetMEANPRED(), 0.5);
+        EXPECT_EQ(stats.GetCATPRED(), reference == 0 ? 1.0 : 0.0);
+        EXPECT_EQ(stats.GetConf1(), 0.5);
+        EXPECT_EQ(stats.GetConf2(), 0.0);
+    }
+}
+
+// Normal identity y ~ a with one record in category 2: that record's leverage is 1 up to
+// rounding. A record
+// whose response equals its fitted mean (up to the fit's rounding) has Pearson residual,
+// STDPEARSONRESID and COOK near 0; another record of its category checks the scale.
+TEST(GZLScoreForGZLMTest, LeverageOneAndZeroResidual) {
+    static const std::vector<int> vars = {0};
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(1));
+    ASSERT_GT(s.AddFactor(0, 3), 0);
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+    ASSERT_TRUE(s.IsValid());
+    aktest::VectorRecordSource src(std::vector<std::vector<double>>{{0, 1}, {0, 3}, {1, 2}, {1, 5}, {2, 4}});
+    std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
+    ASSERT_FALSE(alg->BuildModel(src).IsError());
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const long types = kAllScalar;
+    ASSERT_TRUE(alg->Score(ToRecord({2, 4}), stats, &types).IsOK());
+    EXPECT_NEAR(stats.GetLEVERAGE(), 1.0, 1e-12);
+    // Category 0: mean 2, leverage 1/2, scale 13 / 4 (deviance 2 + 4.5 + 0 over 5 - 3).
+    ASSERT_TRUE(alg->Score(ToRecord({0, 2}), stats, &types).IsOK());
+    EXPECT_NEAR(stats.GetLEVERAGE(), 0.5, 1e-12);
+    EXPECT_NEAR(stats.GetPEARSONRESID(), 0.0, 1e-12);
+    EXPECT_NEAR(stats.GetSTDPEARSONRESID(), 0.0, 1e-12);
+    EXPECT_NEAR(stats.GetCOOK(), 0.0, 1e-12);
+    ASSERT_TRUE(alg->Score(ToRecord({0, 3}), stats, &types).IsOK());
+    EXPECT_NEAR(stats.GetSTDPEARSONRESID(), 1.0 / std::sqrt(0.5 * 3.25), 1e-12);
+    EXPECT_NEAR(stats.GetCOOK(), 1.0 / (0.5 * 3.25) * 0.5 / 0.5 / 3.0, 1e-12);
+}
+
+// Poisson log: a covariate value that puts eta at 700 with a confidence half-width beyond 9
+// overflows the upper end only; the interval keeps its lower end and the upper is missing.
+TEST(GZLScoreForGZLMTest, LogLinkOverflowOfUpperBound) {
+    Fit f(0);
+    ASSERT_FALSE(f.status.IsError());
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const long types = GZLScore::kXBPRED | GZLScore::kXBSTDERROR | GZLScore::kCIMEANPRED;
+    std::vector<double> v = f.rows[0];
+    v[kO] = 0.0;
+    v[kX] = 0.0;
+    ASSERT_TRUE(f.algorithm->Score(ToRecord(v), stats, &types).IsOK());
+    const double eta0 = stats.GetXBPRED();
+    v[kX] = 1.0;
+    ASSERT_TRUE(f.algorithm->Score(ToRecord(v), stats, &types).IsOK());
+    const double slope = stats.GetXBPRED() - eta0;
+    ASSERT_NE(slope, 0.0);
+    v[kX] = (700.0 - eta0) / slope;
+    ASSERT_TRUE(f.algorithm->Score(ToRecord(v), stats, &types).IsOK());
+    ASSERT_NEAR(stats.GetXBPRED(), 700.0, 1e-6);
+    ASSERT_GT(1.959963984540054 * stats.GetXBSTDERROR(), 9.0);
+    const double lower = std::exp(stats.GetXBPRED() - 1.959963984540054 * stats.GetXBSTDERROR());
+    EXPECT_NEAR(stats.GetCIMEANPRED().first, lower, 1e-9 * lower);
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetCIMEANPRED().second));
+}
+
+// A scorer over a design matrix with chosen estimates and inverse Hessian: a normal identity
+// model y ~ a (intercept and three indicator columns) with H = I / 2, so that the row of a
+// category has x'Hx = 1 and leverage exactly 1; its standardized residuals, likelihood residual
+// and Cook's distance are missing. A response equal to the mean gives residuals exactly 0.
+TEST(GZLScoreForGZLMTest, LeverageExactlyOne) {
+    static const std::vector<int> vars = {0};
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(1));
+    ASSERT_GT(s.AddFactor(0, 3), 0);
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+    aktest::VectorRecordSource src(std::vector<std::vector<double>>{{0, 1}, {1, 3}, {2, 4}});
+    GZLM_NAMESPACE_800::GZLDesignMatrix dm(s);
+    ASSERT_FALSE(dm.InputData(src).IsError());
+    ReVero_820::AkSymMatrix h(4, true);
+    for (int i = 0; i < 4; ++i)
+        h.SetElem(i, i, 0.5);
+    GZLM_NAMESPACE_800::GZLScoreForGZLM scorer(dm);
+    scorer.SetEstimatedParameters({2.0, 0.0, 0.0, 0.0});
+    scorer.SetSigmaMatrix(&h);
+    scorer.SetHessianMatrix(&h);
+    scorer.SetNumOfNonRedundants(3);
+    scorer.SetScoringTypes(kAllScalar);
+    ASSERT_TRUE(scorer.IsValid());
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    ASSERT_TRUE(scorer.GetValues(ToRecord({1, 5}), stats).IsOK());
+    EXPECT_EQ(stats.GetLEVERAGE(), 1.0);
+    EXPECT_EQ(stats.GetRESID(), 3.0);
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetSTDPEARSONRESID()));
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetSTDDEVIANCERESID()));
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetLIKELIHOODRESID()));
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetCOOK()));
+    ASSERT_TRUE(scorer.GetValues(ToRecord({1, 2}), stats).IsOK());
+    EXPECT_EQ(stats.GetPEARSONRESID(), 0.0);
+    EXPECT_TRUE(AkMV::IsMissing(stats.GetSTDPEARSONRESID()));
+    // Leverage 1/2 with a smaller H: STDPEARSONRESID and COOK are 0 for a zero residual.
+    ReVero_820::AkSymMatrix half(4, true);
+    for (int i = 0; i < 4; ++i)
+        half.SetElem(i, i, 0.25);
+    scorer.SetHessianMatrix(&half);
+    ASSERT_TRUE(scorer.IsValid());
+    ASSERT_TRUE(scorer.GetValues(ToRecord({1, 2}), stats).IsOK());
+    EXPECT_EQ(stats.GetLEVERAGE(), 0.5);
+    EXPECT_EQ(stats.GetSTDPEARSONRESID(), 0.0);
+    EXPECT_EQ(stats.GetCOOK(), 0.0);
+    ASSERT_TRUE(scorer.GetValues(ToRecord({1, 3}), stats).IsOK());
+    EXPECT_DOUBLE_EQ(stats.GetSTDPEARSONRESID(), std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(stats.GetCOOK(), 2.0 * 0.5 / 0.5 / 3.0);
+}
+
+// Ordinal target with three categories and no effects: thresholds chosen so that the category
+// probabilities are (0.4, 0.4, 0.2) tie the first two, and the one with the larger training
+// count wins (the lower index on equal counts); (0.3, 0.3 + 1e-10, 0.4 - 1e-10) picks 2.
+TEST(GZLScoreForGZLMTest, OrdinalTies) {
+    struct Case {
+        double p0, p1;
+        std::vector<double> training;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.4, 0.4, {0, 1, 1, 2}, 1.0},
+        {0.4, 0.4, {0, 0, 1, 2}, 0.0},
+        {0.4, 0.4, {0, 1, 2}, 0.0},
+        {0.3, 0.3 + 1e-10, {0, 1, 1, 2}, 2.0},
+    };
+    for (const Case& c : cases) {
+        GZLSettings s;
+        ASSERT_TRUE(s.SetDependent(0));
+        s.SetDependentSize(3);
+        s.SetDistType(AkConst::DIST_ORDINAL_MULTINOMIAL);
+        s.SetLinkType(AkConst::LINK_CUM_LOGIT);
+        s.SetTestType(AkConst::TEST_CHI_SQUARE);
+        s.SetInterceptUse(true);
+        aktest::VectorRecordSource src;
+        for (double y : c.training)
+            src.Add({y});
+        GZLM_NAMESPACE_800::GZLDesignMatrix dm(s);
+        ASSERT_FALSE(dm.InputData(src).IsError());
+        GZLM_NAMESPACE_800::GZLScoreForGZLM scorer(dm);
+        const double g0 = c.p0, g1 = c.p0 + c.p1;
+        scorer.SetEstimatedParameters({std::log(g0 / (1 - g0)), std::log(g1 / (1 - g1))});
+        scorer.SetScoringTypes(GZLScore::kCATPRED | GZLScore::kConf1 | GZLScore::kConf2);
+        ASSERT_TRUE(scorer.IsValid());
+        GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+        ASSERT_TRUE(scorer.GetValues(ToRecord({0}), stats).IsOK());
+        EXPECT_EQ(stats.GetCATPRED(), c.expected) << c.p0 << " " << c.training.size();
+        EXPECT_NEAR(stats.GetConf2(), c.expected == 2.0 ? 0.1 : 0.0, 1e-9);
     }
 }
 
