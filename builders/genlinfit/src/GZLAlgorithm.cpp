@@ -46,6 +46,7 @@ void GZLAlgorithm::DiscardFittedObjects() {
         fpOutputStats->Clear();
         fbOutputStatsStale = true;
     }
+    fpScorer.reset();
     fpInference.reset();
     fpOptimizer.reset();
 }
@@ -357,12 +358,36 @@ AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
 }
 
 AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& stats, const long* scoreTypes) {
-    (void)record;
-    (void)stats;
-    (void)scoreTypes;
     if (!IsModelBuilt())
         return GZLStatus::Error(GZLStatus::kModelNotBuilt);
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    if (!fpScorer) {
+        fpScorer = std::make_unique<GZLScoreForGZLM>(*fpDesignMatrix);
+        const std::vector<double> estimates = fpOptimizer->GetParameters(true);
+        fpScorer->SetEstimatedParameters(estimates);
+        if (fpInference) {
+            fpScorer->SetSigmaMatrix(fpInference->GetPEMatrix());
+            fpScorer->SetDF(fpInference->GetDF());
+        }
+        fpScorer->SetParam(fpOptimizer->GetDistParam());
+        fpScorer->SetScaleValue(fpOptimizer->GetScale());
+        fpScorer->SetHessianMatrix(&fpOptimizer->GetHessianInvMatrixForWe());
+        // The set bits of the reference redundancy set are the non-redundant parameters.
+        const ReVero_820::AkBitSet& estimable = fpOptimizer->GetRedundancyInfo(true);
+        const int last = std::min(estimable.Size(), static_cast<int>(estimates.size())) - 1;
+        fpScorer->SetNumOfNonRedundants(last >= 0 ? estimable.InRange(0, last) : 0);
+        // An unset true index counts category 1 as true.
+        fpScorer->SetTrueIndexForFlagTarget(fTrueIndexForFlagTarget < 0 ? 1 : fTrueIndexForFlagTarget);
+    }
+    if (scoreTypes != nullptr) {
+        fpScorer->SetScoringTypes(*scoreTypes);
+        if (!fpScorer->IsValid()) {
+            const AkStatus invalid = GZLStatus::Error(GZLStatus::kInvalidScoreType);
+            if (!fStatus.IsError())
+                fStatus = invalid;
+            return invalid;
+        }
+    }
+    return fpScorer->GetValues(record, stats);
 }
 
 AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,

@@ -6,6 +6,7 @@
 #include "genlinfit/GZLInference.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLOutputStats.h"
+#include "genlinfit/GZLScoreForGZLM.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkRegrParameter.h"
@@ -69,8 +70,11 @@ public:
     /// algorithm's lifetime, made on the first call and filled again on the first call after
     /// each later build (a rebuild empties it until then).
     AkCommon_820::AkStatus GetOutputStats(GZLOutputStats*& out) override;
-    /// Error 130027 before a successful build; after it error 130094, as record scoring is not
-    /// part of the library yet. The status is left alone.
+    /// Scores one record with the last build (the scorer is made at the first call after each
+    /// build). Error 130027 before a successful build (the status is left alone); 130047 when
+    /// the given score types are not valid for the model (also kept as the status unless that
+    /// is an error); otherwise the scorer's answer (130046, 130078, 130053, 130048 or OK). A
+    /// null score-type pointer keeps the types of the previous call.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GZLScoreStats& stats,
                                  const long* scoreTypes) override;
     /// Error 130027 before a successful build, kept as the status. After a build error 130094
@@ -140,6 +144,9 @@ private:
     // the next GetOutputStats fills it again.
     std::unique_ptr<GZLOutputStats> fpOutputStats;
     bool fbOutputStatsStale;
+    // Made at the first Score after a build; reads the design matrix, optimizer and inference,
+    // so it goes with them.
+    std::unique_ptr<GZLScoreForGZLM> fpScorer;
     std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;
     std::vector<AkCommon_820::AkStatus> fvEffectAnalysisWarnings;
     std::vector<AkCommon_820::AkStatus> fvEmmeansWarnings;
@@ -155,7 +162,7 @@ private:
     std::vector<ReVero_820::AkRegrParameter> fvParamTemplate;
     int fTemplateLength;
     // Kept only for the PMML document and the record scorer. The true index of a flag target is
-    // -1 until set: the scorer then counts the event category as true.
+    // -1 until set: the scorer then counts category 1 as true.
     int fTrueIndexForFlagTarget;
     int fNumOfPredictors;
     ReVero_820::AkClassificationMatrix fClassification;
