@@ -330,6 +330,45 @@ TEST(GZLPMMLExporterTest, ModelAttributesAndExplanationFollowTheFit) {
     }
 }
 
+// With frequency weights numOfRecords is the count of records and numOfRecordsWeighted the sum of
+// their weights (warpbreaks with the weights of tools/refgen/genlinfit_algorithm.R).
+TEST(GZLPMMLExporterTest, RecordCountsSeparateRecordsFromWeightedRecords) {
+    enum { kWool = 0, kTension, kBreaks, kFreq };
+    static const std::vector<int> vars = {kWool, kTension};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
+    ASSERT_TRUE(s.SetDependent(kBreaks));
+    ASSERT_GT(s.AddFactor(kWool, 2), 0);
+    ASSERT_GT(s.AddFactor(kTension, 3), 0);
+    ASSERT_TRUE(s.SetFrequencyWeightVar(kFreq));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 2, {kWool})));
+    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 2, {kTension})));
+    ASSERT_TRUE(s.IsValid());
+    const GZLGoldenTable t = ReadGoldenTable("gzlalg_warpbreaks_r.txt");
+    double weighted = 0.0;
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        weighted += t.Get(r, "f");
+    ASSERT_NE(weighted, static_cast<double>(t.rows.size()));
+    aktest::VectorRecordSource src(t.rows);
+    std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
+    ASSERT_NE(alg, nullptr);
+    ASSERT_FALSE(alg->BuildModel(src).IsError());
+    AkVarList v;
+    v.AddCatVar("wool", "", std::vector<std::string>{"A", "B"}, IAkVariable::InputRole);
+    v.AddCatVar("tension", "", std::vector<std::string>{"L", "M", "H"}, IAkVariable::InputRole);
+    v.AddContVar("breaks", "", IAkVariable::TargetRole);
+    v.AddContVar("f", "", IAkVariable::InputRole);
+    std::ostringstream out;
+    ASSERT_TRUE(alg->ExportPMML(v, out, true, nullptr).IsOK());
+    std::ostringstream expected;
+    expected << "numOfRecords=\"" << t.rows.size() << "\" numOfRecordsWeighted=\"" << weighted << "\"";
+    EXPECT_NE(out.str().find(expected.str()), std::string::npos) << expected.str() << "\n" << out.str();
+}
+
 // A direct exporter over a small parameter list: the covariance check, the failed state and the
 // information criteria that were never set.
 struct SmallModel {
