@@ -21,6 +21,7 @@ constexpr const char* kComponentVersion = "GZLAlgorithm 8.0.0";
 
 GZLAlgorithm::GZLAlgorithm(const GZLSettings& settings)
     : fSettings(settings),
+      fbOutputStatsStale(false),
       fbParamsCreated(false),
       fbOnlyBuildModel(false),
       fbReportProgress(true),
@@ -34,9 +35,18 @@ GZLAlgorithm::GZLAlgorithm(const GZLSettings& settings)
 }
 
 // The inference and the optimizer read the design matrix: they go first.
-GZLAlgorithm::~GZLAlgorithm() { DiscardFittedObjects(); }
+GZLAlgorithm::~GZLAlgorithm() {
+    fpOutputStats.reset();
+    DiscardFittedObjects();
+}
 
 void GZLAlgorithm::DiscardFittedObjects() {
+    // The output statistics point into the design matrix, the optimizer and the inference: they
+    // drop those pointers first and are filled again after the next build.
+    if (fpOutputStats) {
+        fpOutputStats->Clear();
+        fbOutputStatsStale = true;
+    }
     fpInference.reset();
     fpOptimizer.reset();
 }
@@ -336,8 +346,15 @@ AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    (void)out;
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    if (!fpOutputStats) {
+        fpOutputStats = std::make_unique<GZLOutputStats>(fSettings, *this);
+    } else if (fbOutputStatsStale) {
+        fpOutputStats->Refresh();
+    }
+    fbOutputStatsStale = false;
+    out = fpOutputStats.get();
+    fStatus = AkStatus();
+    return fStatus;
 }
 
 AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& stats, const long* scoreTypes) {
