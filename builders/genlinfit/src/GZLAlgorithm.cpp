@@ -372,8 +372,14 @@ AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::os
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    // The document takes the values the output statistics copy, from the objects they copy them
-    // from: the parameters, the counts of the design matrix and the goodness of fit.
+    // The document takes the parameters, counts and information criteria of the output
+    // statistics, made or refreshed here.
+    GZLOutputStats* stats = nullptr;
+    AkStatus result = GetOutputStats(stats);
+    if (result.IsError() || stats == nullptr || stats->GetParameters() == nullptr) {
+        fStatus = result.IsError() ? result : GZLStatus::Error(GZLStatus::kInternalError);
+        return fStatus;
+    }
     const bool transformed = fpDesignMatrix->IsTransformedScale();
     const std::vector<double> estimates =
         transformed ? fpOptimizer->GetParametersOnOrig() : fpOptimizer->GetParameters(false);
@@ -382,16 +388,14 @@ AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::os
     const bool nominal = fSettings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL;
     // Negative binomial with k = 0 is fitted as the Poisson model: its parameter is 0.
     const double distParameter = fSettings.IsNegBin0() ? 0.0 : fpOptimizer->GetDistParam();
-    GZLPMMLExporter exporter(fSettings, variables, application, fvParameters, estimates,
+    GZLPMMLExporter exporter(fSettings, variables, application, *stats->GetParameters(), estimates,
                              fpOptimizer->GetRedundancyInfo(true), distParameter,
                              nominal ? &fvDependCategories : nullptr);
     // numOfRecords is the count of records used, numOfRecordsWeighted their frequency-weighted count.
-    exporter.SetSampleSize(static_cast<double>(fpDesignMatrix->GetNumOfRecords()));
-    exporter.SetTotalWeight(fpDesignMatrix->GetNumOfCases());
-    if (fpInference) {
-        exporter.SetBICValue(fpInference->GetGoodnessOfFit().GetBICValue());
-        exporter.SetAICCValue(fpInference->GetGoodnessOfFit().GetAICCValue());
-    }
+    exporter.SetSampleSize(static_cast<double>(stats->GetNumOfRecords()));
+    exporter.SetTotalWeight(stats->GetPopulationSize());
+    exporter.SetBICValue(stats->GetBIC());
+    exporter.SetAICCValue(stats->GetAICC());
     exporter.SetNumOfPredictors(fNumOfPredictors);
     const int dist = static_cast<int>(fSettings.GetDistType());
     if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL ||
@@ -403,7 +407,7 @@ AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::os
     else
         exporter.SetGainCls(fvGainsCls);
 
-    AkStatus result = exporter.CheckConsistency();
+    result = exporter.CheckConsistency();
     if (!result.IsError()) {
         const ReVero_820::AkSymMatrix* covariance = nullptr;
         if (withCovariance && fpInference)
