@@ -115,7 +115,8 @@ int GZLPMMLExporter::ReferenceCategory() const {
     if (reference != -1)
         return reference;
     // A flag target may carry no category count in the settings: it has two categories.
-    const int count = fSettings.GetDependentNCategs() > 0 ? fSettings.GetDependentNCategs() : fSettings.GetDependentSize();
+    const int count =
+        fSettings.GetDependentNCategs() > 0 ? fSettings.GetDependentNCategs() : fSettings.GetDependentSize();
     return count - 1;
 }
 
@@ -227,7 +228,8 @@ void GZLPMMLExporter::AddModel(const AkSymMatrix* covariance) {
     const int reference = ReferenceCategory();
     const bool flagTarget = fSettings.IsSingleDependentForBinomial();
     if (covariance != nullptr)
-        model->AddElement(fpRegrExporter->ExportPCovMatrix(*covariance, fSettings.GetCovbType(), flagTarget, reference));
+        model->AddElement(
+            fpRegrExporter->ExportPCovMatrix(*covariance, fSettings.GetCovbType(), flagTarget, reference));
     model->AddElement(fpRegrExporter->ExportParamMatrix(flagTarget, reference));
 }
 
@@ -246,9 +248,8 @@ void GZLPMMLExporter::AddTargetRefCategory(XMLElement* model) const {
         return;
     const IAkEncoder* encoder = TargetEncoder();
     const int reference = ReferenceCategory();
-    const std::string text =
-        encoder != nullptr && reference >= 0 && reference < encoder->GetNumberOfCategories() ? encoder->Decode(reference)
-                                                                                               : std::string();
+    const bool known = encoder != nullptr && reference >= 0 && reference < encoder->GetNumberOfCategories();
+    const std::string text = known ? encoder->Decode(reference) : std::string();
     model->AddAttribute(P::XML_ATT_TARGETREFERENCECATEGORY, text);
 }
 

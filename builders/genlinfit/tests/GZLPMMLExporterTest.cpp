@@ -81,7 +81,8 @@ enum MultCol { kMA = 0, kMX, kOrd, kNom };
 AkVarList FixtureVariables(int target) {
     AkVarList v;
     v.AddCatVar("a", "", std::vector<std::string>{"0", "1", "2"}, IAkVariable::InputRole);
-    v.AddCatVar("b", "", std::vector<std::string>{"0", "1"}, target == kB ? IAkVariable::TargetRole : IAkVariable::InputRole);
+    v.AddCatVar("b", "", std::vector<std::string>{"0", "1"},
+                target == kB ? IAkVariable::TargetRole : IAkVariable::InputRole);
     for (const char* name : {"x", "o", "trials", "events", "g", "z", "nb"})
         v.AddContVar(name, "", std::string(name) == "events" && target == kEvents ? IAkVariable::TargetRole
                                                                                     : IAkVariable::InputRole);
@@ -109,9 +110,12 @@ struct FitCase {
     const char* name;
 };
 
-const FitCase kFits[] = {{kPoissonOffset, "gzlm_poisson_offset"},   {kBinomialEventsTrials, "gzlm_binomial_events_trials"},
-                         {kFlagProbit, "gzlm_binomial_flag_probit"}, {kOrdinalLogit, "gzlm_ordinal_cumlogit"},
-                         {kNominalGains, "gzlm_nominal_gains"},      {kNegBinZero, "gzlm_negbin_k0"}};
+const FitCase kFits[] = {{kPoissonOffset, "gzlm_poisson_offset"},
+                         {kBinomialEventsTrials, "gzlm_binomial_events_trials"},
+                         {kFlagProbit, "gzlm_binomial_flag_probit"},
+                         {kOrdinalLogit, "gzlm_ordinal_cumlogit"},
+                         {kNominalGains, "gzlm_nominal_gains"},
+                         {kNegBinZero, "gzlm_negbin_k0"}};
 
 struct Built {
     GZLSettings settings;
@@ -280,11 +284,14 @@ TEST(GZLPMMLExporterTest, ModelAttributesAndExplanationFollowTheFit) {
         {kPoissonOffset,
          {"modelType=\"generalizedLinear\" modelName=\"GZLM\" algorithmName=\"GZLM\" functionName=\"regression\" "
           "offsetVariable=\"o\" linkFunction=\"log\" distribution=\"poisson\"",
-          "<MiningField name=\"o\"/>", "numOfRecords=\"60\" numOfRecordsWeighted=\"60\""},
-         {"targetReferenceCategory", "ConfusionMatrix", "LiftData", "linkParameter"}},
+          "<MiningField name=\"o\"/>", "numOfRecords=\"60\" numOfRecordsWeighted=\"60\"",
+          // A continuous target writes its regression gains as one LiftData without attributes.
+          "<LiftData>\n<ModelLiftGraph>\n<LiftGraph>\n<XCoordinates>\n<Array type=\"int\" n=\"1\">3</Array>"},
+         {"targetReferenceCategory", "ConfusionMatrix", "linkParameter"}},
         {kBinomialEventsTrials, {"trialsVariable=\"trials\" linkFunction=\"logit\" distribution=\"binomial\""},
-         // A binomial fit whose classification table was never set writes none.
-         {"ConfusionMatrix", "targetReferenceCategory"}},
+         // A binomial fit whose classification table was never set writes none; an events/trials
+         // target writes no regression gains.
+         {"ConfusionMatrix", "targetReferenceCategory", "LiftData"}},
         {kFlagProbit,
          {"modelType=\"multinomialLogistic\" modelName=\"GZLM\" algorithmName=\"GZLM\" "
           "targetReferenceCategory=\"0\" functionName=\"classification\" linkFunction=\"probit\"",
@@ -307,6 +314,7 @@ TEST(GZLPMMLExporterTest, ModelAttributesAndExplanationFollowTheFit) {
         std::unique_ptr<Built> b = BuildFit(e.fit);
         ASSERT_FALSE(b->status.IsError());
         auto* alg = static_cast<GZLAlgorithm*>(b->algorithm.get());
+        alg->SetGainsRegr({{3, 1.5, 2.0, 2.5}});
         if (e.fit == kNominalGains) {
             alg->SetGainCls({{{5, 4.0, 0.9, 0.95}}, {}, {{8, 6.0, 0.8, 0.85}}});
             alg->SetClassification(ReVero_820::AkClassificationMatrix(3));
@@ -433,9 +441,9 @@ TEST(GZLPMMLExporterTest, UnsetInformationCriteriaAreLeftOutAndSetOnesWritten) {
     exporter.SetTotalWeight(9.5);
     std::ostringstream out;
     ASSERT_TRUE(exporter.ExportPMML(out, nullptr).IsOK());
-    EXPECT_NE(out.str().find("numOfRecords=\"7\" numOfRecordsWeighted=\"9.5\" numOfPredictors=\"0\" BIC=\"12.5\" AICc=\"0\""),
-              std::string::npos)
-        << out.str();
+    const std::string expected =
+        "numOfRecords=\"7\" numOfRecordsWeighted=\"9.5\" numOfPredictors=\"0\" BIC=\"12.5\" AICc=\"0\"";
+    EXPECT_NE(out.str().find(expected), std::string::npos) << out.str();
 }
 
 TEST(GZLPMMLExporterTest, MissingCovariateVariableFailsTheConsistencyCheck) {
