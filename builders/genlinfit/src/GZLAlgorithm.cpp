@@ -1,5 +1,6 @@
 #include "genlinfit/GZLAlgorithm.h"
 
+#include "genlinfit/GZLPMMLExporter.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkConst.h"
@@ -392,15 +393,54 @@ AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
 
 AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
                                   AkCommon_820::AkApplicInfo4XML* application) {
-    (void)variables;
-    (void)out;
-    (void)withCovariance;
-    (void)application;
     if (!IsModelBuilt()) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    // The document takes the parameters, counts and information criteria of the output
+    // statistics, made or refreshed here.
+    GZLOutputStats* stats = nullptr;
+    AkStatus result = GetOutputStats(stats);
+    if (result.IsError() || stats == nullptr || stats->GetParameters() == nullptr) {
+        fStatus = result.IsError() ? result : GZLStatus::Error(GZLStatus::kInternalError);
+        return fStatus;
+    }
+    const bool transformed = fpDesignMatrix->IsTransformedScale();
+    const std::vector<double> estimates =
+        transformed ? fpOptimizer->GetParametersOnOrig() : fpOptimizer->GetParameters(false);
+    // A nominal target is written with the categories in the fit's order, so that the reference
+    // named in the document is the one the fit used (the last dependent category).
+    const bool nominal = fSettings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL;
+    // Negative binomial with k = 0 is fitted as the Poisson model: its parameter is 0.
+    const double distParameter = fSettings.IsNegBin0() ? 0.0 : fpOptimizer->GetDistParam();
+    GZLPMMLExporter exporter(fSettings, variables, application, *stats->GetParameters(), estimates,
+                             fpOptimizer->GetRedundancyInfo(true), distParameter,
+                             nominal ? &fvDependCategories : nullptr);
+    // numOfRecords is the count of records used, numOfRecordsWeighted their frequency-weighted count.
+    exporter.SetSampleSize(static_cast<double>(stats->GetNumOfRecords()));
+    exporter.SetTotalWeight(stats->GetPopulationSize());
+    exporter.SetBICValue(stats->GetBIC());
+    exporter.SetAICCValue(stats->GetAICC());
+    exporter.SetNumOfPredictors(fNumOfPredictors);
+    const int dist = static_cast<int>(fSettings.GetDistType());
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL ||
+        dist == AkConst::DIST_BINOMIAL)
+        exporter.SetClassification(fClassification);
+    const AkXML_820::IAkVariable* target = variables.GetVarAt(fSettings.GetDependent());
+    if (target != nullptr && target->GetMeasureLevel() == AkXML_820::IAkVariable::ContinuousLevel)
+        exporter.SetGainsRegr(fvGainsRegr);
+    else
+        exporter.SetGainCls(fvGainsCls);
+
+    result = exporter.CheckConsistency();
+    if (!result.IsError()) {
+        const ReVero_820::AkSymMatrix* covariance = nullptr;
+        if (withCovariance && fpInference)
+            covariance = transformed ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
+        result = exporter.ExportPMML(out, covariance);
+    }
+    fStatus = result;
+    return result;
 }
 
 void GZLAlgorithm::Display() const {

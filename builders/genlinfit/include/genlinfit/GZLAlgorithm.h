@@ -77,8 +77,9 @@ public:
     /// null score-type pointer keeps the types of the previous call.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GZLScoreStats& stats,
                                  const long* scoreTypes) override;
-    /// Error 130027 before a successful build, kept as the status. After a build error 130094
-    /// (the status is left alone), as the PMML writer is not part of the library yet.
+    /// Writes the fit as a PMML GeneralRegressionModel document (with the parameter covariance
+    /// when asked and there is one). Error 130027 before a successful build; otherwise the PMML
+    /// writer's answer (130061, 130062, 130063, 130093). The answer is kept as the status.
     AkCommon_820::AkStatus ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
                                       AkCommon_820::AkApplicInfo4XML* application) override;
     const std::vector<AkCommon_820::AkStatus>* GetBuildModelWarnings() const override { return &fvBuildModelWarnings; }
