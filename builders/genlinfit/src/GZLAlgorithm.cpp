@@ -1,5 +1,6 @@
 #include "genlinfit/GZLAlgorithm.h"
 
+#include "genlinfit/GZLPMMLExporter.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkConst.h"
@@ -20,6 +21,7 @@ constexpr const char* kComponentVersion = "GZLAlgorithm 8.0.0";
 
 GZLAlgorithm::GZLAlgorithm(const GZLSettings& settings)
     : fSettings(settings),
+      fbOutputStatsStale(false),
       fbParamsCreated(false),
       fbOnlyBuildModel(false),
       fbReportProgress(true),
@@ -33,9 +35,18 @@ GZLAlgorithm::GZLAlgorithm(const GZLSettings& settings)
 }
 
 // The inference and the optimizer read the design matrix: they go first.
-GZLAlgorithm::~GZLAlgorithm() { DiscardFittedObjects(); }
+GZLAlgorithm::~GZLAlgorithm() {
+    fpOutputStats.reset();
+    DiscardFittedObjects();
+}
 
 void GZLAlgorithm::DiscardFittedObjects() {
+    // The output statistics point into the design matrix, the optimizer and the inference: they
+    // drop those pointers first and are filled again after the next build.
+    if (fpOutputStats) {
+        fpOutputStats->Clear();
+        fbOutputStatsStale = true;
+    }
     fpInference.reset();
     fpOptimizer.reset();
 }
@@ -335,8 +346,15 @@ AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    (void)out;
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    if (!fpOutputStats) {
+        fpOutputStats = std::make_unique<GZLOutputStats>(fSettings, *this);
+    } else if (fbOutputStatsStale) {
+        fpOutputStats->Refresh();
+    }
+    fbOutputStatsStale = false;
+    out = fpOutputStats.get();
+    fStatus = AkStatus();
+    return fStatus;
 }
 
 AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& stats, const long* scoreTypes) {
@@ -350,15 +368,50 @@ AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
 
 AkStatus GZLAlgorithm::ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
                                   AkCommon_820::AkApplicInfo4XML* application) {
-    (void)variables;
-    (void)out;
-    (void)withCovariance;
-    (void)application;
     if (!IsModelBuilt()) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    return GZLStatus::Error(GZLStatus::kInternalError);
+    // The document takes the values the output statistics copy, from the objects they copy them
+    // from: the parameters, the counts of the design matrix and the goodness of fit.
+    const bool transformed = fpDesignMatrix->IsTransformedScale();
+    const std::vector<double> estimates =
+        transformed ? fpOptimizer->GetParametersOnOrig() : fpOptimizer->GetParameters(false);
+    // A nominal target is written with the categories in the fit's order, so that the reference
+    // named in the document is the one the fit used (the last dependent category).
+    const bool nominal = fSettings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL;
+    // Negative binomial with k = 0 is fitted as the Poisson model: its parameter is 0.
+    const double distParameter = fSettings.IsNegBin0() ? 0.0 : fpOptimizer->GetDistParam();
+    GZLPMMLExporter exporter(fSettings, variables, application, fvParameters, estimates,
+                             fpOptimizer->GetRedundancyInfo(true), distParameter,
+                             nominal ? &fvDependCategories : nullptr);
+    // numOfRecords is the count of records used, numOfRecordsWeighted their frequency-weighted count.
+    exporter.SetSampleSize(static_cast<double>(fpDesignMatrix->GetNumOfRecords()));
+    exporter.SetTotalWeight(fpDesignMatrix->GetNumOfCases());
+    if (fpInference) {
+        exporter.SetBICValue(fpInference->GetGoodnessOfFit().GetBICValue());
+        exporter.SetAICCValue(fpInference->GetGoodnessOfFit().GetAICCValue());
+    }
+    exporter.SetNumOfPredictors(fNumOfPredictors);
+    const int dist = static_cast<int>(fSettings.GetDistType());
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL ||
+        dist == AkConst::DIST_BINOMIAL)
+        exporter.SetClassification(fClassification);
+    const AkXML_820::IAkVariable* target = variables.GetVarAt(fSettings.GetDependent());
+    if (target != nullptr && target->GetMeasureLevel() == AkXML_820::IAkVariable::ContinuousLevel)
+        exporter.SetGainsRegr(fvGainsRegr);
+    else
+        exporter.SetGainCls(fvGainsCls);
+
+    AkStatus result = exporter.CheckConsistency();
+    if (!result.IsError()) {
+        const ReVero_820::AkSymMatrix* covariance = nullptr;
+        if (withCovariance && fpInference)
+            covariance = transformed ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
+        result = exporter.ExportPMML(out, covariance);
+    }
+    fStatus = result;
+    return result;
 }
 
 void GZLAlgorithm::Display() const {

@@ -5,6 +5,7 @@
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLInference.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
+#include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkRegrParameter.h"
@@ -63,15 +64,18 @@ public:
     const std::vector<std::vector<int>>* GetWSInfo() const override { return nullptr; }
     /// Null for now: the marginal means are not part of the library yet.
     const std::vector<std::vector<int>>* GetPWCombins(int spec) override;
-    /// Error 130027 before a successful build, kept as the status. After a build error 130094
-    /// (the status is left alone), as the output statistics are not part of the library yet.
+    /// Error 130027 before a successful build, kept as the status; `out` is left untouched. After
+    /// a build OK, stored as the status, and `out` is the output statistics: one object for the
+    /// algorithm's lifetime, made on the first call and filled again on the first call after
+    /// each later build (a rebuild empties it until then).
     AkCommon_820::AkStatus GetOutputStats(GZLOutputStats*& out) override;
     /// Error 130027 before a successful build; after it error 130094, as record scoring is not
     /// part of the library yet. The status is left alone.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GZLScoreStats& stats,
                                  const long* scoreTypes) override;
-    /// Error 130027 before a successful build, kept as the status. After a build error 130094
-    /// (the status is left alone), as the PMML writer is not part of the library yet.
+    /// Writes the fit as a PMML GeneralRegressionModel document (with the parameter covariance
+    /// when asked and there is one). Error 130027 before a successful build; otherwise the PMML
+    /// writer's answer (130061, 130062, 130063, 130093). The answer is kept as the status.
     AkCommon_820::AkStatus ExportPMML(const AkXML_820::AkVarList& variables, std::ostream& out, bool withCovariance,
                                       AkCommon_820::AkApplicInfo4XML* application) override;
     const std::vector<AkCommon_820::AkStatus>* GetBuildModelWarnings() const override { return &fvBuildModelWarnings; }
@@ -91,6 +95,7 @@ public:
     const GZLOptimizerForGZLM* GetModel() const { return fpOptimizer.get(); }
     /// The inference of the last build, null when none was made.
     const GZLInference* GetInference() const { return fpInference.get(); }
+    GZLInference* GetInference() { return fpInference.get(); }
     /// With the flag set, BuildModel stops after estimation (and the omnibus test).
     void SetOnlyBuildModel(bool only) { fbOnlyBuildModel = only; }
     bool GetOnlyBuildModel() const { return fbOnlyBuildModel; }
@@ -132,6 +137,10 @@ private:
     std::unique_ptr<GZLDesignMatrix> fpDesignMatrix;
     std::unique_ptr<GZLOptimizerForGZLM> fpOptimizer;
     std::unique_ptr<GZLInference> fpInference;
+    // Made on the first GetOutputStats and kept until destruction; stale after a rebuild until
+    // the next GetOutputStats fills it again.
+    std::unique_ptr<GZLOutputStats> fpOutputStats;
+    bool fbOutputStatsStale;
     std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;
     std::vector<AkCommon_820::AkStatus> fvEffectAnalysisWarnings;
     std::vector<AkCommon_820::AkStatus> fvEmmeansWarnings;
