@@ -362,6 +362,8 @@ bool FitGzlm(const Table& table, const AkXML_820::AkVarList& vars, const std::st
         std::fprintf(stderr, "GZLM settings check failed\n");
         return false;
     }
+    // The document reports the two predictors, wool and tension.
+    algorithm->SetNumOfPredictors(static_cast<int>(slots.size()));
     aktest::VectorRecordSource source(table.rows);
     if (!Report(algorithm->BuildModel(source), "GZLM fit")) return false;
     for (const AkStatus& warning : *algorithm->GetBuildModelWarnings())
