@@ -1,21 +1,32 @@
-// A small host program: reads a CSV file, fits a general linear model and a multinomial
-// logistic regression through the regression factory, prints both parameter tables and writes
-// each fitted model as a PMML 4.1 document.
+// A small host program: reads CSV files and fits models to them through the libraries'
+// factories, prints their tables and writes each fitted model as a PMML 4.1 document.
 //
-// Usage: regression_demo <iris.csv> [output-directory]
-// The documents are iris_glm.xml and iris_mnlogit.xml in the output directory (default: the
-// current directory), which must exist.
-// The file is the classic iris data (columns Sepal.Length, Sepal.Width, Petal.Length,
-// Petal.Width, Species). The models:
-//   general linear model:  Sepal.Length ~ Species + Petal.Width + Species * Petal.Width
-//   multinomial logistic:  Species ~ Sepal.Length (reference category: the last species)
+// Usage: regression_demo <data.csv>... [output-directory]
+// Every argument ending in ".csv" is a data file; the documents go into the output directory
+// (default: the current directory), which must exist. The job a file gets depends on its columns:
+// - the classic iris data (Sepal.Length, Sepal.Width, Petal.Length, Petal.Width, Species), fitted
+//   through the regression factory and written as iris_glm.xml and iris_mnlogit.xml:
+//     general linear model:  Sepal.Length ~ Species + Petal.Width + Species * Petal.Width
+//     multinomial logistic:  Species ~ Sepal.Length (reference category: the last species)
+// - the warp breaks data (breaks, wool, tension), fitted through the GZLM factory and written as
+//   warpbreaks_gzlm.xml:
+//     Poisson log-linear:    breaks ~ wool + tension + wool * tension (scale fixed at 1)
 
+#include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLConst.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLGoodnessOfFit.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLSettings.h"
 #include "lsqcore/AkLogRegSettings.h"
 #include "lsqcore/AkModelEffect.h"
+#include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkRegFactory.h"
 #include "lsqcore/AkRegrPMMLWriter.h"
 #include "lsqcore/AkRegSettings.h"
 #include "lsqcore/AkRegrParameter.h"
+#include "lsqcore/AkRegrParameterStats.h"
+#include "lsqcore/AkTestStats.h"
 #include "lsqcore/IAkRegComponent.h"
 #include "lsqcore/IAkRegOutputStats.h"
 #include "statbase/matrix/AkBitSet.h"
@@ -26,6 +37,7 @@
 #include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
+#include "statbase/xml/AkApplicInfo4XML.h"
 
 #include "VectorRecordSource.h"
 
@@ -40,14 +52,23 @@
 #include <string>
 #include <vector>
 
+using AkCommon_820::AkApplicInfo4XML;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
+using GZLM_NAMESPACE_800::GZLAlgorithm;
+using GZLM_NAMESPACE_800::GZLFactory;
+using GZLM_NAMESPACE_800::GZLGoodnessOfFit;
+using GZLM_NAMESPACE_800::GZLInference;
+using GZLM_NAMESPACE_800::GZLSettings;
+using GZLM_NAMESPACE_800::IGZLAlgorithm;
 using namespace ReVero_820;
 
 namespace {
 
 // The data as records: every numeric column as it stands, every text column as the index of
-// its value among the column's sorted distinct values.
+// its value among the column's distinct values in the order they first appear (R's order of
+// the levels for both data sets the example reads, so the last level, which the fits take as
+// the reference, is R's last level too).
 struct Table {
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> levels;  // per column; empty for a numeric column
@@ -105,9 +126,9 @@ bool ReadCsv(const std::string& path, Table& table, std::string& error) {
                 break;
             }
         if (numeric) continue;
-        for (const auto& row : cells) table.levels[c].push_back(row[c]);
-        std::sort(table.levels[c].begin(), table.levels[c].end());
-        table.levels[c].erase(std::unique(table.levels[c].begin(), table.levels[c].end()), table.levels[c].end());
+        for (const auto& row : cells)
+            if (std::find(table.levels[c].begin(), table.levels[c].end(), row[c]) == table.levels[c].end())
+                table.levels[c].push_back(row[c]);
     }
     for (const auto& row : cells) {
         std::vector<double> values(k);
@@ -116,7 +137,7 @@ bool ReadCsv(const std::string& path, Table& table, std::string& error) {
                 ParseNumber(row[c], values[c]);
             } else {
                 const auto& lv = table.levels[c];
-                values[c] = static_cast<double>(std::lower_bound(lv.begin(), lv.end(), row[c]) - lv.begin());
+                values[c] = static_cast<double>(std::find(lv.begin(), lv.end(), row[c]) - lv.begin());
             }
         }
         table.rows.push_back(std::move(values));
@@ -173,7 +194,7 @@ bool Report(const AkStatus& status, const char* step) {
 }
 
 // The variable dictionary of the table, indexed like its columns: a categorical variable of the
-// sorted values for a text column (the records hold the value's index), a continuous one with
+// column's levels for a text column (the records hold the value's index), a continuous one with
 // the observed range for a numeric column.
 AkXML_820::AkVarList Dictionary(const Table& table) {
     using AkXML_820::IAkVariable;
@@ -281,31 +302,130 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
     return WritePmml(settings, vars, *stats, pmmlPath);
 }
 
-} // namespace
+// Writes the GZLM fit as a PMML 4.1 document (with the covariance of the estimates) at path.
+bool WriteGzlmPmml(GZLAlgorithm& algorithm, const AkXML_820::AkVarList& vars, const std::string& path) {
+    std::ostringstream document;
+    AkApplicInfo4XML application;
+    application.fAppName = "regression_demo";
+    // The document is written to the file only once the export succeeded.
+    if (!Report(algorithm.ExportPMML(vars, document, true, &application), "GZLM PMML export")) {
+        std::fprintf(stderr, "%s not written\n", path.c_str());
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << document.str();
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("PMML 4.1 document written to %s\n\n", path.c_str());
+    return true;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s <iris.csv> [output-directory]\n", argv[0]);
-        return 2;
+// Fits the Poisson log-linear model breaks ~ wool + tension + wool*tension through the GZLM
+// factory (the scale fixed at 1, Type III Wald chi-square tests), prints the parameter table,
+// the Type III tests and the goodness of fit, and writes the model as PMML to pmmlPath.
+bool FitGzlm(const Table& table, const AkXML_820::AkVarList& vars, const std::string& pmmlPath) {
+    const int breaks = Column(table, "breaks");
+    const int wool = Column(table, "wool");
+    const int tension = Column(table, "tension");
+    GZLSettings settings;
+    settings.SetDependent(breaks);
+    settings.AddFactor(wool, static_cast<int>(table.levels[wool].size()));
+    settings.AddFactor(tension, static_cast<int>(table.levels[tension].size()));
+    settings.SetDistType(AkConst::DIST_POISSON);
+    settings.SetLinkType(AkConst::LINK_LOG);
+    settings.SetScaleType(GZLConst_800::SCALE_FIXED);
+    settings.SetInterceptUse(true);
+    settings.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    settings.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    settings.SetTestType(AkConst::TEST_CHI_SQUARE);
+    // Converged far below the printed digits, so that the table does not depend on the
+    // compiler's rounding of the last iterations.
+    settings.SetParamEstConCriterion(1e-12);
+    // Effects are stated over the factor slots wool, tension.
+    const std::vector<int> slots = {wool, tension};
+    AkModelEffect w(2, 0, &slots), t(2, 0, &slots), wt(2, 0, &slots);
+    w.AddNewFactor(wool, false);
+    t.AddNewFactor(tension, false);
+    wt.AddNewFactor(wool, false);
+    wt.AddNewFactor(tension, false);
+    settings.AddModelEffect(w);
+    settings.AddModelEffect(t);
+    settings.AddModelEffect(wt);
+
+    GZLFactory factory;
+    std::unique_ptr<IGZLAlgorithm> created(factory.CreateAlgorithm(settings, false));
+    auto* algorithm = dynamic_cast<GZLAlgorithm*>(created.get());
+    if (algorithm == nullptr) {
+        std::fprintf(stderr, "GZLM settings check failed\n");
+        return false;
     }
-    const std::filesystem::path outDir = argc == 3 ? argv[2] : ".";
-    Table table;
-    std::string error;
-    if (!ReadCsv(argv[1], table, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    // The document reports the two predictors, wool and tension.
+    algorithm->SetNumOfPredictors(static_cast<int>(slots.size()));
+    aktest::VectorRecordSource source(table.rows);
+    if (!Report(algorithm->BuildModel(source), "GZLM fit")) return false;
+    for (const AkStatus& warning : *algorithm->GetBuildModelWarnings())
+        std::printf("warning: status %ld\n", warning.GetErrorCode());
+    for (const AkStatus& warning : *algorithm->GetEffectAnalysisWarnings())
+        std::printf("warning: status %ld\n", warning.GetErrorCode());
+    const GZLInference* inference = algorithm->GetInference();
+    if (inference == nullptr) {
+        std::fprintf(stderr, "GZLM fit made no inference\n");
+        return false;
     }
+
+    std::printf("Generalized linear model: breaks ~ wool + tension + wool*tension, Poisson, log link\n\n");
+    std::printf("%-36s %12s %12s %12s %7s\n", "Parameter", "B", "Std. Error", "Wald", "Sig.");
+    const std::vector<AkRegrParameter>& params = *algorithm->GetParameters();
+    const std::vector<AkRegrParameterStats>& stats = inference->GetParamStats();
+    for (size_t j = 0; j < params.size() && j < stats.size(); ++j) {
+        const std::string label = ParameterLabel(params[j], table);
+        const AkRegrParameterStats& s = stats[j];
+        if (s.redundant) {
+            std::printf("%-36s %12s %12s %12s %7s\n", label.c_str(), "0 (aliased)", ".", ".", ".");
+            continue;
+        }
+        std::printf("%-36s %12s %12s %12s %7s\n", label.c_str(), Num(s.estimate).c_str(), Num(s.stdError).c_str(),
+                    Num(s.waldChiSquare).c_str(), Sig(s.sig).c_str());
+    }
+
+    // Test 0 is the intercept's, then one per model effect in the settings' order.
+    std::printf("\nType III tests of model effects\n");
+    std::printf("%-36s %12s %4s %7s\n", "Source", "Wald", "df", "Sig.");
+    const AkModelTestStats* typeIII = inference->GetTypeIIITestStats();
+    const char* const sources[] = {"Intercept", "wool", "tension", "wool*tension"};
+    for (int i = 0; typeIII != nullptr && i < typeIII->GetNTests() && i < 4; ++i) {
+        const AkTestStats* test = typeIII->GetTestStats(i);
+        std::printf("%-36s %12s %4g %7s\n", sources[i], Num(test->GetWald()).c_str(), test->GetDF(),
+                    Sig(test->GetSig()).c_str());
+    }
+
+    const GZLGoodnessOfFit& fit = inference->GetGoodnessOfFit();
+    std::printf("\nGoodness of fit%21s %12s %4s %12s\n", "", "Value", "df", "Value/df");
+    std::printf("%-36s %12s %4g %12s\n", "Deviance", Num(fit.GetDevianceValue()).c_str(), fit.GetDF(),
+                Num(fit.GetDevianceDividedByDF()).c_str());
+    std::printf("%-36s %12s %4g\n", "Scaled Deviance", Num(fit.GetScaledDevianceValue()).c_str(), fit.GetDF());
+    std::printf("%-36s %12s %4g %12s\n", "Pearson Chi-Square", Num(fit.GetPearsonValue()).c_str(), fit.GetDF(),
+                Num(fit.GetPearsonDividedByDF()).c_str());
+    std::printf("%-36s %12s %4g\n", "Scaled Pearson Chi-Square", Num(fit.GetScaledPearsonValue()).c_str(), fit.GetDF());
+    std::printf("%-36s %12s\n", "Log Likelihood", Num(fit.GetLogLikelihood()).c_str());
+    std::printf("%-36s %12s\n", "AIC", Num(fit.GetAICValue()).c_str());
+    std::printf("%-36s %12s\n", "AICC", Num(fit.GetAICCValue()).c_str());
+    std::printf("%-36s %12s\n", "BIC", Num(fit.GetBICValue()).c_str());
+    std::printf("%-36s %12s\n\n", "CAIC", Num(fit.GetCAICValue()).c_str());
+    return WriteGzlmPmml(*algorithm, vars, pmmlPath);
+}
+
+// The iris job: the general linear model and the multinomial logistic regression, written as
+// iris_glm.xml and iris_mnlogit.xml into outDir.
+bool FitIris(const Table& table, const AkXML_820::AkVarList& vars, const std::filesystem::path& outDir) {
     const int sepalLength = Column(table, "Sepal.Length");
     const int petalWidth = Column(table, "Petal.Width");
     const int species = Column(table, "Species");
-    if (sepalLength < 0 || petalWidth < 0 || species < 0 || table.levels[species].size() < 2) {
-        std::fprintf(stderr, "%s needs the columns Sepal.Length, Petal.Width and Species\n", argv[1]);
-        return 1;
-    }
     const int nSpecies = static_cast<int>(table.levels[species].size());
     aktest::VectorRecordSource source(table.rows);
-    const AkXML_820::AkVarList vars = Dictionary(table);
-    std::printf("%zu records read from %s\n\n", table.rows.size(), argv[1]);
 
     // Effects are stated over the model's variable list: factor slots, then covariate slots.
     {
@@ -322,7 +442,7 @@ int main(int argc, char** argv) {
         glm.AddModelEffect(s);
         glm.AddModelEffect(w);
         glm.AddModelEffect(sw);
-        if (!FitAndPrint(glm, table, source, vars, (outDir / "iris_glm.xml").string())) return 1;
+        if (!FitAndPrint(glm, table, source, vars, (outDir / "iris_glm.xml").string())) return false;
     }
     {
         AkLogRegSettings logit;
@@ -333,7 +453,60 @@ int main(int argc, char** argv) {
         AkModelEffect x(0, 1, &slots);
         x.AddCovariate(sepalLength);
         logit.AddModelEffect(x);
-        if (!FitAndPrint(logit, table, source, vars, (outDir / "iris_mnlogit.xml").string())) return 1;
+        if (!FitAndPrint(logit, table, source, vars, (outDir / "iris_mnlogit.xml").string())) return false;
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+// Every argument ending in ".csv" is a data file; a last argument that does not is the output
+// directory. The job a file gets is chosen by its columns.
+int main(int argc, char** argv) {
+    std::vector<std::string> files;
+    std::filesystem::path outDir = ".";
+    bool usage = false;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg.size() > 4 && arg.compare(arg.size() - 4, 4, ".csv") == 0)
+            files.push_back(arg);
+        else if (a == argc - 1)
+            outDir = arg;
+        else
+            usage = true;
+    }
+    if (usage || files.empty()) {
+        std::fprintf(stderr, "usage: %s <iris.csv | warpbreaks.csv>... [output-directory]\n", argv[0]);
+        return 2;
+    }
+    bool ok = true;
+    for (const std::string& file : files) {
+        Table table;
+        std::string error;
+        if (!ReadCsv(file, table, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ok = false;
+            continue;
+        }
+        const bool iris = Column(table, "Sepal.Length") >= 0 && Column(table, "Petal.Width") >= 0 &&
+                          Column(table, "Species") >= 0 && table.levels[Column(table, "Species")].size() >= 2;
+        const bool warpbreaks = Column(table, "breaks") >= 0 && Column(table, "wool") >= 0 &&
+                                Column(table, "tension") >= 0 && table.levels[Column(table, "breaks")].empty() &&
+                                table.levels[Column(table, "wool")].size() >= 2 &&
+                                table.levels[Column(table, "tension")].size() >= 2;
+        if (!iris && !warpbreaks) {
+            std::fprintf(stderr,
+                         "%s needs the columns Sepal.Length, Petal.Width and Species, or breaks, wool and tension\n",
+                         file.c_str());
+            ok = false;
+            continue;
+        }
+        const AkXML_820::AkVarList vars = Dictionary(table);
+        std::printf("%zu records read from %s\n\n", table.rows.size(), file.c_str());
+        if (iris)
+            ok = FitIris(table, vars, outDir) && ok;
+        else
+            ok = FitGzlm(table, vars, (outDir / "warpbreaks_gzlm.xml").string()) && ok;
+    }
+    return ok ? 0 : 1;
 }
