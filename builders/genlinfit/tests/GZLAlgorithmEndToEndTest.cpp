@@ -12,6 +12,7 @@
 #include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkMV.h"
 
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -24,6 +25,7 @@
 
 namespace {
 
+using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLAlgorithm;
@@ -42,16 +44,6 @@ using ReVero_820::AkRegrParameterStats;
 enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
 enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 
-// An effect over a variable list of nFactors factor slots followed by covariate slots.
-AkModelEffect Effect(const std::vector<int>& vars, int nFactors, std::initializer_list<int> factors,
-                     int covariate = -1) {
-    AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
-    for (int f : factors)
-        e.AddNewFactor(f, false);
-    if (covariate >= 0)
-        e.AddCovariate(covariate);
-    return e;
-}
 
 GZLSettings Settings(int fit) {
     static const std::vector<int> warpVars = {kWool, kTension};
@@ -70,9 +62,9 @@ GZLSettings Settings(int fit) {
         s.SetDistType(AkConst::DIST_POISSON);
         s.SetLinkType(AkConst::LINK_LOG);
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kWool})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kTension})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(warpVars, 2, {kWool, kTension})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
         s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
         return s;
     }
@@ -107,14 +99,14 @@ GZLSettings Settings(int fit) {
         s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
         break;
     }
-    EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
     if (fit == 3) {
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kB})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {}, kX)));
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kA, kB})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kB})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA, kB})));
         s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
     } else {
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
     }
     return s;
 }
@@ -286,8 +278,8 @@ TEST(GZLAlgorithmEndToEndTest, MultinomialFitsMatchR) {
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
         s.SetInterceptUse(true);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
-        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
-        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, 1)));
+        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
+        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
         ASSERT_TRUE(s.IsValid());
         aktest::VectorRecordSource src(fix.rows);
         std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));

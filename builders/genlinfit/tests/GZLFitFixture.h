@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,18 @@ inline GZLSettings ModelSettings(const Model& m) {
     EXPECT_TRUE(s.AddModelEffect(fa));
     EXPECT_TRUE(s.AddModelEffect(cx));
     return s;
+}
+
+// An effect over a variable list of nFactors factor slots followed by covariate slots: the given
+// factors (each at nesting level 0) and, when not negative, one covariate.
+inline ReVero_820::AkModelEffect MakeEffect(const std::vector<int>& vars, int nFactors,
+                                           std::initializer_list<int> factors, int covariate = -1) {
+    ReVero_820::AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
+    for (int f : factors)
+        e.AddNewFactor(f, false);
+    if (covariate >= 0)
+        e.AddCovariate(covariate);
+    return e;
 }
 
 // A design matrix over the settings and rows, after its first pass.

@@ -14,6 +14,7 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
 
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "SchemaLint.h"
 #include "VectorRecordSource.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using AkXML_820::AkVarList;
@@ -64,15 +66,6 @@ TEST(GZLPMMLTagsTest, TableHoldsTheVocabularyWithItsIrregularSpellings) {
     EXPECT_FALSE(T::XML_VAL_EXT_EXTENDER.empty());
 }
 
-AkModelEffect Effect(const std::vector<int>& vars, int nFactors, std::initializer_list<int> factors,
-                     int covariate = -1) {
-    AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
-    for (int f : factors)
-        e.AddNewFactor(f, false);
-    if (covariate >= 0)
-        e.AddCovariate(covariate);
-    return e;
-}
 
 // Columns of gzlalg_fixture_r.txt and gzlalg_multinomial_fixture_r.txt.
 enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
@@ -145,8 +138,8 @@ std::unique_ptr<Built> BuildFit(Fit fit) {
         EXPECT_GT(s.AddCovariate(kMX), 0);
         s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
         s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
-        EXPECT_TRUE(s.AddModelEffect(Effect(multVars, 1, {0})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(multVars, 1, {}, 1)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(multVars, 1, {0})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(multVars, 1, {}, 1)));
         b->variables = MultinomialVariables(ordinal);
     } else {
         EXPECT_GT(s.AddFactor(kA, 3), 0);
@@ -179,8 +172,8 @@ std::unique_ptr<Built> BuildFit(Fit fit) {
             s.SetNegBin0(true);
             break;
         }
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {kA})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(fixVars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
         b->variables = FixtureVariables(target);
     }
     EXPECT_TRUE(s.IsValid()) << fit;
@@ -353,8 +346,8 @@ TEST(GZLPMMLExporterTest, RecordCountsSeparateRecordsFromWeightedRecords) {
     s.SetDistType(AkConst::DIST_POISSON);
     s.SetLinkType(AkConst::LINK_LOG);
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 2, {kWool})));
-    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 2, {kTension})));
+    ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kWool})));
+    ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kTension})));
     ASSERT_TRUE(s.IsValid());
     const GZLGoldenTable t = ReadGoldenTable("gzlalg_warpbreaks_r.txt");
     double weighted = 0.0;
@@ -389,7 +382,7 @@ struct SmallModel {
         settings.SetDistType(AkConst::DIST_POISSON);
         settings.SetLinkType(AkConst::LINK_LOG);
         static const std::vector<int> vars = {1};
-        EXPECT_TRUE(settings.AddModelEffect(Effect(vars, 0, {}, 1)));
+        EXPECT_TRUE(settings.AddModelEffect(MakeEffect(vars, 0, {}, 1)));
         for (int i = 0; i < 6; ++i) {
             ReVero_820::AkRegrParameter p;
             parameters.push_back(p);

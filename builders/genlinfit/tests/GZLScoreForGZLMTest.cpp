@@ -14,6 +14,7 @@
 #include "statbase/core/Record.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -27,6 +28,7 @@
 
 namespace {
 
+using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using AkCommon_820::Record;
@@ -43,15 +45,6 @@ enum Col { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB, kY01 };
 constexpr long kAllScalar = 0xFFF;
 constexpr long kClassify = GZLScore::kCATPRED | GZLScore::kConf1 | GZLScore::kConf2 | GZLScore::kRawPropensity;
 
-AkModelEffect Effect(const std::vector<int>& vars, int nFactors, std::initializer_list<int> factors,
-                     int covariate = -1) {
-    AkModelEffect e(nFactors, static_cast<int>(vars.size()) - nFactors, &vars);
-    for (int f : factors)
-        e.AddNewFactor(f, false);
-    if (covariate >= 0)
-        e.AddCovariate(covariate);
-    return e;
-}
 
 // Fits 0 .. 5 of the reference script.
 GZLSettings Settings(int fit) {
@@ -98,13 +91,13 @@ GZLSettings Settings(int fit) {
         s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
         break;
     }
-    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA})));
     if (fit == 5) {
-        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kB})));
-        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {}, kX)));
-        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {kA, kB})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kB})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA, kB})));
     } else {
-        EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {}, kX)));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {}, kX)));
     }
     return s;
 }
@@ -286,8 +279,8 @@ TEST(GZLScoreForGZLMTest, MultinomialProbabilitiesMatchR) {
         s.SetTestType(AkConst::TEST_CHI_SQUARE);
         s.SetInterceptUse(true);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
-        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
-        ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, 1)));
+        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
+        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
         ASSERT_TRUE(s.IsValid());
         aktest::VectorRecordSource src(fix.rows);
         std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
@@ -363,7 +356,7 @@ TEST(GZLScoreForGZLMTest, LeverageOneAndZeroResidual) {
     s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
     s.SetTestType(AkConst::TEST_CHI_SQUARE);
     s.SetInterceptUse(true);
-    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+    ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
     ASSERT_TRUE(s.IsValid());
     aktest::VectorRecordSource src(std::vector<std::vector<double>>{{0, 1}, {0, 3}, {1, 2}, {1, 5}, {2, 4}});
     std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
@@ -421,7 +414,7 @@ TEST(GZLScoreForGZLMTest, LeverageExactlyOne) {
     s.SetLinkType(AkConst::LINK_IDENTITY);
     s.SetTestType(AkConst::TEST_CHI_SQUARE);
     s.SetInterceptUse(true);
-    ASSERT_TRUE(s.AddModelEffect(Effect(vars, 1, {0})));
+    ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
     aktest::VectorRecordSource src(std::vector<std::vector<double>>{{0, 1}, {1, 3}, {2, 4}});
     GZLM_NAMESPACE_800::GZLDesignMatrix dm(s);
     ASSERT_FALSE(dm.InputData(src).IsError());
