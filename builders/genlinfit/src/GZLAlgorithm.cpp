@@ -12,6 +12,7 @@ namespace GZLM_NAMESPACE_800 {
 
 using AkCommon_820::AkStatus;
 using ReVero_820::AkRegrParameter;
+using ReVero_820::AkSymMatrix;
 
 namespace {
 
@@ -371,7 +372,20 @@ AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
         }
         fpScorer->SetParam(fpOptimizer->GetDistParam());
         fpScorer->SetScaleValue(fpOptimizer->GetScale());
-        fpScorer->SetHessianMatrix(&fpOptimizer->GetHessianInvMatrixForWe());
+        // The inverse Hessian for the weights is on the original scale of the predictors; the
+        // scorer's design rows are on the design matrix's scale, so a transformed design takes
+        // it to that scale (Sinv H^-1 Sinv', since the original-scale Hessian is
+        // Sinv' H Sinv).
+        const AkSymMatrix& forWe = fpOptimizer->GetHessianInvMatrixForWe();
+        const ReVero_820::AkRectMatrix& sInv = fpDesignMatrix->GetScaleInvMatrix();
+        const bool scalar = fSettings.GetDistType() != AkConst::DIST_ORDINAL_MULTINOMIAL &&
+                            fSettings.GetDistType() != AkConst::DIST_NOMINAL_MULTINOMIAL;
+        fWeHessianOnDesignScale = AkSymMatrix();
+        if (scalar && fpDesignMatrix->IsTransformedScale() && sInv.GetNCols() == forWe.GetNRows() &&
+            forWe.ComputeRSRTrans(sInv, fWeHessianOnDesignScale))
+            fpScorer->SetHessianMatrix(&fWeHessianOnDesignScale);
+        else
+            fpScorer->SetHessianMatrix(&forWe);
         // The set bits of the reference redundancy set are the non-redundant parameters.
         const ReVero_820::AkBitSet& estimable = fpOptimizer->GetRedundancyInfo(true);
         const int last = std::min(estimable.Size(), static_cast<int>(estimates.size())) - 1;

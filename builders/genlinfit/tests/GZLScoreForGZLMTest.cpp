@@ -143,9 +143,7 @@ void ExpectClose(double actual, double expected, double tol, const std::string& 
 // Every output of every training record, scored one at a time, equals R to 1e-7 (the fits
 // converge to 1e-12 in their estimates; the diagnostics are a few operations on them).
 // Fit 6 is fit 5 estimated on centred and scaled effects with a centred response: the
-// predictions get the response mean back, the residuals are unchanged. Its leverage-based
-// outputs are not compared: the inverse Hessian for the weights of a transformed fit does not
-// reproduce R's leverages yet.
+// predictions get the response mean back, the residuals and leverages are unchanged.
 TEST(GZLScoreForGZLMTest, ScalarFitsMatchR) {
     const GZLGoldenTable ref = ReadGoldenTable("gzlscore_r.txt");
     ASSERT_EQ(ref.rows.size(), 360u);
@@ -173,8 +171,6 @@ TEST(GZLScoreForGZLMTest, ScalarFitsMatchR) {
             ExpectClose(stats.GetRESID(), ref.Get(r, "resid"), 1e-7, "RESID" + at);
             ExpectClose(stats.GetPEARSONRESID(), ref.Get(r, "pearson"), 1e-7, "PEARSONRESID" + at);
             ExpectClose(stats.GetDEVIANCERESID(), ref.Get(r, "deviance"), 1e-7, "DEVIANCERESID" + at);
-            if (variant == 6)
-                continue;
             ExpectClose(stats.GetLEVERAGE(), ref.Get(r, "leverage"), 1e-7, "LEVERAGE" + at);
             ExpectClose(stats.GetSTDPEARSONRESID(), ref.Get(r, "stdpearson"), 1e-7, "STDPEARSONRESID" + at);
             ExpectClose(stats.GetSTDDEVIANCERESID(), ref.Get(r, "stddeviance"), 1e-7, "STDDEVIANCERESID" + at);

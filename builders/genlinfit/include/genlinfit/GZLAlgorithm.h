@@ -148,6 +148,8 @@ private:
     // Made at the first Score after a build; reads the design matrix, optimizer and inference,
     // so it goes with them.
     std::unique_ptr<GZLScoreForGZLM> fpScorer;
+    // The scorer's inverse Hessian for the weights on the scale of a transformed design.
+    ReVero_820::AkSymMatrix fWeHessianOnDesignScale;
     std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;
     std::vector<AkCommon_820::AkStatus> fvEffectAnalysisWarnings;
     std::vector<AkCommon_820::AkStatus> fvEmmeansWarnings;
