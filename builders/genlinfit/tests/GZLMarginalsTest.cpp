@@ -1,0 +1,205 @@
+// Estimated marginal means of a Poisson log fit with two factors and a covariate, checked against
+// R's glm (tools/refgen/genlinfit_marginals.R): cell means on both scales with the covariate at
+// its mean and at a given value, the L rows of a request, and cancellation while L is built.
+
+#include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLMarginals.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatus.h"
+#include "lsqcore/AkEmmeansSpec.h"
+#include "statbase/core/AkStatusCodes.h"
+#include "statbase/protocol/AkQueryCancel.h"
+
+#include "GZLFitFixture.h"
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using gzlfit::MakeEffect;
+using AkCommon_820::AkStatus;
+using GZLM_NAMESPACE_800::GZLAlgorithm;
+using GZLM_NAMESPACE_800::GZLCancelInfo;
+using GZLM_NAMESPACE_800::GZLFactory;
+using GZLM_NAMESPACE_800::GZLMarginals;
+using GZLM_NAMESPACE_800::GZLSettings;
+using GZLM_NAMESPACE_800::IGZLAlgorithm;
+using ReVero_820::AkEmmeansSpec;
+using ReVero_820::AkEmmeansStats;
+using ReVero_820::AkRectMatrix;
+
+enum Col { kA = 0, kB, kX, kY };
+constexpr double kListedX = 0.75;
+
+// Requests in the order of the reference grid: for x at its mean, then at 0.75; for the response
+// scale, then the linear predictor; cells of a, of b, of a x b.
+std::vector<AkEmmeansSpec> Requests() {
+    std::vector<AkEmmeansSpec> specs;
+    for (int xat = 0; xat < 2; ++xat)
+        for (int scale = 0; scale < 2; ++scale)
+            for (int req = 0; req < 3; ++req) {
+                AkEmmeansSpec s;
+                if (req != 1)
+                    s.AddFactor(kA);
+                if (req != 0)
+                    s.AddFactor(kB);
+                if (xat == 1)
+                    s.AddCovariate(kX, kListedX);
+                s.SetEmmScaleType(scale == 0 ? AkConst::EMM_SCALE_ORIGINAL : AkConst::EMM_SCALE_TRANSFORMED);
+                specs.push_back(s);
+            }
+    return specs;
+}
+
+GZLSettings Settings() {
+    static const std::vector<int> vars = {kA, kB, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    EXPECT_TRUE(s.SetDependent(kY));
+    EXPECT_GT(s.AddFactor(kA, 2), 0);
+    EXPECT_GT(s.AddFactor(kB, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kB})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA, kB})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {}, kX)));
+    s.SetEmmeans(Requests());
+    return s;
+}
+
+struct Fit {
+    Fit() : settings(Settings()) {
+        src = aktest::VectorRecordSource(ReadGoldenTable("gzlemm_fixture_r.txt").rows);
+        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
+        if (algorithm)
+            status = algorithm->BuildModel(src);
+    }
+    const ReVero_820::AkSymMatrix* Covariance() const {
+        return static_cast<const GZLAlgorithm*>(algorithm.get())->GetInference()->GetPEMatrix();
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    std::unique_ptr<IGZLAlgorithm> algorithm;
+    AkStatus status;
+};
+
+class CancelAfter : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAfter(int polls) : fPolls(polls) {}
+    bool GetCancel() override { return --fPolls < 0; }
+    bool CheckCancel() const override { return fPolls <= 0; }
+
+private:
+    int fPolls;
+};
+
+TEST(GZLMarginals, CellMeansEqualRGridOnBothScales) {
+    Fit fit;
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    EXPECT_TRUE(m.IsCompleteDesign());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
+    EXPECT_NEAR(m.GetPercentile(), 1.959963984540054, 1e-12);
+
+    const GZLGoldenTable ref = ReadGoldenTable("gzlemm_means_r.txt");
+    for (int xat = 0; xat < 2; ++xat)
+        for (int scale = 0; scale < 2; ++scale)
+            for (int req = 0; req < 3; ++req) {
+                const int s = xat * 6 + scale * 3 + req;
+                const AkEmmeansSpec* spec = nullptr;
+                const AkRectMatrix* l = nullptr;
+                std::vector<AkEmmeansStats> stats;
+                ASSERT_TRUE(m.GetEmmeansStats(s, spec, l, stats).IsOK()) << s;
+                ASSERT_NE(spec, nullptr);
+                ASSERT_NE(l, nullptr);
+                std::size_t cell = 0;
+                for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+                    if (ref.Get(r, "request") != req || ref.Get(r, "xat") != xat)
+                        continue;
+                    ASSERT_LT(cell, stats.size()) << s;
+                    const AkEmmeansStats& st = stats[cell++];
+                    std::vector<int> cats;
+                    if (req != 1)
+                        cats.push_back(static_cast<int>(ref.Get(r, "a")));
+                    if (req != 0)
+                        cats.push_back(static_cast<int>(ref.Get(r, "b")));
+                    EXPECT_EQ(st.categories, cats) << s;
+                    const double eta = ref.Get(r, "eta");
+                    const double seEta = ref.Get(r, "seeta");
+                    if (scale == 1) {
+                        EXPECT_NEAR(st.mean, eta, 1e-7) << s;
+                        EXPECT_NEAR(st.standardError, seEta, 1e-7) << s;
+                        EXPECT_NEAR(st.lower, eta - 1.959963984540054 * seEta, 1e-7) << s;
+                        EXPECT_NEAR(st.upper, eta + 1.959963984540054 * seEta, 1e-7) << s;
+                    } else {
+                        EXPECT_NEAR(st.mean, ref.Get(r, "mu"), 1e-7) << s;
+                        EXPECT_NEAR(st.standardError, ref.Get(r, "semu"), 1e-7) << s;
+                        EXPECT_NEAR(st.lower, ref.Get(r, "lower"), 1e-7) << s;
+                        EXPECT_NEAR(st.upper, ref.Get(r, "upper"), 1e-7) << s;
+                    }
+                }
+                EXPECT_EQ(cell, stats.size()) << s;
+            }
+}
+
+// A request on a: intercept 1, the a parameter of the cell 1, every b parameter 1/3, the a x b
+// parameters with the cell's a category 1/3, the covariate at its value, 0 elsewhere.
+TEST(GZLMarginals, RowOfAFactorAveragesTheOtherFactorEqually) {
+    Fit fit;
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    ASSERT_TRUE(m.GetEmmeansStats(6, spec, l, stats).IsOK());
+    ASSERT_EQ(l->GetNRows(), 2);
+    ASSERT_EQ(l->GetNCols(), 13);
+    const double t = 1.0 / 3.0;
+    const std::vector<std::vector<double>> want = {
+        {1, 1, 0, t, t, t, t, t, t, 0, 0, 0, kListedX},
+        {1, 0, 1, t, t, t, 0, 0, 0, t, t, t, kListedX}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 13; ++j)
+            EXPECT_EQ(l->GetElem(i, j), want[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) << i << " " << j;
+}
+
+TEST(GZLMarginals, CancelWhileBuildingLGivesErrorOneAndNoMeans) {
+    Fit fit;
+    ASSERT_FALSE(fit.status.IsError());
+    CancelAfter query(1);
+    GZLCancelInfo cancel(&query);
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    const AkStatus status = m.GetEmmeansStats(2, spec, l, stats);
+    EXPECT_TRUE(status.IsError());
+    EXPECT_EQ(status.GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+    EXPECT_TRUE(stats.empty());
+    EXPECT_EQ(spec, nullptr);
+    EXPECT_EQ(l, nullptr);
+    // The object stays cancelled.
+    EXPECT_EQ(m.GetEmmeansStats(0, spec, l, stats).GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+}
+
+} // namespace
