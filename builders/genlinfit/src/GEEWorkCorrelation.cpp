@@ -267,28 +267,9 @@ AkStatus GEEWorkCorrelation::ComputeIndependentCorrMatrix(const std::vector<doub
 }
 
 AkStatus GEEWorkCorrelation::ComputeExchangeableCorrMatrix(const std::vector<double>& beta, AkSymMatrix& r) {
-    double numerator = 0.0;
-    double pairs = 0.0;
-    double s = 0.0;
-    double nStar = 0.0;
-    const bool ok = MomentPass(beta, s, nStar, [&](const std::vector<double>& e, double w) {
-        for (int i = 1; i < fT; ++i) {
-            if (AkMV::IsMissing(e[Index(i)]))
-                continue;
-            for (int j = 0; j < i; ++j) {
-                if (AkMV::IsMissing(e[Index(j)]))
-                    continue;
-                numerator += w * e[Index(i)] * e[Index(j)];
-                pairs += w;
-            }
-        }
-    });
-    if (!ok)
+    double alpha = 0.0;
+    if (!ScalarCorrelation(beta, false, alpha))
         return GZLStatus::Error(GZLStatus::kNewPass);
-    double phi = 0.0;
-    double denominator = 0.0;
-    ComputePhiAndDenominator(s, nStar, pairs, phi, denominator);
-    const double alpha = Correlation(numerator, denominator, phi);
     Identity(r, fT);
     for (int i = 1; i < fT; ++i) {
         for (int j = 0; j < i; ++j)
@@ -298,30 +279,41 @@ AkStatus GEEWorkCorrelation::ComputeExchangeableCorrMatrix(const std::vector<dou
 }
 
 AkStatus GEEWorkCorrelation::ComputeAROneCorrMatrix(const std::vector<double>& beta, AkSymMatrix& r) {
-    double numerator = 0.0;
-    double pairs = 0.0;
-    double s = 0.0;
-    double nStar = 0.0;
-    const bool ok = MomentPass(beta, s, nStar, [&](const std::vector<double>& e, double w) {
-        for (int i = 1; i < fT; ++i) {
-            if (AkMV::IsMissing(e[Index(i)]) || AkMV::IsMissing(e[Index(i - 1)]))
-                continue;
-            numerator += w * e[Index(i)] * e[Index(i - 1)];
-            pairs += w;
-        }
-    });
-    if (!ok)
+    double alpha = 0.0;
+    if (!ScalarCorrelation(beta, true, alpha))
         return GZLStatus::Error(GZLStatus::kNewPass);
-    double phi = 0.0;
-    double denominator = 0.0;
-    ComputePhiAndDenominator(s, nStar, pairs, phi, denominator);
-    const double alpha = Correlation(numerator, denominator, phi);
     Identity(r, fT);
     for (int i = 1; i < fT; ++i) {
         for (int j = 0; j < i; ++j)
             r.SetElem(i, j, std::pow(alpha, static_cast<double>(i - j)));
     }
     return AkStatus();
+}
+
+bool GEEWorkCorrelation::ScalarCorrelation(const std::vector<double>& beta, bool adjacentOnly, double& alpha) {
+    double numerator = 0.0;
+    double pairs = 0.0;
+    double s = 0.0;
+    double nStar = 0.0;
+    const bool ok = MomentPass(beta, s, nStar, [&](const std::vector<double>& e, double w) {
+        for (int i = 1; i < fT; ++i) {
+            if (AkMV::IsMissing(e[Index(i)]))
+                continue;
+            for (int j = adjacentOnly ? i - 1 : 0; j < i; ++j) {
+                if (AkMV::IsMissing(e[Index(j)]))
+                    continue;
+                numerator += w * e[Index(i)] * e[Index(j)];
+                pairs += w;
+            }
+        }
+    });
+    if (!ok)
+        return false;
+    double phi = 0.0;
+    double denominator = 0.0;
+    ComputePhiAndDenominator(s, nStar, pairs, phi, denominator);
+    alpha = Correlation(numerator, denominator, phi);
+    return true;
 }
 
 AkStatus GEEWorkCorrelation::ComputeMDependentCorrMatrix(const std::vector<double>& beta, AkSymMatrix& r) {

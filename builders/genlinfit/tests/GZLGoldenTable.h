@@ -50,4 +50,21 @@ inline GZLGoldenTable ReadGoldenTable(const std::string& name) {
     return t;
 }
 
+// Lines "name v1 v2 ..." of a reference file of tests/data, by name.
+inline std::map<std::string, std::vector<double>> ReadNamedLines(const std::string& name) {
+    std::map<std::string, std::vector<double>> out;
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        std::string key;
+        fields >> key;
+        double v;
+        while (fields >> v)
+            out[key].push_back(v);
+    }
+    return out;
+}
+
 #endif

@@ -31,22 +31,6 @@ using namespace gzlfit;
 
 namespace {
 
-std::map<std::string, std::vector<double>> ReadNamedLines(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::string key;
-        fields >> key;
-        double v;
-        while (fields >> v)
-            out[key].push_back(v);
-    }
-    return out;
-}
-
 // |got - want| within tol, relative to |want| once it exceeds 1.
 void ExpectRel(double got, double want, double tol) {
     ASSERT_FALSE(AkMV::IsMissing(got));

@@ -32,23 +32,6 @@ using namespace gzlfit;
 
 namespace {
 
-// Lines "name v1 v2 ..." of a reference file.
-std::map<std::string, std::vector<double>> ReadNamedLines(const std::string& name) {
-    std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::string key;
-        fields >> key;
-        double v;
-        while (fields >> v)
-            out[key].push_back(v);
-    }
-    return out;
-}
-
 void ExpectRel(double got, double want, double tol) {
     EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
 }

@@ -135,6 +135,9 @@ private:
     // and weight to pairs. False when the design matrix refuses a pass.
     template <class PairSums>
     bool MomentPass(const std::vector<double>& beta, double& s, double& nStar, PairSums pairs);
+    // The one moment estimate of the exchangeable (every pair of present positions) or, with
+    // adjacentOnly, the AR(1) structure (neighbouring positions); false when no pass can start.
+    bool ScalarCorrelation(const std::vector<double>& beta, bool adjacentOnly, double& alpha);
 };
 
 // The working correlation of the ordinal multinomial model with K categories: every record has
