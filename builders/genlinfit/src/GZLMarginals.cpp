@@ -5,6 +5,7 @@
 #include "genlinfit/GZLOptimizer.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLStatus.h"
+#include "genlinfit/GZLMultiCompareMarginals.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkCombinations.h"
 #include "statbase/core/AkMV.h"
@@ -44,33 +45,56 @@ AkStatus WithData(AkStatus status, long d0, long d1) {
 
 GZLMarginals::GZLMarginals(const GZLSettings& settings, const IGZLAlgorithm& algorithm, GZLCancelInfo& cancelInfo)
     : fCancelInfo(cancelInfo),
-      fvSpecs(settings.GetEmmeans()),
-      fvCovariates(settings.GetCovariates()),
-      fNSpecs(static_cast<int>(fvSpecs.size())),
-      fbCompleteDesign(false),
-      fCurrentSpec(-1),
-      fNTests(0),
-      fTestFactor(-1),
-      fTestFactorPos(-1),
-      fvFactors(settings.GetFactors()),
-      fNFactors(static_cast<int>(fvFactors.size())),
-      fNEffects(0),
       fpOptimizer(algorithm.GetOptimizer()),
       fNParameters(fpOptimizer != nullptr ? fpOptimizer->GetNParameters() : 0),
-      fpPECovar(nullptr),
-      fPercentile(AkMV::Missing()),
-      fDF(AkMV::Missing()),
-      fTestType(static_cast<int>(settings.GetTestType())),
-      fPAdjust(static_cast<int>(settings.GetPAdjustment())),
-      fConfidenceLevel(settings.GetConfidenceLevel()),
-      fbInterceptUse(settings.GetInterceptUse()),
-      fvModelEffects(settings.GetModelEffects()),
-      fvSpecStatus(fvSpecs.size()),
       fpDesignMatrix(fpOptimizer != nullptr ? &fpOptimizer->GetDesignMatrix() : nullptr),
-      fpLinkFunc(ReVero_820::CreateLinkFunction(settings.GetLinkType(), settings.GetLinkParam())) {
+      fpSettings(&settings),
+      fpAlgorithm(&algorithm) {
+    Init(settings);
+    if (fpOptimizer == nullptr)
+        fStatus = Error(kInternalError);
+}
+
+GZLMarginals::GZLMarginals(const GZLSettings& settings, const IGZLAlgorithm& algorithm, const GZLDesignMatrix& design,
+                           GZLCancelInfo& cancelInfo)
+    : fCancelInfo(cancelInfo),
+      fpOptimizer(algorithm.GetOptimizer()),
+      fNParameters(design.GetParamSize()),
+      fpDesignMatrix(&design),
+      fpSettings(&settings),
+      fpAlgorithm(&algorithm) {
+    Init(settings);
+}
+
+void GZLMarginals::Init(const GZLSettings& settings) {
+    fvSpecs = settings.GetEmmeans();
+    fvCovariates = settings.GetCovariates();
+    fNSpecs = static_cast<int>(fvSpecs.size());
+    fbCompleteDesign = false;
+    fCurrentSpec = -1;
+    fNTests = 0;
+    fTestStartRow = -1;
+    fTestFactor = -1;
+    fTestFactorPos = -1;
+    fvFactors = settings.GetFactors();
+    fNFactors = static_cast<int>(fvFactors.size());
+    fNEffects = 0;
+    fpPECovar = nullptr;
+    fPercentile = AkMV::Missing();
+    fAdjPercentile = AkMV::Missing();
+    fDF = AkMV::Missing();
+    fTestType = static_cast<int>(settings.GetTestType());
+    fPAdjust = static_cast<int>(settings.GetPAdjustment());
+    fConfidenceLevel = settings.GetConfidenceLevel();
+    fbInterceptUse = settings.GetInterceptUse();
+    fvModelEffects = settings.GetModelEffects();
+    fvSpecStatus.assign(fvSpecs.size(), AkStatus());
+    fpLinkFunc.reset(ReVero_820::CreateLinkFunction(settings.GetLinkType(), settings.GetLinkParam()));
+    fPWCacheSpec = -1;
+    fPWCacheTest = -1;
     if (fNSpecs > 0)
         fPAdjust = static_cast<int>(fvSpecs[0].GetPAdjust());
-    if (fpOptimizer == nullptr || fpLinkFunc == nullptr)
+    if (fpLinkFunc == nullptr)
         fStatus = Error(kInternalError);
 }
 
@@ -179,9 +203,13 @@ AkStatus GZLMarginals::ComputeEmmeans() {
         }
     }
 
-    // Designs with unobserved level combinations need the cell index, which is not built yet.
-    if (!fbCompleteDesign)
-        fStatus = Error(kInternalError);
+    if (!fStatus.IsError() && !fbCompleteDesign) {
+        const std::vector<GZLEffectInfo>* info = fpAlgorithm->GetEffectInfo();
+        fvEffectSizes.assign(static_cast<std::size_t>(fNEffects), 0);
+        for (int e = 0; info != nullptr && e < fNEffects && e < static_cast<int>(info->size()); ++e)
+            fvEffectSizes[static_cast<std::size_t>(e)] = (*info)[static_cast<std::size_t>(e)].nValues;
+        ComputeIncompleteCounts(GetIncompleteEffectIndex());
+    }
     if (!fStatus.IsError())
         fpEMLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     return fStatus;
@@ -214,7 +242,16 @@ AkStatus GZLMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, double d
         fDF = df;
         fPercentile = ComputePercentile(-1.0);
         fvBeta = fpOptimizer->GetParameters(false);
+        fRedundancy = fpOptimizer->GetRedundancyInfo(true);
+        fpModelTests = std::make_unique<ReVero_820::AkModelTests>(fvBeta, fRedundancy, *fpPECovar, fDF, nullptr);
+        fpModelTests->SetTestType(static_cast<AkConst::AkTestType>(fTestType));
+        fpModelTests->SetPAdjustment(static_cast<AkConst::AkPAdjustMethod>(fPAdjust));
+        fpModelTests->SetLinkFunction(fpLinkFunc.get());
+        fpModelTests->SetConfidenceLevel(fConfidenceLevel);
     }
+    fpTestLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    fpContrastLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     return fStatus;
 }
 
@@ -235,7 +272,29 @@ AkStatus GZLMarginals::ReorderFactors(const std::vector<int>& factors, const std
     return AkStatus();
 }
 
+int GZLMarginals::CountCompareFactors(int s) const {
+    return static_cast<int>(fvSpecs[static_cast<std::size_t>(s)].GetCompareFactors().size());
+}
+
+int GZLMarginals::LocalIndex(int variable) const {
+    return variable >= 0 && variable < static_cast<int>(fvLocalIndex.size()) ? fvLocalIndex[static_cast<std::size_t>(variable)]
+                                                                             : -1;
+}
+
 void GZLMarginals::GetEmmeansFactorIndices(int s, std::vector<int>& out, bool setTestFactor) {
+    if (CountCompareFactors(s) >= 2) {
+        // Two or more compare factors: a fresh multi-compare object orders the factors (and, when
+        // the members are set, becomes the owner's).
+        if (setTestFactor) {
+            fTestFactor = -1;
+            fTestFactorPos = -1;
+            fpMultiCompare = std::make_unique<GZLMultiCompareMarginals>(*this);
+            fpMultiCompare->GetEmmeansFactorIndices(s, out, true);
+        } else {
+            GZLMultiCompareMarginals(*this).GetEmmeansFactorIndices(s, out, false);
+        }
+        return;
+    }
     const AkEmmeansSpec& spec = fvSpecs[static_cast<std::size_t>(s)];
     std::vector<int> ordered;
     ReorderFactors(spec.GetFactors(), spec.GetFactorsNestLevel(), ordered);
@@ -345,31 +404,61 @@ AkStatus GZLMarginals::SetCompleteLMatrix(int s) {
                 fpEMLMatrix->SetElem(i, effect.GetStart() + (pos < 0 ? 0 : pos), w);
             }
         }
-        std::vector<int>& cats = fvCellCategories[static_cast<std::size_t>(i)];
-        for (int var : ordered)
-            cats.push_back(fvLevels[static_cast<std::size_t>(fvLocalIndex[static_cast<std::size_t>(var)])]);
+        if (fpMultiCompare != nullptr) {
+            fpMultiCompare->SetCompleteEMCellCats(i, fvLevels, cellFactors);
+        } else {
+            std::vector<int>& cats = fvCellCategories[static_cast<std::size_t>(i)];
+            for (int var : ordered)
+                cats.push_back(fvLevels[static_cast<std::size_t>(LocalIndex(var))]);
+        }
     }
     if (cancelled && !fStatus.IsError())
         fStatus = Error(AkCommon_820::AkStatusCodes::kCancelled);
     if (fStatus.IsError())
         return fStatus;
 
+    if (fpMultiCompare != nullptr) {
+        UpdateSpecStatus(s, fpMultiCompare->DoAfterCompleteLMatrix(s));
+        return fStatus;
+    }
     fNTests = 0;
     fvTestCategories.clear();
     if (fTestFactor >= 0 && !fvSpecStatus[static_cast<std::size_t>(s)].IsError()) {
         fvTestCategories = fvFactorCategories[static_cast<std::size_t>(fTestFactor)];
         const int k = static_cast<int>(fvTestCategories.size());
-        if (k > 1)
+        if (k > 1) {
             fNTests = nCells / k;
+            int reference = -1;
+            UpdateSpecStatus(s, ComputeContrastMatrix(s, fvTestCategories, reference));
+        }
     }
     return fStatus;
 }
 
 AkStatus GZLMarginals::SetEmmeansData(int s) {
     AkStatus status = fStatus;
+    if (CountCompareFactors(s) < 2)
+        fpMultiCompare.reset();
+    else if (fpMultiCompare == nullptr)
+        fpMultiCompare = std::make_unique<GZLMultiCompareMarginals>(*this);
+    if (fpModelTests != nullptr)
+        fpModelTests->SetPAdjustment(fvSpecs[static_cast<std::size_t>(s)].GetPAdjust());
     if (!fStatus.IsError() && s != fCurrentSpec)
-        status = SetCompleteLMatrix(s);
+        status = fbCompleteDesign ? SetCompleteLMatrix(s) : SetIncompleteLMatrix(s);
     return status;
+}
+
+AkStatus GZLMarginals::SetEmmeansTest(int t) {
+    if (fNTests < 1)
+        return Error(kInternalError);
+    if (t < 0 || t >= fNTests)
+        return WithData(Error(kInvalidEmmeansTestIndex), t, fNTests - 1);
+    if (!fbCompleteDesign)
+        return fpMultiCompare != nullptr ? fpMultiCompare->DoAfterSetEmmeansTest(t) : SetIncompleteEmmeansTest(t);
+    const int cellsPerTest =
+        fpMultiCompare != nullptr ? fpMultiCompare->GetTestCatsSize() : static_cast<int>(fvTestCategories.size());
+    fTestStartRow = t * cellsPerTest;
+    return AkStatus();
 }
 
 AkStatus GZLMarginals::GetEmmeansStats(int s, const AkEmmeansSpec*& spec, const AkRectMatrix*& lMatrix,
@@ -459,10 +548,38 @@ int GZLMarginals::GetNEmmeansTests(int s, AkStatus& status) {
     return fNTests;
 }
 
-AkStatus GZLMarginals::GetEmmeansTests(int s, int t) {
+// ---- contrast tests (being built)
+
+AkStatus GZLMarginals::ComputeContrastMatrix(int s, const std::vector<int>& categories, int& referencePosition) {
+    (void)s;
+    (void)categories;
+    referencePosition = -1;
+    return AkStatus();
+}
+
+AkStatus GZLMarginals::GetEmmeansTests(int s, int t, TableFactors& tableFactors, std::vector<int>& categories,
+                                       AkRectMatrix*& contrastL, std::vector<ReVero_820::AkTestStats>& tests,
+                                       ReVero_820::AkTestStats& overall) {
     (void)s;
     (void)t;
+    (void)tableFactors;
+    (void)categories;
+    (void)tests;
+    (void)overall;
+    contrastL = nullptr;
     return Error(kInternalError);
+}
+
+AkStatus GZLMarginals::GetTableFactors(int s, TableFactors& tableFactors) {
+    (void)s;
+    tableFactors.clear();
+    return Error(kInternalError);
+}
+
+void GZLMarginals::Display() const {}
+
+const GZLMarginals::CellTable* GZLMarginals::GetCellTable(int s) const {
+    return s >= 0 && s < static_cast<int>(fvCellTables.size()) ? fvCellTables[static_cast<std::size_t>(s)].get() : nullptr;
 }
 
 } // namespace GZLM_NAMESPACE_800
