@@ -12,7 +12,7 @@
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
-#include "GZLFitFixture.h"
+#include "GZLMarginalsFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -24,7 +24,6 @@
 
 namespace {
 
-using gzlfit::MakeEffect;
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLAlgorithm;
 using GZLM_NAMESPACE_800::GZLCancelInfo;
@@ -36,7 +35,9 @@ using ReVero_820::AkEmmeansSpec;
 using ReVero_820::AkEmmeansStats;
 using ReVero_820::AkRectMatrix;
 
-enum Col { kA = 0, kB, kX, kY };
+using gzlemm::kA;
+using gzlemm::kB;
+using gzlemm::kX;
 constexpr double kListedX = 0.75;
 
 // Requests in the order of the reference grid: for x at its mean, then at 0.75; for the response
@@ -59,52 +60,13 @@ std::vector<AkEmmeansSpec> Requests() {
     return specs;
 }
 
-GZLSettings Settings() {
-    static const std::vector<int> vars = {kA, kB, kX};
-    GZLSettings s;
-    s.SetInterceptUse(true);
-    s.SetTestType(AkConst::TEST_CHI_SQUARE);
-    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    EXPECT_TRUE(s.SetDependent(kY));
-    EXPECT_GT(s.AddFactor(kA, 2), 0);
-    EXPECT_GT(s.AddFactor(kB, 3), 0);
-    EXPECT_GT(s.AddCovariate(kX), 0);
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA})));
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kB})));
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {kA, kB})));
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 2, {}, kX)));
-    s.SetEmmeans(Requests());
-    return s;
-}
+GZLSettings Settings() { return gzlemm::PoissonSettings(Requests()); }
 
-struct Fit {
-    Fit() : settings(Settings()) {
-        src = aktest::VectorRecordSource(ReadGoldenTable("gzlemm_fixture_r.txt").rows);
-        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
-        if (algorithm)
-            status = algorithm->BuildModel(src);
-    }
-    const ReVero_820::AkSymMatrix* Covariance() const {
-        return static_cast<const GZLAlgorithm*>(algorithm.get())->GetInference()->GetPEMatrix();
-    }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    std::unique_ptr<IGZLAlgorithm> algorithm;
-    AkStatus status;
+struct Fit : gzlemm::Fit {
+    Fit() : gzlemm::Fit(Settings(), "gzlemm_fixture_r.txt") {}
 };
 
-class CancelAfter : public AkCommon_820::AkQueryCancel {
-public:
-    explicit CancelAfter(int polls) : fPolls(polls) {}
-    bool GetCancel() override { return --fPolls < 0; }
-    bool CheckCancel() const override { return fPolls <= 0; }
-
-private:
-    int fPolls;
-};
+using gzlemm::CancelAfter;
 
 TEST(GZLMarginals, CellMeansEqualRGridOnBothScales) {
     Fit fit;
