@@ -571,9 +571,31 @@ AkStatus GZLMarginals::GetEmmeansTests(int s, int t, TableFactors& tableFactors,
 }
 
 AkStatus GZLMarginals::GetTableFactors(int s, TableFactors& tableFactors) {
-    (void)s;
     tableFactors.clear();
-    return Error(kInternalError);
+    AkStatus status = fStatus;
+    if (status.IsError())
+        return status;
+    if (s < 0 || s >= fNSpecs)
+        return WithData(Error(kInvalidEmmeansIndex), s, fNSpecs - 1);
+    status = SetEmmeansData(s);
+    if (status.IsError())
+        return status;
+    if (fpMultiCompare != nullptr)
+        return fpMultiCompare->GetTableFactors(s, tableFactors);
+    const AkEmmeansSpec& spec = fvSpecs[static_cast<std::size_t>(s)];
+    std::vector<int> ordered;
+    const AkStatus orderStatus = ReorderFactors(spec.GetFactors(), spec.GetFactorsNestLevel(), ordered);
+    if (orderStatus.IsError()) {
+        fStatus = orderStatus;
+        return fStatus;
+    }
+    if (fTestStartRow < 0 || fTestStartRow >= static_cast<int>(fvCellCategories.size()))
+        return status;
+    const std::vector<int>& cats = fvCellCategories[static_cast<std::size_t>(fTestStartRow)];
+    for (int pos = 0; pos < static_cast<int>(ordered.size()) && pos < static_cast<int>(cats.size()); ++pos)
+        if (pos != fTestFactorPos)
+            tableFactors.emplace_back(ordered[static_cast<std::size_t>(pos)], cats[static_cast<std::size_t>(pos)]);
+    return status;
 }
 
 void GZLMarginals::Display() const {}
