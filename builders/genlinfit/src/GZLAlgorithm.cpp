@@ -49,6 +49,7 @@ void GZLAlgorithm::DiscardFittedObjects() {
         fbOutputStatsStale = true;
     }
     fpScorer.reset();
+    fpMarginals.reset();
     fpInference.reset();
     fpOptimizer.reset();
 }
@@ -331,16 +332,35 @@ void GZLAlgorithm::RunModelFittingTest() {
 }
 
 void GZLAlgorithm::RunEmmeans() {
-    // The estimated marginal means (unless only-build-model, with requests, no error and no bad
-    // cases) are not part of the library yet. They would add their results to the emmeans
-    // warnings.
+    if (fbOnlyBuildModel || fStatus.IsError() || fSettings.GetNEmmeansSpecs() == 0 || fpOptimizer->HasBadCases() ||
+        fpInference == nullptr)
+        return;
+    fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, fCancelInfo);
+    fpMarginals->ComputeEmmeans();
+    GZLOutputStats* outputStats = nullptr;
+    AkStatus r = GetOutputStats(outputStats);
+    AddStepResult(r, fvEmmeansWarnings);
+    if (outputStats == nullptr)
+        return;
+    // The covariance on the scale of the original predictors when the design standardises them.
+    const ReVero_820::AkSymMatrix* covariance =
+        fpDesignMatrix->IsTransformedScale() ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
+    r = fpMarginals->SetEmmeansTesting(covariance, *outputStats);
+    AddStepResult(r, fvEmmeansWarnings);
 }
 
 // ---- slots of later stages
 
 const std::vector<std::vector<int>>* GZLAlgorithm::GetPWCombins(int spec) {
-    (void)spec;
-    return nullptr;
+    if (!fpMarginals) {
+        if (!fpDesignMatrix)
+            return nullptr;
+        fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, *fpDesignMatrix, fCancelInfo);
+        fpMarginals->ComputeEmmeans();
+    }
+    if (!fpMarginals->GetPWCombinations(spec, fvPWCombins))
+        return nullptr;
+    return &fvPWCombins;
 }
 
 AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {

@@ -394,64 +394,53 @@ AkStatus GZLOutputStats::GetGeneralEstimableFunction(ReVero_820::AkRectMatrix*& 
     return inference->GetGeneralEstimableFunction(matrix, columns);
 }
 
-// The marginal means are not computed by the algorithm yet: every request answers its starting
-// value and leaves its outputs untouched.
+// The marginal means forward to the algorithm's marginal-means object; without one each request
+// answers its starting value and leaves its outputs untouched.
 AkStatus GZLOutputStats::GetEmmeansStats(int spec, const ReVero_820::AkEmmeansSpec*& emmeansSpec,
                                          const ReVero_820::AkRectMatrix*& lMatrix,
                                          std::vector<ReVero_820::AkEmmeansStats>& stats) const {
-    (void)spec;
-    (void)emmeansSpec;
-    (void)lMatrix;
-    (void)stats;
-    return GZLStatus::Error(GZLStatus::kLMatrixEmpty);
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    if (marginals == nullptr)
+        return GZLStatus::Error(GZLStatus::kLMatrixEmpty);
+    return marginals->GetEmmeansStats(spec, emmeansSpec, lMatrix, stats);
 }
 
 int GZLOutputStats::GetNEmmeansTests(int spec, AkStatus& status) const {
-    (void)spec;
-    (void)status;
-    return 0;
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    return marginals == nullptr ? 0 : marginals->GetNEmmeansTests(spec, status);
 }
 
 AkStatus GZLOutputStats::GetEmmeansTests(int spec, int test, std::vector<std::pair<int, int>>& factors,
                                          std::vector<int>& categories, ReVero_820::AkRectMatrix*& lMatrix,
                                          std::vector<ReVero_820::AkTestStats>& tests,
                                          ReVero_820::AkTestStats& overall) const {
-    (void)spec;
-    (void)test;
-    (void)factors;
-    (void)categories;
-    (void)lMatrix;
-    (void)tests;
-    (void)overall;
-    return AkStatus();
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    if (marginals == nullptr)
+        return AkStatus();
+    return marginals->GetEmmeansTests(spec, test, factors, categories, lMatrix, tests, overall);
 }
 
 AkStatus GZLOutputStats::GetPairwiseEmmeansTests(int spec, int test, int pair,
                                                  std::vector<std::pair<int, int>>& factors,
                                                  std::vector<int>& categories,
                                                  ReVero_820::AkEmmeansStats& stats) const {
-    (void)spec;
-    (void)test;
-    (void)pair;
-    (void)factors;
-    (void)categories;
-    (void)stats;
-    return AkStatus();
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    if (marginals == nullptr)
+        return AkStatus();
+    return marginals->GetPairwiseEmmeansTests(spec, test, pair, factors, categories, stats);
 }
 
 AkStatus GZLOutputStats::GetPairwiseOverallTest(int spec, int test, std::vector<std::pair<int, int>>& factors,
                                                 ReVero_820::AkTestStats& overall) const {
-    (void)spec;
-    (void)test;
-    (void)factors;
-    (void)overall;
-    return AkStatus();
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    if (marginals == nullptr)
+        return AkStatus();
+    return marginals->GetPairwiseOverallTest(spec, test, factors, overall);
 }
 
 int GZLOutputStats::GetNPairwiseEmmeansTests(int spec, int test) const {
-    (void)spec;
-    (void)test;
-    return 0;
+    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    return marginals == nullptr ? 0 : marginals->GetNPairwiseEmmeansTests(spec, test);
 }
 
 void GZLOutputStats::Display() const {

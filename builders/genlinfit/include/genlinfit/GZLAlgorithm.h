@@ -4,6 +4,7 @@
 #include "genlinfit/GZLCancelInfo.h"
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLMarginals.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLScoreForGZLM.h"
@@ -100,6 +101,8 @@ public:
     /// The inference of the last build, null when none was made.
     const GZLInference* GetInference() const { return fpInference.get(); }
     GZLInference* GetInference() { return fpInference.get(); }
+    /// The marginal means of the last build (or of GetPWCombins), null when none was made.
+    GZLMarginals* GetMarginals() { return fpMarginals.get(); }
     /// With the flag set, BuildModel stops after estimation (and the omnibus test).
     void SetOnlyBuildModel(bool only) { fbOnlyBuildModel = only; }
     bool GetOnlyBuildModel() const { return fbOnlyBuildModel; }
@@ -141,6 +144,8 @@ private:
     std::unique_ptr<GZLDesignMatrix> fpDesignMatrix;
     std::unique_ptr<GZLOptimizerForGZLM> fpOptimizer;
     std::unique_ptr<GZLInference> fpInference;
+    // Reads the optimizer and the design matrix, so it goes with them.
+    std::unique_ptr<GZLMarginals> fpMarginals;
     // Made on the first GetOutputStats and kept until destruction; stale after a rebuild until
     // the next GetOutputStats fills it again.
     std::unique_ptr<GZLOutputStats> fpOutputStats;
