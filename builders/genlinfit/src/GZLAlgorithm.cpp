@@ -7,6 +7,11 @@
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
+#include <cstdio>
+
+extern "C" {
+bool bDisplay_EmmeansTest = false;
+}
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -347,6 +352,72 @@ void GZLAlgorithm::RunEmmeans() {
         fpDesignMatrix->IsTransformedScale() ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
     r = fpMarginals->SetEmmeansTesting(covariance, *outputStats);
     AddStepResult(r, fvEmmeansWarnings);
+    if (bDisplay_EmmeansTest)
+        DisplayEmmeansResults(*outputStats);
+}
+
+void GZLAlgorithm::DisplayEmmeansResults(GZLOutputStats& outputStats) const {
+    using namespace AkDisplay_820;
+    const std::vector<ReVero_820::AkEmmeansSpec>& specs = fSettings.GetEmmeans();
+    char line[96];
+    for (int s = 0; s < static_cast<int>(specs.size()); ++s) {
+        std::snprintf(line, sizeof line, "--- Emmeans results for spec %d start ---", s);
+        DisplayText(1L, line);
+        const ReVero_820::AkEmmeansSpec* spec = nullptr;
+        const ReVero_820::AkRectMatrix* lMatrix = nullptr;
+        std::vector<ReVero_820::AkEmmeansStats> means;
+        outputStats.GetEmmeansStats(s, spec, lMatrix, means);
+        for (const ReVero_820::AkEmmeansStats& mean : means)
+            mean.Display();
+        AkStatus status;
+        const int nTests = outputStats.GetNEmmeansTests(s, status);
+        std::vector<std::pair<int, int>> factors;
+        std::vector<int> categories;
+        ReVero_820::AkTestStats overall;
+        if (specs[static_cast<std::size_t>(s)].GetContrastType() == AkConst::CONTRAST_PAIRWISE) {
+            for (int t = 0; t < nTests; ++t) {
+                const int nPairs = outputStats.GetNPairwiseEmmeansTests(s, t);
+                for (int j = 0; j < nPairs; ++j) {
+                    std::snprintf(line, sizeof line, "--- Pairwise [ %d, %d, %d] test start ---", s, t, j);
+                    DisplayText(1L, line);
+                    ReVero_820::AkEmmeansStats pair;
+                    outputStats.GetPairwiseEmmeansTests(s, t, j, factors, categories, pair);
+                    DisplayI("vFactors size:", static_cast<int>(factors.size()));
+                    for (const std::pair<int, int>& f : factors) {
+                        std::snprintf(line, sizeof line, "( %d, %d )", f.first, f.second);
+                        DisplayText(1L, line);
+                    }
+                    DisplayIV("vCategs", categories);
+                    pair.Display();
+                }
+                std::snprintf(line, sizeof line, "--- Pairwise [ %d, %d] overall test start ---", s, t);
+                DisplayText(1L, line);
+                outputStats.GetPairwiseOverallTest(s, t, factors, overall);
+                overall.Display();
+                std::snprintf(line, sizeof line, "--- Pairwise [ %d, %d] overall test end ---", s, t);
+                DisplayText(1L, line);
+            }
+        } else {
+            for (int t = 0; t < nTests; ++t) {
+                ReVero_820::AkRectMatrix* contrastL = nullptr;
+                std::vector<ReVero_820::AkTestStats> tests;
+                outputStats.GetEmmeansTests(s, t, factors, categories, contrastL, tests, overall);
+                DisplayText(1L, "%%%L-Matrix (for contrast coefficient table):");
+                if (contrastL != nullptr)
+                    contrastL->Display();
+                for (int i = 0; i < static_cast<int>(tests.size()); ++i) {
+                    std::snprintf(line, sizeof line, "%%%%%%Test %d:%d result:", t, i);
+                    DisplayText(1L, line);
+                    tests[static_cast<std::size_t>(i)].Display();
+                }
+                std::snprintf(line, sizeof line, "%%%%%%Test %d result:", t);
+                DisplayText(1L, line);
+                overall.Display();
+            }
+        }
+        std::snprintf(line, sizeof line, "--- Emmeans results for spec %d end ---", s);
+        DisplayText(1L, line);
+    }
 }
 
 // ---- slots of later stages

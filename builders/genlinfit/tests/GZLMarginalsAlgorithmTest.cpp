@@ -6,11 +6,14 @@
 #include "genlinfit/GZLMarginals.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkDisplay.h"
 
 #include "GZLMarginalsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +83,25 @@ TEST(GZLMarginalsAlgorithm, NoMeansWithOnlyBuildModelOrWithoutRequests) {
     aktest::VectorRecordSource src(ReadGoldenTable("gzlemm_fixture_r.txt").rows);
     ASSERT_FALSE(alg->BuildModel(src).IsError());
     EXPECT_EQ(static_cast<GZLAlgorithm&>(*alg).GetMarginals(), nullptr);
+}
+
+// With the display switch on the build dumps each request between its start and end lines, a
+// pairwise request with the overall test of every test.
+TEST(GZLMarginalsAlgorithm, DisplaySwitchDumpsTheResults) {
+    std::ostringstream out;
+    std::ostream* previous = AkDisplay_820::GetOutStream();
+    AkDisplay_820::SetOutStream(out);
+    bDisplay_EmmeansTest = true;
+    gzlemm::Fit fit(gzlemm::PoissonSettings(Requests()), "gzlemm_fixture_r.txt");
+    bDisplay_EmmeansTest = false;
+    AkDisplay_820::SetOutStream(*previous);
+    ASSERT_FALSE(fit.status.IsError());
+    const std::string text = out.str();
+    const std::size_t start = text.find("--- Emmeans results for spec 0 start ---");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_LT(start, text.find("--- Pairwise [ 0, 1] overall test start ---"));
+    EXPECT_LT(text.find("--- Pairwise [ 0, 1] overall test end ---"), text.find("--- Emmeans results for spec 0 end ---"));
+    EXPECT_NE(text.find("--- Emmeans results for spec 0 end ---"), std::string::npos);
 }
 
 } // namespace

@@ -19,6 +19,12 @@
 #include <string>
 #include <vector>
 
+// Diagnostic switch, off at load: the model build dumps every marginal-means request's means
+// and tests.
+extern "C" {
+extern bool bDisplay_EmmeansTest;
+}
+
 namespace GZLM_NAMESPACE_800 {
 
 // The maximum-likelihood generalized linear model fit (model types 0 and 2, and the inner fit
@@ -137,6 +143,7 @@ private:
     void RunEffectTests();
     void RunModelFittingTest();
     void RunEmmeans();
+    void DisplayEmmeansResults(GZLOutputStats& outputStats) const;
     void DiscardFittedObjects();
 
     const GZLSettings& fSettings;
