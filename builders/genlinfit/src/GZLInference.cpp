@@ -36,7 +36,8 @@ int EstimableRegressionParams(const AkBitSet& set, int nParams) {
     return last < 0 ? 0 : set.InRange(0, last);
 }
 
-// Both limits and every test statistic of a record missing, with missing degrees of freedom.
+} // namespace
+
 void ClearStatistics(AkRegrParameterStats& s) {
     s.stdError = AkMV::Missing();
     s.confLower = AkMV::Missing();
@@ -48,7 +49,6 @@ void ClearStatistics(AkRegrParameterStats& s) {
     s.sig = AkMV::Missing();
 }
 
-// The record of a scale or k that is not estimated: exact, with both limits at the value.
 void FixedParameter(AkRegrParameterStats& s) {
     ClearStatistics(s);
     s.redundant = false;
@@ -57,7 +57,27 @@ void FixedParameter(AkRegrParameterStats& s) {
     s.confUpper = s.estimate;
 }
 
-} // namespace
+bool FormParameterCovariance(const AkSymMatrix& hInverse, const AkSymMatrix& middle, ParameterCovarianceType type,
+                             AkSymMatrix& out) {
+    const int p = hInverse.GetNRows();
+    out = AkSymMatrix(p, true);
+    switch (type) {
+    case ParameterCovarianceType::kZero:
+        // A perfect fit: the estimates have no sampling variance.
+        return true;
+    case ParameterCovarianceType::kRobust:
+        // Sandwich H R H of the (negative definite) inverse Hessian around the middle part.
+        if (middle.GetNRows() != p || !hInverse.ComputeGMG(middle.AsVectorConst(), out))
+            return false;
+        out.ZeroOutRowsForSmallDiag(p * kEpsilon);
+        return true;
+    case ParameterCovarianceType::kModelBased:
+        out = hInverse;
+        out.ChangeSign();
+        return true;
+    }
+    return false;
+}
 
 GZLInference::GZLInference(const GZLSettings& settings, const GZLOptimizerForGZLM& optimizer)
     : fOptimizer(optimizer),
@@ -97,20 +117,13 @@ AkStatus GZLInference::ComputePECovar() {
     fpPECovar.reset();
     fpPECovarOrig.reset();
     const AkSymMatrix h = fOptimizer.GetHessianInvMatrixWithoutScalePart();
-    const int p = h.GetNRows();
-    auto covariance = std::make_unique<AkSymMatrix>(p, true);
-    if (fOptimizer.GetScale() == 0.0) {
-        // A perfect fit: the estimates have no sampling variance.
-    } else if (fSettings.GetCovbType() == AkConst::COVB_ROBUST) {
-        // Sandwich H R H of the (negative definite) inverse Hessian around the middle part.
-        const AkSymMatrix& middle = fOptimizer.GetPartRobCovMatrix();
-        if (middle.GetNRows() != p || !h.ComputeGMG(middle.AsVectorConst(), *covariance))
-            return GZLStatus::Warning(GZLStatus::kNoCovarianceMatrix);
-        covariance->ZeroOutRowsForSmallDiag(p * kEpsilon);
-    } else {
-        *covariance = h;
-        covariance->ChangeSign();
-    }
+    auto covariance = std::make_unique<AkSymMatrix>(h.GetNRows(), true);
+    const ParameterCovarianceType type = fOptimizer.GetScale() == 0.0 ? ParameterCovarianceType::kZero
+                                         : fSettings.GetCovbType() == AkConst::COVB_ROBUST
+                                             ? ParameterCovarianceType::kRobust
+                                             : ParameterCovarianceType::kModelBased;
+    if (!FormParameterCovariance(h, fOptimizer.GetPartRobCovMatrix(), type, *covariance))
+        return GZLStatus::Warning(GZLStatus::kNoCovarianceMatrix);
     fpPECovar = std::move(covariance);
 
     const GZLDesignMatrix& dm = fOptimizer.GetDesignMatrix();

@@ -20,6 +20,20 @@ namespace GZLM_NAMESPACE_800 {
 
 class GZLModelEffectTest;
 
+/// Both limits and every test statistic of a record missing, with missing degrees of freedom.
+void ClearStatistics(ReVero_820::AkRegrParameterStats& s);
+/// The record of a scale or k that is not estimated: exact, with both limits at the value.
+void FixedParameter(ReVero_820::AkRegrParameterStats& s);
+
+enum class ParameterCovarianceType { kZero, kModelBased, kRobust };
+
+/// The covariance of the estimates from the inverse Hessian H of the regression parameters: the
+/// zero matrix (a fit with scale 0), minus H (model-based), or the sandwich H R H around the
+/// middle part R with rows of a negligible diagonal zeroed (robust). False, with `out` not
+/// usable, when the sandwich cannot be formed.
+bool FormParameterCovariance(const ReVero_820::AkSymMatrix& hInverse, const ReVero_820::AkSymMatrix& middle,
+                             ParameterCovarianceType type, ReVero_820::AkSymMatrix& out);
+
 // Inference for the parameters of a maximum-likelihood generalized linear model fit: the
 // covariance of the estimates (model-based or robust, and on the original scale of transformed
 // predictors), one statistics record per parameter with Wald limits and tests, the goodness of
