@@ -70,7 +70,9 @@ public:
     const std::vector<GZLEffectInfo>* GetEffectInfo() const override { return &fvEffectInfo; }
     /// Always null: a GZLM fit has no within-subject levels.
     const std::vector<std::vector<int>>* GetWSInfo() const override { return nullptr; }
-    /// Null for now: the marginal means are not part of the library yet.
+    /// The compare-level combinations (category codes) of request `spec`, from the build's
+    /// marginal means or, when the build made none, from marginal means made on demand over the
+    /// design matrix; null before the first data pass or when they cannot be formed.
     const std::vector<std::vector<int>>* GetPWCombins(int spec) override;
     /// Error 130027 before a successful build, kept as the status; `out` is left untouched. After
     /// a build OK, stored as the status, and `out` is the output statistics: one object for the
