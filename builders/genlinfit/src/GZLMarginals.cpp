@@ -254,7 +254,9 @@ AkStatus GZLMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, double d
     }
     fpTestLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     fpContrastLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
-    fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    // A contrast matrix built with an L matrix selected before this set-up stays that request's.
+    if (fpContrastMatrix == nullptr)
+        fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     return fStatus;
 }
 

@@ -384,6 +384,32 @@ TEST(GZLMarginalsContrasts, RequestAdjustmentAppliesToTheIndividualTests) {
     EXPECT_EQ(plain.tests[0].GetAdjSig(), plain.tests[0].GetSig());
 }
 
+// A request selected before the testing set-up keeps the contrast matrix built with its L matrix.
+TEST(GZLMarginalsContrasts, RequestSelectedBeforeTheTestingSetUpKeepsItsContrast) {
+    gzlemm::Fit fit(gzlemm::PoissonSettings(Requests()), "gzlemm_fixture_r.txt");
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals means(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(means.ComputeEmmeans().IsOK());
+    const int s = CaseSpec(3, 1);
+    AkStatus stored;
+    ASSERT_EQ(means.GetNEmmeansTests(s, stored), 2);
+    const GZLGoldenTable ref = ReadGoldenTable("gzlemm_contrasts_r.txt");
+    ASSERT_TRUE(means.SetEmmeansTesting(fit.Covariance(), ref.Get(0, "resdf")).IsOK());
+    Tests got;
+    ASSERT_TRUE(got.Get(means, s, 1).IsOK());
+    ASSERT_EQ(got.tests.size(), 2u);
+    int checked = 0;
+    for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+        if (ref.Get(r, "case") != 3 || ref.Get(r, "scale") != 1 || ref.Get(r, "test") != 1 || ref.Get(r, "row") < 0)
+            continue;
+        const std::size_t row = static_cast<std::size_t>(ref.Get(r, "row"));
+        EXPECT_NEAR(got.tests[row].GetContrastEstimate(), ref.Get(r, "est"), kTol) << row;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 TEST(GZLMarginalsContrasts, DisplayDumpsTheStateBetweenItsMarkers) {
     Marginals m(AkConst::TEST_CHI_SQUARE);
     Tests got;
