@@ -7,6 +7,7 @@
 #include "genlinfit/GZLMarginals.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkEmmeansSpec.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -70,6 +71,7 @@ enum Extra {
     kTwoCompare,                   // compare factors a and b
     kCompareA,                     // simple contrast of a (the first factor) within b
     kBonferroni,                   // Helmert on the response scale, Bonferroni adjustment
+    kFlatMetric,                   // polynomial over 1, 1, 1: no polynomial can be formed
     kNSpecs
 };
 
@@ -110,6 +112,11 @@ std::vector<AkEmmeansSpec> Requests() {
     specs.push_back(Request(AkConst::CONTRAST_SIMPLE, AkConst::EMM_SCALE_TRANSFORMED, kA));
     s = Request(AkConst::CONTRAST_HELMERT, AkConst::EMM_SCALE_ORIGINAL);
     s.SetPAdjust(AkConst::PADJ_BONFERRONI);
+    specs.push_back(s);
+    // The setter refuses values that do not increase; the list is written directly to reach the
+    // contrast routine's own refusal.
+    s = Request(AkConst::CONTRAST_POLYNOMIAL, AkConst::EMM_SCALE_TRANSFORMED);
+    s.GetMetricValueList() = {1.0, 1.0, 1.0};
     specs.push_back(s);
     return specs;
 }
@@ -257,7 +264,12 @@ TEST(GZLMarginalsContrasts, MetricListChecksStopOnlyTheirRequest) {
         EXPECT_EQ(longer.Get(*m.means, kLongMetric, t), Warning(kPolynLongMetric)) << t;
         ExpectTestsEqualReference(m, longer, kMetricCase, 1, t, AkConst::TEST_CHI_SQUARE, "long " + std::to_string(t));
     }
-    // The other requests are untouched, before and after the failing one.
+    // Metric values without spread: the contrast routine's refusal is the request's error.
+    Tests flat;
+    EXPECT_EQ(flat.Get(*m.means, kFlatMetric, 0), AkStatus(ReVero_820::AkLsqStatus::kBadContrast, false));
+    EXPECT_EQ(flat.contrastL, nullptr);
+    EXPECT_EQ(m.means->GetSpecStatus(kFlatMetric), AkStatus(ReVero_820::AkLsqStatus::kBadContrast, false));
+    // The other requests are untouched, before and after the failing ones.
     Tests before;
     Tests after;
     EXPECT_TRUE(before.Get(*m.means, CaseSpec(kMetricCase, 1), 1).IsOK());
