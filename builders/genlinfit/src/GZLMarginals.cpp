@@ -44,6 +44,18 @@ AkStatus WithData(AkStatus status, long d0, long d1) {
     return status;
 }
 
+// The simple contrast's reference position among the categories of request s (-1 for the other
+// types); 130038 (warning) when the requested code is not among them and the last one is used.
+AkStatus FindReference(const AkEmmeansSpec& spec, int s, const std::vector<int>& categories, int& position) {
+    position = -1;
+    if (spec.GetContrastType() != AkConst::CONTRAST_SIMPLE || categories.empty())
+        return AkStatus();
+    position = AkMarginals::ReferencePosition(spec.GetRefCateg(), categories);
+    if (spec.GetRefCateg() >= 0 && categories[static_cast<std::size_t>(position)] != spec.GetRefCateg())
+        return WithDatum(Warning(kInvalidContrastCateg), s);
+    return AkStatus();
+}
+
 } // namespace
 
 GZLMarginals::GZLMarginals(const GZLSettings& settings, const IGZLAlgorithm& algorithm, GZLCancelInfo& cancelInfo)
@@ -557,14 +569,7 @@ int GZLMarginals::GetNEmmeansTests(int s, AkStatus& status) {
 
 AkStatus GZLMarginals::ComputeContrastMatrix(int s, const std::vector<int>& categories, int& referencePosition) {
     const AkEmmeansSpec& spec = fvSpecs[static_cast<std::size_t>(s)];
-    AkStatus status;
-    referencePosition = -1;
-    if (spec.GetContrastType() == AkConst::CONTRAST_SIMPLE) {
-        referencePosition = AkMarginals::ReferencePosition(spec.GetRefCateg(), categories);
-        if (spec.GetRefCateg() >= 0 && !categories.empty() &&
-            categories[static_cast<std::size_t>(referencePosition)] != spec.GetRefCateg())
-            status = WithDatum(Warning(kInvalidContrastCateg), s);
-    }
+    const AkStatus status = FindReference(spec, s, categories, referencePosition);
     // The L matrix may be built before the testing set-up (for the pairwise combinations).
     if (fpContrastMatrix == nullptr)
         fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
@@ -604,17 +609,10 @@ AkStatus GZLMarginals::GetEmmeansTests(int s, int t, TableFactors& tableFactors,
         return factorStatus;
     categories = fvTestCategories;
     int reference = -1;
-    AkStatus referenceStatus;
-    if (fbCompleteDesign) {
-        // K was built with the L matrix over the same categories; only the position is needed.
-        if (spec.GetContrastType() == AkConst::CONTRAST_SIMPLE) {
-            reference = AkMarginals::ReferencePosition(spec.GetRefCateg(), categories);
-            if (spec.GetRefCateg() >= 0 && categories[static_cast<std::size_t>(reference)] != spec.GetRefCateg())
-                referenceStatus = WithDatum(Warning(kInvalidContrastCateg), s);
-        }
-    } else {
-        referenceStatus = ComputeContrastMatrix(s, categories, reference);
-    }
+    // A complete design's K was built with the L matrix over the same categories; an incomplete
+    // design's tests have categories of their own.
+    const AkStatus referenceStatus = fbCompleteDesign ? FindReference(spec, s, categories, reference)
+                                                      : ComputeContrastMatrix(s, categories, reference);
     if (referenceStatus.IsError())
         return referenceStatus;
     if (referenceStatus.IsWarning())
