@@ -8,6 +8,8 @@
 #include "genlinfit/GZLMultiCompareMarginals.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkCombinations.h"
+#include "lsqcore/AkMarginals.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/dist/AkDistFun.h"
@@ -22,6 +24,7 @@ using AkCommon_820::AkStatus;
 using ReVero_820::AkCombinations;
 using ReVero_820::AkEmmeansSpec;
 using ReVero_820::AkEmmeansStats;
+using ReVero_820::AkMarginals;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
 using namespace GZLStatus;
@@ -39,6 +42,18 @@ AkStatus WithData(AkStatus status, long d0, long d1) {
     status.SetDiscreteDatum(0, d0);
     status.SetDiscreteDatum(1, d1);
     return status;
+}
+
+// The simple contrast's reference position among the categories of request s (-1 for the other
+// types); 130038 (warning) when the requested code is not among them and the last one is used.
+AkStatus FindReference(const AkEmmeansSpec& spec, int s, const std::vector<int>& categories, int& position) {
+    position = -1;
+    if (spec.GetContrastType() != AkConst::CONTRAST_SIMPLE || categories.empty())
+        return AkStatus();
+    position = AkMarginals::ReferencePosition(spec.GetRefCateg(), categories);
+    if (spec.GetRefCateg() >= 0 && categories[static_cast<std::size_t>(position)] != spec.GetRefCateg())
+        return WithDatum(Warning(kInvalidContrastCateg), s);
+    return AkStatus();
 }
 
 } // namespace
@@ -251,7 +266,9 @@ AkStatus GZLMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, double d
     }
     fpTestLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     fpContrastLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
-    fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    // A contrast matrix built with an L matrix selected before this set-up stays that request's.
+    if (fpContrastMatrix == nullptr)
+        fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     return fStatus;
 }
 
@@ -548,26 +565,79 @@ int GZLMarginals::GetNEmmeansTests(int s, AkStatus& status) {
     return fNTests;
 }
 
-// ---- contrast tests (being built)
+// ---- contrast tests
 
 AkStatus GZLMarginals::ComputeContrastMatrix(int s, const std::vector<int>& categories, int& referencePosition) {
-    (void)s;
-    (void)categories;
-    referencePosition = -1;
-    return AkStatus();
+    const AkEmmeansSpec& spec = fvSpecs[static_cast<std::size_t>(s)];
+    const AkStatus status = FindReference(spec, s, categories, referencePosition);
+    // The L matrix may be built before the testing set-up (for the pairwise combinations).
+    if (fpContrastMatrix == nullptr)
+        fpContrastMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    const AkStatus built = AkMarginals::ComputeContrast(spec, categories, *fpContrastMatrix);
+    return built.IsError() ? built : status;
 }
 
 AkStatus GZLMarginals::GetEmmeansTests(int s, int t, TableFactors& tableFactors, std::vector<int>& categories,
                                        AkRectMatrix*& contrastL, std::vector<ReVero_820::AkTestStats>& tests,
                                        ReVero_820::AkTestStats& overall) {
-    (void)s;
-    (void)t;
-    (void)tableFactors;
-    (void)categories;
-    (void)tests;
-    (void)overall;
     contrastL = nullptr;
-    return Error(kInternalError);
+    if (fStatus.IsError())
+        return fStatus;
+    if (s < 0 || s >= fNSpecs)
+        return WithData(Error(kInvalidEmmeansIndex), s, fNSpecs - 1);
+    const AkEmmeansSpec& spec = fvSpecs[static_cast<std::size_t>(s)];
+    // Pairwise requests and requests with several compare factors are answered by the pairwise
+    // comparisons only; without the testing set-up there is nothing to test with.
+    if (fpModelTests == nullptr || CountCompareFactors(s) >= 2 || spec.GetContrastType() == AkConst::CONTRAST_PAIRWISE)
+        return Error(kInternalError);
+    AkStatus answer = SetEmmeansData(s);
+    if (!answer.IsError())
+        answer = fvSpecStatus[static_cast<std::size_t>(s)];
+    if (!answer.IsError()) {
+        // The selection replaces the stored status only with a status of its own.
+        const AkStatus selected = SetEmmeansTest(t);
+        if (!selected.IsOK())
+            answer = selected;
+    }
+    const int q = static_cast<int>(fvTestCategories.size());
+    if (answer.IsError() || q < 2)
+        return answer;
+
+    AkStatus saved = answer;
+    const AkStatus factorStatus = GetTableFactors(s, tableFactors);
+    if (factorStatus.IsError())
+        return factorStatus;
+    categories = fvTestCategories;
+    int reference = -1;
+    // A complete design's K was built with the L matrix over the same categories; an incomplete
+    // design's tests have categories of their own.
+    const AkStatus referenceStatus = fbCompleteDesign ? FindReference(spec, s, categories, reference)
+                                                      : ComputeContrastMatrix(s, categories, reference);
+    if (referenceStatus.IsError())
+        return referenceStatus;
+    if (referenceStatus.IsWarning())
+        saved = referenceStatus;
+    if (spec.GetContrastType() == AkConst::CONTRAST_SIMPLE) {
+        const auto found = categories.begin() + reference;
+        if (spec.GetRefCateg() >= 0 && *found == spec.GetRefCateg()) {
+            std::rotate(found, found + 1, categories.end());
+        } else if (spec.GetRefCateg() < 0 && fTestFactor >= 0 &&
+                   categories.back() != fvFactorCategories[static_cast<std::size_t>(fTestFactor)].back()) {
+            saved = WithData(Warning(kHiRefCatDifferent), s, t);
+        }
+    }
+
+    if (!fpTestLMatrix->CopyRows(*fpEMLMatrix, fTestStartRow, q) ||
+        !fpContrastMatrix->ComputeMatrixProduct(*fpTestLMatrix, *fpContrastLMatrix))
+        return Error(kInternalError);
+    contrastL = fpContrastLMatrix.get();
+    if (spec.GetEmmScaleType() == AkConst::EMM_SCALE_TRANSFORMED) {
+        const std::vector<double> zeros(static_cast<std::size_t>(fpContrastLMatrix->GetNRows()), 0.0);
+        answer = fpModelTests->ComputeOvAndIndTests(*fpContrastLMatrix, zeros, tests, overall, -1);
+    } else {
+        answer = fpModelTests->ComputeOriginalOvAndIndTests(*fpTestLMatrix, fvBeta, *fpContrastMatrix, tests, overall, -1);
+    }
+    return answer.IsOK() && !saved.IsOK() ? saved : answer;
 }
 
 AkStatus GZLMarginals::GetTableFactors(int s, TableFactors& tableFactors) {
@@ -598,7 +668,40 @@ AkStatus GZLMarginals::GetTableFactors(int s, TableFactors& tableFactors) {
     return status;
 }
 
-void GZLMarginals::Display() const {}
+void GZLMarginals::Display() const {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "GZLMarginals display start");
+    for (const AkEmmeansSpec& spec : fvSpecs)
+        spec.Display();
+    DisplayI("Number of emmeans specifications", fNSpecs);
+    DisplayB("True if model design is complete", fbCompleteDesign);
+    DisplayI("Current emmeans specification index", fCurrentSpec);
+    if (fpEMLMatrix != nullptr) {
+        DisplayText(1L, "L matrix pointer for the current specification");
+        fpEMLMatrix->Display();
+    } else {
+        DisplayText(1L, "fpEMLMatrix is 0");
+    }
+    DisplayI("The number of tests", fNTests);
+    DisplayI("Row of the L matrix where the current test begins", fTestStartRow);
+    DisplayI("Test factor index in the factor list", fTestFactor);
+    DisplayI("Test factor index in the emmeans specification", fTestFactorPos);
+    DisplayIV("Vector of current categories for the test factor", fvTestCategories);
+    DisplayIV("Factor indices", fvFactors);
+    AkMarginals::DisplayFactorsAndTesting(fNFactors, fvFactorCategories, fvLocalIndex, fpPECovar, fPercentile, fDF);
+    DisplayI("Statistical test type", fTestType);
+    DisplayI("p-Adjustment method type", fPAdjust);
+    DisplayText(1L, "Model effects from the settings");
+    for (const ReVero_820::AkModelEffect& effect : fvModelEffects)
+        effect.Display();
+    if (fpModelTests != nullptr) {
+        DisplayText(1L, "Pointer for the model testing object");
+        fpModelTests->Display();
+    } else {
+        DisplayText(1L, "fpModelTests is 0");
+    }
+    DisplayText(1L, "GZLMarginals display end");
+}
 
 const GZLMarginals::CellTable* GZLMarginals::GetCellTable(int s) const {
     return s >= 0 && s < static_cast<int>(fvCellTables.size()) ? fvCellTables[static_cast<std::size_t>(s)].get() : nullptr;

@@ -672,7 +672,7 @@ int AkMarginals::ReferencePosition(int refCateg, const std::vector<int>& categor
 }
 
 AkStatus AkMarginals::ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
-                                      AkRectMatrix& contrast) const {
+                                      AkRectMatrix& contrast) {
     const int m = static_cast<int>(categories.size());
     switch (spec.GetContrastType()) {
     case AkConst::CONTRAST_SIMPLE:
@@ -690,6 +690,25 @@ AkStatus AkMarginals::ComputeContrast(const AkEmmeansSpec& spec, const std::vect
     default:
         return AkStatus();
     }
+}
+
+void AkMarginals::DisplayFactorsAndTesting(int nFactors, const std::vector<std::vector<int>>& factorCategories,
+                                           const std::vector<int>& localIndex, const AkSymMatrix* covariance,
+                                           double percentile, double df) {
+    using namespace AkDisplay_820;
+    DisplayI("Number of factors", nFactors);
+    DisplayText(1L, "Categories for each factor");
+    for (const std::vector<int>& cats : factorCategories)
+        DisplayIV("", cats);
+    DisplayIV("Local factor and covariate indices", localIndex);
+    if (covariance != nullptr) {
+        DisplayText(1L, "Covariance matrix of parameter estimates:");
+        covariance->Display();
+    } else {
+        DisplayText(1L, "fpPECovar is 0");
+    }
+    DisplayDF("Percentile of t-distribution", percentile);
+    DisplayDF("Number of degrees of freedom", df);
 }
 
 void AkMarginals::Display() const {
@@ -713,19 +732,7 @@ void AkMarginals::Display() const {
     DisplayI("Test factor index in the emmeans specification", fRequest.fTestFactorIndex);
     DisplayIV("Vector of current categories for the test factor", fvTestCats);
     DisplayIV("Factor indices", fSettings.GetFactors());
-    DisplayI("Number of factors", fNFactors);
-    DisplayText(1L, "Categories for each factor");
-    for (const std::vector<int>& cats : fvFactorCategories)
-        DisplayIV("", cats);
-    DisplayIV("Local factor and covariate indices", fvLocalIndex);
-    if (fpPECovar != nullptr) {
-        DisplayText(1L, "Covariance matrix of parameter estimates:");
-        fpPECovar->Display();
-    } else {
-        DisplayText(1L, "fpPECovar is 0");
-    }
-    DisplayDF("Percentile of t-distribution", fCritical);
-    DisplayDF("Number of degrees of freedom", fDF);
+    DisplayFactorsAndTesting(fNFactors, fvFactorCategories, fvLocalIndex, fpPECovar, fCritical, fDF);
     DisplayC("Statistical test type", fTestType);
     DisplayC("p-Adjustment method type", fPAdjust);
     DisplayText(1L, "Model effects");

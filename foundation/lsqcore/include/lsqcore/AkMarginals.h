@@ -150,6 +150,21 @@ public:
                                                        std::vector<int>& categories, AkEmmeansStats& stats);
     void ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjustMethod method);
 
+    // The contrast of the request over its categories in the given order (no matrix for the
+    // pairwise type); error 320 when the contrast cannot be formed.
+    static AkCommon_820::AkStatus ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
+                                                  AkRectMatrix& contrast);
+    // Position of the simple contrast's reference among the categories, searched downward from
+    // min(refCateg, n - 1) (the last when unset or absent).
+    static int ReferencePosition(int refCateg, const std::vector<int>& categories);
+
+    // The factor and testing part of a marginal-means dump: the factor count, each factor's
+    // categories, the local indices, the covariance (or that there is none), the critical value
+    // and the degrees of freedom.
+    static void DisplayFactorsAndTesting(int nFactors, const std::vector<std::vector<int>>& factorCategories,
+                                         const std::vector<int>& localIndex, const AkSymMatrix* covariance,
+                                         double percentile, double df);
+
     void Display() const;
 
 private:
@@ -163,12 +178,6 @@ private:
     void ComputeEmmeans();
     // Builds the L matrix of s (complete or incomplete design).
     AkCommon_820::AkStatus BuildLMatrix(int spec);
-    // The contrast of the request over n categories in the given order.
-    AkCommon_820::AkStatus ComputeContrast(const AkEmmeansSpec& spec, const std::vector<int>& categories,
-                                           AkRectMatrix& contrast) const;
-    // Position of the simple contrast's reference among the categories (the last when unset or
-    // absent).
-    static int ReferencePosition(int refCateg, const std::vector<int>& categories);
     // Number of categories (combinations) of the current test.
     int CurrentTestSize() const;
     // Copies the rows [first, first + count) of the L matrix.
