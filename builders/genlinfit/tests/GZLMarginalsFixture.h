@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gzlemm {
@@ -73,8 +74,11 @@ inline std::vector<ReVero_820::AkEmmeansSpec> GridRequests(int nRequests, double
 
 // The fit of the settings on the golden table `fixture` (columns a b x y).
 struct Fit {
-    Fit(const GZLM_NAMESPACE_800::GZLSettings& s, const std::string& fixture) : settings(s) {
-        src = aktest::VectorRecordSource(ReadGoldenTable(fixture).rows);
+    Fit(const GZLM_NAMESPACE_800::GZLSettings& s, const std::string& fixture)
+        : Fit(s, ReadGoldenTable(fixture).rows) {}
+    // The same on the given rows (columns a b x y).
+    Fit(const GZLM_NAMESPACE_800::GZLSettings& s, std::vector<std::vector<double>> rows) : settings(s) {
+        src = aktest::VectorRecordSource(std::move(rows));
         algorithm.reset(GZLM_NAMESPACE_800::GZLFactory().CreateAlgorithm(settings, false));
         if (algorithm)
             status = algorithm->BuildModel(src);

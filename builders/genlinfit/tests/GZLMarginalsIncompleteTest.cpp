@@ -288,6 +288,37 @@ TEST(GZLMarginalsIncomplete, GroupWithOneCellIsAWarningOnlyForPairwise) {
     EXPECT_EQ(stats[4].categories, (std::vector<int>{0, 2}));
 }
 
+// With only the combinations (0, 0), (0, 2) and (1, 1) of a and b, every b is seen with one a:
+// no group of a within b has two cells, the request cannot compare anything.
+TEST(GZLMarginalsIncomplete, RequestWithoutAGroupOfTwoCellsIsAnError) {
+    std::vector<std::vector<double>> rows;
+    for (const std::vector<double>& row : ReadGoldenTable(kFixture).rows)
+        if ((row[kA] == 0 && row[kB] != 1) || (row[kA] == 1 && row[kB] == 1))
+            rows.push_back(row);
+    gzlemm::Fit fit(gzlemm::PoissonSettings({CompareRequest(kA, AkConst::CONTRAST_PAIRWISE)}), rows);
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    ASSERT_FALSE(m.IsCompleteDesign());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 38.0).IsOK());
+    AkStatus status;
+    EXPECT_EQ(m.GetNEmmeansTests(0, status), 3);
+    EXPECT_TRUE(status.IsError());
+    EXPECT_EQ(status.GetErrorCode(), st::kOneCategCompareFactor);
+    EXPECT_EQ(status.GetDiscreteDatum(0), 0);
+    EXPECT_EQ(m.GetSpecStatus(0).GetErrorCode(), st::kOneCategCompareFactor);
+    // The means themselves are still there: the three observed cells, b slowest.
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    ASSERT_TRUE(m.GetEmmeansStats(0, spec, l, stats).IsOK());
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_EQ(stats[0].categories, (std::vector<int>{0, 0}));
+    EXPECT_EQ(stats[1].categories, (std::vector<int>{1, 1}));
+    EXPECT_EQ(stats[2].categories, (std::vector<int>{0, 2}));
+}
+
 TEST(GZLMarginalsIncomplete, CancelWhileIndexingCellsGivesErrorOneAndNoMeans) {
     for (int polls : {0, 3}) {
         gzlemm::CancelAfter query(polls);
