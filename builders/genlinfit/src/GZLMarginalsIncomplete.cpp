@@ -13,6 +13,8 @@
 #include "lsqcore/AkCombinations.h"
 #include "statbase/core/AkStatusCodes.h"
 
+#include <algorithm>
+
 namespace GZLM_NAMESPACE_800 {
 
 using AkCommon_820::AkStatus;
@@ -50,8 +52,12 @@ AkStatus GZLMarginals::ComputeIncompleteCounts(int effect) {
         std::vector<int>& factors = requestFactors[static_cast<std::size_t>(s)];
         GetEmmeansFactorIndices(s, factors, false);
         keys.emplace_back(static_cast<int>(factors.size()));
-        fvCellTables.push_back(std::make_unique<CellTable>(kCellTableBuckets));
-        fvCellLists.push_back(std::make_unique<CellList>());
+        // A request naming something that is no factor of the model gets no table; its L
+        // matrix then answers an internal error.
+        const bool valid =
+            std::all_of(factors.begin(), factors.end(), [this](int f) { return f >= 0 && f < fNFactors; });
+        fvCellTables.push_back(valid ? std::make_unique<CellTable>(kCellTableBuckets) : nullptr);
+        fvCellLists.push_back(valid ? std::make_unique<CellList>() : nullptr);
     }
 
     // The factors outside the incomplete effect take every combination of their categories.
@@ -85,6 +91,8 @@ AkStatus GZLMarginals::ComputeIncompleteCounts(int effect) {
             if (!GetParameterIndices(cur, indices))
                 continue;
             for (int s = 0; s < fNSpecs; ++s) {
+                if (fvCellTables[static_cast<std::size_t>(s)] == nullptr)
+                    continue;
                 const std::vector<int>& factors = requestFactors[static_cast<std::size_t>(s)];
                 GZLKey<int>& key = keys[static_cast<std::size_t>(s)];
                 for (int k = 0; k < key.GetSize(); ++k)
@@ -99,7 +107,8 @@ AkStatus GZLMarginals::ComputeIncompleteCounts(int effect) {
         fStatus = Error(AkCommon_820::AkStatusCodes::kCancelled);
     if (!fStatus.IsError())
         for (std::unique_ptr<CellList>& list : fvCellLists)
-            SortCellList(*list);
+            if (list != nullptr)
+                SortCellList(*list);
     return fStatus;
 }
 
@@ -118,8 +127,12 @@ bool GZLMarginals::GetParameterIndices(const std::vector<int>& levels, std::vect
         int pos = -1;
         if (!factors.empty()) {
             fvEffectKey.resize(factors.size());
-            for (std::size_t f = 0; f < factors.size(); ++f)
-                fvEffectKey[f] = levels[static_cast<std::size_t>(factors[f])];
+            for (std::size_t f = 0; f < factors.size(); ++f) {
+                const int factor = factors[f];
+                if (factor < 0 || factor >= static_cast<int>(levels.size()))
+                    return false;
+                fvEffectKey[f] = levels[static_cast<std::size_t>(factor)];
+            }
             pos = effect.GetFactorTable().GetIndex(fvEffectKey);
         }
         // A combination missing from the level table (or an effect without factors) addresses

@@ -26,12 +26,18 @@
 
 namespace gzlemm {
 
-enum Col { kA = 0, kB, kX, kY };
+// Columns of the fixtures; kC, a factor with 2 levels, only where a test adds it.
+enum Col { kA = 0, kB, kX, kY, kC };
 
-// The model's settings with the given requests; chi-square tests unless told otherwise.
+// The model's settings with the given requests; chi-square tests unless told otherwise. With
+// withC the factor c (column kC) and its main effect follow a x b.
 inline GZLM_NAMESPACE_800::GZLSettings PoissonSettings(const std::vector<ReVero_820::AkEmmeansSpec>& specs,
-                                                       AkConst::AkTestType testType = AkConst::TEST_CHI_SQUARE) {
+                                                       AkConst::AkTestType testType = AkConst::TEST_CHI_SQUARE,
+                                                       bool withC = false) {
     static const std::vector<int> vars = {kA, kB, kX};
+    static const std::vector<int> varsC = {kA, kB, kC, kX};
+    const std::vector<int>& v = withC ? varsC : vars;
+    const int nFactors = withC ? 3 : 2;
     GZLM_NAMESPACE_800::GZLSettings s;
     s.SetInterceptUse(true);
     s.SetTestType(testType);
@@ -39,14 +45,20 @@ inline GZLM_NAMESPACE_800::GZLSettings PoissonSettings(const std::vector<ReVero_
     EXPECT_TRUE(s.SetDependent(kY));
     EXPECT_GT(s.AddFactor(kA, 2), 0);
     EXPECT_GT(s.AddFactor(kB, 3), 0);
+    if (withC) {
+        EXPECT_GT(s.AddFactor(kC, 2), 0);
+    }
     EXPECT_GT(s.AddCovariate(kX), 0);
     s.SetDistType(AkConst::DIST_POISSON);
     s.SetLinkType(AkConst::LINK_LOG);
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 2, {kA})));
-    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 2, {kB})));
-    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 2, {kA, kB})));
-    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 2, {}, kX)));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(v, nFactors, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(v, nFactors, {kB})));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(v, nFactors, {kA, kB})));
+    if (withC) {
+        EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(v, nFactors, {kC})));
+    }
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(v, nFactors, {}, kX)));
     s.SetEmmeans(specs);
     return s;
 }

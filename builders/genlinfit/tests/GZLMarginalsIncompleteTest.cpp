@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -90,8 +91,9 @@ struct CompareFit : gzlemm::Fit {
 // any) is polled throughout.
 template <class FitT>
 struct Prepared {
-    explicit Prepared(AkCommon_820::AkQueryCancel* query = nullptr)
-        : cancel(query), m(fit.settings, *fit.algorithm, cancel) {
+    template <class... FitArgs>
+    explicit Prepared(AkCommon_820::AkQueryCancel* query = nullptr, FitArgs&&... fitArgs)
+        : fit(std::forward<FitArgs>(fitArgs)...), cancel(query), m(fit.settings, *fit.algorithm, cancel) {
         EXPECT_FALSE(fit.status.IsError());
         computed = m.ComputeEmmeans();
         testing = m.SetEmmeansTesting(fit.Covariance(), kResidualDF);
@@ -103,6 +105,30 @@ struct Prepared {
     AkStatus computed;
     AkStatus testing;
 };
+
+// The expected L rows of one request.
+struct LCase {
+    int req;
+    std::vector<std::vector<double>> rows;
+};
+constexpr double kThird = 1.0 / 3.0;
+
+// The L matrix of request s equals `want` row by row (to 4 ulps: a weight is a count times the
+// covariate value over the cell's count).
+void ExpectLRows(GZLMarginals& m, int s, const std::vector<std::vector<double>>& want) {
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    ASSERT_TRUE(m.GetEmmeansStats(s, spec, l, stats).IsOK()) << s;
+    ASSERT_EQ(l->GetNRows(), static_cast<int>(want.size())) << s;
+    for (int i = 0; i < l->GetNRows(); ++i) {
+        const std::vector<double>& row = want[static_cast<std::size_t>(i)];
+        ASSERT_EQ(l->GetNCols(), static_cast<int>(row.size())) << s;
+        for (int j = 0; j < l->GetNCols(); ++j)
+            EXPECT_DOUBLE_EQ(l->GetElem(i, j), row[static_cast<std::size_t>(j)])
+                << "request " << s << " row " << i << " col " << j;
+    }
+}
 
 // Never cancels until armed; then answers true from the (polls + 1)-th poll on.
 class ArmedCancel : public AkCommon_820::AkQueryCancel {
@@ -162,13 +188,9 @@ TEST(GZLMarginalsIncomplete, LRowsWeighParametersByTheirShareOfTheCellsRows) {
     ASSERT_TRUE(p.computed.IsOK());
     ASSERT_TRUE(p.testing.IsOK());
     GZLMarginals& m = p.m;
-    const double t = 1.0 / 3.0;
+    const double t = kThird;
     const double v = kListedX;
-    struct Case {
-        int req;
-        std::vector<std::vector<double>> rows;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LCase> cases = {
         // Cells of a: a = 1 has the rows (1, 0) and (1, 1) only.
         {0,
          {{1, 1, 0, t, t, t, t, t, t, 0, 0, v},
@@ -188,18 +210,8 @@ TEST(GZLMarginalsIncomplete, LRowsWeighParametersByTheirShareOfTheCellsRows) {
         // No factors: one cell over all five combinations.
         {3, {{1, 0.6, 0.4, 0.4, 0.4, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, v}}},
     };
-    for (const Case& c : cases) {
-        const AkEmmeansSpec* spec = nullptr;
-        const AkRectMatrix* l = nullptr;
-        std::vector<AkEmmeansStats> stats;
-        ASSERT_TRUE(m.GetEmmeansStats(GridIndex(1, 0, c.req), spec, l, stats).IsOK()) << c.req;
-        ASSERT_EQ(l->GetNRows(), static_cast<int>(c.rows.size())) << c.req;
-        ASSERT_EQ(l->GetNCols(), kNParams);
-        for (int i = 0; i < l->GetNRows(); ++i)
-            for (int j = 0; j < kNParams; ++j)
-                EXPECT_DOUBLE_EQ(l->GetElem(i, j), c.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
-                    << "request " << c.req << " row " << i << " col " << j;
-    }
+    for (const LCase& c : cases)
+        ExpectLRows(m, GridIndex(1, 0, c.req), c.rows);
     // The second a row exactly as counted: 1 for the intercept and a1, 1/2 for b0, b1 and the two
     // observed a1 x b parameters.
     const AkEmmeansSpec* spec = nullptr;
@@ -216,6 +228,46 @@ TEST(GZLMarginalsIncomplete, LRowsWeighParametersByTheirShareOfTheCellsRows) {
     EXPECT_EQ(table->GetSize(), 1);
     ASSERT_NE(m.GetCellTable(GridIndex(0, 0, 2)), nullptr);
     EXPECT_EQ(m.GetCellTable(GridIndex(0, 0, 2))->GetSize(), 5);
+}
+
+// With a factor c outside the incomplete effect, every observed (a, b) combination is crossed
+// with both c levels: ten design rows, filed under the cells of each request.
+TEST(GZLMarginalsIncomplete, FactorsOutsideTheIncompleteEffectAreCrossedWithItsCombinations) {
+    std::vector<std::vector<double>> rows = ReadGoldenTable(kFixture).rows;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r].push_back(static_cast<double>(r % 2));
+    std::vector<AkEmmeansSpec> specs(3);
+    specs[0].AddFactor(kA);
+    specs[1].AddFactor(gzlemm::kC);
+    specs[2].AddFactor(kA);
+    specs[2].AddFactor(gzlemm::kC);
+    for (AkEmmeansSpec& spec : specs)
+        spec.AddCovariate(kX, kListedX);
+    Prepared<gzlemm::Fit> p(nullptr, gzlemm::PoissonSettings(specs, AkConst::TEST_CHI_SQUARE, true), rows);
+    ASSERT_TRUE(p.computed.IsOK());
+    ASSERT_TRUE(p.testing.IsOK());
+    GZLMarginals& m = p.m;
+    ASSERT_FALSE(m.IsCompleteDesign());
+    // Parameters: intercept, a0 a1, b0 b1 b2, a x b 00 01 02 10 11, c0 c1, x.
+    const double t = kThird;
+    const double v = kListedX;
+    const std::vector<LCase> cases = {
+        {0,
+         {{1, 1, 0, t, t, t, t, t, t, 0, 0, 0.5, 0.5, v},
+          {1, 0, 1, 0.5, 0.5, 0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, v}}},
+        {1,
+         {{1, 0.6, 0.4, 0.4, 0.4, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 1, 0, v},
+          {1, 0.6, 0.4, 0.4, 0.4, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0, 1, v}}},
+        {2,
+         {{1, 1, 0, t, t, t, t, t, t, 0, 0, 1, 0, v},
+          {1, 1, 0, t, t, t, t, t, t, 0, 0, 0, 1, v},
+          {1, 0, 1, 0.5, 0.5, 0, 0, 0, 0, 0.5, 0.5, 1, 0, v},
+          {1, 0, 1, 0.5, 0.5, 0, 0, 0, 0, 0.5, 0.5, 0, 1, v}}},
+    };
+    for (const LCase& c : cases) {
+        ExpectLRows(m, c.req, c.rows);
+        EXPECT_EQ(m.GetCellTable(c.req)->GetSize(), static_cast<int>(c.rows.size())) << c.req;
+    }
 }
 
 // Compare b within a: the group a = 1 lacks b = 2 and warns 130043.
@@ -295,13 +347,11 @@ TEST(GZLMarginalsIncomplete, RequestWithoutAGroupOfTwoCellsIsAnError) {
     for (const std::vector<double>& row : ReadGoldenTable(kFixture).rows)
         if ((row[kA] == 0 && row[kB] != 1) || (row[kA] == 1 && row[kB] == 1))
             rows.push_back(row);
-    gzlemm::Fit fit(gzlemm::PoissonSettings({CompareRequest(kA, AkConst::CONTRAST_PAIRWISE)}), rows);
-    ASSERT_FALSE(fit.status.IsError());
-    GZLCancelInfo cancel;
-    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
-    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    Prepared<gzlemm::Fit> p(nullptr, gzlemm::PoissonSettings({CompareRequest(kA, AkConst::CONTRAST_PAIRWISE)}), rows);
+    ASSERT_TRUE(p.computed.IsOK());
+    ASSERT_TRUE(p.testing.IsOK());
+    GZLMarginals& m = p.m;
     ASSERT_FALSE(m.IsCompleteDesign());
-    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 38.0).IsOK());
     AkStatus status;
     EXPECT_EQ(m.GetNEmmeansTests(0, status), 3);
     EXPECT_TRUE(status.IsError());
