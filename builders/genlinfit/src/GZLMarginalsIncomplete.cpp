@@ -62,6 +62,10 @@ AkStatus GZLMarginals::ComputeIncompleteCounts(int effect) {
 
     // The factors outside the incomplete effect take every combination of their categories.
     std::vector<int>& effectFactors = fvEffectFactors[static_cast<std::size_t>(effect)];
+    if (std::any_of(effectFactors.begin(), effectFactors.end(), [this](int f) { return f < 0 || f >= fNFactors; })) {
+        fStatus = Error(kInternalError);
+        return fStatus;
+    }
     std::vector<int> allFactors(static_cast<std::size_t>(fNFactors));
     for (int i = 0; i < fNFactors; ++i)
         allFactors[static_cast<std::size_t>(i)] = i;
