@@ -42,23 +42,7 @@ constexpr double kListedX = 0.75;
 
 // Requests in the order of the reference grid: for x at its mean, then at 0.75; for the response
 // scale, then the linear predictor; cells of a, of b, of a x b.
-std::vector<AkEmmeansSpec> Requests() {
-    std::vector<AkEmmeansSpec> specs;
-    for (int xat = 0; xat < 2; ++xat)
-        for (int scale = 0; scale < 2; ++scale)
-            for (int req = 0; req < 3; ++req) {
-                AkEmmeansSpec s;
-                if (req != 1)
-                    s.AddFactor(kA);
-                if (req != 0)
-                    s.AddFactor(kB);
-                if (xat == 1)
-                    s.AddCovariate(kX, kListedX);
-                s.SetEmmScaleType(scale == 0 ? AkConst::EMM_SCALE_ORIGINAL : AkConst::EMM_SCALE_TRANSFORMED);
-                specs.push_back(s);
-            }
-    return specs;
-}
+std::vector<AkEmmeansSpec> Requests() { return gzlemm::GridRequests(3, kListedX); }
 
 GZLSettings Settings() { return gzlemm::PoissonSettings(Requests()); }
 
@@ -101,19 +85,7 @@ TEST(GZLMarginals, CellMeansEqualRGridOnBothScales) {
                     if (req != 0)
                         cats.push_back(static_cast<int>(ref.Get(r, "b")));
                     EXPECT_EQ(st.categories, cats) << s;
-                    const double eta = ref.Get(r, "eta");
-                    const double seEta = ref.Get(r, "seeta");
-                    if (scale == 1) {
-                        EXPECT_NEAR(st.mean, eta, 1e-7) << s;
-                        EXPECT_NEAR(st.standardError, seEta, 1e-7) << s;
-                        EXPECT_NEAR(st.lower, eta - 1.959963984540054 * seEta, 1e-7) << s;
-                        EXPECT_NEAR(st.upper, eta + 1.959963984540054 * seEta, 1e-7) << s;
-                    } else {
-                        EXPECT_NEAR(st.mean, ref.Get(r, "mu"), 1e-7) << s;
-                        EXPECT_NEAR(st.standardError, ref.Get(r, "semu"), 1e-7) << s;
-                        EXPECT_NEAR(st.lower, ref.Get(r, "lower"), 1e-7) << s;
-                        EXPECT_NEAR(st.upper, ref.Get(r, "upper"), 1e-7) << s;
-                    }
+                    gzlemm::ExpectCellMatches(st, ref, r, scale == 1, 1.959963984540054, 1e-7, s);
                 }
                 EXPECT_EQ(cell, stats.size()) << s;
             }
@@ -151,17 +123,7 @@ TEST(GZLMarginals, CancelWhileBuildingLGivesErrorOneAndNoMeans) {
     GZLMarginals m(fit.settings, *fit.algorithm, cancel);
     ASSERT_TRUE(m.ComputeEmmeans().IsOK());
     ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
-    const AkEmmeansSpec* spec = nullptr;
-    const AkRectMatrix* l = nullptr;
-    std::vector<AkEmmeansStats> stats;
-    const AkStatus status = m.GetEmmeansStats(2, spec, l, stats);
-    EXPECT_TRUE(status.IsError());
-    EXPECT_EQ(status.GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
-    EXPECT_TRUE(stats.empty());
-    EXPECT_EQ(spec, nullptr);
-    EXPECT_EQ(l, nullptr);
-    // The object stays cancelled.
-    EXPECT_EQ(m.GetEmmeansStats(0, spec, l, stats).GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+    gzlemm::ExpectCancelledWithoutMeans(m, 2, 0);
 }
 
 } // namespace

@@ -111,6 +111,9 @@ public:
 
 private:
     friend class GZLMultiCompareMarginals;
+    // The tests select a test of the current request directly, as the contrast and pairwise
+    // getters do.
+    friend class GZLMarginalsTestAccess;
 
     // Shared by both constructors: everything but the optimizer, the design and p.
     void Init(const GZLSettings& settings);
@@ -210,6 +213,8 @@ private:
     // Work vectors of the L-row build, sized per request.
     std::vector<int> fvLevels;
     std::vector<int> fvKey;
+    // Key buffer of the parameter look-up of one full combination (incomplete designs).
+    mutable std::vector<int> fvEffectKey;
 };
 
 } // namespace GZLM_NAMESPACE_800
