@@ -138,9 +138,13 @@ bool GZLMarginals::GetParameterIndices(const std::vector<int>& levels, std::vect
                 fvEffectKey[f] = levels[static_cast<std::size_t>(factor)];
             }
             pos = effect.GetFactorTable().GetIndex(fvEffectKey);
+            // The design cannot produce a row with a level combination the effect lacks: such a
+            // full combination is not filed (when another effect than the one it was built from
+            // is incomplete too), rather than weighing on the effect's first parameter.
+            if (pos < 0)
+                return false;
         }
-        // A combination missing from the level table (or an effect without factors) addresses
-        // the effect's first parameter.
+        // An effect without factors has its single parameter.
         const int index = effect.GetStart() + (pos < 0 ? 0 : pos);
         out[static_cast<std::size_t>(e)] = index;
         if (index < 0)

@@ -30,10 +30,11 @@ namespace gzlemm {
 enum Col { kA = 0, kB, kX, kY, kC };
 
 // The model's settings with the given requests; chi-square tests unless told otherwise. With
-// withC the factor c (column kC) and its main effect follow a x b.
+// withC the factor c (column kC) and its main effect follow a x b; b declares bLevels categories
+// (more than the data holds leave some unobserved).
 inline GZLM_NAMESPACE_800::GZLSettings PoissonSettings(const std::vector<ReVero_820::AkEmmeansSpec>& specs,
                                                        AkConst::AkTestType testType = AkConst::TEST_CHI_SQUARE,
-                                                       bool withC = false) {
+                                                       bool withC = false, int bLevels = 3) {
     static const std::vector<int> vars = {kA, kB, kX};
     static const std::vector<int> varsC = {kA, kB, kC, kX};
     const std::vector<int>& v = withC ? varsC : vars;
@@ -44,7 +45,7 @@ inline GZLM_NAMESPACE_800::GZLSettings PoissonSettings(const std::vector<ReVero_
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
     EXPECT_TRUE(s.SetDependent(kY));
     EXPECT_GT(s.AddFactor(kA, 2), 0);
-    EXPECT_GT(s.AddFactor(kB, 3), 0);
+    EXPECT_GT(s.AddFactor(kB, bLevels), 0);
     if (withC) {
         EXPECT_GT(s.AddFactor(kC, 2), 0);
     }

@@ -181,6 +181,37 @@ TEST(GZLMarginalsIncomplete, CellMeansEqualRGridOverObservedCombinations) {
             }
 }
 
+// b declares a fourth category that never occurs: its main effect is then the first incomplete
+// effect, and the crossing of its observed levels with a produces (a = 1, b = 2), which a x b
+// lacks. That combination is no design row and is not filed, so the means are those of the
+// observed combinations, as with three categories.
+struct FourLevelFit : gzlemm::Fit {
+    FourLevelFit()
+        : gzlemm::Fit(gzlemm::PoissonSettings(GridRequests(), AkConst::TEST_CHI_SQUARE, false, 4), kFixture) {}
+};
+
+TEST(GZLMarginalsIncomplete, CombinationsAnotherIncompleteEffectLacksAreNotFiled) {
+    Prepared<FourLevelFit> p;
+    ASSERT_TRUE(p.computed.IsOK());
+    ASSERT_TRUE(p.testing.IsOK());
+    const GZLGoldenTable ref = ReadGoldenTable("gzlemm_incomplete_means_r.txt");
+    for (int req = 0; req < kNGridRequests; ++req) {
+        const int s = GridIndex(0, 1, req);
+        const AkEmmeansSpec* spec = nullptr;
+        const AkRectMatrix* l = nullptr;
+        std::vector<AkEmmeansStats> stats;
+        ASSERT_TRUE(p.m.GetEmmeansStats(s, spec, l, stats).IsOK()) << s;
+        std::size_t cell = 0;
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (ref.Get(r, "request") != req || ref.Get(r, "xat") != 0)
+                continue;
+            ASSERT_LT(cell, stats.size()) << s;
+            gzlemm::ExpectCellMatches(stats[cell++], ref, r, true, kZ975, kMeanTol, s);
+        }
+        EXPECT_EQ(cell, stats.size()) << s;
+    }
+}
+
 // Each cell's L row averages the design rows of its full combinations: a parameter weighs by the
 // share of those rows that use it, the covariate column carries its value.
 TEST(GZLMarginalsIncomplete, LRowsWeighParametersByTheirShareOfTheCellsRows) {
