@@ -17,6 +17,9 @@
 #     fit 0: warpbreaks breaks ~ wool * tension, Poisson log, frequency weight f (fit 0 of
 #       genlinfit_algorithm.R; parameters 0 1 3 4 6 7).
 #     fit 1: events/trials ~ a + x, offset o, binomial logit (fit 1; parameters 0 1 2 4).
+#     fit 4: nb ~ a + x, negative binomial log, k by maximum likelihood (fit 4; parameters 0 1
+#       2 4, and param 6 the k): refits maximize over the other coefficients and k; k's own
+#       limits refit the coefficients at fixed k. MASS columns NA.
 #     fit 5: z ~ a + x, normal identity, scale by maximum likelihood (parameters 0 1 2 4, and
 #       param 5 the scale); lower_mass, upper_mass NA.
 #
@@ -109,4 +112,45 @@ r5 <- rbind(r5, data.frame(fit = 5, param = ncol(Xax),
 # The scale profile by refit agrees: the estimates do not depend on the scale.
 stopifnot(abs(as.numeric(logLik(lm(fx$z ~ 0 + Xk))) - sum(dnorm(fx$z, Xk %*% beta, sqrt(phi), log = TRUE))) < 1e-9)
 
-write_table(rbind(r0, r1, r5), "gzlalg_profile_r.txt")
+# ---- 4: negative binomial log, maximum-likelihood k ----
+# The maximum over theta = 1/k and the free coefficients alternates stats::glm at fixed theta
+# (MASS::negative.binomial) with MASS::theta.ml at full precision until both settle.
+nb_max <- function(X, offset, th, start) {
+  for (it in 1:60) {
+    f <- glm(fx$nb ~ 0 + X, family = negative.binomial(th), offset = offset, control = ctl, start = start)
+    start <- coef(f)
+    # eps below what double precision reaches: theta.ml runs its 100 Newton steps.
+    th_new <- as.numeric(suppressWarnings(theta.ml(fx$nb, fitted(f), limit = 100, eps = 1e-15)))
+    done <- abs(th_new - th) < 1e-13 * th
+    th <- th_new
+    if (done) break
+  }
+  stopifnot(done)
+  f <- glm(fx$nb ~ 0 + X, family = negative.binomial(th), offset = offset, control = ctl, start = start)
+  list(ll = sum(dnbinom(fx$nb, size = th, mu = fitted(f), log = TRUE)), th = th, coef = coef(f))
+}
+zero <- rep(0, n)
+m4 <- nb_max(Xk, zero, 1, rep(0, ncol(Xk)))
+l4 <- m4$ll
+se4 <- sqrt(diag(vcov(glm(fx$nb ~ 0 + Xk, family = negative.binomial(m4$th), control = ctl))))
+r4 <- NULL
+for (c in seq_len(ncol(Xk))) {
+  dev <- function(b) 2 * (l4 - nb_max(Xk[, -c, drop = FALSE], b * Xk[, c], m4$th, m4$coef[-c])$ll) - q
+  b0 <- m4$coef[c]
+  r4 <- rbind(r4, data.frame(fit = 4, param = keep[c] - 1,
+                             lower = uniroot(dev, c(b0 - 10 * se4[c], b0), tol = 1e-12)$root,
+                             upper = uniroot(dev, c(b0, b0 + 10 * se4[c]), tol = 1e-12)$root,
+                             lower_mass = NA, upper_mass = NA))
+}
+# k = 1/theta: the coefficients refitted at each fixed k.
+devk <- function(k) {
+  f <- glm(fx$nb ~ 0 + Xk, family = negative.binomial(1 / k), control = ctl, start = m4$coef)
+  2 * (l4 - sum(dnbinom(fx$nb, size = 1 / k, mu = fitted(f), log = TRUE))) - q
+}
+k4 <- 1 / m4$th
+r4 <- rbind(r4, data.frame(fit = 4, param = ncol(Xax) + 1,
+                           lower = uniroot(devk, c(k4 / 50, k4), tol = 1e-14)$root,
+                           upper = uniroot(devk, c(k4, k4 * 50), tol = 1e-14)$root,
+                           lower_mass = NA, upper_mass = NA))
+
+write_table(rbind(r0, r1, r4, r5), "gzlalg_profile_r.txt")

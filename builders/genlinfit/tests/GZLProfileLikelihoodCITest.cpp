@@ -44,7 +44,8 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 using ReVero_820::AkRegrParameterStats;
 
 // Fits of the reference: 0 warpbreaks Poisson (wool tension breaks f), 1 binomial events/trials
-// with an offset, 5 normal identity with the ML scale (a b x o trials events g z nb).
+// with an offset, 4 negative binomial log with the ML k, 5 normal identity with the ML scale
+// (a b x o trials events g z nb).
 enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
 enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 
@@ -86,6 +87,12 @@ GZLSettings Settings(int fit) {
         s.SetDistType(AkConst::DIST_BINOMIAL);
         s.SetLinkType(AkConst::LINK_LOGIT);
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    } else if (fit == 4) {
+        EXPECT_TRUE(s.SetDependent(kNB));
+        s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
+        s.SetLinkType(AkConst::LINK_LOG);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
     } else {
         EXPECT_TRUE(s.SetDependent(kZ));
         s.SetDistType(AkConst::DIST_NORMAL);
@@ -164,7 +171,7 @@ public:
 TEST(GZLProfileLikelihoodCITest, LimitsMatchRProfileByRefit) {
     const GZLGoldenTable ref = ReadGoldenTable("gzlalg_profile_r.txt");
     ASSERT_FALSE(ref.rows.empty());
-    for (int fit : {0, 1, 5}) {
+    for (int fit : {0, 1, 4, 5}) {
         SCOPED_TRACE("fit " + std::to_string(fit));
         Build b(fit);
         ASSERT_NE(b.algorithm, nullptr);
@@ -190,7 +197,7 @@ TEST(GZLProfileLikelihoodCITest, LimitsMatchRProfileByRefit) {
         // Every searched position converged; the result view answers the same pairs.
         const GZLM_NAMESPACE_800::GZLInference& inf = *b.Algorithm().GetInference();
         EXPECT_TRUE(inf.GetPLCIStatus().IsOK());
-        const std::size_t positions = stats.size() - 2 + (fit == 5 ? 1 : 0);
+        const std::size_t positions = stats.size() - 2 + (fit >= 4 ? 1 : 0);
         ASSERT_EQ(inf.GetProfileLikelihoodCIStatus().size(), positions);
         ASSERT_EQ(inf.GetPLCIStoppingCrits().size(), positions);
         for (std::size_t j = 0; j < positions; ++j) {
