@@ -105,9 +105,13 @@ GZLSettings Settings(int fit) {
 }
 
 struct Build {
-    explicit Build(const GZLSettings& given, int fit) : settings(given) {
+    // zFactor multiplies the normal response z of the fixture.
+    Build(const GZLSettings& given, int fit, double zFactor = 1.0) : settings(given) {
         EXPECT_TRUE(settings.IsValid()) << fit;
-        const GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
+        GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
+        if (fit != 0)
+            for (std::vector<double>& row : t.rows)
+                row[kZ] *= zFactor;
         src = aktest::VectorRecordSource(t.rows);
         algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
         if (algorithm)
@@ -144,13 +148,17 @@ struct Report {
     int upper;
     int iteration;
     double logLikelihood;
+    std::vector<double> estimates;
 };
 
 class RecordingListener : public AkCommon_820::ProgressListener {
 public:
     int OnProgress(AkCommon_820::ProgressReport* report) override {
+        const std::vector<double>* estimates =
+            static_cast<AkCommon_820::ProgressReportVect*>(report)->VectorMeasure("paramEstim");
         fvReports.push_back({report->DiscreteMeasure("paramIndex"), report->DiscreteMeasure("upperBoundary"),
-                             report->DiscreteMeasure("iterNum"), report->ScaleMeasure("loglike")});
+                             report->DiscreteMeasure("iterNum"), report->ScaleMeasure("loglike"),
+                             estimates != nullptr ? *estimates : std::vector<double>()});
         if (fpArm != nullptr && fvReports.back().paramIndex == fCancelIndex && fvReports.back().upper == 0)
             *fpArm = true;
         return 0;
@@ -348,6 +356,34 @@ TEST(GZLProfileLikelihoodCITest, IterationLimits) {
             EXPECT_TRUE(b.Algorithm().GetInference()->GetPLCIStatus().IsOK());
         }
     }
+}
+
+// A normal response 100 times the fixture's puts the limits of the intercept about 25 from the
+// estimate: the first search's initial step is scaled so that its largest component is 5, the
+// second search (lower limit of the same parameter) takes its step as formed. The first
+// iteration's report shows the parameters after that step.
+TEST(GZLProfileLikelihoodCITest, OnlyTheFirstInitialStepIsCapped) {
+    GZLSettings s = Settings(5);
+    RecordingListener listener;
+    s.SetIterProgressListenerPLCI(&listener);
+    Build b(s, 5, 100.0);
+    ASSERT_FALSE(b.status.IsError());
+    const std::vector<AkRegrParameterStats>& stats = b.Stats();
+    auto largestMove = [&](int upper) {
+        for (const Report& r : listener.fvReports)
+            if (r.paramIndex == 0 && r.upper == upper && r.iteration == 1) {
+                double largest = 0.0;
+                for (std::size_t i = 0; i < r.estimates.size(); ++i)
+                    largest = std::max(largest, std::fabs(r.estimates[i] - stats[i].estimate));
+                return largest;
+            }
+        ADD_FAILURE() << "no first-iteration report of the search";
+        return 0.0;
+    };
+    EXPECT_NEAR(largestMove(1), 5.0, 1e-12);
+    EXPECT_GT(largestMove(0), 10.0);
+    EXPECT_TRUE(b.Algorithm().GetInference()->GetPLCIStatus().IsOK());
+    EXPECT_GT(stats[0].confUpper - stats[0].estimate, 10.0);
 }
 
 } // namespace
