@@ -17,6 +17,7 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
+#include "DisplayCapture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
@@ -87,6 +88,12 @@ GZLSettings Settings(int fit) {
         s.SetDistType(AkConst::DIST_BINOMIAL);
         s.SetLinkType(AkConst::LINK_LOGIT);
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    } else if (fit == 3) {
+        EXPECT_TRUE(s.SetDependent(kZ));
+        EXPECT_GT(s.AddFactor(kB, 2), 0);
+        s.SetDistType(AkConst::DIST_NORMAL);
+        s.SetLinkType(AkConst::LINK_IDENTITY);
+        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
     } else if (fit == 4) {
         EXPECT_TRUE(s.SetDependent(kNB));
         s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
@@ -100,7 +107,13 @@ GZLSettings Settings(int fit) {
         s.SetScaleType(GZLConst_800::SCALE_MLE);
     }
     EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
+    if (fit == 3) {
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kB})));
+    }
     EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
+    if (fit == 3) {
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA, kB})));
+    }
     return s;
 }
 
@@ -384,6 +397,54 @@ TEST(GZLProfileLikelihoodCITest, OnlyTheFirstInitialStepIsCapped) {
     EXPECT_GT(largestMove(0), 10.0);
     EXPECT_TRUE(b.Algorithm().GetInference()->GetPLCIStatus().IsOK());
     EXPECT_GT(stats[0].confUpper - stats[0].estimate, 10.0);
+}
+
+// With the scale held at the deviance estimate the normal log-likelihood is quadratic in the
+// coefficients: the profile limits are est -+ sqrt(qchisq(0.95, 1)) se, the Wald limits of
+// gzlalg_params_r.txt (qnorm(0.975) = sqrt(qchisq(0.95, 1))), and the scale's limits are the
+// scale itself.
+TEST(GZLProfileLikelihoodCITest, NormalFitWithDevianceScaleGivesWaldLimits) {
+    const GZLGoldenTable ref = ReadGoldenTable("gzlalg_params_r.txt");
+    Build b(3);
+    ASSERT_FALSE(b.status.IsError());
+    const std::vector<AkRegrParameterStats>& stats = b.Stats();
+    ASSERT_EQ(stats.size(), 15u);
+    int checked = 0;
+    for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+        if (static_cast<int>(ref.Get(r, "fit")) != 3 || ref.Get(r, "aliased") != 0.0)
+            continue;
+        const std::size_t i = static_cast<std::size_t>(ref.Get(r, "param"));
+        const std::string what = "parameter " + std::to_string(i);
+        if (i == 13) {
+            EXPECT_EQ(stats[i].confLower, stats[i].estimate);
+            EXPECT_EQ(stats[i].confUpper, stats[i].estimate);
+            continue;
+        }
+        if (i > 13)
+            continue;
+        ExpectClose(stats[i].confLower, ref.Get(r, "lower"), 1e-7, what + " lower");
+        ExpectClose(stats[i].confUpper, ref.Get(r, "upper"), 1e-7, what + " upper");
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
+// The diagnostic switch dumps the search state between the class's start and end lines.
+TEST(GZLProfileLikelihoodCITest, DisplaySwitch) {
+    GZLSettings s = Settings(1);
+    s.SetCIType(GZLConst_800::CI_WALD);
+    Build b(s, 1);
+    ASSERT_FALSE(b.status.IsError());
+    GZLProfileLikelihoodCI profile(b.Optimizer());
+    bDisplayProfilelikelihoodCI = true;
+    GZLProfileLikelihoodCI traced(b.Optimizer());
+    bDisplayProfilelikelihoodCI = false;
+    EXPECT_EQ(displaytest::Captured([&] { EXPECT_TRUE(profile.ComputeIntervals().IsOK()); }), "");
+    const std::string text = displaytest::Captured([&] { EXPECT_TRUE(traced.ComputeIntervals().IsOK()); });
+    EXPECT_NE(text.find("GZLProfileLikelihoodCI display start"), std::string::npos);
+    EXPECT_NE(text.find("Parameter upper boundary"), std::string::npos);
+    EXPECT_NE(text.find("GZLProfileLikelihoodCI display end"), std::string::npos);
+    EXPECT_EQ(profile.GetProfileLikelihoodCI(), traced.GetProfileLikelihoodCI());
 }
 
 } // namespace
