@@ -118,13 +118,13 @@ GZLSettings Settings(int fit) {
 }
 
 struct Build {
-    // zFactor multiplies the normal response z of the fixture.
-    Build(const GZLSettings& given, int fit, double zFactor = 1.0) : settings(given) {
+    // zFactor multiplies the normal response z of the fixture; with exactLine z becomes 1 + 2x.
+    Build(const GZLSettings& given, int fit, double zFactor = 1.0, bool exactLine = false) : settings(given) {
         EXPECT_TRUE(settings.IsValid()) << fit;
         GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
         if (fit != 0)
             for (std::vector<double>& row : t.rows)
-                row[kZ] *= zFactor;
+                row[kZ] = exactLine ? 1.0 + 2.0 * row[kX] : row[kZ] * zFactor;
         src = aktest::VectorRecordSource(t.rows);
         algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
         if (algorithm)
@@ -445,6 +445,25 @@ TEST(GZLProfileLikelihoodCITest, DisplaySwitch) {
     EXPECT_NE(text.find("Parameter upper boundary"), std::string::npos);
     EXPECT_NE(text.find("GZLProfileLikelihoodCI display end"), std::string::npos);
     EXPECT_EQ(profile.GetProfileLikelihoodCI(), traced.GetProfileLikelihoodCI());
+}
+
+// A response exactly on a line fits perfectly: the ML scale is 0 and the full log-likelihood
+// missing, so no profile limits can be computed: every record loses its limits and the
+// profile status stays error 130087 with empty pair lists.
+TEST(GZLProfileLikelihoodCITest, PerfectFitHasNoProfileLimits) {
+    Build b(Settings(5), 5, 1.0, true);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    ASSERT_EQ(b.Optimizer().GetScale(), 0.0);
+    const GZLM_NAMESPACE_800::GZLInference& inf = *b.Algorithm().GetInference();
+    ASSERT_EQ(inf.GetParamStats().size(), 7u);
+    for (const AkRegrParameterStats& p : inf.GetParamStats()) {
+        EXPECT_TRUE(AkMV::IsMissing(p.confLower)) << p.paramIndex;
+        EXPECT_TRUE(AkMV::IsMissing(p.confUpper)) << p.paramIndex;
+    }
+    EXPECT_EQ(inf.GetPLCIStatus().GetErrorCode(), GZLStatus::kNoValidPLCIStats);
+    EXPECT_TRUE(inf.GetPLCIStatus().IsError());
+    EXPECT_TRUE(inf.GetProfileLikelihoodCIStatus().empty());
+    EXPECT_TRUE(inf.GetPLCIStoppingCrits().empty());
 }
 
 } // namespace
