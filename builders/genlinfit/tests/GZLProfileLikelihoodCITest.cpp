@@ -466,4 +466,20 @@ TEST(GZLProfileLikelihoodCITest, PerfectFitHasNoProfileLimits) {
     EXPECT_TRUE(inf.GetPLCIStoppingCrits().empty());
 }
 
+// Level 0: the target is the fitted maximum itself, so each search converges where it starts
+// and both limits are the estimate (to the fit's own convergence).
+TEST(GZLProfileLikelihoodCITest, LevelZeroGivesTheEstimates) {
+    GZLSettings s = Settings(1);
+    s.SetConfidenceLevel(0.0);
+    ASSERT_EQ(s.GetConfidenceLevel(), 0.0);
+    Build b(s, 1);
+    ASSERT_FALSE(b.status.IsError());
+    const std::vector<AkRegrParameterStats>& stats = b.Stats();
+    for (std::size_t i : {0u, 1u, 2u, 4u}) {
+        EXPECT_NEAR(stats[i].confLower, stats[i].estimate, 1e-8) << i;
+        EXPECT_NEAR(stats[i].confUpper, stats[i].estimate, 1e-8) << i;
+    }
+    EXPECT_TRUE(b.Algorithm().GetInference()->GetPLCIStatus().IsOK());
+}
+
 } // namespace
