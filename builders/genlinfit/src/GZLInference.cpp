@@ -1,6 +1,7 @@
 #include "genlinfit/GZLInference.h"
 
 #include "genlinfit/GZLModelEffectTest.h"
+#include "genlinfit/GZLProfileLikelihoodCI.h"
 
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkConst.h"
@@ -173,15 +174,48 @@ AkStatus GZLInference::FillParamStats() {
     FillScaleStats(e[static_cast<std::size_t>(p)], cExtra);
     FillDistParamStats(e[static_cast<std::size_t>(p) + 1], cExtra);
 
-    if (fSettings.GetCIType() == GZLConst_800::CI_PROFILE) {
-        // Profile-likelihood limits replace the Wald limits; none are computed here, so every
-        // record is left without limits and the profile status stays an error.
-        for (AkRegrParameterStats& s : fvParamStats) {
-            s.confLower = AkMV::Missing();
-            s.confUpper = AkMV::Missing();
-        }
-    }
+    if (fSettings.GetCIType() == GZLConst_800::CI_PROFILE)
+        FillProfileLimits(p);
     return AkStatus();
+}
+
+void GZLInference::FillProfileLimits(int p) {
+    // Profile-likelihood limits replace the Wald limits of every record.
+    for (AkRegrParameterStats& s : fvParamStats) {
+        s.confLower = AkMV::Missing();
+        s.confUpper = AkMV::Missing();
+    }
+    const double ll = fSettings.GetLLType() == GZLConst_800::LL_FULL ? fOptimizer.GetFullLikelihoodValue()
+                                                                     : fOptimizer.GetKernelLikelihoodValue();
+    if (fOptimizer.IsSingularHessian() || Missing(ll))
+        return;
+
+    GZLProfileLikelihoodCI profile(fOptimizer);
+    fPLCIStatus = profile.ComputeIntervals();
+    fvPLCIStatus = profile.GetPLCIStatus();
+    fvPLCIStoppingCrits = profile.GetPLCIStoppingCrits();
+    const std::vector<GZLProfileLikelihoodCI::LimitPair>& limits = profile.GetProfileLikelihoodCI();
+    std::size_t m = limits.size();
+    // An estimated scale or k holds the last pair; a fixed one is exact.
+    auto extra = [&](AkRegrParameterStats& s, bool byML) {
+        if (!byML) {
+            s.confLower = s.estimate;
+            s.confUpper = s.estimate;
+        } else if (m > 0) {
+            --m;
+            s.confLower = limits[m].first;
+            s.confUpper = limits[m].second;
+        }
+    };
+    extra(fvParamStats[static_cast<std::size_t>(p)], fSettings.GetScaleType() == GZLConst_800::SCALE_MLE);
+    extra(fvParamStats[static_cast<std::size_t>(p) + 1], fSettings.GetDistParamType() == GZLConst_800::DIST_PARAM_MLE);
+    for (std::size_t i = 0; i < m && i < static_cast<std::size_t>(p); ++i) {
+        AkRegrParameterStats& s = fvParamStats[i];
+        if (s.redundant)
+            continue;
+        s.confLower = limits[i].first;
+        s.confUpper = limits[i].second;
+    }
 }
 
 void GZLInference::FillRegressionStats(const std::vector<double>& e, double c, const AkSymMatrix& v) {

@@ -276,7 +276,7 @@ TEST(GZLInferenceTest, LevelZero) {
 // Without an effect test the effect-test entry points answer error 130094; without profile
 // limits their status is error 130087 and the lists are empty. Profile-likelihood limits asked
 // for but not formed leave every record without limits.
-TEST(GZLInferenceTest, EffectTestsOnceAndProfileLimitsAbsent) {
+TEST(GZLInferenceTest, EffectTestsOnceAndProfileLimitsWithoutIterations) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
     GZLSettings s = InferenceSettings(0);
     s.SetCIType(GZLConst_800::CI_PROFILE);
@@ -285,16 +285,21 @@ TEST(GZLInferenceTest, EffectTestsOnceAndProfileLimitsAbsent) {
     GZLInference inf(s, *f.opt);
     ASSERT_TRUE(inf.ComputePECovar().IsOK());
     ASSERT_TRUE(inf.FillParamStats().IsOK());
+    // The settings allow no profile iterations by default: every search stops where it starts,
+    // so the limits replacing the Wald ones are the estimates (the fixed scale's are exact); the
+    // aliased parameter has none.
     for (const AkRegrParameterStats& p : inf.GetParamStats()) {
-        EXPECT_TRUE(Missing(p.confLower)) << p.paramIndex;
-        EXPECT_TRUE(Missing(p.confUpper)) << p.paramIndex;
+        if (p.paramIndex == 3 || p.paramIndex == 6) {
+            EXPECT_TRUE(Missing(p.confLower) && Missing(p.confUpper)) << p.paramIndex;
+            continue;
+        }
+        EXPECT_EQ(p.confLower, p.estimate) << p.paramIndex;
+        EXPECT_EQ(p.confUpper, p.estimate) << p.paramIndex;
     }
     EXPECT_GT(inf.GetParamStats()[0].stdError, 0.0);
-    const AkStatus pl = inf.GetPLCIStatus();
-    EXPECT_TRUE(pl.IsError());
-    EXPECT_EQ(pl.GetErrorCode(), GZLStatus::kNoValidPLCIStats);
-    EXPECT_TRUE(inf.GetProfileLikelihoodCIStatus().empty());
-    EXPECT_TRUE(inf.GetPLCIStoppingCrits().empty());
+    EXPECT_TRUE(inf.GetPLCIStatus().IsOK());
+    EXPECT_EQ(inf.GetProfileLikelihoodCIStatus().size(), 5u);
+    EXPECT_EQ(inf.GetPLCIStoppingCrits().size(), 5u);
 
     // Without the effect test, the operations that need it answer 130094; the test is made once.
     AkRectMatrix* l = nullptr;

@@ -54,6 +54,8 @@ public:
     /// cannot be formed (the covariance is then empty); else OK.
     AkCommon_820::AkStatus ComputePECovar();
     /// One record per regression parameter, then the scale and the distribution parameter.
+    /// With profile-likelihood intervals requested their limits replace the Wald limits; their
+    /// status (GetPLCIStatus) is not part of the answer.
     /// Warning 130050 when the covariance is not available (nothing filled); else OK.
     AkCommon_820::AkStatus FillParamStats();
     /// Creates the Wald effect test. Error 130094 when it exists already, the covariance is not
@@ -94,6 +96,10 @@ private:
     void FillRegressionStats(const std::vector<double>& estimates, double c, const ReVero_820::AkSymMatrix& v);
     void FillScaleStats(double phi, double c);
     void FillDistParamStats(double k, double c);
+    // Step of FillParamStats with profile-likelihood intervals: the limits of the p regression
+    // parameters, the scale and k from the profile search, or all missing when the fit's
+    // Hessian became singular or its log-likelihood is missing.
+    void FillProfileLimits(int p);
     // r = sqrt(-1/h) of the log-parameter Hessian element after the regression parameters,
     // missing when that element is not negative or too small to invert.
     double LogParamSE() const;
