@@ -2,7 +2,7 @@
 # fixtures of genlinfit_algorithm.R (read from their committed files, so the fits are those of
 # the end-to-end tests): stats::glm (epsilon 1e-12) of the full and the null model, logLik
 # differences, MASS::gamma.shape / theta.ml for the maximum-likelihood shape and k, MASS::polr
-# for the ordinal model.
+# for the ordinal model, nnet::multinom for the nominal model.
 #
 # Writes builders/genlinfit/tests/data/gzlalg_omnibus_r.txt "fit ll1 ll0 stat df p":
 # ll1 the full model's log-likelihood, ll0 the null model's, stat = 2 (ll1 - ll0), df = the
@@ -18,6 +18,10 @@
 #     breaks ~ 0 (every mean 1).
 #   6 ordinal ord ~ a + x of the multinomial fixture, cumulative logit (MASS::polr); null
 #     polr(ord ~ 1), whose thresholds are the logits of the cumulative proportions.
+#   7 binomial logit b ~ a + x of mlfit_fixture_r.csv (a single 0/1 response, frequency weights
+#     f); null b ~ 1.
+#   8 nominal nom ~ a + x of the multinomial fixture (nnet::multinom); null nom ~ 1, whose
+#     log-likelihood is sum n_j log(n_j / n).
 #
 # Run: Rscript tools/refgen/genlinfit_omnibus.R
 
@@ -25,7 +29,10 @@ local({
   script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
   setwd(file.path(dirname(normalizePath(script)), "..", ".."))
 })
-suppressMessages(library(MASS))
+suppressMessages({
+  library(MASS)
+  library(nnet)
+})
 dir <- "builders/genlinfit/tests/data/"
 rd <- function(f) read.table(paste0(dir, f), header = TRUE)
 fmt <- function(v) ifelse(is.na(v), "NA", sprintf("%.17g", v))
@@ -122,6 +129,48 @@ cnt <- as.numeric(table(yf))
 ll0 <- sum(cnt * log(cnt / sum(cnt)))
 stopifnot(abs(as.numeric(logLik(p0)) - ll0) < 1e-8)
 add(6, as.numeric(logLik(p1)), ll0, length(p1$zeta) + length(coef(p1)) - length(p0$zeta))
+
+# 7: binomial with a single 0/1 response and frequency weights (logLik is sum f log density).
+ml <- rd("mlfit_fixture_r.csv")
+ml$af <- factor(ml$a)
+f1 <- glm(b ~ af + x, family = binomial, data = ml, weights = f, control = ctl)
+f0 <- glm(b ~ 1, family = binomial, data = ml, weights = f, control = ctl)
+llw <- function(f) sum(ml$f * dbinom(ml$b, 1, fitted(f), log = TRUE))
+stopifnot(abs(as.numeric(logLik(f1)) - llw(f1)) < 1e-9)
+add(7, llw(f1), llw(f0), rank_of(f1) - rank_of(f0))
+
+# 8: nominal logit; multinom's optimum checked against the closed form of the null model.
+nf <- factor(mf$nom)
+m1 <- multinom(nf ~ af + x, data = mf, reltol = 1e-15, maxit = 1000, trace = FALSE)
+m0 <- multinom(nf ~ 1, data = mf, reltol = 1e-15, maxit = 1000, trace = FALSE)
+cnt <- as.numeric(table(nf))
+ll0 <- sum(cnt * log(cnt / sum(cnt)))
+stopifnot(abs(as.numeric(logLik(m0)) - ll0) < 1e-8)
+# Newton-Raphson from multinom's answer to a gradient below 1e-10 (multinom stops near 1e-8).
+Z <- cbind(1, model.matrix(~ af + x, data = mf)[, -1])
+K <- nlevels(nf) - 1
+yi <- as.integer(nf)
+B <- t(coef(m1))
+for (it in 1:20) {
+  eta <- Z %*% B
+  pr <- exp(cbind(0, eta))
+  pr <- pr / rowSums(pr)
+  g <- numeric(0)
+  H <- matrix(0, K * ncol(Z), K * ncol(Z))
+  for (k in 1:K) g <- c(g, colSums(Z * ((yi == k + 1) - pr[, k + 1])))
+  for (k in 1:K) for (l in 1:K) {
+    w <- pr[, k + 1] * ((k == l) - pr[, l + 1])
+    H[(k - 1) * ncol(Z) + 1:ncol(Z), (l - 1) * ncol(Z) + 1:ncol(Z)] <- -t(Z) %*% (w * Z)
+  }
+  if (max(abs(g)) < 1e-10) break
+  B <- B - matrix(solve(H, g), ncol(Z), K)
+}
+stopifnot(max(abs(g)) < 1e-10)
+pr <- exp(cbind(0, Z %*% B))
+pr <- pr / rowSums(pr)
+ll1 <- sum(log(pr[cbind(seq_along(yi), yi)]))
+stopifnot(abs(ll1 - as.numeric(logLik(m1))) < 1e-6)
+add(8, ll1, ll0, K * ncol(Z) - K)
 
 tab <- do.call(rbind, rows)
 colnames(tab) <- c("fit", "ll1", "ll0", "stat", "df", "p")

@@ -1,8 +1,8 @@
 // The omnibus test against R (tools/refgen/genlinfit_omnibus.R) on the fixtures of the
 // end-to-end builds: statistic 2 (l1 - l0), df and p for Poisson, binomial, gamma and negative
 // binomial fits (ML scale and k estimated in both models), the normal fit with the deviance
-// scale (null log-likelihood at the fitted scale), a model without intercept and the ordinal
-// model; then the paths that change and restore shared state, and the errors.
+// scale (null log-likelihood at the fitted scale), a model without intercept, the ordinal and
+// the nominal models; then the paths that change and restore shared state, and the errors.
 
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLFactory.h"
@@ -43,7 +43,9 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 // The reference's fits: 0 warpbreaks Poisson (wool tension breaks f), 1 binomial events/trials
 // with an offset, 2 gamma log with the ML scale, 3 normal identity with the deviance scale, 4
 // negative binomial log with ML k (a b x o trials events g z nb), 5 warpbreaks Poisson without
-// intercept (wool + tension), 6 ordinal ord ~ a + x (a x ord of the multinomial fixture).
+// intercept (wool + tension), 6 ordinal ord ~ a + x (a x ord of the multinomial fixture), 7
+// binomial with a single 0/1 response b ~ a + x (the columns of mlfit_fixture_r.csv, weights f),
+// 8 nominal nom ~ a + x with the reference 2 (multinomial fixture).
 enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
 enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 
@@ -77,13 +79,24 @@ GZLSettings Settings(int fit) {
         }
         return s;
     }
-    if (fit == 6) {
-        EXPECT_TRUE(s.SetDependent(2));
-        s.SetDependentSize(4);
+    if (fit == 7) {
+        s = gzlfit::ModelSettings({AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, gzlfit::kB, false, true});
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_NONE);
+        s.SetModelFittingTest(true);
+        EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+        return s;
+    }
+    if (fit == 6 || fit == 8) {
+        const bool ordinal = fit == 6;
+        EXPECT_TRUE(s.SetDependent(ordinal ? 2 : 3));
+        s.SetDependentSize(ordinal ? 4 : 3);
+        if (!ordinal) {
+            EXPECT_TRUE(s.SetDependentRefCateg(2));
+        }
         EXPECT_GT(s.AddFactor(0, 3), 0);
         EXPECT_GT(s.AddCovariate(1), 0);
-        s.SetDistType(AkConst::DIST_ORDINAL_MULTINOMIAL);
-        s.SetLinkType(AkConst::LINK_CUM_LOGIT);
+        s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
+        s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
         EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {0})));
         EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
@@ -133,8 +146,9 @@ GZLSettings Settings(int fit) {
 
 std::vector<std::vector<double>> Rows(int fit) {
     const char* file = fit == 0 || fit == 5 ? "gzlalg_warpbreaks_r.txt"
-                       : fit == 6           ? "gzlalg_multinomial_fixture_r.txt"
-                                            : "gzlalg_fixture_r.txt";
+                       : fit == 6 || fit == 8 ? "gzlalg_multinomial_fixture_r.txt"
+                       : fit == 7             ? "mlfit_fixture_r.csv"
+                                              : "gzlalg_fixture_r.txt";
     return ReadGoldenTable(file).rows;
 }
 
@@ -203,19 +217,26 @@ std::size_t RefRow(const GZLGoldenTable& ref, int fit) {
 // constant does not vanish from the difference by itself, the kernel form as well.
 TEST(GZLModelFittingTestTest, OmnibusMatchesR) {
     const GZLGoldenTable ref = ReadGoldenTable("gzlalg_omnibus_r.txt");
-    ASSERT_EQ(ref.rows.size(), 7u);
+    ASSERT_EQ(ref.rows.size(), 9u);
     struct Case {
         int fit;
         GZLConst_800::LLType form;
+        bool transform = false;   // the design centres and scales the predictors
     };
     for (const Case c : {Case{0, GZLConst_800::LL_FULL}, Case{1, GZLConst_800::LL_FULL},
+                         Case{1, GZLConst_800::LL_FULL, true}, Case{4, GZLConst_800::LL_FULL, true},
+                         Case{5, GZLConst_800::LL_FULL, true}, Case{6, GZLConst_800::LL_FULL, true},
+                         Case{8, GZLConst_800::LL_FULL, true},
                          Case{2, GZLConst_800::LL_FULL}, Case{2, GZLConst_800::LL_KERNEL},
                          Case{3, GZLConst_800::LL_FULL}, Case{3, GZLConst_800::LL_KERNEL},
                          Case{4, GZLConst_800::LL_FULL}, Case{5, GZLConst_800::LL_FULL},
-                         Case{6, GZLConst_800::LL_FULL}, Case{6, GZLConst_800::LL_KERNEL}}) {
-        SCOPED_TRACE("fit " + std::to_string(c.fit) + " form " + std::to_string(c.form));
+                         Case{6, GZLConst_800::LL_FULL}, Case{6, GZLConst_800::LL_KERNEL},
+                         Case{7, GZLConst_800::LL_FULL}, Case{8, GZLConst_800::LL_FULL}}) {
+        SCOPED_TRACE("fit " + std::to_string(c.fit) + " form " + std::to_string(c.form) +
+                     (c.transform ? " transformed" : ""));
         GZLSettings s = Settings(c.fit);
         s.SetLLType(c.form);
+        s.SetTransformEffects(c.transform);
         Build b(s, c.fit);
         ASSERT_NE(b.algorithm, nullptr);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
@@ -223,6 +244,9 @@ TEST(GZLModelFittingTestTest, OmnibusMatchesR) {
         ASSERT_NE(test, nullptr);
         ExpectStatus(test->GetStatus(), c.fit);
         ExpectMatchesR(*test, ref, RefRow(ref, c.fit));
+        // The design is back at the full model's size (over all logits of a nominal model).
+        EXPECT_EQ(static_cast<std::size_t>(b.Gzlm().GetModel()->GetDM().GetParamSize()),
+                  b.algorithm->GetParameters()->size());
     }
 }
 
