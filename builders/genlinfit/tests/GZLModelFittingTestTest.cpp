@@ -407,6 +407,29 @@ TEST(GZLModelFittingTestTest, AlgorithmRunsTheTestAndTheViewForwardsIt) {
     EXPECT_TRUE(AkMV::IsMissing(view->GetOmnibusSig()));
 }
 
+class CountingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport*) override { return ++fCalls; }
+    int fCalls = 0;
+};
+
+// The null fit reports nothing: the iteration listener hears the same with and without the test.
+TEST(GZLModelFittingTestTest, NullFitIsSilent) {
+    int calls[2] = {0, 0};
+    for (bool omnibus : {false, true}) {
+        CountingListener listener;
+        GZLSettings s = Settings(1);
+        s.SetModelFittingTest(omnibus);
+        s.SetIterProgressListener(&listener);
+        Build b(s, 1);
+        ASSERT_FALSE(b.status.IsError());
+        EXPECT_EQ(b.Gzlm().GetModelFittingTest() != nullptr, omnibus);
+        calls[omnibus ? 1 : 0] = listener.fCalls;
+    }
+    EXPECT_GT(calls[0], 0);
+    EXPECT_EQ(calls[1], calls[0]);
+}
+
 // With only-build-model (the inner fit of a GEE model) the test still runs.
 TEST(GZLModelFittingTestTest, RunsWithOnlyBuildModel) {
     GZLSettings s = Settings(0);
