@@ -54,6 +54,7 @@ void GZLAlgorithm::DiscardFittedObjects() {
         fbOutputStatsStale = true;
     }
     fpScorer.reset();
+    fpModelFittingTest.reset();
     fpMarginals.reset();
     fpInference.reset();
     fpOptimizer.reset();
@@ -331,9 +332,13 @@ void GZLAlgorithm::RunEffectTests() {
 }
 
 void GZLAlgorithm::RunModelFittingTest() {
-    // The omnibus test (when the settings ask for it, the status is no error, there are no bad
-    // cases and the scale is positive; also with only-build-model) is not part of the library
-    // yet. Its result would stay inside the test object.
+    // Also with only-build-model. The test's answer stays inside the test object, read back
+    // through the output statistics.
+    if (!fSettings.GetModelFittingTest() || fStatus.IsError() || fpOptimizer->HasBadCases() ||
+        !(fpOptimizer->GetScale() > 0.0))
+        return;
+    fpModelFittingTest = std::make_unique<GZLModelFittingTest>(fSettings);
+    fpModelFittingTest->DoModelFittingTest(fpOptimizer.get());
 }
 
 void GZLAlgorithm::RunEmmeans() {

@@ -61,6 +61,17 @@ AkSymMatrix LeadingBlock(const AkSymMatrix& m, int n) {
     return out;
 }
 
+// The leading n x n block of a square map, or the map itself when it is not larger.
+const AkRectMatrix& LeadingSquare(const AkRectMatrix& m, int n, AkRectMatrix& out) {
+    if (n < 0 || m.GetNRows() <= n || m.GetNCols() <= n)
+        return m;
+    out.SetNRowsCols(n, n, true);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            out.SetElem(i, j, m.GetElem(i, j));
+    return out;
+}
+
 } // namespace
 
 GZLOptimizerForGZLM::GZLOptimizerForGZLM(GZLDesignMatrix& dm)
@@ -154,14 +165,39 @@ AkStatus GZLOptimizerForGZLM::BuildModel() {
 
 AkStatus GZLOptimizerForGZLM::BackTransform(bool) {
     const int dist = fSettings.GetDistType();
-    const AkRectMatrix& s = dist == AkConst::DIST_ORDINAL_MULTINOMIAL   ? fDesignMatrix.GetExtendedScaleMatrix()
+    const AkRectMatrix& fullS = dist == AkConst::DIST_ORDINAL_MULTINOMIAL   ? fDesignMatrix.GetExtendedScaleMatrix()
                             : dist == AkConst::DIST_NOMINAL_MULTINOMIAL ? fDesignMatrix.GetExtendedScaleMatrixNominal()
                                                                         : fDesignMatrix.GetScaleMatrix();
-    const AkRectMatrix& sInv = dist == AkConst::DIST_ORDINAL_MULTINOMIAL ? fDesignMatrix.GetExtendedScaleInvMatrix()
+    const AkRectMatrix& fullSInv = dist == AkConst::DIST_ORDINAL_MULTINOMIAL ? fDesignMatrix.GetExtendedScaleInvMatrix()
                                : dist == AkConst::DIST_NOMINAL_MULTINOMIAL
                                    ? fDesignMatrix.GetExtendedScaleInvMatrixNominal()
                                    : fDesignMatrix.GetScaleInvMatrix();
     const bool multinomial = dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
+    // A refit on fewer leading columns of the design (the omnibus null model) maps only those:
+    // the leading block of each map (for a nominal model, of every logit's block).
+    AkRectMatrix reducedS, reducedSInv;
+    const int designSize = fullS.GetNRows();
+    const AkRectMatrix* mapS = &fullS;
+    const AkRectMatrix* mapSInv = &fullSInv;
+    if (fNParams < designSize) {
+        if (dist == AkConst::DIST_NOMINAL_MULTINOMIAL) {
+            const int copies = fSettings.GetDependentSize() - 1;
+            AkRectMatrix leading, leadingInv;
+            const int columns = copies > 0 ? fNParams / copies : 0;
+            if (copies > 0 &&
+                LeadingSquare(fDesignMatrix.GetScaleMatrix(), columns, leading).CreateBlockDiagonal(copies, reducedS) &&
+                LeadingSquare(fDesignMatrix.GetScaleInvMatrix(), columns, leadingInv)
+                    .CreateBlockDiagonal(copies, reducedSInv)) {
+                mapS = &reducedS;
+                mapSInv = &reducedSInv;
+            }
+        } else {
+            mapS = &LeadingSquare(fullS, fNParams, reducedS);
+            mapSInv = &LeadingSquare(fullSInv, fNParams, reducedSInv);
+        }
+    }
+    const AkRectMatrix& s = *mapS;
+    const AkRectMatrix& sInv = *mapSInv;
     if (!s.ComputeRV(fvEstimates, fvEstimatesOrig) && dist != AkConst::DIST_NOMINAL_MULTINOMIAL)
         return Error(GZLStatus::kInternalError);
     if (!multinomial && fbPerfectFit)

@@ -126,6 +126,12 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
     fLagrangeMultDF = optimizer->GetLMDF();
     fNegBinK = optimizer->GetDistParam();
     fbPerfectFit = optimizer->IsPerfectFit();
+    if (const GZLModelFittingTest* omnibus = algorithm.GetModelFittingTest()) {
+        fOmnibusDist = omnibus->GetOmnibusValue();
+        fOmnibusDF = omnibus->GetDegreesOfFreedom();
+        fOmnibusSig = omnibus->GetPValue();
+        fbOmnibusFailedInitModel = omnibus->GetFailedInitModel();
+    }
 
     // The full or kernel log-likelihood; with a scale from the deviance or the Pearson
     // chi-square the scale-fixed value is the one at that fixed scale.

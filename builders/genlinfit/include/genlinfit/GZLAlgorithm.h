@@ -5,6 +5,7 @@
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLInference.h"
 #include "genlinfit/GZLMarginals.h"
+#include "genlinfit/GZLModelFittingTest.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLScoreForGZLM.h"
@@ -109,6 +110,8 @@ public:
     /// The inference of the last build, null when none was made.
     const GZLInference* GetInference() const { return fpInference.get(); }
     GZLInference* GetInference() { return fpInference.get(); }
+    /// The omnibus test of the last build, null when none was made.
+    const GZLModelFittingTest* GetModelFittingTest() const { return fpModelFittingTest.get(); }
     /// The marginal means of the last build (or of GetPWCombins), null when none was made.
     GZLMarginals* GetMarginals() { return fpMarginals.get(); }
     /// With the flag set, BuildModel stops after estimation (and the omnibus test).
@@ -162,6 +165,8 @@ private:
     // Made at the first Score after a build; reads the design matrix, optimizer and inference,
     // so it goes with them.
     std::unique_ptr<GZLScoreForGZLM> fpScorer;
+    // Holds only its results; replaced by each build that runs the test.
+    std::unique_ptr<GZLModelFittingTest> fpModelFittingTest;
     // The scorer's inverse Hessian for the weights on the scale of a transformed design.
     ReVero_820::AkSymMatrix fWeHessianOnDesignScale;
     std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;

@@ -24,6 +24,8 @@ namespace GZLM_NAMESPACE_800 {
 // grows on demand. GEE subject and within-subject variables carry role 8 (VAR_SUBJECT).
 // Listeners and the cancel object are borrowed, never deleted; copies share them.
 class GZLSettings : public ReVero_820::AkLogRegSettings {
+    friend class GZLInitParamsOverride;
+
 public:
     GZLSettings();
     GZLSettings(const GZLSettings&) = default;
@@ -319,7 +321,9 @@ private:
     AkCommon_820::ProgressListener* fpRecProgressListener;
     int fNSkippedReports;
     GZLConst_800::ModelType fGZLModelType;
-    std::vector<double> fvInitParams;
+    // Mutable for GZLInitParamsOverride: a refit of a reduced model (the omnibus null model)
+    // runs with its own initial values on settings that the algorithm holds const.
+    mutable std::vector<double> fvInitParams;
     double fInitDistParam;
     int fTrials;
     double fTrialsValue;
