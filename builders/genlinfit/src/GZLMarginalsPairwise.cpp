@@ -24,13 +24,6 @@ using namespace GZLStatus;
 
 namespace {
 
-AkStatus RequestRangeError(int s, int nSpecs) {
-    AkStatus status = Error(kInvalidEmmeansIndex);
-    status.SetDiscreteDatum(0, s);
-    status.SetDiscreteDatum(1, nSpecs - 1);
-    return status;
-}
-
 bool IsStepDown(int method) {
     return method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK;
 }
@@ -109,7 +102,7 @@ AkStatus GZLMarginals::ComputePairwiseEmmeansTests(int s, int t, int j, TableFac
                                                    std::vector<int>& categories, AkEmmeansStats& stats) {
     AkStatus status = fStatus;
     if (s < 0 || s >= fNSpecs)
-        return RequestRangeError(s, fNSpecs);
+        return GZLMultiCompareMarginals::InvalidRequestError(s, fNSpecs);
     if (!status.IsError())
         status = SetEmmeansData(s);
     if (!status.IsError() && fpMultiCompare != nullptr)
@@ -167,14 +160,7 @@ AkStatus GZLMarginals::ComputePairwiseEmmeansTests(int s, int t, int j, TableFac
     }
 
     stats.Reset();
-    stats.mean = test.GetContrastEstimate();
-    stats.standardError = test.GetStandardError();
-    stats.df = test.GetDF2();
-    stats.t = test.GetWald();
-    stats.lower = test.GetLowerConfidenceInterval();
-    stats.upper = test.GetUpperConfidenceInterval();
-    // The step-down methods adjust once every pair is known.
-    stats.significance = IsStepDown(spec.GetPAdjust()) ? test.GetSig() : test.GetAdjSig();
+    ReVero_820::AkPairwiseRecordFromTest(test, spec.GetPAdjust(), stats);
     stats.categories.assign(1, fvTestCategories[static_cast<std::size_t>(pair[1])]);
     if (result.IsOK() && !saved.IsOK())
         return saved;
@@ -200,7 +186,7 @@ AkStatus GZLMarginals::GetPairwiseOverallTest(int s, int t, TableFactors& tableF
     if (status.IsError())
         return status;
     if (s < 0 || s >= fNSpecs)
-        return RequestRangeError(s, fNSpecs);
+        return GZLMultiCompareMarginals::InvalidRequestError(s, fNSpecs);
     status = SetEmmeansData(s);
     if (!status.IsError())
         status = fvSpecStatus[static_cast<std::size_t>(s)];
@@ -264,20 +250,11 @@ bool GZLMarginals::GetPWCombinations(int s, std::vector<std::vector<int>>& combi
         return true;
 
     if (fbCompleteDesign) {
-        // Every combination of the compare factors' categories, as category codes, the last
-        // factor fastest.
-        std::vector<int> sizes;
+        // Every combination of the compare factors' categories, the last factor fastest.
+        std::vector<std::vector<int>> lists;
         for (int local : locals)
-            sizes.push_back(static_cast<int>(fvFactorCategories[static_cast<std::size_t>(local)].size()));
-        const GZLSimpleCombination all(sizes);
-        const int c = all.GetNCombinations();
-        std::vector<int> digits;
-        for (int i = 0; i < c; ++i) {
-            all.GetCombinations(i, digits);
-            for (std::size_t f = 0; f < digits.size(); ++f)
-                digits[f] = fvFactorCategories[static_cast<std::size_t>(locals[f])][static_cast<std::size_t>(digits[f])];
-            combinations.push_back(digits);
-        }
+            lists.push_back(fvFactorCategories[static_cast<std::size_t>(local)]);
+        AkMultiCompareMarginals::ListCodeCombinations(lists, combinations);
         return true;
     }
     // The combinations present among the cells of the incomplete design.

@@ -18,13 +18,6 @@ using namespace GZLStatus;
 
 namespace {
 
-AkStatus RequestRangeError(int s, int nSpecs) {
-    AkStatus status = Error(kInvalidEmmeansIndex);
-    status.SetDiscreteDatum(0, s);
-    status.SetDiscreteDatum(1, nSpecs - 1);
-    return status;
-}
-
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -76,21 +69,13 @@ AkStatus GZLMultiCompareMarginals::DoAfterCompleteLMatrix(int s) {
         return fMarginals.fStatus;
     fMarginals.fNTests = 0;
     fvTestCats.clear();
-    std::vector<int> sizes;
+    std::vector<std::vector<int>> lists;
     for (int local : fvTestFactors)
-        sizes.push_back(static_cast<int>(fMarginals.fvFactorCategories[static_cast<std::size_t>(local)].size()));
-    const GZLSimpleCombination combination(sizes);
-    const int c = combination.GetNCombinations();
-    std::vector<int> digits;
-    for (int i = 0; i < c; ++i) {
-        combination.GetCombinations(i, digits);
-        // Report category codes, not positions in the category lists: a category without cases
-        // is not in its list and would shift the labels of the categories after it.
-        for (std::size_t f = 0; f < digits.size(); ++f)
-            digits[f] = fMarginals.fvFactorCategories[static_cast<std::size_t>(fvTestFactors[f])]
-                                                     [static_cast<std::size_t>(digits[f])];
-        fvTestCats.push_back(digits);
-    }
+        lists.push_back(fMarginals.fvFactorCategories[static_cast<std::size_t>(local)]);
+    // Category codes, not positions in the category lists: a category without cases is not in
+    // its list and would shift the labels of the categories after it.
+    AkMultiCompareMarginals::ListCodeCombinations(lists, fvTestCats);
+    const int c = static_cast<int>(fvTestCats.size());
     if (c > 1)
         fMarginals.fNTests = fMarginals.fpEMLMatrix->GetNRows() / c;
     return fMarginals.fStatus;
@@ -167,7 +152,7 @@ AkStatus GZLMultiCompareMarginals::GetTableFactors(int s, TableFactors& out) {
     out.clear();
     const AkStatus status = fMarginals.fStatus;
     if (s < 0 || s >= fMarginals.fNSpecs)
-        return RequestRangeError(s, fMarginals.fNSpecs);
+        return InvalidRequestError(s, fMarginals.fNSpecs);
     const int start = fMarginals.fTestStartRow;
     const std::vector<std::vector<int>>& cells = fMarginals.fvCellCategories;
     if (start < 0 || start >= static_cast<int>(cells.size()))
@@ -186,7 +171,7 @@ AkStatus GZLMultiCompareMarginals::GetPairwiseEmmeansTests(int s, int t, int j, 
     GZLMarginals& owner = fMarginals;
     AkStatus status = owner.fStatus;
     if (s < 0 || s >= owner.fNSpecs)
-        return RequestRangeError(s, owner.fNSpecs);
+        return InvalidRequestError(s, owner.fNSpecs);
     if (!status.IsError())
         status = owner.SetEmmeansData(s);
     if (!status.IsError())
@@ -257,6 +242,13 @@ AkStatus GZLMultiCompareMarginals::GetPairwiseEmmeansTests(int s, int t, int j, 
 }
 
 int GZLMultiCompareMarginals::GetNPairwiseEmmeansTests(int s, int t) { return fMarginals.GetNPairwiseEmmeansTests(s, t); }
+
+AkStatus GZLMultiCompareMarginals::InvalidRequestError(int s, int nSpecs) {
+    AkStatus status = Error(kInvalidEmmeansIndex);
+    status.SetDiscreteDatum(0, s);
+    status.SetDiscreteDatum(1, nSpecs - 1);
+    return status;
+}
 
 void GZLMultiCompareMarginals::PushCompareFactors(int i, std::vector<int>& out) const {
     const std::vector<int>& cats = fvTestCats[static_cast<std::size_t>(i)];

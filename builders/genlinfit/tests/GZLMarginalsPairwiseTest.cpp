@@ -412,14 +412,20 @@ std::vector<AkEmmeansStats> ThreeCells(double p01, double p02, double p12) {
     return stats;
 }
 
+// The step-down adjustment with the critical value 2, recording the levels asked for.
+std::vector<double> StepDown(std::vector<AkEmmeansStats>& stats, AkConst::AkPAdjustMethod method,
+                             AkConst::AkTestType type) {
+    std::vector<double> levels;
+    ReVero_820::AkPairwiseStepDown(stats, 3, 3, method, type, 0.95, [&levels](double level, double) {
+        levels.push_back(level);
+        return 2.0;
+    });
+    return levels;
+}
+
 TEST(GZLMarginalsStepDown, SequentialBonferroniRaisesToThePreviousValue) {
     std::vector<AkEmmeansStats> stats = ThreeCells(0.01, 0.04, 0.03);
-    std::vector<double> levels;
-    ReVero_820::AkPairwiseStepDown(stats, 3, 3, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE, 0.95,
-                                   [&levels](double level, double) {
-                                       levels.push_back(level);
-                                       return 2.0;
-                                   });
+    const std::vector<double> levels = StepDown(stats, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE);
     // Sorted 0.01, 0.03, 0.04: 3 x 0.01, 2 x 0.03, and 1 x 0.04 raised to 0.06.
     const double want[] = {0.03, 0.06, 0.03, 0.06, 0.06, 0.06};
     for (std::size_t j = 0; j < 6; ++j)
@@ -438,12 +444,7 @@ TEST(GZLMarginalsStepDown, SequentialBonferroniRaisesToThePreviousValue) {
 
 TEST(GZLMarginalsStepDown, TiesKeepPairOrderAndMissingTakesNoPart) {
     std::vector<AkEmmeansStats> stats = ThreeCells(0.02, 0.02, AkMV::Missing());
-    std::vector<double> levels;
-    ReVero_820::AkPairwiseStepDown(stats, 3, 3, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE, 0.95,
-                                   [&levels](double level, double) {
-                                       levels.push_back(level);
-                                       return 2.0;
-                                   });
+    const std::vector<double> levels = StepDown(stats, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE);
     // Pair (0, 1) first with multiplier 3, then (0, 2) with 2, raised to 0.06.
     EXPECT_NEAR(stats[0].significance, 0.06, 1e-15);
     EXPECT_NEAR(stats[1].significance, 0.06, 1e-15);
@@ -459,12 +460,7 @@ TEST(GZLMarginalsStepDown, SequentialSidakCapsAtOneAndRecomputesTheLevelByTestTy
     const double conf = 0.95;
     for (AkConst::AkTestType type : {AkConst::TEST_WALD_F, AkConst::TEST_CHI_SQUARE, AkConst::TEST_T}) {
         std::vector<AkEmmeansStats> stats = ThreeCells(0.01, 0.9, 0.6);
-        std::vector<double> levels;
-        ReVero_820::AkPairwiseStepDown(stats, 3, 3, AkConst::PADJ_SEQ_SIDAK, type, conf,
-                                       [&levels](double level, double) {
-                                           levels.push_back(level);
-                                           return 2.0;
-                                       });
+        const std::vector<double> levels = StepDown(stats, AkConst::PADJ_SEQ_SIDAK, type);
         const double a0 = 1.0 - std::pow(0.99, 3.0);
         const double a1 = 1.0 - std::pow(0.4, 2.0);
         EXPECT_NEAR(stats[0].significance, a0, 1e-15);
@@ -479,12 +475,7 @@ TEST(GZLMarginalsStepDown, SequentialSidakCapsAtOneAndRecomputesTheLevelByTestTy
     // e = ln(1 - p) / ln(1 - adj) setting the level by test type.
     for (AkConst::AkTestType type : {AkConst::TEST_WALD_F, AkConst::TEST_CHI_SQUARE, AkConst::TEST_T}) {
         std::vector<AkEmmeansStats> stats = ThreeCells(0.01, 0.011, 0.5);
-        std::vector<double> levels;
-        ReVero_820::AkPairwiseStepDown(stats, 3, 3, AkConst::PADJ_SEQ_SIDAK, type, conf,
-                                       [&levels](double level, double) {
-                                           levels.push_back(level);
-                                           return 2.0;
-                                       });
+        const std::vector<double> levels = StepDown(stats, AkConst::PADJ_SEQ_SIDAK, type);
         const double prev = 1.0 - std::pow(0.99, 3.0);
         ASSERT_GT(prev, 1.0 - std::pow(0.989, 2.0));
         EXPECT_NEAR(stats[1].significance, prev, 1e-15);
@@ -497,8 +488,7 @@ TEST(GZLMarginalsStepDown, SequentialSidakCapsAtOneAndRecomputesTheLevelByTestTy
     }
     // Adjusted values never exceed 1.
     std::vector<AkEmmeansStats> stats = ThreeCells(0.7, 0.8, 0.9);
-    ReVero_820::AkPairwiseStepDown(stats, 3, 3, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE, conf,
-                                   [](double, double) { return 2.0; });
+    StepDown(stats, AkConst::PADJ_SEQ_BONFERRONI, AkConst::TEST_CHI_SQUARE);
     for (const AkEmmeansStats& s : stats)
         EXPECT_EQ(s.significance, 1.0);
 }

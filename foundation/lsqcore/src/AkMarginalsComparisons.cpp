@@ -296,15 +296,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     } else {
         fpModelTests->ComputeIndivTest(d, 0, 0.0, nPairs, t, true);
     }
-    const AkConst::AkPAdjustMethod method = fvSpecs[spec].GetPAdjust();
-    stats.mean = t.GetContrastEstimate();
-    stats.standardError = t.GetStandardError();
-    stats.df = t.GetDF2();
-    stats.t = t.GetWald();
-    stats.lower = t.GetLowerConfidenceInterval();
-    stats.upper = t.GetUpperConfidenceInterval();
-    stats.significance =
-        method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK ? t.GetSig() : t.GetAdjSig();
+    AkPairwiseRecordFromTest(t, fvSpecs[spec].GetPAdjust(), stats);
     stats.categories.assign(1, fvTestCats[j]);
     if (result.IsOK() && !saved.IsOK())
         return saved;

@@ -34,6 +34,17 @@ double AkPairwiseAdjustedLevel(AkConst::AkPAdjustMethod method, int m, double co
     }
 }
 
+void AkPairwiseRecordFromTest(const AkTestStats& test, AkConst::AkPAdjustMethod method, AkEmmeansStats& stats) {
+    stats.mean = test.GetContrastEstimate();
+    stats.standardError = test.GetStandardError();
+    stats.df = test.GetDF2();
+    stats.t = test.GetWald();
+    stats.lower = test.GetLowerConfidenceInterval();
+    stats.upper = test.GetUpperConfidenceInterval();
+    stats.significance =
+        method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK ? test.GetSig() : test.GetAdjSig();
+}
+
 void AkPairwiseStepDown(std::vector<AkEmmeansStats>& stats, int k, int comparisons, AkConst::AkPAdjustMethod method,
                         AkConst::AkTestType testType, double confidenceLevel, const AkCriticalValueFunc& critical) {
     if (method != AkConst::PADJ_SEQ_BONFERRONI && method != AkConst::PADJ_SEQ_SIDAK)

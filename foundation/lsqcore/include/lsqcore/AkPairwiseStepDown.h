@@ -2,6 +2,7 @@
 #define LSQCORE_AKPAIRWISESTEPDOWN_H
 
 #include "lsqcore/AkEmmeansStats.h"
+#include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkConst.h"
 
 #include <functional>
@@ -17,6 +18,12 @@ using AkCriticalValueFunc = std::function<double(double level, double df)>;
 // 0.5 + 0.5 conf for least significant difference, 1 - alpha / (2m) for Bonferroni,
 // 0.5 + 0.5 conf^(1/m) for Sidak; missing for the step-down methods and any other value.
 double AkPairwiseAdjustedLevel(AkConst::AkPAdjustMethod method, int m, double confidenceLevel);
+
+// One pairwise comparison's record from its test: difference, standard error, denominator
+// degrees of freedom, statistic and bounds; the significance unadjusted for the step-down
+// methods (adjusted by AkPairwiseStepDown once every pair is known), else adjusted. The
+// categories are left as they are.
+void AkPairwiseRecordFromTest(const AkTestStats& test, AkConst::AkPAdjustMethod method, AkEmmeansStats& stats);
 
 // Step-down (sequential Bonferroni or sequential Sidak) adjustment of the ordered pairwise
 // comparisons of k cells. stats holds pair j at index j (j <-> (a, b) with a = j div (k - 1),
