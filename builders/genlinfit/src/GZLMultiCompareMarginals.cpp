@@ -194,6 +194,8 @@ AkStatus GZLMultiCompareMarginals::GetPairwiseEmmeansTests(int s, int t, int j, 
         return status;
     }
 
+    if (owner.fpModelTests == nullptr)
+        return Error(kInternalError);
     const AkEmmeansSpec& spec = owner.fvSpecs[static_cast<std::size_t>(s)];
     const int method = spec.GetPAdjust();
     const int m = k * (k - 1) / 2;

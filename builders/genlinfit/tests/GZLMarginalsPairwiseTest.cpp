@@ -396,6 +396,77 @@ TEST(GZLMarginalsPairwise, CancelWhileFillingTheCacheIsErrorOne) {
     EXPECT_EQ(x.m.GetStatus().GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
 }
 
+// Compare factors listed b before a: the cells of the test run over b slowest, the compare levels
+// come in the compare list's order, the cell categories in the request's.
+TEST(GZLMarginalsPairwise, CompareListOrderGivesTheCellOrder) {
+    AkEmmeansSpec spec;
+    spec.AddFactor(kA);
+    spec.AddFactor(kB);
+    spec.AddCompareFactor(kB);
+    spec.AddCompareFactor(kA);
+    spec.SetContrastType(AkConst::CONTRAST_PAIRWISE);
+    spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+    gzlemm::Fit fit(gzlemm::PoissonSettings({spec}), "gzlemm_fixture_r.txt");
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), kDF).IsOK());
+    std::vector<std::vector<int>> combinations;
+    ASSERT_TRUE(m.GetPWCombinations(0, combinations));
+    const std::vector<std::vector<int>> want = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+    EXPECT_EQ(combinations, want);
+    AkStatus status;
+    ASSERT_EQ(m.GetNEmmeansTests(0, status), 1);
+    const ReVero_820::AkEmmeansSpec* used = nullptr;
+    const ReVero_820::AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> means;
+    ASSERT_TRUE(m.GetEmmeansStats(0, used, l, means).IsOK());
+    ASSERT_EQ(means.size(), 6u);
+    EXPECT_EQ(means[1].categories, (std::vector<int>{1, 0}));
+    // Pair 1 compares cell (b 0, a 0) with cell (b 1, a 0).
+    const Pair p = Get(m, 0, 0, 1);
+    ASSERT_TRUE(p.status.IsOK());
+    EXPECT_EQ(p.first, (std::vector<int>{0, 0}));
+    EXPECT_EQ(p.stats.categories, (std::vector<int>{1, 0}));
+    EXPECT_NEAR(p.stats.mean, means[0].mean - means[2].mean, 1e-12);
+}
+
+// The cell categories of incomplete-design rows from their keys (other factors first, then the
+// compare levels in the compare list's order), on a multi-compare object over a fitted owner.
+TEST(GZLMarginalsPairwise, IncompleteRowCategoriesComeFromTheKey) {
+    AkEmmeansSpec spec;
+    spec.AddFactor(kA);
+    spec.AddFactor(kB);
+    spec.AddCompareFactor(kB);
+    spec.AddCompareFactor(kA);
+    gzlemm::Fit fit(gzlemm::PoissonSettings({spec}), "gzlemm_fixture_r.txt");
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    GZLM_NAMESPACE_800::GZLMultiCompareMarginals multi(m);
+    std::vector<int> factors;
+    ASSERT_TRUE(multi.GetEmmeansFactorIndices(0, factors, true));
+    EXPECT_EQ(factors, (std::vector<int>{1, 0}));
+    EXPECT_EQ(multi.GetEMTestFactors(), (std::vector<int>{1, 0}));
+    GZLM_NAMESPACE_800::GZLKey<int> first(2);
+    first[0] = 2;
+    first[1] = 1;
+    GZLM_NAMESPACE_800::GZLKey<int> second(2);
+    second[0] = 0;
+    second[1] = 1;
+    GZLMarginals::CellNode nodes[2];
+    nodes[0].pair.key = &first;
+    nodes[1].pair.key = &second;
+    const GZLMarginals::CellList list = {&nodes[0], &nodes[1]};
+    multi.ProcessIncompleteTestFactors(0, 2, first, list);
+    multi.ProcessIncompleteTestFactors(1, 2, second, list);
+    ASSERT_EQ(m.GetCellCategories().size(), 2u);
+    EXPECT_EQ(m.GetCellCategories()[0], (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.GetCellCategories()[1], (std::vector<int>{1, 0}));
+}
+
 // ---- the step-down adjustment shared with the linear-model library
 
 // Six ordered pairs of three cells, with the given p of the upper pairs (0, 1), (0, 2), (1, 2)
