@@ -245,8 +245,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_IncompleteDesign, GZLMarginalsPairwiseRef,
 // One fit, the requests of one case, ready for the getters.
 struct Marginals {
     explicit Marginals(int refCase, AkCommon_820::AkQueryCancel* query = nullptr)
-        : fit(gzlemm::PoissonSettings(Requests(refCase)), Fixture(refCase)), cancel(query),
-          m(fit.settings, *fit.algorithm, cancel) {
+        : Marginals(Requests(refCase), Fixture(refCase), query) {}
+    Marginals(const std::vector<AkEmmeansSpec>& specs, const char* fixture, AkCommon_820::AkQueryCancel* query = nullptr)
+        : fit(gzlemm::PoissonSettings(specs), fixture), cancel(query), m(fit.settings, *fit.algorithm, cancel) {
         EXPECT_FALSE(fit.status.IsError());
         EXPECT_TRUE(m.ComputeEmmeans().IsOK());
         EXPECT_TRUE(m.SetEmmeansTesting(fit.Covariance(), kDF).IsOK());
@@ -344,12 +345,8 @@ TEST(GZLMarginalsPairwise, WithoutComparableCellsTheAnswerIsWarning330) {
     AkEmmeansSpec noCompare;
     noCompare.AddFactor(kA);
     noCompare.AddFactor(kB);
-    gzlemm::Fit fit(gzlemm::PoissonSettings({noCompare}), "gzlemm_fixture_r.txt");
-    ASSERT_FALSE(fit.status.IsError());
-    GZLCancelInfo cancel;
-    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
-    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
-    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), kDF).IsOK());
+    Marginals x({noCompare}, "gzlemm_fixture_r.txt");
+    GZLMarginals& m = x.m;
     AkStatus status;
     EXPECT_EQ(m.GetNEmmeansTests(0, status), 0);
     EXPECT_EQ(m.GetNPairwiseEmmeansTests(0, 0), -1);
@@ -396,9 +393,8 @@ TEST(GZLMarginalsPairwise, CancelWhileFillingTheCacheIsErrorOne) {
     EXPECT_EQ(x.m.GetStatus().GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
 }
 
-// Compare factors listed b before a: the cells of the test run over b slowest, the compare levels
-// come in the compare list's order, the cell categories in the request's.
-TEST(GZLMarginalsPairwise, CompareListOrderGivesTheCellOrder) {
+// A request on a x b comparing b and a, in that order.
+AkEmmeansSpec CompareBThenA() {
     AkEmmeansSpec spec;
     spec.AddFactor(kA);
     spec.AddFactor(kB);
@@ -406,12 +402,14 @@ TEST(GZLMarginalsPairwise, CompareListOrderGivesTheCellOrder) {
     spec.AddCompareFactor(kA);
     spec.SetContrastType(AkConst::CONTRAST_PAIRWISE);
     spec.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
-    gzlemm::Fit fit(gzlemm::PoissonSettings({spec}), "gzlemm_fixture_r.txt");
-    ASSERT_FALSE(fit.status.IsError());
-    GZLCancelInfo cancel;
-    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
-    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
-    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), kDF).IsOK());
+    return spec;
+}
+
+// Compare factors listed b before a: the cells of the test run over b slowest, the compare levels
+// come in the compare list's order, the cell categories in the request's.
+TEST(GZLMarginalsPairwise, CompareListOrderGivesTheCellOrder) {
+    Marginals x({CompareBThenA()}, "gzlemm_fixture_r.txt");
+    GZLMarginals& m = x.m;
     std::vector<std::vector<int>> combinations;
     ASSERT_TRUE(m.GetPWCombinations(0, combinations));
     const std::vector<std::vector<int>> want = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
@@ -435,16 +433,8 @@ TEST(GZLMarginalsPairwise, CompareListOrderGivesTheCellOrder) {
 // The cell categories of incomplete-design rows from their keys (other factors first, then the
 // compare levels in the compare list's order), on a multi-compare object over a fitted owner.
 TEST(GZLMarginalsPairwise, IncompleteRowCategoriesComeFromTheKey) {
-    AkEmmeansSpec spec;
-    spec.AddFactor(kA);
-    spec.AddFactor(kB);
-    spec.AddCompareFactor(kB);
-    spec.AddCompareFactor(kA);
-    gzlemm::Fit fit(gzlemm::PoissonSettings({spec}), "gzlemm_fixture_r.txt");
-    ASSERT_FALSE(fit.status.IsError());
-    GZLCancelInfo cancel;
-    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
-    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    Marginals x({CompareBThenA()}, "gzlemm_fixture_r.txt");
+    GZLMarginals& m = x.m;
     GZLM_NAMESPACE_800::GZLMultiCompareMarginals multi(m);
     std::vector<int> factors;
     ASSERT_TRUE(multi.GetEmmeansFactorIndices(0, factors, true));
