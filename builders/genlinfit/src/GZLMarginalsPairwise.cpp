@@ -49,6 +49,13 @@ AkStatus GZLMarginals::GetPairwiseEmmeansTests(int s, int t, int j, TableFactors
                                                std::vector<int>& categories, AkEmmeansStats& stats) {
     if (fStatus.IsError())
         return fStatus;
+    // The pairs are counted in the selected request; select s first so that the count and the
+    // cache belong to the same request.
+    if (s >= 0 && s < fNSpecs && s != fCurrentSpec) {
+        const AkStatus selected = SetEmmeansData(s);
+        if (selected.IsError())
+            return selected;
+    }
     const int n = GetNPairwiseEmmeansTests(s, t);
     if (n < 2)
         return Warning(ReVero_820::AkLsqStatus::kSingleRowTest);

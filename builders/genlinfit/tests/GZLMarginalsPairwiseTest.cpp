@@ -308,12 +308,11 @@ TEST(GZLMarginalsPairwise, CacheIsKeptApartByRequest) {
     Marginals direct(0);
     AkStatus status;
     // Request 2 (sequential Bonferroni on the response) and 7 (on the linear predictor) have the
-    // same tests and pairs but different values.
+    // same tests and pairs but different values; asking for a pair of 7 selects it.
     ASSERT_EQ(direct.m.GetNEmmeansTests(kSeqBonferroni, status), 2);
     const Pair want = Get(direct.m, kSeqBonferroni, 0, 2);
     ASSERT_EQ(fresh.m.GetNEmmeansTests(2, status), 2);
     const Pair response = Get(fresh.m, 2, 0, 2);
-    ASSERT_EQ(fresh.m.GetNEmmeansTests(kSeqBonferroni, status), 2);
     ExpectSamePair(Get(fresh.m, kSeqBonferroni, 0, 2), want);
     EXPECT_NE(response.stats.mean, want.stats.mean);
 }
