@@ -4,8 +4,8 @@
 #include "lsqcore/AkContrasts.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
+#include "lsqcore/AkPairwiseStepDown.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/core/AkPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +23,6 @@ AkStatus SpecRangeError(int spec, int nSpecs) {
     s.SetDiscreteDatum(0, spec);
     s.SetDiscreteDatum(1, nSpecs - 1);
     return s;
-}
-
-double Clamp01(double a) {
-    return a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a);
 }
 
 } // namespace
@@ -300,15 +296,7 @@ AkStatus AkMarginals::ComputePairwiseEmmeansTests(int spec, int test, int compar
     } else {
         fpModelTests->ComputeIndivTest(d, 0, 0.0, nPairs, t, true);
     }
-    const AkConst::AkPAdjustMethod method = fvSpecs[spec].GetPAdjust();
-    stats.mean = t.GetContrastEstimate();
-    stats.standardError = t.GetStandardError();
-    stats.df = t.GetDF2();
-    stats.t = t.GetWald();
-    stats.lower = t.GetLowerConfidenceInterval();
-    stats.upper = t.GetUpperConfidenceInterval();
-    stats.significance =
-        method == AkConst::PADJ_SEQ_BONFERRONI || method == AkConst::PADJ_SEQ_SIDAK ? t.GetSig() : t.GetAdjSig();
+    AkPairwiseRecordFromTest(t, fvSpecs[spec].GetPAdjust(), stats);
     stats.categories.assign(1, fvTestCats[j]);
     if (result.IsOK() && !saved.IsOK())
         return saved;
@@ -387,78 +375,8 @@ AkStatus AkMarginals::GetPairwiseEmmeansTests(int spec, int test, int comparison
 }
 
 void AkMarginals::ProcessSequentialAdjustment(int comparisons, AkConst::AkPAdjustMethod method) {
-    if (method != AkConst::PADJ_SEQ_BONFERRONI && method != AkConst::PADJ_SEQ_SIDAK)
-        return;
-    const int m = CurrentTestSize();
-    const int n = static_cast<int>(fvPWStats.size());
-    if (m < 2 || n < m * (m - 1))
-        return;
-    const bool bonferroni = method == AkConst::PADJ_SEQ_BONFERRONI;
-    const double conf = fSettings.GetConfidenceLevel();
-    const double alpha = 1.0 - conf;
-
-    std::vector<int> order;
-    for (int u = 0; u < n; ++u) {
-        if (u / (m - 1) <= u % (m - 1) && !AkMV::IsMissing(fvPWStats[u].significance))
-            order.push_back(u);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return fvPWStats[a].significance < fvPWStats[b].significance; });
-    double c = comparisons;
-    double previous = 0.0;
-    for (std::size_t pos = 0; pos < order.size(); ++pos, c -= 1.0) {
-        AkEmmeansStats& s = fvPWStats[order[pos]];
-        const double p = s.significance;
-        double a, q;
-        if (bonferroni) {
-            a = c * p;
-            q = 1.0 - alpha / (2.0 * c);
-        } else {
-            double keep = 0.0, root = 0.0;
-            AkPower::Power(1.0 - p, c, keep);
-            AkPower::Power(conf, 1.0 / c, root);
-            a = AkMV::IsMissing(keep) ? 1.0 : 1.0 - keep;
-            q = AkMV::IsMissing(root) ? AkMV::Missing() : root * 0.5 + 0.5;
-        }
-        a = Clamp01(a);
-        if (pos > 0 && a <= previous) {
-            a = previous;
-            if (bonferroni) {
-                if (p > 0.0)
-                    q = 1.0 - alpha * p / (2.0 * a);
-            } else if (p > 0.0 && p < 1.0 && a < 1.0) {
-                const double e = std::log(1.0 - p) / std::log(1.0 - a);
-                if (fTestType == AkConst::TEST_WALD_F) {
-                    double pw = 0.0;
-                    AkPower::Power(conf, e, pw);
-                    q = AkMV::IsMissing(pw) ? AkMV::Missing() : pw * 0.5 + 0.5;
-                } else if (fTestType == AkConst::TEST_CHI_SQUARE) {
-                    q = 1.0 - 0.5 * e * alpha;
-                }
-            }
-        }
-        s.significance = a;
-        const double cq = AkMV::IsMissing(q) ? AkMV::Missing() : ComputePercentile(q, s.df);
-        if (!AkMV::IsMissing(s.standardError) && !AkMV::IsMissing(cq)) {
-            s.lower = s.mean - cq * s.standardError;
-            s.upper = s.mean + cq * s.standardError;
-        }
-        previous = a;
-    }
-    // Each comparison's mirror shares its significance and takes the negated bounds.
-    for (int u = 0; u < n; ++u) {
-        const int i = u / (m - 1);
-        const int r = u % (m - 1);
-        const int j = r >= i ? r + 1 : r;
-        if (i >= j)
-            continue;
-        const int mirror = j * (m - 1) + i;
-        const AkEmmeansStats& s = fvPWStats[u];
-        AkEmmeansStats& t = fvPWStats[mirror];
-        t.significance = s.significance;
-        t.lower = AkMV::IsMissing(s.upper) ? AkMV::Missing() : -s.upper;
-        t.upper = AkMV::IsMissing(s.lower) ? AkMV::Missing() : -s.lower;
-    }
+    AkPairwiseStepDown(fvPWStats, CurrentTestSize(), comparisons, method, fTestType, fSettings.GetConfidenceLevel(),
+                       [this](double level, double df) { return ComputePercentile(level, df); });
 }
 
 bool AkMarginals::GetPWCombinations(int spec, std::vector<std::vector<int>>& combinations) {

@@ -4,6 +4,7 @@
 #include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMultiCompareMarginals.h"
+#include "lsqcore/AkPairwiseStepDown.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/dist/AkDistFun.h"
 #include "statbase/core/AkMV.h"
@@ -65,27 +66,8 @@ double AkMarginals::ComputePercentile(double df) const {
 }
 
 double AkMarginals::ComputeAdjPercentile(AkConst::AkPAdjustMethod method, int k, double df) const {
-    const double conf = fSettings.GetConfidenceLevel();
-    double p;
-    switch (method) {
-    case AkConst::PADJ_LSD:
-        p = conf * 0.5 + 0.5;
-        break;
-    case AkConst::PADJ_BONFERRONI:
-        p = 1.0 - (1.0 - conf) / (2.0 * k);
-        break;
-    case AkConst::PADJ_SIDAK: {
-        double root = 0.0;
-        AkPower::Power(conf, 1.0 / k, root);
-        if (AkMV::IsMissing(root))
-            return AkMV::Missing();
-        p = root * 0.5 + 0.5;
-        break;
-    }
-    default:
-        return AkMV::Missing();
-    }
-    return ComputePercentile(p, df);
+    const double p = AkPairwiseAdjustedLevel(method, k, fSettings.GetConfidenceLevel());
+    return AkMV::IsMissing(p) ? AkMV::Missing() : ComputePercentile(p, df);
 }
 
 bool AkMarginals::ComputeInverseMatrix(AkRectMatrix& m) const {

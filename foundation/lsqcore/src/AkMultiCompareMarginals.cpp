@@ -79,20 +79,13 @@ AkStatus AkMultiCompareMarginals::DoAfterCompleteLMatrix(int spec) {
         return fOwner.GetStatus();
     fRequest.fNTests = 0;
     fvTestCats.clear();
-    std::vector<int> sizes;
+    std::vector<std::vector<int>> lists;
     for (int pos : fvTestFactors)
-        sizes.push_back(static_cast<int>(fOwner.GetFactorCategories(pos).size()));
-    const AkSimpleCombination combination(sizes);
-    const int p = combination.GetNCombinations();
-    std::vector<int> digits;
-    for (int k = 0; k < p; ++k) {
-        combination.GetCombinations(k, digits);
-        // Positions among the present categories become the category values themselves, so
-        // that an empty category does not shift the labels of the ones after it.
-        for (std::size_t c = 0; c < digits.size(); ++c)
-            digits[c] = fOwner.GetFactorCategories(fvTestFactors[c])[digits[c]];
-        fvTestCats.push_back(digits);
-    }
+        lists.push_back(fOwner.GetFactorCategories(pos));
+    // Category values, not positions among the present categories, so that an empty category
+    // does not shift the labels of the ones after it.
+    ListCodeCombinations(lists, fvTestCats);
+    const int p = static_cast<int>(fvTestCats.size());
     if (p > 1)
         fRequest.fNTests = fRequest.fpEMLMatrix->GetNRows() / p;
     return AkStatus();
@@ -294,6 +287,23 @@ bool AkMultiCompareMarginals::SubtractPairMatrix(const AkRectMatrix& a, AkRectMa
 int AkMultiCompareMarginals::GetPos(std::vector<int> list, int value) {
     const auto it = std::find(list.begin(), list.end(), value);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void AkMultiCompareMarginals::ListCodeCombinations(const std::vector<std::vector<int>>& lists,
+                                                   std::vector<std::vector<int>>& out) {
+    out.clear();
+    std::vector<int> sizes;
+    for (const std::vector<int>& list : lists)
+        sizes.push_back(static_cast<int>(list.size()));
+    const AkSimpleCombination combination(sizes);
+    const int n = combination.GetNCombinations();
+    std::vector<int> digits;
+    for (int k = 0; k < n; ++k) {
+        combination.GetCombinations(k, digits);
+        for (std::size_t c = 0; c < digits.size(); ++c)
+            digits[c] = lists[c][static_cast<std::size_t>(digits[c])];
+        out.push_back(digits);
+    }
 }
 
 } // namespace ReVero_820

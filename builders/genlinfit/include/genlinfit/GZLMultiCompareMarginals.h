@@ -60,6 +60,8 @@ public:
     int GetTestCatsSize() const { return static_cast<int>(fvTestCats.size()); }
     /// Appends the compare levels of cell i of the current test to out.
     void PushCompareFactors(int i, std::vector<int>& out) const;
+    /// Error 130039 for request index s of nSpecs requests (data: s, the last valid index).
+    static AkCommon_820::AkStatus InvalidRequestError(int s, int nSpecs);
 
 private:
     std::vector<int> fvTestFactors;

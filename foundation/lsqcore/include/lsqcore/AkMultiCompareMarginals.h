@@ -62,6 +62,9 @@ public:
     static bool SubtractPairMatrix(const AkRectMatrix& a, AkRectMatrix& out);
     // Position of value in list, -1 when absent.
     static int GetPos(std::vector<int> list, int value);
+    // Every combination of one category from each list, as category codes, the last list
+    // fastest; nothing when a list is empty.
+    static void ListCodeCombinations(const std::vector<std::vector<int>>& lists, std::vector<std::vector<int>>& out);
 
 private:
     // Compare categories of an L row (category values, compare-list order).
