@@ -238,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GZLMarginalsPairwiseRef,
                                            PairwiseCase{2, AkConst::TEST_CHI_SQUARE}, PairwiseCase{2, AkConst::TEST_WALD_F}));
 
 // The fixture without b = 1 declares a category without cases, which makes the design incomplete:
-// the compare levels are the codes 0 and 2. Runs with the incomplete-design cells.
-INSTANTIATE_TEST_SUITE_P(DISABLED_IncompleteDesign, GZLMarginalsPairwiseRef,
+// the compare levels are the codes 0 and 2.
+INSTANTIATE_TEST_SUITE_P(IncompleteDesign, GZLMarginalsPairwiseRef,
                          ::testing::Values(PairwiseCase{3, AkConst::TEST_CHI_SQUARE}));
 
 // One fit, the requests of one case, ready for the getters.
