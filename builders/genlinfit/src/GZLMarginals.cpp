@@ -8,6 +8,7 @@
 #include "genlinfit/GZLMultiCompareMarginals.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkCombinations.h"
+#include "lsqcore/AkLsqSwitches.h"
 #include "lsqcore/AkMarginals.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -227,6 +228,8 @@ AkStatus GZLMarginals::ComputeEmmeans() {
     }
     if (!fStatus.IsError())
         fpEMLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
+    if (bDisplayMarginals)
+        Display();
     return fStatus;
 }
 
@@ -263,6 +266,9 @@ AkStatus GZLMarginals::SetEmmeansTesting(const AkSymMatrix* covariance, double d
         fpModelTests->SetPAdjustment(static_cast<AkConst::AkPAdjustMethod>(fPAdjust));
         fpModelTests->SetLinkFunction(fpLinkFunc.get());
         fpModelTests->SetConfidenceLevel(fConfidenceLevel);
+        // Pairwise results of an earlier set-up were computed with another covariance.
+        fPWCacheSpec = -1;
+        fPWCacheTest = -1;
     }
     fpTestLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
     fpContrastLMatrix = std::make_unique<AkRectMatrix>(0, 0, true);
@@ -495,6 +501,11 @@ AkStatus GZLMarginals::GetEmmeansStats(int s, const AkEmmeansSpec*& spec, const 
         return status;
     spec = &fvSpecs[static_cast<std::size_t>(s)];
     lMatrix = fpEMLMatrix.get();
+    if (bDisplayLMatrix) {
+        AkDisplay_820::DisplayI("Emmeans L matrix for spec", s);
+        fpEMLMatrix->Display();
+        AkDisplay_820::DisplayDV("Parameter Estimates", fvBeta, false);
+    }
 
     const bool transformed = spec->GetEmmScaleType() == AkConst::EMM_SCALE_TRANSFORMED;
     const int rows = fpEMLMatrix->GetNRows();

@@ -104,4 +104,21 @@ TEST(GZLMarginalsAlgorithm, DisplaySwitchDumpsTheResults) {
     EXPECT_NE(text.find("--- Emmeans results for spec 0 end ---"), std::string::npos);
 }
 
+// Before a build there is no design to list combinations from; after it the algorithm lists
+// the compare levels of a pairwise request, also when the build made no means.
+TEST(GZLMarginalsAlgorithm, PairwiseCombinationsOnDemand) {
+    GZLM_NAMESPACE_800::GZLSettings settings = gzlemm::PoissonSettings(Requests());
+    std::unique_ptr<GZLM_NAMESPACE_800::IGZLAlgorithm> alg(
+        GZLM_NAMESPACE_800::GZLFactory().CreateAlgorithm(settings, false));
+    ASSERT_NE(alg, nullptr);
+    EXPECT_EQ(alg->GetPWCombins(0), nullptr);
+    static_cast<GZLAlgorithm&>(*alg).SetOnlyBuildModel(true);
+    aktest::VectorRecordSource src(ReadGoldenTable("gzlemm_fixture_r.txt").rows);
+    ASSERT_FALSE(alg->BuildModel(src).IsError());
+    const std::vector<std::vector<int>>* combinations = alg->GetPWCombins(0);
+    ASSERT_NE(combinations, nullptr);
+    EXPECT_EQ(*combinations, (std::vector<std::vector<int>>{{0}, {1}, {2}}));
+    EXPECT_EQ(alg->GetPWCombins(5), nullptr);
+}
+
 } // namespace

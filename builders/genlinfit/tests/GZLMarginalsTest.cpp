@@ -9,6 +9,8 @@
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkEmmeansSpec.h"
+#include "lsqcore/AkLsqSwitches.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
@@ -20,6 +22,8 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -124,6 +128,69 @@ TEST(GZLMarginals, CancelWhileBuildingLGivesErrorOneAndNoMeans) {
     ASSERT_TRUE(m.ComputeEmmeans().IsOK());
     ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
     gzlemm::ExpectCancelledWithoutMeans(m, 2, 0);
+}
+
+// The library's diagnostic switches: the preparation dumps the object, each means query its L
+// matrix and the estimates.
+TEST(GZLMarginals, DisplaySwitchesDumpTheObjectAndTheLMatrix) {
+    Fit fit;
+    ASSERT_FALSE(fit.status.IsError());
+    std::ostringstream out;
+    std::ostream* previous = AkDisplay_820::GetOutStream();
+    AkDisplay_820::SetOutStream(out);
+    bDisplayMarginals = true;
+    bDisplayLMatrix = true;
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    const AkStatus computed = m.ComputeEmmeans();
+    const AkStatus testing = m.SetEmmeansTesting(fit.Covariance(), 40.0);
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> stats;
+    const AkStatus means = m.GetEmmeansStats(0, spec, l, stats);
+    bDisplayMarginals = false;
+    bDisplayLMatrix = false;
+    AkDisplay_820::SetOutStream(*previous);
+    ASSERT_TRUE(computed.IsOK());
+    ASSERT_TRUE(testing.IsOK());
+    ASSERT_TRUE(means.IsOK());
+    const std::string text = out.str();
+    EXPECT_LT(text.find("GZLMarginals display start"), text.find("GZLMarginals display end"));
+    EXPECT_NE(text.find("GZLMarginals display end"), std::string::npos);
+    EXPECT_LT(text.find("Emmeans L matrix for spec"), text.find("Parameter Estimates"));
+    EXPECT_NE(text.find("Parameter Estimates"), std::string::npos);
+}
+
+// A second testing set-up with another covariance recomputes the pairwise comparisons of a test
+// read before it.
+TEST(GZLMarginals, NewTestingSetUpRecomputesPairwiseResults) {
+    AkEmmeansSpec pairwise;
+    pairwise.AddFactor(kA);
+    pairwise.AddFactor(kB);
+    pairwise.AddCompareFactor(kB);
+    pairwise.SetContrastType(AkConst::CONTRAST_PAIRWISE);
+    gzlemm::Fit fit(gzlemm::PoissonSettings({pairwise}), "gzlemm_fixture_r.txt");
+    ASSERT_FALSE(fit.status.IsError());
+    GZLCancelInfo cancel;
+    GZLMarginals m(fit.settings, *fit.algorithm, cancel);
+    ASSERT_TRUE(m.ComputeEmmeans().IsOK());
+    ASSERT_TRUE(m.SetEmmeansTesting(fit.Covariance(), 40.0).IsOK());
+    AkStatus status;
+    ASSERT_EQ(m.GetNEmmeansTests(0, status), 2);
+    ASSERT_EQ(m.GetNPairwiseEmmeansTests(0, 0), 6);
+    GZLMarginals::TableFactors factors;
+    std::vector<int> categories;
+    AkEmmeansStats before;
+    ASSERT_FALSE(m.GetPairwiseEmmeansTests(0, 0, 1, factors, categories, before).IsError());
+    ReVero_820::AkSymMatrix quadrupled = *fit.Covariance();
+    for (int i = 0; i < quadrupled.GetNRows(); ++i)
+        for (int j = 0; j <= i; ++j)
+            quadrupled.SetElem(i, j, 4.0 * quadrupled.GetElem(i, j));
+    ASSERT_TRUE(m.SetEmmeansTesting(&quadrupled, 40.0).IsOK());
+    AkEmmeansStats after;
+    ASSERT_FALSE(m.GetPairwiseEmmeansTests(0, 0, 1, factors, categories, after).IsError());
+    EXPECT_DOUBLE_EQ(after.mean, before.mean);
+    EXPECT_NEAR(after.standardError, 2.0 * before.standardError, 1e-12);
 }
 
 } // namespace
