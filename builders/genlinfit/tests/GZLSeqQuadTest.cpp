@@ -1,5 +1,8 @@
 #include "genlinfit/GZLSeqQuad.h"
 
+#include "genlinfit/GEEDesignMatrix.h"
+#include "genlinfit/GEELLGradHessian.h"
+#include "genlinfit/GEEOptimizer.h"
 #include "genlinfit/GZLLLGradHessian.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLSettings.h"
@@ -12,6 +15,7 @@
 #include "DisplayCapture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -665,4 +670,130 @@ TEST(GZLSeqQuadTest, DisplayWritesTheFields) {
     for (const char* label : {"GZLSeqQuad display start", "Number of equality constraints", "No L matrix indicator",
                               "Bit set of combined redundancies:", "GZLSeqQuad display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
+}
+
+namespace {
+
+// The epil fixture (tools/refgen/genlinfit_gee_data.R): subject period y trt base age lbase lage
+// V4 lbase_trt ord keep; Poisson log y ~ lbase + trt + lage + V4 + lbase_trt, clusters subject
+// (60 codes), within-subject period (4 positions).
+const std::vector<int> kEpilCovariates = {6, 3, 7, 8, 9};
+const std::vector<double> kFixedCorrelations = {0.5, 0.3, 0.45, 0.2, 0.35, 0.6};
+constexpr int kGeeP = 6;
+
+GZLSettings GeeSettings(GZLConst_800::CorrType corr) {
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(2));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    for (int v : kEpilCovariates) {
+        EXPECT_GT(s.AddCovariate(v), 0);
+        ReVero_820::AkModelEffect e(0, static_cast<int>(kEpilCovariates.size()), &kEpilCovariates);
+        e.AddCovariate(v);
+        EXPECT_TRUE(s.AddModelEffect(e));
+    }
+    s.SetInterceptUse(true);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    s.SetGZLModelType(GZLConst_800::MODEL_GEE);
+    EXPECT_TRUE(s.AddGEESubjectVar(0, 60));
+    EXPECT_TRUE(s.AddGEEWSVar(1, 4));
+    s.SetGEECorrType(corr);
+    s.SetWorkCorrMatrix(kFixedCorrelations);
+    EXPECT_TRUE(s.SetGEEPConverge(1e-12));
+    EXPECT_TRUE(s.SetGEEMaxIterations(100));
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    return s;
+}
+
+// A GEE fit as the algorithm drives one (a maximum-likelihood fit for the starting values), with
+// the initial cross-products the constrained refits start from, and its evaluator.
+struct GeeFit {
+    GeeFit(const GZLSettings& s, std::vector<std::vector<double>> rows)
+        : settings(s), src(std::move(rows)), dm(settings) {
+        EXPECT_FALSE(dm.InputData(src).IsError());
+        dm.SetMultiPassData(src);
+        GZLOptimizerForGZLM ml(dm);
+        EXPECT_FALSE(ml.BuildModel().IsError());
+        std::vector<double> values = ml.GetParameters(true);
+        values.push_back(ml.GetScale());
+        opt = std::make_unique<GEEOptimizer>(dm);
+        const AkBitSet& kept = ml.GetRedundancyInfo(true);
+        opt->SetRedundancyInfo(kept, true);
+        opt->SetRedunInitHess(ml.GetRedunInitHess());
+        EXPECT_TRUE(opt->SetInitialParameters(values, kept.InSet()));
+        status = opt->BuildModel();
+        opt->ComputeInitHessian();
+        eval = std::make_unique<GEELLGradHessian>(opt.get());
+    }
+    GZLSettings settings;
+    aktest::VectorRecordSource src;
+    GEEDesignMatrix dm;
+    std::unique_ptr<GEEOptimizer> opt;
+    std::unique_ptr<GEELLGradHessian> eval;
+    AkStatus status;
+};
+
+// The constraints of seqquad_gee_r.txt: 0 trt = 0, 1 lage = V4.
+AkRectMatrix GeeCaseL(int c) {
+    return c == 0 ? LOf({{0, 0, 1, 0, 0, 0}}, kGeeP) : LOf({{0, 0, 0, 1, -1, 0}}, kGeeP);
+}
+
+} // namespace
+
+// GEE refits take full steps on the estimating equations under the constraints: with the
+// independence and the fixed working correlation they equal geeglm's fits of the reduced models
+// (trt dropped; lage and V4 merged), to 1e-7 relative. There is no log-likelihood: it stays
+// missing, and so do the reported ones.
+TEST(GZLSeqQuadTest, GeeFitsEqualReducedGeeglmFits) {
+    const GZLGoldenTable epil = ReadGoldenTable("gee_epil_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("seqquad_gee_r.txt");
+    ASSERT_EQ(ref.rows.size(), 4u);
+    for (std::size_t row = 0; row < ref.rows.size(); ++row) {
+        const auto corr = static_cast<GZLConst_800::CorrType>(static_cast<int>(ref.Get(row, "corr")));
+        const int c = static_cast<int>(ref.Get(row, "case"));
+        SCOPED_TRACE("corr " + std::to_string(corr) + " case " + std::to_string(c));
+        GZLSettings s = GeeSettings(corr);
+        RecordingListener listener;
+        s.SetIterProgressListenerTypeIII(&listener);
+        GeeFit fit(s, epil.rows);
+        ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+        ASSERT_NE(fit.opt->GetXXExtendedPtr(), nullptr);
+        auto seq = MakeSeq(s, GeeCaseL(c), fit.eval.get(), kGeeP);
+        EXPECT_EQ(seq->IsNoLMatrix(), c == 0);
+        const AkStatus st = RunSeq(*seq, *fit.opt);
+        ASSERT_TRUE(st.IsOK()) << st.GetErrorCode();
+        EXPECT_EQ(seq->GetStoppingCrit(), GZLConst_800::STOP_CONVERGED);
+        EXPECT_EQ(seq->GetNParams(), kGeeP);
+        for (int i = 0; i < kGeeP; ++i)
+            EXPECT_TRUE(Near(seq->GetBeta()[i], ref.Get(row, "b" + std::to_string(i)), 1e-7)) << "b" << i;
+        EXPECT_TRUE(AkMV::IsMissing(seq->GetLoglikelihood()));
+        ASSERT_GE(listener.loglikes.size(), 2u);
+        for (double ll : listener.loglikes)
+            EXPECT_TRUE(AkMV::IsMissing(ll));
+    }
+}
+
+// With only the Hessian criterion (parameter criterion 0), a GEE refit converges when the
+// Newton decrement |g'W g'| of the Lagrangian's gradient falls below the tolerance. W is negative
+// definite, so the signed product never exceeds a positive tolerance: compared as it is, the
+// first iteration would always pass. Here the refit needs more than one iteration and ends at
+// geeglm's fit.
+TEST(GZLSeqQuadTest, GeeHessianCriterionHoldsConvergenceBack) {
+    const GZLGoldenTable epil = ReadGoldenTable("gee_epil_r.csv");
+    const GZLGoldenTable ref = ReadGoldenTable("seqquad_gee_r.txt");
+    for (std::size_t row : {std::size_t{1}, std::size_t{3}}) {
+        const auto corr = static_cast<GZLConst_800::CorrType>(static_cast<int>(ref.Get(row, "corr")));
+        SCOPED_TRACE("corr " + std::to_string(corr));
+        GZLSettings s = GeeSettings(corr);
+        GeeFit fit(s, epil.rows);
+        ASSERT_FALSE(fit.status.IsError());
+        ASSERT_TRUE(s.SetGEEPConverge(0.0));
+        ASSERT_TRUE(s.SetGEEHConverge(1e-14));
+        auto seq = MakeSeq(s, GeeCaseL(1), fit.eval.get(), kGeeP);
+        ASSERT_TRUE(RunSeq(*seq, *fit.opt).IsOK());
+        EXPECT_EQ(seq->GetStoppingCrit(), GZLConst_800::STOP_CONVERGED);
+        EXPECT_GE(seq->GetLastIter(), 2);
+        for (int i = 0; i < kGeeP; ++i)
+            EXPECT_TRUE(Near(seq->GetBeta()[i], ref.Get(row, "b" + std::to_string(i)), 1e-7)) << "b" << i;
+    }
 }
