@@ -225,6 +225,8 @@ bool GZLSeqQuad::SolveBordered(const AkSymMatrix& k, const AkBitSet& pivots, con
 }
 
 AkStatus GZLSeqQuad::ComputeInitial() {
+    if (fStatus.IsError())
+        return fStatus;
     AkStatus status = fStatus;
     const GZLOptimizer* optimizer = fpLLGradHessian != nullptr ? fpLLGradHessian->GetOptimizerPtr() : nullptr;
     if (!status.IsError() && optimizer == nullptr)
@@ -340,6 +342,8 @@ AkStatus GZLSeqQuad::StartFromInitial(AkStatus status) {
 }
 
 AkStatus GZLSeqQuad::SetInitial(const std::vector<double>& beta, double phi, double k) {
+    if (fStatus.IsError())
+        return fStatus;
     AkStatus status = fStatus;
     const int q = NRegression();
     if (status.IsOK() && static_cast<int>(beta.size()) < q)

@@ -660,6 +660,27 @@ TEST(GZLSeqQuadTest, ExtractNegRedunColumn) {
     EXPECT_EQ(v, (std::vector<double>{-0.0, -0.0}));
 }
 
+// The switch adds the intermediate systems of the starting values and the iterations to the
+// display stream; off, a refit writes nothing.
+TEST(GZLSeqQuadTest, DisplaySwitchDumpsTheSystems) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    const GZLSettings s = SeqSettings(kPoisson);
+    Fit fit(s, fix.rows);
+    for (bool on : {false, true}) {
+        auto seq = MakeSeq(s, CaseL(0), fit.eval.get());
+        bDisplay_SeqQuad = on;
+        const std::string text = displaytest::Captured([&] { EXPECT_TRUE(RunSeq(*seq, fit.opt).IsOK()); });
+        bDisplay_SeqQuad = false;
+        if (!on) {
+            EXPECT_TRUE(text.empty());
+            continue;
+        }
+        for (const char* label : {"ComputeInitial after SolveIndefinite vSolution", "Left-hand side of KKT equations mKKT",
+                                  "In Estimate after SolveIndefinite in the loop", "fvLambda"})
+            EXPECT_NE(text.find(label), std::string::npos) << label;
+    }
+}
+
 // The dump names the object and its fields.
 TEST(GZLSeqQuadTest, DisplayWritesTheFields) {
     const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
