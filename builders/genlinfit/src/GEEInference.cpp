@@ -137,6 +137,8 @@ AkStatus GEEInference::TestModelEffect() {
     return status;
 }
 
+std::vector<AkStatus> GEEInference::DoModelEffectTestGSS() { return {}; }
+
 AkStatus GEEInference::GetGeneralEstimableFunction(AkRectMatrix*& l, std::vector<int>& rows) {
     if (fpModelEffectTest == nullptr)
         return GZLStatus::Error(GZLStatus::kPostEstimation);

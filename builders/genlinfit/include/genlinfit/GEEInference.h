@@ -43,6 +43,9 @@ public:
     AkCommon_820::AkStatus SetModelTesting();
     /// Runs the Wald effect tests; error 130090 without an effect test.
     AkCommon_820::AkStatus TestModelEffect();
+    /// The generalized score effect tests of the settings' analysis type (Type I, Type III, both
+    /// in that order, or none): one status per test run. Not built yet: answers an empty list.
+    std::vector<AkCommon_820::AkStatus> DoModelEffectTestGSS();
     /// QIC and QICu at the given parameters (the regression parameters, then the scale), with
     /// the independence-model algorithm or null; the goodness-of-fit object's status.
     AkCommon_820::AkStatus ComputeGoodnessOfFit(std::vector<double>& parameters, GZLAlgorithm* independence);
