@@ -12,7 +12,7 @@
 #include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkMV.h"
 
-#include "GZLFitFixture.h"
+#include "GZLEndToEndFits.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -38,97 +38,29 @@ using ReVero_820::AkModelEffect;
 using ReVero_820::AkModelTestStats;
 using ReVero_820::AkRegrParameterStats;
 
-// Fits 0 .. 4 of the reference: 0 warpbreaks Poisson (wool tension breaks f), 1 binomial
-// events/trials with an offset, 2 gamma log with the ML scale, 3 normal identity with the
-// deviance scale, 4 negative binomial log with ML k (a b x o trials events g z nb).
-enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
-enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
-
-
+// Fits 0 .. 4 of the reference (GZLEndToEndFits.h), with Wald chi-square Type III tests; the
+// normal fit also has the Type I tests.
 GZLSettings Settings(int fit) {
-    static const std::vector<int> warpVars = {kWool, kTension};
-    static const std::vector<int> fixVars = {kA, kB, kX};
     GZLSettings s;
     s.SetInterceptUse(true);
     s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
     s.SetTestType(AkConst::TEST_CHI_SQUARE);
-    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    s.SetEffectAnalysisType(fit == 3 ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    if (fit == 0) {
-        EXPECT_TRUE(s.SetDependent(kBreaks));
-        EXPECT_GT(s.AddFactor(kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
-        s.SetDistType(AkConst::DIST_POISSON);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
-        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
-        return s;
-    }
-    EXPECT_GT(s.AddFactor(kA, 3), 0);
-    EXPECT_GT(s.AddCovariate(kX), 0);
-    switch (fit) {
-    case 1:
-        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-        EXPECT_TRUE(s.SetOffset(kO));
-        s.SetDistType(AkConst::DIST_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        break;
-    case 2:
-        EXPECT_TRUE(s.SetDependent(kG));
-        s.SetDistType(AkConst::DIST_GAMMA);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_MLE);
-        break;
-    case 3:
-        EXPECT_TRUE(s.SetDependent(kZ));
-        EXPECT_GT(s.AddFactor(kB, 2), 0);
-        s.SetDistType(AkConst::DIST_NORMAL);
-        s.SetLinkType(AkConst::LINK_IDENTITY);
-        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
-        break;
-    default:
-        EXPECT_TRUE(s.SetDependent(kNB));
-        s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
-        break;
-    }
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
-    if (fit == 3) {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kB})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA, kB})));
-        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
-    } else {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
-    }
+    gzle2e::AddModel(s, fit);
     return s;
 }
 
-struct Build {
-    explicit Build(int fit, bool robust = false) : settings(Settings(fit)) {
-        if (robust)
-            settings.SetCovbType(AkConst::COVB_ROBUST);
-        EXPECT_TRUE(settings.IsValid()) << fit;
-        const GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
-        src = aktest::VectorRecordSource(t.rows);
-        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
-        if (algorithm)
-            status = algorithm->BuildModel(src);
-    }
-    const GZLInference* Inference() const {
-        return static_cast<const GZLAlgorithm*>(algorithm.get())->GetInference();
-    }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    std::unique_ptr<IGZLAlgorithm> algorithm;
-    AkStatus status;
+GZLSettings Robust(GZLSettings s, bool robust) {
+    if (robust)
+        s.SetCovbType(AkConst::COVB_ROBUST);
+    return s;
+}
+
+struct Build : gzle2e::Build {
+    explicit Build(int fit, bool robust = false)
+        : gzle2e::Build(Robust(Settings(fit), robust), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows) {}
+    const GZLInference* Inference() const { return Algorithm().GetInference(); }
 };
 
 void ExpectClose(double actual, double expected, double tol, const std::string& what) {

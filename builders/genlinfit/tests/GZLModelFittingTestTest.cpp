@@ -14,7 +14,7 @@
 #include "statbase/core/AkMV.h"
 
 #include "DisplayCapture.h"
-#include "GZLFitFixture.h"
+#include "GZLEndToEndFits.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -46,37 +46,30 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 // intercept (wool + tension), 6 ordinal ord ~ a + x (a x ord of the multinomial fixture), 7
 // binomial with a single 0/1 response b ~ a + x (the columns of mlfit_fixture_r.csv, weights f),
 // 8 nominal nom ~ a + x with the reference 2 (multinomial fixture).
-enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
-enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 
 // The statistic and the log-likelihoods come from converged fits (criterion 1e-12); the
 // statistic is compared relative to its size, the significance relative to its own size.
 constexpr double kStatTolerance = 1e-8;
 
 GZLSettings Settings(int fit) {
-    static const std::vector<int> warpVars = {kWool, kTension};
-    static const std::vector<int> fixVars = {kA, kB, kX};
+    static const std::vector<int> warpVars = {gzle2e::kWool, gzle2e::kTension};
     static const std::vector<int> ordVars = {0, 1};
     GZLSettings s;
     s.SetInterceptUse(true);
     s.SetEffectAnalysisType(AkConst::ANALYSIS_NONE);
     s.SetModelFittingTest(true);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    if (fit == 0 || fit == 5) {
-        EXPECT_TRUE(s.SetDependent(kBreaks));
-        EXPECT_GT(s.AddFactor(kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
+    if (fit == 5) {
+        EXPECT_TRUE(s.SetDependent(gzle2e::kBreaks));
+        EXPECT_GT(s.AddFactor(gzle2e::kWool, 2), 0);
+        EXPECT_GT(s.AddFactor(gzle2e::kTension, 3), 0);
+        EXPECT_TRUE(s.SetFrequencyWeightVar(gzle2e::kFreq));
         s.SetDistType(AkConst::DIST_POISSON);
         s.SetLinkType(AkConst::LINK_LOG);
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
-        if (fit == 0) {
-            EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
-        } else {
-            s.SetInterceptUse(false);
-        }
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kWool})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kTension})));
+        s.SetInterceptUse(false);
         return s;
     }
     if (fit == 7) {
@@ -102,45 +95,7 @@ GZLSettings Settings(int fit) {
         EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
         return s;
     }
-    EXPECT_GT(s.AddFactor(kA, 3), 0);
-    EXPECT_GT(s.AddCovariate(kX), 0);
-    switch (fit) {
-    case 1:
-        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-        EXPECT_TRUE(s.SetOffset(kO));
-        s.SetDistType(AkConst::DIST_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        break;
-    case 2:
-        EXPECT_TRUE(s.SetDependent(kG));
-        s.SetDistType(AkConst::DIST_GAMMA);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_MLE);
-        break;
-    case 3:
-        EXPECT_TRUE(s.SetDependent(kZ));
-        EXPECT_GT(s.AddFactor(kB, 2), 0);
-        s.SetDistType(AkConst::DIST_NORMAL);
-        s.SetLinkType(AkConst::LINK_IDENTITY);
-        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
-        break;
-    default:
-        EXPECT_TRUE(s.SetDependent(kNB));
-        s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
-        break;
-    }
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
-    if (fit == 3) {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kB})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA, kB})));
-    } else {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
-    }
+    gzle2e::AddModel(s, fit);
     return s;
 }
 
@@ -153,18 +108,9 @@ std::vector<std::vector<double>> Rows(int fit) {
 }
 
 // A whole build through the factory.
-struct Build {
-    explicit Build(GZLSettings s, int fit) : settings(std::move(s)), src(Rows(fit)) {
-        EXPECT_TRUE(settings.IsValid()) << fit;
-        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
-        if (algorithm)
-            status = algorithm->BuildModel(src);
-    }
-    const GZLAlgorithm& Gzlm() const { return static_cast<const GZLAlgorithm&>(*algorithm); }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    std::unique_ptr<IGZLAlgorithm> algorithm;
-    AkStatus status;
+struct Build : gzle2e::Build {
+    Build(const GZLSettings& s, int fit) : gzle2e::Build(s, Rows(fit)) {}
+    const GZLAlgorithm& Gzlm() const { return Algorithm(); }
 };
 
 // A fit made here, so that a test can run on a non-const optimizer of its own.

@@ -18,7 +18,7 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include "DisplayCapture.h"
-#include "GZLFitFixture.h"
+#include "GZLEndToEndFits.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -47,8 +47,10 @@ using ReVero_820::AkRegrParameterStats;
 // Fits of the reference: 0 warpbreaks Poisson (wool tension breaks f), 1 binomial events/trials
 // with an offset, 4 negative binomial log with the ML k, 5 normal identity with the ML scale
 // (a b x o trials events g z nb).
-enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
-enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
+using gzle2e::kA;
+using gzle2e::kB;
+using gzle2e::kX;
+using gzle2e::kZ;
 
 // Limits of a converged search: |l - l*| < 1e-10 moves a limit by about 1e-10 times its
 // standard error; R's roots are good to 1e-12.
@@ -56,9 +58,9 @@ constexpr double kRefitTolerance = 1e-6;
 // MASS interpolates its profile by a spline through a few points.
 constexpr double kMassTolerance = 1e-3;
 
+// Fits 0, 1, 3 and 4 of the end-to-end builds (GZLEndToEndFits.h); fit 5 is the normal
+// identity model z ~ a + x with the ML scale.
 GZLSettings Settings(int fit) {
-    static const std::vector<int> warpVars = {kWool, kTension};
-    static const std::vector<int> fixVars = {kA, kB, kX};
     GZLSettings s;
     s.SetInterceptUse(true);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
@@ -67,79 +69,40 @@ GZLSettings Settings(int fit) {
     EXPECT_TRUE(s.SetMaxIterationsPLCI(100));
     EXPECT_TRUE(s.SetToleranceLogLikePLCI(1e-10));
     EXPECT_TRUE(s.SetToleranceHessianPLCI(1e-10));
-    if (fit == 0) {
-        EXPECT_TRUE(s.SetDependent(kBreaks));
-        EXPECT_GT(s.AddFactor(kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
-        s.SetDistType(AkConst::DIST_POISSON);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
+    if (fit != 5) {
+        gzle2e::AddModel(s, fit);
         return s;
     }
+    static const std::vector<int> fixVars = {kA, kB, kX};
     EXPECT_GT(s.AddFactor(kA, 3), 0);
     EXPECT_GT(s.AddCovariate(kX), 0);
-    if (fit == 1) {
-        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-        EXPECT_TRUE(s.SetOffset(kO));
-        s.SetDistType(AkConst::DIST_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    } else if (fit == 3) {
-        EXPECT_TRUE(s.SetDependent(kZ));
-        EXPECT_GT(s.AddFactor(kB, 2), 0);
-        s.SetDistType(AkConst::DIST_NORMAL);
-        s.SetLinkType(AkConst::LINK_IDENTITY);
-        s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
-    } else if (fit == 4) {
-        EXPECT_TRUE(s.SetDependent(kNB));
-        s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
-    } else {
-        EXPECT_TRUE(s.SetDependent(kZ));
-        s.SetDistType(AkConst::DIST_NORMAL);
-        s.SetLinkType(AkConst::LINK_IDENTITY);
-        s.SetScaleType(GZLConst_800::SCALE_MLE);
-    }
+    EXPECT_TRUE(s.SetDependent(kZ));
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetScaleType(GZLConst_800::SCALE_MLE);
     EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA})));
-    if (fit == 3) {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kB})));
-    }
     EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {}, kX)));
-    if (fit == 3) {
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(fixVars, 2, {kA, kB})));
-    }
     return s;
 }
 
-struct Build {
-    // zFactor multiplies the normal response z of the fixture; with exactLine z becomes 1 + 2x.
-    Build(const GZLSettings& given, int fit, double zFactor = 1.0, bool exactLine = false) : settings(given) {
-        EXPECT_TRUE(settings.IsValid()) << fit;
-        GZLGoldenTable t = ReadGoldenTable(fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt");
-        if (fit != 0)
-            for (std::vector<double>& row : t.rows)
-                row[kZ] = exactLine ? 1.0 + 2.0 * row[kX] : row[kZ] * zFactor;
-        src = aktest::VectorRecordSource(t.rows);
-        algorithm.reset(GZLFactory().CreateAlgorithm(settings, false));
-        if (algorithm)
-            status = algorithm->BuildModel(src);
-    }
+// The fixture's records; zFactor multiplies the normal response z, with exactLine z becomes
+// 1 + 2x.
+std::vector<std::vector<double>> Rows(int fit, double zFactor, bool exactLine) {
+    GZLGoldenTable t = ReadGoldenTable(gzle2e::FixtureFile(fit));
+    if (fit != 0)
+        for (std::vector<double>& row : t.rows)
+            row[kZ] = exactLine ? 1.0 + 2.0 * row[kX] : row[kZ] * zFactor;
+    return t.rows;
+}
+
+struct Build : gzle2e::Build {
+    Build(const GZLSettings& given, int fit, double zFactor = 1.0, bool exactLine = false)
+        : gzle2e::Build(given, Rows(fit, zFactor, exactLine)) {}
     explicit Build(int fit) : Build(Settings(fit), fit) {}
-    const GZLAlgorithm& Algorithm() const { return static_cast<const GZLAlgorithm&>(*algorithm); }
     const std::vector<AkRegrParameterStats>& Stats() const { return Algorithm().GetInference()->GetParamStats(); }
     const GZLOptimizerForGZLM& Optimizer() const {
         return static_cast<const GZLOptimizerForGZLM&>(*Algorithm().GetOptimizer());
     }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    std::unique_ptr<IGZLAlgorithm> algorithm;
-    AkStatus status;
 };
 
 void ExpectClose(double actual, double expected, double tol, const std::string& what) {

@@ -14,6 +14,7 @@
 
 #include "DisplayCapture.h"
 #include "GZLFitFixture.h"
+#include "GEEFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -728,28 +729,13 @@ GZLSettings GeeSettings(GZLConst_800::CorrType corr) {
 
 // A GEE fit as the algorithm drives one (a maximum-likelihood fit for the starting values), with
 // the initial cross-products the constrained refits start from, and its evaluator.
-struct GeeFit {
-    GeeFit(const GZLSettings& s, std::vector<std::vector<double>> rows)
-        : settings(s), src(std::move(rows)), dm(settings) {
-        EXPECT_FALSE(dm.InputData(src).IsError());
-        dm.SetMultiPassData(src);
-        GZLOptimizerForGZLM ml(dm);
-        EXPECT_FALSE(ml.BuildModel().IsError());
-        std::vector<double> values = ml.GetParameters(true);
-        values.push_back(ml.GetScale());
-        opt = std::make_unique<GEEOptimizer>(dm);
-        const AkBitSet& kept = ml.GetRedundancyInfo(true);
-        opt->SetRedundancyInfo(kept, true);
-        opt->SetRedunInitHess(ml.GetRedunInitHess());
-        EXPECT_TRUE(opt->SetInitialParameters(values, kept.InSet()));
+struct GeeFit : geefit::GeeFit {
+    GeeFit(const GZLSettings& s, std::vector<std::vector<double>> rows) : geefit::GeeFit(s, std::move(rows)) {
+        EXPECT_TRUE(Start());
         status = opt->BuildModel();
         opt->ComputeInitHessian();
         eval = std::make_unique<GEELLGradHessian>(opt.get());
     }
-    GZLSettings settings;
-    aktest::VectorRecordSource src;
-    GEEDesignMatrix dm;
-    std::unique_ptr<GEEOptimizer> opt;
     std::unique_ptr<GEELLGradHessian> eval;
     AkStatus status;
 };
