@@ -10,6 +10,7 @@
 #include "statbase/core/AkMV.h"
 
 #include "GZLFitFixture.h"
+#include "GEEFitFixture.h"
 #include "GZLGoldenTable.h"
 #include "GZLInferenceFits.h"
 #include "VectorRecordSource.h"
@@ -148,29 +149,9 @@ namespace {
 // The epilepsy data (tools/refgen/genlinfit_gee_data.R): subject period y trt base age lbase lage
 // V4 lbase_trt ord keep; Poisson log GEE of y on lbase, trt, lage, V4, lbase_trt with an
 // exchangeable working correlation, subjects 1 .. 59, four periods.
-const std::vector<int> kEpilCovariates = {6, 3, 7, 8, 9};
-
 GZLSettings EpilSettings() {
-    GZLSettings s;
-    EXPECT_TRUE(s.SetDependent(2));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    for (int v : kEpilCovariates) {
-        EXPECT_GT(s.AddCovariate(v), 0);
-        AkModelEffect e(0, static_cast<int>(kEpilCovariates.size()), &kEpilCovariates);
-        e.AddCovariate(v);
-        EXPECT_TRUE(s.AddModelEffect(e));
-    }
-    s.SetInterceptUse(true);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    s.SetGZLModelType(GZLConst_800::MODEL_GEE);
-    EXPECT_TRUE(s.AddGEESubjectVar(0, 60));
-    EXPECT_TRUE(s.AddGEEWSVar(1, 4));
-    s.SetGEECorrType(GZLConst_800::CORR_EXCHANGEABLE);
-    EXPECT_TRUE(s.SetGEEPConverge(1e-12));
-    EXPECT_TRUE(s.SetGEEMaxIterations(100));
-    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    return s;
+    return geefit::Settings(
+        geefit::GeeCase{0, AkConst::DIST_POISSON, AkConst::LINK_LOG, GZLConst_800::CORR_EXCHANGEABLE, 0.0, false});
 }
 
 // Sum over records of mu x x' of the Poisson log model at beta (its information under

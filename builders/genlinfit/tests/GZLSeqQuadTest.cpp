@@ -699,32 +699,11 @@ namespace {
 // The epil fixture (tools/refgen/genlinfit_gee_data.R): subject period y trt base age lbase lage
 // V4 lbase_trt ord keep; Poisson log y ~ lbase + trt + lage + V4 + lbase_trt, clusters subject
 // (60 codes), within-subject period (4 positions).
-const std::vector<int> kEpilCovariates = {6, 3, 7, 8, 9};
-const std::vector<double> kFixedCorrelations = {0.5, 0.3, 0.45, 0.2, 0.35, 0.6};
 constexpr int kGeeP = 6;
 
+// The epil Poisson model with the given working correlation.
 GZLSettings GeeSettings(GZLConst_800::CorrType corr) {
-    GZLSettings s;
-    EXPECT_TRUE(s.SetDependent(2));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    for (int v : kEpilCovariates) {
-        EXPECT_GT(s.AddCovariate(v), 0);
-        ReVero_820::AkModelEffect e(0, static_cast<int>(kEpilCovariates.size()), &kEpilCovariates);
-        e.AddCovariate(v);
-        EXPECT_TRUE(s.AddModelEffect(e));
-    }
-    s.SetInterceptUse(true);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    s.SetGZLModelType(GZLConst_800::MODEL_GEE);
-    EXPECT_TRUE(s.AddGEESubjectVar(0, 60));
-    EXPECT_TRUE(s.AddGEEWSVar(1, 4));
-    s.SetGEECorrType(corr);
-    s.SetWorkCorrMatrix(kFixedCorrelations);
-    EXPECT_TRUE(s.SetGEEPConverge(1e-12));
-    EXPECT_TRUE(s.SetGEEMaxIterations(100));
-    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    return s;
+    return geefit::Settings(geefit::GeeCase{0, AkConst::DIST_POISSON, AkConst::LINK_LOG, corr, 0.0, false});
 }
 
 // A GEE fit as the algorithm drives one (a maximum-likelihood fit for the starting values), with
