@@ -425,4 +425,57 @@ TEST(GZLMarginalsIncomplete, CancelWhileBuildingLGivesErrorOneAndNoMeans) {
     gzlemm::ExpectCancelledWithoutMeans(m, 2, 0);
 }
 
+// Two compare factors in the incomplete design: the one test holds the five observed (a, b)
+// combinations, fewer than the six of a full crossing (warning 130043); every comparison and the
+// pairwise combinations report category codes in compare-list order (a, then b).
+struct TwoCompareFit : gzlemm::Fit {
+    static AkEmmeansSpec Request() {
+        AkEmmeansSpec s;
+        s.AddFactor(kA);
+        s.AddFactor(kB);
+        s.AddCompareFactor(kA);
+        s.AddCompareFactor(kB);
+        s.SetContrastType(AkConst::CONTRAST_PAIRWISE);
+        s.SetEmmScaleType(AkConst::EMM_SCALE_TRANSFORMED);
+        return s;
+    }
+    TwoCompareFit() : gzlemm::Fit(gzlemm::PoissonSettings({Request()}), kFixture) {}
+};
+
+TEST(GZLMarginalsIncomplete, TwoCompareFactorsReportCategoryCodes) {
+    Prepared<TwoCompareFit> p;
+    ASSERT_TRUE(p.computed.IsOK());
+    ASSERT_TRUE(p.testing.IsOK());
+    const std::vector<std::vector<int>> observed = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}};
+    std::vector<std::vector<int>> combinations;
+    ASSERT_TRUE(p.m.GetPWCombinations(0, combinations));
+    EXPECT_EQ(combinations, observed);
+
+    AkStatus status;
+    ASSERT_EQ(p.m.GetNEmmeansTests(0, status), 1);
+    ASSERT_EQ(p.m.GetNPairwiseEmmeansTests(0, 0), 20);
+    const AkEmmeansSpec* spec = nullptr;
+    const AkRectMatrix* l = nullptr;
+    std::vector<AkEmmeansStats> means;
+    ASSERT_TRUE(p.m.GetEmmeansStats(0, spec, l, means).IsOK());
+    ASSERT_EQ(means.size(), 5u);
+    for (int j = 0; j < 20; ++j) {
+        GZLMarginals::TableFactors factors;
+        std::vector<int> first;
+        AkEmmeansStats pair;
+        const AkStatus st = p.m.GetPairwiseEmmeansTests(0, 0, j, factors, first, pair);
+        EXPECT_EQ(st.GetErrorCode(), GZLM_NAMESPACE_800::GZLStatus::kIncompleteCompareFactor) << j;
+        EXPECT_TRUE(st.IsWarning()) << j;
+        EXPECT_TRUE(factors.empty()) << j;
+        // Pair j compares cell a = j div 4 with cell b, the others in ascending order.
+        const int a = j / 4;
+        const int r = j % 4;
+        const int b = r >= a ? r + 1 : r;
+        EXPECT_EQ(first, observed[static_cast<std::size_t>(a)]) << j;
+        EXPECT_EQ(pair.categories, observed[static_cast<std::size_t>(b)]) << j;
+        EXPECT_NEAR(pair.mean, means[static_cast<std::size_t>(a)].mean - means[static_cast<std::size_t>(b)].mean, 1e-12)
+            << j;
+    }
+}
+
 } // namespace
