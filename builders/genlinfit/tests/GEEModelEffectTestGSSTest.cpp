@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,14 +91,18 @@ GZLSettings ScoreSettings(int data, AkConst::AkEffectAnalysisType type) {
 } // namespace
 
 // Type III generalized score tests of every effect of the main-effects models (independence
-// working correlation) equal statsmodels' score tests of its constrained GEE fits: epil Poisson
-// log and ohio binomial logit.
+// working correlation) equal statsmodels' score tests of its constrained GEE fits, to 1e-5
+// (they agree to about 1e-11): epil Poisson log with and without the intercept (effect 0 is then
+// lbase), and ohio binomial logit.
 TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
     const GZLGoldenTable ref = ReadGoldenTable("gee_score_statsmodels.txt");
-    ASSERT_EQ(ref.rows.size(), 9u);
-    for (int data : {0, 1}) {
-        SCOPED_TRACE("data " + std::to_string(data));
-        ScoreFit f(ScoreSettings(data, AkConst::ANALYSIS_TYPE_III), data);
+    ASSERT_EQ(ref.rows.size(), 14u);
+    const std::vector<std::pair<int, bool>> cases = {{0, true}, {0, false}, {1, true}};
+    for (const auto& [data, intercept] : cases) {
+        SCOPED_TRACE("data " + std::to_string(data) + (intercept ? "" : " without intercept"));
+        GZLSettings s = ScoreSettings(data, AkConst::ANALYSIS_TYPE_III);
+        s.SetInterceptUse(intercept);
+        ScoreFit f(s, data);
         ASSERT_NE(f.inference, nullptr);
         const std::vector<AkStatus> statuses = f.inference->DoModelEffectTestGSS();
         ASSERT_EQ(statuses.size(), 1u);
@@ -105,22 +110,23 @@ TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
         EXPECT_EQ(f.inference->GetTypeIModelEffTestGSS(), nullptr);
         const GEEModelEffectTestGSS* gss = f.inference->GetTypeIIIModelEffTestGSS();
         ASSERT_NE(gss, nullptr);
-        const int n = ParamCount(data);
+        const int n = ParamCount(data) - (intercept ? 0 : 1);
         ASSERT_EQ(static_cast<int>(gss->GetScoreStats().size()), n);
         ASSERT_EQ(static_cast<int>(gss->GetStatusEff().size()), n);
         ASSERT_EQ(static_cast<int>(gss->GetStoppingCrits().size()), n);
         int matched = 0;
         for (std::size_t row = 0; row < ref.rows.size(); ++row) {
-            if (static_cast<int>(ref.Get(row, "data")) != data)
+            if (static_cast<int>(ref.Get(row, "data")) != data || (ref.Get(row, "icpt") != 0.0) != intercept)
                 continue;
             const int k = static_cast<int>(ref.Get(row, "effect"));
             SCOPED_TRACE("effect " + std::to_string(k));
-            const std::vector<double>& s = gss->GetScoreStats()[static_cast<std::size_t>(k)];
+            ASSERT_LT(k, n);
+            const std::vector<double>& v = gss->GetScoreStats()[static_cast<std::size_t>(k)];
             EXPECT_TRUE(gss->GetStatusEff()[static_cast<std::size_t>(k)].IsOK());
             EXPECT_EQ(gss->GetStoppingCrits()[static_cast<std::size_t>(k)], GZLConst_800::STOP_CONVERGED);
-            ExpectRel(s[0], ref.Get(row, "stat"), 1e-5, "statistic");
-            EXPECT_EQ(s[1], ref.Get(row, "df"));
-            EXPECT_NEAR(s[2], ref.Get(row, "p"), 1e-5);
+            ExpectRel(v[0], ref.Get(row, "stat"), 1e-5, "statistic");
+            EXPECT_EQ(v[1], ref.Get(row, "df"));
+            EXPECT_NEAR(v[2], ref.Get(row, "p"), 1e-5);
             ++matched;
         }
         EXPECT_EQ(matched, n);
