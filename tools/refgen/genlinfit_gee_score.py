@@ -16,7 +16,16 @@ statistic at the constrained estimates (robust middle part, no small-sample corr
 and its upper chi-square tail. The statistic does not depend on the sign convention of the
 binomial response, nor on the scale (fixed at 1 for both families).
 
-Columns: "data icpt effect stat df p".
+The ordinal model (dist 6; the others dist 5 Poisson, 1 binomial) has no reference package
+whose independence GEE matches this library's (statsmodels' OrdinalGEE treats a record's
+category indicators as independent): under independence the ordinal GEE is the cumulative logit
+maximum-likelihood fit, so ord ~ lbase + trt + lage + V4 + lbase_trt on epil is refitted with
+each slope fixed at 0 by Newton steps on the free parameters, with the record evaluation of
+genlinfit_gee_transcription.py (ordinal_pass: gradient, information sum D' V^-1 D and middle part
+sum u u' at identity R), and T = (L I^-1 U)' (L I^-1 M I^-1 L')^-1 (L I^-1 U) is formed from its
+definition in numpy. Effect k (1 .. 5) is slope k, parameter k + 1 after the two thresholds.
+
+Columns: "dist data icpt effect stat df p".
 """
 import os
 import sys
@@ -25,6 +34,7 @@ import warnings
 import numpy as np
 import pandas as pd
 import statsmodels.api as sm
+from scipy.stats import chi2
 from statsmodels.genmod.cov_struct import Independence
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -47,6 +57,46 @@ def score_tests(y, x, groups, family):
     return out
 
 
+def ordinal_score_tests(epil):
+    sys.path.insert(0, HERE)
+    import genlinfit_gee_transcription as tr
+    x = np.column_stack([epil[c].to_numpy(float) for c in ("lbase", "trt", "lage", "V4", "lbase_trt")])
+    y = epil["ord"].to_numpy(int)
+    subj = epil["subject"].to_numpy()
+    pos = epil["period"].to_numpy(int)
+    groups = []
+    start = 0
+    for i in range(1, len(y) + 1):
+        if i == len(y) or subj[i] != subj[start]:
+            groups.append([(int(pos[k]), x[k], int(y[k])) for k in range(start, i)])
+            start = i
+    cum = np.array([np.mean(y <= j) for j in range(tr.KP)])
+    r = np.eye(tr.T * tr.KP)
+    out = []
+    npar = tr.KP + x.shape[1]
+    for k in range(1, x.shape[1] + 1):
+        j = tr.KP + k - 1
+        free = [i for i in range(npar) if i != j]
+        par = np.concatenate([np.log(cum / (1 - cum)), np.zeros(x.shape[1])])
+        for _ in range(100):
+            g, h, _ = tr.ordinal_pass(groups, par, r)
+            step = np.linalg.solve(h[np.ix_(free, free)], g[free])
+            par[free] += step
+            if np.max(np.abs(step)) < 1e-14:
+                break
+        else:
+            raise RuntimeError("ordinal constrained fit did not converge")
+        g, h, b = tr.ordinal_pass(groups, par, r, post=True)
+        hinv = np.linalg.inv(h)
+        lmat = np.zeros((1, npar))
+        lmat[0, j] = 1.0
+        u = lmat @ hinv @ g
+        c = lmat @ hinv @ b @ hinv @ lmat.T
+        t = float(u @ np.linalg.solve(c, u))
+        out.append((k, t, 1, float(chi2.sf(t, 1))))
+    return out
+
+
 def main():
     rows = []
     epil = pd.read_csv(os.path.join(DATA, "gee_epil_r.csv"), sep=r"\s+")
@@ -55,15 +105,17 @@ def main():
     for icpt in (1, 0):
         for k, t, df, pv in score_tests(epil["y"].to_numpy(float), x[:, 1 - icpt:], epil["subject"].to_numpy(),
                                         sm.families.Poisson()):
-            rows.append((0, icpt, k, t, df, pv))
+            rows.append((5, 0, icpt, k, t, df, pv))
     ohio = pd.read_csv(os.path.join(DATA, "gee_ohio_r.csv"), sep=r"\s+")
     x = np.column_stack([np.ones(len(ohio))] + [ohio[c].to_numpy(float) for c in ("age", "smoke")])
     for k, t, df, pv in score_tests(ohio["resp"].to_numpy(float), x, ohio["id"].to_numpy(),
                                     sm.families.Binomial()):
-        rows.append((1, 1, k, t, df, pv))
-    sys.stdout.write("data icpt effect stat df p\n")
-    for d, i, k, t, df, pv in rows:
-        sys.stdout.write("%d %d %d %.17g %d %.17g\n" % (d, i, k, t, df, pv))
+        rows.append((1, 1, 1, k, t, df, pv))
+    for k, t, df, pv in ordinal_score_tests(epil):
+        rows.append((6, 0, 1, k, t, df, pv))
+    sys.stdout.write("dist data icpt effect stat df p\n")
+    for row in rows:
+        sys.stdout.write("%d %d %d %d %.17g %d %.17g\n" % row)
 
 
 if __name__ == "__main__":

@@ -182,9 +182,13 @@ AkStatus GEEModelEffectTestGSS::ComputeScoreStats(const AkRectMatrix* l, const A
     int first = 0;
     int count = 0;
     const bool ordinal = fSettings.GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL;
-    const bool found = ordinal ? fOptimizer->GetParamsForEffectOrdinal(effect, first, count)
-                               : fOptimizer->GetParamsForEffect(effect, first, count);
-    const int df = found ? fNonAliased.InRangeS(first, count) : -1;
+    // Only the range is read: the ordinal form answers false even when it fills it, and an
+    // index without effect leaves the empty range.
+    if (ordinal)
+        fOptimizer->GetParamsForEffectOrdinal(effect, first, count);
+    else
+        fOptimizer->GetParamsForEffect(effect, first, count);
+    const int df = fNonAliased.InRangeS(first, count);
     stats[1] = static_cast<double>(df);
     // The upper tail directly: 1 - CDF would lose the digits of a small significance.
     if (df > 0 && !AkMV::IsMissing(t)) {

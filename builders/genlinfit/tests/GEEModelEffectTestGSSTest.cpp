@@ -55,15 +55,22 @@ public:
     bool on = false;
 };
 
-GeeCase IndependenceCase(int data) {
-    return data == 1 ? GeeCase{1, AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, GZLConst_800::CORR_INDEPENDENT, 1.0, false}
-                     : GeeCase{0, AkConst::DIST_POISSON, AkConst::LINK_LOG, GZLConst_800::CORR_INDEPENDENT, 1.0, false};
+// The independence fits: epil Poisson log, ohio binomial logit, epil ordinal cumulative logit.
+GeeCase IndependenceCase(int dist) {
+    switch (dist) {
+    case AkConst::DIST_BINOMIAL:
+        return GeeCase{1, dist, AkConst::LINK_LOGIT, GZLConst_800::CORR_INDEPENDENT, 1.0, false};
+    case AkConst::DIST_ORDINAL_MULTINOMIAL:
+        return GeeCase{0, dist, AkConst::LINK_CUM_LOGIT, GZLConst_800::CORR_INDEPENDENT, 0.0, false};
+    default:
+        return GeeCase{0, AkConst::DIST_POISSON, AkConst::LINK_LOG, GZLConst_800::CORR_INDEPENDENT, 1.0, false};
+    }
 }
 
 // A converged GEE fit holding the initial statistics of its maximum-likelihood fit, as the GEE
 // algorithm leaves it before the score tests, and its inference through the Wald effect tests.
 struct ScoreFit {
-    ScoreFit(const GZLSettings& s, int data) : fit(s, Rows(data)) {
+    ScoreFit(const GZLSettings& s) : fit(s, Rows(s.GetDistType() == AkConst::DIST_BINOMIAL ? 1 : 0)) {
         const AkStatus st = fit.Run();
         EXPECT_FALSE(st.IsError()) << st.GetErrorCode();
         if (fit.opt == nullptr)
@@ -81,8 +88,8 @@ struct ScoreFit {
     std::unique_ptr<GEEInference> inference;
 };
 
-GZLSettings ScoreSettings(int data, AkConst::AkEffectAnalysisType type) {
-    GZLSettings s = Settings(IndependenceCase(data));
+GZLSettings ScoreSettings(int dist, AkConst::AkEffectAnalysisType type) {
+    GZLSettings s = Settings(IndependenceCase(dist));
     s.SetEffectAnalysisType(type);
     s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
     return s;
@@ -93,16 +100,22 @@ GZLSettings ScoreSettings(int data, AkConst::AkEffectAnalysisType type) {
 // Type III generalized score tests of every effect of the main-effects models (independence
 // working correlation) equal statsmodels' score tests of its constrained GEE fits, to 1e-5
 // (they agree to about 1e-11): epil Poisson log with and without the intercept (effect 0 is then
-// lbase), and ohio binomial logit.
-TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
+// lbase), and ohio binomial logit. The ordinal model's slopes, counted past the two thresholds,
+// equal a numpy evaluation of the statistic at refits with the slope fixed at 0; its effect 0,
+// the thresholds, is not tested and keeps 130085, no stopping criterion and missing values.
+TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsReferenceConstrainedFits) {
     const GZLGoldenTable ref = ReadGoldenTable("gee_score_statsmodels.txt");
-    ASSERT_EQ(ref.rows.size(), 14u);
-    const std::vector<std::pair<int, bool>> cases = {{0, true}, {0, false}, {1, true}};
-    for (const auto& [data, intercept] : cases) {
-        SCOPED_TRACE("data " + std::to_string(data) + (intercept ? "" : " without intercept"));
-        GZLSettings s = ScoreSettings(data, AkConst::ANALYSIS_TYPE_III);
+    ASSERT_EQ(ref.rows.size(), 19u);
+    const std::vector<std::pair<int, bool>> cases = {{AkConst::DIST_POISSON, true},
+                                                     {AkConst::DIST_POISSON, false},
+                                                     {AkConst::DIST_BINOMIAL, true},
+                                                     {AkConst::DIST_ORDINAL_MULTINOMIAL, true}};
+    for (const auto& [dist, intercept] : cases) {
+        SCOPED_TRACE("dist " + std::to_string(dist) + (intercept ? "" : " without intercept"));
+        const bool ordinal = dist == AkConst::DIST_ORDINAL_MULTINOMIAL;
+        GZLSettings s = ScoreSettings(dist, AkConst::ANALYSIS_TYPE_III);
         s.SetInterceptUse(intercept);
-        ScoreFit f(s, data);
+        ScoreFit f(s);
         ASSERT_NE(f.inference, nullptr);
         const std::vector<AkStatus> statuses = f.inference->DoModelEffectTestGSS();
         ASSERT_EQ(statuses.size(), 1u);
@@ -110,13 +123,13 @@ TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
         EXPECT_EQ(f.inference->GetTypeIModelEffTestGSS(), nullptr);
         const GEEModelEffectTestGSS* gss = f.inference->GetTypeIIIModelEffTestGSS();
         ASSERT_NE(gss, nullptr);
-        const int n = ParamCount(data) - (intercept ? 0 : 1);
+        const int n = dist == AkConst::DIST_BINOMIAL ? 3 : intercept ? 6 : 5;
         ASSERT_EQ(static_cast<int>(gss->GetScoreStats().size()), n);
         ASSERT_EQ(static_cast<int>(gss->GetStatusEff().size()), n);
         ASSERT_EQ(static_cast<int>(gss->GetStoppingCrits().size()), n);
         int matched = 0;
         for (std::size_t row = 0; row < ref.rows.size(); ++row) {
-            if (static_cast<int>(ref.Get(row, "data")) != data || (ref.Get(row, "icpt") != 0.0) != intercept)
+            if (static_cast<int>(ref.Get(row, "dist")) != dist || (ref.Get(row, "icpt") != 0.0) != intercept)
                 continue;
             const int k = static_cast<int>(ref.Get(row, "effect"));
             SCOPED_TRACE("effect " + std::to_string(k));
@@ -129,7 +142,14 @@ TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
             EXPECT_NEAR(v[2], ref.Get(row, "p"), 1e-5);
             ++matched;
         }
-        EXPECT_EQ(matched, n);
+        EXPECT_EQ(matched, ordinal ? n - 1 : n);
+        if (ordinal) {
+            EXPECT_EQ(gss->GetStatusEff()[0].GetErrorCode(), GZLStatus::kLRStatisticProblem);
+            EXPECT_TRUE(gss->GetStatusEff()[0].IsError());
+            EXPECT_EQ(gss->GetStoppingCrits()[0], GZLConst_800::STOP_NONE);
+            for (double x : gss->GetScoreStats()[0])
+                EXPECT_TRUE(AkMV::IsMissing(x));
+        }
     }
 }
 
@@ -137,12 +157,12 @@ TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsStatsmodelsConstrainedFits) {
 // Each run's refits send their start markers to the listener of its type. The last effect of the
 // nested sequence tests the same hypothesis as its Type III test.
 TEST(GEEModelEffectTestGSSTest, TypeIThenTypeIIIReportToTheirListeners) {
-    GZLSettings s = ScoreSettings(0, AkConst::ANALYSIS_TYPE_I_AND_III);
+    GZLSettings s = ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_TYPE_I_AND_III);
     MarkerListener typeI;
     MarkerListener typeIII;
     s.SetIterProgressListenerTypeI(&typeI);
     s.SetIterProgressListenerTypeIII(&typeIII);
-    ScoreFit f(s, 0);
+    ScoreFit f(s);
     ASSERT_NE(f.inference, nullptr);
     const int nI = f.inference->GetTypeITestStats()->GetNTests();
     const int nIII = f.inference->GetTypeIIITestStats()->GetNTests();
@@ -189,7 +209,7 @@ TEST(GEEModelEffectTestGSSTest, TypeIThenTypeIIIReportToTheirListeners) {
 
 // Analysis type 3: no score test runs and no object exists.
 TEST(GEEModelEffectTestGSSTest, NoEffectAnalysisRunsNothing) {
-    ScoreFit f(ScoreSettings(0, AkConst::ANALYSIS_NONE), 0);
+    ScoreFit f(ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_NONE));
     ASSERT_NE(f.inference, nullptr);
     EXPECT_TRUE(f.inference->DoModelEffectTestGSS().empty());
     EXPECT_EQ(f.inference->GetTypeIModelEffTestGSS(), nullptr);
@@ -199,7 +219,7 @@ TEST(GEEModelEffectTestGSSTest, NoEffectAnalysisRunsNothing) {
 // A run whose every refit fails ends with 130086 and leaves no object; the other type still
 // runs. The Type I refits are cancelled; the first Type III report lifts the cancellation.
 TEST(GEEModelEffectTestGSSTest, FailedRunKeepsNoObjectAndTheOtherTypeRuns) {
-    GZLSettings s = ScoreSettings(0, AkConst::ANALYSIS_TYPE_I_AND_III);
+    GZLSettings s = ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_TYPE_I_AND_III);
     SwitchCancel cancel;
     MarkerListener typeI;
     MarkerListener typeIII;
@@ -207,7 +227,7 @@ TEST(GEEModelEffectTestGSSTest, FailedRunKeepsNoObjectAndTheOtherTypeRuns) {
     s.SetCancelPointer(&cancel);
     s.SetIterProgressListenerTypeI(&typeI);
     s.SetIterProgressListenerTypeIII(&typeIII);
-    ScoreFit f(s, 0);
+    ScoreFit f(s);
     ASSERT_NE(f.inference, nullptr);
     cancel.on = true;
     const std::vector<AkStatus> statuses = f.inference->DoModelEffectTestGSS();
@@ -252,10 +272,11 @@ struct OverallCase {
 // when every effect failed and one of them for another reason, OK as soon as one effect has a
 // statistic. Effects without a (non-empty) L report 130083 and keep missing values.
 TEST(GEEModelEffectTestGSSTest, OverallStatusFollowsTheFailedEffects) {
-    ScoreFit f(ScoreSettings(0, AkConst::ANALYSIS_TYPE_III), 0);
+    ScoreFit f(ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_TYPE_III));
     ASSERT_NE(f.inference, nullptr);
     const long noL = GZLStatus::kLMatrixNotExist;
     const GZLGoldenTable ref = ReadGoldenTable("gee_score_statsmodels.txt");
+    ASSERT_EQ(ref.Get(2, "dist"), 5.0);
     ASSERT_EQ(ref.Get(2, "effect"), 2.0);
     const double trtStatistic = ref.Get(2, "stat");
     const std::vector<OverallCase> cases = {
