@@ -4,6 +4,7 @@
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkTestStats.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -322,4 +325,43 @@ TEST(GEEModelEffectTestGSSTest, OverallStatusFollowsTheFailedEffects) {
             }
         }
     }
+}
+
+// With the diagnostic switch on, a run dumps the number of effects and, per effect, its L matrix
+// and the refit's stages; an effect without L stops after its matrix. The object's dump lists
+// every effect.
+TEST(GEEModelEffectTestGSSTest, DiagnosticSwitchDumpsTheRefits) {
+    ScoreFit f(ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_TYPE_III));
+    ASSERT_NE(f.inference, nullptr);
+    AkModelTestStats tests;
+    const AkTestStats stats;
+    tests.AddTestStatsAndLMatrix(&stats, MakeL(LKind::kTrt));
+    tests.AddTestStats(stats);
+    GEEModelEffectTestGSS gss(f.fit.settings, *f.fit.opt);
+    std::ostringstream out;
+    AkDisplay_820::SetOutStream(out);
+    bDisplay_ModelEffectTest_LR = true;
+    const AkStatus overall = gss.DoModelEffectTestGSS(&tests, false);
+    bDisplay_ModelEffectTest_LR = false;
+    gss.Display();
+    AkDisplay_820::SetOutStream(std::cout);
+    EXPECT_TRUE(overall.IsOK());
+    const std::string text = out.str();
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("nEff"), 1);
+    EXPECT_EQ(count("iEff"), 2);
+    EXPECT_EQ(count("L matrix for this effect"), 2);
+    EXPECT_EQ(count("nNewConstr"), 1);
+    EXPECT_EQ(count("Seq.Quad after ExpandConstraints:"), 1);
+    EXPECT_EQ(count("Initial beta"), 1);
+    EXPECT_EQ(count("Final beta"), 1);
+    EXPECT_EQ(count("GEEModelEffectTestGSS display start"), 1);
+    EXPECT_EQ(count("Results for the model effect with index"), 2);
+    EXPECT_EQ(count("GEEModelEffectTestGSS display end"), 1);
+    EXPECT_LT(text.find("nEff"), text.find("Final beta"));
 }
