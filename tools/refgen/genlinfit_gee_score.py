@@ -8,7 +8,11 @@ Reads the fixtures of genlinfit_gee_data.R (builders/genlinfit/tests/data/gee_ep
 gee_ohio_r.csv) and fits the main-effects models of tests/GEEFitFixture.h:
   data 0 epil, Poisson log: y ~ 1 + lbase + trt + lage + V4 + lbase_trt, subjects "subject";
   data 1 ohio, binomial logit: resp ~ 1 + age + smoke, subjects "id";
-  the epil model without the intercept (icpt 0), whose effect 0 is lbase.
+  the epil model without the intercept (icpt 0), whose effect 0 is lbase;
+  the epil model with the fixed working correlation of the fixture (corr 3, R(i, j) of the
+  periods from 0.5, 0.3, 0.45, 0.2, 0.35, 0.6 by rows of the lower triangle) through a statsmodels
+  covariance structure that answers that R for the subject's periods (its unconstrained fit
+  equals geeglm's fixed fit in gee_geeglm_r.csv).
 For each effect k (0 the intercept, then the covariates in model order) the Type III hypothesis
 of a single-parameter effect is beta_k = 0: GEE(..., cov_struct=Independence(),
 constraint=(L, 0)) with L the unit row of k, fit(), score_test() gives the generalized score
@@ -25,7 +29,7 @@ genlinfit_gee_transcription.py (ordinal_pass: gradient, information sum D' V^-1 
 sum u u' at identity R), and T = (L I^-1 U)' (L I^-1 M I^-1 L')^-1 (L I^-1 U) is formed from its
 definition in numpy. Effect k (1 .. 5) is slope k, parameter k + 1 after the two thresholds.
 
-Columns: "dist data icpt effect stat df p".
+Columns: "dist data icpt corr effect stat df p".
 """
 import os
 import sys
@@ -35,13 +39,37 @@ import numpy as np
 import pandas as pd
 import statsmodels.api as sm
 from scipy.stats import chi2
-from statsmodels.genmod.cov_struct import Independence
+from statsmodels.genmod.cov_struct import CovStruct, Independence
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "builders", "genlinfit", "tests", "data")
 
 
-def score_tests(y, x, groups, family):
+FIXED = [0.5, 0.3, 0.45, 0.2, 0.35, 0.6]
+LOWER = [(1, 0), (2, 0), (2, 1), (3, 0), (3, 1), (3, 2)]
+
+
+class FixedCorrelation(CovStruct):
+    """The fixture's fixed working correlation, indexed by the periods of the subject."""
+
+    def __init__(self):
+        super().__init__()
+        self.r = np.eye(4)
+        for v, (i, j) in zip(FIXED, LOWER):
+            self.r[i, j] = self.r[j, i] = v
+
+    def update(self, params):
+        pass
+
+    def covariance_matrix(self, expval, index):
+        t = np.asarray(self.model.time_li[index]).astype(int).ravel()
+        return self.r[np.ix_(t, t)].copy(), True
+
+    def summary(self):
+        return "fixed"
+
+
+def score_tests(y, x, groups, family, time=None, fixed=False):
     p = x.shape[1]
     out = []
     for k in range(p):
@@ -49,7 +77,8 @@ def score_tests(y, x, groups, family):
         lmat[0, k] = 1.0
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            model = sm.GEE(y, x, groups=groups, family=family, cov_struct=Independence(),
+            model = sm.GEE(y, x, groups=groups, time=time, family=family,
+                           cov_struct=FixedCorrelation() if fixed else Independence(),
                            constraint=(lmat, np.zeros(1)))
             model.fit(maxiter=200, ctol=1e-12)
         res = model.score_test_results
@@ -105,17 +134,20 @@ def main():
     for icpt in (1, 0):
         for k, t, df, pv in score_tests(epil["y"].to_numpy(float), x[:, 1 - icpt:], epil["subject"].to_numpy(),
                                         sm.families.Poisson()):
-            rows.append((5, 0, icpt, k, t, df, pv))
+            rows.append((5, 0, icpt, 0, k, t, df, pv))
+    for k, t, df, pv in score_tests(epil["y"].to_numpy(float), x, epil["subject"].to_numpy(), sm.families.Poisson(),
+                                    time=epil["period"].to_numpy(float), fixed=True):
+        rows.append((5, 0, 1, 3, k, t, df, pv))
     ohio = pd.read_csv(os.path.join(DATA, "gee_ohio_r.csv"), sep=r"\s+")
     x = np.column_stack([np.ones(len(ohio))] + [ohio[c].to_numpy(float) for c in ("age", "smoke")])
     for k, t, df, pv in score_tests(ohio["resp"].to_numpy(float), x, ohio["id"].to_numpy(),
                                     sm.families.Binomial()):
-        rows.append((1, 1, 1, k, t, df, pv))
+        rows.append((1, 1, 1, 0, k, t, df, pv))
     for k, t, df, pv in ordinal_score_tests(epil):
-        rows.append((6, 0, 1, k, t, df, pv))
-    sys.stdout.write("dist data icpt effect stat df p\n")
+        rows.append((6, 0, 1, 0, k, t, df, pv))
+    sys.stdout.write("dist data icpt corr effect stat df p\n")
     for row in rows:
-        sys.stdout.write("%d %d %d %d %.17g %d %.17g\n" % row)
+        sys.stdout.write("%d %d %d %d %d %.17g %d %.17g\n" % row)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,21 +104,25 @@ GZLSettings ScoreSettings(int dist, AkConst::AkEffectAnalysisType type) {
 // Type III generalized score tests of every effect of the main-effects models (independence
 // working correlation) equal statsmodels' score tests of its constrained GEE fits, to 1e-5
 // (they agree to about 1e-11): epil Poisson log with and without the intercept (effect 0 is then
-// lbase), and ohio binomial logit. The ordinal model's slopes, counted past the two thresholds,
+// lbase) and with the fixed working correlation, and ohio binomial logit. The ordinal model's slopes, counted past the two thresholds,
 // equal a numpy evaluation of the statistic at refits with the slope fixed at 0; its effect 0,
 // the thresholds, is not tested and keeps 130085, no stopping criterion and missing values.
 TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsReferenceConstrainedFits) {
     const GZLGoldenTable ref = ReadGoldenTable("gee_score_statsmodels.txt");
-    ASSERT_EQ(ref.rows.size(), 19u);
-    const std::vector<std::pair<int, bool>> cases = {{AkConst::DIST_POISSON, true},
-                                                     {AkConst::DIST_POISSON, false},
-                                                     {AkConst::DIST_BINOMIAL, true},
-                                                     {AkConst::DIST_ORDINAL_MULTINOMIAL, true}};
-    for (const auto& [dist, intercept] : cases) {
-        SCOPED_TRACE("dist " + std::to_string(dist) + (intercept ? "" : " without intercept"));
+    ASSERT_EQ(ref.rows.size(), 25u);
+    const std::vector<std::tuple<int, bool, int>> cases = {
+        {AkConst::DIST_POISSON, true, GZLConst_800::CORR_INDEPENDENT},
+        {AkConst::DIST_POISSON, false, GZLConst_800::CORR_INDEPENDENT},
+        {AkConst::DIST_POISSON, true, GZLConst_800::CORR_FIXED},
+        {AkConst::DIST_BINOMIAL, true, GZLConst_800::CORR_INDEPENDENT},
+        {AkConst::DIST_ORDINAL_MULTINOMIAL, true, GZLConst_800::CORR_INDEPENDENT}};
+    for (const auto& [dist, intercept, corr] : cases) {
+        SCOPED_TRACE("dist " + std::to_string(dist) + (intercept ? "" : " without intercept") + " corr " +
+                     std::to_string(corr));
         const bool ordinal = dist == AkConst::DIST_ORDINAL_MULTINOMIAL;
         GZLSettings s = ScoreSettings(dist, AkConst::ANALYSIS_TYPE_III);
         s.SetInterceptUse(intercept);
+        s.SetGEECorrType(static_cast<GZLConst_800::CorrType>(corr));
         ScoreFit f(s);
         ASSERT_NE(f.inference, nullptr);
         const std::vector<AkStatus> statuses = f.inference->DoModelEffectTestGSS();
@@ -132,7 +137,8 @@ TEST(GEEModelEffectTestGSSTest, TypeIIIEqualsReferenceConstrainedFits) {
         ASSERT_EQ(static_cast<int>(gss->GetStoppingCrits().size()), n);
         int matched = 0;
         for (std::size_t row = 0; row < ref.rows.size(); ++row) {
-            if (static_cast<int>(ref.Get(row, "dist")) != dist || (ref.Get(row, "icpt") != 0.0) != intercept)
+            if (static_cast<int>(ref.Get(row, "dist")) != dist || (ref.Get(row, "icpt") != 0.0) != intercept ||
+                static_cast<int>(ref.Get(row, "corr")) != corr)
                 continue;
             const int k = static_cast<int>(ref.Get(row, "effect"));
             SCOPED_TRACE("effect " + std::to_string(k));
