@@ -371,3 +371,29 @@ TEST(GEEModelEffectTestGSSTest, DiagnosticSwitchDumpsTheRefits) {
     EXPECT_EQ(count("GEEModelEffectTestGSS display end"), 1);
     EXPECT_LT(text.find("nEff"), text.find("Final beta"));
 }
+
+// An effect none of whose parameters is in the reference non-aliased set has 0 degrees of
+// freedom: its statistic and df are stored, its significance stays missing. Here trt is taken out
+// of the fit's reference set (the refit keeps the constraints as given, so it is the same fit).
+TEST(GEEModelEffectTestGSSTest, EffectWithoutEstimableParametersHasNoSignificance) {
+    ScoreFit f(ScoreSettings(AkConst::DIST_POISSON, AkConst::ANALYSIS_TYPE_III));
+    ASSERT_NE(f.inference, nullptr);
+    AkBitSet reference = f.fit.opt->GetRedundancyInfo(true);
+    ASSERT_TRUE(reference.IsIn(2));
+    ASSERT_TRUE(reference.Set(2, false));
+    f.fit.opt->SetRedundancyInfo(reference, true);
+    AkModelTestStats tests;
+    const AkTestStats stats;
+    tests.AddTestStatsAndLMatrix(&stats, MakeL(LKind::kEmpty));
+    tests.AddTestStatsAndLMatrix(&stats, MakeL(LKind::kEmpty));
+    tests.AddTestStatsAndLMatrix(&stats, MakeL(LKind::kTrt));
+    GEEModelEffectTestGSS gss(f.fit.settings, *f.fit.opt);
+    EXPECT_TRUE(gss.DoModelEffectTestGSS(&tests, false).IsOK());
+    ASSERT_EQ(gss.GetScoreStats().size(), 3u);
+    EXPECT_TRUE(gss.GetStatusEff()[2].IsOK());
+    const std::vector<double>& v = gss.GetScoreStats()[2];
+    const GZLGoldenTable ref = ReadGoldenTable("gee_score_statsmodels.txt");
+    ExpectRel(v[0], ref.Get(2, "stat"), 1e-5, "statistic");
+    EXPECT_EQ(v[1], 0.0);
+    EXPECT_TRUE(AkMV::IsMissing(v[2]));
+}
