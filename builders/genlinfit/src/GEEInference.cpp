@@ -137,7 +137,26 @@ AkStatus GEEInference::TestModelEffect() {
     return status;
 }
 
-std::vector<AkStatus> GEEInference::DoModelEffectTestGSS() { return {}; }
+AkStatus GEEInference::RunModelEffectTestGSS(const ReVero_820::AkModelTestStats* tests, bool typeI,
+                                             std::unique_ptr<GEEModelEffectTestGSS>& test) {
+    // The refits run data passes over the optimizer's design matrix; the fit itself is not
+    // changed.
+    test = std::make_unique<GEEModelEffectTestGSS>(fSettings, const_cast<GEEOptimizer&>(fOptimizer));
+    const AkStatus status = test->DoModelEffectTestGSS(tests, typeI);
+    if (status.IsError())
+        test.reset();
+    return status;
+}
+
+std::vector<AkStatus> GEEInference::DoModelEffectTestGSS() {
+    std::vector<AkStatus> statuses;
+    const AkConst::AkEffectAnalysisType type = fSettings.GetEffectAnalysisType();
+    if (type == AkConst::ANALYSIS_TYPE_I || type == AkConst::ANALYSIS_TYPE_I_AND_III)
+        statuses.push_back(RunModelEffectTestGSS(fpTypeIModelTestStats, true, fpTypeIModelEffTestGSS));
+    if (type == AkConst::ANALYSIS_TYPE_III || type == AkConst::ANALYSIS_TYPE_I_AND_III)
+        statuses.push_back(RunModelEffectTestGSS(fpTypeIIIModelTestStats, false, fpTypeIIIModelEffTestGSS));
+    return statuses;
+}
 
 AkStatus GEEInference::GetGeneralEstimableFunction(AkRectMatrix*& l, std::vector<int>& rows) {
     if (fpModelEffectTest == nullptr)

@@ -1,6 +1,7 @@
 #ifndef GENLINFIT_GEEINFERENCE_H
 #define GENLINFIT_GEEINFERENCE_H
 
+#include "genlinfit/GEEModelEffectTestGSS.h"
 #include "genlinfit/GEEOptimizer.h"
 #include "genlinfit/GZLGoodnessOfFit.h"
 #include "genlinfit/GZLSettings.h"
@@ -24,7 +25,7 @@ class GZLModelEffectTest;
 // parameter with normal limits and a chi-square Wald test, the Wald effect tests, and the
 // quasi-likelihood criteria QIC and QICu. Reads the fitted optimizer, which must outlive it.
 // Driven in the order ComputePECovar, FillParamStats, SetModelTesting, TestModelEffect,
-// ComputeGoodnessOfFit.
+// DoModelEffectTestGSS, ComputeGoodnessOfFit.
 class GEEInference {
 public:
     GEEInference(const GZLSettings& settings, const GEEOptimizer& optimizer);
@@ -44,7 +45,8 @@ public:
     /// Runs the Wald effect tests; error 130090 without an effect test.
     AkCommon_820::AkStatus TestModelEffect();
     /// The generalized score effect tests of the settings' analysis type (Type I, Type III, both
-    /// in that order, or none): one status per test run. Not built yet: answers an empty list.
+    /// in that order, or none): one status per test run, each over the Wald tests' L matrices
+    /// of its type. A run whose status is an error keeps no score test object.
     std::vector<AkCommon_820::AkStatus> DoModelEffectTestGSS();
     /// QIC and QICu at the given parameters (the regression parameters, then the scale), with
     /// the independence-model algorithm or null; the goodness-of-fit object's status.
@@ -59,6 +61,9 @@ public:
     /// Owned by the effect test; null before TestModelEffect.
     const ReVero_820::AkModelTestStats* GetTypeITestStats() const { return fpTypeIModelTestStats; }
     const ReVero_820::AkModelTestStats* GetTypeIIITestStats() const { return fpTypeIIIModelTestStats; }
+    /// Null before DoModelEffectTestGSS and after a failed run.
+    const GEEModelEffectTestGSS* GetTypeIModelEffTestGSS() const { return fpTypeIModelEffTestGSS.get(); }
+    const GEEModelEffectTestGSS* GetTypeIIIModelEffTestGSS() const { return fpTypeIIIModelEffTestGSS.get(); }
     double GetConfidenceLevel() const { return fConfidenceLevel; }
 
     void Display() const;
@@ -66,6 +71,10 @@ public:
 private:
     // The robust sandwich H R H; false when it cannot be formed.
     bool FormRobustCovariance(ReVero_820::AkSymMatrix& out) const;
+    // One score test run over the Wald statistics of its type; the object is kept unless the
+    // run's status is an error.
+    AkCommon_820::AkStatus RunModelEffectTestGSS(const ReVero_820::AkModelTestStats* tests, bool typeI,
+                                                 std::unique_ptr<GEEModelEffectTestGSS>& test);
 
     const GEEOptimizer& fOptimizer;
     GZLSettings fSettings;
@@ -77,6 +86,8 @@ private:
     std::unique_ptr<GZLModelEffectTest> fpModelEffectTest;
     const ReVero_820::AkModelTestStats* fpTypeIModelTestStats;
     const ReVero_820::AkModelTestStats* fpTypeIIIModelTestStats;
+    std::unique_ptr<GEEModelEffectTestGSS> fpTypeIModelEffTestGSS;
+    std::unique_ptr<GEEModelEffectTestGSS> fpTypeIIIModelEffTestGSS;
 };
 
 } // namespace GZLM_NAMESPACE_800
