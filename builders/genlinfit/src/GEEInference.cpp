@@ -95,8 +95,7 @@ AkStatus GEEInference::FillParamStats() {
         if (se > 0.0) {
             const double w = (estimate / se) * (estimate / se);
             s.waldChiSquare = w;
-            const double cdf = AkDistFun::CdfChi(w, 1.0);
-            s.sig = Missing(cdf) ? AkMV::Missing() : 1.0 - cdf;
+            s.sig = AkDistFun::SigChi(w, 1.0);
         }
     }
 
