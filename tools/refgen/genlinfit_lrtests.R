@@ -21,6 +21,9 @@
 # for row 0), refitted.
 #   10 as case 0; 11 as case 3 (F form); 12 as case 1, main effects only (checked against
 #   drop1(test = "Chisq")).
+# Ordinal ord ~ a + x of gzlalg_multinomial_fixture_r.txt (MASS::polr, logistic): 5 Type I, row
+# 0 a against the thresholds alone, row 1 x; 13 Type III, row 0 (the thresholds) not tested,
+# rows 1 and 2 drop a and x.
 #
 # Run: Rscript tools/refgen/genlinfit_lrtests.R
 
@@ -28,6 +31,7 @@ local({
   script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
   setwd(file.path(dirname(normalizePath(script)), "..", ".."))
 })
+suppressMessages(library(MASS))
 dir <- "builders/genlinfit/tests/data/"
 rd <- function(f) read.table(paste0(dir, f), header = TRUE)
 fmt <- function(v) ifelse(is.na(v), "NA", sprintf("%.17g", v))
@@ -35,6 +39,7 @@ ctl <- glm.control(epsilon = 1e-12, maxit = 100)
 
 wb <- rd("gzlalg_warpbreaks_r.txt")
 fx <- rd("gzlalg_fixture_r.txt")
+mf <- rd("gzlalg_multinomial_fixture_r.txt")
 wb$wf <- factor(wb$wool)
 wb$tf <- factor(wb$tension)
 fx$af <- factor(fx$a)
@@ -140,6 +145,23 @@ Xs1 <- model.matrix(~ af + x, data = fx, contrasts.arg = list(af = "contr.sum"))
 s <- typeIII(12, Xs1, y1, binomial(), weights = fx$trials, offset = fx$o)
 dr <- drop1(f1, test = "Chisq")
 stopifnot(max(abs(dr$LRT[-1] - s[-1])) < 1e-8)
+
+# ---- ordinal ----
+# 5 (Type I) and 13 (Type III): ord ~ a + x of the multinomial fixture, cumulative logit,
+# MASS::polr converged to reltol 1e-15; row 0 of case 13 (the thresholds) is not tested.
+mf$af <- factor(mf$a)
+mf$of <- factor(mf$ord)
+pfit <- function(f) polr(f, data = mf, method = "logistic", control = list(reltol = 1e-15, maxit = 10000))
+o0 <- pfit(of ~ 1)
+oa <- pfit(of ~ af)
+ox <- pfit(of ~ x)
+o2 <- pfit(of ~ af + x)
+lr <- function(big, small) 2 * as.numeric(logLik(big) - logLik(small))
+add(5, 0, lr(oa, o0), 2)
+add(5, 1, lr(o2, oa), 1)
+rows[[length(rows) + 1]] <- c(13, 0, rep(NA, 7))
+add(13, 1, lr(o2, ox), 2)
+add(13, 2, lr(o2, oa), 1)
 
 tab <- do.call(rbind, rows)
 colnames(tab) <- c("case", "row", "stat", "df", "p", "F", "df2", "pF", "dev")

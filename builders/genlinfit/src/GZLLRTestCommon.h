@@ -23,9 +23,6 @@ double ComputeDF2(const GZLSettings& settings, const GZLDesignMatrix& dm, int nP
 // design matrix at the design's current parameter size; missing when the pass fails.
 double KernelLogLikelihoodAt(GZLOptimizerForGZLM& optimizer, double phi);
 
-// 1 - cdf, missing when the distribution function answered missing.
-double UpperTail(double cdf);
-
 } // namespace GZLLRTestCommon
 } // namespace GZLM_NAMESPACE_800
 

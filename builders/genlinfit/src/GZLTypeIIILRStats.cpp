@@ -141,14 +141,15 @@ AkStatus GZLTypeIIILRStats::DoTypeIIILRTests() {
                 }
                 row[0] = stat;
                 if (df > 0 && !AkMV::IsMissing(stat))
-                    row[2] = GZLLRTestCommon::UpperTail(AkDistFun::CdfChi(stat, df));
+                    row[2] = AkDistFun::SigChi(stat, df);
                 if (fForm && df > 0 && !AkMV::IsMissing(stat) && !AkMV::IsMissing(fDF2)) {
                     const double f = stat / df;
                     row[3] = f;
-                    const double cdf = fDF2 > 0.0 ? AkDistFun::CdfF(f, df, fDF2) : AkMV::Missing();
-                    if (!AkMV::IsMissing(cdf)) {
+                    // The upper tail itself: 1 - cdf would lose every digit below about 1e-16.
+                    const double sig = fDF2 > 0.0 ? AkDistFun::SigF(f, df, fDF2) : AkMV::Missing();
+                    if (!AkMV::IsMissing(sig)) {
                         row[4] = fDF2;
-                        row[5] = std::max(0.0, 1.0 - cdf);
+                        row[5] = std::max(0.0, sig);
                     }
                 }
                 if (fForm)

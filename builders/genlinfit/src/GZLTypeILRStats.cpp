@@ -83,11 +83,8 @@ double KernelLogLikelihoodAt(GZLOptimizerForGZLM& optimizer, double phi) {
     return pass.GetLogLikeValue();
 }
 
-double UpperTail(double cdf) { return AkMV::IsMissing(cdf) ? AkMV::Missing() : 1.0 - cdf; }
-
 } // namespace GZLLRTestCommon
 
-using GZLLRTestCommon::UpperTail;
 
 GZLTypeILRStats::GZLTypeILRStats(GZLOptimizerForGZLM& optimizer, const GZLSettings& settings)
     : fOptimizer(optimizer), fSettings(settings), fPhi(optimizer.GetScale()), fDF2(AkMV::Missing()) {}
@@ -262,13 +259,13 @@ void GZLTypeILRStats::ComputeStats() {
             stat /= fPhi;
         stat = std::max(stat, 0.0);
         row[0] = stat;
-        row[2] = UpperTail(AkDistFun::CdfChi(stat, df));
+        row[2] = AkDistFun::SigChi(stat, df);
         if (fForm) {
             const double f = stat / df;
             row[3] = f;
             if (!AkMV::IsMissing(fDF2) && fDF2 > 0.0) {
                 row[4] = fDF2;
-                row[5] = UpperTail(AkDistFun::CdfF(f, df, fDF2));
+                row[5] = AkDistFun::SigF(f, df, fDF2);
             }
         }
     }

@@ -40,7 +40,8 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 
 // The reference's cases: Type I 0 warpbreaks Poisson (fit 0), 1 binomial events/trials (fit 1),
 // 2 fit 0 with the Pearson scale, 3 the normal fit 3 with the deviance scale, 4 warpbreaks
-// Poisson wool + tension without intercept; Type III 10 fit 0, 11 fit 3, 12 fit 1.
+// Poisson wool + tension without intercept, 5 ordinal ord ~ a + x; Type III 10 fit 0, 11 fit 3,
+// 12 fit 1, 13 ordinal.
 int FitOf(int refCase) {
     switch (refCase) {
     case 1:
@@ -61,7 +62,18 @@ GZLSettings Settings(int refCase, AkConst::AkEffectAnalysisType type) {
     EXPECT_TRUE(s.SetTolLogLikeTypeIandIII(1e-13));
     s.SetLConvergeTypeTypeIandIII(AkConst::CONV_RELATIVE);
     EXPECT_TRUE(s.SetMaxIterations(100));
-    if (refCase == 4) {
+    if (refCase == 5 || refCase == 13) {
+        static const std::vector<int> ordVars = {0, 1};
+        EXPECT_TRUE(s.SetDependent(2));
+        s.SetDependentSize(4);
+        EXPECT_GT(s.AddFactor(0, 3), 0);
+        EXPECT_GT(s.AddCovariate(1), 0);
+        s.SetDistType(AkConst::DIST_ORDINAL_MULTINOMIAL);
+        s.SetLinkType(AkConst::LINK_CUM_LOGIT);
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {0})));
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
+    } else if (refCase == 4) {
         static const std::vector<int> warpVars = {gzle2e::kWool, gzle2e::kTension};
         EXPECT_TRUE(s.SetDependent(gzle2e::kBreaks));
         EXPECT_GT(s.AddFactor(gzle2e::kWool, 2), 0);
@@ -83,9 +95,12 @@ GZLSettings Settings(int refCase, AkConst::AkEffectAnalysisType type) {
     return s;
 }
 
+const char* FileOf(int refCase) {
+    return refCase == 5 || refCase == 13 ? "gzlalg_multinomial_fixture_r.txt" : gzle2e::FixtureFile(FitOf(refCase));
+}
+
 struct Build : gzle2e::Build {
-    Build(const GZLSettings& s, int refCase)
-        : gzle2e::Build(s, ReadGoldenTable(gzle2e::FixtureFile(FitOf(refCase))).rows) {}
+    Build(const GZLSettings& s, int refCase) : gzle2e::Build(s, ReadGoldenTable(FileOf(refCase)).rows) {}
     GZLOutputStats* Output() {
         GZLOutputStats* out = nullptr;
         EXPECT_FALSE(algorithm->GetOutputStats(out).IsError());
@@ -93,6 +108,10 @@ struct Build : gzle2e::Build {
     }
 };
 
+// Tolerances: statistics 1e-7 relative to their size for Type I (refits converged to 1e-12 in
+// the estimates) and 1e-6 for Type III (constrained refits to a log-likelihood change of
+// 1e-13); p-values 1e-5 relative, since a relative error e in a statistic s moves its p-value
+// by about e s / 2 relative. Degrees of freedom are exact.
 ::testing::AssertionResult Close(double got, double want, double tol) {
     if (std::isnan(want))
         return AkMV::IsMissing(got) ? ::testing::AssertionSuccess()
@@ -104,12 +123,12 @@ struct Build : gzle2e::Build {
     return ::testing::AssertionFailure() << got << " vs " << want << " (diff " << got - want << ")";
 }
 
-// A p-value relative to its own size. The library forms it as 1 - cdf, which holds it to about
-// 1e-16 absolute: below that the reference's exact tail is compared with an absolute margin.
+// A p-value relative to its own size (the upper tails are formed directly, so tiny ones keep
+// their digits; below 1e-300 they compare as 0).
 ::testing::AssertionResult CloseP(double got, double want, double tol) {
     if (std::isnan(want))
         return Close(got, want, tol);
-    if (!AkMV::IsMissing(got) && std::fabs(got - want) <= tol * want + 1e-14)
+    if (!AkMV::IsMissing(got) && std::fabs(got - want) <= tol * want + 1e-300)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << got << " vs " << want;
 }
@@ -128,7 +147,7 @@ void ExpectRowsMatch(const std::vector<std::vector<double>>& rows, int refCase, 
         const std::vector<double>& row = rows[i];
         SCOPED_TRACE("row " + std::to_string(i));
         EXPECT_TRUE(Close(row[0], ref.Get(r, "stat"), tol)) << "statistic";
-        EXPECT_EQ(row[1], ref.Get(r, "df"));
+        EXPECT_TRUE(Close(row[1], ref.Get(r, "df"), 0.0)) << "df";
         EXPECT_TRUE(CloseP(row[2], ref.Get(r, "p"), 1e-5)) << "p-value";
         EXPECT_TRUE(Close(row[3], ref.Get(r, "F"), tol)) << "F";
         EXPECT_TRUE(Close(row[4], ref.Get(r, "df2"), 0.0)) << "df2";
@@ -143,7 +162,7 @@ void ExpectRowsMatch(const std::vector<std::vector<double>>& rows, int refCase, 
 // Type I: the nested refits reproduce anova; one status and criterion per model (the null
 // model, the refits and the fit itself), all OK.
 TEST(GZLLRTestsTest, TypeIMatchesAnova) {
-    for (int refCase : {0, 1, 2, 3, 4}) {
+    for (int refCase : {0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE("case " + std::to_string(refCase));
         Build b(Settings(refCase, AkConst::ANALYSIS_TYPE_I), refCase);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
@@ -156,8 +175,10 @@ TEST(GZLLRTestsTest, TypeIMatchesAnova) {
         ASSERT_EQ(out->GetTypeILRStoppingCrits()->size(), models);
         for (const AkStatus& s : *out->GetTypeILRStatusEff())
             EXPECT_FALSE(s.IsError()) << s.GetErrorCode();
-        // The null model of a fixed scale is evaluated, not fitted.
-        EXPECT_EQ(out->GetTypeILRStoppingCrits()->front(), GZLConst_800::STOP_NO_ITERATIONS);
+        // The null model of a fixed scale is evaluated, not fitted; the ordinal model's first
+        // model (the thresholds alone) is fitted.
+        EXPECT_EQ(out->GetTypeILRStoppingCrits()->front(),
+                  refCase == 5 ? GZLConst_800::STOP_CONVERGED : GZLConst_800::STOP_NO_ITERATIONS);
         EXPECT_EQ(out->GetTypeIIILRStats()->size(), 0u);
         EXPECT_EQ(out->GetTypeIIILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
     }
@@ -166,7 +187,7 @@ TEST(GZLLRTestsTest, TypeIMatchesAnova) {
 // Type III: the constrained refits reproduce the reduced contr.sum fits (F form for the normal
 // fit, with the constrained deviance) and drop1 on the main-effects binomial fit.
 TEST(GZLLRTestsTest, TypeIIIMatchesReducedFits) {
-    for (int refCase : {10, 11, 12}) {
+    for (int refCase : {10, 11, 12, 13}) {
         SCOPED_TRACE("case " + std::to_string(refCase));
         Build b(Settings(refCase, AkConst::ANALYSIS_TYPE_III), refCase);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
@@ -174,11 +195,20 @@ TEST(GZLLRTestsTest, TypeIIIMatchesReducedFits) {
         ASSERT_NE(out, nullptr);
         ExpectRowsMatch(*out->GetTypeIIILRStats(), refCase, 1e-6);
         EXPECT_TRUE(out->GetTypeIIILRStatus().IsOK());
-        for (const AkStatus& s : *out->GetTypeIIILRStatusEff())
-            EXPECT_FALSE(s.IsError()) << s.GetErrorCode();
-        // Each test made its refit (a criterion of the constrained estimator).
-        for (GZLConst_800::StoppingCriteria c : *out->GetTypeIIILRStoppingCrits())
-            EXPECT_NE(c, GZLConst_800::STOP_NONE);
+        const auto& statuses = *out->GetTypeIIILRStatusEff();
+        const auto& crits = *out->GetTypeIIILRStoppingCrits();
+        // The ordinal model's thresholds are not tested: test 0 keeps its starting status.
+        const std::size_t first = refCase == 13 ? 1 : 0;
+        if (refCase == 13) {
+            EXPECT_EQ(statuses[0].GetErrorCode(), GZLStatus::kLRStatisticProblem);
+            EXPECT_TRUE(statuses[0].IsError());
+            EXPECT_EQ(crits[0], GZLConst_800::STOP_NONE);
+        }
+        for (std::size_t i = first; i < statuses.size(); ++i) {
+            EXPECT_FALSE(statuses[i].IsError()) << statuses[i].GetErrorCode();
+            // Each test made its refit (a criterion of the constrained estimator).
+            EXPECT_NE(crits[i], GZLConst_800::STOP_NONE);
+        }
         EXPECT_EQ(out->GetTypeILRStats()->size(), 0u);
         EXPECT_EQ(out->GetTypeILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
     }
