@@ -362,3 +362,75 @@ TEST(GZLLRTestsTest, DisplayFramesTheRows) {
 }
 
 } // namespace
+
+// Covariates x and x2 = 2 x (columns y x x2): the Type I step that adds x2 adds only a
+// redundant parameter, so its row has df 0, statistic 0 and no p-value; the rows before it are
+// tests.
+TEST(GZLLRTestsTest, RedundantStepHasNoTest) {
+    static const std::vector<int> vars = {1, 2};
+    std::vector<std::vector<double>> rows;
+    const double counts[] = {2, 3, 1, 5, 4, 7, 6, 9, 8, 12};
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({counts[i], 0.1 * i, 0.2 * i});
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddCovariate(1), 0);
+    EXPECT_GT(s.AddCovariate(2), 0);
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 0, {}, 1)));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 0, {}, 2)));
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    gzle2e::Build b(s, rows);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    const GZLM_NAMESPACE_800::GZLTypeILRStats* lr = b.Algorithm().GetTypeILRStats();
+    ASSERT_NE(lr, nullptr);
+    const auto& out = lr->GetTypeILRStats();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0][1], 1.0);
+    EXPECT_GT(out[0][0], 0.0);
+    EXPECT_EQ(out[1][1], 1.0);
+    EXPECT_GT(out[1][0], 0.0);
+    EXPECT_FALSE(AkMV::IsMissing(out[1][2]));
+    EXPECT_EQ(out[2][1], 0.0);
+    EXPECT_EQ(out[2][0], 0.0);
+    EXPECT_TRUE(AkMV::IsMissing(out[2][2]));
+    EXPECT_TRUE(AkMV::IsMissing(out[2][3]));
+    EXPECT_EQ(lr->GetStatusEff().size(), 4u);
+    EXPECT_TRUE(lr->GetStatus().IsOK());
+}
+
+// A normal fit that is exact (z = 1 + 2 x, maximum-likelihood scale 0): no Type III test can be made,
+// every test answers 130075 with its df and the overall status is 130086.
+TEST(GZLLRTestsTest, PerfectFitMakesNoTypeIIITest) {
+    static const std::vector<int> vars = {1};
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({1.0 + 2.0 * (0.5 * i), 0.5 * i});
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddCovariate(1), 0);
+    s.SetDistType(AkConst::DIST_NORMAL);
+    s.SetLinkType(AkConst::LINK_IDENTITY);
+    s.SetScaleType(GZLConst_800::SCALE_MLE);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 0, {}, 1)));
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    gzle2e::Build b(s, rows);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    ASSERT_EQ(b.Algorithm().GetModel()->GetStatus().GetErrorCode(), GZLStatus::kPerfectFit);
+    const GZLM_NAMESPACE_800::GZLTypeIIILRStats* lr = b.Algorithm().GetTypeIIILRStats();
+    ASSERT_NE(lr, nullptr);
+    ASSERT_EQ(lr->GetTypeIIILRStats().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(lr->GetStatusEff()[i].GetErrorCode(), GZLStatus::kPerfectFit);
+        EXPECT_TRUE(lr->GetStatusEff()[i].IsError());
+        EXPECT_EQ(lr->GetTypeIIILRStats()[i][1], 1.0);
+        EXPECT_TRUE(AkMV::IsMissing(lr->GetTypeIIILRStats()[i][0]));
+    }
+    EXPECT_EQ(lr->GetStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
+}
