@@ -24,6 +24,9 @@
 # Ordinal ord ~ a + x of gzlalg_multinomial_fixture_r.txt (MASS::polr, logistic): 5 Type I, row
 # 0 a against the thresholds alone, row 1 x; 13 Type III, row 0 (the thresholds) not tested,
 # rows 1 and 2 drop a and x.
+# A maximum-likelihood scale or k (twice the log-likelihood difference, the scale or k
+# estimated again in every model): 6 Type I and 14 Type III of g ~ a + x, gamma log; 7 Type I
+# and 15 Type III of nb ~ a + x, negative binomial log.
 #
 # Run: Rscript tools/refgen/genlinfit_lrtests.R
 
@@ -162,6 +165,66 @@ add(5, 1, lr(o2, oa), 1)
 rows[[length(rows) + 1]] <- c(13, 0, rep(NA, 7))
 add(13, 1, lr(o2, ox), 2)
 add(13, 2, lr(o2, oa), 1)
+
+# ---- a maximum-likelihood scale or k ----
+# 6 (Type I) and 14 (Type III): g ~ a + x, gamma log, the shape by maximum likelihood in every
+# model (the estimates do not depend on it; Newton on its score from the fitted means). 7 and
+# 15: nb ~ a + x, negative binomial log, k = 1/theta by maximum likelihood in every model
+# (theta.ml alternated with glm.fit at fixed theta until both settle). Type III on the
+# contr.sum model matrix; twice the log-likelihood difference, df the rank difference.
+gamma_ll_mu <- function(mu) {
+  g <- fx$g
+  nu <- 1 / mean((g / mu - 1)^2)
+  for (it in 1:100)
+    nu <- nu - sum(log(nu) + 1 - digamma(nu) + log(g / mu) - g / mu) / (n * (1 / nu - trigamma(nu)))
+  stopifnot(abs(sum(log(nu) + 1 - digamma(nu) + log(g / mu) - g / mu)) < 1e-9)
+  sum(dgamma(g, shape = nu, scale = mu / nu, log = TRUE))
+}
+gamma_ll_cols <- function(X, keep) {
+  if (length(keep) == 0) return(c(ll = gamma_ll_mu(rep(1, n)), rank = 0))
+  f <- glm.fit(X[, keep, drop = FALSE], fx$g, family = Gamma(link = "log"), control = ctl)
+  f <- glm.fit(X[, keep, drop = FALSE], fx$g, family = Gamma(link = "log"), start = f$coefficients,
+               control = glm.control(epsilon = 1e-16, maxit = 100))
+  c(ll = gamma_ll_mu(f$fitted.values), rank = f$rank)
+}
+nb_ll_cols <- function(X, keep) {
+  y <- fx$nb
+  if (length(keep) == 0) {
+    th <- suppressWarnings(theta.ml(y, rep(1, n), limit = 100, eps = 1e-15))
+    return(c(ll = sum(dnbinom(y, size = th, mu = 1, log = TRUE)), rank = 0))
+  }
+  Xk <- X[, keep, drop = FALSE]
+  f <- glm.fit(Xk, y, family = poisson(), control = ctl)
+  th <- suppressWarnings(theta.ml(y, f$fitted.values, limit = 100))
+  for (it in 1:60) {
+    f <- glm.fit(Xk, y, family = negative.binomial(th), start = f$coefficients, control = ctl)
+    th <- suppressWarnings(theta.ml(y, f$fitted.values, limit = 100, eps = 1e-15))
+  }
+  f <- glm.fit(Xk, y, family = negative.binomial(th), start = f$coefficients, control = ctl)
+  stopifnot(abs(suppressWarnings(theta.ml(y, f$fitted.values, limit = 100, eps = 1e-15)) - th) < 1e-10 * th)
+  c(ll = sum(dnbinom(y, size = th, mu = f$fitted.values, log = TRUE)), rank = f$rank)
+}
+ml_typeI <- function(case, X, llfun) {
+  asg <- attr(X, "assign")
+  d <- lapply(-1:max(asg), function(t) llfun(X, which(asg <= t)))
+  for (t in seq_len(length(d) - 1))
+    add(case, t - 1, unname(2 * (d[[t + 1]]["ll"] - d[[t]]["ll"])), unname(d[[t + 1]]["rank"] - d[[t]]["rank"]))
+}
+ml_typeIII <- function(case, X, llfun) {
+  asg <- attr(X, "assign")
+  full <- llfun(X, seq_len(ncol(X)))
+  for (t in 0:max(asg)) {
+    r <- llfun(X, which(asg != t))
+    add(case, t, unname(2 * (full["ll"] - r["ll"])), unname(full["rank"] - r["rank"]))
+  }
+}
+n <- nrow(fx)
+Xml <- model.matrix(~ af + x, data = fx)
+Xmls <- model.matrix(~ af + x, data = fx, contrasts.arg = list(af = "contr.sum"))
+ml_typeI(6, Xml, gamma_ll_cols)
+ml_typeIII(14, Xmls, gamma_ll_cols)
+ml_typeI(7, Xml, nb_ll_cols)
+ml_typeIII(15, Xmls, nb_ll_cols)
 
 tab <- do.call(rbind, rows)
 colnames(tab) <- c("case", "row", "stat", "df", "p", "F", "df2", "pF", "dev")

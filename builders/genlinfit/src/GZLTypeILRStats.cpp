@@ -232,11 +232,24 @@ void GZLTypeILRStats::BuildModel(GZLDesignMatrix& dm, ProgressListener* listener
     fvStoppingCrits.push_back(static_cast<GZLConst_800::StoppingCriteria>(sub.GetStoppingCrit()));
 }
 
+int GZLTypeILRStats::ParameterCount(const GZLOptimizerForGZLM& optimizer) const {
+    // The reference set's members among the regression parameters, plus the scale or k when
+    // it is estimated by maximum likelihood: the set itself holds a flag for it only in a model
+    // without regression parameters, so counting its members would give such a model one
+    // parameter too many against the others.
+    const int nRegression = optimizer.GetNParameters();
+    const int nonRedundant = nRegression > 0 ? optimizer.GetRedundancyInfo(true).InRangeS(0, nRegression) : 0;
+    const bool scaleML = fSettings.GetScaleType() == GZLConst_800::SCALE_MLE;
+    const bool kML = fSettings.GetDistType() == AkConst::DIST_NEGATIVE_BINOMIAL &&
+                     fSettings.GetDistParamType() == GZLConst_800::DIST_PARAM_MLE;
+    return std::max(nonRedundant, 0) + (scaleML || kML ? 1 : 0);
+}
+
 void GZLTypeILRStats::SaveStats(GZLOptimizerForGZLM* optimizer, int row) {
     if (optimizer == nullptr || row < 0 || row >= static_cast<int>(fvLogLike.size()))
         return;
     fvLogLike[static_cast<std::size_t>(row)] = ModelLogLikelihood(*optimizer);
-    fvCount[static_cast<std::size_t>(row)] = optimizer->GetRedundancyInfo(true).InSet();
+    fvCount[static_cast<std::size_t>(row)] = ParameterCount(*optimizer);
 }
 
 void GZLTypeILRStats::ComputeStats() {

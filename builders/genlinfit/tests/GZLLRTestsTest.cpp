@@ -40,10 +40,17 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 
 // The reference's cases: Type I 0 warpbreaks Poisson (fit 0), 1 binomial events/trials (fit 1),
 // 2 fit 0 with the Pearson scale, 3 the normal fit 3 with the deviance scale, 4 warpbreaks
-// Poisson wool + tension without intercept, 5 ordinal ord ~ a + x; Type III 10 fit 0, 11 fit 3,
-// 12 fit 1, 13 ordinal.
+// Poisson wool + tension without intercept, 5 ordinal ord ~ a + x, 6 the gamma fit 2 (ML scale),
+// 7 the negative binomial fit 4 (ML k); Type III 10 fit 0, 11 fit 3, 12 fit 1, 13 ordinal, 14
+// fit 2, 15 fit 4.
 int FitOf(int refCase) {
     switch (refCase) {
+    case 6:
+    case 14:
+        return 2;
+    case 7:
+    case 15:
+        return 4;
     case 1:
     case 12:
         return 1;
@@ -162,7 +169,7 @@ void ExpectRowsMatch(const std::vector<std::vector<double>>& rows, int refCase, 
 // Type I: the nested refits reproduce anova; one status and criterion per model (the null
 // model, the refits and the fit itself), all OK.
 TEST(GZLLRTestsTest, TypeIMatchesAnova) {
-    for (int refCase : {0, 1, 2, 3, 4, 5}) {
+    for (int refCase : {0, 1, 2, 3, 4, 5, 6, 7}) {
         SCOPED_TRACE("case " + std::to_string(refCase));
         Build b(Settings(refCase, AkConst::ANALYSIS_TYPE_I), refCase);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
@@ -176,9 +183,9 @@ TEST(GZLLRTestsTest, TypeIMatchesAnova) {
         for (const AkStatus& s : *out->GetTypeILRStatusEff())
             EXPECT_FALSE(s.IsError()) << s.GetErrorCode();
         // The null model of a fixed scale is evaluated, not fitted; the ordinal model's first
-        // model (the thresholds alone) is fitted.
+        // model (the thresholds alone) and a null model with an ML scale or k are fitted.
         EXPECT_EQ(out->GetTypeILRStoppingCrits()->front(),
-                  refCase == 5 ? GZLConst_800::STOP_CONVERGED : GZLConst_800::STOP_NO_ITERATIONS);
+                  refCase >= 5 ? GZLConst_800::STOP_CONVERGED : GZLConst_800::STOP_NO_ITERATIONS);
         EXPECT_EQ(out->GetTypeIIILRStats()->size(), 0u);
         EXPECT_EQ(out->GetTypeIIILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
     }
@@ -187,7 +194,7 @@ TEST(GZLLRTestsTest, TypeIMatchesAnova) {
 // Type III: the constrained refits reproduce the reduced contr.sum fits (F form for the normal
 // fit, with the constrained deviance) and drop1 on the main-effects binomial fit.
 TEST(GZLLRTestsTest, TypeIIIMatchesReducedFits) {
-    for (int refCase : {10, 11, 12, 13}) {
+    for (int refCase : {10, 11, 12, 13, 14, 15}) {
         SCOPED_TRACE("case " + std::to_string(refCase));
         Build b(Settings(refCase, AkConst::ANALYSIS_TYPE_III), refCase);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();

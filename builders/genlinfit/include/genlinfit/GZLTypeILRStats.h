@@ -70,6 +70,9 @@ private:
     // The log-likelihood the tests compare: the kernel at scale 1 in the F form, else the
     // settings' form at the fitted scale.
     double ModelLogLikelihood(GZLOptimizerForGZLM& optimizer) const;
+    // The model's estimated parameters: the non-redundant regression parameters and an ML
+    // scale or k.
+    int ParameterCount(const GZLOptimizerForGZLM& optimizer) const;
 
     GZLOptimizerForGZLM& fOptimizer;
     const GZLSettings& fSettings;
