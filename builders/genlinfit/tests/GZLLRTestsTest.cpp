@@ -441,3 +441,86 @@ TEST(GZLLRTestsTest, PerfectFitMakesNoTypeIIITest) {
     }
     EXPECT_EQ(lr->GetStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
 }
+
+// A cancel raised at the second Type I refit: that refit and every later one end with status
+// 1, the tests they feed stay missing, and the settings' initial values and the design's
+// parameter size are back all the same.
+TEST(GZLLRTestsTest, CancelledTypeIRefitsRestoreSharedState) {
+    std::vector<std::pair<char, int>> log;
+    TaggedListener typeI('1', log);
+    gzlfit::CancelAt cancel(1 << 30);
+    int markers = 0;
+    typeI.hook = [&](int iteration) {
+        if (iteration == -1 && ++markers == 3)
+            cancel.fAt = 0;
+    };
+    GZLSettings s = Settings(0, AkConst::ANALYSIS_TYPE_I);
+    std::vector<double> init(12, 0.0);
+    init[0] = 3.0;
+    s.SetInitParams(init);
+    s.SetCancelPointer(&cancel);
+    s.SetIterProgressListenerTypeI(&typeI);
+    Build b(s, 0);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    EXPECT_EQ(b.settings.GetInitParams(), init);
+    EXPECT_EQ(b.Algorithm().GetModel()->GetDM().GetParamSize(), 12);
+    const GZLM_NAMESPACE_800::GZLTypeILRStats* lr = b.Algorithm().GetTypeILRStats();
+    ASSERT_NE(lr, nullptr);
+    // Models: null (evaluated), intercept (fitted), + wool (cancelled), + tension (cancelled),
+    // the fit itself.
+    const auto& statuses = lr->GetStatusEff();
+    ASSERT_EQ(statuses.size(), 5u);
+    EXPECT_FALSE(statuses[0].IsError());
+    EXPECT_FALSE(statuses[1].IsError());
+    EXPECT_EQ(statuses[2].GetErrorCode(), 1);
+    EXPECT_TRUE(statuses[2].IsError());
+    EXPECT_EQ(statuses[3].GetErrorCode(), 1);
+    const auto& rows = lr->GetTypeILRStats();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(AkMV::IsMissing(rows[0][0]));
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(AkMV::IsMissing(rows[i][0])) << i;
+    EXPECT_TRUE(lr->GetStatus().IsOK());
+}
+
+// A nominal target: the design's size counts one category block when it is put back.
+TEST(GZLLRTestsTest, NominalTypeIRestoresParamSize) {
+    static const std::vector<int> vars = {0, 1};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(3));
+    s.SetDependentSize(3);
+    EXPECT_TRUE(s.SetDependentRefCateg(2));
+    EXPECT_GT(s.AddFactor(0, 3), 0);
+    EXPECT_GT(s.AddCovariate(1), 0);
+    s.SetDistType(AkConst::DIST_NOMINAL_MULTINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    gzle2e::Build b(s, ReadGoldenTable("gzlalg_multinomial_fixture_r.txt").rows);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    const int size = b.Algorithm().GetModel()->GetDM().GetParamSize();
+    EXPECT_EQ(size, 2 * 5);
+    const GZLM_NAMESPACE_800::GZLTypeILRStats* lr = b.Algorithm().GetTypeILRStats();
+    ASSERT_NE(lr, nullptr);
+    EXPECT_EQ(lr->GetTypeILRStats().size(), 3u);
+    EXPECT_TRUE(lr->GetStatus().IsOK());
+}
+
+// With the effect-test switch on, the build dumps the Type III object before the Type I one.
+TEST(GZLLRTestsTest, BuildDumpsEachKindAfterItsRun) {
+    bDisplay_ModelEffectTests = true;
+    std::string text;
+    text = displaytest::Captured([&] { Build b(Settings(1, AkConst::ANALYSIS_TYPE_I_AND_III), 1); });
+    bDisplay_ModelEffectTests = false;
+    const std::size_t typeIII = text.find("*fpTypeIIILRStats after DoTypeIIILRTests");
+    const std::size_t typeI = text.find("*fpTypeILRStats after DoTypeILRTests");
+    ASSERT_NE(typeIII, std::string::npos);
+    ASSERT_NE(typeI, std::string::npos);
+    EXPECT_LT(typeIII, typeI);
+    EXPECT_NE(text.find("GZLTypeIIILRStats display start", typeIII), std::string::npos);
+    EXPECT_NE(text.find("GZLTypeILRStats display end", typeI), std::string::npos);
+}
