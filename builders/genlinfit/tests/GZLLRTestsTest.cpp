@@ -298,8 +298,12 @@ TEST(GZLLRTestsTest, ListenersOfEachKindReceiveTheirMarkers) {
             firstI = i;
     }
     EXPECT_LT(lastIII, firstI);
-    // The first report of each refit is its marker.
+    // The null model's evaluation reports its marker, then iteration 0; the next report is the
+    // marker of the intercept-only refit.
+    ASSERT_LT(firstI + 2, log.size());
     EXPECT_EQ(log[firstI].second, -1);
+    EXPECT_EQ(log[firstI + 1].second, 0);
+    EXPECT_EQ(log[firstI + 2].second, -1);
 }
 
 // A cancel raised during the second Type III refit: that test (and every later one, the cancel
