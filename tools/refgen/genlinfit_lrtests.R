@@ -20,7 +20,7 @@
 # Type III: the contr.sum model matrix without the columns of the tested term (the intercept's
 # for row 0), refitted.
 #   10 as case 0; 11 as case 3 (F form); 12 as case 1, main effects only (checked against
-#   drop1(test = "Chisq")).
+#   drop1(test = "Chisq")); 16 as case 2 (F form, Pearson dispersion of the full model).
 # Ordinal ord ~ a + x of gzlalg_multinomial_fixture_r.txt (MASS::polr, logistic): 5 Type I, row
 # 0 a against the thresholds alone, row 1 x; 13 Type III, row 0 (the thresholds) not tested,
 # rows 1 and 2 drop a and x.
@@ -140,6 +140,9 @@ stopifnot(max(abs(a$F[-1] - sapply(2:5, function(t) (d[[t]]["deviance"] - d[[t +
 cs <- list(wf = "contr.sum", tf = "contr.sum")
 Xs <- model.matrix(~ wf * tf, data = wb, contrasts.arg = cs)
 invisible(typeIII(10, Xs, wb$breaks, poisson(), weights = wb$f))
+
+Xsx <- model.matrix(~ wf * tf, data = wbx, contrasts.arg = cs)
+invisible(typeIII(16, Xsx, wbx$breaks, quasipoisson(), phi = phi2, fform = TRUE, df2 = f2$df.residual))
 
 Xs3 <- model.matrix(~ af + bf + x + af:bf, data = fx, contrasts.arg = list(af = "contr.sum", bf = "contr.sum"))
 invisible(typeIII(11, Xs3, fx$z, gaussian(), phi = phi3, fform = TRUE, df2 = f3$df.residual))

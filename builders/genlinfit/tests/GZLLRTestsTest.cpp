@@ -42,7 +42,7 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 // 2 fit 0 with the Pearson scale, 3 the normal fit 3 with the deviance scale, 4 warpbreaks
 // Poisson wool + tension without intercept, 5 ordinal ord ~ a + x, 6 the gamma fit 2 (ML scale),
 // 7 the negative binomial fit 4 (ML k); Type III 10 fit 0, 11 fit 3, 12 fit 1, 13 ordinal, 14
-// fit 2, 15 fit 4.
+// fit 2, 15 fit 4, 16 fit 0 with the Pearson scale.
 int FitOf(int refCase) {
     switch (refCase) {
     case 6:
@@ -94,7 +94,7 @@ GZLSettings Settings(int refCase, AkConst::AkEffectAnalysisType type) {
         s.SetInterceptUse(false);
     } else {
         gzle2e::AddModel(s, FitOf(refCase));
-        if (refCase == 2)
+        if (refCase == 2 || refCase == 16)
             s.SetScaleType(GZLConst_800::SCALE_PEARSON);
     }
     s.SetEffectAnalysisType(type);
@@ -194,7 +194,7 @@ TEST(GZLLRTestsTest, TypeIMatchesAnova) {
 // Type III: the constrained refits reproduce the reduced contr.sum fits (F form for the normal
 // fit, with the constrained deviance) and drop1 on the main-effects binomial fit.
 TEST(GZLLRTestsTest, TypeIIIMatchesReducedFits) {
-    for (int refCase : {10, 11, 12, 13, 14, 15}) {
+    for (int refCase : {10, 11, 12, 13, 14, 15, 16}) {
         SCOPED_TRACE("case " + std::to_string(refCase));
         Build b(Settings(refCase, AkConst::ANALYSIS_TYPE_III), refCase);
         ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
