@@ -11,6 +11,7 @@
 
 extern "C" {
 bool bDisplay_EmmeansTest = false;
+bool bDisplay_ModelEffectTests = false;
 }
 
 namespace GZLM_NAMESPACE_800 {
@@ -55,6 +56,8 @@ void GZLAlgorithm::DiscardFittedObjects() {
     }
     fpScorer.reset();
     fpModelFittingTest.reset();
+    fpTypeILRStats.reset();
+    fpTypeIIILRStats.reset();
     fpMarginals.reset();
     fpInference.reset();
     fpOptimizer.reset();
@@ -326,9 +329,31 @@ void GZLAlgorithm::RunEffectTests() {
         r = fpInference->TestModelEffect();
         AddStepResult(r, fvEffectAnalysisWarnings);
     }
-    // The likelihood-ratio effect tests (statistic 1) follow the Wald tests here, Type III
-    // (analysis types 1 and 2) before Type I (types 0 and 2), each only while r is no error;
-    // they are not part of the library yet.
+    // The likelihood-ratio effect tests (statistic 1) follow the Wald tests: Type III (analysis
+    // types 1 and 2) before Type I (types 0 and 2), each only while r is no error. Their answers
+    // go to the effect-analysis warnings and do not change r.
+    if (fSettings.GetEffectAnalysisStat() != GZLConst_800::EFFECT_STAT_LR || r.IsError())
+        return;
+    if (type == AkConst::ANALYSIS_TYPE_III || type == AkConst::ANALYSIS_TYPE_I_AND_III) {
+        fpTypeIIILRStats = std::make_unique<GZLTypeIIILRStats>(fSettings, fpOptimizer.get(), fpInference.get());
+        const AkStatus lr = fpTypeIIILRStats->DoTypeIIILRTests();
+        AddStepResult(lr, fvEffectAnalysisWarnings);
+        if (bDisplay_ModelEffectTests) {
+            AkDisplay_820::DisplayText(1L, "*fpTypeIIILRStats after DoTypeIIILRTests");
+            fpTypeIIILRStats->Display();
+            AkDisplay_820::DisplayI("Error code in status", static_cast<int>(r.GetErrorCode()));
+        }
+    }
+    if (type == AkConst::ANALYSIS_TYPE_I || type == AkConst::ANALYSIS_TYPE_I_AND_III) {
+        fpTypeILRStats = std::make_unique<GZLTypeILRStats>(*fpOptimizer, fSettings);
+        const AkStatus lr = fpTypeILRStats->DoTypeILRTests();
+        AddStepResult(lr, fvEffectAnalysisWarnings);
+        if (bDisplay_ModelEffectTests) {
+            AkDisplay_820::DisplayText(1L, "*fpTypeILRStats after DoTypeILRTests");
+            fpTypeILRStats->Display();
+            AkDisplay_820::DisplayI("Error code in status", static_cast<int>(r.GetErrorCode()));
+        }
+    }
 }
 
 void GZLAlgorithm::RunModelFittingTest() {

@@ -146,6 +146,19 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
         fLogLikehoodScaleFixed = fixedScale ? optimizer->GetKernelLikelihoodScaleFixed() : fLogLikehood;
     }
 
+    if (const GZLTypeILRStats* typeI = algorithm.GetTypeILRStats()) {
+        fTypeILR.stats = typeI->GetTypeILRStats();
+        fTypeILR.stoppingCrits = typeI->GetStoppingCrits();
+        fTypeILR.statusEff = typeI->GetStatusEff();
+        fTypeILR.status = typeI->GetStatus();
+    }
+    if (const GZLTypeIIILRStats* typeIII = algorithm.GetTypeIIILRStats()) {
+        fTypeIIILR.stats = typeIII->GetTypeIIILRStats();
+        fTypeIIILR.stoppingCrits = typeIII->GetStoppingCrits();
+        fTypeIIILR.statusEff = typeIII->GetStatusEff();
+        fTypeIIILR.status = typeIII->GetStatus();
+    }
+
     if (inference == nullptr)
         return;
     fParamStats = inference->GetParamStats();

@@ -10,6 +10,8 @@
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLScoreForGZLM.h"
 #include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLTypeIIILRStats.h"
+#include "genlinfit/GZLTypeILRStats.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "statbase/core/AkStatus.h"
@@ -20,10 +22,11 @@
 #include <string>
 #include <vector>
 
-// Diagnostic switch, off at load: the model build dumps every marginal-means request's means
-// and tests.
+// Diagnostic switches, off at load: the model build dumps every marginal-means request's means
+// and tests, and each likelihood-ratio effect test object after its run.
 extern "C" {
 extern bool bDisplay_EmmeansTest;
+extern bool bDisplay_ModelEffectTests;
 }
 
 namespace GZLM_NAMESPACE_800 {
@@ -112,6 +115,9 @@ public:
     GZLInference* GetInference() { return fpInference.get(); }
     /// The omnibus test of the last build, null when none was made.
     const GZLModelFittingTest* GetModelFittingTest() const { return fpModelFittingTest.get(); }
+    /// The likelihood-ratio effect tests of the last build, null when none were made.
+    const GZLTypeILRStats* GetTypeILRStats() const { return fpTypeILRStats.get(); }
+    const GZLTypeIIILRStats* GetTypeIIILRStats() const { return fpTypeIIILRStats.get(); }
     /// The marginal means of the last build (or of GetPWCombins), null when none was made.
     GZLMarginals* GetMarginals() { return fpMarginals.get(); }
     /// With the flag set, BuildModel stops after estimation (and the omnibus test).
@@ -167,6 +173,9 @@ private:
     std::unique_ptr<GZLScoreForGZLM> fpScorer;
     // Holds only its results; replaced by each build that runs the test.
     std::unique_ptr<GZLModelFittingTest> fpModelFittingTest;
+    // Hold pointers to the optimizer (and the Type III tests to the inference): they go first.
+    std::unique_ptr<GZLTypeILRStats> fpTypeILRStats;
+    std::unique_ptr<GZLTypeIIILRStats> fpTypeIIILRStats;
     // The scorer's inverse Hessian for the weights on the scale of a transformed design.
     ReVero_820::AkSymMatrix fWeHessianOnDesignScale;
     std::vector<AkCommon_820::AkStatus> fvBuildModelWarnings;
