@@ -10,6 +10,8 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/dist/AkDistFun.h"
 
+#include "GZLParamSizeGuard.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,30 +20,6 @@ namespace GZLM_NAMESPACE_800 {
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkDistFun;
-
-namespace {
-
-// Puts the design matrix's parameter size back when the test leaves, on every path. A nominal
-// design answers its size over all target categories; SetParamSize takes the columns of one.
-class ParamSizeRestorer {
-public:
-    ParamSizeRestorer(GZLDesignMatrix& dm, const GZLSettings& settings)
-        : fDesignMatrix(dm), fColumns(dm.GetParamSize()) {
-        if (settings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL) {
-            const int perCategory = settings.GetDependentSize() - 1;
-            fColumns = perCategory > 0 ? fColumns / perCategory : 0;
-        }
-    }
-    ParamSizeRestorer(const ParamSizeRestorer&) = delete;
-    ParamSizeRestorer& operator=(const ParamSizeRestorer&) = delete;
-    ~ParamSizeRestorer() { fDesignMatrix.SetParamSize(fColumns); }
-
-private:
-    GZLDesignMatrix& fDesignMatrix;
-    int fColumns;
-};
-
-} // namespace
 
 GZLModelFittingTest::GZLModelFittingTest(const GZLSettings& settings)
     : fpSettings(&settings),
@@ -83,7 +61,7 @@ AkStatus GZLModelFittingTest::DoModelFittingTest(GZLOptimizerForGZLM* optimizer)
         result = GZLStatus::Error(GZLStatus::kInternalError);
 
     GZLDesignMatrix& dm = optimizer->GetDM();
-    const ParamSizeRestorer restoreParamSize(dm, *fpSettings);
+    const GZLParamSizeGuard restoreParamSize(dm, *fpSettings);
     double nullLogLike = AkMV::Missing();
     if (!result.IsError()) {
         if (fpSettings->GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL)

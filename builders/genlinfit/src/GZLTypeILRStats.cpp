@@ -11,6 +11,8 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/dist/AkDistFun.h"
 
+#include "GZLParamSizeGuard.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -28,25 +30,6 @@ namespace {
 
 constexpr int kRowLength = 6;
 
-// Puts the design matrix's parameter size back when the tests leave, on every path. A nominal
-// design answers its size over all target categories; SetParamSize takes the columns of one.
-class ParamSizeGuard {
-public:
-    ParamSizeGuard(GZLDesignMatrix& dm, const GZLSettings& settings) : fDesignMatrix(dm), fColumns(dm.GetParamSize()) {
-        if (settings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL) {
-            const int perCategory = settings.GetDependentSize() - 1;
-            fColumns = perCategory > 0 ? fColumns / perCategory : 0;
-        }
-    }
-    ParamSizeGuard(const ParamSizeGuard&) = delete;
-    ParamSizeGuard& operator=(const ParamSizeGuard&) = delete;
-    ~ParamSizeGuard() { Restore(); }
-    void Restore() { fDesignMatrix.SetParamSize(fColumns); }
-
-private:
-    GZLDesignMatrix& fDesignMatrix;
-    int fColumns;
-};
 
 } // namespace
 
@@ -71,7 +54,7 @@ double GZLTypeILRStats::ComputeDF2ForF(const GZLDesignMatrix& dm, int nParams) c
 
 AkStatus GZLTypeILRStats::DoTypeILRTests() {
     GZLDesignMatrix& dm = fOptimizer.GetDM();
-    ParamSizeGuard paramSize(dm, fSettings);
+    GZLParamSizeGuard paramSize(dm, fSettings);
     const AkConst::DistType dist = fSettings.GetDistType();
     const bool ordinal = dist == AkConst::DIST_ORDINAL_MULTINOMIAL;
     const bool intercept = fSettings.GetInterceptUse() && !ordinal;
