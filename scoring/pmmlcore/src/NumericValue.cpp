@@ -10,8 +10,6 @@ namespace AkVelmoraScore_820 {
 
 const NumericValue NumericValue::SYSMIS{};
 
-bool IsLittleEndian() { return true; }
-
 NumericValue::NumericValue(const std::string& text) { FromString(text); }
 
 void NumericValue::FromString(const std::string& text) {
