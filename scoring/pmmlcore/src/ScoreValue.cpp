@@ -1,0 +1,7 @@
+#include "pmmlcore/ScoreValue.h"
+
+namespace AkVelmoraScore_820 {
+
+bool IsLittleEndian() { return true; }
+
+} // namespace AkVelmoraScore_820
