@@ -1,5 +1,6 @@
 #include "genlinfit/GZLAlgorithm.h"
 
+#include "GZLAlgorithmParts.h"
 #include "genlinfit/GZLPMMLExporter.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -111,17 +112,9 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
     const bool nominal = dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
     AkRegrParameter p;
     if (!result.IsError()) {
-        const std::vector<GZLDesignMatrixEffect*>& effects = fpDesignMatrix->GetEffects();
-        fvEffectInfo.resize(effects.size());
-        for (std::size_t i = 0; i < effects.size(); ++i) {
-            GZLEffectInfo& info = fvEffectInfo[i];
-            info.effectIndex = static_cast<int>(i);
-            info.start = effects[i]->GetStart();
-            info.nValues = effects[i]->GetSize();
-            effects[i]->GetFactorTable().ExportKeys(info.combinations, true);
-        }
+        FillEffectInfo(*fpDesignMatrix, fvEffectInfo);
         if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
-            const AkStatus thresholds = AddThresholds();
+            const AkStatus thresholds = AddThresholdParameters(*fpDesignMatrix, fvParameters, fvDependCategories);
             if (!thresholds.IsOK())
                 result = thresholds;
         } else if (nominal) {
@@ -143,7 +136,8 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
         if (fpDesignMatrix->GetEffects().size() != fSettings.GetModelEffects().size()) {
             result = GZLStatus::Error(GZLStatus::kInternalError);
         } else {
-            AddEffectParameters(p, nominal);
+            AddEffectParameters(fSettings, *fpDesignMatrix, fvEffectInfo, p, fvParameters,
+                                nominal ? &fvParamTemplate : nullptr);
             fbParamsCreated = true;
         }
     }
@@ -162,24 +156,6 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
     }
     fStatus = result;
     return fStatus;
-}
-
-AkStatus GZLAlgorithm::AddThresholds() {
-    const ReVero_820::AkFactorCounts::CountList* counts = fpDesignMatrix->GetFactorCounts().GetDependCountsPtr();
-    if (counts == nullptr)
-        return GZLStatus::Error(GZLStatus::kInternalError);
-    AkRegrParameter p;
-    for (std::size_t j = 0; j < counts->size(); ++j) {
-        if ((*counts)[j].first > 0.0) {
-            p.SetTargetCategory(static_cast<int>(j));
-            fvParameters.push_back(p);
-            fvDependCategories.push_back(static_cast<int>(j));
-        }
-    }
-    // The highest observed category has no threshold.
-    if (!fvParameters.empty())
-        fvParameters.pop_back();
-    return AkStatus();
 }
 
 AkStatus GZLAlgorithm::SetDepCatInfo() {
@@ -215,40 +191,6 @@ AkStatus GZLAlgorithm::SetDepCatInfo() {
     for (std::size_t k = 0; k < fvDependCategories.size(); ++k)
         fvCategoryPositions[static_cast<std::size_t>(fvDependCategories[k])] = static_cast<int>(k);
     return result;
-}
-
-void GZLAlgorithm::AddEffectParameters(AkRegrParameter& p, bool nominal) {
-    const std::vector<ReVero_820::AkModelEffect>& modelEffects = fSettings.GetModelEffects();
-    std::vector<int> position;
-    for (std::size_t i = 0; i < modelEffects.size(); ++i) {
-        p.SetupFromEffect(modelEffects[i], static_cast<int>(i), 0);
-        const GZLEffectInfo& info = fvEffectInfo[i];
-        if (info.nValues == 1 && p.GetNFactors() == 0) {
-            fvParameters.push_back(p);
-            if (nominal)
-                fvParamTemplate.push_back(p);
-            continue;
-        }
-        // The combinations list the categories in the effect's factor order; the parameter keeps
-        // its factors by nesting level.
-        const std::vector<int>& effectFactors = fpDesignMatrix->GetEffects()[i]->GetFactors();
-        position.assign(effectFactors.size(), -1);
-        for (std::size_t j = 0; j < effectFactors.size(); ++j) {
-            const std::vector<int>& own = p.GetFactors();
-            const auto at = std::find(own.begin(), own.end(), effectFactors[j]);
-            position[j] = at == own.end() ? -1 : static_cast<int>(at - own.begin());
-        }
-        for (const std::vector<int>& combination : info.combinations) {
-            std::vector<int>& categories = p.GetCategories();
-            for (std::size_t j = 0; j < combination.size() && j < position.size(); ++j) {
-                if (position[j] >= 0)
-                    categories[static_cast<std::size_t>(position[j])] = combination[j];
-            }
-            fvParameters.push_back(p);
-            if (nominal)
-                fvParamTemplate.push_back(p);
-        }
-    }
 }
 
 // ---- the fit
@@ -346,17 +288,12 @@ void GZLAlgorithm::RunEmmeans() {
         fpInference == nullptr)
         return;
     fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, fCancelInfo);
-    fpMarginals->ComputeEmmeans();
-    GZLOutputStats* outputStats = nullptr;
-    AkStatus r = GetOutputStats(outputStats);
-    AddStepResult(r, fvEmmeansWarnings);
-    if (outputStats == nullptr)
-        return;
     // The covariance on the scale of the original predictors when the design standardises them.
     const ReVero_820::AkSymMatrix* covariance =
         fpDesignMatrix->IsTransformedScale() ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
-    r = fpMarginals->SetEmmeansTesting(covariance, *outputStats);
-    AddStepResult(r, fvEmmeansWarnings);
+    GZLOutputStats* outputStats = RunMarginalMeans(*fpMarginals, *this, covariance, fvEmmeansWarnings);
+    if (outputStats == nullptr)
+        return;
     if (bDisplay_EmmeansTest)
         DisplayEmmeansResults(*outputStats);
 }
