@@ -117,6 +117,8 @@ AkStatus GEEAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
 void GEEAlgorithm::RunInner(AkCommon_820::MultiPassRecordIter& records) {
     fpInner->SetOnlyBuildModel(true);
     fpInner->ResetListener();
+    // Passes made for the starting values may have read the source to its end.
+    records.NewPass();
     fpInner->BuildModel(records);
 }
 
@@ -220,7 +222,11 @@ AkStatus GEEAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& records) {
 
 void GEEAlgorithm::RefitFromInnerStart() {
     const GZLOptimizerForGZLM* innerOptimizer = fpInner->GetModel();
+    // The inner fit keeps its starting values apart only where its null model needs them (the
+    // multinomial targets); without iterations its estimates are those starting values.
     fvInitialValues = innerOptimizer->GetInitParam();
+    if (static_cast<int>(fvInitialValues.size()) != innerOptimizer->GetNParameters())
+        fvInitialValues = innerOptimizer->GetParameters(false);
     const int nEstimates = static_cast<int>(fvInitialValues.size());
     fvInitialValues.push_back(fSettings.GetScaleValue());
     AkStatus result;

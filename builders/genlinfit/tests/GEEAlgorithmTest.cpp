@@ -169,3 +169,222 @@ TEST(GEEAlgorithm, BuiltThroughTheFactoryEqualsGeeglm) {
         }
     }
 }
+
+// The marginal means of cu (time at its mean) use the GEE fit's covariance, robust when asked,
+// and equal the grid formed from geeglm's coefficients and covariances.
+TEST(GEEAlgorithm, MarginalMeansUseTheGEECovariance) {
+    const GZLGoldenTable ref = ReadGoldenTable("gee_algorithm_emm_r.csv");
+    ASSERT_EQ(ref.rows.size(), 3u);
+    ReVero_820::AkEmmeansSpec spec;
+    spec.AddFactor(kCu);
+    spec.SetEmmScaleType(AkConst::EMM_SCALE_ORIGINAL);
+    for (const bool robust : {true, false}) {
+        SCOPED_TRACE(robust ? "robust" : "model-based");
+        GZLSettings s = DietoxSettings(GZLConst_800::CORR_INDEPENDENT);
+        s.SetCovbType(robust ? AkConst::COVB_ROBUST : AkConst::COVB_MODEL);
+        s.SetEmmeans({spec});
+        Built fit(s, DietoxRows());
+        ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+        ASSERT_NE(fit.gee->GetMarginals(), nullptr);
+        EXPECT_TRUE(fit.gee->GetEmmeansWarnings()->empty());
+        GZLOutputStats* view = fit.View();
+        const ReVero_820::AkEmmeansSpec* got = nullptr;
+        const ReVero_820::AkRectMatrix* l = nullptr;
+        std::vector<ReVero_820::AkEmmeansStats> means;
+        ASSERT_TRUE(view->GetEmmeansStats(0, got, l, means).IsOK());
+        ASSERT_EQ(means.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(means[k].categories, std::vector<int>{static_cast<int>(ref.Get(k, "cu"))});
+            ExpectRel(means[k].mean, ref.Get(k, "mean"), 1e-6, "mean");
+            ExpectRel(means[k].standardError, ref.Get(k, robust ? "se_rob" : "se_mod"), 1e-6, "se");
+        }
+    }
+}
+
+// A built GEE model answers its own error for PMML export, writes nothing and stays built; before
+// a build it answers 130027.
+TEST(GEEAlgorithm, ExportPMMLAnswersTheGEEError) {
+    Built fit(OhioSettings(GZLConst_800::CORR_INDEPENDENT), geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    AkXML_820::AkVarList variables;
+    std::ostringstream out;
+    const AkStatus exported = fit.gee->ExportPMML(variables, out, true, nullptr);
+    EXPECT_TRUE(exported.IsError());
+    EXPECT_EQ(exported.GetErrorCode(), GZLStatus::kGEEExportNotSupported);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_TRUE(fit.gee->IsModelBuilt());
+    GZLOutputStats* view = nullptr;
+    EXPECT_TRUE(fit.gee->GetOutputStats(view).IsOK());
+
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_INDEPENDENT);
+    std::unique_ptr<IGZLAlgorithm> unbuilt(GZLFactory().CreateAlgorithm(s, false));
+    ASSERT_NE(unbuilt, nullptr);
+    EXPECT_EQ(unbuilt->ExportPMML(variables, out, false, nullptr).GetErrorCode(), GZLStatus::kModelNotBuilt);
+    EXPECT_EQ(unbuilt->GetStatus().GetErrorCode(), GZLStatus::kModelNotBuilt);
+    EXPECT_TRUE(out.str().empty());
+}
+
+// The GEE view: no mean values, likelihood statistics, omnibus or likelihood-ratio tests; the
+// working correlation, the criteria and the within-subject levels; the design counts of the
+// subjects asked of the algorithm; the score blocks absent until score tests fill them.
+TEST(GEEAlgorithm, OutputViewOfAGEEModel) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_EXCHANGEABLE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    GZLOutputStats* view = fit.View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetMeanValues()->empty());
+    EXPECT_EQ(view->GetParamEstimates()->size(), 3u);
+    for (double v : {view->GetDevianceValue(), view->GetScaledDevianceValue(), view->GetPearsonChiSquareValue(),
+                     view->GetLogLikehood(), view->GetAIC(), view->GetAICC(), view->GetBIC(), view->GetCAIC(),
+                     view->GetNDegFreedom(), view->GetOmnibusDist(), view->GetLagrangeSigLessZero(),
+                     view->GetLagrangeSigGreaterZero(), view->GetLagrangeSigNonDir(), view->GetLagrangeMultDist()})
+        EXPECT_TRUE(AkMV::IsMissing(v));
+    for (double v : {view->GetQBetaIValue(), view->GetQICValue(), view->GetQICUValue()})
+        EXPECT_FALSE(AkMV::IsMissing(v));
+    EXPECT_FALSE(view->IsPerfectFit());
+    EXPECT_EQ(view->GetCorrectedModelTest(), nullptr);
+    EXPECT_NE(view->GetTypeIIITestStats(), nullptr);
+    EXPECT_EQ(view->GetNegBinK(), fit.gee->GetModel()->GetDistParam());
+    ASSERT_NE(view->GetWorkCorrelationMatrix(), nullptr);
+    EXPECT_EQ(view->GetWorkCorrelationMatrix()->GetNRows(), 4);
+    ASSERT_NE(view->GetCovarianceMatrix(), nullptr);
+    EXPECT_EQ(*view->GetWSInfo(), *fit.gee->GetWSInfo());
+    EXPECT_EQ(view->GetWSInfo()->size(), 4u);
+    EXPECT_EQ(view->GetTypeILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
+    EXPECT_EQ(view->GetTypeIIILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
+    EXPECT_EQ(view->GetGSSTypeIIILRStatus().GetErrorCode(), GZLStatus::kNoValidLRTests);
+    EXPECT_TRUE(view->GetPLCIStatus().IsOK());
+    EXPECT_EQ(view->GetNumOfRecords(), 2148);
+    EXPECT_EQ(view->GetNumberOfSubjects(), geefit::kOhioSubjects);
+    EXPECT_EQ(view->GetMinMeasurePerSubject(), 4);
+    EXPECT_EQ(view->GetMaxMeasurePerSubject(), 4);
+    EXPECT_NE(view->GetSubjectCounts(), nullptr);
+    EXPECT_NE(view->GetWSCounts(), nullptr);
+    EXPECT_EQ(view->GetEstimStopCriterion(), GZLConst_800::STOP_CONVERGED);
+    EXPECT_EQ(view->GetRedundancyIndicators()->InSet(), 3);
+    // No marginal-means request: the starting value.
+    const ReVero_820::AkEmmeansSpec* spec = nullptr;
+    const ReVero_820::AkRectMatrix* l = nullptr;
+    std::vector<ReVero_820::AkEmmeansStats> means;
+    EXPECT_EQ(view->GetEmmeansStats(0, spec, l, means).GetErrorCode(), GZLStatus::kLMatrixEmpty);
+}
+
+// With iterations the inner GZLM fit runs first, only the estimation: the GEE fit starts from
+// its estimates and scale, and the settings take its distribution parameter.
+TEST(GEEAlgorithm, InnerFitGivesTheStartingValues) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_EXCHANGEABLE);
+    ASSERT_TRUE(s.SetMaxIterations(10));
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    const GZLAlgorithm* inner = fit.gee->GetInnerAlgorithm();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->GetOnlyBuildModel());
+    ASSERT_NE(inner->GetModel(), nullptr);
+    EXPECT_EQ(inner->GetInference(), nullptr);
+    EXPECT_EQ(fit.gee->GetModel()->GetInitParam(), inner->GetModel()->GetParameters(false));
+    EXPECT_EQ(fit.gee->GetModel()->GetInitPhi(), inner->GetModel()->GetScale());
+    EXPECT_EQ(fit.settings.GetDistParam(), inner->GetModel()->GetDistParam());
+}
+
+// No inner iterations, starting values from the settings and score tests: the GEE optimizer runs
+// from the settings' values (here without iterations of its own, so it stays there) and then
+// again from the inner fit's starting values (its estimates, as it made no iterations), where
+// the build ends.
+TEST(GEEAlgorithm, ZeroIterationsRunTheOptimizerTwice) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_INDEPENDENT);
+    ASSERT_TRUE(s.SetMaxIterations(0));
+    ASSERT_TRUE(s.SetGEEMaxIterations(0));
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    s.SetInitParams({-1.0, -0.1, 0.2});
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+    const GZLAlgorithm* inner = fit.gee->GetInnerAlgorithm();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetModel(), nullptr);
+    const std::vector<double> innerStart = inner->GetModel()->GetParameters(false);
+    ASSERT_EQ(innerStart.size(), 3u);
+    EXPECT_NE(innerStart, s.GetInitParams());
+    EXPECT_EQ(fit.gee->GetModel()->GetParameters(false), innerStart);
+    EXPECT_EQ(fit.gee->GetModel()->GetScale(), s.GetScaleValue());
+}
+
+// Starting values from the settings with score tests prepare the null model of an ordinal target
+// only; a Poisson model without an intercept, no iterations and score tests builds cleanly and
+// prepares none.
+TEST(GEEAlgorithm, NullModelPreparedForTheOrdinalTargetOnly) {
+    {
+        GZLSettings s = geefit::Settings(geefit::GeeCase{0, AkConst::DIST_POISSON, AkConst::LINK_LOG,
+                                                         GZLConst_800::CORR_EXCHANGEABLE, 0.0, false});
+        s.SetInterceptUse(false);
+        ASSERT_TRUE(s.SetMaxIterations(0));
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+        s.SetInitParams({0.9, 0.0, 0.0, 0.0, 0.0});
+        Built fit(s, geefit::Rows(0));
+        ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+        EXPECT_TRUE(fit.gee->IsModelBuilt());
+        EXPECT_EQ(fit.gee->GetParameters()->size(), 5u);
+        EXPECT_TRUE(fit.gee->GetModel()->GetInitLRParams().empty());
+        EXPECT_NE(fit.gee->GetInference(), nullptr);
+    }
+    {
+        GZLSettings s = geefit::Settings(geefit::GeeCase{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT,
+                                                         GZLConst_800::CORR_INDEPENDENT, 0.0, false});
+        ASSERT_TRUE(s.SetMaxIterations(0));
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+        s.SetInitParams({-0.5, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0});
+        Built fit(s, geefit::Rows(0));
+        ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+        EXPECT_FALSE(fit.gee->GetModel()->GetInitLRParams().empty());
+        // No QIC step for the ordinal target.
+        EXPECT_FALSE(fit.gee->IsGoodnessOfFitComputed());
+        EXPECT_TRUE(AkMV::IsMissing(fit.View()->GetQICValue()));
+    }
+}
+
+// With the block switch on, neither Wald nor score effect tests run, but the effect test object
+// is made (a second SetModelTesting is refused).
+TEST(GEEAlgorithm, BlockSwitchLeavesOnlyTheEffectTestSetUp) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_INDEPENDENT);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    block_model_effects_tests_GEE = true;
+    Built fit(s, geefit::Rows(1));
+    block_model_effects_tests_GEE = false;
+    ASSERT_FALSE(fit.status.IsError());
+    GEEInference* inference = fit.gee->GetInference();
+    ASSERT_NE(inference, nullptr);
+    EXPECT_EQ(inference->GetTypeITestStats(), nullptr);
+    EXPECT_EQ(inference->GetTypeIIITestStats(), nullptr);
+    EXPECT_EQ(inference->SetModelTesting().GetErrorCode(), GZLStatus::kPostEstimation);
+    EXPECT_TRUE(fit.gee->GetEffectAnalysisWarnings()->empty());
+
+    Built open(s, geefit::Rows(1));
+    ASSERT_NE(open.gee->GetInference(), nullptr);
+    EXPECT_NE(open.gee->GetInference()->GetTypeIIITestStats(), nullptr);
+    EXPECT_NE(open.gee->GetInference()->GetTypeITestStats(), nullptr);
+}
+
+// A normal fit whose records lie on the model exactly ends with a zero scale: no inference, no
+// effect tests and no marginal means.
+TEST(GEEAlgorithm, ZeroScaleFitHasNoInference) {
+    std::vector<std::vector<double>> rows = DietoxRows();
+    for (std::vector<double>& r : rows)
+        r[kWeight] = 20.0 + 6.0 * r[kTime] - (r[kCu] == 0.0 ? 1.5 : 0.0);
+    ReVero_820::AkEmmeansSpec spec;
+    spec.AddFactor(kCu);
+    GZLSettings s = DietoxSettings(GZLConst_800::CORR_EXCHANGEABLE);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    s.SetEmmeans({spec});
+    Built fit(s, rows);
+    ASSERT_NE(fit.gee->GetModel(), nullptr);
+    EXPECT_FALSE(fit.gee->GetModel()->GetScale() > 0.0);
+    EXPECT_EQ(fit.gee->GetInference(), nullptr);
+    EXPECT_EQ(fit.gee->GetMarginals(), nullptr);
+    EXPECT_TRUE(fit.gee->GetEffectAnalysisWarnings()->empty());
+}
