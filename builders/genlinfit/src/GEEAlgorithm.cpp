@@ -40,10 +40,7 @@ GEEAlgorithm::~GEEAlgorithm() {
 }
 
 void GEEAlgorithm::DiscardFittedObjects() {
-    if (fpOutputStats) {
-        fpOutputStats->Clear();
-        fbOutputStatsStale = true;
-    }
+    GZLOutputStats::MarkStale(fpOutputStats, fbOutputStatsStale);
     fpScorer.reset();
     fpMarginals.reset();
     fpInference.reset();
@@ -202,13 +199,7 @@ AkStatus GEEAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& records) {
         if (result.IsError() && fpOptimizer->GetIniIterError() && fpInner && fpInner->GetStatus().IsWarning())
             result = GZLStatus::Error(fpInner->GetStatus().GetErrorCode());
     }
-    if (!result.IsError() && fpOptimizer->GetScale() > 0.0)
-        result = fpOptimizer->ComputePostStats();
-    if (!result.IsError()) {
-        for (const AkStatus& warning : fpOptimizer->GetWarnings())
-            GZLAlgorithm::AddNewWarning(warning, fvBuildModelWarnings);
-    }
-    fStatus = result;
+    fStatus = FinishEstimation(result);
     if (fpInner && innerOptimizer != nullptr && fSettings.GetMaxIterations() == 0)
         RefitFromInnerStart();
 
@@ -236,16 +227,20 @@ void GEEAlgorithm::RefitFromInnerStart() {
     } else {
         fpOptimizer->SetParam(fSettings.GetDistParam());
         fpOptimizer->ResetListener();
-        result = fpOptimizer->BuildModel();
         // The robust middle part and the quasi-likelihood belong to the estimates of this fit.
-        if (!result.IsError() && fpOptimizer->GetScale() > 0.0)
-            result = fpOptimizer->ComputePostStats();
+        result = fpOptimizer->BuildModel();
     }
+    fStatus = FinishEstimation(result);
+}
+
+AkStatus GEEAlgorithm::FinishEstimation(AkStatus result) {
+    if (!result.IsError() && fpOptimizer->GetScale() > 0.0)
+        result = fpOptimizer->ComputePostStats();
     if (!result.IsError()) {
         for (const AkStatus& warning : fpOptimizer->GetWarnings())
             GZLAlgorithm::AddNewWarning(warning, fvBuildModelWarnings);
     }
-    fStatus = result;
+    return result;
 }
 
 void GEEAlgorithm::RunInference() {
@@ -293,15 +288,7 @@ void GEEAlgorithm::RunEmmeans() {
 // ---- slots of later stages
 
 const std::vector<std::vector<int>>* GEEAlgorithm::GetPWCombins(int spec) {
-    if (!fpMarginals) {
-        if (!fpDesignMatrix)
-            return nullptr;
-        fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, *fpDesignMatrix, fCancelInfo);
-        fpMarginals->ComputeEmmeans();
-    }
-    if (!fpMarginals->GetPWCombinations(spec, fvPWCombins))
-        return nullptr;
-    return &fvPWCombins;
+    return PairwiseCombinations(fpMarginals, fSettings, *this, fpDesignMatrix.get(), fCancelInfo, spec, fvPWCombins);
 }
 
 AkStatus GEEAlgorithm::GetOutputStats(GZLOutputStats*& out) {
@@ -309,13 +296,8 @@ AkStatus GEEAlgorithm::GetOutputStats(GZLOutputStats*& out) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    if (!fpOutputStats) {
-        fpOutputStats = std::make_unique<GZLOutputStats>(fSettings, *this);
-    } else if (fbOutputStatsStale) {
-        fpOutputStats->Refresh();
-    }
-    fbOutputStatsStale = false;
-    out = fpOutputStats.get();
+    out = GZLOutputStats::Provide(fpOutputStats, fbOutputStatsStale,
+                                  [this] { return std::make_unique<GZLOutputStats>(fSettings, *this); });
     fStatus = AkStatus();
     return fStatus;
 }
@@ -330,15 +312,9 @@ AkStatus GEEAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
             fpScorer->SetSigmaMatrix(fpInference->GetPEMatrix());
         fpScorer->SetParam(fpOptimizer->GetDistParam());
     }
-    if (scoreTypes != nullptr) {
-        fpScorer->SetScoringTypes(*scoreTypes);
-        if (!fpScorer->IsValid()) {
-            const AkStatus invalid = GZLStatus::Error(GZLStatus::kInvalidScoreType);
-            if (!fStatus.IsError())
-                fStatus = invalid;
-            return invalid;
-        }
-    }
+    const AkStatus types = ApplyScoreTypes(*fpScorer, scoreTypes, fStatus);
+    if (types.IsError())
+        return types;
     return fpScorer->GetValues(record, stats);
 }
 
@@ -358,17 +334,7 @@ void GEEAlgorithm::Display() const {
         fpDesignMatrix->Display();
     if (fpOptimizer)
         fpOptimizer->Display();
-    DisplayText(1L, "Effect info:");
-    for (std::size_t i = 0; i < fvEffectInfo.size(); ++i) {
-        const GZLEffectInfo& info = fvEffectInfo[i];
-        DisplayI("info no.", static_cast<int>(i));
-        DisplayI("index", info.effectIndex);
-        DisplayI("start", info.start);
-        DisplayI("number of values", info.nValues);
-        DisplayText(1L, "combinations:");
-        for (const std::vector<int>& combination : info.combinations)
-            DisplayIV("", combination);
-    }
+    DisplayEffectInfo(fvEffectInfo, "info no.", "combinations:");
     DisplayText(1L, "GEEAlgorithm display end");
 }
 

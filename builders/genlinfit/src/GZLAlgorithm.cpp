@@ -50,10 +50,7 @@ GZLAlgorithm::~GZLAlgorithm() {
 void GZLAlgorithm::DiscardFittedObjects() {
     // The output statistics point into the design matrix, the optimizer and the inference: they
     // drop those pointers first and are filled again after the next build.
-    if (fpOutputStats) {
-        fpOutputStats->Clear();
-        fbOutputStatsStale = true;
-    }
+    GZLOutputStats::MarkStale(fpOutputStats, fbOutputStatsStale);
     fpScorer.reset();
     fpModelFittingTest.reset();
     fpMarginals.reset();
@@ -365,15 +362,7 @@ void GZLAlgorithm::DisplayEmmeansResults(GZLOutputStats& outputStats) const {
 // ---- slots of later stages
 
 const std::vector<std::vector<int>>* GZLAlgorithm::GetPWCombins(int spec) {
-    if (!fpMarginals) {
-        if (!fpDesignMatrix)
-            return nullptr;
-        fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, *fpDesignMatrix, fCancelInfo);
-        fpMarginals->ComputeEmmeans();
-    }
-    if (!fpMarginals->GetPWCombinations(spec, fvPWCombins))
-        return nullptr;
-    return &fvPWCombins;
+    return PairwiseCombinations(fpMarginals, fSettings, *this, fpDesignMatrix.get(), fCancelInfo, spec, fvPWCombins);
 }
 
 AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
@@ -381,13 +370,8 @@ AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    if (!fpOutputStats) {
-        fpOutputStats = std::make_unique<GZLOutputStats>(fSettings, *this);
-    } else if (fbOutputStatsStale) {
-        fpOutputStats->Refresh();
-    }
-    fbOutputStatsStale = false;
-    out = fpOutputStats.get();
+    out = GZLOutputStats::Provide(fpOutputStats, fbOutputStatsStale,
+                                  [this] { return std::make_unique<GZLOutputStats>(fSettings, *this); });
     fStatus = AkStatus();
     return fStatus;
 }
@@ -426,15 +410,9 @@ AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
         // An unset true index counts category 1 as true.
         fpScorer->SetTrueIndexForFlagTarget(fTrueIndexForFlagTarget < 0 ? 1 : fTrueIndexForFlagTarget);
     }
-    if (scoreTypes != nullptr) {
-        fpScorer->SetScoringTypes(*scoreTypes);
-        if (!fpScorer->IsValid()) {
-            const AkStatus invalid = GZLStatus::Error(GZLStatus::kInvalidScoreType);
-            if (!fStatus.IsError())
-                fStatus = invalid;
-            return invalid;
-        }
-    }
+    const AkStatus types = ApplyScoreTypes(*fpScorer, scoreTypes, fStatus);
+    if (types.IsError())
+        return types;
     return fpScorer->GetValues(record, stats);
 }
 
@@ -499,17 +477,7 @@ void GZLAlgorithm::Display() const {
         fpOptimizer->Display();
     if (fpInference)
         fpInference->Display();
-    DisplayText(1L, "Effect info:");
-    for (std::size_t i = 0; i < fvEffectInfo.size(); ++i) {
-        const GZLEffectInfo& info = fvEffectInfo[i];
-        DisplayI("Effect number", static_cast<int>(i));
-        DisplayI("index", info.effectIndex);
-        DisplayI("start", info.start);
-        DisplayI("number of values", info.nValues);
-        DisplayText(1L, "Combinations:");
-        for (const std::vector<int>& combination : info.combinations)
-            DisplayIV("", combination);
-    }
+    DisplayEffectInfo(fvEffectInfo, "Effect number", "Combinations:");
     DisplayText(1L, "GZLAlgorithm display end");
 }
 

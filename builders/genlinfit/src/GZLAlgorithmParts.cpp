@@ -3,6 +3,7 @@
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLStatus.h"
+#include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
 
@@ -89,6 +90,50 @@ GZLOutputStats* RunMarginalMeans(GZLMarginals& marginals, IGZLAlgorithm& algorit
     r = marginals.SetEmmeansTesting(covariance, *outputStats);
     GZLAlgorithm::AddStepResult(r, warnings);
     return outputStats;
+}
+
+const std::vector<std::vector<int>>* PairwiseCombinations(std::unique_ptr<GZLMarginals>& marginals,
+                                                          const GZLSettings& settings,
+                                                          const IGZLAlgorithm& algorithm,
+                                                          const GZLDesignMatrix* design, GZLCancelInfo& cancelInfo,
+                                                          int spec, std::vector<std::vector<int>>& buffer) {
+    if (!marginals) {
+        if (design == nullptr)
+            return nullptr;
+        marginals = std::make_unique<GZLMarginals>(settings, algorithm, *design, cancelInfo);
+        marginals->ComputeEmmeans();
+    }
+    if (!marginals->GetPWCombinations(spec, buffer))
+        return nullptr;
+    return &buffer;
+}
+
+AkStatus ApplyScoreTypes(GZLScore& scorer, const long* scoreTypes, AkStatus& status) {
+    if (scoreTypes == nullptr)
+        return AkStatus();
+    scorer.SetScoringTypes(*scoreTypes);
+    if (scorer.IsValid())
+        return AkStatus();
+    const AkStatus invalid = GZLStatus::Error(GZLStatus::kInvalidScoreType);
+    if (!status.IsError())
+        status = invalid;
+    return invalid;
+}
+
+void DisplayEffectInfo(const std::vector<GZLEffectInfo>& info, const char* numberLabel,
+                       const char* combinationsLabel) {
+    using namespace AkDisplay_820;
+    DisplayText(1L, "Effect info:");
+    for (std::size_t i = 0; i < info.size(); ++i) {
+        const GZLEffectInfo& one = info[i];
+        DisplayI(numberLabel, static_cast<int>(i));
+        DisplayI("index", one.effectIndex);
+        DisplayI("start", one.start);
+        DisplayI("number of values", one.nValues);
+        DisplayText(1L, combinationsLabel);
+        for (const std::vector<int>& combination : one.combinations)
+            DisplayIV("", combination);
+    }
 }
 
 } // namespace GZLM_NAMESPACE_800

@@ -4,14 +4,17 @@
 // Steps that the GZLM and GEE algorithms share: the effect layout and the parameter list made
 // after the first data pass, and the marginal-means step of a build.
 
+#include "genlinfit/GZLCancelInfo.h"
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLMarginals.h"
+#include "genlinfit/GZLScore.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/IGZLAlgorithm.h"
 #include "lsqcore/AkRegrParameter.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <memory>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -44,6 +47,24 @@ void AddEffectParameters(const GZLSettings& settings, const GZLDesignMatrix& dm,
 GZLOutputStats* RunMarginalMeans(GZLMarginals& marginals, IGZLAlgorithm& algorithm,
                                  const ReVero_820::AkSymMatrix* covariance,
                                  std::vector<AkCommon_820::AkStatus>& warnings);
+
+// The compare-level combinations of request `spec` into `buffer`, from `marginals` or, when there
+// are none yet, from marginal means made on demand over `design`; null without a design or when
+// they cannot be formed.
+const std::vector<std::vector<int>>* PairwiseCombinations(std::unique_ptr<GZLMarginals>& marginals,
+                                                          const GZLSettings& settings,
+                                                          const IGZLAlgorithm& algorithm,
+                                                          const GZLDesignMatrix* design, GZLCancelInfo& cancelInfo,
+                                                          int spec, std::vector<std::vector<int>>& buffer);
+
+// The requested score types to the scorer (null keeps the previous ones). Error 130047 when the
+// scorer cannot give them, also stored in `status` unless that holds an error; OK otherwise.
+AkCommon_820::AkStatus ApplyScoreTypes(GZLScore& scorer, const long* scoreTypes, AkCommon_820::AkStatus& status);
+
+// The dump of the effect layout: "Effect info:", then per effect its number under `numberLabel`,
+// index, start, number of values and, after `combinationsLabel`, one line per level combination.
+void DisplayEffectInfo(const std::vector<GZLEffectInfo>& info, const char* numberLabel,
+                       const char* combinationsLabel);
 
 } // namespace GZLM_NAMESPACE_800
 

@@ -317,6 +317,23 @@ void GZLOutputStats::Refresh() {
 
 void GZLOutputStats::Clear() { fpImpl = std::make_unique<GZLOutStatsImpl>(); }
 
+GZLOutputStats* GZLOutputStats::Provide(std::unique_ptr<GZLOutputStats>& held, bool& stale,
+                                        const std::function<std::unique_ptr<GZLOutputStats>()>& make) {
+    if (!held)
+        held = make();
+    else if (stale)
+        held->Refresh();
+    stale = false;
+    return held.get();
+}
+
+void GZLOutputStats::MarkStale(std::unique_ptr<GZLOutputStats>& held, bool& stale) {
+    if (!held)
+        return;
+    held->Clear();
+    stale = true;
+}
+
 const std::vector<double>* GZLOutputStats::GetMeanValues() const { return &fpImpl->fMeanValues; }
 const std::vector<double>* GZLOutputStats::GetParamEstimates() const { return &fpImpl->fParamEstimates; }
 const std::vector<ReVero_820::AkRegrParameterStats>* GZLOutputStats::GetParamStats() const {
@@ -445,36 +462,34 @@ GZLMarginals* GZLOutputStats::Marginals() const {
 // algorithm without an optimizer.
 namespace {
 
-GEEDesignMatrix* SubjectDesign(const GEEAlgorithm* algorithm) {
+// `get` of the GEE design matrix of the algorithm's optimizer; `none` without one.
+template <class Result, class Get>
+Result FromSubjectDesign(const GEEAlgorithm* algorithm, Result none, Get get) {
     const GEEOptimizer* optimizer = algorithm != nullptr ? algorithm->GetModel() : nullptr;
-    return optimizer != nullptr ? &optimizer->GetGEEDesignMatrix() : nullptr;
+    return optimizer != nullptr ? get(optimizer->GetGEEDesignMatrix()) : none;
 }
 
 } // namespace
 
 const ReVero_820::AkFactorCounts* GZLOutputStats::GetSubjectCounts() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? &dm->GetSubjectCounts() : nullptr;
+    return FromSubjectDesign<const ReVero_820::AkFactorCounts*>(
+        fpGEEAlgorithm, nullptr, [](GEEDesignMatrix& dm) { return &dm.GetSubjectCounts(); });
 }
 const ReVero_820::AkFactorCounts* GZLOutputStats::GetWSCounts() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? &dm->GetWSCounts() : nullptr;
+    return FromSubjectDesign<const ReVero_820::AkFactorCounts*>(fpGEEAlgorithm, nullptr,
+                                                                [](GEEDesignMatrix& dm) { return &dm.GetWSCounts(); });
 }
 int GZLOutputStats::GetNumberOfSubjects() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? dm->GetNumberOfSubjects() : 0;
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetNumberOfSubjects(); });
 }
 int GZLOutputStats::GetMinMeasurePerSubject() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? dm->GetMinMeasurePerSubject() : 0;
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMinMeasurePerSubject(); });
 }
 int GZLOutputStats::GetMaxMeasurePerSubject() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? dm->GetMaxMeasurePerSubject() : 0;
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMaxMeasurePerSubject(); });
 }
 int GZLOutputStats::GetMaxGroupSize() const {
-    GEEDesignMatrix* dm = SubjectDesign(fpGEEAlgorithm);
-    return dm != nullptr ? dm->GetMaxGroupSize() : 0;
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMaxGroupSize(); });
 }
 bool GZLOutputStats::GetRTransformedIndicator() const {
     const GEEOptimizer* optimizer = fpGEEAlgorithm != nullptr ? fpGEEAlgorithm->GetModel() : nullptr;

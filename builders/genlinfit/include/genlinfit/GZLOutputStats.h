@@ -17,6 +17,7 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -229,6 +230,12 @@ private:
 
     // Fills the view again from the algorithm's current build.
     void Refresh();
+    // The algorithms' handling of their one view: `held` made by `make` on the first call, filled
+    // again when `stale`, which is then cleared; MarkStale empties the view (when there is one)
+    // because the fitted objects it points into go away.
+    static GZLOutputStats* Provide(std::unique_ptr<GZLOutputStats>& held, bool& stale,
+                                   const std::function<std::unique_ptr<GZLOutputStats>()>& make);
+    static void MarkStale(std::unique_ptr<GZLOutputStats>& held, bool& stale);
     // The optimizer and the marginal means of whichever algorithm the view belongs to.
     const GZLOptimizer* Optimizer() const;
     GZLMarginals* Marginals() const;
