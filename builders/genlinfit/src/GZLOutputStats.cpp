@@ -36,6 +36,11 @@ public:
 
     void Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm);
     void Fill(const GEEAlgorithm& algorithm);
+    // What every algorithm's view takes: the parameters, dependent categories and warning lists
+    // of the algorithm, and the estimates, design counts, Hessian, gradient, redundancy and
+    // distribution parameter of its optimizer.
+    void FillShared(const IGZLAlgorithm& algorithm);
+    void FillShared(const GZLOptimizer& optimizer);
     void Display() const;
 
     std::vector<double> fMeanValues;
@@ -98,35 +103,42 @@ public:
     bool fbPerfectFit = false;
 };
 
-void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm) {
-    const GZLOptimizerForGZLM* optimizer = algorithm.GetModel();
-    const GZLInference* inference = algorithm.GetInference();
+void GZLOutputStats::GZLOutStatsImpl::FillShared(const IGZLAlgorithm& algorithm) {
     fParameters = algorithm.GetParameters();
     fpDependCategories = algorithm.GetDependCategories();
     fvBuildModelWarnings = *algorithm.GetBuildModelWarnings();
     fvEmmeansWarnings = *algorithm.GetEmmeansWarnings();
     fvEffectAnalysisWarnings = *algorithm.GetEffectAnalysisWarnings();
-    if (optimizer == nullptr)
-        return;
-    const GZLDesignMatrix& dm = optimizer->GetDesignMatrix();
+}
 
-    fMeanValues = optimizer->GetMeanValues();
-    fParamEstimates = optimizer->GetParameters(false);
+void GZLOutputStats::GZLOutStatsImpl::FillShared(const GZLOptimizer& optimizer) {
+    const GZLDesignMatrix& dm = optimizer.GetDesignMatrix();
+    fParamEstimates = optimizer.GetParameters(false);
     fPopulationSize = dm.GetNumOfCases();
     fNumOfRecords = dm.GetNumOfRecords();
-    fpHessianMatrix = optimizer->GetHessianMatrixPtr();
-    fGradientVector = optimizer->GetGradientVector();
-    fRedundancy = optimizer->GetRedundancyInfo(true);
+    fpHessianMatrix = optimizer.GetHessianMatrixPtr();
+    fGradientVector = optimizer.GetGradientVector();
+    fRedundancy = optimizer.GetRedundancyInfo(true);
     fFactorCounts = &dm.GetFactorCounts();
     fEventsCount = &dm.GetEventsCount();
     fDataStats = &dm.GetDataStats();
+    fNegBinK = optimizer.GetDistParam();
+}
+
+void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm) {
+    const GZLOptimizerForGZLM* optimizer = algorithm.GetModel();
+    const GZLInference* inference = algorithm.GetInference();
+    FillShared(algorithm);
+    if (optimizer == nullptr)
+        return;
+    FillShared(*optimizer);
+    fMeanValues = optimizer->GetMeanValues();
     fLagrangeSigLessZero = optimizer->GetLagrangeSigLessZero();
     fLagrangeSigGreaterZero = optimizer->GetLagrangeSigGreaterZero();
     fLagrangeSigNonDir = optimizer->GetLagrangeSigNonDir();
     fLagrangeMultDist = optimizer->GetLMValue();
     fLagrangeMultSig = optimizer->GetLMPValue();
     fLagrangeMultDF = optimizer->GetLMDF();
-    fNegBinK = optimizer->GetDistParam();
     fbPerfectFit = optimizer->IsPerfectFit();
     if (const GZLModelFittingTest* omnibus = algorithm.GetModelFittingTest()) {
         fOmnibusDist = omnibus->GetOmnibusValue();
@@ -151,7 +163,8 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
     if (inference == nullptr)
         return;
     fParamStats = inference->GetParamStats();
-    fpCovarianceMatrix = dm.IsTransformedScale() ? inference->GetPEMatrixOnOrig() : inference->GetPEMatrix();
+    fpCovarianceMatrix = optimizer->GetDesignMatrix().IsTransformedScale() ? inference->GetPEMatrixOnOrig()
+                                                                           : inference->GetPEMatrix();
     fpTypeIModelTestStats = inference->GetTypeITestStats();
     fpTypeIIIModelTestStats = inference->GetTypeIIITestStats();
     fpCorrectedModelTest = inference->GetCorrectedModelTest();
@@ -178,11 +191,7 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
 void GZLOutputStats::GZLOutStatsImpl::Fill(const GEEAlgorithm& algorithm) {
     const GEEOptimizer* optimizer = algorithm.GetModel();
     const GEEInference* inference = algorithm.GetInference();
-    fParameters = algorithm.GetParameters();
-    fpDependCategories = algorithm.GetDependCategories();
-    fvBuildModelWarnings = *algorithm.GetBuildModelWarnings();
-    fvEmmeansWarnings = *algorithm.GetEmmeansWarnings();
-    fvEffectAnalysisWarnings = *algorithm.GetEffectAnalysisWarnings();
+    FillShared(algorithm);
     fWSInfo = *algorithm.GetWSInfo();
     // No profile-likelihood limits are asked of a GEE fit.
     fPLCIStatus = AkStatus();
@@ -191,18 +200,8 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GEEAlgorithm& algorithm) {
     fGSSTypeIII.status = GZLStatus::Error(GZLStatus::kNoValidLRTests);
     if (optimizer == nullptr)
         return;
-    const GZLDesignMatrix& dm = optimizer->GetDesignMatrix();
-    fParamEstimates = optimizer->GetParameters(false);
-    fPopulationSize = dm.GetNumOfCases();
-    fNumOfRecords = dm.GetNumOfRecords();
+    FillShared(*optimizer);
     fpWorkCorrelation = &optimizer->GetWorkCorrelation();
-    fpHessianMatrix = optimizer->GetHessianMatrixPtr();
-    fGradientVector = optimizer->GetGradientVector();
-    fRedundancy = optimizer->GetRedundancyInfo(true);
-    fFactorCounts = &dm.GetFactorCounts();
-    fEventsCount = &dm.GetEventsCount();
-    fDataStats = &dm.GetDataStats();
-    fNegBinK = optimizer->GetDistParam();
     if (inference == nullptr)
         return;
     fParamStats = inference->GetParamStats();
