@@ -5,6 +5,7 @@
 #include "genlinfit/GEEAlgorithm.h"
 #include "genlinfit/GZLFactory.h"
 #include "genlinfit/GZLOutputStats.h"
+#include "genlinfit/GZLScoreStats.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkEmmeansSpec.h"
 #include "statbase/core/AkMV.h"
@@ -168,6 +169,50 @@ TEST(GEEAlgorithm, BuiltThroughTheFactoryEqualsGeeglm) {
             ExpectRel(view->GetQBetaIValue(), ref.Get(row, "q"), tol, "Q");
         }
     }
+}
+
+// QIC and QICu of the independence dietox fit equal statsmodels' GEE.qic with the scale
+// conventions matched (tools/refgen/genlinfit_gee_algorithm_qic.py).
+TEST(GEEAlgorithm, QuasiLikelihoodCriteriaEqualStatsmodels) {
+    const GZLGoldenTable ref = ReadGoldenTable("gee_algorithm_statsmodels.txt");
+    ASSERT_EQ(ref.rows.size(), 1u);
+    GZLSettings s = DietoxSettings(GZLConst_800::CORR_INDEPENDENT);
+    s.SetCovbType(AkConst::COVB_ROBUST);
+    Built fit(s, DietoxRows());
+    ASSERT_FALSE(fit.status.IsError());
+    EXPECT_TRUE(fit.gee->IsGoodnessOfFitComputed());
+    GZLOutputStats* view = fit.View();
+    ExpectRel(view->GetQICValue(), ref.Get(0, "qic"), 1e-6, "QIC");
+    ExpectRel(view->GetQICUValue(), ref.Get(0, "qicu"), 1e-6, "QICu");
+}
+
+// Scoring a record of a GEE model: the linear predictor and mean from the GEE estimates, the
+// standard error of the linear predictor from its covariance.
+TEST(GEEAlgorithm, ScoresRecordsWithTheGEEEstimates) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_EXCHANGEABLE);
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    const std::vector<double> b = fit.gee->GetModel()->GetParameters(true);
+    const ReVero_820::AkSymMatrix& v = *fit.gee->GetInference()->GetPEMatrix();
+    const std::vector<double> row = geefit::Rows(1)[5];
+    const double x[3] = {1.0, row[1], row[2]};
+    double eta = 0.0;
+    double var = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        eta += b[static_cast<std::size_t>(i)] * x[i];
+        for (int j = 0; j < 3; ++j)
+            var += x[i] * v.GetElem(i, j) * x[j];
+    }
+    aktest::VectorRecordSource one({row});
+    const AkCommon_820::Record* record = one.Next();
+    ASSERT_NE(record, nullptr);
+    GZLScoreStats stats(GZLConst_800::MODEL_GEE);
+    const long types = GZLScore::kXBPRED | GZLScore::kXBSTDERROR | GZLScore::kMEANPRED;
+    const AkStatus scored = fit.gee->Score(*record, stats, &types);
+    ASSERT_TRUE(scored.IsOK()) << scored.GetErrorCode();
+    EXPECT_NEAR(stats.GetXBPRED(), eta, 1e-12);
+    EXPECT_NEAR(stats.GetXBSTDERROR(), std::sqrt(var), 1e-12);
+    EXPECT_NEAR(stats.GetMEANPRED(), 1.0 / (1.0 + std::exp(-eta)), 1e-12);
 }
 
 // The marginal means of cu (time at its mean) use the GEE fit's covariance, robust when asked,
