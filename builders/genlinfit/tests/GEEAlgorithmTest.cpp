@@ -11,6 +11,7 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/variables/AkVarList.h"
 
+#include "DisplayCapture.h"
 #include "GEEFitFixture.h"
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
@@ -432,4 +433,34 @@ TEST(GEEAlgorithm, ZeroScaleFitHasNoInference) {
     EXPECT_EQ(fit.gee->GetInference(), nullptr);
     EXPECT_EQ(fit.gee->GetMarginals(), nullptr);
     EXPECT_TRUE(fit.gee->GetEffectAnalysisWarnings()->empty());
+}
+
+// Before a build the view is refused with 130027, kept as the status, and the output pointer is
+// left alone; a build ends with the estimation's status replaced by the last build-model
+// warning; the dump names the design, the optimizer and the effect layout.
+TEST(GEEAlgorithm, StatusesOfTheBuildAndTheDump) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_AR1);
+    std::unique_ptr<IGZLAlgorithm> unbuilt(GZLFactory().CreateAlgorithm(s, false));
+    ASSERT_NE(unbuilt, nullptr);
+    GZLOutputStats* const sentinel = reinterpret_cast<GZLOutputStats*>(&s);
+    GZLOutputStats* out = sentinel;
+    EXPECT_EQ(unbuilt->GetOutputStats(out).GetErrorCode(), GZLStatus::kModelNotBuilt);
+    EXPECT_EQ(out, sentinel);
+    EXPECT_EQ(unbuilt->GetStatus().GetErrorCode(), GZLStatus::kModelNotBuilt);
+    aktest::VectorRecordSource empty;
+    EXPECT_EQ(unbuilt->BuildModel(empty).GetErrorCode(), GZLStatus::kNoValidRecords);
+
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    const std::vector<AkStatus>& warnings = *fit.gee->GetBuildModelWarnings();
+    EXPECT_EQ(fit.status, warnings.empty() ? AkStatus() : warnings.back());
+    EXPECT_EQ(fit.gee->GetStatus(), fit.status);
+    const std::string text = displaytest::Captured([&] { fit.gee->Display(); });
+    const auto start = text.find("GEEAlgorithm display start");
+    const auto info = text.find("Effect info:");
+    const auto end = text.find("GEEAlgorithm display end");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(start < info && info < end) << text;
+    EXPECT_NE(text.find("info no."), std::string::npos);
+    EXPECT_NE(text.find("combinations:"), std::string::npos);
 }
