@@ -1,5 +1,6 @@
 #include "genlinfit/GZLAlgorithm.h"
 
+#include "GZLAlgorithmParts.h"
 #include "genlinfit/GZLPMMLExporter.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -50,10 +51,7 @@ GZLAlgorithm::~GZLAlgorithm() {
 void GZLAlgorithm::DiscardFittedObjects() {
     // The output statistics point into the design matrix, the optimizer and the inference: they
     // drop those pointers first and are filled again after the next build.
-    if (fpOutputStats) {
-        fpOutputStats->Clear();
-        fbOutputStatsStale = true;
-    }
+    GZLOutputStats::MarkStale(fpOutputStats, fbOutputStatsStale);
     fpScorer.reset();
     fpModelFittingTest.reset();
     fpTypeILRStats.reset();
@@ -114,17 +112,9 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
     const bool nominal = dist == AkConst::DIST_NOMINAL_MULTINOMIAL;
     AkRegrParameter p;
     if (!result.IsError()) {
-        const std::vector<GZLDesignMatrixEffect*>& effects = fpDesignMatrix->GetEffects();
-        fvEffectInfo.resize(effects.size());
-        for (std::size_t i = 0; i < effects.size(); ++i) {
-            GZLEffectInfo& info = fvEffectInfo[i];
-            info.effectIndex = static_cast<int>(i);
-            info.start = effects[i]->GetStart();
-            info.nValues = effects[i]->GetSize();
-            effects[i]->GetFactorTable().ExportKeys(info.combinations, true);
-        }
+        FillEffectInfo(*fpDesignMatrix, fvEffectInfo);
         if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
-            const AkStatus thresholds = AddThresholds();
+            const AkStatus thresholds = AddThresholdParameters(*fpDesignMatrix, fvParameters, fvDependCategories);
             if (!thresholds.IsOK())
                 result = thresholds;
         } else if (nominal) {
@@ -146,7 +136,8 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
         if (fpDesignMatrix->GetEffects().size() != fSettings.GetModelEffects().size()) {
             result = GZLStatus::Error(GZLStatus::kInternalError);
         } else {
-            AddEffectParameters(p, nominal);
+            AddEffectParameters(fSettings, *fpDesignMatrix, fvEffectInfo, p, fvParameters,
+                                nominal ? &fvParamTemplate : nullptr);
             fbParamsCreated = true;
         }
     }
@@ -165,24 +156,6 @@ AkStatus GZLAlgorithm::CreateParameters(AkCommon_820::RecordIterator& records) {
     }
     fStatus = result;
     return fStatus;
-}
-
-AkStatus GZLAlgorithm::AddThresholds() {
-    const ReVero_820::AkFactorCounts::CountList* counts = fpDesignMatrix->GetFactorCounts().GetDependCountsPtr();
-    if (counts == nullptr)
-        return GZLStatus::Error(GZLStatus::kInternalError);
-    AkRegrParameter p;
-    for (std::size_t j = 0; j < counts->size(); ++j) {
-        if ((*counts)[j].first > 0.0) {
-            p.SetTargetCategory(static_cast<int>(j));
-            fvParameters.push_back(p);
-            fvDependCategories.push_back(static_cast<int>(j));
-        }
-    }
-    // The highest observed category has no threshold.
-    if (!fvParameters.empty())
-        fvParameters.pop_back();
-    return AkStatus();
 }
 
 AkStatus GZLAlgorithm::SetDepCatInfo() {
@@ -218,40 +191,6 @@ AkStatus GZLAlgorithm::SetDepCatInfo() {
     for (std::size_t k = 0; k < fvDependCategories.size(); ++k)
         fvCategoryPositions[static_cast<std::size_t>(fvDependCategories[k])] = static_cast<int>(k);
     return result;
-}
-
-void GZLAlgorithm::AddEffectParameters(AkRegrParameter& p, bool nominal) {
-    const std::vector<ReVero_820::AkModelEffect>& modelEffects = fSettings.GetModelEffects();
-    std::vector<int> position;
-    for (std::size_t i = 0; i < modelEffects.size(); ++i) {
-        p.SetupFromEffect(modelEffects[i], static_cast<int>(i), 0);
-        const GZLEffectInfo& info = fvEffectInfo[i];
-        if (info.nValues == 1 && p.GetNFactors() == 0) {
-            fvParameters.push_back(p);
-            if (nominal)
-                fvParamTemplate.push_back(p);
-            continue;
-        }
-        // The combinations list the categories in the effect's factor order; the parameter keeps
-        // its factors by nesting level.
-        const std::vector<int>& effectFactors = fpDesignMatrix->GetEffects()[i]->GetFactors();
-        position.assign(effectFactors.size(), -1);
-        for (std::size_t j = 0; j < effectFactors.size(); ++j) {
-            const std::vector<int>& own = p.GetFactors();
-            const auto at = std::find(own.begin(), own.end(), effectFactors[j]);
-            position[j] = at == own.end() ? -1 : static_cast<int>(at - own.begin());
-        }
-        for (const std::vector<int>& combination : info.combinations) {
-            std::vector<int>& categories = p.GetCategories();
-            for (std::size_t j = 0; j < combination.size() && j < position.size(); ++j) {
-                if (position[j] >= 0)
-                    categories[static_cast<std::size_t>(position[j])] = combination[j];
-            }
-            fvParameters.push_back(p);
-            if (nominal)
-                fvParamTemplate.push_back(p);
-        }
-    }
 }
 
 // ---- the fit
@@ -371,17 +310,12 @@ void GZLAlgorithm::RunEmmeans() {
         fpInference == nullptr)
         return;
     fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, fCancelInfo);
-    fpMarginals->ComputeEmmeans();
-    GZLOutputStats* outputStats = nullptr;
-    AkStatus r = GetOutputStats(outputStats);
-    AddStepResult(r, fvEmmeansWarnings);
-    if (outputStats == nullptr)
-        return;
     // The covariance on the scale of the original predictors when the design standardises them.
     const ReVero_820::AkSymMatrix* covariance =
         fpDesignMatrix->IsTransformedScale() ? fpInference->GetPEMatrixOnOrig() : fpInference->GetPEMatrix();
-    r = fpMarginals->SetEmmeansTesting(covariance, *outputStats);
-    AddStepResult(r, fvEmmeansWarnings);
+    GZLOutputStats* outputStats = RunMarginalMeans(*fpMarginals, *this, covariance, fvEmmeansWarnings);
+    if (outputStats == nullptr)
+        return;
     if (bDisplay_EmmeansTest)
         DisplayEmmeansResults(*outputStats);
 }
@@ -453,15 +387,7 @@ void GZLAlgorithm::DisplayEmmeansResults(GZLOutputStats& outputStats) const {
 // ---- slots of later stages
 
 const std::vector<std::vector<int>>* GZLAlgorithm::GetPWCombins(int spec) {
-    if (!fpMarginals) {
-        if (!fpDesignMatrix)
-            return nullptr;
-        fpMarginals = std::make_unique<GZLMarginals>(fSettings, *this, *fpDesignMatrix, fCancelInfo);
-        fpMarginals->ComputeEmmeans();
-    }
-    if (!fpMarginals->GetPWCombinations(spec, fvPWCombins))
-        return nullptr;
-    return &fvPWCombins;
+    return PairwiseCombinations(fpMarginals, fSettings, *this, fpDesignMatrix.get(), fCancelInfo, spec, fvPWCombins);
 }
 
 AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
@@ -469,13 +395,8 @@ AkStatus GZLAlgorithm::GetOutputStats(GZLOutputStats*& out) {
         fStatus = GZLStatus::Error(GZLStatus::kModelNotBuilt);
         return fStatus;
     }
-    if (!fpOutputStats) {
-        fpOutputStats = std::make_unique<GZLOutputStats>(fSettings, *this);
-    } else if (fbOutputStatsStale) {
-        fpOutputStats->Refresh();
-    }
-    fbOutputStatsStale = false;
-    out = fpOutputStats.get();
+    out = GZLOutputStats::Provide(fpOutputStats, fbOutputStatsStale,
+                                  [this] { return std::make_unique<GZLOutputStats>(fSettings, *this); });
     fStatus = AkStatus();
     return fStatus;
 }
@@ -514,15 +435,9 @@ AkStatus GZLAlgorithm::Score(const AkCommon_820::Record& record, GZLScoreStats& 
         // An unset true index counts category 1 as true.
         fpScorer->SetTrueIndexForFlagTarget(fTrueIndexForFlagTarget < 0 ? 1 : fTrueIndexForFlagTarget);
     }
-    if (scoreTypes != nullptr) {
-        fpScorer->SetScoringTypes(*scoreTypes);
-        if (!fpScorer->IsValid()) {
-            const AkStatus invalid = GZLStatus::Error(GZLStatus::kInvalidScoreType);
-            if (!fStatus.IsError())
-                fStatus = invalid;
-            return invalid;
-        }
-    }
+    const AkStatus types = ApplyScoreTypes(*fpScorer, scoreTypes, fStatus);
+    if (types.IsError())
+        return types;
     return fpScorer->GetValues(record, stats);
 }
 
@@ -587,17 +502,7 @@ void GZLAlgorithm::Display() const {
         fpOptimizer->Display();
     if (fpInference)
         fpInference->Display();
-    DisplayText(1L, "Effect info:");
-    for (std::size_t i = 0; i < fvEffectInfo.size(); ++i) {
-        const GZLEffectInfo& info = fvEffectInfo[i];
-        DisplayI("Effect number", static_cast<int>(i));
-        DisplayI("index", info.effectIndex);
-        DisplayI("start", info.start);
-        DisplayI("number of values", info.nValues);
-        DisplayText(1L, "Combinations:");
-        for (const std::vector<int>& combination : info.combinations)
-            DisplayIV("", combination);
-    }
+    DisplayEffectInfo(fvEffectInfo, "Effect number", "Combinations:");
     DisplayText(1L, "GZLAlgorithm display end");
 }
 

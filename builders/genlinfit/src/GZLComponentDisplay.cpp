@@ -120,6 +120,7 @@ const CodeName kStatusNames[] = {
     {Status::kPostEstimation, "PostEstimation"},
     {Status::kOutputFileError, "OutputFileError"},
     {Status::kInternalError, "InternalError"},
+    {Status::kGEEExportNotSupported, "GEEExportNotSupported"},
 };
 
 const char kUnrecognizedCode[] = "Unrecognized error code";

@@ -1,5 +1,6 @@
 #include "genlinfit/GZLFactory.h"
 
+#include "genlinfit/GEEAlgorithm.h"
 #include "genlinfit/GZLAlgorithm.h"
 
 namespace GZLM_NAMESPACE_800 {
@@ -11,9 +12,9 @@ IGZLAlgorithm* GZLFactory::CreateAlgorithm(GZLSettings& settings, bool initialVa
     if (type == GZLConst_800::MODEL_GZLM || type == GZLConst_800::MODEL_GZLMMM)
         return new GZLAlgorithm(settings);
     // GEE: the algorithm takes an inner GZLM algorithm when NeedsInnerAlgorithm says so and owns
-    // it. Until the GEE algorithm is part of the library there is nothing to create.
-    (void)initialValuesGiven;
-    return nullptr;
+    // it.
+    GZLAlgorithm* inner = NeedsInnerAlgorithm(settings, initialValuesGiven) ? new GZLAlgorithm(settings) : nullptr;
+    return new GEEAlgorithm(settings, inner);
 }
 
 bool GZLFactory::NeedsInnerAlgorithm(const GZLSettings& settings, bool initialValuesGiven) {

@@ -1,5 +1,6 @@
 #include "genlinfit/GZLOutputStats.h"
 
+#include "genlinfit/GEEAlgorithm.h"
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -34,6 +35,12 @@ public:
     }
 
     void Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm);
+    void Fill(const GEEAlgorithm& algorithm);
+    // What every algorithm's view takes: the parameters, dependent categories and warning lists
+    // of the algorithm, and the estimates, design counts, Hessian, gradient, redundancy and
+    // distribution parameter of its optimizer.
+    void FillShared(const IGZLAlgorithm& algorithm);
+    void FillShared(const GZLOptimizer& optimizer);
     void Display() const;
 
     std::vector<double> fMeanValues;
@@ -96,35 +103,42 @@ public:
     bool fbPerfectFit = false;
 };
 
-void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm) {
-    const GZLOptimizerForGZLM* optimizer = algorithm.GetModel();
-    const GZLInference* inference = algorithm.GetInference();
+void GZLOutputStats::GZLOutStatsImpl::FillShared(const IGZLAlgorithm& algorithm) {
     fParameters = algorithm.GetParameters();
     fpDependCategories = algorithm.GetDependCategories();
     fvBuildModelWarnings = *algorithm.GetBuildModelWarnings();
     fvEmmeansWarnings = *algorithm.GetEmmeansWarnings();
     fvEffectAnalysisWarnings = *algorithm.GetEffectAnalysisWarnings();
-    if (optimizer == nullptr)
-        return;
-    const GZLDesignMatrix& dm = optimizer->GetDesignMatrix();
+}
 
-    fMeanValues = optimizer->GetMeanValues();
-    fParamEstimates = optimizer->GetParameters(false);
+void GZLOutputStats::GZLOutStatsImpl::FillShared(const GZLOptimizer& optimizer) {
+    const GZLDesignMatrix& dm = optimizer.GetDesignMatrix();
+    fParamEstimates = optimizer.GetParameters(false);
     fPopulationSize = dm.GetNumOfCases();
     fNumOfRecords = dm.GetNumOfRecords();
-    fpHessianMatrix = optimizer->GetHessianMatrixPtr();
-    fGradientVector = optimizer->GetGradientVector();
-    fRedundancy = optimizer->GetRedundancyInfo(true);
+    fpHessianMatrix = optimizer.GetHessianMatrixPtr();
+    fGradientVector = optimizer.GetGradientVector();
+    fRedundancy = optimizer.GetRedundancyInfo(true);
     fFactorCounts = &dm.GetFactorCounts();
     fEventsCount = &dm.GetEventsCount();
     fDataStats = &dm.GetDataStats();
+    fNegBinK = optimizer.GetDistParam();
+}
+
+void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZLAlgorithm& algorithm) {
+    const GZLOptimizerForGZLM* optimizer = algorithm.GetModel();
+    const GZLInference* inference = algorithm.GetInference();
+    FillShared(algorithm);
+    if (optimizer == nullptr)
+        return;
+    FillShared(*optimizer);
+    fMeanValues = optimizer->GetMeanValues();
     fLagrangeSigLessZero = optimizer->GetLagrangeSigLessZero();
     fLagrangeSigGreaterZero = optimizer->GetLagrangeSigGreaterZero();
     fLagrangeSigNonDir = optimizer->GetLagrangeSigNonDir();
     fLagrangeMultDist = optimizer->GetLMValue();
     fLagrangeMultSig = optimizer->GetLMPValue();
     fLagrangeMultDF = optimizer->GetLMDF();
-    fNegBinK = optimizer->GetDistParam();
     fbPerfectFit = optimizer->IsPerfectFit();
     if (const GZLModelFittingTest* omnibus = algorithm.GetModelFittingTest()) {
         fOmnibusDist = omnibus->GetOmnibusValue();
@@ -162,7 +176,8 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
     if (inference == nullptr)
         return;
     fParamStats = inference->GetParamStats();
-    fpCovarianceMatrix = dm.IsTransformedScale() ? inference->GetPEMatrixOnOrig() : inference->GetPEMatrix();
+    fpCovarianceMatrix = optimizer->GetDesignMatrix().IsTransformedScale() ? inference->GetPEMatrixOnOrig()
+                                                                           : inference->GetPEMatrix();
     fpTypeIModelTestStats = inference->GetTypeITestStats();
     fpTypeIIIModelTestStats = inference->GetTypeIIITestStats();
     fpCorrectedModelTest = inference->GetCorrectedModelTest();
@@ -184,6 +199,35 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GZLSettings& settings, const GZ
     fCAIC = fit.GetCAICValue();
     if (AkMV::IsMissing(fAICC) && !AkMV::IsMissing(fit.GetLogLikelihood()) && !(fit.GetDenominator4AICC() > 0.0))
         fvStatComputeWarnings.push_back(GZLStatus::Warning(GZLStatus::kAICCUndefined));
+}
+
+void GZLOutputStats::GZLOutStatsImpl::Fill(const GEEAlgorithm& algorithm) {
+    const GEEOptimizer* optimizer = algorithm.GetModel();
+    const GEEInference* inference = algorithm.GetInference();
+    FillShared(algorithm);
+    fWSInfo = *algorithm.GetWSInfo();
+    // No profile-likelihood limits are asked of a GEE fit.
+    fPLCIStatus = AkStatus();
+    // The generalized-score blocks stay absent until the inference's score tests fill them.
+    fGSSTypeI.status = GZLStatus::Error(GZLStatus::kNoValidLRTests);
+    fGSSTypeIII.status = GZLStatus::Error(GZLStatus::kNoValidLRTests);
+    if (optimizer == nullptr)
+        return;
+    FillShared(*optimizer);
+    fpWorkCorrelation = &optimizer->GetWorkCorrelation();
+    if (inference == nullptr)
+        return;
+    fParamStats = inference->GetParamStats();
+    fpCovarianceMatrix = inference->GetPEMatrix();
+    fpTypeIModelTestStats = inference->GetTypeITestStats();
+    fpTypeIIIModelTestStats = inference->GetTypeIIITestStats();
+    const GEEGoodnessOfFit& fit = inference->GetGoodnessOfFit();
+    fQBetaI = fit.GetQBetaIValue();
+    fQICu = fit.GetQICUValue();
+    if (algorithm.IsGoodnessOfFitComputed())
+        fQIC = fit.GetQICValue();
+    // The generalized-score blocks (Type I, Type III) are read here from the inference's score
+    // tests once it keeps them.
 }
 
 void GZLOutputStats::GZLOutStatsImpl::Display() const {
@@ -257,19 +301,50 @@ void GZLOutputStats::GZLOutStatsImpl::Display() const {
 // ---- the handle
 
 GZLOutputStats::GZLOutputStats(const GZLSettings& settings, GZLAlgorithm& algorithm)
-    : fSettings(settings), fpAlgorithm(&algorithm), fpImpl(std::make_unique<GZLOutStatsImpl>()) {
+    : fSettings(settings),
+      fpAlgorithm(&algorithm),
+      fpGEEAlgorithm(nullptr),
+      fpImpl(std::make_unique<GZLOutStatsImpl>()) {
     fpImpl->Fill(fSettings, *fpAlgorithm);
+}
+
+GZLOutputStats::GZLOutputStats(const GZLSettings& settings, GEEAlgorithm& algorithm)
+    : fSettings(settings),
+      fpAlgorithm(nullptr),
+      fpGEEAlgorithm(&algorithm),
+      fpImpl(std::make_unique<GZLOutStatsImpl>()) {
+    fpImpl->Fill(*fpGEEAlgorithm);
 }
 
 GZLOutputStats::~GZLOutputStats() = default;
 
 void GZLOutputStats::Refresh() {
     auto fresh = std::make_unique<GZLOutStatsImpl>();
-    fresh->Fill(fSettings, *fpAlgorithm);
+    if (fpGEEAlgorithm != nullptr)
+        fresh->Fill(*fpGEEAlgorithm);
+    else
+        fresh->Fill(fSettings, *fpAlgorithm);
     fpImpl = std::move(fresh);
 }
 
 void GZLOutputStats::Clear() { fpImpl = std::make_unique<GZLOutStatsImpl>(); }
+
+GZLOutputStats* GZLOutputStats::Provide(std::unique_ptr<GZLOutputStats>& held, bool& stale,
+                                        const std::function<std::unique_ptr<GZLOutputStats>()>& make) {
+    if (!held)
+        held = make();
+    else if (stale)
+        held->Refresh();
+    stale = false;
+    return held.get();
+}
+
+void GZLOutputStats::MarkStale(std::unique_ptr<GZLOutputStats>& held, bool& stale) {
+    if (!held)
+        return;
+    held->Clear();
+    stale = true;
+}
 
 const std::vector<double>* GZLOutputStats::GetMeanValues() const { return &fpImpl->fMeanValues; }
 const std::vector<double>* GZLOutputStats::GetParamEstimates() const { return &fpImpl->fParamEstimates; }
@@ -386,27 +461,71 @@ const std::vector<AkStatus>* GZLOutputStats::GetGSSTypeIIILRStatusEff() const {
 
 // ---- live accessors
 
-// A GZLM fit has no subjects; the GEE design counts answer null or 0.
-const ReVero_820::AkFactorCounts* GZLOutputStats::GetSubjectCounts() const { return nullptr; }
-const ReVero_820::AkFactorCounts* GZLOutputStats::GetWSCounts() const { return nullptr; }
-int GZLOutputStats::GetNumberOfSubjects() const { return 0; }
-int GZLOutputStats::GetMinMeasurePerSubject() const { return 0; }
-int GZLOutputStats::GetMaxMeasurePerSubject() const { return 0; }
-int GZLOutputStats::GetMaxGroupSize() const { return 0; }
-bool GZLOutputStats::GetRTransformedIndicator() const { return false; }
+const GZLOptimizer* GZLOutputStats::Optimizer() const {
+    return fpGEEAlgorithm != nullptr ? static_cast<const GZLOptimizer*>(fpGEEAlgorithm->GetModel())
+                                     : fpAlgorithm->GetModel();
+}
+
+GZLMarginals* GZLOutputStats::Marginals() const {
+    return fpGEEAlgorithm != nullptr ? fpGEEAlgorithm->GetMarginals() : fpAlgorithm->GetMarginals();
+}
+
+// A GZLM fit has no subjects; the GEE design counts answer null or 0 for it, and for a GEE
+// algorithm without an optimizer.
+namespace {
+
+// `get` of the GEE design matrix of the algorithm's optimizer; `none` without one.
+template <class Result, class Get>
+Result FromSubjectDesign(const GEEAlgorithm* algorithm, Result none, Get get) {
+    const GEEOptimizer* optimizer = algorithm != nullptr ? algorithm->GetModel() : nullptr;
+    return optimizer != nullptr ? get(optimizer->GetGEEDesignMatrix()) : none;
+}
+
+} // namespace
+
+const ReVero_820::AkFactorCounts* GZLOutputStats::GetSubjectCounts() const {
+    return FromSubjectDesign<const ReVero_820::AkFactorCounts*>(
+        fpGEEAlgorithm, nullptr, [](GEEDesignMatrix& dm) { return &dm.GetSubjectCounts(); });
+}
+const ReVero_820::AkFactorCounts* GZLOutputStats::GetWSCounts() const {
+    return FromSubjectDesign<const ReVero_820::AkFactorCounts*>(fpGEEAlgorithm, nullptr,
+                                                                [](GEEDesignMatrix& dm) { return &dm.GetWSCounts(); });
+}
+int GZLOutputStats::GetNumberOfSubjects() const {
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetNumberOfSubjects(); });
+}
+int GZLOutputStats::GetMinMeasurePerSubject() const {
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMinMeasurePerSubject(); });
+}
+int GZLOutputStats::GetMaxMeasurePerSubject() const {
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMaxMeasurePerSubject(); });
+}
+int GZLOutputStats::GetMaxGroupSize() const {
+    return FromSubjectDesign(fpGEEAlgorithm, 0, [](GEEDesignMatrix& dm) { return dm.GetMaxGroupSize(); });
+}
+bool GZLOutputStats::GetRTransformedIndicator() const {
+    const GEEOptimizer* optimizer = fpGEEAlgorithm != nullptr ? fpGEEAlgorithm->GetModel() : nullptr;
+    return optimizer != nullptr && optimizer->GetRTransformedIndicator();
+}
 
 int GZLOutputStats::GetEstimStopCriterion() const {
-    const GZLOptimizerForGZLM* optimizer = fpAlgorithm->GetModel();
+    const GZLOptimizer* optimizer = Optimizer();
     return optimizer != nullptr ? optimizer->GetStoppingCrit() : GZLConst_800::STOP_NONE;
 }
 
 bool GZLOutputStats::IsSingularHessian() const {
-    const GZLOptimizerForGZLM* optimizer = fpAlgorithm->GetModel();
+    const GZLOptimizer* optimizer = Optimizer();
     return optimizer != nullptr && optimizer->IsSingularHessian();
 }
 
 AkStatus GZLOutputStats::GetGeneralEstimableFunction(ReVero_820::AkRectMatrix*& matrix,
                                                      std::vector<int>& columns) const {
+    if (fpGEEAlgorithm != nullptr) {
+        GEEInference* inference = fpGEEAlgorithm->GetInference();
+        if (inference == nullptr)
+            return GZLStatus::Error(GZLStatus::kGEFMatrixEmpty);
+        return inference->GetGeneralEstimableFunction(matrix, columns);
+    }
     GZLInference* inference = fpAlgorithm->GetInference();
     if (inference == nullptr)
         return GZLStatus::Error(GZLStatus::kGEFMatrixEmpty);
@@ -418,14 +537,14 @@ AkStatus GZLOutputStats::GetGeneralEstimableFunction(ReVero_820::AkRectMatrix*& 
 AkStatus GZLOutputStats::GetEmmeansStats(int spec, const ReVero_820::AkEmmeansSpec*& emmeansSpec,
                                          const ReVero_820::AkRectMatrix*& lMatrix,
                                          std::vector<ReVero_820::AkEmmeansStats>& stats) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     if (marginals == nullptr)
         return GZLStatus::Error(GZLStatus::kLMatrixEmpty);
     return marginals->GetEmmeansStats(spec, emmeansSpec, lMatrix, stats);
 }
 
 int GZLOutputStats::GetNEmmeansTests(int spec, AkStatus& status) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     return marginals == nullptr ? 0 : marginals->GetNEmmeansTests(spec, status);
 }
 
@@ -433,7 +552,7 @@ AkStatus GZLOutputStats::GetEmmeansTests(int spec, int test, std::vector<std::pa
                                          std::vector<int>& categories, ReVero_820::AkRectMatrix*& lMatrix,
                                          std::vector<ReVero_820::AkTestStats>& tests,
                                          ReVero_820::AkTestStats& overall) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     if (marginals == nullptr)
         return AkStatus();
     return marginals->GetEmmeansTests(spec, test, factors, categories, lMatrix, tests, overall);
@@ -443,7 +562,7 @@ AkStatus GZLOutputStats::GetPairwiseEmmeansTests(int spec, int test, int pair,
                                                  std::vector<std::pair<int, int>>& factors,
                                                  std::vector<int>& categories,
                                                  ReVero_820::AkEmmeansStats& stats) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     if (marginals == nullptr)
         return AkStatus();
     return marginals->GetPairwiseEmmeansTests(spec, test, pair, factors, categories, stats);
@@ -451,14 +570,14 @@ AkStatus GZLOutputStats::GetPairwiseEmmeansTests(int spec, int test, int pair,
 
 AkStatus GZLOutputStats::GetPairwiseOverallTest(int spec, int test, std::vector<std::pair<int, int>>& factors,
                                                 ReVero_820::AkTestStats& overall) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     if (marginals == nullptr)
         return AkStatus();
     return marginals->GetPairwiseOverallTest(spec, test, factors, overall);
 }
 
 int GZLOutputStats::GetNPairwiseEmmeansTests(int spec, int test) const {
-    GZLMarginals* marginals = fpAlgorithm->GetMarginals();
+    GZLMarginals* marginals = Marginals();
     return marginals == nullptr ? 0 : marginals->GetNPairwiseEmmeansTests(spec, test);
 }
 

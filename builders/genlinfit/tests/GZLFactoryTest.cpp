@@ -1,5 +1,6 @@
 #include "genlinfit/GZLFactory.h"
 
+#include "genlinfit/GEEAlgorithm.h"
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatus.h"
@@ -136,9 +137,35 @@ TEST(GZLFactoryTest, DirectConstructionWithInvalidSettings) {
     EXPECT_FALSE(a.IsModelBuilt());
 }
 
-// The GEE algorithm is not in the library yet: valid GEE settings still answer null.
-TEST(GZLFactoryTest, GEESettingsAnswerNullForNow) {
-    GZLSettings s = Settings(GZLConst_800::MODEL_GEE);
-    ASSERT_TRUE(s.IsValid());
-    EXPECT_EQ(GZLFactory().CreateAlgorithm(s, true), nullptr);
+// GEE settings give a GEE algorithm, owning an inner GZLM algorithm exactly when the inner-fit
+// rule asks for one; before a build it has no optimizer and an empty within-subject list.
+TEST(GZLFactoryTest, GEESettingsGiveTheGEEAlgorithm) {
+    struct Case {
+        int iterations;
+        bool initValues;
+        bool flag;
+        bool inner;
+    };
+    for (const Case& c : {Case{100, false, false, true}, Case{0, false, false, false}, Case{0, false, true, true},
+                          Case{0, true, false, true}}) {
+        SCOPED_TRACE(c.iterations);
+        GZLSettings s = Settings(GZLConst_800::MODEL_GEE);
+        ASSERT_TRUE(s.SetMaxIterations(c.iterations));
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+        if (c.initValues)
+            s.SetInitParams({0.1, 0.2, 0.3, 0.4, 1.0});
+        ASSERT_TRUE(s.IsValid());
+        std::unique_ptr<IGZLAlgorithm> a(GZLFactory().CreateAlgorithm(s, c.flag));
+        ASSERT_NE(a, nullptr);
+        const auto* gee = dynamic_cast<GEEAlgorithm*>(a.get());
+        ASSERT_NE(gee, nullptr);
+        EXPECT_EQ(gee->GetInnerAlgorithm() != nullptr, c.inner);
+        EXPECT_EQ(a->GetSettings(), &s);
+        EXPECT_TRUE(a->GetStatus().IsOK());
+        EXPECT_FALSE(a->IsModelBuilt());
+        EXPECT_EQ(a->GetOptimizer(), nullptr);
+        ASSERT_NE(a->GetWSInfo(), nullptr);
+        EXPECT_TRUE(a->GetWSInfo()->empty());
+    }
 }

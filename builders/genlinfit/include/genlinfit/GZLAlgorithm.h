@@ -145,10 +145,6 @@ private:
     // Observed nominal target categories: the dependent categories (observed ones without the
     // reference, then the reference) and the category position map.
     AkCommon_820::AkStatus SetDepCatInfo();
-    // The thresholds of an ordinal target: every observed category but the highest observed one.
-    AkCommon_820::AkStatus AddThresholds();
-    // The parameters of the settings' model effects, in effect and column order.
-    void AddEffectParameters(ReVero_820::AkRegrParameter& p, bool nominal);
     // The post-estimation steps of BuildModel, each tested against the stored status.
     void ComputeParameterInference();
     void RunEffectTests();

@@ -15,8 +15,7 @@ public:
     /// when the settings are not valid. The settings are kept by reference (a GEE fit writes the
     /// distribution parameter its inner fit estimates into them), so they must outlive the
     /// algorithm. `initialValuesGiven` tells whether the settings hold initial parameter values;
-    /// with true the settings' own list is not looked at. GEE settings answer null for now: the
-    /// GEE algorithm is not part of the library yet.
+    /// with true the settings' own list is not looked at.
     IGZLAlgorithm* CreateAlgorithm(GZLSettings& settings, bool initialValuesGiven);
 
     /// Whether a GEE fit of these settings gets an inner GZLM fit (for its starting values, or

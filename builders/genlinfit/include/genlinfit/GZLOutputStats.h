@@ -17,6 +17,7 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ namespace GZLM_NAMESPACE_800 {
 
 class GZLAlgorithm;
 class GEEAlgorithm;
+class GZLMarginals;
+class GZLOptimizer;
 
 /// The read-only result view of a built GZLM algorithm: estimates, parameter statistics,
 /// covariance, fit statistics, effect and model tests, test statuses, design counts and the
@@ -48,6 +51,14 @@ public:
 
     /// Fills the view from a built GZLM algorithm; the settings and the algorithm must outlive it.
     GZLOutputStats(const GZLSettings& settings, GZLAlgorithm& algorithm);
+    /// Fills the view from a built GEE algorithm, which must outlive it. A GEE view has no mean
+    /// values, deviance, log-likelihood or information criteria, omnibus or likelihood-ratio
+    /// tests (status 130086) and no profile-likelihood limits (status OK); it has the working
+    /// correlation, QIC (missing when its trace term could not be formed), QICu, the
+    /// within-subject information and the generalized-score blocks. Its corrected-model test is
+    /// null, its Lagrange multiplier significances are missing and GetNegBinK answers the GEE
+    /// optimizer's distribution parameter.
+    GZLOutputStats(const GZLSettings& settings, GEEAlgorithm& algorithm);
     GZLOutputStats(const GZLOutputStats&) = delete;
     GZLOutputStats& operator=(const GZLOutputStats&) = delete;
     ~GZLOutputStats();
@@ -128,7 +139,8 @@ public:
     double GetOmnibusSig() const;
     bool GetOmnibusFailedInitModel() const;
 
-    /// The optimizer's distribution parameter (negative binomial k or Tweedie power).
+    /// The optimizer's distribution parameter (negative binomial k or Tweedie power), also for a
+    /// GEE fit.
     double GetNegBinK() const;
     /// The within-subject information of a GEE fit; empty for a GZLM fit.
     const std::vector<std::vector<int>>* GetWSInfo() const;
@@ -172,7 +184,7 @@ public:
 
     // ---- live accessors: asked of the algorithm at call time
 
-    /// GEE design counts; null or 0 for a GZLM fit.
+    /// GEE design counts of the GEE optimizer's design matrix; null or 0 for a GZLM fit.
     const ReVero_820::AkFactorCounts* GetSubjectCounts() const;
     const ReVero_820::AkFactorCounts* GetWSCounts() const;
     int GetNumberOfSubjects() const;
@@ -213,16 +225,28 @@ public:
 
 private:
     friend class GZLAlgorithm;
+    friend class GEEAlgorithm;
     class GZLOutStatsImpl;
 
     // Fills the view again from the algorithm's current build.
     void Refresh();
+    // The algorithms' handling of their one view: `held` made by `make` on the first call, filled
+    // again when `stale`, which is then cleared; MarkStale empties the view (when there is one)
+    // because the fitted objects it points into go away.
+    static GZLOutputStats* Provide(std::unique_ptr<GZLOutputStats>& held, bool& stale,
+                                   const std::function<std::unique_ptr<GZLOutputStats>()>& make);
+    static void MarkStale(std::unique_ptr<GZLOutputStats>& held, bool& stale);
+    // The optimizer and the marginal means of whichever algorithm the view belongs to.
+    const GZLOptimizer* Optimizer() const;
+    GZLMarginals* Marginals() const;
     // Back to the starting values, dropping every pointer into the algorithm's fitted objects
     // (called when those objects are discarded).
     void Clear();
 
     const GZLSettings& fSettings;
+    // Exactly one of the two is set.
     GZLAlgorithm* fpAlgorithm;
+    GEEAlgorithm* fpGEEAlgorithm;
     std::unique_ptr<GZLOutStatsImpl> fpImpl;
 };
 

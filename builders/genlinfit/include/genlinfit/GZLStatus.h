@@ -1,7 +1,7 @@
 #ifndef GENLINFIT_GZLSTATUS_H
 #define GENLINFIT_GZLSTATUS_H
 
-// The status codes of the generalized linear model library, in its own range 130000 to 130095.
+// The status codes of the generalized linear model library, in its own range 130000 to 130096.
 // Hosts and stored results rely on the numbers, so a code is never renumbered. The same code can
 // be an error at one place and a warning at another (AkStatus carries the severity); the comment
 // gives what the code means, not its severity. No other code of the range is used.
@@ -75,6 +75,7 @@ constexpr long kPostEstimation = 130090;                // a linear system of a 
 constexpr long kOutputFileError = 130093;               // the PMML document could not be written
 constexpr long kInternalError = 130094;                 // a matrix operation or an internal consistency check failed
 constexpr long kAICCUndefined = 130095;                 // the corrected Akaike criterion's denominator is not positive
+constexpr long kGEEExportNotSupported = 130096;         // a GEE model has no PMML export
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }
