@@ -33,7 +33,11 @@ GEEInference::GEEInference(const GZLSettings& settings, const GEEOptimizer& opti
       fConfidenceLevel(settings.GetConfidenceLevel()),
       fGoodnessOfFit(&fSettings, optimizer.GetRedundancyInfo(true), optimizer.GetQuasiLikelihood()),
       fpTypeIModelTestStats(nullptr),
-      fpTypeIIIModelTestStats(nullptr) {}
+      fpTypeIIIModelTestStats(nullptr) {
+    // A GEE fit has no residual degrees of freedom: its effect tests are Wald chi-square tests
+    // whatever test type the settings carry (an F test would divide by 0 degrees of freedom).
+    fSettings.SetTestType(AkConst::TEST_CHI_SQUARE);
+}
 
 GEEInference::~GEEInference() = default;
 

@@ -1,6 +1,7 @@
 #include "genlinfit/GZLOutputStats.h"
 
 #include "genlinfit/GEEAlgorithm.h"
+#include "genlinfit/GEEModelEffectTestGSS.h"
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -22,6 +23,17 @@ struct TestBlock {
     std::vector<AkStatus> statusEff;
     AkStatus status;
 };
+
+// A generalized-score block from the inference's score-test object; without one the block keeps
+// its starting status.
+void FillScoreBlock(const GEEModelEffectTestGSS* test, TestBlock& block) {
+    if (test == nullptr)
+        return;
+    block.stats = test->GetScoreStats();
+    block.stoppingCrits = test->GetStoppingCrits();
+    block.statusEff = test->GetStatusEff();
+    block.status = test->GetStatus();
+}
 
 } // namespace
 
@@ -208,7 +220,7 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GEEAlgorithm& algorithm) {
     fWSInfo = *algorithm.GetWSInfo();
     // No profile-likelihood limits are asked of a GEE fit.
     fPLCIStatus = AkStatus();
-    // The generalized-score blocks stay absent until the inference's score tests fill them.
+    // Absent until the inference's score tests fill them.
     fGSSTypeI.status = GZLStatus::Error(GZLStatus::kNoValidLRTests);
     fGSSTypeIII.status = GZLStatus::Error(GZLStatus::kNoValidLRTests);
     if (optimizer == nullptr)
@@ -226,8 +238,8 @@ void GZLOutputStats::GZLOutStatsImpl::Fill(const GEEAlgorithm& algorithm) {
     fQICu = fit.GetQICUValue();
     if (algorithm.IsGoodnessOfFitComputed())
         fQIC = fit.GetQICValue();
-    // The generalized-score blocks (Type I, Type III) are read here from the inference's score
-    // tests once it keeps them.
+    FillScoreBlock(inference->GetTypeIModelEffTestGSS(), fGSSTypeI);
+    FillScoreBlock(inference->GetTypeIIIModelEffTestGSS(), fGSSTypeIII);
 }
 
 void GZLOutputStats::GZLOutStatsImpl::Display() const {

@@ -3,6 +3,8 @@
 // (tools/refgen/genlinfit_gee_algorithm.R), its build rules and the GEE output view.
 
 #include "genlinfit/GEEAlgorithm.h"
+#include "genlinfit/GEEInference.h"
+#include "genlinfit/GEEModelEffectTestGSS.h"
 #include "genlinfit/GZLFactory.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLScoreStats.h"
@@ -272,7 +274,7 @@ TEST(GEEAlgorithm, ExportPMMLAnswersTheGEEError) {
 
 // The GEE view: no mean values, likelihood statistics, omnibus or likelihood-ratio tests; the
 // working correlation, the criteria and the within-subject levels; the design counts of the
-// subjects asked of the algorithm; the score blocks absent until score tests fill them.
+// subjects asked of the algorithm; the score blocks absent without score tests.
 TEST(GEEAlgorithm, OutputViewOfAGEEModel) {
     GZLSettings s = OhioSettings(GZLConst_800::CORR_EXCHANGEABLE);
     s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
@@ -316,6 +318,32 @@ TEST(GEEAlgorithm, OutputViewOfAGEEModel) {
     const ReVero_820::AkRectMatrix* l = nullptr;
     std::vector<ReVero_820::AkEmmeansStats> means;
     EXPECT_EQ(view->GetEmmeansStats(0, spec, l, means).GetErrorCode(), GZLStatus::kLMatrixEmpty);
+}
+
+// With the score statistic the build runs the generalized score tests, and the view's score
+// blocks carry their results (Type I and Type III for analysis type 2).
+TEST(GEEAlgorithm, OutputViewReadsTheScoreTests) {
+    GZLSettings s = OhioSettings(GZLConst_800::CORR_INDEPENDENT);
+    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+    Built fit(s, geefit::Rows(1));
+    ASSERT_FALSE(fit.status.IsError());
+    GZLOutputStats* view = fit.View();
+    ASSERT_NE(view, nullptr);
+    const GZLM_NAMESPACE_800::GEEInference* inference = fit.gee->GetInference();
+    ASSERT_NE(inference, nullptr);
+    const GZLM_NAMESPACE_800::GEEModelEffectTestGSS* typeI = inference->GetTypeIModelEffTestGSS();
+    const GZLM_NAMESPACE_800::GEEModelEffectTestGSS* typeIII = inference->GetTypeIIIModelEffTestGSS();
+    ASSERT_NE(typeI, nullptr);
+    ASSERT_NE(typeIII, nullptr);
+    EXPECT_EQ(*view->GetGSSTypeILRStats(), typeI->GetScoreStats());
+    EXPECT_EQ(*view->GetGSSTypeIIILRStats(), typeIII->GetScoreStats());
+    EXPECT_EQ(*view->GetGSSTypeIIILRStatusEff(), typeIII->GetStatusEff());
+    EXPECT_EQ(*view->GetGSSTypeIIILRStoppingCrits(), typeIII->GetStoppingCrits());
+    EXPECT_EQ(view->GetGSSTypeIIILRStatus(), typeIII->GetStatus());
+    EXPECT_FALSE(view->GetGSSTypeIIILRStatus().IsError());
+    // Intercept, age and smoke: one statistic each.
+    EXPECT_EQ(view->GetGSSTypeIIILRStats()->size(), 3u);
 }
 
 // With iterations the inner GZLM fit runs first, only the estimation: the GEE fit starts from

@@ -102,7 +102,8 @@ TEST(GEEInference, OrderRules) {
     const GeeCase c = CaseOf(ref, 0);
     GZLSettings settings = Settings(c);
     settings.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
-    settings.SetTestType(AkConst::TEST_CHI_SQUARE);
+    // The settings' F test type is not used: a GEE fit's effect tests are chi-square tests.
+    settings.SetTestType(AkConst::TEST_WALD_F);
     GeeFit fit(settings, Rows(c.data));
     ASSERT_FALSE(fit.Run().IsError());
     GEEInference inference(fit.settings, *fit.opt);
