@@ -99,7 +99,10 @@ void GZLMarginals::Init(const GZLSettings& settings) {
     fPercentile = AkMV::Missing();
     fAdjPercentile = AkMV::Missing();
     fDF = AkMV::Missing();
-    fTestType = static_cast<int>(settings.GetTestType());
+    // A GEE fit has no residual degrees of freedom: its means are tested with chi-square tests and
+    // bounded with normal quantiles whatever test type the settings carry.
+    fTestType = settings.GetGZLModelType() == GZLConst_800::MODEL_GEE ? static_cast<int>(AkConst::TEST_CHI_SQUARE)
+                                                                      : static_cast<int>(settings.GetTestType());
     fPAdjust = static_cast<int>(settings.GetPAdjustment());
     fConfidenceLevel = settings.GetConfidenceLevel();
     fbInterceptUse = settings.GetInterceptUse();

@@ -245,6 +245,9 @@ TEST(GEEAlgorithm, MarginalMeansUseTheGEECovariance) {
             EXPECT_EQ(means[k].categories, std::vector<int>{static_cast<int>(ref.Get(k, "cu"))});
             ExpectRel(means[k].mean, ref.Get(k, "mean"), 1e-6, "mean");
             ExpectRel(means[k].standardError, ref.Get(k, robust ? "se_rob" : "se_mod"), 1e-6, "se");
+            // No residual degrees of freedom: normal bounds whatever the settings' test type.
+            EXPECT_NEAR(means[k].lower, means[k].mean - 1.959963984540054 * means[k].standardError, 1e-9);
+            EXPECT_NEAR(means[k].upper, means[k].mean + 1.959963984540054 * means[k].standardError, 1e-9);
         }
     }
 }
