@@ -86,6 +86,23 @@ inline void AddModel(GZLM_NAMESPACE_800::GZLSettings& s, int fit) {
     }
 }
 
+// The warpbreaks Poisson model without intercept and interaction: breaks ~ 0 + wool + tension,
+// frequency weights f.
+inline void AddWarpMainEffectsWithoutIntercept(GZLM_NAMESPACE_800::GZLSettings& s) {
+    using gzlfit::MakeEffect;
+    static const std::vector<int> warpVars = {kWool, kTension};
+    EXPECT_TRUE(s.SetDependent(kBreaks));
+    EXPECT_GT(s.AddFactor(kWool, 2), 0);
+    EXPECT_GT(s.AddFactor(kTension, 3), 0);
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
+    s.SetInterceptUse(false);
+}
+
 // A whole build through the factory on the given records.
 struct Build {
     Build(const GZLM_NAMESPACE_800::GZLSettings& given, std::vector<std::vector<double>> rows) : settings(given) {

@@ -81,17 +81,7 @@ GZLSettings Settings(int refCase, AkConst::AkEffectAnalysisType type) {
         EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {0})));
         EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
     } else if (refCase == 4) {
-        static const std::vector<int> warpVars = {gzle2e::kWool, gzle2e::kTension};
-        EXPECT_TRUE(s.SetDependent(gzle2e::kBreaks));
-        EXPECT_GT(s.AddFactor(gzle2e::kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(gzle2e::kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(gzle2e::kFreq));
-        s.SetDistType(AkConst::DIST_POISSON);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kTension})));
-        s.SetInterceptUse(false);
+        gzle2e::AddWarpMainEffectsWithoutIntercept(s);
     } else {
         gzle2e::AddModel(s, FitOf(refCase));
         if (refCase == 2 || refCase == 16)

@@ -52,7 +52,6 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 constexpr double kStatTolerance = 1e-8;
 
 GZLSettings Settings(int fit) {
-    static const std::vector<int> warpVars = {gzle2e::kWool, gzle2e::kTension};
     static const std::vector<int> ordVars = {0, 1};
     GZLSettings s;
     s.SetInterceptUse(true);
@@ -60,16 +59,7 @@ GZLSettings Settings(int fit) {
     s.SetModelFittingTest(true);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
     if (fit == 5) {
-        EXPECT_TRUE(s.SetDependent(gzle2e::kBreaks));
-        EXPECT_GT(s.AddFactor(gzle2e::kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(gzle2e::kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(gzle2e::kFreq));
-        s.SetDistType(AkConst::DIST_POISSON);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {gzle2e::kTension})));
-        s.SetInterceptUse(false);
+        gzle2e::AddWarpMainEffectsWithoutIntercept(s);
         return s;
     }
     if (fit == 7) {
