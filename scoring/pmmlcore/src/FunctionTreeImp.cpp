@@ -58,33 +58,33 @@ void WriteFunction(std::ostream& out, int code) {
 
 } // namespace
 
-FunctionTreeImp::FunctionTreeImp(bool allowsChildren) : allowsChildren(allowsChildren) {}
+FunctionTreeImp::FunctionTreeImp(bool allowsChildren) : fAllowsChildren(allowsChildren) {}
 
 FunctionTreeImp::~FunctionTreeImp() {
-    for (FunctionTree* child : children) {
+    for (FunctionTree* child : fvChildren) {
         delete child;
     }
 }
 
 bool FunctionTreeImp::operator==(const FunctionTree& other) const {
     const ApplyNodeStats* otherStats = other.GetNodeStats();
-    return otherStats != nullptr && otherStats->nodeId == nodeStats.nodeId;
+    return otherStats != nullptr && otherStats->nodeId == fNodeStats.nodeId;
 }
 
 FunctionTree* FunctionTreeImp::Clone() const {
-    auto* copy = new FunctionTreeImp(allowsChildren);
-    copy->nodeStats = nodeStats;
-    copy->children.reserve(children.size());
-    for (const FunctionTree* child : children) {
+    auto* copy = new FunctionTreeImp(fAllowsChildren);
+    copy->fNodeStats = fNodeStats;
+    copy->fvChildren.reserve(fvChildren.size());
+    for (const FunctionTree* child : fvChildren) {
         FunctionTree* childCopy = child->Clone();
         childCopy->SetParent(copy);
-        copy->children.push_back(childCopy);
+        copy->fvChildren.push_back(childCopy);
     }
     return copy;
 }
 
 void FunctionTreeImp::Insert(FunctionTree* child, int /*index*/) {
-    if (!allowsChildren || child == nullptr || IsNodeAncestor(child)) {
+    if (!fAllowsChildren || child == nullptr || IsNodeAncestor(child)) {
         return;
     }
     FunctionTree* oldParent = child->GetParent();
@@ -97,7 +97,7 @@ void FunctionTreeImp::Insert(FunctionTree* child, int /*index*/) {
         }
     }
     child->SetParent(this);
-    children.push_back(child);
+    fvChildren.push_back(child);
 }
 
 void FunctionTreeImp::Add(FunctionTree* child) {
@@ -108,8 +108,8 @@ void FunctionTreeImp::Remove(int index) {
     if (index < 0 || index >= GetChildCount()) {
         return;
     }
-    FunctionTree* child = children[static_cast<size_t>(index)];
-    children.erase(children.begin() + index);
+    FunctionTree* child = fvChildren[static_cast<size_t>(index)];
+    fvChildren.erase(fvChildren.begin() + index);
     delete child;
 }
 
@@ -121,8 +121,8 @@ void FunctionTreeImp::Remove(FunctionTree* child) {
 }
 
 void FunctionTreeImp::RemoveFromParent() {
-    if (parent != nullptr) {
-        parent->Remove(this);
+    if (fpParent != nullptr) {
+        fpParent->Remove(this);
     }
 }
 
@@ -133,49 +133,49 @@ void FunctionTreeImp::RemoveAllChildren() {
 }
 
 bool FunctionTreeImp::IsLeaf() const {
-    return children.empty();
+    return fvChildren.empty();
 }
 
 void FunctionTreeImp::SetNodeStats(const ApplyNodeStats& stats) {
-    nodeStats = stats;
+    fNodeStats = stats;
 }
 
 void FunctionTreeImp::SetParent(FunctionTree* newParent) {
-    parent = newParent;
+    fpParent = newParent;
 }
 
 const ApplyNodeStats* FunctionTreeImp::GetNodeStats() const {
-    return &nodeStats;
+    return &fNodeStats;
 }
 
 const FunctionTree* FunctionTreeImp::GetChildAt(int index) const {
     if (index < 0 || index >= GetChildCount()) {
         return nullptr;
     }
-    return children[static_cast<size_t>(index)];
+    return fvChildren[static_cast<size_t>(index)];
 }
 
 FunctionTree* FunctionTreeImp::GetChildAt(int index) {
     if (index < 0 || index >= GetChildCount()) {
         return nullptr;
     }
-    return children[static_cast<size_t>(index)];
+    return fvChildren[static_cast<size_t>(index)];
 }
 
 int FunctionTreeImp::GetChildCount() const {
-    return static_cast<int>(children.size());
+    return static_cast<int>(fvChildren.size());
 }
 
 FunctionTree* FunctionTreeImp::GetParent() const {
-    return parent;
+    return fpParent;
 }
 
 int FunctionTreeImp::GetIndex(const FunctionTree* child) const {
     if (child == nullptr) {
         return -1;
     }
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (*child == *children[i]) {
+    for (size_t i = 0; i < fvChildren.size(); ++i) {
+        if (*child == *fvChildren[i]) {
             return static_cast<int>(i);
         }
     }
@@ -183,24 +183,26 @@ int FunctionTreeImp::GetIndex(const FunctionTree* child) const {
 }
 
 bool FunctionTreeImp::GetAllowsChildren() const {
-    return allowsChildren;
+    return fAllowsChildren;
 }
 
 std::ostream& FunctionTreeImp::Display(std::ostream& out) const {
     out << "Start FunctionTree Display:\n";
-    out << "Node ID = " << nodeStats.nodeId << "\n";
-    if (nodeStats.function <= TransformFunctionCodes::TF_IMPUTE_CAT_FIELD_MISSING_AGAINST_CON_TARGET) {
+    out << "Node ID = " << fNodeStats.nodeId << "\n";
+    // Codes up to the last built-in function carry the prefix; a node without one does not.
+    if (fNodeStats.function
+        <= TransformFunctionCodes::TF_IMPUTE_CAT_FIELD_MISSING_AGAINST_CON_TARGET) {
         out << "Transformation function: ";
     }
-    WriteFunction(out, nodeStats.function);
+    WriteFunction(out, fNodeStats.function);
     out << "\n";
-    if (!nodeStats.parameterName.empty()) {
-        out << "  Parameter Name: " << nodeStats.parameterName << "\n";
+    if (!fNodeStats.parameterName.empty()) {
+        out << "  Parameter Name: " << fNodeStats.parameterName << "\n";
     }
     out << "  Level = " << GetLevel() << "\n\n";
-    if (!children.empty()) {
-        out << "Number of children = " << children.size() << "\n";
-        for (const FunctionTree* child : children) {
+    if (!fvChildren.empty()) {
+        out << "Number of children = " << fvChildren.size() << "\n";
+        for (const FunctionTree* child : fvChildren) {
             child->Display(out);
         }
     }
@@ -209,7 +211,7 @@ std::ostream& FunctionTreeImp::Display(std::ostream& out) const {
 }
 
 std::vector<FunctionTree*> FunctionTreeImp::Children() {
-    return children;
+    return fvChildren;
 }
 
 const FunctionTree* FunctionTreeImp::GetRoot() const {
@@ -221,22 +223,22 @@ const FunctionTree* FunctionTreeImp::GetRoot() const {
 }
 
 void FunctionTreeImp::SetAllowsChildren(bool allows) {
-    if (allows == allowsChildren) {
+    if (allows == fAllowsChildren) {
         return;
     }
-    allowsChildren = allows;
+    fAllowsChildren = allows;
     if (!allows) {
         RemoveAllChildren();
     }
 }
 
 bool FunctionTreeImp::IsRoot() const {
-    return parent == nullptr;
+    return fpParent == nullptr;
 }
 
 int FunctionTreeImp::GetLevel() const {
     int level = 0;
-    for (const FunctionTree* node = parent; node != nullptr; node = node->GetParent()) {
+    for (const FunctionTree* node = fpParent; node != nullptr; node = node->GetParent()) {
         ++level;
     }
     return level;
@@ -264,7 +266,7 @@ bool FunctionTreeImp::IsNodeDescendant(const FunctionTree* node) const {
 }
 
 bool FunctionTreeImp::IsNodeChild(const FunctionTree* node) const {
-    return node != nullptr && !children.empty() && node->GetParent() == this;
+    return node != nullptr && !fvChildren.empty() && node->GetParent() == this;
 }
 
 bool FunctionTreeImp::IsNodeSibling(const FunctionTree* node) const {
@@ -274,19 +276,19 @@ bool FunctionTreeImp::IsNodeSibling(const FunctionTree* node) const {
     if (node == this) {
         return true;
     }
-    return parent != nullptr && node->GetParent() == parent;
+    return fpParent != nullptr && node->GetParent() == fpParent;
 }
 
 int FunctionTreeImp::GetSiblingCount() const {
-    return parent == nullptr ? 1 : parent->GetChildCount();
+    return fpParent == nullptr ? 1 : fpParent->GetChildCount();
 }
 
 FunctionTree* FunctionTreeImp::GetFirstChild() const {
-    return children.empty() ? nullptr : children.front();
+    return fvChildren.empty() ? nullptr : fvChildren.front();
 }
 
 FunctionTree* FunctionTreeImp::GetLastChild() const {
-    return children.empty() ? nullptr : children.back();
+    return fvChildren.empty() ? nullptr : fvChildren.back();
 }
 
 FunctionTree* FunctionTreeImp::GetChildAfter(const FunctionTree* child) const {
@@ -294,7 +296,7 @@ FunctionTree* FunctionTreeImp::GetChildAfter(const FunctionTree* child) const {
     if (index < 0 || index + 1 >= GetChildCount()) {
         return nullptr;
     }
-    return children[static_cast<size_t>(index + 1)];
+    return fvChildren[static_cast<size_t>(index + 1)];
 }
 
 FunctionTree* FunctionTreeImp::GetChildBefore(const FunctionTree* child) const {
@@ -302,7 +304,7 @@ FunctionTree* FunctionTreeImp::GetChildBefore(const FunctionTree* child) const {
     if (index <= 0) {
         return nullptr;
     }
-    return children[static_cast<size_t>(index - 1)];
+    return fvChildren[static_cast<size_t>(index - 1)];
 }
 
 FunctionTree* FunctionTreeImp::GetNextSibling() const {
@@ -340,8 +342,8 @@ FunctionTree* FunctionTreeImp::GetPreviousLeaf() const {
 }
 
 FunctionTree* FunctionTreeImp::GetNextNode() const {
-    if (!children.empty()) {
-        return children.front();
+    if (!fvChildren.empty()) {
+        return fvChildren.front();
     }
     for (const FunctionTree* n = this; n != nullptr; n = n->GetParent()) {
         if (FunctionTree* sibling = SiblingOf(n, 1)) {
@@ -352,22 +354,22 @@ FunctionTree* FunctionTreeImp::GetNextNode() const {
 }
 
 FunctionTree* FunctionTreeImp::GetPreviousNode() const {
-    if (parent == nullptr) {
+    if (fpParent == nullptr) {
         return nullptr;
     }
     FunctionTree* sibling = SiblingOf(this, -1);
     if (sibling == nullptr) {
-        return parent;
+        return fpParent;
     }
     return sibling->GetChildCount() > 0 ? LastLeafOf(sibling) : sibling;
 }
 
 bool FunctionTreeImp::Detach(const FunctionTree* child) {
-    const auto it = std::find(children.begin(), children.end(), child);
-    if (it == children.end()) {
+    const auto it = std::find(fvChildren.begin(), fvChildren.end(), child);
+    if (it == fvChildren.end()) {
         return false;
     }
-    children.erase(it);
+    fvChildren.erase(it);
     return true;
 }
 

@@ -78,10 +78,10 @@ private:
     /// Takes child out of the list without destroying it; false when it is not listed.
     bool Detach(const FunctionTree* child);
 
-    FunctionTree* parent = nullptr;
-    std::vector<FunctionTree*> children;
-    bool allowsChildren;
-    ApplyNodeStats nodeStats;
+    FunctionTree* fpParent = nullptr;         // lent; null for a root
+    std::vector<FunctionTree*> fvChildren;    // owned, in argument order
+    bool fAllowsChildren;
+    ApplyNodeStats fNodeStats;
 };
 
 } // namespace AkVelmoraScore_820

@@ -77,7 +77,8 @@ struct TransformFunctionCodes {
         TF_RECAST_TO_ORDINAL = 65,      // "recast_to_ordinal"
         TF_RECAST_TO_SCALE = 66,        // "recast_to_scale"
         TF_OUTLIER_HANDLE = 67,         // "outlierHandle"
-        TF_IMPUTE_CAT_FIELD_MISSING_AGAINST_CON_TARGET = 68, // "imputeCatFieldMissingAgainstConTarget"
+        // "imputeCatFieldMissingAgainstConTarget"
+        TF_IMPUTE_CAT_FIELD_MISSING_AGAINST_CON_TARGET = 68,
         TF_NONE = 69                    // no function: leaves and unknown names
     };
 };
