@@ -405,7 +405,6 @@ TEST(FunctionTree, CloneOutlivesItsSourceWithSharedValues) {
     {
         ApplyNodeStats stats = *x->GetNodeStats();
         stats.SetFieldrefRecodeMissValueTo(new NumericValue(7.0));
-        stats.SetVarIndex(4);
         x->SetNodeStats(stats);
     }
     plus->Add(x);
@@ -415,6 +414,8 @@ TEST(FunctionTree, CloneOutlivesItsSourceWithSharedValues) {
     source->Add(plus);
     source->Add(concat);
 
+    // The first evaluation fills a field node's slot cache through the read-only view.
+    x->GetNodeStats()->varIndex = 4;
     std::unique_ptr<FunctionTree> clone(source->Clone());
     std::unique_ptr<FunctionTree> subClone(plus->Clone());
     EXPECT_EQ(clone->GetNodeStats()->mapMissingTo, source->GetNodeStats()->mapMissingTo);

@@ -90,8 +90,10 @@ public:
     ScoreValue* value = nullptr;
     TransformFunction function = TransformFunctionCodes::TF_NONE;
     std::string parameterName;
-    const ScoreDictVar* variable = nullptr;
-    int varIndex = -1;
+    // The field node's caches: the evaluation fills them at the first record through the
+    // read-only view a tree node gives of its stats, hence mutable.
+    mutable const ScoreDictVar* variable = nullptr;
+    mutable int varIndex = -1;
     bool constNode = false;
     std::vector<std::vector<double>> arrays;
     ScoreValue* mapMissingTo = nullptr;
