@@ -27,22 +27,30 @@ enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 // The golden table fit `fit` (0 .. 4) reads.
 inline const char* FixtureFile(int fit) { return fit == 0 ? "gzlalg_warpbreaks_r.txt" : "gzlalg_fixture_r.txt"; }
 
+// The warpbreaks Poisson model breaks ~ wool + tension (+ wool x tension), frequency weights f.
+inline void AddWarpModel(GZLM_NAMESPACE_800::GZLSettings& s, bool interaction) {
+    using gzlfit::MakeEffect;
+    static const std::vector<int> warpVars = {kWool, kTension};
+    EXPECT_TRUE(s.SetDependent(kBreaks));
+    EXPECT_GT(s.AddFactor(kWool, 2), 0);
+    EXPECT_GT(s.AddFactor(kTension, 3), 0);
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
+    if (interaction) {
+        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
+    }
+}
+
 // Adds the target, predictors, distribution, link, scale and effects of fit 0 .. 4 to s.
 inline void AddModel(GZLM_NAMESPACE_800::GZLSettings& s, int fit) {
     using gzlfit::MakeEffect;
-    static const std::vector<int> warpVars = {kWool, kTension};
     static const std::vector<int> fixVars = {kA, kB, kX};
     if (fit == 0) {
-        EXPECT_TRUE(s.SetDependent(kBreaks));
-        EXPECT_GT(s.AddFactor(kWool, 2), 0);
-        EXPECT_GT(s.AddFactor(kTension, 3), 0);
-        EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
-        s.SetDistType(AkConst::DIST_POISSON);
-        s.SetLinkType(AkConst::LINK_LOG);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool, kTension})));
+        AddWarpModel(s, true);
         return;
     }
     EXPECT_GT(s.AddFactor(kA, 3), 0);
@@ -86,20 +94,9 @@ inline void AddModel(GZLM_NAMESPACE_800::GZLSettings& s, int fit) {
     }
 }
 
-// The warpbreaks Poisson model without intercept and interaction: breaks ~ 0 + wool + tension,
-// frequency weights f.
+// breaks ~ 0 + wool + tension: the warpbreaks model without intercept and interaction.
 inline void AddWarpMainEffectsWithoutIntercept(GZLM_NAMESPACE_800::GZLSettings& s) {
-    using gzlfit::MakeEffect;
-    static const std::vector<int> warpVars = {kWool, kTension};
-    EXPECT_TRUE(s.SetDependent(kBreaks));
-    EXPECT_GT(s.AddFactor(kWool, 2), 0);
-    EXPECT_GT(s.AddFactor(kTension, 3), 0);
-    EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kWool})));
-    EXPECT_TRUE(s.AddModelEffect(MakeEffect(warpVars, 2, {kTension})));
+    AddWarpModel(s, false);
     s.SetInterceptUse(false);
 }
 

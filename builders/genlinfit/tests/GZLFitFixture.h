@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -124,6 +126,12 @@ public:
     int fCalls = 0;
     int fAt;
 };
+
+// |got - want| within tol, relative to |want| once it exceeds 1; got must not be missing.
+inline void ExpectRel(double got, double want, double tol) {
+    ASSERT_FALSE(AkCommon_820::AkMV::IsMissing(got));
+    EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
+}
 
 } // namespace gzlfit
 

@@ -33,11 +33,6 @@ using namespace gzlfit;
 
 namespace {
 
-void ExpectRel(double got, double want, double tol) {
-    ASSERT_FALSE(AkMV::IsMissing(got));
-    EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
-}
-
 } // namespace
 
 // Against R (tools/refgen/genlinfit_inference.R): deviance and Pearson chi-square of glm, the

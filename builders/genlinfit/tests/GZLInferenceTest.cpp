@@ -31,12 +31,6 @@ using namespace gzlfit;
 
 namespace {
 
-// |got - want| within tol, relative to |want| once it exceeds 1.
-void ExpectRel(double got, double want, double tol) {
-    ASSERT_FALSE(AkMV::IsMissing(got));
-    EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
-}
-
 bool Missing(double x) { return AkMV::IsMissing(x); }
 
 // An optimizer whose results a test can disturb after the fit, to reach the states of a fit

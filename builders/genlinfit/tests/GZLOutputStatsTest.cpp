@@ -14,6 +14,7 @@
 #include "statbase/core/AkMV.h"
 
 #include "DisplayCapture.h"
+#include "GZLEndToEndFits.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -39,31 +40,19 @@ using GZLM_NAMESPACE_800::IGZLAlgorithm;
 namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 using ReVero_820::AkModelEffect;
 
-// The warpbreaks layout of the reference file: breaks ~ wool * tension, frequency weight f.
-enum WarpCol { kWool = 0, kTension, kBreaks, kFreq };
+// The warpbreaks model of the end-to-end builds (breaks ~ wool * tension, frequency weight f)
+// with Wald chi-square Type I and III tests and the general estimable function.
+using gzle2e::kBreaks;
 
 GZLSettings WarpSettings() {
-    static const std::vector<int> vars = {kWool, kTension};
     GZLSettings s;
     s.SetInterceptUse(true);
-    EXPECT_TRUE(s.SetDependent(kBreaks));
-    EXPECT_GT(s.AddFactor(kWool, 2), 0);
-    EXPECT_GT(s.AddFactor(kTension, 3), 0);
-    EXPECT_TRUE(s.SetFrequencyWeightVar(kFreq));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
     s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
     s.SetTestType(AkConst::TEST_CHI_SQUARE);
     s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
     s.SetGEFTest(true);
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    for (const std::vector<int>& factors : {std::vector<int>{kWool}, {kTension}, {kWool, kTension}}) {
-        AkModelEffect e(2, 0, &vars);
-        for (int f : factors)
-            e.AddNewFactor(f, false);
-        EXPECT_TRUE(s.AddModelEffect(e));
-    }
+    gzle2e::AddModel(s, 0);
     EXPECT_TRUE(s.IsValid());
     return s;
 }

@@ -30,14 +30,6 @@ using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
 
-namespace {
-
-void ExpectRel(double got, double want, double tol) {
-    EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want)));
-}
-
-} // namespace
-
 // Deviance, Pearson chi-square and kernel + constant part against R's deviance, residuals and
 // logLik at R's estimates. For events/trials the constant part is the log binomial coefficient
 // once per record (the scale weight carries the trials, which the coefficient must not count);

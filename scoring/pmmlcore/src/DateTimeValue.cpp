@@ -242,35 +242,30 @@ std::string DateTimeValue::GetNumericString() const {
     return ScoreNumberText::Format(fNumber, true);
 }
 
-double DateTimeValue::ExtractYear() const {
-    int64_t y = 0, m = 0, d = 0;
-    return ExtractDate(fNumber, y, m, d) ? static_cast<double>(y) : gSysmisValue;
+namespace {
+
+// Part `which` (0, 1, 2) of the calendar date or the time of day of stored seconds, as a
+// number; the system-missing value when the seconds have no calendar parts.
+double DatePart(double seconds, int which) {
+    int64_t parts[3] = {0, 0, 0};
+    return DateTimeValue::ExtractDate(seconds, parts[0], parts[1], parts[2]) ? static_cast<double>(parts[which])
+                                                                              : NumericValue::gSysmisValue;
 }
 
-double DateTimeValue::ExtractMonth() const {
-    int64_t y = 0, m = 0, d = 0;
-    return ExtractDate(fNumber, y, m, d) ? static_cast<double>(m) : gSysmisValue;
+double TimePart(double seconds, int which) {
+    int64_t parts[3] = {0, 0, 0};
+    return DateTimeValue::ExtractTime(seconds, parts[0], parts[1], parts[2]) ? static_cast<double>(parts[which])
+                                                                              : NumericValue::gSysmisValue;
 }
 
-double DateTimeValue::ExtractDay() const {
-    int64_t y = 0, m = 0, d = 0;
-    return ExtractDate(fNumber, y, m, d) ? static_cast<double>(d) : gSysmisValue;
-}
+} // namespace
 
-double DateTimeValue::ExtractHour() const {
-    int64_t h = 0, mi = 0, s = 0;
-    return ExtractTime(fNumber, h, mi, s) ? static_cast<double>(h) : gSysmisValue;
-}
-
-double DateTimeValue::ExtractMinute() const {
-    int64_t h = 0, mi = 0, s = 0;
-    return ExtractTime(fNumber, h, mi, s) ? static_cast<double>(mi) : gSysmisValue;
-}
-
-double DateTimeValue::ExtractSecond() const {
-    int64_t h = 0, mi = 0, s = 0;
-    return ExtractTime(fNumber, h, mi, s) ? static_cast<double>(s) : gSysmisValue;
-}
+double DateTimeValue::ExtractYear() const { return DatePart(fNumber, 0); }
+double DateTimeValue::ExtractMonth() const { return DatePart(fNumber, 1); }
+double DateTimeValue::ExtractDay() const { return DatePart(fNumber, 2); }
+double DateTimeValue::ExtractHour() const { return TimePart(fNumber, 0); }
+double DateTimeValue::ExtractMinute() const { return TimePart(fNumber, 1); }
+double DateTimeValue::ExtractSecond() const { return TimePart(fNumber, 2); }
 
 double DateTimeValue::ComputeDurationYears(const DateTimeValue& other) const {
     return (fNumber - other.fNumber) / kSecondsPerDay / 365.25;
