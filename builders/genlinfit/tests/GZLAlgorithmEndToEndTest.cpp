@@ -185,33 +185,19 @@ TEST(GZLAlgorithmEndToEndTest, RobustCovarianceMatchesStatsmodels) {
 // reference 2, against MASS::polr and nnet::multinom refined to full precision; the standard
 // errors of the expected information (the settings' Fisher scoring).
 TEST(GZLAlgorithmEndToEndTest, MultinomialFitsMatchR) {
-    static const std::vector<int> vars = {0, 1};
     const GZLGoldenTable fix = ReadGoldenTable("gzlalg_multinomial_fixture_r.txt");
     const GZLGoldenTable ref = ReadGoldenTable("gzlalg_multinomial_r.txt");
     ASSERT_FALSE(ref.rows.empty());
     struct Case {
         int fit;
-        int dependent;
         bool ordinal;
-        int reference;
     };
-    for (const Case& c : {Case{0, 2, true, -1}, Case{1, 3, false, 2}}) {
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE("fit " + std::to_string(c.fit));
         GZLSettings s;
-        ASSERT_TRUE(s.SetDependent(c.dependent));
-        s.SetDependentSize(c.ordinal ? 4 : 3);
-        if (c.reference >= 0) {
-            ASSERT_TRUE(s.SetDependentRefCateg(c.reference));
-        }
-        ASSERT_GT(s.AddFactor(0, 3), 0);
-        ASSERT_GT(s.AddCovariate(1), 0);
-        s.SetDistType(c.ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
-        s.SetLinkType(c.ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        gzle2e::AddMultinomialModel(s, c.ordinal);
         s.SetInterceptUse(true);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
-        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
-        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
         ASSERT_TRUE(s.IsValid());
         aktest::VectorRecordSource src(fix.rows);
         std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));

@@ -100,6 +100,26 @@ inline void AddWarpMainEffectsWithoutIntercept(GZLM_NAMESPACE_800::GZLSettings& 
     s.SetInterceptUse(false);
 }
 
+// The multinomial fixture (gzlalg_multinomial_fixture_r.txt: a x ord nom): the ordinal target
+// ord (4 categories, cumulative logit) or the nominal target nom (3 categories, logit, reference
+// category 2), on the factor a (3 levels) and the covariate x, fixed scale.
+inline void AddMultinomialModel(GZLM_NAMESPACE_800::GZLSettings& s, bool ordinal) {
+    using gzlfit::MakeEffect;
+    static const std::vector<int> vars = {0, 1};
+    EXPECT_TRUE(s.SetDependent(ordinal ? 2 : 3));
+    s.SetDependentSize(ordinal ? 4 : 3);
+    if (!ordinal) {
+        EXPECT_TRUE(s.SetDependentRefCateg(2));
+    }
+    EXPECT_GT(s.AddFactor(0, 3), 0);
+    EXPECT_GT(s.AddCovariate(1), 0);
+    s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
+    s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
+    EXPECT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
+}
+
 // A whole build through the factory on the given records.
 struct Build {
     Build(const GZLM_NAMESPACE_800::GZLSettings& given, std::vector<std::vector<double>> rows) : settings(given) {

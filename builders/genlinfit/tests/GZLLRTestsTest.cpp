@@ -70,16 +70,7 @@ GZLSettings Settings(int refCase, AkConst::AkEffectAnalysisType type) {
     s.SetLConvergeTypeTypeIandIII(AkConst::CONV_RELATIVE);
     EXPECT_TRUE(s.SetMaxIterations(100));
     if (refCase == 5 || refCase == 13) {
-        static const std::vector<int> ordVars = {0, 1};
-        EXPECT_TRUE(s.SetDependent(2));
-        s.SetDependentSize(4);
-        EXPECT_GT(s.AddFactor(0, 3), 0);
-        EXPECT_GT(s.AddCovariate(1), 0);
-        s.SetDistType(AkConst::DIST_ORDINAL_MULTINOMIAL);
-        s.SetLinkType(AkConst::LINK_CUM_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {0})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
+        gzle2e::AddMultinomialModel(s, true);
     } else if (refCase == 4) {
         gzle2e::AddWarpMainEffectsWithoutIntercept(s);
     } else {

@@ -52,7 +52,6 @@ namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
 constexpr double kStatTolerance = 1e-8;
 
 GZLSettings Settings(int fit) {
-    static const std::vector<int> ordVars = {0, 1};
     GZLSettings s;
     s.SetInterceptUse(true);
     s.SetEffectAnalysisType(AkConst::ANALYSIS_NONE);
@@ -70,19 +69,7 @@ GZLSettings Settings(int fit) {
         return s;
     }
     if (fit == 6 || fit == 8) {
-        const bool ordinal = fit == 6;
-        EXPECT_TRUE(s.SetDependent(ordinal ? 2 : 3));
-        s.SetDependentSize(ordinal ? 4 : 3);
-        if (!ordinal) {
-            EXPECT_TRUE(s.SetDependentRefCateg(2));
-        }
-        EXPECT_GT(s.AddFactor(0, 3), 0);
-        EXPECT_GT(s.AddCovariate(1), 0);
-        s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
-        s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {0})));
-        EXPECT_TRUE(s.AddModelEffect(MakeEffect(ordVars, 1, {}, 1)));
+        gzle2e::AddMultinomialModel(s, fit == 6);
         return s;
     }
     gzle2e::AddModel(s, fit);

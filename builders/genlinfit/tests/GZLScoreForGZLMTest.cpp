@@ -15,6 +15,7 @@
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include "GZLFitFixture.h"
+#include "GZLEndToEndFits.h"
 #include "GZLGoldenTable.h"
 #include "VectorRecordSource.h"
 
@@ -253,7 +254,6 @@ TEST(GZLScoreForGZLMTest, RecordEdgeCases) {
 // packages stop at a relative change of 1e-14 in the log-likelihood, about 1e-7 in the
 // estimates); CATPRED names the most probable category and Conf1 is its probability.
 TEST(GZLScoreForGZLMTest, MultinomialProbabilitiesMatchR) {
-    static const std::vector<int> vars = {0, 1};
     const GZLGoldenTable fix = ReadGoldenTable("gzlalg_multinomial_fixture_r.txt");
     const GZLGoldenTable ref = ReadGoldenTable("gzlscore_multinomial_r.txt");
     ASSERT_EQ(ref.rows.size(), 200u);
@@ -262,21 +262,10 @@ TEST(GZLScoreForGZLMTest, MultinomialProbabilitiesMatchR) {
         const bool ordinal = fit == 0;
         const int k = ordinal ? 4 : 3;
         GZLSettings s;
-        ASSERT_TRUE(s.SetDependent(ordinal ? 2 : 3));
-        s.SetDependentSize(k);
-        if (!ordinal) {
-            ASSERT_TRUE(s.SetDependentRefCateg(2));
-        }
-        ASSERT_GT(s.AddFactor(0, 3), 0);
-        ASSERT_GT(s.AddCovariate(1), 0);
-        s.SetDistType(ordinal ? AkConst::DIST_ORDINAL_MULTINOMIAL : AkConst::DIST_NOMINAL_MULTINOMIAL);
-        s.SetLinkType(ordinal ? AkConst::LINK_CUM_LOGIT : AkConst::LINK_LOGIT);
-        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+        gzle2e::AddMultinomialModel(s, ordinal);
         s.SetTestType(AkConst::TEST_CHI_SQUARE);
         s.SetInterceptUse(true);
         ASSERT_TRUE(s.SetParamEstConCriterion(1e-12));
-        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {0})));
-        ASSERT_TRUE(s.AddModelEffect(MakeEffect(vars, 1, {}, 1)));
         ASSERT_TRUE(s.IsValid());
         aktest::VectorRecordSource src(fix.rows);
         std::unique_ptr<IGZLAlgorithm> alg(GZLFactory().CreateAlgorithm(s, false));
