@@ -328,8 +328,10 @@ TEST(AkXDocumentLimits, AReaderRefusingADocumentReadsTheNextOne) {
 
 TEST(AkXDocumentLimits, SAXReaderCostIsLinearInDepth) {
     // Parsing twice as deep a document takes about twice as long; a reader that is quadratic
-    // in depth takes four times as long. The two depths are timed in turn, five times each, and
-    // the best time of each is compared, so that other work on the machine slows both alike.
+    // in depth takes four times as long. The two depths are timed in turn and the best time of
+    // each is compared, so that other work on the machine slows both alike. On a busy machine
+    // one depth can be unlucky in every early run, so the runs go on (up to 30 each) until the
+    // best times show linear cost; a quadratic reader never gets there.
     auto once = [](const std::string& xml) {
         AkXPlatformInit init;
         AkXSafeSAX2Reader reader;
@@ -346,10 +348,11 @@ TEST(AkXDocumentLimits, SAXReaderCostIsLinearInDepth) {
     };
     const std::string halfDeep = Nested(kAkXDepthLimit / 2 - 10);
     const std::string fullDeep = Nested(kAkXDepthLimit - 10);
+    auto linear = [](double half, double full) { return full < 3.0 * half + 0.01; };
     double half = 1e9, full = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 30 && (run < 5 || !linear(half, full)); ++run) {
         half = std::min(half, once(halfDeep));
         full = std::min(full, once(fullDeep));
     }
-    EXPECT_LT(full, 3.0 * half + 0.01) << half << " s, then " << full << " s";
+    EXPECT_TRUE(linear(half, full)) << half << " s, then " << full << " s";
 }
