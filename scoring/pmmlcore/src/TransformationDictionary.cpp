@@ -143,10 +143,13 @@ void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const st
     case ScoreValue::NUMERIC:
         AddVarCaseValue(var, name, value->GetDouble());
         break;
-    case ScoreValue::DATE_TIME:
-        AddVarCaseValue(var, name, value->GetDouble(),
-                        static_cast<const DateTimeValue*>(value)->GetDateTimeType());
+    case ScoreValue::DATE_TIME: {
+        // The stored seconds with the value's own kind: a date's GetDouble counts days, which
+        // the date-time setter would read as seconds.
+        const auto* dateTime = static_cast<const DateTimeValue*>(value);
+        AddVarCaseValue(var, name, dateTime->GetDoubleValue(ScoreDictVar::DT_DATE_TIME), dateTime->GetDateTimeType());
         break;
+    }
     default:
         AddVarCaseValue(var, name, value->GetString());
         break;
