@@ -9,24 +9,9 @@
 #include "pmmlcore/ValueLabelSet.h"
 #include "pmmlcore/ValueLbl.h"
 
+#include "OwnedPointers.h"
+
 namespace AkVelmoraScore_820 {
-
-namespace {
-
-// Takes ownership of p in slot; what the slot held is deleted unless it is p itself, so a
-// caller may hand back the object the getter returned.
-template <typename T>
-void ReplaceOwned(T*& slot, T* p) {
-    if (slot != p) delete slot;
-    slot = p;
-}
-
-template <typename T>
-T* CloneOrNull(const T* p) {
-    return p != nullptr ? p->Clone() : nullptr;
-}
-
-} // namespace
 
 DictVar::DictVar(const std::string& name, VariableType type) : fName(name), fVarType(type) {}
 
@@ -45,18 +30,12 @@ DictVar& DictVar::operator=(const DictVar& other) {
 DictVar::~DictVar() { DeleteOwned(); }
 
 void DictVar::DeleteOwned() {
-    delete fpMissingValues;
-    delete fpValueLabels;
-    delete fpStats;
-    delete fpDefValue;
-    delete fpValueProbabilities;
-    delete fpEncoder;
-    fpMissingValues = nullptr;
-    fpValueLabels = nullptr;
-    fpStats = nullptr;
-    fpDefValue = nullptr;
-    fpValueProbabilities = nullptr;
-    fpEncoder = nullptr;
+    DeleteAndNull(fpMissingValues);
+    DeleteAndNull(fpValueLabels);
+    DeleteAndNull(fpStats);
+    DeleteAndNull(fpDefValue);
+    DeleteAndNull(fpValueProbabilities);
+    DeleteAndNull(fpEncoder);
 }
 
 void DictVar::CopyFrom(const DictVar& other) {

@@ -8,24 +8,12 @@
 #include "pmmlcore/ScoreValueRange.h"
 #include "pmmlcore/StringValue.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "OwnedPointers.h"
+
 
 namespace AkVelmoraScore_820 {
 
 namespace {
-
-template <typename T>
-T* CloneOrNull(const T* p) {
-    return p != nullptr ? static_cast<T*>(p->Clone()) : nullptr;
-}
-
-// Takes ownership of p in slot; what the slot held is deleted unless it is p itself.
-template <typename T>
-void ReplaceOwned(T*& slot, T* p) {
-    if (slot != p) delete slot;
-    slot = p;
-}
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
@@ -63,28 +51,17 @@ void TransformVar::DeleteOwned() {
         delete encoding.second;
     }
     fvEncodings.clear();
-    delete fpRoot;
-    delete fpResult;
-    delete fpWorkNumber;
-    delete fpWorkString;
-    delete fpWorkDate;
-    delete fpWorkString2;
-    delete fpWorkDate2;
-    delete fpMapMissingTo;
-    delete fpDefaultValue;
-    delete fpMapSysmisTo;
-    delete fpRecodeIntervalCopy;
-    fpRoot = nullptr;
-    fpResult = nullptr;
-    fpWorkNumber = nullptr;
-    fpWorkString = nullptr;
-    fpWorkDate = nullptr;
-    fpWorkString2 = nullptr;
-    fpWorkDate2 = nullptr;
-    fpMapMissingTo = nullptr;
-    fpDefaultValue = nullptr;
-    fpMapSysmisTo = nullptr;
-    fpRecodeIntervalCopy = nullptr;
+    DeleteAndNull(fpRoot);
+    DeleteAndNull(fpResult);
+    DeleteAndNull(fpWorkNumber);
+    DeleteAndNull(fpWorkString);
+    DeleteAndNull(fpWorkDate);
+    DeleteAndNull(fpWorkString2);
+    DeleteAndNull(fpWorkDate2);
+    DeleteAndNull(fpMapMissingTo);
+    DeleteAndNull(fpDefaultValue);
+    DeleteAndNull(fpMapSysmisTo);
+    DeleteAndNull(fpRecodeIntervalCopy);
 }
 
 void TransformVar::CopyFrom(const TransformVar& other) {
