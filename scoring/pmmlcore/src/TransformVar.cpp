@@ -51,6 +51,10 @@ void TransformVar::DeleteOwned() {
         delete encoding.second;
     }
     fvEncodings.clear();
+    for (auto& values : fvValueLists) {
+        for (ScoreValue* value : values) delete value; // left by an evaluation cut short
+        values.clear();
+    }
     DeleteAndNull(fpRoot);
     DeleteAndNull(fpResult);
     DeleteAndNull(fpWorkNumber);

@@ -95,7 +95,6 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
         if (fExpression == TransformationDictionary::TE_APPLY) {
             if (fpRoot != nullptr) {
                 int unused = 0;
-                fDepth = 0;
                 const ScoreValue* value = Traverse(fpRoot, record, dataDictionary, transformDictionary, unused);
                 if (value != nullptr) fpResult->SetValue(value);
             }

@@ -206,19 +206,19 @@ private:
     int fCachedIndex = -1;
     const ScoreDictVar* fpCachedFieldVar = nullptr;
 
-    // Evaluation scratch that keeps its capacity across records, so that the walk does not
-    // allocate once the first record has been scored: number lists and text pieces by depth
-    // of the walk.
+    // The transformation dictionary last passed to the evaluation and what it is as one.
     const ScoreDictionary* fpSeenTransformDictionary = nullptr;
     const TransformationDictionary* fpTransformDictionary = nullptr;
+    // Scratch of the Apply walk, one entry per depth below the root, keeping its capacity
+    // across records so that the walk does not allocate once the first record has been scored:
+    // number lists, concat pieces and their declared lengths, the text result of a text
+    // function, the source text of "substr" (its text and declared length, kept while the start
+    // is evaluated; a deque, so that growing it for a deeper level leaves the sources of the
+    // levels above in place) and the cloned arguments of the value-list functions (owned while
+    // a node is evaluated).
     std::vector<std::vector<double>> fvNumberLists;
     std::vector<std::vector<std::string>> fvTextPieces;
     std::vector<std::vector<int>> fvTextLengths;
-    int fDepth = 0;
-    // More per-depth scratch of the walk: the text result of a text function, the source text
-    // of "substr" (its text and declared length, kept while the start is evaluated; a deque,
-    // so that growing it for a deeper level leaves the sources of the levels above in place)
-    // and the cloned arguments of the value-list functions.
     std::vector<std::string> fvTextResults;
     std::deque<StringValue> fvTextSources;
     std::vector<std::vector<ScoreValue*>> fvValueLists;
