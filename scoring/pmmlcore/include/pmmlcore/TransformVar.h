@@ -2,8 +2,11 @@
 #define PMMLCORE_TRANSFORMVAR_H
 
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,7 +23,6 @@ class NumericValue;
 class ScoreCaseRecord;
 class ScoreDictionary;
 class ScoreValueRange;
-class StringValue;
 
 /// One derived field: a dictionary variable that carries the definition of its value (a
 /// constant, a field reference, a continuous or discrete normalisation, a discretisation, a
@@ -155,6 +157,26 @@ private:
     // The transformation dictionary passed to the evaluation, when it is one; resolved once per
     // dictionary object.
     const TransformationDictionary* AsTransformationDictionary(const ScoreDictionary* dictionary);
+    // The Apply walk. level is the node's depth below the root and chooses its scratch lists.
+    // A node's value is null when it has none (a constant without value, an empty stored
+    // slot); Traverse answers S for it, and an Apply node with such a child gives S.
+    const ScoreValue* EvaluateNode(FunctionTree* node, TransformFunction parentFunction, size_t level,
+                                   const ScoreCaseRecord* record, const ScoreDictionary* dataDictionary,
+                                   const ScoreDictionary* transformDictionary);
+    const ScoreValue* EvaluateLeaf(const ApplyNodeStats& stats, TransformFunction parentFunction,
+                                   const ScoreCaseRecord* record, const ScoreDictionary* dataDictionary,
+                                   const ScoreDictionary* transformDictionary);
+    const ScoreValue* EvaluateApply(FunctionTree* node, const ApplyNodeStats& stats, size_t level,
+                                    const ScoreCaseRecord* record, const ScoreDictionary* dataDictionary,
+                                    const ScoreDictionary* transformDictionary);
+    // The value of a derived field that the record does not carry: stored when computed for
+    // this record, else computed now; null when there is none.
+    ScoreValue* DerivedFieldValue(const ScoreDictVar* var, const ScoreCaseRecord* record,
+                                  const ScoreDictionary* dataDictionary, const ScoreDictionary* transformDictionary);
+    // workNumber holding d, with the node's missing replacement for S.
+    const ScoreValue* FinishNumber(double d, const ApplyNodeStats& stats);
+    // Grows the per-depth scratch to hold level and empties that level's lists.
+    void PrepareLevel(size_t level);
 
     std::string fFieldName;
     TransExpression fExpression = TransformationDictionary::TE_NONE;
@@ -193,6 +215,16 @@ private:
     std::vector<std::vector<std::string>> fvTextPieces;
     std::vector<std::vector<int>> fvTextLengths;
     int fDepth = 0;
+    // More per-depth scratch of the walk: the text result of a text function, the source text
+    // of "substr" (its text and declared length, kept while the start is evaluated; a deque,
+    // so that growing it for a deeper level leaves the sources of the levels above in place)
+    // and the cloned arguments of the value-list functions.
+    std::vector<std::string> fvTextResults;
+    std::deque<StringValue> fvTextSources;
+    std::vector<std::vector<ScoreValue*>> fvValueLists;
+    // Set while the Apply tree is walked: a derived-field reference that leads back to this
+    // field gives S instead of walking the tree again without end.
+    bool fTraversing = false;
 };
 
 /// Calls Display on each child of node and recurses into it.
