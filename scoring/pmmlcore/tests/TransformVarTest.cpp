@@ -199,6 +199,58 @@ TEST(TransformVarTest, ResultKindFollowsTheFieldType) {
     }
 }
 
+// An Apply field whose tree is one function of two constants.
+TransformVar ApplyOfConstants(ScoreDictVar::VariableType type, TransformFunctionCodes::TransformFunction code,
+                              ScoreValue* first, ScoreValue* second) {
+    auto* root = new FunctionTreeImp(true);
+    ApplyNodeStats stats;
+    stats.SetNodeID("0");
+    stats.SetTransformFunction(code);
+    root->SetNodeStats(stats);
+    int id = 1;
+    for (ScoreValue* value : {first, second}) {
+        auto* leaf = new FunctionTreeImp(false);
+        ApplyNodeStats leafStats;
+        leafStats.SetNodeID(std::to_string(id++));
+        leafStats.SetConstNode(true);
+        leafStats.SetValue(value);
+        leaf->SetNodeStats(leafStats);
+        root->Insert(leaf, root->GetChildCount());
+    }
+    TransformVar var("a", ScoreDictVar::kNUMERIC_VAR);
+    var.SetVarType(type);
+    var.AddFieldNameAndTransExpression("", TD::TE_APPLY);
+    var.SetRoot(root);
+    return var;
+}
+
+// An Apply result of the other kind: a number into a string field gives the empty text, a text
+// into a numeric field leaves S; a text into a string field with a width is cut to it.
+TEST(TransformVarTest, ApplyResultTakesTheKindOfTheField) {
+    Input in(ScoreDictVar::kNUMERIC_VAR);
+    TransformVar numberIntoText = ApplyOfConstants(ScoreDictVar::STRING_VAR, TransformFunctionCodes::TF_PLUS,
+                                                   new NumericValue(1), new NumericValue(2));
+    for (int pass = 0; pass < 2; ++pass) {
+        const ScoreValue* v = in.Eval(numberIntoText, in.Number(0));
+        ASSERT_EQ(v->GetType(), ScoreValue::STRING);
+        EXPECT_EQ(v->GetString(), "") << "pass " << pass;
+    }
+    TransformVar textIntoNumber = ApplyOfConstants(ScoreDictVar::kNUMERIC_VAR, TransformFunctionCodes::TF_CONCAT,
+                                                   new StringValue("1"), new StringValue("2"));
+    const ScoreValue* number = in.Eval(textIntoNumber, in.Number(0));
+    ASSERT_EQ(number->GetType(), ScoreValue::NUMERIC);
+    EXPECT_TRUE(number->IsSystemMissingValue());
+    TransformVar textIntoText = ApplyOfConstants(ScoreDictVar::STRING_VAR, TransformFunctionCodes::TF_CONCAT,
+                                                 new StringValue("abc"), new StringValue("def"));
+    textIntoText.SetWidth(4);
+    const auto* text = static_cast<const StringValue*>(in.Eval(textIntoText, in.Number(0)));
+    EXPECT_EQ(text->GetString(), "abcd");
+    EXPECT_EQ(text->GetLength(), 4);
+    TransformVar numberIntoNumber = ApplyOfConstants(ScoreDictVar::kNUMERIC_VAR, TransformFunctionCodes::TF_PLUS,
+                                                     new NumericValue(1), new NumericValue(2));
+    EXPECT_EQ(in.Eval(numberIntoNumber, in.Number(0))->GetDouble(), 3);
+}
+
 TEST(TransformVarTest, WidthCutsBytesAndSetsTheDeclaredLength) {
     struct Case {
         const char* input;

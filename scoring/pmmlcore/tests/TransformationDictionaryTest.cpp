@@ -1,10 +1,12 @@
 // The transformation dictionary: set-up of the derived record, passes over records, computed
 // flags (including indexes outside the flags), storing values of every kind, evaluation order
 // and references between derived fields, copies and Clone.
+#include "pmmlcore/ApplyNodeStats.h"
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/FunctionTreeImp.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformVar.h"
@@ -203,6 +205,97 @@ TEST(TransformationDictionaryTest, FieldRefToAnotherDerivedFieldInEitherOrder) {
             EXPECT_EQ(Stored(dictionary, "b"), 2 * x + 1) << "source first " << sourceFirst;
         }
     }
+}
+
+// An Apply field computing "+"(source, 0): the walk's reference to source.
+TransformVar* PlusZero(const std::string& name, const std::string& source) {
+    auto* root = new FunctionTreeImp(true);
+    ApplyNodeStats stats;
+    stats.SetNodeID("0");
+    stats.SetTransformFunction(TransformFunctionCodes::TF_PLUS);
+    root->SetNodeStats(stats);
+    auto* field = new FunctionTreeImp(false);
+    ApplyNodeStats fieldStats;
+    fieldStats.SetNodeID("1");
+    fieldStats.SetParameterName(source);
+    field->SetNodeStats(fieldStats);
+    root->Insert(field, 0);
+    auto* zero = new FunctionTreeImp(false);
+    ApplyNodeStats zeroStats;
+    zeroStats.SetNodeID("2");
+    zeroStats.SetConstNode(true);
+    zeroStats.SetValue(new NumericValue(0));
+    zero->SetNodeStats(zeroStats);
+    root->Insert(zero, 1);
+    auto* var = new TransformVar(name, ScoreDictVar::kNUMERIC_VAR);
+    var->AddFieldNameAndTransExpression("", TD::TE_APPLY);
+    var->SetRoot(root);
+    return var;
+}
+
+// An Apply reference to a derived field reads the value the pass stored while the field is
+// flagged and computes it otherwise; a field reference always computes it again.
+TEST(TransformationDictionaryTest, ApplyReadsTheStoredValueOfAFlaggedField) {
+    TransformationDictionary dictionary;
+    File(dictionary, Line("b", "x"));
+    File(dictionary, PlusZero("applyRef", "b"));
+    File(dictionary, FieldRef("fieldRef", "b"));
+    dictionary.SetUpDerivedCaseRecord();
+    Data data;
+    dictionary.GetValuesForDerivedVars(data.Row(1), &data.dictionary);
+    EXPECT_EQ(Stored(dictionary, "applyRef"), 3);
+    EXPECT_EQ(Stored(dictionary, "fieldRef"), 3);
+
+    // Outside a pass, on another record: b is still flagged with the value 3 of the last pass.
+    auto* applyRef = dynamic_cast<TransformVar*>(dictionary.GetVar("applyRef"));
+    auto* fieldRef = dynamic_cast<TransformVar*>(dictionary.GetVar("fieldRef"));
+    const ScoreCaseRecord* other = data.Row(5);
+    EXPECT_EQ(applyRef->GetTransformedValue(other, &data.dictionary, &dictionary)->GetDouble(), 3);
+    EXPECT_EQ(fieldRef->GetTransformedValue(other, &data.dictionary, &dictionary)->GetDouble(), 11);
+    dictionary.Reset();
+    EXPECT_EQ(applyRef->GetTransformedValue(other, &data.dictionary, &dictionary)->GetDouble(), 11);
+    // The stored value itself is not changed outside a pass.
+    EXPECT_EQ(Stored(dictionary, "b"), 3);
+}
+
+// References to derived fields that are not (yet) stored in the pass: a later field, a field
+// outside the evaluation order, a field added after set-up. Each is computed on the spot.
+TEST(TransformationDictionaryTest, ApplyComputesUnflaggedDerivedFieldsOnTheSpot) {
+    TransformationDictionary dictionary;
+    File(dictionary, PlusZero("early", "later"));
+    File(dictionary, Line("later", "x"));
+    File(dictionary, PlusZero("unlisted", "hidden"));
+    ASSERT_TRUE(dictionary.AddVar("hidden", Line("hidden", "x")));
+    dictionary.SetUpDerivedCaseRecord();
+    File(dictionary, PlusZero("afterSetUp", "added"));
+    ASSERT_TRUE(dictionary.AddVar("added", Line("added", "x")));
+    Data data;
+    for (double x : {2.0, -3.0}) {
+        dictionary.GetValuesForDerivedVars(data.Row(x), &data.dictionary);
+        EXPECT_EQ(Stored(dictionary, "early"), 2 * x + 1);
+        EXPECT_EQ(Stored(dictionary, "later"), 2 * x + 1);
+        EXPECT_EQ(Stored(dictionary, "unlisted"), 2 * x + 1);
+        EXPECT_EQ(dictionary.GetVarValue("afterSetUp"), nullptr); // no slot after set-up
+        EXPECT_FALSE(dictionary.IsVarValueComputed(dictionary.GetVar("afterSetUp")));
+        EXPECT_FALSE(dictionary.IsVarValueComputed(dictionary.GetVar("hidden")));
+        auto* afterSetUp = dynamic_cast<TransformVar*>(dictionary.GetVar("afterSetUp"));
+        EXPECT_EQ(afterSetUp->GetTransformedValue(&data.record, &data.dictionary, &dictionary)->GetDouble(), 2 * x + 1);
+    }
+}
+
+// A value that the record itself carries under a derived field's name wins over the field.
+TEST(TransformationDictionaryTest, ValueCarriedByTheRecordWins) {
+    TransformationDictionary dictionary;
+    File(dictionary, Line("b", "x"));
+    File(dictionary, PlusZero("applyRef", "b"));
+    File(dictionary, FieldRef("fieldRef", "b"));
+    dictionary.SetUpDerivedCaseRecord();
+    Data data;
+    data.record.Add("b", new NumericValue(100));
+    dictionary.GetValuesForDerivedVars(data.Row(1), &data.dictionary);
+    EXPECT_EQ(Stored(dictionary, "b"), 3);
+    EXPECT_EQ(Stored(dictionary, "applyRef"), 100);
+    EXPECT_EQ(Stored(dictionary, "fieldRef"), 100);
 }
 
 TEST(TransformationDictionaryTest, NamesWithoutAFieldAreSkipped) {
