@@ -5,6 +5,8 @@
 // data/derived_fields_python.csv: texts exactly, numbers to 1e-14 relative. A copy of the
 // dictionary evaluated in turn with its source gives the same values, and keeps evaluating once
 // the source is gone.
+#include "AllocationCounter.h"
+
 #include "pmmlcore/ApplyNodeStats.h"
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/CaseRecord.h"
@@ -134,23 +136,24 @@ ScoreMissingValueSet* MissingTexts(std::initializer_list<const char*> texts) {
     return set;
 }
 
-std::unique_ptr<BaseDictionary> MakeDataDictionary() {
+// Without missing values when withMissingValues is false.
+std::unique_ptr<BaseDictionary> MakeDataDictionary(bool withMissingValues = true) {
     auto dictionary = std::make_unique<BaseDictionary>();
     auto add = [&](DictVar* var) { EXPECT_TRUE(dictionary->AddVar(var->GetName(), var)); };
 
     auto* age = new DictVar("age", ScoreDictVar::kNUMERIC_VAR);
-    age->SetMissingValues(MissingNumbers({999}));
+    if (withMissingValues) age->SetMissingValues(MissingNumbers({999}));
     add(age);
     auto* income = new DictVar("income", ScoreDictVar::kNUMERIC_VAR);
-    income->SetMissingValues(MissingNumbers({-1, 7777}));
+    if (withMissingValues) income->SetMissingValues(MissingNumbers({-1, 7777}));
     add(income);
     auto* size = new DictVar("size", ScoreDictVar::kNUMERIC_VAR);
     size->SetMLevel(ScoreDictVar::ORDINAL);
-    size->SetMissingValues(MissingNumbers({8, 9}));
+    if (withMissingValues) size->SetMissingValues(MissingNumbers({8, 9}));
     add(size);
     auto* code = new DictVar("code", ScoreDictVar::STRING_VAR);
     code->SetMLevel(ScoreDictVar::NOMINAL);
-    code->SetMissingValues(MissingTexts({"NA", "X"}));
+    if (withMissingValues) code->SetMissingValues(MissingTexts({"NA", "X"}));
     add(code);
     auto* colour = new DictVar("colour", ScoreDictVar::STRING_VAR);
     colour->SetMLevel(ScoreDictVar::NOMINAL);
@@ -451,6 +454,32 @@ TEST_F(DerivedFieldsGoldenTest, EveryRowMatchesThePythonReference) {
             EXPECT_TRUE(dictionary->IsVarValueComputed(dictionary->GetVar(name))) << name;
         }
     }
+}
+
+// Every field keeps its result and scratch values, and the derived record its slots, so only
+// the first record allocates. The data dictionary has no missing values here: a variable hands
+// out its missing values as a copied list, which allocates at every test.
+TEST_F(DerivedFieldsGoldenTest, OnlyTheFirstRecordAllocates) {
+    fData = MakeDataDictionary(false);
+    auto dictionary = MakeFixture();
+    RecordFiller filler(fInput);
+    std::vector<const ScoreCaseRecord*> records;
+    long firstPass = 0;
+    for (size_t row = 0; row < fInput.rows.size(); ++row) {
+        const ScoreCaseRecord* record = filler.Fill(row);
+        long count = 0;
+        {
+            AllocationCounting::ArmedCounter counter;
+            dictionary->GetValuesForDerivedVars(record, fData.get());
+            count = counter.Count();
+        }
+        if (row == 0) {
+            firstPass = count;
+        } else {
+            EXPECT_EQ(count, 0) << "row " << fInput.rows[row][0].text;
+        }
+    }
+    EXPECT_GT(firstPass, 0); // the counter sees the results being made
 }
 
 // The copy is taken after the source has scored a record, so that every cache of the source is
