@@ -677,6 +677,21 @@ TEST(TransformVarTest, DisplayNamesTheExpressionBinsAndEncodings) {
                              "End one TransformVar display\n\n"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    // An Apply field shows its tree, then every node below the root once more.
+    TransformVar apply = ApplyOfConstants(ScoreDictVar::kNUMERIC_VAR, TransformFunctionCodes::TF_PLUS,
+                                          new NumericValue(1), new NumericValue(2));
+    std::ostringstream tree;
+    apply.Display(tree);
+    const auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = tree.str().find(part); at != std::string::npos; at = tree.str().find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_NE(tree.str().find("EXPRESSION: Apply\n"), std::string::npos);
+    EXPECT_EQ(count("Node ID = 0\n"), 1u);
+    EXPECT_EQ(count("Node ID = 1\n"), 2u);
+    EXPECT_EQ(count("Node ID = 2\n"), 2u);
+
     TransformVar none("n", ScoreDictVar::kNUMERIC_VAR);
     std::ostringstream empty;
     none.Display(empty);
