@@ -256,7 +256,9 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
     // sizeScore: MapValues size with else-copy; 9 is declared missing but has an encoding.
     auto* sizeScore = new TransformVar("sizeScore", ScoreDictVar::kNUMERIC_VAR);
     sizeScore->AddFieldNameAndTransExpression("size", TD::TE_MAP_VALUES);
-    for (double key : {1.0, 2.0, 3.0, 9.0}) sizeScore->AddEncodingMap(new NumericValue(key), new NumericValue(10 * key));
+    for (double key : {1.0, 2.0, 3.0, 9.0}) {
+        sizeScore->AddEncodingMap(new NumericValue(key), new NumericValue(10 * key));
+    }
     sizeScore->SetRecodeElseCopy(true);
     File(*dictionary, sizeScore);
 
@@ -316,12 +318,13 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
                              tree.Text("-"), tree.Field("colour"), tree.Text("/"), tree.Field("code")}));
     File(*dictionary, tag);
 
+    const auto newYear2020 = [] { return new DateTimeValue(kSeconds2020, DateTimeValue::DTV_DATE_TIME); };
+
     // days = date_days_difference(start, 2020-01-01T00:00:00).
     auto* days = new TransformVar("days", ScoreDictVar::kNUMERIC_VAR);
     days->AddFieldNameAndTransExpression("", TD::TE_APPLY);
     days->SetRoot(tree.Apply(TF::TF_DATE_DAYS_DIFFERENCE,
-                             {tree.Field("start"),
-                              tree.Const(new DateTimeValue(kSeconds2020, DateTimeValue::DTV_DATE_TIME))}));
+                             {tree.Field("start"), tree.Const(newYear2020())}));
     File(*dictionary, days);
 
     // tenure = round(date_years_difference(start, 2020-01-01T00:00:00) * 10) / 10.
@@ -332,8 +335,7 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
         {tree.Apply(TF::TF_ROUND,
                     {tree.Apply(TF::TF_TIMES,
                                 {tree.Apply(TF::TF_DATE_YEARS_DIFFERENCE,
-                                            {tree.Field("start"),
-                                             tree.Const(new DateTimeValue(kSeconds2020, DateTimeValue::DTV_DATE_TIME))}),
+                                            {tree.Field("start"), tree.Const(newYear2020())}),
                                  tree.Number(10)})}),
          tree.Number(10)}));
     File(*dictionary, tenure);
@@ -382,8 +384,9 @@ public:
         SetNumber(slot, fields[static_cast<size_t>(fColumns[static_cast<size_t>(slot)])]);
         ++slot;
         const CsvField& start = fields[static_cast<size_t>(fColumns[static_cast<size_t>(slot)])];
-        const double seconds =
-            start.IsBlank() ? S : DateTimeValue(start.text, ScoreDictVar::DT_DATE).GetDoubleValue(ScoreDictVar::DT_DATE);
+        const double seconds = start.IsBlank() ? S
+                                               : DateTimeValue(start.text, ScoreDictVar::DT_DATE)
+                                                     .GetDoubleValue(ScoreDictVar::DT_DATE);
         EXPECT_FALSE(!start.IsBlank() && seconds == S) << start.text;
         EXPECT_TRUE(fRecord.SetValue(slot, seconds, ScoreDictVar::DT_DATE));
         return &fRecord;
@@ -490,7 +493,8 @@ TEST_F(DerivedFieldsGoldenTest, CopyAndSourceEvaluatedInTurn) {
     RecordFiller filler(fInput);
     ExpectGoldenRow(source->GetValuesForDerivedVars(filler.Fill(0), fData.get()), fGolden, 0, "source");
     TransformationDictionary copy(*source);
-    ASSERT_NE(copy.GetValuesForDerivedVars(nullptr, fData.get()), source->GetValuesForDerivedVars(nullptr, fData.get()));
+    ASSERT_NE(copy.GetValuesForDerivedVars(nullptr, fData.get()),
+              source->GetValuesForDerivedVars(nullptr, fData.get()));
 
     for (size_t row = 0; row < fInput.rows.size(); ++row) {
         const ScoreCaseRecord* record = filler.Fill(row);

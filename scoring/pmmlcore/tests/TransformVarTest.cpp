@@ -74,7 +74,9 @@ struct Input {
         return &record;
     }
 
-    const ScoreValue* Eval(TransformVar& var, const ScoreCaseRecord* r) { return var.GetTransformedValue(r, &data, &derived); }
+    const ScoreValue* Eval(TransformVar& var, const ScoreCaseRecord* r) {
+        return var.GetTransformedValue(r, &data, &derived);
+    }
 };
 
 ScoreMissingValueSet* MissingNumber(double x) {
@@ -257,8 +259,8 @@ TEST(TransformVarTest, WidthCutsBytesAndSetsTheDeclaredLength) {
         int width;
         const char* expected;
     };
-    for (const Case& c : {Case{"abcdef", 3, "abc"}, Case{"ab", 3, "ab"}, Case{"abc", 0, ""}, Case{"abcdef", -1, "abcdef"},
-                          Case{"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9"}}) {
+    for (const Case& c : {Case{"abcdef", 3, "abc"}, Case{"ab", 3, "ab"}, Case{"abc", 0, ""},
+                          Case{"abcdef", -1, "abcdef"}, Case{"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9"}}) {
         TransformVar var("f", ScoreDictVar::STRING_VAR);
         var.SetWidth(c.width);
         var.AddFieldNameAndTransExpression("x", TD::TE_FIELD_REF);
@@ -597,7 +599,8 @@ TEST(TransformVarTest, DiscretizeOfNumbersWithAnIntervalCopyBin) {
         double input;
         double expected;
     };
-    for (const Case& c : {Case{0, 1}, Case{2, 1}, Case{2.5, 2.5}, Case{3, 3}, Case{3.5, 99}, Case{-0.5, 99}, Case{S, -9}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{2, 1}, Case{2.5, 2.5}, Case{3, 3}, Case{3.5, 99}, Case{-0.5, 99}, Case{S, -9}}) {
         TransformVar var("b", ScoreDictVar::kNUMERIC_VAR);
         var.AddFieldNameAndTransExpression("x", TD::TE_DISCRETIZE);
         var.AddBinningValue(new Range(0.0, 2.0, true, true), new NumericValue(1), "x");

@@ -509,8 +509,9 @@ TEST(TransformationDictionaryTest, CloneIsAPlainDictionaryOfClonedFields) {
         ASSERT_NE(field, nullptr) << name;
         EXPECT_NE(field, dictionary.GetVar(name));
         EXPECT_TRUE(field->IsDerivedVariable());
-        EXPECT_EQ(field->GetTransExpression(), static_cast<const TransformVar*>(dictionary.GetVar(name))->GetTransExpression());
-        EXPECT_EQ(field->GetFieldName(), static_cast<const TransformVar*>(dictionary.GetVar(name))->GetFieldName());
+        const auto* original = static_cast<const TransformVar*>(dictionary.GetVar(name));
+        EXPECT_EQ(field->GetTransExpression(), original->GetTransExpression());
+        EXPECT_EQ(field->GetFieldName(), original->GetFieldName());
     }
     // The clone's fields still compute their values.
     auto* y = dynamic_cast<TransformVar*>(clone->GetVar("y"));
