@@ -401,7 +401,8 @@ const ScoreValue* TransformVar::EvaluateApply(FunctionTree* node, const ApplyNod
                 const double start = v->GetDouble();
                 int length = 0;
                 if (hasSource && !std::isnan(start)) {
-                    fvTextResults[level] += TD::Substring(&fvTextSources[level], SaturatedInt(std::trunc(start)), length);
+                    const int position = SaturatedInt(std::trunc(start));
+                    fvTextResults[level] += TD::Substring(&fvTextSources[level], position, length);
                 }
                 textLength = length;
             }

@@ -97,15 +97,15 @@ TEST(ApplyWalkAlloc, LaterRecordsAllocateNothing) {
     // if(isMissing(x), -1, sum(x * 2, median(x, 3, 1), pow(x, 2), days(d, 0) + length(concat(substr(t, 2), "ab"))))
     TransformVar number("n", ScoreDictVar::kNUMERIC_VAR);
     number.AddFieldNameAndTransExpression("", TransformationDictionary::TE_APPLY);
+    FunctionTree* length =
+        Apply(TF::TF_LENGTH, {Apply(TF::TF_CONCAT, {Apply(TF::TF_SUBSTR, {Field("t"), Num(2)}), Str("ab")})});
     number.SetRoot(Apply(
         TF::TF_IF,
         {Apply(TF::TF_IS_MISSING, {Field("x")}), Num(-1),
          Apply(TF::TF_SUM,
                {Apply(TF::TF_TIMES, {Field("x"), Num(2)}), Apply(TF::TF_MEDIAN, {Field("x"), Num(3), Num(1)}),
                 Apply(TF::TF_POW, {Field("x"), Num(2)}),
-                Apply(TF::TF_PLUS, {Apply(TF::TF_DATE_DAYS_DIFFERENCE, {Field("d"), Num(0)}),
-                                    Apply(TF::TF_LENGTH, {Apply(TF::TF_CONCAT, {Apply(TF::TF_SUBSTR, {Field("t"), Num(2)}),
-                                                                                Str("ab")})})})})}));
+                Apply(TF::TF_PLUS, {Apply(TF::TF_DATE_DAYS_DIFFERENCE, {Field("d"), Num(0)}), length})})}));
     TransformVar text("s", ScoreDictVar::STRING_VAR);
     text.AddFieldNameAndTransExpression("", TransformationDictionary::TE_APPLY);
     text.SetRoot(Apply(TF::TF_CONCAT, {Apply(TF::TF_UPPERCASE, {Field("t")}), Str("-"),

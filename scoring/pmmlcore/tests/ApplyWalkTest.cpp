@@ -216,7 +216,8 @@ TEST_F(ApplyWalk, Leaves) {
         {"text field not missing keeps its value", [] { return Field("str", new StringValue("zz")); },
          Text("abcdef", 6)},
         {"date-time field", [] { return Field("dt"); }, Date(kDt)},
-        {"missing date-time, replaced", [] { return Field("dtMissing", new DateTimeValue(kDt2, DateTimeValue::DTV_DATE_TIME)); },
+        {"missing date-time, replaced",
+         [] { return Field("dtMissing", new DateTimeValue(kDt2, DateTimeValue::DTV_DATE_TIME)); },
          Date(kDt2)},
         {"missing date-time without replacement", [] { return Field("dtMissing"); }, Date(S)},
         {"absent number", [] { return Field("absent", new NumericValue(1)); }, Number(S)},
@@ -279,12 +280,13 @@ TEST_F(ApplyWalk, NestedNodesShareScratchValues) {
                                          Apply(TF::TF_UPPERCASE, {Str("c")})});
          },
          Number(0)},
-        {"date difference of two fields", [] { return Apply(TF::TF_DATE_DAYS_DIFFERENCE, {Field("dt"), Field("dt2")}); },
+        {"date difference of two fields",
+         [] { return Apply(TF::TF_DATE_DAYS_DIFFERENCE, {Field("dt"), Field("dt2")}); },
          Number((kDt - kDt2) / 86400.0)},
         {"if of isMissing picks a text",
          [] {
-             return Apply(TF::TF_IF, {Apply(TF::TF_IS_MISSING, {Field("numUser")}), Apply(TF::TF_UPPERCASE, {Str("gone")}),
-                                      Str("here")});
+             return Apply(TF::TF_IF, {Apply(TF::TF_IS_MISSING, {Field("numUser")}),
+                                      Apply(TF::TF_UPPERCASE, {Str("gone")}), Str("here")});
          },
          Text("GONE", 0)},
     };
@@ -342,7 +344,8 @@ TEST_F(ApplyWalk, Functions) {
         {"notEqual of three", [] { return Apply(TF::TF_NOT_EQUAL, {Num(1), Num(1), Num(1)}); }, Number(1)},
         {"isIn", [] { return Apply(TF::TF_IS_IN, {Field("str"), Str("x"), Str("abcdef")}); }, Number(1)},
         {"isNotIn", [] { return Apply(TF::TF_IS_NOT_IN, {Field("str"), Str("x")}); }, Number(1)},
-        {"outlierHandle", [] { return Apply(TF::TF_OUTLIER_HANDLE, {Num(100), Num(2), Num(50), Num(2), Num(10), Num(4)}); },
+        {"outlierHandle",
+         [] { return Apply(TF::TF_OUTLIER_HANDLE, {Num(100), Num(2), Num(50), Num(2), Num(10), Num(4)}); },
          Number(60)},
         {"outlierHandle as missing, replaced",
          [] {
@@ -350,7 +353,8 @@ TEST_F(ApplyWalk, Functions) {
                           new NumericValue(7));
          },
          Number(7)},
-        {"outlierHandle of five", [] { return Apply(TF::TF_OUTLIER_HANDLE, {Num(100), Num(2), Num(50), Num(2), Num(10)}); },
+        {"outlierHandle of five",
+         [] { return Apply(TF::TF_OUTLIER_HANDLE, {Num(100), Num(2), Num(50), Num(2), Num(10)}); },
          Number(S)},
         {"year-from-date", [] { return Apply(TF::TF_YEAR_FROM_DATE, {Field("dt")}); }, Number(2000)},
         {"second-from-time", [] { return Apply(TF::TF_SECOND_FROM_TIME, {Field("dt")}); }, Number(5)},
