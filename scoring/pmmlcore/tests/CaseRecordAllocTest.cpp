@@ -2,6 +2,8 @@
 // This file replaces the global allocation functions of the test binary: every form takes its
 // memory from malloc and gives it back with free (the aligned forms are left alone and keep
 // pairing with their own deletes), and calls are counted only while a test arms the counter.
+#include "AllocationCounter.h"
+
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/NumericValue.h"
@@ -15,10 +17,18 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace AllocationCounting {
 
 std::atomic<bool> gArmed{false};
 std::atomic<long> gAllocations{0};
+
+} // namespace AllocationCounting
+
+namespace {
+
+using AllocationCounting::ArmedCounter;
+using AllocationCounting::gAllocations;
+using AllocationCounting::gArmed;
 
 void* Allocate(std::size_t size) noexcept {
     if (gArmed.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -30,19 +40,6 @@ void* AllocateOrThrow(std::size_t size) {
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
-
-// Counts the allocations made while it lives.
-class ArmedCounter {
-public:
-    ArmedCounter() : fStart(gAllocations.load()) { gArmed = true; }
-    ~ArmedCounter() { gArmed = false; }
-    ArmedCounter(const ArmedCounter&) = delete;
-    ArmedCounter& operator=(const ArmedCounter&) = delete;
-    long Count() const { return gAllocations.load() - fStart; }
-
-private:
-    long fStart;
-};
 
 } // namespace
 
