@@ -17,14 +17,25 @@ namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
+// Forgets the field and slot that the field nodes of a tree found at their first record. A
+// copied tree starts over: the cached variables belong to the dictionaries of the source.
+void ClearFieldCaches(FunctionTree* node) {
+    if (node == nullptr) return;
+    if (const ApplyNodeStats* stats = node->GetNodeStats()) {
+        stats->variable = nullptr;
+        stats->varIndex = -1;
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) ClearFieldCaches(node->GetChildAt(i));
+}
+
 } // namespace
 
 TransformVar::TransformVar(const std::string& name, VariableType type)
     : DictVar(name, type),
       fpWorkNumber(new NumericValue(kSysmis)),
-      fpWorkString(new StringValue()),
+      fpWorkString(new StringValue(std::string())),
       fpWorkDate(new DateTimeValue()),
-      fpWorkString2(new StringValue()),
+      fpWorkString2(new StringValue(std::string())),
       fpWorkDate2(new DateTimeValue()) {}
 
 TransformVar::TransformVar(const TransformVar& other) : DictVar(other) { CopyFrom(other); }
@@ -86,6 +97,7 @@ void TransformVar::CopyFrom(const TransformVar& other) {
         fvEncodings.emplace_back(CloneOrNull(encoding.first), CloneOrNull(encoding.second));
     }
     fpRoot = CloneOrNull(other.fpRoot);
+    ClearFieldCaches(fpRoot);
     fpResult = CloneOrNull(other.fpResult);
     fpWorkNumber = CloneOrNull(other.fpWorkNumber);
     fpWorkString = CloneOrNull(other.fpWorkString);

@@ -40,7 +40,7 @@ void TransformVar::CreateResult() {
         fpResult = new DateTimeValue();
         break;
     default:
-        fpResult = new StringValue();
+        fpResult = new StringValue(std::string());
         break;
     }
 }

@@ -68,7 +68,7 @@ void TransformationDictionary::SetUpDerivedCaseRecord() {
             initial = new DateTimeValue();
             break;
         default:
-            initial = new StringValue();
+            initial = new StringValue(std::string());
             break;
         }
         fpDerivedRecord->Add(name, initial);

@@ -513,11 +513,11 @@ TEST_F(DerivedFieldsGoldenTest, CopyAndSourceEvaluatedInTurn) {
     ExpectGoldenRow(sourceValues, fGolden, 3, "source after the copy's pass");
 }
 
-// A copy taken after the source has scored a record goes on alone once the source is destroyed.
-// Disabled: the copy's Apply trees are clones that carry the field caches of the source's trees,
-// so a field node that refers to another derived field (score's ageFilled) still points at the
-// source's field, which the source's destruction frees (heap-use-after-free).
-TEST_F(DerivedFieldsGoldenTest, DISABLED_CopyTakenAfterScoringOutlivesItsSource) {
+// A copy taken after the source has scored a record goes on alone once the source is destroyed:
+// the copy's Apply trees forget the fields their nodes found in the source's dictionaries (a
+// node that refers to another derived field, score's ageFilled, would otherwise still point at
+// the source's field after the source freed it).
+TEST_F(DerivedFieldsGoldenTest, CopyTakenAfterScoringOutlivesItsSource) {
     auto source = MakeFixture();
     RecordFiller filler(fInput);
     ExpectGoldenRow(source->GetValuesForDerivedVars(filler.Fill(0), fData.get()), fGolden, 0, "source");

@@ -159,10 +159,9 @@ TEST(TransformVarTest, FieldRefOfAnAbsentOrMissingInput) {
     }
 }
 
-// The first result of a string field starts as the empty text. Disabled: the result is created
-// as a default StringValue, whose text is 255 NUL bytes, so a first record without input shows
-// them (later records reset it to the empty text).
-TEST(TransformVarTest, DISABLED_FirstResultOfAStringFieldWithoutInputIsTheEmptyText) {
+// The first result of a string field starts as the empty text, not as a default StringValue's
+// 255 NUL bytes.
+TEST(TransformVarTest, FirstResultOfAStringFieldWithoutInputIsTheEmptyText) {
     TransformVar var("f", ScoreDictVar::STRING_VAR);
     var.AddFieldNameAndTransExpression("x", TD::TE_FIELD_REF);
     Input in(ScoreDictVar::kNUMERIC_VAR);

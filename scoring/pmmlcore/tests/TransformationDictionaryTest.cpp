@@ -127,9 +127,9 @@ TEST(TransformationDictionaryTest, InitialValuesFollowTheFieldTypes) {
     EXPECT_EQ(dictionary.GetVarValue("none"), nullptr);
 }
 
-// Disabled: the initial value of a string slot is a default StringValue, whose text is 255 NUL
-// bytes, where the empty text is meant.
-TEST(TransformationDictionaryTest, DISABLED_InitialValueOfAStringFieldIsTheEmptyText) {
+// The initial value of a string slot is the empty text, not a default StringValue's 255 NUL
+// bytes.
+TEST(TransformationDictionaryTest, InitialValueOfAStringFieldIsTheEmptyText) {
     TransformationDictionary dictionary;
     File(dictionary, FieldRef("s", "t", ScoreDictVar::STRING_VAR));
     dictionary.SetUpDerivedCaseRecord();
