@@ -1,7 +1,7 @@
 // An Apply field evaluated record after record allocates nothing once the first record has
 // grown its scratch: nested arithmetic, lists, "if", "isMissing", a date difference and short
-// texts through substr and concat. Allocations are counted through the sanitizer runtime's
-// malloc hook; a build without it skips the test.
+// texts through substr and concat. Allocations are counted by the global allocation functions
+// that CaseRecordAllocTest.cpp replaces.
 #include "pmmlcore/ApplyNodeStats.h"
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/CaseRecord.h"
@@ -13,38 +13,19 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
-
-// Provided by the sanitizer runtime when the build has one.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                         void (*freeHook)(const volatile void*))
-    __attribute__((weak));
 
 using namespace AkVelmoraScore_820;
 
 namespace {
 
 using TF = TransformFunctionCodes;
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gMallocs{0};
-
-void CountMalloc(const volatile void*, size_t) {
-    if (gCounting.load(std::memory_order_relaxed)) gMallocs.fetch_add(1, std::memory_order_relaxed);
-}
-
-void IgnoreFree(const volatile void*) {}
-
-bool HooksInstalled() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
-                                  __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree) != 0;
-    return installed;
-}
 
 int gIds = 0;
 
@@ -87,8 +68,6 @@ FunctionTree* Str(const std::string& text) {
 } // namespace
 
 TEST(ApplyWalkAlloc, LaterRecordsAllocateNothing) {
-    if (!HooksInstalled()) GTEST_SKIP() << "no sanitizer malloc hook in this build";
-
     BaseDictionary data;
     data.AddVar("x", new DictVar("x", ScoreDictVar::kNUMERIC_VAR));
     data.AddVar("t", new DictVar("t", ScoreDictVar::STRING_VAR));
@@ -125,17 +104,19 @@ TEST(ApplyWalkAlloc, LaterRecordsAllocateNothing) {
             static_cast<NumericValue*>(record.Get("x"))->SetDoubleValue(xs[i]);
             static_cast<StringValue*>(record.Get("t"))->SetString(texts[i]);
             int unused = 0;
-            gMallocs = 0;
-            gCounting = pass == 1;
-            const ScoreValue* n = number.Traverse(const_cast<FunctionTree*>(number.GetRoot()), &record, &data, nullptr,
-                                                  unused);
-            numbers[i] = n->GetDouble();
-            const ScoreValue* s = text.Traverse(const_cast<FunctionTree*>(text.GetRoot()), &record, &data, nullptr,
-                                                unused);
-            gCounting = false;
+            long allocations = 0;
+            const ScoreValue* n = nullptr;
+            const ScoreValue* s = nullptr;
+            {
+                AllocationCounting::ArmedCounter counter;
+                n = number.Traverse(const_cast<FunctionTree*>(number.GetRoot()), &record, &data, nullptr, unused);
+                numbers[i] = n->GetDouble();
+                s = text.Traverse(const_cast<FunctionTree*>(text.GetRoot()), &record, &data, nullptr, unused);
+                allocations = counter.Count();
+            }
             results[i] = s->GetString();
             if (pass == 1) {
-                EXPECT_EQ(gMallocs.load(), 0) << "record " << i;
+                EXPECT_EQ(allocations, 0) << "record " << i;
             }
         }
     }
