@@ -1,5 +1,6 @@
 #include "pmmlcore/DictVar.h"
 
+#include "pmmlcore/MissingValueSet.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScoreMissingValueSet.h"
@@ -83,13 +84,16 @@ bool DictVar::IsMissingValue(const ScoreValue* value) const {
     const bool numeric = fVarType == kNUMERIC_VAR || fVarType == DATE_TIME_VAR;
     if (numeric && value->IsSystemMissingValue()) return true;
     if (fpMissingValues == nullptr) return false;
-    bool inRange = false;
-    for (const ScoreValueRange* range : fpMissingValues->GetMissingValues()) {
-        if (range->IsInRange(value)) {
-            inRange = true;
-            break;
+    // The missing test runs for every value read while scoring: read the ranges of the set
+    // this library builds in place rather than through the interface's copy of the list.
+    auto inAny = [value](const std::vector<ScoreValueRange*>& ranges) {
+        for (const ScoreValueRange* range : ranges) {
+            if (range->IsInRange(value)) return true;
         }
-    }
+        return false;
+    };
+    const auto* own = dynamic_cast<const MissingValueSet*>(fpMissingValues);
+    const bool inRange = own != nullptr ? inAny(own->GetRanges()) : inAny(fpMissingValues->GetMissingValues());
     if (!inRange) return false;
     // A labelled number is a valid category even inside a missing range.
     return !(numeric && IsLabelledValue(value));

@@ -137,24 +137,23 @@ ScoreMissingValueSet* MissingTexts(std::initializer_list<const char*> texts) {
     return set;
 }
 
-// Without missing values when withMissingValues is false.
-std::unique_ptr<BaseDictionary> MakeDataDictionary(bool withMissingValues = true) {
+std::unique_ptr<BaseDictionary> MakeDataDictionary() {
     auto dictionary = std::make_unique<BaseDictionary>();
     auto add = [&](DictVar* var) { EXPECT_TRUE(dictionary->AddVar(var->GetName(), var)); };
 
     auto* age = new DictVar("age", ScoreDictVar::kNUMERIC_VAR);
-    if (withMissingValues) age->SetMissingValues(MissingNumbers({999}));
+    age->SetMissingValues(MissingNumbers({999}));
     add(age);
     auto* income = new DictVar("income", ScoreDictVar::kNUMERIC_VAR);
-    if (withMissingValues) income->SetMissingValues(MissingNumbers({-1, 7777}));
+    income->SetMissingValues(MissingNumbers({-1, 7777}));
     add(income);
     auto* size = new DictVar("size", ScoreDictVar::kNUMERIC_VAR);
     size->SetMLevel(ScoreDictVar::ORDINAL);
-    if (withMissingValues) size->SetMissingValues(MissingNumbers({8, 9}));
+    size->SetMissingValues(MissingNumbers({8, 9}));
     add(size);
     auto* code = new DictVar("code", ScoreDictVar::STRING_VAR);
     code->SetMLevel(ScoreDictVar::NOMINAL);
-    if (withMissingValues) code->SetMissingValues(MissingTexts({"NA", "X"}));
+    code->SetMissingValues(MissingTexts({"NA", "X"}));
     add(code);
     auto* colour = new DictVar("colour", ScoreDictVar::STRING_VAR);
     colour->SetMLevel(ScoreDictVar::NOMINAL);
@@ -461,10 +460,8 @@ TEST_F(DerivedFieldsGoldenTest, EveryRowMatchesThePythonReference) {
 }
 
 // Every field keeps its result and scratch values, and the derived record its slots, so only
-// the first record allocates. The data dictionary has no missing values here: a variable hands
-// out its missing values as a copied list, which allocates at every test.
+// the first record allocates, missing-value tests of the data dictionary's fields included.
 TEST_F(DerivedFieldsGoldenTest, OnlyTheFirstRecordAllocates) {
-    fData = MakeDataDictionary(false);
     auto dictionary = MakeFixture();
     RecordFiller filler(fInput);
     std::vector<const ScoreCaseRecord*> records;

@@ -21,6 +21,8 @@ public:
     int Size() const override { return static_cast<int>(fvRanges.size()); }
     bool Contains(const ScoreValueRange* range) const override;
     std::vector<ScoreValueRange*> GetMissingValues() const override { return fvRanges; }
+    /// The ranges themselves, without the copy GetMissingValues makes; still owned by the set.
+    const std::vector<ScoreValueRange*>& GetRanges() const { return fvRanges; }
     std::ostream& Display(std::ostream& out) const override;
 
 private:
