@@ -14,6 +14,7 @@
 #include "pmmlcore/TransformationDictionary.h"
 
 #include "AllocationCounter.h"
+#include "ApplyTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,48 +23,11 @@
 #include <string>
 
 using namespace AkVelmoraScore_820;
+using namespace applytree;
 
 namespace {
 
 using TF = TransformFunctionCodes;
-
-int gIds = 0;
-
-FunctionTree* Node(bool allowsChildren, const ApplyNodeStats& base) {
-    auto* node = new FunctionTreeImp(allowsChildren);
-    ApplyNodeStats stats = base;
-    stats.SetNodeID("a" + std::to_string(++gIds));
-    node->SetNodeStats(stats);
-    return node;
-}
-
-FunctionTree* Apply(TF::TransformFunction f, std::initializer_list<FunctionTree*> children) {
-    ApplyNodeStats stats;
-    stats.SetTransformFunction(f);
-    FunctionTree* node = Node(true, stats);
-    for (FunctionTree* child : children) node->Add(child);
-    return node;
-}
-
-FunctionTree* Field(const std::string& name) {
-    ApplyNodeStats stats;
-    stats.SetParameterName(name);
-    return Node(false, stats);
-}
-
-FunctionTree* Num(double x) {
-    ApplyNodeStats stats;
-    stats.SetConstNode(true);
-    stats.SetValue(new NumericValue(x));
-    return Node(false, stats);
-}
-
-FunctionTree* Str(const std::string& text) {
-    ApplyNodeStats stats;
-    stats.SetConstNode(true);
-    stats.SetValue(new StringValue(text));
-    return Node(false, stats);
-}
 
 } // namespace
 

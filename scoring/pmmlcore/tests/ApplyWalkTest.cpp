@@ -16,6 +16,8 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "ApplyTreeBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -26,6 +28,7 @@
 #include <vector>
 
 using namespace AkVelmoraScore_820;
+using namespace applytree;
 
 namespace {
 
@@ -38,46 +41,6 @@ constexpr int kAnyLength = INT_MIN; // a row that does not check the declared le
 // 2000-01-02T03:04:05 and 2000-01-01T00:00:00 as stored seconds.
 constexpr double kDt = 946782245.0;
 constexpr double kDt2 = 946684800.0;
-
-int gNodeCount = 0;
-
-std::string NextId() { return "n" + std::to_string(++gNodeCount); }
-
-FunctionTree* Apply(TF::TransformFunction f, std::initializer_list<FunctionTree*> children,
-                    ScoreValue* mapMissingTo = nullptr, const std::vector<std::vector<double>>& arrays = {}) {
-    auto* node = new FunctionTreeImp(true);
-    ApplyNodeStats stats;
-    stats.SetNodeID(NextId());
-    stats.SetTransformFunction(f);
-    stats.SetRecodeMissValueTo(mapMissingTo);
-    for (const auto& a : arrays) stats.AddArray(a);
-    node->SetNodeStats(stats);
-    for (FunctionTree* child : children) node->Add(child);
-    return node;
-}
-
-FunctionTree* Field(const std::string& name, ScoreValue* fieldrefMapMissingTo = nullptr) {
-    auto* node = new FunctionTreeImp(false);
-    ApplyNodeStats stats;
-    stats.SetNodeID(NextId());
-    stats.SetParameterName(name);
-    stats.SetFieldrefRecodeMissValueTo(fieldrefMapMissingTo);
-    node->SetNodeStats(stats);
-    return node;
-}
-
-FunctionTree* Const(ScoreValue* value) {
-    auto* node = new FunctionTreeImp(false);
-    ApplyNodeStats stats;
-    stats.SetNodeID(NextId());
-    stats.SetConstNode(true);
-    stats.SetValue(value);
-    node->SetNodeStats(stats);
-    return node;
-}
-
-FunctionTree* Num(double x) { return Const(new NumericValue(x)); }
-FunctionTree* Str(const std::string& text) { return Const(new StringValue(text)); }
 
 ScoreMissingValueSet* MissingRange(ScoreValue* lo, ScoreValue* hi) {
     auto* set = new MissingValueSet();

@@ -20,6 +20,8 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "ApplyTreeBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include <vector>
 
 using namespace AkVelmoraScore_820;
+using namespace applytree;
 
 namespace {
 
@@ -169,47 +172,6 @@ std::unique_ptr<BaseDictionary> MakeDataDictionary() {
 
 // ---- Apply nodes as the translator builds them: running identifiers, arguments in order ----
 
-class TreeBuilder {
-public:
-    FunctionTree* Apply(TF::TransformFunction code, std::initializer_list<FunctionTree*> children,
-                        ScoreValue* mapMissingTo = nullptr) {
-        auto* node = new FunctionTreeImp(true);
-        ApplyNodeStats stats;
-        stats.SetNodeID(NextId());
-        stats.SetTransformFunction(code);
-        if (mapMissingTo != nullptr) stats.SetRecodeMissValueTo(mapMissingTo);
-        node->SetNodeStats(stats);
-        for (FunctionTree* child : children) node->Insert(child, node->GetChildCount());
-        return node;
-    }
-
-    FunctionTree* Field(const std::string& name, ScoreValue* mapMissingTo = nullptr) {
-        auto* node = new FunctionTreeImp(false);
-        ApplyNodeStats stats;
-        stats.SetNodeID(NextId());
-        stats.SetParameterName(name);
-        if (mapMissingTo != nullptr) stats.SetFieldrefRecodeMissValueTo(mapMissingTo);
-        node->SetNodeStats(stats);
-        return node;
-    }
-
-    FunctionTree* Const(ScoreValue* value) {
-        auto* node = new FunctionTreeImp(false);
-        ApplyNodeStats stats;
-        stats.SetNodeID(NextId());
-        stats.SetConstNode(true);
-        stats.SetValue(value);
-        node->SetNodeStats(stats);
-        return node;
-    }
-
-    FunctionTree* Number(double x) { return Const(new NumericValue(x)); }
-    FunctionTree* Text(const std::string& text) { return Const(new StringValue(text)); }
-
-private:
-    std::string NextId() { return std::to_string(fNext++); }
-    int fNext = 0;
-};
 
 // ---- the transformation dictionary (the definitions are listed in the Python script) ------
 
@@ -240,7 +202,6 @@ TransformVar* IncomeNorm(const std::string& name, const std::string& outliers, S
 
 std::unique_ptr<TransformationDictionary> MakeFixture() {
     auto dictionary = std::make_unique<TransformationDictionary>();
-    TreeBuilder tree;
 
     // ageFilled: FieldRef age, mapMissingTo 40.
     auto* ageFilled = new TransformVar("ageFilled", ScoreDictVar::kNUMERIC_VAR);
@@ -290,9 +251,9 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
     // score = "+"("*"(ageFilled, 2), "/"(income, 1000)), a missing sum replaced by -1.
     auto* score = new TransformVar("score", ScoreDictVar::kNUMERIC_VAR);
     score->AddFieldNameAndTransExpression("", TD::TE_APPLY);
-    score->SetRoot(tree.Apply(TF::TF_PLUS,
-                              {tree.Apply(TF::TF_TIMES, {tree.Field("ageFilled"), tree.Number(2)}),
-                               tree.Apply(TF::TF_DIVIDE, {tree.Field("income"), tree.Number(1000)})},
+    score->SetRoot(Apply(TF::TF_PLUS,
+                              {Apply(TF::TF_TIMES, {Field("ageFilled"), Num(2)}),
+                               Apply(TF::TF_DIVIDE, {Field("income"), Num(1000)})},
                               new NumericValue(-1)));
     File(*dictionary, score);
 
@@ -300,10 +261,10 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
     auto* band = new TransformVar("band", ScoreDictVar::kNUMERIC_VAR);
     band->SetVarType(ScoreDictVar::STRING_VAR);
     band->AddFieldNameAndTransExpression("", TD::TE_APPLY);
-    band->SetRoot(tree.Apply(
-        TF::TF_IF, {tree.Apply(TF::TF_GREATER_OR_EQUAL, {tree.Field("score"), tree.Number(100)}), tree.Text("high"),
-                    tree.Apply(TF::TF_IF, {tree.Apply(TF::TF_LESS_THAN, {tree.Field("score"), tree.Number(0)}),
-                                           tree.Text("none"), tree.Text("low")})}));
+    band->SetRoot(Apply(
+        TF::TF_IF, {Apply(TF::TF_GREATER_OR_EQUAL, {Field("score"), Num(100)}), Str("high"),
+                    Apply(TF::TF_IF, {Apply(TF::TF_LESS_THAN, {Field("score"), Num(0)}),
+                                           Str("none"), Str("low")})}));
     File(*dictionary, band);
 
     // tag = concat(substr(name, pos), "-", colour, "/", code), cut to 12 bytes; a blank pos
@@ -312,9 +273,9 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
     tag->SetVarType(ScoreDictVar::STRING_VAR);
     tag->SetWidth(12);
     tag->AddFieldNameAndTransExpression("", TD::TE_APPLY);
-    tag->SetRoot(tree.Apply(TF::TF_CONCAT,
-                            {tree.Apply(TF::TF_SUBSTR, {tree.Field("name"), tree.Field("pos", new NumericValue(1))}),
-                             tree.Text("-"), tree.Field("colour"), tree.Text("/"), tree.Field("code")}));
+    tag->SetRoot(Apply(TF::TF_CONCAT,
+                            {Apply(TF::TF_SUBSTR, {Field("name"), Field("pos", new NumericValue(1))}),
+                             Str("-"), Field("colour"), Str("/"), Field("code")}));
     File(*dictionary, tag);
 
     const auto newYear2020 = [] { return new DateTimeValue(kSeconds2020, DateTimeValue::DTV_DATE_TIME); };
@@ -322,21 +283,21 @@ std::unique_ptr<TransformationDictionary> MakeFixture() {
     // days = date_days_difference(start, 2020-01-01T00:00:00).
     auto* days = new TransformVar("days", ScoreDictVar::kNUMERIC_VAR);
     days->AddFieldNameAndTransExpression("", TD::TE_APPLY);
-    days->SetRoot(tree.Apply(TF::TF_DATE_DAYS_DIFFERENCE,
-                             {tree.Field("start"), tree.Const(newYear2020())}));
+    days->SetRoot(Apply(TF::TF_DATE_DAYS_DIFFERENCE,
+                             {Field("start"), Const(newYear2020())}));
     File(*dictionary, days);
 
     // tenure = round(date_years_difference(start, 2020-01-01T00:00:00) * 10) / 10.
     auto* tenure = new TransformVar("tenure", ScoreDictVar::kNUMERIC_VAR);
     tenure->AddFieldNameAndTransExpression("", TD::TE_APPLY);
-    tenure->SetRoot(tree.Apply(
+    tenure->SetRoot(Apply(
         TF::TF_DIVIDE,
-        {tree.Apply(TF::TF_ROUND,
-                    {tree.Apply(TF::TF_TIMES,
-                                {tree.Apply(TF::TF_DATE_YEARS_DIFFERENCE,
-                                            {tree.Field("start"), tree.Const(newYear2020())}),
-                                 tree.Number(10)})}),
-         tree.Number(10)}));
+        {Apply(TF::TF_ROUND,
+                    {Apply(TF::TF_TIMES,
+                                {Apply(TF::TF_DATE_YEARS_DIFFERENCE,
+                                            {Field("start"), Const(newYear2020())}),
+                                 Num(10)})}),
+         Num(10)}));
     File(*dictionary, tenure);
 
     // bandCode: MapValues of the derived field band, default 0.
