@@ -196,20 +196,26 @@ double TransformVar::CalculateNormAsExtremeValues(double x) const {
     return std::fabs(x - *bounds.first) <= std::fabs(x - *bounds.second) ? fvNormValues.front() : fvNormValues.back();
 }
 
-const ScoreValue* TransformVar::GetEncodedValue(const ScoreDictVar* inputVariable, const ScoreValue* input) {
+bool TransformVar::ResetWorkOutput() {
     const bool outputIsString = GetVarType() != kNUMERIC_VAR;
     if (outputIsString) {
         fpWorkString->SetString(std::string());
     } else {
         fpWorkNumber->SetDoubleValue(kSysmis);
     }
-    if (input == nullptr) {
-        if (outputIsString) return fpWorkString;
-        if (fpMapMissingTo != nullptr && !IsSysmis(fpMapMissingTo->GetDouble())) {
-            fpWorkNumber->SetDoubleValue(fpMapMissingTo->GetDouble());
-        }
-        return fpWorkNumber;
+    return outputIsString;
+}
+
+const ScoreValue* TransformVar::MissingInputNumber() {
+    if (fpMapMissingTo != nullptr && !IsSysmis(fpMapMissingTo->GetDouble())) {
+        fpWorkNumber->SetDoubleValue(fpMapMissingTo->GetDouble());
     }
+    return fpWorkNumber;
+}
+
+const ScoreValue* TransformVar::GetEncodedValue(const ScoreDictVar* inputVariable, const ScoreValue* input) {
+    const bool outputIsString = ResetWorkOutput();
+    if (input == nullptr) return outputIsString ? fpWorkString : MissingInputNumber();
     // A value that matches an encoding is mapped even when its field declares it missing.
     for (const auto& encoding : fvEncodings) {
         if (encoding.first != nullptr && *encoding.first == *input) return encoding.second;
@@ -218,21 +224,11 @@ const ScoreValue* TransformVar::GetEncodedValue(const ScoreDictVar* inputVariabl
 }
 
 const ScoreValue* TransformVar::GetBinningValue(const ScoreDictVar* inputVariable, const ScoreValue* input) {
-    const bool outputIsString = GetVarType() != kNUMERIC_VAR;
-    if (outputIsString) {
-        fpWorkString->SetString(std::string());
-    } else {
-        fpWorkNumber->SetDoubleValue(kSysmis);
-    }
+    const bool outputIsString = ResetWorkOutput();
     if (input == nullptr || (input->GetType() != ScoreValue::NUMERIC && input->GetType() != ScoreValue::DATE_TIME)) {
-        if (outputIsString) {
-            if (fpMapMissingTo != nullptr) fpWorkString->SetString(fpMapMissingTo->GetString());
-            return fpWorkString;
-        }
-        if (fpMapMissingTo != nullptr && !IsSysmis(fpMapMissingTo->GetDouble())) {
-            fpWorkNumber->SetDoubleValue(fpMapMissingTo->GetDouble());
-        }
-        return fpWorkNumber;
+        if (!outputIsString) return MissingInputNumber();
+        if (fpMapMissingTo != nullptr) fpWorkString->SetString(fpMapMissingTo->GetString());
+        return fpWorkString;
     }
     for (const auto& bin : fvBins) {
         if (bin.first != nullptr && bin.first->IsInRange(input)) {

@@ -150,6 +150,11 @@ private:
     double CalculateNormAsIs(double x) const;
     double CalculateNormAsMissingValues() const;
     double CalculateNormAsExtremeValues(double x) const;
+    // Resets the work value of the output's kind (the empty text or S); whether the output is a
+    // text (any field type but numeric).
+    bool ResetWorkOutput();
+    // workNumber holding mapMissingTo's number when that is set and not S, else as reset.
+    const ScoreValue* MissingInputNumber();
     const ScoreValue* GetEncodedValue(const ScoreDictVar* inputVariable, const ScoreValue* input);
     const ScoreValue* GetBinningValue(const ScoreDictVar* inputVariable, const ScoreValue* input);
     const ScoreValue* HandleMissingAndInvalidValue(const ScoreDictVar* inputVariable, bool outputIsString,
