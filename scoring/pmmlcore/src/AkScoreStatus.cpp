@@ -1,0 +1,7 @@
+#include "pmmlcore/AkScoreStatus.h"
+
+namespace AkScore {
+
+#include "statbase/core/AkStatusImpl.inc"
+
+} // namespace AkScore
