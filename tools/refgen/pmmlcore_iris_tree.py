@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""Reference tree of the scoring core's end-to-end model test.
+
+Fits scikit-learn's DecisionTreeClassifier(max_depth=3, random_state=0) on testdata/iris.csv
+(the four measurements, Species as the class; classes in sklearn's sorted order setosa,
+versicolor, virginica) and writes scoring/pmmlcore/tests/data/iris_tree_sklearn.txt:
+
+  classes <name> <name> <name>
+  node <id> <feature> <threshold> <left> <right> <count0> <count1> <count2>
+      one line per node in sklearn's node order; feature is the column index (0 Sepal.Length,
+      1 Sepal.Width, 2 Petal.Length, 3 Petal.Width) or -1 for a leaf; a record goes left when
+      its value <= threshold; counts are the training records of each class at the node
+  row <index> <predicted class index> <proba0> <proba1> <proba2>
+      sklearn's predict and predict_proba for every row of the file, in file order
+
+Numbers are written with repr (shortest round-trip form). Run with Debian's python3 and
+python3-sklearn (1.2).
+"""
+import os
+
+import numpy as np
+import pandas as pd
+from sklearn.tree import DecisionTreeClassifier
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FEATURES = ["Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"]
+
+
+def main():
+    data = pd.read_csv(os.path.join(ROOT, "testdata", "iris.csv"))
+    x = data[FEATURES].to_numpy(dtype=np.float64)
+    y = data["Species"].to_numpy()
+    model = DecisionTreeClassifier(max_depth=3, random_state=0).fit(x, y)
+    tree = model.tree_
+    out_path = os.path.join(ROOT, "scoring", "pmmlcore", "tests", "data", "iris_tree_sklearn.txt")
+    with open(out_path, "w") as out:
+        out.write("classes " + " ".join(model.classes_) + "\n")
+        for node in range(tree.node_count):
+            leaf = tree.children_left[node] == -1
+            feature = -1 if leaf else int(tree.feature[node])
+            threshold = 0.0 if leaf else float(tree.threshold[node])
+            counts = " ".join(repr(float(c)) for c in tree.value[node][0])
+            out.write(f"node {node} {feature} {threshold!r} {int(tree.children_left[node])} "
+                      f"{int(tree.children_right[node])} {counts}\n")
+        predicted = model.predict(x)
+        proba = model.predict_proba(x)
+        index = {name: i for i, name in enumerate(model.classes_)}
+        for row in range(len(x)):
+            probs = " ".join(repr(float(p)) for p in proba[row])
+            out.write(f"row {row} {index[predicted[row]]} {probs}\n")
+    print(out_path)
+
+
+if __name__ == "__main__":
+    main()
