@@ -2,6 +2,7 @@
 // record), the missing tests of each measure level, codes against values, the encoded-vector
 // path (-2 missing, -1 to the split), predicates without a split or split field, the
 // translator's setters, split replacement and copies.
+#include "AllocationCounter.h"
 #include "ScoreTestCategoryEncoder.h"
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/CompoundPredicate.h"
@@ -409,4 +410,39 @@ TEST(SimplePredicate, CopiesAnswerAsTheirSource) {
     EXPECT_EQ(setCopy.GetPredicateOperator(), 1);
     EXPECT_EQ(setCopy.GetArrayData(), (std::vector<double>{0.0, 2.0}));
     EXPECT_EQ(setCopy.GetSplit()->GetSplitVarType(), 1);
+}
+
+TEST(SimplePredicate, EvaluationAllocatesNothing) {
+    ContinuousField x;
+    NominalField colour;
+    colour.var.SetValueIndex(2);
+    CompoundPredicate surrogate(ScorePredicate::kSurrogate);
+    auto* both = new CompoundPredicate(ScorePredicate::kAnd);
+    both->AddPredicate(new SimplePredicate(AtMost(&x.var, 2.45)));
+    both->AddPredicate(new SetPredicate(RedOrBlue(&colour.var, -1)));
+    surrogate.AddPredicate(both);
+    surrogate.AddPredicate(new SimplePredicate(RedOrBlue(&colour.var, 0)));
+
+    CaseRecord record;
+    record.Add("other", new NumericValue(0.0));
+    record.Add("x", new NumericValue(0.0));
+    record.Add("colour", new StringValue("red"));
+    std::vector<double> encoded(2, 0.0);
+    const char* const colours[] = {"red", "green", "blue", "grey"};
+    const double xs[] = {1.0, 3.0, S, 2.45};
+    int answers[4] = {0, 0, 0, 0};
+    AllocationCounting::ArmedCounter counter;
+    for (int i = 0; i < 1000; ++i) {
+        record.SetValue(1, xs[i % 4]);
+        record.SetValue(2, colours[(i / 4) % 4]);
+        encoded[0] = xs[i % 4];
+        encoded[1] = (i / 4) % 4 == 3 ? -2.0 : (i / 4) % 4;
+        ++answers[surrogate.Evaluate(&record, nullptr)];
+        ++answers[surrogate.Evaluate(encoded)];
+        ++answers[surrogate.EvaluateSurrogate(encoded, 1)];
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_GT(answers[kTrue], 0);
+    EXPECT_GT(answers[kFalse], 0);
+    EXPECT_GT(answers[3], 0);
 }
