@@ -1,0 +1,88 @@
+#include "pmmlcore/SimplePredicate.h"
+
+#include "SplitPredicateEval.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreEncoder.h"
+
+#include <memory>
+
+namespace AkVelmoraScore_820 {
+
+using namespace SplitPredicateEval;
+
+SimplePredicate::SimplePredicate() : fPredValue(NumericValue::GetSysmisValue()) {}
+
+SimplePredicate::SimplePredicate(const ScoreSplitVar* split) : SimplePredicate() { ReplaceSplit(fpSplit, split); }
+
+SimplePredicate::SimplePredicate(const SimplePredicate& other)
+    : ScorePredicate(other),
+      fpSplit(other.fpSplit != nullptr ? other.fpSplit->Clone() : nullptr),
+      fValueIsMissing(other.fValueIsMissing),
+      fPredValue(other.fPredValue),
+      fPredText(other.fPredText),
+      fPredOperator(other.fPredOperator) {}
+
+SimplePredicate::~SimplePredicate() { delete fpSplit; }
+
+ScorePredicate* SimplePredicate::Clone() const { return new SimplePredicate(*this); }
+
+ScorePredicate::PredicateResult SimplePredicate::Evaluate(const ScoreCaseRecord* record,
+                                                          const ScoreCaseRecord* derived) const {
+    const ScoreDictVar* var = FieldOf(fpSplit);
+    if (var == nullptr) return kPredUnknown;
+    const ScoreValue* value = FindValue(*var, record, derived);
+    const double encoded = EncodedValue(*var, value);
+    if (IsMissingForPredicate(*var, value, encoded)) {
+        return fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
+    }
+    const bool byCode = var->GetEncoder() != nullptr && fpSplit->GetSplitVarType() == ScoreSplitVar::DISCRETE_SPLIT;
+    const int child = byCode ? fpSplit->GetSplitChildIndex(encoded) : fpSplit->GetSplitChildIndex(value);
+    return child == -1 ? kPredFalse : kPredTrue;
+}
+
+ScorePredicate::PredicateResult SimplePredicate::Evaluate(const std::vector<double>& encoded) const {
+    const ScoreDictVar* var = FieldOf(fpSplit);
+    if (var == nullptr) return kPredUnknown;
+    double x = 0.0;
+    if (ReadEncoded(*var, encoded, x)) return fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
+    return fpSplit->GetSplitChildIndex(x) == -1 ? kPredFalse : kPredTrue;
+}
+
+bool SimplePredicate::IsDerivedPredictor() const {
+    const ScoreDictVar* var = FieldOf(fpSplit);
+    return var != nullptr && var->IsDerivedVariable();
+}
+
+void SimplePredicate::SetSplit(const ScoreSplitVar* split) { ReplaceSplit(fpSplit, split); }
+
+void SimplePredicate::Display(std::ostream& out) const { out << "Simple Predicate: \n"; }
+
+void SimplePredicate::SetPredicateOperator(const std::string& text) {
+    if (text.empty()) return;
+    static const char* const kOperatorTexts[] = {"equal",       "notEqual",       "lessThan", "lessOrEqual",
+                                                 "greaterThan", "greaterOrEqual", "isMissing"};
+    for (int code = kEqual; code <= kIsMissing; ++code) {
+        if (text == kOperatorTexts[code]) {
+            fPredOperator = code;
+            return;
+        }
+    }
+    fPredOperator = kIsNotMissing;
+}
+
+void SimplePredicate::SetPredicateValue(const std::string& text) {
+    fPredText = text;
+    const ScoreDictVar* var = FieldOf(fpSplit);
+    if (var == nullptr) return;
+    if (var->GetEncoder() != nullptr) {
+        // The predicate's constant becomes a category of the field's encoder; the split lends
+        // the field as const, but the translator building the predicate owns the dictionary.
+        ScoreEncoder* encoder = const_cast<ScoreDictVar*>(var)->GetEncoder();
+        fPredValue = static_cast<double>(encoder->Encode(text));
+        return;
+    }
+    const std::unique_ptr<ScoreValue> value(var->ToMyValue(text));
+    if (value != nullptr) fPredValue = value->GetDouble();
+}
+
+} // namespace AkVelmoraScore_820
