@@ -1,6 +1,8 @@
 // Category and binning encoders: dense codes in order of first appearance, trimming by the
 // string encoder's flags, lookups that never add, NaN kept out of the numeric categories,
 // independent copies without labels, and bins against hand-counted cutpoints.
+#include "AllocationCounter.h"
+
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreBinningEncoder.h"
 #include "pmmlcore/ScoreCatNumericEncoder.h"
@@ -274,6 +276,23 @@ TEST(ScoreBinningEncoder, HasNoLabelsAndClonesItsCutpoints) {
     std::ostringstream out;
     clone->Display(out);
     EXPECT_EQ(out.str(), "\tScoreBinningEncoder: number of bins = 3\n\t\tCutpoints: 0 1 \n");
+}
+
+TEST(ScoreEncoders, LookupsWhileScoringAllocateNothing) {
+    ScoreCatStringEncoder strings(std::vector<std::string>{"alpha", "beta", "a text longer than a small-string buffer"});
+    const ScoreCatNumericEncoder numbers(std::vector<double>{1.5, 2.5});
+    const ScoreBinningEncoder bins({1.0, 5.0, 10.0});
+    const std::string padded = "a text longer than a small-string buffer      ";
+    const std::string absent = "absent text longer than a small-string buffer   ";
+    const NumericValue five(5.0);
+    AllocationCounting::ArmedCounter counter;
+    int sum = 0;
+    for (int r = 0; r < 100; ++r) {
+        sum += strings.EncodeConst(padded) + strings.EncodeConst(absent) + strings.Encode(padded);
+        sum += numbers.EncodeConst(2.5) + bins.EncodeConst(&five) + static_cast<int>(bins.Encode(r * 0.1));
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_GT(sum, 0);
 }
 
 } // namespace
