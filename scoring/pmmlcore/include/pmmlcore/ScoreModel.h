@@ -52,6 +52,7 @@ public:
     /// role 1 also makes it the target. False, unchanged, for an empty name, a name in neither
     /// dictionary, or before the data dictionary is set.
     virtual bool SetVarRole(const std::string& name, VarRole role) = 0;
+    /// Stores the missing-value policy; no check of the code.
     virtual void SetMissingValuePolicy(MVPolicy policy) = 0;
     /// Takes ownership of the version (may be null).
     virtual void SetVersionInfo(ScoreVersionInfo* version) = 0;
@@ -78,9 +79,11 @@ public:
     /// values. Error 90029 for a null record; otherwise OK, a warning or an error of the
     /// scoring-status range. The caller owns the result across calls.
     virtual AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) = 0;
+    /// The policy stored; 1 unless set.
     virtual MVPolicy GetMissingValuePolicy() const = 0;
     /// The model kind code.
     virtual int GetModelType() const = 0;
+    /// Whether the model fills only the prediction; false for a model that ignores the switch.
     virtual bool GetPredictionOnly() const = 0;
     /// A diagnostic dump of the model.
     virtual void Display(std::ostream& out) const = 0;

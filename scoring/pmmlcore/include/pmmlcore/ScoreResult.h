@@ -57,7 +57,9 @@ public:
     virtual ScoreValue* GetPrediction() const = 0;
     /// The target field the result was made for (given to its constructor); may be null.
     virtual const ScoreDictVar* GetTarget() const = 0;
+    /// Stores the confidence of the prediction (a probability for classification results).
     virtual void SetConfidence(double confidence) = 0;
+    /// The confidence last stored.
     virtual double GetConfidence() const = 0;
     /// The result kind code (ResultType).
     virtual int GetScoreResultType() const = 0;
@@ -86,7 +88,9 @@ public:
 /// A regression result: besides the prediction, a standard deviation.
 class ScoreRegResult : public ScoreResult {
 public:
+    /// Stores the standard deviation of the prediction.
     virtual void SetStdDev(double stdDev) = 0;
+    /// The standard deviation last stored.
     virtual double GetStdDev() const = 0;
 };
 

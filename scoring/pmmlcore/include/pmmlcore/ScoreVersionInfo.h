@@ -16,6 +16,7 @@ public:
     virtual ScoreVersionInfo* Clone() const = 0;
     /// True when the other's text equals this one byte for byte.
     virtual bool operator==(const ScoreVersionInfo& other) const = 0;
+    /// The text, read-only.
     virtual const std::string& GetVersionInfo() const = 0;
 
 protected:
