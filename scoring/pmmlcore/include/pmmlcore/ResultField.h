@@ -1,0 +1,39 @@
+#ifndef PMMLCORE_RESULTFIELD_H
+#define PMMLCORE_RESULTFIELD_H
+
+#include "pmmlcore/ScoreResultField.h"
+
+namespace AkVelmoraScore_820 {
+
+/// The core's Output field values: an ordered map from field name to an owned value (a null
+/// value may stand in it). A result reused from record to record updates its values in place
+/// when their kind matches and allocates only the first time a name is filled.
+class ResultField : public ScoreResultField {
+public:
+    ResultField() = default;
+    /// The same names, each value cloned.
+    ResultField(const ResultField& other);
+    /// Deletes the held values, then clones the source's; self-assignment does nothing.
+    ResultField& operator=(const ResultField& other);
+    /// Deletes every non-null value.
+    ~ResultField() override;
+
+    void SetMapResultValue(const ValueMap& values) override;
+    const ValueMap& GetMapResultValue() const override { return fFieldValues; }
+    ScoreValue* GetResultValue(const std::string& name) const override;
+    bool SetResultValue(const std::string& name, double x) override;
+    bool SetResultValue(const std::string& name, const std::string& text) override;
+    bool SetResultValue(const std::string& name, const ScoreValue* value) override;
+    int GetResultType(const std::string& name) const override;
+    void AddResultField(const std::string& name, ScoreValue* value) override;
+    std::vector<std::string> GetResultFields() const override;
+    int GetResultSize() const override { return static_cast<int>(fFieldValues.size()); }
+
+private:
+    void Clear();
+    ValueMap fFieldValues;
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif

@@ -1,0 +1,124 @@
+#include "pmmlcore/ResultField.h"
+
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/StringValue.h"
+
+#include "OwnedPointers.h"
+
+namespace AkVelmoraScore_820 {
+
+namespace {
+
+// Clones of the map's values under the same names; null stays null.
+ScoreResultField::ValueMap CloneValues(const ScoreResultField::ValueMap& values) {
+    ScoreResultField::ValueMap copy;
+    for (const auto& entry : values) copy.emplace(entry.first, CloneOrNull(entry.second));
+    return copy;
+}
+
+} // namespace
+
+ResultField::ResultField(const ResultField& other) : ScoreResultField(other), fFieldValues(CloneValues(other.fFieldValues)) {}
+
+ResultField& ResultField::operator=(const ResultField& other) {
+    if (this != &other) SetMapResultValue(other.fFieldValues);
+    return *this;
+}
+
+ResultField::~ResultField() { Clear(); }
+
+void ResultField::Clear() {
+    for (auto& entry : fFieldValues) delete entry.second;
+    fFieldValues.clear();
+}
+
+void ResultField::SetMapResultValue(const ValueMap& values) {
+    // Clone first: values may be this field's own map or hold its own values.
+    ValueMap copy = CloneValues(values);
+    Clear();
+    fFieldValues.swap(copy);
+}
+
+ScoreValue* ResultField::GetResultValue(const std::string& name) const {
+    const auto found = fFieldValues.find(name);
+    return found != fFieldValues.end() ? found->second : nullptr;
+}
+
+bool ResultField::SetResultValue(const std::string& name, double x) {
+    const auto found = fFieldValues.find(name);
+    if (found == fFieldValues.end()) {
+        fFieldValues.emplace(name, new NumericValue(x));
+        return true;
+    }
+    ScoreValue*& held = found->second;
+    if (held == nullptr) {
+        held = new NumericValue(x);
+        return true;
+    }
+    if (held->GetType() != ScoreValue::NUMERIC) return false;
+    if (auto* number = dynamic_cast<NumericValue*>(held)) {
+        number->SetDoubleValue(x);
+    } else {
+        const NumericValue given(x);
+        held->SetValue(&given);
+    }
+    return true;
+}
+
+bool ResultField::SetResultValue(const std::string& name, const std::string& text) {
+    const auto found = fFieldValues.find(name);
+    if (found == fFieldValues.end()) {
+        fFieldValues.emplace(name, new StringValue(text));
+        return true;
+    }
+    ScoreValue*& held = found->second;
+    if (held == nullptr) {
+        held = new StringValue(text);
+        return true;
+    }
+    if (held->GetType() != ScoreValue::STRING) return false;
+    if (auto* string = dynamic_cast<StringValue*>(held)) {
+        string->SetString(text);  // reuses the text's buffer
+    } else {
+        const StringValue given(text);
+        held->SetValue(&given);
+    }
+    return true;
+}
+
+bool ResultField::SetResultValue(const std::string& name, const ScoreValue* value) {
+    if (value == nullptr) return false;
+    const auto found = fFieldValues.find(name);
+    if (found == fFieldValues.end()) {
+        fFieldValues.emplace(name, value->Clone());
+        return true;
+    }
+    ScoreValue*& held = found->second;
+    if (held == nullptr) {
+        held = value->Clone();
+        return true;
+    }
+    if (held == value) return held->GetType() == ScoreValue::NUMERIC || held->GetType() == ScoreValue::STRING;
+    if (held->GetType() != value->GetType()) return false;
+    switch (held->GetType()) {
+    case ScoreValue::NUMERIC: return SetResultValue(name, value->GetDouble());
+    case ScoreValue::STRING: return SetResultValue(name, value->GetString());
+    default: return false;  // date-time and vector values are not updated
+    }
+}
+
+int ResultField::GetResultType(const std::string& /*name*/) const { return 0; }
+
+void ResultField::AddResultField(const std::string& name, ScoreValue* value) {
+    // emplace leaves value alone when name is present.
+    fFieldValues.emplace(name, value);
+}
+
+std::vector<std::string> ResultField::GetResultFields() const {
+    std::vector<std::string> names;
+    names.reserve(fFieldValues.size());
+    for (const auto& entry : fFieldValues) names.push_back(entry.first);
+    return names;
+}
+
+} // namespace AkVelmoraScore_820
