@@ -26,7 +26,8 @@ import subprocess
 import sys
 import tempfile
 
-MASK = (1 << 64) - 1
+from refgen_random import splitmix64
+
 SEED = 20260117
 TOTAL = 10000
 PER_LINE = 100
@@ -38,14 +39,6 @@ CUT_SETS = [
     [-21.5, -13.25, -8.0, -5.5, -3.1, -1.0, -0.3, 0.0, 0.2, 1.0 / 3.0, 1.0, 2.5, 4.75, 7.0,
      11.1, 16.0, 24.9],
 ]
-
-
-def splitmix64(state):
-    state = (state + 0x9E3779B97F4A7C15) & MASK
-    z = state
-    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
-    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
-    return state, z ^ (z >> 31)
 
 
 def bits(x):

@@ -22,6 +22,8 @@ import datetime
 import os
 import sys
 
+from refgen_random import splitmix64
+
 MASK = (1 << 64) - 1
 DATE_SEED = 20131105
 DATE_COUNT = 100000
@@ -31,14 +33,6 @@ DATETIME_SEED = 19700101
 DATETIME_COUNT = 400
 ORD_1970 = datetime.date(1970, 1, 1).toordinal()  # 719163
 ORD_MAX = datetime.date(9999, 12, 31).toordinal()  # 3652059
-
-
-def splitmix64(state):
-    state = (state + 0x9E3779B97F4A7C15) & MASK
-    z = state
-    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
-    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
-    return state, z ^ (z >> 31)
 
 
 def fnv1a64(data, h=0xCBF29CE484222325):

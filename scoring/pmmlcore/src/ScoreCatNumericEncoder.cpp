@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "EncoderLabels.h"
+
 namespace AkVelmoraScore_820 {
 
 namespace {
@@ -79,9 +81,7 @@ double ScoreCatNumericEncoder::DecodeNum(int code) const {
 ScoreEncoder* ScoreCatNumericEncoder::Clone() const { return new ScoreCatNumericEncoder(*this); }
 
 void ScoreCatNumericEncoder::SetValueLabel(int code, const std::string& label) {
-    const int count = GetNumberOfCategories();
-    if (static_cast<int>(fvValueLabels.size()) < count) fvValueLabels.resize(static_cast<size_t>(count));
-    if (code >= 0 && code < count) fvValueLabels[static_cast<size_t>(code)] = label;
+    SetCategoryLabel(fvValueLabels, GetNumberOfCategories(), code, label);
 }
 
 std::ostream& ScoreCatNumericEncoder::Display(std::ostream& out) const {

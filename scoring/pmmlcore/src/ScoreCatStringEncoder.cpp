@@ -2,6 +2,8 @@
 
 #include "pmmlcore/NumericValue.h"
 
+#include "EncoderLabels.h"
+
 namespace AkVelmoraScore_820 {
 
 namespace {
@@ -98,9 +100,7 @@ double ScoreCatStringEncoder::DecodeNum(int /*code*/) const { return NumericValu
 ScoreEncoder* ScoreCatStringEncoder::Clone() const { return new ScoreCatStringEncoder(*this); }
 
 void ScoreCatStringEncoder::SetValueLabel(int code, const std::string& label) {
-    const int count = GetNumberOfCategories();
-    if (static_cast<int>(fvValueLabels.size()) < count) fvValueLabels.resize(static_cast<size_t>(count));
-    if (code >= 0 && code < count) fvValueLabels[static_cast<size_t>(code)] = label;
+    SetCategoryLabel(fvValueLabels, GetNumberOfCategories(), code, label);
 }
 
 std::ostream& ScoreCatStringEncoder::Display(std::ostream& out) const {

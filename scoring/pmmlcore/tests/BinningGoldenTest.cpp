@@ -3,6 +3,8 @@
 // neighbouring doubles, for 0, 1 and 17 cutpoints. Bins are counts, so they must agree exactly.
 #include "pmmlcore/ScoreBinningEncoder.h"
 
+#include "SplitMix64.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,11 +76,7 @@ Golden LoadGolden() {
 
 // The generator and the mapping the script draws its values with.
 double Draw(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
+    const uint64_t z = testsupport::SplitMix64(state);
     return static_cast<double>(z >> 11) * 0x1p-53 * 60.0 - 30.0;
 }
 

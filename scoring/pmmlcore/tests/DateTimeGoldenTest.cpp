@@ -3,6 +3,8 @@
 // to 9999, the February ends of the century years, and date-times before and after 1970.
 #include "pmmlcore/DateTimeValue.h"
 
+#include "SplitMix64.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,15 +51,6 @@ const Golden& LoadGolden() {
         return g;
     }();
     return golden;
-}
-
-// The generator the script draws its dates with.
-uint64_t SplitMix64(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
 }
 
 uint64_t Fnv1a64(const std::string& text, uint64_t h) {
@@ -119,7 +112,7 @@ TEST(DateTimeGolden, HundredThousandDatesMatchTheBlockChecksums) {
     uint64_t h = kFnvStart;
     int badBlocks = 0;
     for (int i = 0; i < g.count; ++i) {
-        const int64_t ordinal = 1 + static_cast<int64_t>(SplitMix64(state) % kOrdinalMax);
+        const int64_t ordinal = 1 + static_cast<int64_t>(testsupport::SplitMix64(state) % kOrdinalMax);
         const double seconds = static_cast<double>((ordinal - kOrdinal1970) * 86400);
         int64_t y = 0, m = 0, d = 0;
         ASSERT_TRUE(DateTimeValue::ExtractDate(seconds, y, m, d));
