@@ -2,8 +2,8 @@
 """Reference texts of the scoring core's numbered messages.
 
 Reads the message table of the design document (the Markdown files in the folder named by the
-environment variable AK_DESIGN_DIR; the table is the one under the heading that ends in
-"Messages, exception and message formatter") and writes, below scoring/pmmlcore/tests/data/:
+environment variable AK_DESIGN_DIR; the table is the run of rows '| <id> | "<text>" |' that
+begins with message 260101) and writes, below scoring/pmmlcore/tests/data/:
 
   messages_table.txt       one line per row, in the table's order: "<id>\t<text>", the text
                            exactly as stored (no quotes, no escapes)
@@ -17,30 +17,27 @@ import os
 import re
 import sys
 
-HEADING = re.compile(r"^#+ .*Messages, exception and message formatter\s*$")
+FIRST_ID = 260101
 ROW = re.compile(r'^\| (26\d{4}) \| "(.*)" \|\s*$')
 EXPECTED_ROWS = 135
 
 
 def find_rows(folder):
+    """The first run of consecutive rows '| <id> | "<text>" |' that starts at the first id."""
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".md"):
             continue
         with open(os.path.join(folder, name), encoding="utf-8") as f:
             lines = f.read().split("\n")
-        for start, line in enumerate(lines):
-            if not HEADING.match(line):
+        run = []
+        for line in lines + [""]:
+            m = ROW.match(line)
+            if m:
+                run.append((int(m.group(1)), m.group(2)))
                 continue
-            rows = []
-            for row in lines[start + 1:]:
-                if row.startswith("# "):
-                    break
-                m = ROW.match(row)
-                if m:
-                    rows.append((int(m.group(1)), m.group(2)))
-                elif rows and not row.startswith("|"):
-                    break  # the table has ended
-            return rows
+            if run and run[0][0] == FIRST_ID:
+                return run
+            run = []
     return None
 
 
