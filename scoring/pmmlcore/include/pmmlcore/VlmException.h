@@ -4,6 +4,7 @@
 #include "pmmlcore/VlmErrorFormater.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
