@@ -1,0 +1,66 @@
+#ifndef PMMLCORE_PMMLTRANSLATOR_H
+#define PMMLCORE_PMMLTRANSLATOR_H
+
+#include "pmmlcore/BaseTranslator.h"
+#include "pmmlcore/TransformationDictionary.h"
+
+#include <map>
+#include <string>
+
+namespace AkVelmoraScore_820 {
+
+class ScoreMissingValueSet;
+
+/// The base of every plug-in's PMML translator: the readers of the parts that all PMML model
+/// documents share (data dictionary fields, missing-value intervals, date-time types, usage
+/// and category encoders so far). The whole-document entry answers null; a plug-in's
+/// translator overrides the entries it serves.
+class PMMLTranslator : public BaseTranslator {
+public:
+    using FunctionMap = std::map<std::string, TransformationDictionary::TransformFunction>;
+
+    /// Keeps the output encoding; no transcoder yet, an empty function table, node counter 0.
+    explicit PMMLTranslator(const std::string& encoding);
+    ~PMMLTranslator() override = default;
+
+    ScoreModel* ParseFromTree(DOMDocument* document, const std::string& encoding) override;
+    using BaseTranslator::ParseFromTree;
+
+    const std::string& GetEncoding() const { return fEncoding; }
+    const FunctionMap& GetFunctionMap() const { return fFunctionMap; }
+    int GetNodeCounter() const { return fNodeCounter; }
+
+    /// Adds to missing the values outside a PMML Interval (the valid values of a continuous
+    /// field): below a finite left margin and above a finite right margin; a closed finite end
+    /// moves outward by |x| x 1e-15 so that it stays valid. No margins at all give the one range
+    /// [+inf, +inf]. A margin that is not a number throws message 260151 and adds nothing. The
+    /// field and the last argument are not read.
+    static void handleInterval(const ScoreDictVar* field, const DOMElement* interval, ScoreMissingValueSet* missing,
+                               int unused);
+    /// Adds the Interval itself, with its closure, as one missing range (the tree documents'
+    /// field extension). A margin that is not a number throws message 260151.
+    static void handleTreeInterval(const DOMElement* interval, ScoreMissingValueSet* missing);
+    /// Adds the closed range between the two bounds of the invalid-range extensions; counter
+    /// holds 1 per lower and 10 per upper bound given. False (nothing added) for counter 0;
+    /// counters other than 1, 10 and 11 throw message 260272.
+    bool HandleVORNMissingInterval(ScoreMissingValueSet* missing, int counter, double lower, double upper);
+    /// The date-time type named by a PMML "dataType" text; DT_NONE for any other text.
+    static ScoreDictVar::DateTimeType ParseDateTimeType(const XMLCh* dataType);
+    /// Switches the field's usage off when the Extension has a child "UsageType" whose "value"
+    /// is "disable".
+    static void ParseUsageTypeExtension(const DOMElement* extension, ScoreDictVar* field);
+    /// Gives an ordinal or categorical field a category encoder (numeric for a numeric field,
+    /// else a string encoder with the field's trimming options; an encoder it has is kept) and
+    /// encodes its categories in order. False, changing nothing, for a null field or another
+    /// measure level.
+    static bool SetupCatEncoder(ScoreDictVar* field);
+
+protected:
+    FunctionMap fFunctionMap;
+    std::string fEncoding;
+    int fNodeCounter = 0;
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif
