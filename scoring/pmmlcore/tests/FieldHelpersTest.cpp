@@ -11,6 +11,8 @@
 #include "pmmlcore/VlmException.h"
 
 #include "xmlparse/AkXDOMUtil.h"
+
+#include "ParsedDocument.h"
 #include "xmlparse/AkXMLReadWrite.h"
 #include "xmlparse/AkXPlatformInit.h"
 
@@ -29,19 +31,6 @@ using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
-
-class Element {
-public:
-    explicit Element(const std::string& xml) {
-        std::istringstream in(xml);
-        EXPECT_TRUE(fReader.ParseToDOM(in).IsOK());
-    }
-    DOMElement* Get() { return fReader.GetDocument()->getDocumentElement(); }
-
-private:
-    AkXML_820::AkXPlatformInit fInit;
-    AkXML_820::AkXMLReadWrite fReader;
-};
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -102,31 +91,31 @@ TEST(FieldHelpers, IntervalComplementsAreTheMissingRanges) {
         {"<Interval/>", {{kInf, kInf, true, true}}},
     };
     for (const Case& c : cases) {
-        Element interval(c.xml);
+        ParsedDocument interval(c.xml);
         MissingValueSet set;
-        PMMLTranslator::handleInterval(nullptr, interval.Get(), &set, 0);
+        PMMLTranslator::handleInterval(nullptr, interval.Root(), &set, 0);
         ExpectRanges(set, c.expected, c.xml);
     }
-    Element closed("<Interval leftMargin=\"10\" rightMargin=\"20\" closure=\"closedClosed\"/>");
+    ParsedDocument closed("<Interval leftMargin=\"10\" rightMargin=\"20\" closure=\"closedClosed\"/>");
     MissingValueSet set;
-    PMMLTranslator::handleInterval(nullptr, closed.Get(), &set, 0);
+    PMMLTranslator::handleInterval(nullptr, closed.Root(), &set, 0);
     EXPECT_FALSE(IsMissing(set, 10));
     EXPECT_FALSE(IsMissing(set, 20));
     EXPECT_TRUE(IsMissing(set, 9.99));
     EXPECT_TRUE(IsMissing(set, 20.01));
     // Without margins the one range [+inf, +inf] leaves every finite number valid.
-    Element none("<Interval/>");
+    ParsedDocument none("<Interval/>");
     MissingValueSet infinite;
-    PMMLTranslator::handleInterval(nullptr, none.Get(), &infinite, 0);
+    PMMLTranslator::handleInterval(nullptr, none.Root(), &infinite, 0);
     EXPECT_FALSE(IsMissing(infinite, 1e308));
     EXPECT_FALSE(IsMissing(infinite, -1e308));
 }
 
 TEST(FieldHelpers, IntervalsWithABadMarginAddNothing) {
-    Element bad("<Interval leftMargin=\"10\" rightMargin=\"2x\"/>");
+    ParsedDocument bad("<Interval leftMargin=\"10\" rightMargin=\"2x\"/>");
     MissingValueSet set;
     try {
-        PMMLTranslator::handleInterval(nullptr, bad.Get(), &set, 0);
+        PMMLTranslator::handleInterval(nullptr, bad.Root(), &set, 0);
         ADD_FAILURE() << "no exception";
     } catch (const VlmException& e) {
         EXPECT_EQ(e.GetErrorCode(), 260151);
@@ -134,7 +123,7 @@ TEST(FieldHelpers, IntervalsWithABadMarginAddNothing) {
     }
     EXPECT_EQ(set.Size(), 0);
     try {
-        PMMLTranslator::handleTreeInterval(bad.Get(), &set);
+        PMMLTranslator::handleTreeInterval(bad.Root(), &set);
         ADD_FAILURE() << "no exception";
     } catch (const VlmException& e) {
         EXPECT_EQ(e.GetErrorCode(), 260151);
@@ -151,14 +140,14 @@ TEST(FieldHelpers, TreeIntervalIsTheMissingRangeItself) {
     const Case cases[] = {{"closedClosed", true, true}, {"closedOpen", true, false}, {"openClosed", false, true},
                           {"openOpen", false, false},   {"other", false, false}};
     for (const Case& c : cases) {
-        Element interval(std::string("<Interval leftMargin=\"1\" rightMargin=\"5\" closure=\"") + c.closure + "\"/>");
+        ParsedDocument interval(std::string("<Interval leftMargin=\"1\" rightMargin=\"5\" closure=\"") + c.closure + "\"/>");
         MissingValueSet set;
-        PMMLTranslator::handleTreeInterval(interval.Get(), &set);
+        PMMLTranslator::handleTreeInterval(interval.Root(), &set);
         ExpectRanges(set, {{1, 5, c.low, c.high}}, c.closure);
     }
-    Element closedOpen("<Interval leftMargin=\"1\" rightMargin=\"5\" closure=\"closedOpen\"/>");
+    ParsedDocument closedOpen("<Interval leftMargin=\"1\" rightMargin=\"5\" closure=\"closedOpen\"/>");
     MissingValueSet set;
-    PMMLTranslator::handleTreeInterval(closedOpen.Get(), &set);
+    PMMLTranslator::handleTreeInterval(closedOpen.Root(), &set);
     EXPECT_TRUE(IsMissing(set, 1));
     EXPECT_FALSE(IsMissing(set, 5));
 }
@@ -239,9 +228,9 @@ TEST(FieldHelpers, UsageTypeExtensionSwitchesUsageOff) {
         {"<Extension><Other/><UsageType value=\"disable\"/></Extension>", false},
     };
     for (const Case& c : cases) {
-        Element extension(c.xml);
+        ParsedDocument extension(c.xml);
         DictVar field("f", ScoreDictVar::kNUMERIC_VAR);
-        PMMLTranslator::ParseUsageTypeExtension(extension.Get(), &field);
+        PMMLTranslator::ParseUsageTypeExtension(extension.Root(), &field);
         EXPECT_EQ(field.IsUsageTypeEnable(), c.enabled) << c.xml;
     }
 }

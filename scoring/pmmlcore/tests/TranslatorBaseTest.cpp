@@ -13,6 +13,7 @@
 #include "xmlparse/AkXMLReadWrite.h"
 #include "xmlparse/AkXPlatformInit.h"
 
+#include "ParsedDocument.h"
 #include "ScopedLocale.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -54,21 +55,6 @@ Thrown Catch(const std::function<void()>& call) {
     }
     return thrown;
 }
-
-// A parsed document kept alive for a test.
-class Document {
-public:
-    explicit Document(const std::string& xml) {
-        std::istringstream in(xml);
-        EXPECT_TRUE(fReader.ParseToDOM(in).IsOK());
-    }
-    DOMElement* Root() { return fReader.GetDocument()->getDocumentElement(); }
-    DOMDocument* Get() { return fReader.GetDocument(); }
-
-private:
-    AkXML_820::AkXPlatformInit fInit;
-    AkXML_820::AkXMLReadWrite fReader;
-};
 
 // The classic-locale reading that valid number texts must equal bit for bit; outOfRange when
 // the text lies beyond the double range or below its normal numbers.
@@ -175,7 +161,7 @@ TEST(TranslatorBase, VerifyDateTimeReadsTheTypesUnit) {
 }
 
 TEST(TranslatorBase, DomAccessAndRequiredParts) {
-    Document doc("<PMML><DataDictionary><DataField name=\"a\" optype=\"continuous\"><Interval/></DataField>"
+    ParsedDocument doc("<PMML><DataDictionary><DataField name=\"a\" optype=\"continuous\"><Interval/></DataField>"
                  "<DataField optype=\"x\"/></DataDictionary><Header/></PMML>");
     DOMElement* root = doc.Root();
     DOMElement* dictionary = BaseTranslator::GetChildByTag(root, "DataDictionary");
@@ -216,7 +202,7 @@ TEST(TranslatorBase, TranscoderAndValuesOfAFieldsType) {
     // The parser platform outlives the translator, whose transcoder belongs to it.
     AkXML_820::AkXPlatformInit init;
     PMMLTranslator translator("");
-    Document doc("<X t=\"caf\xc3\xa9\" n=\"2.5\" d=\"1970-01-02\"/>");
+    ParsedDocument doc("<X t=\"caf\xc3\xa9\" n=\"2.5\" d=\"1970-01-02\"/>");
     translator.CreateTranscoder("");
     ASSERT_NE(translator.GetTranscoder(), nullptr);
     const XMLCh* text = BaseTranslator::GetAttribute(doc.Root(), "t");
@@ -252,7 +238,7 @@ TEST(TranslatorBase, OptionalReadsOfDomElemUtility) {
     AkXML_820::AkXPlatformInit init;
     PMMLTranslator translator("UTF-8");
     translator.CreateTranscoder("UTF-8");
-    Document doc("<R i=\"12\" x=\"1.5\" bad=\"1-2\" s=\"text\"><C/><C/><D><C/></D></R>");
+    ParsedDocument doc("<R i=\"12\" x=\"1.5\" bad=\"1-2\" s=\"text\"><C/><C/><D><C/></D></R>");
     DOMElement* root = doc.Root();
     DOMElemUtility util(&translator, translator.GetTranscoder());
     EXPECT_EQ(util.GetAttributeToInt(root, "i", false), 12);
