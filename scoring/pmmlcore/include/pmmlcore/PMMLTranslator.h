@@ -9,6 +9,7 @@
 
 namespace AkVelmoraScore_820 {
 
+class ScoreDictionary;
 class ScoreMissingValueSet;
 
 /// The base of every plug-in's PMML translator: the readers of the parts that all PMML model
@@ -25,6 +26,15 @@ public:
 
     ScoreModel* ParseFromTree(DOMDocument* document, const std::string& encoding) override;
     using BaseTranslator::ParseFromTree;
+
+    /// Reads a DataDictionary element into a new dictionary owned by the caller: one DictVar per
+    /// DataField, in document order, with its level, storage, categories, missing values and
+    /// field extensions. With withEncoders, every ordinal or categorical string field also gets
+    /// a category encoder holding its categories in order. Makes the translator's transcoder
+    /// from the output encoding when there is none yet. A null element throws message 260115;
+    /// any other failure throws its message followed by 260221 with the field's name (while a
+    /// field is read) and 260221 with "DataDictionary", and discards everything built.
+    ScoreDictionary* ParseDictionary(const DOMElement* dataDictionary, bool withEncoders);
 
     const std::string& GetEncoding() const { return fEncoding; }
     const FunctionMap& GetFunctionMap() const { return fFunctionMap; }

@@ -1,0 +1,470 @@
+// The data dictionary reader of the PMML translator base: DataDictionary into a BaseDictionary
+// of DictVar fields.
+#include "pmmlcore/PMMLTranslator.h"
+
+#include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/DateTimeValue.h"
+#include "pmmlcore/DictVar.h"
+#include "pmmlcore/MissingValueSet.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/Range.h"
+#include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/ValueLabelSet.h"
+#include "pmmlcore/ValueLbl.h"
+#include "pmmlcore/VlmException.h"
+
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace AkVelmoraScore_820 {
+
+namespace {
+
+namespace Tags = PMMLModelTags;
+
+constexpr const char* kTraceName = "PMMLTranslator::ParseDictionary";
+
+constexpr int kMissingElement = 260115;    // "Missing node of ''{0}'' element  in ''{1}''."
+constexpr int kInvalidAttrValue = 260152;  // "Invalid value ''{0}'' of attribute ''{1}''."
+constexpr int kInvalidValueIn = 260153;    // "Invalid value: ''{0}'' of attribute ''{1}'' in ''{2}''."
+constexpr int kInvalidExpect = 260172;     // "The value: ''{0}'' is invalid, expect: ''{1}''."
+constexpr int kInvalidNode = 260178;       // "Invalid node ''{0}'', expect ''{1}'' in ''{2}''."
+constexpr int kDuplicateVar = 260202;      // "Duplicate definition of variable ''{0}'', already in ''{1}''."
+constexpr int kDuplicateValue = 260203;    // "Duplicate definition of ''{0}'': ''{1}'', already in ''{2}''."
+constexpr int kConflictAttrs = 260211;     // "Conflict setting between the value ''{0}'' of attribute ..."
+constexpr int kValidAndInvalid = 260213;   // "Conflict definition, the value ''{0}'' is defined in both ..."
+constexpr int kInProcess = 260221;         // "Error occurred in process ''{0}''."
+constexpr int kCountMismatch = 260242;     // "The value: ''{0}'' of attribute ''{1}'' does not match ..."
+constexpr int kFlagCategories = 260271;    // "More than two ''{0}'' defined when ''{1}'' is set."
+constexpr int kMoreThanOne = 260272;       // "More than one ''{0}'' defined in ''{1}''."
+constexpr int kOnlySupportedBy = 260282;   // "The type ''{0}'' is only supported by ''{1}''."
+constexpr int kNoChildElement = 260283;    // "No child element in Node ''{0}''."
+constexpr int kNullAttribute = 260285;     // "The ''{0}'' of element ''{1}'' is null."
+constexpr int kMissingCategory = 260294;   // "The value: ''{0}'' in variable ''{1}'' is defined as missing ..."
+
+// Extension names and values of the field extensions that the vocabulary does not hold.
+constexpr const char* kExtNoSpaceTrim = "noSpaceTrim";
+constexpr const char* kExtEmptyStringOk = "emptyStringOk";
+constexpr const char* kExtXMeasure = "x-measure";
+constexpr const char* kExtMeasure = "measure";
+constexpr const char* kExtFlagTrueValue = "flagTypeTrueValue";
+constexpr const char* kValTrue = "true";
+constexpr const char* kValFlag = "flag";
+
+// The bound counter of the invalid-range extensions: 1 per lower bound, 10 per upper bound.
+constexpr int kLowerBoundStep = 1;
+constexpr int kUpperBoundStep = 10;
+
+template <typename... Texts>
+[[noreturn]] void Fail(int id, const Texts&... texts) {
+    VlmException error(&gErrorFormater);
+    error.PutErrorMessage(id, texts...);
+    throw error;
+}
+
+// A copy of the exception with one more context message.
+VlmException WithContext(const VlmException& caught, const std::string& process) {
+    VlmException passed(caught);
+    passed.PutErrorMessage(kInProcess, process);
+    return passed;
+}
+
+bool IsEmpty(const XMLCh* text) { return text == nullptr || text[0] == 0; }
+
+bool HasAttribute(const DOMElement* element, const char* name) {
+    XMLCh* xName = XMLString::transcode(name);
+    const bool has = element->hasAttribute(xName);
+    XMLString::release(&xName);
+    return has;
+}
+
+// Reads one DataField into a new DictVar; the state lives as long as the field is read.
+class DataFieldReader {
+public:
+    DataFieldReader(PMMLTranslator& translator, const DOMElement* element, const std::string& name)
+        : fTranslator(translator), fpElement(element), fName(name),
+          fpVar(std::make_unique<DictVar>(name, ScoreDictVar::kNUMERIC_VAR)),
+          fpLabels(std::make_unique<ValueLabelSet>()), fpMissing(std::make_unique<MissingValueSet>()),
+          fLower(-NumericValue::GetInfinity()), fUpper(NumericValue::GetInfinity()) {}
+
+    std::unique_ptr<DictVar> Read(bool withEncoder) {
+        const XMLCh* displayName = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATAFIELD_DISPLAYNAME);
+        fpVar->SetLabel(IsEmpty(displayName) ? fName : fTranslator.ToString(displayName));
+        ReadMeasureLevel();
+        ReadExtensions();
+        ReadStorage();
+        fpVar->SetNoSpaceTrim(fKeepBlanks);
+        fpVar->SetEmptyStringOK(true);
+        if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS && fpVar->GetVarType() == ScoreDictVar::STRING_VAR) {
+            Fail(kConflictAttrs, Tags::XML_VAL_OT_CONTINUOUS, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING,
+                 Tags::XML_ATT_DATATYPE);
+        }
+        if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+            ReadContinuousChildren();
+            FinishContinuous();
+        } else {
+            ReadCategoricalChildren();
+            FinishCategorical();
+        }
+        if (withEncoder && fpVar->GetVarType() == ScoreDictVar::STRING_VAR) {
+            PMMLTranslator::SetupCatEncoder(fpVar.get());
+        }
+        return std::move(fpVar);
+    }
+
+private:
+    bool IsNumeric() const { return fpVar->GetVarType() == ScoreDictVar::kNUMERIC_VAR; }
+
+    void ReadMeasureLevel() {
+        const XMLCh* optype = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
+        if (IsEmpty(optype)) Fail(kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
+        if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {
+            fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
+        } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_ORDINAL)) {
+            fpVar->SetMLevel(ScoreDictVar::ORDINAL);
+        } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CATEGORICAL)) {
+            fpVar->SetMLevel(ScoreDictVar::NOMINAL);
+        } else {
+            Fail(kInvalidAttrValue, fTranslator.ToString(optype), Tags::XML_ATT_DATAFIELD_OPTYPE);
+        }
+    }
+
+    // Every Extension below the field, at any depth: blanks, measure, storage and usage.
+    void ReadExtensions() {
+        fpStorage = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_STORAGETYPE);
+        fDeclared = !IsEmpty(fpStorage);
+        DOMNodeList* extensions = BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_EXTENSION);
+        const XMLSize_t count = extensions->getLength();
+        for (XMLSize_t i = 0; i < count; ++i) {
+            auto* extension = static_cast<DOMElement*>(extensions->item(i));
+            const XMLCh* name = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_NAME);
+            const XMLCh* value = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_VALUE);
+            if (BaseTranslator::IsEqual(name, kExtNoSpaceTrim)) {
+                if (BaseTranslator::IsEqual(value, kValTrue)) fKeepBlanks = true;
+            } else if (BaseTranslator::IsEqual(name, kExtEmptyStringOk)) {
+                // Empty texts are categories of every field anyway.
+            } else if (BaseTranslator::IsEqual(name, kExtXMeasure) || BaseTranslator::IsEqual(name, kExtMeasure)) {
+                fpVar->SetXMeasure(fTranslator.ToString(value));
+                if (BaseTranslator::IsEqual(value, kValFlag)) {
+                    if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+                        Fail(kOnlySupportedBy, kValFlag, Tags::XML_VAL_OT_CATEGORICAL);
+                    }
+                    fpVar->SetFlagVariable(true);
+                }
+            } else if (BaseTranslator::IsEqual(name, Tags::XML_ATT_STORAGETYPE)) {
+                // The field's own attribute and then the first extension win.
+                if (!fDeclared) {
+                    fpStorage = value;
+                    fDeclared = true;
+                }
+            }
+            PMMLTranslator::ParseUsageTypeExtension(extension, fpVar.get());
+        }
+    }
+
+    void ReadStorage() {
+        if (BaseTranslator::IsEqual(fpStorage, Tags::XML_VAL_STRING)) {
+            fpVar->SetVarType(ScoreDictVar::STRING_VAR);
+            return;
+        }
+        const XMLCh* dataType = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATATYPE);
+        if (!IsEmpty(dataType)) fDeclared = true;
+        if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_STRING)) {
+            fpVar->SetVarType(ScoreDictVar::STRING_VAR);
+        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_INTEGER)) {
+            fpVar->SetNumericDataType(ScoreDictVar::NDT_INTEGER);
+        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_DOUBLE)) {
+            fpVar->SetNumericDataType(ScoreDictVar::NDT_DOUBLE);
+        } else {
+            const ScoreDictVar::DateTimeType type = PMMLTranslator::ParseDateTimeType(dataType);
+            if (type != ScoreDictVar::DT_NONE) {
+                fpVar->SetVarType(ScoreDictVar::DATE_TIME_VAR);
+                fpVar->SetDateTimeType(type);
+            }
+        }
+    }
+
+    // A valid Value: the first valid value of a numeric field whose storage is not stated
+    // decides between numeric and string storage.
+    void ReadValidValue(const DOMElement* value, const XMLCh* text) {
+        if (IsEmpty(text) && IsNumeric() && fDeclared) {
+            if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+                Fail(kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+            }
+            Fail(kInvalidValueIn, fTranslator.ToString(text), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+        }
+        if (IsNumeric()) {
+            if (fDeclared) {
+                BaseTranslator::VerifyDouble(text);
+            } else {
+                fDeclared = true;
+                try {
+                    BaseTranslator::VerifyDouble(text);
+                } catch (const VlmException&) {
+                    fpVar->SetVarType(ScoreDictVar::STRING_VAR);
+                    fpVar->SetNoSpaceTrim(fKeepBlanks);
+                    fpVar->SetEmptyStringOK(true);
+                }
+            }
+        }
+        fvValidTexts.push_back(text);
+        std::unique_ptr<ScoreValue> made(fTranslator.CarefullyMakeVarValue(fpVar.get(), text));
+        const XMLCh* display = BaseTranslator::GetAttribute(value, Tags::XML_ATT_VALUE_DISPLAYVALUE);
+        const std::string displayText = fTranslator.ToString(IsEmpty(display) ? text : display);
+        auto label = std::make_unique<ValueLbl>(made.release(), displayText);
+        if (fpLabels->Add(label.get())) label.release();
+        fvValidUtf8.push_back(fTranslator.ToString(text));
+        fHasLabels = true;
+    }
+
+    void AddMissingRange(std::unique_ptr<Range> range) {
+        if (range != nullptr && fpMissing->Add(range.get())) range.release();
+    }
+
+    // Width, decimals, bounds and the flag's true value; answers false for other names.
+    bool ReadFormatExtension(const DOMElement* extension, bool continuous) {
+        const XMLCh* name = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_NAME);
+        const XMLCh* value = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_VALUE);
+        if (BaseTranslator::IsEqual(name, Tags::XML_VAL_NAME_FORMAT)) {
+            if (continuous) return true;
+            BaseTranslator::VerifyInt(value);
+        } else if (BaseTranslator::IsEqual(name, Tags::XML_VAL_NAME_WIDTH) ||
+                   BaseTranslator::IsEqual(name, Tags::XML_ATT_TRAN_EXT_NAME_STRINGLENGTH)) {
+            const int width = BaseTranslator::VerifyInt(value);
+            if (continuous || width > 0) fpVar->SetWidth(width);
+        } else if (BaseTranslator::IsEqual(name, Tags::XML_VAL_NAME_DECIMAL)) {
+            const int decimals = BaseTranslator::VerifyInt(value);
+            if (continuous || decimals >= 0) fpVar->SetDecimal(decimals);
+        } else if (BaseTranslator::IsEqual(name, Tags::XML_VAL_NAME_MSLO)) {
+            fLower = BaseTranslator::VerifyDouble(value);
+            fBoundCounter += kLowerBoundStep;
+        } else if (BaseTranslator::IsEqual(name, Tags::XML_VAL_NAME_MSUP)) {
+            fUpper = BaseTranslator::VerifyDouble(value);
+            fBoundCounter += kUpperBoundStep;
+        } else if (!continuous && BaseTranslator::IsEqual(name, kExtFlagTrueValue)) {
+            fpVar->SetFalgTypeTrueValue(fTranslator.ToString(value));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void ReadCategoricalChildren() {
+        for (DOMElement* child = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(fpElement));
+             child != nullptr; child = BaseTranslator::GetNextSiblingElt(child)) {
+            const XMLCh* tag = child->getTagName();
+            if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_VALUE)) {
+                const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
+                const XMLCh* property = BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE_PROPERTY);
+                if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_INVALID) ||
+                    BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
+                    if (IsNumeric() && IsEmpty(text)) {
+                        Fail(kInvalidValueIn, std::string(), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+                    }
+                    fvMissingTexts.push_back(text);
+                    AddMissingRange(std::make_unique<Range>(fTranslator.CarefullyMakeVarValue(fpVar.get(), text)));
+                    fHasMissing = true;
+                } else if (IsEmpty(property) || BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_VALID)) {
+                    ReadValidValue(child, text);
+                } else {
+                    Fail(kInvalidValueIn, fTranslator.ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
+                         Tags::XML_ELE_VALUE);
+                }
+            } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
+                ReadFormatExtension(child, false);
+            } else {
+                Fail(kInvalidExpect, fTranslator.ToString(tag),
+                     std::string(Tags::XML_ELE_EXTENSION) + ", " + Tags::XML_ELE_VALUE);
+            }
+        }
+    }
+
+    void ReadContinuousChildren() {
+        int intervals = 0;
+        for (DOMElement* child = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(fpElement));
+             child != nullptr; child = BaseTranslator::GetNextSiblingElt(child)) {
+            const XMLCh* tag = child->getTagName();
+            if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_VALUE)) {
+                const XMLCh* property = BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE_PROPERTY);
+                if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_INVALID) ||
+                    BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
+                    ReadContinuousMissing(child);
+                } else if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_VALID)) {
+                    ReadValidValue(child, BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE));
+                }
+            } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
+                if (++intervals > 1) Fail(kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
+                PMMLTranslator::handleInterval(fpVar.get(), child, fpMissing.get(), 0);
+                fHasMissing = true;
+            } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
+                if (!ReadFormatExtension(child, true)) ReadTreeInterval(child);
+            }
+        }
+    }
+
+    void ReadContinuousMissing(const DOMElement* value) {
+        const XMLCh* text = BaseTranslator::GetAttributeForced(value, Tags::XML_ATT_VALUE);
+        std::unique_ptr<Range> range;
+        if (IsNumeric()) {
+            range = std::make_unique<Range>(new NumericValue(BaseTranslator::VerifyDouble(text)));
+        } else if (fpVar->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
+            range = std::make_unique<Range>(
+                new DateTimeValue(BaseTranslator::VerifyDouble(text), fpVar->GetDateTimeType()));
+        }
+        fvMissingTexts.push_back(text);
+        AddMissingRange(std::move(range));
+        fHasMissing = true;
+    }
+
+    // The tree documents' missing interval: Extension / X-DataField / Interval. An X-DataField
+    // without a child element is refused rather than silently dropping the missing rule.
+    void ReadTreeInterval(const DOMElement* extension) {
+        DOMElement* first = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(extension));
+        if (first == nullptr || !BaseTranslator::IsEqual(first->getTagName(), Tags::XML_ELE_XDATAFIELD)) return;
+        DOMElement* interval = BaseTranslator::GetFirstChildElt(first);
+        if (interval == nullptr) Fail(kNoChildElement, Tags::XML_ELE_XDATAFIELD);
+        PMMLTranslator::handleTreeInterval(interval, fpMissing.get());
+        fHasMissing = true;
+    }
+
+    // The first valid text equal, ignoring case, to some missing text; null when none.
+    const XMLCh* ValidAlsoMissing() const {
+        for (const XMLCh* missing : fvMissingTexts) {
+            for (const XMLCh* valid : fvValidTexts) {
+                if (XMLString::compareIString(missing, valid) == 0) return valid;
+            }
+        }
+        return nullptr;
+    }
+
+    void AttachLabels(bool flagCheck, bool compareStrings) {
+        if (!fHasLabels) {
+            fpVar->SetEmptyCateValues(true);
+            fpLabels.reset();
+            return;
+        }
+        fpVar->SetValueLabels(fpLabels.release());
+        if (flagCheck && fpVar->IsFlagVariable() && fpVar->GetNumberOfCats() >= 3) {
+            Fail(kFlagCategories, Tags::XML_VAL_OT_CATEGORICAL, kValFlag);
+        }
+        const std::vector<ScoreValueLabel*>& labels = fpVar->GetValueLabels()->GetAllValueLabels();
+        const bool isString = fpVar->GetVarType() == ScoreDictVar::STRING_VAR;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (fpVar->IsMissingValue(labels[i]->GetValue())) {
+                Fail(kMissingCategory, labels[i]->GetLabel(), fName);
+            }
+            if (isString && !compareStrings) continue;
+            // Equality is symmetric, so the pairs before i were tested already.
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                const bool equal = isString ? labels[i]->GetValue()->Equal(labels[j]->GetValue(), fKeepBlanks, true)
+                                            : *labels[i] == *labels[j];
+                if (equal) Fail(kDuplicateValue, Tags::XML_ATT_VALUE, fvValidUtf8[i], Tags::XML_ELE_DATADICTIONARY);
+            }
+        }
+    }
+
+    void AttachMissing() {
+        if (fHasMissing) {
+            fpVar->SetMissingValues(fpMissing.release());
+        } else {
+            fpMissing.reset();
+        }
+    }
+
+    void AddBoundRange() {
+        if (fTranslator.HandleVORNMissingInterval(fpMissing.get(), fBoundCounter, fLower, fUpper)) fHasMissing = true;
+    }
+
+    // Category checks run before the missing values are attached, so a category inside a
+    // missing range or interval is accepted.
+    void FinishCategorical() {
+        AddBoundRange();
+        if (const XMLCh* valid = ValidAlsoMissing()) Fail(kValidAndInvalid, fTranslator.ToString(valid));
+        AttachLabels(true, true);
+        AttachMissing();
+    }
+
+    void FinishContinuous() {
+        if (const XMLCh* valid = ValidAlsoMissing()) Fail(kMissingCategory, fTranslator.ToString(valid), fName);
+        AttachLabels(false, false);
+        AddBoundRange();
+        AttachMissing();
+    }
+
+    PMMLTranslator& fTranslator;
+    const DOMElement* fpElement;
+    std::string fName;
+    std::unique_ptr<DictVar> fpVar;
+    std::unique_ptr<ValueLabelSet> fpLabels;
+    std::unique_ptr<MissingValueSet> fpMissing;
+    const XMLCh* fpStorage = nullptr;
+    bool fDeclared = false;
+    bool fKeepBlanks = false;
+    std::vector<const XMLCh*> fvValidTexts;
+    std::vector<std::string> fvValidUtf8;
+    std::vector<const XMLCh*> fvMissingTexts;
+    double fLower;
+    double fUpper;
+    int fBoundCounter = 0;
+    bool fHasLabels = false;
+    bool fHasMissing = false;
+};
+
+} // namespace
+
+ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionary, bool withEncoders) {
+    ScoringLog* log = ScoringLog::GetInstance();
+    log->TraceText(1, "Enter:%s", kTraceName);
+    if (dataDictionary == nullptr) Fail(kMissingElement, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
+    if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
+    auto dictionary = std::make_unique<BaseDictionary>();
+    int fields = 0;
+    try {
+        for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(dataDictionary)); child != nullptr;
+             child = GetNextSiblingElt(child)) {
+            const XMLCh* tag = child->getTagName();
+            if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) continue;
+            if (!IsEqual(tag, Tags::XML_ELE_DATAFIELD)) {
+                Fail(kInvalidNode, ToString(tag),
+                     std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION,
+                     Tags::XML_ELE_DATADICTIONARY);
+            }
+            const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
+            if (IsEmpty(xName)) Fail(kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
+            const std::string name = ToString(xName);
+            try {
+                if (dictionary->GetVar(name) != nullptr) Fail(kDuplicateVar, name, Tags::XML_ELE_DATADICTIONARY);
+                std::unique_ptr<DictVar> field = DataFieldReader(*this, child, name).Read(withEncoders);
+                if (dictionary->AddVar(name, field.get())) field.release();
+                ++fields;
+            } catch (const VlmException& error) {
+                throw WithContext(error, name);
+            }
+        }
+        if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
+            const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
+            if (IsEmpty(declared)) {
+                Fail(kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
+            }
+            const int number = VerifyInt(declared);
+            if (number != fields) {
+                Fail(kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
+                     std::to_string(fields), Tags::XML_ELE_DATAFIELD, Tags::XML_ELE_DATADICTIONARY);
+            }
+        }
+    } catch (const VlmException& error) {
+        throw WithContext(error, Tags::XML_ELE_DATADICTIONARY);
+    }
+    log->TraceText(1, "Exit:%s", kTraceName);
+    return dictionary.release();
+}
+
+} // namespace AkVelmoraScore_820
