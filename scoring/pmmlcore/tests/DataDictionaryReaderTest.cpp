@@ -261,6 +261,8 @@ TEST(DataDictionaryReader, RefusedDocumentsGiveTheirMessageChains) {
          "Duplicate definition of 'value': 'a', already in 'DataDictionary'." + InField("c")},
         {DD(cat + " dataType=\"double\"><Value value=\"1\"/><Value value=\"1.0\"/></DataField>"),
          "Duplicate definition of 'value': '1', already in 'DataDictionary'." + InField("c")},
+        {DD(cat + " dataType=\"double\"><Value value=\"-1.7976931348623157e308\" displayValue=\"sysmis\"/></DataField>"),
+         "The value: 'sysmis' in variable 'c' is defined as missing or both valid and invalid." + InField("c")},
         {DD(cat + "><Extension name=\"width\" value=\"4.5\"/></DataField>"),
          "The value: '4.5' is invalid of type: 'integer'." + InField("c")},
         {DD(cont + "><Extension name=\"invalidRangeUpper\" value=\"high\"/></DataField>"),
@@ -278,7 +280,10 @@ TEST(DataDictionaryReader, RefusedDocumentsGiveTheirMessageChains) {
     }
 }
 
-TEST(DataDictionaryReader, NoElementIsRefusedWithoutContext) {
+TEST(DataDictionaryReader, FailuresBeforeTheDictionaryCarryNoContext) {
+    // The translator's transcoder belongs to the parser platform: the document (and with it the
+    // platform) outlives the translators.
+    ParsedDocument doc(DD(""));
     PMMLTranslator translator("UTF-8");
     try {
         delete translator.ParseDictionary(nullptr, false);
@@ -286,6 +291,19 @@ TEST(DataDictionaryReader, NoElementIsRefusedWithoutContext) {
     } catch (const VlmException& e) {
         EXPECT_EQ(e.GetErrorMessage(), "Missing node of 'DataDictionary' element  in 'PMML'.");
     }
+    // The transcoder is made from the output encoding on the first call.
+    PMMLTranslator unknown("no-such-encoding");
+    try {
+        delete unknown.ParseDictionary(doc.Root(), false);
+        FAIL() << "no exception";
+    } catch (const VlmException& e) {
+        EXPECT_EQ(e.GetMessages().size(), 1u) << e.GetErrorMessage();
+        EXPECT_EQ(e.GetMessages().front().messageId, 260303);
+    }
+    EXPECT_EQ(translator.GetTranscoder(), nullptr);
+    std::unique_ptr<ScoreDictionary> empty(translator.ParseDictionary(doc.Root(), false));
+    EXPECT_EQ(empty->Size(), 0);
+    EXPECT_NE(translator.GetTranscoder(), nullptr);
 }
 
 namespace {
