@@ -180,6 +180,10 @@ TEST(DataDictionaryReader, DocumentsReadIntoFields) {
          DD("<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"><Interval leftMargin=\"10\" "
             "rightMargin=\"20\" closure=\"openOpen\"/><Value value=\"5\" property=\"valid\"/></DataField>"),
          {"y|y|C0 ndt2 dt0 cats{5=5;} miss{[-inf,10][20,inf]}"}},
+        {"a category inside the invalid range is accepted",
+         DD("<DataField name=\"m\" optype=\"categorical\"><Value value=\"98.5\"/><Extension "
+            "name=\"invalidRangeUpper\" value=\"99\"/></DataField>"),
+         {"m|m|N0 ndt0 dt0 cats{98.5=98.5;} miss{[-inf,99]}"}},
         {"tree interval extension",
          DD("<DataField name=\"y\" optype=\"continuous\"><Extension name=\"any\"><X-DataField><Interval "
             "leftMargin=\"1\" rightMargin=\"5\" closure=\"closedOpen\"/></X-DataField></Extension></DataField>"),
