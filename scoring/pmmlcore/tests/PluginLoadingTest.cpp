@@ -178,6 +178,14 @@ TEST_F(PluginLoadingTest, AThrowingTranslatorLeavesNoneAlive) {
     EXPECT_EQ(id, 260151);
     EXPECT_EQ(params, std::vector<std::string>({"TestModelA"}));
     EXPECT_EQ(hooks.LiveTranslators(), 0);
+
+    // The nested forms read the element they are given.
+    std::unique_ptr<ScoreTranslator> translator = VlmLoadTranslator({"TestModelA"}, "TestModelA", "TestModelA", false);
+    std::unique_ptr<ScoreModel> nested(translator->ParseFromTree(doc.Root(), static_cast<ScoreModel*>(nullptr), ""));
+    ASSERT_NE(nested, nullptr);  // the root carries no "throwMessage"
+    EXPECT_EQ(nested->GetModelType(), 101);
+    auto* element = static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(doc.Root()->getFirstChild());
+    EXPECT_THROW(translator->ParseFromTree(element, nullptr, nullptr, ""), VlmException);
 }
 
 TEST_F(PluginLoadingTest, RefusedNamesAre260113NamingTheElement) {
@@ -319,7 +327,13 @@ TEST_F(PluginLoadingTest, ADecoyOnTheSearchPathAndInTheWorkingDirectoryNeverRuns
     // The same process setup does load a plug-in of the folder.
     EXPECT_EQ(RunProbe(dir, {"load", AK_PMMLCORE_TEST_PLUGIN_DIR, "TestModelA"}), "ok\n");
 
+    // A decoy under the file name of a plug-in that is in the folder loses to the folder's.
+    const std::string shadow = dir + "/libTestModelA820r" + AkDynamicLoadedLibrary::kLibrarySuffix;
+    ASSERT_EQ(std::rename(decoy.c_str(), shadow.c_str()), 0);
+    EXPECT_EQ(RunProbe(dir, {"load", AK_PMMLCORE_TEST_PLUGIN_DIR, "TestModelA"}), "ok\n");
+    EXPECT_FALSE(Exists(marker));
+
     std::remove(marker.c_str());
-    std::remove(decoy.c_str());
+    std::remove(shadow.c_str());
     rmdir(dir.c_str());
 }

@@ -1,7 +1,7 @@
 // A model plug-in for tests, built twice (TestModelA and TestModelB, see CMakeLists.txt).
 //
-// Its translator reads the document's first element named AK_TEST_PLUGIN_ELEMENT: without an
-// attribute "throwMessage" it returns a trivial model whose model type tells the plug-ins apart;
+// Its translator reads the document's first element named AK_TEST_PLUGIN_ELEMENT (or, in the
+// nested forms, the element given): without an attribute "throwMessage" it returns a trivial model whose model type tells the plug-ins apart;
 // with one it throws a VlmException carrying that message id and the element name. The plug-in
 // counts its live translators, and when it exports PassModelNames it keeps the last list given.
 
@@ -41,22 +41,36 @@ public:
     TestPluginTranslator() : PMMLTranslator("") { ++gLiveTranslators; }
     ~TestPluginTranslator() override { --gLiveTranslators; }
 
+    // The whole document: its first element named after the plug-in.
     ScoreModel* ParseFromTree(DOMDocument* document, const std::string&) override {
         XMLCh* tag = XERCES_CPP_NAMESPACE::XMLString::transcode(AK_TEST_PLUGIN_ELEMENT);
-        XMLCh* attr = XERCES_CPP_NAMESPACE::XMLString::transcode("throwMessage");
-        int messageId = 0;
+        DOMElement* element = nullptr;
         if (document != nullptr) {
             auto* found = document->getElementsByTagName(tag);
-            auto* element = found->getLength() > 0
-                                ? static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(found->item(0))
-                                : nullptr;
-            if (element != nullptr && element->hasAttribute(attr)) {
-                char* text = XERCES_CPP_NAMESPACE::XMLString::transcode(element->getAttribute(attr));
-                messageId = std::atoi(text);
-                XERCES_CPP_NAMESPACE::XMLString::release(&text);
-            }
+            if (found->getLength() > 0) element = static_cast<DOMElement*>(found->item(0));
         }
         XERCES_CPP_NAMESPACE::XMLString::release(&tag);
+        return Build(element);
+    }
+    // The nested forms: the element given.
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreDictionary*, ScoreDictionary*, const std::string&) override {
+        return Build(element);
+    }
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreModel*, const std::string&) override {
+        return Build(element);
+    }
+    using PMMLTranslator::ParseFromTree;
+
+private:
+    // A trivial model, or the exception the element's "throwMessage" asks for.
+    static ScoreModel* Build(const DOMElement* element) {
+        XMLCh* attr = XERCES_CPP_NAMESPACE::XMLString::transcode("throwMessage");
+        int messageId = 0;
+        if (element != nullptr && element->hasAttribute(attr)) {
+            char* text = XERCES_CPP_NAMESPACE::XMLString::transcode(element->getAttribute(attr));
+            messageId = std::atoi(text);
+            XERCES_CPP_NAMESPACE::XMLString::release(&text);
+        }
         XERCES_CPP_NAMESPACE::XMLString::release(&attr);
         if (messageId != 0) {
             VlmException error(&gErrorFormater);
@@ -65,7 +79,6 @@ public:
         }
         return new TestPluginModel();
     }
-    using PMMLTranslator::ParseFromTree;
 };
 
 } // namespace
