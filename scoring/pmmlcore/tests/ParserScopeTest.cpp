@@ -227,6 +227,27 @@ TEST(DocumentPreScan, StopsAtTheEndOfPMMLAndTheRewindFeedsTheFullParse) {
     EXPECT_EQ(document->getDocumentElement()->getChildElementCount(), 2u);
 }
 
+namespace {
+
+// A stream over a buffer that cannot seek, like a pipe.
+class PipeBuffer : public std::streambuf {
+public:
+    explicit PipeBuffer(std::string text) : fText(std::move(text)) { setg(fText.data(), fText.data(), fText.data() + fText.size()); }
+
+private:
+    std::string fText;
+};
+
+} // namespace
+
+TEST(DocumentPreScan, UnseekableStreamCannotBeRewound) {
+    XercesWrapper scope;
+    PipeBuffer buffer("<PMML><NearestNeighborModel/></PMML>");
+    std::istream in(&buffer);
+    EXPECT_TRUE(ScoreSax2Parser::IsModelType("NearestNeighborModel", in));
+    EXPECT_FALSE(ScoreSax2Parser::RewindStream(in));
+}
+
 TEST(DocumentPreScan, BadStreamIsLeftAlone) {
     std::istringstream in("<PMML/>");
     in.setstate(std::ios::badbit);
