@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
@@ -104,6 +105,23 @@ TEST(ParserScope, TwoParsesInARow) {
         EXPECT_EQ(ParseInScope("<PMML version=\"4.2\"><Header/></PMML>", thrown), "PMML");
         EXPECT_EQ(thrown.code, 0) << thrown.text;
     }
+}
+
+TEST(ParserScope, OverlappingScopesOnSeveralThreadsShareThePlatform) {
+    // Each thread opens and closes its own scopes while the others parse; the lock serialises
+    // the platform's set-up and tear-down, the platform's count keeps it alive for the others.
+    std::atomic<int> parsed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                Thrown thrown;
+                if (ParseInScope("<PMML><Header/></PMML>", thrown) == "PMML") ++parsed;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(parsed, 40);
 }
 
 TEST(ParserScope, ScopeInsideTheHostsPlatformLeavesItUsable) {
