@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -62,8 +63,8 @@ private:
     std::string fPath;
 };
 
-// A socket listening on 127.0.0.1 at a free port; a thread accepts and drops connections and
-// counts them (dropping them makes a parser that did connect fail fast instead of waiting).
+// A socket listening on 127.0.0.1 at a free port; a thread accepts connections, counts them and
+// answers each with "404 Not Found", so that a parser that did connect fails instead of waiting.
 class Listener {
 public:
     Listener() {
@@ -85,6 +86,13 @@ public:
                     const int client = accept(fSocket, nullptr, nullptr);
                     if (client >= 0) {
                         ++fConnections;
+                        // Answer "not found" so that a fetching parser fails at once.
+                        timeval wait{1, 0};
+                        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+                        char request[4096];
+                        (void)!recv(client, request, sizeof request, 0);
+                        static const char kNotFound[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+                        (void)!send(client, kNotFound, sizeof kNotFound - 1, MSG_NOSIGNAL);
                         close(client);
                     }
                 }
