@@ -1,0 +1,68 @@
+#ifndef PMMLCORE_SCORESAX2PARSER_H
+#define PMMLCORE_SCORESAX2PARSER_H
+
+#include <xercesc/framework/XMLFormatter.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace AkVelmoraScore_820 {
+
+/// The handler of the document pre-scan. It stops the parse by throwing a HandlerState: when an
+/// element whose qualified name is the wanted name starts, when the "PMML" element ends, or at
+/// the first error. Text and output written to it are discarded.
+class ScoreSAX2Handlers : public XERCES_CPP_NAMESPACE::DefaultHandler, public XERCES_CPP_NAMESPACE::XMLFormatTarget {
+public:
+    /// Why the parse was stopped.
+    enum HandlerState {
+        kFound = 0,       ///< the wanted element started
+        kFatalError = 1,  ///< the parser reported a fatal error
+        kError = 2,       ///< the parser reported an error
+        kPMMLEnded = 4    ///< the "PMML" element ended
+    };
+
+    /// A handler that looks for elements with the qualified name `element` (UTF-8).
+    explicit ScoreSAX2Handlers(const std::string& element);
+    ~ScoreSAX2Handlers() override;
+
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                    XERCES_CPP_NAMESPACE::XMLFormatter* const formatter) override;
+
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const XERCES_CPP_NAMESPACE::Attributes& attrs) override;
+    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
+    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+
+    void warning(const XERCES_CPP_NAMESPACE::SAXParseException& exc) override;
+    void error(const XERCES_CPP_NAMESPACE::SAXParseException& exc) override;
+    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException& exc) override;
+
+private:
+    std::vector<XMLCh> fvElementName;  // the wanted name as XML text, NUL-terminated
+};
+
+/// The document pre-scan: tells, without building a DOM, whether a document holds a given
+/// element before the end of its "PMML" element.
+class ScoreSax2Parser {
+public:
+    /// True exactly when the document in `in` (read from its current position) holds an element
+    /// whose qualified name is `element` (compared exactly, so "x:Name" is not "Name") before
+    /// the "PMML" element ends. Reports nothing: a parse that ends, stops for another reason or
+    /// fails in any way answers false, and the full parse that follows reports the document's
+    /// errors. The stream is left where the parse stopped (RewindStream puts it back). Needs an
+    /// initialised parser platform (XercesWrapper).
+    static bool IsModelType(const std::string& element, std::istream& in);
+
+    /// Puts a stream back to its start after a pre-scan: unless its bad bit is set (such a
+    /// stream is left alone), clears its state and seeks to position 0. The stream must be
+    /// seekable; false when it is bad or the seek failed.
+    static bool RewindStream(std::istream& in);
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif

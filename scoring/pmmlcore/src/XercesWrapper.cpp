@@ -1,0 +1,108 @@
+#include "pmmlcore/XercesWrapper.h"
+
+#include "pmmlcore/VlmErrorFormater.h"
+#include "pmmlcore/VlmException.h"
+#include "pmmlcore/sfMutex.h"
+#include "xmlparse/AkXInputSource.h"
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/parsers/AbstractDOMParser.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <string>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace AkVelmoraScore_820 {
+
+namespace {
+
+constexpr int kInitFailed = 260102;     // "Error in initializing Parvex. Detailed Message:"
+constexpr int kUnexpectedOpen = 260105; // "Unexpected error in opening PMML file."
+constexpr int kNoDocument = 260107;     // "Error in parsing the PMML file to DOM tree."
+constexpr int kParseFailed = 260109;    // "Error in parsing the PMML file. Detailed message:"
+
+// A parser text in the local code page, copied so that it outlives the parser and the
+// platform. Empty when it cannot be converted (a platform whose set-up failed may have no
+// transcoder).
+std::string LocalText(const XMLCh* text) {
+    if (text == nullptr) return std::string();
+    try {
+        char* local = XMLString::transcode(text);
+        std::string result = local != nullptr ? local : "";
+        XMLString::release(&local);
+        return result;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+[[noreturn]] void Raise(int id, const std::string& detail) {
+    VlmException error(&gErrorFormater);
+    error.PutErrorMessage(id);
+    error.SetDetail(detail);
+    throw error;
+}
+
+} // namespace
+
+XercesWrapper::XercesWrapper() : fInitialized(false) {
+    std::string message;
+    try {
+        sfGuard guard(XercesLock);
+        XMLPlatformUtils::Initialize();
+        fInitialized = true;
+        return;
+    } catch (const XMLException& e) {
+        message = LocalText(e.getMessage());
+    }
+    {
+        sfGuard guard(XercesLock);
+        try {
+            XMLPlatformUtils::Terminate();
+        } catch (...) {
+        }
+    }
+    Raise(kInitFailed, message);
+}
+
+XercesWrapper::~XercesWrapper() {
+    sfGuard guard(XercesLock);
+    try {
+        XMLPlatformUtils::Terminate();
+    } catch (...) {
+    }
+}
+
+DOMDocument* GetDocElement(AbstractDOMParser* parser, std::istream& in) {
+    // Each failure copies the parser's text first: the exception object lives in the parser's
+    // memory and the text must outlive both.
+    int failure = 0;
+    std::string detail;
+    try {
+        AkXML_820::AkXInputSource source(in);
+        parser->parse(source);
+    } catch (const XMLException& e) {
+        failure = kParseFailed;
+        detail = LocalText(e.getMessage());
+    } catch (const DOMException& e) {
+        failure = kParseFailed;
+        detail = LocalText(e.getMessage());
+    } catch (const SAXException& e) {
+        failure = kParseFailed;
+        detail = LocalText(e.getMessage());
+    } catch (...) {
+        failure = kUnexpectedOpen;
+    }
+    if (failure == 0 && parser->getDocument() == nullptr) failure = kNoDocument;
+    if (failure != 0) {
+        delete parser;
+        Raise(failure, detail);
+    }
+    return parser->getDocument();
+}
+
+} // namespace AkVelmoraScore_820

@@ -1,0 +1,246 @@
+// Documents from outside through the DOM parse and the pre-scan: external entities to local
+// files, an external DTD and parameter entities on a local listening socket, entity bombs. Each
+// is refused with 260109 or read without the entity; the secret file's text appears nowhere,
+// nobody connects and memory stays small.
+#include "pmmlcore/ScoreParserFactory.h"
+#include "pmmlcore/ScoreSax2Parser.h"
+#include "pmmlcore/VlmException.h"
+#include "pmmlcore/XercesWrapper.h"
+#include "xmlparse/AkXDOMUtil.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace AkVelmoraScore_820;
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+constexpr const char* kMarker = "S3CRET-MARKER-7f41";
+// Growth of the peak resident size allowed for one hostile parse (both routes). The expanded
+// bombs below need gigabytes (10^9 copies of "lol"). A refused bomb costs a parser input buffer
+// of about 80 KiB per expansion up to the expansion limit; in the sanitizer build freed blocks
+// stay in quarantine instead of being reused, which shows as some 50 to 90 MiB of peak growth.
+constexpr long kMaxGrowthKiB = 256 * 1024;
+
+// A temporary file holding the marker, removed at the end.
+class SecretFile {
+public:
+    SecretFile() {
+        const char* dir = std::getenv("TMPDIR");
+        fPath = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/pmmlsecretXXXXXX";
+        const int fd = mkstemp(fPath.data());
+        EXPECT_GE(fd, 0);
+        const std::string text = std::string(kMarker) + "\n";
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~SecretFile() { std::remove(fPath.c_str()); }
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+};
+
+// A socket listening on 127.0.0.1 at a free port; a thread accepts connections, counts them and
+// answers each with "404 Not Found", so that a parser that did connect fails instead of waiting.
+class Listener {
+public:
+    Listener() {
+        fSocket = socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_GE(fSocket, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        EXPECT_EQ(bind(fSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(fSocket, 16), 0);
+        socklen_t length = sizeof address;
+        getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        fPort = ntohs(address.sin_port);
+        fThread = std::thread([this] {
+            while (!fStop) {
+                pollfd p{fSocket, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0) {
+                    const int client = accept(fSocket, nullptr, nullptr);
+                    if (client >= 0) {
+                        ++fConnections;
+                        // Answer "not found" so that a fetching parser fails at once.
+                        timeval wait{1, 0};
+                        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+                        char request[4096];
+                        (void)!recv(client, request, sizeof request, 0);
+                        static const char kNotFound[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+                        (void)!send(client, kNotFound, sizeof kNotFound - 1, MSG_NOSIGNAL);
+                        close(client);
+                    }
+                }
+            }
+        });
+    }
+    ~Listener() {
+        fStop = true;
+        fThread.join();
+        close(fSocket);
+    }
+    std::string Url(const char* file) const { return "http://127.0.0.1:" + std::to_string(fPort) + "/" + file; }
+    int Connections() const { return fConnections; }
+
+private:
+    int fSocket = -1;
+    int fPort = 0;
+    std::atomic<bool> fStop{false};
+    std::atomic<int> fConnections{0};
+    std::thread fThread;
+};
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Every name, value and attribute of the DOM below `node`, back to back.
+void CollectText(const DOMNode* node, std::string& out) {
+    for (; node != nullptr; node = node->getNextSibling()) {
+        out += AkXML_820::ToUTF8(node->getNodeName());
+        out += AkXML_820::ToUTF8(node->getNodeValue());
+        if (const DOMNamedNodeMap* attributes = node->getAttributes()) {
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+                out += AkXML_820::ToUTF8(attributes->item(i)->getNodeName());
+                out += AkXML_820::ToUTF8(attributes->item(i)->getNodeValue());
+            }
+        }
+        CollectText(node->getFirstChild(), out);
+    }
+}
+
+struct Outcome {
+    int code = 0;          // 0: parsed
+    std::string text;      // the DOM's texts, or the exception's message and detail
+    bool found = false;    // the pre-scan's answer
+};
+
+Outcome ParseBothWays(const std::string& xml) {
+    Outcome outcome;
+    try {
+        XercesWrapper scope;
+        std::istringstream in(xml);
+        outcome.found = ScoreSax2Parser::IsModelType("NearestNeighborModel", in);
+        EXPECT_TRUE(ScoreSax2Parser::RewindStream(in));
+        ScoreDOMParser* raw = ScoreParserFactory::MakeDOMParser();
+        DOMDocument* document = GetDocElement(raw, in);  // deletes the parser when it throws
+        std::unique_ptr<ScoreDOMParser> parser(raw);       // owns the document
+        CollectText(document, outcome.text);
+    } catch (const VlmException& e) {
+        outcome.code = e.GetErrorCode();
+        outcome.text = e.GetErrorMessage();
+    }
+    return outcome;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string xml;
+    bool mayParse;  // read without the entity is an acceptable answer; else it must be refused
+};
+
+std::string Doc(const std::string& doctype, const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.2\">" + body +
+           "<NearestNeighborModel/></PMML>";
+}
+
+std::string Laughs(int levels, int fanOut) {
+    std::string d = "<!DOCTYPE PMML [\n<!ENTITY l0 \"lol\">\n";
+    for (int i = 1; i <= levels; ++i) {
+        d += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < fanOut; ++j) d += "&l" + std::to_string(i - 1) + ";";
+        d += "\">\n";
+    }
+    return d + "]>";
+}
+
+} // namespace
+
+TEST(HostileDocuments, NothingOutsideTheDocumentIsReadOrReached) {
+    SecretFile secret;
+    Listener listener;
+    const std::string file = secret.Path();
+    const std::string laughs = Laughs(9, 10);
+    const std::vector<HostileCase> cases = {
+        {"general entity to a file URL in content",
+         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>", "<Header>&s;</Header>"), true},
+        {"general entity to a bare path in content",
+         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<Header><Annotation>&s;</Annotation></Header>"),
+         true},
+        {"external entity in an attribute value",
+         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<Header copyright=\"&s;\"/>"), false},
+        {"parameter entity to a file",
+         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>", "<Header/>"), true},
+        {"external DTD over http", Doc("<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", "<Header/>"),
+         true},
+        {"public id with an http system id",
+         Doc("<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", "<Header/>"), true},
+        {"parameter entity over http",
+         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>", "<Header/>"), true},
+        {"general entity over http",
+         Doc("<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>", "<Header>&g;</Header>"),
+         true},
+        {"billion laughs in content", Doc(laughs, "<Header>&l9;</Header>"), false},
+        {"billion laughs in an attribute", Doc(laughs, "<Header copyright=\"&l9;\"/>"), false},
+        {"billion laughs before the wanted element, deep inside", Doc(laughs, "<A><B><C>&l8;</C></B></A>"), false},
+    };
+    for (const HostileCase& c : cases) {
+        const long peakBefore = PeakKiB();
+        const Outcome outcome = ParseBothWays(c.xml);
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(PeakKiB() - peakBefore, kMaxGrowthKiB);
+        EXPECT_EQ(outcome.text.find(kMarker), std::string::npos) << outcome.text;
+        EXPECT_EQ(outcome.text.find("lollol"), std::string::npos) << outcome.text.substr(0, 200);
+        if (outcome.code != 0) {
+            EXPECT_EQ(outcome.code, 260109) << outcome.text;
+            EXPECT_EQ(outcome.text.rfind("Error in parsing the PMML file. Detailed message:", 0), 0u) << outcome.text;
+        } else {
+            EXPECT_TRUE(c.mayParse) << outcome.text;
+            // Read without the entity: the document's own structure is all there.
+            EXPECT_NE(outcome.text.find("NearestNeighborModel"), std::string::npos) << outcome.text;
+            EXPECT_TRUE(outcome.found);
+        }
+    }
+    EXPECT_EQ(listener.Connections(), 0);
+}
+
+TEST(HostileDocuments, ExpansionLimitNamesItselfAndSmallEntitiesStillWork) {
+    // A few internal entities are fine; the expansion limit stops a bomb with its own text.
+    const Outcome small = ParseBothWays(
+        Doc("<!DOCTYPE PMML [<!ENTITY e \"euro\"><!ENTITY two \"&e;&e;\">]>", "<Header copyright=\"&two;\">&e;</Header>"));
+    EXPECT_EQ(small.code, 0) << small.text;
+    EXPECT_NE(small.text.find("euroeuro"), std::string::npos);
+    EXPECT_TRUE(small.found);
+
+    const Outcome bomb = ParseBothWays(Doc(Laughs(9, 10), "<Header>&l9;</Header>"));
+    EXPECT_EQ(bomb.code, 260109);
+    EXPECT_NE(bomb.text.find("xpansion"), std::string::npos) << bomb.text;
+    EXPECT_FALSE(bomb.found);
+}
