@@ -1,0 +1,251 @@
+#include "pmmlcore/ModelFactory.h"
+
+#include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/ScoreParserFactory.h"
+#include "pmmlcore/ScoreSax2Parser.h"
+#include "pmmlcore/ScoreTranslator.h"
+#include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+#include "pmmlcore/VlmException.h"
+#include "pmmlcore/XercesWrapper.h"
+
+#include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/ExtNameStr.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace AkVelmoraScore_820 {
+
+std::vector<std::string> ModelFactory::fModelNames;
+
+namespace {
+
+constexpr int kCannotOpenFile = 260103;
+constexpr int kCannotOpenPmml = 260104;
+constexpr int kNoRootElement = 260110;
+constexpr int kEmptyRootName = 260112;
+constexpr int kMissingModelLibrary = 260113;
+constexpr int kNoChildElement = 260283;
+constexpr int kUnsupportedModel = 260301;
+
+const char* const kDefaultNamesFile = "modeldll.txt";
+const char* const kNearestNeighborModel = "NearestNeighborModel";
+const char* const kGeneralRegressionModel = "GeneralRegressionModel";
+const char* const kTreeModel = "TreeModel";
+// A names-file line is read up to this many characters.
+constexpr std::streamsize kNamesLineLimit = 32766;
+
+template <typename... Texts>
+[[noreturn]] void Raise(int id, const Texts&... texts) {
+    VlmException error(&gErrorFormater);
+    error.PutErrorMessage(id, texts...);
+    throw error;
+}
+
+// A UTF-8 name in the current code page's form; the UTF-8 text where that form is empty.
+std::string CodePageName(const std::string& utf8) {
+    AkXML_820::ExtNameStr name;
+    name.SetU8(utf8);
+    const std::string& converted = name.GetCP();
+    return converted.empty() ? utf8 : converted;
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& element) {
+    return std::find(names.begin(), names.end(), element) != names.end();
+}
+
+// A translator for a listed element, without the names list (the nearest-neighbour route and
+// the nested forms).
+std::unique_ptr<ScoreTranslator> ListedTranslator(const std::vector<std::string>& names, const std::string& element,
+                                                  const std::string& library) {
+    if (!Listed(names, element)) Raise(kMissingModelLibrary, element);
+    return VlmLoadTranslator(names, element, library, false);
+}
+
+// The model element a document serves: the first name of the list, in the list's order, of
+// which the root holds an element at any depth; the tag name of that list's first element.
+std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
+                            const std::vector<std::string>& names) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+    for (const std::string& name : names) {
+        const std::vector<XMLCh> tag = AkXML_820::ToUTF16(name);
+        DOMNodeList* found = root->getElementsByTagName(tag.data());
+        if (found == nullptr || found->getLength() == 0) continue;
+        const DOMNode* first = found->item(0);
+        if (first == nullptr) Raise(kNoChildElement, rootName);
+        return AkXML_820::ToUTF8(first->getNodeName());
+    }
+    Raise(kUnsupportedModel, "");
+}
+
+bool HoldsElement(const DOMElement* root, const char* name) {
+    const std::vector<XMLCh> tag = AkXML_820::ToUTF16(name);
+    const DOMNodeList* found = root->getElementsByTagName(tag.data());
+    return found != nullptr && found->getLength() > 0;
+}
+
+ScoreModel* MakeNested(void* element, const std::vector<std::string>& names,
+                       ScoreModel* (*build)(ScoreTranslator&, DOMElement*, void*), void* context) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
+    auto* node = static_cast<DOMElement*>(element);
+    if (node == nullptr) Raise(kMissingModelLibrary, "");
+    std::string name = AkXML_820::ToUTF8(node->getTagName());
+    if (name == "DecisionTree") {
+        name = kTreeModel;
+    } else if (name == "Regression") {
+        name = "RegressionModel";
+    }
+    ScoringLog::GetInstance()->TraceText(2, "Model name is :%s", name.c_str());
+    const std::vector<std::string>& list = names.empty() ? ModelFactory::fModelNames : names;
+    std::unique_ptr<ScoreTranslator> translator = ListedTranslator(list, name, name);
+    ScoreModel* model = build(*translator, node, context);
+    translator.reset();
+    ScoringLog::GetInstance()->TraceText(1, "Exit:%s", "MakeModelFromXML");
+    return model;
+}
+
+} // namespace
+
+ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const std::string& namesFile,
+                                           const std::string& encoding) {
+    return MakeModelFromXML(pmmlFile, namesFile, encoding, std::string());
+}
+
+ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const std::string& namesFile,
+                                           const std::string& encoding, const std::string& auxText) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
+    const std::string namesName = CodePageName(namesFile);
+    const std::string pmmlName = CodePageName(pmmlFile);
+    const std::string aux = auxText.empty() ? auxText : CodePageName(auxText);
+    std::vector<std::string> names;
+    GetModelNames(namesName, names);
+    fModelNames = names;
+    std::ifstream in(pmmlName, std::ios::in | std::ios::binary);
+    if (!in.is_open()) Raise(kCannotOpenPmml, pmmlFile);
+    return MakeModelFromXML(in, names, encoding, aux);
+}
+
+ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<std::string>& names,
+                                           const std::string& encoding) {
+    return MakeModelFromXML(in, names, encoding, std::string());
+}
+
+ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<std::string>& names,
+                                           const std::string& encoding, const std::string& auxText) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
+    // Declared in this order so that every exit destroys the translator, then the parser with
+    // its document, then ends the parser scope.
+    XercesWrapper scope;
+    fModelNames = names;
+
+    const bool nearestNeighbor = ScoreSax2Parser::IsModelType(kNearestNeighborModel, in);
+    ScoreSax2Parser::RewindStream(in);
+    if (nearestNeighbor) {
+        std::unique_ptr<ScoreTranslator> translator =
+            ListedTranslator(names, kNearestNeighborModel, kNearestNeighborModel);
+        ScoreModel* model = translator->ParseFromTree(in, std::string(), auxText);
+        translator.reset();
+        ScoringLog::GetInstance()->TraceText(1, "Make Model End");
+        return model;
+    }
+
+    // GetDocElement deletes the parser itself when the parse fails.
+    ScoreDOMParser* rawParser = ScoreParserFactory::MakeDOMParser();
+    DOMDocument* document = GetDocElement(rawParser, in);
+    std::unique_ptr<ScoreDOMParser> parser(rawParser);
+    std::unique_ptr<ScoreTranslator> translator;
+
+    DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
+    if (root == nullptr) Raise(kNoRootElement);
+    const std::string rootName = AkXML_820::ToUTF8(root->getTagName());
+    if (rootName.empty()) Raise(kEmptyRootName);
+
+    std::string element;
+    if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
+        element = ChooseFromNames(root, rootName, names);
+    } else if (rootName == "vorn-ml") {
+        if (HoldsElement(root, "regression-model")) {
+            ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+            element = kGeneralRegressionModel;
+        } else {
+            element = ChooseFromNames(root, rootName, names);
+        }
+    } else if (rootName == "Tree") {
+        ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+        element = kTreeModel;
+    } else {
+        Raise(kUnsupportedModel, rootName);
+    }
+
+    const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
+    translator = VlmLoadTranslator(names, element, library, true);
+    ScoreModel* model = translator->ParseFromTree(document, encoding);
+    translator.reset();
+    parser.reset();
+    ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
+    return model;
+}
+
+ScoreModel* ModelFactory::MakeModelFromXML(void* element, const std::vector<std::string>& names, ScoreModel* parent,
+                                           const std::string& encoding) {
+    struct Context {
+        ScoreModel* parent;
+        const std::string* encoding;
+    } context{parent, &encoding};
+    return MakeNested(
+        element, names,
+        [](ScoreTranslator& translator, DOMElement* node, void* c) {
+            auto* ctx = static_cast<Context*>(c);
+            return translator.ParseFromTree(node, ctx->parent, *ctx->encoding);
+        },
+        &context);
+}
+
+ScoreModel* ModelFactory::MakeModelFromXML(void* element, const std::vector<std::string>& names,
+                                           ScoreDictionary* dataDict, ScoreDictionary* derivedDict,
+                                           const std::string& encoding) {
+    struct Context {
+        ScoreDictionary* data;
+        ScoreDictionary* derived;
+        const std::string* encoding;
+    } context{dataDict, derivedDict, &encoding};
+    return MakeNested(
+        element, names,
+        [](ScoreTranslator& translator, DOMElement* node, void* c) {
+            auto* ctx = static_cast<Context*>(c);
+            return translator.ParseFromTree(node, ctx->data, ctx->derived, *ctx->encoding);
+        },
+        &context);
+}
+
+void ModelFactory::GetModelNames(const std::string& fileName, std::vector<std::string>& list) {
+    list.clear();
+    const std::string name = fileName.empty() ? std::string(kDefaultNamesFile) : fileName;
+    std::ifstream in(name);
+    if (!in.is_open()) Raise(kCannotOpenFile, name);
+    std::string line(static_cast<size_t>(kNamesLineLimit) + 1, '\0');
+    while (in.good()) {
+        in.getline(&line[0], kNamesLineLimit + 1);
+        const std::streamsize read = in.gcount();
+        if (read <= 0) break;
+        const std::string text(line.c_str());
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t start = text.find_first_not_of(" ,\t\n", at);
+            if (start == std::string::npos) break;
+            const size_t end = text.find_first_of(" ,\t\n", start);
+            list.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            at = end == std::string::npos ? text.size() : end;
+        }
+    }
+}
+
+} // namespace AkVelmoraScore_820
