@@ -6,6 +6,8 @@
 #include "pmmlcore/VelmoraTranscoder.h"
 #include "pmmlcore/VlmException.h"
 
+#include "RaiseMessage.h"
+
 #include "xmlparse/AkXDOMUtil.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -28,13 +30,6 @@ constexpr int kMissingAttribute = 260120; // "Missing the attribute ''{0}'' of '
 constexpr int kInvalidValue = 260151;     // "The value: ''{0}'' is invalid of type: ''{1}''."
 
 // Throws an exception carrying one numbered message with its texts.
-template <typename... Texts>
-[[noreturn]] void Raise(int id, const Texts&... texts) {
-    VlmException error(&gErrorFormater);
-    error.PutErrorMessage(id, texts...);
-    throw error;
-}
-
 // A parser text in the local code page, released by the parser's own release.
 std::string LocalText(const XMLCh* text) {
     if (text == nullptr) return std::string();
@@ -181,7 +176,7 @@ DOMElement* BaseTranslator::GetChildByTag(DOMNode* node, const std::string& name
 
 DOMElement* BaseTranslator::GetChildByTagForced(DOMNode* node, const std::string& name) {
     DOMElement* child = GetChildByTag(node, name);
-    if (child == nullptr) Raise(kMissingNode, name);
+    if (child == nullptr) RaiseMessage(kMissingNode, name);
     return child;
 }
 
@@ -198,12 +193,12 @@ DOMElement* BaseTranslator::GetChildTagForced(DOMNode* node, XMLCh* name) {
 }
 
 DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMElement* element, const std::string& name) {
-    if (element == nullptr) Raise(kMissingNode, name);
+    if (element == nullptr) RaiseMessage(kMissingNode, name);
     return element->getElementsByTagName(NameText(name).data());
 }
 
 DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMDocument* document, const std::string& name) {
-    if (document == nullptr) Raise(kMissingNode, name);
+    if (document == nullptr) RaiseMessage(kMissingNode, name);
     return document->getElementsByTagName(NameText(name).data());
 }
 
@@ -216,14 +211,14 @@ const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::
 
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
     if (element == nullptr || !element->hasAttribute(NameText(name).data())) {
-        Raise(kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
+        RaiseMessage(kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
     }
     return element->getAttribute(NameText(name).data());
 }
 
 double BaseTranslator::VerifyDouble(const std::string& text) {
     const std::string t = TrimBlanks(text);
-    if (!IsNumberText(t)) Raise(kInvalidValue, t, "double");
+    if (!IsNumberText(t)) RaiseMessage(kInvalidValue, t, "double");
     return NumericValue(t).GetDouble();
 }
 
@@ -231,14 +226,14 @@ double BaseTranslator::VerifyDouble(const XMLCh* text) { return VerifyDouble(Loc
 
 int BaseTranslator::VerifyInt(const std::string& text) {
     int value = 0;
-    if (!ReadIntText(text, value)) Raise(kInvalidValue, text, "integer");
+    if (!ReadIntText(text, value)) RaiseMessage(kInvalidValue, text, "integer");
     return value;
 }
 
 int BaseTranslator::VerifyInt(const XMLCh* text) { return VerifyInt(LocalText(text)); }
 
 double BaseTranslator::VerifyDateTime(const std::string& text, ScoreDictVar::DateTimeType type) {
-    if (!DateTimeValue::IsValidDateTime(text, type)) Raise(kInvalidValue, text, "dateTime");
+    if (!DateTimeValue::IsValidDateTime(text, type)) RaiseMessage(kInvalidValue, text, "dateTime");
     return DateTimeValue(text, type).GetDouble();
 }
 

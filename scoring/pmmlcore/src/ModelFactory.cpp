@@ -7,6 +7,8 @@
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
+
+#include "RaiseMessage.h"
 #include "pmmlcore/XercesWrapper.h"
 
 #include "xmlparse/AkXDOMUtil.h"
@@ -43,13 +45,6 @@ const char* const kTreeModel = "TreeModel";
 // A names-file line is read up to this many characters.
 constexpr std::streamsize kNamesLineLimit = 32766;
 
-template <typename... Texts>
-[[noreturn]] void Raise(int id, const Texts&... texts) {
-    VlmException error(&gErrorFormater);
-    error.PutErrorMessage(id, texts...);
-    throw error;
-}
-
 // A UTF-8 name in the current code page's form; the UTF-8 text where that form is empty.
 std::string CodePageName(const std::string& utf8) {
     AkXML_820::ExtNameStr name;
@@ -66,7 +61,7 @@ bool Listed(const std::vector<std::string>& names, const std::string& element) {
 // the nested forms).
 std::unique_ptr<ScoreTranslator> ListedTranslator(const std::vector<std::string>& names, const std::string& element,
                                                   const std::string& library) {
-    if (!Listed(names, element)) Raise(kMissingModelLibrary, element);
+    if (!Listed(names, element)) RaiseMessage(kMissingModelLibrary, element);
     return VlmLoadTranslator(names, element, library, false);
 }
 
@@ -80,10 +75,10 @@ std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
         DOMNodeList* found = root->getElementsByTagName(tag.data());
         if (found == nullptr || found->getLength() == 0) continue;
         const DOMNode* first = found->item(0);
-        if (first == nullptr) Raise(kNoChildElement, rootName);
+        if (first == nullptr) RaiseMessage(kNoChildElement, rootName);
         return AkXML_820::ToUTF8(first->getNodeName());
     }
-    Raise(kUnsupportedModel, "");
+    RaiseMessage(kUnsupportedModel, "");
 }
 
 bool HoldsElement(const DOMElement* root, const char* name) {
@@ -96,7 +91,7 @@ ScoreModel* MakeNested(void* element, const std::vector<std::string>& names,
                        ScoreModel* (*build)(ScoreTranslator&, DOMElement*, void*), void* context) {
     ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
     auto* node = static_cast<DOMElement*>(element);
-    if (node == nullptr) Raise(kMissingModelLibrary, "");
+    if (node == nullptr) RaiseMessage(kMissingModelLibrary, "");
     std::string name = AkXML_820::ToUTF8(node->getTagName());
     if (name == "DecisionTree") {
         name = kTreeModel;
@@ -129,7 +124,7 @@ ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const st
     GetModelNames(namesName, names);
     fModelNames = names;
     std::ifstream in(pmmlName, std::ios::in | std::ios::binary);
-    if (!in.is_open()) Raise(kCannotOpenPmml, pmmlFile);
+    if (!in.is_open()) RaiseMessage(kCannotOpenPmml, pmmlFile);
     return MakeModelFromXML(in, names, encoding, aux);
 }
 
@@ -164,9 +159,9 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     std::unique_ptr<ScoreTranslator> translator;
 
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-    if (root == nullptr) Raise(kNoRootElement);
+    if (root == nullptr) RaiseMessage(kNoRootElement);
     const std::string rootName = AkXML_820::ToUTF8(root->getTagName());
-    if (rootName.empty()) Raise(kEmptyRootName);
+    if (rootName.empty()) RaiseMessage(kEmptyRootName);
 
     std::string element;
     if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
@@ -182,7 +177,7 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
         ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
         element = kTreeModel;
     } else {
-        Raise(kUnsupportedModel, rootName);
+        RaiseMessage(kUnsupportedModel, rootName);
     }
 
     const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
@@ -230,7 +225,7 @@ void ModelFactory::GetModelNames(const std::string& fileName, std::vector<std::s
     list.clear();
     const std::string name = fileName.empty() ? std::string(kDefaultNamesFile) : fileName;
     std::ifstream in(name);
-    if (!in.is_open()) Raise(kCannotOpenFile, name);
+    if (!in.is_open()) RaiseMessage(kCannotOpenFile, name);
     std::string line(static_cast<size_t>(kNamesLineLimit) + 1, '\0');
     while (in.good()) {
         in.getline(&line[0], kNamesLineLimit + 1);

@@ -10,6 +10,8 @@
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/VlmException.h"
 
+#include "RaiseMessage.h"
+
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <cmath>
@@ -92,11 +94,8 @@ bool PMMLTranslator::HandleVORNMissingInterval(ScoreMissingValueSet* missing, in
                                                double upper) {
     if (counter == 0) return false;
     if (counter != kLowerBoundOnly && counter != kUpperBoundOnly && counter != kBothBounds) {
-        VlmException error(&gErrorFormater);
-        error.PutErrorMessage(kBoundGivenTwice,
-                              std::string(Tags::XML_VAL_NAME_MSLO) + ", " + Tags::XML_VAL_NAME_MSUP,
-                              Tags::XML_ELE_VALUE);
-        throw error;
+        RaiseMessage(kBoundGivenTwice, std::string(Tags::XML_VAL_NAME_MSLO) + ", " + Tags::XML_VAL_NAME_MSUP,
+                     Tags::XML_ELE_VALUE);
     }
     AddRange(missing, lower, upper, true, true);
     return true;

@@ -14,6 +14,8 @@
 #include "pmmlcore/ValueLbl.h"
 #include "pmmlcore/VlmException.h"
 
+#include "RaiseMessage.h"
+
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -63,13 +65,6 @@ constexpr const char* kValFlag = "flag";
 constexpr int kLowerBoundStep = 1;
 constexpr int kUpperBoundStep = 10;
 
-template <typename... Texts>
-[[noreturn]] void Fail(int id, const Texts&... texts) {
-    VlmException error(&gErrorFormater);
-    error.PutErrorMessage(id, texts...);
-    throw error;
-}
-
 // A copy of the exception with one more context message.
 VlmException WithContext(const VlmException& caught, const std::string& process) {
     VlmException passed(caught);
@@ -104,7 +99,7 @@ public:
         fpVar->SetNoSpaceTrim(fKeepBlanks);
         fpVar->SetEmptyStringOK(true);
         if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS && fpVar->GetVarType() == ScoreDictVar::STRING_VAR) {
-            Fail(kConflictAttrs, Tags::XML_VAL_OT_CONTINUOUS, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING,
+            RaiseMessage(kConflictAttrs, Tags::XML_VAL_OT_CONTINUOUS, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING,
                  Tags::XML_ATT_DATATYPE);
         }
         if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
@@ -125,7 +120,7 @@ private:
 
     void ReadMeasureLevel() {
         const XMLCh* optype = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
-        if (IsEmpty(optype)) Fail(kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
+        if (IsEmpty(optype)) RaiseMessage(kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
         if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {
             fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
         } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_ORDINAL)) {
@@ -133,7 +128,7 @@ private:
         } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CATEGORICAL)) {
             fpVar->SetMLevel(ScoreDictVar::NOMINAL);
         } else {
-            Fail(kInvalidAttrValue, fTranslator.ToString(optype), Tags::XML_ATT_DATAFIELD_OPTYPE);
+            RaiseMessage(kInvalidAttrValue, fTranslator.ToString(optype), Tags::XML_ATT_DATAFIELD_OPTYPE);
         }
     }
 
@@ -155,7 +150,7 @@ private:
                 fpVar->SetXMeasure(fTranslator.ToString(value));
                 if (BaseTranslator::IsEqual(value, kValFlag)) {
                     if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-                        Fail(kOnlySupportedBy, kValFlag, Tags::XML_VAL_OT_CATEGORICAL);
+                        RaiseMessage(kOnlySupportedBy, kValFlag, Tags::XML_VAL_OT_CATEGORICAL);
                     }
                     fpVar->SetFlagVariable(true);
                 }
@@ -197,9 +192,9 @@ private:
     void ReadValidValue(const DOMElement* value, const XMLCh* text) {
         if (IsEmpty(text) && IsNumeric() && fDeclared) {
             if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-                Fail(kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+                RaiseMessage(kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
             }
-            Fail(kInvalidValueIn, fTranslator.ToString(text), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+            RaiseMessage(kInvalidValueIn, fTranslator.ToString(text), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
         }
         if (IsNumeric()) {
             if (fDeclared) {
@@ -267,7 +262,7 @@ private:
                 if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_INVALID) ||
                     BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
                     if (IsNumeric() && IsEmpty(text)) {
-                        Fail(kInvalidValueIn, std::string(), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+                        RaiseMessage(kInvalidValueIn, std::string(), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
                     }
                     fvMissingTexts.push_back(text);
                     AddMissingRange(std::make_unique<Range>(fTranslator.CarefullyMakeVarValue(fpVar.get(), text)));
@@ -275,13 +270,13 @@ private:
                 } else if (IsEmpty(property) || BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_VALID)) {
                     ReadValidValue(child, text);
                 } else {
-                    Fail(kInvalidValueIn, fTranslator.ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
+                    RaiseMessage(kInvalidValueIn, fTranslator.ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
                          Tags::XML_ELE_VALUE);
                 }
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
                 ReadFormatExtension(child, false);
             } else {
-                Fail(kInvalidExpect, fTranslator.ToString(tag),
+                RaiseMessage(kInvalidExpect, fTranslator.ToString(tag),
                      std::string(Tags::XML_ELE_EXTENSION) + ", " + Tags::XML_ELE_VALUE);
             }
         }
@@ -301,7 +296,7 @@ private:
                     ReadValidValue(child, BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE));
                 }
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
-                if (++intervals > 1) Fail(kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
+                if (++intervals > 1) RaiseMessage(kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
                 PMMLTranslator::handleInterval(fpVar.get(), child, fpMissing.get(), 0);
                 fHasMissing = true;
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
@@ -330,7 +325,7 @@ private:
         DOMElement* first = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(extension));
         if (first == nullptr || !BaseTranslator::IsEqual(first->getTagName(), Tags::XML_ELE_XDATAFIELD)) return;
         DOMElement* interval = BaseTranslator::GetFirstChildElt(first);
-        if (interval == nullptr) Fail(kNoChildElement, Tags::XML_ELE_XDATAFIELD);
+        if (interval == nullptr) RaiseMessage(kNoChildElement, Tags::XML_ELE_XDATAFIELD);
         PMMLTranslator::handleTreeInterval(interval, fpMissing.get());
         fHasMissing = true;
     }
@@ -353,20 +348,20 @@ private:
         }
         fpVar->SetValueLabels(fpLabels.release());
         if (flagCheck && fpVar->IsFlagVariable() && fpVar->GetNumberOfCats() >= 3) {
-            Fail(kFlagCategories, Tags::XML_VAL_OT_CATEGORICAL, kValFlag);
+            RaiseMessage(kFlagCategories, Tags::XML_VAL_OT_CATEGORICAL, kValFlag);
         }
         const std::vector<ScoreValueLabel*>& labels = fpVar->GetValueLabels()->GetAllValueLabels();
         const bool isString = fpVar->GetVarType() == ScoreDictVar::STRING_VAR;
         for (size_t i = 0; i < labels.size(); ++i) {
             if (fpVar->IsMissingValue(labels[i]->GetValue())) {
-                Fail(kMissingCategory, labels[i]->GetLabel(), fName);
+                RaiseMessage(kMissingCategory, labels[i]->GetLabel(), fName);
             }
             if (isString && !compareStrings) continue;
             // Equality is symmetric, so the pairs before i were tested already.
             for (size_t j = i + 1; j < labels.size(); ++j) {
                 const bool equal = isString ? labels[i]->GetValue()->Equal(labels[j]->GetValue(), fKeepBlanks, true)
                                             : *labels[i] == *labels[j];
-                if (equal) Fail(kDuplicateValue, Tags::XML_ATT_VALUE, fvValidUtf8[i], Tags::XML_ELE_DATADICTIONARY);
+                if (equal) RaiseMessage(kDuplicateValue, Tags::XML_ATT_VALUE, fvValidUtf8[i], Tags::XML_ELE_DATADICTIONARY);
             }
         }
     }
@@ -387,13 +382,13 @@ private:
     // missing range or interval is accepted.
     void FinishCategorical() {
         AddBoundRange();
-        if (const XMLCh* valid = ValidAlsoMissing()) Fail(kValidAndInvalid, fTranslator.ToString(valid));
+        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(kValidAndInvalid, fTranslator.ToString(valid));
         AttachLabels(true, true);
         AttachMissing();
     }
 
     void FinishContinuous() {
-        if (const XMLCh* valid = ValidAlsoMissing()) Fail(kMissingCategory, fTranslator.ToString(valid), fName);
+        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(kMissingCategory, fTranslator.ToString(valid), fName);
         AttachLabels(false, false);
         AddBoundRange();
         AttachMissing();
@@ -423,7 +418,7 @@ private:
 ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionary, bool withEncoders) {
     ScoringLog* log = ScoringLog::GetInstance();
     log->TraceText(1, "Enter:%s", kTraceName);
-    if (dataDictionary == nullptr) Fail(kMissingElement, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
+    if (dataDictionary == nullptr) RaiseMessage(kMissingElement, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     auto dictionary = std::make_unique<BaseDictionary>();
     int fields = 0;
@@ -433,15 +428,15 @@ ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionar
             const XMLCh* tag = child->getTagName();
             if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) continue;
             if (!IsEqual(tag, Tags::XML_ELE_DATAFIELD)) {
-                Fail(kInvalidNode, ToString(tag),
+                RaiseMessage(kInvalidNode, ToString(tag),
                      std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION,
                      Tags::XML_ELE_DATADICTIONARY);
             }
             const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
-            if (IsEmpty(xName)) Fail(kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
+            if (IsEmpty(xName)) RaiseMessage(kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
             const std::string name = ToString(xName);
             try {
-                if (dictionary->GetVar(name) != nullptr) Fail(kDuplicateVar, name, Tags::XML_ELE_DATADICTIONARY);
+                if (dictionary->GetVar(name) != nullptr) RaiseMessage(kDuplicateVar, name, Tags::XML_ELE_DATADICTIONARY);
                 std::unique_ptr<DictVar> field = DataFieldReader(*this, child, name).Read(withEncoders);
                 if (dictionary->AddVar(name, field.get())) field.release();
                 ++fields;
@@ -452,11 +447,11 @@ ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionar
         if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
             const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
             if (IsEmpty(declared)) {
-                Fail(kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
+                RaiseMessage(kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
             }
             const int number = VerifyInt(declared);
             if (number != fields) {
-                Fail(kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
+                RaiseMessage(kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
                      std::to_string(fields), Tags::XML_ELE_DATAFIELD, Tags::XML_ELE_DATADICTIONARY);
             }
         }

@@ -1,6 +1,8 @@
 #include "pmmlcore/VelmoraTranscoder.h"
 
 #include "pmmlcore/VlmException.h"
+
+#include "RaiseMessage.h"
 #include "TranscodeChunks.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -28,9 +30,7 @@ VelmoraTranscoder::VelmoraTranscoder(const char* encoding) : fpTranscoder(nullpt
         }
     }
     if (fpTranscoder == nullptr) {
-        VlmException e(&gErrorFormater);
-        e.PutErrorMessage(kUnsupportedValue, encoding != nullptr ? encoding : "", "encoding");
-        throw e;
+        RaiseMessage(kUnsupportedValue, encoding != nullptr ? encoding : "", "encoding");
     }
 }
 

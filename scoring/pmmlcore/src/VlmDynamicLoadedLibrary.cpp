@@ -5,6 +5,8 @@
 #include "pmmlcore/VlmErrorFormater.h"
 #include "pmmlcore/VlmException.h"
 
+#include "RaiseMessage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,11 +19,7 @@ namespace {
 constexpr int kMissingModelDll = 260113;  // "Missing model dll of ''{0}''."
 constexpr char kSymbolTrace[] = "GetSymbolAddress";
 
-[[noreturn]] void RaiseMissingModelDll(const std::string& element) {
-    VlmException error(&gErrorFormater);
-    error.PutErrorMessage(kMissingModelDll, element);
-    throw error;
-}
+[[noreturn]] void RaiseMissingModelDll(const std::string& element) { RaiseMessage(kMissingModelDll, element); }
 
 } // namespace
 
