@@ -65,6 +65,40 @@ public:
     /// measure level.
     static bool SetupCatEncoder(ScoreDictVar* field);
 
+    // --- Apply function table: names of built-in functions, their codes and classes ---
+    using BaseTranslator::ToString;
+    /// Enters every built-in function name with its code (71 names, 69 codes: "log10" and
+    /// "lg10" share one, so do "rtrim" and "trimend"). A name already present keeps its code,
+    /// so a second call changes nothing.
+    void InitFunctionMap();
+    /// The code of a function name, compared byte for byte (no trimming, no case folding);
+    /// TF_NONE for a name the table does not hold, and for every name while it is unfilled.
+    TransformationDictionary::TransformFunction GetTransFunction(const std::string& name) const;
+    /// The name of a code for messages: the first of its names ("log10" for TF_LOG10, "rtrim"
+    /// for TF_RTRIM); "<not defined>" for TF_NONE and any other value.
+    std::string ToString(TransformationDictionary::TransformFunction code) const;
+    /// The function classes; every code outside a class, TF_NONE included, answers false.
+    static bool IsArithmeticFunction(TransformationDictionary::TransformFunction code);
+    static bool IsMathematicsFunction(TransformationDictionary::TransformFunction code);
+    static bool IsStatisticFunction(TransformationDictionary::TransformFunction code);
+    static bool IsDateTimeFunction(TransformationDictionary::TransformFunction code);
+    static bool IsLogicFunction(TransformationDictionary::TransformFunction code);
+    static bool IsStringFunction(TransformationDictionary::TransformFunction code);
+    /// Arithmetic, mathematics, statistic and date-time functions, outlier handling and the
+    /// categorical imputation.
+    static bool IsNumericFunction(TransformationDictionary::TransformFunction code);
+    static bool IsInputNumericFunction(TransformationDictionary::TransformFunction code);
+    /// The string functions and "length".
+    static bool IsInputStringFunction(TransformationDictionary::TransformFunction code);
+    /// The logic functions, "if", "value" and the two recasts.
+    static bool IsMixInputFunction(TransformationDictionary::TransformFunction code);
+    /// Every numeric and logic function, and "length".
+    static bool IsOutputNumericFunction(TransformationDictionary::TransformFunction code);
+    static bool IsOutputStringFunction(TransformationDictionary::TransformFunction code);
+    /// "if" and "value".
+    static bool IsMixOutputFunction(TransformationDictionary::TransformFunction code);
+    // --- end of the Apply function table ---
+
 protected:
     FunctionMap fFunctionMap;
     std::string fEncoding;
