@@ -98,6 +98,37 @@ public:
     /// "if" and "value".
     static bool IsMixOutputFunction(TransformationDictionary::TransformFunction code);
     // --- end of the Apply function table ---
+    // Arrays: numeric and string lists held in the text of an Array element.
+    /// The numbers of an "Array", "x-BasisRow" or "X-BasisRow" element, split at white space
+    /// (blank, tab, carriage return, line feed). An Array's "n", when not empty, is the required
+    /// count (0 included); a row must hold `expectedCount` numbers. Throws 260114 for a null
+    /// element, 260172 for another element name, 260283 without a child node, 260284 for a
+    /// text without entries, 260241 (required count, "n", entries) for a count mismatch and
+    /// 260151 for an "n" that is not an integer or an entry that is not a number.
+    static std::vector<double> VerifyDoubleArray(const DOMElement* array, int expectedCount);
+    /// As VerifyDoubleArray; every entry must be an integer that fits an int (260151).
+    static std::vector<int> VerifyIntArray(const DOMElement* array, int expectedCount);
+    /// The entries of a string array: empty for a null element, else GetArrayElements with the
+    /// element's "type".
+    std::vector<std::string> ParseStrArray(const DOMElement* array);
+    /// The entries of a string array's text in order, in the output encoding: blank-separated,
+    /// a double-quoted entry may hold blanks and backslash-escaped quotes (unescaped here).
+    /// With type "real" or "int" every entry is checked as a number of that kind (260151). An
+    /// "n" other than 0 is the required count (260241 on a mismatch; 260151 when not an
+    /// integer). Throws 260115 without a child node, 260284 for a text of white space only and
+    /// 260156 (the text, "Array") for a quote left open. Makes the transcoder when there is
+    /// none yet.
+    std::vector<std::string> GetArrayElements(const DOMNode* array, const XMLCh* type);
+    /// The first child element named "Array"; none throws 260115 ("Array",
+    /// "SimpleSetPredicate").
+    static DOMElement* GetArrayNode(const DOMNode* node);
+    /// The UTF-8 text as a new parser text made by the transcoder (free it with delete[]);
+    /// null without a transcoder.
+    XMLCh* ToUTF16(const char* text) const;
+    /// Whether the parser text (null reads as empty) equals the text converted by the
+    /// transcoder, unit for unit; false without a transcoder or when the text cannot be
+    /// converted.
+    bool XStrEqualsUTF8Str(const XMLCh* x, const char* text) const;
 
 protected:
     FunctionMap fFunctionMap;
