@@ -6,6 +6,7 @@
 #include "pmmlcore/VelmoraTranscoder.h"
 #include "pmmlcore/VlmException.h"
 
+#include "ParserText.h"
 #include "RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
@@ -28,16 +29,6 @@ namespace {
 constexpr int kMissingNode = 260114;      // "Missing node: ''{0}''."
 constexpr int kMissingAttribute = 260120; // "Missing the attribute ''{0}'' of ''{1}''."
 constexpr int kInvalidValue = 260151;     // "The value: ''{0}'' is invalid of type: ''{1}''."
-
-// Throws an exception carrying one numbered message with its texts.
-// A parser text in the local code page, released by the parser's own release.
-std::string LocalText(const XMLCh* text) {
-    if (text == nullptr) return std::string();
-    char* local = XMLString::transcode(text);
-    std::string result = local != nullptr ? local : "";
-    XMLString::release(&local);
-    return result;
-}
 
 // The parser text of a name, for the DOM lookups that take one.
 std::vector<XMLCh> NameText(const std::string& name) { return AkXML_820::ToUTF16(name); }

@@ -45,8 +45,11 @@ bool TransformationDictionary::RemoveVar(const std::string& name) {
 void TransformationDictionary::ResolveDerivedVars() {
     fvDerivedVars.clear();
     fvDerivedVars.reserve(fvDerivedNames.size());
+    fvDerivedSlots.clear();
+    fvDerivedSlots.reserve(fvDerivedNames.size());
     for (const std::string& name : fvDerivedNames) {
         fvDerivedVars.push_back(dynamic_cast<TransformVar*>(GetVar(name)));
+        fvDerivedSlots.push_back(SlotOf(name));
     }
     fDerivedVarsResolved = true;
 }
@@ -86,7 +89,8 @@ ScoreCaseRecord* TransformationDictionary::GetValuesForDerivedVars(const ScoreCa
     for (size_t i = 0; i < fvDerivedVars.size(); ++i) {
         TransformVar* var = fvDerivedVars[i];
         if (var == nullptr || IsVarValueComputed(var)) continue;
-        AddVarCaseValue(var, fvDerivedNames[i], var->GetTransformedValue(record, dataDictionary, this));
+        // The slot found when the fields were resolved: no name lookup per record.
+        StoreValue(var, fvDerivedSlots[i], var->GetTransformedValue(record, dataDictionary, this));
     }
     return fpDerivedRecord;
 }
@@ -114,21 +118,24 @@ ScoreValue* TransformationDictionary::GetVarValue(const ScoreDictVar* var) const
     return fpDerivedRecord->Get(var->GetValueIndex());
 }
 
+int TransformationDictionary::SlotOf(const std::string& name) const {
+    return fpDerivedRecord != nullptr ? fpDerivedRecord->GetIndex(name) : -1;
+}
+
 void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const std::string& name, double x) {
-    if (fpDerivedRecord == nullptr) return;
-    if (fpDerivedRecord->SetValue(name, x)) MarkComputed(var);
+    if (fpDerivedRecord != nullptr && fpDerivedRecord->SetValue(SlotOf(name), x)) MarkComputed(var);
 }
 
 void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const std::string& name, double x,
                                                DateTimeValue::DateTimeValType kind) {
-    if (fpDerivedRecord == nullptr) return;
-    if (fpDerivedRecord->SetValue(name, x, DateTimeValue::GetDateTimeType(kind))) MarkComputed(var);
+    if (fpDerivedRecord != nullptr && fpDerivedRecord->SetValue(SlotOf(name), x, DateTimeValue::GetDateTimeType(kind))) {
+        MarkComputed(var);
+    }
 }
 
 void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const std::string& name,
                                                const std::string& text) {
-    if (fpDerivedRecord == nullptr || !fSetUp) return;
-    if (fpDerivedRecord->SetValue(name, text)) MarkComputed(var);
+    if (fpDerivedRecord != nullptr && fSetUp && fpDerivedRecord->SetValue(SlotOf(name), text)) MarkComputed(var);
 }
 
 void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const std::string& name,
@@ -139,21 +146,29 @@ void TransformationDictionary::AddVarCaseValue(const ScoreDictVar* var, const st
         fpDerivedRecord->Add(name, nullptr);
         return;
     }
+    StoreValue(var, SlotOf(name), value);
+}
+
+void TransformationDictionary::StoreValue(const ScoreDictVar* var, int slot, const ScoreValue* value) {
+    if (fpDerivedRecord == nullptr) return; // a pass before set-up stores nothing
+    bool stored = false;
     switch (value->GetType()) {
     case ScoreValue::NUMERIC:
-        AddVarCaseValue(var, name, value->GetDouble());
+        stored = fpDerivedRecord->SetValue(slot, value->GetDouble());
         break;
     case ScoreValue::DATE_TIME: {
         // The stored seconds with the value's own kind: a date's GetDouble counts days, which
         // the date-time setter would read as seconds.
         const auto* dateTime = static_cast<const DateTimeValue*>(value);
-        AddVarCaseValue(var, name, dateTime->GetDoubleValue(ScoreDictVar::DT_DATE_TIME), dateTime->GetDateTimeType());
+        stored = fpDerivedRecord->SetValue(slot, dateTime->GetDoubleValue(ScoreDictVar::DT_DATE_TIME),
+                                           DateTimeValue::GetDateTimeType(dateTime->GetDateTimeType()));
         break;
     }
     default:
-        AddVarCaseValue(var, name, value->GetString());
+        stored = fSetUp && fpDerivedRecord->SetValue(slot, value->GetString());
         break;
     }
+    if (stored) MarkComputed(var);
 }
 
 } // namespace AkVelmoraScore_820

@@ -5,6 +5,8 @@
 #include "pmmlcore/sfMutex.h"
 #include "xmlparse/AkXInputSource.h"
 
+#include "ParserText.h"
+
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/parsers/AbstractDOMParser.hpp>
 #include <xercesc/sax/SAXException.hpp>
@@ -24,21 +26,6 @@ constexpr int kInitFailed = 260102;     // "Error in initializing Parvex. Detail
 constexpr int kUnexpectedOpen = 260105; // "Unexpected error in opening PMML file."
 constexpr int kNoDocument = 260107;     // "Error in parsing the PMML file to DOM tree."
 constexpr int kParseFailed = 260109;    // "Error in parsing the PMML file. Detailed message:"
-
-// A parser text in the local code page, copied so that it outlives the parser and the
-// platform. Empty when it cannot be converted (a platform whose set-up failed may have no
-// transcoder).
-std::string LocalText(const XMLCh* text) {
-    if (text == nullptr) return std::string();
-    try {
-        char* local = XMLString::transcode(text);
-        std::string result = local != nullptr ? local : "";
-        XMLString::release(&local);
-        return result;
-    } catch (...) {
-        return std::string();
-    }
-}
 
 [[noreturn]] void Raise(int id, const std::string& detail) {
     VlmException error(&gErrorFormater);

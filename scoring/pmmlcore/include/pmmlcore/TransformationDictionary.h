@@ -55,7 +55,10 @@ public:
     bool RemoveVar(const std::string& name) override;
 
     /// Appends name to the evaluation order (no duplicate check).
-    void AddDerievedVarName(const std::string& name) { fvDerivedNames.push_back(name); }
+    void AddDerievedVarName(const std::string& name) {
+        fvDerivedNames.push_back(name);
+        fDerivedVarsResolved = false;
+    }
     std::vector<std::string> GetDerivedVarNames() const { return fvDerivedNames; }
 
     /// Builds the derived record once: one slot per distinct name of the evaluation order,
@@ -148,15 +151,22 @@ private:
     bool IsFlagIndex(int index) const { return index >= 0 && index < static_cast<int>(fvComputed.size()); }
     // Sets var's computed flag when its value index addresses one.
     void MarkComputed(const ScoreDictVar* var);
-    // The fields of the evaluation order (null where a name has no field), looked up again
-    // after the variable set changed.
+    // The fields of the evaluation order (null where a name has no field) and their slots in
+    // the derived record (-1 where there is none), looked up again after the variable set or
+    // the order changed.
     void ResolveDerivedVars();
+    // The derived record's slot of name; -1 before set-up or for a name without one.
+    int SlotOf(const std::string& name) const;
+    // Stores a non-null value of a non-null field into a slot of the derived record by the
+    // value's kind, flagging the field computed when the record takes it.
+    void StoreValue(const ScoreDictVar* var, int slot, const ScoreValue* value);
 
     CaseRecord* fpDerivedRecord = nullptr;
     std::vector<bool> fvComputed;
     std::vector<std::string> fvDerivedNames;
     bool fSetUp = false;
     std::vector<TransformVar*> fvDerivedVars;
+    std::vector<int> fvDerivedSlots;
     bool fDerivedVarsResolved = false;
 };
 
