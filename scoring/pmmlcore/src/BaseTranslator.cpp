@@ -5,6 +5,7 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VelmoraTranscoder.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "ParserText.h"
 #include "RaiseMessage.h"
@@ -26,9 +27,6 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 // Message ids of the checks.
-constexpr int kMissingNode = 260114;      // "Missing node: ''{0}''."
-constexpr int kMissingAttribute = 260120; // "Missing the attribute ''{0}'' of ''{1}''."
-constexpr int kInvalidValue = 260151;     // "The value: ''{0}'' is invalid of type: ''{1}''."
 
 // The parser text of a name, for the DOM lookups that take one.
 std::vector<XMLCh> NameText(const std::string& name) { return AkXML_820::ToUTF16(name); }
@@ -167,7 +165,7 @@ DOMElement* BaseTranslator::GetChildByTag(DOMNode* node, const std::string& name
 
 DOMElement* BaseTranslator::GetChildByTagForced(DOMNode* node, const std::string& name) {
     DOMElement* child = GetChildByTag(node, name);
-    if (child == nullptr) RaiseMessage(kMissingNode, name);
+    if (child == nullptr) RaiseMessage(VlmMessageId::kMissingNode, name);
     return child;
 }
 
@@ -184,12 +182,12 @@ DOMElement* BaseTranslator::GetChildTagForced(DOMNode* node, XMLCh* name) {
 }
 
 DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMElement* element, const std::string& name) {
-    if (element == nullptr) RaiseMessage(kMissingNode, name);
+    if (element == nullptr) RaiseMessage(VlmMessageId::kMissingNode, name);
     return element->getElementsByTagName(NameText(name).data());
 }
 
 DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMDocument* document, const std::string& name) {
-    if (document == nullptr) RaiseMessage(kMissingNode, name);
+    if (document == nullptr) RaiseMessage(VlmMessageId::kMissingNode, name);
     return document->getElementsByTagName(NameText(name).data());
 }
 
@@ -202,14 +200,14 @@ const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::
 
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
     if (element == nullptr || !element->hasAttribute(NameText(name).data())) {
-        RaiseMessage(kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
+        RaiseMessage(VlmMessageId::kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
     }
     return element->getAttribute(NameText(name).data());
 }
 
 double BaseTranslator::VerifyDouble(const std::string& text) {
     const std::string t = TrimBlanks(text);
-    if (!IsNumberText(t)) RaiseMessage(kInvalidValue, t, "double");
+    if (!IsNumberText(t)) RaiseMessage(VlmMessageId::kInvalidValueOfType, t, "double");
     return NumericValue(t).GetDouble();
 }
 
@@ -217,14 +215,14 @@ double BaseTranslator::VerifyDouble(const XMLCh* text) { return VerifyDouble(Loc
 
 int BaseTranslator::VerifyInt(const std::string& text) {
     int value = 0;
-    if (!ReadIntText(text, value)) RaiseMessage(kInvalidValue, text, "integer");
+    if (!ReadIntText(text, value)) RaiseMessage(VlmMessageId::kInvalidValueOfType, text, "integer");
     return value;
 }
 
 int BaseTranslator::VerifyInt(const XMLCh* text) { return VerifyInt(LocalText(text)); }
 
 double BaseTranslator::VerifyDateTime(const std::string& text, ScoreDictVar::DateTimeType type) {
-    if (!DateTimeValue::IsValidDateTime(text, type)) RaiseMessage(kInvalidValue, text, "dateTime");
+    if (!DateTimeValue::IsValidDateTime(text, type)) RaiseMessage(VlmMessageId::kInvalidValueOfType, text, "dateTime");
     return DateTimeValue(text, type).GetDouble();
 }
 

@@ -7,6 +7,7 @@
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
 #include "pmmlcore/XercesWrapper.h"
@@ -29,14 +30,6 @@ namespace AkVelmoraScore_820 {
 std::vector<std::string> ModelFactory::fModelNames;
 
 namespace {
-
-constexpr int kCannotOpenFile = 260103;
-constexpr int kCannotOpenPmml = 260104;
-constexpr int kNoRootElement = 260110;
-constexpr int kEmptyRootName = 260112;
-constexpr int kMissingModelLibrary = 260113;
-constexpr int kNoChildElement = 260283;
-constexpr int kUnsupportedModel = 260301;
 
 const char* const kDefaultNamesFile = "modeldll.txt";
 const char* const kNearestNeighborModel = "NearestNeighborModel";
@@ -61,7 +54,7 @@ bool Listed(const std::vector<std::string>& names, const std::string& element) {
 // the nested forms).
 std::unique_ptr<ScoreTranslator> ListedTranslator(const std::vector<std::string>& names, const std::string& element,
                                                   const std::string& library) {
-    if (!Listed(names, element)) RaiseMessage(kMissingModelLibrary, element);
+    if (!Listed(names, element)) RaiseMessage(VlmMessageId::kMissingModelLibrary, element);
     return VlmLoadTranslator(names, element, library, false);
 }
 
@@ -75,10 +68,10 @@ std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
         DOMNodeList* found = root->getElementsByTagName(tag.data());
         if (found == nullptr || found->getLength() == 0) continue;
         const DOMNode* first = found->item(0);
-        if (first == nullptr) RaiseMessage(kNoChildElement, rootName);
+        if (first == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, rootName);
         return AkXML_820::ToUTF8(first->getNodeName());
     }
-    RaiseMessage(kUnsupportedModel, "");
+    RaiseMessage(VlmMessageId::kUnsupportedModel, "");
 }
 
 bool HoldsElement(const DOMElement* root, const char* name) {
@@ -91,7 +84,7 @@ ScoreModel* MakeNested(void* element, const std::vector<std::string>& names,
                        ScoreModel* (*build)(ScoreTranslator&, DOMElement*, void*), void* context) {
     ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
     auto* node = static_cast<DOMElement*>(element);
-    if (node == nullptr) RaiseMessage(kMissingModelLibrary, "");
+    if (node == nullptr) RaiseMessage(VlmMessageId::kMissingModelLibrary, "");
     std::string name = AkXML_820::ToUTF8(node->getTagName());
     if (name == "DecisionTree") {
         name = kTreeModel;
@@ -124,7 +117,7 @@ ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const st
     GetModelNames(namesName, names);
     fModelNames = names;
     std::ifstream in(pmmlName, std::ios::in | std::ios::binary);
-    if (!in.is_open()) RaiseMessage(kCannotOpenPmml, pmmlFile);
+    if (!in.is_open()) RaiseMessage(VlmMessageId::kCannotOpenPmmlFile, pmmlFile);
     return MakeModelFromXML(in, names, encoding, aux);
 }
 
@@ -159,9 +152,9 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     std::unique_ptr<ScoreTranslator> translator;
 
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-    if (root == nullptr) RaiseMessage(kNoRootElement);
+    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
     const std::string rootName = AkXML_820::ToUTF8(root->getTagName());
-    if (rootName.empty()) RaiseMessage(kEmptyRootName);
+    if (rootName.empty()) RaiseMessage(VlmMessageId::kEmptyRootName);
 
     std::string element;
     if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
@@ -177,7 +170,7 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
         ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
         element = kTreeModel;
     } else {
-        RaiseMessage(kUnsupportedModel, rootName);
+        RaiseMessage(VlmMessageId::kUnsupportedModel, rootName);
     }
 
     const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
@@ -225,7 +218,7 @@ void ModelFactory::GetModelNames(const std::string& fileName, std::vector<std::s
     list.clear();
     const std::string name = fileName.empty() ? std::string(kDefaultNamesFile) : fileName;
     std::ifstream in(name);
-    if (!in.is_open()) RaiseMessage(kCannotOpenFile, name);
+    if (!in.is_open()) RaiseMessage(VlmMessageId::kCannotOpenFile, name);
     std::string line(static_cast<size_t>(kNamesLineLimit) + 1, '\0');
     while (in.good()) {
         in.getline(&line[0], kNamesLineLimit + 1);

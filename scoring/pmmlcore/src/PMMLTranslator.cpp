@@ -9,6 +9,7 @@
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 namespace Tags = PMMLModelTags;
 
-constexpr int kBoundGivenTwice = 260272; // "More than one ''{0}'' defined in ''{1}''."
 // A closed finite end of a valid interval moves outward by this relative step, so that the
 // end itself is not missing.
 constexpr double kClosedEndStep = 1e-15;
@@ -94,7 +94,7 @@ bool PMMLTranslator::HandleVORNMissingInterval(ScoreMissingValueSet* missing, in
                                                double upper) {
     if (counter == 0) return false;
     if (counter != kLowerBoundOnly && counter != kUpperBoundOnly && counter != kBothBounds) {
-        RaiseMessage(kBoundGivenTwice, std::string(Tags::XML_VAL_NAME_MSLO) + ", " + Tags::XML_VAL_NAME_MSUP,
+        RaiseMessage(VlmMessageId::kMoreThanOne, std::string(Tags::XML_VAL_NAME_MSLO) + ", " + Tags::XML_VAL_NAME_MSUP,
                      Tags::XML_ELE_VALUE);
     }
     AddRange(missing, lower, upper, true, true);

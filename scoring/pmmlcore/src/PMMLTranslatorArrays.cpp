@@ -5,8 +5,10 @@
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/VelmoraTranscoder.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
+#include "TranslatorReading.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -25,14 +27,7 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 namespace Tags = PMMLModelTags;
-
-constexpr int kMissingNode = 260114;    // "Missing node: ''{0}''."
-constexpr int kMissingElement = 260115; // "Missing node of ''{0}'' element  in ''{1}''."
-constexpr int kInvalidContent = 260156; // "Invalid content: ''{0}'' of element ''{1}''."
-constexpr int kInvalidExpect = 260172;  // "The value: ''{0}'' is invalid, expect: ''{1}''."
-constexpr int kCountMismatch = 260241;  // "The value: ''{0}'' of attribute ''{1}'' does not match the array size: ''{2}''."
-constexpr int kNoChildElement = 260283; // "No child element in Node ''{0}''."
-constexpr int kEmptyIn = 260284;        // "Empty ''{0}'' in ''{1}''."
+using TranslatorReading::IsEmpty;
 
 // The element that holds set members in the messages of the string reader.
 constexpr const char* kSetPredicate = "SimpleSetPredicate";
@@ -43,8 +38,6 @@ constexpr int kNoCount = -1;
 // The white space that separates the entries of a numeric array: the delimiters of the XML
 // library's string tokenizer.
 bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool IsEmpty(const XMLCh* text) { return text == nullptr || text[0] == 0; }
 
 // The node's text: the value of its first child when that is text; empty otherwise.
 const XMLCh* FirstChildText(const DOMNode* node) {
@@ -72,7 +65,7 @@ int ArrayCount(const DOMElement* array) {
 
 void CheckCount(int required, size_t entries) {
     if (required != kNoCount && static_cast<size_t>(required) != entries) {
-        RaiseMessage(kCountMismatch, std::to_string(required), Tags::XML_ATT_ARRAY_N, std::to_string(entries));
+        RaiseMessage(VlmMessageId::kArraySizeMismatch, std::to_string(required), Tags::XML_ATT_ARRAY_N, std::to_string(entries));
     }
 }
 
@@ -80,7 +73,7 @@ void CheckCount(int required, size_t entries) {
 template <typename Number, typename Convert>
 std::vector<Number> ReadNumbers(const DOMElement* array, int expectedCount, Convert convert) {
     if (array == nullptr) {
-        RaiseMessage(kMissingNode, std::string(Tags::XML_ELE_ARRAY) + ", " + Tags::XML_ELE_XBASISROW + "," +
+        RaiseMessage(VlmMessageId::kMissingNode, std::string(Tags::XML_ELE_ARRAY) + ", " + Tags::XML_ELE_XBASISROW + "," +
                                       Tags::XML_ELE_UPERXBASISROW);
     }
     const std::string name = AkXML_820::ToUTF8(array->getTagName());
@@ -90,9 +83,9 @@ std::vector<Number> ReadNumbers(const DOMElement* array, int expectedCount, Conv
     } else if (name == Tags::XML_ELE_ARRAY) {
         required = ArrayCount(array);
     } else {
-        RaiseMessage(kInvalidExpect, name, Tags::XML_ELE_ARRAY);
+        RaiseMessage(VlmMessageId::kInvalidValueExpect, name, Tags::XML_ELE_ARRAY);
     }
-    if (array->getFirstChild() == nullptr) RaiseMessage(kNoChildElement, Tags::XML_ELE_ARRAY);
+    if (array->getFirstChild() == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_ARRAY);
 
     const std::string text = AkXML_820::ToUTF8(FirstChildText(array));
     // Entry bounds first, so that the count is checked before any entry is converted.
@@ -106,7 +99,7 @@ std::vector<Number> ReadNumbers(const DOMElement* array, int expectedCount, Conv
         while (i < text.size() && !IsDelimiter(text[i])) ++i;
         bounds.emplace_back(start, i - start);
     }
-    if (bounds.empty()) RaiseMessage(kEmptyIn, Tags::XML_ELE_VALUE, Tags::XML_ELE_ARRAY);
+    if (bounds.empty()) RaiseMessage(VlmMessageId::kEmptyIn, Tags::XML_ELE_VALUE, Tags::XML_ELE_ARRAY);
     CheckCount(required, bounds.size());
 
     std::vector<Number> numbers;
@@ -158,7 +151,7 @@ std::vector<std::string> ScanStringEntries(const std::string& text, EntryCheck c
                 if (text[end - 1] != '\\') break;
                 escaped = true;
             }
-            if (end >= size) RaiseMessage(kInvalidContent, text, Tags::XML_ELE_ARRAY);
+            if (end >= size) RaiseMessage(VlmMessageId::kInvalidContent, text, Tags::XML_ELE_ARRAY);
             AppendEntry(entries, text.substr(i + 1, end - i - 1), escaped, check);
             i = end + 1;
         } else if (c == ' ') {
@@ -202,10 +195,10 @@ std::vector<std::string> PMMLTranslator::GetArrayElements(const DOMNode* array, 
     int required = element != nullptr ? ArrayCount(element) : kNoCount;
     if (required == 0) required = kNoCount;
     if (array == nullptr || array->getFirstChild() == nullptr) {
-        RaiseMessage(kMissingElement, Tags::XML_ELE_ARRAY, kSetPredicate);
+        RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_ARRAY, kSetPredicate);
     }
     const XMLCh* xText = FirstChildText(array);
-    if (!HasEntry(xText)) RaiseMessage(kEmptyIn, Tags::XML_ELE_VALUE, Tags::XML_ELE_ARRAY);
+    if (!HasEntry(xText)) RaiseMessage(VlmMessageId::kEmptyIn, Tags::XML_ELE_VALUE, Tags::XML_ELE_ARRAY);
 
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     const std::string text = GetTranscoder()->transcodeTo(xText);
@@ -224,7 +217,7 @@ BaseTranslator::DOMElement* PMMLTranslator::GetArrayNode(const DOMNode* node) {
             return static_cast<DOMElement*>(child);
         }
     }
-    RaiseMessage(kMissingElement, Tags::XML_ELE_ARRAY, kSetPredicate);
+    RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_ARRAY, kSetPredicate);
 }
 
 XMLCh* PMMLTranslator::ToUTF16(const char* text) const {

@@ -13,8 +13,10 @@
 #include "pmmlcore/ValueLabelSet.h"
 #include "pmmlcore/ValueLbl.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
+#include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -31,26 +33,10 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 namespace Tags = PMMLModelTags;
+using TranslatorReading::HasAttribute;
+using TranslatorReading::IsEmpty;
 
 constexpr const char* kTraceName = "PMMLTranslator::ParseDictionary";
-
-constexpr int kMissingElement = 260115;    // "Missing node of ''{0}'' element  in ''{1}''."
-constexpr int kInvalidAttrValue = 260152;  // "Invalid value ''{0}'' of attribute ''{1}''."
-constexpr int kInvalidValueIn = 260153;    // "Invalid value: ''{0}'' of attribute ''{1}'' in ''{2}''."
-constexpr int kInvalidExpect = 260172;     // "The value: ''{0}'' is invalid, expect: ''{1}''."
-constexpr int kInvalidNode = 260178;       // "Invalid node ''{0}'', expect ''{1}'' in ''{2}''."
-constexpr int kDuplicateVar = 260202;      // "Duplicate definition of variable ''{0}'', already in ''{1}''."
-constexpr int kDuplicateValue = 260203;    // "Duplicate definition of ''{0}'': ''{1}'', already in ''{2}''."
-constexpr int kConflictAttrs = 260211;     // "Conflict setting between the value ''{0}'' of attribute ..."
-constexpr int kValidAndInvalid = 260213;   // "Conflict definition, the value ''{0}'' is defined in both ..."
-constexpr int kInProcess = 260221;         // "Error occurred in process ''{0}''."
-constexpr int kCountMismatch = 260242;     // "The value: ''{0}'' of attribute ''{1}'' does not match ..."
-constexpr int kFlagCategories = 260271;    // "More than two ''{0}'' defined when ''{1}'' is set."
-constexpr int kMoreThanOne = 260272;       // "More than one ''{0}'' defined in ''{1}''."
-constexpr int kOnlySupportedBy = 260282;   // "The type ''{0}'' is only supported by ''{1}''."
-constexpr int kNoChildElement = 260283;    // "No child element in Node ''{0}''."
-constexpr int kNullAttribute = 260285;     // "The ''{0}'' of element ''{1}'' is null."
-constexpr int kMissingCategory = 260294;   // "The value: ''{0}'' in variable ''{1}'' is defined as missing ..."
 
 // Extension names and values of the field extensions that the vocabulary does not hold.
 constexpr const char* kExtNoSpaceTrim = "noSpaceTrim";
@@ -68,17 +54,8 @@ constexpr int kUpperBoundStep = 10;
 // A copy of the exception with one more context message.
 VlmException WithContext(const VlmException& caught, const std::string& process) {
     VlmException passed(caught);
-    passed.PutErrorMessage(kInProcess, process);
+    passed.PutErrorMessage(VlmMessageId::kErrorInProcess, process);
     return passed;
-}
-
-bool IsEmpty(const XMLCh* text) { return text == nullptr || text[0] == 0; }
-
-bool HasAttribute(const DOMElement* element, const char* name) {
-    XMLCh* xName = XMLString::transcode(name);
-    const bool has = element->hasAttribute(xName);
-    XMLString::release(&xName);
-    return has;
 }
 
 // Reads one DataField into a new DictVar; the state lives as long as the field is read.
@@ -99,7 +76,7 @@ public:
         fpVar->SetNoSpaceTrim(fKeepBlanks);
         fpVar->SetEmptyStringOK(true);
         if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS && fpVar->GetVarType() == ScoreDictVar::STRING_VAR) {
-            RaiseMessage(kConflictAttrs, Tags::XML_VAL_OT_CONTINUOUS, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING,
+            RaiseMessage(VlmMessageId::kConflictingAttributes, Tags::XML_VAL_OT_CONTINUOUS, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING,
                  Tags::XML_ATT_DATATYPE);
         }
         if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
@@ -120,7 +97,7 @@ private:
 
     void ReadMeasureLevel() {
         const XMLCh* optype = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
-        if (IsEmpty(optype)) RaiseMessage(kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
+        if (IsEmpty(optype)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
         if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {
             fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
         } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_ORDINAL)) {
@@ -128,7 +105,7 @@ private:
         } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CATEGORICAL)) {
             fpVar->SetMLevel(ScoreDictVar::NOMINAL);
         } else {
-            RaiseMessage(kInvalidAttrValue, fTranslator.ToString(optype), Tags::XML_ATT_DATAFIELD_OPTYPE);
+            RaiseMessage(VlmMessageId::kInvalidAttributeValue, fTranslator.ToString(optype), Tags::XML_ATT_DATAFIELD_OPTYPE);
         }
     }
 
@@ -150,7 +127,7 @@ private:
                 fpVar->SetXMeasure(fTranslator.ToString(value));
                 if (BaseTranslator::IsEqual(value, kValFlag)) {
                     if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-                        RaiseMessage(kOnlySupportedBy, kValFlag, Tags::XML_VAL_OT_CATEGORICAL);
+                        RaiseMessage(VlmMessageId::kOnlySupportedBy, kValFlag, Tags::XML_VAL_OT_CATEGORICAL);
                     }
                     fpVar->SetFlagVariable(true);
                 }
@@ -192,9 +169,9 @@ private:
     void ReadValidValue(const DOMElement* value, const XMLCh* text) {
         if (IsEmpty(text) && IsNumeric() && fDeclared) {
             if (fpVar->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-                RaiseMessage(kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+                RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
             }
-            RaiseMessage(kInvalidValueIn, fTranslator.ToString(text), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, fTranslator.ToString(text), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
         }
         if (IsNumeric()) {
             if (fDeclared) {
@@ -262,7 +239,7 @@ private:
                 if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_INVALID) ||
                     BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
                     if (IsNumeric() && IsEmpty(text)) {
-                        RaiseMessage(kInvalidValueIn, std::string(), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
+                        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, std::string(), Tags::XML_ATT_VALUE, Tags::XML_ELE_VALUE);
                     }
                     fvMissingTexts.push_back(text);
                     AddMissingRange(std::make_unique<Range>(fTranslator.CarefullyMakeVarValue(fpVar.get(), text)));
@@ -270,13 +247,13 @@ private:
                 } else if (IsEmpty(property) || BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_VALID)) {
                     ReadValidValue(child, text);
                 } else {
-                    RaiseMessage(kInvalidValueIn, fTranslator.ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
+                    RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, fTranslator.ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
                          Tags::XML_ELE_VALUE);
                 }
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
                 ReadFormatExtension(child, false);
             } else {
-                RaiseMessage(kInvalidExpect, fTranslator.ToString(tag),
+                RaiseMessage(VlmMessageId::kInvalidValueExpect, fTranslator.ToString(tag),
                      std::string(Tags::XML_ELE_EXTENSION) + ", " + Tags::XML_ELE_VALUE);
             }
         }
@@ -296,7 +273,7 @@ private:
                     ReadValidValue(child, BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE));
                 }
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
-                if (++intervals > 1) RaiseMessage(kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
+                if (++intervals > 1) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
                 PMMLTranslator::handleInterval(fpVar.get(), child, fpMissing.get(), 0);
                 fHasMissing = true;
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
@@ -325,7 +302,7 @@ private:
         DOMElement* first = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(extension));
         if (first == nullptr || !BaseTranslator::IsEqual(first->getTagName(), Tags::XML_ELE_XDATAFIELD)) return;
         DOMElement* interval = BaseTranslator::GetFirstChildElt(first);
-        if (interval == nullptr) RaiseMessage(kNoChildElement, Tags::XML_ELE_XDATAFIELD);
+        if (interval == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_XDATAFIELD);
         PMMLTranslator::handleTreeInterval(interval, fpMissing.get());
         fHasMissing = true;
     }
@@ -348,20 +325,20 @@ private:
         }
         fpVar->SetValueLabels(fpLabels.release());
         if (flagCheck && fpVar->IsFlagVariable() && fpVar->GetNumberOfCats() >= 3) {
-            RaiseMessage(kFlagCategories, Tags::XML_VAL_OT_CATEGORICAL, kValFlag);
+            RaiseMessage(VlmMessageId::kFlagCategories, Tags::XML_VAL_OT_CATEGORICAL, kValFlag);
         }
         const std::vector<ScoreValueLabel*>& labels = fpVar->GetValueLabels()->GetAllValueLabels();
         const bool isString = fpVar->GetVarType() == ScoreDictVar::STRING_VAR;
         for (size_t i = 0; i < labels.size(); ++i) {
             if (fpVar->IsMissingValue(labels[i]->GetValue())) {
-                RaiseMessage(kMissingCategory, labels[i]->GetLabel(), fName);
+                RaiseMessage(VlmMessageId::kMissingCategory, labels[i]->GetLabel(), fName);
             }
             if (isString && !compareStrings) continue;
             // Equality is symmetric, so the pairs before i were tested already.
             for (size_t j = i + 1; j < labels.size(); ++j) {
                 const bool equal = isString ? labels[i]->GetValue()->Equal(labels[j]->GetValue(), fKeepBlanks, true)
                                             : *labels[i] == *labels[j];
-                if (equal) RaiseMessage(kDuplicateValue, Tags::XML_ATT_VALUE, fvValidUtf8[i], Tags::XML_ELE_DATADICTIONARY);
+                if (equal) RaiseMessage(VlmMessageId::kDuplicateValue, Tags::XML_ATT_VALUE, fvValidUtf8[i], Tags::XML_ELE_DATADICTIONARY);
             }
         }
     }
@@ -382,13 +359,13 @@ private:
     // missing range or interval is accepted.
     void FinishCategorical() {
         AddBoundRange();
-        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(kValidAndInvalid, fTranslator.ToString(valid));
+        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(VlmMessageId::kValidAndInvalid, fTranslator.ToString(valid));
         AttachLabels(true, true);
         AttachMissing();
     }
 
     void FinishContinuous() {
-        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(kMissingCategory, fTranslator.ToString(valid), fName);
+        if (const XMLCh* valid = ValidAlsoMissing()) RaiseMessage(VlmMessageId::kMissingCategory, fTranslator.ToString(valid), fName);
         AttachLabels(false, false);
         AddBoundRange();
         AttachMissing();
@@ -418,7 +395,7 @@ private:
 ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionary, bool withEncoders) {
     ScoringLog* log = ScoringLog::GetInstance();
     log->TraceText(1, "Enter:%s", kTraceName);
-    if (dataDictionary == nullptr) RaiseMessage(kMissingElement, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
+    if (dataDictionary == nullptr) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     auto dictionary = std::make_unique<BaseDictionary>();
     int fields = 0;
@@ -428,15 +405,15 @@ ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionar
             const XMLCh* tag = child->getTagName();
             if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) continue;
             if (!IsEqual(tag, Tags::XML_ELE_DATAFIELD)) {
-                RaiseMessage(kInvalidNode, ToString(tag),
+                RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(tag),
                      std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION,
                      Tags::XML_ELE_DATADICTIONARY);
             }
             const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
-            if (IsEmpty(xName)) RaiseMessage(kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
+            if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
             const std::string name = ToString(xName);
             try {
-                if (dictionary->GetVar(name) != nullptr) RaiseMessage(kDuplicateVar, name, Tags::XML_ELE_DATADICTIONARY);
+                if (dictionary->GetVar(name) != nullptr) RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
                 std::unique_ptr<DictVar> field = DataFieldReader(*this, child, name).Read(withEncoders);
                 if (dictionary->AddVar(name, field.get())) field.release();
                 ++fields;
@@ -447,11 +424,11 @@ ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionar
         if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
             const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
             if (IsEmpty(declared)) {
-                RaiseMessage(kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
+                RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
             }
             const int number = VerifyInt(declared);
             if (number != fields) {
-                RaiseMessage(kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
+                RaiseMessage(VlmMessageId::kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
                      std::to_string(fields), Tags::XML_ELE_DATAFIELD, Tags::XML_ELE_DATADICTIONARY);
             }
         }

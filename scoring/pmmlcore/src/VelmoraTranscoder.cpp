@@ -1,6 +1,7 @@
 #include "pmmlcore/VelmoraTranscoder.h"
 
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
 #include "TranscodeChunks.h"
@@ -16,7 +17,6 @@ namespace AkVelmoraScore_820 {
 
 namespace {
 constexpr XMLSize_t kTranscoderBlockSize = 4096;
-constexpr int kUnsupportedValue = 260303;
 } // namespace
 
 VelmoraTranscoder::VelmoraTranscoder(const char* encoding) : fpTranscoder(nullptr) {
@@ -30,7 +30,7 @@ VelmoraTranscoder::VelmoraTranscoder(const char* encoding) : fpTranscoder(nullpt
         }
     }
     if (fpTranscoder == nullptr) {
-        RaiseMessage(kUnsupportedValue, encoding != nullptr ? encoding : "", "encoding");
+        RaiseMessage(VlmMessageId::kUnsupportedValue, encoding != nullptr ? encoding : "", "encoding");
     }
 }
 

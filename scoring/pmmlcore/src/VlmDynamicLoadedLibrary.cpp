@@ -4,6 +4,7 @@
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/VlmErrorFormater.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include "RaiseMessage.h"
 
@@ -16,10 +17,9 @@ using AkCommon_820::AkDynamicLoadedLibrary;
 
 namespace {
 
-constexpr int kMissingModelDll = 260113;  // "Missing model dll of ''{0}''."
 constexpr char kSymbolTrace[] = "GetSymbolAddress";
 
-[[noreturn]] void RaiseMissingModelDll(const std::string& element) { RaiseMessage(kMissingModelDll, element); }
+[[noreturn]] void RaiseMissingModelDll(const std::string& element) { RaiseMessage(VlmMessageId::kMissingModelLibrary, element); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "pmmlcore/VlmErrorFormater.h"
 #include "pmmlcore/VlmException.h"
+#include "pmmlcore/VlmMessageIds.h"
 #include "pmmlcore/sfMutex.h"
 #include "xmlparse/AkXInputSource.h"
 
@@ -21,11 +22,6 @@ XERCES_CPP_NAMESPACE_USE
 namespace AkVelmoraScore_820 {
 
 namespace {
-
-constexpr int kInitFailed = 260102;     // "Error in initializing Parvex. Detailed Message:"
-constexpr int kUnexpectedOpen = 260105; // "Unexpected error in opening PMML file."
-constexpr int kNoDocument = 260107;     // "Error in parsing the PMML file to DOM tree."
-constexpr int kParseFailed = 260109;    // "Error in parsing the PMML file. Detailed message:"
 
 [[noreturn]] void Raise(int id, const std::string& detail) {
     VlmException error(&gErrorFormater);
@@ -53,7 +49,7 @@ XercesWrapper::XercesWrapper() : fInitialized(false) {
         } catch (...) {
         }
     }
-    Raise(kInitFailed, message);
+    Raise(VlmMessageId::kPlatformInitFailed, message);
 }
 
 XercesWrapper::~XercesWrapper() {
@@ -73,18 +69,18 @@ DOMDocument* GetDocElement(AbstractDOMParser* parser, std::istream& in) {
         AkXML_820::AkXInputSource source(in);
         parser->parse(source);
     } catch (const XMLException& e) {
-        failure = kParseFailed;
+        failure = VlmMessageId::kParseFailed;
         detail = LocalText(e.getMessage());
     } catch (const DOMException& e) {
-        failure = kParseFailed;
+        failure = VlmMessageId::kParseFailed;
         detail = LocalText(e.getMessage());
     } catch (const SAXException& e) {
-        failure = kParseFailed;
+        failure = VlmMessageId::kParseFailed;
         detail = LocalText(e.getMessage());
     } catch (...) {
-        failure = kUnexpectedOpen;
+        failure = VlmMessageId::kCannotOpenPmml;
     }
-    if (failure == 0 && parser->getDocument() == nullptr) failure = kNoDocument;
+    if (failure == 0 && parser->getDocument() == nullptr) failure = VlmMessageId::kNoDocument;
     if (failure != 0) {
         delete parser;
         Raise(failure, detail);

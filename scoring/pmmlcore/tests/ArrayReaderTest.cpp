@@ -7,6 +7,7 @@
 #include "xmlparse/AkXDOMUtil.h"
 
 #include "ParsedDocument.h"
+#include "ThrownMessage.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -23,11 +24,7 @@ namespace {
 
 enum class Reader { Double, Int, Str };
 
-std::string Join(const std::vector<std::string>& texts, const char* separator) {
-    std::string out;
-    for (size_t i = 0; i < texts.size(); ++i) out += (i > 0 ? separator : "") + texts[i];
-    return out;
-}
+using thrown::Join;
 
 // Numbers as "%.17g" joined by ';', string entries each in brackets; a refusal as
 // "E<id>(<params joined by ';'>)", which must be the exception's only message.
@@ -50,8 +47,7 @@ std::string Read(Reader reader, XERCES_CPP_NAMESPACE::DOMElement* element, int e
         for (const std::string& entry : translator.ParseStrArray(element)) texts.push_back("[" + entry + "]");
         return Join(texts, "");
     } catch (const VlmException& e) {
-        if (e.GetMessages().size() != 1) return "several messages: " + e.GetErrorMessage();
-        return "E" + std::to_string(e.GetMessages()[0].messageId) + "(" + Join(e.GetMessages()[0].params, ";") + ")";
+        return thrown::MessageText(e);
     }
 }
 

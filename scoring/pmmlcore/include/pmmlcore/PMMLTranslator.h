@@ -2,15 +2,20 @@
 #define PMMLCORE_PMMLTRANSLATOR_H
 
 #include "pmmlcore/BaseTranslator.h"
+#include "pmmlcore/ScoreValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace AkVelmoraScore_820 {
 
+class FunctionTree;
 class ScoreDictionary;
 class ScoreMissingValueSet;
+class ScoreValueRange;
+class TransformVar;
 
 /// The base of every plug-in's PMML translator: the readers of the parts that all PMML model
 /// documents share (data dictionary fields, missing-value intervals, date-time types, usage
@@ -130,10 +135,93 @@ public:
     /// converted.
     bool XStrEqualsUTF8Str(const XMLCh* x, const char* text) const;
 
+    // --- Derived fields: the transformation dictionary and its expressions ---
+    /// Reads every DerivedField below element (at any depth, in document order) into a new
+    /// transformation dictionary owned by the caller; null when there is none. Resets the node
+    /// counter and fills the function table first. References resolve against dataDict, then
+    /// the fields read before; a field that an expression maps or normalises may gain value
+    /// labels in either dictionary. The first error throws its message and discards everything
+    /// read.
+    TransformationDictionary* HandleTransformationDictionary(const DOMElement* element, ScoreDictionary* dataDict);
+    /// Reads all Value children of a DerivedField into the field's value labels (260153 for a
+    /// property other than "valid", 260120 without "value", 260151 for a numeric field's text
+    /// that is not a number).
+    void HandleValueList(const DOMElement* derivedField, TransformVar* field);
+    /// Reads a "MissingValues" Extension into the field's missing values: single values,
+    /// Intervals (numeric fields only, else 260216) and the invalid-range bounds.
+    void handleDerivedVarMissingValue(const DOMElement* extension, TransformVar* field);
+    /// The field a FieldRef names, found in dataDict or else derivedDict (may be null); 260125
+    /// when in neither. With derivedField (the FieldRef is its whole expression) the types must
+    /// agree (260215) and a non-empty "mapMissingTo" becomes its missing replacement.
+    std::string HandleFieldRef(const DOMElement* fieldRef, const ScoreDictionary* dataDict,
+                               const ScoreDictionary* derivedDict, ScoreDictVar* derivedField);
+    /// A Constant's text, its number (S for a string) and its kind (numeric, string or
+    /// date-time; a date-time constant's text becomes its numeric string). 260114 for an empty
+    /// element, 260151 for a number that does not parse.
+    std::string HandelConstant(const DOMElement* constant, double& number, ScoreValue::ValueType& kind);
+    /// A new value of the Constant, owned by the caller: a string, a date-time value of value
+    /// kind 2, or a number.
+    ScoreValue* HandelConstant(const DOMElement* constant);
+    /// Reads an Apply element into a function-tree node: the node, appended to parent when
+    /// one is given, else handed to the caller. Children are read and checked before the node
+    /// itself; nesting deeper than kMaxApplyDepth throws 260221 ("Apply").
+    FunctionTree* HandleApply(const DOMElement* apply, const ScoreDictVar* derivedField, FunctionTree* parent,
+                              const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict);
+    /// Appends a field leaf (next node identifier, the parameter name, the constant flag, the
+    /// missing replacement taken over when given) after parent's other children.
+    void SetLeafNodeStats(const std::string& name, FunctionTree* parent, int position, bool isConstant,
+                          ScoreValue* missingValue);
+    /// The argument checks of an Apply node: counts (260173), field-reference-only functions
+    /// (260174, 260215, 260245) and the kind of every numeric or string argument.
+    void VerifyApplyFunction(const std::vector<std::string>& names, const std::vector<int>& kinds,
+                             const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict,
+                             TransformationDictionary::TransformFunction function,
+                             const std::vector<TransformationDictionary::TransformFunction>& childFunctions,
+                             const ScoreDictVar* derivedField);
+    /// Whether a nested function's result fits its parent; 260243 when not.
+    void VerifyParentAndChildFunction(TransformationDictionary::TransformFunction parent,
+                                      TransformationDictionary::TransformFunction child);
+    /// Whether a field or constant argument has the kind the function expects; 260245 when not.
+    void VerifyOneElem(TransformationDictionary::TransformFunction function, bool expectNumeric, bool isConstant,
+                       const std::string& name, const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict);
+    /// Reads a Discretize expression into the derived field (a TransformVar): bins in document
+    /// order, labels, recode settings. Returns the input field's name.
+    std::string HandleDiscritize(const DOMElement* discretize, ScoreDictVar* derivedField, ScoreDictionary* dataDict,
+                                 ScoreDictionary* derivedDict);
+    /// A new interval of a Discretize bin, owned by the caller; binIndex counts the bins
+    /// recorded before it.
+    ScoreValueRange* HandleDiscretizeBinInterVal(const DOMElement* interval, int binIndex);
+    /// Reads a MapValues expression (its InlineTable, extensions and recode attributes) into
+    /// the derived field. Returns the input field's name.
+    std::string HandleMapValues(const DOMElement* mapValues, ScoreDictVar* derivedField, ScoreDictionary* dataDict,
+                                ScoreDictionary* derivedDict);
+    /// Reads a NormContinuous expression (points, segments, outliers, missing replacement).
+    /// Returns the input field's name.
+    std::string HandleNormContinuous(const DOMElement* normContinuous, ScoreDictVar* derivedField,
+                                     ScoreDictionary* dataDict, ScoreDictionary* derivedDict);
+    /// Reads a NormDiscrete expression: the pair ("value" in the input field's type, 1), the
+    /// default 0 and the missing replacement. Returns the input field's name.
+    std::string HandleNormDiscrete(const DOMElement* normDiscrete, ScoreDictVar* derivedField,
+                                   ScoreDictionary* dataDict, ScoreDictionary* derivedDict);
+    /// The field-wide recode extensions of a derived field ("recodeElseCopy",
+    /// "recodeMissingCopy", "mapSysmisTo", "recodeMissingSysmis"); other names change nothing.
+    /// Conflicting settings throw 260216, "recodeMissingSysmis" on a field that is not numeric
+    /// 260244.
+    void HandleVORNExtensions(const DOMElement* extension, ScoreDictVar* derivedField);
+    /// The deepest nesting of Apply elements that is read; a deeper one is refused, so that a
+    /// hostile document cannot exhaust the stack of the reader or of the evaluation.
+    static constexpr int kMaxApplyDepth = 256;
+    // --- end of the derived fields ---
+
 protected:
+    /// The decimal text of the node counter, which then grows by one.
+    std::string TakeNodeId() { return std::to_string(fNodeCounter++); }
+
     FunctionMap fFunctionMap;
     std::string fEncoding;
     int fNodeCounter = 0;
+    // How deep the Apply being read is nested below its derived field.
+    int fApplyDepth = 0;
 };
 
 } // namespace AkVelmoraScore_820

@@ -1,0 +1,66 @@
+#ifndef PMMLCORE_VLMMESSAGEIDS_H
+#define PMMLCORE_VLMMESSAGEIDS_H
+
+// Named ids of the scoring core's numbered messages (the table in VlmMessages.h holds their
+// texts). Callers, logs and stored results rely on the numbers: an id never changes. A message
+// gets its name here before code raises it.
+
+namespace AkVelmoraScore_820 {
+namespace VlmMessageId {
+
+constexpr int kUnexpectedError = 260101;        // "Unexpected error."
+constexpr int kPlatformInitFailed = 260102;     // the parser platform could not be initialised (detail follows)
+constexpr int kCannotOpenFile = 260103;         // "Could not open file: ''{0}''."
+constexpr int kCannotOpenPmmlFile = 260104;     // unexpected error opening the named PMML file
+constexpr int kCannotOpenPmml = 260105;         // unexpected error opening a PMML document
+constexpr int kNoDocument = 260107;             // the PMML document could not be parsed to a DOM tree
+constexpr int kParseFailed = 260109;            // parse error (the parser's message follows)
+constexpr int kNoRootElement = 260110;          // no document element
+constexpr int kEmptyRootName = 260112;          // the root tag name is empty
+constexpr int kMissingModelLibrary = 260113;    // "Missing model dll of ''{0}''."
+constexpr int kMissingNode = 260114;            // "Missing node: ''{0}''."
+constexpr int kMissingElementIn = 260115;       // "Missing node of ''{0}'' element  in ''{1}''."
+constexpr int kMissingAttribute = 260120;       // "Missing the attribute ''{0}'' of ''{1}''."
+constexpr int kMissingDefinitionIn = 260122;    // "Missing definition of ''{0}'' in ''{1}''."
+constexpr int kMissingVariable = 260124;        // "Missing variable:''{0}'' definition in the ''{1}''."
+constexpr int kMissingVariableInEither = 260125; // "Missing variable:''{0}'' definition in the ''{1}'' and ''{2}''."
+constexpr int kInvalidValueOfType = 260151;     // "The value: ''{0}'' is invalid of type: ''{1}''."
+constexpr int kInvalidAttributeValue = 260152;  // "Invalid value ''{0}'' of attribute ''{1}''."
+constexpr int kInvalidAttributeValueIn = 260153; // "Invalid value: ''{0}'' of attribute ''{1}'' in ''{2}''."
+constexpr int kInvalidContent = 260156;         // "Invalid content: ''{0}'' of element ''{1}''."
+constexpr int kInvalidValueExpect = 260172;     // "The value: ''{0}'' is invalid, expect: ''{1}''."
+constexpr int kRequiredParameterCount = 260173; // "Require ''{0}'' parameters."
+constexpr int kRequiredIn = 260174;             // "Require ''{0}'' in ''{1}''."
+constexpr int kRequiredOneOf = 260175;          // "Require one of ''{0}'' or ''{1}''."
+constexpr int kRequiredSeveral = 260176;        // "More than one element ''{0}'' are required in ''{1}''."
+constexpr int kInvalidNodeExpect = 260178;      // "Invalid node ''{0}'', expect ''{1}'' in ''{2}''."
+constexpr int kRequiredAttributeValue = 260180; // "Require the value ''{0}'' of attribute ''{1}'' in ''{2}''."
+constexpr int kDuplicateVariable = 260202;      // "Duplicate definition of variable ''{0}'', already in ''{1}''."
+constexpr int kDuplicateValue = 260203;         // "Duplicate definition of ''{0}'': ''{1}'', already in ''{2}''."
+constexpr int kConflictingAttributes = 260211;  // two attribute values that cannot go together
+constexpr int kValidAndInvalid = 260213;        // a value defined both valid and invalid
+constexpr int kConflictingAttributesIn = 260214; // two attribute values of two elements that cannot go together
+constexpr int kConflictingReference = 260215;   // a referenced field whose type differs from the referring field's
+constexpr int kConflictingElements = 260216;    // "Conflict definition of element between ''{0}'' and ''{1}''."
+constexpr int kErrorInProcess = 260221;         // "Error occurred in process ''{0}''."
+constexpr int kArraySizeMismatch = 260241;      // an array's count attribute differs from its entries
+constexpr int kCountMismatch = 260242;          // an attribute's count differs from the elements counted
+constexpr int kParentChildTypeMismatch = 260243; // a nested function whose result the parent cannot take
+constexpr int kParameterTypeMismatch = 260244;  // "Type mismatch between ''{0}'' and parameter variable ''{1}''."
+constexpr int kFunctionParameterTypeMismatch = 260245; // an argument of the wrong kind for its function
+constexpr int kFlagCategories = 260271;         // a flag field with more than two categories
+constexpr int kMoreThanOne = 260272;            // "More than one ''{0}'' defined in ''{1}''."
+constexpr int kMoreThanOneExpression = 260274;  // "More than one expression defined in ''{0}''."
+constexpr int kOnlySupportedBy = 260282;        // "The type ''{0}'' is only supported by ''{1}''."
+constexpr int kNoChildElement = 260283;         // "No child element in Node ''{0}''."
+constexpr int kEmptyIn = 260284;                // "Empty ''{0}'' in ''{1}''."
+constexpr int kNullAttribute = 260285;          // "The ''{0}'' of element ''{1}'' is null."
+constexpr int kRangesIntersect = 260293;        // "Value range intersect in variable ''{0}''."
+constexpr int kMissingCategory = 260294;        // a listed value that the field counts as missing
+constexpr int kUnsupportedModel = 260301;       // "Unsupported model: ''{0}''."
+constexpr int kUnsupportedValue = 260303;       // "Unsupported value ''{0}'' of attribute ''{1}''."
+
+} // namespace VlmMessageId
+} // namespace AkVelmoraScore_820
+
+#endif

@@ -1,0 +1,71 @@
+#include "TranslatorReading.h"
+
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/TransformVar.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include "RaiseMessage.h"
+
+#include "xmlparse/AkXDOMUtil.h"
+
+#include <xercesc/util/XMLString.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace AkVelmoraScore_820 {
+namespace TranslatorReading {
+
+bool HasAttribute(const DOMElement* element, const char* name) {
+    XMLCh* xName = XMLString::transcode(name);
+    const bool has = element->hasAttribute(xName);
+    XMLString::release(&xName);
+    return has;
+}
+
+std::string TagName(const DOMElement* element) {
+    return element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string();
+}
+
+ScoreDictVar* FindField(ScoreDictionary* first, ScoreDictionary* second, const std::string& name) {
+    ScoreDictVar* field = first != nullptr ? first->GetVar(name) : nullptr;
+    if (field == nullptr && second != nullptr) field = second->GetVar(name);
+    return field;
+}
+
+const ScoreDictVar* FindField(const ScoreDictionary* first, const ScoreDictionary* second, const std::string& name) {
+    const ScoreDictVar* field = first != nullptr ? first->GetVar(name) : nullptr;
+    if (field == nullptr && second != nullptr) field = second->GetVar(name);
+    return field;
+}
+
+namespace {
+
+[[noreturn]] void RaiseNotFound(const std::string& name) {
+    RaiseMessage(VlmMessageId::kMissingVariableInEither, name, PMMLModelTags::XML_ELE_DATADICTIONARY,
+                 PMMLModelTags::XML_ELE_TRANSFORMATION);
+}
+
+} // namespace
+
+ScoreDictVar* FindFieldForced(ScoreDictionary* first, ScoreDictionary* second, const std::string& name) {
+    ScoreDictVar* field = FindField(first, second, name);
+    if (field == nullptr) RaiseNotFound(name);
+    return field;
+}
+
+const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDictionary* second,
+                                    const std::string& name) {
+    const ScoreDictVar* field = FindField(first, second, name);
+    if (field == nullptr) RaiseNotFound(name);
+    return field;
+}
+
+TransformVar& AsTransformVar(ScoreDictVar* field, const char* element) {
+    auto* derived = dynamic_cast<TransformVar*>(field);
+    if (derived == nullptr) RaiseMessage(VlmMessageId::kErrorInProcess, element);
+    return *derived;
+}
+
+} // namespace TranslatorReading
+} // namespace AkVelmoraScore_820

@@ -1,0 +1,45 @@
+#ifndef PMMLCORE_SRC_TRANSLATORREADING_H
+#define PMMLCORE_SRC_TRANSLATORREADING_H
+
+// Small helpers shared by the readers of the PMML translator base.
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <string>
+
+namespace AkVelmoraScore_820 {
+
+class ScoreDictVar;
+class ScoreDictionary;
+class TransformVar;
+
+namespace TranslatorReading {
+
+// Whether a parser text is null or empty: an attribute that is absent or given empty.
+inline bool IsEmpty(const XMLCh* text) { return text == nullptr || text[0] == 0; }
+
+// Whether the element carries the attribute at all, empty or not.
+bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* name);
+
+// The element's tag name in UTF-8.
+std::string TagName(const XERCES_CPP_NAMESPACE::DOMElement* element);
+
+// The field of that name in the first dictionary, else in the second; either may be null.
+// Null when neither holds it.
+ScoreDictVar* FindField(ScoreDictionary* first, ScoreDictionary* second, const std::string& name);
+const ScoreDictVar* FindField(const ScoreDictionary* first, const ScoreDictionary* second,
+                              const std::string& name);
+
+// As FindField; a name in neither dictionary throws 260125 (the name, "DataDictionary",
+// "TransformationDictionary").
+ScoreDictVar* FindFieldForced(ScoreDictionary* first, ScoreDictionary* second, const std::string& name);
+const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDictionary* second,
+                                    const std::string& name);
+
+// The derived field behind a dictionary variable; a null variable or one that is not a
+// derived field throws 260221 naming the element being read.
+TransformVar& AsTransformVar(ScoreDictVar* field, const char* element);
+
+} // namespace TranslatorReading
+} // namespace AkVelmoraScore_820
+
+#endif
