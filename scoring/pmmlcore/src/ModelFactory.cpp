@@ -1,16 +1,20 @@
 #include "pmmlcore/ModelFactory.h"
 
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLTranslator.h"
+#include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/ScoreSax2Parser.h"
 #include "pmmlcore/ScoreTranslator.h"
 #include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
+#include "pmmlcore/XercesWrapper.h"
 
 #include "RaiseMessage.h"
-#include "pmmlcore/XercesWrapper.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/ExtNameStr.h"
@@ -37,6 +41,8 @@ const char* const kGeneralRegressionModel = "GeneralRegressionModel";
 const char* const kTreeModel = "TreeModel";
 // A names-file line is read up to this many characters.
 constexpr std::streamsize kNamesLineLimit = 32766;
+// The name the trace gives the dictionaries-only entry.
+constexpr const char* kTransformationEntry = "GetTransformationDictionaryFromXML";
 
 // A UTF-8 name in the current code page's form; the UTF-8 text where that form is empty.
 std::string CodePageName(const std::string& utf8) {
@@ -234,6 +240,42 @@ void ModelFactory::GetModelNames(const std::string& fileName, std::vector<std::s
             at = end == std::string::npos ? text.size() : end;
         }
     }
+}
+
+TransformationDictionary* ModelFactory::GetTransformationDictionaryFromXML(const std::string& pmmlFile,
+                                                                          ScoreDictionary*& dataDict,
+                                                                          const std::string& encoding) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", kTransformationEntry);
+    std::ifstream in(pmmlFile, std::ios::in | std::ios::binary);
+    if (!in.is_open()) RaiseMessage(VlmMessageId::kCannotOpenFile, pmmlFile);
+    return GetTransformationDictionaryFromXML(in, dataDict, encoding);
+}
+
+TransformationDictionary* ModelFactory::GetTransformationDictionaryFromXML(std::istream& in,
+                                                                          ScoreDictionary*& dataDict,
+                                                                          const std::string& encoding) {
+    // Declared in this order so that every exit destroys the translator, then the parser with
+    // its document, then ends the parser scope. The parser is the hardened one of the model
+    // build: no external document type definitions or entities are loaded.
+    XercesWrapper scope;
+    ScoreDOMParser* rawParser = ScoreParserFactory::MakeDOMParser();
+    DOMDocument* document = GetDocElement(rawParser, in);
+    std::unique_ptr<ScoreDOMParser> parser(rawParser);
+
+    DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
+    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
+    std::unique_ptr<TransformationDictionary> derived;
+    if (AkXML_820::ToUTF8(root->getTagName()) == "PMML") {
+        DOMElement* dataElement = BaseTranslator::GetChildByTagForced(root, PMMLModelTags::XML_ELE_DATADICTIONARY);
+        DOMElement* transElement = BaseTranslator::GetChildByTagForced(root, PMMLModelTags::XML_ELE_TRANSFORMATION);
+        PMMLTranslator translator(encoding);
+        dataDict = translator.ParseDictionary(dataElement, false);
+        derived.reset(translator.HandleTransformationDictionary(transElement, dataDict));
+        if (derived != nullptr) derived->SetUpDerivedCaseRecord();
+    }
+    parser.reset();
+    ScoringLog::GetInstance()->TraceText(1, "Exit:%s", kTransformationEntry);
+    return derived.release();
 }
 
 } // namespace AkVelmoraScore_820

@@ -11,6 +11,9 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/Range.h"
+#include "pmmlcore/ScoreMissingValueSet.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
@@ -129,7 +132,7 @@ private:
         PMMLTranslator::ParseUsageTypeExtension(extension, fpField.get());
     }
 
-    // Reads every Value child at once; a listed value that the field counts as missing (its
+    // Reads every Value child at once; a listed value that the field counts as missing (in its
     // missing values read so far, or S) is refused.
     void ReadValueList() {
         fTranslator.HandleValueList(fpElement, fpField.get());
@@ -137,10 +140,23 @@ private:
         const ScoreValueLabelSet* labels = fpField->GetValueLabels();
         if (labels == nullptr) return;
         for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            if (fpField->IsMissingValue(label->GetValue())) {
+            if (IsListedMissing(label->GetValue())) {
                 RaiseMessage(VlmMessageId::kMissingCategory, label->GetLabel(), fpField->GetName());
             }
         }
+    }
+
+    // The field's missing test without its rule that a labelled number is a valid category:
+    // here every label is one, which would let each listed value pass.
+    bool IsListedMissing(const ScoreValue* value) const {
+        if (value == nullptr) return true;
+        if (fpField->GetVarType() != ScoreDictVar::STRING_VAR && value->IsSystemMissingValue()) return true;
+        const ScoreMissingValueSet* missing = fpField->GetMissingValues();
+        if (missing == nullptr) return false;
+        for (const ScoreValueRange* range : missing->GetMissingValues()) {
+            if (range->IsInRange(value)) return true;
+        }
+        return false;
     }
 
     // Records the expression; false for an element that is no expression (ignored once the

@@ -9,6 +9,7 @@ namespace AkVelmoraScore_820 {
 
 class ScoreDictionary;
 class ScoreModel;
+class TransformationDictionary;
 
 /// Turns a model document into a scoring model: parses it (with the hardened parser), chooses
 /// the model element by the names list, loads the plug-in that serves it and lets the plug-in's
@@ -48,6 +49,20 @@ public:
     /// order (at most 32,766 characters of a line). 260103 naming the file when it cannot be
     /// opened ("modeldll.txt" when the name is empty).
     static void GetModelNames(const std::string& fileName, std::vector<std::string>& list);
+    /// Reads only a PMML document's DataDictionary and TransformationDictionary, without a
+    /// plug-in: the data dictionary goes to dataDict, and the derived fields come back as a new
+    /// transformation dictionary with its derived record set up (null when it holds no
+    /// DerivedField). Both belong to the caller. A document whose root is not "PMML" answers
+    /// null and leaves dataDict as it was. Failures throw: 260103 for a file that cannot be
+    /// opened (the name is used as given), 260110 without a root element, 260114 naming a
+    /// missing dictionary element (dataDict untouched), and the readers' messages; a data
+    /// dictionary already read stays in dataDict when the derived fields then fail. The
+    /// encoding is the output encoding of the texts (UTF-8 when empty).
+    static TransformationDictionary* GetTransformationDictionaryFromXML(const std::string& pmmlFile,
+                                                                        ScoreDictionary*& dataDict,
+                                                                        const std::string& encoding);
+    static TransformationDictionary* GetTransformationDictionaryFromXML(std::istream& in, ScoreDictionary*& dataDict,
+                                                                        const std::string& encoding);
 };
 
 } // namespace AkVelmoraScore_820
