@@ -2,8 +2,13 @@
 """Reference values of the derived-field fixture of the scoring core's transformation dictionary.
 
 Reads scoring/pmmlcore/tests/data/derived_fields_input.csv and writes
-scoring/pmmlcore/tests/data/derived_fields_python.csv: one row per input row, one column per
-derived field of the fixture that tests/DerivedFieldsGoldenTest.cpp builds.
+- scoring/pmmlcore/tests/data/derived_fields_python.csv: one row per input row, one column per
+  derived field of the fixture that tests/DerivedFieldsGoldenTest.cpp builds;
+- testdata/pmml/derived_fields.xml: the same data dictionary and derived fields written as a PMML
+  document, with three more derived fields (below), which tests/TransformationEntryTest.cpp
+  reads through the model factory and evaluates;
+- scoring/pmmlcore/tests/data/derived_fields_extra_python.csv: the values of the three more
+  fields.
 
 The values are computed here from what each definition means, with other tools than the C++
 code uses: numpy.interp for the inner part of a continuous normalisation (plus the straight
@@ -39,6 +44,16 @@ Derived fields, in evaluation order:
   days       Apply date_days_difference(start, 2020-01-01T00:00:00)
   tenure     Apply "/"(round("*"(date_years_difference(start, 2020-01-01T00:00:00), 10)), 10)
   bandCode   MapValues band (a derived field): high -> 2, low -> 1; default 0
+
+More fields, in the PMML document only:
+  codeIsN      NormDiscrete code, value "N": 1 for N, 0 for any other present value; mapMissingTo -1
+  incClosures  Discretize income with a bin of every closure: [0, 1000) -> 1, (1000, 2000] -> 2,
+               (2000, 3000) -> 3, [3000, 5000] -> 4, (5000, 8000] -> the input (bin extension
+               recodeIntervalCopy), [10000, 12000) -> sysmis (recodeTargetSysmis),
+               [12000, +inf) -> 7 (an empty rightMargin); default 0, mapMissingTo -8,
+               mapSysmisTo -9
+  posMap       MapValues pos: 1 -> 100, 2 -> 200, a second row 2 -> 999 (the first wins), 3 ->
+               sysmis (the InlineTable's leading recodeTargetSysmis); default 0, mapMissingTo -1
 """
 import datetime
 import decimal
@@ -295,6 +310,197 @@ def derive(row):
     return out
 
 
+# ---- the fields of the PMML document only ---------------------------------------------------
+
+def code_is_n(code):
+    if code is None or text_missing("code", code):
+        return -1.0
+    return 1.0 if text_equal(code, "N") else 0.0
+
+
+CLOSURE_BINS = [
+    (pandas.Interval(0.0, 1000.0, closed="left"), 1.0),
+    (pandas.Interval(1000.0, 2000.0, closed="right"), 2.0),
+    (pandas.Interval(2000.0, 3000.0, closed="neither"), 3.0),
+    (pandas.Interval(3000.0, 5000.0, closed="both"), 4.0),
+    (pandas.Interval(5000.0, 8000.0, closed="right"), None),  # the input value itself
+    (pandas.Interval(10000.0, 12000.0, closed="left"), S),
+    (pandas.Interval(12000.0, math.inf, closed="left"), 7.0),
+]
+
+
+def income_closures(x):
+    if x != S:
+        for interval, out in CLOSURE_BINS:
+            if x in interval:
+                return x if out is None else out
+    if x == S:
+        return -9.0  # mapSysmisTo
+    if num_missing("income", x):
+        return -8.0  # mapMissingTo
+    return 0.0       # defaultValue
+
+
+def pos_map(x):
+    for key, out in ((3.0, S), (1.0, 100.0), (2.0, 200.0), (2.0, 999.0)):
+        if x != S and num_equal(x, key):
+            return out
+    return -1.0 if x == S else 0.0
+
+
+EXTRA_COLUMNS = ["codeIsN", "incClosures", "posMap"]
+
+
+def derive_extra(row):
+    return {
+        "codeIsN": code_is_n(text(row["code"])),
+        "incClosures": income_closures(number(row["income"])),
+        "posMap": pos_map(number(row["pos"])),
+    }
+
+
+# ---- the PMML document ------------------------------------------------------------------------
+
+def data_dictionary():
+    def missing(values):
+        return "".join('<Value value="%s" property="missing"/>' % v for v in values)
+    fields = [
+        ('age', 'continuous', 'double', missing(["999"])),
+        ('income', 'continuous', 'double', missing(["-1", "7777"])),
+        ('size', 'ordinal', 'double', missing(["8", "9"])),
+        ('code', 'categorical', 'string', missing(["NA", "X"])),
+        ('colour', 'categorical', 'string', '<Extension name="width" value="%d"/>' % COLOUR_WIDTH),
+        ('name', 'categorical', 'string', ''),
+        ('pos', 'continuous', 'double', ''),
+        ('start', 'continuous', 'date', ''),
+    ]
+    lines = ['  <DataDictionary numberOfFields="%d">' % len(fields)]
+    for name, optype, data_type, content in fields:
+        lines.append('    <DataField name="%s" optype="%s" dataType="%s">%s</DataField>'
+                     % (name, optype, data_type, content))
+    lines.append('  </DataDictionary>')
+    return lines
+
+
+def xml_field_ref(name, map_missing_to=None):
+    extra = '' if map_missing_to is None else ' mapMissingTo="%s"' % map_missing_to
+    return '<FieldRef field="%s"%s/>' % (name, extra)
+
+
+def xml_constant(text, data_type=None):
+    extra = '' if data_type is None else ' dataType="%s"' % data_type
+    return '<Constant%s>%s</Constant>' % (extra, text)
+
+
+def xml_apply(function, *args, map_missing_to=None):
+    extra = '' if map_missing_to is None else ' mapMissingTo="%s"' % map_missing_to
+    return '<Apply function="%s"%s>%s</Apply>' % (function, extra, "".join(args))
+
+
+def xml_derived(name, optype, data_type, content):
+    return '    <DerivedField name="%s" optype="%s" dataType="%s">%s</DerivedField>' % (
+        name, optype, data_type, content)
+
+
+def xml_interval(closure, left=None, right=None):
+    text = '<Interval closure="%s"' % closure
+    if left is not None:
+        text += ' leftMargin="%s"' % left
+    if right is not None:
+        text += ' rightMargin="%s"' % right
+    return text + '/>'
+
+
+def xml_inline_rows(pairs):
+    return "".join('<row><in>%s</in><out>%s</out></row>' % pair for pair in pairs)
+
+
+def transformation_dictionary():
+    points = "".join('<LinearNorm orig="%r" norm="%r"/>' % p for p in NORM_POINTS)
+    new_year = xml_constant("1577836800", "dateTimeSecondsSince[1970]")  # 2020-01-01T00:00:00
+    fields = [
+        xml_derived("ageFilled", "continuous", "double", xml_field_ref("age", "40")),
+        xml_derived("incIs", "continuous", "double", '<NormContinuous field="income" outliers="asIs">%s</NormContinuous>' % points),
+        xml_derived("incMiss", "continuous", "double",
+                '<NormContinuous field="income" outliers="asMissingValues" mapMissingTo="-1">%s</NormContinuous>' % points),
+        xml_derived("incExt", "continuous", "double",
+                '<NormContinuous field="income" outliers="asExtremeValues">%s</NormContinuous>' % points),
+        xml_derived("sizeScore", "continuous", "double",
+                '<MapValues outputColumn="out"><FieldColumnPair field="size" column="in"/>'
+                '<InlineTable>%s</InlineTable><Extension name="recodeElseCopy"/></MapValues>'
+                % xml_inline_rows([("1", "10"), ("2", "20"), ("3", "30"), ("9", "90")])),
+        xml_derived("region", "categorical", "string",
+                '<MapValues outputColumn="out" defaultValue="Other" mapMissingTo="Unknown">'
+                '<FieldColumnPair field="code" column="in"/><InlineTable>%s</InlineTable></MapValues>'
+                % xml_inline_rows([("N", "North"), ("S", "South"), ("E", "East"), ("X", "Cross")])),
+        xml_derived("incBand", "ordinal", "double",
+                '<Discretize field="income" defaultValue="99" mapMissingTo="-8">'
+                '<DiscretizeBin binValue="1">%s</DiscretizeBin>'
+                '<DiscretizeBin binValue="2">%s</DiscretizeBin>'
+                '<DiscretizeBin binValue="0">%s<Extension name="recodeIntervalCopy"/></DiscretizeBin>'
+                '<Extension name="mapSysmisTo" value="-9"/></Discretize>'
+                % (xml_interval("closedClosed", 0, 2000), xml_interval("openOpen", 2000, 5000),
+                   xml_interval("closedOpen", 5000, 10000))),
+        xml_derived("score", "continuous", "double",
+                xml_apply("+", xml_apply("*", xml_field_ref("ageFilled"), xml_constant("2")),
+                      xml_apply("/", xml_field_ref("income"), xml_constant("1000")), map_missing_to="-1")),
+        xml_derived("band", "categorical", "string",
+                xml_apply("if", xml_apply("greaterOrEqual", xml_field_ref("score"), xml_constant("100")),
+                      xml_constant("high", "string"),
+                      xml_apply("if", xml_apply("lessThan", xml_field_ref("score"), xml_constant("0")),
+                            xml_constant("none", "string"), xml_constant("low", "string")))),
+        xml_derived("tag", "categorical", "string",
+                '<Extension name="width" value="%d"/>' % TAG_WIDTH +
+                xml_apply("concat", xml_apply("substr", xml_field_ref("name"), xml_field_ref("pos", "1")), xml_constant("-", "string"),
+                      xml_field_ref("colour"), xml_constant("/", "string"), xml_field_ref("code"))),
+        xml_derived("days", "continuous", "double", xml_apply("date_days_difference", xml_field_ref("start"), new_year)),
+        xml_derived("tenure", "continuous", "double",
+                xml_apply("/", xml_apply("round", xml_apply("*", xml_apply("date_years_difference", xml_field_ref("start"), new_year),
+                                                xml_constant("10"))), xml_constant("10"))),
+        xml_derived("bandCode", "continuous", "double",
+                '<MapValues outputColumn="out" defaultValue="0"><FieldColumnPair field="band" column="in"/>'
+                '<InlineTable>%s</InlineTable></MapValues>' % xml_inline_rows([("high", "2"), ("low", "1")])),
+        xml_derived("codeIsN", "continuous", "double", '<NormDiscrete field="code" value="N" mapMissingTo="-1"/>'),
+        xml_derived("incClosures", "ordinal", "double",
+                '<Discretize field="income" defaultValue="0" mapMissingTo="-8">'
+                '<DiscretizeBin binValue="1">%s</DiscretizeBin>'
+                '<DiscretizeBin binValue="2">%s</DiscretizeBin>'
+                '<DiscretizeBin binValue="3">%s</DiscretizeBin>'
+                '<DiscretizeBin binValue="4">%s</DiscretizeBin>'
+                '<Extension name="recodeIntervalCopy">%s</Extension>'
+                '<Extension name="recodeTargetSysmis">%s</Extension>'
+                '<DiscretizeBin binValue="7">%s</DiscretizeBin>'
+                '<Extension name="mapSysmisTo" value="-9"/></Discretize>'
+                % (xml_interval("closedOpen", 0, 1000), xml_interval("openClosed", 1000, 2000),
+                   xml_interval("openOpen", 2000, 3000), xml_interval("closedClosed", 3000, 5000),
+                   xml_interval("openClosed", 5000, 8000), xml_interval("closedOpen", 10000, 12000),
+                   xml_interval("closedOpen", 12000, ""))),
+        xml_derived("posMap", "continuous", "double",
+                '<MapValues outputColumn="out" defaultValue="0" mapMissingTo="-1">'
+                '<FieldColumnPair field="pos" column="in"/>'
+                '<InlineTable><Extension name="recodeTargetSysmis" value="3"/>%s</InlineTable></MapValues>'
+                % xml_inline_rows([("1", "100"), ("2", "200"), ("2", "999")])),
+    ]
+    return ['  <TransformationDictionary>'] + fields + ['  </TransformationDictionary>']
+
+
+def write_pmml(out):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!-- Written by tools/refgen/pmmlcore_derived_fields.py; do not edit. -->',
+             '<PMML version="4.2" xmlns="http://www.dmg.org/PMML-4_2">',
+             '  <Header description="Derived-field fixture of the scoring core"/>']
+    lines += data_dictionary() + transformation_dictionary() + ['</PMML>']
+    out.write("\n".join(lines) + "\n")
+
+
+def write_extra(out, input_path):
+    rows = read_input(input_path)
+    out.write("id," + ",".join(EXTRA_COLUMNS) + "\n")
+    for row in rows:
+        values = derive_extra(row)
+        out.write(row["id"][0] + "," + ",".join(format_value(values[c]) for c in EXTRA_COLUMNS) + "\n")
+
+
 def format_value(v):
     if isinstance(v, str):
         assert '"' not in v
@@ -315,9 +521,17 @@ if __name__ == "__main__":
     data = os.path.join(root, "scoring", "pmmlcore", "tests", "data")
     input_path = os.path.join(data, "derived_fields_input.csv")
     path = os.path.join(data, "derived_fields_python.csv")
+    extra_path = os.path.join(data, "derived_fields_extra_python.csv")
+    pmml_path = os.path.join(root, "testdata", "pmml", "derived_fields.xml")
     if len(sys.argv) > 1 and sys.argv[1] == "-":
         main(sys.stdout, input_path)
+        write_extra(sys.stdout, input_path)
+        write_pmml(sys.stdout)
     else:
         with open(path, "w") as f:
             main(f, input_path)
-        print(path)
+        with open(extra_path, "w") as f:
+            write_extra(f, input_path)
+        with open(pmml_path, "w") as f:
+            write_pmml(f)
+        print(path, extra_path, pmml_path)
