@@ -200,16 +200,22 @@ BINS = [
 ]
 
 
-def income_band(x):
+def discretize_income(x, bins, default):
+    """The first bin holding x gives its value (None: x itself); then mapSysmisTo -9 for the
+    system-missing number, mapMissingTo -8 for a declared-missing value, else the default."""
     if x != S:
-        for interval, out in BINS:
+        for interval, out in bins:
             if x in interval:
                 return x if out is None else out
     if x == S:
-        return -9.0  # mapSysmisTo
+        return -9.0
     if num_missing("income", x):
-        return -8.0  # mapMissingTo
-    return 99.0      # defaultValue
+        return -8.0
+    return default
+
+
+def income_band(x):
+    return discretize_income(x, BINS, 99.0)
 
 
 def score(age_filled, income):
@@ -330,15 +336,7 @@ CLOSURE_BINS = [
 
 
 def income_closures(x):
-    if x != S:
-        for interval, out in CLOSURE_BINS:
-            if x in interval:
-                return x if out is None else out
-    if x == S:
-        return -9.0  # mapSysmisTo
-    if num_missing("income", x):
-        return -8.0  # mapMissingTo
-    return 0.0       # defaultValue
+    return discretize_income(x, CLOSURE_BINS, 0.0)
 
 
 def pos_map(x):

@@ -86,22 +86,10 @@ private:
 
     void ReadDataType() {
         const XMLCh* dataType = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATATYPE);
-        if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_STRING)) {
-            fpField->SetVarType(ScoreDictVar::STRING_VAR);
-            if (fpField->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-                RaiseMessage(VlmMessageId::kConflictingAttributes, Tags::XML_VAL_OT_CONTINUOUS,
-                             Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING, Tags::XML_ATT_DATATYPE);
-            }
-        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_INTEGER)) {
-            fpField->SetNumericDataType(ScoreDictVar::NDT_INTEGER);
-        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_DOUBLE)) {
-            fpField->SetNumericDataType(ScoreDictVar::NDT_DOUBLE);
-        } else {
-            const ScoreDictVar::DateTimeType type = PMMLTranslator::ParseDateTimeType(dataType);
-            if (type != ScoreDictVar::DT_NONE) {
-                fpField->SetVarType(ScoreDictVar::DATE_TIME_VAR);
-                fpField->SetDateTimeType(type);
-            }
+        TranslatorReading::ApplyDataType(fpField.get(), dataType);
+        if (fpField->GetVarType() == ScoreDictVar::STRING_VAR && fpField->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+            RaiseMessage(VlmMessageId::kConflictingAttributes, Tags::XML_VAL_OT_CONTINUOUS,
+                         Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_VAL_STRING, Tags::XML_ATT_DATATYPE);
         }
     }
 

@@ -149,19 +149,7 @@ private:
         }
         const XMLCh* dataType = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATATYPE);
         if (!IsEmpty(dataType)) fDeclared = true;
-        if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_STRING)) {
-            fpVar->SetVarType(ScoreDictVar::STRING_VAR);
-        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_INTEGER)) {
-            fpVar->SetNumericDataType(ScoreDictVar::NDT_INTEGER);
-        } else if (BaseTranslator::IsEqual(dataType, Tags::XML_VAL_DOUBLE)) {
-            fpVar->SetNumericDataType(ScoreDictVar::NDT_DOUBLE);
-        } else {
-            const ScoreDictVar::DateTimeType type = PMMLTranslator::ParseDateTimeType(dataType);
-            if (type != ScoreDictVar::DT_NONE) {
-                fpVar->SetVarType(ScoreDictVar::DATE_TIME_VAR);
-                fpVar->SetDateTimeType(type);
-            }
-        }
+        TranslatorReading::ApplyDataType(fpVar.get(), dataType);
     }
 
     // A valid Value: the first valid value of a numeric field whose storage is not stated

@@ -1,6 +1,7 @@
 #include "TranslatorReading.h"
 
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLTranslator.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -59,6 +60,22 @@ const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDic
     const ScoreDictVar* field = FindField(first, second, name);
     if (field == nullptr) RaiseNotFound(name);
     return field;
+}
+
+void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType) {
+    if (BaseTranslator::IsEqual(dataType, PMMLModelTags::XML_VAL_STRING)) {
+        field->SetVarType(ScoreDictVar::STRING_VAR);
+    } else if (BaseTranslator::IsEqual(dataType, PMMLModelTags::XML_VAL_INTEGER)) {
+        field->SetNumericDataType(ScoreDictVar::NDT_INTEGER);
+    } else if (BaseTranslator::IsEqual(dataType, PMMLModelTags::XML_VAL_DOUBLE)) {
+        field->SetNumericDataType(ScoreDictVar::NDT_DOUBLE);
+    } else {
+        const ScoreDictVar::DateTimeType type = PMMLTranslator::ParseDateTimeType(dataType);
+        if (type != ScoreDictVar::DT_NONE) {
+            field->SetVarType(ScoreDictVar::DATE_TIME_VAR);
+            field->SetDateTimeType(type);
+        }
+    }
 }
 
 TransformVar& AsTransformVar(ScoreDictVar* field, const char* element) {

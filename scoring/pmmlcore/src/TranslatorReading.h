@@ -35,6 +35,11 @@ ScoreDictVar* FindFieldForced(ScoreDictionary* first, ScoreDictionary* second, c
 const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDictionary* second,
                                     const std::string& name);
 
+// Sets a field's storage from a PMML "dataType" text: "string" makes it a string field,
+// "integer" and "double" set the numeric data type, a date-time type name makes it a date-time
+// field of that type; any other text changes nothing.
+void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType);
+
 // The derived field behind a dictionary variable; a null variable or one that is not a
 // derived field throws 260221 naming the element being read.
 TransformVar& AsTransformVar(ScoreDictVar* field, const char* element);
