@@ -213,6 +213,12 @@ public:
     static constexpr int kMaxApplyDepth = 256;
     // --- end of the derived fields ---
 
+    // --- Output fields and targets ---
+    // --- end of the output fields and targets ---
+
+    // --- Splits and predicates ---
+    // --- end of the splits and predicates ---
+
 protected:
     /// The decimal text of the node counter, which then grows by one.
     std::string TakeNodeId() { return std::to_string(fNodeCounter++); }
