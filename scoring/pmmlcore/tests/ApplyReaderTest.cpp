@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -453,4 +454,61 @@ TEST(ApplyReader, RefusedApplyLeavesTheCallersParentAsItWas) {
     DumpNode(*node, out);
     // The refused tree used identifiers 0 to 3.
     EXPECT_EQ(out.str(), "4:#0(5:#5(6:x),7:y)");
+}
+
+// The checks called directly, for what no document can reach: a field in neither dictionary
+// (a FieldRef to one is refused before the checks), parents outside the numeric and string
+// groups, and codes that are not checked at all.
+TEST(ApplyReader, ChecksCalledDirectly) {
+    using TF = TransformFunctionCodes;
+    ParsedDocument doc(Document(""));
+    Reader reader;
+    PMMLTranslator& translator = reader.translator;
+    translator.InitFunctionMap();
+    std::unique_ptr<ScoreDictionary> data(
+        translator.ParseDictionary(BaseTranslator::GetChildByTag(doc.Root(), "DataDictionary"), false));
+    const ScoreDictionary* dd = data.get();
+
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unknown field is numeric",
+         [&] { translator.VerifyOneElem(TF::TF_ABS, true, false, "nowhere", dd, nullptr); }, "ok"},
+        {"unknown field is no string",
+         [&] { translator.VerifyOneElem(TF::TF_CONCAT, false, false, "nowhere", dd, nullptr); },
+         "E260245(concat;nowhere)"},
+        {"string field", [&] { translator.VerifyOneElem(TF::TF_CONCAT, false, false, "s", dd, nullptr); }, "ok"},
+        {"constant name too short to be numeric",
+         [&] { translator.VerifyOneElem(TF::TF_ABS, true, true, "Constant_", dd, nullptr); },
+         "E260245(abs;Constant_)"},
+        {"if as a parent takes nothing",
+         [&] { translator.VerifyParentAndChildFunction(TF::TF_IF, TF::TF_PLUS); }, "E260243(if;+)"},
+        {"a logic parent takes nothing",
+         [&] { translator.VerifyParentAndChildFunction(TF::TF_AND, TF::TF_EQUAL); }, "E260243(and;equal)"},
+        {"numeric parent, value child", [&] { translator.VerifyParentAndChildFunction(TF::TF_PLUS, TF::TF_VALUE); },
+         "ok"},
+        {"numeric parent, date child",
+         [&] { translator.VerifyParentAndChildFunction(TF::TF_SQRT, TF::TF_YEAR_FROM_DATE); }, "ok"},
+        {"numeric parent, string child",
+         [&] { translator.VerifyParentAndChildFunction(TF::TF_SUM, TF::TF_SUBSTR); }, "E260243(sum;substr)"},
+        {"string parent, if child", [&] { translator.VerifyParentAndChildFunction(TF::TF_LENGTH, TF::TF_IF); },
+         "ok"},
+        {"string parent, length child",
+         [&] { translator.VerifyParentAndChildFunction(TF::TF_CONCAT, TF::TF_LENGTH); },
+         "E260243(concat;length)"},
+        {"imputation is not checked",
+         [&] {
+             translator.VerifyApplyFunction({"Constant_S_"}, {2}, dd, nullptr,
+                                            TF::TF_IMPUTE_CAT_FIELD_MISSING_AGAINST_CON_TARGET, {TF::TF_NONE}, nullptr);
+         },
+         "ok"},
+        {"no derived field: value is not compared",
+         [&] { translator.VerifyApplyFunction({"s"}, {1}, dd, nullptr, TF::TF_VALUE, {TF::TF_NONE}, nullptr); }, "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(thrown::Outcome(c.check), c.expected) << c.what;
+    }
 }
