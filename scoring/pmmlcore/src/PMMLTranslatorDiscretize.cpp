@@ -60,13 +60,18 @@ public:
           fField(TranslatorReading::AsTransformVar(derivedField, Tags::XML_ELE_DISCRETIZE)) {}
 
     std::string Read(ScoreDictionary* dataDict, ScoreDictionary* derivedDict) {
-        const std::string input = fTranslator.ToString(BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_FIELD));
+        const std::string input =
+            fTranslator.ToString(BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_FIELD));
         TranslatorReading::FindFieldForced(dataDict, derivedDict, input);
 
         const XMLCh* mapMissingTo = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_MISSREPVALUE);
-        if (!IsEmpty(mapMissingTo)) fField.SetRecodeMissValueTo(fTranslator.CarefullyMakeVarValue(&fField, mapMissingTo));
+        if (!IsEmpty(mapMissingTo)) {
+            fField.SetRecodeMissValueTo(fTranslator.CarefullyMakeVarValue(&fField, mapMissingTo));
+        }
         const XMLCh* defaultValue = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DEFAULTVALUE);
-        if (!IsEmpty(defaultValue)) fField.SetRecodeDefaultValue(fTranslator.CarefullyMakeVarValue(&fField, defaultValue));
+        if (!IsEmpty(defaultValue)) {
+            fField.SetRecodeDefaultValue(fTranslator.CarefullyMakeVarValue(&fField, defaultValue));
+        }
 
         if (BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_DISCRETIZEBIN)->getLength() == 0) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DISCRETIZEBIN, Tags::XML_ELE_DERIVEDFIELD);
@@ -125,7 +130,8 @@ private:
         if (intervalElement == nullptr) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DISCRETIZEBIN);
         }
-        std::unique_ptr<ScoreValueRange> interval(fTranslator.HandleDiscretizeBinInterVal(intervalElement, NextBinIndex()));
+        std::unique_ptr<ScoreValueRange> interval(
+            fTranslator.HandleDiscretizeBinInterVal(intervalElement, NextBinIndex()));
         Record(std::move(interval), targetSysmis ? SysmisResult() : nullptr);
     }
 
@@ -143,7 +149,9 @@ private:
              child = BaseTranslator::GetNextSiblingElt(child)) {
             const XMLCh* tag = child->getTagName();
             if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
-                if (hasInterval) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DISCRETIZEBIN);
+                if (hasInterval) {
+                    RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DISCRETIZEBIN);
+                }
                 hasInterval = true;
                 if (!skipInterval) interval.reset(fTranslator.HandleDiscretizeBinInterVal(child, NextBinIndex()));
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
@@ -166,7 +174,9 @@ private:
                              Tags::XML_ELE_DISCRETIZEBIN);
             }
         }
-        if (!hasInterval) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DISCRETIZEBIN);
+        if (!hasInterval) {
+            RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DISCRETIZEBIN);
+        }
 
         std::unique_ptr<ScoreValue> result;
         if (targetSysmis) {
@@ -233,7 +243,8 @@ ScoreValueRange* PMMLTranslator::HandleDiscretizeBinInterVal(const DOMElement* i
     const double lower = IsEmpty(left) ? -NumericValue::GetInfinity() : VerifyDouble(left);
     const double upper = IsEmpty(right) ? NumericValue::GetInfinity() : VerifyDouble(right);
     if (IsEmpty(left) && IsEmpty(right) && binIndex >= kFirstBinNeedingMargin) {
-        RaiseMessage(VlmMessageId::kRequiredOneOf, Tags::XML_ATT_INTERVAL_RIGHTMARGIN, Tags::XML_ATT_INTERVAL_LEFTMARGIN);
+        RaiseMessage(VlmMessageId::kRequiredOneOf, Tags::XML_ATT_INTERVAL_RIGHTMARGIN,
+                     Tags::XML_ATT_INTERVAL_LEFTMARGIN);
     }
     auto min = std::make_unique<NumericValue>(lower);
     auto max = std::make_unique<NumericValue>(upper);
