@@ -91,6 +91,8 @@ public:
     /// The interval recorded for a bin value text: "1<=age<5" (comparison form) or "[1,5)";
     /// the given text itself when no bin recorded it.
     std::string GetOrigIntervalForBinningValue(const std::string& binValueText, bool comparisonForm) const;
+    /// The Discretize bins in the order appended (a null value copies the input).
+    const std::vector<std::pair<ScoreValueRange*, ScoreValue*>>& GetAllBinningValues() const { return fvBins; }
     /// The replacement for a missing input; taken over. Clears the missing-copy flag. The
     /// value held before is deleted unless it is the same one.
     void SetRecodeMissValueTo(ScoreValue* value);
