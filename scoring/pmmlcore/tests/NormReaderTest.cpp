@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <locale>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace AkVelmoraScore_820;
 using namespace deriveddoc;
@@ -134,6 +139,73 @@ TEST(NormReader, EvaluatesNormContinuousUnderEachOutlierTreatment) {
         EXPECT_NEAR(read.derived->GetVarValue("asIs")->GetDouble(), c.asIs, kTolerance) << c.x;
         EXPECT_NEAR(read.derived->GetVarValue("asMissing")->GetDouble(), c.asMissing, kTolerance) << c.x;
         EXPECT_NEAR(read.derived->GetVarValue("asExtreme")->GetDouble(), c.asExtreme, kTolerance) << c.x;
+    }
+}
+
+// The tables of tools/refgen/pmmlcore_norm.py, each read as NormContinuous fields under the three
+// outlier treatments and evaluated at the script's inputs: inside the points the values of
+// numpy.interp, outside them scipy's interp1d extended end segments ("asIs"), numpy.interp's end
+// values ("asExtremeValues") and the missing replacement ("asMissingValues"). Both sides round
+// differently (x * slope + intercept against interpolation from the segment's start); the values
+// stay below 40 in magnitude, so 1e-12 absolute bounds the difference.
+TEST(NormReader, EvaluatesNormContinuousLikeNumpyAndScipy) {
+    constexpr double kTolerance = 1e-12;
+    constexpr double kMissingReplacement = -99;
+    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/norm_continuous_scipy.txt");
+    ASSERT_TRUE(in.good());
+    struct Input {
+        double x;
+        double asIs;
+        double asExtreme;
+    };
+    std::map<int, std::vector<std::pair<std::string, std::string>>> tables;
+    std::map<int, std::vector<Input>> inputs;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        std::string kind;
+        int table = 0;
+        fields >> kind >> table;
+        if (kind == "T") {
+            std::string orig;
+            std::string norm;
+            while (fields >> orig >> norm) tables[table].emplace_back(orig, norm);
+        } else if (kind == "X") {
+            Input input{};
+            fields >> input.x >> input.asIs >> input.asExtreme;
+            ASSERT_FALSE(fields.fail()) << line;
+            inputs[table].push_back(input);
+        }
+    }
+    ASSERT_EQ(tables.size(), 3u);
+    for (const auto& [table, points] : tables) {
+        std::string linearNorms;
+        for (const auto& point : points) linearNorms += LN(point.first, point.second);
+        const std::string derived =
+            Field("asIs", "<NormContinuous field=\"x\" outliers=\"asIs\">" + linearNorms + "</NormContinuous>") +
+            Field("asMissing", "<NormContinuous field=\"x\" outliers=\"asMissingValues\" mapMissingTo=\"-99\">" +
+                                   linearNorms + "</NormContinuous>") +
+            Field("asExtreme",
+                  "<NormContinuous field=\"x\" outliers=\"asExtremeValues\">" + linearNorms + "</NormContinuous>");
+        const Read read = ReadDocument(kData, derived);
+        ASSERT_EQ(read.outcome, "ok") << table;
+        const std::vector<double>& origs = read.Field("asIs")->GetNormOrigs();
+        ASSERT_EQ(origs.size(), points.size());
+        CaseRecord record;
+        record.Add("x", new NumericValue(0));
+        ASSERT_FALSE(inputs[table].empty());
+        for (const Input& c : inputs[table]) {
+            ASSERT_TRUE(record.SetValue("x", c.x));
+            read.derived->GetValuesForDerivedVars(&record, read.data.get());
+            const bool outside = c.x < origs.front() || c.x > origs.back();
+            EXPECT_NEAR(read.derived->GetVarValue("asIs")->GetDouble(), c.asIs, kTolerance) << table << " " << c.x;
+            EXPECT_NEAR(read.derived->GetVarValue("asMissing")->GetDouble(), outside ? kMissingReplacement : c.asIs,
+                        kTolerance)
+                << table << " " << c.x;
+            EXPECT_NEAR(read.derived->GetVarValue("asExtreme")->GetDouble(), c.asExtreme, kTolerance)
+                << table << " " << c.x;
+        }
     }
 }
 
