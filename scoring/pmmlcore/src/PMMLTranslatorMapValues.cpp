@@ -53,7 +53,8 @@ public:
             RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_FIELDCOLPAIR, Tags::XML_ELE_DERIVEDFIELD);
         }
         const auto* pair = static_cast<const DOMElement*>(pairs->item(0));
-        const std::string inputName = fTranslator.ToString(BaseTranslator::GetAttributeForced(pair, Tags::XML_ATT_FIELD));
+        const std::string inputName =
+            fTranslator.ToString(BaseTranslator::GetAttributeForced(pair, Tags::XML_ATT_FIELD));
         fpInputField = TranslatorReading::FindFieldForced(fpDataDict, fpDerivedDict, inputName);
         fpInputColumn = BaseTranslator::GetAttributeForced(pair, Tags::XML_ATT_FIELDCOLPAIR_COLUMN);
 
@@ -75,7 +76,8 @@ private:
                 pairSeen = true;
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INLTABLE)) {
                 if (!pairSeen) {
-                    RaiseMessage(VlmMessageId::kMissingDefinitionIn, Tags::XML_ELE_FIELDCOLPAIR, Tags::XML_ELE_INLTABLE);
+                    RaiseMessage(VlmMessageId::kMissingDefinitionIn, Tags::XML_ELE_FIELDCOLPAIR,
+                                 Tags::XML_ELE_INLTABLE);
                 }
                 if (tableSeen) {
                     RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_INLTABLE, Tags::XML_ELE_DERIVEDFIELD);

@@ -51,7 +51,7 @@ std::string ND(const std::string& attrs, const std::string& dataType = "double")
 
 } // namespace
 
-TEST(NormReader, RecordsOrRefuses) {
+TEST(NormReader, NormContinuousRecordsOrRefuses) {
     struct Case {
         const char* what;
         std::string derived;
@@ -59,7 +59,7 @@ TEST(NormReader, RecordsOrRefuses) {
     };
     const std::string line = LN("0", "0") + LN("10", "1");
     const Case cases[] = {
-        // NormContinuous. Segments by hand: slope (y2 - y1) / (x2 - x1), intercept
+        // Segments by hand: slope (y2 - y1) / (x2 - x1), intercept
         // (x2 y1 - x1 y2) / (x2 - x1); equal origs give (1, 0).
         {"two points", NC(" field=\"x\"", line), "x/2 points{(0,0)(10,1)} segs{(0.1,0)} | -"},
         {"intercept", NC(" field=\"x\"", LN("1", "2") + LN("4", "11")), "x/2 points{(1,2)(4,11)} segs{(3,-1)} | -"},
@@ -86,12 +86,27 @@ TEST(NormReader, RecordsOrRefuses) {
         {"unknown outlier treatment", NC(" field=\"x\" outliers=\"sideways\"", line),
          "x/2 points{(0,0)(10,1)} segs{(0.1,0)} | -"},
         {"missing replacement no number", NC(" field=\"x\" mapMissingTo=\"seven\"", line), "E260151(seven;double)"},
-        // NormDiscrete: the pair (value, 1) and the default 0.
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadDocument(kData, c.derived).Summary(), c.expected) << c.what;
+    }
+}
+
+// NormDiscrete records the pair (value, 1) and the default 0.
+TEST(NormReader, NormDiscreteRecordsOrRefuses) {
+    struct Case {
+        const char* what;
+        std::string derived;
+        std::string expected;
+    };
+    const Case cases[] = {
         {"indicator", ND(" field=\"s\" value=\"A\" method=\"indicator\""), "s/3 pairs{'A'>1;} def=0 | {'A'=A;'B'=B;}"},
         {"string indicator", ND(" field=\"s\" value=\"B\"", "string"), "s/3 pairs{'B'>'1';} def='0' | {'A'=A;'B'=B;}"},
-        {"numeric input", ND(" field=\"n\" value=\"2\" mapMissingTo=\"-1\""), "n/3 pairs{2>1;} miss=-1 def=0 | {1=1;2=2;}"},
+        {"numeric input", ND(" field=\"n\" value=\"2\" mapMissingTo=\"-1\""),
+         "n/3 pairs{2>1;} miss=-1 def=0 | {1=1;2=2;}"},
         {"numeric input, value no number", ND(" field=\"n\" value=\"two\""), "E260151(two;double)"},
-        {"field without categories gains the value", ND(" field=\"u\" value=\"P\""), "u/3 pairs{'P'>1;} def=0 | {'P'=P;}"},
+        {"field without categories gains the value", ND(" field=\"u\" value=\"P\""),
+         "u/3 pairs{'P'>1;} def=0 | {'P'=P;}"},
         {"empty value", ND(" field=\"s\" value=\"\""), "s/3 | {'A'=A;'B'=B;}"},
         {"no value", ND(" field=\"s\""), "E260120(value;NormDiscrete)"},
         {"no field", ND(" value=\"A\""), "E260120(field;NormDiscrete)"},
