@@ -77,6 +77,11 @@ public:
         fvSlopes.push_back(slope);
         fvIntercepts.push_back(intercept);
     }
+    /// The NormContinuous points and segments in the order recorded.
+    const std::vector<double>& GetNormOrigs() const { return fvNormOrig; }
+    const std::vector<double>& GetNormValues() const { return fvNormValues; }
+    const std::vector<double>& GetNormSlopes() const { return fvSlopes; }
+    const std::vector<double>& GetNormIntercepts() const { return fvIntercepts; }
     /// "asIs" 0, "asMissingValues" 1, "asExtremeValues" 2; any other text changes nothing.
     void SetOutlierTreatMent(const std::string& treatment);
     int GetOutlierTreatMent() const { return fOutlierTreatment; }
