@@ -492,11 +492,7 @@ def write_pmml(out):
 
 
 def write_extra(out, input_path):
-    rows = read_input(input_path)
-    out.write("id," + ",".join(EXTRA_COLUMNS) + "\n")
-    for row in rows:
-        values = derive_extra(row)
-        out.write(row["id"][0] + "," + ",".join(format_value(values[c]) for c in EXTRA_COLUMNS) + "\n")
+    write_table(out, input_path, EXTRA_COLUMNS, derive_extra)
 
 
 def format_value(v):
@@ -506,12 +502,16 @@ def format_value(v):
     return "sysmis" if v == S else repr(float(v))
 
 
+def write_table(out, input_path, columns, derive_row):
+    """One line per input row: its id, then the derived values of the columns."""
+    out.write("id," + ",".join(columns) + "\n")
+    for row in read_input(input_path):
+        values = derive_row(row)
+        out.write(row["id"][0] + "," + ",".join(format_value(values[c]) for c in columns) + "\n")
+
+
 def main(out, input_path):
-    rows = read_input(input_path)
-    out.write("id," + ",".join(COLUMNS) + "\n")
-    for row in rows:
-        values = derive(row)
-        out.write(row["id"][0] + "," + ",".join(format_value(values[c]) for c in COLUMNS) + "\n")
+    write_table(out, input_path, COLUMNS, derive)
 
 
 if __name__ == "__main__":

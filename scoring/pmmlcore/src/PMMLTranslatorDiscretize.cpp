@@ -64,14 +64,8 @@ public:
             fTranslator.ToString(BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_FIELD));
         TranslatorReading::FindFieldForced(dataDict, derivedDict, input);
 
-        const XMLCh* mapMissingTo = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_MISSREPVALUE);
-        if (!IsEmpty(mapMissingTo)) {
-            fField.SetRecodeMissValueTo(fTranslator.CarefullyMakeVarValue(&fField, mapMissingTo));
-        }
-        const XMLCh* defaultValue = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DEFAULTVALUE);
-        if (!IsEmpty(defaultValue)) {
-            fField.SetRecodeDefaultValue(fTranslator.CarefullyMakeVarValue(&fField, defaultValue));
-        }
+        TranslatorReading::ReadMissingReplacement(fTranslator, fpElement, fField);
+        TranslatorReading::ReadDefaultValue(fTranslator, fpElement, fField);
 
         if (BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_DISCRETIZEBIN)->getLength() == 0) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DISCRETIZEBIN, Tags::XML_ELE_DERIVEDFIELD);

@@ -38,14 +38,8 @@ public:
           fpDerivedDict(derivedDict) {}
 
     std::string Read() {
-        const XMLCh* mapMissingTo = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_MISSREPVALUE);
-        if (!IsEmpty(mapMissingTo)) {
-            fField.SetRecodeMissValueTo(fTranslator.CarefullyMakeVarValue(&fField, mapMissingTo));
-        }
-        const XMLCh* defaultValue = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DEFAULTVALUE);
-        if (!IsEmpty(defaultValue)) {
-            fField.SetRecodeDefaultValue(fTranslator.CarefullyMakeVarValue(&fField, defaultValue));
-        }
+        TranslatorReading::ReadMissingReplacement(fTranslator, fpElement, fField);
+        TranslatorReading::ReadDefaultValue(fTranslator, fpElement, fField);
         fpOutputColumn = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_MAPVALUES_OUTCOLUMN);
 
         DOMNodeList* pairs = BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_FIELDCOLPAIR);

@@ -41,11 +41,6 @@ ScoreDictVar* InputField(const PMMLTranslator& translator, const DOMElement* ele
     return TranslatorReading::FindFieldForced(dataDict, derivedDict, name);
 }
 
-void ReadMissingReplacement(const PMMLTranslator& translator, const DOMElement* element, TransformVar& field) {
-    const XMLCh* mapMissingTo = BaseTranslator::GetAttribute(element, Tags::XML_ATT_MISSREPVALUE);
-    if (!IsEmpty(mapMissingTo)) field.SetRecodeMissValueTo(translator.CarefullyMakeVarValue(&field, mapMissingTo));
-}
-
 } // namespace
 
 std::string PMMLTranslator::HandleNormContinuous(const DOMElement* normContinuous, ScoreDictVar* derivedField,
@@ -87,7 +82,7 @@ std::string PMMLTranslator::HandleNormContinuous(const DOMElement* normContinuou
         }
     }
 
-    ReadMissingReplacement(*this, normContinuous, field);
+    TranslatorReading::ReadMissingReplacement(*this, normContinuous, field);
     const XMLCh* outliers = GetAttribute(normContinuous, Tags::XML_ATT_MININGFIELD_OUTLIERS);
     if (!IsEmpty(outliers)) field.SetOutlierTreatMent(ToString(outliers));
     return inputName;
@@ -121,7 +116,7 @@ std::string PMMLTranslator::HandleNormDiscrete(const DOMElement* normDiscrete, S
             field.SetRecodeDefaultValue(CarefullyMakeVarValue(&field, std::string(kIndicatorOther)));
         }
     }
-    ReadMissingReplacement(*this, normDiscrete, field);
+    TranslatorReading::ReadMissingReplacement(*this, normDiscrete, field);
     return inputName;
 }
 

@@ -78,6 +78,16 @@ void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType) {
     }
 }
 
+void ReadMissingReplacement(const BaseTranslator& translator, const DOMElement* element, TransformVar& field) {
+    const XMLCh* text = BaseTranslator::GetAttribute(element, PMMLModelTags::XML_ATT_MISSREPVALUE);
+    if (!IsEmpty(text)) field.SetRecodeMissValueTo(translator.CarefullyMakeVarValue(&field, text));
+}
+
+void ReadDefaultValue(const BaseTranslator& translator, const DOMElement* element, TransformVar& field) {
+    const XMLCh* text = BaseTranslator::GetAttribute(element, PMMLModelTags::XML_ATT_DEFAULTVALUE);
+    if (!IsEmpty(text)) field.SetRecodeDefaultValue(translator.CarefullyMakeVarValue(&field, text));
+}
+
 TransformVar& AsTransformVar(ScoreDictVar* field, const char* element) {
     auto* derived = dynamic_cast<TransformVar*>(field);
     if (derived == nullptr) RaiseMessage(VlmMessageId::kErrorInProcess, element);

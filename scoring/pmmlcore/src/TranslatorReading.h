@@ -8,6 +8,7 @@
 
 namespace AkVelmoraScore_820 {
 
+class BaseTranslator;
 class ScoreDictVar;
 class ScoreDictionary;
 class TransformVar;
@@ -39,6 +40,13 @@ const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDic
 // "integer" and "double" set the numeric data type, a date-time type name makes it a date-time
 // field of that type; any other text changes nothing.
 void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType);
+
+// An expression's "mapMissingTo" as the derived field's missing replacement and "defaultValue"
+// as its default value, each made in the field's type when present and not empty.
+void ReadMissingReplacement(const BaseTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* element,
+                            TransformVar& field);
+void ReadDefaultValue(const BaseTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* element,
+                      TransformVar& field);
 
 // The derived field behind a dictionary variable; a null variable or one that is not a
 // derived field throws 260221 naming the element being read.
