@@ -1,11 +1,18 @@
 // The predicate readers over the fixture dictionary of PredicateFixture.h: field lookup in
 // both dictionaries, the split kind each level and storage gets, compound predicates with
 // their simplifications at every level, set predicates that cannot be read inside a compound,
-// and compounds nested deeper than the reader allows.
+// and compounds nested deeper than the reader allows; then scikit-learn's iris tree read as
+// leaf predicates and checked on every row.
 #include "PredicateFixture.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/StringValue.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,4 +178,143 @@ TEST(PredicateReader, LevelCountSurvivesFailures) {
         EXPECT_EQ(read(tooDeep), "E260221(CompoundPredicate)");
     }
     EXPECT_EQ(read(fullDepth), kXAbove5Dump);
+}
+
+// scikit-learn's depth-3 iris tree (tools/refgen/pmmlcore_iris_tree.py): each leaf's path written
+// as a CompoundPredicate "and" of a True and its SimplePredicates, and two SimpleSetPredicates on
+// the species with pandas' isin masks (data/iris_tree_predicates.xml); the rows' predicted
+// classes come from data/iris_tree_sklearn.txt. On each of the 150 rows of testdata/iris.csv
+// exactly one leaf predicate holds, and its class is sklearn's predict; the set predicates hold
+// exactly where the masks say. The thresholds are sklearn's own doubles and the comparisons
+// exact, so no tolerance enters.
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct IrisRow {
+    std::array<double, 4> measures{};
+    std::string species;
+};
+
+std::vector<IrisRow> ReadIrisRows() {
+    std::vector<IrisRow> rows;
+    std::istringstream in(ReadText(AK_TESTDATA_DIR "/iris.csv"));
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::istringstream cells(line);
+        IrisRow row;
+        std::string cell;
+        for (double& x : row.measures) {
+            std::getline(cells, cell, ',');
+            x = std::stod(cell);
+        }
+        std::getline(cells, row.species);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// sklearn's predicted class name of every row.
+std::vector<std::string> ReadSklearnPredictions() {
+    std::istringstream in(ReadText(AK_SOURCE_TESTS_DIR "/data/iris_tree_sklearn.txt"));
+    std::vector<std::string> classes;
+    std::vector<std::string> predicted;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "classes") {
+            for (std::string name; fields >> name;) classes.push_back(name);
+        } else if (kind == "row") {
+            int row = 0;
+            size_t index = 0;
+            fields >> row >> index;
+            EXPECT_LT(index, classes.size());
+            predicted.push_back(index < classes.size() ? classes[index] : "");
+        }
+    }
+    return predicted;
+}
+
+} // namespace
+
+TEST(PredicateReader, IrisTreeLeavesAndSpeciesSetsAgreeWithSklearnAndPandas) {
+    const std::vector<IrisRow> rows = ReadIrisRows();
+    const std::vector<std::string> predicted = ReadSklearnPredictions();
+    ASSERT_EQ(rows.size(), 150u);
+    ASSERT_EQ(predicted.size(), rows.size());
+
+    ParsedDocument document(ReadText(AK_SOURCE_TESTS_DIR "/data/iris_tree_predicates.xml"));
+    PMMLTranslator translator("UTF-8");
+    std::unique_ptr<ScoreDictionary> data(
+        translator.ParseDictionary(BaseTranslator::GetChildByTag(document.Root(), "DataDictionary"), true));
+    ASSERT_NE(data, nullptr);
+
+    struct Leaf {
+        std::string node;
+        std::string species;
+        std::unique_ptr<ScorePredicate> predicate;
+    };
+    std::vector<Leaf> leaves;
+    struct Mask {
+        std::unique_ptr<ScorePredicate> predicate;
+        std::string rows;
+    };
+    std::vector<Mask> masks;
+    for (auto* child = BaseTranslator::GetFirstChildElt(document.Root()); child != nullptr;
+         child = BaseTranslator::GetNextSiblingElt(child)) {
+        const std::string tag = AkXML_820::ToUTF8(child->getTagName());
+        if (tag == "Leaf") {
+            Leaf leaf;
+            leaf.node = translator.ToString(BaseTranslator::GetAttribute(child, "node"));
+            leaf.species = translator.ToString(BaseTranslator::GetAttribute(child, "class"));
+            leaf.predicate.reset(translator.ParseCompoundPredicate(
+                BaseTranslator::GetChildByTagForced(child, "CompoundPredicate"), data.get(), nullptr, false));
+            ASSERT_NE(leaf.predicate, nullptr) << leaf.node;
+            leaves.push_back(std::move(leaf));
+        } else if (tag == "Mask") {
+            Mask mask;
+            mask.predicate.reset(translator.ParseSetPredicate(
+                BaseTranslator::GetChildByTagForced(child, "SimpleSetPredicate"), data.get(), nullptr));
+            ASSERT_NE(mask.predicate, nullptr);
+            mask.rows = translator.ToString(BaseTranslator::GetChildByTagForced(child, "Rows")->getTextContent());
+            ASSERT_EQ(mask.rows.size(), rows.size());
+            masks.push_back(std::move(mask));
+        }
+    }
+    ASSERT_EQ(leaves.size(), 5u);
+    ASSERT_EQ(masks.size(), 2u);
+
+    // One case record refilled per row; the fields read their values by slot.
+    const std::array<std::string, 5> names = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width", "Species"};
+    CaseRecord record;
+    for (size_t f = 0; f < 4; ++f) record.Add(names[f], new NumericValue(0.0));
+    record.Add(names[4], new StringValue(""));
+    for (const std::string& name : names) data->GetVar(name)->SetValueIndex(record.GetIndex(name));
+
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (int f = 0; f < 4; ++f) record.SetValue(f, rows[r].measures[static_cast<size_t>(f)]);
+        record.SetValue(4, rows[r].species);
+        std::vector<std::string> holding;
+        for (const Leaf& leaf : leaves) {
+            const int answer = leaf.predicate->Evaluate(&record, nullptr);
+            ASSERT_NE(answer, ScorePredicate::kPredUnknown) << "row " << r << " leaf " << leaf.node;
+            if (answer == ScorePredicate::kPredTrue) holding.push_back(leaf.species);
+        }
+        ASSERT_EQ(holding.size(), 1u) << "row " << r;
+        EXPECT_EQ(holding[0], predicted[r]) << "row " << r;
+        for (const Mask& mask : masks) {
+            const int answer = mask.predicate->Evaluate(&record, nullptr);
+            EXPECT_EQ(answer, mask.rows[r] == '1' ? ScorePredicate::kPredTrue : ScorePredicate::kPredFalse)
+                << "row " << r;
+        }
+    }
 }
