@@ -245,7 +245,8 @@ public:
     /// A new split of a "SimplePredicate" over a categorical or ordinal field: category values
     /// (their codes when the field has an encoder) leading to child 0. Returns the operator and
     /// value texts (UTF-8) and whether the predicate tests for missing values, in which case
-    /// missing values lead to child 0. Any other node gives an empty split.
+    /// missing values lead to child 0. Any other node selects nothing, or every category of an
+    /// ordinal field.
     class DiscreteSplit* HandleNodeDiscreteSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
                                                  bool& valueIsMissing, std::string& value);
     /// As HandleNodeDiscreteSplit for a scale split of ranges; any other node gives the one
