@@ -254,3 +254,21 @@ TEST(SplitReader, OtherNodes) {
               }),
               "E260153(;operator;s)");
 }
+
+// One value added directly: the caller's child index is kept, a null value is refused.
+TEST(SplitReader, SetDiscreteSplitValuePassesTheChildOn) {
+    Fixture fixture("<Other/>");
+    PMMLTranslator& translator = fixture.Translator();
+    std::unique_ptr<XMLCh[]> b(translator.ToUTF16("b"));
+    std::unique_ptr<XMLCh[]> three(translator.ToUTF16("3"));
+    DiscreteSplit coded(fixture.Field("s"));
+    translator.SetDiscreteSplitValue(fixture.Field("s"), &coded, b.get(), 4);
+    EXPECT_EQ(coded.GetSplitChildIndex(1.0), 4);
+    EXPECT_EQ(coded.GetSplitChildIndex(0.0), -1);
+    DiscreteSplit valued(fixture.Field("n"));
+    translator.SetDiscreteSplitValue(fixture.Field("n"), &valued, three.get(), 2);
+    ASSERT_EQ(valued.GetSplitValuesForIndex(2).size(), 1u);
+    EXPECT_EQ(valued.GetSplitValuesForIndex(2)[0]->GetDouble(), 3.0);
+    EXPECT_EQ(thrown::Outcome([&] { translator.SetDiscreteSplitValue(fixture.Field("n"), &valued, nullptr, 0); }),
+              "E260119(value)");
+}
