@@ -217,6 +217,80 @@ public:
     // --- end of the output fields and targets ---
 
     // --- Splits and predicates ---
+    // The data model's split and predicate classes are named with their class key here, which
+    // declares them in this namespace without touching the declarations above.
+    /// A new SimplePredicate, owned by the caller, from a "SimplePredicate" element: its field
+    /// ("field", 260120 when absent) is found in dataDict, else derivedDict (may be null;
+    /// 260125 when in neither). The split is discrete for categorical fields, string ordinal
+    /// fields and, with ordinalAsScale off, numeric ordinal fields; a scale split otherwise.
+    /// The value text, the missing flag and the operator are set in that order. Split failures
+    /// throw their messages; nothing is returned on failure.
+    class SimplePredicate* ParsePredicate(const DOMNode* node, ScoreDictionary* dataDict,
+                                          ScoreDictionary* derivedDict, bool ordinalAsScale);
+    /// A new SetPredicate from a "SimpleSetPredicate" element, with its split, array data and
+    /// operator; null (nothing read past the field) when the field is neither categorical nor
+    /// ordinal. Field and split failures throw as for ParsePredicate.
+    class SetPredicate* ParseSetPredicate(const DOMNode* node, ScoreDictionary* dataDict,
+                                          ScoreDictionary* derivedDict);
+    /// The predicate of a "CompoundPredicate" element, owned by the caller: a CompoundPredicate
+    /// of the kept members in document order; a single kept member itself; with none, a
+    /// TruePredicate for an "and" that held "True", a FalsePredicate for an "or" that held
+    /// "False", else null. "True" members of an "and" and "False" members of an "or" are not
+    /// kept. An unknown or absent "booleanOperator" throws 260153; a set predicate on a field
+    /// that is neither categorical nor ordinal throws 260282; nesting deeper than
+    /// kMaxApplyDepth throws 260221 ("CompoundPredicate"). A failing member fails the whole.
+    class ScorePredicate* ParseCompoundPredicate(const DOMNode* node, ScoreDictionary* dataDict,
+                                                 ScoreDictionary* derivedDict, bool ordinalAsScale);
+
+    /// A new split of a "SimplePredicate" over a categorical or ordinal field: category values
+    /// (their codes when the field has an encoder) leading to child 0. Returns the operator and
+    /// value texts (UTF-8) and whether the predicate tests for missing values, in which case
+    /// missing values lead to child 0. Any other node selects nothing, or every category of an
+    /// ordinal field.
+    class DiscreteSplit* HandleNodeDiscreteSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
+                                                 bool& valueIsMissing, std::string& value);
+    /// As HandleNodeDiscreteSplit for a scale split of ranges; any other node gives the one
+    /// range over the whole line.
+    class ScaleSplit* HandleNodeScaleSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
+                                           bool& valueIsMissing, std::string& value);
+    /// A new split of a "SimpleSetPredicate" over a categorical or ordinal field: the listed
+    /// categories ("isIn") or the others ("isNotIn"). Returns the operator text and appends
+    /// the array data (codes or numbers, as the field's storage and encoder give). A field
+    /// declared without categories learns the listed ones, and an untyped array whose first
+    /// entry is no number turns such a numeric field into a string field; both stay after a
+    /// failure.
+    DiscreteSplit* HandleArrayDiscreteSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
+                                            std::vector<double>& arrayData);
+    /// Adds one category value leading to child: its code when the field has an encoder, else
+    /// the value itself. A field declared without categories learns a value it does not know.
+    /// Throws 260119 for a null value, 260126 for a field without categories and 260291 for a
+    /// value the field cannot take.
+    void SetDiscreteSplitValue(ScoreDictVar* field, DiscreteSplit* split, const XMLCh* value, int child);
+    /// The categories an ordinal comparison selects: 0 one category (first == last), 1 the
+    /// range first..last (possibly empty), 2 all but first. Throws 260120 without "value" or
+    /// "operator", 260126 for a field without categories, 260153 for a value that is not a
+    /// category or an operator that is not a comparison.
+    int HandleOrdinalVariable(const DOMElement* element, const ScoreDictVar* field, int& first, int& last);
+    /// The value as a number (260151 when it is none) and the bounds the operator sets on it
+    /// (the others stay infinite); closed tells whether the set bounds belong to the range.
+    /// Throws 260303 for an operator that is not a comparison.
+    double GetScaleSplitValue(const XMLCh* value, const XMLCh* op, double& lower, double& upper, bool& closed) const;
+    /// The index of the first category equal to the text (by number on a numeric field, else
+    /// by text), -1 when none is. Throws 260126 for a field without categories.
+    static int GetIndexOfOrdinalValue(const std::string& text, const ScoreDictVar* field);
+    /// The field's categories, in declared order, that the list does not name (each entry
+    /// takes away one category); numeric categories come back in their shortest exact text.
+    /// Throws 260126 for a field without categories and 260158 for an entry that is not one.
+    static std::vector<std::string> Remove(const ScoreDictVar* field, const std::vector<std::string>& list);
+    /// Whether the text is one of the field's categories (by number on a numeric field, else
+    /// by exact text); false for a null field. Throws 260126 for a field without categories.
+    static bool IsValidScoreValue(const ScoreDictVar* field, const std::string& text);
+
+protected:
+    // How deep the CompoundPredicate being read is nested; the outermost one is level 1.
+    int fCompoundDepth = 0;
+
+public:
     // --- end of the splits and predicates ---
 
 protected:
