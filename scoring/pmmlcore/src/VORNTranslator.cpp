@@ -47,14 +47,15 @@ public:
 
     std::unique_ptr<DictVar> Read() {
         const XMLCh* storage = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_VR_STORAGE_TYPE);
-        if (IsEmpty(storage)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_STORAGE_TYPE, Tags::XML_ELE_VARIABLE);
+        if (IsEmpty(storage))
+            RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_STORAGE_TYPE, Tags::XML_ELE_VARIABLE);
         const bool isString = BaseTranslator::IsEqual(storage, Tags::XML_VAL_ST_STRING);
         fpVar = std::make_unique<DictVar>(fName, isString ? ScoreDictVar::STRING_VAR : ScoreDictVar::kNUMERIC_VAR);
         const XMLCh* label = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_LABEL);
         fpVar->SetLabel(IsEmpty(label) ? fName : fTranslator.ToString(label));
         ReadMeasureLevel(isString);
-        for (DOMElement* child = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(fpElement));
-             child != nullptr; child = BaseTranslator::GetNextSiblingElt(child)) {
+        for (DOMElement* child = BaseTranslator::GetFirstChildElt(const_cast<DOMElement*>(fpElement)); child != nullptr;
+             child = BaseTranslator::GetNextSiblingElt(child)) {
             const XMLCh* tag = child->getTagName();
             if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_CATEGORIES)) {
                 ReadCategories(child);
@@ -82,7 +83,8 @@ private:
         if (BaseTranslator::IsEqual(level, Tags::XML_VAL_ML_CONTINUOUS)) {
             if (isString) {
                 RaiseMessage(VlmMessageId::kConflictingAttributes, Tags::XML_VAL_ML_CONTINUOUS,
-                             Tags::XML_ATT_VR_MEASUREMENT_LEVEL, Tags::XML_VAL_ST_STRING, Tags::XML_ATT_VR_STORAGE_TYPE);
+                             Tags::XML_ATT_VR_MEASUREMENT_LEVEL, Tags::XML_VAL_ST_STRING,
+                             Tags::XML_ATT_VR_STORAGE_TYPE);
             }
             fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
         } else if (BaseTranslator::IsEqual(level, Tags::XML_VAL_ML_NOMINAL)) {
@@ -107,7 +109,8 @@ private:
             const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
             std::unique_ptr<ScoreValue> value(fTranslator.CarefullyMakeVarValue(fpVar.get(), text));
             const XMLCh* display = BaseTranslator::GetAttribute(child, Tags::XML_ATT_CA_DISPLAY_VALUE);
-            auto label = std::make_unique<ValueLbl>(value.release(), fTranslator.ToString(IsEmpty(display) ? text : display));
+            auto label =
+                std::make_unique<ValueLbl>(value.release(), fTranslator.ToString(IsEmpty(display) ? text : display));
             if (labels->Add(label.get())) label.release();
         }
         fpVar->SetValueLabels(labels.release());
@@ -123,7 +126,8 @@ private:
             std::unique_ptr<Range> range;
             if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_CATEGORY)) {
                 const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
-                if (IsEmpty(text)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_CATEGORY);
+                if (IsEmpty(text))
+                    RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_CATEGORY);
                 std::unique_ptr<ScoreValue> value(fTranslator.CarefullyMakeVarValue(fpVar.get(), text));
                 range = std::make_unique<Range>(value.get());
                 value.release();
@@ -175,7 +179,8 @@ private:
 
     void ReadVarStats(const DOMElement* stats) {
         fpVar->SetVarStats(new VarStats(Statistic(stats, Tags::XML_ATT_VS_MIN), Statistic(stats, Tags::XML_ATT_VS_MAX),
-                                        Statistic(stats, Tags::XML_ATT_VS_MEAN), Statistic(stats, Tags::XML_ATT_VS_SD)));
+                                        Statistic(stats, Tags::XML_ATT_VS_MEAN),
+                                        Statistic(stats, Tags::XML_ATT_VS_SD)));
     }
 
     // Decimals and width: an absent or empty attribute leaves the field's value.
@@ -211,20 +216,23 @@ private:
 ScoreDictionary* VORNTranslator::ParseDictionary(const DOMElement* dictionary) {
     ScoringLog* log = ScoringLog::GetInstance();
     log->TraceText(1, "Enter:%s", kTraceName);
-    if (dictionary == nullptr) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DICTIONARY, Tags::XML_ELE_VORNML);
+    if (dictionary == nullptr)
+        RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DICTIONARY, Tags::XML_ELE_VORNML);
     if (GetTranscoder() == nullptr) CreateTranscoder(kUtf8);
     auto made = std::make_unique<BaseDictionary>();
     for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(dictionary)); child != nullptr;
          child = GetNextSiblingElt(child)) {
         const XMLCh* tag = child->getTagName();
         if (!IsEqual(tag, Tags::XML_ELE_VARIABLE)) {
-            RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(tag), Tags::XML_ELE_VARIABLE, Tags::XML_ELE_DICTIONARY);
+            RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(tag), Tags::XML_ELE_VARIABLE,
+                         Tags::XML_ELE_DICTIONARY);
         }
         const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_NAME);
         if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VARIABLE);
         const std::string name = ToString(xName);
         try {
-            if (made->GetVar(name) != nullptr) RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DICTIONARY);
+            if (made->GetVar(name) != nullptr)
+                RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DICTIONARY);
             std::unique_ptr<DictVar> field = VornVariableReader(*this, child, name).Read();
             if (made->AddVar(name, field.get())) field.release();
         } catch (VlmException& error) {
@@ -237,6 +245,8 @@ ScoreDictionary* VORNTranslator::ParseDictionary(const DOMElement* dictionary) {
     return made.release();
 }
 
-bool VORNTranslator::SetupCatEncoder(ScoreDictVar* field) { return PMMLTranslator::SetupCatEncoder(field); }
+bool VORNTranslator::SetupCatEncoder(ScoreDictVar* field) {
+    return PMMLTranslator::SetupCatEncoder(field);
+}
 
 } // namespace AkVelmoraScore_820

@@ -19,8 +19,9 @@ struct CompiledTag {
 
 std::vector<CompiledTag> CompiledTable() {
     std::vector<CompiledTag> tags;
-#define VORN_TAG(name, text)                                                                                 \
-    tags.push_back({#name, std::string(Tags::name, sizeof(Tags::name) - 1), Tags::name[sizeof(Tags::name) - 1] == '\0'});
+#define VORN_TAG(name, text)                                                                                           \
+    tags.push_back(                                                                                                    \
+        {#name, std::string(Tags::name, sizeof(Tags::name) - 1), Tags::name[sizeof(Tags::name) - 1] == '\0'});
 #include "pmmlcore/VORNModelTags.def"
 #undef VORN_TAG
     return tags;
@@ -73,7 +74,8 @@ TEST(VORNModelTags, NamesAndTexts) {
     // Equal texts under two names stay two arrays of one text.
     EXPECT_STREQ(Tags::XML_ATT_RM_TARGET_VAR, Tags::XML_ATT_DM_TARGET_VAR);
     EXPECT_STREQ(Tags::XML_ATT_TARGET_CAT, Tags::XML_ATT_PC_TARGET_CAT);
-    EXPECT_NE(static_cast<const void*>(Tags::XML_ATT_RM_TARGET_VAR), static_cast<const void*>(Tags::XML_ATT_DM_TARGET_VAR));
+    EXPECT_NE(static_cast<const void*>(Tags::XML_ATT_RM_TARGET_VAR),
+              static_cast<const void*>(Tags::XML_ATT_DM_TARGET_VAR));
 }
 
 } // namespace

@@ -55,14 +55,15 @@ std::string ValueText(const ScoreValue* value) {
 // decimals and width when given, the categories (value=label), the missing ranges with their
 // closures, the statistics (min, max, mean, sd) and the encoder's code of every category.
 std::string Dump(const ScoreDictVar& var) {
-    std::string out = var.GetName() + "|" + var.GetLabel() + "|" + "CON"[var.GetMLevel()] +
-                      std::to_string(var.GetVarType());
+    std::string out =
+        var.GetName() + "|" + var.GetLabel() + "|" + "CON"[var.GetMLevel()] + std::to_string(var.GetVarType());
     if (var.GetDecimal() != -1) out += " d" + std::to_string(var.GetDecimal());
     if (var.GetWidth() != -1) out += " w" + std::to_string(var.GetWidth());
     const ScoreValueLabelSet* labels = var.GetValueLabels();
     if (labels != nullptr) {
         out += " cats{";
-        for (const ScoreValueLabel* l : labels->GetAllValueLabels()) out += ValueText(l->GetValue()) + "=" + l->GetLabel() + ";";
+        for (const ScoreValueLabel* l : labels->GetAllValueLabels())
+            out += ValueText(l->GetValue()) + "=" + l->GetLabel() + ";";
         out += "}";
     }
     if (const ScoreMissingValueSet* missing = var.GetMissingValues()) {
@@ -117,7 +118,9 @@ std::string Read(const std::string& xml) {
     }
 }
 
-std::string Dictionary(const std::string& variables) { return "<dictionary>" + variables + "</dictionary>"; }
+std::string Dictionary(const std::string& variables) {
+    return "<dictionary>" + variables + "</dictionary>";
+}
 
 // A variable "v" with the given attributes after its name and the given children.
 std::string Var(const std::string& attributes, const std::string& children = "") {
@@ -205,10 +208,10 @@ TEST(VornDictionaryReader, SmallDocumentsReadIntoFields) {
     const Case cases[] = {
         {"storage other than STRING is numeric, the label defaults to the name",
          Dictionary(Var("storage-type=\"string\" measurement-level=\"CONTINUOUS\"")), "v|v|C0"},
-        {"empty categories without missing values are accepted",
-         Dictionary(Var(kNumNominal, "<categories/>")), "v|v|N0 cats{}"},
-        {"empty categories of a string field get an empty encoder",
-         Dictionary(Var(kStrNominal, "<categories/>")), "v|v|N1 cats{} enc3{n0}"},
+        {"empty categories without missing values are accepted", Dictionary(Var(kNumNominal, "<categories/>")),
+         "v|v|N0 cats{}"},
+        {"empty categories of a string field get an empty encoder", Dictionary(Var(kStrNominal, "<categories/>")),
+         "v|v|N1 cats{} enc3{n0}"},
         {"missing values without categories", Dictionary(Var(kNumNominal, "<missing-values/>")), "v|v|N0 miss{}"},
         {"a later categories element replaces the earlier one",
          Dictionary(Var(kStrNominal, "<categories><category value=\"a\"/></categories>"
@@ -280,7 +283,8 @@ TEST(VornDictionaryReader, RefusedDocumentsGiveTheirMessageChains) {
         {"continuous string", Dictionary(Var("storage-type=\"STRING\" measurement-level=\"CONTINUOUS\"")),
          "E260211(CONTINUOUS;measurement-level;STRING;storage-type)" + kInV},
         {"unknown child", Dictionary(Var(kNumScale, "<notes/>")), "E260154(notes)" + kInV},
-        {"categories holding another element", Dictionary(Var(kNumNominal, "<categories><value value=\"1\"/></categories>")),
+        {"categories holding another element",
+         Dictionary(Var(kNumNominal, "<categories><value value=\"1\"/></categories>")),
          "E260152(value;category)" + kInV},
         {"category without value", Dictionary(Var(kNumNominal, "<categories><category/></categories>")),
          "E260120(value;category)" + kInV},
@@ -298,8 +302,8 @@ TEST(VornDictionaryReader, RefusedDocumentsGiveTheirMessageChains) {
         {"range without bounds", Dictionary(Var(kNumScale, range + rangeEnd)), "E260117(category;range)" + kInRange},
         {"range with one bound", Dictionary(Var(kNumScale, range + "<c value=\"1\"/>" + rangeEnd)),
          "E260118(category;range)" + kInRange},
-        {"lower bound without value",
-         Dictionary(Var(kNumScale, range + "<c/><c value=\"2\"/>" + rangeEnd)), "E260120(value;category)" + kInRange},
+        {"lower bound without value", Dictionary(Var(kNumScale, range + "<c/><c value=\"2\"/>" + rangeEnd)),
+         "E260120(value;category)" + kInRange},
         {"upper bound with an empty value",
          Dictionary(Var(kNumScale, range + "<c value=\"1\"/><c value=\"\"/>" + rangeEnd)),
          "E260120(value;category)" + kInRange},
@@ -350,8 +354,8 @@ TEST(VornDictionaryReader, NullElementAndTranscoder) {
     std::unique_ptr<ScoreDictionary> dict(translator.ParseDictionary(doc.Root()));
     EXPECT_NE(translator.GetTranscoder(), nullptr);
     ASSERT_EQ(dict->Size(), 1);
-    EXPECT_EQ(Dump(*dict->GetVar("Gr\xC3\xB6\xC3\x9F" "e")),
-              "Gr\xC3\xB6\xC3\x9F" "e|H\xC3\xB6he|N1 cats{'\xC3\xBC'=\xC3\x9C" "ber;} enc3{'\xC3\xBC'=0;n1}");
+    EXPECT_EQ(Dump(*dict->GetVar("Gr\303\266\303\237e")),
+              "Gr\303\266\303\237e|H\303\266he|N1 cats{'\303\274'=\303\234ber;} enc3{'\303\274'=0;n1}");
 }
 
 TEST(VornDictionaryReader, EncoderSetupIsThePMMLTranslatorsOwn) {
