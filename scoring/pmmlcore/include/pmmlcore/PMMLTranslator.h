@@ -11,10 +11,15 @@
 
 namespace AkVelmoraScore_820 {
 
+class DiscreteSplit;
 class FunctionTree;
+class ScaleSplit;
 class ScoreDictionary;
 class ScoreMissingValueSet;
+class ScorePredicate;
 class ScoreValueRange;
+class SetPredicate;
+class SimplePredicate;
 class TransformVar;
 
 /// The base of every plug-in's PMML translator: the readers of the parts that all PMML model
@@ -217,20 +222,18 @@ public:
     // --- end of the output fields and targets ---
 
     // --- Splits and predicates ---
-    // The data model's split and predicate classes are named with their class key here, which
-    // declares them in this namespace without touching the declarations above.
     /// A new SimplePredicate, owned by the caller, from a "SimplePredicate" element: its field
     /// ("field", 260120 when absent) is found in dataDict, else derivedDict (may be null;
     /// 260125 when in neither). The split is discrete for categorical fields, string ordinal
     /// fields and, with ordinalAsScale off, numeric ordinal fields; a scale split otherwise.
     /// The value text, the missing flag and the operator are set in that order. Split failures
     /// throw their messages; nothing is returned on failure.
-    class SimplePredicate* ParsePredicate(const DOMNode* node, ScoreDictionary* dataDict,
+    SimplePredicate* ParsePredicate(const DOMNode* node, ScoreDictionary* dataDict,
                                           ScoreDictionary* derivedDict, bool ordinalAsScale);
     /// A new SetPredicate from a "SimpleSetPredicate" element, with its split, array data and
     /// operator; null (nothing read past the field) when the field is neither categorical nor
     /// ordinal. Field and split failures throw as for ParsePredicate.
-    class SetPredicate* ParseSetPredicate(const DOMNode* node, ScoreDictionary* dataDict,
+    SetPredicate* ParseSetPredicate(const DOMNode* node, ScoreDictionary* dataDict,
                                           ScoreDictionary* derivedDict);
     /// The predicate of a "CompoundPredicate" element, owned by the caller: a CompoundPredicate
     /// of the kept members in document order; a single kept member itself; with none, a
@@ -239,7 +242,7 @@ public:
     /// kept. An unknown or absent "booleanOperator" throws 260153; a set predicate on a field
     /// that is neither categorical nor ordinal throws 260282; nesting deeper than
     /// kMaxApplyDepth throws 260221 ("CompoundPredicate"). A failing member fails the whole.
-    class ScorePredicate* ParseCompoundPredicate(const DOMNode* node, ScoreDictionary* dataDict,
+    ScorePredicate* ParseCompoundPredicate(const DOMNode* node, ScoreDictionary* dataDict,
                                                  ScoreDictionary* derivedDict, bool ordinalAsScale);
 
     /// A new split of a "SimplePredicate" over a categorical or ordinal field: category values
@@ -247,11 +250,11 @@ public:
     /// value texts (UTF-8) and whether the predicate tests for missing values, in which case
     /// missing values lead to child 0. Any other node selects nothing, or every category of an
     /// ordinal field.
-    class DiscreteSplit* HandleNodeDiscreteSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
+    DiscreteSplit* HandleNodeDiscreteSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
                                                  bool& valueIsMissing, std::string& value);
     /// As HandleNodeDiscreteSplit for a scale split of ranges; any other node gives the one
     /// range over the whole line.
-    class ScaleSplit* HandleNodeScaleSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
+    ScaleSplit* HandleNodeScaleSplit(const DOMNode* node, ScoreDictVar* field, std::string& op,
                                            bool& valueIsMissing, std::string& value);
     /// A new split of a "SimpleSetPredicate" over a categorical or ordinal field: the listed
     /// categories ("isIn") or the others ("isNotIn"). Returns the operator text and appends
@@ -285,12 +288,6 @@ public:
     /// Whether the text is one of the field's categories (by number on a numeric field, else
     /// by exact text); false for a null field. Throws 260126 for a field without categories.
     static bool IsValidScoreValue(const ScoreDictVar* field, const std::string& text);
-
-protected:
-    // How deep the CompoundPredicate being read is nested; the outermost one is level 1.
-    int fCompoundDepth = 0;
-
-public:
     // --- end of the splits and predicates ---
 
 protected:
@@ -302,6 +299,8 @@ protected:
     int fNodeCounter = 0;
     // How deep the Apply being read is nested below its derived field.
     int fApplyDepth = 0;
+    // How deep the CompoundPredicate being read is nested; the outermost one is level 1.
+    int fCompoundDepth = 0;
 };
 
 } // namespace AkVelmoraScore_820
