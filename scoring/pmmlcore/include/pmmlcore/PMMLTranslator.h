@@ -219,6 +219,25 @@ public:
     // --- end of the derived fields ---
 
     // --- Output fields and targets ---
+    /// Reads every "ResultField" below node (at any depth, in document order) into a new result
+    /// dictionary of ResultVars owned by the caller; null when there is none (or node is
+    /// null). A second field of a name already read is dropped: the first keeps the name.
+    /// Throws 260120 without "name" or "feature", 260285 for an empty name, 260152 for an
+    /// unknown optype and 260153 for an unknown feature, discarding everything read. Makes the
+    /// transcoder when there is none yet.
+    ScoreDictionary* ParseResultDictionary(const DOMNode* node);
+    /// Reads the "Target" children of targets onto the fields of dictionary: a continuous
+    /// target's default value, a categorical or ordinal target's value labels and prior
+    /// probabilities. True when every Target was read or targets is null; false at the first
+    /// failed check, keeping what was stored before it (the message goes to the trace only).
+    /// Exceptions other than VlmException pass through.
+    bool HandleTargets(const DOMElement* targets, ScoreDictionary* dictionary);
+    /// The PMML optype name of a measure level: "continuous", "ordinal", "categorical"; the
+    /// empty text for any other level.
+    static std::string ToString(ScoreDictVar::MeasureLevel level);
+    /// An int would otherwise go to the parser-text overload (0 as a null text) or fail
+    /// obscurely: a measure level held in an int is cast to ScoreDictVar::MeasureLevel.
+    static std::string ToString(int level) = delete;
     // --- end of the output fields and targets ---
 
     // --- Splits and predicates ---
