@@ -128,23 +128,10 @@ private:
         const ScoreValueLabelSet* labels = fpField->GetValueLabels();
         if (labels == nullptr) return;
         for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            if (IsListedMissing(label->GetValue())) {
+            if (TranslatorReading::IsListedAsMissing(fpField.get(), label->GetValue())) {
                 RaiseMessage(VlmMessageId::kMissingCategory, label->GetLabel(), fpField->GetName());
             }
         }
-    }
-
-    // The field's missing test without its rule that a labelled number is a valid category:
-    // here every label is one, which would let each listed value pass.
-    bool IsListedMissing(const ScoreValue* value) const {
-        if (value == nullptr) return true;
-        if (fpField->GetVarType() != ScoreDictVar::STRING_VAR && value->IsSystemMissingValue()) return true;
-        const ScoreMissingValueSet* missing = fpField->GetMissingValues();
-        if (missing == nullptr) return false;
-        for (const ScoreValueRange* range : missing->GetMissingValues()) {
-            if (range->IsInRange(value)) return true;
-        }
-        return false;
     }
 
     // Records the expression; false for an element that is no expression (ignored once the

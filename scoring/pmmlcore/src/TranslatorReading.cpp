@@ -3,6 +3,8 @@
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/PMMLTranslator.h"
 #include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreMissingValueSet.h"
+#include "pmmlcore/ScoreValueRange.h"
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VlmMessageIds.h"
 
@@ -76,6 +78,17 @@ void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType) {
             field->SetDateTimeType(type);
         }
     }
+}
+
+bool IsListedAsMissing(const ScoreDictVar* field, const ScoreValue* value) {
+    if (value == nullptr) return true;
+    if (field->GetVarType() != ScoreDictVar::STRING_VAR && value->IsSystemMissingValue()) return true;
+    const ScoreMissingValueSet* missing = field->GetMissingValues();
+    if (missing == nullptr) return false;
+    for (const ScoreValueRange* range : missing->GetMissingValues()) {
+        if (range->IsInRange(value)) return true;
+    }
+    return false;
 }
 
 void ReadMissingReplacement(const BaseTranslator& translator, const DOMElement* element, TransformVar& field) {

@@ -10,6 +10,7 @@ namespace AkVelmoraScore_820 {
 
 class BaseTranslator;
 class ScoreDictVar;
+class ScoreValue;
 class ScoreDictionary;
 class TransformVar;
 
@@ -40,6 +41,12 @@ const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDic
 // "integer" and "double" set the numeric data type, a date-time type name makes it a date-time
 // field of that type; any other text changes nothing.
 void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType);
+
+// Whether a value that a field lists as one of its categories is one of the field's missing
+// values: a null value, the system-missing number of a numeric or date-time field, or a value
+// inside one of its missing ranges. The field's own missing test keeps a labelled number inside
+// a missing range valid, which would let every listed category pass this check.
+bool IsListedAsMissing(const ScoreDictVar* field, const ScoreValue* value);
 
 // An expression's "mapMissingTo" as the derived field's missing replacement and "defaultValue"
 // as its default value, each made in the field's type when present and not empty.

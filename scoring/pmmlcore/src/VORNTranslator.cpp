@@ -199,7 +199,7 @@ private:
         const std::vector<ScoreValueLabel*>& all = labels->GetAllValueLabels();
         if (all.empty()) RaiseMessage(VlmMessageId::kRequiredValueList, fName);
         for (size_t i = 0; i < all.size(); ++i) {
-            if (fpVar->IsMissingValue(all[i]->GetValue())) {
+            if (TranslatorReading::IsListedAsMissing(fpVar.get(), all[i]->GetValue())) {
                 RaiseMessage(VlmMessageId::kCategoryMissingOrIntersect, std::to_string(i), fName);
             }
         }

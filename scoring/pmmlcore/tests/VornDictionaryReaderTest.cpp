@@ -236,13 +236,6 @@ TEST(VornDictionaryReader, SmallDocumentsReadIntoFields) {
         {"a category inside a missing range of a field with no categories list checked",
          Dictionary(Var(kNumScale, "<missing-values><range><c value=\"1\"/><c value=\"3\"/></range></missing-values>")),
          "v|v|C0 miss{[1,3]}"},
-        // A labelled number is a valid category of its field even where a missing value or range
-        // holds it, so numeric categories never count as missing here.
-        {"numeric categories equal to a missing value or inside a missing range stay categories",
-         Dictionary(Var(kNumNominal, "<categories><category value=\"1\"/><category value=\"9\"/><category "
-                                     "value=\"6.5\"/></categories><missing-values><category value=\"9\"/>"
-                                     "<range><c value=\"5\"/><c value=\"7\"/></range></missing-values>")),
-         "v|v|N0 cats{1=1;9=9;6.5=6.5;} miss{[9,9][5,7]}"},
         {"a category next to the missing values is fine",
          Dictionary(Var(kNumNominal, "<categories><category value=\"8\"/></categories>"
                                      "<missing-values><category value=\"9\"/></missing-values>")),
@@ -319,6 +312,15 @@ TEST(VornDictionaryReader, RefusedDocumentsGiveTheirMessageChains) {
                                      "value=\"c\"/></categories><missing-values><category value=\"c\"/>"
                                      "</missing-values>")),
          "E260292(2;v)" + kInV},
+        {"a numeric category equal to a missing value",
+         Dictionary(Var(kNumNominal, "<categories><category value=\"1\"/><category value=\"9\"/></categories>"
+                                     "<missing-values><category value=\"9\"/></missing-values>")),
+         "E260292(1;v)" + kInV},
+        {"a numeric category inside a missing range",
+         Dictionary(Var(kNumNominal, "<categories><category value=\"1\"/><category value=\"6.5\"/></categories>"
+                                     "<missing-values><range><c value=\"5\"/><c value=\"7\"/></range>"
+                                     "</missing-values>")),
+         "E260292(1;v)" + kInV},
         {"the system-missing number as a category",
          Dictionary(Var(kNumNominal, "<categories><category value=\"-1.7976931348623157e308\"/></categories>"
                                      "<missing-values/>")),
