@@ -16,6 +16,7 @@
 #include "pmmlcore/TransformationDictionary.h"
 
 #include "ParsedDocument.h"
+#include "NumberText.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ const char* const kDataDictionary =
     "<DataField name=\"d\" optype=\"continuous\" dataType=\"date\"/>"
     "</DataDictionary>";
 
-std::string Number(double x) {
-    if (NumericValue::IsSystemMissingValue(x)) return "S";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
-}
+using numbertext::Number;
 
 std::string ValueText(const ScoreValue* value) {
     if (value == nullptr) return "-";

@@ -12,6 +12,7 @@
 #include "pmmlcore/ScoreValueProbabilitySet.h"
 
 #include "ParsedDocument.h"
+#include "NumberText.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,7 @@ const char* const kDataDictionary =
     "<Extension name=\"x-measure\" value=\"flag\"/></DataField>"
     "</DataDictionary>";
 
-std::string Number(double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
-}
+using numbertext::Number;
 
 std::string ValueText(const ScoreValue* value) {
     if (value == nullptr) return "-";

@@ -18,6 +18,7 @@
 #include "pmmlcore/VlmException.h"
 
 #include "ParsedDocument.h"
+#include "NumberText.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ public:
     ScoreModel* ParseFromTree(DOMDocument*, const std::string&) override { return nullptr; }
 };
 
-std::string Number(double x) {
-    if (NumericValue::IsSystemMissingValue(x)) return "S";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
-}
+using numbertext::Number;
 
 std::string ValueText(const ScoreValue* value) {
     if (value == nullptr) return "null";
