@@ -325,9 +325,9 @@ for (id in names(specs)) {
   }
   a_lo <- inv_link(s$link, s$linkpar, lo_eta)
   a_hi <- inv_link(s$link, s$linkpar, hi_eta)
-  mean <- inv_link(s$link, s$linkpar, eta)
-  stopifnot(same(mean, linkinv(eta)), same(a_lo, linkinv(lo_eta)), same(a_hi, linkinv(hi_eta)),
-            relerr(mean[keep], mu[keep]) < 1e-14, all(is.finite(c(a_lo[keep], a_hi[keep]))))
+  mu_link <- inv_link(s$link, s$linkpar, eta)
+  stopifnot(same(mu_link, linkinv(eta)), same(a_lo, linkinv(lo_eta)), same(a_hi, linkinv(hi_eta)),
+            relerr(mu_link[keep], mu[keep]) < 1e-14, all(is.finite(c(a_lo[keep], a_hi[keep]))))
   lower <- pmin(a_lo, a_hi) * tr
   upper <- pmax(a_lo, a_hi) * tr
   emit("model", id)
@@ -345,7 +345,7 @@ for (id in names(specs)) {
   for (j in seq_along(beta)) emit("beta", j - 1, num(beta[j]))
   for (i in seq_along(beta)) for (j in seq_along(beta)) emit("cov", i - 1, j - 1, num(V[i, j]))
   for (r in which(keep))
-    emit("pred", r - 1, num(p$fit[r]), num(p$se.fit[r]), num(mean[r] * tr[r]), num(lower[r]),
+    emit("pred", r - 1, num(p$fit[r]), num(p$se.fit[r]), num(mu_link[r] * tr[r]), num(lower[r]),
          num(upper[r]))
   emit("end")
 }
