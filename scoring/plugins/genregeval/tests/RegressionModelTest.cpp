@@ -303,6 +303,46 @@ TEST(RegressionModel, DerivedPredictorsTakeTheirPositionFromTheSourceInUse) {
     }
 }
 
+// d = 2 * x1 + 1, read from the derived record, by evaluation, or from the record itself when
+// the record holds the derived values.
+TEST(RegressionModel, DerivedPredictorsComeFromTheDerivedSource) {
+    using Source = TestRegressionModel::DerivedSource;
+    struct Case { const char* name; Source source; bool derivedGiven; double first, second; };
+    const Case cases[] = {
+        {"derived record", Source::kDerivedRecord, false, 7.0, 11.0},
+        {"evaluated", Source::kEvaluate, false, 7.0, 11.0},
+        {"given in the record", Source::kDerivedRecord, true, 20.0, 30.0},
+        {"given, evaluation not used", Source::kEvaluate, true, 20.0, 30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = MakeModel({"x1", "d"});
+        auto* d = dynamic_cast<TransformVar*>(model->GetTransformationDictionary()->GetVar("d"));
+        ASSERT_NE(d, nullptr);
+        d->AddFieldNameAndTransExpression("x1", TransformationDictionary::TE_NORM_CONTINUOUS);
+        d->AddLinearNorm(-1e9, -2e9 + 1);
+        d->AddLinearNorm(1e9, 2e9 + 1);
+        d->AddNormInfo(2, 1);
+        model->SetNeedDerivedPredictor(true);
+        model->AddParameter("p0", "");
+        ASSERT_TRUE(model->Setup());
+        model->FinishSetup();
+        auto first = Record({Num("x1", 3.0), Num("d", 20.0)});
+        auto second = Record({Num("x1", 5.0), Num("d", 30.0)});
+        model->SetUpDictVarIndex(first.get(), c.derivedGiven);
+        bool predictionMissing = false;
+        ASSERT_TRUE(model->ReadPredictorsCached(first.get(), c.derivedGiven, c.source, true, predictionMissing).IsOK());
+        EXPECT_EQ(model->fvPredictorValues, (std::vector<double>{3.0, c.first}));
+        ASSERT_TRUE(model->ReadPredictorsCached(second.get(), c.derivedGiven, c.source, true, predictionMissing).IsOK());
+        EXPECT_EQ(model->fvPredictorValues, (std::vector<double>{5.0, c.second}));
+        // The variable-index pattern reads the same sources.
+        ASSERT_TRUE(model->ReadPredictorsByVarIndex(second.get(), c.derivedGiven,
+                                                    TestRegressionModel::SubstituteSource::kReplacementOnly,
+                                                    predictionMissing).IsOK());
+        EXPECT_EQ(model->GetHeldValues()[1]->GetDouble(), c.second);
+    }
+}
+
 // The policy table: predictors f, x1, x2, g; x1 (position 1) is missing in the failing record.
 TEST(RegressionModel, ValidationFollowsTheMissingValuePolicy) {
     struct Case {
