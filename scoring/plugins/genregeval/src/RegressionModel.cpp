@@ -9,6 +9,7 @@
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreVarStats.h"
+#include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
@@ -476,6 +477,11 @@ double RegressionModel::NumberAtUse(const ScoreDictVar* var, const ScoreValue* v
         }
     }
     return value->GetDouble();
+}
+
+AkScore::AkStatus RegressionModel::TracedError(long code) {
+    ScoringLog::GetInstance()->TraceText(1, "AkStatus error code is :%ld", code);
+    return GenRegStatus::Error(code);
 }
 
 void RegressionModel::WriteMissingPrediction(ScoreResult* result, bool created, bool stringTarget) {

@@ -276,10 +276,9 @@ TEST(RegressionModel, RecordPositionsAreCachedOnceAndCheckedAgainstLaterRecords)
     // eta = 1 + 2*2 + 3*[f=b] + 0.5*2^2*[g=2] + 0 = 10
     EXPECT_EQ(result->GetPrediction()->GetDouble(), 10.0);
 
-    // A later, shorter record: g's and x2's cached positions (3, 4) are past its end, so they
-    // are looked up by name.
-    auto shorter = Record({Str("f", "a"), Num("x1", 1.0), Num("g", 1.0), });
-    shorter->Add("x2", new NumericValue(6.0));
+    // A later, shorter record: g's cached position 4 is past its end, so g is looked up by name
+    // (position 3 holds x2 here too).
+    auto shorter = Record({Str("f", "a"), Num("x1", 1.0), Num("g", 1.0), Num("x2", 6.0)});
     status = model->GetScore(shorter.get(), result, false);
     ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
     EXPECT_EQ(model->GetRecordIndex(), (std::vector<int>{0, 1, 3, 4}));  // not recomputed
@@ -436,6 +435,20 @@ TEST(RegressionModel, ValidationFollowsTheMissingValuePolicy) {
         }
         delete other;
     }
+}
+
+TEST(RegressionModel, NullRecordFailsAndLeavesTheResultAlone) {
+    auto model = MakeFinishedModel();
+    ScoreResult* result = new TestRegResult();
+    result->SetPrediction(new NumericValue(4.0));
+    const ScoreValue* held = result->GetPrediction();
+    const AkScore::AkStatus status = model->GetScore(nullptr, result, false);
+    EXPECT_TRUE(status.IsError());
+    EXPECT_EQ(status.GetErrorCode(), kInvalid);
+    EXPECT_EQ(result->GetPrediction(), held);
+    EXPECT_EQ(held->GetDouble(), 4.0);
+    EXPECT_FALSE(model->IndexesReady());
+    delete result;
 }
 
 TEST(RegressionModel, CachedReadingRefusesAbsentUnknownAndInvalidValues) {

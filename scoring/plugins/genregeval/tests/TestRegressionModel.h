@@ -66,7 +66,7 @@ public:
     }
 
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override {
-        if (record == nullptr) return AkScore::AkStatus(90029, false);
+        if (record == nullptr) return TracedError(90029);
         PrepareIndexes(record, derivedGiven);
         bool created = false;
         if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_LR) {

@@ -209,6 +209,10 @@ protected:
     /// everything else by GetDouble.
     static double NumberAtUse(const ScoreDictVar* var, const ScoreValue* value);
 
+    /// An error status with that code, after writing "AkStatus error code is :<code>" to the
+    /// trace at level 1 (the models that trace their failures use it).
+    static AkScore::AkStatus TracedError(long code);
+
     /// Writes a missing prediction into result. A result just created gets a new empty text
     /// (stringTarget) or a new system-missing number; a reused result has its numeric
     /// prediction set to system-missing or its text prediction to "NULL" (a reused result
