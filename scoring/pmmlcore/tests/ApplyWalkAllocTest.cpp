@@ -13,7 +13,7 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 #include "ApplyTreeBuilder.h"
 
 #include <gtest/gtest.h>

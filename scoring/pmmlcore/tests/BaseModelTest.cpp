@@ -1,7 +1,7 @@
 // The model base: ownership of dictionaries and version, field roles looked up in the data and
 // transformation dictionaries, the target, the fallback on priors or a default value for a
 // record that cannot be scored, deep copies, and the version holder.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 #include "ScoreTestEncoder.h"
 #include "TestScoreModel.h"
 

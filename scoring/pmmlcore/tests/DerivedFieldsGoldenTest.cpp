@@ -5,7 +5,7 @@
 // data/derived_fields_python.csv: texts exactly, numbers to 1e-14 relative. A copy of the
 // dictionary evaluated in turn with its source gives the same values, and keeps evaluating once
 // the source is gone.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 
 #include "pmmlcore/ApplyNodeStats.h"
 #include "pmmlcore/BaseDictionary.h"

@@ -1,7 +1,7 @@
 // Category and binning encoders: dense codes in order of first appearance, trimming by the
 // string encoder's flags, lookups that never add, NaN kept out of the numeric categories,
 // independent copies without labels, and bins against hand-counted cutpoints.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreBinningEncoder.h"

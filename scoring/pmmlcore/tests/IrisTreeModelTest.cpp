@@ -16,7 +16,7 @@
 #include "pmmlcore/ValueProbability.h"
 #include "pmmlcore/ValueProbabilitySet.h"
 
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 #include "TestScoreModel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // record), the missing tests of each measure level, codes against values, the encoded-vector
 // path (-2 missing, -1 to the split), predicates without a split or split field, the
 // translator's setters, split replacement and copies.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 #include "ScoreTestCategoryEncoder.h"
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/CompoundPredicate.h"

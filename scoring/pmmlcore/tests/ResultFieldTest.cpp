@@ -1,7 +1,7 @@
 // Output field values and declarations: in-place updates that refuse a change of kind, clones
 // for values handed by pointer, the map setter that deletes its old values and clones the new
 // ones, copies, and a result refilled for 1,000 records without allocating.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/NumericValue.h"

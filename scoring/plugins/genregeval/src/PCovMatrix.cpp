@@ -2,6 +2,8 @@
 
 #include "genregeval/RegressionModel.h"
 
+#include "NameIndex.h"
+
 namespace AkVelmoraScore_820 {
 
 namespace {
@@ -9,12 +11,6 @@ namespace {
 // Model type codes that choose the larger layouts.
 constexpr int kMultinomialModelType = 1;
 constexpr int kOrdinalModelType = 7;
-
-int IndexIn(const std::map<std::string, int>* map, const std::string& name) {
-    if (map == nullptr) return -1;
-    const auto it = map->find(name);
-    return it == map->end() ? -1 : it->second;
-}
 
 } // namespace
 

@@ -3,16 +3,9 @@
 #include "genregeval/RegressionModel.h"
 #include "pmmlcore/ScoreValue.h"
 
+#include "NameIndex.h"
+
 namespace AkVelmoraScore_820 {
-
-namespace {
-
-int IndexIn(const std::map<std::string, int>& map, const std::string& name) {
-    const auto it = map.find(name);
-    return it == map.end() ? -1 : it->second;
-}
-
-} // namespace
 
 PPCMatrix::PPCMatrix(RegressionModel* model)
     : fpModel(model),

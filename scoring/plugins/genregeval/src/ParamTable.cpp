@@ -2,16 +2,9 @@
 
 #include "genregeval/RegressionModel.h"
 
+#include "NameIndex.h"
+
 namespace AkVelmoraScore_820 {
-
-namespace {
-
-int IndexIn(const std::map<std::string, int>& map, const std::string& name) {
-    const auto it = map.find(name);
-    return it == map.end() ? -1 : it->second;
-}
-
-} // namespace
 
 ParamTable::ParamTable(RegressionModel* model)
     : fpModel(model),

@@ -14,6 +14,8 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "NameIndex.h"
+
 #include <cmath>
 
 namespace AkVelmoraScore_820 {
@@ -26,11 +28,6 @@ constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr double kUnknownCategory = -1.0;
 // The text a reused string prediction holds when the prediction is missing.
 const char* const kMissingText = "NULL";
-
-int IndexIn(const std::map<std::string, int>& map, const std::string& name) {
-    const auto it = map.find(name);
-    return it == map.end() ? -1 : it->second;
-}
 
 RegressionModel::NameIndexVector ToVector(const std::map<std::string, int>& map) {
     return RegressionModel::NameIndexVector(map.begin(), map.end());

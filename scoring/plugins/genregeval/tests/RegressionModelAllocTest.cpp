@@ -1,9 +1,7 @@
 // Reading a record's predictors, checking them, substituting and forming design values allocate
-// nothing once the first record has been read. This file replaces the global allocation
-// functions of the test binary: every form takes its memory from malloc and gives it back with
-// free (the aligned forms are left alone), and calls are counted only while a test arms the
-// counter.
-#include "AllocationCounter.h"
+// nothing once the first record has been read. This file holds the test binary's counting
+// allocation functions.
+#include "CountingOperatorNew.h"
 #include "TestRegressionModel.h"
 
 #include "genregeval/ParamTable.h"
@@ -21,42 +19,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace AllocationCounting {
-
-std::atomic<bool> gArmed{false};
-std::atomic<long> gAllocations{0};
-
-} // namespace AllocationCounting
-
-namespace {
-
-using AllocationCounting::gAllocations;
-using AllocationCounting::gArmed;
-
-void* Allocate(std::size_t size) noexcept {
-    if (gArmed.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-    void* p = Allocate(size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace AkVelmoraScore_820;
 

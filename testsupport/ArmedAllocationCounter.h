@@ -1,15 +1,16 @@
-#ifndef PMMLCORE_TESTS_ALLOCATIONCOUNTER_H
-#define PMMLCORE_TESTS_ALLOCATIONCOUNTER_H
+#ifndef TESTSUPPORT_ARMEDALLOCATIONCOUNTER_H
+#define TESTSUPPORT_ARMEDALLOCATIONCOUNTER_H
 
-// Counts the allocations of the pmmlcore test binary. CaseRecordAllocTest.cpp replaces the
-// global allocation functions; they count their calls while a counter is armed.
+// Counts the allocations of a test binary while a test arms the counter. One source file of
+// the binary includes CountingOperatorNew.h, which replaces the global allocation functions
+// with ones that count their calls while the counter is armed.
 
 #include <atomic>
 
 namespace AllocationCounting {
 
-extern std::atomic<bool> gArmed;
-extern std::atomic<long> gAllocations;
+inline std::atomic<bool> gArmed{false};
+inline std::atomic<long> gAllocations{0};
 
 // Counts the allocations made while it lives.
 class ArmedCounter {

@@ -1,0 +1,42 @@
+#ifndef TESTSUPPORT_COUNTINGOPERATORNEW_H
+#define TESTSUPPORT_COUNTINGOPERATORNEW_H
+
+// The global allocation functions of a test binary, replaced: every form takes its memory from
+// malloc and gives it back with free (the aligned forms are left alone and keep pairing with
+// their own deletes), and calls are counted while an AllocationCounting::ArmedCounter lives.
+// Include this header in exactly one source file of the binary.
+
+#include "ArmedAllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace AllocationCounting {
+
+inline void* CountedAllocate(std::size_t size) noexcept {
+    if (gArmed.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+inline void* CountedAllocateOrThrow(std::size_t size) {
+    void* p = CountedAllocate(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
+} // namespace AllocationCounting
+
+void* operator new(std::size_t size) { return AllocationCounting::CountedAllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocationCounting::CountedAllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocationCounting::CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocationCounting::CountedAllocate(size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+#endif
