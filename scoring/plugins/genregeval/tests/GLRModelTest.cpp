@@ -130,6 +130,24 @@ TEST(GLRModel, BetaZeroLeavesTheParameterOutOfTheStandardError) {
     delete result;
 }
 
+TEST(GLRModel, FractionalExponentIsAPower) {
+    // The squared term p5 with exponent 2.5 instead: x2^2.5, not x2^3.
+    const GoldenFits::Model& g = Lm();
+    Options options;
+    options.cells[5] = 2.5;
+    auto model = Build<GLRModel>(g, options);
+    ASSERT_TRUE(model);
+    const size_t row = 2;
+    const double x2 = GoldenFits::Scoring().Value(row, "x2");
+    ASSERT_GT(x2, 1.0);
+    const double expected = g.lmPreds[row].fit - g.betas[5] * x2 * x2 + g.betas[5] * std::pow(x2, 2.5);
+    ScoreResult* result = nullptr;
+    auto record = Record(row);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    EXPECT_NEAR(Prediction(result), expected, Tol(expected, 1e-12));
+    delete result;
+}
+
 TEST(GLRModel, TQuantileTableAndPolynomial) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {

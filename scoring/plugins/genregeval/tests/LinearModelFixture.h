@@ -36,6 +36,9 @@ struct Options {
     std::map<std::string, std::pair<double, double>> stats;
     /// Betas that replace the fitted ones, by parameter index.
     std::map<int, double> betas;
+    /// PP cell values that replace the fitted ones, by parameter index (parameters with one
+    /// cell only).
+    std::map<int, double> cells;
     /// Whether the covariance cells are given (the general linear model has no covariance
     /// matrix without them).
     bool covariance = true;
@@ -91,9 +94,11 @@ std::unique_ptr<M> Build(const GoldenFits::Model& g, const Options& options = Op
     auto& numeric = model->GetNumericPPMatrix();
     for (const GoldenFits::PPCell& c : g.ppCells) {
         const std::string& parameter = g.parameters.at(static_cast<size_t>(c.parameter)).name;
-        EXPECT_TRUE(model->GetPPCMatrix()->SetCell(parameter, c.predictor, new NumericValue(c.value)));
+        const auto it = options.cells.find(c.parameter);
+        const double value = it != options.cells.end() ? it->second : c.value;
+        EXPECT_TRUE(model->GetPPCMatrix()->SetCell(parameter, c.predictor, new NumericValue(value)));
         const int k = model->GetPredictorIndex(c.predictor);
-        if (!numeric.empty()) numeric.at(static_cast<size_t>(c.parameter)).at(static_cast<size_t>(k)) = c.value;
+        if (!numeric.empty()) numeric.at(static_cast<size_t>(c.parameter)).at(static_cast<size_t>(k)) = value;
     }
     if (options.covariance) {
         PCovMatrix* cov = model->CreatePCovMatrix();
