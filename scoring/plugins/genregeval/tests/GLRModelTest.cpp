@@ -86,6 +86,26 @@ TEST(GLRModel, MatchesLmPredictionsStandardErrorsAndIntervals) {
     delete result;
 }
 
+TEST(GLRModel, DerivedPredictorMatchesTheDataField) {
+    // x2 computed from x2raw by the transformation dictionary for every record.
+    const GoldenFits::Model& g = Lm();
+    Options options;
+    options.derivedX2 = true;
+    auto model = Build<GLRModel>(g, options);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row), "", "", true);
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
+    }
+    delete result;
+}
+
 TEST(GLRModel, ReusedResultKeepsItsPredictionObject) {
     const GoldenFits::Model& g = Lm();
     auto model = Build<GLRModel>(g);

@@ -94,6 +94,26 @@ TEST(LRModel, MatchesLmPredictionsStandardErrorsAndIntervals) {
     delete result;
 }
 
+TEST(LRModel, DerivedPredictorMatchesTheDataField) {
+    // x2 computed from x2raw by the transformation dictionary for every record.
+    const GoldenFits::Model& g = LmCov();
+    Options options;
+    options.derivedX2 = true;
+    auto model = Build<LRModel>(g, options);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row), "", "", true);
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
+    }
+    delete result;
+}
+
 TEST(LRModel, PredictorWithBetaZeroKeepsItsCovarianceTerms) {
     // Beta 0 for x2: the prediction loses the term, the standard error does not change.
     const GoldenFits::Model& g = LmCov();

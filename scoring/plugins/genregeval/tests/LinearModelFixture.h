@@ -14,6 +14,8 @@
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/DictVar.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/TransformVar.h"
+#include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VarStats.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,9 @@ struct Options {
     /// Whether the covariance cells are given (the general linear model has no covariance
     /// matrix without them).
     bool covariance = true;
+    /// x2 as a derived field: the identity of the data field x2raw (the records then carry
+    /// x2raw in place of x2).
+    bool derivedX2 = false;
     /// Called after the tables are filled, before FinishSetup.
     std::function<void(RegressionModel&)> beforeFinish;
 };
@@ -54,7 +59,7 @@ inline BaseDictionary* MakeDictionary(const Options& options) {
     a->SetMLevel(ScoreDictVar::NOMINAL);
     for (int level = 1; level <= 3; ++level) a->AddScoreValueLabel(new NumericValue(level), std::to_string(level));
     data->AddVar("a", a);
-    for (const char* name : {"x1", "x2", "x2sq", "n", "lexp"}) {
+    for (const char* name : {"x1", options.derivedX2 ? "x2raw" : "x2", "x2sq", "n", "lexp"}) {
         auto* var = new DictVar(name, ScoreDictVar::kNUMERIC_VAR);
         const auto it = options.stats.find(name);
         if (it != options.stats.end()) {
@@ -75,6 +80,18 @@ template <class M>
 std::unique_ptr<M> Build(const GoldenFits::Model& g, const Options& options = Options()) {
     auto model = std::make_unique<M>();
     model->SetScoreDictionary(MakeDictionary(options));
+    if (options.derivedX2) {
+        auto* derived = new TransformationDictionary();
+        auto* x2 = new TransformVar("x2", ScoreDictVar::kNUMERIC_VAR);
+        x2->AddFieldNameAndTransExpression("x2raw", TransformationDictionary::TE_NORM_CONTINUOUS);
+        x2->AddLinearNorm(-10.0, -10.0);
+        x2->AddLinearNorm(10.0, 10.0);
+        x2->AddNormInfo(1.0, 0.0); // slope and intercept of the segment
+        derived->AddVar("x2", x2);
+        derived->AddDerievedVarName("x2");
+        model->SetTransformationScoreDictionary(derived);
+        model->SetNeedDerivedPredictor(true);
+    }
     EXPECT_TRUE(model->SetTargetVar(g.target));
     for (const GoldenFits::Predictor& p : g.predictors) {
         EXPECT_TRUE(model->AddPredictor(p.name));
@@ -115,13 +132,16 @@ std::unique_ptr<M> Build(const GoldenFits::Model& g, const Options& options = Op
 }
 
 /// A record of new row r of the reference file. A column named in missing holds the
-/// system-missing number; a column named in absent is left out.
-inline std::unique_ptr<CaseRecord> Record(size_t r, const std::string& missing = "", const std::string& absent = "") {
+/// system-missing number; a column named in absent is left out; with derivedX2 the column x2
+/// is named x2raw.
+inline std::unique_ptr<CaseRecord> Record(size_t r, const std::string& missing = "", const std::string& absent = "",
+                                          bool derivedX2 = false) {
     const GoldenFits::File& file = GoldenFits::Scoring();
     auto record = std::make_unique<CaseRecord>();
     for (const std::string& column : file.columns) {
         if (column == absent) continue;
-        record->Add(column, new NumericValue(column == missing ? kSysmis : file.Value(r, column)));
+        const std::string name = derivedX2 && column == "x2" ? "x2raw" : column;
+        record->Add(name, new NumericValue(column == missing ? kSysmis : file.Value(r, column)));
     }
     return record;
 }
