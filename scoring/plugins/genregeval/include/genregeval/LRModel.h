@@ -3,8 +3,10 @@
 
 #include "genregeval/RegressionModel.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace AkVelmoraScore_820 {
 
