@@ -1,0 +1,316 @@
+// The linear regression model against R's lm fit with covariates only and the intercept last
+// (prediction, standard error, t interval), the parameter count Setup requires, covariance
+// terms of a predictor with beta 0, the missing-value policies with their substitutes and the
+// result objects they leave, and degrees of freedom that give no interval.
+#include "GoldenFits.h"
+#include "LinearModelFixture.h"
+#include "TestRegressionModel.h"
+#include "genregeval/GLRModel.h"
+#include "genregeval/GenRegStatus.h"
+#include "genregeval/LRModel.h"
+#include "genregeval/LRResult.h"
+#include "genregeval/PCovMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace AkVelmoraScore_820;
+using LinearModelFixture::Build;
+using LinearModelFixture::Options;
+using LinearModelFixture::Record;
+using LinearModelFixture::Tol;
+
+namespace {
+
+constexpr double kSysmis = NumericValue::gSysmisValue;
+
+const GoldenFits::Model& LmCov() { return GoldenFits::Scoring().Get("lm_cov"); }
+
+double Prediction(const ScoreResult* result) {
+    return result->GetPrediction() == nullptr ? -1.0 : result->GetPrediction()->GetDouble();
+}
+
+TEST(LRModel, SetupNeedsOneParameterPerPredictorAndTheIntercept) {
+    auto built = Build<LRModel>(LmCov());
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->GetModelType(), 3);
+    EXPECT_EQ(built->GetCategoryVector(), (RegressionModel::NameIndexVector{{"LRdummy", 0}}));
+    ASSERT_NE(built->GetPCovMatrix(), nullptr);
+    EXPECT_EQ(built->GetPCovMatrix()->GetLayout(), PCovMatrix::kPlain);
+    EXPECT_TRUE(built->GetNumericPPMatrix().empty());
+
+    const struct {
+        const char* name;
+        std::vector<std::string> predictors;
+        int parameters;
+        bool ok;
+    } cases[] = {
+        {"three predictors, four parameters", {"x1", "x2", "x2sq"}, 4, true},
+        {"no intercept", {"x1", "x2", "x2sq"}, 3, false},
+        {"one too many", {"x1", "x2"}, 4, false},
+        {"only the intercept", {}, 1, true},
+        {"nothing", {}, 0, false},
+        {"unknown predictor", {"x1", "nowhere"}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LRModel model;
+        model.SetScoreDictionary(LinearModelFixture::MakeDictionary(Options()));
+        for (const std::string& name : c.predictors) model.AddPredictor(name);
+        for (int j = 0; j < c.parameters; ++j) model.AddParameter("p" + std::to_string(j), "");
+        EXPECT_EQ(model.Setup(), c.ok);
+        // The tables exist even when Setup fails.
+        EXPECT_NE(model.GetParamTable(), nullptr);
+        EXPECT_NE(model.GetPCovMatrix(), nullptr);
+        EXPECT_NE(model.GetPPCMatrix(), nullptr);
+    }
+}
+
+TEST(LRModel, MatchesLmPredictionsStandardErrorsAndIntervals) {
+    const GoldenFits::Model& g = LmCov();
+    auto model = Build<LRModel>(g);
+    ASSERT_TRUE(model);
+    const double t = LRModel::t05(g.df);
+    EXPECT_EQ(t, GLRModel::t05(g.df));
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row));
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        auto* lr = dynamic_cast<LRResult*>(result);
+        ASSERT_NE(lr, nullptr);
+        EXPECT_NEAR(Prediction(lr), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(lr->GetStdDev(), p.se, 1e-9);
+        EXPECT_NEAR(lr->GetCIBottom(), p.fit - p.se * t, Tol(p.fit - p.se * t, 1e-12));
+        EXPECT_NEAR(lr->GetCITop(), p.fit + p.se * t, Tol(p.fit + p.se * t, 1e-12));
+        EXPECT_NEAR(lr->GetCIBottom(), p.lower, 5e-7 * p.se);
+        EXPECT_NEAR(lr->GetCITop(), p.upper, 5e-7 * p.se);
+    }
+    delete result;
+}
+
+TEST(LRModel, DerivedPredictorMatchesTheDataField) {
+    // x2 computed from x2raw by the transformation dictionary for every record.
+    const GoldenFits::Model& g = LmCov();
+    Options options;
+    options.derivedX2 = true;
+    auto model = Build<LRModel>(g, options);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row), "", "", true);
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
+    }
+    delete result;
+}
+
+TEST(LRModel, PredictorWithBetaZeroKeepsItsCovarianceTerms) {
+    // Beta 0 for x2: the prediction loses the term, the standard error does not change.
+    const GoldenFits::Model& g = LmCov();
+    Options options;
+    options.betas[1] = 0.0;
+    auto model = Build<LRModel>(g, options);
+    ASSERT_TRUE(model);
+    const GoldenFits::LmPred& p = g.lmPreds[1];
+    const double x2 = GoldenFits::Scoring().Value(1, "x2");
+    ScoreResult* result = nullptr;
+    auto record = Record(1);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    const double expected = p.fit - g.betas[1] * x2;
+    EXPECT_NEAR(Prediction(result), expected, Tol(expected, 1e-12));
+    EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
+    delete result;
+}
+
+TEST(LRModel, DegreesOfFreedomZeroOrBelowGiveNoInterval) {
+    for (double df : {0.0, -1.0, kSysmis}) {
+        SCOPED_TRACE("df " + std::to_string(df));
+        auto model = Build<LRModel>(LmCov());
+        ASSERT_TRUE(model);
+        model->SetDF(df);
+        auto* reused = new LRResult(nullptr);
+        reused->SetCIBottom(1.0);
+        reused->SetCITop(2.0);
+        ScoreResult* result = reused;
+        auto record = Record(0);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        EXPECT_NEAR(reused->GetStdDev(), LmCov().lmPreds[0].se, 1e-9);
+        EXPECT_EQ(reused->GetCIBottom(), kSysmis);
+        EXPECT_EQ(reused->GetCITop(), kSysmis);
+        delete result;
+    }
+}
+
+TEST(LRModel, PredictionOnlyLeavesStandardErrorAndIntervalAlone) {
+    auto model = Build<LRModel>(LmCov());
+    ASSERT_TRUE(model);
+    model->SetPredictionOnly(true);
+    auto* reused = new LRResult(nullptr);
+    reused->SetStdDev(9.0);
+    ScoreResult* result = reused;
+    auto record = Record(2);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    EXPECT_NEAR(Prediction(result), LmCov().lmPreds[2].fit, Tol(LmCov().lmPreds[2].fit, 1e-12));
+    EXPECT_EQ(reused->GetStdDev(), 9.0);
+    EXPECT_EQ(reused->GetCIBottom(), kSysmis);
+    delete result;
+}
+
+// Missing-value policies with x2 (row 4: x1 0.75, x2 1, x2sq 1) missing or absent. The
+// substitute is the missing replacement, else the mean; a mean alone counts only when another
+// predictor has a replacement (otherwise the policy becomes 1 at FinishSetup).
+TEST(LRModel, MissingValuePolicies) {
+    const GoldenFits::Model& g = LmCov();
+    const size_t row = 4;
+    const auto& file = GoldenFits::Scoring();
+    auto expectedWithX2 = [&](double x2) {
+        return g.betas[3] + g.betas[0] * file.Value(row, "x1") + g.betas[1] * x2 + g.betas[2] * file.Value(row, "x2sq");
+    };
+    enum class Reuse { kNone, kLR, kOther };
+    using Stats = std::map<std::string, std::pair<double, double>>;
+    const struct {
+        const char* name;
+        Stats stats;
+        int policy; // set before FinishSetup; -1 leaves the constructed policy
+        bool validation;
+        bool absent;
+        Reuse reuse;
+        int policyAfter;
+        long code;
+        double prediction; // kSysmis for missing; 42 for "left as it was"
+    } cases[] = {
+        {"0, replacement", {{"x2", {0.3, 0.1}}}, -1, true, false, Reuse::kLR, 0, 0, expectedWithX2(0.3)},
+        {"0, replacement when absent", {{"x2", {0.3, 0.1}}}, -1, true, true, Reuse::kNone, 0, 0, expectedWithX2(0.3)},
+        {"0, mean", {{"x1", {0.5, 0.0}}, {"x2", {kSysmis, 0.1}}}, -1, true, false, Reuse::kNone, 0, 0,
+         expectedWithX2(0.1)},
+        {"0, mean alone acts as 1", {{"x2", {kSysmis, 0.1}}}, -1, true, false, Reuse::kNone, 1, 90029, kSysmis},
+        {"0, nothing to substitute", {{"x1", {0.5, 0.0}}, {"x2", {kSysmis, kSysmis}}}, -1, true, false, Reuse::kNone,
+         0, 90029, kSysmis},
+        {"1, reused result gets a new number", {}, 1, true, false, Reuse::kLR, 1, 90029, kSysmis},
+        {"1, result of another type", {}, 1, true, true, Reuse::kOther, 1, 90029, kSysmis},
+        {"2 leaves the prediction", {{"x2", {0.3, 0.1}}}, 2, true, false, Reuse::kLR, 2, 90029, 42.0},
+        {"validation off, absent reads 0", {}, -1, false, true, Reuse::kLR, 1, 0, expectedWithX2(0.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        options.stats = c.stats;
+        if (c.policy >= 0) {
+            const int policy = c.policy;
+            options.beforeFinish = [policy](RegressionModel& m) { m.SetMissingValuePolicy(policy); };
+        }
+        auto model = Build<LRModel>(g, options);
+        ASSERT_TRUE(model);
+        model->SetScoreCaseValidationCheck(c.validation);
+        EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
+
+        ScoreResult* result = nullptr;
+        ScoreValue* reusedValue = nullptr;
+        if (c.reuse == Reuse::kLR) {
+            auto* lr = new LRResult(nullptr);
+            reusedValue = new NumericValue(42.0);
+            lr->SetPrediction(reusedValue);
+            lr->SetStdDev(7.0);
+            result = lr;
+        } else if (c.reuse == Reuse::kOther) {
+            result = new TestRegResult(ScoreResult::RT_MLR);
+            result->SetPrediction(new NumericValue(42.0));
+        }
+        auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        if (c.prediction == kSysmis) {
+            EXPECT_EQ(Prediction(result), kSysmis);
+            // The missing prediction is always a new number.
+            EXPECT_NE(result->GetPrediction(), reusedValue);
+        } else {
+            EXPECT_NEAR(Prediction(result), c.prediction, Tol(c.prediction, 1e-12));
+            if (c.reuse == Reuse::kLR) {
+                EXPECT_EQ(result->GetPrediction(), reusedValue);
+            }
+        }
+        auto* lr = static_cast<LRResult*>(result);
+        if (c.code != 0) {
+            EXPECT_EQ(lr->GetStdDev(), c.reuse == Reuse::kLR ? 7.0 : -1.0);
+        } else {
+            EXPECT_GT(lr->GetStdDev(), 0.0);
+        }
+        delete result;
+    }
+}
+
+TEST(LRModel, NullRecordLeavesTheResultAlone) {
+    auto model = Build<LRModel>(LmCov());
+    ASSERT_TRUE(model);
+    auto* reused = new LRResult(nullptr);
+    ScoreResult* result = reused;
+    const AkScore::AkStatus status = model->GetScore(nullptr, result, false);
+    EXPECT_EQ(status.GetErrorCode(), 90029);
+    EXPECT_EQ(result, reused);
+    EXPECT_EQ(reused->GetPrediction(), nullptr);
+    delete result;
+}
+
+TEST(LRModel, DisplayWrapsTheBaseDisplay) {
+    auto model = Build<LRModel>(LmCov());
+    ASSERT_TRUE(model);
+    std::ostringstream out;
+    model->Display(out);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("Begin display of LRModel\n\nBegin display of RegressionModel.\n", 0), 0u);
+    const std::string tail = "End display of RegressionModel.\n\nEnd display of LRModel\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(LRResult, CopyAndAssignmentCloneThePrediction) {
+    LRResult a(nullptr);
+    EXPECT_EQ(a.GetScoreResultType(), 5);
+    EXPECT_EQ(a.GetStdDev(), -1.0);
+    EXPECT_EQ(a.GetCIBottom(), kSysmis);
+    EXPECT_EQ(a.GetCITop(), kSysmis);
+    a.SetConfidence(0.5);
+    EXPECT_EQ(a.GetConfidence(), -1.0);
+    a.SetPrediction(new NumericValue(3.0));
+    a.SetStdDev(0.5);
+    a.SetCIBottom(2.0);
+    a.SetCITop(4.0);
+
+    LRResult b(a);
+    ASSERT_NE(b.GetPrediction(), nullptr);
+    EXPECT_NE(b.GetPrediction(), a.GetPrediction());
+    EXPECT_EQ(b.GetPrediction()->GetDouble(), 3.0);
+    EXPECT_EQ(b.GetStdDev(), 0.5);
+    EXPECT_EQ(b.GetCIBottom(), 2.0);
+    EXPECT_EQ(b.GetCITop(), 4.0);
+
+    LRResult c(nullptr);
+    c.SetPrediction(new NumericValue(9.0));
+    c = a;
+    EXPECT_NE(c.GetPrediction(), a.GetPrediction());
+    EXPECT_EQ(c.GetPrediction()->GetDouble(), 3.0);
+    const ScoreValue* held = c.GetPrediction();
+    LRResult& self = c;
+    c = self;
+    EXPECT_EQ(c.GetPrediction(), held);
+
+    LRResult empty(nullptr);
+    c = empty;
+    EXPECT_EQ(c.GetPrediction(), nullptr);
+    EXPECT_EQ(c.GetStdDev(), -1.0);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#ifndef GENREGEVAL_TESTS_LINEARMODELFIXTURE_H
+#define GENREGEVAL_TESTS_LINEARMODELFIXTURE_H
+
+// Builds general linear and linear regression models from a fit of the reference file the way
+// a translator would (AddPredictor, AddParameter, Setup, table cells, FinishSetup), and case
+// records from the file's new rows.
+
+#include "GoldenFits.h"
+#include "genregeval/PCovMatrix.h"
+#include "genregeval/PPCMatrix.h"
+#include "genregeval/ParamTable.h"
+#include "genregeval/RegressionModel.h"
+#include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/DictVar.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/TransformVar.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VarStats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace LinearModelFixture {
+
+using namespace AkVelmoraScore_820;
+
+constexpr double kSysmis = NumericValue::gSysmisValue;
+
+struct Options {
+    /// Statistics of a covariate: its missing replacement and mean (system-missing for none).
+    std::map<std::string, std::pair<double, double>> stats;
+    /// Betas that replace the fitted ones, by parameter index.
+    std::map<int, double> betas;
+    /// PP cell values that replace the fitted ones, by parameter index (parameters with one
+    /// cell only).
+    std::map<int, double> cells;
+    /// Whether the covariance cells are given (the general linear model has no covariance
+    /// matrix without them).
+    bool covariance = true;
+    /// x2 as a derived field: the identity of the data field x2raw (the records then carry
+    /// x2raw in place of x2).
+    bool derivedX2 = false;
+    /// Called after the tables are filled, before FinishSetup.
+    std::function<void(RegressionModel&)> beforeFinish;
+};
+
+// The fixture's fields: target y, factor a with levels 1 to 3, the other columns covariates.
+inline BaseDictionary* MakeDictionary(const Options& options) {
+    auto* data = new BaseDictionary();
+    data->AddVar("y", new DictVar("y", ScoreDictVar::kNUMERIC_VAR));
+    auto* a = new DictVar("a", ScoreDictVar::kNUMERIC_VAR);
+    a->SetMLevel(ScoreDictVar::NOMINAL);
+    for (int level = 1; level <= 3; ++level) a->AddScoreValueLabel(new NumericValue(level), std::to_string(level));
+    data->AddVar("a", a);
+    for (const char* name : {"x1", options.derivedX2 ? "x2raw" : "x2", "x2sq", "n", "lexp"}) {
+        auto* var = new DictVar(name, ScoreDictVar::kNUMERIC_VAR);
+        const auto it = options.stats.find(name);
+        if (it != options.stats.end()) {
+            auto* stats = new VarStats(-1e6, 1e6, it->second.second, 1.0);
+            if (it->second.first != kSysmis) {
+                const NumericValue replacement(it->second.first);
+                stats->SetMissingReplacement(&replacement);
+            }
+            var->SetVarStats(stats);
+        }
+        data->AddVar(name, var);
+    }
+    return data;
+}
+
+/// A model of class M filled from fit g; nullptr (with a test failure) when Setup fails.
+template <class M>
+std::unique_ptr<M> Build(const GoldenFits::Model& g, const Options& options = Options()) {
+    auto model = std::make_unique<M>();
+    model->SetScoreDictionary(MakeDictionary(options));
+    if (options.derivedX2) {
+        auto* derived = new TransformationDictionary();
+        auto* x2 = new TransformVar("x2", ScoreDictVar::kNUMERIC_VAR);
+        x2->AddFieldNameAndTransExpression("x2raw", TransformationDictionary::TE_NORM_CONTINUOUS);
+        x2->AddLinearNorm(-10.0, -10.0);
+        x2->AddLinearNorm(10.0, 10.0);
+        x2->AddNormInfo(1.0, 0.0); // slope and intercept of the segment
+        derived->AddVar("x2", x2);
+        derived->AddDerievedVarName("x2");
+        model->SetTransformationScoreDictionary(derived);
+        model->SetNeedDerivedPredictor(true);
+    }
+    EXPECT_TRUE(model->SetTargetVar(g.target));
+    for (const GoldenFits::Predictor& p : g.predictors) {
+        EXPECT_TRUE(model->AddPredictor(p.name));
+        EXPECT_TRUE(model->SetVarRole(p.name, p.factor ? ScoreModel::kRoleFactor : ScoreModel::kRoleCovariate));
+    }
+    for (const GoldenFits::Parameter& p : g.parameters) EXPECT_TRUE(model->AddParameter(p.name, p.rName));
+    if (!model->Setup()) {
+        ADD_FAILURE() << "Setup failed";
+        return nullptr;
+    }
+    const std::string category = model->GetCategoryVector().at(0).first;
+    for (const GoldenFits::Parameter& p : g.parameters) {
+        const auto it = options.betas.find(p.index);
+        const double beta = it != options.betas.end() ? it->second : g.betas.at(static_cast<size_t>(p.index));
+        EXPECT_TRUE(model->GetParamTable()->SetCell(category, p.name, ParamTableCell(beta, 0)));
+    }
+    auto& numeric = model->GetNumericPPMatrix();
+    for (const GoldenFits::PPCell& c : g.ppCells) {
+        const std::string& parameter = g.parameters.at(static_cast<size_t>(c.parameter)).name;
+        const auto it = options.cells.find(c.parameter);
+        const double value = it != options.cells.end() ? it->second : c.value;
+        EXPECT_TRUE(model->GetPPCMatrix()->SetCell(parameter, c.predictor, new NumericValue(value)));
+        const int k = model->GetPredictorIndex(c.predictor);
+        if (!numeric.empty()) numeric.at(static_cast<size_t>(c.parameter)).at(static_cast<size_t>(k)) = value;
+    }
+    if (options.covariance) {
+        PCovMatrix* cov = model->CreatePCovMatrix();
+        for (size_t i = 0; i < g.cov.size(); ++i) {
+            for (size_t j = 0; j < g.cov[i].size(); ++j) {
+                EXPECT_TRUE(cov->SetCell(g.parameters.at(j).name, g.parameters.at(i).name, g.cov[i][j]));
+            }
+        }
+    }
+    model->SetDF(g.df);
+    if (options.beforeFinish) options.beforeFinish(*model);
+    EXPECT_TRUE(model->FinishSetup());
+    return model;
+}
+
+/// A record of new row r of the reference file. A column named in missing holds the
+/// system-missing number; a column named in absent is left out; with derivedX2 the column x2
+/// is named x2raw.
+inline std::unique_ptr<CaseRecord> Record(size_t r, const std::string& missing = "", const std::string& absent = "",
+                                          bool derivedX2 = false) {
+    const GoldenFits::File& file = GoldenFits::Scoring();
+    auto record = std::make_unique<CaseRecord>();
+    for (const std::string& column : file.columns) {
+        if (column == absent) continue;
+        const std::string name = derivedX2 && column == "x2" ? "x2raw" : column;
+        record->Add(name, new NumericValue(column == missing ? kSysmis : file.Value(r, column)));
+    }
+    return record;
+}
+
+/// The relative tolerance tol scaled by the magnitude of x (taken as at least 0.1).
+inline double Tol(double x, double tol) { return tol * std::max(0.1, std::fabs(x)); }
+
+} // namespace LinearModelFixture
+
+#endif
