@@ -1,6 +1,6 @@
 // The general linear and the linear regression model allocate nothing per record once the
 // first record has set up their positions and the caller's result holds a prediction.
-#include "AllocationCounter.h"
+#include "ArmedAllocationCounter.h"
 #include "GoldenFits.h"
 #include "LinearModelFixture.h"
 #include "genregeval/GLRModel.h"
