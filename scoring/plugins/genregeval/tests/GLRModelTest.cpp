@@ -21,6 +21,8 @@ using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
 using LinearModelFixture::Options;
 using LinearModelFixture::Record;
+using LinearModelFixture::Reuse;
+using LinearModelFixture::StartingResult;
 using LinearModelFixture::Tol;
 
 namespace {
@@ -308,7 +310,6 @@ TEST(GLRModel, MissingValuePolicies) {
         for (size_t i = 0; i < x.size(); ++i) eta += g.betas[i] * x[i];
         return eta;
     };
-    enum class Reuse { kNone, kLR, kOther };
     const struct {
         const char* name;
         bool replacement;    // x2 has a missing replacement of 0.3
@@ -342,18 +343,8 @@ TEST(GLRModel, MissingValuePolicies) {
         model->SetScoreCaseValidationCheck(c.validation);
         EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
 
-        ScoreResult* result = nullptr;
         ScoreValue* reusedValue = nullptr;
-        if (c.reuse == Reuse::kLR) {
-            auto* lr = new LRResult(nullptr);
-            reusedValue = new NumericValue(42.0);
-            lr->SetPrediction(reusedValue);
-            lr->SetStdDev(7.0);
-            result = lr;
-        } else if (c.reuse == Reuse::kOther) {
-            result = new TestRegResult(ScoreResult::RT_MLR);
-            result->SetPrediction(new NumericValue(42.0));
-        }
+        ScoreResult* result = StartingResult(c.reuse, reusedValue);
         auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
         const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
         EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);

@@ -22,6 +22,8 @@ using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
 using LinearModelFixture::Options;
 using LinearModelFixture::Record;
+using LinearModelFixture::Reuse;
+using LinearModelFixture::StartingResult;
 using LinearModelFixture::Tol;
 
 namespace {
@@ -176,7 +178,6 @@ TEST(LRModel, MissingValuePolicies) {
     auto expectedWithX2 = [&](double x2) {
         return g.betas[3] + g.betas[0] * file.Value(row, "x1") + g.betas[1] * x2 + g.betas[2] * file.Value(row, "x2sq");
     };
-    enum class Reuse { kNone, kLR, kOther };
     using Stats = std::map<std::string, std::pair<double, double>>;
     const struct {
         const char* name;
@@ -214,18 +215,8 @@ TEST(LRModel, MissingValuePolicies) {
         model->SetScoreCaseValidationCheck(c.validation);
         EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
 
-        ScoreResult* result = nullptr;
         ScoreValue* reusedValue = nullptr;
-        if (c.reuse == Reuse::kLR) {
-            auto* lr = new LRResult(nullptr);
-            reusedValue = new NumericValue(42.0);
-            lr->SetPrediction(reusedValue);
-            lr->SetStdDev(7.0);
-            result = lr;
-        } else if (c.reuse == Reuse::kOther) {
-            result = new TestRegResult(ScoreResult::RT_MLR);
-            result->SetPrediction(new NumericValue(42.0));
-        }
+        ScoreResult* result = StartingResult(c.reuse, reusedValue);
         auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
         const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
         EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);

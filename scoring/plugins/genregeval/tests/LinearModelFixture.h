@@ -6,6 +6,8 @@
 // records from the file's new rows.
 
 #include "GoldenFits.h"
+#include "TestRegressionModel.h"
+#include "genregeval/LRResult.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"
@@ -148,6 +150,28 @@ inline std::unique_ptr<CaseRecord> Record(size_t r, const std::string& missing =
 
 /// The relative tolerance tol scaled by the magnitude of x (taken as at least 0.1).
 inline double Tol(double x, double tol) { return tol * std::max(0.1, std::fabs(x)); }
+
+// The result a policy case starts from: none, a reused LRResult holding the prediction 42 (its
+// value object handed back in reusedValue) and standard error 7, or a result of another type.
+enum class Reuse { kNone, kLR, kOther };
+
+inline AkVelmoraScore_820::ScoreResult* StartingResult(Reuse reuse, AkVelmoraScore_820::ScoreValue*& reusedValue) {
+    using namespace AkVelmoraScore_820;
+    reusedValue = nullptr;
+    if (reuse == Reuse::kLR) {
+        auto* lr = new LRResult(nullptr);
+        reusedValue = new NumericValue(42.0);
+        lr->SetPrediction(reusedValue);
+        lr->SetStdDev(7.0);
+        return lr;
+    }
+    if (reuse == Reuse::kOther) {
+        ScoreResult* other = new TestRegResult(ScoreResult::RT_MLR);
+        other->SetPrediction(new NumericValue(42.0));
+        return other;
+    }
+    return nullptr;
+}
 
 } // namespace LinearModelFixture
 
