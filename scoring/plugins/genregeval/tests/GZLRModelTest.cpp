@@ -1,6 +1,7 @@
 // The generalized linear model: the inverse links with their guards, trials, the interval and
 // its order, Setup's categories and appended variables, the linear predictor of a record, and
 // models rebuilt from R's glm and glm.nb fits (tests/data/genreg_scoring_r.txt).
+#include "AllocationCounter.h"
 #include "GzlrGoldenReader.h"
 
 #include "genregeval/GZLRModel.h"
@@ -13,6 +14,7 @@
 #include "pmmlcore/DictVar.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/VarStats.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,60 @@ TEST(GZLRModel, LinearPredictorAddsTheOffsetAndTruncatesTrials) {
     EXPECT_EQ(n, -1);
     EXPECT_EQ(model->GetMeanPred(eta, n), kSysmis);
     EXPECT_EQ(model->GetCIMeanPred(eta, s, n), std::make_pair(kSysmis, kSysmis));
+}
+
+TEST(GZLRModel, PolicyZeroReplacesACovariateByItsMissingReplacement) {
+    // x has a missing replacement of 2 and a mean of 9; only the replacement is used.
+    auto model = SmallModel({}, false);
+    auto* x = static_cast<DictVar*>(model->GetDictionary()->GetVar("x"));
+    auto* stats = new VarStats(0.0, 10.0, 9.0, 1.0);
+    const NumericValue replacement(2.0);
+    stats->SetMissingReplacement(&replacement);
+    x->SetVarStats(stats);
+    model->SetLinkFunction(GZLRModel::kLog);
+    ASSERT_TRUE(model->AddPredictor("x"));
+    ASSERT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
+    model->AddParameter("p0", "Intercept");
+    model->AddParameter("p1", "x");
+    ASSERT_TRUE(model->Setup());
+    model->GetParamTable()->GetCell(0, 0)->SetBeta(0.25);
+    model->GetParamTable()->GetCell(0, 1)->SetBeta(-0.5);
+    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(2.0));  // x^2
+    model->FinishSetup();
+    EXPECT_EQ(model->GetMissingValuePolicy(), 0);
+
+    bool missing = true;
+    double eta = 0.0, s = 1.0;
+    int n = 0;
+    auto record = Record({{"x", kSysmis}});
+    ASSERT_TRUE(model->LinearPredictor(record.get(), false, missing, eta, s, n).IsOK());
+    EXPECT_FALSE(missing);
+    EXPECT_DOUBLE_EQ(eta, 0.25 - 0.5 * 4.0);
+    EXPECT_EQ(s, 0.0);  // no covariance matrix
+    EXPECT_EQ(n, -1);   // no trials variable
+}
+
+TEST(GZLRModel, LaterRecordsAllocateNothing) {
+    auto model = OffsetTrialsModel();
+    auto first = Record({{"x", 1.5}, {"off", -0.25}, {"n", 7.9}});
+    auto second = Record({{"x", 0.5}, {"off", 0.75}, {"n", 4.0}});
+    bool missing = true;
+    double eta = 0.0, s = 0.0;
+    int n = 0;
+    ASSERT_TRUE(model->LinearPredictor(first.get(), false, missing, eta, s, n).IsOK());
+    long allocations = 0;
+    {
+        AllocationCounting::ArmedCounter counter;
+        const bool ok = model->LinearPredictor(second.get(), false, missing, eta, s, n).IsOK() &&
+                        model->LinearPredictor(first.get(), false, missing, eta, s, n).IsOK();
+        const auto ci = model->GetCIMeanPred(eta, s, n);
+        const double mean = model->GetMeanPred(eta, n);
+        allocations = counter.Count();
+        EXPECT_TRUE(ok);
+        EXPECT_LE(ci.first, mean);
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_DOUBLE_EQ(eta, 3.25);
 }
 
 TEST(GZLRModel, DisplayNamesDistributionLinkAndOffset) {
