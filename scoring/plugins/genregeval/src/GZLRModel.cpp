@@ -1,0 +1,362 @@
+#include "genregeval/GZLRModel.h"
+
+#include "genregeval/GenRegStatus.h"
+#include "genregeval/NumericCategoryKey.h"
+#include "genregeval/PCovMatrix.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreCaseRecord.h"
+#include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/ScoreValue.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
+#include "statbase/core/AkPower.h"
+#include "statbase/dist/AkDistFun.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace AkVelmoraScore_820 {
+
+namespace {
+
+constexpr double kMissing = NumericValue::gSysmisValue;
+
+bool IsMissing(double x) { return x == kMissing || std::isnan(x); }
+
+// The range check of the probability links: anything outside [0, 1], not-a-number included,
+// is missing.
+double InUnitInterval(double mu) { return (mu >= 0.0 && mu <= 1.0) ? mu : kMissing; }
+
+// The 0.975 quantile of the standard normal distribution, the half-width factor of the
+// interval.
+double IntervalZ() {
+    static const double z = ReVero_820::AkDistFun::IdfNorm(0.975, 0.0, 1.0);
+    return z;
+}
+
+} // namespace
+
+std::string GZLRModel::DistTypeName(int type) {
+    switch (type) {
+    case kNormal: return "Normal";
+    case kBinomial: return "Binomial";
+    case kGamma: return "Gamma";
+    case kInverseGaussian: return "Inverse Gaussian";
+    case kNegativeBinomial: return "Negative binomial";
+    case kPoisson: return "Poisson";
+    case kTweedie: return "Tweedie";
+    default: return "Unknown";
+    }
+}
+
+std::string GZLRModel::LinkFunctionName(int link) {
+    switch (link) {
+    case kIdentity: return "Identity";
+    case kCLogLog: return "Complementary log-log";
+    case kLog: return "Log";
+    case kLogComplement: return "Log complement";
+    case kLogit: return "Logit";
+    case kNegBinomial: return "Negative binomial";
+    case kNegLogLog: return "Negative log-log";
+    case kOddsPower: return "Odds power";
+    case kPower: return "Power";
+    case kProbit: return "Probit";
+    default: return "Unknown";
+    }
+}
+
+GZLRModel::GZLRModel() = default;
+
+bool GZLRModel::SetTrialsVar(const ScoreDictVar* var) {
+    if (fTrialsKind != 0 || var == nullptr) return false;
+    fpTrialsVar = var;
+    fTrialsKind = 1;
+    return true;
+}
+
+bool GZLRModel::SetTrialsValue(int trials) {
+    if (fTrialsKind != 0 || trials <= 0) return false;
+    fTrialsValue = trials;
+    fTrialsKind = 2;
+    return true;
+}
+
+bool GZLRModel::SetOffsetVar(const ScoreDictVar* var) {
+    if (fOffsetKind != 0 || var == nullptr) return false;
+    fpOffsetVar = var;
+    fOffsetKind = 1;
+    return true;
+}
+
+bool GZLRModel::SetOffsetValue(double offset) {
+    if (fOffsetKind != 0) return false;
+    fOffsetValue = offset;
+    fOffsetKind = 2;
+    return true;
+}
+
+bool GZLRModel::Setup() {
+    fBinaryTarget = false;
+    fpFirstCategoryValue = nullptr;
+    fpSecondCategoryValue = nullptr;
+    // Only a target the translator marked binary has categories; a count or continuous target
+    // with labelled values keeps the single dummy row.
+    const ScoreValueLabelSet* labels =
+        (fBinaryTargetMarked && fpTargetVar != nullptr) ? fpTargetVar->GetValueLabels() : nullptr;
+    if (labels != nullptr) {
+        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
+            const ScoreValue* value = label == nullptr ? nullptr : label->GetValue();
+            if (value == nullptr) continue;
+            const std::string key =
+                value->GetType() == ScoreValue::NUMERIC ? NumericCategoryKey(value->GetDouble()) : value->GetString();
+            if (!AddCategory(key)) continue;
+            if (fCategoryMap.size() > 2) return false;
+            if (fCategoryMap.size() == 1) {
+                fpFirstCategoryValue = value;
+            } else {
+                fpSecondCategoryValue = value;
+            }
+        }
+    }
+    if (fCategoryMap.empty()) {
+        AddCategory(fDummyCategory);
+    } else {
+        fBinaryTarget = true;
+    }
+
+    const bool resolved = ResolvePredictors();
+    fBasePredictorCount = static_cast<int>(fvPredictorVars.size());
+    if (fOffsetKind == 1) AppendPredictorVar(fpOffsetVar);
+    if (fTrialsKind == 1) AppendPredictorVar(fpTrialsVar);
+    CreateTables();
+    return resolved;
+}
+
+AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* /*record*/, ScoreResult*& /*result*/,
+                                      bool /*derivedGiven*/) {
+    // Scoring into the regression and multinomial result objects is not wired up yet: until
+    // then every record is refused and the caller's result is left as it is.
+    return GenRegStatus::Error(GenRegStatus::kInvalidRecord);
+}
+
+AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool derivedGiven,
+                                             bool& predictionMissing, double& eta, double& stdErr, int& trials) {
+    predictionMissing = false;
+    if (record == nullptr) return TracedError(GenRegStatus::kInvalidRecord);
+    PrepareIndexes(record, derivedGiven);
+    const AkScore::AkStatus status =
+        ReadPredictorsByVarIndex(record, derivedGiven, SubstituteSource::kReplacementOnly, predictionMissing);
+    if (!status.IsOK()) return status;
+
+    const size_t params = std::min(static_cast<size_t>(GetParamCount()), fvDesignVector.size());
+    double sum = 0.0;
+    for (size_t j = 0; j < params; ++j) {
+        const double beta = fvBetas[j];
+        const double x = DesignValue(static_cast<int>(j), beta, DesignRule::kGeneralized);
+        fvDesignVector[j] = x;
+        if (x != 0.0) sum += x * beta;
+    }
+    const std::vector<const ScoreValue*>& held = GetHeldValues();
+    if (fOffsetKind == 1) {
+        const size_t at = static_cast<size_t>(fBasePredictorCount);
+        const ScoreValue* offset = at < held.size() ? held[at] : nullptr;
+        // Without validation an absent or missing offset can get here; it leaves no mean.
+        if (offset == nullptr || offset->IsSystemMissingValue() || IsMissing(offset->GetDouble())) {
+            sum = kMissing;
+        } else {
+            sum += offset->GetDouble();
+        }
+    } else if (fOffsetKind == 2) {
+        sum += fOffsetValue;
+    }
+
+    double variance = 0.0;
+    if (!fPredictionOnly && fpPCovMatrix != nullptr) {
+        for (size_t i = 0; i < params; ++i) {
+            const double xi = fvDesignVector[i];
+            if (xi == 0.0) continue;
+            for (size_t j = 0; j < params; ++j) {
+                const double xj = fvDesignVector[j];
+                if (xj == 0.0) continue;
+                const double c = fpPCovMatrix->GetCell(static_cast<int>(i), static_cast<int>(j));
+                if (c != 0.0) variance += c * xi * xj;
+            }
+        }
+    }
+
+    int n = -1;
+    if (fTrialsKind == 1 && !held.empty()) {
+        const ScoreValue* value = held.back();
+        if (value != nullptr && !value->IsSystemMissingValue()) {
+            const double count = std::trunc(value->GetDouble());
+            // A count that is not a number or beyond the int range stays unusable (-1).
+            if (count >= static_cast<double>(INT_MIN) && count <= static_cast<double>(INT_MAX)) {
+                n = static_cast<int>(count);
+            }
+        }
+    }
+
+    eta = sum;
+    stdErr = std::sqrt(std::max(variance, 0.0));
+    trials = n;
+    return status;
+}
+
+double GZLRModel::GetInverseValue(double eta) const {
+    using ReVero_820::AkPower;
+    if (IsMissing(eta)) return kMissing;
+    const double k = fLinkParameter;
+    switch (fLinkFunction) {
+    case kIdentity:
+        return eta;
+    case kCLogLog: {
+        if (eta < -708.0) return 0.0;
+        if (eta > 709.0) return 1.0;
+        const double t = std::exp(eta);
+        if (t > 708.0) return 1.0;
+        return InUnitInterval(-std::expm1(-t)); // 1 - exp(-t) without cancellation for small t
+    }
+    case kLog: {
+        if (eta < -708.0) return 0.0;
+        if (eta > 709.0) return kMissing;
+        const double mu = std::exp(eta);
+        return mu < 0.0 ? kMissing : mu;
+    }
+    case kLogComplement: {
+        if (eta < -708.0) return 1.0;
+        if (eta > 709.0) return kMissing;
+        const double mu = -std::expm1(eta); // 1 - exp(eta); below 0 for eta > 0, and kept
+        return mu > 1.0 ? kMissing : mu;
+    }
+    case kLogit: {
+        if (eta > 709.0) return 1.0;
+        if (eta < -708.0) return 0.0;
+        const double t = std::exp(eta);
+        return t / (1.0 + t);
+    }
+    case kNegBinomial: {
+        // The link divides by k: no mean for k <= 0.
+        if (!(k > 0.0)) return kMissing;
+        double mu = 0.0;
+        if (eta > 709.0) {
+            mu = -1.0 / k;
+        } else if (eta < -708.0) {
+            mu = 0.0;
+        } else {
+            const double t = std::exp(eta);
+            if (t == 1.0) return kMissing;
+            mu = t / ((1.0 - t) * k);
+        }
+        return (mu >= 0.0) ? mu : kMissing;
+    }
+    case kNegLogLog: {
+        if (eta > 708.0) return 1.0;
+        if (eta < -709.0) return 0.0;
+        const double t = std::exp(-eta);
+        if (t > 708.0) return 0.0;
+        return InUnitInterval(std::exp(-t));
+    }
+    case kOddsPower: {
+        double odds = kMissing;
+        if (k == 0.0) {
+            AkPower::Exponent(eta, odds);
+        } else {
+            AkPower::Power(1.0 + k * eta, 1.0 / k, odds);
+        }
+        if (IsMissing(odds)) return kMissing;
+        return InUnitInterval(odds / (1.0 + odds));
+    }
+    case kPower: {
+        double mu = kMissing;
+        if (k == 0.0) {
+            AkPower::Exponent(eta, mu);
+            return mu;
+        }
+        const bool wholeOdd = std::floor(k) == k && k <= static_cast<double>(AkPower::gMachineMaxInt) &&
+                              std::fmod(k, 2.0) != 0.0;
+        if (wholeOdd && eta < 0.0) {
+            AkPower::Power(-eta, 1.0 / k, mu);
+            return IsMissing(mu) ? kMissing : -mu;
+        }
+        AkPower::Power(eta, 1.0 / k, mu);
+        return mu;
+    }
+    case kProbit:
+        return InUnitInterval(ReVero_820::AkDistFun::CdfStdNorm(eta));
+    default:
+        return kMissing;
+    }
+}
+
+double GZLRModel::TrialsFactor(int trials) const {
+    if (fDistType != kBinomial) return 1.0;
+    if (fTrialsKind == 2) return static_cast<double>(fTrialsValue);
+    if (fTrialsKind == 1) return trials < 0 ? kMissing : static_cast<double>(trials);
+    return 1.0;
+}
+
+bool GZLRModel::IsDecreasingLink() const {
+    return fLinkFunction == kLogComplement || (fLinkFunction == kPower && fLinkParameter < 0.0);
+}
+
+double GZLRModel::GetMeanPred(double eta, int trials) const {
+    double mu = GetInverseValue(eta);
+    if (IsMissing(mu)) return kMissing;
+    const double factor = TrialsFactor(trials);
+    if (IsMissing(factor)) return kMissing;
+    mu *= factor;
+    // A binary target's mean is the probability of its first category; anything else (the
+    // identity, power, log and log complement links can leave [0, 1]) is no probability.
+    if (fBinaryTarget) return InUnitInterval(mu);
+    return mu;
+}
+
+std::pair<double, double> GZLRModel::GetCIMeanPred(double eta, double stdErr, int trials) const {
+    if (IsMissing(stdErr) || IsMissing(eta)) return {kMissing, kMissing};
+    const double half = IntervalZ() * stdErr;
+    double lower = GetInverseValue(eta - half);
+    double upper = GetInverseValue(eta + half);
+    const double factor = TrialsFactor(trials);
+    if (!IsMissing(lower)) lower = IsMissing(factor) ? kMissing : lower * factor;
+    if (!IsMissing(upper)) upper = IsMissing(factor) ? kMissing : upper * factor;
+    // A decreasing inverse maps eta - z s to the upper bound; a missing bound moves with it.
+    if (IsDecreasingLink()) std::swap(lower, upper);
+    // Across the pole of a negative power link the bounds can still come out reversed.
+    if (!IsMissing(lower) && !IsMissing(upper) && lower > upper) std::swap(lower, upper);
+    return {lower, upper};
+}
+
+void GZLRModel::Display(std::ostream& out) const {
+    out << "\nBegin display of GZLRModel\n";
+    out << "Distribution: ";
+    if (fDistType == kBinomial) {
+        out << "Binomial, ";
+        if (fBinaryTarget) {
+            out << "target is binary";
+        } else if (fTrialsKind == 1) {
+            out << "events and trials: Trials variable = " << (fpTrialsVar == nullptr ? "" : fpTrialsVar->GetName());
+        } else if (fTrialsKind == 2) {
+            out << "events and trials: Trials const = " << fTrialsValue;
+        }
+    } else {
+        out << DistTypeName(fDistType);
+    }
+    out << "\n";
+    out << "Link function: " << LinkFunctionName(fLinkFunction);
+    if (fLinkFunction == kNegBinomial) {
+        out << "  Parameter = " << fLinkParameter;
+    } else if (fLinkFunction == kOddsPower || fLinkFunction == kPower) {
+        out << "  Link parameter = " << fLinkParameter;
+    }
+    out << "\n";
+    if (fOffsetKind == 2) {
+        out << "Offset value = " << fOffsetValue << "\n";
+    } else if (fOffsetKind == 1) {
+        out << "Offset variable = " << (fpOffsetVar == nullptr ? "" : fpOffsetVar->GetName()) << "\n";
+    }
+    RegressionModel::Display(out);
+    out << "End display of GZLRModel\n";
+}
+
+} // namespace AkVelmoraScore_820
