@@ -3,6 +3,7 @@
 // offset of -800), the shift by the largest linear predictor, ties, the missing-value policies
 // with a new, a reused and a replaced result, the offset kinds, prediction only, and the
 // result class.
+#include "AllocationCounter.h"
 #include "MlrGoldenReader.h"
 #include "TestRegressionModel.h"
 
@@ -416,6 +417,12 @@ TEST(MLRModel, StringTargetMissingPredictionIsEmptyOrNull) {
     ASSERT_TRUE(model->GetScore(good.get(), reused, false).IsOK());
     EXPECT_EQ(reused->GetPrediction(), held);
     EXPECT_EQ(reused->GetPrediction()->GetString(), "hi");
+    // A null record fails and leaves the result alone.
+    EXPECT_EQ(model->GetScore(nullptr, reused, false).GetErrorCode(), kInvalid);
+    EXPECT_EQ(reused->GetPrediction(), held);
+    ScoreResult* none = nullptr;
+    EXPECT_EQ(model->GetScore(nullptr, none, false).GetErrorCode(), kInvalid);
+    EXPECT_EQ(none, nullptr);
     delete fresh;
     delete reused;
 }
@@ -487,6 +494,32 @@ TEST(MLRModel, PredictionOnlyAddsNoPairs) {
         EXPECT_EQ(reused->GetPrediction()->GetDouble(), std::stod(entry.second.predicted));
     }
     delete reused;
+}
+
+TEST(MLRModel, ReusedResultIsScoredWithoutAllocating) {
+    // Numeric categories (keys of seven digits) and text categories, each into a reused result.
+    auto codes = Build("mlr_codes");
+    std::vector<std::unique_ptr<CaseRecord>> records;
+    for (size_t row = 0; row < Golden().newRows.size(); ++row) records.push_back(Row(row));
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(codes->GetScore(records[0].get(), result, false).IsOK());
+
+    auto text = InterceptModel({"low", "high"}, {0.0, 1.0}, 0.0, true);
+    auto x = std::make_unique<CaseRecord>();
+    x->Add("x", new NumericValue(1.0));
+    ScoreResult* textResult = nullptr;
+    ASSERT_TRUE(text->GetScore(x.get(), textResult, false).IsOK());
+    {
+        AllocationCounting::ArmedCounter counter;
+        for (const auto& record : records) {
+            ASSERT_TRUE(codes->GetScore(record.get(), result, false).IsOK());
+        }
+        ASSERT_TRUE(text->GetScore(x.get(), textResult, false).IsOK());
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    EXPECT_EQ(result->GetPrediction()->GetDouble(), 1000002.0);  // row 14
+    delete result;
+    delete textResult;
 }
 
 TEST(MLRModel, SetupTakesTheLabelSetAndReportsUnknownPredictors) {
