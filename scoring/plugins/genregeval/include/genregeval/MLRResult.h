@@ -1,0 +1,55 @@
+#ifndef GENREGEVAL_MLRRESULT_H
+#define GENREGEVAL_MLRRESULT_H
+
+#include "pmmlcore/ScoreResult.h"
+
+#include <string>
+#include <vector>
+
+namespace AkVelmoraScore_820 {
+
+/// The result of a multinomial logistic model (also of the binary-target generalized linear
+/// model): the predicted category and one value and probability pair per category, in the
+/// order added. The result owns its prediction and the values of its pairs.
+class MLRResult : public ScoreClsResult {
+public:
+    /// A result without prediction and pairs for that target (not owned; may be null).
+    explicit MLRResult(const ScoreDictVar* target);
+    /// Copies the target and clones the prediction and every pair's value.
+    MLRResult(const MLRResult& other);
+    MLRResult& operator=(const MLRResult& other);
+    /// Deletes the prediction and every pair's value.
+    ~MLRResult() override;
+
+    /// Deletes the previous prediction and takes ownership of value.
+    void SetPrediction(ScoreValue* value) override;
+    ScoreValue* GetPrediction() const override { return fpPrediction; }
+    const ScoreDictVar* GetTarget() const override { return fpTarget; }
+    /// Does nothing: the confidence is the probability of the prediction.
+    void SetConfidence(double confidence) override;
+    /// The probability of the prediction among the pairs; -1 when it is not among them.
+    double GetConfidence() const override;
+    int GetScoreResultType() const override { return RT_MLR; }
+    /// Appends (value, percent) and takes ownership when the target accepts the value (valid
+    /// and not missing; any value without a target); otherwise deletes value and answers false.
+    bool AddValuePercent(ScoreValue* value, double percent) override;
+    /// The probability of the first pair whose value equals value; -1 when none does.
+    double GetPercent(const ScoreValue* value) const override;
+    const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
+
+    /// Sets the probability of the first pair whose value has the category text text (numbers
+    /// by their category key, so that 1000001 and 1000002 stay apart); false when none has.
+    bool SetPercent(const std::string& text, double percent);
+
+private:
+    void Clear();
+    void CopyFrom(const MLRResult& other);
+
+    const ScoreDictVar* fpTarget = nullptr;
+    ScoreValue* fpPrediction = nullptr;
+    std::vector<ValuePercent> fvValuePercents;
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif

@@ -1,0 +1,81 @@
+#include "genregeval/MLRResult.h"
+
+#include "genregeval/NumericCategoryKey.h"
+
+namespace AkVelmoraScore_820 {
+
+MLRResult::MLRResult(const ScoreDictVar* target) : fpTarget(target) {}
+
+MLRResult::MLRResult(const MLRResult& other) : ScoreClsResult(other) { CopyFrom(other); }
+
+MLRResult& MLRResult::operator=(const MLRResult& other) {
+    if (this != &other) {
+        Clear();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+MLRResult::~MLRResult() { Clear(); }
+
+void MLRResult::Clear() {
+    delete fpPrediction;
+    fpPrediction = nullptr;
+    for (ValuePercent& pair : fvValuePercents) delete pair.first;
+    fvValuePercents.clear();
+}
+
+void MLRResult::CopyFrom(const MLRResult& other) {
+    fpTarget = other.fpTarget;
+    fpPrediction = other.fpPrediction != nullptr ? other.fpPrediction->Clone() : nullptr;
+    fvValuePercents.reserve(other.fvValuePercents.size());
+    for (const ValuePercent& pair : other.fvValuePercents) {
+        fvValuePercents.emplace_back(pair.first != nullptr ? pair.first->Clone() : nullptr, pair.second);
+    }
+}
+
+void MLRResult::SetPrediction(ScoreValue* value) {
+    if (value == fpPrediction) return;
+    delete fpPrediction;
+    fpPrediction = value;
+}
+
+void MLRResult::SetConfidence(double /*confidence*/) {}
+
+double MLRResult::GetConfidence() const { return GetPercent(fpPrediction); }
+
+bool MLRResult::AddValuePercent(ScoreValue* value, double percent) {
+    if (value == nullptr) return false;
+    if (fpTarget != nullptr && (!fpTarget->IsValidValue(value) || fpTarget->IsMissingValue(value))) {
+        delete value;
+        return false;
+    }
+    fvValuePercents.emplace_back(value, percent);
+    return true;
+}
+
+double MLRResult::GetPercent(const ScoreValue* value) const {
+    if (value == nullptr) return -1.0;
+    for (const ValuePercent& pair : fvValuePercents) {
+        if (pair.first != nullptr && *pair.first == *value) return pair.second;
+    }
+    return -1.0;
+}
+
+bool MLRResult::SetPercent(const std::string& text, double percent) {
+    for (ValuePercent& pair : fvValuePercents) {
+        if (pair.first == nullptr) continue;
+        // Numbers are matched by the key their category is filed under: the six-digit text
+        // would give 1000001 and 1000002 the same "1e+06".
+        const bool match = pair.first->GetType() == ScoreValue::NUMERIC
+                               ? NumericCategoryKey(pair.first->GetDouble()) == text
+                               : pair.first->GetString() == text;
+        if (match) {
+            pair.second = percent;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace AkVelmoraScore_820
