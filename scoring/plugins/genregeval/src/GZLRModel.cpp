@@ -1,6 +1,8 @@
 #include "genregeval/GZLRModel.h"
 
 #include "genregeval/GenRegStatus.h"
+#include "genregeval/LRResult.h"
+#include "genregeval/MLRResult.h"
 #include "genregeval/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "pmmlcore/NumericValue.h"
@@ -15,6 +17,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+
+#include "LinearScoring.h"
 
 namespace AkVelmoraScore_820 {
 
@@ -108,8 +113,7 @@ bool GZLRModel::Setup() {
         for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
             const ScoreValue* value = label == nullptr ? nullptr : label->GetValue();
             if (value == nullptr) continue;
-            const std::string key =
-                value->GetType() == ScoreValue::NUMERIC ? NumericCategoryKey(value->GetDouble()) : value->GetString();
+            const std::string key = CategoryKey(*value);
             if (!AddCategory(key)) continue;
             if (fCategoryMap.size() > 2) return false;
             if (fCategoryMap.size() == 1) {
@@ -133,11 +137,57 @@ bool GZLRModel::Setup() {
     return resolved;
 }
 
-AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* /*record*/, ScoreResult*& /*result*/,
-                                      bool /*derivedGiven*/) {
-    // Scoring into the regression and multinomial result objects is not wired up yet: until
-    // then every record is refused and the caller's result is left as it is.
-    return GenRegStatus::Error(GenRegStatus::kInvalidRecord);
+AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
+    if (record == nullptr) return TracedError(GenRegStatus::kInvalidRecord);
+    const ScoreDictVar* target = GetTargetVar();
+    const bool stringTarget = target != nullptr && target->GetVarType() == ScoreDictVar::STRING_VAR;
+    bool created = false;
+    ScoreResult* own = fBinaryTarget ? static_cast<ScoreResult*>(MLRResult::Acquire(result, target, created))
+                                     : static_cast<ScoreResult*>(LinearScoring::AcquireResult(result, target, created));
+
+    bool predictionMissing = false;
+    double eta = 0.0;
+    double stdErr = 0.0;
+    int trials = -1;
+    const AkScore::AkStatus status = LinearPredictor(record, derivedGiven, predictionMissing, eta, stdErr, trials);
+    if (!status.IsOK()) {
+        if (predictionMissing) WriteMissingPrediction(own, created, stringTarget);
+        return status;
+    }
+    const double mean = GetMeanPred(eta, trials);
+
+    if (!fBinaryTarget) {
+        auto* regression = static_cast<LRResult*>(own);
+        // A missing mean is reported as such; the record itself did not fail.
+        LinearScoring::StorePrediction(regression, created, mean);
+        if (!fPredictionOnly) {
+            regression->SetStdDev(stdErr);
+            const std::pair<double, double> interval = GetCIMeanPred(eta, stdErr, trials);
+            regression->SetCIBottom(interval.first);
+            regression->SetCITop(interval.second);
+        }
+        return status;
+    }
+
+    auto* classification = static_cast<MLRResult*>(own);
+    // A mean of at least 0.5 predicts the first category. A target with a single category has
+    // nothing to predict below 0.5: that counts as a missing mean.
+    const ScoreValue* predicted = IsMissing(mean) ? nullptr : (mean < 0.5 ? fpSecondCategoryValue : fpFirstCategoryValue);
+    if (predicted == nullptr) {
+        WriteMissingPrediction(classification, created, stringTarget);
+        return GenRegStatus::Error(GenRegStatus::kBinaryMeanMissing);
+    }
+    classification->SetPredictedCategory(CategoryKey(*predicted), created);
+    if (!fPredictionOnly) {
+        if (!created && !classification->GetAllValuePercent().empty()) {
+            classification->SetPercent(CategoryKey(*fpFirstCategoryValue), mean);
+            if (fpSecondCategoryValue != nullptr) classification->SetPercent(CategoryKey(*fpSecondCategoryValue), 1.0 - mean);
+        } else {
+            classification->AddValuePercent(fpFirstCategoryValue->Clone(), mean);
+            if (fpSecondCategoryValue != nullptr) classification->AddValuePercent(fpSecondCategoryValue->Clone(), 1.0 - mean);
+        }
+    }
+    return status;
 }
 
 AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool derivedGiven,

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
-// The key a target category is filed under: numbers by their category key, texts as they are.
-std::string CategoryKey(const ScoreValue& value) {
-    return value.GetType() == ScoreValue::NUMERIC ? NumericCategoryKey(value.GetDouble()) : value.GetString();
-}
-
 } // namespace
 
 bool MLRModel::SetOffsetVar(const ScoreDictVar* var) {
@@ -65,15 +60,7 @@ AkScore::AkStatus MLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
     PrepareIndexes(record, derivedGiven);
 
     bool created = false;
-    auto* own = result != nullptr && result->GetScoreResultType() == ScoreResult::RT_MLR
-                    ? dynamic_cast<MLRResult*>(result)
-                    : nullptr;
-    if (own == nullptr) {
-        delete result;
-        own = new MLRResult(fpTargetVar);
-        result = own;
-        created = true;
-    }
+    MLRResult* own = MLRResult::Acquire(result, fpTargetVar, created);
 
     bool predictionMissing = false;
     const AkScore::AkStatus status =
@@ -137,22 +124,7 @@ void MLRModel::WriteOutput(MLRResult* result, bool created, int predictedRow, do
             }
         }
         if (row != predictedRow) continue;
-        ScoreValue* prediction = created ? nullptr : result->GetPrediction();
-        auto* number = prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC
-                           ? dynamic_cast<NumericValue*>(prediction)
-                           : nullptr;
-        auto* text = prediction != nullptr && prediction->GetType() == ScoreValue::STRING
-                         ? dynamic_cast<StringValue*>(prediction)
-                         : nullptr;
-        if (number != nullptr) {
-            NumericValue read;
-            read.FromString(name);
-            number->SetDoubleValue(read.GetDouble());
-        } else if (text != nullptr) {
-            text->SetString(name);
-        } else if (fpTargetVar != nullptr) {
-            result->SetPrediction(fpTargetVar->ToMyValue(name));
-        }
+        result->SetPredictedCategory(name, created);
         if (fPredictionOnly) return;
     }
 }

@@ -1,6 +1,9 @@
 #include "genregeval/MLRResult.h"
 
 #include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/NumericValue.h"
 
 namespace AkVelmoraScore_820 {
 
@@ -76,6 +79,37 @@ bool MLRResult::SetPercent(const std::string& text, double percent) {
         }
     }
     return false;
+}
+
+void MLRResult::SetPredictedCategory(const std::string& key, bool created) {
+    ScoreValue* prediction = created ? nullptr : fpPrediction;
+    auto* number = prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC
+                       ? dynamic_cast<NumericValue*>(prediction)
+                       : nullptr;
+    auto* text = prediction != nullptr && prediction->GetType() == ScoreValue::STRING
+                     ? dynamic_cast<StringValue*>(prediction)
+                     : nullptr;
+    if (number != nullptr) {
+        NumericValue read;
+        read.FromString(key);
+        number->SetDoubleValue(read.GetDouble());
+    } else if (text != nullptr) {
+        text->SetString(key);
+    } else if (fpTarget != nullptr) {
+        SetPrediction(fpTarget->ToMyValue(key));
+    }
+}
+
+MLRResult* MLRResult::Acquire(ScoreResult*& result, const ScoreDictVar* target, bool& created) {
+    created = false;
+    if (result != nullptr && result->GetScoreResultType() == RT_MLR) {
+        if (auto* reused = dynamic_cast<MLRResult*>(result)) return reused;
+    }
+    delete result;
+    auto* fresh = new MLRResult(target);
+    result = fresh;
+    created = true;
+    return fresh;
 }
 
 } // namespace AkVelmoraScore_820

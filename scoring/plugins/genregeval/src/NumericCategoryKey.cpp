@@ -1,5 +1,7 @@
 #include "genregeval/NumericCategoryKey.h"
 
+#include "pmmlcore/ScoreValue.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -36,6 +38,10 @@ std::string NumericCategoryKey(double x) {
         text = GeneralText(x, digits);
     }
     return text;
+}
+
+std::string CategoryKey(const ScoreValue& value) {
+    return value.GetType() == ScoreValue::NUMERIC ? NumericCategoryKey(value.GetDouble()) : value.GetString();
 }
 
 } // namespace AkVelmoraScore_820

@@ -6,6 +6,8 @@
 
 #include "genregeval/GZLRModel.h"
 #include "genregeval/GenRegStatus.h"
+#include "genregeval/LRResult.h"
+#include "genregeval/MLRResult.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"
@@ -443,12 +445,171 @@ TEST(GZLRModel, DisplayNamesDistributionLinkAndOffset) {
               std::string::npos);
 }
 
-TEST(GZLRModel, GetScoreRefusesRecordsUntilScoringIsWired) {
+// eta = 0.25 - 0.5 x^2 under the log link; x may have a missing replacement of 2.
+std::unique_ptr<GZLRModel> PolicyModel(bool replacement, int policy) {
+    auto model = SmallModel({}, false);
+    if (replacement) {
+        auto* x = static_cast<DictVar*>(model->GetDictionary()->GetVar("x"));
+        auto* stats = new VarStats(0.0, 10.0, 9.0, 1.0);
+        const NumericValue value(2.0);
+        stats->SetMissingReplacement(&value);
+        x->SetVarStats(stats);
+    }
+    model->SetLinkFunction(GZLRModel::kLog);
+    EXPECT_TRUE(model->AddPredictor("x"));
+    EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
+    model->AddParameter("p0", "Intercept");
+    model->AddParameter("p1", "x");
+    EXPECT_TRUE(model->Setup());
+    model->GetParamTable()->GetCell(0, 0)->SetBeta(0.25);
+    model->GetParamTable()->GetCell(0, 1)->SetBeta(-0.5);
+    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(2.0));
+    if (policy >= 0) model->SetMissingValuePolicy(policy);
+    model->FinishSetup();
+    return model;
+}
+
+TEST(GZLRModel, MissingValuePoliciesThroughGetScore) {
+    enum class Start { kNone, kReused, kOther };
+    const double replaced = std::exp(0.25 - 0.5 * 4.0);
+    const double asNumber = std::exp(0.25 - 0.5 * kSysmis * kSysmis);  // validation off: S enters as a number
+    const struct {
+        const char* name;
+        bool replacement;
+        int policy;  // set before FinishSetup; -1 keeps the constructed 0
+        bool validation;
+        Start start;
+        int policyAfter;
+        long code;
+        double prediction;  // kSysmis for missing, 42 for left as it was
+    } cases[] = {
+        {"0 with a replacement", true, -1, true, Start::kNone, 0, 0, replaced},
+        {"0 with a replacement, reused result", true, -1, true, Start::kReused, 0, 0, replaced},
+        {"0 without a replacement acts as 1", false, -1, true, Start::kNone, 1, 90029, kSysmis},
+        {"1, reused result", true, 1, true, Start::kReused, 1, 90029, kSysmis},
+        {"1, result of another type", true, 1, true, Start::kOther, 1, 90029, kSysmis},
+        {"2 leaves the prediction", true, 2, true, Start::kReused, 2, 90029, 42.0},
+        {"validation off", false, 1, false, Start::kReused, 1, 0, asNumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = PolicyModel(c.replacement, c.policy);
+        model->SetScoreCaseValidationCheck(c.validation);
+        EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
+        ScoreResult* result = nullptr;
+        ScoreValue* reused = nullptr;
+        if (c.start == Start::kReused) {
+            auto* lr = new LRResult(nullptr);
+            reused = new NumericValue(42.0);
+            lr->SetPrediction(reused);
+            result = lr;
+        } else if (c.start == Start::kOther) {
+            result = new MLRResult(nullptr);
+            result->SetPrediction(new NumericValue(42.0));
+        }
+        auto record = Record({{"x", kSysmis}});
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
+        EXPECT_EQ(result->GetPrediction()->GetDouble(), c.prediction);
+        if (reused != nullptr) {
+            EXPECT_EQ(result->GetPrediction(), reused);
+        }
+        delete result;
+    }
+}
+
+TEST(GZLRModel, GetScoreWritesTheMeanWithItsErrorAndInterval) {
     auto model = OffsetTrialsModel();
-    auto record = Record({{"x", 1.0}, {"off", 0.0}, {"n", 2.0}});
+    auto record = Record({{"x", 1.5}, {"off", -0.25}, {"n", 7.9}});
+    bool missing = true;
+    double eta = 0.0, s = 0.0;
+    int n = 0;
+    ASSERT_TRUE(model->LinearPredictor(record.get(), false, missing, eta, s, n).IsOK());
+
     ScoreResult* result = nullptr;
-    EXPECT_EQ(model->GetScore(record.get(), result, false).GetErrorCode(), GenRegStatus::kInvalidRecord);
-    EXPECT_EQ(result, nullptr);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
+    auto* lr = static_cast<LRResult*>(result);
+    EXPECT_EQ(lr->GetPrediction()->GetDouble(), model->GetMeanPred(eta, n));
+    EXPECT_EQ(lr->GetStdDev(), s);
+    EXPECT_EQ(lr->GetCIBottom(), model->GetCIMeanPred(eta, s, n).first);
+    EXPECT_EQ(lr->GetCITop(), model->GetCIMeanPred(eta, s, n).second);
+
+    // A reused result keeps its prediction object; a record (of the same layout) that fails
+    // (policy 1: no replacement) gets the missing prediction and 90029.
+    const ScoreValue* held = lr->GetPrediction();
+    auto failing = Record({{"x", kSysmis}, {"off", -0.25}, {"n", 7.9}});
+    EXPECT_EQ(model->GetScore(failing.get(), result, false).GetErrorCode(), GenRegStatus::kInvalidRecord);
+    EXPECT_EQ(result, lr);
+    EXPECT_EQ(lr->GetPrediction(), held);
+    EXPECT_EQ(lr->GetPrediction()->GetDouble(), kSysmis);
+
+    // A null record leaves the result alone.
+    EXPECT_EQ(model->GetScore(nullptr, result, false).GetErrorCode(), GenRegStatus::kInvalidRecord);
+    EXPECT_EQ(result, lr);
+    delete result;
+}
+
+// A binary target 1, 0 with eta = b0 + x under the link.
+std::unique_ptr<GZLRModel> BinaryModel(GZLRModel::LinkFunction link, double b0) {
+    auto model = SmallModel({1.0, 0.0}, true);
+    model->SetLinkFunction(link);
+    EXPECT_TRUE(model->AddPredictor("x"));
+    EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
+    model->AddParameter("p0", "Intercept");
+    model->AddParameter("p1", "x");
+    EXPECT_TRUE(model->Setup());
+    model->GetParamTable()->GetCell(0, 0)->SetBeta(b0);
+    model->GetParamTable()->GetCell(0, 1)->SetBeta(1.0);
+    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(1.0));
+    model->FinishSetup();
+    return model;
+}
+
+TEST(GZLRModel, BinaryTargetPredictsACategoryWithBothProbabilities) {
+    auto model = BinaryModel(GZLRModel::kLogit, 0.0);
+    ScoreResult* result = new LRResult(nullptr);  // of another type: replaced
+    auto half = Record({{"x", 0.0}});
+    ASSERT_TRUE(model->GetScore(half.get(), result, false).IsOK());
+    ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_MLR);
+    auto* mlr = static_cast<MLRResult*>(result);
+    // A mean of exactly 0.5 predicts the first category.
+    EXPECT_EQ(mlr->GetPrediction()->GetDouble(), 1.0);
+    ASSERT_EQ(mlr->GetAllValuePercent().size(), 2u);
+    EXPECT_EQ(mlr->GetAllValuePercent()[0].first->GetDouble(), 1.0);
+    EXPECT_EQ(mlr->GetAllValuePercent()[0].second, 0.5);
+    EXPECT_EQ(mlr->GetAllValuePercent()[1].first->GetDouble(), 0.0);
+    EXPECT_EQ(mlr->GetAllValuePercent()[1].second, 0.5);
+
+    // Reused: the pairs and the prediction are updated in place.
+    const ScoreValue* held = mlr->GetPrediction();
+    const double x = std::log(0.4999 / 0.5001);
+    auto below = Record({{"x", x}});
+    ASSERT_TRUE(model->GetScore(below.get(), result, false).IsOK());
+    EXPECT_EQ(mlr->GetPrediction(), held);
+    EXPECT_EQ(mlr->GetPrediction()->GetDouble(), 0.0);
+    ASSERT_EQ(mlr->GetAllValuePercent().size(), 2u);
+    EXPECT_NEAR(mlr->GetAllValuePercent()[0].second, 0.4999, 1e-15);
+    EXPECT_NEAR(mlr->GetAllValuePercent()[1].second, 0.5001, 1e-15);
+    EXPECT_NEAR(mlr->GetConfidence(), 0.5001, 1e-15);
+
+    // A missing mean (log link far up) is a missing prediction and 90028.
+    auto log = BinaryModel(GZLRModel::kLog, 709.5);
+    ASSERT_EQ(log->GetScore(half.get(), result, false).GetErrorCode(), GenRegStatus::kBinaryMeanMissing);
+    EXPECT_EQ(mlr->GetPrediction(), held);
+    EXPECT_EQ(mlr->GetPrediction()->GetDouble(), kSysmis);
+
+    // Prediction only: no pairs in a new result.
+    model->SetPredictionOnly(true);
+    ScoreResult* fresh = nullptr;
+    ASSERT_TRUE(model->GetScore(half.get(), fresh, false).IsOK());
+    EXPECT_TRUE(static_cast<MLRResult*>(fresh)->GetAllValuePercent().empty());
+    EXPECT_EQ(fresh->GetPrediction()->GetDouble(), 1.0);
+    delete fresh;
+    delete result;
 }
 
 // ---- Models rebuilt from R's fits ----
@@ -529,6 +690,27 @@ TEST(GZLRModelGolden, MatchesRsGlmPredictions) {
             const auto ci = model->GetCIMeanPred(eta, s, n);
             ExpectClose(ci.first, p.lower, 1e-10, "lower");
             ExpectClose(ci.second, p.upper, 1e-10, "upper");
+
+            // The same record through GetScore.
+            ScoreResult* result = nullptr;
+            ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+            if (model->IsBinaryTarget()) {
+                ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_MLR);
+                const auto* mlr = static_cast<const MLRResult*>(result);
+                ASSERT_EQ(mlr->GetAllValuePercent().size(), 2u);
+                ExpectClose(mlr->GetAllValuePercent()[0].second, p.mean, 1e-12, "probability of the first category");
+                EXPECT_EQ(mlr->GetPrediction()->GetDouble(),
+                          p.mean >= 0.5 ? model->GetFirstCategoryValue()->GetDouble()
+                                        : model->GetSecondCategoryValue()->GetDouble());
+            } else {
+                ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
+                const auto* lr = static_cast<const LRResult*>(result);
+                ExpectClose(lr->GetPrediction()->GetDouble(), p.mean, 1e-12, "prediction");
+                ExpectClose(lr->GetStdDev(), p.se, 1e-9, "standard error");
+                ExpectClose(lr->GetCIBottom(), p.lower, 1e-10, "lower");
+                ExpectClose(lr->GetCITop(), p.upper, 1e-10, "upper");
+            }
+            delete result;
         }
     }
     EXPECT_EQ(models, 16);  // every glm and glm.nb fit of the file

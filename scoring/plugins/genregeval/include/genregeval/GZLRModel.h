@@ -85,6 +85,11 @@ public:
     /// resolution, the offset and trials variables appended after the model predictors, and
     /// the tables. False for more than two categories or an unresolved predictor.
     bool Setup() override;
+    /// Scores one record: into an MLRResult (the predicted category and both probabilities) for
+    /// a binary target, else into an LRResult (the mean, the standard error of eta and the
+    /// interval of the mean); the caller's result is reused when of that kind, else replaced.
+    /// 90029 for a null record (result untouched) or a predictor that fails under the policy;
+    /// 90028 for a binary target whose mean is missing (the prediction then missing).
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
     int GetModelType() const override { return 6; }
 

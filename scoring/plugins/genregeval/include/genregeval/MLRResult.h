@@ -40,6 +40,14 @@ public:
     /// Sets the probability of the first pair whose value has the category text text (numbers
     /// by their category key, so that 1000001 and 1000002 stay apart); false when none has.
     bool SetPercent(const std::string& text, double percent);
+    /// Makes the category filed under key (a number by its category key, or a text) the
+    /// prediction: a reused numeric or text prediction is overwritten in place (created false),
+    /// otherwise the target makes a new value of it; nothing without a target.
+    void SetPredictedCategory(const std::string& key, bool created);
+
+    /// The result to score into: the caller's when it is an MLRResult, else a new one for
+    /// target stored in result (a result of another kind is deleted first); created tells which.
+    static MLRResult* Acquire(ScoreResult*& result, const ScoreDictVar* target, bool& created);
 
 private:
     void Clear();

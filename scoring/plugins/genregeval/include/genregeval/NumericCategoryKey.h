@@ -13,6 +13,12 @@ namespace AkVelmoraScore_820 {
 /// Infinities and not-a-number keep their six-digit texts ("inf", "-inf", "nan").
 std::string NumericCategoryKey(double x);
 
+class ScoreValue;
+
+/// The key a target category value is filed under: a number by NumericCategoryKey, any other
+/// value by its text.
+std::string CategoryKey(const ScoreValue& value);
+
 } // namespace AkVelmoraScore_820
 
 #endif
