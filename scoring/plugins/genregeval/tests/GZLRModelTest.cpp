@@ -2,7 +2,7 @@
 // its order, Setup's categories and appended variables, the linear predictor of a record, and
 // models rebuilt from R's glm and glm.nb fits (tests/data/genreg_scoring_r.txt).
 #include "ArmedAllocationCounter.h"
-#include "GzlrGoldenReader.h"
+#include "GoldenFits.h"
 
 #include "genregeval/GZLRModel.h"
 #include "genregeval/GenRegStatus.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -371,24 +372,33 @@ TEST(GZLRModel, LinearPredictorAddsTheOffsetAndTruncatesTrials) {
     EXPECT_EQ(model->GetCIMeanPred(eta, s, n), std::make_pair(kSysmis, kSysmis));
 }
 
-TEST(GZLRModel, PolicyZeroReplacesACovariateByItsMissingReplacement) {
-    // x has a missing replacement of 2 and a mean of 9; only the replacement is used.
+// eta = 0.25 - 0.5 x^2 under the log link; x may have a missing replacement of 2.
+std::unique_ptr<GZLRModel> PolicyModel(bool replacement, int policy) {
     auto model = SmallModel({}, false);
-    auto* x = static_cast<DictVar*>(model->GetDictionary()->GetVar("x"));
-    auto* stats = new VarStats(0.0, 10.0, 9.0, 1.0);
-    const NumericValue replacement(2.0);
-    stats->SetMissingReplacement(&replacement);
-    x->SetVarStats(stats);
+    if (replacement) {
+        auto* x = static_cast<DictVar*>(model->GetDictionary()->GetVar("x"));
+        auto* stats = new VarStats(0.0, 10.0, 9.0, 1.0);
+        const NumericValue value(2.0);
+        stats->SetMissingReplacement(&value);
+        x->SetVarStats(stats);
+    }
     model->SetLinkFunction(GZLRModel::kLog);
-    ASSERT_TRUE(model->AddPredictor("x"));
-    ASSERT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
+    EXPECT_TRUE(model->AddPredictor("x"));
+    EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
     model->AddParameter("p0", "Intercept");
     model->AddParameter("p1", "x");
-    ASSERT_TRUE(model->Setup());
+    EXPECT_TRUE(model->Setup());
     model->GetParamTable()->GetCell(0, 0)->SetBeta(0.25);
     model->GetParamTable()->GetCell(0, 1)->SetBeta(-0.5);
-    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(2.0));  // x^2
+    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(2.0));
+    if (policy >= 0) model->SetMissingValuePolicy(policy);
     model->FinishSetup();
+    return model;
+}
+
+TEST(GZLRModel, PolicyZeroReplacesACovariateByItsMissingReplacement) {
+    // x has a missing replacement of 2 and a mean of 9; only the replacement is used.
+    auto model = PolicyModel(true, -1);
     EXPECT_EQ(model->GetMissingValuePolicy(), 0);
 
     bool missing = true;
@@ -443,30 +453,6 @@ TEST(GZLRModel, DisplayNamesDistributionLinkAndOffset) {
     power->Display(powerOut);
     EXPECT_NE(powerOut.str().find("Distribution: Gamma\nLink function: Power  Link parameter = 0.5\nOffset value = -2"),
               std::string::npos);
-}
-
-// eta = 0.25 - 0.5 x^2 under the log link; x may have a missing replacement of 2.
-std::unique_ptr<GZLRModel> PolicyModel(bool replacement, int policy) {
-    auto model = SmallModel({}, false);
-    if (replacement) {
-        auto* x = static_cast<DictVar*>(model->GetDictionary()->GetVar("x"));
-        auto* stats = new VarStats(0.0, 10.0, 9.0, 1.0);
-        const NumericValue value(2.0);
-        stats->SetMissingReplacement(&value);
-        x->SetVarStats(stats);
-    }
-    model->SetLinkFunction(GZLRModel::kLog);
-    EXPECT_TRUE(model->AddPredictor("x"));
-    EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
-    model->AddParameter("p0", "Intercept");
-    model->AddParameter("p1", "x");
-    EXPECT_TRUE(model->Setup());
-    model->GetParamTable()->GetCell(0, 0)->SetBeta(0.25);
-    model->GetParamTable()->GetCell(0, 1)->SetBeta(-0.5);
-    model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(2.0));
-    if (policy >= 0) model->SetMissingValuePolicy(policy);
-    model->FinishSetup();
-    return model;
 }
 
 TEST(GZLRModel, MissingValuePoliciesThroughGetScore) {
@@ -619,7 +605,16 @@ void ExpectClose(double actual, double expected, double tolerance, const char* w
     EXPECT_NEAR(actual, expected, tolerance * std::max(std::fabs(expected), 1e-300)) << what;
 }
 
-std::unique_ptr<GZLRModel> BuildGoldenModel(const gzlrgolden::Model& m) {
+// A category text of the reference file as a number, read in the classic locale.
+double NumberOf(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double x = 0.0;
+    in >> x;
+    return x;
+}
+
+std::unique_ptr<GZLRModel> BuildGoldenModel(const GoldenFits::Model& m) {
     auto model = std::make_unique<GZLRModel>();
     auto* data = new BaseDictionary();
     auto* a = new DictVar("a", ScoreDictVar::kNUMERIC_VAR);
@@ -628,57 +623,59 @@ std::unique_ptr<GZLRModel> BuildGoldenModel(const gzlrgolden::Model& m) {
     data->AddVar("a", a);
     for (const char* name : {"x1", "x2", "x2sq", "n", "lexp"}) data->AddVar(name, new DictVar(name, ScoreDictVar::kNUMERIC_VAR));
     auto* target = new DictVar(m.target, ScoreDictVar::kNUMERIC_VAR);
-    for (const std::string& c : m.categories) target->AddScoreValueLabel(new NumericValue(gzlrgolden::ToDouble(c)), c);
+    for (const std::string& c : m.categories) target->AddScoreValueLabel(new NumericValue(NumberOf(c)), c);
     data->AddVar(m.target, target);
     model->SetScoreDictionary(data);
     EXPECT_TRUE(model->SetTargetVar(m.target));
     model->SetBinaryTarget(!m.categories.empty());
-    model->SetDistType(static_cast<GZLRModel::DistType>(m.family));
-    model->SetLinkFunction(static_cast<GZLRModel::LinkFunction>(m.link));
+    model->SetDistType(static_cast<GZLRModel::DistType>(m.familyCode));
+    model->SetLinkFunction(static_cast<GZLRModel::LinkFunction>(m.linkCode));
     model->SetLinkParameter(m.linkParameter);
-    for (const auto& [name, factor] : m.predictors) {
-        EXPECT_TRUE(model->AddPredictor(name));
-        EXPECT_TRUE(model->SetVarRole(name, factor ? ScoreModel::kRoleFactor : ScoreModel::kRoleCovariate));
+    for (const GoldenFits::Predictor& predictor : m.predictors) {
+        EXPECT_TRUE(model->AddPredictor(predictor.name));
+        EXPECT_TRUE(
+            model->SetVarRole(predictor.name, predictor.factor ? ScoreModel::kRoleFactor : ScoreModel::kRoleCovariate));
     }
     if (m.offsetKind == "variable") {
-        EXPECT_TRUE(model->SetVarRole(m.offset, RegressionModel::kRoleOffset));
-        EXPECT_TRUE(model->SetOffsetVar(data->GetVar(m.offset)));
+        EXPECT_TRUE(model->SetVarRole(m.offsetValue, RegressionModel::kRoleOffset));
+        EXPECT_TRUE(model->SetOffsetVar(data->GetVar(m.offsetValue)));
     }
     if (m.trialsKind == "variable") {
-        EXPECT_TRUE(model->SetTrialsVar(data->GetVar(m.trials)));
+        EXPECT_TRUE(model->SetTrialsVar(data->GetVar(m.trialsValue)));
     } else if (m.trialsKind == "fixed") {
-        EXPECT_TRUE(model->SetTrialsValue(std::stoi(m.trials)));
+        EXPECT_TRUE(model->SetTrialsValue(std::stoi(m.trialsValue)));
     }
-    for (const std::string& p : m.parameters) EXPECT_TRUE(model->AddParameter(p, p));
+    for (const GoldenFits::Parameter& p : m.parameters) EXPECT_TRUE(model->AddParameter(p.name, p.name));
     EXPECT_TRUE(model->Setup());
     EXPECT_EQ(model->IsBinaryTarget(), !m.categories.empty());
-    for (const auto& [j, beta] : m.betas) model->GetParamTable()->GetCell(0, j)->SetBeta(beta);
-    for (const gzlrgolden::PPCell& cell : m.cells) {
-        EXPECT_TRUE(model->GetPPCMatrix()->SetCell(m.parameters.at(static_cast<size_t>(cell.parameter)), cell.predictor,
+    for (size_t j = 0; j < m.betas.size(); ++j) model->GetParamTable()->GetCell(0, static_cast<int>(j))->SetBeta(m.betas[j]);
+    for (const GoldenFits::PPCell& cell : m.ppCells) {
+        EXPECT_TRUE(model->GetPPCMatrix()->SetCell(m.parameters.at(static_cast<size_t>(cell.parameter)).name, cell.predictor,
                                                    new NumericValue(cell.value)));
     }
     PCovMatrix* cov = model->CreatePCovMatrix();
-    for (const auto& [ij, c] : m.cov) {
-        cov->SetCell(m.parameters.at(static_cast<size_t>(ij.first)), m.parameters.at(static_cast<size_t>(ij.second)), c);
+    for (size_t i = 0; i < m.cov.size(); ++i) {
+        for (size_t j = 0; j <= i && j < m.cov[i].size(); ++j) {
+            cov->SetCell(m.parameters.at(i).name, m.parameters.at(j).name, m.cov[i][j]);
+        }
     }
     EXPECT_TRUE(model->FinishSetup());
     return model;
 }
 
 TEST(GZLRModelGolden, MatchesRsGlmPredictions) {
-    gzlrgolden::Golden golden;
-    ASSERT_TRUE(gzlrgolden::ReadGolden(AK_SOURCE_TESTS_DIR "/data/genreg_scoring_r.txt", golden));
+    const GoldenFits::File& golden = GoldenFits::Scoring();
     int models = 0;
-    for (const gzlrgolden::Model& m : golden.models) {
+    for (const GoldenFits::Model& m : golden.models) {
         if (m.kind != "glm" && m.kind != "negbin") continue;
         SCOPED_TRACE("model " + m.id);
         ++models;
         auto model = BuildGoldenModel(m);
-        ASSERT_FALSE(m.predictions.empty());
-        for (const gzlrgolden::Prediction& p : m.predictions) {
+        ASSERT_FALSE(m.preds.empty());
+        for (const GoldenFits::Pred& p : m.preds) {
             SCOPED_TRACE("row " + std::to_string(p.row));
             std::vector<std::pair<std::string, double>> values;
-            for (const std::string& column : golden.columns) values.emplace_back(column, golden.Value(p.row, column));
+            for (const std::string& column : golden.columns) values.emplace_back(column, golden.Value(static_cast<size_t>(p.row), column));
             auto record = Record(values);
             bool missing = true;
             double eta = 0.0, s = 0.0;
