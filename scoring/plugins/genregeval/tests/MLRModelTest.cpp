@@ -34,7 +34,7 @@ constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr long kInvalid = GenRegStatus::kInvalidRecord;
 
 const mlrgolden::Golden& Golden() {
-    static const mlrgolden::Golden golden = mlrgolden::ReadGolden(AK_SOURCE_TESTS_DIR "/data/genreg_scoring_r.txt");
+    static const mlrgolden::Golden golden = mlrgolden::ReadGolden();
     return golden;
 }
 

@@ -1,13 +1,14 @@
 #ifndef GENREGEVAL_TESTS_MLRGOLDENREADER_H
 #define GENREGEVAL_TESTS_MLRGOLDENREADER_H
 
-// Reads the multinomial models and the new rows of the R reference file
-// (tests/data/genreg_scoring_r.txt, written by tools/refgen/genregeval_scoring.R). Only what
-// the multinomial tests need: the other models' blocks are skipped.
+// The multinomial models and the new rows of the R reference file
+// (tests/data/genreg_scoring_r.txt, written by tools/refgen/genregeval_scoring.R), as the
+// multinomial tests use them: taken from the library's shared reader, with each new row's
+// linear predictors, probabilities and prediction gathered per row.
 
-#include <fstream>
+#include "GoldenFits.h"
+
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,63 +69,29 @@ struct Golden {
     }
 };
 
-inline double ToDouble(const std::string& text) { return std::stod(text); }
-
-// Reads the file; an empty Golden when it cannot be opened.
-inline Golden ReadGolden(const std::string& path) {
+// The multinomial models of the reference file.
+inline Golden ReadGolden() {
+    const GoldenFits::File& file = GoldenFits::Scoring();
     Golden golden;
-    std::ifstream in(path);
-    std::string line;
-    Model current;
-    bool inModel = false;
-    bool multinomial = false;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string key;
-        words >> key;
-        std::vector<std::string> t;
-        for (std::string w; words >> w;) t.push_back(w);
-        if (key == "columns") {
-            golden.columns.assign(t.begin() + 1, t.end());
-        } else if (key == "newrow") {
-            std::vector<double> values;
-            for (size_t i = 1; i < t.size(); ++i) values.push_back(ToDouble(t[i]));
-            golden.newRows.push_back(values);
-        } else if (key == "model") {
-            current = Model();
-            current.id = t.at(0);
-            inModel = true;
-            multinomial = false;
-        } else if (key == "end") {
-            if (inModel && multinomial) golden.models[current.id] = current;
-            inModel = false;
-        } else if (!inModel) {
-            continue;
-        } else if (key == "kind") {
-            multinomial = t.at(0) == "multinom";
-        } else if (key == "target") {
-            current.target = t.at(0);
-        } else if (key == "categories") {
-            current.categories.assign(t.begin() + 1, t.end());
-        } else if (key == "offset") {
-            current.offsetKind = t.at(0);
-            current.offsetText = t.at(1);
-        } else if (key == "predictor") {
-            current.predictors.push_back(Predictor{t.at(1), t.at(2) == "factor"});
-        } else if (key == "parameter") {
-            current.parameters.push_back(Parameter{t.at(1), t.at(2)});
-        } else if (key == "ppcell") {
-            current.ppCells.push_back(PPCell{std::stoi(t.at(0)), t.at(1), ToDouble(t.at(2))});
-        } else if (key == "catbeta") {
-            current.catBetas.push_back(CatBeta{t.at(0), std::stoi(t.at(1)), ToDouble(t.at(2))});
-        } else if (key == "mlreta") {
-            Prediction& p = current.rows[std::stoi(t.at(0))];
-            for (size_t i = 1; i < t.size(); ++i) p.etas.push_back(ToDouble(t[i]));
-        } else if (key == "mlrprob") {
-            Prediction& p = current.rows[std::stoi(t.at(0))];
-            p.predicted = t.at(1);
-            for (size_t i = 2; i < t.size(); ++i) p.probs.push_back(ToDouble(t[i]));
+    golden.columns = file.columns;
+    golden.newRows = file.rows;
+    for (const GoldenFits::Model& fit : file.models) {
+        if (fit.kind != "multinom") continue;
+        Model& model = golden.models[fit.id];
+        model.id = fit.id;
+        model.target = fit.target;
+        model.categories = fit.categories;
+        model.offsetKind = fit.offsetKind;
+        model.offsetText = fit.offsetValue;
+        for (const GoldenFits::Predictor& p : fit.predictors) model.predictors.push_back(Predictor{p.name, p.factor});
+        for (const GoldenFits::Parameter& p : fit.parameters) model.parameters.push_back(Parameter{p.name, p.rName});
+        for (const GoldenFits::PPCell& c : fit.ppCells) model.ppCells.push_back(PPCell{c.parameter, c.predictor, c.value});
+        for (const GoldenFits::CatBeta& b : fit.catBetas) model.catBetas.push_back(CatBeta{b.category, b.parameter, b.value});
+        for (const GoldenFits::MlrEta& e : fit.mlrEtas) model.rows[e.row].etas = e.eta;
+        for (const GoldenFits::MlrProb& p : fit.mlrProbs) {
+            Prediction& row = model.rows[p.row];
+            row.predicted = p.predicted;
+            row.probs = p.p;
         }
     }
     return golden;
