@@ -252,6 +252,7 @@ struct Small {
     double minTime = 1.0;       // the lower bound given with the table
     bool contrasts = false;     // f coded by a contrast matrix of 2 rows (level 3 has none)
     int policy = ScoreModel::kMVPolicyMissing;
+    bool validation = true;
 };
 
 std::unique_ptr<CoxRegModel> BuildSmall(const Small& s) {
@@ -274,6 +275,7 @@ std::unique_ptr<CoxRegModel> BuildSmall(const Small& s) {
     model->SetTargetString("1,2,");
     model->SetEndTimeVariableName("t");
     model->SetMissingValuePolicy(s.policy);
+    model->SetScoreCaseValidationCheck(s.validation);
     EXPECT_TRUE(model->AddPredictor("x"));
     EXPECT_TRUE(model->AddPredictor("f"));
     EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
@@ -347,6 +349,8 @@ TEST(CoxRegModelTest, EdgeCases) {
     replace.policy = ScoreModel::kMVPolicyReplace;
     Small errorOnly;
     errorOnly.policy = 2;
+    Small unchecked;
+    unchecked.validation = false;
     Small zeroBeta = centred;
     zeroBeta.betaX = 0.0;
     const Case cases[] = {
@@ -382,6 +386,9 @@ TEST(CoxRegModelTest, EdgeCases) {
         {"missing covariate, policy 2", errorOnly, kMissingCell, N(1), N(2), kAbsentCell, 90029, 0, kKeep, kKeep},
         {"missing covariate replaced, policy 0", replace, kMissingCell, N(1), N(2), kAbsentCell, 0, -1,
          0.3 * std::exp(2.0), std::exp(-0.3 * std::exp(2.0))},
+        {"absent covariate unchecked is 0", unchecked, kAbsentCell, N(2), N(2), kAbsentCell, 0, -1, 0.6, std::exp(-0.6)},
+        {"absent factor unchecked matches no level", unchecked, N(2), kAbsentCell, N(2), kAbsentCell, 0, -1,
+         0.3 * std::exp(1.0), std::exp(-0.3 * std::exp(1.0))},
         {"absent factor, policy 0", replace, N(0), kAbsentCell, N(2), kAbsentCell, 90029, 1, kKeep, kSysmis},
     };
     for (const Case& c : cases) {
@@ -490,6 +497,49 @@ TEST(CoxRegModelTest, SetupRefusesAFactorWithoutItsContrastMatrix) {
     EXPECT_FALSE(model.Setup());
     ASSERT_TRUE(model.SetContrastMatrix("g", {{1.0}}, {new NumericValue(1.0)}));
     EXPECT_TRUE(model.Setup());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CoxRegResultTest, CopyTakesTheEventTextAssignmentOnlyThePrediction) {
+    CoxRegResult source(nullptr);
+    source.SetPrediction(new NumericValue(0.25));
+    source.SetDeadString("1,");
+    source.SetCumHazardValue(1.5);
+    EXPECT_EQ(source.GetConfidence(), -1.0);
+
+    const CoxRegResult copy(source);
+    ASSERT_NE(copy.GetPrediction(), source.GetPrediction());
+    EXPECT_EQ(copy.GetPrediction()->GetDouble(), 0.25);
+    EXPECT_EQ(copy.GetDeadString(), "1,");
+    EXPECT_EQ(copy.GetCumHazardValue(), kSysmis);
+
+    CoxRegResult assigned(nullptr);
+    assigned.SetDeadString("2,");
+    assigned.SetCumHazardValue(3.0);
+    assigned = source;
+    EXPECT_EQ(assigned.GetPrediction()->GetDouble(), 0.25);
+    EXPECT_EQ(assigned.GetDeadString(), "2,");
+    EXPECT_EQ(assigned.GetCumHazardValue(), 3.0);
+}
+
+TEST(CoxRegModelTest, DisplayShowsTheStrataAndTables) {
+    std::unique_ptr<CoxRegModel> model = BuildSmall([] {
+        Small s;
+        s.stratified = true;
+        s.base = {3.0, 0.0};
+        return s;
+    }());
+    std::ostringstream out;
+    model->Display(out);
+    const std::string text = out.str();
+    for (const char* expected : {"Begin display of CoxRegModel", "endTimeVariable: t\n", "X-BasePoint: \n3\n",
+                                 "X-Stratum varName=g\n", "value=2.0\n", "  X-BaseCumHazardTable: \n",
+                                 "     time=5; cumHazard= 0.6\n", "End display of CoxRegModel"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
 }
 
 } // namespace
