@@ -92,6 +92,7 @@ struct Spec {
     double offset = 0.0;
     int policy = 0;
     bool validation = true;
+    bool predictionOnly = false;
 };
 
 std::unique_ptr<OrdinalModel> Build(const Spec& spec) {
@@ -141,6 +142,7 @@ std::unique_ptr<OrdinalModel> Build(const Spec& spec) {
     EXPECT_TRUE(ppc->SetCell("p3", "x", new NumericValue(1.0)));
     model->SetMissingValuePolicy(spec.policy);
     model->SetScoreCaseValidationCheck(spec.validation);
+    model->SetPredictionOnly(spec.predictionOnly);
     model->FinishSetup();
     return model;
 }
@@ -149,7 +151,7 @@ std::unique_ptr<CaseRecord> Record(const std::string& f, double x, double off = 
     auto record = std::make_unique<CaseRecord>();
     record->Add("f", new StringValue(f));
     record->Add(x == kNoValue ? "unused" : "x", new NumericValue(x == kNoValue ? 0.0 : x));
-    record->Add("off", new NumericValue(off));
+    record->Add(off == kNoValue ? "unused2" : "off", new NumericValue(off == kNoValue ? 0.0 : off));
     return record;
 }
 
@@ -218,6 +220,7 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
         long code;                 // 0 for OK
         std::vector<double> probs; // empty: no pairs written
         double predicted;          // category; kSysmis for a missing prediction, 0 for none
+        double off = 1.0;          // the record's offset column
     };
     auto spec = [](bool generalized, std::vector<double> thresholds) {
         Spec s;
@@ -244,6 +247,10 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
     cauchit.link = 1;
     Spec offVarOG = spec(true, {-1.0, 1.0});
     offVarOG.offsetKind = 1;
+    Spec offVarOR = spec(false, {-1.0, 1.0});
+    offVarOR.offsetKind = 1;
+    Spec onlyPrediction = spec(true, {-1.0, 1.0});
+    onlyPrediction.predictionOnly = true;
     const Case cases[] = {
         {"logit, eta 0, ORModel", spec(false, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
         {"logit, eta 0, OGZLRModel", spec(true, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
@@ -265,17 +272,22 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
         {"missing x, policy 2 leaves the prediction", policy2, "a", kNoValue, kInvalid, {}, 0},
         {"validation off: absent x is 0", noCheck, "a", kNoValue, 0, {l1, 1 - 2 * l1, l1}, 2},
         {"offset variable 1, OGZLRModel", offVarOG, "a", 0.0, 0, {l2, 0.5 - l2, 0.5}, 3},
+        {"offset variable 1, ORModel", offVarOR, "a", 0.0, 0, {0.5, 1 - l2 - 0.5, l2}, 1},
+        {"absent offset variable adds nothing, ORModel", offVarOR, "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2, kNoValue},
+        {"absent offset variable fails OGZLRModel", offVarOG, "a", 0.0, kInvalid, {}, kSysmis, kNoValue},
+        {"prediction only: no pairs", onlyPrediction, "a", 1.0, 0, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = Build(c.spec);
-        auto record = Record(c.f, c.x, 1.0);
+        auto record = Record(c.f, c.x, c.off);
         // A result of another type is replaced.
         ScoreResult* result = new LRResult(nullptr);
         const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
         EXPECT_EQ(status.IsOK() ? 0L : status.GetErrorCode(), c.code);
         if (!status.IsOK()) {
-            EXPECT_EQ(status.GetDiscreteDatum(0), 1);
+            // The failing predictor's position: x is 1, the offset variable 2.
+            EXPECT_EQ(status.GetDiscreteDatum(0), c.off == kNoValue ? 2 : 1);
         }
         auto* mlr = dynamic_cast<MLRResult*>(result);
         ASSERT_NE(mlr, nullptr);
