@@ -63,13 +63,6 @@ bool OrdinalModel::Setup() {
     return ok;
 }
 
-bool OrdinalModel::FinishSetup() {
-    const MVPolicy policy = GetMissingValuePolicy();
-    const bool done = RegressionModel::FinishSetup();
-    SetMissingValuePolicy(policy);
-    return done;
-}
-
 double OrdinalModel::CInvLinkFunction(int link, double x) {
     if (x == kSysmis) return kSysmis;
     switch (link) {

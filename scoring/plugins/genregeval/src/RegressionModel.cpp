@@ -197,6 +197,9 @@ bool RegressionModel::FinishSetup() {
                        var->GetVarStats()->GetMissingReplacement() != nullptr) {
                 fvSubstitutes[i] = var->GetVarStats()->GetMissingReplacement()->GetDouble();
                 any = true;
+            } else if (SubstitutesMeans() && fvPredictorRoles[i] == kRoleCovariate && var != nullptr &&
+                       var->GetVarStats() != nullptr && var->GetVarStats()->GetMean() != kSysmis) {
+                any = true; // the model reads the mean itself
             }
         }
         if (!any) {

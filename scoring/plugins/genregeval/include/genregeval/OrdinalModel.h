@@ -44,9 +44,6 @@ public:
     /// Scores one record into an MLRResult (reused, or replacing a result of another type).
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
     int GetModelType() const override { return kModelType; }
-    /// The base's finishing, keeping policy 0: a covariate's mean stands in when it has no
-    /// missing replacement, so the policy is not lowered for want of replacements.
-    bool FinishSetup();
 
     /// The inverse of the cumulative link at x; system-missing for a missing x or an unknown link.
     static double CInvLinkFunction(int link, double x);
@@ -58,6 +55,8 @@ public:
     const std::vector<double>& GetProbabilities() const { return fvProbabilities; }
 
 protected:
+    /// A covariate without a missing replacement may use its mean instead.
+    bool SubstitutesMeans() const override { return true; }
     OrdinalModel() = default;
 
     /// The cumulative probability of category c: 0 below the first, 1 for the last, the inverse

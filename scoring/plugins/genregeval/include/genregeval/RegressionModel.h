@@ -140,6 +140,9 @@ public:
     void SetUpDictVarIndex(const ScoreCaseRecord* record, bool derivedGiven);
 
 protected:
+    /// Whether the model lets a covariate's mean stand in for a missing value when it has no
+    /// missing replacement (the ordinal models); such a mean keeps policy 0 at FinishSetup.
+    virtual bool SubstitutesMeans() const { return false; }
     /// Where the cached-index pattern takes a derived predictor's value from.
     enum class DerivedSource {
         kDerivedRecord, // the transformation dictionary's record of derived values
