@@ -38,13 +38,7 @@ bool BLRModel::SetContrastMatrix(const std::string& factor, const Matrix& matrix
 void BLRModel::SetReferencedTargetCate(ScoreValue* category) { fpRefTargetCategory.reset(category); }
 
 bool BLRModel::Setup() {
-    const ScoreValueLabelSet* labels = fpTargetVar != nullptr ? fpTargetVar->GetValueLabels() : nullptr;
-    if (labels != nullptr) {
-        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            const ScoreValue* value = label != nullptr ? label->GetValue() : nullptr;
-            if (value != nullptr) AddCategory(CategoryKey(*value));
-        }
-    }
+    AddTargetCategories();
     bool ok = ResolvePredictors();
     for (size_t j = 0; ok && j < fvPredictorVars.size(); ++j) {
         // A factor is coded through its contrast matrix; without one it cannot be scored.

@@ -35,13 +35,7 @@ bool MLRModel::SetOffsetValue(double offset) {
 
 bool MLRModel::Setup() {
     bool ok = true;
-    const ScoreValueLabelSet* labels = fpTargetVar != nullptr ? fpTargetVar->GetValueLabels() : nullptr;
-    if (labels != nullptr) {
-        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            const ScoreValue* value = label != nullptr ? label->GetValue() : nullptr;
-            if (value != nullptr) AddCategory(CategoryKey(*value));
-        }
-    }
+    AddTargetCategories();
     // Without categories there are no linear predictors to score.
     if (fCategoryMap.empty()) ok = false;
     if (!ResolvePredictors()) ok = false;

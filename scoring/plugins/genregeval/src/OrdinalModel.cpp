@@ -39,13 +39,7 @@ bool OrdinalModel::SetOffsetValue(double offset) {
 
 bool OrdinalModel::Setup() {
     bool ok = true;
-    const ScoreValueLabelSet* labels = fpTargetVar != nullptr ? fpTargetVar->GetValueLabels() : nullptr;
-    if (labels != nullptr) {
-        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            const ScoreValue* value = label != nullptr ? label->GetValue() : nullptr;
-            if (value != nullptr) AddCategory(CategoryKey(*value));
-        }
-    }
+    AddTargetCategories();
     // The slopes sit in row n - 2: a target with fewer than two categories has none.
     if (fCategoryMap.size() < 2) ok = false;
     if (!ResolvePredictors()) ok = false;

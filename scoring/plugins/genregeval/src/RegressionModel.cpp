@@ -1,6 +1,7 @@
 #include "genregeval/RegressionModel.h"
 
 #include "genregeval/GenRegStatus.h"
+#include "genregeval/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"
@@ -8,6 +9,8 @@
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/StringValue.h"
@@ -556,6 +559,15 @@ double RegressionModel::DesignValue(int j, double beta, DesignRule rule) const {
         }
     }
     return term;
+}
+
+void RegressionModel::AddTargetCategories() {
+    const ScoreValueLabelSet* labels = fpTargetVar != nullptr ? fpTargetVar->GetValueLabels() : nullptr;
+    if (labels == nullptr) return;
+    for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
+        const ScoreValue* value = label != nullptr ? label->GetValue() : nullptr;
+        if (value != nullptr) AddCategory(CategoryKey(*value));
+    }
 }
 
 } // namespace AkVelmoraScore_820

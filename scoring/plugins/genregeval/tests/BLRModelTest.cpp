@@ -120,7 +120,7 @@ DictVar* Target(bool numeric, const std::vector<std::string>& labels) {
     return var;
 }
 
-struct Spec {
+struct Fixture {
     bool numericTarget = true;
     std::vector<std::string> labels{"0", "1"};
     std::string refCategory = "1";   // empty: none set
@@ -134,7 +134,7 @@ struct Spec {
     bool predictionOnly = false;
 };
 
-std::unique_ptr<BLRModel> Build(const Spec& s, bool expectSetup = true) {
+std::unique_ptr<BLRModel> Build(const Fixture& s, bool expectSetup = true) {
     auto model = std::make_unique<BLRModel>();
     auto* data = new BaseDictionary();
     data->AddVar("y", Target(s.numericTarget, s.labels));
@@ -174,8 +174,8 @@ std::unique_ptr<BLRModel> Build(const Spec& s, bool expectSetup = true) {
     return model;
 }
 
-Spec FromGolden(const GoldenModel& g) {
-    Spec s;
+Fixture FromGolden(const GoldenModel& g) {
+    Fixture s;
     s.levels = g.levels;
     s.contrast = g.contrast;
     s.params = g.params;
@@ -230,7 +230,7 @@ TEST(BLRModelGolden, CutoffDecidesRowsOnBothSidesInBothModes) {
     for (const auto& entry : Golden()) {
         for (const bool predictionOnly : {false, true}) {
             SCOPED_TRACE(entry.first + (predictionOnly ? " prediction only" : ""));
-            Spec s = FromGolden(entry.second);
+            Fixture s = FromGolden(entry.second);
             s.cutoff = 0.7;
             s.targetRef = "1";
             s.predictionOnly = predictionOnly;
@@ -279,7 +279,7 @@ enum class Prior { kNone, kStringPrediction, kOtherType };
 
 struct EdgeCase {
     const char* name;
-    Spec spec;
+    Fixture spec;
     double f;
     double x;
     Prior prior;
@@ -289,8 +289,8 @@ struct EdgeCase {
     std::string prediction; // text of the prediction, "-" for none
 };
 
-Spec With(std::vector<GoldenParam> params, void (*tweak)(Spec&) = nullptr) {
-    Spec s;
+Fixture With(std::vector<GoldenParam> params, void (*tweak)(Fixture&) = nullptr) {
+    Fixture s;
     s.params = std::move(params);
     if (tweak != nullptr) tweak(s);
     return s;
@@ -325,51 +325,51 @@ TEST(BLRModelEdges, TableOfCases) {
         {"sum contrast of the last level", With({Level("p1", 0.5, 1), Level("p2", -1.3, 2)}), 3, 1,
          Prior::kNone, 0, -1, {{"0", 1 - p08}, {"1", p08}}, "1"},
         {"cutoff equal to the probability: not predicted",
-         With({Intercept(0.0)}, [](Spec& s) { s.cutoff = 0.5; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
+         With({Intercept(0.0)}, [](Fixture& s) { s.cutoff = 0.5; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
          {{"0", 0.5}, {"1", 0.5}}, "0"},
         {"cutoff just below the probability: predicted",
-         With({Intercept(0.0)}, [](Spec& s) { s.cutoff = 0.4999; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
+         With({Intercept(0.0)}, [](Fixture& s) { s.cutoff = 0.4999; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
          {{"0", 0.5}, {"1", 0.5}}, "1"},
         {"cutoff overrides the larger linear predictor",
-         With({Intercept(0.8)}, [](Spec& s) { s.cutoff = 0.7; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
+         With({Intercept(0.8)}, [](Fixture& s) { s.cutoff = 0.7; s.targetRef = "1"; }), 1, 2, Prior::kNone, 0, -1,
          {{"0", 1 - p08}, {"1", p08}}, "0"},
         {"cutoff reference naming no category: the last key",
-         With({Intercept(-5.0)}, [](Spec& s) { s.cutoff = 0.1; s.targetRef = "7"; }), 1, 2, Prior::kNone, 0, -1,
+         With({Intercept(-5.0)}, [](Fixture& s) { s.cutoff = 0.1; s.targetRef = "7"; }), 1, 2, Prior::kNone, 0, -1,
          {{"0", 1 / (1 + std::exp(-5.0))}, {"1", 1 / (1 + std::exp(5.0))}}, "1"},
         {"prediction only still applies the cutoff, writes no pairs",
-         With({Intercept(0.8)}, [](Spec& s) { s.cutoff = 0.5; s.targetRef = "1"; s.predictionOnly = true; }), 1, 2,
+         With({Intercept(0.8)}, [](Fixture& s) { s.cutoff = 0.5; s.targetRef = "1"; s.predictionOnly = true; }), 1, 2,
          Prior::kNone, 0, -1, {}, "1"},
         {"pairs in byte order: 10 before 9",
-         With({Intercept(0.8)}, [](Spec& s) { s.labels = {"9", "10"}; s.refCategory = "9"; }), 1, 2, Prior::kNone,
+         With({Intercept(0.8)}, [](Fixture& s) { s.labels = {"9", "10"}; s.refCategory = "9"; }), 1, 2, Prior::kNone,
          0, -1, {{"10", 1 - p08}, {"9", p08}}, "9"},
         {"no referenced category: row 1 holds the predictor",
-         With({Intercept(0.8)}, [](Spec& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = ""; }),
+         With({Intercept(0.8)}, [](Fixture& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = ""; }),
          1, 2, Prior::kNone, 0, -1, {{"a", 1 - p08}, {"b", p08}}, "b"},
-        {"referenced category 0", With({Intercept(0.8)}, [](Spec& s) { s.refCategory = "0"; }), 1, 2, Prior::kNone,
+        {"referenced category 0", With({Intercept(0.8)}, [](Fixture& s) { s.refCategory = "0"; }), 1, 2, Prior::kNone,
          0, -1, {{"0", p08}, {"1", 1 - p08}}, "0"},
-        {"referenced category not a target category", With({Intercept(0.8)}, [](Spec& s) { s.refCategory = "2"; }),
+        {"referenced category not a target category", With({Intercept(0.8)}, [](Fixture& s) { s.refCategory = "2"; }),
          1, 2, Prior::kNone, kRefUnknown, -1, {}, "-"},
         {"unknown level of the record", With({Level("p1", 0.5, 1)}), 4, 2, Prior::kNone, kNoContrast, -1, {}, "-"},
         {"unknown level of a PP cell", With({Level("p1", 0.5, 5)}), 1, 2, Prior::kNone, kNoContrast, -1, {}, "-"},
-        {"contrast row too short", With({Level("p2", 0.5, 2)}, [](Spec& s) { s.contrast[2] = {-1}; }), 3, 2,
+        {"contrast row too short", With({Level("p2", 0.5, 2)}, [](Fixture& s) { s.contrast[2] = {-1}; }), 3, 2,
          Prior::kNone, kNoContrast, -1, {}, "-"},
-        {"contrast row missing", With({Level("p2", 0.5, 2)}, [](Spec& s) { s.contrast.pop_back(); }), 3, 2,
+        {"contrast row missing", With({Level("p2", 0.5, 2)}, [](Fixture& s) { s.contrast.pop_back(); }), 3, 2,
          Prior::kNone, kNoContrast, -1, {}, "-"},
         {"policy 1, string target, reused text prediction: NULL",
          With({Intercept(0.8), Covariate(1.0, 1)},
-              [](Spec& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = "b"; s.policy = 1; }),
+              [](Fixture& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = "b"; s.policy = 1; }),
          1, kSysmis, Prior::kStringPrediction, kInvalid, 1, {}, "NULL"},
         {"policy 1, numeric target, new result: system-missing",
-         With({Intercept(0.8)}, [](Spec& s) { s.policy = 1; }), kSysmis, 2, Prior::kNone, kInvalid, 0, {}, "sysmis"},
+         With({Intercept(0.8)}, [](Fixture& s) { s.policy = 1; }), kSysmis, 2, Prior::kNone, kInvalid, 0, {}, "sysmis"},
         {"policy 2 leaves the prediction alone",
          With({Intercept(0.8), Covariate(1.0, 1)},
-              [](Spec& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = "b"; s.policy = 2; }),
+              [](Fixture& s) { s.labels = {"a", "b"}; s.numericTarget = false; s.refCategory = "b"; s.policy = 2; }),
          1, kSysmis, Prior::kStringPrediction, kInvalid, 1, {}, "a"},
         {"validation off: an absent covariate is 0",
-         With({Intercept(0.8), Covariate(9.0, 1)}, [](Spec& s) { s.validation = false; }), 1, kSysmis,
+         With({Intercept(0.8), Covariate(9.0, 1)}, [](Fixture& s) { s.validation = false; }), 1, kSysmis,
          Prior::kNone, 0, -1, {{"0", 1 - p08}, {"1", p08}}, "1"},
         {"validation off: an absent factor matches no level",
-         With({Level("p1", 0.5, 1)}, [](Spec& s) { s.validation = false; s.levels = {0, 1, 2}; }), kSysmis, 2,
+         With({Level("p1", 0.5, 1)}, [](Fixture& s) { s.validation = false; s.levels = {0, 1, 2}; }), kSysmis, 2,
          Prior::kNone, kNoContrast, -1, {}, "-"},
         {"a result of another type is replaced", With({Intercept(0.8)}), 1, 2, Prior::kOtherType, 0, -1,
          {{"0", 1 - p08}, {"1", p08}}, "1"},
@@ -412,7 +412,7 @@ TEST(BLRModelEdges, TableOfCases) {
 }
 
 TEST(BLRModelEdges, ReferenceIndexIsResolvedOnceAndUnknownReferenceFailsEveryRecord) {
-    Spec s;
+    Fixture s;
     s.params = {Intercept(0.8)};
     s.refCategory = "0";
     auto model = Build(s);
@@ -439,7 +439,7 @@ TEST(BLRModelEdges, ReferenceIndexIsResolvedOnceAndUnknownReferenceFailsEveryRec
 }
 
 TEST(BLRModelEdges, ValidationOffNeverCarriesAPreviousNumber) {
-    Spec s;
+    Fixture s;
     s.params = {Covariate(0.8, 1)};
     s.validation = false;
     auto model = Build(s);
@@ -455,10 +455,10 @@ TEST(BLRModelEdges, ValidationOffNeverCarriesAPreviousNumber) {
 }
 
 TEST(BLRModelSetup, RefusesWrongCategoryCountsAndFactorsWithoutContrasts) {
-    Spec three;
+    Fixture three;
     three.labels = {"0", "1", "2"};
     Build(three, false);
-    Spec one;
+    Fixture one;
     one.labels = {"1"};
     Build(one, false);
 
@@ -482,7 +482,7 @@ TEST(BLRModelSetup, RefusesWrongCategoryCountsAndFactorsWithoutContrasts) {
 }
 
 TEST(BLRModelDisplay, WritesContrastsBetweenItsMarkers) {
-    Spec s;
+    Fixture s;
     s.params = {Intercept(0.8)};
     auto model = Build(s);
     std::ostringstream out;

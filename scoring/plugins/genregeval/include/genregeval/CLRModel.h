@@ -39,6 +39,10 @@ public:
     /// The last scored record's linear predictors by category row, before any shift.
     const std::vector<double>& GetLinearPredictors() const { return fvLinearPredictors; }
 
+protected:
+    /// A covariate without a missing replacement may use its mean instead.
+    bool SubstitutesMeans() const override { return true; }
+
 private:
     static constexpr int kModelType = 2;
 

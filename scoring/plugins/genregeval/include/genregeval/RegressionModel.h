@@ -143,6 +143,9 @@ protected:
     /// Whether the model lets a covariate's mean stand in for a missing value when it has no
     /// missing replacement (the ordinal models); such a mean keeps policy 0 at FinishSetup.
     virtual bool SubstitutesMeans() const { return false; }
+    /// Files every value of the target's label set, in the set's order, as a category row
+    /// under its category key; nothing without a target or labels.
+    void AddTargetCategories();
     /// Where the cached-index pattern takes a derived predictor's value from.
     enum class DerivedSource {
         kDerivedRecord, // the transformation dictionary's record of derived values
