@@ -87,20 +87,6 @@ bool GZLRModel::SetTrialsValue(int trials) {
     return true;
 }
 
-bool GZLRModel::SetOffsetVar(const ScoreDictVar* var) {
-    if (fOffsetKind != 0 || var == nullptr) return false;
-    fpOffsetVar = var;
-    fOffsetKind = 1;
-    return true;
-}
-
-bool GZLRModel::SetOffsetValue(double offset) {
-    if (fOffsetKind != 0) return false;
-    fOffsetValue = offset;
-    fOffsetKind = 2;
-    return true;
-}
-
 bool GZLRModel::Setup() {
     fBinaryTarget = false;
     fpFirstCategoryValue = nullptr;
@@ -131,7 +117,7 @@ bool GZLRModel::Setup() {
 
     const bool resolved = ResolvePredictors();
     fBasePredictorCount = static_cast<int>(fvPredictorVars.size());
-    if (fOffsetKind == 1) AppendPredictorVar(fpOffsetVar);
+    if (fOffsetKind == kOffsetVariable) AppendPredictorVar(fpOffsetVar);
     if (fTrialsKind == 1) AppendPredictorVar(fpTrialsVar);
     CreateTables();
     return resolved;
@@ -208,7 +194,7 @@ AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool
         if (x != 0.0) sum += x * beta;
     }
     const std::vector<const ScoreValue*>& held = GetHeldValues();
-    if (fOffsetKind == 1) {
+    if (fOffsetKind == kOffsetVariable) {
         const size_t at = static_cast<size_t>(fBasePredictorCount);
         const ScoreValue* offset = at < held.size() ? held[at] : nullptr;
         // Without validation an absent or missing offset can get here; it leaves no mean.
@@ -217,7 +203,7 @@ AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool
         } else {
             sum += offset->GetDouble();
         }
-    } else if (fOffsetKind == 2) {
+    } else if (fOffsetKind == kOffsetFixed) {
         sum += fOffsetValue;
     }
 
@@ -400,9 +386,9 @@ void GZLRModel::Display(std::ostream& out) const {
         out << "  Link parameter = " << fLinkParameter;
     }
     out << "\n";
-    if (fOffsetKind == 2) {
+    if (fOffsetKind == kOffsetFixed) {
         out << "Offset value = " << fOffsetValue << "\n";
-    } else if (fOffsetKind == 1) {
+    } else if (fOffsetKind == kOffsetVariable) {
         out << "Offset variable = " << (fpOffsetVar == nullptr ? "" : fpOffsetVar->GetName()) << "\n";
     }
     RegressionModel::Display(out);

@@ -19,20 +19,6 @@ constexpr double kSysmis = NumericValue::gSysmisValue;
 
 } // namespace
 
-bool MLRModel::SetOffsetVar(const ScoreDictVar* var) {
-    if (fOffsetKind != kOffsetNone || var == nullptr) return false;
-    fOffsetKind = kOffsetVariable;
-    fpOffsetVar = var;
-    return true;
-}
-
-bool MLRModel::SetOffsetValue(double offset) {
-    if (fOffsetKind != kOffsetNone) return false;
-    fOffsetKind = kOffsetFixed;
-    fOffsetValue = offset;
-    return true;
-}
-
 bool MLRModel::Setup() {
     bool ok = true;
     AddTargetCategories();

@@ -23,20 +23,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
 
-bool OrdinalModel::SetOffsetVar(const ScoreDictVar* var) {
-    if (fOffsetKind != kOffsetNone || var == nullptr) return false;
-    fOffsetKind = kOffsetVariable;
-    fpOffsetVar = var;
-    return true;
-}
-
-bool OrdinalModel::SetOffsetValue(double offset) {
-    if (fOffsetKind != kOffsetNone) return false;
-    fOffsetKind = kOffsetFixed;
-    fOffsetValue = offset;
-    return true;
-}
-
 bool OrdinalModel::Setup() {
     bool ok = true;
     AddTargetCategories();

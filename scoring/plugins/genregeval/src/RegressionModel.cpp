@@ -570,4 +570,18 @@ void RegressionModel::AddTargetCategories() {
     }
 }
 
+bool RegressionModel::SetOffsetVar(const ScoreDictVar* var) {
+    if (fOffsetKind != kOffsetNone || var == nullptr) return false;
+    fOffsetKind = kOffsetVariable;
+    fpOffsetVar = var;
+    return true;
+}
+
+bool RegressionModel::SetOffsetValue(double offset) {
+    if (fOffsetKind != kOffsetNone) return false;
+    fOffsetKind = kOffsetFixed;
+    fOffsetValue = offset;
+    return true;
+}
+
 } // namespace AkVelmoraScore_820

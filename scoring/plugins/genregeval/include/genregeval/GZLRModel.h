@@ -56,13 +56,6 @@ public:
     int GetTrialsValue() const { return fTrialsValue; }
     /// 0 none, 1 variable, 2 fixed value.
     int GetTrialsKind() const { return fTrialsKind; }
-    /// The first successful offset call fixes the kind; later calls return false. A null
-    /// variable is refused.
-    bool SetOffsetVar(const ScoreDictVar* var);
-    bool SetOffsetValue(double offset);
-    const ScoreDictVar* GetOffsetVar() const { return fpOffsetVar; }
-    double GetOffsetValue() const { return fOffsetValue; }
-    int GetOffsetKind() const { return fOffsetKind; }
 
     void SetLinkFunction(LinkFunction link) { fLinkFunction = link; }
     LinkFunction GetLinkFunction() const { return fLinkFunction; }
@@ -131,9 +124,6 @@ private:
     int fTrialsKind = 0;
     const ScoreDictVar* fpTrialsVar = nullptr;
     int fTrialsValue = -1;
-    int fOffsetKind = 0;
-    const ScoreDictVar* fpOffsetVar = nullptr;
-    double fOffsetValue = 0.0;
     LinkFunction fLinkFunction = kIdentity;
     double fLinkParameter = 0.0;
     DistType fDistType = kNormal;

@@ -17,24 +17,12 @@ class MLRResult;
 /// predictor.
 class MLRModel : public RegressionModel {
 public:
-    /// The kinds of offset.
-    static constexpr int kOffsetNone = 0;
-    static constexpr int kOffsetVariable = 1;
-    static constexpr int kOffsetFixed = 2;
     /// The natural logarithm of the largest finite double: exponentials of linear predictors
     /// below its negative are taken as 0.
     static constexpr double kExpBound = 709.782712893384;
 
     MLRModel() = default;
 
-    /// The first successful call of either fixes the offset kind; later calls answer false and
-    /// change nothing. A null variable is refused.
-    bool SetOffsetVar(const ScoreDictVar* var);
-    bool SetOffsetValue(double offset);
-    const ScoreDictVar* GetOffsetVar() const { return fpOffsetVar; }
-    /// The fixed offset, or with an offset variable the last record's offset; 0 without one.
-    double GetOffsetValue() const { return fOffsetValue; }
-    int GetOffsetKind() const { return fOffsetKind; }
 
     /// Takes the target's labelled values as categories (numbers under their category key),
     /// resolves the predictors, appends the offset variable, creates the tables, sizes the
@@ -57,9 +45,6 @@ private:
     // ascending byte order of the category keys; a result with pairs is updated in place.
     void WriteOutput(MLRResult* result, bool created, int predictedRow, double sum);
 
-    int fOffsetKind = kOffsetNone;
-    const ScoreDictVar* fpOffsetVar = nullptr;
-    double fOffsetValue = 0.0;
     int fBasePredictorCount = 0;
     std::vector<double> fvLinearPredictors;
     std::vector<double> fvCategoryExps;

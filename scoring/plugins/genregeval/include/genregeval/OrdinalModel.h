@@ -21,20 +21,10 @@ class OrdinalModel : public RegressionModel {
 public:
     /// The cumulative links.
     enum CumulLinkFunction { kLogit = 0, kCauchit = 1, kCLogLog = 2, kNLogLog = 3, kProbit = 4 };
-    static constexpr int kOffsetNone = 0;
-    static constexpr int kOffsetVariable = 1;
-    static constexpr int kOffsetFixed = 2;
 
     /// Stores the link; the value is not checked.
     void SetLinkFunction(CumulLinkFunction link) { fLinkFunction = link; }
     CumulLinkFunction GetLinkFunction() const { return fLinkFunction; }
-    /// The first successful call of either fixes the offset; later calls answer false and
-    /// change nothing. A null variable is refused.
-    bool SetOffsetVar(const ScoreDictVar* var);
-    bool SetOffsetValue(double offset);
-    const ScoreDictVar* GetOffsetVar() const { return fpOffsetVar; }
-    double GetOffsetValue() const { return fOffsetValue; }
-    int GetOffsetKind() const { return fOffsetKind; }
     int GetOffsetIndex() const { return fOffsetIndex; }
 
     /// Takes the target's labelled values as categories, resolves the predictors, appends the
@@ -68,9 +58,6 @@ protected:
     virtual bool Beats(double p, double bestP) const = 0;
 
     CumulLinkFunction fLinkFunction = kLogit;
-    int fOffsetKind = kOffsetNone;
-    const ScoreDictVar* fpOffsetVar = nullptr;
-    double fOffsetValue = 0.0;
     int fOffsetIndex = -1;
     int fBasePredictorCount = 0;
 

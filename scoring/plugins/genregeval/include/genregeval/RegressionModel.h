@@ -57,6 +57,18 @@ public:
     bool SetTargetVar(const ScoreDictVar* var);
     /// The target variable (owned by the model's dictionary); null until set.
     ScoreDictVar* GetTargetVar() const override;
+    /// The kinds of offset of the models that take one.
+    static constexpr int kOffsetNone = 0;
+    static constexpr int kOffsetVariable = 1;
+    static constexpr int kOffsetFixed = 2;
+    /// The first successful call of either fixes the offset kind; later calls answer false and
+    /// change nothing. A null variable is refused.
+    bool SetOffsetVar(const ScoreDictVar* var);
+    bool SetOffsetValue(double offset);
+    const ScoreDictVar* GetOffsetVar() const { return fpOffsetVar; }
+    /// The fixed offset (a model that reads an offset variable may keep the record's here).
+    double GetOffsetValue() const { return fOffsetValue; }
+    int GetOffsetKind() const { return fOffsetKind; }
     void SetDF(double df) { fDF = df; }
     double GetDF() const { return fDF; }
     /// Gives the name the next parameter index and appends its label; false for a name already
@@ -143,6 +155,10 @@ protected:
     /// Whether the model lets a covariate's mean stand in for a missing value when it has no
     /// missing replacement (the ordinal models); such a mean keeps policy 0 at FinishSetup.
     virtual bool SubstitutesMeans() const { return false; }
+    // The offset of the models that take one: its kind, variable and fixed value.
+    int fOffsetKind = kOffsetNone;
+    const ScoreDictVar* fpOffsetVar = nullptr;
+    double fOffsetValue = 0.0;
     /// Files every value of the target's label set, in the set's order, as a category row
     /// under its category key; nothing without a target or labels.
     void AddTargetCategories();
