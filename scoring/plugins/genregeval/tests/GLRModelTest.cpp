@@ -20,6 +20,7 @@
 using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
 using LinearModelFixture::Options;
+using LinearModelFixture::Prediction;
 using LinearModelFixture::Record;
 using LinearModelFixture::Reuse;
 using LinearModelFixture::StartingResult;
@@ -30,10 +31,6 @@ namespace {
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
 const GoldenFits::Model& Lm() { return GoldenFits::Scoring().Get("lm"); }
-
-double Prediction(const ScoreResult* result) {
-    return result->GetPrediction() == nullptr ? -1.0 : result->GetPrediction()->GetDouble();
-}
 
 TEST(GLRModel, ConstructionAndSetup) {
     GLRModel model;
@@ -63,49 +60,21 @@ TEST(GLRModel, ConstructionAndSetup) {
 }
 
 TEST(GLRModel, MatchesLmPredictionsStandardErrorsAndIntervals) {
+    LinearModelFixture::ExpectMatchesLm<GLRModel>(Lm());
+    // The result names the model's target and has no confidence.
     const GoldenFits::Model& g = Lm();
     auto model = Build<GLRModel>(g);
     ASSERT_TRUE(model);
-    const double t = GLRModel::t05(g.df);
+    auto record = Record(static_cast<size_t>(g.lmPreds.front().row));
     ScoreResult* result = nullptr;
-    for (const GoldenFits::LmPred& p : g.lmPreds) {
-        SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = Record(static_cast<size_t>(p.row));
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
-        auto* lr = dynamic_cast<LRResult*>(result);
-        ASSERT_NE(lr, nullptr);
-        EXPECT_NEAR(Prediction(lr), p.fit, Tol(p.fit, 1e-12));
-        EXPECT_NEAR(lr->GetStdDev(), p.se, 1e-9);
-        EXPECT_NEAR(lr->GetCIBottom(), p.fit - p.se * t, Tol(p.fit - p.se * t, 1e-12));
-        EXPECT_NEAR(lr->GetCITop(), p.fit + p.se * t, Tol(p.fit + p.se * t, 1e-12));
-        // The tabled quantile is close to R's qt for df = 32.
-        EXPECT_NEAR(lr->GetCIBottom(), p.lower, 5e-7 * p.se);
-        EXPECT_NEAR(lr->GetCITop(), p.upper, 5e-7 * p.se);
-        EXPECT_EQ(lr->GetTarget(), model->GetTargetVar());
-        EXPECT_EQ(lr->GetConfidence(), -1.0);
-    }
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    EXPECT_EQ(result->GetTarget(), model->GetTargetVar());
+    EXPECT_EQ(static_cast<LRResult*>(result)->GetConfidence(), -1.0);
     delete result;
 }
 
 TEST(GLRModel, DerivedPredictorMatchesTheDataField) {
-    // x2 computed from x2raw by the transformation dictionary for every record.
-    const GoldenFits::Model& g = Lm();
-    Options options;
-    options.derivedX2 = true;
-    auto model = Build<GLRModel>(g, options);
-    ASSERT_TRUE(model);
-    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
-    ScoreResult* result = nullptr;
-    for (const GoldenFits::LmPred& p : g.lmPreds) {
-        SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = Record(static_cast<size_t>(p.row), "", "", true);
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
-        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
-        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
-    }
-    delete result;
+    LinearModelFixture::ExpectDerivedPredictorMatches<GLRModel>(Lm());
 }
 
 TEST(GLRModel, ReusedResultKeepsItsPredictionObject) {

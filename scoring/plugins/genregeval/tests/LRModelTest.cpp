@@ -21,6 +21,7 @@
 using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
 using LinearModelFixture::Options;
+using LinearModelFixture::Prediction;
 using LinearModelFixture::Record;
 using LinearModelFixture::Reuse;
 using LinearModelFixture::StartingResult;
@@ -31,10 +32,6 @@ namespace {
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
 const GoldenFits::Model& LmCov() { return GoldenFits::Scoring().Get("lm_cov"); }
-
-double Prediction(const ScoreResult* result) {
-    return result->GetPrediction() == nullptr ? -1.0 : result->GetPrediction()->GetDouble();
-}
 
 TEST(LRModel, SetupNeedsOneParameterPerPredictorAndTheIntercept) {
     auto built = Build<LRModel>(LmCov());
@@ -73,47 +70,12 @@ TEST(LRModel, SetupNeedsOneParameterPerPredictorAndTheIntercept) {
 }
 
 TEST(LRModel, MatchesLmPredictionsStandardErrorsAndIntervals) {
-    const GoldenFits::Model& g = LmCov();
-    auto model = Build<LRModel>(g);
-    ASSERT_TRUE(model);
-    const double t = LRModel::t05(g.df);
-    EXPECT_EQ(t, GLRModel::t05(g.df));
-    ScoreResult* result = nullptr;
-    for (const GoldenFits::LmPred& p : g.lmPreds) {
-        SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = Record(static_cast<size_t>(p.row));
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
-        auto* lr = dynamic_cast<LRResult*>(result);
-        ASSERT_NE(lr, nullptr);
-        EXPECT_NEAR(Prediction(lr), p.fit, Tol(p.fit, 1e-12));
-        EXPECT_NEAR(lr->GetStdDev(), p.se, 1e-9);
-        EXPECT_NEAR(lr->GetCIBottom(), p.fit - p.se * t, Tol(p.fit - p.se * t, 1e-12));
-        EXPECT_NEAR(lr->GetCITop(), p.fit + p.se * t, Tol(p.fit + p.se * t, 1e-12));
-        EXPECT_NEAR(lr->GetCIBottom(), p.lower, 5e-7 * p.se);
-        EXPECT_NEAR(lr->GetCITop(), p.upper, 5e-7 * p.se);
-    }
-    delete result;
+    LinearModelFixture::ExpectMatchesLm<LRModel>(LmCov());
+    EXPECT_EQ(LRModel::t05(LmCov().df), GLRModel::t05(LmCov().df));
 }
 
 TEST(LRModel, DerivedPredictorMatchesTheDataField) {
-    // x2 computed from x2raw by the transformation dictionary for every record.
-    const GoldenFits::Model& g = LmCov();
-    Options options;
-    options.derivedX2 = true;
-    auto model = Build<LRModel>(g, options);
-    ASSERT_TRUE(model);
-    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
-    ScoreResult* result = nullptr;
-    for (const GoldenFits::LmPred& p : g.lmPreds) {
-        SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = Record(static_cast<size_t>(p.row), "", "", true);
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
-        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
-        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
-    }
-    delete result;
+    LinearModelFixture::ExpectDerivedPredictorMatches<LRModel>(LmCov());
 }
 
 TEST(LRModel, PredictorWithBetaZeroKeepsItsCovarianceTerms) {

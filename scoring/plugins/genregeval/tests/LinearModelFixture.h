@@ -173,6 +173,61 @@ inline AkVelmoraScore_820::ScoreResult* StartingResult(Reuse reuse, AkVelmoraSco
     return nullptr;
 }
 
+/// The prediction's number; -1 without a prediction.
+inline double Prediction(const AkVelmoraScore_820::ScoreResult* result) {
+    return result->GetPrediction() == nullptr ? -1.0 : result->GetPrediction()->GetDouble();
+}
+
+/// Scores every new row of the lm fit g with a model built from it: the prediction and its
+/// standard error equal R's (1e-12 relative, 1e-9), the interval is fit -/+ se * t05(df) (1e-12
+/// relative) and within 5e-7 se of R's qt interval.
+template <typename ModelClass>
+void ExpectMatchesLm(const GoldenFits::Model& g) {
+    using namespace AkVelmoraScore_820;
+    auto model = Build<ModelClass>(g);
+    ASSERT_TRUE(model);
+    const double t = ModelClass::t05(g.df);
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row));
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        auto* lr = dynamic_cast<LRResult*>(result);
+        ASSERT_NE(lr, nullptr);
+        EXPECT_NEAR(Prediction(lr), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(lr->GetStdDev(), p.se, 1e-9);
+        EXPECT_NEAR(lr->GetCIBottom(), p.fit - p.se * t, Tol(p.fit - p.se * t, 1e-12));
+        EXPECT_NEAR(lr->GetCITop(), p.fit + p.se * t, Tol(p.fit + p.se * t, 1e-12));
+        // The tabled quantile is close to R's qt.
+        EXPECT_NEAR(lr->GetCIBottom(), p.lower, 5e-7 * p.se);
+        EXPECT_NEAR(lr->GetCITop(), p.upper, 5e-7 * p.se);
+    }
+    delete result;
+}
+
+/// The same fit with x2 computed from x2raw by the transformation dictionary for every record:
+/// the prediction and its standard error equal R's.
+template <typename ModelClass>
+void ExpectDerivedPredictorMatches(const GoldenFits::Model& g) {
+    using namespace AkVelmoraScore_820;
+    Options options;
+    options.derivedX2 = true;
+    auto model = Build<ModelClass>(g, options);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->GetPredictorVars()[static_cast<size_t>(model->GetPredictorIndex("x2"))]->IsDerivedVariable());
+    ScoreResult* result = nullptr;
+    for (const GoldenFits::LmPred& p : g.lmPreds) {
+        SCOPED_TRACE("row " + std::to_string(p.row));
+        auto record = Record(static_cast<size_t>(p.row), "", "", true);
+        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        EXPECT_NEAR(Prediction(result), p.fit, Tol(p.fit, 1e-12));
+        EXPECT_NEAR(static_cast<LRResult*>(result)->GetStdDev(), p.se, 1e-9);
+    }
+    delete result;
+}
+
 } // namespace LinearModelFixture
 
 #endif
