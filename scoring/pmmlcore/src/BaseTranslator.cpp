@@ -8,7 +8,7 @@
 #include "pmmlcore/VlmMessageIds.h"
 
 #include "ParserText.h"
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 

@@ -14,7 +14,7 @@
 #include "pmmlcore/VlmMessageIds.h"
 #include "pmmlcore/XercesWrapper.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/ExtNameStr.h"

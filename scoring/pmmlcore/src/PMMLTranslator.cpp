@@ -11,7 +11,7 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 

@@ -7,7 +7,7 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranslatorReading.h"
 
 #include "xmlparse/AkXDOMUtil.h"

@@ -21,7 +21,7 @@
 #include "pmmlcore/ValueLbl.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>

@@ -10,7 +10,7 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>

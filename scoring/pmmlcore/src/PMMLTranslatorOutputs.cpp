@@ -15,7 +15,7 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMDocument.hpp>

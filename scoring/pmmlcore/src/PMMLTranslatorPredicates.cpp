@@ -13,7 +13,7 @@
 #include "pmmlcore/TruePredicate.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>

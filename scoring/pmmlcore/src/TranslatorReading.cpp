@@ -8,7 +8,7 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 

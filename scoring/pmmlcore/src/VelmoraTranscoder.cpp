@@ -3,7 +3,7 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "TranscodeChunks.h"
 
 #include <xercesc/util/PlatformUtils.hpp>

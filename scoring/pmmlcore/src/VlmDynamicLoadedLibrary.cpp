@@ -6,7 +6,7 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "RaiseMessage.h"
+#include "pmmlcore/RaiseMessage.h"
 
 #include <algorithm>
 #include <cstring>
