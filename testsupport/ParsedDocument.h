@@ -1,5 +1,5 @@
-#ifndef PMMLCORE_TESTS_PARSEDDOCUMENT_H
-#define PMMLCORE_TESTS_PARSEDDOCUMENT_H
+#ifndef TESTSUPPORT_PARSEDDOCUMENT_H
+#define TESTSUPPORT_PARSEDDOCUMENT_H
 
 // A small XML text parsed into a DOM for reader tests; the parser platform lives as long as
 // the document.

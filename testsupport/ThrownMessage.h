@@ -1,5 +1,5 @@
-#ifndef PMMLCORE_TESTS_THROWNMESSAGE_H
-#define PMMLCORE_TESTS_THROWNMESSAGE_H
+#ifndef TESTSUPPORT_THROWNMESSAGE_H
+#define TESTSUPPORT_THROWNMESSAGE_H
 
 // The numbered message of a translator exception in one short text, for tables of expected
 // refusals: "E<id>(<params joined by ';'>)".
