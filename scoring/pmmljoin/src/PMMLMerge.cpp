@@ -263,8 +263,8 @@ int PMMLMerge::Serialise(DOMDocument* document, std::string& text, std::string& 
             config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
         if (config->canSetParameter(XMLUni::fgDOMWRTBOM, false)) config->setParameter(XMLUni::fgDOMWRTBOM, false);
         written = writer->writeToString(document);
-        if (written == nullptr) throw std::runtime_error("the merged document could not be written");
-        text = transcode(written);
+        if (written != nullptr) text = transcode(written);
+        if (text.empty()) throw std::runtime_error("the merged document could not be written");
     } catch (const std::exception& e) {
         error = prefix + e.what();
     } catch (const DOMLSException& e) {

@@ -1,0 +1,126 @@
+// Hostile documents through the text and stream forms, as the transformation and as the model:
+// external entities to a local file, an external DTD and entities on a local listening socket,
+// entity bombs. Each is refused (300001 or 300002) or merged without the entity; the secret
+// file's text appears nowhere, nobody connects, memory stays small and no exception leaves.
+#include "pmmljoin/PMMLMerge.h"
+
+#include "HostileInputs.h"
+#include "MergeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace PMMLMerge_810;
+using namespace mergetest;
+
+namespace {
+
+using hostile::kMarker;
+using hostile::kMaxGrowthKiB;
+using hostile::Laughs;
+using hostile::Listener;
+using hostile::PeakKiB;
+using hostile::SecretFile;
+
+struct HostileCase {
+    const char* name;
+    std::string doctype;
+    std::string header;  // the Header element, where the entity is used
+    bool mayMerge;       // merged without the entity is an acceptable answer; else it must be refused
+};
+
+std::string Transformation(const std::string& doctype, const std::string& header) {
+    return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.1\">" + header + "<DataDictionary>" +
+           Field("x") + "</DataDictionary><TransformationDictionary>" + Derived("d", FieldRef("x")) +
+           "</TransformationDictionary></PMML>";
+}
+
+std::string Model(const std::string& doctype, const std::string& header) {
+    return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.1\">" + header + "<DataDictionary>" +
+           Field("y") + "</DataDictionary>" + Regression(Mining("y", "predicted") + Mining("d")) + "</PMML>";
+}
+
+} // namespace
+
+TEST(MergeHostile, NothingOutsideTheDocumentsIsReadOrReached) {
+    SecretFile secret;
+    Listener listener;
+    const std::string file = secret.Path();
+    const std::string laughs = Laughs(9, 10);
+    const std::vector<HostileCase> cases = {
+        {"general entity to a file URL in content", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>",
+         "<Header>&s;</Header>", true},
+        {"general entity to a bare path", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
+         "<Header><Annotation>&s;</Annotation></Header>", true},
+        {"external entity in an attribute value", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
+         "<Header copyright=\"&s;\"/>", false},
+        {"parameter entity to a file", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>",
+         "<Header/>", true},
+        {"external DTD over http", "<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", "<Header/>", true},
+        {"public id with an http system id",
+         "<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", "<Header/>", true},
+        {"parameter entity over http", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>",
+         "<Header/>", true},
+        {"general entity over http", "<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>",
+         "<Header>&g;</Header>", true},
+        {"billion laughs in content", laughs, "<Header>&l9;</Header>", false},
+        {"billion laughs in an attribute", laughs, "<Header copyright=\"&l9;\"/>", false},
+        {"billion laughs deep inside", laughs, "<Header><Annotation><A><B>&l8;</B></A></Annotation></Header>", false},
+    };
+    const std::string goodTransformation = Transformation("", "<Header/>");
+    const std::string goodModel = Model("", "<Header/>");
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string transformation = Transformation(c.doctype, c.header);
+        const std::string model = Model(c.doctype, c.header);
+        struct Form {
+            const char* name;
+            std::string transformation;
+            std::string model;
+            int refusal;
+            bool stream;
+        };
+        const std::vector<Form> forms = {
+            {"text, hostile transformation", transformation, goodModel, 300001, false},
+            {"text, hostile model", goodTransformation, model, 300002, false},
+            {"stream, hostile transformation", transformation, goodModel, 300001, true},
+            {"stream, hostile model", goodTransformation, model, 300002, true},
+        };
+        for (const Form& form : forms) {
+            SCOPED_TRACE(form.name);
+            const long peakBefore = PeakKiB();
+            int code = -1;
+            std::string merged;
+            std::string error = "untouched";
+            try {
+                PMMLMerge merge;
+                if (form.stream) {
+                    std::istringstream t(form.transformation), m(form.model);
+                    std::ostringstream out;
+                    code = merge.mergePMML(t, m, out, error);
+                    merged = out.str();
+                } else {
+                    code = merge.mergePMML(form.transformation, form.model, merged, error);
+                }
+            } catch (...) {
+                ADD_FAILURE() << "an exception left the merge";
+            }
+            EXPECT_LT(PeakKiB() - peakBefore, kMaxGrowthKiB);
+            EXPECT_EQ(merged.find(kMarker), std::string::npos) << merged;
+            EXPECT_EQ(merged.find("lollol"), std::string::npos) << merged.substr(0, 200);
+            EXPECT_EQ(error, "untouched");
+            if (code != 0) {
+                EXPECT_EQ(code, form.refusal);
+                EXPECT_EQ(merged, "");
+            } else {
+                EXPECT_TRUE(c.mayMerge);
+                // Merged without the entity: the document's own structure is all there.
+                EXPECT_NE(merged.find("<MiningField name=\"x\"/>"), std::string::npos) << merged;
+            }
+        }
+    }
+    EXPECT_EQ(listener.Connections(), 0);
+}
