@@ -107,9 +107,11 @@ bool AttributeIs(const DOMElement* element, const char* name, const char* text) 
     return XStrEqualsUTF8Str(Attribute(element, name), text);
 }
 
+// The "name" attribute as a parser string, for the comparisons that run once per pair of fields.
+const XMLCh kNameX[] = u"name";
+
 bool SameName(const DOMElement* a, const DOMElement* b) {
-    const XName name(kName);
-    return XMLString::compareIString(a->getAttribute(name.Get()), b->getAttribute(name.Get())) == 0;
+    return XMLString::compareIString(a->getAttribute(kNameX), b->getAttribute(kNameX)) == 0;
 }
 
 bool IsModelElement(const DOMElement* element) {
@@ -522,6 +524,7 @@ int PMMLMerge::RewriteMiningSchema(DOMElement* schema, DOMElement* transformatio
     const DOMNode* lastOwn = schema->getLastChild();
     DOMElement* extension = nullptr;
     std::vector<std::string> names;
+    DerivedLookup lookup;
     bool walked = false;
     for (DOMNode* child = schema->getFirstChild(); child != nullptr && !walked;) {
         DOMNode* next = child->getNextSibling();
@@ -532,7 +535,7 @@ int PMMLMerge::RewriteMiningSchema(DOMElement* schema, DOMElement* transformatio
             const bool predicted = AttributeIs(field, kUsageType, kPredicted);
             names.clear();
             getRelativeVars(derived, names);
-            if (!getOriginalVars(transformations, names)) return PMMLMergeResult::kBadTransformation;
+            if (!OriginalVars(transformations, names, lookup)) return PMMLMergeResult::kBadTransformation;
             if (extension == nullptr) {
                 extension = NewExtension(schema->getOwnerDocument(), kDerivedFields);
                 extension->appendChild(schema->removeChild(field));
@@ -581,8 +584,17 @@ bool PMMLMerge::getRelativeVars(DOMElement* element, std::vector<std::string>& n
 }
 
 bool PMMLMerge::getOriginalVars(DOMElement* transformations, std::vector<std::string>& names) {
+    DerivedLookup lookup;
+    return OriginalVars(transformations, names, lookup);
+}
+
+bool PMMLMerge::OriginalVars(DOMElement* transformations, std::vector<std::string>& names, DerivedLookup& lookup) {
     auto derivedField = [&](const std::string& name) {
-        return getTheElement(transformations, kDerivedFieldPath + name, 0);
+        const auto known = lookup.find(name);
+        if (known != lookup.end()) return known->second;
+        DOMElement* field = getTheElement(transformations, kDerivedFieldPath + name, 0);
+        lookup.emplace(name, field);
+        return field;
     };
 
     // A derived field that depends on itself would be expanded forever: look for a cycle first,

@@ -198,6 +198,22 @@ TEST(MergeResult, StreamFormReadsBothStreamsAndWritesOnlyAMergedText) {
     }
 }
 
+TEST(MergeResult, ALongChainEndingInACycleIsRefused) {
+    // d0 reads d1, ..., d399 reads d200: the cycle is met deep down the chain, once per mining
+    // field that names a field of the chain.
+    const int length = 400;
+    std::string derived;
+    std::string mining = Mining("y", "predicted");
+    for (int i = 0; i < length; ++i) {
+        const int next = i + 1 < length ? i + 1 : length / 2;
+        derived += Derived("d" + std::to_string(i), FieldRef("d" + std::to_string(next)));
+        if (i % 50 == 0) mining += Mining("d" + std::to_string(i));
+    }
+    const MergeRun run = MergeTexts(TransDoc(Field("x"), derived), ModelDoc(kDD + Regression(mining)));
+    EXPECT_EQ(run.code, 300001);
+    EXPECT_EQ(run.error, "untouched");
+}
+
 TEST(MergeResult, ACopyOfTheMergeObjectWorksBesideAndAfterItsSource) {
     std::string text;
     std::string error;

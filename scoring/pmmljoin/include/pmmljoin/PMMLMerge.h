@@ -19,6 +19,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace PMMLMerge_810 {
@@ -105,6 +106,13 @@ public:
     void copyValues(XERCES_CPP_NAMESPACE::DOMElement* dataField, XERCES_CPP_NAMESPACE::DOMElement* derivedField);
 
 private:
+    // Derived fields found by name (as getOriginalVars looks them up, null for a raw field),
+    // kept while one mining schema is rewritten; the TransformationDictionary does not change
+    // meanwhile.
+    using DerivedLookup = std::unordered_map<std::string, XERCES_CPP_NAMESPACE::DOMElement*>;
+
+    bool OriginalVars(XERCES_CPP_NAMESPACE::DOMElement* transformations, std::vector<std::string>& names,
+                      DerivedLookup& lookup);
     // The mining-schema rewrite with its three outcomes: 0, kBadTransformation for a cycle of
     // derived fields, kSchemaNotRewritten with `error` set.
     int RewriteMiningSchema(XERCES_CPP_NAMESPACE::DOMElement* schema, XERCES_CPP_NAMESPACE::DOMElement* transformations,
