@@ -1,5 +1,5 @@
-#ifndef TESTSUPPORT_HOSTILEINPUTS_H
-#define TESTSUPPORT_HOSTILEINPUTS_H
+#ifndef PMMLCORE_TESTS_HOSTILEINPUTS_H
+#define PMMLCORE_TESTS_HOSTILEINPUTS_H
 
 // What hostile documents point at: a local secret file, a listening socket that counts
 // connections, entity bombs; and the process's peak memory to see a bomb's cost.
