@@ -21,6 +21,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace PMMLMerge_810 {
@@ -75,7 +76,7 @@ const char kClosedClosed[] = "closedClosed";
 const char kLeftMargin[] = "leftMargin";
 const char kRightMargin[] = "rightMargin";
 
-const char kDerivedFieldPath[] = "DerivedField/@name=";
+const char kDerivedField[] = "DerivedField";
 const char kMiningFieldPath[] = "MiningField/@name=";
 
 // The writer's encoding declaration for a 16-bit string and its UTF-8 replacement.
@@ -110,8 +111,24 @@ bool AttributeIs(const DOMElement* element, const char* name, const char* text) 
 // The "name" attribute as a parser string, for the comparisons that run once per pair of fields.
 const XMLCh kNameX[] = u"name";
 
+XMLCh AsciiLower(XMLCh c) { return c >= u'A' && c <= u'Z' ? static_cast<XMLCh>(c + (u'a' - u'A')) : c; }
+
+// Two texts equal ignoring case, as XMLString::compareIString decides. Case folding maps each
+// character to one of the same length, so texts of different lengths, or with two ASCII
+// characters at one position that differ in more than case, are unequal; a cheap scan rules
+// those out before the library's comparison, which the merge makes once per pair of fields.
+bool EqualIgnoringCase(const XMLCh* a, const XMLCh* b) {
+    const XMLCh* p = a;
+    const XMLCh* q = b;
+    for (; *p != 0 && *q != 0; ++p, ++q) {
+        if (*p < 0x80 && *q < 0x80 && AsciiLower(*p) != AsciiLower(*q)) return false;
+    }
+    if (*p != 0 || *q != 0) return false;
+    return XMLString::compareIString(a, b) == 0;
+}
+
 bool SameName(const DOMElement* a, const DOMElement* b) {
-    return XMLString::compareIString(a->getAttribute(kNameX), b->getAttribute(kNameX)) == 0;
+    return EqualIgnoringCase(a->getAttribute(kNameX), b->getAttribute(kNameX));
 }
 
 bool IsModelElement(const DOMElement* element) {
@@ -188,6 +205,40 @@ bool ParseText(AkXML_820::AkXSafeDOMParser& parser, const std::string& text) {
 }
 
 } // namespace
+
+class PMMLMerge::NameIndex {
+public:
+    void Add(DOMElement* element) { fBuckets[Key(element->getAttribute(kNameX))].push_back(element); }
+    // The element and its following sibling elements.
+    void AddFrom(DOMElement* first) {
+        for (DOMElement* element = first; element != nullptr; element = NextElement(element)) Add(element);
+    }
+    DOMElement* Find(const XMLCh* name) const {
+        const auto bucket = fBuckets.find(Key(name));
+        if (bucket == fBuckets.end()) return nullptr;
+        for (DOMElement* element : bucket->second)
+            if (EqualIgnoringCase(element->getAttribute(kNameX), name)) return element;
+        return nullptr;
+    }
+    DOMElement* Find(const std::string& name) const { return Find(XName(name).Get()); }
+
+private:
+    // Names equal ignoring case share their key: case folding keeps the length, ASCII letters
+    // go to lower case, and the letters that have a case partner outside ASCII (i, k, s) and
+    // every other character outside ASCII become one wildcard.
+    static std::u16string Key(const XMLCh* name) {
+        std::u16string key;
+        for (const XMLCh* p = name; *p != 0; ++p) {
+            XMLCh c = *p < 0x80 ? AsciiLower(*p) : kWildcard;
+            if (c == u'i' || c == u'k' || c == u's') c = kWildcard;
+            key.push_back(c);
+        }
+        return key;
+    }
+    static constexpr XMLCh kWildcard = 0xFFFF;
+
+    std::unordered_map<std::u16string, std::vector<DOMElement*>> fBuckets;
+};
 
 PMMLMerge::PMMLMerge() = default;
 
@@ -370,25 +421,33 @@ int PMMLMerge::Assemble(DOMDocument* transformation, DOMDocument* model, DOMDocu
 
     // Derived fields: the transformation document's first, then the model's own; the first of
     // two namesakes wins.
+    // The two merged dictionaries only grow, so an index of each answers as findElement would.
+    NameIndex derivedIndex;
+    NameIndex dataIndex;
+    auto copyInto = [&](DOMElement* dictionary, NameIndex& index, DOMElement* child) {
+        DOMElement* copy = importElement(document, child);
+        dictionary->appendChild(copy);
+        index.Add(copy);
+    };
     DOMElement* derivedSource = getTheElement(transformation, "PMML/TransformationDictionary", 0);
     if (derivedSource == nullptr) return PMMLMergeResult::kBadTransformation;
     for (DOMElement* child = GetFirstChildElmt(derivedSource, nullptr); child != nullptr; child = NextElement(child))
-        if (findElement(transformations, child) == nullptr)
-            transformations->appendChild(importElement(document, child));
+        if (derivedIndex.Find(child->getAttribute(kNameX)) == nullptr) copyInto(transformations, derivedIndex, child);
     if (DOMElement* modelDerived = getTheElement(model, "PMML/TransformationDictionary", 0)) {
         for (DOMElement* child = GetFirstChildElmt(modelDerived, nullptr); child != nullptr; child = NextElement(child))
-            if (findElement(transformations, child) == nullptr)
-                transformations->appendChild(importElement(document, child));
+            if (derivedIndex.Find(child->getAttribute(kNameX)) == nullptr)
+                copyInto(transformations, derivedIndex, child);
     }
 
     // Data fields of the model; one that is a derived field hands its information to it.
     DOMElement* modelData = getTheElement(model, "PMML/DataDictionary", 0);
     if (modelData == nullptr) return PMMLMergeResult::kBadModel;
     for (DOMElement* child = GetFirstChildElmt(modelData, nullptr); child != nullptr; child = NextElement(child)) {
-        DOMElement* derived = findElement(transformations, child);
-        const bool inData = findElement(dataDictionary, child) != nullptr;
+        const XMLCh* name = child->getAttribute(kNameX);
+        DOMElement* derived = derivedIndex.Find(name);
+        const bool inData = dataIndex.Find(name) != nullptr;
         if (derived == nullptr && !inData) {
-            dataDictionary->appendChild(importElement(document, child));
+            copyInto(dataDictionary, dataIndex, child);
         } else if (derived != nullptr && !inData) {
             clearValues(derived);
             copyValues(child, derived);
@@ -400,7 +459,7 @@ int PMMLMerge::Assemble(DOMDocument* transformation, DOMDocument* model, DOMDocu
     if (transformationData == nullptr) return PMMLMergeResult::kBadTransformation;
     for (DOMElement* child = GetFirstChildElmt(transformationData, nullptr); child != nullptr;
          child = NextElement(child))
-        if (findElement(dataDictionary, child) == nullptr) dataDictionary->appendChild(importElement(document, child));
+        if (dataIndex.Find(child->getAttribute(kNameX)) == nullptr) copyInto(dataDictionary, dataIndex, child);
 
     // Extensions and models after the model's DataDictionary, each model's schemas rewritten.
     for (DOMElement* element = NextElement(modelData); element != nullptr; element = NextElement(element)) {
@@ -456,7 +515,7 @@ DOMElement* PMMLMerge::getTheElement(DOMNode* node, std::string path, int index)
             const XName attribute(step.substr(1, equals == std::string::npos ? std::string::npos : equals - 1));
             const XName value(equals == std::string::npos ? std::string() : step.substr(equals + 1));
             for (DOMElement* element = AsElement(current, nullptr); element != nullptr; element = NextElement(element)) {
-                if (XMLString::compareIString(element->getAttribute(attribute.Get()), value.Get()) == 0 &&
+                if (EqualIgnoringCase(element->getAttribute(attribute.Get()), value.Get()) &&
                     wanted-- == 0) {
                     found = element;
                     break;
@@ -524,18 +583,24 @@ int PMMLMerge::RewriteMiningSchema(DOMElement* schema, DOMElement* transformatio
     const DOMNode* lastOwn = schema->getLastChild();
     DOMElement* extension = nullptr;
     std::vector<std::string> names;
-    DerivedLookup lookup;
+    // The dictionary does not change while the schema is rewritten: index its elements once,
+    // all of them (for the schema's fields) and from the first DerivedField on (for the fields
+    // that derived fields read).
+    NameIndex children;
+    children.AddFrom(GetFirstChildElmt(transformations, nullptr));
+    NameIndex derivedFields;
+    derivedFields.AddFrom(GetFirstChildElmt(transformations, kDerivedField));
     bool walked = false;
     for (DOMNode* child = schema->getFirstChild(); child != nullptr && !walked;) {
         DOMNode* next = child->getNextSibling();
         walked = child == lastOwn;
         DOMElement* field = AsElement(child, nullptr);
-        DOMElement* derived = field != nullptr ? findElement(transformations, field) : nullptr;
+        DOMElement* derived = field != nullptr ? children.Find(field->getAttribute(kNameX)) : nullptr;
         if (derived != nullptr) {
             const bool predicted = AttributeIs(field, kUsageType, kPredicted);
             names.clear();
             getRelativeVars(derived, names);
-            if (!OriginalVars(transformations, names, lookup)) return PMMLMergeResult::kBadTransformation;
+            if (!OriginalVars(names, derivedFields)) return PMMLMergeResult::kBadTransformation;
             if (extension == nullptr) {
                 extension = NewExtension(schema->getOwnerDocument(), kDerivedFields);
                 extension->appendChild(schema->removeChild(field));
@@ -584,18 +649,15 @@ bool PMMLMerge::getRelativeVars(DOMElement* element, std::vector<std::string>& n
 }
 
 bool PMMLMerge::getOriginalVars(DOMElement* transformations, std::vector<std::string>& names) {
-    DerivedLookup lookup;
-    return OriginalVars(transformations, names, lookup);
+    // The lookup of "DerivedField/@name=" + name: the first DerivedField child and its
+    // following siblings.
+    NameIndex derivedFields;
+    if (transformations != nullptr) derivedFields.AddFrom(GetFirstChildElmt(transformations, kDerivedField));
+    return OriginalVars(names, derivedFields);
 }
 
-bool PMMLMerge::OriginalVars(DOMElement* transformations, std::vector<std::string>& names, DerivedLookup& lookup) {
-    auto derivedField = [&](const std::string& name) {
-        const auto known = lookup.find(name);
-        if (known != lookup.end()) return known->second;
-        DOMElement* field = getTheElement(transformations, kDerivedFieldPath + name, 0);
-        lookup.emplace(name, field);
-        return field;
-    };
+bool PMMLMerge::OriginalVars(std::vector<std::string>& names, const NameIndex& derivedFields) {
+    auto derivedField = [&](const std::string& name) { return derivedFields.Find(name); };
 
     // A derived field that depends on itself would be expanded forever: look for a cycle first,
     // depth first over the derived fields that the list reaches.

@@ -129,3 +129,25 @@ TEST(MergeAssembly, RootHeaderAndBuildTaskComeFromTheModel) {
               "MiningBuildTask{Extension(name=b)} DataDictionary TransformationDictionary "
               "TreeModel{MiningSchema}}");
 }
+
+TEST(MergeAssembly, NamesMatchIgnoringCaseBeyondAscii) {
+    // U+212A KELVIN SIGN folds to "k"; U+00C4 and U+00E4 are the two cases of A with diaeresis.
+    const std::string kelvin = "\xE2\x84\xAA" "elvin";
+    const std::string upperA = "\xC3\x84" "rger";
+    const std::string lowerA = "\xC3\xA4" "rger";
+    const std::string transformation =
+        TransDoc(Field("x") + Field("z"), Derived(kelvin, FieldRef("x")) + Derived(upperA, FieldRef("Z")));
+    const std::string model = ModelDoc("<DataDictionary><DataField name=\"" + lowerA +
+                                       "\" optype=\"categorical\"/></DataDictionary>" +
+                                       Regression(Mining("KELVIN") + Mining(lowerA)));
+    const std::string expected =
+        "PMML(version=4.1){Header DataDictionary{DataField(name=x,optype=continuous) "
+        "DataField(name=z,optype=continuous)} "
+        "TransformationDictionary{DerivedField(name=" +
+        kelvin + "){FieldRef(field=x)} DerivedField(name=" + upperA +
+        ",optype=categorical){FieldRef(field=Z)}} "
+        "GeneralRegressionModel{MiningSchema{" +
+        Ext("DerivedFields", "MiningField(name=KELVIN) MiningField(name=" + lowerA + ")") +
+        " MiningField(name=x) MiningField(name=Z)}}}";
+    EXPECT_EQ(MergedOutline(transformation, model), expected);
+}

@@ -19,7 +19,6 @@
 
 #include <iosfwd>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace PMMLMerge_810 {
@@ -106,13 +105,13 @@ public:
     void copyValues(XERCES_CPP_NAMESPACE::DOMElement* dataField, XERCES_CPP_NAMESPACE::DOMElement* derivedField);
 
 private:
-    // Derived fields found by name (as getOriginalVars looks them up, null for a raw field),
-    // kept while one mining schema is rewritten; the TransformationDictionary does not change
-    // meanwhile.
-    using DerivedLookup = std::unordered_map<std::string, XERCES_CPP_NAMESPACE::DOMElement*>;
+    // Elements found by their "name" ignoring case, first in document order; built once where
+    // the merge would otherwise search the same children once per field.
+    class NameIndex;
 
-    bool OriginalVars(XERCES_CPP_NAMESPACE::DOMElement* transformations, std::vector<std::string>& names,
-                      DerivedLookup& lookup);
+    // getOriginalVars with the derived fields found through an index of the dictionary's
+    // elements from its first DerivedField on.
+    bool OriginalVars(std::vector<std::string>& names, const NameIndex& derived);
     // The mining-schema rewrite with its three outcomes: 0, kBadTransformation for a cycle of
     // derived fields, kSchemaNotRewritten with `error` set.
     int RewriteMiningSchema(XERCES_CPP_NAMESPACE::DOMElement* schema, XERCES_CPP_NAMESPACE::DOMElement* transformations,
