@@ -7,6 +7,9 @@
 #include "HostileInputs.h"
 #include "MergeTestSupport.h"
 
+#include "xmlparse/AkXMLReadWrite.h"
+#include "xmlparse/AkXPlatformInit.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -122,5 +125,36 @@ TEST(MergeHostile, NothingOutsideTheDocumentsIsReadOrReached) {
             }
         }
     }
+    EXPECT_EQ(listener.Connections(), 0);
+}
+
+TEST(MergeHostile, DocumentFormCopiesNothingThatAnEntityBrought) {
+    // Documents read by the suite's safe reader, with internal entities that it expands into
+    // entity-reference nodes: the merge copies elements and text only, so the entities' text
+    // stays behind, and nothing outside the documents is reached.
+    SecretFile secret;
+    Listener listener;
+    const std::string doctype = "<!DOCTYPE PMML [<!ENTITY e \"entity text\"><!ENTITY s SYSTEM \"" + secret.Path() +
+                                "\"><!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>";
+    const std::string header = "<Header><Annotation>&e;&s;&g;</Annotation></Header>";
+    AkXML_820::AkXPlatformInit init;
+    AkXML_820::AkXMLReadWrite transformationReader;
+    AkXML_820::AkXMLReadWrite modelReader;
+    std::istringstream t(Transformation(doctype, header)), m(Model(doctype, header));
+    ASSERT_TRUE(transformationReader.ParseToDOM(t).IsOK());
+    ASSERT_TRUE(modelReader.ParseToDOM(m).IsOK());
+    // The reader did expand the internal entity.
+    ASSERT_NE(AkXML_820::ToUTF8(modelReader.GetDocument()->getDocumentElement()->getTextContent()).find("entity text"),
+              std::string::npos);
+    PMMLMerge merge;
+    XERCES_CPP_NAMESPACE::DOMDocument* merged = nullptr;
+    std::string error;
+    ASSERT_EQ(merge.mergePMML(transformationReader.GetDocument(), modelReader.GetDocument(), merged, error), 0);
+    const std::string text = AkXML_820::ToUTF8(merged->getDocumentElement()->getTextContent());
+    const std::string outline = Outline(merged->getDocumentElement());
+    merged->release();
+    EXPECT_EQ(text.find("entity text"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kMarker), std::string::npos) << text;
+    EXPECT_NE(outline.find("Annotation"), std::string::npos) << outline;
     EXPECT_EQ(listener.Connections(), 0);
 }

@@ -39,7 +39,8 @@ public:
     /// then an empty model text 300002; otherwise the text form's result.
     int mergePMML(std::istream& transformation, std::istream& model, std::ostream& merged, std::string& error);
 
-    /// Text form: parses both texts with the safe parser (the transformation text first) and
+    /// Text form: parses both texts (each up to its first zero byte) with the safe parser (the
+    /// transformation text first) and
     /// merges them; on 0 `merged` receives the merged document as pretty-printed UTF-8 text
     /// without byte-order mark. A text that cannot be parsed answers 300001 (transformation) or
     /// 300002 (model); no exception leaves. Other results are the document form's, and 300004
