@@ -578,8 +578,10 @@ bool PMMLMerge::processMiningSchema(DOMElement* schema, DOMElement* transformati
 int PMMLMerge::RewriteMiningSchema(DOMElement* schema, DOMElement* transformations, std::string& error) {
     if (schema == nullptr || transformations == nullptr || schema->getFirstChild() == nullptr)
         return PMMLMergeResult::kMerged;
-    // Only the schema's own children are walked: the raw fields appended on the way are not
-    // derived fields and need no handling.
+    // Only the schema's own children are walked. The fields appended on the way are those no
+    // DerivedField was found for; should another element of the dictionary carry such a name
+    // (an Extension before the first DerivedField), walking them would move and add them again
+    // without end.
     const DOMNode* lastOwn = schema->getLastChild();
     DOMElement* extension = nullptr;
     std::vector<std::string> names;

@@ -283,3 +283,14 @@ TEST(MergeValues, CopyOrderOptypeAndClearing) {
                   Ext("VariableInterval", "Interval(closure=openOpen,leftMargin=1,rightMargin=2)") +
                   " Extension(name=e1) FieldRef(field=x) Value(property=valid,value=v)}");
 }
+
+TEST(MergeSchema, AppendedRawFieldsAreNotWalkedAgain) {
+    // x names an Extension of the dictionary (so the schema walk takes it for a derived field)
+    // but no DerivedField (so it is the raw field that d needs). The appended x is left alone.
+    SchemaDocument doc("<Extension name=\"x\"><FieldRef field=\"x\"/></Extension>" + Derived("d", FieldRef("x")),
+                       Mining("d"));
+    std::string error;
+    EXPECT_TRUE(doc.Merge().processMiningSchema(doc.Schema(), doc.Transformations(), error));
+    EXPECT_EQ(Outline(doc.Schema()), "MiningSchema{" + Ext("DerivedFields", "MiningField(name=d)") +
+                                         " MiningField(name=x)}");
+}
