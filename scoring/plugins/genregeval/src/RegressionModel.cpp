@@ -26,6 +26,16 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
+
+// The number of a covariate's missing-value replacement; system-missing when the variable has
+// none. A replacement that is itself system-missing stands in for nothing: the record then
+// fails as if there were no replacement, rather than scoring a missing number as valid.
+double ReplacementNumber(const ScoreDictVar* var) {
+    if (var == nullptr || var->GetVarStats() == nullptr) return kSysmis;
+    const ScoreValue* replacement = var->GetVarStats()->GetMissingReplacement();
+    return replacement != nullptr ? replacement->GetDouble() : kSysmis;
+}
+
 // The code an encoder gives a category it does not know, and the substitute of a missing
 // factor when missing factors are allowed: it matches no category.
 constexpr double kUnknownCategory = -1.0;
@@ -196,9 +206,8 @@ bool RegressionModel::FinishSetup() {
             if (fvPredictorRoles[i] == kRoleFactor && fAllowMissingFactors) {
                 fvSubstitutes[i] = kUnknownCategory;
                 any = true;
-            } else if (fvPredictorRoles[i] == kRoleCovariate && var != nullptr && var->GetVarStats() != nullptr &&
-                       var->GetVarStats()->GetMissingReplacement() != nullptr) {
-                fvSubstitutes[i] = var->GetVarStats()->GetMissingReplacement()->GetDouble();
+            } else if (fvPredictorRoles[i] == kRoleCovariate && ReplacementNumber(var) != kSysmis) {
+                fvSubstitutes[i] = ReplacementNumber(var);
                 any = true;
             } else if (SubstitutesMeans() && fvPredictorRoles[i] == kRoleCovariate && var != nullptr &&
                        var->GetVarStats() != nullptr && var->GetVarStats()->GetMean() != kSysmis) {
@@ -429,8 +438,8 @@ bool RegressionModel::Substitute(int i, SubstituteSource source, double& value) 
     if (at >= fvPredictorRoles.size() || fvPredictorRoles[at] != kRoleCovariate || var == nullptr) return false;
     const ScoreVarStats* stats = var->GetVarStats();
     if (stats == nullptr) return false;
-    if (const ScoreValue* replacement = stats->GetMissingReplacement(); replacement != nullptr) {
-        value = replacement->GetDouble();
+    if (const double replacement = ReplacementNumber(var); replacement != kSysmis) {
+        value = replacement;
         return true;
     }
     if (source == SubstituteSource::kReplacementOrMean && stats->GetMean() != kSysmis) {
