@@ -19,6 +19,7 @@
 
 #include "NameIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AkVelmoraScore_820 {
@@ -450,7 +451,8 @@ bool RegressionModel::Substitute(int i, SubstituteSource source, double& value) 
 }
 
 AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecord* record, bool derivedGiven,
-                                                            SubstituteSource source, bool& predictionMissing) {
+                                                            SubstituteSource source, bool& predictionMissing,
+                                                            bool recordFailingPosition, int count) {
     AkScore::AkStatus status;
     predictionMissing = false;
     const ScoreCaseRecord* derivedRecord = FetchDerivedRecord(record, derivedGiven);
@@ -458,13 +460,14 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
     const size_t n = fvPredictorVars.size();
     if (fvHeldValues.size() != n) fvHeldValues.assign(n, nullptr);
     if (fvSubstituteValues.size() != n) fvSubstituteValues.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    const size_t read = count < 0 ? n : std::min(n, static_cast<size_t>(count));
+    for (size_t i = 0; i < read; ++i) {
         const int at = static_cast<int>(i);
         const ScoreValue* value = VarIndexValue(at, record, derivedGiven, derivedRecord);
         fvHeldValues[i] = value;
         if (!fScoreCaseValidationCheck) continue;
         const ScoreDictVar* var = fvPredictorVars[i];
-        const bool fails = value == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
+        const bool fails = value == nullptr || var == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
         if (!fails) continue;
         double substitute = 0.0;
         if (policy == kMVPolicyReplace && Substitute(at, source, substitute)) {
@@ -476,6 +479,7 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing) predictionMissing = true;
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing || policy == kMVPolicyErrorOnly) {
             status = GenRegStatus::Error(GenRegStatus::kInvalidRecord);
+            if (recordFailingPosition) status.SetDiscreteDatum(0, static_cast<long>(i));
         }
     }
     return status;
