@@ -475,6 +475,8 @@ TEST(RegressionTranslator, RefusedDocuments) {
          with([](Parts& p) { p.attributes = "model-type=\"regression\" target-variable-name=\"y\" model-df=\"x\""; }),
          "E260151(x;double)"},
         {"no dictionary", with([](Parts& p) { p.dictionary.clear(); }), "E260114(dictionary)"},
+        {"dictionary without variables", with([](Parts& p) { p.dictionary = "<dictionary/>"; }),
+         "E260283(dictionary)"},
         {"target not in the dictionary",
          with([](Parts& p) { p.attributes = "model-type=\"regression\" target-variable-name=\"w\""; }),
          "E260124(w;dictionary)"},
