@@ -85,10 +85,14 @@ bool CoxRegModel::Setup() {
         }
     }
     // Scoring indexes the tables, their bounds and the stratum values by stratum: they must
-    // line up, one per stratum value, or exactly one when the model is unstratified.
+    // line up, one per stratum value, or exactly one when the model is unstratified. A model
+    // given no baseline yet passes: the translator hands the baseline over after Setup, once
+    // both document forms have been read, and checks it then.
     const size_t tables = fvCumHazardTables.size();
+    const bool noBaseline = tables == 0 && fvStratumCategories.empty() && fvMinTimes.empty() && fvMaxTimes.empty() &&
+                            fStratumVariableName.empty();
     const size_t strata = fvStratumCategories.empty() ? 1 : fvStratumCategories.size();
-    if (tables != strata || fvMinTimes.size() != tables || fvMaxTimes.size() != tables) ok = false;
+    if (!noBaseline && (tables != strata || fvMinTimes.size() != tables || fvMaxTimes.size() != tables)) ok = false;
     if (!fStratumVariableName.empty() && fvStratumCategories.empty()) ok = false;
     CreateTables();
     return ok;

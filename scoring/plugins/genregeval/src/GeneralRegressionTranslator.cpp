@@ -2,6 +2,11 @@
 #include "genregeval/GeneralRegressionTranslator.h"
 
 #include "genregeval/RegressionModel.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 namespace AkVelmoraScore_820 {
 
@@ -20,9 +25,21 @@ int GeneralRegressionTranslator::ChooseModelKind(const std::string&, GenRegVersi
 RegressionModel* GeneralRegressionTranslator::CreateModel(int, const std::string&) { return nullptr; }
 void GeneralRegressionTranslator::ReadTargetVariable(GenRegReading&) {}
 void GeneralRegressionTranslator::CheckTarget(GenRegReading&) {}
-ScoreDictVar* GeneralRegressionTranslator::LookUpVariable(GenRegReading&, const std::string&, bool) { return nullptr; }
-ScoreDictVar* GeneralRegressionTranslator::LookUpVariableForced(GenRegReading&, const std::string&, bool) {
-    return nullptr;
+ScoreDictVar* GeneralRegressionTranslator::LookUpVariable(GenRegReading& reading, const std::string& name,
+                                                          bool marking) {
+    ScoreDictVar* var = reading.dataDict != nullptr ? reading.dataDict->GetVar(name) : nullptr;
+    if (var != nullptr || reading.transformDict == nullptr) return var;
+    if (marking && reading.model != nullptr) reading.model->SetNeedDerivedPredictor(true);
+    return reading.transformDict->GetVar(name);
+}
+ScoreDictVar* GeneralRegressionTranslator::LookUpVariableForced(GenRegReading& reading, const std::string& name,
+                                                                bool marking) {
+    ScoreDictVar* var = LookUpVariable(reading, name, marking);
+    if (var == nullptr) {
+        RaiseMessage(VlmMessageId::kMissingVariableInEither, name, PMMLModelTags::XML_ELE_DATADICTIONARY,
+                     PMMLModelTags::XML_ELE_TRANSFORMATION);
+    }
+    return var;
 }
 
 } // namespace AkVelmoraScore_820

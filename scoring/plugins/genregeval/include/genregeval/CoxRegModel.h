@@ -71,7 +71,8 @@ public:
     /// Gives the parameter table its single dummy row, resolves the predictors and creates the
     /// tables. False when a predictor is in neither dictionary, when the model has contrast
     /// matrices and a factor lacks one, or when the baseline tables, their bounds and the
-    /// stratum values do not line up one per stratum (one in all when unstratified).
+    /// stratum values do not line up one per stratum (one in all when unstratified); a model
+    /// given no baseline at all passes (the translator hands it over later).
     bool Setup() override;
     /// Scores one record into a CoxRegResult (created, or replacing a result of another type).
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
