@@ -252,6 +252,7 @@ void GeneralRegressionTranslator::HandleContrastMatrix41(const DOMElement* predi
     }
 
     // The categories are listed: a factor declared without category values learns them here.
+    bool learned = false;
     for (DOMElement* category = GetFirstChildElt(first); category != nullptr; category = GetNextSiblingElt(category)) {
         if (!HasTag(category, Tags::XML_ELE_GRM_CATEGORY)) {
             RaiseMessage(Msg::kInvalidNodeExpect, ToString(category->getTagName()), Tags::XML_ELE_GRM_CATEGORY,
@@ -260,13 +261,16 @@ void GeneralRegressionTranslator::HandleContrastMatrix41(const DOMElement* predi
         const std::string text = ToString(GetAttributeForced(category, Tags::XML_ATT_VALUE));
         std::unique_ptr<ScoreValue> value(CarefullyMakeVarValue(factor, text));
         if (factor->IsEmptyCateValues() && value != nullptr && !text.empty()) {
-            factor->AddScoreValueLabel(value->Clone(), text);
+            if (factor->AddScoreValueLabel(value->Clone(), text)) learned = true;
         }
         if (value == nullptr || !factor->IsValidValue(value.get())) {
             RaiseMessage(Msg::kValueNotInValueList, text, factor->GetName());
         }
         categories.push_back(value.release());
     }
+    // Its encoder learns them too, in the listed order, so that each has the index that a
+    // binary logistic model's level is.
+    if (learned) SetupCatEncoder(factor);
     DOMElement* matrixElement = GetNextSiblingElt(first);
     if (!HasTag(matrixElement, Tags::XML_ELE_MATRIX)) {
         RaiseMessage(Msg::kMissingElementIn, Tags::XML_ELE_MATRIX, Tags::XML_ELE_PREDICTOR);

@@ -241,6 +241,8 @@ TEST(TranslatorContrast, CategoriesListTeachesAFactorDeclaredWithoutValues) {
     ASSERT_EQ(ReadFactor(r, "e"), "ok");
     EXPECT_EQ(r.Var("e")->GetNumberOfCats(), 2);
     EXPECT_EQ(Text(static_cast<BLRModel*>(r.Model())->GetContrastMatrices()[0]), "1|-1");
+    // The new categories are encoded, so a record's p and q find their rows.
+    EXPECT_EQ(Text(static_cast<BLRModel*>(r.Model())->GetFactorLevels()[0]), "0 1");
     // A factor with declared values gains none (covered by the 260127 case of the table).
     EXPECT_EQ(r.Var("s")->GetNumberOfCats(), 3);
 }
