@@ -231,16 +231,7 @@ void GeneralRegressionTranslator::ReadMatrices(GenRegReading& reading) {
         }
         const std::string parameter = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_PARAMNAME));
         const std::string predictor = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_PREDNAME));
-        // The data dictionary first; a derived field makes the model evaluate derived fields.
-        ScoreDictVar* var = reading.dataDict != nullptr ? reading.dataDict->GetVar(predictor) : nullptr;
-        if (var == nullptr && reading.transformDict != nullptr) {
-            var = static_cast<ScoreDictionary*>(reading.transformDict)->GetVar(predictor);
-            if (var != nullptr) model->SetNeedDerivedPredictor(true);
-        }
-        if (var == nullptr) {
-            RaiseMessage(Msg::kMissingVariableInEither, predictor, Tags::XML_ELE_DATADICTIONARY,
-                         Tags::XML_ELE_TRANSFORMATION);
-        }
+        ScoreDictVar* var = LookUpVariableForced(reading, predictor, true);
         const std::string text = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_VALUE));
         int categoryIndex = -1;
         FillCateValuesToDataDict(var, text, categoryIndex);
