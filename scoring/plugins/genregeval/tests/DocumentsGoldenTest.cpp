@@ -29,6 +29,18 @@ namespace {
 
 using namespace AkVelmoraScore_820;
 
+// Means, probabilities and shares of the closed-form models: R and the model sum the same few
+// terms in another order.
+constexpr double kMeanTolerance = 1e-12;
+// Standard errors: a square root of a quadratic form in the covariance, which R forms by QR.
+constexpr double kStdErrTolerance = 1e-9;
+// Interval bounds of the generalized linear models (the normal quantile is exact on both sides).
+constexpr double kBoundTolerance = 1e-10;
+// Interval bounds of the linear models, in standard errors: the model's t quantile is tabled.
+constexpr double kTabledTInSe = 5e-7;
+// Ordinal probabilities and Cox hazards: differences of inverse links and a lookup times exp(eta).
+constexpr double kOrdinalCoxTolerance = 1e-10;
+
 // One document of the reference file with its records.
 struct Document {
     struct Field {
@@ -139,16 +151,16 @@ bool SameCategory(const ScoreValue* value, const std::string& text) {
     return value->GetString() == text;
 }
 
-// Probabilities: relative 1e-12 for a generalized linear model's binary target, 1e-10 for the
-// ordinal models, 1e-12 otherwise.
+// Probabilities: relative for a generalized linear model's binary target (its mean), absolute
+// otherwise.
 struct ClassTolerance {
     double tolerance;
     bool relative;
 };
 ClassTolerance ClassToleranceOf(const std::string& name) {
-    if (name.rfind("glm_", 0) == 0) return {1e-12, true};
-    if (name.rfind("polr_", 0) == 0) return {1e-10, false};
-    return {1e-12, false};
+    if (name.rfind("glm_", 0) == 0) return {kMeanTolerance, true};
+    if (name.rfind("polr_", 0) == 0) return {kOrdinalCoxTolerance, false};
+    return {kMeanTolerance, false};
 }
 
 void CheckRecord(const Document& doc, const Document::Record& r, ScoreResult* result) {
@@ -161,16 +173,16 @@ void CheckRecord(const Document& doc, const Document::Record& r, ScoreResult* re
         ASSERT_NE(lr->GetPrediction(), nullptr);
         const double mean = Number(e[0]);
         const double se = Number(e[1]);
-        ExpectClose(lr->GetPrediction()->GetDouble(), mean, 1e-12, true, "mean");
+        ExpectClose(lr->GetPrediction()->GetDouble(), mean, kMeanTolerance, true, "mean");
         if (doc.result == "linear") {
             // The interval uses the model's tabled t quantile.
-            EXPECT_NEAR(lr->GetStdDev(), se, 1e-9) << "standard error";
-            EXPECT_NEAR(lr->GetCIBottom(), Number(e[2]), 5e-7 * se) << "lower";
-            EXPECT_NEAR(lr->GetCITop(), Number(e[3]), 5e-7 * se) << "upper";
+            EXPECT_NEAR(lr->GetStdDev(), se, kStdErrTolerance) << "standard error";
+            EXPECT_NEAR(lr->GetCIBottom(), Number(e[2]), kTabledTInSe * se) << "lower";
+            EXPECT_NEAR(lr->GetCITop(), Number(e[3]), kTabledTInSe * se) << "upper";
         } else {
-            ExpectClose(lr->GetStdDev(), se, 1e-9, true, "standard error of eta");
-            ExpectClose(lr->GetCIBottom(), Number(e[2]), 1e-10, true, "lower");
-            ExpectClose(lr->GetCITop(), Number(e[3]), 1e-10, true, "upper");
+            ExpectClose(lr->GetStdDev(), se, kStdErrTolerance, true, "standard error of eta");
+            ExpectClose(lr->GetCIBottom(), Number(e[2]), kBoundTolerance, true, "lower");
+            ExpectClose(lr->GetCITop(), Number(e[3]), kBoundTolerance, true, "upper");
         }
     } else if (doc.result == "class") {
         auto* mlr = dynamic_cast<MLRResult*>(result);
@@ -195,9 +207,9 @@ void CheckRecord(const Document& doc, const Document::Record& r, ScoreResult* re
         auto* cox = dynamic_cast<CoxRegResult*>(result);
         ASSERT_NE(cox, nullptr) << "result type " << result->GetScoreResultType();
         const double expected = Number(e[0]);
-        EXPECT_NEAR(cox->GetCumHazardValue(), expected, 1e-10 * std::max(1.0, std::fabs(expected))) << "cumulative hazard";
+        EXPECT_NEAR(cox->GetCumHazardValue(), expected, kOrdinalCoxTolerance * std::max(1.0, std::fabs(expected))) << "cumulative hazard";
         ASSERT_NE(cox->GetPrediction(), nullptr);
-        EXPECT_NEAR(cox->GetPrediction()->GetDouble(), std::exp(-expected), 1e-10) << "survival";
+        EXPECT_NEAR(cox->GetPrediction()->GetDouble(), std::exp(-expected), kOrdinalCoxTolerance) << "survival";
         if (doc.event != "-") {
             EXPECT_EQ(cox->GetDeadString(), doc.event);
         }
@@ -206,7 +218,7 @@ void CheckRecord(const Document& doc, const Document::Record& r, ScoreResult* re
         auto* clr = dynamic_cast<CLRResult*>(result);
         ASSERT_NE(clr, nullptr) << "result type " << result->GetScoreResultType();
         ASSERT_NE(clr->GetPrediction(), nullptr);
-        ExpectClose(clr->GetPrediction()->GetDouble(), Number(e[0]), 1e-12, true, "share");
+        ExpectClose(clr->GetPrediction()->GetDouble(), Number(e[0]), kMeanTolerance, true, "share");
     } else {
         ADD_FAILURE() << "unknown result kind " << doc.result;
     }
@@ -290,7 +302,7 @@ TEST_F(DocumentsGoldenTest, BaselineFormsOfOneCoxFitAgree) {
             const double first = static_cast<CoxRegResult*>(results[0])->GetCumHazardValue();
             for (size_t m = 1; m < models.size(); ++m) {
                 EXPECT_NEAR(static_cast<CoxRegResult*>(results[m])->GetCumHazardValue(), first,
-                            1e-12 * std::max(1.0, std::fabs(first)))
+                            kMeanTolerance * std::max(1.0, std::fabs(first)))
                     << group[m] << " against " << group.front();
             }
         }
