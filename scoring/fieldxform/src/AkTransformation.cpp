@@ -335,7 +335,8 @@ void AkTransformation::CopyValueForOutputVariables(ValueRecord& record) {
             record[index] = value->GetDouble();
             break;
         case ScoreValue::STRING:
-            record[index] = value->GetString();
+            // The same as assigning the text, reusing the text a string slot already holds.
+            record[index].SetValue(value->GetString());
             break;
         default:
             return Fail(AkTransformStatus::kUnsupportedType);
@@ -376,7 +377,7 @@ void AkTransformation::CopyValueForOutputVariables(const std::vector<std::string
             output[index] = value->GetDouble();
             break;
         case ScoreValue::STRING:
-            output[index] = value->GetString();
+            output[index].SetValue(value->GetString());
             break;
         default:
             return Fail(AkTransformStatus::kUnsupportedType);
