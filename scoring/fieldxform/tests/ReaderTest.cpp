@@ -17,7 +17,9 @@
 
 #include <memory>
 #include <sstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace AkTransformNS_8_0_0;
@@ -166,6 +168,29 @@ TEST(Loading, LoadsReplaceAFailedStatus) {
     EXPECT_EQ(texts, std::vector<std::string>{"4.5"});
     EXPECT_EQ(Code(Form::PmmlDerived, "", &t), 270010);
     EXPECT_EQ(t.GetTranDict(), nullptr);
+}
+
+// Loads on several threads at once: each initialises and terminates the parser platform under
+// the process-wide guard, so none of them tears the platform down under another's parse.
+TEST(Loading, ConcurrentLoadsOnSeveralThreads) {
+    const std::string document = Pmml(kDataDictionary + Trans(kField));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&] {
+            for (int load = 0; load < 10; ++load) {
+                AkTransformation t;
+                std::istringstream in(document);
+                std::vector<std::string> texts;
+                if (!t.AddPMML(in, true).IsOK() || !t.Transform(std::vector<std::string>{"2", "s"}, texts).IsOK() ||
+                    texts != std::vector<std::string>{"2"}) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 // ---- hostile documents -------------------------------------------------------------------------
