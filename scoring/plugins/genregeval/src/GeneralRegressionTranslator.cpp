@@ -203,6 +203,11 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
     // from here on deletes it with everything it owns.
     std::unique_ptr<RegressionModel> model(CreateModel(kind, reading.modelTypeText));
     reading.model = model.get();
+    // A generalized linear model of a two-category target scores the first category's
+    // probability and predicts a category.
+    if (kind == kGenRegGeneralized && !reading.continuousTarget) {
+        static_cast<GZLRModel*>(model.get())->SetBinaryTarget(true);
+    }
 
     if (kind == kGenRegOrdinal) ReadOrdinalLink(reading);
 

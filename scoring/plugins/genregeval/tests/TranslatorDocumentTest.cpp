@@ -2,14 +2,21 @@
 // reading, and the plug-in reached through the model factory.
 #include "GenRegDocument.h"
 
+#include "genregeval/GZLRModel.h"
 #include "genregeval/GeneralRegressionTranslator.h"
+#include "genregeval/MLRResult.h"
 #include "genregeval/RegressionModel.h"
+#include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 #include <sstream>
 #include <string>
@@ -358,3 +365,38 @@ TEST(TranslatorPluginTest, FactoryReachesTheTranslator) {
 }
 
 } // namespace
+
+// A generalized linear model of a two-category target, read from a document, scores the
+// probability of the first category and predicts a category.
+TEST(TranslatorDocumentTest, BinaryGeneralizedLinearTargetScoresItsFirstCategory) {
+    Document d;
+    d.modelAttributes = "modelType=\"generalizedLinear\" algorithmName=\"GZLM\" functionName=\"classification\" "
+                        "distribution=\"binomial\" linkFunction=\"logit\" targetVariableName=\"c\"";
+    d.schema = "<MiningSchema><MiningField name=\"c\" usageType=\"predicted\"/>"
+               "<MiningField name=\"x1\"/></MiningSchema>";
+    d.matrices = "<PPMatrix><PPCell value=\"1\" predictorName=\"x1\" parameterName=\"p0\"/></PPMatrix>"
+                 "<ParamMatrix><PCell targetCategory=\"no\" parameterName=\"p0\" beta=\"2\" df=\"1\"/>"
+                 "<PCell targetCategory=\"no\" parameterName=\"(Constant)\" beta=\"1\" df=\"1\"/></ParamMatrix>";
+    auto model = genregdoc::Translate(d.Text());
+    ASSERT_NE(model, nullptr);
+    auto* gzlr = dynamic_cast<GZLRModel*>(model.get());
+    ASSERT_NE(gzlr, nullptr);
+    EXPECT_TRUE(gzlr->IsBinaryTarget());
+
+    struct Case { double x1; const char* predicted; };
+    for (const Case& c : {Case{0.5, "no"}, Case{-1.0, "yes"}}) {
+        CaseRecord record;
+        record.Add("x1", new NumericValue(c.x1));
+        ScoreResult* result = nullptr;
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_MLR);
+        const auto* mlr = static_cast<const MLRResult*>(result);
+        const double pFirst = 1.0 / (1.0 + std::exp(-(1.0 + 2.0 * c.x1)));
+        EXPECT_EQ(mlr->GetPrediction()->GetString(), c.predicted);
+        ASSERT_EQ(mlr->GetAllValuePercent().size(), 2u);
+        EXPECT_EQ(mlr->GetAllValuePercent()[0].first->GetString(), "no");
+        EXPECT_NEAR(mlr->GetAllValuePercent()[0].second, pFirst, 1e-15);
+        EXPECT_NEAR(mlr->GetAllValuePercent()[1].second, 1.0 - pFirst, 1e-15);
+    }
+}
