@@ -92,6 +92,8 @@ AkVarList MultinomialVariables(bool ordinal) {
                 ordinal ? IAkVariable::TargetRole : IAkVariable::InputRole);
     v.AddCatVar("nom", "", std::vector<std::string>{"red", "green", "blue"},
                 ordinal ? IAkVariable::InputRole : IAkVariable::TargetRole);
+    // A text field: its data field says string, so that a reader accepts its values.
+    v.GetVarAt(kNom)->SetVariableStorage(IAkVariable::StringStorage);
     v.GetVarAt(kNom)->GetEncoder()->SetValueLabels({"Red", "", "Blue"});
     return v;
 }
