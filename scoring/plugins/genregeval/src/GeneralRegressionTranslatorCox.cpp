@@ -13,6 +13,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace AkVelmoraScore_820 {
 
@@ -59,6 +60,16 @@ void ReadHazardCells(const XERCES_CPP_NAMESPACE::DOMElement* table, const char* 
     }
 }
 
+// One table read into a new entry of the baseline, its lower bound starting at initialMin.
+void AppendTable(const XERCES_CPP_NAMESPACE::DOMElement* table, const char* cellTag, double initialMin,
+                 CoxBaselineData& baseline) {
+    CoxBaselineData::HazardTable hazards;
+    double minTime = initialMin;
+    ReadHazardCells(table, cellTag, hazards, minTime);
+    baseline.tables.push_back(std::move(hazards));
+    baseline.minTimes.push_back(minTime);
+}
+
 } // namespace
 
 void GeneralRegressionTranslator::HandleBaseCumHazardTables(const DOMElement* table,
@@ -79,11 +90,7 @@ std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement*
         // is refused when the baseline is checked.
         const DOMNodeList* tables = GetElementsByTagName(extension, Tags::XML_EXT_ELE_Plenth_HAZARD_TABLE);
         if (tables->getLength() == 1) {
-            CoxBaselineData::HazardTable hazards;
-            double minTime = kUnstratifiedMinTime;
-            HandleBaseCumHazardTables(ElementAt(tables, 0), hazards, minTime);
-            baseline.tables.push_back(std::move(hazards));
-            baseline.minTimes.push_back(minTime);
+            AppendTable(ElementAt(tables, 0), Tags::XML_EXT_ELE_Plenth_BASELINE, kUnstratifiedMinTime, baseline);
         }
         const DOMNodeList* maxTimes = GetElementsByTagName(extension, Tags::XML_EXT_ELE_Plenth_BASEMAXTIME);
         if (maxTimes->getLength() == 1) {
@@ -106,11 +113,7 @@ std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement*
         }
         const DOMNodeList* tables = GetElementsByTagName(stratum, Tags::XML_EXT_ELE_Plenth_HAZARD_TABLE);
         if (tables->getLength() == 1) {
-            CoxBaselineData::HazardTable hazards;
-            double minTime = kStratumMinTime;
-            HandleBaseCumHazardTables(ElementAt(tables, 0), hazards, minTime);
-            baseline.tables.push_back(std::move(hazards));
-            baseline.minTimes.push_back(minTime);
+            AppendTable(ElementAt(tables, 0), Tags::XML_EXT_ELE_Plenth_BASELINE, kStratumMinTime, baseline);
         }
         if (maxTimes->getLength() == 1) baseline.maxTimes.push_back(maxTime);
     }
@@ -121,11 +124,7 @@ std::string GeneralRegressionTranslator::HandleStratumElementsEx(const DOMElemen
     std::string stratumVariable;
     const DOMNodeList* strata = GetElementsByTagName(tables, Tags::XML_ELM_BASELINESTRATUM);
     if (strata->getLength() == 0) {
-        CoxBaselineData::HazardTable hazards;
-        double minTime = kUnstratifiedMinTime;
-        HandleBaseCumHazardTablesEx(tables, hazards, minTime);
-        baseline.tables.push_back(std::move(hazards));
-        baseline.minTimes.push_back(minTime);
+        AppendTable(tables, Tags::XML_ELM_BASELINECELL, kUnstratifiedMinTime, baseline);
         const double maxTime = VerifyDouble(GetAttributeForced(tables, Tags::XML_ATT_MAXTIME));
         baseline.maxTimes.push_back(maxTime);
         baseline.stratumMaxTimes.emplace(CoxRegModel::kNoStratumKey, maxTime);
@@ -136,11 +135,7 @@ std::string GeneralRegressionTranslator::HandleStratumElementsEx(const DOMElemen
         if (i == 0) stratumVariable = ToString(GetAttribute(stratum, Tags::XML_EXT_ELE_ATT_Plenth_STRATUM_VARNAME));
         const std::string value = ToString(GetAttributeForced(stratum, Tags::XML_ATT_VALUE));
         baseline.stratumValues.push_back(value);
-        CoxBaselineData::HazardTable hazards;
-        double minTime = kStratumMinTime;
-        HandleBaseCumHazardTablesEx(stratum, hazards, minTime);
-        baseline.tables.push_back(std::move(hazards));
-        baseline.minTimes.push_back(minTime);
+        AppendTable(stratum, Tags::XML_ELM_BASELINECELL, kStratumMinTime, baseline);
         const double maxTime = VerifyDouble(GetAttributeForced(stratum, Tags::XML_ATT_MAXTIME));
         baseline.maxTimes.push_back(maxTime);
         baseline.stratumMaxTimes.emplace(value, maxTime);

@@ -48,25 +48,7 @@ constexpr const char* kDerived =
     "<FieldRef field=\"off\"/></DerivedField></TransformationDictionary>";
 
 inline RegressionModel* NewModel(int kind) {
-    switch (kind) {
-    case kGenRegMultinomial:
-    case kGenRegMultinomialGeneralized:
-        return new MLRModel();
-    case kGenRegBinaryLogistic:
-        return new BLRModel();
-    case kGenRegOrdinal:
-        return new ORModel();
-    case kGenRegGeneralized:
-        return new GZLRModel();
-    case kGenRegOrdinalGeneralized:
-        return new OGZLRModel();
-    case kGenRegCox:
-        return new CoxRegModel(26);
-    case kGenRegCoxExtended:
-        return new CoxRegModel(27);
-    default:
-        return nullptr;
-    }
+    return GeneralRegressionTranslator::CreateModel(kind, "");
 }
 
 // modelAttributes and modelContent go inside the GeneralRegressionModel element. The mining

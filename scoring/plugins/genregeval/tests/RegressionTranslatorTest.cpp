@@ -3,6 +3,7 @@
 // (parameter order, categories, cells) on small documents; and a table of refused documents
 // with their exact messages (a refused document leaves no model behind: the leak checker of
 // the test build sees every path).
+#include "ClogitGolden.h"
 #include "GoldenFits.h"
 #include "ParsedDocument.h"
 #include "ThrownMessage.h"
@@ -127,7 +128,7 @@ double Tol(double x, double relative) { return std::max(std::fabs(x), 1.0) * rel
 // ---- R's fits as documents ----
 
 // The new rows of the reference file as records.
-std::unique_ptr<CaseRecord> GoldenRow(size_t row) {
+std::unique_ptr<CaseRecord> ClogitRow(size_t row) {
     const GoldenFits::File& file = GoldenFits::Scoring();
     auto record = std::make_unique<CaseRecord>();
     for (const std::string& column : file.columns) record->Add(column, new NumericValue(file.Value(row, column)));
@@ -181,7 +182,7 @@ TEST(RegressionTranslatorGolden, LinearRegressionMatchesRsLm) {
     ScoreResult* result = nullptr;
     for (const GoldenFits::LmPred& p : g.lmPreds) {
         SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = GoldenRow(static_cast<size_t>(p.row));
+        auto record = ClogitRow(static_cast<size_t>(p.row));
         ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
         auto* lr = dynamic_cast<LRResult*>(result);
         ASSERT_NE(lr, nullptr);
@@ -228,7 +229,7 @@ TEST(RegressionTranslatorGolden, MultinomialLogisticMatchesRsMultinom) {
     ASSERT_FALSE(g.mlrProbs.empty());
     for (const GoldenFits::MlrProb& p : g.mlrProbs) {
         SCOPED_TRACE("row " + std::to_string(p.row));
-        auto record = GoldenRow(static_cast<size_t>(p.row));
+        auto record = ClogitRow(static_cast<size_t>(p.row));
         ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
         auto* mlr = dynamic_cast<MLRResult*>(result);
         ASSERT_NE(mlr, nullptr);
@@ -241,48 +242,8 @@ TEST(RegressionTranslatorGolden, MultinomialLogisticMatchesRsMultinom) {
     delete result;
 }
 
-struct ClogitGolden {
-    std::string event;
-    std::vector<std::pair<std::string, double>> params;
-    std::vector<std::vector<std::string>> cells; // parameter, predictor, value text
-    std::vector<std::vector<double>> rows;       // a, x, share
-};
-
-ClogitGolden ReadClogit() {
-    const std::string path = AK_SOURCE_TESTS_DIR "/data/genreg_clogit_r.txt";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    ClogitGolden golden;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::string kind;
-        fields >> kind;
-        if (kind == "event") {
-            fields >> golden.event;
-        } else if (kind == "param") {
-            std::string name;
-            double beta = 0.0;
-            fields >> name >> beta;
-            golden.params.emplace_back(name, beta);
-        } else if (kind == "ppcell") {
-            std::string parameter, predictor, value;
-            fields >> parameter >> predictor >> value;
-            golden.cells.push_back({parameter, predictor, value});
-        } else if (kind == "row") {
-            std::vector<double> row(3);
-            fields >> row[0] >> row[1] >> row[2];
-            golden.rows.push_back(row);
-        }
-        if (fields.fail()) throw std::runtime_error("bad line in " + path + ": " + line);
-    }
-    return golden;
-}
-
 TEST(RegressionTranslatorGolden, ConditionalLogisticMatchesRsClogit) {
-    const ClogitGolden g = ReadClogit();
+    const GoldenClogit g = ReadClogitGolden();
     ASSERT_FALSE(g.rows.empty());
     Parts parts;
     // The event category is the target's first value.
@@ -300,17 +261,17 @@ TEST(RegressionTranslatorGolden, ConditionalLogisticMatchesRsClogit) {
     parts.covariates = Wrap("covariate-list", Predictor("x"));
     parts.pTable = Wrap("p-table", cells);
     std::string pp;
-    for (const std::vector<std::string>& c : g.cells) pp += PPCell(c[0], c[1], c[2]);
+    for (const GoldenClogit::Cell& c : g.cells) pp += PPCell(c.param, c.predictor, c.text);
     parts.ppMatrix = Wrap("pp-matrix", pp);
 
     auto model = Translate<CLRModel>(parts.Xml());
     ASSERT_TRUE(model);
     ScoreResult* result = nullptr;
-    for (const std::vector<double>& row : g.rows) {
-        SCOPED_TRACE("a " + Num(row[0]) + " x " + Num(row[1]));
-        auto record = Record({{"a", row[0]}, {"x", row[1]}});
+    for (const ClogitGoldenRow& row : g.rows) {
+        SCOPED_TRACE("a " + Num(row.a) + " x " + Num(row.x));
+        auto record = Record({{"a", row.a}, {"x", row.x}});
         ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
-        EXPECT_NEAR(result->GetPrediction()->GetDouble(), row[2], 1e-12 * row[2]);
+        EXPECT_NEAR(result->GetPrediction()->GetDouble(), row.share, 1e-12 * row.share);
     }
     delete result;
 }
