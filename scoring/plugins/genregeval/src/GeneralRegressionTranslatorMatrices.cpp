@@ -204,7 +204,10 @@ void GeneralRegressionTranslator::ReadMatrices(GenRegReading& reading) {
             } else if (tCol.empty()) {
                 if (!IsOrdinalKind(kind)) refuse(Tags::XML_ATT_PCC_TROW);
                 stored = covariance->SetCell(pCol, pRow, tRow, true, value);
-            } else if (kind == kGenRegMultinomial || IsOrdinalKind(kind)) {
+            } else if (kind == kGenRegMultinomial || kind == kGenRegMultinomialGeneralized || IsOrdinalKind(kind)) {
+                // A multinomial model of a generalized linear fit is the same model class; its
+                // covariance cells name both categories as the plain multinomial model's do
+                // (the system's own writer produces them).
                 stored = covariance->SetCell(pCol, pRow, tRow, tCol, value);
             } else if (kind == kGenRegConditionalLogistic || kind == kGenRegBinaryLogistic ||
                        kind == kGenRegGeneralized) {

@@ -317,10 +317,6 @@ std::vector<RoundTripCase> Cases() {
                          MainEffects(s, t, slots, "wool", {"breaks"});
                          Family(s, AkConst::DIST_NOMINAL_MULTINOMIAL, AkConst::LINK_LOGIT);
                      }});
-    // Written without the covariance: the reader refuses the covariance cells of a multinomial
-    // GZLM document (kind 1), whose "PCovCell"s carry "tRow" and "tCol" (message 260191), and a
-    // multinomial result has no standard error to compare.
-    cases.back().withCovariance = false;
     // The documents genlinfit commits, written from these fits of its fixtures, with and without
     // the covariance of the estimates.
     const std::string fixture = kGenlinfitData + "gzlalg_fixture_r.txt";
@@ -385,9 +381,6 @@ std::vector<RoundTripCase> Cases() {
     };
     for (const Committed& c : committed)
         for (bool covariance : {true, false}) {
-            // Refused for its covariance cells, as the nominal fit above.
-            if (c.compare == Compare::kNominal && covariance)
-                continue;
             RoundTripCase rt{c.document, *c.data, {"a", "b", "ord", "nom"}, c.compare, c.setup};
             rt.committed = std::string(c.document) + (covariance ? "_cov" : "") + ".xml";
             rt.withCovariance = covariance;

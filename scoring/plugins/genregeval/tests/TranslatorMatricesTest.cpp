@@ -44,6 +44,8 @@ struct Kind {
 };
 
 const Kind kMultinomial{kGenRegMultinomial, "multinomialLogistic", [] { return new MLRModel(); }};
+const Kind kMultinomialGeneralized{kGenRegMultinomialGeneralized, "multinomialLogistic",
+                                   [] { return new MLRModel(); }};
 const Kind kGeneralLinear{kGenRegGeneralLinear, "generalLinear", [] { return new GLRModel(); }, true};
 const Kind kRegression{kGenRegLinearRegression, "regression", [] { return new LRModel(); }, true};
 const Kind kBinary{kGenRegBinaryLogistic, "binaryLogistic", [] { return new BLRModel(); }, false,
@@ -219,6 +221,12 @@ TEST(TranslatorMatrices, CovarianceCellsByCategoriesAndKind) {
     const std::vector<Case> cases = {
         {"multinomial without categories", &kMultinomial, plain, "E260188(tCol;tRow;multinomialLogistic)", 0, 0},
         {"multinomial with both", &kMultinomial, plain + " tRow=\"1\" tCol=\"2.0\"", "ok", 1 * 3 + 0, 2 * 3 + 1},
+        // The generalized linear fit's multinomial model takes its categories as the plain one does.
+        {"generalized multinomial with both", &kMultinomialGeneralized, plain + " tRow=\"1\" tCol=\"2.0\"", "ok",
+         1 * 3 + 0, 2 * 3 + 1},
+        // Without categories the cell goes to the plain form, which the multinomial layout refuses.
+        {"generalized multinomial without categories", &kMultinomialGeneralized, plain,
+         "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
         {"general linear without categories", &kGeneralLinear, plain, "ok", 0, 1},
         {"general linear with tCol only", &kGeneralLinear, plain + " tCol=\"1\"", "E260191(tCol;generalLinear)", 0,
          0},
