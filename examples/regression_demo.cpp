@@ -11,6 +11,9 @@
 // - the warp breaks data (breaks, wool, tension), fitted through the GZLM factory and written as
 //   warpbreaks_gzlm.xml:
 //     Poisson log-linear:    breaks ~ wool + tension + wool * tension (scale fixed at 1)
+// Each document written is then read back through the scoring core's model factory (with the
+// general regression plug-in) and the first records are scored by both: the fit's own record
+// scoring and the model read from the document, printed side by side.
 
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLConst.h"
@@ -38,6 +41,17 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
 #include "statbase/xml/AkApplicInfo4XML.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmException.h"
+#include "genlinfit/GZLScore.h"
+#include "genlinfit/GZLScoreStats.h"
+#include "statbase/core/Record.h"
 
 #include "VectorRecordSource.h"
 
@@ -216,6 +230,77 @@ AkXML_820::AkVarList Dictionary(const Table& table) {
     return vars;
 }
 
+// How many records are scored back after each document is written.
+constexpr std::size_t kScoredBack = 5;
+
+// The builder's prediction of one record: a number (the mean, or the linear predictor of the
+// general linear model), or a category with its probability.
+struct BuilderPrediction {
+    std::string text;
+    double probability = -1.0;  // categorical models only
+};
+
+std::string Category(const Table& table, int column, double code) {
+    const auto& lv = table.levels[static_cast<std::size_t>(column)];
+    if (AkMV::IsMissing(code) || code < 0 || code >= static_cast<double>(lv.size())) return ".";
+    return lv[static_cast<std::size_t>(code)];
+}
+
+// Reads the document at path through the model factory, scores the table's first records with
+// it and prints them beside the builder's predictions. False when the document is refused or a
+// record fails.
+bool ScoreBack(const std::string& path, const Table& table, const std::vector<BuilderPrediction>& builder) {
+    using namespace AkVelmoraScore_820;
+    std::unique_ptr<ScoreModel> model;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        model.reset(ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
+    } catch (const VlmException& e) {
+        std::fprintf(stderr, "%s read back: message %d: %s\n", path.c_str(), e.GetErrorCode(),
+                     e.GetErrorMessage().c_str());
+        return false;
+    }
+    if (!model) {
+        std::fprintf(stderr, "%s read back: no model\n", path.c_str());
+        return false;
+    }
+    const bool categorical = !builder.empty() && builder.front().probability >= 0.0;
+    std::printf("Scored back through the model factory: %s\n", std::filesystem::path(path).filename().c_str());
+    if (categorical)
+        std::printf("%-8s %14s %12s %14s %12s\n", "Record", "Builder", "Probability", "Plug-in", "Probability");
+    else
+        std::printf("%-8s %14s %14s\n", "Record", "Builder", "Plug-in");
+    ScoreResult* result = nullptr;
+    bool ok = true;
+    for (std::size_t r = 0; r < builder.size() && r < table.rows.size(); ++r) {
+        CaseRecord record;
+        for (std::size_t c = 0; c < table.names.size(); ++c) {
+            const double v = table.rows[r][c];
+            if (table.levels[c].empty())
+                record.Add(table.names[c], new NumericValue(v));
+            else
+                record.Add(table.names[c], new StringValue(Category(table, static_cast<int>(c), v)));
+        }
+        const AkScore::AkStatus status = model->GetScore(&record, result, false);
+        if (!status.IsOK() || result == nullptr || result->GetPrediction() == nullptr) {
+            std::fprintf(stderr, "%s: record %zu scored with status %ld\n", path.c_str(), r + 1,
+                         static_cast<long>(status.GetErrorCode()));
+            ok = false;
+            break;
+        }
+        const ScoreValue* predicted = result->GetPrediction();
+        if (categorical) {
+            std::printf("%-8zu %14s %12s %14s %12s\n", r + 1, builder[r].text.c_str(), Num(builder[r].probability).c_str(),
+                        predicted->GetString().c_str(), Num(result->GetConfidence()).c_str());
+        } else {
+            std::printf("%-8zu %14s %14s\n", r + 1, builder[r].text.c_str(), Num(predicted->GetDouble()).c_str());
+        }
+    }
+    delete result;
+    std::printf("\n");
+    return ok;
+}
+
 // Writes the fitted model as a PMML 4.1 document at path.
 bool WritePmml(const AkRegSettings& settings, const AkXML_820::AkVarList& vars, const IAkRegOutputStats& stats,
                const std::string& path) {
@@ -299,7 +384,28 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
                     Num(stat).c_str(), Sig(p).c_str());
     }
     std::printf("\n");
-    return WritePmml(settings, vars, *stats, pmmlPath);
+    if (!WritePmml(settings, vars, *stats, pmmlPath)) return false;
+
+    // The component's own scoring of the first records: the linear predictor of the general
+    // linear model, the most probable category with its probability of the logistic model.
+    std::vector<BuilderPrediction> own;
+    for (std::size_t r = 0; r < kScoredBack && r < table.rows.size(); ++r) {
+        AkCommon_820::Record record(static_cast<int>(table.names.size()));
+        for (std::size_t c = 0; c < table.names.size(); ++c) record[static_cast<int>(c)] = table.rows[r][c];
+        double predicted = AkMV::Missing();
+        std::vector<double> probabilities;
+        if (!Report(component->Score(record, predicted, probabilities), "record scoring")) return false;
+        BuilderPrediction p;
+        if (linear) {
+            p.text = Num(predicted);
+        } else {
+            p.text = Category(table, settings.GetDependent(), predicted);
+            const auto k = static_cast<std::size_t>(predicted);
+            p.probability = predicted >= 0 && k < probabilities.size() ? probabilities[k] : AkMV::Missing();
+        }
+        own.push_back(p);
+    }
+    return ScoreBack(pmmlPath, table, own);
 }
 
 // Writes the GZLM fit as a PMML 4.1 document (with the covariance of the estimates) at path.
@@ -415,7 +521,19 @@ bool FitGzlm(const Table& table, const AkXML_820::AkVarList& vars, const std::st
     std::printf("%-36s %12s\n", "AICC", Num(fit.GetAICCValue()).c_str());
     std::printf("%-36s %12s\n", "BIC", Num(fit.GetBICValue()).c_str());
     std::printf("%-36s %12s\n\n", "CAIC", Num(fit.GetCAICValue()).c_str());
-    return WriteGzlmPmml(*algorithm, vars, pmmlPath);
+    if (!WriteGzlmPmml(*algorithm, vars, pmmlPath)) return false;
+
+    // The fit's own record scoring of the first records: the mean.
+    std::vector<BuilderPrediction> own;
+    GZLM_NAMESPACE_800::GZLScoreStats scored(GZLConst_800::MODEL_GZLM);
+    const long types = GZLM_NAMESPACE_800::GZLScore::kMEANPRED;
+    for (std::size_t r = 0; r < kScoredBack && r < table.rows.size(); ++r) {
+        AkCommon_820::Record record(static_cast<int>(table.names.size()));
+        for (std::size_t c = 0; c < table.names.size(); ++c) record[static_cast<int>(c)] = table.rows[r][c];
+        if (!Report(algorithm->Score(record, scored, &types), "GZLM record scoring")) return false;
+        own.push_back({Num(scored.GetMEANPRED())});
+    }
+    return ScoreBack(pmmlPath, table, own);
 }
 
 // The iris job: the general linear model and the multinomial logistic regression, written as

@@ -26,17 +26,12 @@
 out <- file.path(dirname(normalizePath(sub("^--file=", "",
                                            grep("^--file=", commandArgs(FALSE), value = TRUE)))),
                  "..", "..", "scoring", "plugins", "genregeval", "tests", "data", "genreg_binary_r.txt")
-set.seed(45)
-n <- 60
-f <- factor(sample(1:3, n, replace = TRUE), levels = 1:3)
-x <- round(runif(n, -2, 2), 3)
-eta <- c(-0.4, 0.9, 0.2)[as.integer(f)] + 1.3 * x
-y <- rbinom(n, 1, plogis(eta))
-train <- data.frame(y = y, f = f, x = x)
-
-# New rows: every level at covariate values that put probabilities on both sides of 0.7.
-newd <- expand.grid(x = c(-1.5, -0.25, 0, 0.6, 1, 1.75), f = factor(1:3, levels = 1:3))
-newd <- newd[, c("f", "x")]
+source(file.path(dirname(normalizePath(sub("^--file=", "",
+                                             grep("^--file=", commandArgs(FALSE), value = TRUE)))),
+                 "genregeval_fixtures.R"))
+fx <- genreg_binary_data()
+train <- fx$train
+newd <- fx$newd
 
 g17 <- function(v) sprintf("%.17g", v)
 lines <- c("# genreg_binary_r.txt: written by tools/refgen/genregeval_binary.R; format in its header")

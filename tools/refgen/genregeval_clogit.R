@@ -26,26 +26,14 @@ script <- sub("^--file=", "", args[grep("^--file=", args)])
 root <- normalizePath(file.path(dirname(script), "..", ".."))
 out <- file.path(root, "scoring/plugins/genregeval/tests/data/genreg_clogit_r.txt")
 
-set.seed(45)
-sets <- 15
-per <- 3
-n <- sets * per
-d <- data.frame(set = rep(seq_len(sets), each = per),
-                a = factor(sample(1:3, n, replace = TRUE), levels = 1:3),
-                x = round(runif(n, -2, 2), 3))
-d$case <- 0
-for (s in seq_len(sets)) {
-  rows <- which(d$set == s)
-  w <- exp(0.8 * d$x[rows] + ifelse(d$a[rows] == 3, 0.7, ifelse(d$a[rows] == 2, -0.4, 0)))
-  d$case[rows[sample(seq_along(rows), 1, prob = w)]] <- 1
-}
+source(file.path(dirname(script), "genregeval_fixtures.R"))
+fx <- genreg_clogit_data()
+d <- fx$d
 fit <- clogit(case ~ a + x + strata(set), data = d, method = "exact")
 beta <- coef(fit)
 stopifnot(all(is.finite(beta)))
 
-newd <- data.frame(a = factor(c(1, 2, 3, 1, 2, 3, 3, 1), levels = 1:3),
-                   x = c(0, 0, 0, 1.25, -1.5, 2.75, -3.125, -0.4),
-                   set = 1)
+newd <- fx$newd
 lp <- predict(fit, newdata = newd, type = "lp", reference = "zero")
 share <- plogis(lp)
 

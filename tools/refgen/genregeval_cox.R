@@ -16,15 +16,9 @@ suppressMessages(library(survival))
 args <- commandArgs(trailingOnly = TRUE)
 out <- if (length(args) > 0) args[1] else "scoring/plugins/genregeval/tests/data/genreg_cox_r.txt"
 
-set.seed(45)
-n <- 40
-d <- data.frame(
-  time = round(rexp(n, 0.2) + 0.5, 1),
-  status = rbinom(n, 1, 0.75),
-  a = factor(sample(1:3, n, replace = TRUE)),
-  x = round(rnorm(n, 1, 0.8), 2),
-  g = sample(1:2, n, replace = TRUE)
-)
+fixtures <- grep("^--file=", commandArgs(FALSE), value = TRUE)
+source(file.path(dirname(normalizePath(sub("^--file=", "", fixtures))), "genregeval_fixtures.R"))
+d <- genreg_cox_data()
 num <- function(v) trimws(formatC(v, digits = 17, format = "g"))
 lines <- c("# written by tools/refgen/genregeval_cox.R")
 
@@ -42,18 +36,7 @@ emit <- function(name, fit, stratified, centered) {
   strata <- if (stratified) sub("^g=", "", as.character(bh$strata)) else rep("-", nrow(bh))
   for (i in seq_len(nrow(bh))) lines <<- c(lines, paste("table", strata[i], num(bh$time[i]), num(bh$hazard[i])))
   for (s in unique(strata)) lines <<- c(lines, paste("max", s, num(max(bh$time[strata == s]))))
-  # New records: before the first time, at event times, between them and at the last time.
-  times <- sort(unique(bh$time))
-  nd <- expand.grid(a = factor(1:3), x = c(-0.4, 1.3), g = if (stratified) 1:2 else 1)
-  at <- c(min(times) / 2, times[2], (times[3] + times[4]) / 2, times[length(times) %/% 2],
-          (times[length(times) - 1] + times[length(times)]) / 2)
-  nd <- nd[rep(seq_len(nrow(nd)), each = length(at)), ]
-  nd$time <- rep(at, length.out = nrow(nd))
-  if (stratified) {
-    # Each stratum's own last time is still inside its table.
-    nd$time <- pmin(nd$time, sapply(nd$g, function(s) max(bh$time[strata == as.character(s)])))
-  }
-  nd$status <- 1
+  nd <- genreg_cox_newdata(bh, strata, stratified)
   e <- predict(fit, newdata = nd, type = "expected")
   for (i in seq_len(nrow(nd))) {
     lines <<- c(lines, paste("case", as.character(nd$a[i]), num(nd$x[i]), if (stratified) nd$g[i] else "-",

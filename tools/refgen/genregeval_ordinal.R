@@ -15,15 +15,11 @@ suppressPackageStartupMessages(library(MASS))
 args <- commandArgs(trailingOnly = TRUE)
 out <- if (length(args) > 0) args[1] else "scoring/plugins/genregeval/tests/data/genreg_ordinal_r.txt"
 
-set.seed(20261217)
-n <- 240
-f <- factor(sample(c("a", "b", "c"), n, replace = TRUE))
-x <- round(rnorm(n, 0, 1.5), 2)
-latent <- 0.8 * (f == "b") - 0.6 * (f == "c") + 0.9 * x + rlogis(n)
-y <- cut(latent, c(-Inf, -1, 0.5, 2, Inf), labels = c("1", "2", "3", "4"), ordered_result = TRUE)
-d <- data.frame(y = y, f = f, x = x)
-newd <- data.frame(f = factor(c("a", "b", "c", "a", "b", "c", "a"), levels = c("a", "b", "c")),
-                   x = c(0, 1.25, -2.5, 3.75, -0.5, 0.8, -4))
+fixtures <- grep("^--file=", commandArgs(FALSE), value = TRUE)
+source(file.path(dirname(normalizePath(sub("^--file=", "", fixtures))), "genregeval_fixtures.R"))
+fx <- genreg_ordinal_data()
+d <- fx$d
+newd <- fx$newd
 fmt <- function(v) sprintf("%.17g", v)
 codes <- c(logistic = 0, cauchit = 1, cloglog = 2, loglog = 3, probit = 4)
 lines <- character()

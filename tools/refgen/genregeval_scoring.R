@@ -98,55 +98,18 @@ here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)]))
 data_dir <- file.path(here, "..", "..", "scoring", "plugins", "genregeval", "tests", "data")
 dir.create(data_dir, recursive = TRUE, showWarnings = FALSE)
 
-# ---- fixture ---------------------------------------------------------------------------------
-set.seed(2)
-N <- 40
-a <- sample(rep(1:3, length.out = N))
-x1 <- round(runif(N, 0, 2), 3)
-x2 <- round(runif(N, -1, 1.5), 3)
-lin <- function(b) {
-  b[1] + b[2] * (a == 1) + b[3] * (a == 2) + b[4] * x1 + b[5] * x2 + b[6] * (a == 1) * x1 +
-    b[7] * (a == 2) * x1 + b[8] * x2^2
-}
-y <- round(lin(c(2, 0.5, -0.7, 1.2, -0.8, 0.6, -0.3, 0.4)) + rnorm(N, sd = 0.5), 4)
-pb <- plogis(lin(c(-0.3, 0.5, -0.4, 0.6, -0.8, 0.3, -0.2, 0.5)))
-b <- rbinom(N, 1, pb)
-n <- sample(5:15, N, replace = TRUE)
-ev <- rbinom(N, n, pb)
-e10 <- rbinom(N, 10, pb)
-lexp <- round(log(runif(N, 1, 5)), 4)
-cnt <- rnbinom(N, size = 4, mu = exp(lexp + lin(c(0.3, 0.2, -0.3, 0.4, -0.3, 0.2, -0.1, 0.2))))
-mug <- 1 / lin(c(0.8, 0.2, -0.1, 0.15, 0.1, 0.1, -0.05, 0.05))
-pos <- round(rgamma(N, shape = 6, rate = 6 / mug), 4)
-E <- cbind(0, lin(c(0.2, 0.3, -0.2, 0.2, -0.3, 0.1, 0.1, 0.2)),
-           lin(c(0.1, -0.2, 0.2, 0.1, 0.3, -0.1, 0.1, -0.1)),
-           lin(c(0.1, 0.1, 0.2, -0.2, 0.3, 0.1, -0.1, 0.1)))
-P <- exp(E) / rowSums(exp(E))
-cat4 <- apply(P, 1, function(p) sample(1:4, 1, prob = p))
-d <- data.frame(a, x1, x2, x2sq = x2^2, y, b, n, ev, e10, lexp, cnt, pos, cat4)
+# ---- fixture and new data (genregeval_fixtures.R) -------------------------------------------
+source(file.path(here, "genregeval_fixtures.R"))
+fx <- genreg_scoring_data()
+d <- fx$d
 write.csv(d, file.path(data_dir, "genreg_fixture_r.csv"), row.names = FALSE, quote = FALSE)
 d$af <- factor(d$a, levels = 1:3)
-
-# ---- new data: rows inside the fixture's range, zeros and ones of the covariates (terms that
-# vanish or stay unchanged), and rows far outside it (predictions in the tails) ---------------
-nd <- data.frame(
-  a    = c(1, 2, 3, 1, 2, 3, 3, 1, 2, 3, 1, 2, 1, 1, 3),
-  x1   = c(0.5, 1.25, 1.9, 0, 0.75, 1, 0, 4, 4.5, 3.5, -2, -1.5, -3, 5, 0),
-  x2   = c(0.3, -0.6, 1.2, 0, 1, -0.25, 0, 2.5, -2.5, 3, -2, 2.75, 2, -3, -3),
-  n    = c(10, 7, 12, 5, 15, 9, 1, 20, 8, 11, 6, 14, 13, 9, 4),
-  lexp = c(0.5, 1.2, 0, 1.6, 0.25, 0.9, 0, 1.1, 0.4, 1.5, 0.7, 0.2, 0.3, 0.6, 1))
-nd$x2sq <- nd$x2^2
-nd <- nd[, c("a", "x1", "x2", "x2sq", "n", "lexp")]
-nd$af <- factor(nd$a, levels = 1:3)
+nd <- fx$nd
 NR <- nrow(nd)
 
 # ---- fits ----------------------------------------------------------------------------------
-form <- function(lhs, offset = FALSE) {
-  rhs <- "af + x1 + x2 + af:x1 + I(x2^2)"
-  if (offset) rhs <- paste(rhs, "+ offset(lexp)")
-  as.formula(paste(lhs, "~", rhs))
-}
-ctl <- glm.control(epsilon = 1e-14, maxit = 200)
+form <- genreg_scoring_formula
+ctl <- genreg_scoring_control()
 fam_codes <- c(normal = 0, binomial = 1, gamma = 2, igauss = 3, negbin = 4, poisson = 5)
 link_codes <- c(identity = 0, cloglog = 1, log = 2, logit = 4, power = 8, probit = 9)
 

@@ -4,7 +4,10 @@
 #  - statsmodels' MNLogit(method="newton") of Species ~ Sepal.Length with virginica as the
 #    reference category: estimates and standard errors per non-reference species;
 #  - R's lm(Sepal.Length ~ Species * Petal.Width) with virginica as the reference level
-#    (run through Rscript): estimates, standard errors, t values and R-square.
+#    (run through Rscript): estimates, standard errors, t values and R-square;
+#  - for the first five records, the fitted values of the linear model and the most probable
+#    species with its probability of the logistic model (the example scores them back from its
+#    documents).
 # Run with Debian's python3 (python3-statsmodels) and r-base-core.
 import os
 import subprocess
@@ -23,10 +26,17 @@ print(fit.params.to_string(float_format="%.6f"))
 print("MNLogit standard errors:")
 print(fit.bse.to_string(float_format="%.6f"))
 print("McFadden %.6f" % fit.prsquared)
+names = {0: "virginica", 1: "setosa", 2: "versicolor"}
+probabilities = fit.predict(sm.add_constant(d[["Sepal.Length"]]))
+print("MNLogit most probable species of the first five records:")
+for i in range(5):
+    k = int(probabilities.iloc[i].values.argmax())
+    print("%d %s %.6f" % (i + 1, names[k], probabilities.iloc[i].values[k]))
 
 subprocess.run(["Rscript", "-e",
                 'd <- read.csv("testdata/iris.csv", stringsAsFactors = TRUE);'
                 'd$Species <- relevel(d$Species, "virginica");'
                 'f <- lm(Sepal.Length ~ Species * Petal.Width, d);'
-                'print(round(summary(f)$coefficients[, 1:3], 6)); cat("R-square", round(summary(f)$r.squared, 6), "\\n")'],
+                'print(round(summary(f)$coefficients[, 1:3], 6)); cat("R-square", round(summary(f)$r.squared, 6), "\\n");'
+                'cat(sprintf("%d %.6f\\n", 1:5, fitted(f)[1:5]), sep = "")'],
                check=True)

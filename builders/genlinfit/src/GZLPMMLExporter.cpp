@@ -61,8 +61,19 @@ std::unique_ptr<AkVarList> ReorderTarget(const AkVarList& variables, int depende
                                          : reordered->AddNewVar(v);
         if (added != i)
             return nullptr;
-        if (i == dependent)
-            reordered->GetVarAt(i)->SetVariableStorage(v->GetVariableStorage());
+        if (i == dependent) {
+            IAkVariable* recoded = reordered->GetVarAt(i);
+            recoded->SetVariableStorage(v->GetVariableStorage());
+            // Value labels follow their categories.
+            const std::vector<std::string>* labels = encoder->GetValueLabels();
+            if (labels != nullptr && !labels->empty() && recoded->GetEncoder() != nullptr) {
+                std::vector<std::string> moved;
+                for (int c : order)
+                    moved.push_back(c < static_cast<int>(labels->size()) ? (*labels)[static_cast<std::size_t>(c)]
+                                                                         : std::string());
+                recoded->GetEncoder()->SetValueLabels(moved);
+            }
+        }
     }
     return reordered;
 }
@@ -96,6 +107,13 @@ GZLPMMLExporter::GZLPMMLExporter(const GZLSettings& settings, const AkVarList& v
         fpModelVariables = ReorderTarget(variables, settings.GetDependent(), fvDependCategories);
         if (!fpModelVariables)
             fvDependCategories.clear();
+    }
+    // A flag target's event is category 1 when the reference is 0 (as the fit codes the
+    // response); the dictionary then lists category 1 first.
+    if (settings.IsSingleDependentForBinomial() && settings.GetDependentRefCateg() == 0) {
+        const IAkVariable* target = variables.GetVarAt(settings.GetDependent());
+        if (target != nullptr && target->GetEncoder() != nullptr && target->GetEncoder()->GetNumberOfCategories() == 2)
+            fpDictionaryVariables = ReorderTarget(variables, settings.GetDependent(), {1, 0});
     }
     fpRegrExporter = std::make_unique<ReVero_820::AkPMMLRegrExporter>(
         settings, fpModelVariables ? *fpModelVariables : variables, parameters, estimates, redundancy, nullptr);
@@ -174,7 +192,8 @@ AkStatus GZLPMMLExporter::ExportPMML(std::ostream& out, const AkSymMatrix* covar
         }
         if (!result.IsError()) {
             XMLElement* dictionary = nullptr;
-            const AkStatus dictionaryStatus = base.ExportDataDictionary(fVariables, {}, dictionary);
+            const AkVarList& fields = fpDictionaryVariables ? *fpDictionaryVariables : fVariables;
+            const AkStatus dictionaryStatus = base.ExportDataDictionary(fields, {}, dictionary);
             if (dictionaryStatus.IsOK() && dictionary != nullptr) {
                 fpRoot->AddElement(dictionary);
             } else {

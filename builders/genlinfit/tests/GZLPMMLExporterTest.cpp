@@ -92,6 +92,8 @@ AkVarList MultinomialVariables(bool ordinal) {
                 ordinal ? IAkVariable::TargetRole : IAkVariable::InputRole);
     v.AddCatVar("nom", "", std::vector<std::string>{"red", "green", "blue"},
                 ordinal ? IAkVariable::InputRole : IAkVariable::TargetRole);
+    // A text field: its data field says string, so that a reader accepts its values.
+    v.GetVarAt(kNom)->SetVariableStorage(IAkVariable::StringStorage);
     v.GetVarAt(kNom)->GetEncoder()->SetValueLabels({"Red", "", "Blue"});
     return v;
 }
@@ -118,7 +120,9 @@ struct Built {
     AkStatus status;
 };
 
-std::unique_ptr<Built> BuildFit(Fit fit) {
+// flagReference: the reference category of the flag target (0, the settings' default, makes
+// category 1 the event).
+std::unique_ptr<Built> BuildFit(Fit fit, int flagReference = 0) {
     auto b = std::make_unique<Built>();
     GZLSettings& s = b->settings;
     s.SetInterceptUse(true);
@@ -160,6 +164,7 @@ std::unique_ptr<Built> BuildFit(Fit fit) {
         case kFlagProbit:
             target = kB;
             EXPECT_TRUE(s.SetDependent(kB));
+            EXPECT_TRUE(s.SetDependentRefCateg(flagReference));
             s.SetDistType(AkConst::DIST_BINOMIAL);
             s.SetLinkType(AkConst::LINK_PROBIT);
             break;
@@ -328,6 +333,35 @@ TEST(GZLPMMLExporterTest, ModelAttributesAndExplanationFollowTheFit) {
         } else {
             EXPECT_EQ(Count(document, "<PredictiveModelQuality "), 1);
         }
+    }
+}
+
+// A reader takes a binary target's mean as the probability of the target's first category, so
+// the flag target's event (the category other than the reference, whose probability the betas
+// give) is listed first in its DataField, its value label with it; the PCells name the event.
+TEST(GZLPMMLExporterTest, FlagTargetListsItsEventFirst) {
+    struct Case {
+        int reference;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{0, "1", "0"}, {1, "0", "1"}, {-1, "0", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        std::unique_ptr<Built> b = BuildFit(kFlagProbit, c.reference);
+        ASSERT_FALSE(b->status.IsError());
+        b->variables.GetVarAt(kB)->GetEncoder()->SetValueLabels({"no", "yes"});
+        std::ostringstream out;
+        ASSERT_TRUE(b->algorithm->ExportPMML(b->variables, out, true, nullptr).IsOK());
+        const std::string document = out.str();
+        const std::string label = std::string(c.first) == "1" ? "yes" : "no";
+        const std::string field = std::string("<DataField name=\"b\" optype=\"categorical\" dataType=\"double\">\n") +
+                                  "<Value value=\"" + c.first + "\" displayValue=\"" + label +
+                                  "\" property=\"valid\"/>\n<Value value=\"" + c.second + "\" displayValue=";
+        EXPECT_NE(document.find(field), std::string::npos) << document;
+        EXPECT_EQ(Count(document, std::string("<PCell targetCategory=\"") + c.first + "\""), 5);
+        EXPECT_EQ(Count(document, std::string("<PCell targetCategory=\"") + c.second + "\""), 0);
+        EXPECT_EQ(Count(document, std::string("tRow=\"") + c.second + "\""), 0);
     }
 }
 

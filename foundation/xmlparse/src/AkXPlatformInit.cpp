@@ -6,17 +6,13 @@
 
 namespace AkXML_820 {
 
-namespace {
-
-std::recursive_mutex& PlatformMutex() {
+std::recursive_mutex& AkXPlatformMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-} // namespace
-
 AkXPlatformInit::AkXPlatformInit() : fOk(false) {
-    std::lock_guard<std::recursive_mutex> lock(PlatformMutex());
+    std::lock_guard<std::recursive_mutex> lock(AkXPlatformMutex());
     try {
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
         fOk = true;
@@ -27,7 +23,7 @@ AkXPlatformInit::AkXPlatformInit() : fOk(false) {
 
 AkXPlatformInit::~AkXPlatformInit() {
     if (!fOk) return;
-    std::lock_guard<std::recursive_mutex> lock(PlatformMutex());
+    std::lock_guard<std::recursive_mutex> lock(AkXPlatformMutex());
     try {
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "pmmlcore/VlmMessageIds.h"
 #include "pmmlcore/sfMutex.h"
 #include "xmlparse/AkXInputSource.h"
+#include "xmlparse/AkXPlatformInit.h"
 
 #include "ParserText.h"
 
@@ -15,6 +16,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include <mutex>
 #include <string>
 
 XERCES_CPP_NAMESPACE_USE
@@ -36,6 +38,7 @@ XercesWrapper::XercesWrapper() : fInitialized(false) {
     std::string message;
     try {
         sfGuard guard(XercesLock);
+        std::lock_guard<std::recursive_mutex> platform(AkXML_820::AkXPlatformMutex());
         XMLPlatformUtils::Initialize();
         fInitialized = true;
         return;
@@ -44,6 +47,7 @@ XercesWrapper::XercesWrapper() : fInitialized(false) {
     }
     {
         sfGuard guard(XercesLock);
+        std::lock_guard<std::recursive_mutex> platform(AkXML_820::AkXPlatformMutex());
         try {
             XMLPlatformUtils::Terminate();
         } catch (...) {
@@ -54,6 +58,7 @@ XercesWrapper::XercesWrapper() : fInitialized(false) {
 
 XercesWrapper::~XercesWrapper() {
     sfGuard guard(XercesLock);
+    std::lock_guard<std::recursive_mutex> platform(AkXML_820::AkXPlatformMutex());
     try {
         XMLPlatformUtils::Terminate();
     } catch (...) {

@@ -103,6 +103,11 @@ private:
     // the variable list with the target recoded to that order for the parameter parts.
     std::vector<int> fvDependCategories;
     std::unique_ptr<AkXML_820::AkVarList> fpModelVariables;
+    // A flag target whose event (the category other than the reference) is not its first
+    // category: the variable list with the event listed first, for the data dictionary only
+    // (a reader takes a binary target's mean as the probability of its first category). Null
+    // otherwise.
+    std::unique_ptr<AkXML_820::AkVarList> fpDictionaryVariables;
     std::unique_ptr<ReVero_820::AkPMMLRegrExporter> fpRegrExporter;
     double fTotalWeight;
     double fSampleSize;

@@ -1,7 +1,13 @@
 #ifndef XMLPARSE_AKXPLATFORMINIT_H
 #define XMLPARSE_AKXPLATFORMINIT_H
 
+#include <mutex>
+
 namespace AkXML_820 {
+
+// The one process-wide mutex under which every Initialize and Terminate of the XML parser
+// library is made, by this guard and by any other scope that initialises the library itself.
+std::recursive_mutex& AkXPlatformMutex();
 
 // Initialises the XML parser library for the lifetime of the object and terminates it again
 // when the object dies, provided the initialisation succeeded. The library counts

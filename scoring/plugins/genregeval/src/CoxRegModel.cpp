@@ -85,14 +85,16 @@ bool CoxRegModel::Setup() {
         }
     }
     // Scoring indexes the tables, their bounds and the stratum values by stratum: they must
-    // line up, one per stratum value, or exactly one when the model is unstratified.
+    // line up, one per stratum value, or exactly one when the model is unstratified. A model
+    // given no baseline yet passes: the translator hands the baseline over after Setup, once
+    // both document forms have been read, and checks it then.
     const size_t tables = fvCumHazardTables.size();
+    const bool noBaseline = tables == 0 && fvStratumCategories.empty() && fvMinTimes.empty() && fvMaxTimes.empty() &&
+                            fStratumVariableName.empty();
     const size_t strata = fvStratumCategories.empty() ? 1 : fvStratumCategories.size();
-    if (tables != strata || fvMinTimes.size() != tables || fvMaxTimes.size() != tables) ok = false;
+    if (!noBaseline && (tables != strata || fvMinTimes.size() != tables || fvMaxTimes.size() != tables)) ok = false;
     if (!fStratumVariableName.empty() && fvStratumCategories.empty()) ok = false;
     CreateTables();
-    fvValues.assign(fvPredictorVars.size(), nullptr);
-    fvSubstituteValues.resize(fvPredictorVars.size());
     return ok;
 }
 
@@ -142,7 +144,9 @@ AkScore::AkStatus CoxRegModel::GetScore(const ScoreCaseRecord* record, ScoreResu
     if (MissingByDictionary(fEndTimeVariableName, endTime)) return TracedError(GenRegStatus::kInvalidRecord);
 
     bool predictionMissing = false;
-    const AkScore::AkStatus status = ReadPredictors(record, derivedGiven, predictionMissing);
+    // Only a replacement that is itself a number stands in; there is no fallback to the mean.
+    const AkScore::AkStatus status = ReadPredictorsByVarIndex(record, derivedGiven, SubstituteSource::kReplacementOnly,
+                                                              predictionMissing, true);
     if (predictionMissing) {
         // The cumulative hazard is left as it was, as for every failure.
         WriteMissingPrediction(own, created, false);
@@ -196,47 +200,10 @@ AkScore::AkStatus CoxRegModel::GetScore(const ScoreCaseRecord* record, ScoreResu
     return status;
 }
 
-AkScore::AkStatus CoxRegModel::ReadPredictors(const ScoreCaseRecord* record, bool derivedGiven,
-                                              bool& predictionMissing) {
-    AkScore::AkStatus status;
-    predictionMissing = false;
-    const ScoreCaseRecord* derivedRecord = FetchDerivedRecord(record, derivedGiven);
-    const MVPolicy policy = GetMissingValuePolicy();
-    const size_t n = fvPredictorVars.size();
-    if (fvValues.size() != n) fvValues.assign(n, nullptr);
-    if (fvSubstituteValues.size() != n) fvSubstituteValues.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const ScoreValue* value = VarIndexValue(static_cast<int>(i), record, derivedGiven, derivedRecord);
-        fvValues[i] = value;
-        if (!fScoreCaseValidationCheck) continue;
-        const ScoreDictVar* var = fvPredictorVars[i];
-        if (var == nullptr) continue;
-        if (value != nullptr && !var->IsMissingValue(value) && var->IsValidValue(value)) continue;
-        if (policy == kMVPolicyReplace && fvPredictorRoles[i] == kRoleCovariate) {
-            // Only a replacement that is itself a number stands in; there is no fallback to
-            // the mean.
-            const ScoreVarStats* stats = var->GetVarStats();
-            const ScoreValue* replacement = stats != nullptr ? stats->GetMissingReplacement() : nullptr;
-            if (replacement != nullptr && !replacement->IsSystemMissingValue()) {
-                if (!fvSubstituteValues[i]) fvSubstituteValues[i] = std::make_unique<NumericValue>();
-                fvSubstituteValues[i]->SetDoubleValue(replacement->GetDouble());
-                fvValues[i] = fvSubstituteValues[i].get();
-                continue;
-            }
-        }
-        if (policy == kMVPolicyReplace || policy == kMVPolicyMissing) predictionMissing = true;
-        if (policy == kMVPolicyReplace || policy == kMVPolicyMissing || policy == kMVPolicyErrorOnly) {
-            status = GenRegStatus::Error(GenRegStatus::kInvalidRecord);
-            status.SetDiscreteDatum(0, static_cast<long>(i));
-        }
-    }
-    return status;
-}
-
 AkScore::AkStatus CoxRegModel::LinearPredictor(double& eta) const {
     eta = 0.0;
     const int params = GetParamCount();
-    const int predictors = static_cast<int>(fvValues.size());
+    const int predictors = static_cast<int>(GetHeldValues().size());
     for (int i = 0; i < params; ++i) {
         const ParamTableCell* cell = fpParamTable != nullptr ? fpParamTable->GetCell(0, i) : nullptr;
         const double beta = cell != nullptr ? cell->GetBeta() : 0.0;
@@ -249,7 +216,7 @@ AkScore::AkStatus CoxRegModel::LinearPredictor(double& eta) const {
             const size_t at = static_cast<size_t>(j);
             // An absent value (possible only with validation off) matches no factor level and
             // is 0 as a covariate.
-            const ScoreValue* value = fvValues[at];
+            const ScoreValue* value = GetHeldValues()[at];
             if (fvPredictorRoles[at] == kRoleFactor) {
                 if (!fHasContrasts) {
                     if (value == nullptr || !(*ppc == *value)) {

@@ -35,9 +35,6 @@ bool OrdinalModel::Setup() {
         AppendPredictorVar(fpOffsetVar);
     }
     CreateTables();
-    fvValues.assign(fvPredictorVars.size(), nullptr);
-    fvReplacements.clear();
-    fvReplacements.resize(fvPredictorVars.size());
     fvThresholds.assign(fCategoryMap.size(), 0.0);
     fvProbabilities.assign(fCategoryMap.size(), 0.0);
     return ok;
@@ -82,44 +79,6 @@ const char* OrdinalModel::LinkText(int link) {
     }
 }
 
-AkScore::AkStatus OrdinalModel::GatherPredictors(const ScoreCaseRecord* record, bool derivedGiven,
-                                                 const ScoreCaseRecord* derivedRecord, bool& predictionMissing) {
-    AkScore::AkStatus status;
-    const MVPolicy policy = GetMissingValuePolicy();
-    const int visited = ChecksOffsetVar() ? static_cast<int>(fvPredictorVars.size()) : fBasePredictorCount;
-    for (int j = 0; j < visited; ++j) {
-        const size_t at = static_cast<size_t>(j);
-        const ScoreValue* value = VarIndexValue(j, record, derivedGiven, derivedRecord);
-        fvValues[at] = value;
-        if (!fScoreCaseValidationCheck) continue;
-        const ScoreDictVar* var = fvPredictorVars[at];
-        const bool fails = value == nullptr || var == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
-        if (!fails) continue;
-        if (policy == kMVPolicyErrorOnly) {
-            status = GenRegStatus::Error(GenRegStatus::kInvalidRecord);
-            status.SetDiscreteDatum(0, static_cast<long>(j));
-            continue;
-        }
-        if (policy != kMVPolicyReplace && policy != kMVPolicyMissing) continue;
-        if (policy == kMVPolicyReplace && fvPredictorRoles[at] == kRoleCovariate && var != nullptr) {
-            if (const ScoreVarStats* stats = var->GetVarStats(); stats != nullptr) {
-                const ScoreValue* replacement = stats->GetMissingReplacement();
-                const double number = replacement != nullptr ? replacement->GetDouble() : stats->GetMean();
-                if (number != kSysmis) {
-                    if (!fvReplacements[at]) fvReplacements[at] = std::make_unique<NumericValue>(number);
-                    fvReplacements[at]->SetDoubleValue(number);
-                    fvValues[at] = fvReplacements[at].get();
-                    continue;
-                }
-            }
-        }
-        predictionMissing = true;
-        status = GenRegStatus::Error(GenRegStatus::kInvalidRecord);
-        status.SetDiscreteDatum(0, static_cast<long>(j));
-    }
-    return status;
-}
-
 double OrdinalModel::LinearPredictor(int visited) const {
     double eta = 0.0;
     const int rows = static_cast<int>(fCategoryMap.size());
@@ -134,7 +93,7 @@ double OrdinalModel::LinearPredictor(int visited) const {
             const ScoreValue* ppc = fpPPCMatrix->GetCell(i, j);
             if (ppc == nullptr) continue;
             const size_t at = static_cast<size_t>(j);
-            const ScoreValue* value = fvValues[at];
+            const ScoreValue* value = GetHeldValues()[at];
             // An absent value (possible only with validation off) matches no factor level and
             // is 0 as a covariate.
             if (value == nullptr) {
@@ -159,7 +118,7 @@ double OrdinalModel::LinearPredictor(int visited) const {
 double OrdinalModel::OffsetVarNumber(const ScoreCaseRecord* record, bool derivedGiven,
                                      const ScoreCaseRecord* derivedRecord) const {
     if (fOffsetIndex < 0) return 0.0;
-    const ScoreValue* value = ChecksOffsetVar() ? fvValues[static_cast<size_t>(fOffsetIndex)]
+    const ScoreValue* value = ChecksOffsetVar() ? GetHeldValues()[static_cast<size_t>(fOffsetIndex)]
                                                 : VarIndexValue(fOffsetIndex, record, derivedGiven, derivedRecord);
     return value != nullptr ? value->GetDouble() : 0.0;
 }
@@ -175,7 +134,10 @@ AkScore::AkStatus OrdinalModel::GetScore(const ScoreCaseRecord* record, ScoreRes
     const ScoreCaseRecord* derivedRecord = FetchDerivedRecord(record, derivedGiven);
 
     bool predictionMissing = false;
-    const AkScore::AkStatus status = GatherPredictors(record, derivedGiven, derivedRecord, predictionMissing);
+    // The offset variable is checked with the predictors only where the model says so.
+    const int visited = ChecksOffsetVar() ? static_cast<int>(fvPredictorVars.size()) : fBasePredictorCount;
+    const AkScore::AkStatus status = ReadPredictorsByVarIndex(record, derivedGiven, SubstituteSource::kReplacementOrMean,
+                                                              predictionMissing, true, visited);
     if (predictionMissing) {
         WriteMissingPrediction(own, created,
                                fpTargetVar != nullptr && fpTargetVar->GetVarType() == ScoreDictVar::STRING_VAR);
@@ -183,7 +145,6 @@ AkScore::AkStatus OrdinalModel::GetScore(const ScoreCaseRecord* record, ScoreRes
     if (!status.IsOK()) return status;
 
     const int n = static_cast<int>(fCategoryMap.size());
-    const int visited = ChecksOffsetVar() ? static_cast<int>(fvPredictorVars.size()) : fBasePredictorCount;
     double eta = LinearPredictor(visited);
     if (fOffsetKind == kOffsetFixed) eta += fOffsetValue;
     if (fOffsetKind == kOffsetVariable) eta += OffsetVarNumber(record, derivedGiven, derivedRecord);

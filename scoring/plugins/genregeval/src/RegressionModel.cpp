@@ -19,6 +19,7 @@
 
 #include "NameIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AkVelmoraScore_820 {
@@ -26,6 +27,16 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
+
+// The number of a covariate's missing-value replacement; system-missing when the variable has
+// none. A replacement that is itself system-missing stands in for nothing: the record then
+// fails as if there were no replacement, rather than scoring a missing number as valid.
+double ReplacementNumber(const ScoreDictVar* var) {
+    if (var == nullptr || var->GetVarStats() == nullptr) return kSysmis;
+    const ScoreValue* replacement = var->GetVarStats()->GetMissingReplacement();
+    return replacement != nullptr ? replacement->GetDouble() : kSysmis;
+}
+
 // The code an encoder gives a category it does not know, and the substitute of a missing
 // factor when missing factors are allowed: it matches no category.
 constexpr double kUnknownCategory = -1.0;
@@ -196,9 +207,8 @@ bool RegressionModel::FinishSetup() {
             if (fvPredictorRoles[i] == kRoleFactor && fAllowMissingFactors) {
                 fvSubstitutes[i] = kUnknownCategory;
                 any = true;
-            } else if (fvPredictorRoles[i] == kRoleCovariate && var != nullptr && var->GetVarStats() != nullptr &&
-                       var->GetVarStats()->GetMissingReplacement() != nullptr) {
-                fvSubstitutes[i] = var->GetVarStats()->GetMissingReplacement()->GetDouble();
+            } else if (fvPredictorRoles[i] == kRoleCovariate && ReplacementNumber(var) != kSysmis) {
+                fvSubstitutes[i] = ReplacementNumber(var);
                 any = true;
             } else if (SubstitutesMeans() && fvPredictorRoles[i] == kRoleCovariate && var != nullptr &&
                        var->GetVarStats() != nullptr && var->GetVarStats()->GetMean() != kSysmis) {
@@ -429,8 +439,8 @@ bool RegressionModel::Substitute(int i, SubstituteSource source, double& value) 
     if (at >= fvPredictorRoles.size() || fvPredictorRoles[at] != kRoleCovariate || var == nullptr) return false;
     const ScoreVarStats* stats = var->GetVarStats();
     if (stats == nullptr) return false;
-    if (const ScoreValue* replacement = stats->GetMissingReplacement(); replacement != nullptr) {
-        value = replacement->GetDouble();
+    if (const double replacement = ReplacementNumber(var); replacement != kSysmis) {
+        value = replacement;
         return true;
     }
     if (source == SubstituteSource::kReplacementOrMean && stats->GetMean() != kSysmis) {
@@ -441,7 +451,8 @@ bool RegressionModel::Substitute(int i, SubstituteSource source, double& value) 
 }
 
 AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecord* record, bool derivedGiven,
-                                                            SubstituteSource source, bool& predictionMissing) {
+                                                            SubstituteSource source, bool& predictionMissing,
+                                                            bool recordFailingPosition, int count) {
     AkScore::AkStatus status;
     predictionMissing = false;
     const ScoreCaseRecord* derivedRecord = FetchDerivedRecord(record, derivedGiven);
@@ -449,13 +460,14 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
     const size_t n = fvPredictorVars.size();
     if (fvHeldValues.size() != n) fvHeldValues.assign(n, nullptr);
     if (fvSubstituteValues.size() != n) fvSubstituteValues.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    const size_t read = count < 0 ? n : std::min(n, static_cast<size_t>(count));
+    for (size_t i = 0; i < read; ++i) {
         const int at = static_cast<int>(i);
         const ScoreValue* value = VarIndexValue(at, record, derivedGiven, derivedRecord);
         fvHeldValues[i] = value;
         if (!fScoreCaseValidationCheck) continue;
         const ScoreDictVar* var = fvPredictorVars[i];
-        const bool fails = value == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
+        const bool fails = value == nullptr || var == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
         if (!fails) continue;
         double substitute = 0.0;
         if (policy == kMVPolicyReplace && Substitute(at, source, substitute)) {
@@ -467,6 +479,7 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing) predictionMissing = true;
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing || policy == kMVPolicyErrorOnly) {
             status = GenRegStatus::Error(GenRegStatus::kInvalidRecord);
+            if (recordFailingPosition) status.SetDiscreteDatum(0, static_cast<long>(i));
         }
     }
     return status;

@@ -2,6 +2,7 @@
 // class, the event share of a record against R's clogit (tests/data/genreg_clogit_r.txt), and
 // a table of records through GetScore with their exact statuses and predictions.
 #include "ArmedAllocationCounter.h"
+#include "ClogitGolden.h"
 
 #include "genregeval/CLRModel.h"
 #include "genregeval/CLRResult.h"
@@ -326,65 +327,8 @@ TEST(CLRModel, DisplayFramesTheBase) {
 
 // ---- The model rebuilt from R's clogit fit ----
 
-struct GoldenRow {
-    double a;
-    double x;
-    double share;
-};
-
-struct GoldenClogit {
-    std::string event;
-    std::vector<std::pair<std::string, double>> params;
-    struct Cell {
-        std::string param, predictor;
-        double value;
-    };
-    std::vector<Cell> cells;
-    std::vector<std::string> factors;
-    std::vector<GoldenRow> rows;
-};
-
-GoldenClogit ReadGolden() {
-    const std::string path = AK_SOURCE_TESTS_DIR "/data/genreg_clogit_r.txt";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    GoldenClogit golden;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::string kind;
-        fields >> kind;
-        if (kind == "event") {
-            fields >> golden.event;
-        } else if (kind == "param") {
-            std::string name;
-            double beta = 0.0;
-            fields >> name >> beta;
-            golden.params.emplace_back(name, beta);
-        } else if (kind == "ppcell") {
-            GoldenClogit::Cell cell;
-            fields >> cell.param >> cell.predictor >> cell.value;
-            golden.cells.push_back(cell);
-        } else if (kind == "factor") {
-            std::string name;
-            fields >> name;
-            golden.factors.push_back(name);
-        } else if (kind == "row") {
-            GoldenRow row{};
-            fields >> row.a >> row.x >> row.share;
-            golden.rows.push_back(row);
-        } else {
-            throw std::runtime_error("unknown line in " + path + ": " + line);
-        }
-        if (fields.fail()) throw std::runtime_error("bad line in " + path + ": " + line);
-    }
-    return golden;
-}
-
 TEST(CLRModelGolden, MatchesRsClogitShares) {
-    const GoldenClogit golden = ReadGolden();
+    const GoldenClogit golden = ReadClogitGolden();
     ASSERT_EQ(golden.params.size(), 3u);
     ASSERT_FALSE(golden.rows.empty());
     auto model = MakeModel({golden.event});
@@ -404,7 +348,7 @@ TEST(CLRModelGolden, MatchesRsClogitShares) {
     ASSERT_TRUE(model->FinishSetup());
 
     ScoreResult* result = nullptr;
-    for (const GoldenRow& row : golden.rows) {
+    for (const ClogitGoldenRow& row : golden.rows) {
         SCOPED_TRACE("a " + std::to_string(row.a) + " x " + std::to_string(row.x));
         auto record = Record({{"a", row.a}, {"x", row.x}});
         ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());

@@ -240,6 +240,17 @@ TEST(RegressionModel, FinishSetupSwitchesPolicyZeroToOneWithoutSubstitutes) {
     EXPECT_EQ(none->GetMissingValuePolicy(), 1);
     EXPECT_TRUE(none->GetSubstitutes().empty());
 
+    // A replacement that is itself system-missing is no substitute.
+    auto sysmis = MakeModel({"f", "x1", "x2"}, false);
+    auto* stats = new VarStats(0.0, 10.0, 4.0, 1.0);
+    const NumericValue missing(kSysmis);
+    stats->SetMissingReplacement(&missing);
+    sysmis->GetDictionary()->GetVar("x2")->SetVarStats(stats);
+    sysmis->AddParameter("p0", "");
+    ASSERT_TRUE(sysmis->Setup());
+    sysmis->FinishSetup();
+    EXPECT_EQ(sysmis->GetMissingValuePolicy(), 1);
+
     // Allowed missing factors are substitutes (code -1) and keep policy 0.
     auto factors = MakeModel({"f", "x1"}, false);
     factors->SetAllowMissingFactors(true);
@@ -499,16 +510,31 @@ TEST(RegressionModel, AllowedMissingFactorMatchesNoCategory) {
 }
 
 TEST(RegressionModel, VariableIndexReadingSubstitutesWithoutChangingTheRecord) {
-    struct Case { TestRegressionModel::SubstituteSource source; bool replacement; double expected; bool ok; };
+    struct Case {
+        TestRegressionModel::SubstituteSource source;
+        bool replacement;
+        double expected;
+        bool ok;
+        bool sysmisReplacement = false;  // x2's replacement is itself system-missing
+    };
     using Source = TestRegressionModel::SubstituteSource;
     const Case cases[] = {
         {Source::kReplacementOrMean, true, 5.0, true},
         {Source::kReplacementOnly, true, 5.0, true},
         {Source::kReplacementOrMean, false, 4.0, true},  // the mean
         {Source::kReplacementOnly, false, 0.0, false},
+        // A system-missing replacement stands in for nothing: the mean, or a failed record.
+        {Source::kReplacementOrMean, false, 4.0, true, true},
+        {Source::kReplacementOnly, false, 0.0, false, true},
     };
     for (const Case& c : cases) {
         auto model = MakeModel({"x1", "x2"}, c.replacement);
+        if (c.sysmisReplacement) {
+            auto* stats = new VarStats(0.0, 10.0, 4.0, 1.0);
+            const NumericValue missing(kSysmis);
+            stats->SetMissingReplacement(&missing);
+            model->GetDictionary()->GetVar("x2")->SetVarStats(stats);
+        }
         model->AddParameter("p0", "");
         ASSERT_TRUE(model->Setup());
         model->FinishSetup();

@@ -13,7 +13,9 @@ XERCES_CPP_NAMESPACE_END
 namespace AkVelmoraScore_820 {
 
 /// The parser scope of one top-level model build: initialises the parser platform when made
-/// and terminates it when destroyed. `XercesLock` is held only around the two calls. The
+/// and terminates it when destroyed. `XercesLock`, and inside it the XML library's one
+/// platform mutex (shared with every other scope that initialises the platform), is held only
+/// around the two calls. The
 /// platform counts nested Initialize/Terminate pairs itself, so scopes on several threads, and
 /// a scope inside a host that initialised the platform itself, share one platform.
 ///

@@ -71,7 +71,8 @@ public:
     /// Gives the parameter table its single dummy row, resolves the predictors and creates the
     /// tables. False when a predictor is in neither dictionary, when the model has contrast
     /// matrices and a factor lacks one, or when the baseline tables, their bounds and the
-    /// stratum values do not line up one per stratum (one in all when unstratified).
+    /// stratum values do not line up one per stratum (one in all when unstratified); a model
+    /// given no baseline at all passes (the translator hands it over later).
     bool Setup() override;
     /// Scores one record into a CoxRegResult (created, or replacing a result of another type).
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
@@ -90,8 +91,6 @@ private:
     // Fills betas and the reference values beta_i * base point_i when there is one base point
     // per parameter; marks the reference values computed in every case.
     void computeRefValues(std::vector<double>& betas, int n);
-    // Reads the predictors under the missing-value policy (datum 0 = the failing position).
-    AkScore::AkStatus ReadPredictors(const ScoreCaseRecord* record, bool derivedGiven, bool& predictionMissing);
     // The linear predictor; 90017 for a factor level without a contrast cell.
     AkScore::AkStatus LinearPredictor(double& eta) const;
     // The stratum of a record's stratum value; -1 when none matches.
@@ -124,8 +123,6 @@ private:
     double fEta = 0.0;
     double fBaselineHazard = 0.0;
     // The substitutes of covariates under policy 0 (one per predictor, made on first use).
-    std::vector<std::unique_ptr<NumericValue>> fvSubstituteValues;
-    std::vector<const ScoreValue*> fvValues;
 };
 
 } // namespace AkVelmoraScore_820

@@ -64,16 +64,12 @@ protected:
 private:
     static constexpr int kModelType = 7;
 
-    AkScore::AkStatus GatherPredictors(const ScoreCaseRecord* record, bool derivedGiven,
-                                       const ScoreCaseRecord* derivedRecord, bool& predictionMissing);
     double LinearPredictor(int visited) const;
     double OffsetVarNumber(const ScoreCaseRecord* record, bool derivedGiven,
                            const ScoreCaseRecord* derivedRecord) const;
     void WriteOutput(MLRResult* result, bool created, int predictedRow);
 
     double fEta = 0.0;
-    std::vector<const ScoreValue*> fvValues;
-    std::vector<std::unique_ptr<NumericValue>> fvReplacements;
     std::vector<double> fvThresholds;
     std::vector<double> fvProbabilities;
 };

@@ -220,9 +220,12 @@ protected:
     /// Variable-index pattern: holds one value per predictor variable (GetHeldValues), checking
     /// each under the missing-value policy when validation is on; a substitute goes into a
     /// numeric value of the model's own (the record is not changed). Status and
-    /// predictionMissing as for ReadPredictorsCached, without a datum.
+    /// predictionMissing as for ReadPredictorsCached; with recordFailingPosition datum 0 holds
+    /// the last failing predictor's position. Only the first count predictors are read and
+    /// checked (all when count is negative); the others are held as null.
     AkScore::AkStatus ReadPredictorsByVarIndex(const ScoreCaseRecord* record, bool derivedGiven,
-                                               SubstituteSource source, bool& predictionMissing);
+                                               SubstituteSource source, bool& predictionMissing,
+                                               bool recordFailingPosition = false, int count = -1);
     /// The value of predictor i by the variable-index pattern; null when absent everywhere.
     const ScoreValue* VarIndexValue(int i, const ScoreCaseRecord* record, bool derivedGiven,
                                     const ScoreCaseRecord* derivedRecord) const;
