@@ -12,6 +12,8 @@
 #include "statbase/core/Value.h"
 #include "statbase/core/ValueRecord.h"
 
+#include "QuotedCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,64 +70,15 @@ inline std::string Part(const std::string& document, const std::string& tag, con
 
 // ---- the CSV files -------------------------------------------------------------------------
 
-// A field in double quotes is a text kept exactly; an unquoted empty field is a blank.
-struct CsvField {
-    std::string text;
-    bool quoted = false;
-    bool IsBlank() const { return !quoted && text.empty(); }
-};
-using CsvRow = std::vector<CsvField>;
-
-inline CsvRow SplitLine(const std::string& line) {
-    CsvRow fields;
-    size_t i = 0;
-    while (true) {
-        CsvField field;
-        if (i < line.size() && line[i] == '"') {
-            const size_t end = line.find('"', i + 1);
-            field.text = line.substr(i + 1, end - i - 1);
-            field.quoted = true;
-            i = end + 1;
-        } else {
-            const size_t end = std::min(line.find(',', i), line.size());
-            field.text = line.substr(i, end - i);
-            i = end;
-        }
-        fields.push_back(field);
-        if (i >= line.size()) return fields;
-        ++i;
-    }
-}
-
-struct CsvTable {
-    std::vector<std::string> header;
-    std::vector<CsvRow> rows;
-};
+using quotedcsv::CsvField;
+using quotedcsv::CsvRow;
+using quotedcsv::CsvTable;
+using quotedcsv::ParseNumber;
+using quotedcsv::SplitLine;
 
 inline CsvTable ReadCsv(const std::string& path) {
-    CsvTable table;
     std::istringstream in(ReadFile(path));
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        CsvRow fields = SplitLine(line);
-        if (first) {
-            for (const CsvField& field : fields) table.header.push_back(field.text);
-            first = false;
-        } else {
-            EXPECT_EQ(fields.size(), table.header.size()) << line;
-            table.rows.push_back(fields);
-        }
-    }
-    return table;
-}
-
-inline double ParseNumber(const std::string& text) {
-    double x = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << "not a number: " << text;
-    return x;
+    return quotedcsv::ReadCsv(in);
 }
 
 // Days from 1970-01-01 of a proleptic Gregorian date (the civil-from-days inverse of the

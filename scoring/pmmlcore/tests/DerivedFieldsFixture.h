@@ -10,6 +10,8 @@
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValue.h"
 
+#include "QuotedCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,76 +36,14 @@ inline constexpr double kRelativeTolerance = 1e-14;
 
 // ---- the two files ------------------------------------------------------------------------
 
-// A field of the fixture files: a text in double quotes is kept as written; an unquoted empty
-// field is a blank.
-struct CsvField {
-    std::string text;
-    bool quoted = false;
-    bool IsBlank() const { return !quoted && text.empty(); }
-};
-
-using CsvRow = std::vector<CsvField>;
-
-inline CsvRow SplitLine(const std::string& line) {
-    CsvRow fields;
-    size_t i = 0;
-    while (true) {
-        CsvField field;
-        if (i < line.size() && line[i] == '"') {
-            const size_t end = line.find('"', i + 1);
-            field.text = line.substr(i + 1, end - i - 1);
-            field.quoted = true;
-            i = end + 1;
-        } else {
-            const size_t end = std::min(line.find(',', i), line.size());
-            field.text = line.substr(i, end - i);
-            i = end;
-        }
-        fields.push_back(field);
-        if (i >= line.size()) return fields;
-        ++i; // the comma
-    }
-}
-
-struct CsvTable {
-    std::vector<std::string> header;
-    std::vector<CsvRow> rows;
-
-    int Column(const std::string& name) const {
-        for (size_t i = 0; i < header.size(); ++i) {
-            if (header[i] == name) return static_cast<int>(i);
-        }
-        ADD_FAILURE() << "no column " << name;
-        return 0;
-    }
-};
+using quotedcsv::CsvField;
+using quotedcsv::CsvRow;
+using quotedcsv::CsvTable;
+using quotedcsv::ParseNumber;
+using quotedcsv::SplitLine;
 
 inline CsvTable ReadCsv(const std::string& file) {
-    CsvTable table;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/") + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        CsvRow fields = SplitLine(line);
-        if (first) {
-            for (const CsvField& field : fields) table.header.push_back(field.text);
-            first = false;
-        } else {
-            EXPECT_EQ(fields.size(), table.header.size()) << line;
-            table.rows.push_back(fields);
-        }
-    }
-    return table;
-}
-
-// Numbers in the classic form whatever the process locale is.
-inline double ParseNumber(const std::string& text) {
-    double x = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << "not a number: " << text;
-    return x;
+    return quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR "/data/") + file);
 }
 
 // ---- records ------------------------------------------------------------------------------
