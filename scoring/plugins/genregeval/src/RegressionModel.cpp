@@ -136,6 +136,9 @@ const ScoreDictVar* RegressionModel::FindVar(const std::string& name) const {
 
 bool RegressionModel::ResolvePredictors() {
     const size_t n = fPredictorMap.size();
+    // The plan and the plain variables belong to the variables resolved before; FinishSetup
+    // makes them again.
+    ForgetResolvedPredictors();
     fvPredictorVars.assign(n, nullptr);
     fvPredictorRoles.assign(n, kRoleAbsent);
     fvDerivedVars.assign(n, nullptr);
@@ -151,6 +154,7 @@ bool RegressionModel::ResolvePredictors() {
 }
 
 void RegressionModel::AppendPredictorVar(const ScoreDictVar* var) {
+    ForgetResolvedPredictors();
     fvPredictorVars.push_back(var);
     fvPredictorRoles.push_back(GetVarRole(var));
     TransformVar* derived = nullptr;
@@ -166,9 +170,14 @@ void RegressionModel::CreateTables() {
     delete fpPPCMatrix;
     fpPPCMatrix = new PPCMatrix(this);
     // The plan points into the matrix just deleted.
+    ForgetResolvedPredictors();
+}
+
+void RegressionModel::ForgetResolvedPredictors() {
     fDesignPlanReady = false;
     fvDesignTerms.clear();
     fvDesignTermStart.clear();
+    fvPlainVars.clear();
 }
 
 PCovMatrix* RegressionModel::CreatePCovMatrix() {

@@ -83,7 +83,9 @@ public:
     /// predictor is in neither dictionary.
     virtual bool Setup() = 0;
     /// Derives the beta vectors, the scratch vectors, the substitutes (which may switch the
-    /// missing-value policy from 0 to 1) and the active predictors of each parameter; true.
+    /// missing-value policy from 0 to 1), the active predictors of each parameter and the terms
+    /// of the generalized design rule from the PPC cells; true. Cells changed afterwards count
+    /// from the next FinishSetup.
     bool FinishSetup();
 
     // Tables; null before Setup (the covariance until CreatePCovMatrix).
@@ -306,6 +308,8 @@ private:
     };
     /// Builds the plan from the PPC matrix and the predictor roles (FinishSetup).
     void BuildDesignPlan();
+    /// Drops the plan and the plain variables when the predictors or the tables are made anew.
+    void ForgetResolvedPredictors();
     /// The generalized design value of parameter j by the plan; the same as the cell walk.
     double PlannedDesignValue(int j, double beta) const;
     /// Per-record numbers of the held values: NumberAtUse, whether the value is of the numeric
