@@ -101,6 +101,23 @@ bool DictVar::IsMissingValue(const ScoreValue* value) const {
 
 bool DictVar::IsValidValue(const ScoreValue* value) const {
     if (IsMissingValue(value)) return false;
+    return PassesLabelsAndKind(value);
+}
+
+bool DictVar::IsUsableValue(const ScoreValue* value) const {
+    if (value == nullptr) return false;
+    if (fpMissingValues == nullptr && fpValueLabels == nullptr) {
+        // Only the system-missing value of a numeric or date-time variable is missing here.
+        if ((fVarType == kNUMERIC_VAR || fVarType == DATE_TIME_VAR) && value->IsSystemMissingValue()) return false;
+        if (fVarType != kNUMERIC_VAR) return true;
+        const ScoreValue::ValueType kind = value->GetType();
+        return kind == ScoreValue::NUMERIC || kind == ScoreValue::DATE_TIME;
+    }
+    if (DictVar::IsMissingValue(value)) return false;
+    return PassesLabelsAndKind(value);
+}
+
+bool DictVar::PassesLabelsAndKind(const ScoreValue* value) const {
     if (fpValueLabels != nullptr && (fMLevel == ORDINAL || fMLevel == NOMINAL)) {
         for (const ScoreValueLabel* label : fpValueLabels->GetAllValueLabels()) {
             const ScoreValue* labelled = label->GetValue();

@@ -108,6 +108,8 @@ AkScore::AkStatus BLRModel::ComputeLinearPredictor() {
             } else if (x == 0.0) {
                 product = 0.0;
                 active = false;
+            } else if (v == 1.0) {
+                product *= x; // pow(x, 1) is x exactly
             } else if (v > 0.0 && x != 1.0) {
                 product *= std::pow(x, v);
             }

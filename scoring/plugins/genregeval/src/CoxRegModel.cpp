@@ -248,6 +248,8 @@ AkScore::AkStatus CoxRegModel::LinearPredictor(double& eta) const {
             if (v == 0.0) {
                 x = 0.0;
                 active = false;
+            } else if (e == 1.0) {
+                x *= v; // pow(v, 1) is v exactly
             } else if (e > 0.0 && v != 1.0) {
                 x *= std::pow(v, e);
             }

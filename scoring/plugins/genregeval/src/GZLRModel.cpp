@@ -104,8 +104,12 @@ bool GZLRModel::Setup() {
             if (fCategoryMap.size() > 2) return false;
             if (fCategoryMap.size() == 1) {
                 fpFirstCategoryValue = value;
+                fFirstCategoryKey = key;
+                fFirstCategoryNumber = NumericValue(key).GetDouble();
             } else {
                 fpSecondCategoryValue = value;
+                fSecondCategoryKey = key;
+                fSecondCategoryNumber = NumericValue(key).GetDouble();
             }
         }
     }
@@ -163,11 +167,13 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
         WriteMissingPrediction(classification, created, stringTarget);
         return GenRegStatus::Error(GenRegStatus::kBinaryMeanMissing);
     }
-    classification->SetPredictedCategory(CategoryKey(*predicted), created);
+    const bool first = predicted == fpFirstCategoryValue;
+    classification->SetPredictedCategory(first ? fFirstCategoryKey : fSecondCategoryKey,
+                                         first ? fFirstCategoryNumber : fSecondCategoryNumber, created);
     if (!fPredictionOnly) {
         if (!created && !classification->GetAllValuePercent().empty()) {
-            classification->SetPercent(CategoryKey(*fpFirstCategoryValue), mean);
-            if (fpSecondCategoryValue != nullptr) classification->SetPercent(CategoryKey(*fpSecondCategoryValue), 1.0 - mean);
+            classification->SetPercent(fFirstCategoryKey, mean);
+            if (fpSecondCategoryValue != nullptr) classification->SetPercent(fSecondCategoryKey, 1.0 - mean);
         } else {
             classification->AddValuePercent(fpFirstCategoryValue->Clone(), mean);
             if (fpSecondCategoryValue != nullptr) classification->AddValuePercent(fpSecondCategoryValue->Clone(), 1.0 - mean);
@@ -186,13 +192,7 @@ AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool
     if (!status.IsOK()) return status;
 
     const size_t params = std::min(static_cast<size_t>(GetParamCount()), fvDesignVector.size());
-    double sum = 0.0;
-    for (size_t j = 0; j < params; ++j) {
-        const double beta = fvBetas[j];
-        const double x = DesignValue(static_cast<int>(j), beta, DesignRule::kGeneralized);
-        fvDesignVector[j] = x;
-        if (x != 0.0) sum += x * beta;
-    }
+    double sum = GeneralizedLinearSum(fvBetas, fvDesignVector, params);
     const std::vector<const ScoreValue*>& held = GetHeldValues();
     if (fOffsetKind == kOffsetVariable) {
         const size_t at = static_cast<size_t>(fBasePredictorCount);

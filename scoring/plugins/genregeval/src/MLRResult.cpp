@@ -5,6 +5,8 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/NumericValue.h"
 
+#include <cstring>
+
 namespace AkVelmoraScore_820 {
 
 MLRResult::MLRResult(const ScoreDictVar* target) : fpTarget(target) {}
@@ -24,23 +26,37 @@ MLRResult::~MLRResult() { Clear(); }
 void MLRResult::Clear() {
     delete fpPrediction;
     fpPrediction = nullptr;
+    SetPredictionKinds();
     for (ValuePercent& pair : fvValuePercents) delete pair.first;
     fvValuePercents.clear();
+    fvPairKeys.clear();
+}
+
+void MLRResult::SetPredictionKinds() {
+    fpNumericPrediction = fpPrediction != nullptr && fpPrediction->GetType() == ScoreValue::NUMERIC
+                              ? dynamic_cast<NumericValue*>(fpPrediction)
+                              : nullptr;
+    fpTextPrediction = fpPrediction != nullptr && fpPrediction->GetType() == ScoreValue::STRING
+                           ? dynamic_cast<StringValue*>(fpPrediction)
+                           : nullptr;
 }
 
 void MLRResult::CopyFrom(const MLRResult& other) {
     fpTarget = other.fpTarget;
     fpPrediction = other.fpPrediction != nullptr ? other.fpPrediction->Clone() : nullptr;
+    SetPredictionKinds();
     fvValuePercents.reserve(other.fvValuePercents.size());
     for (const ValuePercent& pair : other.fvValuePercents) {
         fvValuePercents.emplace_back(pair.first != nullptr ? pair.first->Clone() : nullptr, pair.second);
     }
+    fvPairKeys = other.fvPairKeys;
 }
 
 void MLRResult::SetPrediction(ScoreValue* value) {
     if (value == fpPrediction) return;
     delete fpPrediction;
     fpPrediction = value;
+    SetPredictionKinds();
 }
 
 void MLRResult::SetConfidence(double /*confidence*/) {}
@@ -54,6 +70,7 @@ bool MLRResult::AddValuePercent(ScoreValue* value, double percent) {
         return false;
     }
     fvValuePercents.emplace_back(value, percent);
+    fvPairKeys.emplace_back();
     return true;
 }
 
@@ -65,14 +82,28 @@ double MLRResult::GetPercent(const ScoreValue* value) const {
     return -1.0;
 }
 
+const std::string& MLRResult::NumericPairKey(size_t i) {
+    if (fvPairKeys.size() != fvValuePercents.size()) fvPairKeys.resize(fvValuePercents.size());
+    PairKey& memo = fvPairKeys[i];
+    const double number = fvValuePercents[i].first->GetDouble();
+    // The bits decide: a value changed in place (even 0 to -0, or one not-a-number to
+    // another) gets its key made again.
+    if (!memo.made || std::memcmp(&memo.number, &number, sizeof number) != 0) {
+        memo.key = NumericCategoryKey(number);
+        memo.number = number;
+        memo.made = true;
+    }
+    return memo.key;
+}
+
 bool MLRResult::SetPercent(const std::string& text, double percent) {
-    for (ValuePercent& pair : fvValuePercents) {
+    for (size_t i = 0; i < fvValuePercents.size(); ++i) {
+        ValuePercent& pair = fvValuePercents[i];
         if (pair.first == nullptr) continue;
         // Numbers are matched by the key their category is filed under: the six-digit text
         // would give 1000001 and 1000002 the same "1e+06".
-        const bool match = pair.first->GetType() == ScoreValue::NUMERIC
-                               ? NumericCategoryKey(pair.first->GetDouble()) == text
-                               : pair.first->GetString() == text;
+        const bool match = pair.first->GetType() == ScoreValue::NUMERIC ? NumericPairKey(i) == text
+                                                                        : pair.first->GetString() == text;
         if (match) {
             pair.second = percent;
             return true;
@@ -82,17 +113,20 @@ bool MLRResult::SetPercent(const std::string& text, double percent) {
 }
 
 void MLRResult::SetPredictedCategory(const std::string& key, bool created) {
-    ScoreValue* prediction = created ? nullptr : fpPrediction;
-    auto* number = prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC
-                       ? dynamic_cast<NumericValue*>(prediction)
-                       : nullptr;
-    auto* text = prediction != nullptr && prediction->GetType() == ScoreValue::STRING
-                     ? dynamic_cast<StringValue*>(prediction)
-                     : nullptr;
-    if (number != nullptr) {
+    double number = 0.0;
+    if (!created && fpNumericPrediction != nullptr) {
         NumericValue read;
         read.FromString(key);
-        number->SetDoubleValue(read.GetDouble());
+        number = read.GetDouble();
+    }
+    SetPredictedCategory(key, number, created);
+}
+
+void MLRResult::SetPredictedCategory(const std::string& key, double number, bool created) {
+    NumericValue* numeric = created ? nullptr : fpNumericPrediction;
+    StringValue* text = created ? nullptr : fpTextPrediction;
+    if (numeric != nullptr) {
+        numeric->SetDoubleValue(number);
     } else if (text != nullptr) {
         text->SetString(key);
     } else if (fpTarget != nullptr) {

@@ -105,6 +105,8 @@ double OrdinalModel::LinearPredictor(int visited) const {
                 const double e = ppc->GetDouble();
                 if (v == 0.0) {
                     x = 0.0;
+                } else if (e == 1.0) {
+                    x *= v; // pow(v, 1) is v exactly
                 } else if (e > 0.0 && v != 1.0) {
                     x *= std::pow(v, e);
                 }

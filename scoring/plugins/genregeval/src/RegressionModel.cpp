@@ -6,6 +6,7 @@
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"
 #include "pmmlcore/DateTimeValue.h"
+#include "pmmlcore/DictVar.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScoreResult.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -134,6 +136,9 @@ const ScoreDictVar* RegressionModel::FindVar(const std::string& name) const {
 
 bool RegressionModel::ResolvePredictors() {
     const size_t n = fPredictorMap.size();
+    // The plan and the plain variables belong to the variables resolved before; FinishSetup
+    // makes them again.
+    ForgetResolvedPredictors();
     fvPredictorVars.assign(n, nullptr);
     fvPredictorRoles.assign(n, kRoleAbsent);
     fvDerivedVars.assign(n, nullptr);
@@ -149,6 +154,7 @@ bool RegressionModel::ResolvePredictors() {
 }
 
 void RegressionModel::AppendPredictorVar(const ScoreDictVar* var) {
+    ForgetResolvedPredictors();
     fvPredictorVars.push_back(var);
     fvPredictorRoles.push_back(GetVarRole(var));
     TransformVar* derived = nullptr;
@@ -163,6 +169,15 @@ void RegressionModel::CreateTables() {
     fpParamTable = new ParamTable(this);
     delete fpPPCMatrix;
     fpPPCMatrix = new PPCMatrix(this);
+    // The plan points into the matrix just deleted.
+    ForgetResolvedPredictors();
+}
+
+void RegressionModel::ForgetResolvedPredictors() {
+    fDesignPlanReady = false;
+    fvDesignTerms.clear();
+    fvDesignTermStart.clear();
+    fvPlainVars.clear();
 }
 
 PCovMatrix* RegressionModel::CreatePCovMatrix() {
@@ -192,6 +207,13 @@ bool RegressionModel::FinishSetup() {
     fvDesignVector.assign(params, 0.0);
     fvPredictorValues.assign(predictors, 0.0);
     fvHeldValues.assign(predictors, nullptr);
+    fvHeldNumbers.assign(predictors, 0.0);
+    fvHeldKinds.assign(predictors, 0);
+    fvPlainVars.assign(predictors, nullptr);
+    for (size_t i = 0; i < predictors; ++i) {
+        const ScoreDictVar* var = fvPredictorVars[i];
+        if (var != nullptr && typeid(*var) == typeid(DictVar)) fvPlainVars[i] = static_cast<const DictVar*>(var);
+    }
     fvSubstituteValues.resize(predictors);
     fvDerivedVars.resize(predictors, nullptr);
     if (fvPredictorRoles.empty()) {
@@ -231,6 +253,8 @@ bool RegressionModel::FinishSetup() {
             }
         }
     }
+
+    BuildDesignPlan();
 
     // The record of derived values must exist before the first record is scored; a dictionary
     // already prepared is left as it is.
@@ -404,8 +428,11 @@ AkScore::AkStatus RegressionModel::ReadPredictorsCached(const ScoreCaseRecord* r
         if (!fails) {
             x = CachedNumber(at, value);
             const ScoreDictVar* var = fvPredictorVars[i];
-            fails = value->GetType() == ScoreValue::STRING ? x == kUnknownCategory
-                                                           : var->IsMissingValue(value) || !var->IsValidValue(value);
+            const DictVar* plain = fvPlainVars.size() == n ? fvPlainVars[i] : nullptr;
+            fails = value->GetType() == ScoreValue::STRING
+                        ? x == kUnknownCategory
+                        : (plain != nullptr ? !plain->IsUsableValue(value)
+                                            : var->IsMissingValue(value) || !var->IsValidValue(value));
         }
         fvPredictorValues[i] = x;
         if (!fails) continue;
@@ -459,21 +486,39 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
     const MVPolicy policy = GetMissingValuePolicy();
     const size_t n = fvPredictorVars.size();
     if (fvHeldValues.size() != n) fvHeldValues.assign(n, nullptr);
+    if (fvHeldNumbers.size() != n) fvHeldNumbers.assign(n, 0.0);
+    if (fvHeldKinds.size() != n) fvHeldKinds.assign(n, 0);
     if (fvSubstituteValues.size() != n) fvSubstituteValues.resize(n);
     const size_t read = count < 0 ? n : std::min(n, static_cast<size_t>(count));
+    const bool plainReady = fvPlainVars.size() == n;
+    const std::vector<ScoreValue*>* slots = record->HasMap() ? &record->GetAllValues() : nullptr;
     for (size_t i = 0; i < read; ++i) {
         const int at = static_cast<int>(i);
-        const ScoreValue* value = VarIndexValue(at, record, derivedGiven, derivedRecord);
+        const DictVar* plain = plainReady ? fvPlainVars[i] : nullptr;
+        const ScoreValue* value = nullptr;
+        // A data field found at its value index; anything else takes the general way.
+        if (plain != nullptr && slots != nullptr) {
+            const int position = plain->DictVar::GetValueIndex();
+            if (position >= 0 && static_cast<size_t>(position) < slots->size()) value = (*slots)[static_cast<size_t>(position)];
+        }
+        if (value == nullptr) value = VarIndexValue(at, record, derivedGiven, derivedRecord);
         fvHeldValues[i] = value;
-        if (!fScoreCaseValidationCheck) continue;
+        if (!fScoreCaseValidationCheck) {
+            HoldNumber(i, value);
+            continue;
+        }
         const ScoreDictVar* var = fvPredictorVars[i];
-        const bool fails = value == nullptr || var == nullptr || var->IsMissingValue(value) || !var->IsValidValue(value);
+        const bool fails = value == nullptr || var == nullptr ||
+                           (plain != nullptr ? !plain->IsUsableValue(value)
+                                             : var->IsMissingValue(value) || !var->IsValidValue(value));
+        HoldNumber(i, value);
         if (!fails) continue;
         double substitute = 0.0;
         if (policy == kMVPolicyReplace && Substitute(at, source, substitute)) {
             if (!fvSubstituteValues[i]) fvSubstituteValues[i] = std::make_unique<NumericValue>(substitute);
             fvSubstituteValues[i]->SetDoubleValue(substitute);
             fvHeldValues[i] = fvSubstituteValues[i].get();
+            HoldNumber(i, fvHeldValues[i]);
             continue;
         }
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing) predictionMissing = true;
@@ -483,6 +528,17 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
         }
     }
     return status;
+}
+
+void RegressionModel::HoldNumber(size_t i, const ScoreValue* value) {
+    if (value == nullptr) {
+        fvHeldKinds[i] = 0;
+        fvHeldNumbers[i] = 0.0;
+        return;
+    }
+    const bool numeric = value->GetType() == ScoreValue::NUMERIC;
+    fvHeldKinds[i] = numeric ? 1 : 2;
+    fvHeldNumbers[i] = numeric ? value->GetDouble() : NumberAtUse(fvPredictorVars[i], value);
 }
 
 double RegressionModel::NumberAtUse(const ScoreDictVar* var, const ScoreValue* value) {
@@ -528,13 +584,106 @@ namespace {
 // for e > 0, unchanged for e <= 0 (and for v = 1).
 double CovariateTerm(double term, double v, double e) {
     if (v == 0.0) return 0.0;
+    // pow(v, 1) is v exactly: the common exponent multiplies without the call.
+    if (e == 1.0) return term * v;
     if (e > 0.0 && v != 1.0) term *= std::pow(v, e);
     return term;
 }
 
 } // namespace
 
+void RegressionModel::BuildDesignPlan() {
+    fDesignPlanReady = false;
+    fvDesignTerms.clear();
+    fvDesignTermStart.clear();
+    if (fpPPCMatrix == nullptr) return;
+    const int rows = fpPPCMatrix->GetNumOfRows();
+    const int columns = fpPPCMatrix->GetNumOfColumns();
+    const size_t slots = fvPredictorVars.size();
+    fvDesignTermStart.reserve(static_cast<size_t>(rows) + 1);
+    for (int j = 0; j < rows; ++j) {
+        fvDesignTermStart.push_back(static_cast<int>(fvDesignTerms.size()));
+        for (int k = 0; k < columns; ++k) {
+            const ScoreValue* cell = fpPPCMatrix->GetCell(j, k);
+            if (cell == nullptr) continue;
+            const size_t at = static_cast<size_t>(k);
+            DesignTerm term{k, TermKind::kNoValue, 0.0, cell};
+            if (at >= slots) {
+                // Held values exist only for the predictor slots.
+            } else if (fvPredictorRoles[at] == kRoleFactor) {
+                // Only a cell of exactly the numeric class compares as NumericValue::operator==
+                // does; date-times, texts and anything else keep their own comparison.
+                const bool plainNumber = cell->GetType() == ScoreValue::NUMERIC && typeid(*cell) == typeid(NumericValue);
+                term.kind = plainNumber ? TermKind::kNumericFactor : TermKind::kValueFactor;
+                term.number = plainNumber ? cell->GetDouble() : 0.0;
+            } else {
+                term.number = cell->GetDouble();
+                // pow(v, 1) is v exactly, so exponent 1 multiplies without the call.
+                term.kind = term.number == 1.0 ? TermKind::kLinear : (term.number > 0.0 ? TermKind::kPower : TermKind::kSkip);
+            }
+            fvDesignTerms.push_back(term);
+        }
+    }
+    fvDesignTermStart.push_back(static_cast<int>(fvDesignTerms.size()));
+    fDesignPlanReady = true;
+}
+
+double RegressionModel::PlannedDesignValue(int j, double beta) const {
+    if (beta == 0.0) return 0.0;
+    double term = 1.0;
+    if (j < 0 || static_cast<size_t>(j) + 1 >= fvDesignTermStart.size()) return term;
+    const DesignTerm* t = fvDesignTerms.data() + fvDesignTermStart[static_cast<size_t>(j)];
+    const DesignTerm* const end = fvDesignTerms.data() + fvDesignTermStart[static_cast<size_t>(j) + 1];
+    for (; t != end; ++t) {
+        if (t->kind == TermKind::kNoValue) return 0.0;
+        const size_t at = static_cast<size_t>(t->slot);
+        const unsigned char held = fvHeldKinds[at];
+        // An absent value (possible only with validation off) matches no category and zeroes a
+        // covariate's term.
+        if (held == 0) return 0.0;
+        const double v = fvHeldNumbers[at];
+        switch (t->kind) {
+        case TermKind::kNumericFactor:
+            if (held != 1 || !NumericValue::IsEqual(t->number, v)) return 0.0;
+            continue;
+        case TermKind::kValueFactor:
+            if (!(*t->cell == *fvHeldValues[at])) return 0.0;
+            continue;
+        case TermKind::kLinear:
+            if (v == 0.0) return 0.0;
+            term *= v;
+            break;
+        case TermKind::kPower:
+            if (v == 0.0) return 0.0;
+            if (v != 1.0) term *= std::pow(v, t->number);
+            break;
+        default: // kSkip
+            if (v == 0.0) return 0.0;
+            break;
+        }
+        if (term == 0.0) return 0.0;
+    }
+    return term;
+}
+
+double RegressionModel::GeneralizedLinearSum(const std::vector<double>& betas, std::vector<double>& design,
+                                             size_t params) const {
+    const bool planned = fDesignPlanReady && fvHeldKinds.size() == fvHeldValues.size();
+    double sum = 0.0;
+    for (size_t j = 0; j < params; ++j) {
+        const double beta = betas[j];
+        const int at = static_cast<int>(j);
+        const double x = planned ? PlannedDesignValue(at, beta) : DesignValue(at, beta, DesignRule::kGeneralized);
+        design[j] = x;
+        if (x != 0.0) sum += x * beta;
+    }
+    return sum;
+}
+
 double RegressionModel::DesignValue(int j, double beta, DesignRule rule) const {
+    if (rule == DesignRule::kGeneralized && fDesignPlanReady && fvHeldKinds.size() == fvHeldValues.size()) {
+        return PlannedDesignValue(j, beta);
+    }
     if (beta == 0.0) return 0.0;
     double term = 1.0;
     if (rule == DesignRule::kGeneralized) {

@@ -83,8 +83,16 @@ public:
 
     /// The variable type is 1 (string).
     bool IsString() const { return fVarType == STRING_VAR; }
+    /// The answer of DictVar::IsValidValue (false for a missing value, so also "not missing
+    /// and valid") with this class's own missing test, for callers that know the variable is
+    /// exactly a DictVar. A variable without missing values and labels, the common continuous
+    /// case, is decided by one look at the value's kind.
+    bool IsUsableValue(const ScoreValue* value) const;
 
 private:
+    // The part of IsValidValue after the missing test: the labels of a nominal or ordinal
+    // variable, else the kind of value a numeric variable takes.
+    bool PassesLabelsAndKind(const ScoreValue* value) const;
     // Deletes the six owned objects and nulls their pointers.
     void DeleteOwned();
     // Copies every field of other, cloning the six owned objects; the pointers must be null.

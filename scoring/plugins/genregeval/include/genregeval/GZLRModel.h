@@ -130,6 +130,11 @@ private:
     bool fBinaryTarget = false;
     const ScoreValue* fpFirstCategoryValue = nullptr;
     const ScoreValue* fpSecondCategoryValue = nullptr;
+    // The categories' keys and the keys read as numbers, made at Setup for the results.
+    std::string fFirstCategoryKey;
+    std::string fSecondCategoryKey;
+    double fFirstCategoryNumber = 0.0;
+    double fSecondCategoryNumber = 0.0;
     bool fBinaryTargetMarked = false;
 };
 

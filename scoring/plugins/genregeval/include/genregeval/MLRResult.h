@@ -3,10 +3,15 @@
 
 #include "pmmlcore/ScoreResult.h"
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
+
+class NumericValue;
+class StringValue;
 
 /// The result of a multinomial logistic model (also of the binary-target generalized linear
 /// model): the predicted category and one value and probability pair per category, in the
@@ -44,18 +49,36 @@ public:
     /// prediction: a reused numeric or text prediction is overwritten in place (created false),
     /// otherwise the target makes a new value of it; nothing without a target.
     void SetPredictedCategory(const std::string& key, bool created);
+    /// The same with the key already read as a number (NumericValue(key).GetDouble()), for a
+    /// model that reads its category keys once instead of for every record.
+    void SetPredictedCategory(const std::string& key, double number, bool created);
 
     /// The result to score into: the caller's when it is an MLRResult, else a new one for
     /// target stored in result (a result of another kind is deleted first); created tells which.
     static MLRResult* Acquire(ScoreResult*& result, const ScoreDictVar* target, bool& created);
 
 private:
+    // The category key of a numeric pair's value, remembered with the number it was made from
+    // and made again only when that number changes: SetPercent runs for every category of every
+    // record, and making a key text costs a number-to-text round trip.
+    struct PairKey {
+        std::string key;
+        double number = 0.0;
+        bool made = false;
+    };
+    const std::string& NumericPairKey(size_t i);
     void Clear();
     void CopyFrom(const MLRResult& other);
+    void SetPredictionKinds();
 
     const ScoreDictVar* fpTarget = nullptr;
     ScoreValue* fpPrediction = nullptr;
+    // The prediction as a number or a text when it is of that kind (else null), found once when
+    // the prediction is set rather than by a cast per record.
+    NumericValue* fpNumericPrediction = nullptr;
+    StringValue* fpTextPrediction = nullptr;
     std::vector<ValuePercent> fvValuePercents;
+    std::vector<PairKey> fvPairKeys; // one per pair
 };
 
 } // namespace AkVelmoraScore_820

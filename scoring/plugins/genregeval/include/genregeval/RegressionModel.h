@@ -15,6 +15,7 @@
 
 namespace AkVelmoraScore_820 {
 
+class DictVar;
 class PCovMatrix;
 class ParamTable;
 class PPCMatrix;
@@ -82,7 +83,9 @@ public:
     /// predictor is in neither dictionary.
     virtual bool Setup() = 0;
     /// Derives the beta vectors, the scratch vectors, the substitutes (which may switch the
-    /// missing-value policy from 0 to 1) and the active predictors of each parameter; true.
+    /// missing-value policy from 0 to 1), the active predictors of each parameter and the terms
+    /// of the generalized design rule from the PPC cells; true. Cells changed afterwards count
+    /// from the next FinishSetup.
     bool FinishSetup();
 
     // Tables; null before Setup (the covariance until CreatePCovMatrix).
@@ -250,6 +253,10 @@ protected:
     /// covariate value v with exponent e contributes v^e for e > 0 (0 when v is 0, nothing when
     /// e <= 0). 1 for a parameter without predictors.
     double DesignValue(int j, double beta, DesignRule rule) const;
+    /// The sum over the first params parameters of design value (generalized rule) times beta,
+    /// adding the nonzero products in parameter order; each design value is stored in design.
+    /// The same numbers as calling DesignValue parameter by parameter.
+    double GeneralizedLinearSum(const std::vector<double>& betas, std::vector<double>& design, size_t params) const;
 
     const ScoreDictVar* fpTargetVar = nullptr;
     NameIndexMap fParameterMap;
@@ -281,6 +288,43 @@ protected:
 
 private:
     bool Substitute(int i, SubstituteSource source, double& value) const;
+
+    // The generalized design rule resolved once per model: for each parameter its PPC cells in
+    // column order as (predictor slot, kind, number), so that a record multiplies numbers and
+    // compares numbers instead of looking cells up and comparing value objects.
+    enum class TermKind : unsigned char {
+        kLinear,        // covariate with exponent 1: multiply by the value
+        kPower,         // covariate with another positive exponent: multiply by pow(value, exponent)
+        kSkip,          // covariate with an exponent of 0 or below: only a zero value counts
+        kNumericFactor, // factor whose cell is a plain number: NumericValue::IsEqual on numbers
+        kValueFactor,   // any other factor cell: the cell's operator== on the value objects
+        kNoValue        // a column without a predictor slot: no value, the term is 0
+    };
+    struct DesignTerm {
+        int slot;
+        TermKind kind;
+        double number;           // the exponent or the factor cell's number
+        const ScoreValue* cell;  // the cell, for kValueFactor
+    };
+    /// Builds the plan from the PPC matrix and the predictor roles (FinishSetup).
+    void BuildDesignPlan();
+    /// Drops the plan and the plain variables when the predictors or the tables are made anew.
+    void ForgetResolvedPredictors();
+    /// The generalized design value of parameter j by the plan; the same as the cell walk.
+    double PlannedDesignValue(int j, double beta) const;
+    /// Per-record numbers of the held values: NumberAtUse, whether the value is of the numeric
+    /// kind, and whether there is one. Filled by ReadPredictorsByVarIndex.
+    void HoldNumber(size_t i, const ScoreValue* value);
+
+    std::vector<DesignTerm> fvDesignTerms;
+    std::vector<int> fvDesignTermStart; // parameter j's terms are [start[j], start[j + 1])
+    bool fDesignPlanReady = false;
+    // Each predictor's variable when it is exactly the library's DictVar (null otherwise): its
+    // value index is read directly and DictVar::IsUsableValue answers "missing or invalid" in
+    // one call.
+    std::vector<const DictVar*> fvPlainVars;
+    std::vector<double> fvHeldNumbers;
+    std::vector<unsigned char> fvHeldKinds; // 0 no value, 1 numeric kind, 2 any other kind
 
     // The derived field behind each predictor variable (null for data fields), for evaluation.
     std::vector<TransformVar*> fvDerivedVars;
