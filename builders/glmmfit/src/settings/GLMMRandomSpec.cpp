@@ -64,7 +64,8 @@ int GLMMRandomSpec::AddEffect(const AkModelEffect& effect) {
 int GLMMRandomSpec::InsertCatIndexSorted(int variable, std::vector<int>& list) const {
     if (variable < 0) return -1;
     if (!fvEffectVariables.empty() && fNFactors >= 0) {
-        const auto firstCovariate = fvEffectVariables.begin() + std::min<std::size_t>(fNFactors, fvEffectVariables.size());
+        const auto firstCovariate =
+            fvEffectVariables.begin() + std::min<std::size_t>(fNFactors, fvEffectVariables.size());
         if (std::find(firstCovariate, fvEffectVariables.end(), variable) != fvEffectVariables.end()) return -1;
     }
     const auto at = std::lower_bound(list.begin(), list.end(), variable);

@@ -99,7 +99,8 @@ GLMMSettings::GLMMSettings()
       fDegreesFreedomType(GLMMConst_800::DF_RESIDUAL), fBacktrackingRatio(0.5),
       fTargetSortOrder(AkConst::CATEG_ASCENDING), fFactorsSortOrder(AkConst::CATEG_ASCENDING),
       fIterEstMethod(AkConst::EST_ADJUSTING_DIRECTION), fSearchDirMethod(AkConst::SEARCH_NEWTON),
-      fHessianInvSubstMethod4QN(AkConst::SUBST_DFP), fMaxFisherIterNum(1), fTerminationRule4LineSearch(AkConst::LS_WOLFE),
+      fHessianInvSubstMethod4QN(AkConst::SUBST_DFP), fMaxFisherIterNum(1),
+      fTerminationRule4LineSearch(AkConst::LS_WOLFE),
       fStepLengthSelectMethod(AkConst::LS_CUBIC_INTERPOLATION), fIntervalContractionFactorValue(0.1),
       fMaxIterNumOfLineSearch(20), fZeroTolerance(1e-6), fRefCategOfTarget(-1), fbIfHasSubjectNotUse(false),
       fDistriLinkComb("NormalIdentity"), fbFlagIfBadResCovType(true), fbLoglikelihoodCheck(false),
@@ -165,7 +166,8 @@ bool GLMMSettings::IsContinuous(int variable) {
 bool GLMMSettings::MarkSubject(int variable) {
     if (variable < 0 || IsContinuous(variable)) return false;
     // IsContinuous has grown the table to cover the index.
-    if (KindOf(variable) != AkConst::VAR_FACTOR) fvVariableTypes[static_cast<std::size_t>(variable)] = AkConst::VAR_SUBJECT;
+    if (KindOf(variable) != AkConst::VAR_FACTOR)
+        fvVariableTypes[static_cast<std::size_t>(variable)] = AkConst::VAR_SUBJECT;
     return true;
 }
 
@@ -264,7 +266,8 @@ AkStatus GLMMSettings::DoubleCheckSettings() {
         fWarningMessages.AddWarning(GLMMStatus::Warning(GLMMStatus::kHasSubjectNotUse), AkWarnings::SECOND_LIST);
     if (GetNEmmeansSpecs() > kMaxEmmeansSpecs) {
         fWarningMessages.AddWarning(GLMMStatus::Warning(GLMMStatus::kMoreThan20Emmeans), AkWarnings::SECOND_LIST);
-        SetEmmeans(std::vector<ReVero_820::AkEmmeansSpec>(GetEmmeans().begin(), GetEmmeans().begin() + kMaxEmmeansSpecs));
+        const std::vector<ReVero_820::AkEmmeansSpec>& all = GetEmmeans();
+        SetEmmeans(std::vector<ReVero_820::AkEmmeansSpec>(all.begin(), all.begin() + kMaxEmmeansSpecs));
     }
     if (!fbFlagIfBadResCovType)
         fWarningMessages.AddWarning(GLMMStatus::Warning(GLMMStatus::kBadResidualCovType), AkWarnings::SECOND_LIST);

@@ -484,7 +484,10 @@ TEST(GLMMSettingsTest, DisplayWritesToTheGivenStreamAndRestoresTheOldOne) {
     s.SetThetaEstType(static_cast<ThetaEstType>(5));
 
     std::ostringstream given;
-    const std::string elsewhere = displaytest::Captured([&] { s.Display(given); AkDisplay_820::DisplayText(0L, "after"); });
+    const std::string elsewhere = displaytest::Captured([&] {
+        s.Display(given);
+        AkDisplay_820::DisplayText(0L, "after");
+    });
     EXPECT_EQ(elsewhere, "after");
     const std::string text = given.str();
     const std::vector<std::string> inOrder = {
@@ -500,6 +503,21 @@ TEST(GLMMSettingsTest, DisplayWritesToTheGivenStreamAndRestoresTheOldOne) {
     }
     EXPECT_EQ(text.find("Interval contraction factor"), std::string::npos);
     EXPECT_EQ(text.find("Optimizer Hessian method"), std::string::npos);
+}
+
+TEST(GLMMSettingsTest, DisplayOfNewtonStepsAndARepeatedBlock) {
+    GLMMSettings s = Roles();
+    ASSERT_TRUE(s.SetRepeated(Repeated({2}, {7})));
+    s.SetHessianCompMethod(AkConst::HESSIAN_HYBRID);
+    std::ostringstream out;
+    s.Display(out);
+    const std::string text = out.str();
+    for (const char* line : {"Repeated display start", "End of repeated display", "Newton-Raphson",
+                             "Optimizer Hessian method = Hybrid", "Fisher iterations = 1",
+                             "Interval contraction factor = 0.1", "Line search iteration limit = 20"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char* line : {"Using default Repeated specification", "Backtracking ratio", "Hessian inverse update"})
+        EXPECT_EQ(text.find(line), std::string::npos) << line;
 }
 
 TEST(GLMMSettingsTest, EnumerationTexts) {

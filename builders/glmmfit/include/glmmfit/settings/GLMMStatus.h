@@ -14,8 +14,10 @@ constexpr long kNullPointer = 230001;                       // named only: no op
 constexpr long kFixedUsesTarget = 230005;                   // a fixed term uses the target or the trials field
 constexpr long kRandomUsesTarget = 230006;                  // a random term uses the target or the trials field
 constexpr long kDuplicatedEffectInFixed = 230008;           // a fixed term given twice is dropped
-constexpr long kSubjectIsTarget = 230009;                   // a subject or repeated-measures field is the target or trials
-constexpr long kOffsetAsSubject = 230010;                   // the offset used as subject, group or repeated-measures field
+// a subject or repeated-measures field is the target or trials
+constexpr long kSubjectIsTarget = 230009;
+// the offset used as subject, group or repeated-measures field
+constexpr long kOffsetAsSubject = 230010;
 constexpr long kDuplicatedVarInRepeatedSubjectAndMeasure = 230011; // a variable twice among the repeated variables
 constexpr long kWeightAsSubject = 230012;                   // the analysis weight used as subject, group or measure
 constexpr long kRepeatedMeasureAsSubjectInRandom = 230013;  // a repeated-measure variable is a random block's subject
@@ -31,7 +33,8 @@ constexpr long kDuplicatedRepeatedLevels = 230025;          // a repeated-measur
 constexpr long kDuplicatedRepeatedLevelForCaseWeight = 230026; // frequency weights above 1 with a non-ID repeated block
 constexpr long kConstTargetBinomial = 230027;               // a binomial target without two values
 constexpr long kIllegalDependentValInGammaOrIGauss = 230031; // records dropped for a gamma or inverse Gaussian model
-constexpr long kIllegalDependentValInNebinomialOrPoisson = 230032; // records dropped for a negative binomial or Poisson model
+// records dropped for a negative binomial or Poisson model
+constexpr long kIllegalDependentValInNebinomialOrPoisson = 230032;
 constexpr long kInvalidInitialValue = 230033;               // fewer user initial values than covariance parameters
 constexpr long kIterationTerminatedButNoConv = 230036;      // the library's step halving did not converge
 constexpr long kConvButHessianNotPositive = 230037;         // redundant covariance parameters at convergence
@@ -72,7 +75,8 @@ constexpr long kDuplicateEmmeansTerm = 230091;              // a duplicate margi
 constexpr long kPerfectFit = 230092;                        // perfect fit
 constexpr long kContinuousNested = 230093;                  // a continuous field at a nested position of a term
 constexpr long kIterationLimit = 230094;                    // iteration limit reached
-constexpr long kGNotPositiveDefinite = 230095;              // the random-effect covariance matrix G is not positive definite
+// the random-effect covariance matrix G is not positive definite
+constexpr long kGNotPositiveDefinite = 230095;
 constexpr long kTranslated230096 = 230096;                  // translated only
 constexpr long kTranslated230098 = 230098;                  // translated only
 constexpr long kNumericalProblem = 230099;                  // numerical problem
@@ -85,13 +89,15 @@ constexpr long kCovStructureChangedToID = 230105;           // a structure repla
 constexpr long kOneLevelCompareFactor = 230106;             // a factor to compare has one level only
 constexpr long kNonEstimableMeans = 230107;                 // marginal means not estimable
 constexpr long kMoreThan20Emmeans = 230108;                 // more than 20 marginal-means specifications; 20 kept
-constexpr long kPredictorTooManyValues = 230109;            // a predictor with more values than the marginal means allow
+// a predictor with more values than the marginal means allow
+constexpr long kPredictorTooManyValues = 230109;
 constexpr long kRecordInvalidForLink = 230110;              // a record invalid for the link function
 constexpr long kRecordsDroppedRegrWeight = 230111;          // records dropped with a regression weight set
 constexpr long kRecordsDropped = 230112;                    // records dropped
 constexpr long kInvalidEventsTrials = 230113;               // binomial records with invalid events or trials
 constexpr long kHasSubjectNotUse = 230114;                  // a subject variable given and not used
-constexpr long kEmmeansPairwiseSig = 230115;                // significance values of pairwise contrasts of marginal means
+// significance values of pairwise contrasts of marginal means
+constexpr long kEmmeansPairwiseSig = 230115;
 constexpr long kContinuousSubject = 230116;                 // a continuous subject field with no repeated subject
 constexpr long kContinuousGroup = 230117;                   // a continuous group field
 constexpr long kRecordInvalidForDistribution = 230118;      // a record invalid for the distribution
