@@ -2,6 +2,7 @@
 #include "glmmfit/design/GLMMCovBuildID.h"
 #include "glmmfit/design/GLMMCovBuildVC.h"
 
+#include "ArmedAllocationCounter.h"
 #include "CovarDense.h"
 #include "DisplayCapture.h"
 #include "statbase/matrix/AkDiagMatrix.h"
@@ -290,6 +291,36 @@ TEST(GLMMCovBuildDiagonalTest, ScaledIdentityRInverseProductsEqualDenseProducts)
         EXPECT_FALSE(b->ComputeRinvRdotRinv(seg, thetas, 0, 1, rInvP, rDotP, outP));
         EXPECT_FALSE(b->ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 0, rInvP, {&rDotP}, {&prodP}, outP));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The R-side calls of the diagonal structures allocate nothing once their outputs are sized.
+TEST(GLMMCovBuildDiagonalTest, PerRecordOperationsReuseTheirOutputs) {
+    const std::vector<double> thetas = {0.7, 1.9, 0.4};
+    const std::vector<int> seg = {0, 2};
+    std::vector<double> diag(3);
+    AkDiagMatrix rInv(std::vector<double>{1 / 0.7, 1 / 0.4}), rDot(std::vector<double>{1.0, 0.0});
+    AkDiagMatrix prod(2, true), out(2, true);
+    const std::vector<IAkSymMatrix*> rDots = {&rDot}, prods = {&prod};
+    AllocationCounting::ArmedCounter counter;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(gDiag.GetMatrix(3, thetas, 0, diag, 0));
+        ASSERT_TRUE(gDiag.GetFirstDeriv(3, thetas, 0, 2, diag, 0));
+        ASSERT_TRUE(gDiag.ComputeRinvRdotRinv(seg, thetas, 0, 2, rInv, rDot, prod));
+        ASSERT_TRUE(gDiag.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 2, 2, rInv, rDots, prods, out));
+        ASSERT_TRUE(gId.GetMatrix(3, thetas, 1, diag, 0));
+        ASSERT_TRUE(gId.ComputeRinvRdotRinv(seg, thetas, 1, 0, rInv, rDot, prod));
+        ASSERT_TRUE(gId.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, 0, 0, rInv, rDots, prods, out));
+        ASSERT_TRUE(gId.ComputeRinvR2ndDerivRinv(seg, thetas, 1, 0, 0, rInv, rDot, prods, out));
+    }
+    EXPECT_EQ(0, counter.Count());
+    // The results are those of the last pass: R⁻¹ Ṙ R⁻¹ of ID, then the zero second term.
+    EXPECT_NEAR(1 / (0.7 * 0.7), prod.GetElem(0, 0), 1e-15);
+    EXPECT_EQ(0.0, prod.GetElem(1, 1));
+    EXPECT_EQ(0.0, out.GetElem(0, 0));
 }
 
 } // namespace
