@@ -28,6 +28,9 @@ using namespace covardense;
 const GLMMCovBuildID gId;
 const GLMMCovBuildVC gVc;
 const GLMMCovBuildDIAG gDiag;
+const IGLMMCovarBuilder* const kScaledIdentities[] = {&gId, &gVc};
+const IGLMMCovarBuilder* const kDiagAndId[] = {&gDiag, &gId};
+const IGLMMCovarBuilder* const kAll[] = {&gId, &gVc, &gDiag};
 
 TEST(GLMMCovBuildDiagonalTest, KindsCountsAndNames) {
     const struct { const IGLMMCovarBuilder* b; GLMMConst_800::CovarType type; int pDim3; const char* name; } cases[] = {
@@ -49,7 +52,7 @@ TEST(GLMMCovBuildDiagonalTest, KindsCountsAndNames) {
 }
 
 TEST(GLMMCovBuildDiagonalTest, ScaledIdentityBlockInBothForms) {
-    for (const IGLMMCovarBuilder* b : {static_cast<const IGLMMCovarBuilder*>(&gId), static_cast<const IGLMMCovarBuilder*>(&gVc)}) {
+    for (const IGLMMCovarBuilder* b : kScaledIdentities) {
         const std::vector<double> thetas = {9, 2.5};
         AkSymMatrix out;
         ASSERT_TRUE(b->GetMatrix(4, thetas, 1, out));
@@ -100,7 +103,14 @@ TEST(GLMMCovBuildDiagonalTest, DiagonalBlockInBothForms) {
 }
 
 TEST(GLMMCovBuildDiagonalTest, ValidityAndPositiveDefiniteness) {
-    const struct { const IGLMMCovarBuilder* b; int dim; std::vector<double> thetas; int offset; bool valid; int code; } cases[] = {
+    const struct {
+        const IGLMMCovarBuilder* b;
+        int dim;
+        std::vector<double> thetas;
+        int offset;
+        bool valid;
+        int code;
+    } cases[] = {
         {&gId, 2, {3}, 0, true, 0},
         {&gId, 2, {0}, 0, true, 1},
         {&gId, 2, {-1}, 0, false, 2},
@@ -125,7 +135,7 @@ TEST(GLMMCovBuildDiagonalTest, ValidityAndPositiveDefiniteness) {
 // The derivative of the block by each parameter equals the central difference of the block.
 TEST(GLMMCovBuildDiagonalTest, FirstDerivativesEqualCentralDifferences) {
     const double h = 1e-4;
-    for (const IGLMMCovarBuilder* b : {static_cast<const IGLMMCovarBuilder*>(&gDiag), static_cast<const IGLMMCovarBuilder*>(&gId)}) {
+    for (const IGLMMCovarBuilder* b : kDiagAndId) {
         const int dim = 4;
         std::vector<double> thetas = {7, 0.3, 1.7, 2.9, 0.05};
         AkSymMatrix deriv, plus, minus;
@@ -185,7 +195,7 @@ TEST(GLMMCovBuildDiagonalTest, DescriptorsFieldByField) {
         EXPECT_TRUE(d.isRandom);
         EXPECT_EQ(-1, d.targetCategory);
     }
-    for (const IGLMMCovarBuilder* b : {static_cast<const IGLMMCovarBuilder*>(&gId), static_cast<const IGLMMCovarBuilder*>(&gVc), static_cast<const IGLMMCovarBuilder*>(&gDiag)})
+    for (const IGLMMCovarBuilder* b : kAll)
         EXPECT_EQ(-1, b->GetParamDescriptors(0, list));
     EXPECT_EQ(7u, list.size());
 }
@@ -265,7 +275,7 @@ TEST(GLMMCovBuildDiagonalTest, ScaledIdentityRInverseProductsEqualDenseProducts)
     const std::vector<double> thetas = {1.6};
     const std::vector<int> seg = {0, 2, 3};
     const std::vector<double> inv(3, 1.0 / 1.6);
-    for (const IGLMMCovarBuilder* b : {static_cast<const IGLMMCovarBuilder*>(&gId), static_cast<const IGLMMCovarBuilder*>(&gVc)}) {
+    for (const IGLMMCovarBuilder* b : kScaledIdentities) {
         AkDiagMatrix rInvD(inv), rDotD(std::vector<double>(3, 1.0)), prodD, outD;
         const Dense a = ToDense(rInvD);
         const Dense rd = ToDense(rDotD);
