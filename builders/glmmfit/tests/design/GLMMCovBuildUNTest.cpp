@@ -282,55 +282,58 @@ TEST(GLMMCovBuildUNTest, RInverseProductsEqualDenseProducts) {
     const GLMMCovBuildUN un;
     const int dim = 5;
     const int p = un.GetNParams(dim);
-    uint64_t state = 4242;
-    Dense b(dim, std::vector<double>(dim));
-    for (auto& row : b)
-        for (double& v : row) v = Uniform(state, -1.0, 1.0);
-    std::vector<double> thetas = {0.0};  // the block starts at offset 1
-    for (int r = 0; r < dim; ++r)
-        for (int c = 0; c <= r; ++c) {
-            double s = r == c ? dim : 0.0;
-            for (int q = 0; q < dim; ++q) s += b[r][q] * b[c][q];
-            thetas.push_back(s);
-        }
-    AkSymMatrix full;
-    ASSERT_TRUE(un.GetMatrix(dim, thetas, 1, full));
-
-    for (const std::vector<int>& seg : {std::vector<int>{0, 1, 2, 3, 4}, std::vector<int>{1, 3, 4},
-                                        std::vector<int>{2}}) {
-        SCOPED_TRACE(::testing::Message() << "segment of " << seg.size());
-        AkSymMatrix sub;
-        ASSERT_TRUE(full.ExtractSubmatrix(seg, sub));
-        const Dense aDense = Inverse(ToDense(sub));
-        const AkSymMatrix rInv = ToSym(aDense);
-        std::vector<AkSymMatrix> rDot(static_cast<std::size_t>(p)), prod(static_cast<std::size_t>(p));
-        std::vector<IAkSymMatrix*> rDots, prods;
-        for (int k = 0; k < p; ++k) {
-            AkSymMatrix d;
-            ASSERT_TRUE(un.GetFirstDeriv(dim, thetas, 1, k, d));
-            ASSERT_TRUE(d.ExtractSubmatrix(seg, rDot[static_cast<std::size_t>(k)]));
-            IAkSymMatrix& out = prod[static_cast<std::size_t>(k)];
-            ASSERT_TRUE(un.ComputeRinvRdotRinv(seg, thetas, 1, k, rInv, rDot[static_cast<std::size_t>(k)], out));
-            const Dense rd = ToDense(rDot[static_cast<std::size_t>(k)]);
-            ExpectNear(Mul(Mul(aDense, rd), aDense), out, 1e-12);
-            rDots.push_back(&rDot[static_cast<std::size_t>(k)]);
-            prods.push_back(&prod[static_cast<std::size_t>(k)]);
-        }
-        AkSymMatrix out;
-        for (int k = 0; k < p; ++k)
-            for (int l = 0; l <= k; ++l) {
-                ASSERT_TRUE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, k, l, rInv, rDots, prods, out));
-                const Dense rk = ToDense(rDot[static_cast<std::size_t>(k)]);
-                const Dense pl = ToDense(prod[static_cast<std::size_t>(l)]);
-                ExpectNear(Add(Mul(Mul(aDense, rk), pl), Mul(Mul(pl, rk), aDense)), out, 1e-12);
+    for (uint64_t seed : {4242u, 99u, 7u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        uint64_t state = seed;
+        Dense b(dim, std::vector<double>(dim));
+        for (auto& row : b)
+            for (double& v : row) v = Uniform(state, -1.0, 1.0);
+        std::vector<double> thetas = {0.0};  // the block starts at offset 1
+        for (int r = 0; r < dim; ++r)
+            for (int c = 0; c <= r; ++c) {
+                double s = r == c ? dim : 0.0;
+                for (int q = 0; q < dim; ++q) s += b[r][q] * b[c][q];
+                thetas.push_back(s);
             }
-        AkSymMatrix rDDot(static_cast<int>(seg.size()), true);
-        ASSERT_TRUE(un.ComputeRinvR2ndDerivRinv(seg, thetas, 1, 3, 1, rInv, rDDot, prods, out));
-        ExpectNear(Dense(seg.size(), std::vector<double>(seg.size(), 0.0)), out, 0.0);
+        AkSymMatrix full;
+        ASSERT_TRUE(un.GetMatrix(dim, thetas, 1, full));
 
-        EXPECT_FALSE(un.ComputeRinvRdotRinv(seg, thetas, 1, -1, rInv, rDot[0], out));
-        EXPECT_FALSE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, 0, -1, rInv, rDots, prods, out));
-        EXPECT_FALSE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, p, 0, rInv, rDots, prods, out));
+        for (const std::vector<int>& seg : {std::vector<int>{0, 1, 2, 3, 4}, std::vector<int>{1, 3, 4},
+                                            std::vector<int>{2}}) {
+            SCOPED_TRACE(::testing::Message() << "segment of " << seg.size());
+            AkSymMatrix sub;
+            ASSERT_TRUE(full.ExtractSubmatrix(seg, sub));
+            const Dense aDense = Inverse(ToDense(sub));
+            const AkSymMatrix rInv = ToSym(aDense);
+            std::vector<AkSymMatrix> rDot(static_cast<std::size_t>(p)), prod(static_cast<std::size_t>(p));
+            std::vector<IAkSymMatrix*> rDots, prods;
+            for (int k = 0; k < p; ++k) {
+                AkSymMatrix d;
+                ASSERT_TRUE(un.GetFirstDeriv(dim, thetas, 1, k, d));
+                ASSERT_TRUE(d.ExtractSubmatrix(seg, rDot[static_cast<std::size_t>(k)]));
+                IAkSymMatrix& out = prod[static_cast<std::size_t>(k)];
+                ASSERT_TRUE(un.ComputeRinvRdotRinv(seg, thetas, 1, k, rInv, rDot[static_cast<std::size_t>(k)], out));
+                const Dense rd = ToDense(rDot[static_cast<std::size_t>(k)]);
+                ExpectNear(Mul(Mul(aDense, rd), aDense), out, 1e-12);
+                rDots.push_back(&rDot[static_cast<std::size_t>(k)]);
+                prods.push_back(&prod[static_cast<std::size_t>(k)]);
+            }
+            AkSymMatrix out;
+            for (int k = 0; k < p; ++k)
+                for (int l = 0; l <= k; ++l) {
+                    ASSERT_TRUE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, k, l, rInv, rDots, prods, out));
+                    const Dense rk = ToDense(rDot[static_cast<std::size_t>(k)]);
+                    const Dense pl = ToDense(prod[static_cast<std::size_t>(l)]);
+                    ExpectNear(Add(Mul(Mul(aDense, rk), pl), Mul(Mul(pl, rk), aDense)), out, 1e-12);
+                }
+            AkSymMatrix rDDot(static_cast<int>(seg.size()), true);
+            ASSERT_TRUE(un.ComputeRinvR2ndDerivRinv(seg, thetas, 1, 3, 1, rInv, rDDot, prods, out));
+            ExpectNear(Dense(seg.size(), std::vector<double>(seg.size(), 0.0)), out, 0.0);
+
+            EXPECT_FALSE(un.ComputeRinvRdotRinv(seg, thetas, 1, -1, rInv, rDot[0], out));
+            EXPECT_FALSE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, 0, -1, rInv, rDots, prods, out));
+            EXPECT_FALSE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, p, 0, rInv, rDots, prods, out));
+        }
     }
 }
 
