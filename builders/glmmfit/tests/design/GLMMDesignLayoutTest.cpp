@@ -391,3 +391,66 @@ TEST(GLMMDesignLayout, FixedEffectsWithAFactorAndACovariate) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace glmmdesigntest;
+
+// Variables: 0 y, 1 subject a (3 levels), 2 group g (2 levels).
+TEST(GLMMDesignLayout, WithoutRandomBlocksTheZRowIsEmpty) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    GLMMRandomSpec repeated;
+    repeated.AddSubjectVar(1);
+    ASSERT_TRUE(s.SetRepeated(repeated));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 1, 0}, {3, 2, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    const GLMMDesignMatrix& dm = *b.design;
+    EXPECT_EQ(dm.GetFactorTables()->GetSuperSubjectVars(), std::vector<int>{1});
+    EXPECT_EQ(dm.GetNSuperSubjects(), 3);
+    EXPECT_EQ(dm.GetNTotRandomParams(), 0);
+    EXPECT_TRUE(dm.GetBasicRandomParams().empty());
+    std::vector<int> indices;
+    std::vector<double> z;
+    ASSERT_TRUE(dm.ExpandRowZ(rows.Rows()[2].data(), indices, z, false, -1));
+    EXPECT_TRUE(indices.empty());
+    std::vector<double> dense;
+    ASSERT_TRUE(dm.ExpandRowXZNu(rows.Rows()[2].data(), dense, false, false, false, -1));
+    EXPECT_EQ(dense, (std::vector<double>{1, 3}));
+}
+
+TEST(GLMMDesignLayout, ABlockWithoutSubjectsStopsTheRearrangement) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    GLMMRandomSpec grouped;
+    grouped.AddEffect(AkModelEffect());
+    grouped.AddGroupVar(2);
+    ASSERT_TRUE(s.AddRandomSpec(grouped));
+    GLMMRandomSpec bySubject;
+    bySubject.AddEffect(AkModelEffect());
+    bySubject.AddSubjectVar(1);
+    ASSERT_TRUE(s.AddRandomSpec(bySubject));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 1, 0}, {3, 2, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 3}, {2, 2}});
+    ASSERT_TRUE(b.status.IsOK());
+    const GLMMDesignMatrix& dm = *b.design;
+    // One super-subject holding everything: block 0 has 1 subject in 2 groups, block 1 three
+    // subjects.
+    EXPECT_EQ(dm.GetNSuperSubjects(), 1);
+    EXPECT_EQ(dm.GetVNRandSubjects(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(dm.GetVNRandGroups(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(dm.GetNRandParamsInSS(), 5);
+    EXPECT_EQ(dm.GetFactorTables()->GetSSIndex({}), 0);
+    EXPECT_EQ(dm.GetFactorTables()->GetSSIndex({7, 7}), 0);
+    std::vector<int> indices;
+    std::vector<double> z;
+    ASSERT_TRUE(dm.ExpandRowZ(rows.Rows()[2].data(), indices, z, false, -1));
+    EXPECT_EQ(indices, (std::vector<int>{1, 2 + 2}));
+}
+
+} // namespace
