@@ -347,8 +347,8 @@ double GLMMDesignMatrix::CategoryIndicator(const double* values, int category) c
     return values[fDependentVar] == static_cast<double>(category) ? 1.0 : 0.0;
 }
 
-bool GLMMDesignMatrix::ExpandRowX(const double* values, std::vector<int>& indices, std::vector<double>& x,
-                                  bool normalize, int category) const {
+bool GLMMDesignMatrix::FillFixedRow(const double* values, std::vector<int>& indices, std::vector<double>& x,
+                                    bool normalize) const {
     bool ok = true;
     const std::vector<int>& rows = fpFactorTables->GetRowParameterIndices(values, ok);
     indices.assign(rows.begin(), rows.end());
@@ -365,6 +365,14 @@ bool GLMMDesignMatrix::ExpandRowX(const double* values, std::vector<int>& indice
         x[j] = normalize ? ComputeDesignRowValueNorm(values, fvFixedParams[index])
                          : ComputeDesignRowValue(values, fvFixedParams[index]);
     }
+    return true;
+}
+
+bool GLMMDesignMatrix::ExpandRowX(const double* values, std::vector<int>& indices, std::vector<double>& x,
+                                  bool normalize, int category) const {
+    if (!FillFixedRow(values, indices, x, normalize))
+        return false;
+    const std::size_t n = indices.size();
     if (category >= 0) {
         if (fbNominal) {
             for (int& index : indices)
@@ -409,15 +417,8 @@ bool GLMMDesignMatrix::ExpandRowX(const double* values, std::vector<double>& x, 
 
 bool GLMMDesignMatrix::ExpandRowXNu(const double* values, std::vector<int>& indices, std::vector<double>& x,
                                     bool normalize, bool centerResponse, int category) const {
-    if (!ExpandRowX(values, indices, x, normalize, -1))
+    if (!FillFixedRow(values, indices, x, normalize))
         return false;
-    if (fbOrdinal) {
-        // Undo the shift of the category-less form: the thresholds are addressed by category.
-        for (int& index : indices)
-            index += fNDependentCategories - 2;
-        for (std::size_t j = 1; j < x.size(); ++j)
-            x[j] = -x[j];
-    }
     if (fbNominal && category >= 0) {
         for (int& index : indices)
             index += category * fNFixed;

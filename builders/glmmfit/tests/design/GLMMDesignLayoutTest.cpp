@@ -236,6 +236,12 @@ TEST(GLMMDesignLayout, OrdinalTargetNumbersThresholdsFirst) {
     EXPECT_EQ(x, (std::vector<double>{1, -1.5}));
     ASSERT_TRUE(dm.ExpandRowX(record.data(), x, false, 1));
     EXPECT_EQ(x, (std::vector<double>{0, 1, 0, -1.5}));
+    ASSERT_TRUE(dm.ExpandRowXNu(record.data(), indices, x, false, false, 2));
+    EXPECT_EQ(indices, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(x, (std::vector<double>{1, -1.5, 1}));
+    ASSERT_TRUE(dm.ExpandRowXNu(record.data(), indices, x, false, false, 1));
+    EXPECT_EQ(indices, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(x, (std::vector<double>{1, -1.5, 0}));
     // The random values are negated for a target category; the response is its indicator.
     std::vector<double> dense;
     ASSERT_TRUE(dm.ExpandRowXZNu(record.data(), dense, false, false, false, 2));

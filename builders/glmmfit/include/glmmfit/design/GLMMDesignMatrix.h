@@ -101,6 +101,10 @@ public:
     void Display() const;
 
 private:
+    // The factor tables' fixed row indices and the plain or normalized value at each; false on a
+    // failed lookup (indices already replaced).
+    bool FillFixedRow(const double* values, std::vector<int>& indices, std::vector<double>& x,
+                      bool normalize) const;
     // The covariate statistics of a parameter: false when it has none.
     bool CovariateStats(const ReVero_820::AkRegrParameter& parameter, double& mean, double& sd) const;
     // The response column's value for category < 0: target - offsets (- dependent mean).
