@@ -19,7 +19,10 @@
 
 using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
+using LinearModelFixture::ExpectPolicyCase;
+using LinearModelFixture::MissingInReused;
 using LinearModelFixture::Options;
+using LinearModelFixture::PolicyCase;
 using LinearModelFixture::Prediction;
 using LinearModelFixture::Record;
 using LinearModelFixture::Reuse;
@@ -279,67 +282,18 @@ TEST(GLRModel, MissingValuePolicies) {
         for (size_t i = 0; i < x.size(); ++i) eta += g.betas[i] * x[i];
         return eta;
     };
-    const struct {
-        const char* name;
-        bool replacement;    // x2 has a missing replacement of 0.3
-        int policy;          // set before FinishSetup; -1 leaves the constructed policy
-        bool validation;
-        bool absent;         // x2 left out rather than system-missing
-        Reuse reuse;
-        int policyAfter;
-        long code;           // 0 for OK
-        double prediction;   // expected; kSysmis for missing; 42 for "left as it was"
-    } cases[] = {
-        {"0, replaced", true, -1, true, false, Reuse::kNone, 0, 0, expectedWithX2(0.3)},
-        {"0, replaced when absent", true, -1, true, true, Reuse::kLR, 0, 0, expectedWithX2(0.3)},
-        {"0 without replacement acts as 1", false, -1, true, false, Reuse::kNone, 1, 90029, kSysmis},
-        {"1, new result", true, 1, true, false, Reuse::kNone, 1, 90029, kSysmis},
-        {"1, reused result", false, 1, true, true, Reuse::kLR, 1, 90029, kSysmis},
-        {"1, result of another type", false, 1, true, false, Reuse::kOther, 1, 90029, kSysmis},
-        {"2 leaves the prediction", true, 2, true, false, Reuse::kLR, 2, 90029, 42.0},
-        {"validation off, absent reads 0", false, -1, false, true, Reuse::kLR, 1, 0, expectedWithX2(0.0)},
+    // With a replacement, x2 is replaced by 0.3 (its mean 0.1 is not used by this model).
+    const PolicyCase cases[] = {
+        {"0, replaced", {{"x2", {0.3, 0.1}}}, -1, true, false, Reuse::kNone, 0, 0, expectedWithX2(0.3)},
+        {"0, replaced when absent", {{"x2", {0.3, 0.1}}}, -1, true, true, Reuse::kLR, 0, 0, expectedWithX2(0.3)},
+        {"0 without replacement acts as 1", {}, -1, true, false, Reuse::kNone, 1, 90029, kSysmis},
+        {"1, new result", {{"x2", {0.3, 0.1}}}, 1, true, false, Reuse::kNone, 1, 90029, kSysmis},
+        {"1, reused result", {}, 1, true, true, Reuse::kLR, 1, 90029, kSysmis},
+        {"1, result of another type", {}, 1, true, false, Reuse::kOther, 1, 90029, kSysmis},
+        {"2 leaves the prediction", {{"x2", {0.3, 0.1}}}, 2, true, false, Reuse::kLR, 2, 90029, 42.0},
+        {"validation off, absent reads 0", {}, -1, false, true, Reuse::kLR, 1, 0, expectedWithX2(0.0)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Options options;
-        if (c.replacement) options.stats["x2"] = {0.3, 0.1};
-        if (c.policy >= 0) {
-            const int policy = c.policy;
-            options.beforeFinish = [policy](RegressionModel& m) { m.SetMissingValuePolicy(policy); };
-        }
-        auto model = Build<GLRModel>(g, options);
-        ASSERT_TRUE(model);
-        model->SetScoreCaseValidationCheck(c.validation);
-        EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
-
-        ScoreValue* reusedValue = nullptr;
-        ScoreResult* result = StartingResult(c.reuse, reusedValue);
-        auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
-        ASSERT_NE(result->GetPrediction(), nullptr);
-        EXPECT_EQ(result->GetPrediction()->GetType(), ScoreValue::NUMERIC);
-        if (c.prediction == kSysmis) {
-            EXPECT_EQ(Prediction(result), kSysmis);
-        } else {
-            EXPECT_NEAR(Prediction(result), c.prediction, Tol(c.prediction, 1e-12));
-        }
-        // A reused result keeps its prediction object.
-        if (c.reuse == Reuse::kLR) {
-            EXPECT_EQ(result->GetPrediction(), reusedValue);
-        }
-        auto* lr = static_cast<LRResult*>(result);
-        if (c.code != 0) {
-            // A failed record computes nothing else.
-            EXPECT_EQ(lr->GetStdDev(), c.reuse == Reuse::kLR ? 7.0 : -1.0);
-            EXPECT_EQ(lr->GetCIBottom(), kSysmis);
-        } else {
-            EXPECT_GT(lr->GetStdDev(), 0.0);
-        }
-        delete result;
-    }
+    for (const PolicyCase& c : cases) ExpectPolicyCase<GLRModel>(g, row, c, MissingInReused::kKeepsValue);
 }
 
 TEST(GLRModel, NullRecordLeavesTheResultAlone) {

@@ -20,7 +20,10 @@
 
 using namespace AkVelmoraScore_820;
 using LinearModelFixture::Build;
+using LinearModelFixture::ExpectPolicyCase;
+using LinearModelFixture::MissingInReused;
 using LinearModelFixture::Options;
+using LinearModelFixture::PolicyCase;
 using LinearModelFixture::Prediction;
 using LinearModelFixture::Record;
 using LinearModelFixture::Reuse;
@@ -140,18 +143,7 @@ TEST(LRModel, MissingValuePolicies) {
     auto expectedWithX2 = [&](double x2) {
         return g.betas[3] + g.betas[0] * file.Value(row, "x1") + g.betas[1] * x2 + g.betas[2] * file.Value(row, "x2sq");
     };
-    using Stats = std::map<std::string, std::pair<double, double>>;
-    const struct {
-        const char* name;
-        Stats stats;
-        int policy; // set before FinishSetup; -1 leaves the constructed policy
-        bool validation;
-        bool absent;
-        Reuse reuse;
-        int policyAfter;
-        long code;
-        double prediction; // kSysmis for missing; 42 for "left as it was"
-    } cases[] = {
+    const PolicyCase cases[] = {
         {"0, replacement", {{"x2", {0.3, 0.1}}}, -1, true, false, Reuse::kLR, 0, 0, expectedWithX2(0.3)},
         {"0, replacement when absent", {{"x2", {0.3, 0.1}}}, -1, true, true, Reuse::kNone, 0, 0, expectedWithX2(0.3)},
         {"0, mean", {{"x1", {0.5, 0.0}}, {"x2", {kSysmis, 0.1}}}, -1, true, false, Reuse::kNone, 0, 0,
@@ -164,45 +156,7 @@ TEST(LRModel, MissingValuePolicies) {
         {"2 leaves the prediction", {{"x2", {0.3, 0.1}}}, 2, true, false, Reuse::kLR, 2, 90029, 42.0},
         {"validation off, absent reads 0", {}, -1, false, true, Reuse::kLR, 1, 0, expectedWithX2(0.0)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Options options;
-        options.stats = c.stats;
-        if (c.policy >= 0) {
-            const int policy = c.policy;
-            options.beforeFinish = [policy](RegressionModel& m) { m.SetMissingValuePolicy(policy); };
-        }
-        auto model = Build<LRModel>(g, options);
-        ASSERT_TRUE(model);
-        model->SetScoreCaseValidationCheck(c.validation);
-        EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
-
-        ScoreValue* reusedValue = nullptr;
-        ScoreResult* result = StartingResult(c.reuse, reusedValue);
-        auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
-        const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
-        EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
-        ASSERT_NE(result->GetPrediction(), nullptr);
-        if (c.prediction == kSysmis) {
-            EXPECT_EQ(Prediction(result), kSysmis);
-            // The missing prediction is always a new number.
-            EXPECT_NE(result->GetPrediction(), reusedValue);
-        } else {
-            EXPECT_NEAR(Prediction(result), c.prediction, Tol(c.prediction, 1e-12));
-            if (c.reuse == Reuse::kLR) {
-                EXPECT_EQ(result->GetPrediction(), reusedValue);
-            }
-        }
-        auto* lr = static_cast<LRResult*>(result);
-        if (c.code != 0) {
-            EXPECT_EQ(lr->GetStdDev(), c.reuse == Reuse::kLR ? 7.0 : -1.0);
-        } else {
-            EXPECT_GT(lr->GetStdDev(), 0.0);
-        }
-        delete result;
-    }
+    for (const PolicyCase& c : cases) ExpectPolicyCase<LRModel>(g, row, c, MissingInReused::kNewNumber);
 }
 
 TEST(LRModel, NullRecordLeavesTheResultAlone) {

@@ -178,6 +178,75 @@ inline double Prediction(const AkVelmoraScore_820::ScoreResult* result) {
     return result->GetPrediction() == nullptr ? -1.0 : result->GetPrediction()->GetDouble();
 }
 
+/// One row of a missing-value policy table: row 5 of the file scored with x2 system-missing (or
+/// absent), under the case's covariate statistics, policy and validation switch.
+struct PolicyCase {
+    const char* name;
+    std::map<std::string, std::pair<double, double>> stats; // covariate -> (replacement, mean)
+    int policy;        // set before FinishSetup; -1 leaves the constructed policy
+    bool validation;
+    bool absent;       // x2 left out rather than system-missing
+    Reuse reuse;
+    int policyAfter;
+    long code;         // 0 for OK
+    double prediction; // expected; kSysmis for missing; 42 for "left as it was"
+};
+
+/// How a model writes a missing prediction into a reused result: into the reused value object
+/// (kept), or as a new number.
+enum class MissingInReused { kKeepsValue, kNewNumber };
+
+/// Builds ModelClass from g for the case, scores the row and checks the status code, the policy
+/// after FinishSetup, the prediction (a number always), what became of a reused prediction and
+/// that a failed record computes nothing else.
+template <typename ModelClass>
+void ExpectPolicyCase(const GoldenFits::Model& g, size_t row, const PolicyCase& c, MissingInReused missingInReused) {
+    using namespace AkVelmoraScore_820;
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.stats = c.stats;
+    if (c.policy >= 0) {
+        const int policy = c.policy;
+        options.beforeFinish = [policy](RegressionModel& m) { m.SetMissingValuePolicy(policy); };
+    }
+    auto model = Build<ModelClass>(g, options);
+    ASSERT_TRUE(model);
+    model->SetScoreCaseValidationCheck(c.validation);
+    EXPECT_EQ(model->GetMissingValuePolicy(), c.policyAfter);
+
+    ScoreValue* reusedValue = nullptr;
+    ScoreResult* result = StartingResult(c.reuse, reusedValue);
+    auto record = c.absent ? Record(row, "", "x2") : Record(row, "x2");
+    const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+    EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), c.code);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR);
+    ASSERT_NE(result->GetPrediction(), nullptr);
+    EXPECT_EQ(result->GetPrediction()->GetType(), ScoreValue::NUMERIC);
+    const bool missing = c.prediction == kSysmis;
+    if (missing) {
+        EXPECT_EQ(Prediction(result), kSysmis);
+    } else {
+        EXPECT_NEAR(Prediction(result), c.prediction, Tol(c.prediction, 1e-12));
+    }
+    if (c.reuse == Reuse::kLR) {
+        if (missing && missingInReused == MissingInReused::kNewNumber) {
+            EXPECT_NE(result->GetPrediction(), reusedValue);
+        } else {
+            EXPECT_EQ(result->GetPrediction(), reusedValue);
+        }
+    }
+    auto* lr = static_cast<LRResult*>(result);
+    if (c.code != 0) {
+        // A failed record computes nothing else.
+        EXPECT_EQ(lr->GetStdDev(), c.reuse == Reuse::kLR ? 7.0 : -1.0);
+        EXPECT_EQ(lr->GetCIBottom(), kSysmis);
+    } else {
+        EXPECT_GT(lr->GetStdDev(), 0.0);
+    }
+    delete result;
+}
+
 /// Scores every new row of the lm fit g with a model built from it: the prediction and its
 /// standard error equal R's (1e-12 relative, 1e-9), the interval is fit -/+ se * t05(df) (1e-12
 /// relative) and within 5e-7 se of R's qt interval.
