@@ -204,6 +204,24 @@ bool ParseText(AkXML_820::AkXSafeDOMParser& parser, const std::string& text) {
     return false;
 }
 
+// The message of the exception being handled (call only from a handler): the standard
+// library's and the parser library's exceptions; any other exception passes on.
+std::string HandledExceptionText(PMMLMerge& merge) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const DOMLSException& e) {
+        return merge.transcode(e.getMessage());
+    } catch (const DOMException& e) {
+        return merge.transcode(e.getMessage());
+    } catch (const XMLException& e) {
+        return merge.transcode(e.getMessage());
+    } catch (const OutOfMemoryException& e) {
+        return merge.transcode(e.getMessage());
+    }
+}
+
 } // namespace
 
 class PMMLMerge::NameIndex {
@@ -288,14 +306,8 @@ int PMMLMerge::mergePMML(DOMDocument* transformation, DOMDocument* model, DOMDoc
     const std::string prefix = PMMLMergeResult::kExceptionPrefix;
     try {
         return Assemble(transformation, model, merged, error);
-    } catch (const std::exception& e) {
-        error = prefix + e.what();
-    } catch (const DOMException& e) {
-        error = prefix + transcode(e.getMessage());
-    } catch (const XMLException& e) {
-        error = prefix + transcode(e.getMessage());
-    } catch (const OutOfMemoryException& e) {
-        error = prefix + transcode(e.getMessage());
+    } catch (...) {
+        error = prefix + HandledExceptionText(*this);
     }
     return PMMLMergeResult::kDomFailure;
 }
@@ -318,16 +330,8 @@ int PMMLMerge::Serialise(DOMDocument* document, std::string& text, std::string& 
         written = writer->writeToString(document);
         if (written != nullptr) text = transcode(written);
         if (text.empty()) throw std::runtime_error("the merged document could not be written");
-    } catch (const std::exception& e) {
-        error = prefix + e.what();
-    } catch (const DOMLSException& e) {
-        error = prefix + transcode(e.getMessage());
-    } catch (const DOMException& e) {
-        error = prefix + transcode(e.getMessage());
-    } catch (const XMLException& e) {
-        error = prefix + transcode(e.getMessage());
-    } catch (const OutOfMemoryException& e) {
-        error = prefix + transcode(e.getMessage());
+    } catch (...) {
+        error = prefix + HandledExceptionText(*this);
     }
     if (written != nullptr) XMLString::release(&written);
     if (writer != nullptr) writer->release();
