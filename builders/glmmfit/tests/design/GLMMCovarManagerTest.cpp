@@ -1,0 +1,350 @@
+// The covariance manager on small designs: theta layout and descriptors, G filled from the
+// thetas against a dense matrix written by hand, G derivatives, R blocks and their cache,
+// fixed scale, nominal copies and the initial thetas.
+
+#include "DesignFixture.h"
+
+#include "glmmfit/design/GLMMCovarManager.h"
+#include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/core/AkMV.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace glmmdesigntest;
+using GLMMCovar_800::GLMMCovarManager;
+using GLMMCovar_800::GLMMThetaDescriptor;
+using ReVero_820::AkDiagMatrix;
+using ReVero_820::AkSymMatrix;
+namespace C = GLMMConst_800;
+
+constexpr long kInternal = AkGLMM_800::GLMMStatus::kInternalError;
+
+// Variables: 0 y, 1 subject s (2 levels), 2 group g (3 levels), 3 covariate x, 4 factor f (2 levels).
+// Block 0: UN over intercept and x (q = 2), subject s, group g. Block 1: VC over intercept (1
+// parameter) and f (2 parameters), subject s. s is the super-subject: one subject per block.
+GLMMSettings UNAndVC() {
+    const std::vector<int> vars = {4, 3};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddFactor(4, 2), 0);
+    EXPECT_GT(s.AddCovariate(3), 0);
+    GLMMRandomSpec un;
+    un.AddEffect(AkModelEffect());
+    un.AddEffect(Effect(vars, 1, {}, {3}));
+    un.AddSubjectVar(1);
+    un.AddGroupVar(2);
+    un.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(s.AddRandomSpec(un));
+    GLMMRandomSpec vc;
+    vc.AddEffect(AkModelEffect());
+    vc.AddEffect(Effect(vars, 1, {4}));
+    vc.AddSubjectVar(1);
+    vc.SetCovarianceType(C::COVAR_VC);
+    EXPECT_TRUE(s.AddRandomSpec(vc));
+    return s;
+}
+
+aktest::VectorRecordSource UNAndVCRows() {
+    return aktest::VectorRecordSource({{1, 0, 0, 0.5, 0}, {2, 0, 1, 1.5, 1}, {3, 0, 2, 2, 0},
+                                       {4, 1, 0, 1, 1}, {5, 1, 1, 3, 0}, {6, 1, 2, 0.2, 1}});
+}
+
+// The dense matrix of a symmetric matrix.
+std::vector<std::vector<double>> Dense(const ReVero_820::IAkSymMatrix& m) {
+    std::vector<std::vector<double>> d(static_cast<std::size_t>(m.GetNRows()));
+    for (int i = 0; i < m.GetNRows(); ++i)
+        for (int j = 0; j < m.GetNRows(); ++j) d[static_cast<std::size_t>(i)].push_back(m.GetElem(i, j));
+    return d;
+}
+
+TEST(GLMMCovarManager, UNGroupsThenOneThetaPerVCEffect) {
+    aktest::VectorRecordSource rows = UNAndVCRows();
+    BuiltDesign b;
+    Build(b, UNAndVC(), rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    ASSERT_EQ(b.design->GetNRandParamsInSS(), 9);
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(m.GetNTheta(), 11);
+    EXPECT_EQ(m.GetNRandomCovParams(), 11);
+    EXPECT_EQ(m.GetNRepeatedCovParams(), 0);
+    EXPECT_FALSE(m.IsGDiagonal());
+
+    struct Expected {
+        int spec, effect, group, builder, start;
+    };
+    std::vector<Expected> expected;
+    for (int t = 0; t < 9; ++t) expected.push_back({0, 0, t / 3, 0, 3 * (t / 3)});
+    expected.push_back({1, 0, 0, 1, 9});
+    expected.push_back({1, 1, 0, 1, 10});
+    for (int t = 0; t < 11; ++t) {
+        const GLMMThetaDescriptor& d = m.GetThetaDescriptors()[static_cast<std::size_t>(t)];
+        const Expected& e = expected[static_cast<std::size_t>(t)];
+        EXPECT_EQ(d.thetaIndex, t);
+        EXPECT_TRUE(d.isRandom) << t;
+        EXPECT_EQ(d.randomSpecIndex, e.spec) << t;
+        EXPECT_EQ(d.randomEffectIndex, e.effect) << t;
+        EXPECT_EQ(d.groupIndex, e.group) << t;
+        EXPECT_EQ(d.builderIndex, e.builder) << t;
+        EXPECT_EQ(d.blockStartIndex, e.start) << t;
+        EXPECT_EQ(d.targetCategory, -1) << t;
+    }
+    EXPECT_EQ(m.GetThetaDescriptors()[9].blockSize, 1);
+    EXPECT_EQ(m.GetThetaDescriptors()[10].blockSize, 2);
+
+    // G against the dense matrix written from the layout.
+    thetas = {4, 1, 3, 5, -1, 2, 6, 0.5, 7, 0.25, 0.75};
+    ASSERT_TRUE(m.IsValidTheta());
+    ASSERT_TRUE(m.IsGMatPd());
+    const std::vector<std::vector<double>> g = {
+        {4, 1, 0, 0, 0, 0, 0, 0, 0},    {1, 3, 0, 0, 0, 0, 0, 0, 0},    {0, 0, 5, -1, 0, 0, 0, 0, 0},
+        {0, 0, -1, 2, 0, 0, 0, 0, 0},   {0, 0, 0, 0, 6, 0.5, 0, 0, 0},  {0, 0, 0, 0, 0.5, 7, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0.25, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0.75, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0.75}};
+    EXPECT_EQ(Dense(m.GetG()), g);
+    thetas[4] = -2;
+    EXPECT_EQ(m.GetG().GetElem(3, 2), -2.0);
+
+    AkSymMatrix block;
+    ASSERT_TRUE(m.GetGBlock(1, 0, block, 0));
+    EXPECT_EQ(Dense(block), (std::vector<std::vector<double>>{{0.25, 0, 0}, {0, 0.75, 0}, {0, 0, 0.75}}));
+    ASSERT_TRUE(m.GetGBlock(0, 2, block, 0));
+    EXPECT_EQ(Dense(block), (std::vector<std::vector<double>>{{6, 0.5}, {0.5, 7}}));
+    EXPECT_FALSE(m.GetGBlock(0, 3, block, 0));
+    EXPECT_FALSE(m.GetGBlock(2, 0, block, 0));
+
+    // First derivatives: the UN covariance of group 1 and the second VC effect.
+    int rowOffset = -1;
+    int nSubjects = -1;
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(4, block, rowOffset, nSubjects));
+    EXPECT_EQ(Dense(block), (std::vector<std::vector<double>>{{0, 1}, {1, 0}}));
+    EXPECT_EQ(rowOffset, 2);
+    EXPECT_EQ(nSubjects, 1);
+    AkDiagMatrix diag;
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(10, diag, rowOffset, nSubjects));
+    EXPECT_EQ(diag.AsVector(), (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(rowOffset, 6);
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(9, diag, rowOffset, nSubjects));
+    EXPECT_EQ(diag.AsVector(), (std::vector<double>{1, 0, 0}));
+    EXPECT_FALSE(m.GetGThetaFirstDeriv(11, diag, rowOffset, nSubjects));
+    EXPECT_FALSE(m.GetGThetaFirstDeriv(-1, block, rowOffset, nSubjects));
+
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(0, 3));   // different groups
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(9, 10));  // VC
+    EXPECT_FALSE(m.IsSecondDerivThetaGZero(0, 11)); // not a G theta
+    EXPECT_FALSE(m.IsGBlockDiagonal(0));
+    EXPECT_TRUE(m.IsGBlockDiagonal(9));
+
+    thetas[0] = 0.2;  // determinant of the first UN block < 0
+    EXPECT_FALSE(m.IsGMatPd());
+
+    // The variance shared by the two blocks and the residual.
+    ASSERT_TRUE(m.SetInitThetas(3));
+    ASSERT_EQ(thetas.size(), 11u);
+    EXPECT_EQ(thetas, (std::vector<double>{1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1}));
+    EXPECT_TRUE(m.IsValidTheta());
+    EXPECT_FALSE(m.SetInitThetas(-1));
+    EXPECT_EQ(m.GetStatus().GetErrorCode(), kInternal);
+}
+
+TEST(GLMMCovarManager, FixedScaleHasAnIdentityRAndNoRThetas) {
+    aktest::VectorRecordSource rows = UNAndVCRows();
+    BuiltDesign b;
+    Build(b, UNAndVC(), rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_TRUE(m.SetInitThetas(3));
+    EXPECT_EQ(m.GetNRepeatedCovParams(), 0);
+    EXPECT_EQ(m.GetRValue(0, 0), 1.0);
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock({0}, 0, r));
+    EXPECT_EQ(Dense(r), (std::vector<std::vector<double>>{{1}}));
+    EXPECT_TRUE(m.IsRMatPd());
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    AkDiagMatrix d;
+    EXPECT_FALSE(m.GetRThetaFirstDeriv({0}, 0, 11, d));
+    EXPECT_EQ(m.GetStatus().GetErrorCode(), kInternal);
+}
+
+TEST(GLMMCovarManager, ResidualThetasFollowTheGThetas) {
+    aktest::VectorRecordSource rows = UNAndVCRows();
+    BuiltDesign b;
+    Build(b, UNAndVC(), rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, false);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    const int nR = m.GetNRepeatedCovParams();
+    ASSERT_GE(nR, 1);
+    EXPECT_EQ(m.GetNRandomCovParams(), 11);
+    const GLMMThetaDescriptor& d = m.GetThetaDescriptors()[11];
+    EXPECT_FALSE(d.isRandom);
+    EXPECT_EQ(d.randomSpecIndex, -1);
+    EXPECT_EQ(d.thetaIndex, 11);
+    ASSERT_TRUE(m.SetInitThetas(3));
+    EXPECT_EQ(thetas[11], 1.0);
+    EXPECT_EQ(m.GetRValue(0, 0), 1.0);
+    // Past the repeated dimension: the missing value.
+    const int rows1 = b.design->GetNRepeatedCombinations();
+    EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(m.GetRValue(rows1, 0)));
+    EXPECT_EQ(m.GetStatus().GetErrorCode(), kInternal);
+}
+
+// Variables: 0 y, 1 subject (2 levels), 2 repeated factor (3 levels). UN residual of order 3.
+TEST(GLMMCovarManager, RBlocksAreSubmatricesOfTheCachedFullR) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddFactor(2, 3), 0);
+    GLMMRandomSpec repeated;
+    const std::vector<int> vars = {2};
+    repeated.AddEffect(Effect(vars, 1, {2}));
+    repeated.AddSubjectVar(1);
+    repeated.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(s.SetRepeated(repeated));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    ASSERT_EQ(b.design->GetNRepeatedCombinations(), 3);
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, false);
+    ASSERT_EQ(m.GetNTheta(), 6);
+    EXPECT_EQ(m.GetNRParamsInGroup(), 6);
+    EXPECT_EQ(m.GetNRandomCovParams(), 0);
+    EXPECT_EQ(m.GetG().GetNRows(), 0);
+    // Packed lower triangle: r00, r10, r11, r20, r21, r22.
+    thetas = {4, 1, 5, 0.5, 2, 6};
+    EXPECT_TRUE(m.IsRMatPd());
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock({0, 2}, 0, r));
+    EXPECT_EQ(Dense(r), (std::vector<std::vector<double>>{{4, 0.5}, {0.5, 6}}));
+    EXPECT_EQ(m.GetRValue(1, 0), 5.0);
+
+    AkSymMatrix dot;
+    ASSERT_TRUE(m.GetRThetaFirstDeriv({1, 2}, 0, 4, dot));
+    EXPECT_EQ(Dense(dot), (std::vector<std::vector<double>>{{0, 1}, {1, 0}}));
+    EXPECT_TRUE(m.IsThetaParamUsedInRBlock(4, {1, 2}, 0));
+    EXPECT_FALSE(m.IsThetaParamUsedInRBlock(4, {0, 2}, 0));
+    EXPECT_FALSE(m.IsThetaParamUsedInRBlock(6, {0, 2}, 0));
+    EXPECT_TRUE(m.IsSecondDerivThetaRZero(0, 1));
+
+    // The full R stays cached until it is reset.
+    thetas[5] = 9;
+    EXPECT_EQ(m.GetRValue(2, 0), 6.0);
+    m.ResetConceptRMat();
+    EXPECT_EQ(m.GetRValue(2, 0), 9.0);
+
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    EXPECT_FALSE(m.GetRBlock({0, 3}, 0, r));
+    EXPECT_EQ(m.GetStatus().GetErrorCode(), kInternal);
+    EXPECT_FALSE(m.GetRBlock({0}, 1, r));
+    EXPECT_FALSE(m.GetRThetaSecondDeriv({0}, 0, 0, 1, r));  // UN is linear: zero
+
+    ASSERT_TRUE(m.SetInitThetas(2));
+    EXPECT_EQ(thetas, (std::vector<double>{2, 0, 2, 0, 0, 2}));
+}
+
+TEST(GLMMCovarManager, ASizeOneBlockAskingUNGetsIDAndAWarning) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddSubjectVar(1);
+    block.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+    aktest::VectorRecordSource rows({{1, 0}, {2, 1}, {3, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 2}});
+    ASSERT_TRUE(b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(m.GetNTheta(), 1);
+    EXPECT_EQ(m.GetThetaDescriptors()[0].covType, C::COVAR_ID);
+    EXPECT_TRUE(m.IsGDiagonal());
+    bool warned = false;
+    for (const auto& w : b.warnings.GetWarnings(true))
+        warned = warned || w.GetErrorCode() == AkGLMM_800::GLMMStatus::kCovStructureChangedToID;
+    EXPECT_TRUE(warned);
+    thetas = {2.5};
+    EXPECT_EQ(m.GetG().GetElem(0, 0), 2.5);
+}
+
+TEST(GLMMCovarManager, AStructureWithoutBuilderFails) {
+    GLMMSettings s = UNAndVC();
+    GLMMRandomSpec repeated;
+    repeated.SetCovarianceType(C::COVAR_AR1);
+    aktest::VectorRecordSource rows = UNAndVCRows();
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 2}, {2, 3}});
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), repeated, b.warnings, false);
+    EXPECT_EQ(m.GetStatus().GetErrorCode(), kInternal);
+    EXPECT_EQ(m.CreateCovarObject(C::CovarType(18), 0), nullptr);
+}
+
+// Variables: 0 y (nominal, 4 categories: C = 3), 1 covariate x, 2 subject. One UN block over
+// intercept and x.
+TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    s.SetDistType(AkConst::DistType(8));
+    ASSERT_TRUE(s.SetDependent(0));
+    s.SetDependentSize(4);
+    ASSERT_GT(s.AddCovariate(1), 0);
+    const std::vector<int> vars = {1};
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 0, {}, {1}));
+    block.AddSubjectVar(2);
+    block.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+    aktest::VectorRecordSource rows({{0, 0.5, 0}, {1, 1, 0}, {2, 2, 1}, {3, 1.5, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{2, 2}});
+    ASSERT_TRUE(b.status.IsOK());
+    ASSERT_EQ(b.design->GetNRandParamsInSS(), 6);
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(m.GetNTheta(), 9);
+    for (int t = 0; t < 9; ++t) {
+        const GLMMThetaDescriptor& d = m.GetThetaDescriptors()[static_cast<std::size_t>(t)];
+        EXPECT_EQ(d.thetaIndex, t);
+        EXPECT_EQ(d.blockStartIndex, 3 * (t / 3)) << t;
+        EXPECT_EQ(d.builderIndex, t / 3) << t;
+        EXPECT_EQ(d.targetCategory, t / 3) << t;
+        EXPECT_EQ(d.randomSpecIndex, 0) << t;
+        EXPECT_EQ(d.groupIndex, 0) << t;
+    }
+    thetas = {1, 0.5, 2, 3, -1, 4, 5, 0, 6};
+    const std::vector<std::vector<double>> g = {{1, 0.5, 0, 0, 0, 0}, {0.5, 2, 0, 0, 0, 0}, {0, 0, 3, -1, 0, 0},
+                                                {0, 0, -1, 4, 0, 0},  {0, 0, 0, 0, 5, 0},    {0, 0, 0, 0, 0, 6}};
+    EXPECT_EQ(Dense(m.GetG()), g);
+    AkSymMatrix out;
+    ASSERT_TRUE(m.GetGBlock(0, 0, out, 1));
+    EXPECT_EQ(Dense(out), (std::vector<std::vector<double>>{{3, -1}, {-1, 4}}));
+    EXPECT_FALSE(m.GetGBlock(0, 0, out, -1));
+    int rowOffset = -1;
+    int nSubjects = -1;
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(7, out, rowOffset, nSubjects));
+    EXPECT_EQ(rowOffset, 4);
+    EXPECT_EQ(Dense(out), (std::vector<std::vector<double>>{{0, 1}, {1, 0}}));
+
+    // Same block and group, different category copies: independent blocks of G.
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(0, 3));
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(1, 7));
+
+    ASSERT_TRUE(m.SetInitThetas(2));
+    EXPECT_EQ(thetas, (std::vector<double>{1, 0, 1, 1, 0, 1, 1, 0, 1}));
+}
+
+} // namespace
