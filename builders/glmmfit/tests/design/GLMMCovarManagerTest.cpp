@@ -251,6 +251,73 @@ TEST(GLMMCovarManager, RBlocksAreSubmatricesOfTheCachedFullR) {
     EXPECT_EQ(thetas, (std::vector<double>{2, 0, 2, 0, 0, 2}));
 }
 
+// Variables as above; the residual structure given per case.
+struct RepeatedDesign {
+    BuiltDesign b;
+    aktest::VectorRecordSource rows{{{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}}};
+    explicit RepeatedDesign(C::CovarType type) {
+        GLMMSettings s;
+        s.SetInterceptUse(true);
+        EXPECT_TRUE(s.SetDependent(0));
+        EXPECT_GT(s.AddFactor(2, 3), 0);
+        GLMMRandomSpec repeated;
+        const std::vector<int> vars = {2};
+        repeated.AddEffect(Effect(vars, 1, {2}));
+        repeated.AddSubjectVar(1);
+        repeated.SetCovarianceType(type);
+        EXPECT_TRUE(s.SetRepeated(repeated));
+        Build(b, s, rows, {{1, 2}, {2, 3}});
+    }
+};
+
+TEST(GLMMCovarManager, RInverseProductEqualsTheDenseProduct) {
+    RepeatedDesign rd(C::COVAR_UN);
+    ASSERT_TRUE(rd.b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *rd.b.design, rd.b.settings.GetRandomSpecs(), rd.b.settings.GetRepeated(),
+                       rd.b.warnings, false);
+    thetas = {4, 1, 5, 0.5, 2, 6};
+    const std::vector<int> segment = {0, 2};
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock(segment, 0, r));
+    // The 2 x 2 inverse written out.
+    const double det = 4 * 6 - 0.5 * 0.5;
+    const double inv[2][2] = {{6 / det, -0.5 / det}, {-0.5 / det, 4 / det}};
+    AkSymMatrix rInv(2, true);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j <= i; ++j) rInv.SetElem(i, j, inv[i][j]);
+    AkSymMatrix rDot;
+    ASSERT_TRUE(m.GetRThetaFirstDeriv(segment, 0, 3, rDot));  // r20
+    AkSymMatrix out(2, true);
+    ASSERT_TRUE(m.GetRinvRdotRinv(segment, 0, 3, rInv, rDot, out));
+    // rInv [[0, 1], [1, 0]] rInv.
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(out.GetElem(i, j), inv[i][0] * inv[1][j] + inv[i][1] * inv[0][j], 1e-12) << i << j;
+}
+
+TEST(GLMMCovarManager, DiagonalResidualAnswersThroughValuesAndDiagonalDerivatives) {
+    RepeatedDesign rd(C::COVAR_VC);  // replaced by DIAG
+    ASSERT_TRUE(rd.b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *rd.b.design, rd.b.settings.GetRandomSpecs(), rd.b.settings.GetRepeated(),
+                       rd.b.warnings, false);
+    ASSERT_EQ(m.GetNTheta(), 3);
+    EXPECT_EQ(m.GetThetaDescriptors()[0].covType, C::COVAR_DIAG);
+    EXPECT_TRUE(m.IsRDiagonal());
+    thetas = {2, 3, 4};
+    EXPECT_EQ(m.GetRValue(2, 0), 4.0);
+    AkSymMatrix r;
+    EXPECT_FALSE(m.GetRBlock({0, 1}, 0, r));
+    AkDiagMatrix dot;
+    ASSERT_TRUE(m.GetRThetaFirstDeriv({1, 2}, 0, 2, dot));
+    EXPECT_EQ(dot.AsVector(), (std::vector<double>{0, 1}));
+    ASSERT_TRUE(m.GetRThetaFirstDeriv({0, 1}, 0, 0, dot));
+    EXPECT_EQ(dot.AsVector(), (std::vector<double>{1, 0}));
+    thetas[1] = -1;
+    EXPECT_FALSE(m.IsValidTheta());
+}
+
 TEST(GLMMCovarManager, ASizeOneBlockAskingUNGetsIDAndAWarning) {
     GLMMSettings s;
     s.SetInterceptUse(true);
