@@ -415,3 +415,65 @@ TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace glmmdesigntest;
+using GLMMCovar_800::GLMMCovarManager;
+namespace C = GLMMConst_800;
+
+// Variables: 0 y, 1 a, 2 b, 3 x. Block 0: UN over intercept and x, subjects (a, b), three per
+// super-subject a; block 1: intercept, subject a. Every subject of block 0 repeats one 2 x 2
+// covariance.
+TEST(GLMMCovarManager, SubjectsOfABlockRepeatTheirGroupsCovariance) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddCovariate(3), 0);
+    const std::vector<int> vars = {3};
+    GLMMRandomSpec nested;
+    nested.AddEffect(AkModelEffect());
+    nested.AddEffect(Effect(vars, 0, {}, {3}));
+    nested.AddSubjectVar(2);
+    nested.AddSubjectVar(1);
+    nested.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(s.AddRandomSpec(nested));
+    GLMMRandomSpec outer;
+    outer.AddEffect(AkModelEffect());
+    outer.AddSubjectVar(1);
+    ASSERT_TRUE(s.AddRandomSpec(outer));
+    aktest::VectorRecordSource rows({{1, 0, 0, 0.1}, {2, 0, 1, 1}, {3, 1, 0, 2}, {4, 1, 1, 0.5},
+                                     {5, 1, 2, 1.5}, {6, 2, 2, 3}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 3}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    ASSERT_EQ(b.design->GetNRandParamsInSS(), 7);
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_EQ(m.GetNTheta(), 4);
+    thetas = {4, 1, 3, 2};
+    const ReVero_820::AkSymBlockDiagMatrix& g = m.GetG();
+    ASSERT_EQ(g.GetNRows(), 7);
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) {
+            double expected = 0;
+            if (i < 6 && i / 2 == j / 2) expected = (i == j) ? (i % 2 == 0 ? 4 : 3) : 1;
+            if (i == 6 && j == 6) expected = 2;
+            EXPECT_EQ(g.GetElem(i, j), expected) << i << ", " << j;
+        }
+    ReVero_820::AkSymMatrix dot;
+    int rowOffset = -1;
+    int nSubjects = -1;
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(2, dot, rowOffset, nSubjects));
+    EXPECT_EQ(rowOffset, 0);
+    EXPECT_EQ(nSubjects, 3);
+    ReVero_820::AkDiagMatrix diag;
+    ASSERT_TRUE(m.GetGThetaFirstDeriv(3, diag, rowOffset, nSubjects));
+    EXPECT_EQ(rowOffset, 6);
+    EXPECT_EQ(nSubjects, 1);
+    EXPECT_EQ(diag.AsVector(), std::vector<double>{1});
+    thetas[2] = 0.1;
+    EXPECT_FALSE(m.IsGMatPd());
+}
+
+} // namespace
