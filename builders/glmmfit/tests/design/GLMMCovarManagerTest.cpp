@@ -2,6 +2,7 @@
 // thetas against a dense matrix written by hand, G derivatives, R blocks and their cache,
 // fixed scale, nominal copies and the initial thetas.
 
+#include "ArmedAllocationCounter.h"
 #include "DesignFixture.h"
 
 #include "glmmfit/design/GLMMCovarManager.h"
@@ -472,6 +473,25 @@ TEST(GLMMCovarManager, SubjectsOfABlockRepeatTheirGroupsCovariance) {
     EXPECT_EQ(rowOffset, 6);
     EXPECT_EQ(nSubjects, 1);
     EXPECT_EQ(diag.AsVector(), std::vector<double>{1});
+
+    // Refilling G and cutting R blocks after the first time allocate nothing.
+    ReVero_820::AkSymMatrix r;
+    const std::vector<int> segment = {0};
+    ASSERT_TRUE(m.GetRBlock(segment, 0, r));
+    long count = 0;
+    {
+        AllocationCounting::ArmedCounter counter;
+        for (int pass = 0; pass < 3; ++pass) {
+            thetas[0] = 4 + pass;
+            m.GetG();
+            m.GetGThetaFirstDeriv(2, dot, rowOffset, nSubjects);
+            m.GetGThetaFirstDeriv(3, diag, rowOffset, nSubjects);
+            m.GetRBlock(segment, 0, r);
+        }
+        count = counter.Count();
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(m.GetG().GetElem(2, 2), 6.0);
     thetas[2] = 0.1;
     EXPECT_FALSE(m.IsGMatPd());
 }
