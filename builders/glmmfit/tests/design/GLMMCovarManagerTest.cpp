@@ -291,6 +291,18 @@ TEST(GLMMCovarManager, RInverseProductEqualsTheDenseProduct) {
     ASSERT_TRUE(m.GetRThetaFirstDeriv(segment, 0, 3, rDot));  // r20
     AkSymMatrix out(2, true);
     ASSERT_TRUE(m.GetRinvRdotRinv(segment, 0, 3, rInv, rDot, out));
+    // Further subjects of the pass reuse the cached full matrices and allocate nothing.
+    long count = 0;
+    {
+        AllocationCounting::ArmedCounter counter;
+        for (int subject = 0; subject < 3; ++subject) {
+            m.GetRBlock(segment, 0, r);
+            m.GetRThetaFirstDeriv(segment, 0, 3, rDot);
+            m.GetRinvRdotRinv(segment, 0, 3, rInv, rDot, out);
+        }
+        count = counter.Count();
+    }
+    EXPECT_EQ(count, 0);
     // rInv [[0, 1], [1, 0]] rInv.
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
