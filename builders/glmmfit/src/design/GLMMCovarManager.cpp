@@ -731,7 +731,7 @@ void GLMMCovarManager::Display() const {
     DisplayText(1L, "Info for each G block in each random spec");
     for (std::size_t e = 0; e < fvvThetaStarts.size(); ++e) {
         DisplayI("Specification index", static_cast<int>(e));
-        DisplayI(" Number of blocks for this spec in G", static_cast<int>(fvvThetaStarts[e].size()));
+        DisplayI(" Number of blocks of this random block in G", static_cast<int>(fvvThetaStarts[e].size()));
         DisplayText(1L, "Start positions in Theta vector");
         for (int s : fvvThetaStarts[e]) DisplayI("", s);
         DisplayText(1L, "Block matrix sizes");

@@ -94,7 +94,7 @@ void GLMMRandomSpec::Reset(bool keepVariables) {
 void GLMMRandomSpec::Display() const {
     using namespace AkDisplay_820;
     DisplayText(1L, "GLMMRandomSpec display begin");
-    DisplayI("Index of the spec", fIndex);
+    DisplayI("Index of the block", fIndex);
     DisplayI("Number of model effects", static_cast<int>(fvEffects.size()));
     DisplayIV("Variables in effects", fvEffectVariables);
     DisplayI("Number of factors", fNFactors);
