@@ -19,20 +19,9 @@
 #include <string>
 
 using namespace AkVelmoraScore_820;
-using LinearModelFixture::Build;
-using LinearModelFixture::ExpectPolicyCase;
-using LinearModelFixture::MissingInReused;
-using LinearModelFixture::Options;
-using LinearModelFixture::PolicyCase;
-using LinearModelFixture::Prediction;
-using LinearModelFixture::Record;
-using LinearModelFixture::Reuse;
-using LinearModelFixture::StartingResult;
-using LinearModelFixture::Tol;
+using namespace LinearModelFixture;
 
 namespace {
-
-constexpr double kSysmis = NumericValue::gSysmisValue;
 
 const GoldenFits::Model& LmCov() { return GoldenFits::Scoring().Get("lm_cov"); }
 
