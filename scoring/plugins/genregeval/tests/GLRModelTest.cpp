@@ -163,24 +163,7 @@ TEST(GLRModel, TQuantileTableAndPolynomial) {
 }
 
 TEST(GLRModel, DegreesOfFreedomZeroOrBelowGiveNoInterval) {
-    for (double df : {0.0, -3.0, kSysmis}) {
-        SCOPED_TRACE("df " + std::to_string(df));
-        auto model = Build<GLRModel>(Lm());
-        ASSERT_TRUE(model);
-        model->SetDF(df);
-        // A reused result with an interval from an earlier record has it cleared.
-        auto* reused = new LRResult(nullptr);
-        reused->SetCIBottom(1.0);
-        reused->SetCITop(2.0);
-        ScoreResult* result = reused;
-        auto record = Record(2);
-        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
-        EXPECT_EQ(result, reused);
-        EXPECT_NEAR(reused->GetStdDev(), Lm().lmPreds[2].se, 1e-9);
-        EXPECT_EQ(reused->GetCIBottom(), kSysmis);
-        EXPECT_EQ(reused->GetCITop(), kSysmis);
-        delete result;
-    }
+    ExpectNoIntervalWithoutDF<GLRModel>(Lm(), 2, {0.0, -3.0, kSysmis});
 }
 
 TEST(GLRModel, WithoutCovarianceTheStandardErrorIsZero) {

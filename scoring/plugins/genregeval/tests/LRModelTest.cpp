@@ -89,22 +89,7 @@ TEST(LRModel, PredictorWithBetaZeroKeepsItsCovarianceTerms) {
 }
 
 TEST(LRModel, DegreesOfFreedomZeroOrBelowGiveNoInterval) {
-    for (double df : {0.0, -1.0, kSysmis}) {
-        SCOPED_TRACE("df " + std::to_string(df));
-        auto model = Build<LRModel>(LmCov());
-        ASSERT_TRUE(model);
-        model->SetDF(df);
-        auto* reused = new LRResult(nullptr);
-        reused->SetCIBottom(1.0);
-        reused->SetCITop(2.0);
-        ScoreResult* result = reused;
-        auto record = Record(0);
-        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
-        EXPECT_NEAR(reused->GetStdDev(), LmCov().lmPreds[0].se, 1e-9);
-        EXPECT_EQ(reused->GetCIBottom(), kSysmis);
-        EXPECT_EQ(reused->GetCITop(), kSysmis);
-        delete result;
-    }
+    ExpectNoIntervalWithoutDF<LRModel>(LmCov(), 0, {0.0, -1.0, kSysmis});
 }
 
 TEST(LRModel, PredictionOnlyLeavesStandardErrorAndIntervalAlone) {

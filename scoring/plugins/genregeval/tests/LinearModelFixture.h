@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,6 +246,30 @@ void ExpectPolicyCase(const GoldenFits::Model& g, size_t row, const PolicyCase& 
         EXPECT_GT(lr->GetStdDev(), 0.0);
     }
     delete result;
+}
+
+/// With degrees of freedom of 0 or below (or missing) the model scores row r of the fit g with
+/// its standard error but no interval: a reused result's earlier interval is cleared.
+template <typename ModelClass>
+void ExpectNoIntervalWithoutDF(const GoldenFits::Model& g, size_t r, std::initializer_list<double> dfs) {
+    using namespace AkVelmoraScore_820;
+    for (double df : dfs) {
+        SCOPED_TRACE("df " + std::to_string(df));
+        auto model = Build<ModelClass>(g);
+        ASSERT_TRUE(model);
+        model->SetDF(df);
+        auto* reused = new LRResult(nullptr);
+        reused->SetCIBottom(1.0);
+        reused->SetCITop(2.0);
+        ScoreResult* result = reused;
+        auto record = Record(r);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        EXPECT_EQ(result, reused);
+        EXPECT_NEAR(reused->GetStdDev(), g.lmPreds[r].se, 1e-9);
+        EXPECT_EQ(reused->GetCIBottom(), kSysmis);
+        EXPECT_EQ(reused->GetCITop(), kSysmis);
+        delete result;
+    }
 }
 
 /// Scores every new row of the lm fit g with a model built from it: the prediction and its
