@@ -21,8 +21,6 @@ using ReVero_820::IAkSymMatrix;
 
 namespace {
 
-constexpr int kNominalDist = 8;
-
 inline std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 // out becomes the identity of order n.
@@ -45,7 +43,7 @@ GLMMCovarManager::GLMMCovarManager(std::vector<double>& thetas, const GLMMDesign
       fpRFirstDerivSym(nullptr), fbFirstDerivDiag(false), fpRSecondDeriv(nullptr), fRGroupKey(-1),
       fFirstDerivGroupKey(-1), fFirstDerivParamKey(-1), fSecondDerivGroupKey(-1), fSecondDerivParamKey1(-1),
       fSecondDerivParamKey2(-1),
-      fbNominal(static_cast<int>(design.GetSettings().GetDistType()) == kNominalDist),
+      fbNominal(design.GetSettings().GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL),
       fNTargetCategories(fbNominal ? design.GetSettings().GetDependentSize() : -1),
       fNBlocks(static_cast<int>(randomSpecs.size())), fNCopies(fbNominal ? fNTargetCategories - 1 : 1),
       frWarnings(warnings) {

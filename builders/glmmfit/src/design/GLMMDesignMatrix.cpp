@@ -1,8 +1,10 @@
 #include "glmmfit/design/GLMMDesignMatrix.h"
 
 #include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/core/AkConst.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include <cmath>
 
@@ -13,16 +15,6 @@ using AkGLMM_800::GLMMRandomSpec;
 using AkGLMM_800::GLMMSettings;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkRegrParameter;
-
-namespace {
-
-constexpr int kNominalDist = 8;
-constexpr int kOrdinalDist = 6;
-constexpr int kNormalDist = 0;
-constexpr int kIdentityLink = 1;
-constexpr long kCancelled = 1;
-
-} // namespace
 
 GLMMDesignMatrix::GLMMDesignMatrix(const GLMMSettings& settings, ReVero_820::AkCancelInfo& cancel,
                                    AkCommon_820::AkWarnings& warnings)
@@ -46,8 +38,8 @@ GLMMDesignMatrix::GLMMDesignMatrix(const GLMMSettings& settings, ReVero_820::AkC
       fNRepeatedCombinations(0),
       fbParamsCreated(false),
       frWarnings(warnings),
-      fbNominal(static_cast<int>(settings.GetDistType()) == kNominalDist),
-      fbOrdinal(static_cast<int>(settings.GetDistType()) == kOrdinalDist),
+      fbNominal(settings.GetDistType() == AkConst::DIST_NOMINAL_MULTINOMIAL),
+      fbOrdinal(settings.GetDistType() == AkConst::DIST_ORDINAL_MULTINOMIAL),
       fNCopies(fbNominal ? settings.GetDependentSize() - 1 : 1) {
     fpFactorTables = std::make_unique<GLMMFactorTables>(
         settings.GetFactors(), settings.GetFactorSizes(), fFreqWeightVar, settings.GetRandomSpecs(),
@@ -84,8 +76,8 @@ GLMMDesignMatrix::GLMMDesignMatrix(const GLMMSettings& settings, ReVero_820::AkC
     fpFactorTables->SetCovarEffects(statIndices, covariateLists);
 
     if (settings.GetTransformEffects() && settings.GetInterceptUse() &&
-        static_cast<int>(settings.GetDistType()) == kNormalDist &&
-        static_cast<int>(settings.GetLinkType()) == kIdentityLink)
+        settings.GetDistType() == AkConst::DIST_NORMAL &&
+        settings.GetLinkType() == AkConst::LINK_IDENTITY)
         fpFactorTables->SetDepVar(fDependentVar);
 
     std::vector<int> superSubjects;
@@ -128,7 +120,7 @@ AkStatus GLMMDesignMatrix::CreateParameters() {
     const int shift = intercept ? 1 : 0;
     for (int i = 0; i < static_cast<int>(fpModelEffects->size()); ++i) {
         if (frCancel.WillCancel()) {
-            fStatus = AkStatus(kCancelled, false);
+            fStatus = AkStatus(AkCommon_820::AkStatusCodes::kCancelled, false);
             return fStatus;
         }
         parameter.Reset();
@@ -164,7 +156,7 @@ AkStatus GLMMDesignMatrix::CreateParameters() {
         int blockParams = 0;
         for (int e = 0; e < static_cast<int>(effects.size()); ++e) {
             if (frCancel.WillCancel()) {
-                fStatus = AkStatus(kCancelled, false);
+                fStatus = AkStatus(AkCommon_820::AkStatusCodes::kCancelled, false);
                 return fStatus;
             }
             parameter.Reset();

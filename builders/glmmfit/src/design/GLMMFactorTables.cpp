@@ -12,9 +12,6 @@ using ReVero_820::AkHashPair;
 
 namespace {
 
-constexpr int kNominalDist = 8;
-constexpr int kOrdinalDist = 6;
-
 // The code of a stored category value truncated toward zero; false for a value that is not
 // finite or whose code does not fit an int. Tested before the conversion, which would otherwise
 // be undefined.
@@ -56,8 +53,8 @@ GLMMFactorTables::GLMMFactorTables(const std::vector<int>& factors, const std::v
       fNRepeatedGroups(0),
       fNSuperSubjects(0),
       fNDependentCategories(nDependentCategories),
-      fbNominal(static_cast<int>(dist) == kNominalDist),
-      fbOrdinal(static_cast<int>(dist) == kOrdinalDist) {
+      fbNominal(dist == AkConst::DIST_NOMINAL_MULTINOMIAL),
+      fbOrdinal(dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
     for (const GLMMRandomSpec& spec : randomSpecs)
         fNTotRandomEffects += static_cast<int>(spec.GetEffects().size());
 }

@@ -2,13 +2,14 @@
 #define FIELDXFORM_AKTRANSFORMSTATUS_H
 
 #include "statbase/core/AkStatus.h"
+#include "statbase/core/AkStatusCodes.h"
 
 // The statuses of the field transformation component and its document reader. Every one is
 // an error; the component sets no warnings.
 namespace AkTransformNS_8_0_0 {
 namespace AkTransformStatus {
 
-constexpr long kCancelled = 1;                 // Cancel() was called or the host's cancel object answered true
+constexpr long kCancelled = AkCommon_820::AkStatusCodes::kCancelled; // Cancel() was called or the host's cancel object answered true
 constexpr long kDocumentUnreadable = 270010;   // no parser platform, no document, the wrong root, or an unexpected exception
 constexpr long kNoDataDictionary = 270012;     // the PMML root has no DataDictionary child
 constexpr long kBadDataDictionary = 270013;    // the DataDictionary could not be translated
