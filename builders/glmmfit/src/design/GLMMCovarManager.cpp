@@ -1,9 +1,6 @@
 #include "glmmfit/design/GLMMCovarManager.h"
 
-#include "glmmfit/design/GLMMCovBuildDIAG.h"
-#include "glmmfit/design/GLMMCovBuildID.h"
-#include "glmmfit/design/GLMMCovBuildUN.h"
-#include "glmmfit/design/GLMMCovBuildVC.h"
+#include "glmmfit/design/GLMMCovBuilderFactory.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -74,14 +71,10 @@ GLMMCovarManager::~GLMMCovarManager() {
 
 void GLMMCovarManager::Fail() { fStatus = AkGLMM_800::GLMMStatus::Error(AkGLMM_800::GLMMStatus::kInternalError); }
 
-IGLMMCovarBuilder* GLMMCovarManager::CreateCovarObject(GLMMConst_800::CovarType type, int /*band*/) {
-    switch (type) {
-    case GLMMConst_800::COVAR_DIAG: return new GLMMCovBuildDIAG();
-    case GLMMConst_800::COVAR_ID: return new GLMMCovBuildID();
-    case GLMMConst_800::COVAR_UN: return new GLMMCovBuildUN();
-    case GLMMConst_800::COVAR_VC: return new GLMMCovBuildVC();
-    default: Fail(); return nullptr;
-    }
+IGLMMCovarBuilder* GLMMCovarManager::CreateCovarObject(GLMMConst_800::CovarType type, int band) {
+    IGLMMCovarBuilder* builder = NewCovarBuilder(type, band);
+    if (builder == nullptr) Fail();
+    return builder;
 }
 
 bool GLMMCovarManager::IsMultiEffectVC(int block) const {
