@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -307,6 +308,93 @@ TEST(GLMMCovarManager, RInverseProductEqualsTheDenseProduct) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             EXPECT_NEAR(out.GetElem(i, j), inv[i][0] * inv[1][j] + inv[i][1] * inv[0][j], 1e-12) << i << j;
+}
+
+// The manager's three R-inverse products, for every theta pair of a residual block and for
+// segments that leave rows out, equal the dense products built from its own R blocks and
+// derivatives: R⁻¹ Ṙ_k R⁻¹ Ṙ_l R⁻¹ + R⁻¹ Ṙ_l R⁻¹ Ṙ_k R⁻¹ and R⁻¹ R̈_kl R⁻¹.
+TEST(GLMMCovarManager, RInverseProductsOfEveryThetaPairEqualDenseProducts) {
+    using Mat = std::vector<std::vector<double>>;
+    auto mul = [](const Mat& a, const Mat& b) {
+        Mat c(a.size(), std::vector<double>(a.size(), 0.0));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t k = 0; k < a.size(); ++k)
+                for (std::size_t j = 0; j < a.size(); ++j) c[i][j] += a[i][k] * b[k][j];
+        return c;
+    };
+    auto expectNear = [](const Mat& expected, const ReVero_820::IAkSymMatrix& actual) {
+        ASSERT_EQ(static_cast<int>(expected.size()), actual.GetNRows());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            for (std::size_t j = 0; j < expected.size(); ++j)
+                EXPECT_NEAR(expected[i][j], actual.GetElem(static_cast<int>(i), static_cast<int>(j)), 1e-12)
+                    << "(" << i << ", " << j << ")";
+    };
+    // Residual structures with their thetas for a block of three repeated measures.
+    const struct {
+        C::CovarType type;
+        std::vector<double> thetas;
+    } cases[] = {
+        {C::COVAR_UN, {4, 1, 5, 0.5, 2, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        RepeatedDesign rd(c.type);
+        ASSERT_TRUE(rd.b.status.IsOK());
+        std::vector<double> thetas;
+        GLMMCovarManager m(thetas, *rd.b.design, rd.b.settings.GetRandomSpecs(), rd.b.settings.GetRepeated(),
+                           rd.b.warnings, false);
+        ASSERT_TRUE(m.GetStatus().IsOK());
+        ASSERT_EQ(m.GetNTheta(), static_cast<int>(c.thetas.size()));
+        thetas = c.thetas;
+        ASSERT_TRUE(m.IsRMatPd());
+        const int p = m.GetNTheta();
+        for (const std::vector<int>& segment : {std::vector<int>{0, 2}, std::vector<int>{0, 1, 2}}) {
+            AkSymMatrix r;
+            ASSERT_TRUE(m.GetRBlock(segment, 0, r));
+            AkSymMatrix rInv;
+            std::vector<double> diagonal;
+            r.GetDiagonal(diagonal);
+            ASSERT_EQ(r.CholInverse(diagonal, 1e-12, rInv), static_cast<int>(segment.size()));
+            const Mat rInvDense = Dense(rInv);
+            std::vector<AkSymMatrix> rDots(static_cast<std::size_t>(p)), products(static_cast<std::size_t>(p));
+            std::vector<ReVero_820::IAkSymMatrix*> rDotPtrs, productPtrs;
+            for (int k = 0; k < p; ++k) {
+                AkSymMatrix& rDot = rDots[static_cast<std::size_t>(k)];
+                ASSERT_TRUE(m.GetRThetaFirstDeriv(segment, 0, k, rDot));
+                AkSymMatrix& product = products[static_cast<std::size_t>(k)];
+                product.SetNRows(static_cast<int>(segment.size()), true);
+                ASSERT_TRUE(m.GetRinvRdotRinv(segment, 0, k, rInv, rDot, product));
+                expectNear(mul(mul(rInvDense, Dense(rDot)), rInvDense), product);
+                rDotPtrs.push_back(&rDot);
+                productPtrs.push_back(&product);
+            }
+            for (int k = 0; k < p; ++k) {
+                for (int l = 0; l < p; ++l) {
+                    SCOPED_TRACE("thetas " + std::to_string(k) + ", " + std::to_string(l));
+                    const Mat rk = Dense(rDots[static_cast<std::size_t>(k)]);
+                    const Mat rl = Dense(rDots[static_cast<std::size_t>(l)]);
+                    Mat expected = mul(mul(mul(mul(rInvDense, rk), rInvDense), rl), rInvDense);
+                    const Mat other = mul(mul(mul(mul(rInvDense, rl), rInvDense), rk), rInvDense);
+                    for (std::size_t i = 0; i < expected.size(); ++i)
+                        for (std::size_t j = 0; j < expected.size(); ++j) expected[i][j] += other[i][j];
+                    AkSymMatrix out(static_cast<int>(segment.size()), true);
+                    ASSERT_TRUE(m.GetRinvRdot1RinvRdot2Rinv(segment, 0, k, l, rInv, rDotPtrs, productPtrs, out));
+                    expectNear(expected, out);
+
+                    AkSymMatrix rDDot;
+                    if (m.IsSecondDerivThetaRZero(k, l)) {
+                        // Callers skip these pairs; the manager refuses them.
+                        EXPECT_FALSE(m.GetRThetaSecondDeriv(segment, 0, k, l, rDDot));
+                        continue;
+                    }
+                    ASSERT_TRUE(m.GetRThetaSecondDeriv(segment, 0, k, l, rDDot));
+                    AkSymMatrix out2(static_cast<int>(segment.size()), true);
+                    ASSERT_TRUE(m.GetRinvR2ndDerivRinv(segment, 0, k, l, rInv, rDDot, productPtrs, out2));
+                    expectNear(mul(mul(rInvDense, Dense(rDDot)), rInvDense), out2);
+                }
+            }
+        }
+    }
 }
 
 TEST(GLMMCovarManager, DiagonalResidualAnswersThroughValuesAndDiagonalDerivatives) {
