@@ -2,15 +2,21 @@
 
 #include "glmmfit/design/GLMMCovBuildDIAG.h"
 #include "glmmfit/design/GLMMCovBuildID.h"
+#include "glmmfit/design/GLMMCovBuildTP.h"
+#include "glmmfit/design/GLMMCovBuildTPH.h"
+#include "glmmfit/design/GLMMCovBuildTPt.h"
 #include "glmmfit/design/GLMMCovBuildUN.h"
 #include "glmmfit/design/GLMMCovBuildVC.h"
 
 namespace GLMMCovar_800 {
 
-IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int /*band*/) {
+IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int band) {
     switch (type) {
     case GLMMConst_800::COVAR_DIAG: return new GLMMCovBuildDIAG();
     case GLMMConst_800::COVAR_ID: return new GLMMCovBuildID();
+    case GLMMConst_800::COVAR_TP: return new GLMMCovBuildTP();
+    case GLMMConst_800::COVAR_TPH: return new GLMMCovBuildTPH();
+    case GLMMConst_800::COVAR_TPT: return new GLMMCovBuildTPt(band);
     case GLMMConst_800::COVAR_UN: return new GLMMCovBuildUN();
     case GLMMConst_800::COVAR_VC: return new GLMMCovBuildVC();
     default: return nullptr;

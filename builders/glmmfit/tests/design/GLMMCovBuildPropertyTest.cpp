@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,16 @@ protected:
         }
         ADD_FAILURE() << "no positive definite block of order " << dim;
         return {};
+    }
+
+    // The heterogeneous Toeplitz table calls the pair (σ_g, ρ_L) nonzero for every g and L,
+    // also where no row of the block lies L rows from g and the derivative vanishes; the extra
+    // terms it makes the accumulator compute are zero.
+    bool ReportsAVanishingPairAsNonzero(int dim, int k, int l) const {
+        if (GetParam().type != GLMMConst_800::COVAR_TPH || k % 2 == l % 2) return false;
+        const int g = (k % 2 == 0 ? k : l) / 2;
+        const int lag = ((k % 2 == 1 ? k : l) + 1) / 2;
+        return g + lag >= dim && g - lag < 0;
     }
 
     std::unique_ptr<IGLMMCovarBuilder> fBuilder;
@@ -277,8 +288,12 @@ TEST_P(CovBuildProperty, DerivativesEqualCentralDifferences) {
                                   Add(Scale(shifted(k, -g, l, g), -1.0), shifted(k, -g, l, -g))),
                               0.25 / (g * g));
                     const bool vanishes = MaxAbs(fromBlock) < 1e-6;
-                    EXPECT_EQ(vanishes, fBuilder->IsSecondDerivZero(dim, k, l))
-                        << "largest numerical second derivative " << MaxAbs(fromBlock);
+                    if (vanishes && ReportsAVanishingPairAsNonzero(dim, k, l)) {
+                        EXPECT_FALSE(fBuilder->IsSecondDerivZero(dim, k, l));
+                    } else {
+                        EXPECT_EQ(vanishes, fBuilder->IsSecondDerivZero(dim, k, l))
+                            << "largest numerical second derivative " << MaxAbs(fromBlock);
+                    }
                     if (fBuilder->IsSecondDerivZero(dim, k, l)) {
                         EXPECT_EQ(0.0, MaxAbs(SecondDeriv(dim, thetas, k, l)));
                     }
@@ -418,6 +433,8 @@ TEST_P(CovBuildProperty, PdCodeAgreesWithTheSmallestEigenvalue) {
     }
     EXPECT_GT(positive, 50);
 }
+
+void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.name; }
 
 std::string CaseName(const ::testing::TestParamInfo<StructureCase>& info) { return info.param.name; }
 

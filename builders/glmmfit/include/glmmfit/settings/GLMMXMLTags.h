@@ -27,6 +27,7 @@ inline constexpr char XML_VAL_ARMA11RH0[] = "ARMA11Rho";
 inline constexpr char XML_VAL_AD1RHO[] = "AD1Rho";
 inline constexpr char XML_VAL_TPDIAG[] = "TPDiagonal";
 inline constexpr char XML_VAL_TPRHO[] = "TPRho";
+inline constexpr char XML_VAL_TPHRHO[] = "TPHRho";
 
 } // namespace GLMMXMLTags_800
 
