@@ -108,13 +108,34 @@ def logcomp_link():
             lambda m: -1.0 / (1.0 - m) if 1.0 - m > 0 else None)
 
 
+def ak_pow(b, e):
+    """The library's real power: 0 to a negative power and a negative base to an exponent that is
+    neither whole nor 1/odd are undefined; a negative base takes whole and 1/odd exponents."""
+    if b == 0.0:
+        return 1.0 if e == 0.0 else (None if e < 0.0 else 0.0)
+    if b > 0.0:
+        return b ** e
+    if float(e).is_integer():
+        return b ** e
+    inv = 1.0 / e
+    if float(inv).is_integer() and int(inv) % 2 != 0:
+        return -(abs(b) ** e)
+    return None
+
+
 def power_link(lam):
+    odd = float(lam).is_integer() and int(lam) % 2 != 0
+
     def inv(e):
-        if e < 0:
-            return None
-        return e ** (1.0 / lam)
-    return (lambda m: m ** lam if m > 0 else None, inv,
-            lambda m: lam * m ** (lam - 1.0) if m > 0 else None)
+        if odd and e < 0.0:
+            root = ak_pow(abs(e), 1.0 / lam)
+            return None if root is None else -root
+        return ak_pow(e, 1.0 / lam)
+
+    def deriv(m):
+        p = ak_pow(m, lam - 1.0)
+        return None if p is None else lam * p
+    return (lambda m: ak_pow(m, lam), inv, deriv)
 
 
 def negbin_link(k):
@@ -128,11 +149,26 @@ def negbin_link(k):
     return (g, inv, lambda m: 1.0 / ((k * m + 1.0) * m) if m > 0 else None)
 
 
+def negloglog_link():
+    return (lambda m: -math.log(-math.log(m)) if in_unit(m) else None,
+            lambda e: math.exp(-math.exp(-e)),
+            lambda m: -1.0 / (m * math.log(m)) if in_unit(m) else None)
+
+
+def oddspower_link(alpha):
+    def inv(e):
+        p = (1.0 + alpha * e) ** (1.0 / alpha)
+        return p / (1.0 + p)
+    return (lambda m: ((m / (1.0 - m)) ** alpha - 1.0) / alpha if in_unit(m) else None, inv,
+            lambda m: (m / (1.0 - m)) ** alpha / (m * (1.0 - m)) if in_unit(m) else None)
+
+
 def identity_link():
     return (lambda m: m, lambda e: e, lambda m: 1.0)
 
 
-LINKS = {1: identity_link, 2: log_link, 3: logcomp_link, 4: logit_link, 9: probit_link, 0: cloglog_link}
+LINKS = {1: identity_link, 2: log_link, 3: logcomp_link, 4: logit_link, 9: probit_link, 0: cloglog_link,
+         6: negloglog_link}
 
 
 def make_link(code, param):
@@ -140,6 +176,8 @@ def make_link(code, param):
         return power_link(param)
     if code == 5:
         return negbin_link(param)
+    if code == 7:
+        return oddspower_link(param)
     return LINKS[code]()
 
 
@@ -284,6 +322,16 @@ def main():
         ('binomial_cloglog_const', 1, 0, 0.0, 0.0, 1, 3),
         ('binomial_probit_single', 1, 9, 0.0, 0.0, 2, 1),
         ('binomial_logcomp_single', 1, 3, 0.0, 0.0, 2, 1),
+        ('binomial_negloglog_single', 1, 6, 0.0, 0.0, 2, 1),
+        ('binomial_identity_single', 1, 1, 0.0, 0.0, 2, 1),
+        ('binomial_log_events', 1, 2, 0.0, 0.0, 1, 2),
+        ('binomial_oddspower_events', 1, 7, 0.5, 0.0, 1, 2),
+        ('poisson_power', 5, 8, 0.5, 0.0, 1, 1),
+        ('negbin_identity', 4, 1, 0.0, 0.5, 1, 1),
+        ('gamma_power', 2, 8, -1.0, 0.0, 0, 1),
+        ('gamma_identity', 2, 1, 0.0, 0.0, 0, 1),
+        ('invgauss_log', 3, 2, 0.0, 0.0, 0, 1),
+        ('tweedie_identity', 7, 1, 0.0, 1.5, 0, 1),
     ]
     for model, dist, link, lparam, dparam, target, form in singles:
         for pql, j in ((True, 0), (True, 1), (False, 1)):

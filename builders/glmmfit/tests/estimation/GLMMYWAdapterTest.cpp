@@ -65,7 +65,7 @@ GLMMSettings MakeSettings(const ModelSpec& m) {
     }
     if (m.nCategories > 0) s.SetDependentSize(m.nCategories);
     s.SetLinkType(m.link);
-    if (m.link == AkConst::LINK_POWER) s.SetLinkParam(m.linkParam);
+    if (m.link == AkConst::LINK_POWER || m.link == AkConst::LINK_ODDS_POWER) s.SetLinkParam(m.linkParam);
     if (m.dist == AkConst::DIST_NEGATIVE_BINOMIAL || m.dist == AkConst::DIST_TWEEDIE) {
         EXPECT_TRUE(s.SetDistParam(m.distParam));
     }
