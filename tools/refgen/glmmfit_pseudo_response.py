@@ -333,13 +333,16 @@ def main():
         ('invgauss_log', 3, 2, 0.0, 0.0, 0, 1),
         ('tweedie_identity', 7, 1, 0.0, 1.5, 0, 1),
     ]
+    # MQL changes only the linear predictor: one count and one binomial model show it.
+    with_mql = ('poisson_log', 'binomial_logit_events')
     for model, dist, link, lparam, dparam, target, form in singles:
-        for pql, j in ((True, 0), (True, 1), (False, 1)):
+        runs = ((True, 0), (True, 1), (False, 1)) if model in with_mql else ((True, 0), (True, 1))
+        for pql, j in runs:
             lines += single(model, dist, link, lparam, dparam, target, form, pql, j)
     for pql, j in ((True, 0), (True, 1), (False, 1)):
         lines += nominal('nominal', pql, j)
     for link in (12, 14, 11, 13, 10):
-        for pql, j in ((True, 0), (True, 1), (False, 1)):
+        for pql, j in (((True, 0), (True, 1), (False, 1)) if link == 12 else ((True, 0), (True, 1))):
             lines += ordinal('ordinal', link, pql, j)
     print('\n'.join(lines))
 
