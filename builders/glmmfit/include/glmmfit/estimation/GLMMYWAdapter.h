@@ -3,9 +3,14 @@
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
 #include "glmmfit/settings/GLMMSettings.h"
+#include "genlinfit/IGZLVarianceFunc.h"
+#include "lsqcore/IAkLinkFunc.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/core/AkWarnings.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
 
+#include <memory>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -54,7 +59,56 @@ public:
     void Display() const;
 
 private:
-    // The members are the implementation's to declare.
+    // The target value y and the offset o of a record.
+    double TargetValue(const double* record) const { return record[fDependentVar]; }
+    double OffsetValue(const double* record) const { return fOffsetVar >= 0 ? record[fOffsetVar] : fOffsetValue; }
+    // eta of an expanded sparse row: the fixed entries times beta and, with PQL, the random
+    // entries times the super-subject's gamma. False for a row too short for its entries, a
+    // fixed index outside beta, a super-subject absent from the factor tables or a random index
+    // outside gamma.
+    bool LinearPredictor(const std::vector<int>& indices, const std::vector<double>& values,
+                         const std::vector<int>& superSubjectValues, double& eta) const;
+    // The starting probabilities of a multinomial record at the first outer iteration: the
+    // observed category gets (1/C + 1)/2, every other one 1/(2C); pi has C - 1 entries.
+    void StartingProbabilities(double y, std::vector<double>& pi) const;
+    // r_i = 1 - pi_i for the observed category i, else -pi_i, into fvResidual.
+    void FillResidual(double y, const std::vector<double>& pi) const;
+
+    const GLMMSettings* fpSettings;
+    bool fbUsePQL;
+    bool fbIsBinomial;
+    bool fbIsNominal;
+    bool fbIsOrdinal;
+    int fOuterIter;
+    int fDependentVar;
+    int fRegrWeightVar;
+    int fDependentType;
+    int fNCategories;
+    // Nominal targets: A = diag(pi) - pi pi' of the record and its inverse (order C - 1).
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpCatCovMatrix;
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpCatCovInverse;
+    // Ordinal targets: the lower triangle L(k, l) = 1/d_k for l <= k (C - 1 by C - 1).
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpOrdinalTransform;
+    int fOffsetVar;
+    double fOffsetValue;
+    int fTrialsVar;
+    double fTrialsValue;
+    const GLMMCovar_800::GLMMDesignMatrix* fpDesignMatrix;
+    int fNFixedEntries;
+    int fNFixedParams;
+    int fNRandomEntries;
+    int fNRandParamsInSS;
+    const std::vector<double>* fpBeta;
+    const std::vector<double>* fpGamma;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLinkFunc;
+    std::unique_ptr<GZLM_NAMESPACE_800::IGZLVarianceFunc> fpVarianceFunc;
+    AkCommon_820::AkStatus fStatus;
+    AkCommon_820::AkWarnings& frWarnings;
+    bool fbFlag;
+    // Work areas of the multinomial forms, sized C - 1 at construction.
+    mutable std::vector<double> fvResidual;
+    mutable std::vector<double> fvCheckedDiagonal;
+    mutable std::vector<double> fvCorrection;
 };
 
 } // namespace AkGLMM_800
