@@ -27,6 +27,8 @@ inline constexpr char XML_VAL_ARMA11RH0[] = "ARMA11Rho";
 inline constexpr char XML_VAL_AD1RHO[] = "AD1Rho";
 inline constexpr char XML_VAL_TPDIAG[] = "TPDiagonal";
 inline constexpr char XML_VAL_TPRHO[] = "TPRho";
+inline constexpr char XML_VAL_FA1DIAGOFFSET[] = "FA1DiagonalOffset";
+inline constexpr char XML_VAL_FA1LAMBDA[] = "FA1Lambda";
 
 } // namespace GLMMXMLTags_800
 
