@@ -4,7 +4,9 @@
 
 #include "ArmedAllocationCounter.h"
 #include "CovarDense.h"
+#include "DesignFixture.h"
 #include "DisplayCapture.h"
+#include "glmmfit/design/GLMMCovarManager.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +469,50 @@ TEST(GLMMCovBuildFAFamilyTest, PerRecordOperationsReuseTheirOutputs) {
         }
         EXPECT_EQ(0, counter.Count());
     }
+}
+
+// Through the covariance manager, as the residual structure of a three-level repeated factor
+// (variables: 0 y, 1 subject of 2 levels, 2 repeated factor of 3 levels): the manager makes
+// the builder, cuts the segments' R blocks from the block, and judges the block singular when
+// two rows have no offset.
+TEST(GLMMCovBuildFAFamilyTest, ResidualBlockThroughTheCovarianceManager) {
+    using namespace glmmdesigntest;
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddFactor(2, 3), 0);
+    GLMMRandomSpec repeated;
+    const std::vector<int> vars = {2};
+    repeated.AddEffect(Effect(vars, 1, {2}));
+    repeated.AddSubjectVar(1);
+    repeated.SetCovarianceType(GLMMConst_800::COVAR_FAH1);
+    ASSERT_TRUE(s.SetRepeated(repeated));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovar_800::GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(),
+                                      b.warnings, false);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(6, m.GetNTheta());
+    EXPECT_FALSE(m.IsRDiagonal());
+
+    thetas = kFah1Dim3;
+    EXPECT_TRUE(m.IsValidTheta());
+    EXPECT_TRUE(m.IsRMatPd());
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock({0, 2}, 0, r));
+    ExpectNear({{1.5, 3}, {3, 11}}, r, 0.0);
+    EXPECT_FALSE(m.IsThetaParamUsedInRBlock(3, {0, 2}, 0));  // row 1's offset
+    EXPECT_TRUE(m.IsThetaParamUsedInRBlock(4, {0, 2}, 0));
+    EXPECT_TRUE(m.IsSecondDerivThetaRZero(2, 3));
+    EXPECT_FALSE(m.IsSecondDerivThetaRZero(0, 4));
+
+    thetas = {1, 0, -2, 0, 3, 2};
+    m.ResetConceptRMat();
+    EXPECT_TRUE(m.IsValidTheta());
+    EXPECT_FALSE(m.IsRMatPd());
 }
 
 } // namespace
