@@ -1,6 +1,8 @@
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
 #include "glmmfit/design/GLMMCovBuildDIAG.h"
+#include "glmmfit/design/GLMMCovBuildFA1.h"
+#include "glmmfit/design/GLMMCovBuildFAH1.h"
 #include "glmmfit/design/GLMMCovBuildID.h"
 #include "glmmfit/design/GLMMCovBuildTP.h"
 #include "glmmfit/design/GLMMCovBuildTPH.h"
@@ -19,6 +21,8 @@ IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int band) {
     case GLMMConst_800::COVAR_TPT: return new GLMMCovBuildTPt(band);
     case GLMMConst_800::COVAR_UN: return new GLMMCovBuildUN();
     case GLMMConst_800::COVAR_VC: return new GLMMCovBuildVC();
+    case GLMMConst_800::COVAR_FA1: return new GLMMCovBuildFA1();
+    case GLMMConst_800::COVAR_FAH1: return new GLMMCovBuildFAH1();
     default: return nullptr;
     }
 }

@@ -28,6 +28,8 @@ inline constexpr char XML_VAL_AD1RHO[] = "AD1Rho";
 inline constexpr char XML_VAL_TPDIAG[] = "TPDiagonal";
 inline constexpr char XML_VAL_TPRHO[] = "TPRho";
 inline constexpr char XML_VAL_TPHRHO[] = "TPHRho";
+inline constexpr char XML_VAL_FA1DIAGOFFSET[] = "FA1DiagonalOffset";
+inline constexpr char XML_VAL_FA1LAMBDA[] = "FA1Lambda";
 
 } // namespace GLMMXMLTags_800
 
