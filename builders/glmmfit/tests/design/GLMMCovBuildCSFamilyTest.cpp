@@ -3,9 +3,11 @@
 #include "glmmfit/design/GLMMCovBuildCSR.h"
 #include "glmmfit/design/GLMMCovBuildHF.h"
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
+#include "glmmfit/design/GLMMCovarManager.h"
 
 #include "ArmedAllocationCounter.h"
 #include "CovarDense.h"
+#include "DesignFixture.h"
 #include "DisplayCapture.h"
 #include "statbase/matrix/AkDiagMatrix.h"
 
@@ -607,6 +609,90 @@ TEST(GLMMCovBuildCSFamilyTest, PerRecordOperationsReuseTheirOutputs) {
     AllocationCounting::ArmedCounter counter;
     for (int i = 0; i < 3; ++i) pass();
     EXPECT_EQ(0, counter.Count());
+}
+
+// A residual block over a three-level repeated factor within two subjects, the second of which
+// lacks the middle level (variables: 0 y, 1 subject, 2 repeated factor).
+struct RepeatedBlock {
+    glmmdesigntest::BuiltDesign b;
+    aktest::VectorRecordSource rows{{{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}}};
+    explicit RepeatedBlock(GLMMConst_800::CovarType type) {
+        glmmdesigntest::GLMMSettings s;
+        s.SetInterceptUse(true);
+        EXPECT_TRUE(s.SetDependent(0));
+        EXPECT_GT(s.AddFactor(2, 3), 0);
+        glmmdesigntest::GLMMRandomSpec repeated;
+        const std::vector<int> vars = {2};
+        repeated.AddEffect(glmmdesigntest::Effect(vars, 1, {2}));
+        repeated.AddSubjectVar(1);
+        repeated.SetCovarianceType(type);
+        EXPECT_TRUE(s.SetRepeated(repeated));
+        glmmdesigntest::Build(b, s, rows, {{1, 2}, {2, 3}});
+    }
+};
+
+// Through the covariance manager: a CS residual block hands over its offset's derivative in the
+// diagonal form, and the R-inverse products accept it.
+TEST(GLMMCovBuildCSFamilyTest, CompoundSymmetryResidualThroughTheManager) {
+    RepeatedBlock rb(GLMMConst_800::COVAR_CS);
+    ASSERT_TRUE(rb.b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovar_800::GLMMCovarManager m(thetas, *rb.b.design, rb.b.settings.GetRandomSpecs(),
+                                      rb.b.settings.GetRepeated(), rb.b.warnings, false);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(2, m.GetNTheta());
+    EXPECT_FALSE(m.IsRDiagonal());
+    EXPECT_TRUE(m.Is1stDerivRDiagonal(0));
+    EXPECT_FALSE(m.Is1stDerivRDiagonal(1));
+    thetas = {2, 0.5};
+    const std::vector<int> segment = {0, 2};
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock(segment, 0, r));
+    ExpectNear({{2.5, 0.5}, {0.5, 2.5}}, r, 0.0);
+    const Dense a = Inverse(ToDense(r));
+    AkSymMatrix rInv = ToSym(a);
+
+    AkDiagMatrix dot0;
+    ASSERT_TRUE(m.GetRThetaFirstDeriv(segment, 0, 0, dot0));
+    EXPECT_EQ((std::vector<double>{1, 1}), dot0.AsVector());
+    AkSymMatrix dot1;
+    ASSERT_TRUE(m.GetRThetaFirstDeriv(segment, 0, 1, dot1));
+    ExpectNear({{1, 1}, {1, 1}}, dot1, 0.0);
+
+    AkSymMatrix p0, p1, out;
+    ASSERT_TRUE(m.GetRinvRdotRinv(segment, 0, 0, rInv, dot0, p0));
+    ExpectNear(Mul(a, a), p0, 1e-14);
+    ASSERT_TRUE(m.GetRinvRdotRinv(segment, 0, 1, rInv, dot1, p1));
+    const Dense j = {{1, 1}, {1, 1}};
+    ExpectNear(Mul(Mul(a, j), a), p1, 1e-14);
+    const std::vector<IAkSymMatrix*> rDots = {&dot0, &dot1}, prods = {&p0, &p1};
+    ASSERT_TRUE(m.GetRinvRdot1RinvRdot2Rinv(segment, 0, 0, 0, rInv, rDots, prods, out));
+    ExpectNear(Add(Mul(a, ToDense(p0)), Mul(ToDense(p0), a)), out, 1e-14);
+    ASSERT_TRUE(m.GetRinvRdot1RinvRdot2Rinv(segment, 0, 1, 0, rInv, rDots, prods, out));
+    ExpectNear(Add(Mul(Mul(a, j), ToDense(p0)), Mul(Mul(ToDense(p0), j), a)), out, 1e-14);
+    EXPECT_TRUE(m.IsSecondDerivThetaRZero(1, 0));
+}
+
+// The manager copies the builder's descriptors: a CSH residual block of three rows numbers its
+// correlation 3, after the standard deviations.
+TEST(GLMMCovBuildCSFamilyTest, HeterogeneousResidualDescriptorsThroughTheManager) {
+    RepeatedBlock rb(GLMMConst_800::COVAR_CSH);
+    ASSERT_TRUE(rb.b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovar_800::GLMMCovarManager m(thetas, *rb.b.design, rb.b.settings.GetRandomSpecs(),
+                                      rb.b.settings.GetRepeated(), rb.b.warnings, false);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(4, m.GetNTheta());
+    const int outputs[] = {0, 3, 1, 2};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(outputs[k], m.GetThetaDescriptors()[static_cast<std::size_t>(k)].outputIndex) << k;
+        EXPECT_FALSE(m.GetThetaDescriptors()[static_cast<std::size_t>(k)].isRandom);
+    }
+    ASSERT_TRUE(m.SetInitThetas(2));
+    EXPECT_EQ(0.0, thetas[1]);
+    EXPECT_EQ(thetas[0], thetas[2]);
+    EXPECT_EQ(thetas[0], thetas[3]);
+    EXPECT_GT(thetas[0], 0.0);
 }
 
 } // namespace
