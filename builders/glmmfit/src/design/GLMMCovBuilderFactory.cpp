@@ -1,8 +1,12 @@
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
+#include "glmmfit/design/GLMMCovBuildCS.h"
+#include "glmmfit/design/GLMMCovBuildCSH.h"
+#include "glmmfit/design/GLMMCovBuildCSR.h"
 #include "glmmfit/design/GLMMCovBuildDIAG.h"
 #include "glmmfit/design/GLMMCovBuildFA1.h"
 #include "glmmfit/design/GLMMCovBuildFAH1.h"
+#include "glmmfit/design/GLMMCovBuildHF.h"
 #include "glmmfit/design/GLMMCovBuildID.h"
 #include "glmmfit/design/GLMMCovBuildTP.h"
 #include "glmmfit/design/GLMMCovBuildTPH.h"
@@ -14,6 +18,10 @@ namespace GLMMCovar_800 {
 
 IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int band) {
     switch (type) {
+    case GLMMConst_800::COVAR_CS: return new GLMMCovBuildCS();
+    case GLMMConst_800::COVAR_CSH: return new GLMMCovBuildCSH();
+    case GLMMConst_800::COVAR_CSR: return new GLMMCovBuildCSR();
+    case GLMMConst_800::COVAR_HF: return new GLMMCovBuildHF();
     case GLMMConst_800::COVAR_DIAG: return new GLMMCovBuildDIAG();
     case GLMMConst_800::COVAR_ID: return new GLMMCovBuildID();
     case GLMMConst_800::COVAR_TP: return new GLMMCovBuildTP();

@@ -335,6 +335,9 @@ TEST(GLMMCovarManager, RInverseProductsOfEveryThetaPairEqualDenseProducts) {
         std::vector<double> thetas;
     } cases[] = {
         {C::COVAR_UN, {4, 1, 5, 0.5, 2, 6}},
+        {C::COVAR_CSR, {3, 0.4}},           // σ² and ρ share a second derivative
+        {C::COVAR_CSH, {1.5, 0.3, 2, 0.8}}, // (σ_0, ρ, σ_1, σ_2)
+        {C::COVAR_HF, {2, 1.5, 3, 4}},      // (v_0, λ, v_1, v_2)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -513,6 +516,75 @@ TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
 
     ASSERT_TRUE(m.SetInitThetas(2));
     EXPECT_EQ(thetas, (std::vector<double>{1, 0, 1, 1, 0, 1, 1, 0, 1}));
+}
+
+
+// A nominal target (C = 3 copies) over one compound-symmetry block of order 2 and one
+// heterogeneous compound-symmetry block of order 2, both with subject s. Copies repeat each
+// block's run with shifted thetas, builders and categories; thetas of different copies never
+// share a second derivative, even where the structure has one.
+TEST(GLMMCovarManager, NominalCopiesOfCompoundSymmetryBlocks) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    s.SetDistType(AkConst::DistType(8));
+    ASSERT_TRUE(s.SetDependent(0));
+    s.SetDependentSize(4);
+    ASSERT_GT(s.AddCovariate(1), 0);
+    const std::vector<int> vars = {1};
+    GLMMRandomSpec cs;
+    cs.AddEffect(AkModelEffect());
+    cs.AddEffect(Effect(vars, 0, {}, {1}));
+    cs.AddSubjectVar(2);
+    cs.SetCovarianceType(C::COVAR_CS);
+    ASSERT_TRUE(s.AddRandomSpec(cs));
+    GLMMRandomSpec csh = cs;
+    csh.SetCovarianceType(C::COVAR_CSH);
+    ASSERT_TRUE(s.AddRandomSpec(csh));
+    aktest::VectorRecordSource rows({{0, 0.5, 0}, {1, 1, 0}, {2, 2, 1}, {3, 1.5, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{2, 2}});
+    ASSERT_TRUE(b.status.IsOK());
+    ASSERT_EQ(b.design->GetNRandParamsInSS(), 12);
+    std::vector<double> thetas;
+    GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(), b.warnings, true);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    // Per copy: CS (θ0, θ1), then CSH (σ0, ρ, σ1); five thetas, three copies.
+    ASSERT_EQ(m.GetNTheta(), 15);
+    for (int t = 0; t < 15; ++t) {
+        const GLMMThetaDescriptor& d = m.GetThetaDescriptors()[static_cast<std::size_t>(t)];
+        const int copy = t / 5;
+        const bool isCS = t % 5 < 2;
+        SCOPED_TRACE("theta " + std::to_string(t));
+        EXPECT_EQ(d.thetaIndex, t);
+        EXPECT_EQ(d.blockStartIndex, 5 * copy + (isCS ? 0 : 2));
+        EXPECT_EQ(d.builderIndex, 2 * copy + (isCS ? 0 : 1));
+        EXPECT_EQ(d.targetCategory, copy);
+        EXPECT_EQ(d.randomSpecIndex, isCS ? 0 : 1);
+        EXPECT_EQ(d.covType, isCS ? C::COVAR_CS : C::COVAR_CSH);
+        EXPECT_EQ(d.nParamsInBlock, isCS ? 2 : 3);
+    }
+    thetas = {2, 1, 1, 0.5, 2,   // copy 0
+              3, -1, 2, 0, 1,   // copy 1
+              1, 0, 3, -0.5, 1}; // copy 2
+    AkSymMatrix out;
+    ASSERT_TRUE(m.GetGBlock(0, 0, out, 1));
+    EXPECT_EQ(Dense(out), (std::vector<std::vector<double>>{{2, -1}, {-1, 2}}));
+    ASSERT_TRUE(m.GetGBlock(1, 0, out, 2));
+    EXPECT_EQ(Dense(out), (std::vector<std::vector<double>>{{9, -1.5}, {-1.5, 1}}));
+
+    // Within one copy of the heterogeneous block the standard deviations share a second
+    // derivative; across copies of the same block and group they do not.
+    EXPECT_FALSE(m.IsSecondDerivThetaGZero(2, 4));
+    EXPECT_FALSE(m.IsSecondDerivThetaGZero(2, 2));
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(3, 3));    // ρ with itself
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(2, 7));    // σ0 of copies 0 and 1
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(4, 14));   // σ1 of copies 0 and 2
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(0, 1));    // CS is linear in its thetas
+    EXPECT_TRUE(m.IsSecondDerivThetaGZero(2, 0));    // different blocks
+
+    ASSERT_TRUE(m.SetInitThetas(3));
+    // The variance shared over two blocks and the residual; CS θ1 and CSH ρ start at 0.
+    EXPECT_EQ(thetas, (std::vector<double>{1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1}));
 }
 
 } // namespace

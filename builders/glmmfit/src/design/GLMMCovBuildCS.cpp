@@ -1,0 +1,239 @@
+#include "glmmfit/design/GLMMCovBuildCS.h"
+
+#include "GLMMCovBuildCSFamilyCommon.h"
+#include "GLMMCovBuildCommon.h"
+#include "glmmfit/settings/GLMMXMLTags.h"
+#include "statbase/core/AkDisplay.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace GLMMCovar_800 {
+
+using ReVero_820::AkSymMatrix;
+using ReVero_820::IAkSymMatrix;
+using namespace CovBuildCommon;
+using namespace CovBuildCSFamily;
+
+namespace {
+
+// Work vectors of the rank-one products: the vector of ones, R⁻¹ 1 and P_l 1. They keep their
+// capacity between calls, so the per-record products allocate nothing once they have seen the
+// largest segment.
+thread_local std::vector<double> gOnes;
+thread_local std::vector<double> gRinvOnes;
+thread_local std::vector<double> gProdOnes;
+
+double Theta(const std::vector<double>& thetas, int offset, int k) {
+    return thetas[static_cast<std::size_t>(offset + k)];
+}
+
+// gRinvOnes = rInv 1 with 1 the vector of ones of order n.
+bool RinvTimesOnes(const IAkSymMatrix& rInv, int n) {
+    if (n < 0 || rInv.GetNRows() != n)
+        return false;
+    gOnes.assign(static_cast<std::size_t>(n), 1.0);
+    return rInv.ComputeSV(gOnes, gRinvOnes);
+}
+
+} // namespace
+
+GLMMCovBuildCS::~GLMMCovBuildCS() = default;
+
+GLMMConst_800::CovarType GLMMCovBuildCS::GetCovType() const { return GLMMConst_800::COVAR_CS; }
+
+int GLMMCovBuildCS::GetNParams(int dim) const {
+    if (dim < 1)
+        return -1;
+    return dim == 1 ? 1 : 2;
+}
+
+bool GLMMCovBuildCS::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
+    if (!RunFits(GetNParams(dim), thetas, offset))
+        return false;
+    const double offsetTheta = Theta(thetas, offset, 0);
+    if (!(offsetTheta >= 0.0))
+        return false;
+    return dim == 1 || Theta(thetas, offset, 1) >= -offsetTheta;
+}
+
+// The block is θ0 I + θ1 J: its eigenvalues are θ0 (n - 1 times) and θ0 + n θ1.
+int GLMMCovBuildCS::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
+    if (!IsValidMatrix(dim, thetas, offset))
+        return 2;
+    const double offsetTheta = Theta(thetas, offset, 0);
+    if (std::fabs(offsetTheta) < kCovarPdTolerance)
+        return 1;
+    if (dim == 1)
+        return std::isfinite(offsetTheta) ? 0 : 2;
+    return CommonCorrelationPdCode(offsetTheta + dim * Theta(thetas, offset, 1));
+}
+
+bool GLMMCovBuildCS::IsDiagonal() const { return false; }
+
+bool GLMMCovBuildCS::GetMatrix(int dim, const std::vector<double>& thetas, int offset, AkSymMatrix& out) const {
+    if (!RunFits(GetNParams(dim), thetas, offset))
+        return false;
+    if (out.GetNRows() != dim && !out.SetNRows(dim, false))
+        return false;
+    const double common = dim == 1 ? 0.0 : Theta(thetas, offset, 1);
+    const double diagonal = Theta(thetas, offset, 0) + common;
+    double* dst = out.AsVector().data();
+    for (int i = 0; i < dim; ++i) {
+        for (int j = 0; j < i; ++j)
+            *dst++ = common;
+        *dst++ = diagonal;
+    }
+    return true;
+}
+
+bool GLMMCovBuildCS::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
+                               int start) const {
+    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
+        return false;
+    diag[static_cast<std::size_t>(start)] = Theta(thetas, offset, 0);
+    return true;
+}
+
+bool GLMMCovBuildCS::IsSecondDerivZero(int, int, int) const { return true; }
+
+bool GLMMCovBuildCS::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
+                                   AkSymMatrix& out) const {
+    const int p = GetNParams(dim);
+    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+        return false;
+    for (int i = 0; i < dim; ++i) {
+        out.SetElem(i, i, 1.0);
+        if (k == 1) {
+            for (int j = 0; j < i; ++j)
+                out.SetElem(i, j, 1.0);
+        }
+    }
+    return true;
+}
+
+// The derivative by the diagonal offset is the identity for every order; the one by the common
+// covariance is not diagonal.
+bool GLMMCovBuildCS::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
+                                   std::vector<double>& diag, int start) const {
+    if (k != 0 || !RunFits(GetNParams(dim), thetas, offset) || !SpanFits(diag, start, dim))
+        return false;
+    for (int i = 0; i < dim; ++i)
+        diag[static_cast<std::size_t>(start + i)] = 1.0;
+    return true;
+}
+
+bool GLMMCovBuildCS::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
+                                    AkSymMatrix& out) const {
+    const int p = GetNParams(dim);
+    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+        return false;
+    return MakeZero(out, dim);
+}
+
+// Every second derivative is the zero matrix, which is diagonal for any order.
+bool GLMMCovBuildCS::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
+                                    std::vector<double>& diag, int start) const {
+    const int p = GetNParams(dim);
+    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !SpanFits(diag, start, dim))
+        return false;
+    for (int i = 0; i < dim; ++i)
+        diag[static_cast<std::size_t>(start + i)] = 0.0;
+    return true;
+}
+
+int GLMMCovBuildCS::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
+    const int p = GetNParams(dim);
+    if (p < 0)
+        return -1;
+    const int n = static_cast<int>(list.size());
+    for (int k = 0; k < p; ++k) {
+        const bool offsetTheta = k == 0;
+        GLMMThetaDescriptor d;
+        d.covType = GLMMConst_800::COVAR_CS;
+        d.paramType = offsetTheta ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_GENERAL;
+        // The common covariance is bounded through its sum with the offset before it.
+        d.boundType = offsetTheta ? 0 : 2;
+        d.minValue = offsetTheta ? 0.0 : std::numeric_limits<double>::lowest();
+        d.maxValue = std::numeric_limits<double>::max();
+        d.thetaIndex = n + k;
+        d.outputIndex = k;
+        d.pattern = offsetTheta ? GLMMXMLTags_800::XML_VAL_CSDIAG0FFECT : GLMMXMLTags_800::XML_VAL_CSCOVARIANCE;
+        d.patternIndex = -1;
+        d.isRowVariance = false;
+        d.blockStartIndex = n;
+        d.nParamsInBlock = p;
+        d.blockSize = dim;
+        list.push_back(d);
+    }
+    return p;
+}
+
+int GLMMCovBuildCS::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
+    const int p = GetNParams(dim);
+    if (p < 0 || !(variance >= 0.0))
+        return -1;
+    thetas.push_back(variance);
+    if (p == 2)
+        thetas.push_back(0.0);
+    return p;
+}
+
+// Both parameters enter every element, so every non-empty segment holds them.
+bool GLMMCovBuildCS::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
+    return !segment.empty() && (k == 0 || k == 1);
+}
+
+// The derivative by the common covariance is J = 1 1', so R⁻¹ J R⁻¹ = v v' with v = R⁻¹ 1.
+bool GLMMCovBuildCS::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                         const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
+                                         IAkSymMatrix& out) const {
+    if (k == 0)
+        return SandwichSameOrder(rInv, rDot, out);
+    if (k != 1 || out.GetType() != 0 || !RinvTimesOnes(rInv, rDot.GetNRows()))
+        return false;
+    return static_cast<AkSymMatrix&>(out).SetToVV(gRinvOnes);
+}
+
+// With v = R⁻¹ 1: for two common covariances R⁻¹ J R⁻¹ J R⁻¹ twice is 2 (1' R⁻¹ 1) v v'; for the
+// common covariance and another parameter l, R⁻¹ J P_l + P_l J R⁻¹ = v w' + w v' with w = P_l 1.
+bool GLMMCovBuildCS::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                                   int l, const IAkSymMatrix& rInv,
+                                                   const std::vector<IAkSymMatrix*>& rDots,
+                                                   const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
+                                                   IAkSymMatrix& out) const {
+    if (k == 0)
+        return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    if (k != 1 || l < 0 || out.GetType() != 0)
+        return false;
+    const int n = rInv.GetNRows();
+    AkSymMatrix& target = static_cast<AkSymMatrix&>(out);
+    if (l == 1) {
+        if (!RinvTimesOnes(rInv, n))
+            return false;
+        const double s = rInv.ComputeVSV(gOnes);
+        if (!target.SetToVV(gRinvOnes))
+            return false;
+        target.MultiplyByNumber(2.0 * s);
+        return true;
+    }
+    if (static_cast<std::size_t>(l) >= rInvRdotRinvs.size())
+        return false;
+    const IAkSymMatrix* prod = rInvRdotRinvs[static_cast<std::size_t>(l)];
+    if (prod == nullptr || prod->GetNRows() != n || !RinvTimesOnes(rInv, n) || !prod->ComputeSV(gOnes, gProdOnes))
+        return false;
+    return target.SetToVW(gRinvOnes, gProdOnes);
+}
+
+bool GLMMCovBuildCS::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int, int,
+                                              const IAkSymMatrix& rInv, const IAkSymMatrix&,
+                                              const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
+    return MakeZero(out, rInv.GetNRows());
+}
+
+bool GLMMCovBuildCS::IsFirstDerivDiagonal(int k) const { return k == 0; }
+
+void GLMMCovBuildCS::Display() const { AkDisplay_820::DisplayText(2L, "GLMMCovar::GLMMCovBuildCS"); }
+
+} // namespace GLMMCovar_800
