@@ -4,6 +4,7 @@
 #include "AccumStatsFixture.h"
 
 #include "ArmedAllocationCounter.h"
+#include "DisplayCapture.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkMV.h"
 
@@ -289,6 +290,73 @@ TEST(GLMMAccumStatsLifeCycle, NoAllocationPerRecordAfterTheFirstSuperSubject) {
         MakeModel(m, Settings(true, true), 12, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
         ExpectNoAllocationAfterTheFirstSuperSubject(m, rows, "unstructured R");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GLMMAccumStatsLifeCycle, ANewSuperSubjectWithoutRepeatedGroupAnswersMinusOne) {
+    // Variables: 0 y, 1 subject, 2 time (repeated measure), 3 repeated group; UN residual.
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddFactor(2, 3), 0);
+    GLMMRandomSpec repeated;
+    const std::vector<int> vars = {2};
+    repeated.AddEffect(Effect(vars, 1, {2}));
+    repeated.AddSubjectVar(1);
+    repeated.AddGroupVar(3);
+    repeated.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(s.SetRepeated(repeated));
+    const std::vector<std::vector<double>> rows = {{1, 0, 0, 0}, {2, 0, 1, 0}, {3, 1, 0, 1}, {4, 1, 2, 1}};
+    aktest::VectorRecordSource source(rows);
+    Model m;
+    Make(m, s, source, {{1, 2}, {2, 3}, {3, 2}}, C::THETA_PL, {2, 0.5, 2, 0.1, 0.2, 2, 3, 0.5, 3, 0.1, 0.2, 3});
+    ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+    ASSERT_EQ(m.acc->UpdateRecord(rows[0].data(), 0), GLMMAccumStats::kRowUsed);
+    ASSERT_EQ(m.acc->UpdateRecord(rows[1].data(), 0), GLMMAccumStats::kRowUsed);
+    const std::vector<double> unknownGroup = {3, 1, 0, 5};
+    EXPECT_EQ(m.acc->UpdateRecord(unknownGroup.data(), 0), GLMMAccumStats::kRowNoRepeatedGroup);
+    EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), kBadRequest);
+}
+
+TEST(GLMMAccumStatsLifeCycle, NoCovarianceParameterIsError230023) {
+    Model m;
+    aktest::VectorRecordSource source(Rows(3));
+    Make(m, Settings(false, false), source, {{2, 3}, {3, 3}}, C::THETA_PL, {}, true);
+    ASSERT_EQ(m.manager->GetNTheta(), 0);
+    EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kInsufficientMemory);
+}
+
+TEST(GLMMAccumStatsLifeCycle, TheOptimizersSlotsDriveTheSamePass) {
+    const auto rows = Rows(4);
+    const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.5};
+    Model direct, slots;
+    MakeModel(direct, Settings(true, false), 4, C::THETA_REPL, thetas);
+    MakeModel(slots, Settings(true, false), 4, C::THETA_REPL, thetas);
+    ASSERT_TRUE(LLPass(*direct.acc, rows));
+    ReVero_820::IAkOptAccumStats& base = *slots.acc;
+    ASSERT_TRUE(slots.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+    for (const auto& row : rows) base.UpdateForRow(row.data(), GLMMAccumStats::UPDATE_LOGLIKELIHOOD);
+    base.FinishComputations();
+    EXPECT_TRUE(base.GetStatus().IsOK());
+    EXPECT_EQ(base.GetLL(), direct.acc->GetLL());
+}
+
+TEST(GLMMAccumStatsLifeCycle, DisplayWritesTheLabelledDump) {
+    Model m;
+    MakeModel(m, Settings(false, false), 3, C::THETA_PL, {1.3});
+    ASSERT_TRUE(LLPass(*m.acc, Rows(3)));
+    const std::string full = displaytest::Captured([&] { m.acc->Display(false); });
+    for (const char* label : {"GLMMAccumStats display start", "Accumulated objective function",
+                              "Number of estimated parameters in the model", "Number of valid rows processed",
+                              "Accumulated weight", "Beta", "Redundancy indicators for Beta:", "Theta",
+                              "Gradient vector", "GLMMAccumStats display end"})
+        EXPECT_NE(full.find(label), std::string::npos) << label;
+    const std::string brief = displaytest::Captured([&] { m.acc->Display(true); });
+    EXPECT_NE(brief.find("Accumulated objective function"), std::string::npos);
+    EXPECT_EQ(brief.find("Gradient vector"), std::string::npos);
 }
 
 } // namespace
