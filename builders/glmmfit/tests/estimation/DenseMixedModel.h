@@ -22,6 +22,7 @@ struct Record {
     double y;
     int measure;  // row of the residual matrix
     double w;
+    int group = 0;  // repeated group: records of different groups have independent residuals
 };
 
 // Lower Cholesky factor of a positive definite a; the log determinant of a into logDet.
@@ -63,10 +64,10 @@ struct Result {
     Matrix xvxInverse;
 };
 
-// Records grouped by subject; g of the order of z, r of the number of measures. With
+// Records grouped by subject; g of the order of z, rs[group] of the number of measures. With
 // uncorrelated, distinct records have independent residuals whatever their measures.
-inline Result Objective(const std::vector<Record>& records, const Matrix& g, const Matrix& r, bool reml,
-                        bool uncorrelated = false) {
+inline Result Objective(const std::vector<Record>& records, const Matrix& g, const std::vector<Matrix>& rs,
+                        bool reml, bool uncorrelated = false) {
     const std::size_t p = records.front().x.size();
     Matrix xvx(p, std::vector<double>(p, 0.0));
     std::vector<double> xvy(p, 0.0);
@@ -84,7 +85,8 @@ inline Result Objective(const std::vector<Record>& records, const Matrix& g, con
                 double zgz = 0.0;
                 for (std::size_t k = 0; k < a.z.size(); ++k)
                     for (std::size_t m = 0; m < b.z.size(); ++m) zgz += a.z[k] * g[k][m] * b.z[m];
-                const double rab = uncorrelated && i != j
+                const Matrix& r = rs[static_cast<std::size_t>(a.group)];
+                const double rab = (uncorrelated && i != j) || a.group != b.group
                                        ? 0.0
                                        : r[static_cast<std::size_t>(a.measure)][static_cast<std::size_t>(b.measure)];
                 v[i][j] = zgz + rab / std::sqrt(a.w * b.w);
@@ -126,6 +128,11 @@ inline Result Objective(const std::vector<Record>& records, const Matrix& g, con
     out.objective = reml ? (n - static_cast<double>(p)) * ln2pi + logDetV + quad + logDetXVX
                          : n * ln2pi + logDetV + quad;
     return out;
+}
+
+inline Result Objective(const std::vector<Record>& records, const Matrix& g, const Matrix& r, bool reml,
+                        bool uncorrelated = false) {
+    return Objective(records, g, std::vector<Matrix>{r}, reml, uncorrelated);
 }
 
 } // namespace densemm

@@ -103,9 +103,12 @@ TEST(GLMMAccumStatsPass, CorrelatedResidualWithWeightsAndRandomEffectsEqualsTheD
     const densemm::Matrix g = {{2.0, 0.3}, {0.3, 0.5}};
     const densemm::Matrix r = {{1.5, 0.6, 0.2}, {0.6, 1.2, 0.4}, {0.2, 0.4, 1.8}};
     for (C::ThetaEstType type : {C::THETA_PL, C::THETA_REPL}) {
+        // A frequency weight variable that a correlated residual does not apply.
+        GLMMSettings settings = SyntheticSettings(true, C::COVAR_UN, true);
+        ASSERT_TRUE(settings.SetFrequencyWeightVar(5));
         aktest::VectorRecordSource source(rows);
         Model m;
-        Make(m, SyntheticSettings(true, C::COVAR_UN, true), source, {{2, 6}, {3, 3}}, type, thetas);
+        Make(m, settings, source, {{2, 6}, {3, 3}}, type, thetas);
         ASSERT_FALSE(m.manager->IsRDiagonal());
         ASSERT_EQ(m.manager->GetNTheta(), 9);
         EXPECT_TRUE(m.acc->GetRepSubjectVars().empty());  // the subject is the super-subject
@@ -219,6 +222,63 @@ TEST(GLMMAccumStatsPass, ASuperSubjectThatReappearsIsANewOne) {
         if (i >= 5) dense[i].subject = 9;  // the second run of subject 0 is its own block
     const densemm::Matrix r = {{1.7, 0, 0}, {0, 1.7, 0}, {0, 0, 1.7}};
     ExpectEqualsDense(*m.acc, densemm::Objective(dense, {{2.0, 0.3}, {0.3, 0.5}}, r, false, true), "reappearing");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GLMMAccumStatsPass, AChangeOfRepeatedGroupWithinASubjectStartsAnotherResidualBlock) {
+    // Variables: 0 y, 1 x, 2 subject, 3 measure t, 4 w, 5 group g. Each subject has records in
+    // both groups (sorted by group, then t); each group its own UN residual over t.
+    std::vector<std::vector<double>> rows;
+    for (int s = 0; s < 4; ++s)
+        for (int g = 0; g < 2; ++g)
+            for (int t = 0; t < 3; ++t) {
+                if ((s + g + t) % 4 == 3) continue;  // some measures missing
+                const double x = t + 0.25 * s + 0.5 * g;
+                rows.push_back({3.0 + x + std::sin(2.0 * s + t + 3.0 * g), x, double(s), double(t),
+                                0.6 + 0.3 * ((s + t) % 3), double(g)});
+            }
+    const std::vector<int> vars = {3, 1};
+    GLMMSettings settings;
+    settings.SetInterceptUse(true);
+    ASSERT_TRUE(settings.SetDependent(0));
+    ASSERT_GT(settings.AddFactor(3, 3), 0);
+    ASSERT_GT(settings.AddCovariate(1), 0);
+    ASSERT_TRUE(settings.AddModelEffect(Effect(vars, 1, {}, {1})));
+    ASSERT_TRUE(settings.SetRegrWeightVar(4));
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddSubjectVar(2);
+    ASSERT_TRUE(settings.AddRandomSpec(block));
+    GLMMRandomSpec repeated;
+    repeated.AddEffect(Effect(vars, 1, {3}));
+    repeated.AddSubjectVar(2);
+    repeated.AddGroupVar(5);
+    repeated.SetCovarianceType(C::COVAR_UN);
+    ASSERT_TRUE(settings.SetRepeated(repeated));
+    const std::vector<double> thetas = {0.8, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8, 2.5, -0.3, 1.1, 0.5, 0.1, 0.9};
+    aktest::VectorRecordSource source(rows);
+    Model m;
+    Make(m, settings, source, {{2, 4}, {3, 3}, {5, 2}}, C::THETA_REPL, thetas);
+    ASSERT_EQ(m.manager->GetNTheta(), 13);
+    ASSERT_TRUE(LLPass(*m.acc, rows));
+    std::vector<densemm::Record> dense;
+    for (const auto& r : rows) {
+        densemm::Record d;
+        d.subject = static_cast<int>(r[2]);
+        d.x = {1.0, r[1]};
+        d.z = {1.0};
+        d.y = r[0];
+        d.measure = static_cast<int>(r[3]);
+        d.w = r[4];
+        d.group = static_cast<int>(r[5]);
+        dense.push_back(d);
+    }
+    const std::vector<densemm::Matrix> rs = {{{1.5, 0.6, 0.2}, {0.6, 1.2, 0.4}, {0.2, 0.4, 1.8}},
+                                             {{2.5, -0.3, 0.5}, {-0.3, 1.1, 0.1}, {0.5, 0.1, 0.9}}};
+    ExpectEqualsDense(*m.acc, densemm::Objective(dense, {{0.8}}, rs, true), "groups");
 }
 
 } // namespace

@@ -172,9 +172,10 @@ public:
     bool ProcessSuperSubject();
     /// Sets every negative diagonal element to 0.
     void ZeroOutDiagonal(ReVero_820::AkSymMatrix& m) const;
-    /// True when the record starts another repeated subject (see the class comment of the
-    /// pass); group receives the record's repeated group. The first record of a pass only
-    /// stores its values.
+    /// True when the record starts another repeated subject: its repeated group differs from
+    /// the current one, or (same group) a repeated-subject value differs (a NaN always does).
+    /// group receives the record's repeated group; -1 there is error 303 (answer false). The
+    /// first record of a pass only stores its values.
     bool IsNewRepeatedSubject(const double* record, int& group);
     /// R*^-1 of one repeated subject: R from the manager, D = diag(weights), R* = D R D.
     bool ComputeRInverse(const std::vector<int>& rows, const std::vector<double>& weights, int group);
