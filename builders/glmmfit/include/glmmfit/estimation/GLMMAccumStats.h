@@ -1,0 +1,464 @@
+#ifndef GLMMFIT_GLMMACCUMSTATS_H
+#define GLMMFIT_GLMMACCUMSTATS_H
+
+#include "glmmfit/design/GLMMCovarManager.h"
+#include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/settings/GLMMConst.h"
+#include "minimizer/IAkOptAccumStats.h"
+#include "statbase/core/AkConst.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/core/AkWarnings.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkDiagMatrix.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSparseRectMatrix.h"
+#include "statbase/matrix/AkSymBlockDiagMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace GLMMConst_800 {
+
+// Bound type of one covariance parameter, as its theta descriptor gives it.
+enum ConstrType4CovParams : int {
+    CONSTR_NONNEGATIVE = 0,        // theta >= 0
+    CONSTR_CORRELATION = 1,        // -1 <= theta <= 1
+    CONSTR_SUM_WITH_PREVIOUS = 2,  // theta + the preceding theta >= 0
+    CONSTR_NONE = 3
+};
+
+} // namespace GLMMConst_800
+
+namespace AkGLMM_800 {
+
+class GLMMYWAdapter;
+
+/// The accumulated statistics of the mixed-model fit: what the numeric optimizer sees of the
+/// data. For the current covariance parameters (theta) one pass over the records, grouped by
+/// super-subject, accumulates each super-subject's mixed-model equations in a matrix of order
+/// 2q + p + 1 ([augmented random block | X | Z | nu]), sweeps its q leading pivots when the
+/// super-subject closes and folds the X and nu part into the X'V^-1X totals. The log-likelihood
+/// pass ends with the objective (minus twice the log pseudo-likelihood, or the restricted one),
+/// the fixed effects and P = -(X'V^-1X)^-.
+///
+/// A pass is UpdatePreparation(kind), UpdateRecord(record, kind) for every record in
+/// super-subject order, and the finishing operation of its kind (FinishLLComputations for the
+/// log-likelihood kinds). The optimizer's void slots UpdateForRow and FinishComputations forward
+/// to those and drop the result; the data handler calls the result-returning forms.
+///
+/// Derivative, beta-and-gamma and post-estimation passes, the parameter bounds, the constraints
+/// and the Hessian inverse are not built yet: their operations answer false (status 230055),
+/// a zero count or leave their members as constructed.
+///
+/// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
+/// next preparation resets the sums. Per record nothing is allocated once the first
+/// super-subject has sized the work areas. One thread at a time.
+class GLMMAccumStats : public ReVero_820::IAkOptAccumStats {
+public:
+    /// Kinds of pass, the argument of UpdatePreparation and UpdateRecord.
+    enum UpdateRowTypes : int {
+        UPDATE_LOGLIKELIHOOD = 0,
+        UPDATE_LOGLIKELIHOOD_KEEP = 1,  // also keeps what a derivative pass at the same theta needs
+        UPDATE_GRADIENT_HESSIAN = 2,
+        UPDATE_GRADIENT = 3,
+        UPDATE_HESSIAN = 4,
+        UPDATE_BETA_GAMMA = 5,
+        UPDATE_POST_ESTIMATION = 6
+    };
+
+    /// Results of UpdateRecord.
+    static constexpr int kRowUsed = 0;
+    static constexpr int kRowFailed = 1;          // the status holds the reason
+    static constexpr int kRowInvalidForLink = 2;  // the adapter's 230110
+    static constexpr int kRowInvalidForDist = 3;  // the adapter's 230118
+    static constexpr int kRowNoRepeatedGroup = -1;
+
+    /// Sizes everything from the design and the covariance manager; an allocation that fails
+    /// or nTheta 0 leaves status 230023 (read GetStatus right after construction). Robust
+    /// covariance without super-subjects adds the warnings 230103 and 230104 and falls back to
+    /// the model-based one.
+    GLMMAccumStats(int nTheta, std::vector<double>& theta, GLMMCovar_800::GLMMDesignMatrix& designMatrix,
+                   GLMMCovar_800::GLMMCovarManager& covManager, GLMMConst_800::ThetaEstType thetaEstType,
+                   double tolerance, const std::vector<int>& superSubjectVars,
+                   const std::vector<int>& repeatedSubjectVars, int freqWeightVar, int regrWeightVar,
+                   AkCommon_820::AkWarnings& warnings, bool transformX, bool transformY);
+    GLMMAccumStats(const GLMMAccumStats&) = delete;
+    GLMMAccumStats& operator=(const GLMMAccumStats&) = delete;
+    ~GLMMAccumStats() override;
+
+    // ---- IAkOptAccumStats, in slot order ----
+    /// Stores the Hessian method (creating the Newton-Raphson part when needed) and clears the
+    /// sums, keeping the matrix sizes; flag is not used.
+    void Reset(AkConst::AkHessianCompMethod method, bool flag) override;
+    /// Not built yet: false.
+    bool CheckConstraints() override;
+    /// UpdateRecord with the result dropped (the optimizer never calls it).
+    void UpdateForRow(const double* record, int kind) override;
+    /// FinishLLComputations with the result dropped (the optimizer never calls it).
+    void FinishComputations() override;
+    /// The objective, minus 2 ln(scaleJacobian) for REPL; the missing value before the first
+    /// log-likelihood pass.
+    double GetLL() const override;
+    const std::vector<double>& GetGradient() const override { return fvGradient; }
+    void GetHessian(ReVero_820::AkSymMatrix& out) const override;
+    /// Not built yet: false.
+    bool CheckSingleParamBoundType(std::vector<AkConst::AkSingleParamBoundType>& types,
+                                   const std::vector<double>& direction) override;
+    /// Not built yet: false.
+    bool ComputeSearchDirBound(const std::vector<AkConst::AkSingleParamBoundType>& types,
+                               std::vector<double>& direction) override;
+    /// Not built yet: false.
+    bool ModifyEstParamsBound(const std::vector<double>& step, const ReVero_820::AkBitSet& which) override;
+    /// Not built yet: false.
+    bool ComputeMaxStepLen(const std::vector<double>& direction, const ReVero_820::AkBitSet& atBound,
+                           double& maxStep) override;
+    /// Not built yet: leaves theta as it is.
+    void AdjustEstParamsInZone() override;
+    /// Not built yet: 0.
+    int GetNumOfConstr() const override;
+    /// Not built yet: false, coeffs zeroed.
+    bool GetConstrCoeffs(int index, std::vector<double>& coeffs, double& rhs) const override;
+    /// nCases truncated to int, 0 missing, the weighted count.
+    void GetCounts(int& nCases, int& nMissing, double& nWCases) const override;
+    AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
+    void Display(bool brief) const override;
+
+    // ---- the pass protocol ----
+    /// Starts a pass of the given kind: sets the pass flags, refreshes G and its Cholesky
+    /// factor (230072 when it fails), sizes the work matrices (230023) and resets the counts.
+    /// An unknown kind is error 303 and changes nothing.
+    bool UpdatePreparation(UpdateRowTypes kind);
+    /// Adds one record: kRowUsed, kRowFailed (status holds the reason), kRowInvalidForLink,
+    /// kRowInvalidForDist (the record is skipped), kRowNoRepeatedGroup (status 303).
+    int UpdateRecord(const double* record, int kind);
+    /// Closes the last super-subject of a log-likelihood pass and computes beta, P and the
+    /// objective; false with the status set on failure.
+    bool FinishLLComputations();
+    /// Not built yet: false with status 230055.
+    bool FinishComputeDeriv();
+    /// Not built yet: false with status 230055.
+    bool FinishComputeGamma();
+    /// Not built yet: false with status 230055.
+    bool FinishComputePostEst();
+    /// Not built yet: does nothing.
+    void ComputeFisherHess();
+    void SetYWAdapter(GLMMYWAdapter* adapter) { fpYWAdapter = adapter; }
+
+    // ---- auxiliary passes ----
+    void InitSSt();
+    void UpdateSSt(double weight);
+    double GetSSt() const { return fSSt; }
+    /// One record of the pass for the initial covariance parameters: X'X and nu into the totals.
+    AkCommon_820::AkStatus UpdateZPrimeZ(const double* record, bool withWeight);
+    /// The residual sum of squares of the totals, divided by the weighted count (PL) or the
+    /// count minus p (REPL); the missing value when the count is not positive or a sweep fails.
+    double GetResidSumSquares();
+    /// One record of the X'X pass.
+    bool UpdateXPrimeX(const double* record, bool withWeight);
+
+    // ---- per-record and per-super-subject steps ----
+    /// True when the record starts another super-subject; the first record of a pass only
+    /// stores its values. A super-subject value that is not finite or does not fit an int is
+    /// error 303 (answer false, nothing stored).
+    bool IsNewSuperSubject(const double* record);
+    AkCommon_820::AkStatus UpdateW0(const double* record);
+    /// Multinomial targets are not built yet: false with status 230055 (303 without adapter).
+    bool UpdateW0ForNominal(const double* record);
+    bool UpdateW0ForOrdinal(const double* record);
+    void CreateXZ4RepSubj();
+    void CollectDataInfoForRDeriv();
+    bool ProcessSuperSubject();
+    /// Sets every negative diagonal element to 0.
+    void ZeroOutDiagonal(ReVero_820::AkSymMatrix& m) const;
+    /// True when the record starts another repeated subject: its repeated group differs from
+    /// the current one, or (same group) a repeated-subject value differs (a NaN always does).
+    /// group receives the record's repeated group; -1 there is error 303 (answer false). The
+    /// first record of a pass only stores its values.
+    bool IsNewRepeatedSubject(const double* record, int& group);
+    /// R*^-1 of one repeated subject: R from the manager, D = diag(weights), R* = D R D.
+    bool ComputeRInverse(const std::vector<int>& rows, const std::vector<double>& weights, int group);
+    /// Adds the current repeated subject's block to the mixed-model matrix and empties it.
+    bool ProcessRBlock();
+
+    // ---- accessors ----
+    const ReVero_820::AkSymMatrix& GetHessianInv() const { return fHessianInv; }
+    const std::vector<double>& GetBeta() const { return fvBeta; }
+    const std::vector<double>& GetGamma() const { return fvGamma; }
+    const std::vector<double>& GetTheta() const { return *fpTheta; }
+    const ReVero_820::AkBitSet& GetBetaRedundancy() const { return fBetaRedundancy; }
+    const ReVero_820::AkBitSet& GetRedundancy4Hess() const { return fRedundancy4Hess; }
+    GLMMCovar_800::GLMMDesignMatrix* GetDesignMatrix() const { return fpDesignMatrix; }
+    GLMMCovar_800::GLMMCovarManager* GetCovManager() const { return fpCovManager; }
+    double GetPearsonChiSquare() const { return fPearsonChiSq; }
+    double GetNCases() const { return fNCases; }
+    double GetNWCases() const { return fNWCases; }
+    const ReVero_820::AkSymMatrix& GetPMatrix() const { return fPMatrix; }
+    const ReVero_820::AkSymMatrix* GetFixedEffectsCovbMatrix() const;
+    ReVero_820::AkSymMatrix* GetFixedEffectsCovbMatrix();
+    AkConst::AkCovbType GetCovbType() const { return fCovbType; }
+    const ReVero_820::AkRectMatrix* GetC21LeftPart() const { return fpC21LeftPart.get(); }
+    ReVero_820::AkRectMatrix* GetC21LeftPart() { return fpC21LeftPart.get(); }
+    const ReVero_820::AkSymBlockDiagMatrix* GetC22FirstPart() const { return fpC22FirstPart.get(); }
+    ReVero_820::AkSymBlockDiagMatrix* GetC22FirstPart() { return fpC22FirstPart.get(); }
+    bool IsTransformedX() const { return fbTransformedX; }
+    bool IsTransformedY() const { return fbTransformedY; }
+    ReVero_820::AkSymMatrix& GetXPrimeX() { return fXPrimeX; }
+    const std::vector<std::unique_ptr<ReVero_820::AkSymMatrix>>& GetVecDerivC11() const { return fvDerivC11; }
+    const std::vector<std::vector<std::unique_ptr<ReVero_820::AkSymMatrix>>>& GetWZZDeriv4RParams() const {
+        return fvWzzDeriv4RParams;
+    }
+    const std::vector<std::vector<std::unique_ptr<ReVero_820::AkRectMatrix>>>& GetWZXDeriv4RParams() const {
+        return fvWzxDeriv4RParams;
+    }
+    const std::vector<std::pair<ReVero_820::AkSymBlockDiagMatrix*, int>>& GetNZDerivGBlk() const {
+        return fvNzDerivGBlk;
+    }
+    const ReVero_820::AkSymBlockDiagMatrix* GetGInverse() const { return fpGInverse.get(); }
+    const ReVero_820::AkRectMatrix* GetRectScaleMatrix() const { return fpRectScale.get(); }
+    const ReVero_820::AkRectMatrix* GetRectScaleMatrixInv() const { return fpRectScaleInv.get(); }
+    const ReVero_820::AkDiagMatrix* GetDiagScaleMatrix() const { return fpDiagScale.get(); }
+    double GetScaleJacobian() const { return fScaleJacobian; }
+    void SetScaleJacobian(double value) { fScaleJacobian = value; }
+    const std::vector<int>& GetRepSubjectVars() const { return fvRepSubjectVars; }
+    const std::vector<int>& GetConstrList() const { return fvConstrList; }
+    const std::vector<GLMMConst_800::ConstrType4CovParams>& GetConstrTypes() const { return fvConstrTypes; }
+    const std::vector<double>& GetBoundStepFractions() const { return fvBoundStepFractions; }
+    double GetObjective() const { return fObjective; }
+    double GetLogDetV() const { return fLogDetV; }
+    double GetResidQuad() const { return fResidQuad; }
+    double GetLogDetXVX() const { return fLogDetXVX; }
+    AkConst::AkHessianCompMethod GetHessianMethod() const { return fHessianMethod; }
+    const ReVero_820::AkSymMatrix* GetHessNewton() const { return fpHessNewton.get(); }
+    bool IsLLPass() const { return fbLLPass; }
+    bool IsDerivPass() const { return fbDerivPass; }
+    bool IsWantHessian() const { return fbWantHessian; }
+    bool IsWantGradient() const { return fbWantGradient; }
+    bool IsPostEstPass() const { return fbPostEstPass; }
+
+private:
+    // The record's super-subject values into out; false (status 303) for a value that is not
+    // finite or does not fit an int.
+    bool ReadSuperSubjectValues(const double* record, std::vector<int>& out);
+    // The record's frequency weight (1 without a frequency weight variable).
+    double FrequencyWeight(const double* record) const {
+        return fRowFactorVar >= 0 ? record[fRowFactorVar] : 1.0;
+    }
+    // The design's [X Z nu] row into rowIndices and rowValues, nu and rowWeight from the adapter
+    // when there is one; the adapter's status, or 303 when the expansion fails.
+    AkCommon_820::AkStatus ExpandRowXZNu(const double* record);
+    // G from the manager into the Cholesky copy, factored in place; false (230072) on failure.
+    bool RefreshG();
+    // mmeMatrix to 2q + p + 1 and xvxBlock to p + 1, zeroed; counts reset; false (230023).
+    bool SizeMatrices();
+    // Sweeps the first n pivots of m with the accumulator's tolerance, into kept; the sum of the
+    // logarithms of the pivots swept goes to logDet.
+    bool SweepLeading(ReVero_820::AkSymMatrix& m, int n, ReVero_820::AkBitSet& kept, double& logDet);
+    // IsNewSuperSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
+    int SuperSubjectChange(const double* record);
+    // IsNewRepeatedSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
+    int RepeatedSubjectChange(const double* record, int& group);
+    // Mantissa and decimal exponent of det R* of the current repeated subject; false when the
+    // factorization refuses the matrix.
+    bool RStarDeterminant(double& mantissa, double& exponent);
+    bool Fail(long code);
+    AkCommon_820::AkStatus FailStatus(long code);
+
+    int fNTheta;
+    std::vector<double> fvBeta;
+    std::vector<double> fvGamma;
+    std::vector<double> fvZVinvResid;
+    ReVero_820::AkBitSet fBetaRedundancy;
+    std::vector<double>* fpTheta;
+    std::vector<GLMMConst_800::ConstrType4CovParams> fvConstrTypes;
+    std::vector<int> fvConstrList;
+    std::vector<GLMMConst_800::CovarParamType> fvParamTypes;
+    std::vector<double> fvBoundStepFractions;
+    double fObjective;
+    double fLogDetV;
+    double fResidQuad;
+    double fLogDetXVX;
+    double fScaleJacobian;
+    std::vector<double> fvGradient;
+    ReVero_820::AkSymMatrix fHessian;
+    ReVero_820::AkSymMatrix fHessCommon;
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpHessNewton;
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpHessREML;
+    ReVero_820::AkSymMatrix fHessianInv;
+    ReVero_820::AkBitSet fRedundancy4Hess;
+    ReVero_820::AkSymBlockDiagMatrix* fpGMatrix;
+    std::unique_ptr<ReVero_820::AkSymBlockDiagMatrix> fpGCholesky;
+    ReVero_820::AkSymMatrix fMmeMatrix;
+    ReVero_820::AkSymMatrix fXvxBlock;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRBlock;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRStar;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRStarInv;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRInv;
+    std::unique_ptr<ReVero_820::AkSparseRectMatrix> fpXzyRows;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpWDiag;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpWDiagInv;
+    GLMMCovar_800::GLMMDesignMatrix* fpDesignMatrix;
+    GLMMCovar_800::GLMMCovarManager* fpCovManager;
+    GLMMConst_800::ThetaEstType fThetaEstType;
+    AkConst::AkHessianCompMethod fHessianMethod;
+    double fSingularityTol;
+    std::vector<int> fvSuperSubjectVars;
+    std::vector<int> fvSuperSubjectValues;
+    std::vector<int> fvRepSubjectVars;
+    std::vector<double> fvRepSubjValues;
+    int fRepGroup;
+    std::vector<int> fvRBlockRows;
+    std::vector<double> fvRBlockWeights;
+    std::vector<double> fvCurRowFactors;
+    int fNFixed;
+    int fNFixedEffects;
+    int fNRandom;
+    int fNRandomEffects;
+    std::vector<int> fvRowIndices;
+    std::vector<double> fvRowValues;
+    double fRowWeight;
+    bool fbDiagonalR;
+    double fNCases;
+    double fNWCases;
+    int fLastRBlock;
+    int fRowFactorVar;
+    int fRegrWeightVar;
+    int fNGParams;
+    int fNRParams;
+    int fNRParamsInGroup;
+    int fNRepeatedGroups;
+    bool fbDerivPass;
+    bool fbWantHessian;
+    bool fbWantGradient;
+    bool fbLLPass;
+    bool fbPostEstPass;
+    bool fbWantSatterthwaite;
+    ReVero_820::AkSymMatrix fGDerivWork;
+    ReVero_820::AkDiagMatrix fGDerivDiagWork;
+    std::vector<double> fvGradTraceG;
+    std::vector<double> fvGradQuadG;
+    std::vector<double> fvGradREMLG;
+    std::vector<double> fvGradTraceR;
+    std::vector<double> fvGradQuadR;
+    std::vector<double> fvGradREMLR;
+    ReVero_820::AkSymMatrix fGHessWork;
+    ReVero_820::AkSymMatrix fPMatrix;
+    GLMMYWAdapter* fpYWAdapter;
+    ReVero_820::AkSymMatrix fSweptLBlock;
+    ReVero_820::AkSymMatrix fNegCzz;
+    bool fbTransformedX;
+    bool fbTransformedY;
+    std::vector<int> fvRBlockGroups;
+    std::vector<std::vector<double>> fvRBlockRInvDiag;
+    std::vector<double> fvCurRInvDiag;
+    std::vector<std::vector<int>> fvRBlockRowLists;
+    std::vector<std::vector<double>> fvRBlockWeightLists;
+    std::vector<std::vector<double>> fvRBlockY;
+    std::vector<double> fvCurY;
+    std::vector<std::vector<double>> fvRBlockRowFactors;
+    std::vector<std::unique_ptr<ReVero_820::AkSparseRectMatrix>> fvRBlockXRows;
+    std::vector<std::unique_ptr<ReVero_820::AkSparseRectMatrix>> fvRBlockZRows;
+    ReVero_820::AkSymMatrix fZRinvZ;
+    ReVero_820::AkRectMatrix fZRinvX;
+    std::vector<double> fvZRinvY;
+    std::vector<double> fvZRinvResid;
+    std::vector<double> fvRBlockResid;
+    std::vector<double> fvNegGammaHat;
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpNegCzzZRinvX;
+    std::vector<std::unique_ptr<ReVero_820::AkRectMatrix>> fvCzzZWzPerR;
+    // Temporaries of the R derivatives: Z'WZ, Z'WX, X'WX, Z'W r, a rectangular and three
+    // symmetric scratch matrices (X'WX and the rectangular one also serve post-estimation).
+    ReVero_820::AkSymMatrix fZWZ;
+    ReVero_820::AkRectMatrix fZWX;
+    ReVero_820::AkSymMatrix fXWX;
+    std::vector<double> fvZWResid;
+    ReVero_820::AkRectMatrix fRDerivRectWork;
+    ReVero_820::AkSymMatrix fQQWork;
+    ReVero_820::AkSymMatrix fPPWork1;
+    ReVero_820::AkSymMatrix fPPWork2;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRDerivLeft;
+    ReVero_820::IAkSymMatrix* fpCurWDeriv;
+    std::vector<std::unique_ptr<ReVero_820::IAkSymMatrix>> fvWDerivs;
+    std::vector<std::unique_ptr<ReVero_820::IAkSymMatrix>> fvRInvRdotRinvs;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRDerivRight;
+    std::vector<std::vector<double>> fvDGu;
+    std::vector<std::vector<double>> fvXvdvResid;
+    std::vector<std::unique_ptr<ReVero_820::AkSymMatrix>> fvXvdvX;
+    std::vector<ReVero_820::AkRectMatrix> fvDGzvx;
+    std::vector<int> fvGBlockOffsets;
+    ReVero_820::AkSymBlockDiagMatrix fGDerivBlockWork;
+    ReVero_820::AkSymMatrix fPmpWork;
+    // Temporaries of the G Hessian.
+    ReVero_820::AkRectMatrix fGHessRectWork;
+    ReVero_820::AkSymMatrix fGHessSymWork1;
+    ReVero_820::AkSymMatrix fGHessSymWork2;
+    std::vector<std::vector<double>> fvZWResidPerR;
+    std::vector<std::unique_ptr<ReVero_820::AkRectMatrix>> fvZRdVxPerR;
+    std::vector<ReVero_820::AkSymMatrix> fvZWzPerR;
+    // Temporaries of the R derivatives.
+    ReVero_820::AkRectMatrix fRDerivRect1;
+    ReVero_820::AkRectMatrix fRDerivRect2;
+    std::vector<std::unique_ptr<ReVero_820::IAkSymMatrix>> fvRFirstDerivs;
+    std::vector<std::unique_ptr<ReVero_820::IAkSymMatrix>> fvRFirstDerivsAlt;
+    // Further workspaces of the R derivatives: R'' , D R'' D and the sum of the inverse
+    // products; a rectangular matrix and a vector; Z'Y Z, Z'Y X, X'Y X and a rectangular one.
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRSecondDeriv;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpRSecondDerivStar;
+    std::unique_ptr<ReVero_820::IAkSymMatrix> fpYMatrix;
+    ReVero_820::AkRectMatrix fRWorkRect;
+    std::vector<double> fvRWork;
+    ReVero_820::AkSymMatrix fZYZ;
+    ReVero_820::AkRectMatrix fZYX;
+    ReVero_820::AkSymMatrix fXYX;
+    ReVero_820::AkRectMatrix fRWorkRect2;
+    ReVero_820::AkBitSet fRParamsUsed;
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpC21LeftPart;
+    std::unique_ptr<ReVero_820::AkSymBlockDiagMatrix> fpC22FirstPart;
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpCovbMatrix;
+    AkConst::AkCovbType fCovbType;
+    std::unique_ptr<ReVero_820::AkSymMatrix> fpRobustMeat;
+    double fPearsonChiSq;
+    bool fbIsNominal;
+    int fNCategories;
+    int fDependentVar;
+    std::vector<std::vector<double>> fvRecordProbs;
+    std::vector<std::vector<int>> fvRecordXIndices;
+    std::vector<std::vector<double>> fvRecordXValues;
+    std::vector<std::vector<int>> fvRecordZIndices;
+    std::vector<std::vector<double>> fvRecordZValues;
+    ReVero_820::AkSymMatrix fXPrimeX;
+    double fSSt;
+    double fSStWeight;
+    double fSStMean;
+    std::vector<std::unique_ptr<ReVero_820::AkSymMatrix>> fvDerivC11;
+    std::vector<std::vector<std::unique_ptr<ReVero_820::AkSymMatrix>>> fvWzzDeriv4RParams;
+    std::vector<std::vector<std::unique_ptr<ReVero_820::AkRectMatrix>>> fvWzxDeriv4RParams;
+    // Nonzero G-derivative blocks with their first row; the blocks are not owned.
+    std::vector<std::pair<ReVero_820::AkSymBlockDiagMatrix*, int>> fvNzDerivGBlk;
+    std::unique_ptr<ReVero_820::AkSymBlockDiagMatrix> fpGInverse;
+    int fSSIndex;
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpRectScale;
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpRectScaleInv;
+    std::unique_ptr<ReVero_820::AkDiagMatrix> fpDiagScale;
+    std::unique_ptr<ReVero_820::AkRectMatrix> fpOrdinalDerivTransform;
+    AkCommon_820::AkStatus fStatus;
+    AkCommon_820::AkWarnings& frWarnings;
+    bool fbIsOrdinal;
+    std::vector<std::vector<double>> fvRecordDerivs;
+
+    // Work areas of the passes, sized once and reused: the reference diagonal of a sweep, the
+    // pivots kept by the super-subject sweep, the reference diagonal of R*^-1 and a determinant.
+    std::vector<double> fvSweepReference;
+    ReVero_820::AkBitSet fSuperSubjectKept;
+    std::vector<double> fvRStarReference;
+    std::vector<double> fvXvNu;
+    ReVero_820::AkSymMatrix fRStarFactor;
+    // A super-subject has been opened in the current pass (without super-subject variables the
+    // empty value list cannot tell).
+    bool fbSuperSubjectOpen;
+};
+
+} // namespace AkGLMM_800
+
+#endif

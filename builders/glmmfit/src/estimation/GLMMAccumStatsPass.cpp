@@ -1,0 +1,497 @@
+// The record and super-subject steps of a pass of the accumulated statistics and the end of the
+// log-likelihood pass.
+//
+// mmeMatrix has order 2q + p + 1, its rows and columns [augmented random block (q) | X (p) |
+// Z (q) | nu]. Records add w x x' of their row x = [X Z nu] into the block starting at row q (a
+// repeated subject of a non-diagonal R adds W' R*^-1 W for its rows W). When the super-subject
+// closes, the augmentation with the Cholesky factor L of G puts I + L'Z'R*^-1 Z L into the
+// leading block and L' times the Z rows' cross products with X and nu beside it; sweeping the
+// q leading pivots leaves X'V^-1X, X'V^-1nu and nu'V^-1nu in the X and nu rows, and the sum of
+// the logarithms of the pivots is log |I + L'Z'R*^-1 Z L|, so that log |V| = log |R*| + that sum.
+
+#include "glmmfit/estimation/GLMMAccumStats.h"
+
+#include "glmmfit/estimation/GLMMYWAdapter.h"
+#include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkSparseVector.h"
+
+#include <cmath>
+#include <limits>
+
+namespace AkGLMM_800 {
+
+using AkCommon_820::AkStatus;
+using ReVero_820::AkDiagMatrix;
+using ReVero_820::AkSparseVector;
+using ReVero_820::AkSymMatrix;
+
+namespace {
+
+constexpr long kBadRequest = ReVero_820::AkLsqStatus::kBadRequest;
+// ln(2 pi) and ln(10) as the objective and the determinants use them.
+constexpr double kLn2Pi = 1.8378770664093456;
+constexpr double kLn10 = 2.302585092994046;
+
+// A super-subject value that can be truncated to an int: finite and inside the int range.
+bool FitsInt(double value) {
+    return std::isfinite(value) && value > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+           value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
+}
+
+} // namespace
+
+bool GLMMAccumStats::ReadSuperSubjectValues(const double* record, std::vector<int>& out) {
+    for (int var : fvSuperSubjectVars) {
+        if (!FitsInt(record[var]))
+            return Fail(kBadRequest);
+    }
+    out.resize(fvSuperSubjectVars.size());
+    for (std::size_t k = 0; k < fvSuperSubjectVars.size(); ++k)
+        out[k] = static_cast<int>(record[fvSuperSubjectVars[k]]);
+    return true;
+}
+
+int GLMMAccumStats::SuperSubjectChange(const double* record) {
+    // Every value is checked before any is stored or compared.
+    for (int var : fvSuperSubjectVars) {
+        if (!FitsInt(record[var])) {
+            Fail(kBadRequest);
+            return -1;
+        }
+    }
+    if (!fbSuperSubjectOpen) {
+        ReadSuperSubjectValues(record, fvSuperSubjectValues);
+        fbSuperSubjectOpen = true;
+        fSSIndex = fpDesignMatrix->GetFactorTables()->GetSSIndex(fvSuperSubjectValues);
+        const int group = fpDesignMatrix->GetRepeatedGroupIndex(record);
+        if (group == -1)
+            Fail(kBadRequest);
+        else
+            fRepGroup = group;
+        return 0;
+    }
+    bool changed = false;
+    for (std::size_t k = 0; k < fvSuperSubjectVars.size(); ++k) {
+        const int value = static_cast<int>(record[fvSuperSubjectVars[k]]);
+        if (value != fvSuperSubjectValues[k]) {
+            changed = true;
+            fvSuperSubjectValues[k] = value;
+        }
+    }
+    return changed ? 1 : 0;
+}
+
+bool GLMMAccumStats::IsNewSuperSubject(const double* record) {
+    return SuperSubjectChange(record) == 1;
+}
+
+int GLMMAccumStats::RepeatedSubjectChange(const double* record, int& group) {
+    const std::size_t n = fvRepSubjectVars.size();
+    if (fNCases == 0.0) {
+        for (std::size_t k = 0; k < n; ++k)
+            fvRepSubjValues[k] = record[fvRepSubjectVars[k]];
+        return 0;
+    }
+    group = fpDesignMatrix->GetRepeatedGroupIndex(record);
+    if (group == -1) {
+        Fail(kBadRequest);
+        return -1;
+    }
+    if (group != fRepGroup) {
+        for (std::size_t k = 0; k < n; ++k)
+            fvRepSubjValues[k] = record[fvRepSubjectVars[k]];
+        return 1;
+    }
+    bool changed = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double value = record[fvRepSubjectVars[k]];
+        // A NaN never equals the kept value: it counts as a change.
+        if (!(value == fvRepSubjValues[k])) {
+            changed = true;
+            fvRepSubjValues[k] = value;
+        }
+    }
+    return changed ? 1 : 0;
+}
+
+bool GLMMAccumStats::IsNewRepeatedSubject(const double* record, int& group) {
+    return RepeatedSubjectChange(record, group) == 1;
+}
+
+int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
+    const int change = SuperSubjectChange(record);
+    if (change < 0)
+        return kRowFailed;
+    const bool isNew = change == 1;
+    if (isNew) {
+        if (kind == UPDATE_BETA_GAMMA) {
+            // The beta-and-gamma pass closes its super-subjects with its own step.
+            Fail(GLMMStatus::kInternalError);
+            return kRowFailed;
+        }
+        if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
+            (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
+            CollectDataInfoForRDeriv();
+        if (kind == UPDATE_POST_ESTIMATION) {
+            // The post-estimation pass closes its super-subjects with its own step.
+            Fail(GLMMStatus::kInternalError);
+            return kRowFailed;
+        }
+        if (!ProcessSuperSubject())
+            return kRowFailed;
+        const int group = fpDesignMatrix->GetRepeatedGroupIndex(record);
+        if (group == -1) {
+            Fail(kBadRequest);
+            return kRowNoRepeatedGroup;
+        }
+        fRepGroup = group;
+        for (std::size_t k = 0; k < fvRepSubjectVars.size(); ++k)
+            fvRepSubjValues[k] = record[fvRepSubjectVars[k]];
+    }
+    if (((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) && (isNew || fNCases == 0.0)) {
+        fvRBlockGroups.push_back(fRepGroup);
+        CreateXZ4RepSubj();
+    }
+    if (fbIsNominal || fbIsOrdinal) {
+        const bool ok = fbIsNominal ? UpdateW0ForNominal(record) : UpdateW0ForOrdinal(record);
+        if (!ok) {
+            Fail(GLMMStatus::kNumericalFailure);
+            return kRowFailed;
+        }
+        return kRowUsed;
+    }
+    const AkStatus status = UpdateW0(record);
+    if (status.IsOK())
+        return kRowUsed;
+    if (status.GetErrorCode() == GLMMStatus::kRecordInvalidForLink)
+        return kRowInvalidForLink;
+    if (status.GetErrorCode() == GLMMStatus::kRecordInvalidForDistribution)
+        return kRowInvalidForDist;
+    Fail(GLMMStatus::kNumericalFailure);
+    return kRowFailed;
+}
+
+AkStatus GLMMAccumStats::ExpandRowXZNu(const double* record) {
+    if (!fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1))
+        return FailStatus(kBadRequest);
+    if (fpYWAdapter != nullptr) {
+        double nu = 0.0;
+        const AkStatus status =
+            fpYWAdapter->ComputeNuW(fvRowIndices, fvRowValues, fvSuperSubjectValues, record, nu, fRowWeight);
+        if (status.IsOK())
+            fvRowValues.back() = nu;
+        return status;
+    }
+    if (fRegrWeightVar >= 0)
+        fRowWeight = record[fRegrWeightVar];
+    return AkStatus();
+}
+
+AkStatus GLMMAccumStats::UpdateW0(const double* record) {
+    const AkStatus expanded = ExpandRowXZNu(record);
+    if (!expanded.IsOK())
+        return expanded;
+    const int measure = fpDesignMatrix->GetRepeatedMeasIndex(record);
+    if (measure == -1)
+        return FailStatus(kBadRequest);
+    const int count = static_cast<int>(fvRowIndices.size());
+
+    if (!fbDiagonalR) {
+        // Rows are kept per repeated subject; its block enters when the subject is complete.
+        int group = fRepGroup;
+        const int change = RepeatedSubjectChange(record, group);
+        if (change < 0)
+            return fStatus;
+        if (change == 1) {
+            if (!fvRBlockRows.empty() && !ProcessRBlock())
+                return FailStatus(kBadRequest);
+            fRepGroup = group;
+            if ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) {
+                ++fLastRBlock;
+                fvRBlockGroups.push_back(group);
+                CreateXZ4RepSubj();
+            }
+        }
+        if (fpXzyRows->AddRow(AkSparseVector(fvRowIndices, fvRowValues)) == -1)
+            return FailStatus(kBadRequest);
+        fvRBlockRows.push_back(measure);
+        fvRBlockWeights.push_back(1.0 / std::sqrt(fRowWeight));
+        // Each record counts once: frequency weights do not apply to a correlated residual.
+        fNCases += 1.0;
+        fNWCases += 1.0;
+        return AkStatus();
+    }
+
+    const int group = fpDesignMatrix->GetRepeatedGroupIndex(record);
+    if (group == -1)
+        return FailStatus(kBadRequest);
+    const double r = fpCovManager->GetRValue(measure, group);
+    if (AkCommon_820::AkMV::IsMissing(r))
+        return FailStatus(kBadRequest);
+    const double f = FrequencyWeight(record);
+    const double w = fRowWeight;
+    if (r > 0.0) {
+        if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom))
+            return FailStatus(kBadRequest);
+        if (fbLLPass)
+            fLogDetV -= f * std::log(w / r);
+    }
+    if ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) {
+        int newGroup = group;
+        const int change = RepeatedSubjectChange(record, newGroup);
+        if (change < 0)
+            return fStatus;
+        if (change == 1) {
+            ++fLastRBlock;
+            fRepGroup = newGroup;
+            fvRBlockGroups.push_back(newGroup);
+            CreateXZ4RepSubj();
+            CollectDataInfoForRDeriv();
+        }
+        if (w < fSingularityTol) {
+            fvRBlockWeights.push_back(0.0);
+            fvCurRInvDiag.push_back(0.0);
+        } else {
+            fvRBlockWeights.push_back(1.0 / std::sqrt(w));
+            fvCurRInvDiag.push_back(r > 0.0 ? 1.0 / r : 0.0);
+        }
+        if (fRowFactorVar >= 0)
+            fvCurRowFactors.push_back(f);
+        fvRBlockRows.push_back(measure);
+        const AkSparseVector row(fvRowIndices, fvRowValues);
+        const std::size_t block = static_cast<std::size_t>(fLastRBlock);
+        if (fNFixed > 0 && fvRBlockXRows[block]->AddRow(row, 0, 0) == -1)
+            return FailStatus(kBadRequest);
+        if (fNRandom > 0 && fvRBlockZRows[block]->AddRow(row, fNFixed, fNFixedEffects) == -1)
+            return FailStatus(kBadRequest);
+        fvCurY.push_back(fvRowValues.back());
+    }
+    fNCases += 1.0;
+    fNWCases += f;
+    return AkStatus();
+}
+
+bool GLMMAccumStats::UpdateW0ForNominal(const double* /*record*/) {
+    if (fpYWAdapter == nullptr)
+        return Fail(kBadRequest);
+    return Fail(GLMMStatus::kInternalError);
+}
+
+bool GLMMAccumStats::UpdateW0ForOrdinal(const double* /*record*/) {
+    if (fpYWAdapter == nullptr)
+        return Fail(kBadRequest);
+    return Fail(GLMMStatus::kInternalError);
+}
+
+void GLMMAccumStats::CreateXZ4RepSubj() {
+    const std::size_t k = static_cast<std::size_t>(fLastRBlock);
+    if (k + 1 >= fvRBlockXRows.size() || fvRBlockXRows[k] == nullptr)
+        fvRBlockXRows.push_back(std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNFixed, fNFixedEffects));
+    if (k + 1 >= fvRBlockZRows.size() || fvRBlockZRows[k] == nullptr)
+        fvRBlockZRows.push_back(std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNRandom, fNRandomEffects));
+}
+
+void GLMMAccumStats::CollectDataInfoForRDeriv() {
+    if (!fvRBlockWeights.empty()) {
+        fvRBlockWeightLists.push_back(fvRBlockWeights);
+        fvRBlockWeights.clear();
+    }
+    if (fRowFactorVar >= 0 && !fvCurRowFactors.empty()) {
+        fvRBlockRowFactors.push_back(fvCurRowFactors);
+        fvCurRowFactors.clear();
+    }
+    if (!fvRBlockRows.empty()) {
+        fvRBlockRowLists.push_back(fvRBlockRows);
+        fvRBlockRows.clear();
+    }
+    if (!fvCurRInvDiag.empty()) {
+        fvRBlockRInvDiag.push_back(fvCurRInvDiag);
+        fvCurRInvDiag.clear();
+    }
+    if (!fvCurY.empty()) {
+        fvRBlockY.push_back(fvCurY);
+        fvCurY.clear();
+    }
+}
+
+bool GLMMAccumStats::ComputeRInverse(const std::vector<int>& rows, const std::vector<double>& weights, int group) {
+    AkSymMatrix& rBlock = static_cast<AkSymMatrix&>(*fpRBlock);
+    AkSymMatrix& rStar = static_cast<AkSymMatrix&>(*fpRStar);
+    if (!fpCovManager->GetRBlock(rows, group, rBlock))
+        return Fail(kBadRequest);
+    const int n = rBlock.GetNRows();
+    if (n != static_cast<int>(weights.size()))
+        return Fail(kBadRequest);
+    AkDiagMatrix& d = static_cast<AkDiagMatrix&>(*fpWDiag);
+    d.SetNRows(n, false);
+    std::vector<double>& dv = d.AsVector();
+    for (int i = 0; i < n; ++i)
+        dv[static_cast<std::size_t>(i)] = weights[static_cast<std::size_t>(i)];
+    // R* = D R D, element by element.
+    if (!rStar.SetNRows(n, false))
+        return Fail(kBadRequest);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            rStar.SetElem(i, j, weights[static_cast<std::size_t>(i)] * rBlock.GetElem(i, j) *
+                                    weights[static_cast<std::size_t>(j)]);
+    rStar.GetNCheckDiagonal(fvRStarReference, fSingularityTol, 1.0);
+    if (rStar.CholInverse(fvRStarReference, fSingularityTol, *fpRStarInv) < 0)
+        return Fail(kBadRequest);
+    return true;
+}
+
+bool GLMMAccumStats::RStarDeterminant(double& mantissa, double& exponent) {
+    // The determinant from the Cholesky factor of a reused copy of R*, as the matrix's own
+    // determinant computes it (reference diagonal raised to tol times its largest entry, a
+    // zero pivot making the determinant 0), without allocating a copy for every block.
+    const AkSymMatrix& rStar = static_cast<const AkSymMatrix&>(*fpRStar);
+    fRStarFactor = rStar;
+    if (fRStarFactor.GetNRows() <= 0)
+        return false;
+    fRStarFactor.GetNCheckDiagonal(fvRStarReference, fSingularityTol, 0.0);
+    if (fRStarFactor.LTChol(fvRStarReference, fSingularityTol, true) < 0)
+        return false;
+    double det[2] = {0.0, 0.0};
+    fRStarFactor.LTDetInverse(det, 1);
+    mantissa = det[0] * det[0];
+    exponent = 2.0 * det[1];
+    return true;
+}
+
+bool GLMMAccumStats::ProcessRBlock() {
+    if (!ComputeRInverse(fvRBlockRows, fvRBlockWeights, fRepGroup))
+        return Fail(kBadRequest);
+    const AkSymMatrix& rStarInv = static_cast<const AkSymMatrix&>(*fpRStarInv);
+    if (!fMmeMatrix.UpdateXXCornerBlock(*fpXzyRows, rStarInv))
+        return Fail(kBadRequest);
+    if (fbLLPass) {
+        double mantissa = 0.0;
+        double exponent = 0.0;
+        if (!RStarDeterminant(mantissa, exponent))
+            return Fail(kBadRequest);
+        if (mantissa > 0.0)
+            fLogDetV += std::log(mantissa) + exponent * kLn10;
+    }
+    // The blocks kept for the residual derivatives are collected with those derivatives.
+    fpXzyRows->Clear();
+    fvRBlockRows.clear();
+    fvRBlockWeights.clear();
+    return true;
+}
+
+void GLMMAccumStats::ZeroOutDiagonal(AkSymMatrix& m) const {
+    const int n = m.GetNRows();
+    for (int i = 0; i < n; ++i) {
+        if (m.GetElem(i, i) < 0.0)
+            m.SetElem(i, i, 0.0);
+    }
+}
+
+bool GLMMAccumStats::SweepLeading(AkSymMatrix& m, int n, ReVero_820::AkBitSet& kept, double& logDet) {
+    // The matrix's own diagonal is the reference of the pivot tests (the sweep raises entries
+    // below 1 to 1); it is copied into a reused buffer so that the sweep allocates nothing.
+    m.GetDiagonal(fvSweepReference);
+    if (!m.SweepOnMany(n, fSingularityTol, true, kept, logDet, true, fvSweepReference.data()))
+        return Fail(kBadRequest);
+    return true;
+}
+
+bool GLMMAccumStats::ProcessSuperSubject() {
+    const int q = fNRandom;
+    const int p = fNFixed;
+    if (!fbIsNominal && !fbIsOrdinal && !fbDiagonalR && !fvRBlockRows.empty() && !ProcessRBlock())
+        return false;
+    if (fbDerivPass) {
+        for (int i = 0; i < p; ++i) {
+            if (!fBetaRedundancy.IsIn(i))
+                fMmeMatrix.ZeroOut(q + i);
+        }
+    }
+    if (q >= 1) {
+        if (!fMmeMatrix.AugmentUsingBlockDiagL(p, q, *fpGCholesky))
+            return Fail(kBadRequest);
+        if (fbDerivPass && fNRParams >= 1) {
+            bool ok = fZRinvX.Resize(q, p);
+            fZRinvX.Clear();
+            ok = ok && fMmeMatrix.ExtractBlockInLowTriangular(q + p, q, q, p, fZRinvX);
+            ok = ok && fMmeMatrix.ExtractPartOfLastRow(q + p, q, fvZRinvY);
+            ok = ok && fMmeMatrix.ExtractDiagBlock(q + p, q, fZRinvZ);
+            ok = ok && fZRinvX.ComputeRV(fvBeta, fvZRinvResid);
+            if (!ok)
+                return Fail(kBadRequest);
+            for (int i = 0; i < q; ++i)
+                fvZRinvResid[static_cast<std::size_t>(i)] =
+                    fvZRinvY[static_cast<std::size_t>(i)] - fvZRinvResid[static_cast<std::size_t>(i)];
+        }
+        ZeroOutDiagonal(fMmeMatrix);
+        if (fSuperSubjectKept.Size() != q)
+            fSuperSubjectKept.Resize(q, false);
+        double logDet = 0.0;
+        if (!SweepLeading(fMmeMatrix, q, fSuperSubjectKept, logDet))
+            return false;
+        if (fbLLPass)
+            fLogDetV += logDet;
+    }
+    if (fbLLPass && !fMmeMatrix.ExtractBlockAndLastRow(q, p, fXvxBlock))
+        return Fail(kBadRequest);
+    if (!fbDerivPass) {
+        fMmeMatrix.Clear();
+        return true;
+    }
+    // The gradient and Hessian contributions of a super-subject come with the derivative
+    // computations.
+    return Fail(GLMMStatus::kInternalError);
+}
+
+bool GLMMAccumStats::FinishLLComputations() {
+    if (!ProcessSuperSubject())
+        return false;
+    const int p = fNFixed;
+    double c = 0.0;
+    if (fbLLPass) {
+        if (!fXvxBlock.ExtractPartOfLastRow(0, p, fvXvNu))
+            return Fail(kBadRequest);
+        c = fXvxBlock.GetElem(p, p);
+    }
+    double logDet = 0.0;
+    if (p > 0) {
+        fBetaRedundancy.Resize(p, false);
+        fBetaRedundancy.SetRange(0, p - 1, false);
+        ZeroOutDiagonal(fXvxBlock);
+        if (!SweepLeading(fXvxBlock, p, fBetaRedundancy, logDet))
+            return false;
+        fvBeta.resize(static_cast<std::size_t>(p));
+        for (int i = 0; i < p; ++i) {
+            if (fBetaRedundancy.IsIn(i)) {
+                fvBeta[static_cast<std::size_t>(i)] = fXvxBlock.GetElem(p, i);
+            } else {
+                fvBeta[static_cast<std::size_t>(i)] = 0.0;
+                fXvxBlock.ZeroOut(i);
+            }
+        }
+        fXvxBlock.ExtractFirstNRows(fPMatrix);
+    } else {
+        fvBeta.clear();
+        fPMatrix.SetNRows(0, true);
+    }
+    if (fbLLPass) {
+        double fitted = 0.0;
+        for (int i = 0; i < p; ++i)
+            fitted += fvXvNu[static_cast<std::size_t>(i)] * fvBeta[static_cast<std::size_t>(i)];
+        fResidQuad = c - fitted;
+        fLogDetXVX = logDet;
+        if (fThetaEstType == GLMMConst_800::THETA_REPL) {
+            // The count is reduced by the rank of X'V^-1X, not by p.
+            const double rank = p > 0 ? static_cast<double>(fBetaRedundancy.InSet()) : 0.0;
+            fObjective = (fNWCases - rank) * kLn2Pi + fLogDetV + fResidQuad + fLogDetXVX;
+        } else {
+            fObjective = fNWCases * kLn2Pi + fResidQuad + fLogDetV;
+        }
+        fbLLPass = false;
+    }
+    return true;
+}
+
+} // namespace AkGLMM_800

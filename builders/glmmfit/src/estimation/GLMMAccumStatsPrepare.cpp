@@ -1,0 +1,180 @@
+// Preparation of a pass of the accumulated statistics: pass flags, the G factor at the current
+// thetas, the working matrices and the counts.
+
+#include "glmmfit/estimation/GLMMAccumStats.h"
+
+#include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+
+namespace AkGLMM_800 {
+
+using ReVero_820::AkRectMatrix;
+using ReVero_820::AkSymBlockDiagMatrix;
+using ReVero_820::AkSymMatrix;
+
+bool GLMMAccumStats::RefreshG() {
+    if (fNRandom <= 0)
+        return true;
+    *fpGCholesky = fpCovManager->GetG();
+    double minPivot = 0.0;
+    if (fpGCholesky->LTChol(fSingularityTol, minPivot, true) == -1)
+        return Fail(GLMMStatus::kNumericalFailure);
+    return true;
+}
+
+bool GLMMAccumStats::SizeMatrices() {
+    bool sized = fMmeMatrix.SetNRows(2 * fNRandom + fNFixed + 1, true);
+    sized = fXvxBlock.SetNRows(fNFixed + 1, true) && sized;
+    if (!sized)
+        return Fail(GLMMStatus::kInsufficientMemory);
+    fNWCases = 0.0;
+    fNCases = 0.0;
+    fvSuperSubjectValues.clear();
+    fbSuperSubjectOpen = false;
+    // What a failed pass may have left of its repeated subjects.
+    fvRBlockRows.clear();
+    fvRBlockWeights.clear();
+    fvCurRowFactors.clear();
+    fvCurRInvDiag.clear();
+    fvCurY.clear();
+    fvRBlockGroups.clear();
+    fLastRBlock = 0;
+    if (fpXzyRows != nullptr)
+        fpXzyRows->Clear();
+    fpCovManager->ResetConceptRMat();
+    return true;
+}
+
+bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
+    if (kind < UPDATE_LOGLIKELIHOOD || kind > UPDATE_POST_ESTIMATION)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    // One kind of pass at a time: flags a failed pass left behind are dropped.
+    fbLLPass = false;
+    fbDerivPass = false;
+    fbWantHessian = false;
+    fbWantGradient = false;
+    fbPostEstPass = false;
+
+    switch (kind) {
+    case UPDATE_LOGLIKELIHOOD:
+    case UPDATE_LOGLIKELIHOOD_KEEP:
+        if (!RefreshG())
+            return false;
+        fbLLPass = true;
+        fLogDetV = 0.0;
+        fResidQuad = 0.0;
+        fLogDetXVX = 0.0;
+        return SizeMatrices();
+
+    case UPDATE_GRADIENT_HESSIAN:
+    case UPDATE_GRADIENT:
+    case UPDATE_HESSIAN: {
+        fbDerivPass = true;
+        bool sized = true;
+        const int q = fNRandom;
+        const int p = fNFixed;
+        if (kind != UPDATE_GRADIENT) {
+            fbWantHessian = true;
+            fHessian.Clear();
+            fHessCommon.Clear();
+            if (fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON && fpHessNewton != nullptr)
+                fpHessNewton->Clear();
+            if (fThetaEstType == GLMMConst_800::THETA_REPL) {
+                if (fpHessREML != nullptr)
+                    fpHessREML->Clear();
+                for (auto& m : fvXvdvX)
+                    sized = m->SetNRows(p, true) && sized;
+                for (auto& m : fvZRdVxPerR) {
+                    sized = m->Resize(q, p) && sized;
+                    m->Clear();
+                }
+            }
+            for (auto& m : fvCzzZWzPerR) {
+                sized = m->Resize(q, q) && sized;
+                m->Clear();
+            }
+        }
+        if (kind != UPDATE_HESSIAN) {
+            fbWantGradient = true;
+            fvGradTraceG.assign(static_cast<std::size_t>(fNGParams), 0.0);
+            fvGradQuadG.assign(static_cast<std::size_t>(fNGParams), 0.0);
+            fvGradREMLG.assign(static_cast<std::size_t>(fNGParams), 0.0);
+            fvGradTraceR.assign(static_cast<std::size_t>(fNRParams), 0.0);
+            fvGradQuadR.assign(static_cast<std::size_t>(fNRParams), 0.0);
+            fvGradREMLR.assign(static_cast<std::size_t>(fNRParams), 0.0);
+            fvGradient.assign(static_cast<std::size_t>(std::max(fNTheta, 0)), 0.0);
+        }
+        for (AkSymMatrix& m : fvZWzPerR)
+            sized = m.SetNRows(q, true) && sized;
+        sized = fZRinvX.Resize(q, p) && sized;
+        fZRinvX.Clear();
+        sized = fZRinvZ.SetNRows(q, true) && sized;
+        if (!sized)
+            return Fail(GLMMStatus::kInsufficientMemory);
+        return SizeMatrices();
+    }
+
+    case UPDATE_BETA_GAMMA:
+        if (fNRandom > 0) {
+            fpGMatrix = &fpCovManager->GetG();
+            if (!RefreshG())
+                return false;
+        }
+        fvGamma.clear();
+        return SizeMatrices();
+
+    case UPDATE_POST_ESTIMATION: {
+        const int q = fNRandom;
+        const int p = fNFixed;
+        if (p > 0 && fCovbType == AkConst::COVB_ROBUST) {
+            fpRobustMeat = std::make_unique<AkSymMatrix>(p, true);
+            if (fpRobustMeat->GetNRows() <= 0)
+                return Fail(GLMMStatus::kInsufficientMemory);
+            fpCovbMatrix = std::make_unique<AkSymMatrix>();
+        }
+        bool factored = true;
+        if (q > 0) {
+            fpC22FirstPart = std::make_unique<AkSymBlockDiagMatrix>();
+            fpC21LeftPart = std::make_unique<AkRectMatrix>(0, p, true);
+            factored = RefreshG();
+            if (factored && !fZRinvX.Resize(q, p))
+                return Fail(GLMMStatus::kInsufficientMemory);
+            if (!fpCovManager->IsGMatPd()) {
+                const AkCommon_820::AkStatus warning = GLMMStatus::Warning(GLMMStatus::kGNotPositiveDefinite);
+                frWarnings.AddWarning(warning, 0);
+                if (!fStatus.IsError())
+                    fStatus = warning;
+            }
+        }
+        if (fbWantSatterthwaite) {
+            if (p > 0) {
+                fvDerivC11.clear();
+                fvDerivC11.resize(static_cast<std::size_t>(std::max(fNTheta, 0)));
+                for (int i = fNGParams; i < fNTheta; ++i)
+                    fvDerivC11[static_cast<std::size_t>(i)] = std::make_unique<AkSymMatrix>(p, true);
+                if (q > 0) {
+                    const int n = fpDesignMatrix->GetNSuperSubjects();
+                    fvWzxDeriv4RParams.clear();
+                    fvWzzDeriv4RParams.clear();
+                    fvWzxDeriv4RParams.resize(static_cast<std::size_t>(n));
+                    fvWzzDeriv4RParams.resize(static_cast<std::size_t>(n));
+                    for (int s = 0; s < n; ++s) {
+                        fvWzxDeriv4RParams[static_cast<std::size_t>(s)].resize(static_cast<std::size_t>(fNRParams));
+                        fvWzzDeriv4RParams[static_cast<std::size_t>(s)].resize(static_cast<std::size_t>(fNRParams));
+                    }
+                }
+            }
+            // G^-1 and the first G derivatives come with the Satterthwaite computations.
+        }
+        fPearsonChiSq = 0.0;
+        // The scale matrices of a transformed X come with the parameter scale computations.
+        fbPostEstPass = true;
+        if (!factored)
+            return false;
+        return SizeMatrices();
+    }
+    }
+    return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+}
+
+} // namespace AkGLMM_800
