@@ -1,5 +1,8 @@
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
+#include "glmmfit/design/GLMMCovBuildAR1.h"
+#include "glmmfit/design/GLMMCovBuildARH1.h"
+#include "glmmfit/design/GLMMCovBuildARMA11.h"
 #include "glmmfit/design/GLMMCovBuildDIAG.h"
 #include "glmmfit/design/GLMMCovBuildID.h"
 #include "glmmfit/design/GLMMCovBuildUN.h"
@@ -9,6 +12,9 @@ namespace GLMMCovar_800 {
 
 IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int /*band*/) {
     switch (type) {
+    case GLMMConst_800::COVAR_AR1: return new GLMMCovBuildAR1();
+    case GLMMConst_800::COVAR_ARH1: return new GLMMCovBuildARH1();
+    case GLMMConst_800::COVAR_ARMA11: return new GLMMCovBuildARMA11();
     case GLMMConst_800::COVAR_DIAG: return new GLMMCovBuildDIAG();
     case GLMMConst_800::COVAR_ID: return new GLMMCovBuildID();
     case GLMMConst_800::COVAR_UN: return new GLMMCovBuildUN();

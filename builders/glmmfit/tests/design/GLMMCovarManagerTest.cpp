@@ -361,7 +361,7 @@ TEST(GLMMCovarManager, ASizeOneBlockAskingUNGetsIDAndAWarning) {
 TEST(GLMMCovarManager, AStructureWithoutBuilderFails) {
     GLMMSettings s = UNAndVC();
     GLMMRandomSpec repeated;
-    repeated.SetCovarianceType(C::COVAR_AR1);
+    repeated.SetCovarianceType(C::CovarType(18));  // a code no builder serves
     aktest::VectorRecordSource rows = UNAndVCRows();
     BuiltDesign b;
     Build(b, s, rows, {{1, 2}, {2, 3}});
