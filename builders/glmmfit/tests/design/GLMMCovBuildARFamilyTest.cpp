@@ -573,24 +573,58 @@ TEST(GLMMCovBuildARFamilyTest, TinyVarianceGivesZeroProducts) {
     }
 }
 
-// With phi = 0 (sigma^2 = 2) the ARMA11 products by phi are the given derivatives over
-// sigma^4 = 4, whatever rInv holds.
-TEST(GLMMCovBuildARFamilyTest, ArmaPhiZeroScalesTheGivenDerivatives) {
+// With |phi| below 1e-7 (sigma^2 = 2) the ARMA11 products by phi are the given derivatives over
+// sigma^4 = 4, whatever rInv holds; at 1e-7 and above they come from rInv.
+TEST(GLMMCovBuildARFamilyTest, ArmaSmallPhiScalesTheGivenDerivatives) {
     const std::vector<int> seg = {0, 1, 2};
-    const std::vector<double> thetas = {2, 0, 0.5};
     const AkSymMatrix rInv = ToSym({{3, 1, 0}, {1, 3, 1}, {0, 1, 3}});
     AkSymMatrix given = ToSym({{1, 2, 3}, {2, 5, 2}, {3, 2, 1}});
     const Dense quarter = {{0.25, 0.5, 0.75}, {0.5, 1.25, 0.5}, {0.75, 0.5, 0.25}};
-    AkSymMatrix out;
-    ASSERT_TRUE(gArma11.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, given, out));
-    ExpectNear(quarter, out, 0.0);
     const std::vector<IAkSymMatrix*> list = {&given, &given, &given};
-    for (int k = 0; k < 3; ++k)
-        for (int l = 0; l < 3; ++l) {
-            if (k == 0 && l == 0) continue;  // linear in sigma^2: zero whatever is given
-            ASSERT_TRUE(gArma11.ComputeRinvR2ndDerivRinv(seg, thetas, 0, k, l, rInv, given, list, out));
-            ExpectNear(quarter, out, 0.0);
-        }
+    AkSymMatrix out;
+    for (double phi : {0.0, 5e-8, -9.9e-8}) {
+        SCOPED_TRACE(::testing::Message() << "phi " << phi);
+        const std::vector<double> thetas = {2, phi, 0.5};
+        ASSERT_TRUE(gArma11.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, given, out));
+        ExpectNear(quarter, out, 0.0);
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) {
+                if (k == 0 && l == 0) continue;  // linear in sigma^2: zero whatever is given
+                ASSERT_TRUE(gArma11.ComputeRinvR2ndDerivRinv(seg, thetas, 0, k, l, rInv, given, list, out));
+                ExpectNear(quarter, out, 0.0);
+            }
+        // The derivative by rho carries phi: its products are zero.
+        ASSERT_TRUE(gArma11.ComputeRinvRdotRinv(seg, thetas, 0, 2, rInv, given, out));
+        ExpectNear(Zero(3), out, 0.0);
+        ASSERT_TRUE(gArma11.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 2, 1, rInv, list, list, out));
+        ExpectNear(Zero(3), out, 0.0);
+        ASSERT_TRUE(gArma11.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 2, 2, rInv, list, list, out));
+        ExpectNear(Zero(3), out, 0.0);
+        // phi twice: 2 Rdot_phi Rdot_phi / sigma^6 = given^2 / 4 from the given derivative.
+        ASSERT_TRUE(gArma11.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, list, list, out));
+        ExpectNear({{3.5, 4.5, 2.5}, {4.5, 8.25, 4.5}, {2.5, 4.5, 3.5}}, out, 1e-15);
+    }
+    // At phi = 1e-7 the identity (R^-1 - sigma^2 R^-1 R^-1) / phi is used.
+    const std::vector<double> thetas = {2, 1e-7, 0.5};
+    ASSERT_TRUE(gArma11.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, given, out));
+    const Dense a = ToDense(rInv);
+    Dense expected = Mul(a, a);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) expected[i][j] = (a[i][j] - 2.0 * expected[i][j]) / 1e-7;
+    ExpectNear(expected, out, 1e-6);
+}
+
+// Just above the variance threshold the products are formed: A / sigma^2 for sigma^2.
+TEST(GLMMCovBuildARFamilyTest, VarianceAtTheThresholdScalesRInverse) {
+    const std::vector<int> seg = {0, 1};
+    const AkSymMatrix rInv = ToSym({{2, 1}, {1, 2}});
+    const std::vector<double> thetas = {1e-7, 0.5, 0.5};
+    AkSymMatrix out;
+    for (const IGLMMCovarBuilder* b : {static_cast<const IGLMMCovarBuilder*>(&gAr1),
+                                       static_cast<const IGLMMCovarBuilder*>(&gArma11)}) {
+        ASSERT_TRUE(b->ComputeRinvRdotRinv(seg, thetas, 0, 0, rInv, rInv, out));
+        ExpectNear({{2e7, 1e7}, {1e7, 2e7}}, out, 1e-7);
+    }
 }
 
 TEST(GLMMCovBuildARFamilyTest, RInverseProductsRefuseBadArguments) {
