@@ -5,8 +5,11 @@
 #include "glmmfit/design/GLMMCovBuildARMA11.h"
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
+#include "glmmfit/design/GLMMCovarManager.h"
+
 #include "ArmedAllocationCounter.h"
 #include "CovarDense.h"
+#include "DesignFixture.h"
 #include "DisplayCapture.h"
 #include "QuotedCsv.h"
 
@@ -694,6 +697,47 @@ TEST(GLMMCovBuildARFamilyTest, PerRecordOperationsReuseTheirOutputs) {
         for (int i = 0; i < 3; ++i) pass();
         EXPECT_EQ(0, counter.Count());
     }
+}
+
+// An ARMA11 residual over three repeated measures through the covariance manager. Variables:
+// 0 y, 1 subject (2 levels), 2 repeated factor (3 levels); subject 1 lacks the middle measure.
+TEST(GLMMCovBuildARFamilyTest, ArmaResidualThroughTheCovarianceManager) {
+    using namespace glmmdesigntest;
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddFactor(2, 3), 0);
+    GLMMRandomSpec repeated;
+    const std::vector<int> vars = {2};
+    repeated.AddEffect(Effect(vars, 1, {2}));
+    repeated.AddSubjectVar(1);
+    repeated.SetCovarianceType(GLMMConst_800::COVAR_ARMA11);
+    ASSERT_TRUE(s.SetRepeated(repeated));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    std::vector<double> thetas;
+    GLMMCovar_800::GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(),
+                                      b.warnings, false);
+    ASSERT_TRUE(m.GetStatus().IsOK());
+    ASSERT_EQ(3, m.GetNTheta());
+    const std::vector<GLMMThetaDescriptor>& d = m.GetThetaDescriptors();
+    EXPECT_EQ(GLMMConst_800::COVAR_ARMA11, d[2].covType);
+    EXPECT_FALSE(d[2].isRandom);
+    EXPECT_EQ(1, d[2].outputIndex);
+
+    thetas = {2, 0.5, 0.4};
+    EXPECT_TRUE(m.IsRMatPd());
+    AkSymMatrix r;
+    ASSERT_TRUE(m.GetRBlock({0, 2}, 0, r));
+    ExpectNear({{2, 0.4}, {0.4, 2}}, r, 1e-15);
+    // rho enters the subject with rows 0 and 2 only.
+    EXPECT_TRUE(m.IsThetaParamUsedInRBlock(2, {0, 2}, 0));
+    EXPECT_FALSE(m.IsThetaParamUsedInRBlock(2, {1, 2}, 0));
+
+    ASSERT_TRUE(m.SetInitThetas(2));
+    EXPECT_EQ((std::vector<double>{2, 0, 0}), thetas);
 }
 
 } // namespace
