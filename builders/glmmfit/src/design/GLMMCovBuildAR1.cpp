@@ -214,10 +214,8 @@ bool GLMMCovBuildAR1::ComputeRinvRdotRinv(const std::vector<int>&, const std::ve
     if (k < 0 || k > 1 || !RunFits(1, thetas, offset) || rDot.GetNRows() != rInv.GetNRows())
         return false;
     const double variance = Theta(thetas, offset, 0);
-    if (!MakeZero(out, rInv.GetNRows()))
-        return false;
     if (variance < kRInvShortcutThreshold)
-        return true;
+        return MakeZero(out, rInv.GetNRows());
     if (k == 0)
         return ScaledCopy(rInv, 1.0 / variance, out);
     return rInv.ComputeGSG(rDot, out);
@@ -236,10 +234,8 @@ bool GLMMCovBuildAR1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
     if (k == 1 && (p1 == nullptr || p1->GetNRows() != rInv.GetNRows()))
         return false;
     const double variance = Theta(thetas, offset, 0);
-    if (!MakeZero(out, rInv.GetNRows()))
-        return false;
     if (variance < kRInvShortcutThreshold)
-        return true;
+        return MakeZero(out, rInv.GetNRows());
     if (k == 0)
         return ScaledCopy(rInv, 2.0 / (variance * variance), out);
     if (l == 0)
@@ -261,10 +257,8 @@ bool GLMMCovBuildAR1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const st
     if (k == 1 && l == 1 && rDDot.GetNRows() != rInv.GetNRows())
         return false;
     const double variance = Theta(thetas, offset, 0);
-    if (!MakeZero(out, rInv.GetNRows()))
-        return false;
     if (variance < kRInvShortcutThreshold || k == 0)
-        return true;
+        return MakeZero(out, rInv.GetNRows());
     if (l == 0)  // the second derivative by sigma^2 and rho is Rdot_rho / sigma^2
         return ScaledCopy(*p1, 1.0 / variance, out);
     return rInv.ComputeGSG(rDDot, out);

@@ -29,6 +29,10 @@ int CholeskyPdCode(AkSymMatrix& block) {
 }
 
 bool ScaledCopy(const IAkSymMatrix& src, double factor, IAkSymMatrix& out) {
+    if (&src == &out) {
+        out.MultiplyByNumber(factor);
+        return true;
+    }
     if (!CovBuildCommon::MakeZero(out, src.GetNRows()))
         return false;
     return out.ComputeAXpY(factor, src);

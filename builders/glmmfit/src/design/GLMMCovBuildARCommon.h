@@ -41,8 +41,8 @@ inline const ReVero_820::IAkSymMatrix* ListEntry(const std::vector<ReVero_820::I
 // the tolerance times its row's diagonal is zeroed, so an indefinite block answers 1.
 int CholeskyPdCode(ReVero_820::AkSymMatrix& block);
 
-// out = factor * src, out first made the zero matrix of src's order; false when out cannot take
-// src's kind.
+// out = factor * src, out first made the zero matrix of src's order (src may be out itself);
+// false when out cannot take src's kind.
 bool ScaledCopy(const ReVero_820::IAkSymMatrix& src, double factor, ReVero_820::IAkSymMatrix& out);
 
 // out = rInv * middle * rInv; false when the orders differ.

@@ -244,12 +244,10 @@ bool GLMMCovBuildARMA11::IsThetaInSegmentMat(const std::vector<int>& segment, in
 
 bool GLMMCovBuildARMA11::PairWithPhi(double variance, double phi, const IAkSymMatrix& rInv, const IAkSymMatrix& prod,
                                      IAkSymMatrix& out) const {
-    const int n = rInv.GetNRows();
-    if (!ScaledCopy(prod, 2.0 / phi, out) || !SetScalarDiag(fWorkDiag, n, variance / phi))
+    // The work product first, so that out may be one of the inputs.
+    if (!SetScalarDiag(fWorkDiag, rInv.GetNRows(), variance / phi) || !fWorkDiag.ComputeMGN(rInv, prod, fWorkSym))
         return false;
-    if (!fWorkDiag.ComputeMGN(rInv, prod, fWorkSym))
-        return false;
-    return out.ComputeAXpY(-1.0, fWorkSym);
+    return ScaledCopy(prod, 2.0 / phi, out) && out.ComputeAXpY(-1.0, fWorkSym);
 }
 
 bool GLMMCovBuildARMA11::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,
@@ -269,9 +267,9 @@ bool GLMMCovBuildARMA11::ComputeRinvRdotRinv(const std::vector<int>&, const std:
         if (std::fabs(phi) < kRInvShortcutThreshold)  // R^-1 is I / sigma^2
             return ScaledCopy(rDot, 1.0 / (variance * variance), out);
         // (R^-1 - sigma^2 R^-1 R^-1) / phi
-        if (!ScaledCopy(rInv, 1.0, out) || !SetScalarDiag(fWorkDiag, n, variance))
+        if (!SetScalarDiag(fWorkDiag, n, variance) || !rInv.ComputeGSG(fWorkDiag, fWorkSym))
             return false;
-        if (!rInv.ComputeGSG(fWorkDiag, fWorkSym) || !out.ComputeAXpY(-1.0, fWorkSym))
+        if (!ScaledCopy(rInv, 1.0, out) || !out.ComputeAXpY(-1.0, fWorkSym))
             return false;
         out.MultiplyByNumber(1.0 / phi);
         return true;

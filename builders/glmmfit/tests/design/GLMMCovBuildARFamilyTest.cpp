@@ -664,6 +664,39 @@ TEST(GLMMCovBuildARFamilyTest, RInverseProductsRefuseBadArguments) {
     }
 }
 
+// A product written over one of its inputs (rInv, or the product P_k it reads) gives what a
+// separate output gets.
+TEST(GLMMCovBuildARFamilyTest, ProductsMayOverwriteTheirInputs) {
+    const std::vector<int> seg = {0, 1, 2, 3};
+    struct Case { const IGLMMCovarBuilder* b; std::vector<double> thetas; };
+    const Case cases[] = {{&gAr1, {2, 0.5}}, {&gArh1, {1, 0.5, 2, 3, 1.5}}, {&gArma11, {2, 0.5, 0.5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.b->GetCovType());
+        const int p = c.b->GetNParams(4);
+        SegmentProducts s;
+        MakeProducts(*c.b, 4, c.thetas, 0, seg, s);
+        for (int k = 0; k < p; ++k) {
+            SCOPED_TRACE(::testing::Message() << "k " << k);
+            AkSymMatrix inPlace = s.rInv;
+            ASSERT_TRUE(c.b->ComputeRinvRdotRinv(seg, c.thetas, 0, k, inPlace, s.rDot[static_cast<std::size_t>(k)],
+                                                 inPlace));
+            ExpectNear(ToDense(s.prod[static_cast<std::size_t>(k)]), inPlace, 1e-13);
+            for (int l = 0; l < k; ++l) {
+                SCOPED_TRACE(::testing::Message() << "l " << l);
+                AkSymMatrix separate;
+                ASSERT_TRUE(c.b->ComputeRinvRdot1RinvRdot2Rinv(seg, c.thetas, 0, k, l, s.rInv, s.rDots, s.prods,
+                                                               separate));
+                // Over P_k: the copy in the list is the one the builder reads.
+                const AkSymMatrix saved = s.prod[static_cast<std::size_t>(k)];
+                ASSERT_TRUE(c.b->ComputeRinvRdot1RinvRdot2Rinv(seg, c.thetas, 0, k, l, s.rInv, s.rDots, s.prods,
+                                                               s.prod[static_cast<std::size_t>(k)]));
+                ExpectNear(ToDense(separate), s.prod[static_cast<std::size_t>(k)], 1e-13);
+                s.prod[static_cast<std::size_t>(k)] = saved;
+            }
+        }
+    }
+}
+
 // The operations the per-record passes call allocate nothing once their outputs (and ARMA11's
 // work matrices) have the segment's order.
 TEST(GLMMCovBuildARFamilyTest, PerRecordOperationsReuseTheirOutputs) {
