@@ -1,5 +1,8 @@
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
+#include "glmmfit/design/GLMMCovBuildAR1.h"
+#include "glmmfit/design/GLMMCovBuildARH1.h"
+#include "glmmfit/design/GLMMCovBuildARMA11.h"
 #include "glmmfit/design/GLMMCovBuildCS.h"
 #include "glmmfit/design/GLMMCovBuildCSH.h"
 #include "glmmfit/design/GLMMCovBuildCSR.h"
@@ -22,6 +25,9 @@ IGLMMCovarBuilder* NewCovarBuilder(GLMMConst_800::CovarType type, int band) {
     case GLMMConst_800::COVAR_CSH: return new GLMMCovBuildCSH();
     case GLMMConst_800::COVAR_CSR: return new GLMMCovBuildCSR();
     case GLMMConst_800::COVAR_HF: return new GLMMCovBuildHF();
+    case GLMMConst_800::COVAR_AR1: return new GLMMCovBuildAR1();
+    case GLMMConst_800::COVAR_ARH1: return new GLMMCovBuildARH1();
+    case GLMMConst_800::COVAR_ARMA11: return new GLMMCovBuildARMA11();
     case GLMMConst_800::COVAR_DIAG: return new GLMMCovBuildDIAG();
     case GLMMConst_800::COVAR_ID: return new GLMMCovBuildID();
     case GLMMConst_800::COVAR_TP: return new GLMMCovBuildTP();

@@ -338,6 +338,9 @@ TEST(GLMMCovarManager, RInverseProductsOfEveryThetaPairEqualDenseProducts) {
         {C::COVAR_CSR, {3, 0.4}},           // σ² and ρ share a second derivative
         {C::COVAR_CSH, {1.5, 0.3, 2, 0.8}}, // (σ_0, ρ, σ_1, σ_2)
         {C::COVAR_HF, {2, 1.5, 3, 4}},      // (v_0, λ, v_1, v_2)
+        {C::COVAR_AR1, {2, 0.6}},           // σ² and ρ
+        {C::COVAR_ARH1, {1.5, -0.4, 2, 0.8}}, // (σ_0, ρ, σ_1, σ_2)
+        {C::COVAR_ARMA11, {2, 0.5, 0.7}},   // σ², φ, ρ
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
