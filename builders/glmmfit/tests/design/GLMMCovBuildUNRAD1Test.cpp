@@ -1,7 +1,8 @@
 // The correlation-metric unstructured block and the first-order ante-dependence block: their
-// parameter order, matrices and derivatives against hand-computed values, the validity and
-// positive-definiteness boundaries, descriptors, initial thetas, segment membership, and both
-// structures as the residual block of the covariance manager.
+// parameter order, matrices and derivatives against hand-computed values, the blocks against
+// the residual covariance matrices of nlme fits, the validity and positive-definiteness
+// boundaries, descriptors, initial thetas, segment membership, and both structures as the
+// residual block of the covariance manager.
 
 #include "glmmfit/design/GLMMCovBuildAD1.h"
 #include "glmmfit/design/GLMMCovBuildUNR.h"
@@ -10,12 +11,16 @@
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
+#include "QuotedCsv.h"
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 #include "glmmfit/design/GLMMCovarManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +194,66 @@ TEST(GLMMCovBuildUNRAD1Test, Ad1DerivativesStayFiniteAtZeroCorrelations) {
     ExpectNear({{0, 0, 0.5, 0}, {0, 0, 0, 0}, {0.5, 0, 0, 0}, {0, 0, 0, 0}}, out, 0.0);
     ASSERT_TRUE(gAd1.GetSecondDeriv(4, thetas, 0, 6, 5, out));  // σ_3 and ρ_2
     ExpectNear({{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 3}, {0, 1, 3, 0}}, out, 0.0);
+}
+
+// The residual covariance of two REML fits of nlme::gls on Orthodont (distance ~ age * Sex,
+// four ages per subject; tools/refgen/glmmfit_gls_marginal_cov.R): corSymm with varIdent is the
+// UNR block of the fitted standard deviations and correlations, and corAR1 with varIdent is the
+// AD1 block whose neighbour correlations all equal the fitted φ (lag-d correlation φ^d, the
+// product of the neighbour correlations between the two rows). The thetas are nlme's own
+// estimates, so the blocks agree to rounding: 1e-13 relative to the largest element.
+TEST(GLMMCovBuildUNRAD1Test, BlocksEqualTheResidualCovarianceOfNlmeFits) {
+    const quotedcsv::CsvTable t =
+        quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/gls_marginal_cov_r.csv");
+    const int cModel = t.Column("model"), cQuantity = t.Column("quantity"), cI = t.Column("i"), cJ = t.Column("j"),
+              cValue = t.Column("value");
+    // model -> quantity -> (i, j) -> value
+    std::map<std::string, std::map<std::string, std::map<std::pair<int, int>, double>>> ref;
+    for (const auto& row : t.rows) {
+        const int i = static_cast<int>(quotedcsv::ParseNumber(row[cI].text));
+        const int j = static_cast<int>(quotedcsv::ParseNumber(row[cJ].text));
+        ref[row[cModel].text][row[cQuantity].text][{i, j}] = quotedcsv::ParseNumber(row[cValue].text);
+    }
+    const int dim = 4;
+    auto expectCov = [&](const std::string& model, const AkSymMatrix& block) {
+        const auto& cov = ref[model]["cov"];
+        ASSERT_EQ(10u, cov.size());
+        double largest = 0.0;
+        for (const auto& e : cov) largest = std::max(largest, std::fabs(e.second));
+        for (const auto& e : cov)
+            EXPECT_NEAR(e.second, block.GetElem(e.first.first, e.first.second), 1e-13 * largest)
+                << model << " (" << e.first.first << ", " << e.first.second << ")";
+    };
+
+    // UNR: row by row, σ_r then ρ_r0 .. ρ_r,r-1.
+    const auto& unSd = ref["UN"]["sd"];
+    const auto& unCorr = ref["UN"]["corr"];
+    ASSERT_EQ(4u, unSd.size());
+    ASSERT_EQ(6u, unCorr.size());
+    std::vector<double> unr;
+    for (int r = 0; r < dim; ++r) {
+        unr.push_back(unSd.at({r, r}));
+        for (int c = 0; c < r; ++c) unr.push_back(unCorr.at({r, c}));
+    }
+    AkSymMatrix block;
+    ASSERT_TRUE(gUnr.IsValidMatrix(dim, unr, 0));
+    EXPECT_EQ(0, gUnr.CheckMatrixPdType(dim, unr, 0));
+    ASSERT_TRUE(gUnr.GetMatrix(dim, unr, 0, block));
+    expectCov("UN", block);
+
+    // AD1: σ_0, ρ_0, σ_1, ... with every ρ_i the lag-1 correlation.
+    const auto& arSd = ref["AR1"]["sd"];
+    const double phi = ref["AR1"]["corr"].at({1, 0});
+    ASSERT_EQ(4u, arSd.size());
+    std::vector<double> ad1;
+    for (int r = 0; r < dim; ++r) {
+        if (r > 0) ad1.push_back(phi);
+        ad1.push_back(arSd.at({r, r}));
+    }
+    ASSERT_TRUE(gAd1.IsValidMatrix(dim, ad1, 0));
+    EXPECT_EQ(0, gAd1.CheckMatrixPdType(dim, ad1, 0));
+    ASSERT_TRUE(gAd1.GetMatrix(dim, ad1, 0, block));
+    expectCov("AR1", block);
 }
 
 // A block of order 1 is one standard deviation in both structures: σ², 2σ and 2.
