@@ -308,7 +308,8 @@ TEST(GLMMCovBuildUNRAD1Test, ValidityAndPositiveDefiniteness) {
         {&gAd1, 3, {1, 1.2, 2, 0.8, 3}, false, 2},
         {&gAd1, 3, {1, 0.5, -1e-300, 0.8, 3}, false, 2},
         {&gAd1, 3, {1, kNaN, 2, 0.8, 3}, false, 2},
-        // The tolerance band of the closed form: 1e-12 from ±1, on the standard deviation.
+        // The closed form: a correlation within 1e-12 of ±1, or a standard deviation below
+        // 1e-12, makes the block singular.
         {&gAd1, 2, {1, 1 - 1e-13, 1}, true, 1},
         {&gAd1, 2, {1, 1 - 1e-11, 1}, true, 0},
         {&gAd1, 2, {1e-11, 0, 1}, true, 0},
