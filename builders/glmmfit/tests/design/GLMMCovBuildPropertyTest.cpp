@@ -89,7 +89,7 @@ class CovBuildProperty : public ::testing::TestWithParam<StructureCase> {
 protected:
     void SetUp() override {
         fBuilder.reset(GLMMCovar_800::NewCovarBuilder(GetParam().type, GetParam().band));
-        if (!fBuilder) GTEST_SKIP() << "no builder for " << GetParam().name;
+        ASSERT_NE(fBuilder, nullptr) << "no builder for " << GetParam().name;
     }
 
     int P(int dim) const { return fBuilder->GetNParams(dim); }

@@ -1,0 +1,283 @@
+#include "glmmfit/design/GLMMCovBuildUNR.h"
+
+#include "GLMMCovBuildCommon.h"
+#include "glmmfit/design/GLMMCovBuildUN.h"
+#include "glmmfit/settings/GLMMXMLTags.h"
+#include "statbase/core/AkDisplay.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace GLMMCovar_800 {
+
+using ReVero_820::AkSymMatrix;
+using ReVero_820::IAkSymMatrix;
+using namespace CovBuildCommon;
+
+namespace {
+
+// The unstructured builder has the same parameter count, and its positive-definiteness test
+// and its R-inverse products in their general form serve this structure unchanged.
+const GLMMCovBuildUN gUnstructured;
+
+// Position in the run of σ_r, the first theta of row r (the packed position of (r, 0)).
+int RowStart(int r) { return static_cast<int>(static_cast<std::int64_t>(r) * (r + 1) / 2); }
+
+// Theta k of the run: σ_r (answers true, c = r) or the correlation ρ_rc, c < r (answers false).
+bool LocateTheta(int k, int& r, int& c) {
+    int pos = 0;
+    GLMMCovBuildUN::GetThetaRowColIndex(k, r, pos);
+    if (pos == 0) {
+        c = r;
+        return true;
+    }
+    c = pos - 1;
+    return false;
+}
+
+// Reads the standard deviations and correlations of one block's run.
+class RunReader {
+public:
+    RunReader(const std::vector<double>& thetas, int offset) : fpRun(thetas.data() + offset) {}
+    double Sigma(int r) const { return fpRun[RowStart(r)]; }
+    // ρ of rows i and j, i != j, in either order.
+    double Rho(int i, int j) const { return i > j ? fpRun[RowStart(i) + 1 + j] : fpRun[RowStart(j) + 1 + i]; }
+
+private:
+    const double* fpRun;
+};
+
+} // namespace
+
+GLMMCovBuildUNR::~GLMMCovBuildUNR() = default;
+
+GLMMConst_800::CovarType GLMMCovBuildUNR::GetCovType() const { return GLMMConst_800::COVAR_UNR; }
+
+int GLMMCovBuildUNR::GetNParams(int dim) const { return gUnstructured.GetNParams(dim); }
+
+bool GLMMCovBuildUNR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
+    if (!RunFits(GetNParams(dim), thetas, offset))
+        return false;
+    const RunReader run(thetas, offset);
+    for (int r = 0; r < dim; ++r) {
+        // Written so that a NaN fails every test.
+        if (!(run.Sigma(r) >= 0.0))
+            return false;
+        for (int c = 0; c < r; ++c) {
+            const double rho = run.Rho(r, c);
+            if (!(rho >= -1.0 && rho <= 1.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+int GLMMCovBuildUNR::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
+    AkSymMatrix block;
+    if (!GetMatrix(dim, thetas, offset, block))
+        return 2;
+    // The block's packed storage is the run of an unstructured block of the same matrix, so
+    // the unstructured test (Cholesky with the pivot tolerance) decides.
+    return gUnstructured.CheckMatrixPdType(dim, block.AsVectorConst(), 0);
+}
+
+bool GLMMCovBuildUNR::IsDiagonal() const { return false; }
+
+bool GLMMCovBuildUNR::GetMatrix(int dim, const std::vector<double>& thetas, int offset, AkSymMatrix& out) const {
+    if (!RunFits(GetNParams(dim), thetas, offset))
+        return false;
+    // Every element is written below: a matrix of the block's order is reused as it is.
+    if (out.GetNRows() != dim && !out.SetNRows(dim, false))
+        return false;
+    const RunReader run(thetas, offset);
+    double* dst = out.AsVector().data();
+    for (int i = 0; i < dim; ++i) {
+        const double si = run.Sigma(i);
+        double* row = dst + RowStart(i);
+        for (int j = 0; j < i; ++j)
+            row[j] = si * run.Sigma(j) * run.Rho(i, j);
+        row[i] = si * si;
+    }
+    return true;
+}
+
+bool GLMMCovBuildUNR::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
+                                int start) const {
+    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
+        return false;
+    const double s = thetas[static_cast<std::size_t>(offset)];
+    diag[static_cast<std::size_t>(start)] = s * s;
+    return true;
+}
+
+bool GLMMCovBuildUNR::IsSecondDerivZero(int dim, int k, int l) const {
+    const int p = GetNParams(dim);
+    if (dim < 2 || k < 0 || k >= p || l < 0 || l >= p)
+        return false;
+    int rk = 0, ck = 0, rl = 0, cl = 0;
+    const bool kSigma = LocateTheta(k, rk, ck);
+    const bool lSigma = LocateTheta(l, rl, cl);
+    if (kSigma == lSigma)
+        return !kSigma;  // two correlations: zero; two standard deviations: never
+    // σ_i with ρ_rc: nonzero only at (r, c), and only when i is one of its rows.
+    const int i = kSigma ? rk : rl;
+    const int r = kSigma ? rl : rk;
+    const int c = kSigma ? cl : ck;
+    return i != r && i != c;
+}
+
+bool GLMMCovBuildUNR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
+                                    AkSymMatrix& out) const {
+    const int p = GetNParams(dim);
+    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+        return false;
+    const RunReader run(thetas, offset);
+    int r = 0, c = 0;
+    if (LocateTheta(k, r, c)) {
+        out.SetElem(r, r, 2.0 * run.Sigma(r));
+        for (int j = 0; j < dim; ++j) {
+            if (j != r)
+                out.SetElem(r, j, run.Sigma(j) * run.Rho(r, j));
+        }
+    } else {
+        out.SetElem(r, c, run.Sigma(r) * run.Sigma(c));
+    }
+    return true;
+}
+
+bool GLMMCovBuildUNR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
+                                    std::vector<double>& diag, int start) const {
+    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
+        return false;
+    diag[static_cast<std::size_t>(start)] = 2.0 * thetas[static_cast<std::size_t>(offset)];
+    return true;
+}
+
+bool GLMMCovBuildUNR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
+                                     AkSymMatrix& out) const {
+    const int p = GetNParams(dim);
+    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+        return false;
+    const RunReader run(thetas, offset);
+    int rk = 0, ck = 0, rl = 0, cl = 0;
+    const bool kSigma = LocateTheta(k, rk, ck);
+    const bool lSigma = LocateTheta(l, rl, cl);
+    if (kSigma && lSigma) {
+        if (rk == rl)
+            out.SetElem(rk, rk, 2.0);
+        else
+            out.SetElem(rk, rl, run.Rho(rk, rl));
+    } else if (kSigma != lSigma) {
+        const int i = kSigma ? rk : rl;
+        const int r = kSigma ? rl : rk;
+        const int c = kSigma ? cl : ck;
+        if (i == r)
+            out.SetElem(r, c, run.Sigma(c));
+        else if (i == c)
+            out.SetElem(r, c, run.Sigma(r));
+    }
+    // Two correlations: the zero matrix.
+    return true;
+}
+
+bool GLMMCovBuildUNR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
+                                     std::vector<double>& diag, int start) const {
+    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
+        return false;
+    diag[static_cast<std::size_t>(start)] = 2.0;
+    return true;
+}
+
+int GLMMCovBuildUNR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
+    const int p = GetNParams(dim);
+    if (p < 0)
+        return -1;
+    const int n = static_cast<int>(list.size());
+    // Standard deviations are numbered first in the output, the correlations after them.
+    int correlations = 0;
+    for (int k = 0; k < p; ++k) {
+        int r = 0, c = 0;
+        const bool sigma = LocateTheta(k, r, c);
+        GLMMThetaDescriptor d;
+        d.covType = GLMMConst_800::COVAR_UNR;
+        d.thetaIndex = n + k;
+        d.blockStartIndex = n;
+        d.nParamsInBlock = p;
+        d.blockSize = dim;
+        if (sigma) {
+            d.paramType = GLMMConst_800::PARAM_VARIANCE;
+            d.boundType = 0;
+            d.minValue = 0.0;
+            d.maxValue = std::numeric_limits<double>::max();
+            d.outputIndex = r;
+            d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
+            d.patternIndex = r + 1;
+            d.isRowVariance = true;
+        } else {
+            d.paramType = GLMMConst_800::PARAM_CORRELATION;
+            d.boundType = 1;
+            d.minValue = -1.0;
+            d.maxValue = 1.0;
+            d.outputIndex = dim + correlations;
+            d.pattern = GLMMXMLTags_800::XML_VAL_CORR;
+            d.patternIndex = correlations + 1;
+            d.isRowVariance = false;
+            ++correlations;
+        }
+        list.push_back(d);
+    }
+    return p;
+}
+
+int GLMMCovBuildUNR::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
+    const int p = GetNParams(dim);
+    if (p < 0 || !(variance >= 0.0))
+        return -1;
+    // The variance itself starts every standard deviation, not its square root.
+    for (int r = 0; r < dim; ++r) {
+        thetas.push_back(variance);
+        thetas.insert(thetas.end(), static_cast<std::size_t>(r), 0.0);
+    }
+    return p;
+}
+
+bool GLMMCovBuildUNR::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
+    if (k < 0 || segment.empty())
+        return false;
+    int r = 0, c = 0;
+    LocateTheta(k, r, c);
+    // For σ_r, c is r itself.
+    return FindInSegment(segment, r) >= 0 && FindInSegment(segment, c) >= 0;
+}
+
+bool GLMMCovBuildUNR::ComputeRinvRdotRinv(const std::vector<int>& segment, const std::vector<double>& thetas,
+                                          int offset, int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
+                                          IAkSymMatrix& out) const {
+    if (rInv.GetNRows() != rDot.GetNRows())
+        return false;
+    return gUnstructured.ComputeRinvRdotRinv(segment, thetas, offset, k, rInv, rDot, out);
+}
+
+bool GLMMCovBuildUNR::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>& segment,
+                                                    const std::vector<double>& thetas, int offset, int k, int l,
+                                                    const IAkSymMatrix& rInv,
+                                                    const std::vector<IAkSymMatrix*>& rDots,
+                                                    const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
+                                                    IAkSymMatrix& out) const {
+    return gUnstructured.ComputeRinvRdot1RinvRdot2Rinv(segment, thetas, offset, k, l, rInv, rDots, rInvRdotRinvs,
+                                                       out);
+}
+
+bool GLMMCovBuildUNR::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int, int,
+                                               const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
+                                               const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
+    if (rInv.GetNRows() != rDDot.GetNRows())
+        return false;
+    return rInv.ComputeGSG(rDDot, out);
+}
+
+bool GLMMCovBuildUNR::IsFirstDerivDiagonal(int) const { return false; }
+
+void GLMMCovBuildUNR::Display() const { AkDisplay_820::DisplayText(2L, "GLMMCovar::GLMMCovBuildUNR"); }
+
+} // namespace GLMMCovar_800
