@@ -1,5 +1,4 @@
-// Construction, life cycle, accessors and the diagnostic dump of the accumulated statistics, and
-// the operations whose computations are not built yet.
+// Construction, life cycle, accessors and the diagnostic dump of the accumulated statistics.
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
@@ -240,57 +239,6 @@ AkSymMatrix* GLMMAccumStats::GetFixedEffectsCovbMatrix() {
         return fpCovbMatrix.get();
     return &fPMatrix;
 }
-
-// ---- operations whose computations are not built yet ----
-
-bool GLMMAccumStats::CheckConstraints() {
-    return false;
-}
-
-bool GLMMAccumStats::CheckSingleParamBoundType(std::vector<AkConst::AkSingleParamBoundType>& /*types*/,
-                                               const std::vector<double>& /*direction*/) {
-    return false;
-}
-
-bool GLMMAccumStats::ComputeSearchDirBound(const std::vector<AkConst::AkSingleParamBoundType>& /*types*/,
-                                           std::vector<double>& /*direction*/) {
-    return false;
-}
-
-bool GLMMAccumStats::ModifyEstParamsBound(const std::vector<double>& /*step*/, const ReVero_820::AkBitSet& /*which*/) {
-    return false;
-}
-
-bool GLMMAccumStats::ComputeMaxStepLen(const std::vector<double>& /*direction*/,
-                                       const ReVero_820::AkBitSet& /*atBound*/, double& /*maxStep*/) {
-    return false;
-}
-
-void GLMMAccumStats::AdjustEstParamsInZone() {}
-
-int GLMMAccumStats::GetNumOfConstr() const {
-    return 0;
-}
-
-bool GLMMAccumStats::GetConstrCoeffs(int /*index*/, std::vector<double>& coeffs, double& rhs) const {
-    std::fill(coeffs.begin(), coeffs.end(), 0.0);
-    rhs = 0.0;
-    return false;
-}
-
-bool GLMMAccumStats::FinishComputeDeriv() {
-    return Fail(GLMMStatus::kInternalError);
-}
-
-bool GLMMAccumStats::FinishComputeGamma() {
-    return Fail(GLMMStatus::kInternalError);
-}
-
-bool GLMMAccumStats::FinishComputePostEst() {
-    return Fail(GLMMStatus::kInternalError);
-}
-
-void GLMMAccumStats::ComputeFisherHess() {}
 
 // ---- helpers ----
 

@@ -273,18 +273,6 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
     return AkStatus();
 }
 
-bool GLMMAccumStats::UpdateW0ForNominal(const double* /*record*/) {
-    if (fpYWAdapter == nullptr)
-        return Fail(kBadRequest);
-    return Fail(GLMMStatus::kInternalError);
-}
-
-bool GLMMAccumStats::UpdateW0ForOrdinal(const double* /*record*/) {
-    if (fpYWAdapter == nullptr)
-        return Fail(kBadRequest);
-    return Fail(GLMMStatus::kInternalError);
-}
-
 void GLMMAccumStats::CreateXZ4RepSubj() {
     const std::size_t k = static_cast<std::size_t>(fLastRBlock);
     if (k + 1 >= fvRBlockXRows.size() || fvRBlockXRows[k] == nullptr)

@@ -182,6 +182,14 @@ public:
     /// Adds the current repeated subject's block to the mixed-model matrix and empties it.
     bool ProcessRBlock();
 
+    // ---- G and R derivatives, the derivative passes (GLMMAccumStatsDeriv*.cpp) ----
+
+    // ---- bounds, step control, constraints and the Hessian inverse (GLMMAccumStatsBounds*.cpp) ----
+
+    // ---- beta and gamma, post-estimation, Satterthwaite matrices (GLMMAccumStatsPostEst*.cpp) ----
+
+    // ---- nominal and ordinal records, scale matrices (GLMMAccumStatsMultinomial*.cpp) ----
+
     // ---- accessors ----
     const ReVero_820::AkSymMatrix& GetHessianInv() const { return fHessianInv; }
     const std::vector<double>& GetBeta() const { return fvBeta; }
