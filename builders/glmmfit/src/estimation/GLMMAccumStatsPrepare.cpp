@@ -195,7 +195,9 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
                     }
                 }
             }
-            // G^-1 and the first G derivatives come with the Satterthwaite computations.
+            // G^-1 and the first G derivatives at the final thetas, for the degrees of freedom.
+            if (q > 0 && (!ComputeGInverse() || !ComputeFirstDerivG()))
+                return false;
         }
         fPearsonChiSq = 0.0;
         // The scale matrices of a transformed X come with the parameter scale computations.

@@ -288,3 +288,43 @@ TEST(GLMMAccumStatsDerivFisher, DerivativePassesAllocateNothingPerRecordAfterThe
 }
 
 } // namespace
+
+namespace {
+
+using namespace derivtest;
+
+// The post-estimation preparation with Satterthwaite degrees of freedom leaves G^-1 and, per G
+// parameter, its derivative block repeated over the block's subjects with its first row; a
+// second preparation refills the same blocks.
+TEST(GLMMAccumStatsDerivFisher, PostEstimationPreparationKeepsGInverseAndTheGDerivativeBlocks) {
+    Case c = Sleepstudy({500.0, 20.0, 40.0, 700.0});
+    c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+    ASSERT_TRUE(m.acc != nullptr);
+    // dG/dtheta for G packed by rows: E00, E10 + E01, E11.
+    const std::vector<std::vector<std::vector<double>>> expected = {
+        {{1, 0}, {0, 0}}, {{0, 1}, {1, 0}}, {{0, 0}, {0, 1}}};
+    const double det = 500.0 * 40.0 - 20.0 * 20.0;
+    const std::vector<std::vector<double>> inverse = {{40.0 / det, -20.0 / det}, {-20.0 / det, 500.0 / det}};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_POST_ESTIMATION))
+            << m.acc->GetStatus().GetErrorCode();
+        const auto& blocks = m.acc->GetNZDerivGBlk();
+        ASSERT_EQ(blocks.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_TRUE(blocks[k].first != nullptr);
+            EXPECT_EQ(blocks[k].second, 0);
+            ASSERT_EQ(blocks[k].first->GetNRows(), 2) << "one subject per super-subject";
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) EXPECT_EQ(blocks[k].first->GetElem(i, j), expected[k][i][j]) << k;
+        }
+        const ReVero_820::AkSymBlockDiagMatrix* gInv = m.acc->GetGInverse();
+        ASSERT_TRUE(gInv != nullptr);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) EXPECT_NEAR(gInv->GetElem(i, j), inverse[i][j], 1e-15);
+    }
+}
+
+} // namespace

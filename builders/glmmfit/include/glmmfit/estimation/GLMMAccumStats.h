@@ -48,8 +48,11 @@ class GLMMYWAdapter;
 /// log-likelihood kinds). The optimizer's void slots UpdateForRow and FinishComputations forward
 /// to those and drop the result; the data handler calls the result-returning forms.
 ///
-/// Derivative, beta-and-gamma and post-estimation passes, the parameter bounds, the constraints
-/// and the Hessian inverse are not built yet: their operations answer false (status 230055),
+/// A derivative pass (kinds 2 to 4) follows a log-likelihood pass at the same thetas and ends
+/// with FinishComputeDeriv: the gradient and the Hessian of the objective in the thetas.
+///
+/// Beta-and-gamma and post-estimation passes, the parameter bounds, the constraints and the
+/// Hessian inverse are not built yet: their operations answer false (status 230055),
 /// a zero count or leave their members as constructed.
 ///
 /// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
