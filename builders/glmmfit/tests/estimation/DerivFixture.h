@@ -45,19 +45,35 @@ inline Case Sleepstudy(const std::vector<double>& thetas) {
     return c;
 }
 
+// Options of the Orthodont models beyond the covariance structures.
+struct OrthodontOptions {
+    bool random = true;             // the random intercept and age by Subject
+    bool frequencyWeights = false;  // column 4 as the frequency weight
+    bool regressionWeights = false; // column 6 as the regression weight
+    bool dropSomeAges = false;      // leave out age 14 of every third subject and age 10 of every fifth
+    bool groupBySex = false;        // the repeated block grouped by Sex (its thetas per group)
+};
+
 // Orthodont: 0 distance, 1 age, 2 Subject, 3 Sex, 4 a frequency weight 1 + (row mod 3), 5 the
-// age's index 0..3 (the repeated measure). distance ~ 1 + Sex + age with full indicator coding
-// of Sex (one aliased column); random intercept and age by Subject of the given structure; a
-// repeated block over the age index by Subject of the given structure, or none (the default
-// scaled identity).
-inline Case Orthodont(C::CovarType random, bool repeated, C::CovarType residual, bool frequencyWeights,
+// age's index 0..3 (the repeated measure), 6 a regression weight 0.6 + 0.2 (row mod 5).
+// distance ~ 1 + Sex + age with full indicator coding of Sex (one aliased column); random
+// intercept and age by Subject of the given structure; a repeated block over the age index by
+// Subject of the given structure, or none (the default scaled identity).
+inline Case Orthodont(C::CovarType random, bool repeated, C::CovarType residual, const OrthodontOptions& o,
                       const std::vector<double>& thetas) {
     Case c;
-    c.rows = ReadRows(std::string(AK_TESTDATA_DIR) + "/Orthodont.csv", {"distance", "age", "Subject", "Sex"},
-                      {"Subject", "Sex"});
-    for (std::size_t r = 0; r < c.rows.size(); ++r) {
-        c.rows[r].push_back(1.0 + static_cast<double>(r % 3));
-        c.rows[r].push_back((c.rows[r][1] - 8.0) / 2.0);
+    const std::vector<std::vector<double>> all = ReadRows(
+        std::string(AK_TESTDATA_DIR) + "/Orthodont.csv", {"distance", "age", "Subject", "Sex"}, {"Subject", "Sex"});
+    int subject = -1;
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        if (r == 0 || all[r][2] != all[r - 1][2]) ++subject;
+        std::vector<double> row = all[r];
+        row.push_back(1.0 + static_cast<double>(r % 3));
+        row.push_back((row[1] - 8.0) / 2.0);
+        row.push_back(0.6 + 0.2 * static_cast<double>(r % 5));
+        if (o.dropSomeAges && ((subject % 3 == 0 && row[5] == 3.0) || (subject % 5 == 0 && row[5] == 1.0)))
+            continue;
+        c.rows.push_back(row);
     }
     const std::vector<int> vars = {3, 5, 1};
     c.settings.SetInterceptUse(true);
@@ -67,26 +83,39 @@ inline Case Orthodont(C::CovarType random, bool repeated, C::CovarType residual,
     EXPECT_GT(c.settings.AddCovariate(1), 0);
     EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 2, {3})));
     EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 2, {}, {1})));
-    if (frequencyWeights) {
+    if (o.frequencyWeights) {
         EXPECT_TRUE(c.settings.SetFrequencyWeightVar(4));
     }
-    GLMMRandomSpec block;
-    block.AddEffect(AkModelEffect());
-    block.AddEffect(Effect(vars, 2, {}, {1}));
-    block.AddSubjectVar(2);
-    block.SetCovarianceType(random);
-    EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    if (o.regressionWeights) {
+        EXPECT_TRUE(c.settings.SetRegrWeightVar(6));
+    }
+    if (o.random) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddEffect(Effect(vars, 2, {}, {1}));
+        block.AddSubjectVar(2);
+        block.SetCovarianceType(random);
+        EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    }
     if (repeated) {
         GLMMRandomSpec rep;
         rep.AddEffect(Effect(vars, 2, {5}));
         rep.AddSubjectVar(2);
+        if (o.groupBySex) rep.AddGroupVar(3);
         rep.SetCovarianceType(residual);
         EXPECT_TRUE(c.settings.SetRepeated(rep));
     }
-    c.nCats = {{2, 27}, {5, 4}};
+    c.nCats = {{2, 27}, {3, 2}, {5, 4}};
     c.thetas = thetas;
     c.label = "Orthodont";
     return c;
+}
+
+inline Case Orthodont(C::CovarType random, bool repeated, C::CovarType residual, bool frequencyWeights,
+                      const std::vector<double>& thetas) {
+    OrthodontOptions o;
+    o.frequencyWeights = frequencyWeights;
+    return Orthodont(random, repeated, residual, o, thetas);
 }
 
 // A log-likelihood pass at the model's thetas; the objective.
