@@ -21,6 +21,7 @@ struct Case {
     std::map<int, int> nCats;
     std::vector<std::vector<double>> rows;
     std::vector<double> thetas;
+    bool fixedScale = false;  // R = I without parameters
 };
 
 // sleepstudy: 0 Reaction, 1 Days, 2 Subject; Reaction ~ 1 + Days, (1 + Days | Subject) UN,

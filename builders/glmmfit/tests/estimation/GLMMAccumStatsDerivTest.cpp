@@ -44,7 +44,7 @@ void ExpectDerivativesMatchDifferences(Case c, C::ThetaEstType type) {
     const std::string label = c.label + (type == C::THETA_PL ? " PL" : " REPL");
     aktest::VectorRecordSource source(c.rows);
     Model m;
-    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    Make(m, c.settings, source, c.nCats, type, c.thetas, c.fixedScale);
     ASSERT_TRUE(m.acc != nullptr) << label;
     ASSERT_TRUE(m.acc->GetStatus().IsOK()) << label;
     const int n = static_cast<int>(c.thetas.size());
@@ -92,6 +92,13 @@ void ExpectDerivativesMatchDifferences(Case c, C::ThetaEstType type) {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     cases.push_back(Sleepstudy({500.0, 20.0, 40.0, 700.0}));
+    {
+        // A fixed residual scale: G parameters only.
+        Case c = Sleepstudy({500.0, 20.0, 40.0});
+        c.fixedScale = true;
+        c.label = "sleepstudy UN, fixed scale";
+        cases.push_back(c);
+    }
     {
         Case c = Orthodont(C::COVAR_DIAG, false, C::COVAR_ID, true, {3.0, 0.04, 1.8});
         c.label = "Orthodont DIAG random, frequency weights";
