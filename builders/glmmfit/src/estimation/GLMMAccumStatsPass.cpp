@@ -40,6 +40,31 @@ bool FitsInt(double value) {
            value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
 }
 
+// Appends the count entries of a sparse row from position start, their column indices lowered
+// by offset, as a new row of m (whose row length must be count). Writes into the matrix's own
+// storage so that nothing is allocated once its capacity has grown; -1 when refused.
+int AppendRow(ReVero_820::AkSparseRectMatrix& m, const std::vector<int>& indices, const std::vector<double>& values,
+              int start, int count, int offset) {
+    if (count != m.GetNNZRowElements() || start < 0 || static_cast<std::size_t>(start + count) > indices.size())
+        return -1;
+    for (int t = 0; t < count; ++t) {
+        const int c = indices[static_cast<std::size_t>(start + t)] - offset;
+        if (c < 0 || c >= m.GetNCols())
+            return -1;
+    }
+    const int rows = m.AddRow();
+    if (rows < 0)
+        return -1;
+    const std::size_t base = static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(count);
+    std::vector<int>& toIndices = m.NZColIndicesAsVector();
+    std::vector<double>& toValues = m.NZElemsAsVector();
+    for (int t = 0; t < count; ++t) {
+        toIndices[base + static_cast<std::size_t>(t)] = indices[static_cast<std::size_t>(start + t)] - offset;
+        toValues[base + static_cast<std::size_t>(t)] = values[static_cast<std::size_t>(start + t)];
+    }
+    return rows;
+}
+
 } // namespace
 
 bool GLMMAccumStats::ReadSuperSubjectValues(const double* record, std::vector<int>& out) {
@@ -214,7 +239,7 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
                 CreateXZ4RepSubj();
             }
         }
-        if (fpXzyRows->AddRow(AkSparseVector(fvRowIndices, fvRowValues)) == -1)
+        if (AppendRow(*fpXzyRows, fvRowIndices, fvRowValues, 0, fpXzyRows->GetNNZRowElements(), 0) == -1)
             return FailStatus(kBadRequest);
         fvRBlockRows.push_back(measure);
         fvRBlockWeights.push_back(1.0 / std::sqrt(fRowWeight));
@@ -260,11 +285,12 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
         if (fRowFactorVar >= 0)
             fvCurRowFactors.push_back(f);
         fvRBlockRows.push_back(measure);
-        const AkSparseVector row(fvRowIndices, fvRowValues);
         const std::size_t block = static_cast<std::size_t>(fLastRBlock);
-        if (fNFixed > 0 && fvRBlockXRows[block]->AddRow(row, 0, 0) == -1)
+        if (fNFixed > 0 &&
+            AppendRow(*fvRBlockXRows[block], fvRowIndices, fvRowValues, 0, fNFixedEffects, 0) == -1)
             return FailStatus(kBadRequest);
-        if (fNRandom > 0 && fvRBlockZRows[block]->AddRow(row, fNFixed, fNFixedEffects) == -1)
+        if (fNRandom > 0 && AppendRow(*fvRBlockZRows[block], fvRowIndices, fvRowValues, fNFixedEffects,
+                                      fNRandomEffects, fNFixed) == -1)
             return FailStatus(kBadRequest);
         fvCurY.push_back(fvRowValues.back());
     }
@@ -274,34 +300,37 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
 }
 
 void GLMMAccumStats::CreateXZ4RepSubj() {
+    // The matrices of block k are created once and reused by later super-subjects.
     const std::size_t k = static_cast<std::size_t>(fLastRBlock);
-    if (k + 1 >= fvRBlockXRows.size() || fvRBlockXRows[k] == nullptr)
-        fvRBlockXRows.push_back(std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNFixed, fNFixedEffects));
-    if (k + 1 >= fvRBlockZRows.size() || fvRBlockZRows[k] == nullptr)
-        fvRBlockZRows.push_back(std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNRandom, fNRandomEffects));
+    while (fvRBlockXRows.size() <= k)
+        fvRBlockXRows.push_back(nullptr);
+    while (fvRBlockZRows.size() <= k)
+        fvRBlockZRows.push_back(nullptr);
+    if (fvRBlockXRows[k] == nullptr)
+        fvRBlockXRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNFixed, fNFixedEffects);
+    if (fvRBlockZRows[k] == nullptr)
+        fvRBlockZRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNRandom, fNRandomEffects);
 }
 
 void GLMMAccumStats::CollectDataInfoForRDeriv() {
-    if (!fvRBlockWeights.empty()) {
-        fvRBlockWeightLists.push_back(fvRBlockWeights);
-        fvRBlockWeights.clear();
-    }
-    if (fRowFactorVar >= 0 && !fvCurRowFactors.empty()) {
-        fvRBlockRowFactors.push_back(fvCurRowFactors);
-        fvCurRowFactors.clear();
-    }
-    if (!fvRBlockRows.empty()) {
-        fvRBlockRowLists.push_back(fvRBlockRows);
-        fvRBlockRows.clear();
-    }
-    if (!fvCurRInvDiag.empty()) {
-        fvRBlockRInvDiag.push_back(fvCurRInvDiag);
-        fvCurRInvDiag.clear();
-    }
-    if (!fvCurY.empty()) {
-        fvRBlockY.push_back(fvCurY);
-        fvCurY.clear();
-    }
+    // The current repeated subject's values go into the slot of its block; the slots keep
+    // their capacity from super-subject to super-subject.
+    if (fvRBlockRows.empty())
+        return;
+    const std::size_t m = static_cast<std::size_t>(fNKeptRBlocks);
+    const auto keep = [m](auto& lists, auto& current) {
+        if (lists.size() <= m)
+            lists.resize(m + 1);
+        lists[m].assign(current.begin(), current.end());
+        current.clear();
+    };
+    keep(fvRBlockWeightLists, fvRBlockWeights);
+    if (fRowFactorVar >= 0)
+        keep(fvRBlockRowFactors, fvCurRowFactors);
+    keep(fvRBlockRowLists, fvRBlockRows);
+    keep(fvRBlockRInvDiag, fvCurRInvDiag);
+    keep(fvRBlockY, fvCurY);
+    ++fNKeptRBlocks;
 }
 
 bool GLMMAccumStats::ComputeRInverse(const std::vector<int>& rows, const std::vector<double>& weights, int group) {
@@ -362,7 +391,23 @@ bool GLMMAccumStats::ProcessRBlock() {
         if (mantissa > 0.0)
             fLogDetV += std::log(mantissa) + exponent * kLn10;
     }
-    // The blocks kept for the residual derivatives are collected with those derivatives.
+    if ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) {
+        // Keep the block for the residual derivatives: segment, weights, X and Z rows and the
+        // working responses, in the slot of the block.
+        const std::size_t m = static_cast<std::size_t>(fNKeptRBlocks);
+        if (m >= fvRBlockXRows.size() || m >= fvRBlockZRows.size())
+            return Fail(kBadRequest);
+        if (fNFixed > 0 && !fpXzyRows->ExtractSubSparseRectMat(0, fNFixed, fNFixedEffects, *fvRBlockXRows[m], 0))
+            return Fail(kBadRequest);
+        if (fNRandom > 0 && !fpXzyRows->ExtractSubSparseRectMat(fNFixed, fNRandom, fNRandomEffects,
+                                                                 *fvRBlockZRows[m], fNFixedEffects))
+            return Fail(kBadRequest);
+        const int rows = fpXzyRows->GetNRows();
+        fvCurY.resize(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            fvCurY[static_cast<std::size_t>(i)] = fpXzyRows->GetElem(i, fNFixed + fNRandom);
+        CollectDataInfoForRDeriv();
+    }
     fpXzyRows->Clear();
     fvRBlockRows.clear();
     fvRBlockWeights.clear();
@@ -428,9 +473,9 @@ bool GLMMAccumStats::ProcessSuperSubject() {
         fMmeMatrix.Clear();
         return true;
     }
-    // The gradient and Hessian contributions of a super-subject come with the derivative
-    // computations.
-    return Fail(GLMMStatus::kInternalError);
+    if (fbIsNominal || fbIsOrdinal)
+        return Fail(GLMMStatus::kInternalError);
+    return ProcessSuperSubjectDeriv();
 }
 
 bool GLMMAccumStats::FinishLLComputations() {

@@ -39,6 +39,13 @@ bool GLMMAccumStats::SizeMatrices() {
     fvCurY.clear();
     fvRBlockGroups.clear();
     fLastRBlock = 0;
+    fNKeptRBlocks = 0;
+    for (auto& rows : fvRBlockXRows)
+        if (rows != nullptr)
+            rows->Clear();
+    for (auto& rows : fvRBlockZRows)
+        if (rows != nullptr)
+            rows->Clear();
     if (fpXzyRows != nullptr)
         fpXzyRows->Clear();
     fpCovManager->ResetConceptRMat();
@@ -104,8 +111,32 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fvGradREMLR.assign(static_cast<std::size_t>(fNRParams), 0.0);
             fvGradient.assign(static_cast<std::size_t>(std::max(fNTheta, 0)), 0.0);
         }
+        if (fbWantHessian && fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON)
+            for (auto& w : fvXvdvResid)
+                w.assign(static_cast<std::size_t>(p), 0.0);
         for (AkSymMatrix& m : fvZWzPerR)
             sized = m.SetNRows(q, true) && sized;
+        // P and beta of the preceding log-likelihood pass at the same thetas, the G derivatives
+        // at these thetas, and the set of R parameters met in a super-subject.
+        fvDenseP.assign(static_cast<std::size_t>(p) * static_cast<std::size_t>(p), 0.0);
+        if (fPMatrix.GetNRows() == p)
+            for (int i = 0; i < p; ++i)
+                for (int j = 0; j < p; ++j)
+                    fvDenseP[static_cast<std::size_t>(i * p + j)] = fPMatrix.GetElem(i, j);
+        // Without a preceding log-likelihood pass beta is 0 and every fixed parameter kept.
+        if (static_cast<int>(fvBeta.size()) != p)
+            fvBeta.assign(static_cast<std::size_t>(p), 0.0);
+        if (fBetaRedundancy.Size() != p)
+            fBetaRedundancy.Resize(p, true);
+        if (fRParamsUsed.Size() != std::max(fNRParams, 1))
+            fRParamsUsed.Resize(std::max(fNRParams, 1), false);
+        fRParamsUsed.SetRange(0, std::max(fNRParams, 1) - 1, false);
+        if (q > 0) {
+            if (!RefreshG())
+                return false;
+            if (!CacheGDerivatives())
+                return false;
+        }
         sized = fZRinvX.Resize(q, p) && sized;
         fZRinvX.Clear();
         sized = fZRinvZ.SetNRows(q, true) && sized;
@@ -164,7 +195,9 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
                     }
                 }
             }
-            // G^-1 and the first G derivatives come with the Satterthwaite computations.
+            // G^-1 and the first G derivatives at the final thetas, for the degrees of freedom.
+            if (q > 0 && (!ComputeGInverse() || !ComputeFirstDerivG()))
+                return false;
         }
         fPearsonChiSq = 0.0;
         // The scale matrices of a transformed X come with the parameter scale computations.

@@ -240,15 +240,6 @@ TEST(GLMMAccumStatsLifeCycle, ARecordThatCannotBeExpandedFailsWith230072) {
 TEST(GLMMAccumStatsLifeCycle, PassesThatAreNotBuiltYetFailInsteadOfAnsweringWrongNumbers) {
     Model m;
     MakeModel(m, Settings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
-    const auto rows = Rows(4);
-    ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_GRADIENT));
-    int result = GLMMAccumStats::kRowUsed;
-    for (const auto& row : rows) {
-        result = m.acc->UpdateRecord(row.data(), GLMMAccumStats::UPDATE_GRADIENT);
-        if (result != GLMMAccumStats::kRowUsed) break;
-    }
-    EXPECT_EQ(result, GLMMAccumStats::kRowFailed);
-    EXPECT_FALSE(m.acc->FinishComputeDeriv());
     EXPECT_FALSE(m.acc->FinishComputeGamma());
     EXPECT_FALSE(m.acc->FinishComputePostEst());
     EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kInternalError);

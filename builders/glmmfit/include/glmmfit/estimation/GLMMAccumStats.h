@@ -48,8 +48,11 @@ class GLMMYWAdapter;
 /// log-likelihood kinds). The optimizer's void slots UpdateForRow and FinishComputations forward
 /// to those and drop the result; the data handler calls the result-returning forms.
 ///
-/// Derivative, beta-and-gamma and post-estimation passes, the parameter bounds, the constraints
-/// and the Hessian inverse are not built yet: their operations answer false (status 230055),
+/// A derivative pass (kinds 2 to 4) follows a log-likelihood pass at the same thetas and ends
+/// with FinishComputeDeriv: the gradient and the Hessian of the objective in the thetas.
+///
+/// Beta-and-gamma and post-estimation passes, the parameter bounds, the constraints and the
+/// Hessian inverse are not built yet: their operations answer false (status 230055),
 /// a zero count or leave their members as constructed.
 ///
 /// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
@@ -136,13 +139,17 @@ public:
     /// Closes the last super-subject of a log-likelihood pass and computes beta, P and the
     /// objective; false with the status set on failure.
     bool FinishLLComputations();
-    /// Not built yet: false with status 230055.
+    /// Closes the last super-subject of a derivative pass and forms the gradient and Hessian
+    /// (Newton-Raphson or Fisher scoring by the Reset method) with the P and beta of the
+    /// preceding log-likelihood pass; false (303) outside a derivative pass or on failure, and
+    /// 230055 for a nominal or ordinal target.
     bool FinishComputeDeriv();
     /// Not built yet: false with status 230055.
     bool FinishComputeGamma();
     /// Not built yet: false with status 230055.
     bool FinishComputePostEst();
-    /// Not built yet: does nothing.
+    /// Hessian = -hessCommon (REPL: hessREML - hessCommon) from the parts of the last
+    /// derivative pass.
     void ComputeFisherHess();
     void SetYWAdapter(GLMMYWAdapter* adapter) { fpYWAdapter = adapter; }
 
@@ -183,6 +190,104 @@ public:
     bool ProcessRBlock();
 
     // ---- G and R derivatives, the derivative passes (GLMMAccumStatsDeriv*.cpp) ----
+    /// Hessian = hessCommon + hessNewton (+ hessREML under REPL), element by element.
+    void ComputeNewtonHess();
+    /// The derivative block of G parameter k from the manager (diagonal or dense scratch), the
+    /// random column of its first copy and the number of copies; false (303) on failure.
+    bool GetNZBlockInFirstDerivGMat(int k, ReVero_820::IAkSymMatrix*& block, int& offset, int& count);
+    /// Gradient pieces of the G parameters from the swept matrix of the closing super-subject.
+    bool ComputeGradientForGParams();
+    /// Hessian entries G-G and R-G of the closing super-subject (after the R gradient work).
+    bool ComputeHessianForGParams();
+    /// G^-1 block by block into the member read by GetGInverse. A diagonal entry not above
+    /// singularityTol times the block's largest one is redundant and gets 0, as the Cholesky
+    /// inverse does for dense blocks; false (303) when a block cannot be read.
+    bool ComputeGInverse();
+    /// Per G parameter the block-diagonal first derivative and its offset (GetNZDerivGBlk).
+    bool ComputeFirstDerivG();
+    /// R*^-1, the R-parameter derivatives and the residual pieces of kept R block m.
+    bool BuildRInfo(int m);
+    /// Gradient and per-block Hessian pieces of the R parameters over the kept R blocks.
+    bool ComputeGradientForRParams();
+    /// Hessian entries between R parameters within kept block m.
+    bool ComputePartHessian4RBySubj(int m);
+    /// Hessian entries between R parameters that couple the blocks through C.
+    bool ComputePartHessian4RBySuperSubj();
+    void ClearTempMat4RDeriv();
+
+private:
+    // The first and second G derivatives at the pass's thetas, read once per derivative pass:
+    // dense b x b blocks (row major), the random column of the first copy and the copies.
+    bool CacheGDerivatives();
+    // Closes a super-subject of a derivative pass after its sweep.
+    bool ProcessSuperSubjectDeriv();
+    // Adds v to Hessian part h at (i, j) of the packed lower triangle.
+    static void AddToHess(ReVero_820::AkSymMatrix& h, int i, int j, double v);
+
+    // Number of R blocks of the closing super-subject whose lists have been filled.
+    int fNKeptRBlocks = 0;
+    // Dense per-pass copies: P (p x p) and, per G parameter, the derivative block, its size,
+    // offset and copies; second derivatives per packed pair (empty when zero).
+    std::vector<double> fvDenseP;
+    std::vector<std::vector<double>> fvGDot;
+    std::vector<int> fvGDotSize;
+    std::vector<int> fvGDotOffset;
+    std::vector<int> fvGDotCount;
+    std::vector<std::vector<double>> fvGDDot;
+    std::vector<int> fvGDDotOffset;
+    std::vector<int> fvGDDotCount;
+    // Per super-subject, dense and row major: Z'V^-1Z (q x q), Z'V^-1X (q x p), u = Z'V^-1r,
+    // -C (q x q), K = I - Z'R*^-1Z C, (-C) Z'R*^-1X (q x p), -gamma-hat.
+    std::vector<double> fvDZVZ;
+    std::vector<double> fvDZVX;
+    std::vector<double> fvDU;
+    std::vector<double> fvDNegC;
+    std::vector<double> fvDK;
+    std::vector<double> fvDNegCZRX;
+    std::vector<double> fvDNegGamma;
+    // Per G parameter: D_k Z'V^-1Z (q x q), D_k u (q), D_k Z'V^-1X (q x p).
+    std::vector<std::vector<double>> fvDGZVZ;
+    std::vector<std::vector<double>> fvDGuDense;
+    std::vector<std::vector<double>> fvDGZVX;
+    // Per R parameter: S_f = sum Z'W_fZ (q x q), a_f = -sum Z'W_f e (q), F_f = -sum Z'W_f Xt
+    // (q x p), and per super-subject K S_f K', K a_f, K F_f.
+    std::vector<std::vector<double>> fvDS;
+    std::vector<std::vector<double>> fvDA;
+    std::vector<std::vector<double>> fvDF;
+    std::vector<std::vector<double>> fvDKSK;
+    std::vector<std::vector<double>> fvDKA;
+    std::vector<std::vector<double>> fvDKF;
+    // Per R parameter (-C) S_f; a one-entry segment for per-record reads of a diagonal R.
+    std::vector<std::vector<double>> fvDNegCS;
+    std::vector<int> fvSegmentOne;
+    // Per kept R block: Z rows (n x q), Xt = X - Z C Z'R*^-1X (n x p), e = r - Z gamma-hat,
+    // R*^-1, the frequency weights; per parameter of the group Rdot* and W (unweighted);
+    // scratch for products.
+    int fBlkN = 0;
+    bool fbBlkDiag = false;
+    std::vector<double> fvBlkZ;
+    std::vector<double> fvBlkX;
+    std::vector<double> fvBlkE;
+    std::vector<double> fvBlkRInv;
+    std::vector<double> fvBlkFreq;
+    std::vector<std::vector<double>> fvBlkRDot;
+    std::vector<std::vector<double>> fvBlkW;
+    std::vector<int> fvBlkUsed;
+    std::vector<double> fvBlkY;
+    std::vector<double> fvBlkWork1;
+    std::vector<double> fvBlkWork2;
+    std::vector<double> fvBlkWZ;
+    std::vector<double> fvBlkWX;
+    std::vector<double> fvBlkWE;
+    std::vector<double> fvSmallWork1;
+    std::vector<double> fvSmallWork2;
+    std::vector<double> fvSmallWork3;
+    ReVero_820::AkSymMatrix fRDerivSymOut;
+    ReVero_820::AkDiagMatrix fRDerivDiagOut;
+    // The block-diagonal first G derivatives that GetNZDerivGBlk points at.
+    std::vector<std::unique_ptr<ReVero_820::AkSymBlockDiagMatrix>> fvOwnedDerivGBlk;
+
+public:
 
     // ---- bounds, step control, constraints and the Hessian inverse (GLMMAccumStatsBounds*.cpp) ----
 

@@ -1,0 +1,96 @@
+#ifndef GLMMFIT_SRC_GLMMACCUMSTATSDENSE_H
+#define GLMMFIT_SRC_GLMMACCUMSTATSDENSE_H
+
+// Small dense kernels of the derivative passes over row-major arrays. The matrices they see are
+// of the order of one super-subject's random columns or one repeated subject's records, so
+// plain loops serve; every target is sized by the caller and nothing is allocated here.
+
+#include <cstddef>
+#include <vector>
+
+namespace AkGLMM_800 {
+namespace densek {
+
+inline std::size_t Z(int i) { return static_cast<std::size_t>(i); }
+
+// out (n x m) = a (n x k) b (k x m); out must not alias a or b.
+inline void Mul(const double* a, const double* b, int n, int k, int m, double* out) {
+    for (int i = 0; i < n; ++i) {
+        double* o = out + Z(i) * Z(m);
+        for (int j = 0; j < m; ++j) o[j] = 0.0;
+        for (int t = 0; t < k; ++t) {
+            const double x = a[Z(i) * Z(k) + Z(t)];
+            if (x == 0.0) continue;
+            const double* br = b + Z(t) * Z(m);
+            for (int j = 0; j < m; ++j) o[j] += x * br[j];
+        }
+    }
+}
+
+// out (k x m) (+)= a' b with a n x k and b n x m.
+inline void CrossMul(const double* a, const double* b, int n, int k, int m, double* out, bool add) {
+    if (!add)
+        for (std::size_t i = 0; i < Z(k) * Z(m); ++i) out[i] = 0.0;
+    for (int r = 0; r < n; ++r) {
+        const double* ar = a + Z(r) * Z(k);
+        const double* br = b + Z(r) * Z(m);
+        for (int i = 0; i < k; ++i) {
+            const double x = ar[i];
+            if (x == 0.0) continue;
+            double* o = out + Z(i) * Z(m);
+            for (int j = 0; j < m; ++j) o[j] += x * br[j];
+        }
+    }
+}
+
+// out (n x m) = S x with S n x n, dense (row major) or diagonal (its n entries).
+inline void SymApply(const double* s, bool diag, int n, const double* x, int m, double* out) {
+    if (diag) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < m; ++j) out[Z(i) * Z(m) + Z(j)] = s[i] * x[Z(i) * Z(m) + Z(j)];
+        return;
+    }
+    Mul(s, x, n, n, m, out);
+}
+
+// tr(a b) for n x n a and b (row major).
+inline double TraceProd(const double* a, const double* b, int n) {
+    double t = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) t += a[Z(i) * Z(n) + Z(j)] * b[Z(j) * Z(n) + Z(i)];
+    return t;
+}
+
+// tr(a p) for a p x p matrix a (row major) and symmetric p.
+inline double TraceWithP(const double* a, const std::vector<double>& p, int n) {
+    return TraceProd(a, p.data(), n);
+}
+
+// x' a y for n x n a.
+inline double Quad(const double* x, const double* a, const double* y, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (x[i] == 0.0) continue;
+        double r = 0.0;
+        for (int j = 0; j < n; ++j) r += a[Z(i) * Z(n) + Z(j)] * y[j];
+        s += x[i] * r;
+    }
+    return s;
+}
+
+inline double Dot(const double* x, const double* y, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += x[i] * y[i];
+    return s;
+}
+
+// v sized to n (no allocation once the capacity is there) and zeroed.
+inline double* Zeroed(std::vector<double>& v, std::size_t n) {
+    v.assign(n, 0.0);
+    return v.data();
+}
+
+} // namespace densek
+} // namespace AkGLMM_800
+
+#endif
