@@ -423,13 +423,16 @@ void GLMMAccumStats::ComputeNewtonHess() {
         }
 }
 
+// The expected information: minus the trace terms, and for the restricted likelihood minus its
+// own terms as well, which makes tr(P Vdot_k P Vdot_l), the expectation of the Newton-Raphson
+// form (its residual terms have expectation -2 times the trace terms).
 void GLMMAccumStats::ComputeFisherHess() {
     const int n = fHessCommon.GetNRows();
     const bool reml = fThetaEstType == GLMMConst_800::THETA_REPL && fpHessREML != nullptr;
     fHessian.SetNRows(n, true);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
-            fHessian.SetElem(i, j, (reml ? fpHessREML->GetElem(i, j) : 0.0) - fHessCommon.GetElem(i, j));
+            fHessian.SetElem(i, j, -(fHessCommon.GetElem(i, j) + (reml ? fpHessREML->GetElem(i, j) : 0.0)));
 }
 
 bool GLMMAccumStats::ComputeGInverse() {

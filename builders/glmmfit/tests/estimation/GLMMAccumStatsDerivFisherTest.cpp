@@ -1,7 +1,8 @@
 // The Fisher-scoring Hessian of the derivative pass against the expected information written
-// out with dense V per subject: tr(V^-1 Vdot_k V^-1 Vdot_l) summed over the subjects, plus for
-// REPL 2 tr(A^-1 X'V^-1 Vdot_k V^-1 Vdot_l V^-1 X) - tr(A^-1 B_k A^-1 B_l) (A = X'V^-1X,
-// B_k = X'V^-1 Vdot_k V^-1 X); the structures here (UN and scaled identity) are linear in their
+// out with dense V per subject: tr(V^-1 Vdot_k V^-1 Vdot_l) summed over the subjects, and for
+// REPL tr(P Vdot_k P Vdot_l), P = V^-1 - V^-1 X A^- X'V^-1, which adds
+// -2 tr(A^-1 X'V^-1 Vdot_k V^-1 Vdot_l V^-1 X) + tr(A^-1 B_k A^-1 B_l) (A = X'V^-1X,
+// B_k = X'V^-1 Vdot_k V^-1 X): the expectation of the Newton-Raphson form. The structures here (UN and scaled identity) are linear in their
 // thetas, so there are no second-derivative terms. Vdot_k is Z E Z' for a G entry and E on the
 // residual rows for an R entry, E the symmetric unit matrix of the entry. The same form comes
 // from a Fisher-scoring pass and from ComputeFisherHess after a Newton-Raphson pass.
@@ -140,7 +141,7 @@ Matrix DenseFisher(const std::vector<Subject>& subjects, const std::vector<doubl
         const Matrix ainv = Inverse(xvx);
         for (int k = 0; k < nTheta; ++k)
             for (int l = 0; l < nTheta; ++l)
-                fisher[k][l] += 2.0 * Trace(Mul(ainv, q[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)])) -
+                fisher[k][l] += -2.0 * Trace(Mul(ainv, q[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)])) +
                                 Trace(Mul(Mul(ainv, b[static_cast<std::size_t>(k)]),
                                           Mul(ainv, b[static_cast<std::size_t>(l)])));
     }

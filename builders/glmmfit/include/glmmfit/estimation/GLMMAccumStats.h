@@ -148,8 +148,8 @@ public:
     bool FinishComputeGamma();
     /// Not built yet: false with status 230055.
     bool FinishComputePostEst();
-    /// Hessian = -hessCommon (REPL: hessREML - hessCommon) from the parts of the last
-    /// derivative pass.
+    /// The expected information from the parts of the last derivative pass: Hessian =
+    /// -hessCommon (REPL: -(hessCommon + hessREML), that is tr(P Vdot_k P Vdot_l)).
     void ComputeFisherHess();
     void SetYWAdapter(GLMMYWAdapter* adapter) { fpYWAdapter = adapter; }
 
