@@ -320,13 +320,16 @@ TEST(GLMMAccumStatsBounds, HeldThetasMoveOntoOrTowardsTheirBounds) {
     ASSERT_TRUE(acc.CheckSingleParamBoundType(types, direction));
     ASSERT_TRUE(acc.ComputeSearchDirBound(types, direction));
     AkBitSet held(9);
-    for (int i = 0; i < 9; ++i) held.Set(i, types[static_cast<std::size_t>(i)] == 1 || types[static_cast<std::size_t>(i)] == 2);
+    for (int i = 0; i < 9; ++i) {
+        const Bound type = types[static_cast<std::size_t>(i)];
+        held.Set(i, type == AkConst::BOUND_LOWER || type == AkConst::BOUND_UPPER);
+    }
     EXPECT_EQ(held.InSet(), 3);
     ASSERT_TRUE(acc.ModifyEstParamsBound(direction, held));
     EXPECT_EQ(m.thetas[0], 0.0);
     EXPECT_EQ(m.thetas[4], 1.0);
     EXPECT_NEAR(m.thetas[7], 0.01, 1e-15);
-    for (int i : {1, 2, 3, 5, 6, 8}) EXPECT_EQ(m.thetas[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+    for (std::size_t i : {1, 2, 3, 5, 6, 8}) EXPECT_EQ(m.thetas[i], before[i]) << i;
     // The free ones then take at most the step that keeps them admissible.
     double maxStep = 0.0;
     ASSERT_TRUE(acc.ComputeMaxStepLen(direction, held, maxStep));
