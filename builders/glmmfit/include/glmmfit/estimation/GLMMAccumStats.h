@@ -95,7 +95,7 @@ public:
     /// Stores the Hessian method (creating the Newton-Raphson part when needed) and clears the
     /// sums, keeping the matrix sizes; flag is not used.
     void Reset(AkConst::AkHessianCompMethod method, bool flag) override;
-    /// Not built yet: false.
+    /// True when every repeated group's R is positive definite (always with a fixed scale).
     bool CheckConstraints() override;
     /// UpdateRecord with the result dropped (the optimizer never calls it).
     void UpdateForRow(const double* record, int kind) override;
@@ -106,22 +106,31 @@ public:
     double GetLL() const override;
     const std::vector<double>& GetGradient() const override { return fvGradient; }
     void GetHessian(ReVero_820::AkSymMatrix& out) const override;
-    /// Not built yet: false.
+    /// Classifies every theta for the direction: 1 on its lower bound (or its sum with the
+    /// preceding theta on 0) and the direction points out, 2 on the upper bound of a correlation
+    /// and pointing out, 3 free, 0 a theta of no known kind. False (303) unless types and
+    /// direction have nTheta entries.
     bool CheckSingleParamBoundType(std::vector<AkConst::AkSingleParamBoundType>& types,
                                    const std::vector<double>& direction) override;
-    /// Not built yet: false.
+    /// Replaces the components of the thetas marked 1 or 2 by the step back to the bound: the
+    /// whole distance for a G parameter, 95% of it for an R parameter. False (303) on a size
+    /// mismatch.
     bool ComputeSearchDirBound(const std::vector<AkConst::AkSingleParamBoundType>& types,
                                std::vector<double>& direction) override;
-    /// Not built yet: false.
+    /// theta += step where the bit of which is set; false (303) on a size mismatch.
     bool ModifyEstParamsBound(const std::vector<double>& step, const ReVero_820::AkBitSet& which) override;
-    /// Not built yet: false.
+    /// The longest step along the direction that keeps the thetas whose bit in atBound is clear
+    /// inside their bounds, 4000 when nothing limits it; false (303, maxStep 4000) on a size
+    /// mismatch.
     bool ComputeMaxStepLen(const std::vector<double>& direction, const ReVero_820::AkBitSet& atBound,
                            double& maxStep) override;
-    /// Not built yet: leaves theta as it is.
+    /// Clamps every theta into its zone: G parameters onto their bounds, R parameters 1e-7
+    /// inside (a correlation to +-0.9999999).
     void AdjustEstParamsInZone() override;
-    /// Not built yet: 0.
+    /// Number of linear constraints: one per bounded theta, two per correlation.
     int GetNumOfConstr() const override;
-    /// Not built yet: false, coeffs zeroed.
+    /// Constraint index as coeffs' theta + rhs >= 0 (coeffs resized to nTheta); false with coeffs
+    /// zeroed for a bad index or a theta whose bound type has no constraint.
     bool GetConstrCoeffs(int index, std::vector<double>& coeffs, double& rhs) const override;
     /// nCases truncated to int, 0 missing, the weighted count.
     void GetCounts(int& nCases, int& nMissing, double& nWCases) const override;
@@ -290,6 +299,16 @@ private:
 public:
 
     // ---- bounds, step control, constraints and the Hessian inverse (GLMMAccumStatsBounds*.cpp) ----
+    /// free becomes nTheta bits, set except for the thetas on a bound: a variance below 1e-6, a
+    /// correlation within 1e-6 of 1 or -1, a theta whose sum with the preceding one must not be
+    /// negative within 1e-6 of 0.
+    void CheckParamBound(ReVero_820::AkBitSet& free) const;
+    /// Inverse of the final Hessian of the thetas: the rows and columns of the thetas on a bound
+    /// are zeroed in the Hessian first, then the Cholesky inverse marks the non-redundant thetas
+    /// in GetRedundancy4Hess. False when the inverse cannot be formed; no status is set.
+    bool ComputeHessInv();
+    /// Replaces the Hessian of the thetas; false (nothing changed) unless it has nTheta rows.
+    bool SetHessian(const ReVero_820::AkSymMatrix& hessian);
 
     // ---- beta and gamma, post-estimation, Satterthwaite matrices (GLMMAccumStatsPostEst*.cpp) ----
 
