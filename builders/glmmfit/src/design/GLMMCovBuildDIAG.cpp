@@ -100,23 +100,9 @@ int GLMMCovBuildDIAG::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
     if (p < 0)
         return -1;
     const int n = static_cast<int>(list.size());
-    for (int k = 0; k < p; ++k) {
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_DIAG;
-        d.paramType = GLMMConst_800::PARAM_VARIANCE;
-        d.boundType = 0;
-        d.minValue = 0.0;
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
-        d.patternIndex = k;
-        d.isRowVariance = true;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
-    }
+    for (int k = 0; k < p; ++k)
+        AppendDescriptor(list, GLMMConst_800::COVAR_DIAG, kVarianceKind, {k, GLMMXMLTags_800::XML_VAL_VAR, k, true}, n,
+                         k, p, dim);
     return p;
 }
 
