@@ -242,13 +242,8 @@ int GLMMCovBuildAD1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildAD1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance itself starts every standard deviation, not its square root.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(IsSigma(k) ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsSigma);
 }
 
 // A correlation ρ_m is counted in whenever the segment reaches beyond row m, even when all its

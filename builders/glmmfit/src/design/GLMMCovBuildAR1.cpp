@@ -167,13 +167,7 @@ int GLMMCovBuildAR1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildAR1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool GLMMCovBuildAR1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -191,12 +185,7 @@ bool GLMMCovBuildAR1::ComputeRinvRdotRinv(const std::vector<int>&, const std::ve
                                           IAkSymMatrix& out) const {
     if (k < 0 || k > 1 || !RunFits(1, thetas, offset) || rDot.GetNRows() != rInv.GetNRows())
         return false;
-    const double variance = Theta(thetas, offset, 0);
-    if (variance < kRInvShortcutThreshold)
-        return MakeZero(out, rInv.GetNRows());
-    if (k == 0)
-        return ScaledCopy(rInv, 1.0 / variance, out);
-    return rInv.ComputeGSG(rDot, out);
+    return VarianceScaledRinvRdotRinv(k, Theta(thetas, offset, 0), rInv, rDot, out);
 }
 
 bool GLMMCovBuildAR1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>& thetas,

@@ -182,13 +182,8 @@ int GLMMCovBuildARH1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
 }
 
 int GLMMCovBuildARH1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance value itself stands for every standard deviation.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kRhoParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kRhoParam; });
 }
 
 bool GLMMCovBuildARH1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

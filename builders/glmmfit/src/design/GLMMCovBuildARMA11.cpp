@@ -208,13 +208,7 @@ int GLMMCovBuildARMA11::GetParamDescriptors(int dim, std::vector<GLMMThetaDescri
 }
 
 int GLMMCovBuildARMA11::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    for (int k = 1; k < p; ++k)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool GLMMCovBuildARMA11::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

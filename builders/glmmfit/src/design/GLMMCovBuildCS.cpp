@@ -160,13 +160,7 @@ int GLMMCovBuildCS::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
 }
 
 int GLMMCovBuildCS::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 // Both parameters enter every element, so every non-empty segment holds them.

@@ -173,12 +173,7 @@ int GLMMCovBuildCSH::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildCSH::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kRhoParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kRhoParam; });
 }
 
 bool GLMMCovBuildCSH::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

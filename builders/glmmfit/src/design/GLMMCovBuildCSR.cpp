@@ -157,13 +157,7 @@ int GLMMCovBuildCSR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildCSR::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 // σ² enters every element; ρ only the covariances, which need two rows.

@@ -127,5 +127,14 @@ bool ScaledCopy(const IAkSymMatrix& src, double factor, IAkSymMatrix& out) {
     return out.ComputeAXpY(factor, src);
 }
 
+bool VarianceScaledRinvRdotRinv(int k, double variance, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
+                                IAkSymMatrix& out) {
+    if (variance < kRInvShortcutThreshold)
+        return MakeZero(out, rInv.GetNRows());
+    if (k == 0)
+        return ScaledCopy(rInv, 1.0 / variance, out);
+    return rInv.ComputeGSG(rDot, out);
+}
+
 } // namespace CovBuildCommon
 } // namespace GLMMCovar_800

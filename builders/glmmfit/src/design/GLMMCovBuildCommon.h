@@ -109,6 +109,21 @@ bool OrderOneFirstDeriv(OrderOneTheta kind, int dim, const std::vector<double>& 
 bool OrderOneSecondDeriv(OrderOneTheta kind, int dim, const std::vector<double>& thetas, int offset, int k, int l,
                          std::vector<double>& diag, int start);
 
+// Appends the initial run of p thetas: the variance value itself where isVariance(k) holds (a
+// variance, a standard deviation, a diagonal offset: the starting block is the variance times I),
+// 0 elsewhere. Answers p; -1, appending nothing, when p < 0 or the variance is negative or NaN.
+template <class IsVariance>
+int AppendInitThetas(int p, double variance, std::vector<double>& thetas, IsVariance isVariance) {
+    if (p < 0 || !(variance >= 0.0))
+        return -1;
+    for (int k = 0; k < p; ++k)
+        thetas.push_back(isVariance(k) ? variance : 0.0);
+    return p;
+}
+
+// The isVariance of AppendInitThetas for the structures whose first theta alone is a variance.
+inline bool IsFirstTheta(int k) { return k == 0; }
+
 // Type and bounds of one theta in its descriptor.
 struct ThetaKind {
     GLMMConst_800::CovarParamType paramType;
@@ -169,6 +184,12 @@ bool PairProduct(int k, int l, const ReVero_820::IAkSymMatrix& rInv,
 // false when out cannot take src's kind. The shortcut products of the structures whose
 // derivatives are multiples of R or of another derivative.
 bool ScaledCopy(const ReVero_820::IAkSymMatrix& src, double factor, ReVero_820::IAkSymMatrix& out);
+
+// R⁻¹ Ṙ_k R⁻¹ of a block σ² C with σ² its theta 0 and C free of σ² (AR1, TP): the zero matrix
+// of rInv's order below kRInvShortcutThreshold, R⁻¹ / σ² for k = 0 (Ṙ_σ² = R / σ²), the
+// general sandwich with rDot otherwise. The caller checks k and the orders.
+bool VarianceScaledRinvRdotRinv(int k, double variance, const ReVero_820::IAkSymMatrix& rInv,
+                                const ReVero_820::IAkSymMatrix& rDot, ReVero_820::IAkSymMatrix& out);
 
 } // namespace CovBuildCommon
 } // namespace GLMMCovar_800

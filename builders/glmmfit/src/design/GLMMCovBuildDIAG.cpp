@@ -107,11 +107,7 @@ int GLMMCovBuildDIAG::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
 }
 
 int GLMMCovBuildDIAG::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.insert(thetas.end(), static_cast<std::size_t>(p), variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int) { return true; });
 }
 
 bool GLMMCovBuildDIAG::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

@@ -130,13 +130,8 @@ int GLMMCovBuildFA1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildFA1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // Zero loadings and the variance as the offset: the starting block is variance times I.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kOffsetParam ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k == kOffsetParam; });
 }
 
 bool GLMMCovBuildFA1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

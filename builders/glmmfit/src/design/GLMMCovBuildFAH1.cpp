@@ -137,15 +137,8 @@ int GLMMCovBuildFAH1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
 }
 
 int GLMMCovBuildFAH1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // Zero loadings and the variance as every offset: the starting block is variance times I.
-    for (int i = 0; i < dim; ++i) {
-        thetas.push_back(0.0);
-        thetas.push_back(variance);
-    }
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsOffsetParam);
 }
 
 bool GLMMCovBuildFAH1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

@@ -131,12 +131,7 @@ int GLMMCovBuildHF::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
 }
 
 int GLMMCovBuildHF::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kLambdaParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kLambdaParam; });
 }
 
 bool GLMMCovBuildHF::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

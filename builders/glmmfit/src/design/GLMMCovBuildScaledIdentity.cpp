@@ -94,10 +94,7 @@ int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const char* patt
 }
 
 int GetInitThetas(int dim, double variance, std::vector<double>& thetas) {
-    if (GetNParams(dim) < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    return 1;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool IsThetaInSegmentMat(const std::vector<int>& segment, int k) { return k == 0 && !segment.empty(); }

@@ -112,15 +112,10 @@ bool GLMMCovBuildTP::IsThetaInSegmentMat(const std::vector<int>& segment, int k)
 bool GLMMCovBuildTP::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,
                                          int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                          IAkSymMatrix& out) const {
-    const int n = rInv.GetNRows();
     double variance = 0.0;
-    if (k < 0 || rDot.GetNRows() != n || !ReadVariance(thetas, offset, variance) || !MakeZero(out, n))
+    if (k < 0 || rDot.GetNRows() != rInv.GetNRows() || !ReadVariance(thetas, offset, variance))
         return false;
-    if (variance < kRInvShortcutThreshold)
-        return true;
-    if (k == 0)
-        return out.ComputeAXpY(1.0 / variance, rInv);
-    return rInv.ComputeGSG(rDot, out);
+    return VarianceScaledRinvRdotRinv(k, variance, rInv, rDot, out);
 }
 
 // With Ṙ_σ² = R / σ²: both by σ², 2 R⁻¹ / σ⁴; σ² with ρ_L, 2 P_L / σ²; two correlations, the

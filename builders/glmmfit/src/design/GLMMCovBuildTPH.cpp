@@ -157,12 +157,7 @@ int GLMMCovBuildTPH::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 
 // Every standard deviation starts at the variance value itself, every correlation at 0.
 int GLMMCovBuildTPH::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(IsSigma(k) ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsSigma);
 }
 
 bool GLMMCovBuildTPH::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

@@ -94,12 +94,7 @@ int GetParamDescriptors(int dim, int band, GLMMConst_800::CovarType type, std::v
 }
 
 int GetInitThetas(int dim, int band, double variance, std::vector<double>& thetas) {
-    const int p = GetNParams(dim, band);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    thetas.insert(thetas.end(), At(p - 1), 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim, band), variance, thetas, IsFirstTheta);
 }
 
 bool HasLagInSegment(const std::vector<int>& segment, int lag) {

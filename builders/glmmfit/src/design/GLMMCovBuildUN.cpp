@@ -130,16 +130,12 @@ int GLMMCovBuildUN::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
 }
 
 int GLMMCovBuildUN::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    // A NaN variance is refused like a negative one.
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int r = 0; r < dim; ++r) {
-        for (int c = 0; c < r; ++c)
-            thetas.push_back(0.0);
-        thetas.push_back(variance);
-    }
-    return p;
+    // The variances on the diagonal, the covariances 0.
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) {
+        int r = 0, c = 0;
+        GetThetaRowColIndex(k, r, c);
+        return r == c;
+    });
 }
 
 bool GLMMCovBuildUN::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

@@ -196,15 +196,11 @@ int GLMMCovBuildUNR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
 }
 
 int GLMMCovBuildUNR::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance itself starts every standard deviation, not its square root.
-    for (int r = 0; r < dim; ++r) {
-        thetas.push_back(variance);
-        thetas.insert(thetas.end(), static_cast<std::size_t>(r), 0.0);
-    }
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) {
+        int r = 0, c = 0;
+        return LocateTheta(k, r, c);
+    });
 }
 
 bool GLMMCovBuildUNR::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
