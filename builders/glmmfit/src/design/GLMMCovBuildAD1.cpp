@@ -52,17 +52,8 @@ int GLMMCovBuildAD1::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildAD1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    const double* run = thetas.data() + offset;
-    // Written so that a NaN fails every test.
-    for (int k = 0; k < p; ++k) {
-        const double v = run[k];
-        if (IsSigma(k) ? !(v >= 0.0) : !(v >= -1.0 && v <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsSigma(k) ? kVarianceKind : kCorrelationKind).boundType; });
 }
 
 // The block is D C D with D the diagonal of standard deviations and C the correlation matrix
@@ -77,7 +68,7 @@ int GLMMCovBuildAD1::CheckMatrixPdType(int dim, const std::vector<double>& theta
             return 1;
     }
     for (int m = 0; m + 1 < dim; ++m) {
-        if (std::fabs(run.Rho(m) + 1.0) < kCovarPdTolerance || std::fabs(run.Rho(m) - 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(run.Rho(m)))
             return 1;
     }
     return 0;

@@ -33,17 +33,7 @@ int GLMMCovBuildAR1::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildAR1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, 0) >= 0.0))
-        return false;
-    if (p == 2) {
-        const double rho = Theta(thetas, offset, 1);
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 int GLMMCovBuildAR1::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -56,7 +46,7 @@ int GLMMCovBuildAR1::CheckMatrixPdType(int dim, const std::vector<double>& theta
         return 1;
     if (dim >= 2) {
         const double rho = Theta(thetas, offset, 1);
-        if (std::fabs(rho - 1.0) < kCovarPdTolerance || std::fabs(rho + 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(rho))
             return 1;
     }
     return 0;

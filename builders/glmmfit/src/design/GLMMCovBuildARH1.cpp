@@ -37,18 +37,8 @@ GLMMConst_800::CovarType GLMMCovBuildARH1::GetCovType() const { return GLMMConst
 int GLMMCovBuildARH1::GetNParams(int dim) const { return SharedSecondNParams(dim); }
 
 bool GLMMCovBuildARH1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Sigma(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    if (dim >= 2) {
-        const double rho = Rho(thetas, offset, dim);
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kRhoParam ? kCorrelationKind : kVarianceKind).boundType; });
 }
 
 int GLMMCovBuildARH1::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -56,7 +46,7 @@ int GLMMCovBuildARH1::CheckMatrixPdType(int dim, const std::vector<double>& thet
         return 2;
     if (dim >= 2) {
         const double rho = Rho(thetas, offset, dim);
-        if (std::fabs(rho + 1.0) < kCovarPdTolerance || std::fabs(rho - 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(rho))
             return 1;
     }
     for (int i = 0; i < dim; ++i) {

@@ -64,17 +64,7 @@ int GLMMCovBuildARMA11::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildARMA11::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, kVarianceParam) >= 0.0))
-        return false;
-    for (int k = 1; k < p; ++k) {
-        const double v = Theta(thetas, offset, k);
-        if (!(v >= -1.0 && v <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 int GLMMCovBuildARMA11::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {

@@ -54,12 +54,8 @@ int GLMMCovBuildCS::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildCS::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    const double offsetTheta = Theta(thetas, offset, 0);
-    if (!(offsetTheta >= 0.0))
-        return false;
-    return dim == 1 || Theta(thetas, offset, 1) >= -offsetTheta;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == 0 ? kVarianceKind : kCommonCovarianceKind).boundType; });
 }
 
 // The block is θ0 I + θ1 J: its eigenvalues are θ0 (n - 1 times) and θ0 + n θ1.

@@ -38,16 +38,8 @@ GLMMConst_800::CovarType GLMMCovBuildCSH::GetCovType() const { return GLMMConst_
 int GLMMCovBuildCSH::GetNParams(int dim) const { return SharedSecondNParams(dim); }
 
 bool GLMMCovBuildCSH::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Sigma(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    if (dim == 1)
-        return true;
-    const double rho = Rho(thetas, offset);
-    return rho >= -1.0 && rho <= 1.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kRhoParam ? kCorrelationKind : kVarianceKind).boundType; });
 }
 
 // The block is D C D with D the standard deviations and C the correlation matrix of the common

@@ -47,14 +47,7 @@ int GLMMCovBuildCSR::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildCSR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, 0) >= 0.0))
-        return false;
-    if (dim == 1)
-        return true;
-    const double rho = Theta(thetas, offset, 1);
-    return rho >= -1.0 && rho <= 1.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 // The block is σ² times the correlation matrix of the common ρ, whose eigenvalues are 1 - ρ

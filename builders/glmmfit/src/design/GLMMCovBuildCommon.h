@@ -6,10 +6,12 @@
 // and the general forms of the R-inverse products.
 
 #include "glmmfit/design/GLMMThetaDescriptor.h"
+#include "glmmfit/design/IGLMMCovarBuilder.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/matrix/IAkSymMatrix.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -71,6 +73,12 @@ inline void SetLag(ReVero_820::AkSymMatrix& out, int dim, int lag, double value)
     for (int i = lag; i < dim; ++i)
         p[static_cast<std::size_t>(i) * static_cast<std::size_t>(i + 1) / 2 + static_cast<std::size_t>(i - lag)] =
             value;
+}
+
+// A correlation within kCovarPdTolerance of -1 or 1: a block of a chain of such correlations
+// (AR1, ARH1, AD1) is singular there.
+inline bool IsCorrelationAtBound(double rho) {
+    return std::fabs(rho - 1.0) < kCovarPdTolerance || std::fabs(rho + 1.0) < kCovarPdTolerance;
 }
 
 // Position of row in the ascending segment; -1 when absent.
@@ -139,6 +147,40 @@ inline constexpr ThetaKind kCorrelationKind{GLMMConst_800::PARAM_CORRELATION, 1,
 // A free parameter (covariance, loading).
 inline constexpr ThetaKind kFreeKind{GLMMConst_800::PARAM_GENERAL, 3, std::numeric_limits<double>::lowest(),
                                      std::numeric_limits<double>::max()};
+
+// True when the run of p thetas fits and every theta k keeps the bound of its descriptor,
+// boundTypeOf(k): 0 at least 0, 1 within -1 .. 1, 2 its sum with the theta before it at least 0
+// (compared as theta >= -previous), 3 none. A NaN fails every bound but none.
+template <class BoundTypeOf>
+bool RunWithinBounds(int p, const std::vector<double>& thetas, int offset, BoundTypeOf boundTypeOf) {
+    if (!RunFits(p, thetas, offset))
+        return false;
+    const double* run = thetas.data() + offset;
+    for (int k = 0; k < p; ++k) {
+        const double v = run[k];
+        switch (boundTypeOf(k)) {
+        case 0:
+            if (!(v >= 0.0))
+                return false;
+            break;
+        case 1:
+            if (!(v >= -1.0 && v <= 1.0))
+                return false;
+            break;
+        case 2:
+            if (k == 0 || !(v >= -run[k - 1]))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// The bound of theta k of a run whose theta 0 is a variance and every other theta a correlation
+// (AR1, ARMA11, CSR, TP, TPt).
+inline int VarianceThenCorrelationsBound(int k) { return (k == 0 ? kVarianceKind : kCorrelationKind).boundType; }
 
 // Where one theta goes in the output documents.
 struct ThetaLabel {

@@ -20,13 +20,7 @@ GLMMConst_800::CovarType GLMMCovBuildDIAG::GetCovType() const { return GLMMConst
 int GLMMCovBuildDIAG::GetNParams(int dim) const { return dim < 1 ? -1 : dim; }
 
 bool GLMMCovBuildDIAG::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(thetas[static_cast<std::size_t>(offset + i)] >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, [](int) { return kVarianceKind.boundType; });
 }
 
 int GLMMCovBuildDIAG::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {

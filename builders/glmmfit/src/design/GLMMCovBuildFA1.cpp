@@ -35,9 +35,8 @@ GLMMConst_800::CovarType GLMMCovBuildFA1::GetCovType() const { return GLMMConst_
 int GLMMCovBuildFA1::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : dim + 1; }
 
 bool GLMMCovBuildFA1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    return thetas[static_cast<std::size_t>(offset + kOffsetParam)] >= 0.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kOffsetParam ? kOffsetKind : kFreeKind).boundType; });
 }
 
 // lambda lambda' has rank 1 and d I shifts every eigenvalue by d, so the block is positive

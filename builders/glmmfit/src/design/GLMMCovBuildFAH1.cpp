@@ -34,13 +34,8 @@ GLMMConst_800::CovarType GLMMCovBuildFAH1::GetCovType() const { return GLMMConst
 int GLMMCovBuildFAH1::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : 2 * dim; }
 
 bool GLMMCovBuildFAH1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(thetas[static_cast<std::size_t>(offset + OffsetPos(i))] >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsOffsetParam(k) ? kOffsetKind : kFreeKind).boundType; });
 }
 
 // x'(lambda lambda' + D)x = (lambda'x)^2 + sum d_i x_i^2 with every d_i >= 0. It vanishes for

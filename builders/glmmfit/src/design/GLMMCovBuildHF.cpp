@@ -35,13 +35,8 @@ int GLMMCovBuildHF::GetNParams(int dim) const { return SharedSecondNParams(dim);
 
 // λ is free; only the variances are bounded.
 bool GLMMCovBuildHF::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Variance(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kLambdaParam ? kLambdaKind : kVarianceKind).boundType; });
 }
 
 // No closed form: the block is factored like an unstructured one.

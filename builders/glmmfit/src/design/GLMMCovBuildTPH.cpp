@@ -36,16 +36,8 @@ GLMMConst_800::CovarType GLMMCovBuildTPH::GetCovType() const { return GLMMConst_
 int GLMMCovBuildTPH::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : 2 * dim - 1; }
 
 bool GLMMCovBuildTPH::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    for (int k = 0; k < p; ++k) {
-        const double v = thetas[At(offset + k)];
-        const bool ok = IsSigma(k) ? v >= 0.0 : (v >= -1.0 && v <= 1.0);
-        if (!ok)
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsSigma(k) ? kVarianceKind : kCorrelationKind).boundType; });
 }
 
 int GLMMCovBuildTPH::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {

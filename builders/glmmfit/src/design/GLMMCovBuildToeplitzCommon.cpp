@@ -22,15 +22,7 @@ std::size_t At(int i) { return static_cast<std::size_t>(i); }
 int GetNParams(int dim, int band) { return dim < 1 ? -1 : std::min(dim, band); }
 
 bool IsValidMatrix(int dim, int band, const std::vector<double>& thetas, int offset) {
-    const int p = GetNParams(dim, band);
-    if (!RunFits(p, thetas, offset) || !(thetas[At(offset)] >= 0.0))
-        return false;
-    for (int lag = 1; lag < p; ++lag) {
-        const double rho = thetas[At(offset + lag)];
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim, band), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 bool FillMatrix(double start, int dim, int band, const std::vector<double>& thetas, int offset, AkSymMatrix& out) {

@@ -52,20 +52,10 @@ GLMMConst_800::CovarType GLMMCovBuildUNR::GetCovType() const { return GLMMConst_
 int GLMMCovBuildUNR::GetNParams(int dim) const { return PackedNParams(dim); }
 
 bool GLMMCovBuildUNR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    const RunReader run(thetas, offset);
-    for (int r = 0; r < dim; ++r) {
-        // Written so that a NaN fails every test.
-        if (!(run.Sigma(r) >= 0.0))
-            return false;
-        for (int c = 0; c < r; ++c) {
-            const double rho = run.Rho(r, c);
-            if (!(rho >= -1.0 && rho <= 1.0))
-                return false;
-        }
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, [](int k) {
+        int r = 0, c = 0;
+        return (LocateTheta(k, r, c) ? kVarianceKind : kCorrelationKind).boundType;
+    });
 }
 
 int GLMMCovBuildUNR::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
