@@ -156,9 +156,7 @@ bool GLMMCovBuildFA1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
 bool GLMMCovBuildFA1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (l < 0)
-        return false;
-    return k >= 0 && Sandwich(rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildFA1::IsFirstDerivDiagonal(int) const { return false; }
