@@ -1,9 +1,10 @@
 #ifndef GLMMFIT_SRC_GLMMCOVBUILDCOMMON_H
 #define GLMMFIT_SRC_GLMMCOVBUILDCOMMON_H
 
-// Argument checks and matrix steps shared by the covariance builders: run and index checks, the
-// order-1 vector forms, descriptor filling, lag filling, the Cholesky positive-definiteness code
-// and the general forms of the R-inverse products.
+// Steps shared by the covariance builders: run, index and bound checks, the parameter layouts
+// several structures have in common, initial thetas, the order-1 vector forms, descriptor
+// filling, lag filling, the Cholesky positive-definiteness code, and the general and
+// variance-scaled forms of the R-inverse products.
 
 #include "glmmfit/design/GLMMThetaDescriptor.h"
 #include "glmmfit/design/IGLMMCovarBuilder.h"
