@@ -1,7 +1,6 @@
 #include "glmmfit/design/GLMMCovBuildAD1.h"
 
 #include "GLMMCovBuildCommon.h"
-#include "glmmfit/design/GLMMCovBuildUN.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkDisplay.h"
 
@@ -16,12 +15,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
 
 namespace {
-
-// The R-inverse products of this structure are the general ones of the unstructured builder.
-const GLMMCovBuildUN gUnstructured;
-
-// Largest order whose 2 dim - 1 thetas still count in an int.
-constexpr int kMaxDim = std::numeric_limits<int>::max() / 2;
 
 // Reads the alternating standard deviations and neighbour correlations of one block's run.
 // Every product of correlations is multiplied up from its factors, never obtained by dividing
@@ -53,23 +46,14 @@ GLMMCovBuildAD1::~GLMMCovBuildAD1() = default;
 GLMMConst_800::CovarType GLMMCovBuildAD1::GetCovType() const { return GLMMConst_800::COVAR_AD1; }
 
 int GLMMCovBuildAD1::GetNParams(int dim) const {
-    if (dim < 1 || dim > kMaxDim)
+    if (dim < 1 || dim > kMaxTwoPerRowDim)
         return -1;
     return 2 * dim - 1;
 }
 
 bool GLMMCovBuildAD1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    const double* run = thetas.data() + offset;
-    // Written so that a NaN fails every test.
-    for (int k = 0; k < p; ++k) {
-        const double v = run[k];
-        if (IsSigma(k) ? !(v >= 0.0) : !(v >= -1.0 && v <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsSigma(k) ? kVarianceKind : kCorrelationKind).boundType; });
 }
 
 // The block is D C D with D the diagonal of standard deviations and C the correlation matrix
@@ -84,7 +68,7 @@ int GLMMCovBuildAD1::CheckMatrixPdType(int dim, const std::vector<double>& theta
             return 1;
     }
     for (int m = 0; m + 1 < dim; ++m) {
-        if (std::fabs(run.Rho(m) + 1.0) < kCovarPdTolerance || std::fabs(run.Rho(m) - 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(run.Rho(m)))
             return 1;
     }
     return 0;
@@ -113,11 +97,7 @@ bool GLMMCovBuildAD1::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildAD1::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    const double s = thetas[static_cast<std::size_t>(offset)];
-    diag[static_cast<std::size_t>(start)] = s * s;
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kStdDev, dim, thetas, offset, diag, start);
 }
 
 // Only a correlation with itself enters the block linearly; every other pair leaves a nonzero
@@ -132,7 +112,7 @@ bool GLMMCovBuildAD1::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildAD1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     const RunReader run(thetas, offset);
     if (IsSigma(k)) {
@@ -170,16 +150,13 @@ bool GLMMCovBuildAD1::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildAD1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0 * thetas[static_cast<std::size_t>(offset)];
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildAD1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     const RunReader run(thetas, offset);
     const bool kSigma = IsSigma(k), lSigma = IsSigma(l);
@@ -234,10 +211,7 @@ bool GLMMCovBuildAD1::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildAD1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildAD1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -248,44 +222,19 @@ int GLMMCovBuildAD1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
     // The output numbers the standard deviations first and the correlations after them.
     for (int k = 0; k < p; ++k) {
         const int m = k / 2;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_AD1;
-        d.thetaIndex = n + k;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        if (IsSigma(k)) {
-            d.paramType = GLMMConst_800::PARAM_VARIANCE;
-            d.boundType = 0;
-            d.minValue = 0.0;
-            d.maxValue = std::numeric_limits<double>::max();
-            d.outputIndex = m;
-            d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
-            d.patternIndex = m + 1;
-            d.isRowVariance = true;
-        } else {
-            d.paramType = GLMMConst_800::PARAM_CORRELATION;
-            d.boundType = 1;
-            d.minValue = -1.0;
-            d.maxValue = 1.0;
-            d.outputIndex = dim + m;
-            d.pattern = GLMMXMLTags_800::XML_VAL_AD1RHO;
-            d.patternIndex = dim + m + 1;
-            d.isRowVariance = false;
-        }
-        list.push_back(d);
+        if (IsSigma(k))
+            AppendDescriptor(list, GLMMConst_800::COVAR_AD1, kVarianceKind,
+                             {m, GLMMXMLTags_800::XML_VAL_VAR, m + 1, true}, n, k, p, dim);
+        else
+            AppendDescriptor(list, GLMMConst_800::COVAR_AD1, kCorrelationKind,
+                             {dim + m, GLMMXMLTags_800::XML_VAL_AD1RHO, dim + m + 1, false}, n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildAD1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance itself starts every standard deviation, not its square root.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(IsSigma(k) ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsSigma);
 }
 
 // A correlation ρ_m is counted in whenever the segment reaches beyond row m, even when all its
@@ -299,30 +248,23 @@ bool GLMMCovBuildAD1::IsThetaInSegmentMat(const std::vector<int>& segment, int k
     return segment.back() > k / 2;
 }
 
-bool GLMMCovBuildAD1::ComputeRinvRdotRinv(const std::vector<int>& segment, const std::vector<double>& thetas,
-                                          int offset, int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
-                                          IAkSymMatrix& out) const {
-    if (rInv.GetNRows() != rDot.GetNRows())
-        return false;
-    return gUnstructured.ComputeRinvRdotRinv(segment, thetas, offset, k, rInv, rDot, out);
+bool GLMMCovBuildAD1::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                          const IAkSymMatrix& rInv, const IAkSymMatrix& rDot, IAkSymMatrix& out) const {
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
-bool GLMMCovBuildAD1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>& segment,
-                                                    const std::vector<double>& thetas, int offset, int k, int l,
-                                                    const IAkSymMatrix& rInv,
+bool GLMMCovBuildAD1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                                    int l, const IAkSymMatrix& rInv,
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return gUnstructured.ComputeRinvRdot1RinvRdot2Rinv(segment, thetas, offset, k, l, rInv, rDots, rInvRdotRinvs,
-                                                       out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildAD1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int, int,
                                                const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (rInv.GetNRows() != rDDot.GetNRows())
-        return false;
-    return rInv.ComputeGSG(rDDot, out);
+    return Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildAD1::IsFirstDerivDiagonal(int) const { return false; }

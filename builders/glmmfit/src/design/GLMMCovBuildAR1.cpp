@@ -1,6 +1,5 @@
 #include "glmmfit/design/GLMMCovBuildAR1.h"
 
-#include "GLMMCovBuildARCommon.h"
 #include "GLMMCovBuildCommon.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkDisplay.h"
@@ -14,7 +13,6 @@ namespace GLMMCovar_800 {
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
-using namespace CovBuildARCommon;
 
 namespace {
 
@@ -35,17 +33,7 @@ int GLMMCovBuildAR1::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildAR1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, 0) >= 0.0))
-        return false;
-    if (p == 2) {
-        const double rho = Theta(thetas, offset, 1);
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 int GLMMCovBuildAR1::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -58,7 +46,7 @@ int GLMMCovBuildAR1::CheckMatrixPdType(int dim, const std::vector<double>& theta
         return 1;
     if (dim >= 2) {
         const double rho = Theta(thetas, offset, 1);
-        if (std::fabs(rho - 1.0) < kCovarPdTolerance || std::fabs(rho + 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(rho))
             return 1;
     }
     return 0;
@@ -100,10 +88,7 @@ bool GLMMCovBuildAR1::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildAR1::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = Theta(thetas, offset, 0);
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildAR1::IsSecondDerivZero(int dim, int k, int l) const {
@@ -118,7 +103,7 @@ bool GLMMCovBuildAR1::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildAR1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p)
+    if (!ParamFits(p, thetas, offset, k))
         return false;
     if (k == 0)
         return FillMatrix(1.0, dim, thetas, offset, out);
@@ -127,16 +112,13 @@ bool GLMMCovBuildAR1::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildAR1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildAR1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     if (k + l == 1)  // sigma^2 and rho
         return FillDerivMatrix(1.0, dim, thetas, offset, out);
@@ -156,10 +138,7 @@ bool GLMMCovBuildAR1::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildAR1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildAR1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -169,33 +148,16 @@ int GLMMCovBuildAR1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
         const bool variance = k == 0;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_AR1;
-        d.paramType = variance ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_CORRELATION;
-        d.boundType = variance ? 0 : 1;
-        d.minValue = variance ? 0.0 : -1.0;
-        d.maxValue = variance ? std::numeric_limits<double>::max() : 1.0;
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = variance ? GLMMXMLTags_800::XML_VAL_AR1DIAGONAL : GLMMXMLTags_800::XML_VAL_AR1RH0;
-        d.patternIndex = -1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(
+            list, GLMMConst_800::COVAR_AR1, variance ? kVarianceKind : kCorrelationKind,
+            {k, variance ? GLMMXMLTags_800::XML_VAL_AR1DIAGONAL : GLMMXMLTags_800::XML_VAL_AR1RH0, -1, false}, n, k, p,
+            dim);
     }
     return p;
 }
 
 int GLMMCovBuildAR1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool GLMMCovBuildAR1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -213,12 +175,7 @@ bool GLMMCovBuildAR1::ComputeRinvRdotRinv(const std::vector<int>&, const std::ve
                                           IAkSymMatrix& out) const {
     if (k < 0 || k > 1 || !RunFits(1, thetas, offset) || rDot.GetNRows() != rInv.GetNRows())
         return false;
-    const double variance = Theta(thetas, offset, 0);
-    if (variance < kRInvShortcutThreshold)
-        return MakeZero(out, rInv.GetNRows());
-    if (k == 0)
-        return ScaledCopy(rInv, 1.0 / variance, out);
-    return rInv.ComputeGSG(rDot, out);
+    return VarianceScaledRinvRdotRinv(k, Theta(thetas, offset, 0), rInv, rDot, out);
 }
 
 bool GLMMCovBuildAR1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>& thetas,
@@ -240,7 +197,7 @@ bool GLMMCovBuildAR1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
         return ScaledCopy(rInv, 2.0 / (variance * variance), out);
     if (l == 0)
         return ScaledCopy(*p1, 2.0 / variance, out);
-    return GeneralPairProduct(1, 1, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(1, 1, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildAR1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,

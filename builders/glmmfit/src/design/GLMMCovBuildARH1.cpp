@@ -1,6 +1,5 @@
 #include "glmmfit/design/GLMMCovBuildARH1.h"
 
-#include "GLMMCovBuildARCommon.h"
 #include "GLMMCovBuildCommon.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkDisplay.h"
@@ -14,21 +13,15 @@ namespace GLMMCovar_800 {
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
-using namespace CovBuildARCommon;
 
 namespace {
 
-// Position in the run of the correlation.
+// Position in the run of the correlation; the standard deviations take the other positions,
+// row by row.
 constexpr int kRhoParam = 1;
 
-// Position in the run of the standard deviation of row i: 0 for row 0, i + 1 after it.
-int SigmaParam(int row) { return row == 0 ? 0 : row + 1; }
-
-// Row of the standard deviation at position k of the run (k != kRhoParam).
-int SigmaRow(int k) { return k == 0 ? 0 : k - 1; }
-
 double Sigma(const std::vector<double>& thetas, int offset, int row) {
-    return thetas[static_cast<std::size_t>(offset + SigmaParam(row))];
+    return thetas[static_cast<std::size_t>(offset + SharedSecondRowParam(row))];
 }
 
 double Rho(const std::vector<double>& thetas, int offset, int dim) {
@@ -41,25 +34,11 @@ GLMMCovBuildARH1::~GLMMCovBuildARH1() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildARH1::GetCovType() const { return GLMMConst_800::COVAR_ARH1; }
 
-int GLMMCovBuildARH1::GetNParams(int dim) const {
-    if (dim < 1 || dim == std::numeric_limits<int>::max())
-        return -1;
-    return dim == 1 ? 1 : dim + 1;
-}
+int GLMMCovBuildARH1::GetNParams(int dim) const { return SharedSecondNParams(dim); }
 
 bool GLMMCovBuildARH1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Sigma(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    if (dim >= 2) {
-        const double rho = Rho(thetas, offset, dim);
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kRhoParam ? kCorrelationKind : kVarianceKind).boundType; });
 }
 
 int GLMMCovBuildARH1::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -67,7 +46,7 @@ int GLMMCovBuildARH1::CheckMatrixPdType(int dim, const std::vector<double>& thet
         return 2;
     if (dim >= 2) {
         const double rho = Rho(thetas, offset, dim);
-        if (std::fabs(rho + 1.0) < kCovarPdTolerance || std::fabs(rho - 1.0) < kCovarPdTolerance)
+        if (IsCorrelationAtBound(rho))
             return 1;
     }
     for (int i = 0; i < dim; ++i) {
@@ -97,11 +76,7 @@ bool GLMMCovBuildARH1::GetMatrix(int dim, const std::vector<double>& thetas, int
 
 bool GLMMCovBuildARH1::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                  int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    const double s = Sigma(thetas, offset, 0);
-    diag[static_cast<std::size_t>(start)] = s * s;
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kStdDev, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildARH1::IsSecondDerivZero(int dim, int k, int l) const {
@@ -112,7 +87,7 @@ bool GLMMCovBuildARH1::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildARH1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     const double rho = Rho(thetas, offset, dim);
     if (k == kRhoParam) {
@@ -127,7 +102,7 @@ bool GLMMCovBuildARH1::GetFirstDeriv(int dim, const std::vector<double>& thetas,
         return true;
     }
     // Row and column m: sigma_j rho^|m - j|, and 2 sigma_m on the diagonal.
-    const int m = SigmaRow(k);
+    const int m = SharedSecondParamRow(k);
     for (int j = 0; j < dim; ++j) {
         if (j != m)
             out.SetElem(m, j, Sigma(thetas, offset, j) * std::pow(rho, std::abs(m - j)));
@@ -138,16 +113,13 @@ bool GLMMCovBuildARH1::GetFirstDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildARH1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0 * Sigma(thetas, offset, 0);
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildARH1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                       AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     const double rho = Rho(thetas, offset, dim);
     if (k == kRhoParam && l == kRhoParam) {
@@ -163,7 +135,7 @@ bool GLMMCovBuildARH1::GetSecondDeriv(int dim, const std::vector<double>& thetas
     }
     if (k == kRhoParam || l == kRhoParam) {
         // sigma_m and rho: row m gets L sigma_j rho^(L - 1), L = |m - j|.
-        const int m = SigmaRow(k == kRhoParam ? l : k);
+        const int m = SharedSecondParamRow(k == kRhoParam ? l : k);
         for (int j = 0; j < dim; ++j) {
             const int lag = std::abs(m - j);
             if (lag >= 1)
@@ -171,18 +143,15 @@ bool GLMMCovBuildARH1::GetSecondDeriv(int dim, const std::vector<double>& thetas
         }
         return true;
     }
-    const int m = SigmaRow(k);
-    const int q = SigmaRow(l);
+    const int m = SharedSecondParamRow(k);
+    const int q = SharedSecondParamRow(l);
     out.SetElem(m, q, m == q ? 2.0 : std::pow(rho, std::abs(m - q)));
     return true;
 }
 
 bool GLMMCovBuildARH1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                       std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildARH1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -191,51 +160,30 @@ int GLMMCovBuildARH1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        const bool rho = k == kRhoParam;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_ARH1;
-        d.paramType = rho ? GLMMConst_800::PARAM_CORRELATION : GLMMConst_800::PARAM_VARIANCE;
-        d.boundType = rho ? 1 : 0;
-        d.minValue = rho ? -1.0 : 0.0;
-        d.maxValue = rho ? 1.0 : std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
         // The standard deviations are numbered by row, the correlation after them.
-        d.outputIndex = rho ? dim : SigmaRow(k);
-        d.pattern = rho ? GLMMXMLTags_800::XML_VAL_ARH1RH0 : GLMMXMLTags_800::XML_VAL_VAR;
-        d.patternIndex = rho ? -1 : SigmaRow(k) + 1;
-        d.isRowVariance = !rho;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        const bool rho = k == kRhoParam;
+        const int row = SharedSecondParamRow(k);
+        AppendDescriptor(list, GLMMConst_800::COVAR_ARH1, rho ? kCorrelationKind : kVarianceKind,
+                         rho ? ThetaLabel{dim, GLMMXMLTags_800::XML_VAL_ARH1RH0, -1, false}
+                             : ThetaLabel{row, GLMMXMLTags_800::XML_VAL_VAR, row + 1, true},
+                         n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildARH1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance value itself stands for every standard deviation.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kRhoParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kRhoParam; });
 }
 
 bool GLMMCovBuildARH1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
-    if (k < 0 || segment.empty())
-        return false;
-    if (k == kRhoParam)
-        return segment.size() >= 2;
-    return FindInSegment(segment, SigmaRow(k)) >= 0;
+    return SharedSecondThetaInSegment(segment, k);
 }
 
 bool GLMMCovBuildARH1::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                            const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                            IAkSymMatrix& out) const {
-    if (k < 0)
-        return false;
-    return Sandwich(rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildARH1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -243,17 +191,13 @@ bool GLMMCovBuildARH1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, co
                                                      const std::vector<IAkSymMatrix*>& rDots,
                                                      const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                      IAkSymMatrix& out) const {
-    if (k < 0 || l < 0)
-        return false;
-    return GeneralPairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildARH1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                 int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                 const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (k < 0 || l < 0)
-        return false;
-    return Sandwich(rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildARH1::IsFirstDerivDiagonal(int) const { return false; }

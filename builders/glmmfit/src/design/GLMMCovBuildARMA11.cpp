@@ -1,9 +1,9 @@
 #include "glmmfit/design/GLMMCovBuildARMA11.h"
 
-#include "GLMMCovBuildARCommon.h"
 #include "GLMMCovBuildCommon.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkDisplay.h"
+#include "statbase/matrix/AkDiagMatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,18 @@ using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
-using namespace CovBuildARCommon;
 
 namespace {
 
 constexpr int kVarianceParam = 0;
 constexpr int kPhiParam = 1;
 constexpr int kRhoParam = 2;
+
+// Work matrices of the R-inverse products. They keep their storage between calls, so the
+// per-record passes allocate nothing once they have seen the largest segment, and carry nothing
+// from one call to the next; one set per thread lets one builder serve several fits at once.
+thread_local AkDiagMatrix gWorkDiag;
+thread_local AkSymMatrix gWorkSym;
 
 double Theta(const std::vector<double>& thetas, int offset, int k) {
     return thetas[static_cast<std::size_t>(offset + k)];
@@ -35,6 +40,15 @@ bool SetScalarDiag(AkDiagMatrix& d, int n, double value) {
     std::vector<double>& v = d.AsVector();
     std::fill(v.begin(), v.end(), value);
     return true;
+}
+
+// out = (2 / phi) prod - (sigma^2 / phi) (rInv prod + prod rInv): the pair product of a
+// derivative with the one by phi.
+bool PairWithPhi(double variance, double phi, const IAkSymMatrix& rInv, const IAkSymMatrix& prod, IAkSymMatrix& out) {
+    // The work product first, so that out may be one of the inputs.
+    if (!SetScalarDiag(gWorkDiag, rInv.GetNRows(), variance / phi) || !gWorkDiag.ComputeMGN(rInv, prod, gWorkSym))
+        return false;
+    return ScaledCopy(prod, 2.0 / phi, out) && out.ComputeAXpY(-1.0, gWorkSym);
 }
 
 } // namespace
@@ -50,17 +64,7 @@ int GLMMCovBuildARMA11::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildARMA11::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, kVarianceParam) >= 0.0))
-        return false;
-    for (int k = 1; k < p; ++k) {
-        const double v = Theta(thetas, offset, k);
-        if (!(v >= -1.0 && v <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 int GLMMCovBuildARMA11::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -108,10 +112,7 @@ bool GLMMCovBuildARMA11::GetMatrix(int dim, const std::vector<double>& thetas, i
 
 bool GLMMCovBuildARMA11::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                    int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = Theta(thetas, offset, kVarianceParam);
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildARMA11::IsSecondDerivZero(int dim, int k, int l) const {
@@ -126,7 +127,7 @@ bool GLMMCovBuildARMA11::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildARMA11::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                        AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p)
+    if (!ParamFits(p, thetas, offset, k))
         return false;
     const double variance = Theta(thetas, offset, kVarianceParam);
     const double phi = dim >= 2 ? Theta(thetas, offset, kPhiParam) : 0.0;
@@ -139,16 +140,13 @@ bool GLMMCovBuildARMA11::GetFirstDeriv(int dim, const std::vector<double>& theta
 
 bool GLMMCovBuildARMA11::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                        std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildARMA11::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                         AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     if (k < l)
         std::swap(k, l);
@@ -175,10 +173,7 @@ bool GLMMCovBuildARMA11::GetSecondDeriv(int dim, const std::vector<double>& thet
 
 bool GLMMCovBuildARMA11::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                         std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildARMA11::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -187,47 +182,23 @@ int GLMMCovBuildARMA11::GetParamDescriptors(int dim, std::vector<GLMMThetaDescri
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        const bool variance = k == kVarianceParam;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_ARMA11;
-        d.paramType = variance ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_CORRELATION;
-        d.boundType = variance ? 0 : 1;
-        d.minValue = variance ? 0.0 : -1.0;
-        d.maxValue = variance ? std::numeric_limits<double>::max() : 1.0;
-        d.thetaIndex = n + k;
         // The output documents list rho before phi.
-        switch (k) {
-        case kVarianceParam:
-            d.outputIndex = 0;
-            d.pattern = GLMMXMLTags_800::XML_VAL_ARMA11DIAGONAL;
-            break;
-        case kPhiParam:
-            d.outputIndex = dim >= 3 ? 2 : 1;
-            d.pattern = GLMMXMLTags_800::XML_VAL_ARMA11PHI;
-            break;
-        default:
-            d.outputIndex = 1;
-            d.pattern = GLMMXMLTags_800::XML_VAL_ARMA11RH0;
-            break;
+        ThetaLabel label{0, GLMMXMLTags_800::XML_VAL_ARMA11DIAGONAL, -1, false};
+        if (k == kPhiParam) {
+            label.outputIndex = dim >= 3 ? 2 : 1;
+            label.pattern = GLMMXMLTags_800::XML_VAL_ARMA11PHI;
+        } else if (k == kRhoParam) {
+            label.outputIndex = 1;
+            label.pattern = GLMMXMLTags_800::XML_VAL_ARMA11RH0;
         }
-        d.patternIndex = -1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_ARMA11, k == kVarianceParam ? kVarianceKind : kCorrelationKind,
+                         label, n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildARMA11::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    for (int k = 1; k < p; ++k)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool GLMMCovBuildARMA11::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -240,14 +211,6 @@ bool GLMMCovBuildARMA11::IsThetaInSegmentMat(const std::vector<int>& segment, in
     case kRhoParam: return segment.back() - segment.front() >= 2;
     default: return false;
     }
-}
-
-bool GLMMCovBuildARMA11::PairWithPhi(double variance, double phi, const IAkSymMatrix& rInv, const IAkSymMatrix& prod,
-                                     IAkSymMatrix& out) const {
-    // The work product first, so that out may be one of the inputs.
-    if (!SetScalarDiag(fWorkDiag, rInv.GetNRows(), variance / phi) || !fWorkDiag.ComputeMGN(rInv, prod, fWorkSym))
-        return false;
-    return ScaledCopy(prod, 2.0 / phi, out) && out.ComputeAXpY(-1.0, fWorkSym);
 }
 
 bool GLMMCovBuildARMA11::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,
@@ -267,9 +230,9 @@ bool GLMMCovBuildARMA11::ComputeRinvRdotRinv(const std::vector<int>&, const std:
         if (std::fabs(phi) < kRInvShortcutThreshold)  // R^-1 is I / sigma^2
             return ScaledCopy(rDot, 1.0 / (variance * variance), out);
         // (R^-1 - sigma^2 R^-1 R^-1) / phi
-        if (!SetScalarDiag(fWorkDiag, n, variance) || !rInv.ComputeGSG(fWorkDiag, fWorkSym))
+        if (!SetScalarDiag(gWorkDiag, n, variance) || !rInv.ComputeGSG(gWorkDiag, gWorkSym))
             return false;
-        if (!ScaledCopy(rInv, 1.0, out) || !out.ComputeAXpY(-1.0, fWorkSym))
+        if (!ScaledCopy(rInv, 1.0, out) || !out.ComputeAXpY(-1.0, gWorkSym))
             return false;
         out.MultiplyByNumber(1.0 / phi);
         return true;
@@ -308,15 +271,15 @@ bool GLMMCovBuildARMA11::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, 
         // R^-1 = I / sigma^2: 2 Rdot_phi Rdot_phi / sigma^6.
         const IAkSymMatrix* rDot = ListEntry(rDots, kPhiParam);
         if (rDot == nullptr || rDot->GetNRows() != n ||
-            !SetScalarDiag(fWorkDiag, n, 1.0 / (variance * variance * variance)))
+            !SetScalarDiag(gWorkDiag, n, 1.0 / (variance * variance * variance)))
             return false;
-        return fWorkDiag.ComputeMGN(*rDot, *rDot, out);
+        return gWorkDiag.ComputeMGN(*rDot, *rDot, out);
     }
     if (smallPhi)  // the derivative by rho carries phi
         return MakeZero(out, n);
     if (l == kPhiParam)
         return prodOk && PairWithPhi(variance, phi, rInv, *prodK, out);
-    return GeneralPairProduct(kRhoParam, kRhoParam, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(kRhoParam, kRhoParam, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildARMA11::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>& thetas,

@@ -18,6 +18,10 @@ using namespace CovBuildCSFamily;
 
 namespace {
 
+// The common covariance: free, bounded only through its sum with the offset before it.
+constexpr ThetaKind kCommonCovarianceKind{GLMMConst_800::PARAM_GENERAL, 2, std::numeric_limits<double>::lowest(),
+                                          std::numeric_limits<double>::max()};
+
 // Work vectors of the rank-one products: the vector of ones, R⁻¹ 1 and P_l 1. They keep their
 // capacity between calls, so the per-record products allocate nothing once they have seen the
 // largest segment.
@@ -50,12 +54,8 @@ int GLMMCovBuildCS::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildCS::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    const double offsetTheta = Theta(thetas, offset, 0);
-    if (!(offsetTheta >= 0.0))
-        return false;
-    return dim == 1 || Theta(thetas, offset, 1) >= -offsetTheta;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == 0 ? kVarianceKind : kCommonCovarianceKind).boundType; });
 }
 
 // The block is θ0 I + θ1 J: its eigenvalues are θ0 (n - 1 times) and θ0 + n θ1.
@@ -90,10 +90,7 @@ bool GLMMCovBuildCS::GetMatrix(int dim, const std::vector<double>& thetas, int o
 
 bool GLMMCovBuildCS::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = Theta(thetas, offset, 0);
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildCS::IsSecondDerivZero(int, int, int) const { return true; }
@@ -101,7 +98,7 @@ bool GLMMCovBuildCS::IsSecondDerivZero(int, int, int) const { return true; }
 bool GLMMCovBuildCS::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     for (int i = 0; i < dim; ++i) {
         out.SetElem(i, i, 1.0);
@@ -127,7 +124,7 @@ bool GLMMCovBuildCS::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
 bool GLMMCovBuildCS::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     return MakeZero(out, dim);
 }
@@ -136,7 +133,7 @@ bool GLMMCovBuildCS::GetSecondDeriv(int dim, const std::vector<double>& thetas, 
 bool GLMMCovBuildCS::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     std::vector<double>& diag, int start) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !SpanFits(diag, start, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !SpanFits(diag, start, dim))
         return false;
     for (int i = 0; i < dim; ++i)
         diag[static_cast<std::size_t>(start + i)] = 0.0;
@@ -150,34 +147,16 @@ int GLMMCovBuildCS::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
         const bool offsetTheta = k == 0;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_CS;
-        d.paramType = offsetTheta ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_GENERAL;
-        // The common covariance is bounded through its sum with the offset before it.
-        d.boundType = offsetTheta ? 0 : 2;
-        d.minValue = offsetTheta ? 0.0 : std::numeric_limits<double>::lowest();
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = offsetTheta ? GLMMXMLTags_800::XML_VAL_CSDIAG0FFECT : GLMMXMLTags_800::XML_VAL_CSCOVARIANCE;
-        d.patternIndex = -1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(
+            list, GLMMConst_800::COVAR_CS, offsetTheta ? kVarianceKind : kCommonCovarianceKind,
+            {k, offsetTheta ? GLMMXMLTags_800::XML_VAL_CSDIAG0FFECT : GLMMXMLTags_800::XML_VAL_CSCOVARIANCE, -1, false},
+            n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildCS::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 // Both parameters enter every element, so every non-empty segment holds them.
@@ -190,7 +169,7 @@ bool GLMMCovBuildCS::ComputeRinvRdotRinv(const std::vector<int>&, const std::vec
                                          const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                          IAkSymMatrix& out) const {
     if (k == 0)
-        return SandwichSameOrder(rInv, rDot, out);
+        return Sandwich(rInv, rDot, out);
     if (k != 1 || out.GetType() != 0 || !RinvTimesOnes(rInv, rDot.GetNRows()))
         return false;
     return static_cast<AkSymMatrix&>(out).SetToVV(gRinvOnes);
@@ -204,7 +183,7 @@ bool GLMMCovBuildCS::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, cons
                                                    const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                    IAkSymMatrix& out) const {
     if (k == 0)
-        return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+        return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
     if (k != 1 || l < 0 || out.GetType() != 0)
         return false;
     const int n = rInv.GetNRows();

@@ -22,7 +22,7 @@ namespace {
 constexpr int kRhoParam = 1;
 
 double Sigma(const std::vector<double>& thetas, int offset, int row) {
-    return thetas[static_cast<std::size_t>(offset + HeteroRowParam(row))];
+    return thetas[static_cast<std::size_t>(offset + SharedSecondRowParam(row))];
 }
 
 double Rho(const std::vector<double>& thetas, int offset) {
@@ -35,19 +35,11 @@ GLMMCovBuildCSH::~GLMMCovBuildCSH() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildCSH::GetCovType() const { return GLMMConst_800::COVAR_CSH; }
 
-int GLMMCovBuildCSH::GetNParams(int dim) const { return HeteroNParams(dim); }
+int GLMMCovBuildCSH::GetNParams(int dim) const { return SharedSecondNParams(dim); }
 
 bool GLMMCovBuildCSH::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Sigma(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    if (dim == 1)
-        return true;
-    const double rho = Rho(thetas, offset);
-    return rho >= -1.0 && rho <= 1.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kRhoParam ? kCorrelationKind : kVarianceKind).boundType; });
 }
 
 // The block is D C D with D the standard deviations and C the correlation matrix of the common
@@ -90,11 +82,7 @@ bool GLMMCovBuildCSH::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildCSH::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    const double sigma = Sigma(thetas, offset, 0);
-    diag[static_cast<std::size_t>(start)] = sigma * sigma;
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kStdDev, dim, thetas, offset, diag, start);
 }
 
 // Only the correlation enters linearly in every element; each standard deviation enters its
@@ -106,7 +94,7 @@ bool GLMMCovBuildCSH::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildCSH::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     if (k == kRhoParam) {
         for (int i = 1; i < dim; ++i) {
@@ -116,7 +104,7 @@ bool GLMMCovBuildCSH::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
         }
         return true;
     }
-    const int row = HeteroParamRow(k);
+    const int row = SharedSecondParamRow(k);
     const double rho = dim == 1 ? 0.0 : Rho(thetas, offset);
     for (int j = 0; j < dim; ++j)
         out.SetElem(row, j, j == row ? 2.0 * Sigma(thetas, offset, row) : rho * Sigma(thetas, offset, j));
@@ -125,30 +113,27 @@ bool GLMMCovBuildCSH::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildCSH::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0 * Sigma(thetas, offset, 0);
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildCSH::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     if (k == kRhoParam && l == kRhoParam)
         return true;
     if (k == kRhoParam || l == kRhoParam) {
         // By σ_i and ρ: σ_j at (i, j) for every j != i.
-        const int row = HeteroParamRow(k == kRhoParam ? l : k);
+        const int row = SharedSecondParamRow(k == kRhoParam ? l : k);
         for (int j = 0; j < dim; ++j) {
             if (j != row)
                 out.SetElem(row, j, Sigma(thetas, offset, j));
         }
         return true;
     }
-    const int rowK = HeteroParamRow(k);
-    const int rowL = HeteroParamRow(l);
+    const int rowK = SharedSecondParamRow(k);
+    const int rowL = SharedSecondParamRow(l);
     if (rowK == rowL)
         out.SetElem(rowK, rowK, 2.0);
     else
@@ -158,10 +143,7 @@ bool GLMMCovBuildCSH::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildCSH::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, l, diag, start);
 }
 
 // The standard deviations are numbered 0 .. n - 1 in the output and the correlation follows
@@ -172,44 +154,28 @@ int GLMMCovBuildCSH::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        const int row = HeteroParamRow(k);
+        const int row = SharedSecondParamRow(k);
         const bool sigma = row >= 0;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_CSH;
-        d.paramType = sigma ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_CORRELATION;
-        d.boundType = sigma ? 0 : 1;
-        d.minValue = sigma ? 0.0 : -1.0;
-        d.maxValue = sigma ? std::numeric_limits<double>::max() : 1.0;
-        d.thetaIndex = n + k;
-        d.outputIndex = sigma ? row : dim;
-        d.pattern = sigma ? GLMMXMLTags_800::XML_VAL_VAR : GLMMXMLTags_800::XML_VAL_CSHRHO;
-        d.patternIndex = sigma ? row : -1;
-        d.isRowVariance = sigma;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_CSH, sigma ? kVarianceKind : kCorrelationKind,
+                         sigma ? ThetaLabel{row, GLMMXMLTags_800::XML_VAL_VAR, row, true}
+                               : ThetaLabel{dim, GLMMXMLTags_800::XML_VAL_CSHRHO, -1, false},
+                         n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildCSH::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kRhoParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kRhoParam; });
 }
 
 bool GLMMCovBuildCSH::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
-    return HeteroThetaInSegment(segment, k);
+    return SharedSecondThetaInSegment(segment, k);
 }
 
 bool GLMMCovBuildCSH::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                           const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                           IAkSymMatrix& out) const {
-    return k >= 0 && SandwichSameOrder(rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildCSH::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -217,13 +183,13 @@ bool GLMMCovBuildCSH::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildCSH::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    return k >= 0 && l >= 0 && SandwichSameOrder(rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildCSH::IsFirstDerivDiagonal(int) const { return false; }

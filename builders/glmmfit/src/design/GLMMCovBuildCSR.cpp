@@ -18,22 +18,19 @@ using namespace CovBuildCSFamily;
 
 namespace {
 
-// Below this variance the R-inverse products are left at zero: R⁻¹ scales as 1/σ² and its
-// products with the derivatives would only carry rounding noise of a vanishing block.
-constexpr double kSmallVariance = 1e-7;
-
 double Theta(const std::vector<double>& thetas, int offset, int k) {
     return thetas[static_cast<std::size_t>(offset + k)];
 }
 
 // Common start of the R-inverse products: out becomes the zero matrix of rInv's order. Answers
 // false when the block's variance cannot be read or out cannot take the order; small is set
-// when the variance is below the threshold and the zero result stands.
+// when the variance is below the threshold and the zero result stands (R⁻¹ scales as 1/σ², and
+// its products with the derivatives would only carry rounding noise of a vanishing block).
 bool ZeroStart(const std::vector<double>& thetas, int offset, const IAkSymMatrix& rInv, IAkSymMatrix& out,
                bool& small) {
     if (!RunFits(1, thetas, offset) || !MakeZero(out, rInv.GetNRows()))
         return false;
-    small = Theta(thetas, offset, 0) < kSmallVariance;
+    small = Theta(thetas, offset, 0) < kRInvShortcutThreshold;
     return true;
 }
 
@@ -50,14 +47,7 @@ int GLMMCovBuildCSR::GetNParams(int dim) const {
 }
 
 bool GLMMCovBuildCSR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    if (!(Theta(thetas, offset, 0) >= 0.0))
-        return false;
-    if (dim == 1)
-        return true;
-    const double rho = Theta(thetas, offset, 1);
-    return rho >= -1.0 && rho <= 1.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 // The block is σ² times the correlation matrix of the common ρ, whose eigenvalues are 1 - ρ
@@ -98,10 +88,7 @@ bool GLMMCovBuildCSR::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildCSR::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = Theta(thetas, offset, 0);
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 // The off-diagonal elements σ² ρ are the only product of two parameters.
@@ -112,7 +99,7 @@ bool GLMMCovBuildCSR::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildCSR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     // By σ²: 1 on the diagonal and ρ elsewhere; by ρ: σ² off the diagonal.
     const double diagonal = k == 0 ? 1.0 : 0.0;
@@ -127,16 +114,13 @@ bool GLMMCovBuildCSR::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildCSR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildCSR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     if (k != l) {
         for (int i = 1; i < dim; ++i)
@@ -148,10 +132,7 @@ bool GLMMCovBuildCSR::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildCSR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildCSR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -161,33 +142,15 @@ int GLMMCovBuildCSR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
         const bool variance = k == 0;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_CSR;
-        d.paramType = variance ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_CORRELATION;
-        d.boundType = variance ? 0 : 1;
-        d.minValue = variance ? 0.0 : -1.0;
-        d.maxValue = variance ? std::numeric_limits<double>::max() : 1.0;
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = variance ? GLMMXMLTags_800::XML_VAL_CSRDIAG : GLMMXMLTags_800::XML_VAL_CSRRHO;
-        d.patternIndex = -1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_CSR, variance ? kVarianceKind : kCorrelationKind,
+                         {k, variance ? GLMMXMLTags_800::XML_VAL_CSRDIAG : GLMMXMLTags_800::XML_VAL_CSRRHO, -1, false},
+                         n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildCSR::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    if (p == 2)
-        thetas.push_back(0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 // σ² enters every element; ρ only the covariances, which need two rows.
@@ -214,7 +177,7 @@ bool GLMMCovBuildCSR::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
     bool small = false;
     if (k < 0 || l < 0 || !ZeroStart(thetas, offset, rInv, out, small))
         return false;
-    return small || GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return small || PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildCSR::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,

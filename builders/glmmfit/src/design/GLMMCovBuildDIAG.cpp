@@ -20,13 +20,7 @@ GLMMConst_800::CovarType GLMMCovBuildDIAG::GetCovType() const { return GLMMConst
 int GLMMCovBuildDIAG::GetNParams(int dim) const { return dim < 1 ? -1 : dim; }
 
 bool GLMMCovBuildDIAG::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(thetas[static_cast<std::size_t>(offset + i)] >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, [](int) { return kVarianceKind.boundType; });
 }
 
 int GLMMCovBuildDIAG::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
@@ -100,32 +94,14 @@ int GLMMCovBuildDIAG::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
     if (p < 0)
         return -1;
     const int n = static_cast<int>(list.size());
-    for (int k = 0; k < p; ++k) {
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_DIAG;
-        d.paramType = GLMMConst_800::PARAM_VARIANCE;
-        d.boundType = 0;
-        d.minValue = 0.0;
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
-        d.patternIndex = k;
-        d.isRowVariance = true;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
-    }
+    for (int k = 0; k < p; ++k)
+        AppendDescriptor(list, GLMMConst_800::COVAR_DIAG, kVarianceKind, {k, GLMMXMLTags_800::XML_VAL_VAR, k, true}, n,
+                         k, p, dim);
     return p;
 }
 
 int GLMMCovBuildDIAG::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.insert(thetas.end(), static_cast<std::size_t>(p), variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int) { return true; });
 }
 
 bool GLMMCovBuildDIAG::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {

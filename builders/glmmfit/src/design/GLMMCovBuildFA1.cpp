@@ -32,12 +32,11 @@ GLMMCovBuildFA1::~GLMMCovBuildFA1() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildFA1::GetCovType() const { return GLMMConst_800::COVAR_FA1; }
 
-int GLMMCovBuildFA1::GetNParams(int dim) const { return dim < 1 || dim > kMaxDim ? -1 : dim + 1; }
+int GLMMCovBuildFA1::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : dim + 1; }
 
 bool GLMMCovBuildFA1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    return thetas[static_cast<std::size_t>(offset + kOffsetParam)] >= 0.0;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kOffsetParam ? kOffsetKind : kFreeKind).boundType; });
 }
 
 // lambda lambda' has rank 1 and d I shifts every eigenvalue by d, so the block is positive
@@ -81,7 +80,7 @@ bool GLMMCovBuildFA1::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildFA1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     if (k == kOffsetParam) {
         out.AddToDiagonal(1.0);
@@ -100,7 +99,7 @@ bool GLMMCovBuildFA1::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 bool GLMMCovBuildFA1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     if (k != kOffsetParam && l != kOffsetParam)
         SetLoadingSecondDeriv(LoadingRow(k), LoadingRow(l), out);
@@ -118,35 +117,20 @@ int GLMMCovBuildFA1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        const bool isOffset = k == kOffsetParam;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_FA1;
-        d.paramType = GLMMConst_800::PARAM_GENERAL;
-        d.boundType = isOffset ? 0 : 3;
-        d.minValue = isOffset ? 0.0 : std::numeric_limits<double>::lowest();
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
         // The offset comes first in the output numbering, then the loadings by row.
-        d.outputIndex = isOffset ? 0 : LoadingRow(k) + 1;
-        d.pattern = isOffset ? GLMMXMLTags_800::XML_VAL_FA1DIAGOFFSET : GLMMXMLTags_800::XML_VAL_FA1LAMBDA;
-        d.patternIndex = isOffset ? -1 : LoadingRow(k) + 1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        const bool isOffset = k == kOffsetParam;
+        AppendDescriptor(
+            list, GLMMConst_800::COVAR_FA1, isOffset ? kOffsetKind : kFreeKind,
+            isOffset ? ThetaLabel{0, GLMMXMLTags_800::XML_VAL_FA1DIAGOFFSET, -1, false}
+                     : ThetaLabel{LoadingRow(k) + 1, GLMMXMLTags_800::XML_VAL_FA1LAMBDA, LoadingRow(k) + 1, false},
+            n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildFA1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // Zero loadings and the variance as the offset: the starting block is variance times I.
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kOffsetParam ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k == kOffsetParam; });
 }
 
 bool GLMMCovBuildFA1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -158,7 +142,7 @@ bool GLMMCovBuildFA1::IsThetaInSegmentMat(const std::vector<int>& segment, int k
 bool GLMMCovBuildFA1::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                           const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                           IAkSymMatrix& out) const {
-    return GeneralRinvDerivRinv(k, rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildFA1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -166,15 +150,13 @@ bool GLMMCovBuildFA1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildFA1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (l < 0)
-        return false;
-    return GeneralRinvDerivRinv(k, rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildFA1::IsFirstDerivDiagonal(int) const { return false; }

@@ -5,7 +5,6 @@
 namespace GLMMCovar_800 {
 namespace CovBuildFA {
 
-using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
 
 namespace {
@@ -42,21 +41,6 @@ bool OrderOneSecondDeriv(int dim, const std::vector<double>& thetas, int offset,
         return false;
     diag[static_cast<std::size_t>(start)] = 2.0;
     return true;
-}
-
-bool GeneralRinvDerivRinv(int k, const IAkSymMatrix& rInv, const IAkSymMatrix& deriv, IAkSymMatrix& out) {
-    if (k < 0 || rInv.GetNRows() != deriv.GetNRows())
-        return false;
-    return rInv.ComputeGSG(deriv, out);
-}
-
-bool GeneralRinvRdot1RinvRdot2Rinv(int k, int l, const IAkSymMatrix& rInv, const std::vector<IAkSymMatrix*>& rDots,
-                                   const std::vector<IAkSymMatrix*>& rInvRdotRinvs, IAkSymMatrix& out) {
-    if (k < 0 || l < 0 || static_cast<std::size_t>(k) >= rDots.size() ||
-        static_cast<std::size_t>(l) >= rInvRdotRinvs.size() || rDots[static_cast<std::size_t>(k)] == nullptr ||
-        rInvRdotRinvs[static_cast<std::size_t>(l)] == nullptr)
-        return false;
-    return rDots[static_cast<std::size_t>(k)]->ComputeMGN(rInv, *rInvRdotRinvs[static_cast<std::size_t>(l)], out);
 }
 
 } // namespace CovBuildFA

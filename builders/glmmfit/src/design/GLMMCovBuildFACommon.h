@@ -3,21 +3,23 @@
 
 // Pieces shared by the factor-analytic builders (FA1, FAH1): the block lambda lambda' plus a
 // diagonal of offsets, its loading derivatives, the order-1 vector forms (both structures hold
-// lambda_0 at position 0 and row 0's offset at position 1), and the general forms of the
-// R-inverse products.
+// lambda_0 at position 0 and row 0's offset at position 1).
 
+#include "GLMMCovBuildCommon.h"
+#include "glmmfit/settings/GLMMConst.h"
 #include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/matrix/IAkSymMatrix.h"
 
-#include <climits>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace GLMMCovar_800 {
 namespace CovBuildFA {
 
-// Largest block order: FAH1's 2 dim thetas must still count in an int.
-inline constexpr int kMaxDim = INT_MAX / 2;
+// The diagonal offsets: general parameters bounded below by 0.
+inline constexpr CovBuildCommon::ThetaKind kOffsetKind{GLMMConst_800::PARAM_GENERAL, 0, 0.0,
+                                                       std::numeric_limits<double>::max()};
 
 // out becomes lambda lambda' + diag(offset): loading(i) and offset(i) give row i's values. The
 // storage is reused when out already has dim rows; every entry is written.
@@ -56,17 +58,6 @@ bool OrderOneFirstDeriv(int dim, const std::vector<double>& thetas, int offset, 
                         int start);
 bool OrderOneSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                          std::vector<double>& diag, int start);
-
-// out = rInv deriv rInv; false when k is negative or the two matrices differ in order.
-bool GeneralRinvDerivRinv(int k, const ReVero_820::IAkSymMatrix& rInv, const ReVero_820::IAkSymMatrix& deriv,
-                          ReVero_820::IAkSymMatrix& out);
-
-// out = rInv Rdot_k P_l + P_l Rdot_k rInv with Rdot_k = rDots[k] and P_l = rInvRdotRinvs[l];
-// false when k or l is negative or names no matrix of its list.
-bool GeneralRinvRdot1RinvRdot2Rinv(int k, int l, const ReVero_820::IAkSymMatrix& rInv,
-                                   const std::vector<ReVero_820::IAkSymMatrix*>& rDots,
-                                   const std::vector<ReVero_820::IAkSymMatrix*>& rInvRdotRinvs,
-                                   ReVero_820::IAkSymMatrix& out);
 
 } // namespace CovBuildFA
 } // namespace GLMMCovar_800

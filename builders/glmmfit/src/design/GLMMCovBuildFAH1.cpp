@@ -31,16 +31,11 @@ GLMMCovBuildFAH1::~GLMMCovBuildFAH1() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildFAH1::GetCovType() const { return GLMMConst_800::COVAR_FAH1; }
 
-int GLMMCovBuildFAH1::GetNParams(int dim) const { return dim < 1 || dim > kMaxDim ? -1 : 2 * dim; }
+int GLMMCovBuildFAH1::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : 2 * dim; }
 
 bool GLMMCovBuildFAH1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(thetas[static_cast<std::size_t>(offset + OffsetPos(i))] >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsOffsetParam(k) ? kOffsetKind : kFreeKind).boundType; });
 }
 
 // x'(lambda lambda' + D)x = (lambda'x)^2 + sum d_i x_i^2 with every d_i >= 0. It vanishes for
@@ -86,7 +81,7 @@ bool GLMMCovBuildFAH1::IsSecondDerivZero(int, int k, int l) const { return IsOff
 bool GLMMCovBuildFAH1::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     const int row = ParamRow(k);
     if (IsOffsetParam(k)) {
@@ -106,7 +101,7 @@ bool GLMMCovBuildFAH1::GetFirstDeriv(int dim, const std::vector<double>& thetas,
 bool GLMMCovBuildFAH1::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                       AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     if (!IsOffsetParam(k) && !IsOffsetParam(l))
         SetLoadingSecondDeriv(ParamRow(k), ParamRow(l), out);
@@ -124,38 +119,21 @@ int GLMMCovBuildFAH1::GetParamDescriptors(int dim, std::vector<GLMMThetaDescript
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
+        // The offsets come first in the output numbering (0 .. dim - 1), then the loadings.
         const bool isOffset = IsOffsetParam(k);
         const int row = ParamRow(k);
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_FAH1;
-        d.paramType = GLMMConst_800::PARAM_GENERAL;
-        d.boundType = isOffset ? 0 : 3;
-        d.minValue = isOffset ? 0.0 : std::numeric_limits<double>::lowest();
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        // The offsets come first in the output numbering (0 .. dim - 1), then the loadings.
-        d.outputIndex = isOffset ? row : dim + row;
-        d.pattern = isOffset ? GLMMXMLTags_800::XML_VAL_FA1DIAGOFFSET : GLMMXMLTags_800::XML_VAL_HFLAMBDA;
-        d.patternIndex = row + 1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_FAH1, isOffset ? kOffsetKind : kFreeKind,
+                         {isOffset ? row : dim + row,
+                          isOffset ? GLMMXMLTags_800::XML_VAL_FA1DIAGOFFSET : GLMMXMLTags_800::XML_VAL_HFLAMBDA,
+                          row + 1, false},
+                         n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildFAH1::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // Zero loadings and the variance as every offset: the starting block is variance times I.
-    for (int i = 0; i < dim; ++i) {
-        thetas.push_back(0.0);
-        thetas.push_back(variance);
-    }
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsOffsetParam);
 }
 
 bool GLMMCovBuildFAH1::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -165,7 +143,7 @@ bool GLMMCovBuildFAH1::IsThetaInSegmentMat(const std::vector<int>& segment, int 
 bool GLMMCovBuildFAH1::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                            const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                            IAkSymMatrix& out) const {
-    return GeneralRinvDerivRinv(k, rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildFAH1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int,
@@ -173,15 +151,13 @@ bool GLMMCovBuildFAH1::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, co
                                                      const std::vector<IAkSymMatrix*>& rDots,
                                                      const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                      IAkSymMatrix& out) const {
-    return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildFAH1::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                 int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                 const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (l < 0)
-        return false;
-    return GeneralRinvDerivRinv(k, rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildFAH1::IsFirstDerivDiagonal(int) const { return false; }

@@ -1,6 +1,5 @@
 #include "glmmfit/design/GLMMCovBuildHF.h"
 
-#include "GLMMCovBuildCSFamilyCommon.h"
 #include "GLMMCovBuildCommon.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkDisplay.h"
@@ -13,15 +12,17 @@ namespace GLMMCovar_800 {
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
-using namespace CovBuildCSFamily;
 
 namespace {
 
 // Position of λ in the run.
 constexpr int kLambdaParam = 1;
 
+// λ is free (no bound) and carries 0 as its lower value.
+constexpr ThetaKind kLambdaKind{GLMMConst_800::PARAM_GENERAL, 3, 0.0, std::numeric_limits<double>::max()};
+
 double Variance(const std::vector<double>& thetas, int offset, int row) {
-    return thetas[static_cast<std::size_t>(offset + HeteroRowParam(row))];
+    return thetas[static_cast<std::size_t>(offset + SharedSecondRowParam(row))];
 }
 
 } // namespace
@@ -30,17 +31,12 @@ GLMMCovBuildHF::~GLMMCovBuildHF() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildHF::GetCovType() const { return GLMMConst_800::COVAR_HF; }
 
-int GLMMCovBuildHF::GetNParams(int dim) const { return HeteroNParams(dim); }
+int GLMMCovBuildHF::GetNParams(int dim) const { return SharedSecondNParams(dim); }
 
 // λ is free; only the variances are bounded.
 bool GLMMCovBuildHF::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    for (int i = 0; i < dim; ++i) {
-        if (!(Variance(thetas, offset, i) >= 0.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (k == kLambdaParam ? kLambdaKind : kVarianceKind).boundType; });
 }
 
 // No closed form: the block is factored like an unstructured one.
@@ -71,10 +67,7 @@ bool GLMMCovBuildHF::GetMatrix(int dim, const std::vector<double>& thetas, int o
 
 bool GLMMCovBuildHF::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = Variance(thetas, offset, 0);
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 // Every element is linear in the parameters.
@@ -83,7 +76,7 @@ bool GLMMCovBuildHF::IsSecondDerivZero(int, int, int) const { return true; }
 bool GLMMCovBuildHF::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     if (k == kLambdaParam) {
         for (int i = 1; i < dim; ++i)
@@ -91,7 +84,7 @@ bool GLMMCovBuildHF::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
                 out.SetElem(i, j, -1.0);
         return true;
     }
-    const int row = HeteroParamRow(k);
+    const int row = SharedSecondParamRow(k);
     for (int j = 0; j < dim; ++j)
         out.SetElem(row, j, j == row ? 1.0 : 0.5);
     return true;
@@ -99,26 +92,20 @@ bool GLMMCovBuildHF::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
 
 bool GLMMCovBuildHF::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildHF::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     return MakeZero(out, dim);
 }
 
 bool GLMMCovBuildHF::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 // The variances are numbered 0 .. n - 1 in the output (labelled from 1) and λ follows them as n.
@@ -128,44 +115,28 @@ int GLMMCovBuildHF::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        const int row = HeteroParamRow(k);
+        const int row = SharedSecondParamRow(k);
         const bool variance = row >= 0;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_HF;
-        d.paramType = variance ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_GENERAL;
-        d.boundType = variance ? 0 : 3;
-        d.minValue = 0.0;
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        d.outputIndex = variance ? row : dim;
-        d.pattern = variance ? GLMMXMLTags_800::XML_VAL_VAR : GLMMXMLTags_800::XML_VAL_HFLAMBDA;
-        d.patternIndex = variance ? row + 1 : -1;
-        d.isRowVariance = variance;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_HF, variance ? kVarianceKind : kLambdaKind,
+                         variance ? ThetaLabel{row, GLMMXMLTags_800::XML_VAL_VAR, row + 1, true}
+                                  : ThetaLabel{dim, GLMMXMLTags_800::XML_VAL_HFLAMBDA, -1, false},
+                         n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildHF::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(k == kLambdaParam ? 0.0 : variance);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) { return k != kLambdaParam; });
 }
 
 bool GLMMCovBuildHF::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
-    return HeteroThetaInSegment(segment, k);
+    return SharedSecondThetaInSegment(segment, k);
 }
 
 bool GLMMCovBuildHF::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                          const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                          IAkSymMatrix& out) const {
-    return k >= 0 && SandwichSameOrder(rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildHF::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -173,13 +144,13 @@ bool GLMMCovBuildHF::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, cons
                                                    const std::vector<IAkSymMatrix*>& rDots,
                                                    const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                    IAkSymMatrix& out) const {
-    return GeneralRinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildHF::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k, int l,
                                               const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                               const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    return k >= 0 && l >= 0 && SandwichSameOrder(rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildHF::IsFirstDerivDiagonal(int) const { return false; }

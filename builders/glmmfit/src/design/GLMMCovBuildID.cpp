@@ -58,13 +58,8 @@ bool GLMMCovBuildID::GetSecondDeriv(int dim, const std::vector<double>& thetas, 
 }
 
 int GLMMCovBuildID::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
-    GLMMThetaDescriptor* d = ScaledIdentity::AppendDescriptor(dim, list);
-    if (d == nullptr)
-        return -1;
-    d->covType = GLMMConst_800::COVAR_ID;
-    d->pattern = GLMMXMLTags_800::XML_VAL_VARIANCE;
-    d->patternIndex = -1;
-    return 1;
+    return ScaledIdentity::GetParamDescriptors(dim, GLMMConst_800::COVAR_ID, GLMMXMLTags_800::XML_VAL_VARIANCE, -1,
+                                               list);
 }
 
 int GLMMCovBuildID::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {

@@ -84,46 +84,28 @@ bool GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int 
     return WriteSpan(dim, 0.0, diag, start);
 }
 
-GLMMThetaDescriptor* AppendDescriptor(int dim, std::vector<GLMMThetaDescriptor>& list) {
+int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const char* pattern, int patternIndex,
+                        std::vector<GLMMThetaDescriptor>& list) {
     if (GetNParams(dim) < 0)
-        return nullptr;
+        return -1;
     const int n = static_cast<int>(list.size());
-    GLMMThetaDescriptor d;
-    d.paramType = GLMMConst_800::PARAM_VARIANCE;
-    d.boundType = 0;
-    d.minValue = 0.0;
-    d.maxValue = std::numeric_limits<double>::max();
-    d.thetaIndex = n;
-    d.outputIndex = 0;
-    d.isRowVariance = false;
-    d.blockStartIndex = n;
-    d.nParamsInBlock = 1;
-    d.blockSize = dim;
-    list.push_back(d);
-    return &list.back();
+    AppendDescriptor(list, type, kVarianceKind, {0, pattern, patternIndex, false}, n, 0, 1, dim);
+    return 1;
 }
 
 int GetInitThetas(int dim, double variance, std::vector<double>& thetas) {
-    if (GetNParams(dim) < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    return 1;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsFirstTheta);
 }
 
 bool IsThetaInSegmentMat(const std::vector<int>& segment, int k) { return k == 0 && !segment.empty(); }
 
 bool ComputeRinvRdotRinv(int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot, IAkSymMatrix& out) {
-    if (k != 0)
-        return false;
-    return rInv.ComputeGSG(rDot, out);
+    return k == 0 && Sandwich(rInv, rDot, out);
 }
 
 bool ComputeRinvRdot1RinvRdot2Rinv(int k, int l, const IAkSymMatrix& rInv, const std::vector<IAkSymMatrix*>& rDots,
                                    const std::vector<IAkSymMatrix*>& rInvRdotRinvs, IAkSymMatrix& out) {
-    if (k != 0 || l != 0 || rDots.empty() || rInvRdotRinvs.empty() || rDots[0] == nullptr ||
-        rInvRdotRinvs[0] == nullptr)
-        return false;
-    return rDots[0]->ComputeMGN(rInv, *rInvRdotRinvs[0], out);
+    return k == 0 && l == 0 && PairProduct(0, 0, rInv, rDots, rInvRdotRinvs, out);
 }
 
 } // namespace ScaledIdentity

@@ -5,6 +5,7 @@
 // components builders, which differ only in their code, descriptor and name.
 
 #include "glmmfit/design/GLMMThetaDescriptor.h"
+#include "glmmfit/settings/GLMMConst.h"
 #include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/matrix/IAkSymMatrix.h"
 
@@ -25,9 +26,10 @@ bool GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int 
                     ReVero_820::AkSymMatrix& out);
 bool GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                     std::vector<double>& diag, int start);
-// Appends the one descriptor with the fields both structures share; answers it, or null for
-// dim < 1.
-GLMMThetaDescriptor* AppendDescriptor(int dim, std::vector<GLMMThetaDescriptor>& list);
+// Appends the one descriptor, labelled with the structure's pattern and pattern index, and
+// answers 1; -1, appending nothing, for dim < 1.
+int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const char* pattern, int patternIndex,
+                        std::vector<GLMMThetaDescriptor>& list);
 int GetInitThetas(int dim, double variance, std::vector<double>& thetas);
 bool IsThetaInSegmentMat(const std::vector<int>& segment, int k);
 bool ComputeRinvRdotRinv(int k, const ReVero_820::IAkSymMatrix& rInv, const ReVero_820::IAkSymMatrix& rDot,

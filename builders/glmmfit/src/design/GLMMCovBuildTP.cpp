@@ -15,9 +15,6 @@ using ToeplitzCommon::kAllLags;
 
 namespace {
 
-// Below this σ² the R-inverse products are taken as zero: their shortcuts divide by σ².
-constexpr double kSmallVariance = 1e-7;
-
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 // σ² of the run at offset; false when offset is outside the theta vector.
@@ -30,9 +27,8 @@ bool ReadVariance(const std::vector<double>& thetas, int offset, double& varianc
 
 // The product P_k of the list, when it is there and of order n.
 const IAkSymMatrix* ProductOf(const std::vector<IAkSymMatrix*>& products, int k, int n) {
-    if (k < 0 || At(k) >= products.size() || products[At(k)] == nullptr || products[At(k)]->GetNRows() != n)
-        return nullptr;
-    return products[At(k)];
+    const IAkSymMatrix* prod = ListEntry(products, k);
+    return prod != nullptr && prod->GetNRows() == n ? prod : nullptr;
 }
 
 } // namespace
@@ -51,7 +47,7 @@ int GLMMCovBuildTP::CheckMatrixPdType(int dim, const std::vector<double>& thetas
     AkSymMatrix block;
     if (!GetMatrix(dim, thetas, offset, block))
         return 2;
-    return ToeplitzCommon::CholeskyPdType(block);
+    return CholeskyPdCode(block);
 }
 
 bool GLMMCovBuildTP::IsDiagonal() const { return false; }
@@ -73,10 +69,7 @@ bool GLMMCovBuildTP::GetMatrix(int dim, const std::vector<double>& thetas, int o
 
 bool GLMMCovBuildTP::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[At(start)] = thetas[At(offset)];
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildTP::IsSecondDerivZero(int dim, int k, int l) const { return dim == 1 || (k == 0) == (l == 0); }
@@ -88,10 +81,7 @@ bool GLMMCovBuildTP::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
 
 bool GLMMCovBuildTP::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[At(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildTP::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
@@ -101,10 +91,7 @@ bool GLMMCovBuildTP::GetSecondDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildTP::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[At(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildTP::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -125,15 +112,10 @@ bool GLMMCovBuildTP::IsThetaInSegmentMat(const std::vector<int>& segment, int k)
 bool GLMMCovBuildTP::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>& thetas, int offset,
                                          int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                          IAkSymMatrix& out) const {
-    const int n = rInv.GetNRows();
     double variance = 0.0;
-    if (k < 0 || rDot.GetNRows() != n || !ReadVariance(thetas, offset, variance) || !MakeZero(out, n))
+    if (k < 0 || rDot.GetNRows() != rInv.GetNRows() || !ReadVariance(thetas, offset, variance))
         return false;
-    if (variance < kSmallVariance)
-        return true;
-    if (k == 0)
-        return out.ComputeAXpY(1.0 / variance, rInv);
-    return rInv.ComputeGSG(rDot, out);
+    return VarianceScaledRinvRdotRinv(k, variance, rInv, rDot, out);
 }
 
 // With Ṙ_σ² = R / σ²: both by σ², 2 R⁻¹ / σ⁴; σ² with ρ_L, 2 P_L / σ²; two correlations, the
@@ -147,17 +129,17 @@ bool GLMMCovBuildTP::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, cons
     double variance = 0.0;
     if (k < 0 || l < 0 || !ReadVariance(thetas, offset, variance))
         return false;
-    if (k != 0 && l != 0 && variance >= kSmallVariance)
-        return ToeplitzCommon::RinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    if (k != 0 && l != 0 && variance >= kRInvShortcutThreshold)
+        return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
     const IAkSymMatrix* other = nullptr;
-    if (variance >= kSmallVariance && (k == 0) != (l == 0)) {
+    if (variance >= kRInvShortcutThreshold && (k == 0) != (l == 0)) {
         other = ProductOf(rInvRdotRinvs, k == 0 ? l : k, n);
         if (other == nullptr)
             return false;
     }
     if (!MakeZero(out, n))
         return false;
-    if (variance < kSmallVariance)
+    if (variance < kRInvShortcutThreshold)
         return true;
     if (other == nullptr)
         return out.ComputeAXpY(2.0 / (variance * variance), rInv);
@@ -174,7 +156,7 @@ bool GLMMCovBuildTP::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std
     double variance = 0.0;
     if (k < 0 || l < 0 || rDDot.GetNRows() != n || !ReadVariance(thetas, offset, variance))
         return false;
-    const bool mixed = (k == 0) != (l == 0) && variance >= kSmallVariance;
+    const bool mixed = (k == 0) != (l == 0) && variance >= kRInvShortcutThreshold;
     const IAkSymMatrix* other = mixed ? ProductOf(rInvRdotRinvs, k == 0 ? l : k, n) : nullptr;
     if ((mixed && other == nullptr) || !MakeZero(out, n))
         return false;

@@ -19,9 +19,6 @@ using namespace CovBuildCommon;
 
 namespace {
 
-// Largest order whose 2 dim - 1 parameters still count in an int.
-constexpr int kMaxDim = std::numeric_limits<int>::max() / 2;
-
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 // Positions in the run: σ_i at 2i, ρ_L at 2L - 1.
@@ -36,26 +33,18 @@ GLMMCovBuildTPH::~GLMMCovBuildTPH() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildTPH::GetCovType() const { return GLMMConst_800::COVAR_TPH; }
 
-int GLMMCovBuildTPH::GetNParams(int dim) const { return dim < 1 || dim > kMaxDim ? -1 : 2 * dim - 1; }
+int GLMMCovBuildTPH::GetNParams(int dim) const { return dim < 1 || dim > kMaxTwoPerRowDim ? -1 : 2 * dim - 1; }
 
 bool GLMMCovBuildTPH::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset))
-        return false;
-    for (int k = 0; k < p; ++k) {
-        const double v = thetas[At(offset + k)];
-        const bool ok = IsSigma(k) ? v >= 0.0 : (v >= -1.0 && v <= 1.0);
-        if (!ok)
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset,
+                           [](int k) { return (IsSigma(k) ? kVarianceKind : kCorrelationKind).boundType; });
 }
 
 int GLMMCovBuildTPH::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
     AkSymMatrix block;
     if (!GetMatrix(dim, thetas, offset, block))
         return 2;
-    return ToeplitzCommon::CholeskyPdType(block);
+    return CholeskyPdCode(block);
 }
 
 bool GLMMCovBuildTPH::IsDiagonal() const { return false; }
@@ -76,11 +65,7 @@ bool GLMMCovBuildTPH::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildTPH::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    const double s = thetas[At(offset)];
-    diag[At(start)] = s * s;
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kStdDev, dim, thetas, offset, diag, start);
 }
 
 // Two correlations: the block is linear in each. Every other pair has a term, also for one row
@@ -92,7 +77,7 @@ bool GLMMCovBuildTPH::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildTPH::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     if (IsSigma(k)) {
         // By σ_g: row and column g, 2σ_g on the diagonal and ρ_|g-j| σ_j elsewhere.
@@ -113,16 +98,13 @@ bool GLMMCovBuildTPH::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildTPH::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[At(start)] = 2.0 * thetas[At(offset)];
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildTPH::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     if (IsSigma(k) && IsSigma(l)) {
         const int a = k / 2;
@@ -142,10 +124,7 @@ bool GLMMCovBuildTPH::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildTPH::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[At(start)] = 2.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, l, diag, start);
 }
 
 // Standard deviations are numbered 0 .. dim - 1 in the output and correlations after them,
@@ -156,46 +135,21 @@ int GLMMCovBuildTPH::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_TPH;
-        if (IsSigma(k)) {
-            const int m = k / 2;
-            d.paramType = GLMMConst_800::PARAM_VARIANCE;
-            d.boundType = 0;
-            d.minValue = 0.0;
-            d.maxValue = std::numeric_limits<double>::max();
-            d.outputIndex = m;
-            d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
-            d.patternIndex = m + 1;
-            d.isRowVariance = true;
-        } else {
-            const int lag = (k + 1) / 2;
-            d.paramType = GLMMConst_800::PARAM_CORRELATION;
-            d.boundType = 1;
-            d.minValue = -1.0;
-            d.maxValue = 1.0;
-            d.outputIndex = dim + lag - 1;
-            d.pattern = GLMMXMLTags_800::XML_VAL_TPHRHO;
-            d.patternIndex = lag;
-            d.isRowVariance = false;
-        }
-        d.thetaIndex = n + k;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        const int m = k / 2;
+        const int lag = (k + 1) / 2;
+        if (IsSigma(k))
+            AppendDescriptor(list, GLMMConst_800::COVAR_TPH, kVarianceKind,
+                             {m, GLMMXMLTags_800::XML_VAL_VAR, m + 1, true}, n, k, p, dim);
+        else
+            AppendDescriptor(list, GLMMConst_800::COVAR_TPH, kCorrelationKind,
+                             {dim + lag - 1, GLMMXMLTags_800::XML_VAL_TPHRHO, lag, false}, n, k, p, dim);
     }
     return p;
 }
 
 // Every standard deviation starts at the variance value itself, every correlation at 0.
 int GLMMCovBuildTPH::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int k = 0; k < p; ++k)
-        thetas.push_back(IsSigma(k) ? variance : 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, IsSigma);
 }
 
 bool GLMMCovBuildTPH::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -209,7 +163,7 @@ bool GLMMCovBuildTPH::IsThetaInSegmentMat(const std::vector<int>& segment, int k
 bool GLMMCovBuildTPH::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                           const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                           IAkSymMatrix& out) const {
-    return ToeplitzCommon::SandwichByRinv(k, 0, rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildTPH::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -217,13 +171,13 @@ bool GLMMCovBuildTPH::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return ToeplitzCommon::RinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildTPH::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    return ToeplitzCommon::SandwichByRinv(k, l, rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildTPH::IsFirstDerivDiagonal(int) const { return false; }

@@ -43,7 +43,7 @@ int GLMMCovBuildTPt::CheckMatrixPdType(int dim, const std::vector<double>& theta
         AkSymMatrix block;
         if (!GetMatrix(dim, thetas, offset, block))
             return 2;
-        return ToeplitzCommon::CholeskyPdType(block);
+        return CholeskyPdCode(block);
     }
     if (!IsValidMatrix(dim, thetas, offset))
         return 2;
@@ -141,7 +141,7 @@ bool GLMMCovBuildTPt::IsThetaInSegmentMat(const std::vector<int>& segment, int k
 bool GLMMCovBuildTPt::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                           const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                           IAkSymMatrix& out) const {
-    return ToeplitzCommon::SandwichByRinv(k, 0, rInv, rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildTPt::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -149,13 +149,13 @@ bool GLMMCovBuildTPt::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, con
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return ToeplitzCommon::RinvRdot1RinvRdot2Rinv(k, l, rInv, rDots, rInvRdotRinvs, out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildTPt::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                                int l, const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    return ToeplitzCommon::SandwichByRinv(k, l, rInv, rDDot, out);
+    return k >= 0 && l >= 0 && Sandwich(rInv, rDDot, out);
 }
 
 // With one band the derivative by σ² is the identity whatever the order, so a diagonal residual

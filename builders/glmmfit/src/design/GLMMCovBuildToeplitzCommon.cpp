@@ -1,7 +1,6 @@
 #include "GLMMCovBuildToeplitzCommon.h"
 
 #include "GLMMCovBuildCommon.h"
-#include "glmmfit/design/GLMMCovBuildUN.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 
 #include <algorithm>
@@ -12,16 +11,9 @@ namespace GLMMCovar_800 {
 namespace ToeplitzCommon {
 
 using ReVero_820::AkSymMatrix;
-using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
 
 namespace {
-
-// The unstructured builder's Cholesky test and general R-inverse products serve the Toeplitz
-// blocks unchanged; it holds no state, so one object serves every call.
-const GLMMCovBuildUN gGeneralForm;
-const std::vector<int> gNoSegment;
-const std::vector<double> gNoThetas;
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
@@ -30,15 +22,7 @@ std::size_t At(int i) { return static_cast<std::size_t>(i); }
 int GetNParams(int dim, int band) { return dim < 1 ? -1 : std::min(dim, band); }
 
 bool IsValidMatrix(int dim, int band, const std::vector<double>& thetas, int offset) {
-    const int p = GetNParams(dim, band);
-    if (!RunFits(p, thetas, offset) || !(thetas[At(offset)] >= 0.0))
-        return false;
-    for (int lag = 1; lag < p; ++lag) {
-        const double rho = thetas[At(offset + lag)];
-        if (!(rho >= -1.0 && rho <= 1.0))
-            return false;
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim, band), thetas, offset, VarianceThenCorrelationsBound);
 }
 
 bool FillMatrix(double start, int dim, int band, const std::vector<double>& thetas, int offset, AkSymMatrix& out) {
@@ -68,7 +52,7 @@ bool FillDerivMatrix(double value, int dim, AkSymMatrix& out, int lag) {
 
 bool GetFirstDeriv(int dim, int band, const std::vector<double>& thetas, int offset, int k, AkSymMatrix& out) {
     const int p = GetNParams(dim, band);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p)
+    if (!ParamFits(p, thetas, offset, k))
         return false;
     // By σ²: the correlation matrix; by ρ_k: σ² at lag k.
     if (k == 0)
@@ -79,7 +63,7 @@ bool GetFirstDeriv(int dim, int band, const std::vector<double>& thetas, int off
 bool GetSecondDeriv(int dim, int band, const std::vector<double>& thetas, int offset, int k, int l,
                     AkSymMatrix& out) {
     const int p = GetNParams(dim, band);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     // The block is linear in σ² and in each ρ_L: only σ² with a correlation leaves a term.
     if ((k == 0) == (l == 0))
@@ -93,41 +77,16 @@ int GetParamDescriptors(int dim, int band, GLMMConst_800::CovarType type, std::v
         return -1;
     const int n = static_cast<int>(list.size());
     for (int k = 0; k < p; ++k) {
-        GLMMThetaDescriptor d;
-        d.covType = type;
-        if (k == 0) {
-            d.paramType = GLMMConst_800::PARAM_VARIANCE;
-            d.boundType = 0;
-            d.minValue = 0.0;
-            d.maxValue = std::numeric_limits<double>::max();
-            d.pattern = GLMMXMLTags_800::XML_VAL_TPDIAG;
-            d.patternIndex = -1;
-        } else {
-            d.paramType = GLMMConst_800::PARAM_CORRELATION;
-            d.boundType = 1;
-            d.minValue = -1.0;
-            d.maxValue = 1.0;
-            d.pattern = GLMMXMLTags_800::XML_VAL_TPRHO;
-            d.patternIndex = k;
-        }
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        if (k == 0)
+            AppendDescriptor(list, type, kVarianceKind, {0, GLMMXMLTags_800::XML_VAL_TPDIAG, -1, false}, n, k, p, dim);
+        else
+            AppendDescriptor(list, type, kCorrelationKind, {k, GLMMXMLTags_800::XML_VAL_TPRHO, k, false}, n, k, p, dim);
     }
     return p;
 }
 
 int GetInitThetas(int dim, int band, double variance, std::vector<double>& thetas) {
-    const int p = GetNParams(dim, band);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    thetas.push_back(variance);
-    thetas.insert(thetas.end(), At(p - 1), 0.0);
-    return p;
+    return AppendInitThetas(GetNParams(dim, band), variance, thetas, IsFirstTheta);
 }
 
 bool HasLagInSegment(const std::vector<int>& segment, int lag) {
@@ -140,22 +99,6 @@ bool HasLagInSegment(const std::vector<int>& segment, int lag) {
             return true;
     }
     return false;
-}
-
-int CholeskyPdType(const AkSymMatrix& block) {
-    return gGeneralForm.CheckMatrixPdType(block.GetNRows(), block.AsVectorConst(), 0);
-}
-
-bool SandwichByRinv(int k, int l, const IAkSymMatrix& rInv, const IAkSymMatrix& middle, IAkSymMatrix& out) {
-    if (k < 0 || l < 0 || middle.GetNRows() != rInv.GetNRows())
-        return false;
-    return gGeneralForm.ComputeRinvRdotRinv(gNoSegment, gNoThetas, 0, k, rInv, middle, out);
-}
-
-bool RinvRdot1RinvRdot2Rinv(int k, int l, const IAkSymMatrix& rInv, const std::vector<IAkSymMatrix*>& rDots,
-                            const std::vector<IAkSymMatrix*>& rInvRdotRinvs, IAkSymMatrix& out) {
-    return gGeneralForm.ComputeRinvRdot1RinvRdot2Rinv(gNoSegment, gNoThetas, 0, k, l, rInv, rDots, rInvRdotRinvs,
-                                                      out);
 }
 
 } // namespace ToeplitzCommon

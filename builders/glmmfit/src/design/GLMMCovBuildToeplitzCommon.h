@@ -3,8 +3,7 @@
 
 // The homogeneous Toeplitz block σ² (1 at lag 0, ρ_L at lag L) over a band of lags, shared by the
 // Toeplitz builder (every lag of the block) and the banded Toeplitz builder (lags below its band
-// count), and the steps all three Toeplitz builders share: the lag test of a segment, the
-// Cholesky positive-definiteness code and the general R-inverse products.
+// count), and the lag test of a segment that all three Toeplitz builders share.
 
 #include "glmmfit/design/GLMMThetaDescriptor.h"
 #include "glmmfit/settings/GLMMConst.h"
@@ -42,20 +41,6 @@ int GetInitThetas(int dim, int band, double variance, std::vector<double>& theta
 
 // True when two rows of the ascending segment are exactly lag apart.
 bool HasLagInSegment(const std::vector<int>& segment, int lag);
-
-// 0, 1 or 2 for the block as the unstructured builder judges its own blocks: factored by
-// Cholesky with the pivot tolerance, 1 for a smallest factor diagonal within the tolerance of
-// 0, 2 when not computable.
-int CholeskyPdType(const ReVero_820::AkSymMatrix& block);
-
-// out = rInv · middle · rInv; false when the orders differ or k or l is negative.
-bool SandwichByRinv(int k, int l, const ReVero_820::IAkSymMatrix& rInv, const ReVero_820::IAkSymMatrix& middle,
-                    ReVero_820::IAkSymMatrix& out);
-// out = rInv Ṙ_k P_l + P_l Ṙ_k rInv from the two lists; false for a negative or missing index.
-bool RinvRdot1RinvRdot2Rinv(int k, int l, const ReVero_820::IAkSymMatrix& rInv,
-                            const std::vector<ReVero_820::IAkSymMatrix*>& rDots,
-                            const std::vector<ReVero_820::IAkSymMatrix*>& rInvRdotRinvs,
-                            ReVero_820::IAkSymMatrix& out);
 
 } // namespace ToeplitzCommon
 } // namespace GLMMCovar_800

@@ -14,24 +14,11 @@ using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
 
-namespace {
-
-// Largest order whose packed triangle still counts in an int.
-constexpr int kMaxDim = 65535;
-
-int PackedPos(int r, int c) { return static_cast<int>(static_cast<std::int64_t>(r) * (r + 1) / 2 + c); }
-
-} // namespace
-
 GLMMCovBuildUN::~GLMMCovBuildUN() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildUN::GetCovType() const { return GLMMConst_800::COVAR_UN; }
 
-int GLMMCovBuildUN::GetNParams(int dim) const {
-    if (dim <= 0 || dim > kMaxDim)
-        return -1;
-    return PackedPos(dim, 0);
-}
+int GLMMCovBuildUN::GetNParams(int dim) const { return PackedNParams(dim); }
 
 void GLMMCovBuildUN::GetThetaRowColIndex(const int& k, int& r, int& c) {
     r = static_cast<int>(std::sqrt(2.0 * k + 0.25) - 0.5);
@@ -58,22 +45,7 @@ int GLMMCovBuildUN::CheckMatrixPdType(int dim, const std::vector<double>& thetas
     AkSymMatrix block;
     if (!GetMatrix(dim, thetas, offset, block))
         return 2;
-    // A NaN or infinite element would pass through the factorization as a zeroed pivot and
-    // look singular; such a block is not computable.
-    for (double v : block.AsVectorConst()) {
-        if (!std::isfinite(v))
-            return 2;
-    }
-    // The factorization zeroes a pivot that is not above the tolerance times its row's
-    // diagonal, so an indefinite block ends with a zero pivot and answers 1 like a singular one.
-    double minDiag = 0.0;
-    if (block.LTChol(kCovarPdTolerance, minDiag, false) < 0)
-        return 2;
-    if (!std::isfinite(minDiag) || minDiag < -kCovarPdTolerance)
-        return 2;
-    if (std::fabs(minDiag) < kCovarPdTolerance)
-        return 1;
-    return 0;
+    return CholeskyPdCode(block);
 }
 
 bool GLMMCovBuildUN::IsDiagonal() const { return false; }
@@ -93,10 +65,7 @@ bool GLMMCovBuildUN::GetMatrix(int dim, const std::vector<double>& thetas, int o
 
 bool GLMMCovBuildUN::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = thetas[static_cast<std::size_t>(offset)];
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kVariance, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildUN::IsSecondDerivZero(int, int, int) const { return true; }
@@ -104,7 +73,7 @@ bool GLMMCovBuildUN::IsSecondDerivZero(int, int, int) const { return true; }
 bool GLMMCovBuildUN::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p)
+    if (!ParamFits(p, thetas, offset, k))
         return false;
     int r = 0, c = 0;
     GetThetaRowColIndex(k, r, c);
@@ -116,10 +85,7 @@ bool GLMMCovBuildUN::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
 
 bool GLMMCovBuildUN::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                    std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 1.0;
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildUN::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int r, int c,
@@ -139,17 +105,14 @@ bool GLMMCovBuildUN::GetFirstDeriv(int dim, const std::vector<double>& thetas, i
 bool GLMMCovBuildUN::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p)
+    if (!ParamsFit(p, thetas, offset, k, l))
         return false;
     return MakeZero(out, dim);
 }
 
 bool GLMMCovBuildUN::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 0.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kVariance, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildUN::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -160,37 +123,19 @@ int GLMMCovBuildUN::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor
     for (int k = 0; k < p; ++k) {
         int r = 0, c = 0;
         GetThetaRowColIndex(k, r, c);
-        const bool variance = r == c;
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_UN;
-        d.paramType = variance ? GLMMConst_800::PARAM_VARIANCE : GLMMConst_800::PARAM_GENERAL;
-        d.boundType = variance ? 0 : 3;
-        d.minValue = variance ? 0.0 : std::numeric_limits<double>::lowest();
-        d.maxValue = std::numeric_limits<double>::max();
-        d.thetaIndex = n + k;
-        d.outputIndex = k;
-        d.pattern = GLMMXMLTags_800::XML_VAL_PATTERNUN;
-        d.patternIndex = k + 1;
-        d.isRowVariance = false;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        list.push_back(d);
+        AppendDescriptor(list, GLMMConst_800::COVAR_UN, r == c ? kVarianceKind : kFreeKind,
+                         {k, GLMMXMLTags_800::XML_VAL_PATTERNUN, k + 1, false}, n, k, p, dim);
     }
     return p;
 }
 
 int GLMMCovBuildUN::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    // A NaN variance is refused like a negative one.
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
-    for (int r = 0; r < dim; ++r) {
-        for (int c = 0; c < r; ++c)
-            thetas.push_back(0.0);
-        thetas.push_back(variance);
-    }
-    return p;
+    // The variances on the diagonal, the covariances 0.
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) {
+        int r = 0, c = 0;
+        GetThetaRowColIndex(k, r, c);
+        return r == c;
+    });
 }
 
 bool GLMMCovBuildUN::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -206,9 +151,7 @@ bool GLMMCovBuildUN::IsThetaInSegmentMat(const std::vector<int>& segment, int k)
 bool GLMMCovBuildUN::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
                                          const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
                                          IAkSymMatrix& out) const {
-    if (k < 0)
-        return false;
-    return rInv.ComputeGSG(rDot, out);
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
 bool GLMMCovBuildUN::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
@@ -216,11 +159,7 @@ bool GLMMCovBuildUN::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, cons
                                                    const std::vector<IAkSymMatrix*>& rDots,
                                                    const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                    IAkSymMatrix& out) const {
-    if (k < 0 || l < 0 || static_cast<std::size_t>(k) >= rDots.size() ||
-        static_cast<std::size_t>(l) >= rInvRdotRinvs.size() || rDots[static_cast<std::size_t>(k)] == nullptr ||
-        rInvRdotRinvs[static_cast<std::size_t>(l)] == nullptr)
-        return false;
-    return rDots[static_cast<std::size_t>(k)]->ComputeMGN(rInv, *rInvRdotRinvs[static_cast<std::size_t>(l)], out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildUN::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int, int,

@@ -16,12 +16,8 @@ using namespace CovBuildCommon;
 
 namespace {
 
-// The unstructured builder has the same parameter count, and its positive-definiteness test
-// and its R-inverse products in their general form serve this structure unchanged.
-const GLMMCovBuildUN gUnstructured;
-
 // Position in the run of σ_r, the first theta of row r (the packed position of (r, 0)).
-int RowStart(int r) { return static_cast<int>(static_cast<std::int64_t>(r) * (r + 1) / 2); }
+int RowStart(int r) { return PackedPos(r, 0); }
 
 // Theta k of the run: σ_r (answers true, c = r) or the correlation ρ_rc, c < r (answers false).
 bool LocateTheta(int k, int& r, int& c) {
@@ -53,32 +49,21 @@ GLMMCovBuildUNR::~GLMMCovBuildUNR() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildUNR::GetCovType() const { return GLMMConst_800::COVAR_UNR; }
 
-int GLMMCovBuildUNR::GetNParams(int dim) const { return gUnstructured.GetNParams(dim); }
+int GLMMCovBuildUNR::GetNParams(int dim) const { return PackedNParams(dim); }
 
 bool GLMMCovBuildUNR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {
-    if (!RunFits(GetNParams(dim), thetas, offset))
-        return false;
-    const RunReader run(thetas, offset);
-    for (int r = 0; r < dim; ++r) {
-        // Written so that a NaN fails every test.
-        if (!(run.Sigma(r) >= 0.0))
-            return false;
-        for (int c = 0; c < r; ++c) {
-            const double rho = run.Rho(r, c);
-            if (!(rho >= -1.0 && rho <= 1.0))
-                return false;
-        }
-    }
-    return true;
+    return RunWithinBounds(GetNParams(dim), thetas, offset, [](int k) {
+        int r = 0, c = 0;
+        return (LocateTheta(k, r, c) ? kVarianceKind : kCorrelationKind).boundType;
+    });
 }
 
 int GLMMCovBuildUNR::CheckMatrixPdType(int dim, const std::vector<double>& thetas, int offset) const {
     AkSymMatrix block;
     if (!GetMatrix(dim, thetas, offset, block))
         return 2;
-    // The block's packed storage is the run of an unstructured block of the same matrix, so
-    // the unstructured test (Cholesky with the pivot tolerance) decides.
-    return gUnstructured.CheckMatrixPdType(dim, block.AsVectorConst(), 0);
+    // No closed form: the block is factored as an unstructured one is.
+    return CholeskyPdCode(block);
 }
 
 bool GLMMCovBuildUNR::IsDiagonal() const { return false; }
@@ -103,11 +88,7 @@ bool GLMMCovBuildUNR::GetMatrix(int dim, const std::vector<double>& thetas, int 
 
 bool GLMMCovBuildUNR::GetMatrix(int dim, const std::vector<double>& thetas, int offset, std::vector<double>& diag,
                                 int start) const {
-    if (dim != 1 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    const double s = thetas[static_cast<std::size_t>(offset)];
-    diag[static_cast<std::size_t>(start)] = s * s;
-    return true;
+    return OrderOneMatrix(OrderOneTheta::kStdDev, dim, thetas, offset, diag, start);
 }
 
 bool GLMMCovBuildUNR::IsSecondDerivZero(int dim, int k, int l) const {
@@ -129,7 +110,7 @@ bool GLMMCovBuildUNR::IsSecondDerivZero(int dim, int k, int l) const {
 bool GLMMCovBuildUNR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || !MakeZero(out, dim))
+    if (!ParamFits(p, thetas, offset, k) || !MakeZero(out, dim))
         return false;
     const RunReader run(thetas, offset);
     int r = 0, c = 0;
@@ -147,16 +128,13 @@ bool GLMMCovBuildUNR::GetFirstDeriv(int dim, const std::vector<double>& thetas, 
 
 bool GLMMCovBuildUNR::GetFirstDeriv(int dim, const std::vector<double>& thetas, int offset, int k,
                                     std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0 * thetas[static_cast<std::size_t>(offset)];
-    return true;
+    return OrderOneFirstDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, diag, start);
 }
 
 bool GLMMCovBuildUNR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      AkSymMatrix& out) const {
     const int p = GetNParams(dim);
-    if (!RunFits(p, thetas, offset) || k < 0 || k >= p || l < 0 || l >= p || !MakeZero(out, dim))
+    if (!ParamsFit(p, thetas, offset, k, l) || !MakeZero(out, dim))
         return false;
     const RunReader run(thetas, offset);
     int rk = 0, ck = 0, rl = 0, cl = 0;
@@ -182,10 +160,7 @@ bool GLMMCovBuildUNR::GetSecondDeriv(int dim, const std::vector<double>& thetas,
 
 bool GLMMCovBuildUNR::GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int k, int l,
                                      std::vector<double>& diag, int start) const {
-    if (dim != 1 || k != 0 || l != 0 || !RunFits(1, thetas, offset) || !SpanFits(diag, start, 1))
-        return false;
-    diag[static_cast<std::size_t>(start)] = 2.0;
-    return true;
+    return OrderOneSecondDeriv(OrderOneTheta::kStdDev, dim, thetas, offset, k, l, diag, start);
 }
 
 int GLMMCovBuildUNR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
@@ -197,48 +172,25 @@ int GLMMCovBuildUNR::GetParamDescriptors(int dim, std::vector<GLMMThetaDescripto
     int correlations = 0;
     for (int k = 0; k < p; ++k) {
         int r = 0, c = 0;
-        const bool sigma = LocateTheta(k, r, c);
-        GLMMThetaDescriptor d;
-        d.covType = GLMMConst_800::COVAR_UNR;
-        d.thetaIndex = n + k;
-        d.blockStartIndex = n;
-        d.nParamsInBlock = p;
-        d.blockSize = dim;
-        if (sigma) {
-            d.paramType = GLMMConst_800::PARAM_VARIANCE;
-            d.boundType = 0;
-            d.minValue = 0.0;
-            d.maxValue = std::numeric_limits<double>::max();
-            d.outputIndex = r;
-            d.pattern = GLMMXMLTags_800::XML_VAL_VAR;
-            d.patternIndex = r + 1;
-            d.isRowVariance = true;
+        if (LocateTheta(k, r, c)) {
+            AppendDescriptor(list, GLMMConst_800::COVAR_UNR, kVarianceKind,
+                             {r, GLMMXMLTags_800::XML_VAL_VAR, r + 1, true}, n, k, p, dim);
         } else {
-            d.paramType = GLMMConst_800::PARAM_CORRELATION;
-            d.boundType = 1;
-            d.minValue = -1.0;
-            d.maxValue = 1.0;
-            d.outputIndex = dim + correlations;
-            d.pattern = GLMMXMLTags_800::XML_VAL_CORR;
-            d.patternIndex = correlations + 1;
-            d.isRowVariance = false;
+            AppendDescriptor(list, GLMMConst_800::COVAR_UNR, kCorrelationKind,
+                             {dim + correlations, GLMMXMLTags_800::XML_VAL_CORR, correlations + 1, false}, n, k, p,
+                             dim);
             ++correlations;
         }
-        list.push_back(d);
     }
     return p;
 }
 
 int GLMMCovBuildUNR::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {
-    const int p = GetNParams(dim);
-    if (p < 0 || !(variance >= 0.0))
-        return -1;
     // The variance itself starts every standard deviation, not its square root.
-    for (int r = 0; r < dim; ++r) {
-        thetas.push_back(variance);
-        thetas.insert(thetas.end(), static_cast<std::size_t>(r), 0.0);
-    }
-    return p;
+    return AppendInitThetas(GetNParams(dim), variance, thetas, [](int k) {
+        int r = 0, c = 0;
+        return LocateTheta(k, r, c);
+    });
 }
 
 bool GLMMCovBuildUNR::IsThetaInSegmentMat(const std::vector<int>& segment, int k) const {
@@ -250,30 +202,23 @@ bool GLMMCovBuildUNR::IsThetaInSegmentMat(const std::vector<int>& segment, int k
     return FindInSegment(segment, r) >= 0 && FindInSegment(segment, c) >= 0;
 }
 
-bool GLMMCovBuildUNR::ComputeRinvRdotRinv(const std::vector<int>& segment, const std::vector<double>& thetas,
-                                          int offset, int k, const IAkSymMatrix& rInv, const IAkSymMatrix& rDot,
-                                          IAkSymMatrix& out) const {
-    if (rInv.GetNRows() != rDot.GetNRows())
-        return false;
-    return gUnstructured.ComputeRinvRdotRinv(segment, thetas, offset, k, rInv, rDot, out);
+bool GLMMCovBuildUNR::ComputeRinvRdotRinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                          const IAkSymMatrix& rInv, const IAkSymMatrix& rDot, IAkSymMatrix& out) const {
+    return k >= 0 && Sandwich(rInv, rDot, out);
 }
 
-bool GLMMCovBuildUNR::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>& segment,
-                                                    const std::vector<double>& thetas, int offset, int k, int l,
-                                                    const IAkSymMatrix& rInv,
+bool GLMMCovBuildUNR::ComputeRinvRdot1RinvRdot2Rinv(const std::vector<int>&, const std::vector<double>&, int, int k,
+                                                    int l, const IAkSymMatrix& rInv,
                                                     const std::vector<IAkSymMatrix*>& rDots,
                                                     const std::vector<IAkSymMatrix*>& rInvRdotRinvs,
                                                     IAkSymMatrix& out) const {
-    return gUnstructured.ComputeRinvRdot1RinvRdot2Rinv(segment, thetas, offset, k, l, rInv, rDots, rInvRdotRinvs,
-                                                       out);
+    return PairProduct(k, l, rInv, rDots, rInvRdotRinvs, out);
 }
 
 bool GLMMCovBuildUNR::ComputeRinvR2ndDerivRinv(const std::vector<int>&, const std::vector<double>&, int, int, int,
                                                const IAkSymMatrix& rInv, const IAkSymMatrix& rDDot,
                                                const std::vector<IAkSymMatrix*>&, IAkSymMatrix& out) const {
-    if (rInv.GetNRows() != rDDot.GetNRows())
-        return false;
-    return rInv.ComputeGSG(rDDot, out);
+    return Sandwich(rInv, rDDot, out);
 }
 
 bool GLMMCovBuildUNR::IsFirstDerivDiagonal(int) const { return false; }

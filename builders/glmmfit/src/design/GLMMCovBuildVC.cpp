@@ -58,13 +58,9 @@ bool GLMMCovBuildVC::GetSecondDeriv(int dim, const std::vector<double>& thetas, 
 }
 
 int GLMMCovBuildVC::GetParamDescriptors(int dim, std::vector<GLMMThetaDescriptor>& list) const {
-    GLMMThetaDescriptor* d = ScaledIdentity::AppendDescriptor(dim, list);
-    if (d == nullptr)
-        return -1;
-    d->covType = GLMMConst_800::COVAR_VC;
-    d->pattern = GLMMXMLTags_800::XML_VAL_VAROFEFFECT;
-    // patternIndex stays 0: the covariance manager sets it to the effect's index.
-    return 1;
+    // Pattern index 0: the covariance manager sets it to the effect's index.
+    return ScaledIdentity::GetParamDescriptors(dim, GLMMConst_800::COVAR_VC, GLMMXMLTags_800::XML_VAL_VAROFEFFECT, 0,
+                                               list);
 }
 
 int GLMMCovBuildVC::GetInitThetas(int dim, double variance, std::vector<double>& thetas) const {

@@ -27,6 +27,9 @@ inline Dense ToDense(const ReVero_820::IAkSymMatrix& m) {
     return d;
 }
 
+// The n x n zero matrix.
+inline Dense Zero(std::size_t n) { return Dense(n, std::vector<double>(n, 0.0)); }
+
 inline Dense Mul(const Dense& a, const Dense& b) {
     const std::size_t n = a.size();
     Dense c(n, std::vector<double>(n, 0.0));

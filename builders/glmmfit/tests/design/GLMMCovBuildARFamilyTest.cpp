@@ -8,6 +8,7 @@
 #include "glmmfit/design/GLMMCovarManager.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
@@ -31,6 +32,7 @@ using GLMMCovar_800::IGLMMCovarBuilder;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
+using namespace covarchecks;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 
@@ -38,8 +40,6 @@ const GLMMCovBuildAR1 gAr1;
 const GLMMCovBuildARH1 gArh1;
 const GLMMCovBuildARMA11 gArma11;
 const IGLMMCovarBuilder* const kAll[] = {&gAr1, &gArh1, &gArma11};
-
-Dense Zero(std::size_t n) { return Dense(n, std::vector<double>(n, 0.0)); }
 
 TEST(GLMMCovBuildARFamilyTest, KindsCountsAndNames) {
     const struct { const IGLMMCovarBuilder* b; GLMMConst_800::CovarType type; const char* name; } kinds[] = {
@@ -342,68 +342,28 @@ TEST(GLMMCovBuildARFamilyTest, ValidityAndPositiveDefinitenessCodes) {
     EXPECT_FALSE(gArh1.IsValidMatrix(2, {1, 0.5, 2}, -1));
 }
 
-struct ExpectedDescriptor {
-    GLMMConst_800::CovarParamType paramType;
-    int boundType;
-    double minValue, maxValue;
-    int outputIndex;
-    std::string pattern;
-    int patternIndex;
-    bool isRowVariance;
-};
-
-void ExpectDescriptors(const IGLMMCovarBuilder& b, int dim, const std::vector<ExpectedDescriptor>& expected) {
-    std::vector<GLMMThetaDescriptor> list(3);  // three parameters of earlier blocks
-    const int p = static_cast<int>(expected.size());
-    ASSERT_EQ(p, b.GetParamDescriptors(dim, list));
-    ASSERT_EQ(static_cast<std::size_t>(3 + p), list.size());
-    for (int k = 0; k < p; ++k) {
-        SCOPED_TRACE(::testing::Message() << b.GetCovType() << " dim " << dim << " parameter " << k);
-        const GLMMThetaDescriptor& d = list[static_cast<std::size_t>(3 + k)];
-        const ExpectedDescriptor& e = expected[static_cast<std::size_t>(k)];
-        EXPECT_EQ(b.GetCovType(), d.covType);
-        EXPECT_EQ(e.paramType, d.paramType);
-        EXPECT_EQ(e.boundType, d.boundType);
-        EXPECT_EQ(e.minValue, d.minValue);
-        EXPECT_EQ(e.maxValue, d.maxValue);
-        EXPECT_EQ(3 + k, d.thetaIndex);
-        EXPECT_EQ(e.outputIndex, d.outputIndex);
-        EXPECT_EQ(e.pattern, d.pattern);
-        EXPECT_EQ(e.patternIndex, d.patternIndex);
-        EXPECT_EQ(e.isRowVariance, d.isRowVariance);
-        EXPECT_EQ(3, d.blockStartIndex);
-        EXPECT_EQ(p, d.nParamsInBlock);
-        EXPECT_EQ(dim, d.blockSize);
-        // Left for the covariance manager.
-        EXPECT_TRUE(d.isRandom);
-        EXPECT_EQ(0, d.randomSpecIndex);
-        EXPECT_EQ(0, d.groupIndex);
-        EXPECT_EQ(-1, d.targetCategory);
-    }
-}
-
 TEST(GLMMCovBuildARFamilyTest, DescriptorsFieldByField) {
     using GLMMConst_800::PARAM_CORRELATION;
     using GLMMConst_800::PARAM_VARIANCE;
     const ExpectedDescriptor ar1Var = {PARAM_VARIANCE, 0, 0.0, kMax, 0, "AR1Diagonal", -1, false};
-    ExpectDescriptors(gAr1, 3, {ar1Var, {PARAM_CORRELATION, 1, -1.0, 1.0, 1, "AR1Rho", -1, false}});
-    ExpectDescriptors(gAr1, 1, {ar1Var});
+    ExpectDescriptors(gAr1, 3, 3, {ar1Var, {PARAM_CORRELATION, 1, -1.0, 1.0, 1, "AR1Rho", -1, false}});
+    ExpectDescriptors(gAr1, 1, 3, {ar1Var});
 
     auto var = [](int row) { return ExpectedDescriptor{PARAM_VARIANCE, 0, 0.0, kMax, row, "Var", row + 1, true}; };
     auto arhRho = [](int dim) {
         return ExpectedDescriptor{PARAM_CORRELATION, 1, -1.0, 1.0, dim, "ARH1Rho", -1, false};
     };
-    ExpectDescriptors(gArh1, 3, {var(0), arhRho(3), var(1), var(2)});
-    ExpectDescriptors(gArh1, 5, {var(0), arhRho(5), var(1), var(2), var(3), var(4)});
-    ExpectDescriptors(gArh1, 1, {var(0)});
+    ExpectDescriptors(gArh1, 3, 3, {var(0), arhRho(3), var(1), var(2)});
+    ExpectDescriptors(gArh1, 5, 3, {var(0), arhRho(5), var(1), var(2), var(3), var(4)});
+    ExpectDescriptors(gArh1, 1, 3, {var(0)});
 
     const ExpectedDescriptor armaVar = {PARAM_VARIANCE, 0, 0.0, kMax, 0, "ARMA11Diagonal", -1, false};
     auto phi = [](int out) { return ExpectedDescriptor{PARAM_CORRELATION, 1, -1.0, 1.0, out, "ARMA11Phi", -1, false}; };
     const ExpectedDescriptor armaRho = {PARAM_CORRELATION, 1, -1.0, 1.0, 1, "ARMA11Rho", -1, false};
-    ExpectDescriptors(gArma11, 4, {armaVar, phi(2), armaRho});
-    ExpectDescriptors(gArma11, 3, {armaVar, phi(2), armaRho});
-    ExpectDescriptors(gArma11, 2, {armaVar, phi(1)});
-    ExpectDescriptors(gArma11, 1, {armaVar});
+    ExpectDescriptors(gArma11, 4, 3, {armaVar, phi(2), armaRho});
+    ExpectDescriptors(gArma11, 3, 3, {armaVar, phi(2), armaRho});
+    ExpectDescriptors(gArma11, 2, 3, {armaVar, phi(1)});
+    ExpectDescriptors(gArma11, 1, 3, {armaVar});
 
     for (const IGLMMCovarBuilder* b : kAll) {
         std::vector<GLMMThetaDescriptor> list(1);
@@ -461,44 +421,13 @@ TEST(GLMMCovBuildARFamilyTest, ThetaInSegment) {
 // The R-inverse products of one segment of a block, against dense products of its
 // submatrices; the shortcut forms (sigma^2 and phi identities, the 1e-7 thresholds, pairs in
 // either order) must give the same matrices.
-struct SegmentProducts {
-    Dense a;                              // R^-1 of the segment
-    AkSymMatrix rInv;
-    std::vector<AkSymMatrix> rDot;        // first derivatives on the segment
-    std::vector<AkSymMatrix> prod;        // R^-1 Rdot R^-1 from the builder
-    std::vector<IAkSymMatrix*> rDots, prods;
-};
-
-void MakeProducts(const IGLMMCovarBuilder& b, int dim, const std::vector<double>& thetas, int offset,
-                  const std::vector<int>& seg, SegmentProducts& s) {
-    const int p = b.GetNParams(dim);
-    AkSymMatrix full, sub;
-    ASSERT_TRUE(b.GetMatrix(dim, thetas, offset, full));
-    ASSERT_TRUE(full.ExtractSubmatrix(seg, sub));
-    s.a = Inverse(ToDense(sub));
-    s.rInv = ToSym(s.a);
-    s.rDot.assign(static_cast<std::size_t>(p), AkSymMatrix());
-    s.prod.assign(static_cast<std::size_t>(p), AkSymMatrix());
-    for (int k = 0; k < p; ++k) {
-        AkSymMatrix d;
-        ASSERT_TRUE(b.GetFirstDeriv(dim, thetas, offset, k, d));
-        ASSERT_TRUE(d.ExtractSubmatrix(seg, s.rDot[static_cast<std::size_t>(k)]));
-        ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, offset, k, s.rInv, s.rDot[static_cast<std::size_t>(k)],
-                                          s.prod[static_cast<std::size_t>(k)]));
-    }
-    for (int k = 0; k < p; ++k) {
-        s.rDots.push_back(&s.rDot[static_cast<std::size_t>(k)]);
-        s.prods.push_back(&s.prod[static_cast<std::size_t>(k)]);
-    }
-}
-
 void ExpectProductsEqualDense(const IGLMMCovarBuilder& b, int dim, const std::vector<double>& thetas,
                               const std::vector<int>& seg, double tol) {
     const int offset = 1;
     std::vector<double> run = {9.0};
     run.insert(run.end(), thetas.begin(), thetas.end());
     SegmentProducts s;
-    MakeProducts(b, dim, run, offset, seg, s);
+    MakeSegmentProducts(b, dim, run, offset, seg, -1.0, s);
     const int p = b.GetNParams(dim);
     for (int k = 0; k < p; ++k) {
         SCOPED_TRACE(::testing::Message() << "k " << k);
@@ -674,7 +603,7 @@ TEST(GLMMCovBuildARFamilyTest, ProductsMayOverwriteTheirInputs) {
         SCOPED_TRACE(c.b->GetCovType());
         const int p = c.b->GetNParams(4);
         SegmentProducts s;
-        MakeProducts(*c.b, 4, c.thetas, 0, seg, s);
+        MakeSegmentProducts(*c.b, 4, c.thetas, 0, seg, -1.0, s);
         for (int k = 0; k < p; ++k) {
             SCOPED_TRACE(::testing::Message() << "k " << k);
             AkSymMatrix inPlace = s.rInv;
@@ -701,58 +630,18 @@ TEST(GLMMCovBuildARFamilyTest, ProductsMayOverwriteTheirInputs) {
 // work matrices) have the segment's order.
 TEST(GLMMCovBuildARFamilyTest, PerRecordOperationsReuseTheirOutputs) {
     const std::vector<int> seg = {0, 1, 2, 3};
-    struct Case { const IGLMMCovarBuilder* b; std::vector<double> thetas; };
-    const Case cases[] = {{&gAr1, {2, 0.5}}, {&gArh1, {1, 0.5, 2, 3, 1.5}}, {&gArma11, {2, 0.5, 0.5}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.b->GetCovType());
-        const int p = c.b->GetNParams(4);
-        SegmentProducts s;
-        MakeProducts(*c.b, 4, c.thetas, 0, seg, s);
-        AkSymMatrix block, deriv, second, out;
-        std::vector<double> diag(1);
-        auto pass = [&] {
-            ASSERT_TRUE(c.b->GetMatrix(4, c.thetas, 0, block));
-            for (int k = 0; k < p; ++k) {
-                ASSERT_TRUE(c.b->GetFirstDeriv(4, c.thetas, 0, k, deriv));
-                ASSERT_TRUE(c.b->ComputeRinvRdotRinv(seg, c.thetas, 0, k, s.rInv, s.rDot[static_cast<std::size_t>(k)],
-                                                     s.prod[static_cast<std::size_t>(k)]));
-                for (int l = 0; l <= k; ++l) {
-                    ASSERT_TRUE(c.b->GetSecondDeriv(4, c.thetas, 0, k, l, second));
-                    ASSERT_TRUE(
-                        c.b->ComputeRinvRdot1RinvRdot2Rinv(seg, c.thetas, 0, k, l, s.rInv, s.rDots, s.prods, out));
-                    ASSERT_TRUE(c.b->ComputeRinvR2ndDerivRinv(seg, c.thetas, 0, k, l, s.rInv, second, s.prods, out));
-                }
-            }
-            ASSERT_TRUE(c.b->GetMatrix(1, c.thetas, 0, diag, 0));
-        };
-        pass();
-        AllocationCounting::ArmedCounter counter;
-        for (int i = 0; i < 3; ++i) pass();
-        EXPECT_EQ(0, counter.Count());
-    }
+    ExpectPerRecordPassesAllocateNothing(gAr1, 4, {2, 0.5}, seg);
+    ExpectPerRecordPassesAllocateNothing(gArh1, 4, {1, 0.5, 2, 3, 1.5}, seg);
+    ExpectPerRecordPassesAllocateNothing(gArma11, 4, {2, 0.5, 0.5}, seg);
 }
 
 // An ARMA11 residual over three repeated measures through the covariance manager. Variables:
 // 0 y, 1 subject (2 levels), 2 repeated factor (3 levels); subject 1 lacks the middle measure.
 TEST(GLMMCovBuildARFamilyTest, ArmaResidualThroughTheCovarianceManager) {
-    using namespace glmmdesigntest;
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(0));
-    ASSERT_GT(s.AddFactor(2, 3), 0);
-    GLMMRandomSpec repeated;
-    const std::vector<int> vars = {2};
-    repeated.AddEffect(Effect(vars, 1, {2}));
-    repeated.AddSubjectVar(1);
-    repeated.SetCovarianceType(GLMMConst_800::COVAR_ARMA11);
-    ASSERT_TRUE(s.SetRepeated(repeated));
-    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
-    BuiltDesign b;
-    Build(b, s, rows, {{1, 2}, {2, 3}});
-    ASSERT_TRUE(b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(),
-                                      b.warnings, false);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_ARMA11);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager();
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(3, m.GetNTheta());
     const std::vector<GLMMThetaDescriptor>& d = m.GetThetaDescriptors();

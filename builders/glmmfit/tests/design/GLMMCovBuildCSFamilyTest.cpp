@@ -6,6 +6,7 @@
 #include "glmmfit/design/GLMMCovarManager.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
@@ -30,6 +31,7 @@ using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
+using namespace covarchecks;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kLowest = std::numeric_limits<double>::lowest();
@@ -43,8 +45,6 @@ const IGLMMCovarBuilder* const kAll[] = {&gCs, &gCsh, &gCsr, &gHf};
 const IGLMMCovarBuilder* const kLinear[] = {&gCs, &gHf};
 // The structures whose R-inverse products take the derivative they are given.
 const IGLMMCovarBuilder* const kGivenDerivative[] = {&gCsh, &gHf, &gCsr};
-
-Dense Zero(int n) { return Dense(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0)); }
 
 TEST(GLMMCovBuildCSFamilyTest, KindsCountsNamesAndFactory) {
     const struct {
@@ -321,16 +321,6 @@ TEST(GLMMCovBuildCSFamilyTest, SecondDerivativesAndTheirZeroTables) {
             << z.b->GetCovType() << " dim " << z.dim << " (" << z.k << ", " << z.l << ")";
 }
 
-struct ExpectedDescriptor {
-    GLMMConst_800::CovarParamType paramType;
-    int boundType;
-    double minValue, maxValue;
-    int outputIndex;
-    std::string pattern;
-    int patternIndex;
-    bool isRowVariance;
-};
-
 TEST(GLMMCovBuildCSFamilyTest, DescriptorsFieldByField) {
     using C = GLMMConst_800::CovarParamType;
     const C var = GLMMConst_800::PARAM_VARIANCE, corr = GLMMConst_800::PARAM_CORRELATION,
@@ -354,35 +344,8 @@ TEST(GLMMCovBuildCSFamilyTest, DescriptorsFieldByField) {
                    {var, 0, 0, kMax, 2, "Var", 3, true}}},
         {&gHf, 1, {{var, 0, 0, kMax, 0, "Var", 1, true}}},
     };
-    for (const auto& c : cases) {
-        std::vector<GLMMThetaDescriptor> list(2);  // two parameters of an earlier block
-        const int p = static_cast<int>(c.rows.size());
-        ASSERT_EQ(p, c.b->GetParamDescriptors(c.dim, list));
-        ASSERT_EQ(static_cast<std::size_t>(2 + p), list.size());
-        for (int k = 0; k < p; ++k) {
-            SCOPED_TRACE(::testing::Message() << "type " << c.b->GetCovType() << " dim " << c.dim << " k " << k);
-            const GLMMThetaDescriptor& d = list[static_cast<std::size_t>(2 + k)];
-            const ExpectedDescriptor& e = c.rows[static_cast<std::size_t>(k)];
-            EXPECT_EQ(c.b->GetCovType(), d.covType);
-            EXPECT_EQ(e.paramType, d.paramType);
-            EXPECT_EQ(e.boundType, d.boundType);
-            EXPECT_EQ(e.minValue, d.minValue);
-            EXPECT_EQ(e.maxValue, d.maxValue);
-            EXPECT_EQ(2 + k, d.thetaIndex);
-            EXPECT_EQ(e.outputIndex, d.outputIndex);
-            EXPECT_EQ(e.pattern, d.pattern);
-            EXPECT_EQ(e.patternIndex, d.patternIndex);
-            EXPECT_EQ(e.isRowVariance, d.isRowVariance);
-            EXPECT_EQ(2, d.blockStartIndex);
-            EXPECT_EQ(p, d.nParamsInBlock);
-            EXPECT_EQ(c.dim, d.blockSize);
-            // Left for the covariance manager.
-            EXPECT_TRUE(d.isRandom);
-            EXPECT_EQ(0, d.randomSpecIndex);
-            EXPECT_EQ(0, d.groupIndex);
-            EXPECT_EQ(-1, d.targetCategory);
-        }
-    }
+    for (const auto& c : cases)
+        ExpectDescriptors(*c.b, c.dim, 2, c.rows);
 }
 
 // The output documents keep a block's labels at 0 .. p - 1: every structure's output numbers
@@ -510,7 +473,7 @@ TEST(GLMMCovBuildCSFamilyTest, CompoundSymmetryRankOneProducts) {
             }
         AkSymMatrix out;
         ASSERT_TRUE(gCs.ComputeRinvR2ndDerivRinv(seg, thetas, 0, 1, 0, s.rInv, garbage, prods, out));
-        ExpectNear(Zero(static_cast<int>(seg.size())), out, 0.0);
+        ExpectNear(Zero(seg.size()), out, 0.0);
 
         AkSymMatrix untouched;
         EXPECT_FALSE(gCs.ComputeRinvRdotRinv(seg, thetas, 0, 2, s.rInv, s.rDot1, untouched));
@@ -611,34 +574,13 @@ TEST(GLMMCovBuildCSFamilyTest, PerRecordOperationsReuseTheirOutputs) {
     EXPECT_EQ(0, counter.Count());
 }
 
-// A residual block over a three-level repeated factor within two subjects, the second of which
-// lacks the middle level (variables: 0 y, 1 subject, 2 repeated factor).
-struct RepeatedBlock {
-    glmmdesigntest::BuiltDesign b;
-    aktest::VectorRecordSource rows{{{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}}};
-    explicit RepeatedBlock(GLMMConst_800::CovarType type) {
-        glmmdesigntest::GLMMSettings s;
-        s.SetInterceptUse(true);
-        EXPECT_TRUE(s.SetDependent(0));
-        EXPECT_GT(s.AddFactor(2, 3), 0);
-        glmmdesigntest::GLMMRandomSpec repeated;
-        const std::vector<int> vars = {2};
-        repeated.AddEffect(glmmdesigntest::Effect(vars, 1, {2}));
-        repeated.AddSubjectVar(1);
-        repeated.SetCovarianceType(type);
-        EXPECT_TRUE(s.SetRepeated(repeated));
-        glmmdesigntest::Build(b, s, rows, {{1, 2}, {2, 3}});
-    }
-};
-
 // Through the covariance manager: a CS residual block hands over its offset's derivative in the
 // diagonal form, and the R-inverse products accept it.
 TEST(GLMMCovBuildCSFamilyTest, CompoundSymmetryResidualThroughTheManager) {
-    RepeatedBlock rb(GLMMConst_800::COVAR_CS);
-    ASSERT_TRUE(rb.b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *rb.b.design, rb.b.settings.GetRandomSpecs(),
-                                      rb.b.settings.GetRepeated(), rb.b.warnings, false);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_CS);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager();
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(2, m.GetNTheta());
     EXPECT_FALSE(m.IsRDiagonal());
@@ -676,11 +618,10 @@ TEST(GLMMCovBuildCSFamilyTest, CompoundSymmetryResidualThroughTheManager) {
 // The manager copies the builder's descriptors: a CSH residual block of three rows numbers its
 // correlation 3, after the standard deviations.
 TEST(GLMMCovBuildCSFamilyTest, HeterogeneousResidualDescriptorsThroughTheManager) {
-    RepeatedBlock rb(GLMMConst_800::COVAR_CSH);
-    ASSERT_TRUE(rb.b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *rb.b.design, rb.b.settings.GetRandomSpecs(),
-                                      rb.b.settings.GetRepeated(), rb.b.warnings, false);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_CSH);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager();
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(4, m.GetNTheta());
     const int outputs[] = {0, 3, 1, 2};

@@ -80,7 +80,7 @@ TEST(GLMMCovBuildDiagonalTest, ScaledIdentityBlockInBothForms) {
         ExpectNear({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, d, 0.0);
         EXPECT_FALSE(b->GetFirstDeriv(3, thetas, 0, 1, d));
         ASSERT_TRUE(b->GetSecondDeriv(3, thetas, 0, 0, 0, d));
-        ExpectNear(Dense(3, std::vector<double>(3, 0.0)), d, 0.0);
+        ExpectNear(Zero(3), d, 0.0);
         EXPECT_FALSE(b->GetSecondDeriv(3, thetas, 0, 1, 0, d));
     }
 }
@@ -256,7 +256,7 @@ TEST(GLMMCovBuildDiagonalTest, DiagRInverseProductsEqualDenseProducts) {
                 ExpectNear(Add(Mul(Mul(a, rk), pl), Mul(Mul(pl, rk), a)), out, 1e-12);
             }
         ASSERT_TRUE(gDiag.ComputeRinvR2ndDerivRinv(seg, thetas, 0, 1, 1, rInv, rDot[0], prods, out));
-        ExpectNear(Dense(n, std::vector<double>(n, 0.0)), out, 0.0);
+        ExpectNear(Zero(n), out, 0.0);
     }
     // Row 3 is the second row of segment (1, 3): rInv(1, 1)² at (1, 1).
     AkSymMatrix rInv2(2, true), out;
@@ -285,7 +285,7 @@ TEST(GLMMCovBuildDiagonalTest, ScaledIdentityRInverseProductsEqualDenseProducts)
         const Dense p = ToDense(prodD);
         ExpectNear(Add(Mul(Mul(a, rd), p), Mul(Mul(p, rd), a)), outD, 1e-12);
         ASSERT_TRUE(b->ComputeRinvR2ndDerivRinv(seg, thetas, 0, 0, 0, rInvD, rDotD, {&prodD}, outD));
-        ExpectNear(Dense(3, std::vector<double>(3, 0.0)), outD, 0.0);
+        ExpectNear(Zero(3), outD, 0.0);
 
         // Plain matrices: a full positive definite R⁻¹ with the identity derivative.
         const Dense aFull = Inverse({{2.0, 0.3, -0.2}, {0.3, 1.5, 0.4}, {-0.2, 0.4, 1.2}});

@@ -3,6 +3,7 @@
 #include "glmmfit/design/GLMMCovBuilderFactory.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
@@ -24,6 +25,7 @@ using GLMMCovar_800::IGLMMCovarBuilder;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
+using namespace covarchecks;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kLowest = std::numeric_limits<double>::lowest();
@@ -305,55 +307,33 @@ struct DescriptorRow {
     bool isOffset;
 };
 
-void ExpectDescriptors(const IGLMMCovarBuilder& b, int dim, const std::vector<DescriptorRow>& rows) {
-    std::vector<GLMMThetaDescriptor> list(3);  // three parameters of an earlier block
-    const int p = static_cast<int>(rows.size());
-    ASSERT_EQ(p, b.GetParamDescriptors(dim, list));
-    ASSERT_EQ(static_cast<std::size_t>(3 + p), list.size());
-    for (int k = 0; k < p; ++k) {
-        const GLMMThetaDescriptor& d = list[static_cast<std::size_t>(3 + k)];
-        const DescriptorRow& e = rows[static_cast<std::size_t>(k)];
-        SCOPED_TRACE(::testing::Message() << "covType " << b.GetCovType() << " k " << k);
-        EXPECT_TRUE(d.isRandom);
-        EXPECT_EQ(b.GetCovType(), d.covType);
-        EXPECT_EQ(GLMMConst_800::PARAM_GENERAL, d.paramType);
-        EXPECT_EQ(e.isOffset ? 0 : 3, d.boundType);
-        EXPECT_EQ(e.isOffset ? 0.0 : kLowest, d.minValue);
-        EXPECT_EQ(kMax, d.maxValue);
-        EXPECT_EQ(3 + k, d.thetaIndex);
-        EXPECT_EQ(e.outputIndex, d.outputIndex);
-        EXPECT_EQ(e.pattern, d.pattern);
-        EXPECT_EQ(e.patternIndex, d.patternIndex);
-        EXPECT_FALSE(d.isRowVariance);
-        EXPECT_EQ(3, d.blockStartIndex);
-        EXPECT_EQ(p, d.nParamsInBlock);
-        EXPECT_EQ(dim, d.blockSize);
-        // Left for the covariance manager.
-        EXPECT_EQ(0, d.randomSpecIndex);
-        EXPECT_EQ(0, d.groupIndex);
-        EXPECT_EQ(-1, d.targetCategory);
-    }
-    EXPECT_EQ(-1, b.GetParamDescriptors(0, list));
-    EXPECT_EQ(static_cast<std::size_t>(3 + p), list.size());
+// Every parameter of both structures is a general one: an offset bounded below by 0, a loading
+// free.
+void ExpectFaDescriptors(const IGLMMCovarBuilder& b, int dim, const std::vector<DescriptorRow>& rows) {
+    std::vector<ExpectedDescriptor> expected;
+    for (const DescriptorRow& r : rows)
+        expected.push_back({GLMMConst_800::PARAM_GENERAL, r.isOffset ? 0 : 3, r.isOffset ? 0.0 : kLowest, kMax,
+                            r.outputIndex, r.pattern, r.patternIndex, false});
+    ExpectDescriptors(b, dim, 3, expected);
 }
 
 // In the output numbering the offsets come first, then the loadings; FAH1 labels its loadings
 // "HFLambda".
 TEST(GLMMCovBuildFAFamilyTest, DescriptorsFieldByField) {
-    ExpectDescriptors(gFa1, 3,
-                      {{1, 1, "FA1Lambda", false},
-                       {0, -1, "FA1DiagonalOffset", true},
-                       {2, 2, "FA1Lambda", false},
-                       {3, 3, "FA1Lambda", false}});
-    ExpectDescriptors(gFah1, 3,
-                      {{3, 1, "HFLambda", false},
-                       {0, 1, "FA1DiagonalOffset", true},
-                       {4, 2, "HFLambda", false},
-                       {1, 2, "FA1DiagonalOffset", true},
-                       {5, 3, "HFLambda", false},
-                       {2, 3, "FA1DiagonalOffset", true}});
-    ExpectDescriptors(gFa1, 1, {{1, 1, "FA1Lambda", false}, {0, -1, "FA1DiagonalOffset", true}});
-    ExpectDescriptors(gFah1, 1, {{1, 1, "HFLambda", false}, {0, 1, "FA1DiagonalOffset", true}});
+    ExpectFaDescriptors(gFa1, 3,
+                        {{1, 1, "FA1Lambda", false},
+                         {0, -1, "FA1DiagonalOffset", true},
+                         {2, 2, "FA1Lambda", false},
+                         {3, 3, "FA1Lambda", false}});
+    ExpectFaDescriptors(gFah1, 3,
+                        {{3, 1, "HFLambda", false},
+                         {0, 1, "FA1DiagonalOffset", true},
+                         {4, 2, "HFLambda", false},
+                         {1, 2, "FA1DiagonalOffset", true},
+                         {5, 3, "HFLambda", false},
+                         {2, 3, "FA1DiagonalOffset", true}});
+    ExpectFaDescriptors(gFa1, 1, {{1, 1, "FA1Lambda", false}, {0, -1, "FA1DiagonalOffset", true}});
+    ExpectFaDescriptors(gFah1, 1, {{1, 1, "HFLambda", false}, {0, 1, "FA1DiagonalOffset", true}});
 }
 
 TEST(GLMMCovBuildFAFamilyTest, InitialThetasStartFromTheScaledIdentity) {
@@ -440,37 +420,10 @@ TEST(GLMMCovBuildFAFamilyTest, RInverseProductsAndTheirRefusals) {
 // The operations the per-record passes call allocate nothing once their outputs have the
 // block's order.
 TEST(GLMMCovBuildFAFamilyTest, PerRecordOperationsReuseTheirOutputs) {
-    const struct { const IGLMMCovarBuilder* b; const std::vector<double>* run; } cases[] = {
-        {&gFa1, &kFa1Dim3},
-        {&gFah1, &kFah1Dim3},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.b->GetCovType());
-        const std::vector<double>& thetas = *c.run;
-        const int p = c.b->GetNParams(3);
-        const std::vector<int> seg = {0, 1, 2};
-        AkSymMatrix block, deriv, rInv, prod0, prod1, out;
-        ASSERT_TRUE(c.b->GetMatrix(3, thetas, 0, block));
-        ASSERT_TRUE(c.b->GetFirstDeriv(3, thetas, 0, 1, deriv));
-        rInv = ToSym(Inverse(ToDense(block)));
-        ASSERT_TRUE(c.b->ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-        ASSERT_TRUE(c.b->ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod1));
-        const std::vector<IAkSymMatrix*> rDots = {&deriv, &deriv}, prods = {&prod0, &prod1};
-        ASSERT_TRUE(c.b->ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-        std::vector<double> diag(1);
-        AllocationCounting::ArmedCounter counter;
-        for (int pass = 0; pass < 3; ++pass) {
-            ASSERT_TRUE(c.b->GetMatrix(3, thetas, 0, block));
-            for (int k = 0; k < p; ++k) ASSERT_TRUE(c.b->GetFirstDeriv(3, thetas, 0, k, deriv));
-            ASSERT_TRUE(c.b->GetSecondDeriv(3, thetas, 0, 2, 0, deriv));
-            ASSERT_TRUE(c.b->ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-            ASSERT_TRUE(c.b->ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-            ASSERT_TRUE(c.b->ComputeRinvR2ndDerivRinv(seg, thetas, 0, 2, 0, rInv, deriv, prods, out));
-            EXPECT_EQ(0, c.b->CheckMatrixPdType(3, thetas, 0));
-            ASSERT_TRUE(c.b->GetMatrix(1, thetas, 0, diag, 0));
-        }
-        EXPECT_EQ(0, counter.Count());
-    }
+    // Both answer the positive-definiteness test in closed form, also within the passes.
+    const std::vector<int> seg = {0, 1, 2};
+    ExpectPerRecordPassesAllocateNothing(gFa1, 3, kFa1Dim3, seg, true);
+    ExpectPerRecordPassesAllocateNothing(gFah1, 3, kFah1Dim3, seg, true);
 }
 
 // Through the covariance manager, as the residual structure of a three-level repeated factor
@@ -478,24 +431,10 @@ TEST(GLMMCovBuildFAFamilyTest, PerRecordOperationsReuseTheirOutputs) {
 // the builder, cuts the segments' R blocks from the block, and judges the block singular when
 // two rows have no offset.
 TEST(GLMMCovBuildFAFamilyTest, ResidualBlockThroughTheCovarianceManager) {
-    using namespace glmmdesigntest;
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(0));
-    ASSERT_GT(s.AddFactor(2, 3), 0);
-    GLMMRandomSpec repeated;
-    const std::vector<int> vars = {2};
-    repeated.AddEffect(Effect(vars, 1, {2}));
-    repeated.AddSubjectVar(1);
-    repeated.SetCovarianceType(GLMMConst_800::COVAR_FAH1);
-    ASSERT_TRUE(s.SetRepeated(repeated));
-    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
-    BuiltDesign b;
-    Build(b, s, rows, {{1, 2}, {2, 3}});
-    ASSERT_TRUE(b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(),
-                                      b.warnings, false);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_FAH1);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager();
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(6, m.GetNTheta());
     EXPECT_FALSE(m.IsRDiagonal());

@@ -10,6 +10,7 @@
 #include "glmmfit/design/GLMMCovarManager.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
@@ -35,6 +36,7 @@ using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
+using namespace covarchecks;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -44,8 +46,6 @@ const GLMMCovBuildTPH gTph;
 const GLMMCovBuildTPt gTpt1(1);
 const GLMMCovBuildTPt gTpt2(2);
 const GLMMCovBuildTPt gTpt3(3);
-
-Dense Zero(int n) { return Dense(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0)); }
 
 TEST(GLMMCovBuildTPFamilyTest, KindsCountsAndNames) {
     const GLMMCovBuildTPt tptZero(0), tptNegative(-3), tpt5(5);
@@ -336,63 +336,26 @@ TEST(GLMMCovBuildTPFamilyTest, SecondDerivativeZeroTables) {
             << "type " << c.b->GetCovType() << " dim " << c.dim << " k " << c.k << " l " << c.l;
 }
 
-struct ExpectedDescriptor {
-    int paramType, boundType;
-    double minValue, maxValue;
-    int outputIndex;
-    std::string pattern;
-    int patternIndex;
-    bool isRowVariance;
-};
-
-void ExpectDescriptors(const IGLMMCovarBuilder& b, int dim, const std::vector<ExpectedDescriptor>& expected) {
-    SCOPED_TRACE(::testing::Message() << "type " << b.GetCovType() << " dim " << dim);
-    std::vector<GLMMThetaDescriptor> list(3);  // parameters of earlier blocks
-    const int p = static_cast<int>(expected.size());
-    ASSERT_EQ(p, b.GetParamDescriptors(dim, list));
-    ASSERT_EQ(static_cast<std::size_t>(3 + p), list.size());
-    for (int k = 0; k < p; ++k) {
-        SCOPED_TRACE(k);
-        const GLMMThetaDescriptor& d = list[static_cast<std::size_t>(3 + k)];
-        const ExpectedDescriptor& e = expected[static_cast<std::size_t>(k)];
-        EXPECT_EQ(b.GetCovType(), d.covType);
-        EXPECT_EQ(e.paramType, d.paramType);
-        EXPECT_EQ(e.boundType, d.boundType);
-        EXPECT_EQ(e.minValue, d.minValue);
-        EXPECT_EQ(e.maxValue, d.maxValue);
-        EXPECT_EQ(3 + k, d.thetaIndex);
-        EXPECT_EQ(e.outputIndex, d.outputIndex);
-        EXPECT_EQ(e.pattern, d.pattern);
-        EXPECT_EQ(e.patternIndex, d.patternIndex);
-        EXPECT_EQ(e.isRowVariance, d.isRowVariance);
-        EXPECT_EQ(3, d.blockStartIndex);
-        EXPECT_EQ(p, d.nParamsInBlock);
-        EXPECT_EQ(dim, d.blockSize);
-        // Left for the covariance manager.
-        EXPECT_TRUE(d.isRandom);
-        EXPECT_EQ(0, d.randomSpecIndex);
-        EXPECT_EQ(-1, d.targetCategory);
-    }
-    EXPECT_EQ(-1, b.GetParamDescriptors(0, list));
-    EXPECT_EQ(static_cast<std::size_t>(3 + p), list.size());
-}
-
 TEST(GLMMCovBuildTPFamilyTest, DescriptorsFieldByField) {
-    const ExpectedDescriptor diag = {0, 0, 0.0, kMax, 0, "TPDiagonal", -1, false};
-    auto rho = [](int lag) { return ExpectedDescriptor{1, 1, -1.0, 1.0, lag, "TPRho", lag, false}; };
-    ExpectDescriptors(gTp, 3, {diag, rho(1), rho(2)});
-    ExpectDescriptors(gTp, 1, {diag});
-    ExpectDescriptors(gTpt2, 4, {diag, rho(1)});
-    ExpectDescriptors(gTpt1, 4, {diag});
-    ExpectDescriptors(GLMMCovBuildTPt(5), 3, {diag, rho(1), rho(2)});
+    const ExpectedDescriptor diag = {GLMMConst_800::PARAM_VARIANCE, 0, 0.0, kMax, 0, "TPDiagonal", -1, false};
+    auto rho = [](int lag) {
+        return ExpectedDescriptor{GLMMConst_800::PARAM_CORRELATION, 1, -1.0, 1.0, lag, "TPRho", lag, false};
+    };
+    ExpectDescriptors(gTp, 3, 3, {diag, rho(1), rho(2)});
+    ExpectDescriptors(gTp, 1, 3, {diag});
+    ExpectDescriptors(gTpt2, 4, 3, {diag, rho(1)});
+    ExpectDescriptors(gTpt1, 4, 3, {diag});
+    ExpectDescriptors(GLMMCovBuildTPt(5), 3, 3, {diag, rho(1), rho(2)});
 
     // Standard deviations numbered 0 .. n - 1 and correlations after them, alternating in the run.
-    auto sd = [](int m) { return ExpectedDescriptor{0, 0, 0.0, kMax, m, "Var", m + 1, true}; };
-    auto tphRho = [](int dim, int lag) {
-        return ExpectedDescriptor{1, 1, -1.0, 1.0, dim + lag - 1, "TPHRho", lag, false};
+    auto sd = [](int m) {
+        return ExpectedDescriptor{GLMMConst_800::PARAM_VARIANCE, 0, 0.0, kMax, m, "Var", m + 1, true};
     };
-    ExpectDescriptors(gTph, 3, {sd(0), tphRho(3, 1), sd(1), tphRho(3, 2), sd(2)});
-    ExpectDescriptors(gTph, 1, {sd(0)});
+    auto tphRho = [](int dim, int lag) {
+        return ExpectedDescriptor{GLMMConst_800::PARAM_CORRELATION, 1, -1.0, 1.0, dim + lag - 1, "TPHRho", lag, false};
+    };
+    ExpectDescriptors(gTph, 3, 3, {sd(0), tphRho(3, 1), sd(1), tphRho(3, 2), sd(2)});
+    ExpectDescriptors(gTph, 1, 3, {sd(0)});
 }
 
 TEST(GLMMCovBuildTPFamilyTest, InitialThetasAreTheVarianceAndZeros) {
@@ -435,41 +398,6 @@ TEST(GLMMCovBuildTPFamilyTest, ThetaInSegmentByRowAndLag) {
             << "type " << c.b->GetCovType() << " k " << c.k << " segment of " << c.segment.size();
 }
 
-// The products of one segment: R⁻¹ (dense), the derivatives and the three kinds of product.
-struct SegmentProducts {
-    Dense aDense;
-    AkSymMatrix rInv;
-    std::vector<AkSymMatrix> rDot, prod;
-    std::vector<IAkSymMatrix*> rDots, prods;
-};
-
-// Fills everything from the builder's derivatives; the first-order products come from the
-// builder's own ComputeRinvRdotRinv and are checked against the dense product unless tol < 0.
-void MakeSegmentProducts(const IGLMMCovarBuilder& b, int dim, const std::vector<double>& thetas, int offset,
-                         const std::vector<int>& seg, double tol, SegmentProducts& s) {
-    const int p = b.GetNParams(dim);
-    AkSymMatrix full, sub;
-    ASSERT_TRUE(b.GetMatrix(dim, thetas, offset, full));
-    ASSERT_TRUE(full.ExtractSubmatrix(seg, sub));
-    s.aDense = Inverse(ToDense(sub));
-    s.rInv = ToSym(s.aDense);
-    s.rDot.assign(static_cast<std::size_t>(p), AkSymMatrix());
-    s.prod.assign(static_cast<std::size_t>(p), AkSymMatrix());
-    s.rDots.clear();
-    s.prods.clear();
-    for (int k = 0; k < p; ++k) {
-        const std::size_t kk = static_cast<std::size_t>(k);
-        AkSymMatrix d;
-        ASSERT_TRUE(b.GetFirstDeriv(dim, thetas, offset, k, d));
-        ASSERT_TRUE(d.ExtractSubmatrix(seg, s.rDot[kk]));
-        ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, offset, k, s.rInv, s.rDot[kk], s.prod[kk]));
-        if (tol >= 0.0)
-            ExpectNear(Mul(Mul(s.aDense, ToDense(s.rDot[kk])), s.aDense), s.prod[kk], tol);
-        s.rDots.push_back(&s.rDot[kk]);
-        s.prods.push_back(&s.prod[kk]);
-    }
-}
-
 // The Toeplitz shortcuts (Ṙ_σ² = R / σ²) give the dense products on full and partial segments.
 // Entries are of order 1: 1e-12 is a few units of rounding.
 TEST(GLMMCovBuildTPFamilyTest, ToeplitzShortcutsEqualDenseProducts) {
@@ -485,7 +413,7 @@ TEST(GLMMCovBuildTPFamilyTest, ToeplitzShortcutsEqualDenseProducts) {
                 SCOPED_TRACE(::testing::Message() << "k " << k << " l " << l);
                 const Dense rk = ToDense(s.rDot[static_cast<std::size_t>(k)]);
                 const Dense rl = ToDense(s.rDot[static_cast<std::size_t>(l)]);
-                const Dense& a = s.aDense;
+                const Dense& a = s.a;
                 ASSERT_TRUE(gTp.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, k, l, s.rInv, s.rDots, s.prods, out));
                 ExpectNear(Add(Mul(Mul(Mul(Mul(a, rk), a), rl), a), Mul(Mul(Mul(Mul(a, rl), a), rk), a)), out,
                            1e-12);
@@ -509,7 +437,7 @@ TEST(GLMMCovBuildTPFamilyTest, ToeplitzShortcutsForTheVarianceUseItsForm) {
     garbage.AsVector().assign(6, 1e6);
     AkSymMatrix out;
     ASSERT_TRUE(gTp.ComputeRinvRdotRinv(seg, thetas, 0, 0, s.rInv, garbage, out));
-    Dense expected = s.aDense;
+    Dense expected = s.a;
     for (auto& row : expected)
         for (double& v : row) v /= 2.0;
     ExpectNear(expected, out, 1e-15);
@@ -586,37 +514,11 @@ TEST(GLMMCovBuildTPFamilyTest, RInverseProductsRefuseBadArguments) {
 
 // Covariance manager over a three-level repeated factor within two subjects, and over a random
 // three-level factor: a one-band block of three rows is filled as a diagonal block.
-// Variables: 0 y, 1 subject (2 levels), 2 factor (3 levels).
-struct OneBandDesign {
-    glmmdesigntest::BuiltDesign b;
-    aktest::VectorRecordSource rows{{{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}}};
-    explicit OneBandDesign(bool repeated) {
-        using namespace glmmdesigntest;
-        GLMMSettings s;
-        s.SetInterceptUse(true);
-        EXPECT_TRUE(s.SetDependent(0));
-        const std::vector<int> vars = {2};
-        GLMMRandomSpec spec;
-        spec.AddEffect(Effect(vars, 1, {2}));
-        spec.AddSubjectVar(1);
-        spec.SetCovarianceType(GLMMConst_800::COVAR_TPT);
-        spec.SetT4TP(1);
-        EXPECT_GT(s.AddFactor(2, 3), 0);
-        if (repeated) {
-            EXPECT_TRUE(s.SetRepeated(spec));
-        } else {
-            EXPECT_TRUE(s.AddRandomSpec(spec));
-        }
-        Build(b, s, rows, {{1, 2}, {2, 3}});
-    }
-};
-
 TEST(GLMMCovBuildTPFamilyTest, ManagerServesAOneBandResidualBlockOfThreeRows) {
-    OneBandDesign d(true);
-    ASSERT_TRUE(d.b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *d.b.design, d.b.settings.GetRandomSpecs(),
-                                      d.b.settings.GetRepeated(), d.b.warnings, false);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_TPT, true, 1);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager();
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(1, m.GetNTheta());
     EXPECT_EQ(GLMMConst_800::COVAR_TPT, m.GetThetaDescriptors()[0].covType);
@@ -634,11 +536,10 @@ TEST(GLMMCovBuildTPFamilyTest, ManagerServesAOneBandResidualBlockOfThreeRows) {
 }
 
 TEST(GLMMCovBuildTPFamilyTest, ManagerServesAOneBandRandomBlockOfThreeRows) {
-    OneBandDesign d(false);
-    ASSERT_TRUE(d.b.status.IsOK());
-    std::vector<double> thetas;
-    GLMMCovar_800::GLMMCovarManager m(thetas, *d.b.design, d.b.settings.GetRandomSpecs(),
-                                      d.b.settings.GetRepeated(), d.b.warnings, true);
+    ThreeLevelBlock block(GLMMConst_800::COVAR_TPT, false, 1);
+    ASSERT_TRUE(block.b.status.IsOK());
+    std::vector<double>& thetas = block.thetas;
+    GLMMCovar_800::GLMMCovarManager& m = block.Manager(true);
     ASSERT_TRUE(m.GetStatus().IsOK());
     ASSERT_EQ(1, m.GetNRandomCovParams());
     thetas = {2.5};
@@ -662,35 +563,10 @@ TEST(GLMMCovBuildTPFamilyTest, PerRecordOperationsReuseTheirOutputs) {
     for (const auto& c : {std::make_pair(static_cast<const IGLMMCovarBuilder*>(&gTp), &tp),
                           std::make_pair(static_cast<const IGLMMCovarBuilder*>(&gTph), &tph),
                           std::make_pair(static_cast<const IGLMMCovarBuilder*>(&gTpt2), &tp)}) {
-        const IGLMMCovarBuilder& b = *c.first;
-        const std::vector<double>& thetas = *c.second;
-        SCOPED_TRACE(b.GetCovType());
+        // The products the passes repeat are the dense ones (entries of order 1: 1e-12).
         SegmentProducts s;
-        MakeSegmentProducts(b, 3, thetas, 0, seg, 1e-12, s);
-        const int p = b.GetNParams(3);
-        AkSymMatrix block, deriv, out;
-        ASSERT_TRUE(b.GetMatrix(3, thetas, 0, block));
-        ASSERT_TRUE(b.GetFirstDeriv(3, thetas, 0, 0, deriv));
-        ASSERT_TRUE(b.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, s.rInv, s.rDots, s.prods, out));
-        std::vector<double> diag(1);
-        AllocationCounting::ArmedCounter counter;
-        for (int pass = 0; pass < 2; ++pass) {
-            ASSERT_TRUE(b.GetMatrix(3, thetas, 0, block));
-            ASSERT_TRUE(b.GetMatrix(1, thetas, 0, diag, 0));
-            for (int k = 0; k < p; ++k) {
-                ASSERT_TRUE(b.GetFirstDeriv(3, thetas, 0, k, deriv));
-                ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, 0, k, s.rInv, s.rDot[static_cast<std::size_t>(k)],
-                                                  s.prod[static_cast<std::size_t>(k)]));
-                for (int l = 0; l <= k; ++l) {
-                    ASSERT_TRUE(b.GetSecondDeriv(3, thetas, 0, k, l, deriv));
-                    ASSERT_TRUE(
-                        b.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, k, l, s.rInv, s.rDots, s.prods, out));
-                    ASSERT_TRUE(b.ComputeRinvR2ndDerivRinv(seg, thetas, 0, k, l, s.rInv, deriv, s.prods, out));
-                }
-            }
-            EXPECT_TRUE(b.IsThetaInSegmentMat(seg, p - 1));
-        }
-        EXPECT_EQ(0, counter.Count());
+        MakeSegmentProducts(*c.first, 3, *c.second, 0, seg, 1e-12, s);
+        ExpectPerRecordPassesAllocateNothing(*c.first, 3, *c.second, seg);
     }
 }
 

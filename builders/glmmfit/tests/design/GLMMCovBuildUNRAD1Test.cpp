@@ -8,6 +8,7 @@
 #include "glmmfit/design/GLMMCovBuildUNR.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DesignFixture.h"
 #include "DisplayCapture.h"
@@ -34,6 +35,7 @@ using GLMMCovar_800::IGLMMCovarBuilder;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
+using namespace covarchecks;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -328,71 +330,28 @@ TEST(GLMMCovBuildUNRAD1Test, ValidityAndPositiveDefiniteness) {
     EXPECT_TRUE(gAd1.IsValidMatrix(2, {-5, 1, 0.5, 2}, 1));
 }
 
-struct DescriptorRow {
-    GLMMConst_800::CovarParamType paramType;
-    int boundType;
-    double minValue, maxValue;
-    int outputIndex;
-    std::string pattern;
-    int patternIndex;
-    bool isRowVariance;
-};
-
-void ExpectDescriptors(const IGLMMCovarBuilder& b, GLMMConst_800::CovarType type, int dim,
-                       const std::vector<DescriptorRow>& rows) {
-    std::vector<GLMMThetaDescriptor> list(2);  // two parameters of an earlier block
-    const int p = static_cast<int>(rows.size());
-    ASSERT_EQ(p, b.GetParamDescriptors(dim, list));
-    ASSERT_EQ(static_cast<std::size_t>(2 + p), list.size());
-    for (int k = 0; k < p; ++k) {
-        SCOPED_TRACE(k);
-        const GLMMThetaDescriptor& d = list[static_cast<std::size_t>(2 + k)];
-        const DescriptorRow& e = rows[static_cast<std::size_t>(k)];
-        EXPECT_EQ(type, d.covType);
-        EXPECT_EQ(e.paramType, d.paramType);
-        EXPECT_EQ(e.boundType, d.boundType);
-        EXPECT_EQ(e.minValue, d.minValue);
-        EXPECT_EQ(e.maxValue, d.maxValue);
-        EXPECT_EQ(2 + k, d.thetaIndex);
-        EXPECT_EQ(e.outputIndex, d.outputIndex);
-        EXPECT_EQ(e.pattern, d.pattern);
-        EXPECT_EQ(e.patternIndex, d.patternIndex);
-        EXPECT_EQ(e.isRowVariance, d.isRowVariance);
-        EXPECT_EQ(2, d.blockStartIndex);
-        EXPECT_EQ(p, d.nParamsInBlock);
-        EXPECT_EQ(dim, d.blockSize);
-        // Left for the covariance manager.
-        EXPECT_TRUE(d.isRandom);
-        EXPECT_EQ(0, d.randomSpecIndex);
-        EXPECT_EQ(0, d.groupIndex);
-        EXPECT_EQ(-1, d.targetCategory);
-    }
-    EXPECT_EQ(-1, b.GetParamDescriptors(0, list));
-    EXPECT_EQ(static_cast<std::size_t>(2 + p), list.size());
-}
-
 constexpr auto kVar = GLMMConst_800::PARAM_VARIANCE;
 constexpr auto kCorr = GLMMConst_800::PARAM_CORRELATION;
 
 // The standard deviations come first in the output numbering, the correlations after them.
 TEST(GLMMCovBuildUNRAD1Test, DescriptorsFieldByField) {
-    ExpectDescriptors(gUnr, GLMMConst_800::COVAR_UNR, 3,
+    ExpectDescriptors(gUnr, 3, 2,
                       {
-                          {kVar, 0, 0, kMax, 0, "Var", 1, true},     // σ_0
-                          {kVar, 0, 0, kMax, 1, "Var", 2, true},     // σ_1
-                          {kCorr, 1, -1, 1, 3, "Corr", 1, false},    // ρ_10
-                          {kVar, 0, 0, kMax, 2, "Var", 3, true},     // σ_2
-                          {kCorr, 1, -1, 1, 4, "Corr", 2, false},    // ρ_20
-                          {kCorr, 1, -1, 1, 5, "Corr", 3, false},    // ρ_21
+                          {kVar, 0, 0, kMax, 0, "Var", 1, true},  // σ_0
+                          {kVar, 0, 0, kMax, 1, "Var", 2, true},  // σ_1
+                          {kCorr, 1, -1, 1, 3, "Corr", 1, false}, // ρ_10
+                          {kVar, 0, 0, kMax, 2, "Var", 3, true},  // σ_2
+                          {kCorr, 1, -1, 1, 4, "Corr", 2, false}, // ρ_20
+                          {kCorr, 1, -1, 1, 5, "Corr", 3, false}, // ρ_21
                       });
-    ExpectDescriptors(gUnr, GLMMConst_800::COVAR_UNR, 1, {{kVar, 0, 0, kMax, 0, "Var", 1, true}});
-    ExpectDescriptors(gAd1, GLMMConst_800::COVAR_AD1, 3,
+    ExpectDescriptors(gUnr, 1, 2, {{kVar, 0, 0, kMax, 0, "Var", 1, true}});
+    ExpectDescriptors(gAd1, 3, 2,
                       {
-                          {kVar, 0, 0, kMax, 0, "Var", 1, true},     // σ_0
-                          {kCorr, 1, -1, 1, 3, "AD1Rho", 4, false},  // ρ_0
-                          {kVar, 0, 0, kMax, 1, "Var", 2, true},     // σ_1
-                          {kCorr, 1, -1, 1, 4, "AD1Rho", 5, false},  // ρ_1
-                          {kVar, 0, 0, kMax, 2, "Var", 3, true},     // σ_2
+                          {kVar, 0, 0, kMax, 0, "Var", 1, true},    // σ_0
+                          {kCorr, 1, -1, 1, 3, "AD1Rho", 4, false}, // ρ_0
+                          {kVar, 0, 0, kMax, 1, "Var", 2, true},    // σ_1
+                          {kCorr, 1, -1, 1, 4, "AD1Rho", 5, false}, // ρ_1
+                          {kVar, 0, 0, kMax, 2, "Var", 3, true},    // σ_2
                       });
 }
 
@@ -465,7 +424,6 @@ TEST(GLMMCovBuildUNRAD1Test, RInverseProductsRefuseMismatchedSizes) {
 // Variables: 0 y, 1 subject (2 levels), 2 repeated factor (3 levels); the residual block of
 // order 3 has either structure, and the second subject lacks the middle measure.
 TEST(GLMMCovBuildUNRAD1Test, ResidualBlockOfTheCovarianceManager) {
-    using namespace glmmdesigntest;
     const struct {
         GLMMConst_800::CovarType type;
         std::vector<double> thetas;
@@ -481,23 +439,10 @@ TEST(GLMMCovBuildUNRAD1Test, ResidualBlockOfTheCovarianceManager) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        GLMMSettings s;
-        s.SetInterceptUse(true);
-        ASSERT_TRUE(s.SetDependent(0));
-        ASSERT_GT(s.AddFactor(2, 3), 0);
-        GLMMRandomSpec repeated;
-        const std::vector<int> vars = {2};
-        repeated.AddEffect(Effect(vars, 1, {2}));
-        repeated.AddSubjectVar(1);
-        repeated.SetCovarianceType(c.type);
-        ASSERT_TRUE(s.SetRepeated(repeated));
-        aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 0}, {5, 1, 2}});
-        BuiltDesign b;
-        Build(b, s, rows, {{1, 2}, {2, 3}});
-        ASSERT_TRUE(b.status.IsOK());
-        std::vector<double> thetas;
-        GLMMCovar_800::GLMMCovarManager m(thetas, *b.design, b.settings.GetRandomSpecs(), b.settings.GetRepeated(),
-                                          b.warnings, false);
+        ThreeLevelBlock block(c.type);
+        ASSERT_TRUE(block.b.status.IsOK());
+        std::vector<double>& thetas = block.thetas;
+        GLMMCovar_800::GLMMCovarManager& m = block.Manager();
         ASSERT_TRUE(m.GetStatus().IsOK());
         ASSERT_EQ(static_cast<int>(c.thetas.size()), m.GetNTheta());
         ASSERT_TRUE(m.SetInitThetas(3));
@@ -519,39 +464,9 @@ TEST(GLMMCovBuildUNRAD1Test, ResidualBlockOfTheCovarianceManager) {
 // The operations the per-record passes call allocate nothing once their outputs have the
 // block's order.
 TEST(GLMMCovBuildUNRAD1Test, PerRecordOperationsReuseTheirOutputs) {
-    const std::vector<double> unr = {4, 1, 0.3, 3, 0.2, -0.1};
-    const std::vector<double> ad1 = {2, 0.3, 1, 0.5, 3};
-    const struct { const IGLMMCovarBuilder* b; const std::vector<double>* thetas; } cases[] = {{&gUnr, &unr},
-                                                                                               {&gAd1, &ad1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.b->GetCovType());
-        const IGLMMCovarBuilder& b = *c.b;
-        const std::vector<double>& thetas = *c.thetas;
-        const int p = b.GetNParams(3);
-        const std::vector<int> seg = {0, 1, 2};
-        AkSymMatrix block, deriv, second, rInv, prod0, prod1, out;
-        ASSERT_TRUE(b.GetMatrix(3, thetas, 0, block));
-        ASSERT_TRUE(b.GetFirstDeriv(3, thetas, 0, 1, deriv));
-        ASSERT_TRUE(b.GetSecondDeriv(3, thetas, 0, 2, 1, second));
-        rInv = ToSym(Inverse(ToDense(block)));
-        ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-        ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod1));
-        const std::vector<IAkSymMatrix*> rDots = {&deriv, &deriv}, prods = {&prod0, &prod1};
-        ASSERT_TRUE(b.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-        std::vector<double> diag(1);
-        AllocationCounting::ArmedCounter counter;
-        for (int pass = 0; pass < 3; ++pass) {
-            ASSERT_TRUE(b.GetMatrix(3, thetas, 0, block));
-            for (int k = 0; k < p; ++k) ASSERT_TRUE(b.GetFirstDeriv(3, thetas, 0, k, deriv));
-            for (int k = 0; k < p; ++k)
-                for (int l = 0; l <= k; ++l) ASSERT_TRUE(b.GetSecondDeriv(3, thetas, 0, k, l, second));
-            ASSERT_TRUE(b.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-            ASSERT_TRUE(b.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-            ASSERT_TRUE(b.ComputeRinvR2ndDerivRinv(seg, thetas, 0, 1, 1, rInv, second, prods, out));
-            ASSERT_TRUE(b.GetMatrix(1, thetas, 0, diag, 0));
-        }
-        EXPECT_EQ(0, counter.Count());
-    }
+    const std::vector<int> seg = {0, 1, 2};
+    ExpectPerRecordPassesAllocateNothing(gUnr, 3, {4, 1, 0.3, 3, 0.2, -0.1}, seg);
+    ExpectPerRecordPassesAllocateNothing(gAd1, 3, {2, 0.3, 1, 0.5, 3}, seg);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "glmmfit/design/GLMMCovBuildUN.h"
 
 #include "ArmedAllocationCounter.h"
+#include "CovarBuilderChecks.h"
 #include "CovarDense.h"
 #include "DisplayCapture.h"
 #include "statbase/matrix/AkEigenValues.h"
@@ -197,7 +198,7 @@ TEST(GLMMCovBuildUNTest, FirstDerivativesEqualCentralDifferences) {
     }
     AkSymMatrix second(2, false);
     ASSERT_TRUE(un.GetSecondDeriv(dim, thetas, offset, 9, 3, second));
-    ExpectNear(Dense(4, std::vector<double>(4, 0.0)), second, 0.0);
+    ExpectNear(Zero(4), second, 0.0);
 
     AkSymMatrix untouched;
     EXPECT_FALSE(un.GetFirstDeriv(dim, thetas, offset, 10, untouched));
@@ -328,7 +329,7 @@ TEST(GLMMCovBuildUNTest, RInverseProductsEqualDenseProducts) {
                 }
             AkSymMatrix rDDot(static_cast<int>(seg.size()), true);
             ASSERT_TRUE(un.ComputeRinvR2ndDerivRinv(seg, thetas, 1, 3, 1, rInv, rDDot, prods, out));
-            ExpectNear(Dense(seg.size(), std::vector<double>(seg.size(), 0.0)), out, 0.0);
+            ExpectNear(Zero(seg.size()), out, 0.0);
 
             EXPECT_FALSE(un.ComputeRinvRdotRinv(seg, thetas, 1, -1, rInv, rDot[0], out));
             EXPECT_FALSE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 1, 0, -1, rInv, rDots, prods, out));
@@ -349,29 +350,7 @@ namespace {
 // The operations the per-record passes call allocate nothing once their outputs have the
 // block's order.
 TEST(GLMMCovBuildUNTest, PerRecordOperationsReuseTheirOutputs) {
-    const GLMMCovBuildUN un;
-    const std::vector<double> thetas = {4, 1, 3, 0.5, 0.2, 2};
-    const std::vector<int> seg = {0, 1, 2};
-    AkSymMatrix block, deriv, rInv, prod0, prod1, out;
-    ASSERT_TRUE(un.GetMatrix(3, thetas, 0, block));
-    ASSERT_TRUE(un.GetFirstDeriv(3, thetas, 0, 1, deriv));
-    rInv = ToSym(Inverse(ToDense(block)));
-    ASSERT_TRUE(un.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-    ASSERT_TRUE(un.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod1));
-    const std::vector<IAkSymMatrix*> rDots = {&deriv, &deriv}, prods = {&prod0, &prod1};
-    ASSERT_TRUE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-    std::vector<double> diag(1);
-    AllocationCounting::ArmedCounter counter;
-    for (int pass = 0; pass < 3; ++pass) {
-        ASSERT_TRUE(un.GetMatrix(3, thetas, 0, block));
-        for (int k = 0; k < 6; ++k) ASSERT_TRUE(un.GetFirstDeriv(3, thetas, 0, k, deriv));
-        ASSERT_TRUE(un.GetSecondDeriv(3, thetas, 0, 2, 1, deriv));
-        ASSERT_TRUE(un.ComputeRinvRdotRinv(seg, thetas, 0, 1, rInv, deriv, prod0));
-        ASSERT_TRUE(un.ComputeRinvRdot1RinvRdot2Rinv(seg, thetas, 0, 1, 1, rInv, rDots, prods, out));
-        ASSERT_TRUE(un.ComputeRinvR2ndDerivRinv(seg, thetas, 0, 1, 1, rInv, deriv, prods, out));
-        ASSERT_TRUE(un.GetMatrix(1, thetas, 0, diag, 0));
-    }
-    EXPECT_EQ(0, counter.Count());
+    covarchecks::ExpectPerRecordPassesAllocateNothing(GLMMCovBuildUN(), 3, {4, 1, 3, 0.5, 0.2, 2}, {0, 1, 2});
 }
 
 } // namespace

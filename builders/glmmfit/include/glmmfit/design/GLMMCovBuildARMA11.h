@@ -2,7 +2,6 @@
 #define GLMMFIT_GLMMCOVBUILDARMA11_H
 
 #include "glmmfit/design/IGLMMCovarBuilder.h"
-#include "statbase/matrix/AkDiagMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
 namespace GLMMCovar_800 {
@@ -12,9 +11,7 @@ namespace GLMMCovar_800 {
 // lag L >= 1, formed lag by lag.
 //
 // The R-inverse products use R = sigma^2 (I + phi C(rho)): the derivative by sigma^2 is
-// R / sigma^2 and the one by phi (R - sigma^2 I) / phi. The two work matrices they need are
-// kept between calls so that the per-record passes allocate nothing after the first subject;
-// they carry no state from one call to the next.
+// R / sigma^2 and the one by phi (R - sigma^2 I) / phi.
 class GLMMCovBuildARMA11 : public IGLMMCovarBuilder {
 public:
     GLMMCovBuildARMA11() = default;
@@ -32,15 +29,6 @@ public:
     // elsewhere. The run is not checked. False when out cannot be resized.
     bool FillDerivMatrix(double start, double phi, int dim, const std::vector<double>& thetas, int offset,
                          ReVero_820::AkSymMatrix& out) const;
-
-private:
-    // out = (2 / phi) prod - (sigma^2 / phi) (rInv prod + prod rInv): the pair product of a
-    // derivative with the one by phi.
-    bool PairWithPhi(double variance, double phi, const ReVero_820::IAkSymMatrix& rInv,
-                     const ReVero_820::IAkSymMatrix& prod, ReVero_820::IAkSymMatrix& out) const;
-
-    mutable ReVero_820::AkDiagMatrix fWorkDiag;
-    mutable ReVero_820::AkSymMatrix fWorkSym;
 };
 
 } // namespace GLMMCovar_800
