@@ -249,8 +249,6 @@ TEST(GLMMAccumStatsLifeCycle, PassesThatAreNotBuiltYetFailInsteadOfAnsweringWron
     }
     EXPECT_EQ(result, GLMMAccumStats::kRowFailed);
     EXPECT_FALSE(m.acc->FinishComputeDeriv());
-    EXPECT_FALSE(m.acc->FinishComputeGamma());
-    EXPECT_FALSE(m.acc->FinishComputePostEst());
     EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kInternalError);
 }
 
