@@ -197,6 +197,46 @@ double Scale(const densemm::Matrix& m, std::size_t i, std::size_t j) {
     return std::sqrt(std::fabs(m[i][i] * m[j][j]));
 }
 
+// C11 = pMatrix, C21 = -C21L C11 and C22 = C22F + C21L C11 C21L' against the dense inverse of the
+// coefficient matrix; fixedColumns gives the design column of each dense fixed column.
+void ExpectInverseCoefficientBlocks(const GLMMAccumStats& acc, const densemm::PostEstimates& dense,
+                                    const std::vector<int>& fixedColumns, int nSubjects, const std::string& label) {
+    const int p = acc.GetDesignMatrix()->GetNFixedParameters();
+    const std::size_t k = fixedColumns.size();
+    const int q = acc.GetDesignMatrix()->GetNRandParamsInSS();
+    const ReVero_820::AkSymMatrix& pm = acc.GetPMatrix();
+    // C21 = -C21L C11 and C22 = C22F + C21L C11 C21L' against the dense inverse; random
+    // parameters in layout order follow the fixed ones there.
+    const ReVero_820::AkRectMatrix* c21l = acc.GetC21LeftPart();
+    const ReVero_820::AkSymBlockDiagMatrix* c22f = acc.GetC22FirstPart();
+    ASSERT_TRUE(c21l != nullptr && c22f != nullptr) << label;
+    const int nRandom = q * nSubjects;
+    ASSERT_EQ(c21l->GetNRows(), nRandom) << label;
+    ASSERT_EQ(c21l->GetNCols(), p) << label;
+    ASSERT_EQ(c22f->GetNRows(), nRandom) << label;
+    EXPECT_EQ(c22f->GetNBlocks(), nSubjects) << label;
+    const densemm::Matrix& dc = dense.c;
+    for (std::size_t a = 0; a < k; ++a)
+        for (std::size_t b = 0; b < k; ++b)
+            EXPECT_NEAR(pm.GetElem(fixedColumns[a], fixedColumns[b]), dc[a][b], 1e-8 * Scale(dc, a, b))
+                << label << " C11 " << a << "," << b;
+    // L C11 with L = C21L (nRandom x p).
+    std::vector<std::vector<double>> lc(nRandom, std::vector<double>(p, 0.0));
+    for (int i = 0; i < nRandom; ++i)
+        for (int j = 0; j < p; ++j)
+            for (int m = 0; m < p; ++m) lc[i][j] += c21l->GetElem(i, m) * pm.GetElem(m, j);
+    for (int i = 0; i < nRandom; ++i) {
+        for (std::size_t b = 0; b < k; ++b)
+            EXPECT_NEAR(-lc[i][fixedColumns[b]], dc[k + i][b], 1e-8 * Scale(dc, k + i, b))
+                << label << " C21 " << i << "," << b;
+        for (int j = 0; j <= i; ++j) {
+            double c22 = c22f->GetElem(i, j);
+            for (int m = 0; m < p; ++m) c22 += lc[i][m] * c21l->GetElem(j, m);
+            EXPECT_NEAR(c22, dc[k + i][k + j], 1e-8 * Scale(dc, k + i, k + j)) << label << " C22 " << i << "," << j;
+        }
+    }
+}
+
 // ---- post-estimation ----
 
 TEST(GLMMAccumStatsPostEst, LeavesVcovAndTheBlocksOfTheInverseCoefficientMatrix) {
@@ -210,8 +250,6 @@ TEST(GLMMAccumStatsPostEst, LeavesVcovAndTheBlocksOfTheInverseCoefficientMatrix)
             << c.label << " status " << acc.GetStatus().GetErrorCode();
         EXPECT_FALSE(acc.IsPostEstPass()) << c.label;
         const int p = acc.GetDesignMatrix()->GetNFixedParameters();
-        const std::size_t k = f.fixedColumns.size();
-        const int q = acc.GetDesignMatrix()->GetNRandParamsInSS();
         const int nSubjects = c.nCats.begin()->second;
 
         // C11 = (X'V^-1X)^-: vcov() with the covariance's sign, zero rows for aliased columns.
@@ -226,36 +264,7 @@ TEST(GLMMAccumStatsPostEst, LeavesVcovAndTheBlocksOfTheInverseCoefficientMatrix)
             }
         EXPECT_EQ(acc.GetFixedEffectsCovbMatrix(), &pm) << c.label;
 
-        // C21 = -C21L C11 and C22 = C22F + C21L C11 C21L' against the dense inverse; random
-        // parameters in layout order follow the fixed ones there.
-        const ReVero_820::AkRectMatrix* c21l = acc.GetC21LeftPart();
-        const ReVero_820::AkSymBlockDiagMatrix* c22f = acc.GetC22FirstPart();
-        ASSERT_TRUE(c21l != nullptr && c22f != nullptr) << c.label;
-        const int nRandom = q * nSubjects;
-        ASSERT_EQ(c21l->GetNRows(), nRandom) << c.label;
-        ASSERT_EQ(c21l->GetNCols(), p) << c.label;
-        ASSERT_EQ(c22f->GetNRows(), nRandom) << c.label;
-        EXPECT_EQ(c22f->GetNBlocks(), nSubjects) << c.label;
-        const densemm::Matrix& dc = f.dense.c;
-        for (std::size_t a = 0; a < k; ++a)
-            for (std::size_t b = 0; b < k; ++b)
-                EXPECT_NEAR(pm.GetElem(f.fixedColumns[a], f.fixedColumns[b]), dc[a][b], 1e-8 * Scale(dc, a, b))
-                    << c.label << " C11 " << a << "," << b;
-        // L C11 with L = C21L (nRandom x p).
-        std::vector<std::vector<double>> lc(nRandom, std::vector<double>(p, 0.0));
-        for (int i = 0; i < nRandom; ++i)
-            for (int j = 0; j < p; ++j)
-                for (int m = 0; m < p; ++m) lc[i][j] += c21l->GetElem(i, m) * pm.GetElem(m, j);
-        for (int i = 0; i < nRandom; ++i) {
-            for (std::size_t b = 0; b < k; ++b)
-                EXPECT_NEAR(-lc[i][f.fixedColumns[b]], dc[k + i][b], 1e-8 * Scale(dc, k + i, b))
-                    << c.label << " C21 " << i << "," << b;
-            for (int j = 0; j <= i; ++j) {
-                double c22 = c22f->GetElem(i, j);
-                for (int m = 0; m < p; ++m) c22 += lc[i][m] * c21l->GetElem(j, m);
-                EXPECT_NEAR(c22, dc[k + i][k + j], 1e-8 * Scale(dc, k + i, k + j)) << c.label << " C22 " << i << "," << j;
-            }
-        }
+        ExpectInverseCoefficientBlocks(acc, f.dense, f.fixedColumns, nSubjects, c.label);
 
         // Pearson = sum r'V^-1 r at the generalized least-squares beta.
         EXPECT_NEAR(acc.GetPearsonChiSquare(), f.dense.pearson, 1e-9 * f.dense.pearson) << c.label;
@@ -288,6 +297,72 @@ TEST(GLMMAccumStatsPostEst, RobustCovarianceIsThePerSubjectSandwich) {
         EXPECT_GT(std::fabs(covb->GetElem(1, 1) - acc.GetPMatrix().GetElem(1, 1)), 1e-3 * r[1][1]) << c.label;
         EXPECT_NEAR(acc.GetPMatrix().GetElem(1, 1), f.dense.c11[1][1], 1e-8 * f.dense.c11[1][1]) << c.label;
     }
+}
+
+// A correlated residual (UN over three measures, regression weights) with a UN random block, at
+// chosen thetas, subjects in descending order: the residual blocks close with their
+// super-subjects in both passes. Variables: 0 y, 1 x, 2 subject, 3 measure, 4 w.
+TEST(GLMMAccumStatsPostEst, CorrelatedResidualBlocksEqualTheDenseModel) {
+    const std::vector<std::vector<int>> measures = {{0, 1, 2}, {0, 2}, {1, 2}, {0, 1, 2}, {0, 1}, {2}};
+    std::vector<Row> rows;
+    for (int s = static_cast<int>(measures.size()) - 1; s >= 0; --s) {
+        for (int t : measures[static_cast<std::size_t>(s)]) {
+            const double x = t + 0.3 * s;
+            rows.push_back({10.0 + 2.0 * x + 0.7 * std::sin(3.0 * s + 1.3 * t) + 0.4 * s, x, double(s), double(t),
+                            0.5 + 0.25 * ((s + t) % 4)});
+        }
+    }
+    const std::vector<int> vars = {3, 1};
+    GLMMSettings settings;
+    settings.SetInterceptUse(true);
+    EXPECT_TRUE(settings.SetDependent(0));
+    EXPECT_GT(settings.AddFactor(3, 3), 0);
+    EXPECT_GT(settings.AddCovariate(1), 0);
+    EXPECT_TRUE(settings.AddModelEffect(Effect(vars, 1, {}, {1})));
+    EXPECT_TRUE(settings.SetRegrWeightVar(4));
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 1, {}, {1}));
+    block.AddSubjectVar(2);
+    block.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(settings.AddRandomSpec(block));
+    GLMMRandomSpec repeated;
+    repeated.AddEffect(Effect(vars, 1, {3}));
+    repeated.AddSubjectVar(2);
+    repeated.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(settings.SetRepeated(repeated));
+    settings.SetCovbType(AkConst::COVB_ROBUST);
+    // G (UN, packed by rows), then R (UN over 3 measures, packed by rows).
+    const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8};
+    const densemm::Matrix g = {{2.0, 0.3}, {0.3, 0.5}};
+    const densemm::Matrix r = {{1.5, 0.6, 0.2}, {0.6, 1.2, 0.4}, {0.2, 0.4, 1.8}};
+    aktest::VectorRecordSource source(rows);
+    Model m;
+    Make(m, settings, source, {{2, 6}, {3, 3}}, C::THETA_REPL, thetas);
+    ASSERT_TRUE(m.acc != nullptr && m.acc->GetStatus().IsOK());
+    ASSERT_FALSE(m.manager->IsRDiagonal());
+    std::vector<densemm::Record> records;
+    for (const Row& row : rows) {
+        const int s = m.b.design->GetFactorTables()->GetSSIndex({static_cast<int>(row[2])});
+        records.push_back({s, {1.0, row[1]}, {1.0, row[1]}, row[0], static_cast<int>(row[3]), row[4]});
+    }
+    ASSERT_NE(records.front().subject, 0);  // the data do not come in layout order
+    const densemm::PostEstimates dense = densemm::PostEstimate(records, g, std::vector<densemm::Matrix>{r});
+
+    GLMMAccumStats& acc = *m.acc;
+    ASSERT_TRUE(LLPass(acc, rows));
+    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
+    ASSERT_EQ(acc.GetGamma().size(), dense.gamma.size());
+    for (std::size_t i = 0; i < dense.gamma.size(); ++i)
+        EXPECT_NEAR(acc.GetGamma()[i], dense.gamma[i], 1e-9 * std::max(1.0, std::fabs(dense.gamma[i]))) << i;
+    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
+    ExpectInverseCoefficientBlocks(acc, dense, {0, 1}, 6, "correlated");
+    EXPECT_NEAR(acc.GetPearsonChiSquare(), dense.pearson, 1e-9 * dense.pearson);
+    const ReVero_820::AkSymMatrix* covb = acc.GetFixedEffectsCovbMatrix();
+    ASSERT_TRUE(covb != nullptr && covb->GetNRows() == 2);
+    for (std::size_t a = 0; a < 2; ++a)
+        for (std::size_t b = 0; b < 2; ++b)
+            EXPECT_NEAR(covb->GetElem(a, b), dense.robust[a][b], 1e-8 * Scale(dense.robust, a, b)) << a << "," << b;
 }
 
 // Without fixed effects only the Pearson statistic grows under robust covariance: y'V^-1y.
