@@ -151,21 +151,20 @@ int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
         return kRowFailed;
     const bool isNew = change == 1;
     if (isNew) {
+        // The beta-and-gamma and the post-estimation passes close their super-subjects with
+        // their own steps.
         if (kind == UPDATE_BETA_GAMMA) {
-            // The beta-and-gamma pass closes its super-subjects with its own step.
-            Fail(GLMMStatus::kInternalError);
-            return kRowFailed;
+            if (!ComputeGammaBySuperSubj())
+                return kRowFailed;
+        } else {
+            if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
+                (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
+                CollectDataInfoForRDeriv();
+            if (!(kind == UPDATE_POST_ESTIMATION ? ComputePostEstBySuperSubj() : ProcessSuperSubject()))
+                return kRowFailed;
         }
-        if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
-            (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
-            CollectDataInfoForRDeriv();
-        if (kind == UPDATE_POST_ESTIMATION) {
-            // The post-estimation pass closes its super-subjects with its own step.
-            Fail(GLMMStatus::kInternalError);
-            return kRowFailed;
-        }
-        if (!ProcessSuperSubject())
-            return kRowFailed;
+        // The super-subject just opened: its index places its results.
+        fSSIndex = fpDesignMatrix->GetFactorTables()->GetSSIndex(fvSuperSubjectValues);
         const int group = fpDesignMatrix->GetRepeatedGroupIndex(record);
         if (group == -1) {
             Fail(kBadRequest);

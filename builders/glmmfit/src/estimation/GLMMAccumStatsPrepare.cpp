@@ -151,7 +151,10 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             if (!RefreshG())
                 return false;
         }
-        fvGamma.clear();
+        // q predictions per super-subject, at the super-subject's index times q.
+        fvGamma.assign(static_cast<std::size_t>(std::max(fpDesignMatrix->GetNSuperSubjects(), 1)) *
+                           static_cast<std::size_t>(fNRandom),
+                       0.0);
         return SizeMatrices();
 
     case UPDATE_POST_ESTIMATION: {
@@ -167,6 +170,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         if (q > 0) {
             fpC22FirstPart = std::make_unique<AkSymBlockDiagMatrix>();
             fpC21LeftPart = std::make_unique<AkRectMatrix>(0, p, true);
+            fpGMatrix = &fpCovManager->GetG();
             factored = RefreshG();
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);

@@ -8,6 +8,7 @@
 //   REPL: (N - p) ln(2 pi) + sum log|V_s| + r'V^-1 r + log|X'V^-1 X|.
 // Plain Cholesky factorizations of full matrices; X must have full column rank.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +134,139 @@ inline Result Objective(const std::vector<Record>& records, const Matrix& g, con
 inline Result Objective(const std::vector<Record>& records, const Matrix& g, const Matrix& r, bool reml,
                         bool uncorrelated = false) {
     return Objective(records, g, std::vector<Matrix>{r}, reml, uncorrelated);
+}
+
+// The inverse of a positive definite a, column by column from its Cholesky factor.
+inline Matrix Inverse(const Matrix& a) {
+    double logDet = 0.0;
+    const Matrix l = Cholesky(a, logDet);
+    const std::size_t n = a.size();
+    Matrix out(n, std::vector<double>(n, 0.0));
+    for (std::size_t c = 0; c < n; ++c) {
+        std::vector<double> e(n, 0.0);
+        e[c] = 1.0;
+        const std::vector<double> col = Solve(l, e);
+        for (std::size_t i = 0; i < n; ++i) out[i][c] = col[i];
+    }
+    return out;
+}
+
+// What the estimates of a linear mixed model leave for inference, written out densely. The
+// subject of a record is its index in the random-effect layout (0 .. S-1); records of one subject
+// are contiguous. Random effects are numbered subject by subject, q each.
+struct PostEstimates {
+    std::vector<double> beta;   // (X'V^-1X)^-1 X'V^-1 y
+    Matrix c11;                 // (X'V^-1X)^-1
+    std::vector<double> gamma;  // G Z_s'V_s^-1 (y_s - X_s beta), subject by subject
+    // Inverse of the coefficient matrix of the mixed-model equations
+    // [[X'R^-1X, X'R^-1Z], [Z'R^-1X, Z'R^-1Z + G^-1]] over [beta | gamma].
+    Matrix c;
+    Matrix robust;              // C11 (sum_s u_s u_s') C11, u_s = X_s'V_s^-1 (y_s - X_s beta)
+    double pearson = 0.0;       // sum_s r_s'V_s^-1 r_s, r = y - X beta
+};
+
+inline PostEstimates PostEstimate(const std::vector<Record>& records, const Matrix& g, const std::vector<Matrix>& rs,
+                                  bool uncorrelated = false) {
+    const std::size_t p = records.front().x.size();
+    const std::size_t q = records.front().z.size();
+    std::size_t nSubjects = 0;
+    for (const Record& r : records) nSubjects = std::max(nSubjects, static_cast<std::size_t>(r.subject) + 1);
+    const std::size_t order = p + nSubjects * q;
+    Matrix mme(order, std::vector<double>(order, 0.0));
+    const Matrix gInv = q > 0 ? Inverse(g) : Matrix();
+    Matrix xvx(p, std::vector<double>(p, 0.0));
+    std::vector<double> xvy(p, 0.0);
+    struct Block {
+        std::size_t first, last;
+        Matrix vInv;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t first = 0; first < records.size();) {
+        std::size_t last = first;
+        while (last < records.size() && records[last].subject == records[first].subject) ++last;
+        const std::size_t n = last - first;
+        Matrix rm(n, std::vector<double>(n, 0.0)), v(n, std::vector<double>(n, 0.0));
+        for (std::size_t i = 0; i < n; ++i) {
+            const Record& a = records[first + i];
+            for (std::size_t j = 0; j < n; ++j) {
+                const Record& b = records[first + j];
+                double zgz = 0.0;
+                for (std::size_t k = 0; k < q; ++k)
+                    for (std::size_t m = 0; m < q; ++m) zgz += a.z[k] * g[k][m] * b.z[m];
+                const Matrix& r = rs[static_cast<std::size_t>(a.group)];
+                const double rab = (uncorrelated && i != j) || a.group != b.group
+                                       ? 0.0
+                                       : r[static_cast<std::size_t>(a.measure)][static_cast<std::size_t>(b.measure)];
+                rm[i][j] = rab / std::sqrt(a.w * b.w);
+                v[i][j] = zgz + rm[i][j];
+            }
+        }
+        const Matrix rInv = Inverse(rm);
+        const Matrix vInv = Inverse(v);
+        // [X Z_s] columns of the coefficient matrix: X at 0 .. p-1, Z_s at p + s q.
+        const std::size_t zAt = p + static_cast<std::size_t>(records[first].subject) * q;
+        auto column = [&](std::size_t i, std::size_t c) {
+            const Record& rec = records[first + i];
+            return c < p ? rec.x[c] : rec.z[c - p];
+        };
+        auto position = [&](std::size_t c) { return c < p ? c : zAt + (c - p); };
+        for (std::size_t a = 0; a < p + q; ++a)
+            for (std::size_t b = 0; b < p + q; ++b) {
+                double s = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    for (std::size_t j = 0; j < n; ++j) s += column(i, a) * rInv[i][j] * column(j, b);
+                mme[position(a)][position(b)] += s;
+            }
+        for (std::size_t a = 0; a < p; ++a)
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) {
+                    xvy[a] += records[first + i].x[a] * vInv[i][j] * records[first + j].y;
+                    for (std::size_t b = 0; b < p; ++b)
+                        xvx[a][b] += records[first + i].x[a] * vInv[i][j] * records[first + j].x[b];
+                }
+        blocks.push_back({first, last, vInv});
+        first = last;
+    }
+    for (std::size_t s = 0; s < nSubjects; ++s)
+        for (std::size_t k = 0; k < q; ++k)
+            for (std::size_t m = 0; m < q; ++m) mme[p + s * q + k][p + s * q + m] += gInv[k][m];
+    PostEstimates out;
+    out.c = Inverse(mme);
+    out.c11 = p > 0 ? Inverse(xvx) : Matrix();
+    out.beta.assign(p, 0.0);
+    for (std::size_t a = 0; a < p; ++a)
+        for (std::size_t b = 0; b < p; ++b) out.beta[a] += out.c11[a][b] * xvy[b];
+    out.gamma.assign(nSubjects * q, 0.0);
+    Matrix meat(p, std::vector<double>(p, 0.0));
+    for (const Block& blk : blocks) {
+        const std::size_t n = blk.last - blk.first;
+        std::vector<double> resid(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Record& rec = records[blk.first + i];
+            resid[i] = rec.y;
+            for (std::size_t a = 0; a < p; ++a) resid[i] -= rec.x[a] * out.beta[a];
+        }
+        std::vector<double> vr(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) vr[i] += blk.vInv[i][j] * resid[j];
+        std::vector<double> zvr(q, 0.0), u(p, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            out.pearson += resid[i] * vr[i];
+            for (std::size_t k = 0; k < q; ++k) zvr[k] += records[blk.first + i].z[k] * vr[i];
+            for (std::size_t a = 0; a < p; ++a) u[a] += records[blk.first + i].x[a] * vr[i];
+        }
+        const std::size_t at = static_cast<std::size_t>(records[blk.first].subject) * q;
+        for (std::size_t k = 0; k < q; ++k)
+            for (std::size_t m = 0; m < q; ++m) out.gamma[at + k] += g[k][m] * zvr[m];
+        for (std::size_t a = 0; a < p; ++a)
+            for (std::size_t b = 0; b < p; ++b) meat[a][b] += u[a] * u[b];
+    }
+    out.robust.assign(p, std::vector<double>(p, 0.0));
+    for (std::size_t a = 0; a < p; ++a)
+        for (std::size_t b = 0; b < p; ++b)
+            for (std::size_t k = 0; k < p; ++k)
+                for (std::size_t m = 0; m < p; ++m) out.robust[a][b] += out.c11[a][k] * meat[k][m] * out.c11[m][b];
+    return out;
 }
 
 } // namespace densemm

@@ -237,14 +237,6 @@ TEST(GLMMAccumStatsLifeCycle, ARecordThatCannotBeExpandedFailsWith230072) {
     EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kNumericalFailure);
 }
 
-TEST(GLMMAccumStatsLifeCycle, PassesThatAreNotBuiltYetFailInsteadOfAnsweringWrongNumbers) {
-    Model m;
-    MakeModel(m, Settings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
-    EXPECT_FALSE(m.acc->FinishComputeGamma());
-    EXPECT_FALSE(m.acc->FinishComputePostEst());
-    EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kInternalError);
-}
-
 // ---- allocations ----
 
 // After the first super-subject a pass allocates nothing: one sparse update per record and one

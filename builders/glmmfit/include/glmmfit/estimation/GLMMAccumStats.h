@@ -153,9 +153,14 @@ public:
     /// preceding log-likelihood pass; false (303) outside a derivative pass or on failure, and
     /// 230055 for a nominal or ordinal target.
     bool FinishComputeDeriv();
-    /// Not built yet: false with status 230055.
+    /// Closes the last super-subject of a beta-and-gamma pass and recomputes beta (and its
+    /// redundancy bits) from the pass's totals; pMatrix and the objective are not touched.
+    /// False with the status set on failure.
     bool FinishComputeGamma();
-    /// Not built yet: false with status 230055.
+    /// Closes the last super-subject of a post-estimation pass (230072 when that fails, unless a
+    /// step is missing: 230055) and leaves pMatrix = (X'V^-1X)^-, the robust covariance when
+    /// requested (230072 when it cannot be formed) and the Satterthwaite matrices. Outside a
+    /// post-estimation pass: error 303, nothing changed.
     bool FinishComputePostEst();
     /// The expected information from the parts of the last derivative pass: Hessian =
     /// -hessCommon (REPL: -(hessCommon + hessREML), that is tr(P Vdot_k P Vdot_l)).
@@ -311,6 +316,37 @@ public:
     bool SetHessian(const ReVero_820::AkSymMatrix& hessian);
 
     // ---- beta and gamma, post-estimation, Satterthwaite matrices (GLMMAccumStatsPostEst*.cpp) ----
+    /// Closes a super-subject of the beta-and-gamma pass: its random-effect predictions
+    /// G Z'V^-1(nu - X beta), with the beta held before the pass, go to gamma at the
+    /// super-subject's index times q, and its X'V^-1X and X'V^-1nu into the totals. False with
+    /// status 303 when a step fails (a refused sweep keeps the sweep's status).
+    bool ComputeGammaBySuperSubj();
+    /// Closes a super-subject of the post-estimation pass: its block of the first term of C22
+    /// (block index = super-subject index), its rows G Z'V^-1X of the left factor of C21 (from
+    /// index * q), its share of the robust meat and of the Pearson statistic, and (with
+    /// Satterthwaite degrees of freedom and R parameters) its Satterthwaite matrices. False with the failing step's status (303 for a matrix step).
+    bool ComputePostEstBySuperSubj();
+    /// The Satterthwaite matrices of one super-subject of a general target (derivatives of C11
+    /// and the Z'W Z, Z'W X products of every R parameter). Not built yet: false with status
+    /// 230055.
+    bool ComputeMats4Satterthwaite();
+    /// Augments mmeMatrix with the Cholesky factor of G, zeroes its negative diagonal entries and
+    /// sweeps the q leading pivots; false with the sweep's status.
+    bool CloseRandomBlock();
+    /// At the first super-subject of a post-estimation pass, sizes c22FirstPart to one zero
+    /// q x q block and c21LeftPart to q zero rows per super-subject, so that each super-subject
+    /// writes its parts at its index; false for a missing part, an index out of range or a
+    /// failed allocation.
+    bool SizeRandomPostEstParts();
+    /// The Satterthwaite step of a post-estimation super-subject: ComputeMats4Satterthwaite for a
+    /// general target; for a multinomial target the X'WX block added to the C11 derivative of the
+    /// first R parameter and the Z'WX and Z'WZ blocks, divided by the last theta, stored for the
+    /// super-subject (303 on failure).
+    bool CollectSatterthwaiteBySuperSubj();
+    /// The end of the Satterthwaite matrices in the post-estimation finish: the one more factor
+    /// 1/(last theta) of a multinomial target's last C11 derivative, and with a transformed X the
+    /// R-parameter matrices brought back to the scale of the untransformed X (303 on failure).
+    bool FinishMats4Satterthwaite();
 
     // ---- nominal and ordinal records, scale matrices (GLMMAccumStatsMultinomial*.cpp) ----
 
