@@ -483,7 +483,8 @@ bool GLMMAccumStats::FinishLLComputations() {
     const int p = fNFixed;
     double c = 0.0;
     if (fbLLPass) {
-        if (!fXvxBlock.ExtractPartOfLastRow(0, p, fvXvNu))
+        // Without fixed effects X'V^-1 nu is empty and only nu'V^-1 nu remains.
+        if (p > 0 && !fXvxBlock.ExtractPartOfLastRow(0, p, fvXvNu))
             return Fail(kBadRequest);
         c = fXvxBlock.GetElem(p, p);
     }

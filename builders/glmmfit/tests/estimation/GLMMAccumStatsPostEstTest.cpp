@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <functional>
 #include <string>
 
@@ -176,10 +177,7 @@ void Fit(Fitted& f, Case& c, const std::vector<double>& thetas = {}) {
     Make(f.m, c.settings, source, c.nCats, c.criterion == "REML" ? C::THETA_REPL : C::THETA_PL,
          thetas.empty() ? f.ref.thetas : thetas);
     ASSERT_TRUE(f.m.acc != nullptr && f.m.acc->GetStatus().IsOK()) << c.label;
-    // Without fixed effects the passes after the fit need no beta.
-    if (!c.x(c.rows.front()).empty()) {
-        ASSERT_TRUE(LLPass(*f.m.acc, c.rows)) << c.label;
-    }
+    ASSERT_TRUE(LLPass(*f.m.acc, c.rows)) << c.label << " " << f.m.acc->GetStatus().GetErrorCode();
     const std::vector<double>& t = f.m.thetas;
     const densemm::Matrix g = c.z(c.rows.front()).size() == 2
                                   ? densemm::Matrix{{t[0], t[1]}, {t[1], t[2]}}
@@ -378,6 +376,45 @@ TEST(GLMMAccumStatsPostEst, RobustWithoutFixedEffectsOnlyGrowsPearson) {
     const ReVero_820::AkSymMatrix* covb = acc.GetFixedEffectsCovbMatrix();
     EXPECT_TRUE(covb == nullptr || covb->GetNRows() == 0);
     EXPECT_EQ(acc.GetPMatrix().GetNRows(), 0);
+}
+
+// Without fixed effects the log-likelihood pass ends with no beta, an empty P and minus twice
+// the log-likelihood of the dense model (the restricted form has nothing to restrict).
+TEST(GLMMAccumStatsPostEst, LogLikelihoodPassWithoutFixedEffects) {
+    Case c = Sleepstudy("sleepstudy", "REML", false);
+    Fitted f;
+    Fit(f, c);
+    const GLMMAccumStats& acc = *f.m.acc;
+    ASSERT_EQ(acc.GetDesignMatrix()->GetNFixedParameters(), 0);
+    EXPECT_TRUE(acc.GetBeta().empty());
+    EXPECT_EQ(acc.GetPMatrix().GetNRows(), 0);
+    // Per subject V = Z G Z' + sigma^2 I; -2 log L = n ln 2 pi + sum (ln |V| + y'V^-1 y).
+    const std::vector<double>& t = f.m.thetas;
+    const densemm::Matrix g = {{t[0], t[1]}, {t[1], t[2]}};
+    std::map<double, std::vector<Row>> subjects;
+    for (const Row& r : c.rows) subjects[r[c.subjectVar]].push_back(r);
+    double objective = static_cast<double>(c.rows.size()) * std::log(2.0 * M_PI);
+    for (const auto& [subject, rows] : subjects) {
+        const std::size_t n = rows.size();
+        densemm::Matrix v(n, std::vector<double>(n, 0.0));
+        std::vector<double> y;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::vector<double> zi = c.z(rows[i]);
+            y.push_back(c.y(rows[i]));
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::vector<double> zj = c.z(rows[j]);
+                for (std::size_t a = 0; a < 2; ++a)
+                    for (std::size_t b = 0; b < 2; ++b) v[i][j] += zi[a] * g[a][b] * zj[b];
+            }
+            v[i][i] += t[3];
+        }
+        double logDet = 0.0;
+        const densemm::Matrix l = densemm::Cholesky(v, logDet);
+        const std::vector<double> vInvY = densemm::Solve(l, y);
+        objective += logDet;
+        for (std::size_t i = 0; i < n; ++i) objective += y[i] * vInvY[i];
+    }
+    EXPECT_NEAR(acc.GetLL(), objective, 1e-10 * objective);
 }
 
 // q = 0 (weighted least squares with frequency weights): nothing random is formed, and Pearson
