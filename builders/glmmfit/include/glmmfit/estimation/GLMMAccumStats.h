@@ -51,9 +51,12 @@ class GLMMYWAdapter;
 /// A derivative pass (kinds 2 to 4) follows a log-likelihood pass at the same thetas and ends
 /// with FinishComputeDeriv: the gradient and the Hessian of the objective in the thetas.
 ///
-/// Beta-and-gamma and post-estimation passes, the parameter bounds, the constraints and the
-/// Hessian inverse are not built yet: their operations answer false (status 230055),
-/// a zero count or leave their members as constructed.
+/// A beta-and-gamma pass (kind 5) forms the random-effect predictions of every super-subject,
+/// placed by its rank in the factor tables, and beta again; the post-estimation pass (kind 6)
+/// leaves (X'V^-1X)^-, the parts of C21 and C22, the robust covariance and the Pearson
+/// statistic. The bound operations keep the optimizer's thetas admissible. Not built yet: the
+/// Satterthwaite matrices of general targets and the records of nominal and ordinal targets
+/// (status 230055).
 ///
 /// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
 /// next preparation resets the sums. Per record nothing is allocated once the first
@@ -324,7 +327,8 @@ public:
     /// Closes a super-subject of the post-estimation pass: its block of the first term of C22
     /// (block index = super-subject index), its rows G Z'V^-1X of the left factor of C21 (from
     /// index * q), its share of the robust meat and of the Pearson statistic, and (with
-    /// Satterthwaite degrees of freedom and R parameters) its Satterthwaite matrices. False with the failing step's status (303 for a matrix step).
+    /// Satterthwaite degrees of freedom and R parameters) its Satterthwaite matrices. False with
+    /// the failing step's status (303 for a matrix step).
     bool ComputePostEstBySuperSubj();
     /// The Satterthwaite matrices of one super-subject of a general target (derivatives of C11
     /// and the Z'W Z, Z'W X products of every R parameter). Not built yet: false with status
