@@ -15,7 +15,9 @@
 # builders/glmmfit/tests/data/lmer_optimum_r.csv. Subjects are levelled in sorted order of their
 # texts; the random columns of a super-subject (here the subject) are laid out subject after
 # subject in that order, the random parameters of one subject in formula order (intercept,
-# then the slope). Fixed columns are those of the full indicator design <set>_fixed_r.csv;
+# then the slope). Orthodont's records come subject by subject in nlme's order (M01 .. M16,
+# then F01 .. F11), so there the order of the records' subjects is not the layout's (F01 ..
+# F11, M01 .. M16). Fixed columns are those of the full indicator design <set>_fixed_r.csv;
 # a column in the span of the columns before it (Orthodont: SexMale, age:SexMale) is aliased:
 # it is left out of every computation and has no entry.
 #
