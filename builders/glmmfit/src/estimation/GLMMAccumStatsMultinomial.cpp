@@ -254,4 +254,122 @@ void GLMMAccumStats::KeepMultinomialRecord(bool ordinal) {
     }
 }
 
+// ---- scale matrices of a transformed X ----
+//
+// With x* = (x - m) / s for a covariate and an intercept in the model, beta_0 = beta*_0 - sum
+// (m / s) beta*_i and beta_i = beta*_i / s: beta = S beta* with S unit upper triangular in the
+// intercept row. diagScale holds the factors 1/s, the centres m come with the call.
+
+bool GLMMAccumStats::SetDiagScaleFactors(const std::vector<double>& factors) {
+    if (factors.empty())
+        return false;
+    fpDiagScale = std::make_unique<ReVero_820::AkDiagMatrix>(factors);
+    fScaleJacobian = 1.0;
+    for (double factor : factors)
+        fScaleJacobian *= factor;
+    return true;
+}
+
+namespace {
+
+// m becomes a zeroed n x n matrix, created when absent.
+bool ZeroSquare(std::unique_ptr<ReVero_820::AkRectMatrix>& m, int n) {
+    if (m == nullptr)
+        m = std::make_unique<ReVero_820::AkRectMatrix>(n, n, true);
+    else if (!m->SetNRowsCols(n, n, true))
+        return false;
+    m->Clear();
+    return m->GetNRows() == n && m->GetNCols() == n;
+}
+
+} // namespace
+
+bool GLMMAccumStats::ConstructScaleMatForIntercept(const std::vector<double>& centers) {
+    const int a = fbIsNominal && fNCategories > 1 ? fNFixed / (fNCategories - 1) : fNFixed;
+    if (fpDiagScale == nullptr || a < 1)
+        return false;
+    const std::vector<double>& factors = fpDiagScale->AsVectorConst();
+    const std::size_t d = static_cast<std::size_t>(a - 1);
+    if (factors.size() != d || centers.size() != d)
+        return false;
+    if (!ZeroSquare(fpRectScale, a) || !ZeroSquare(fpRectScaleInv, a))
+        return false;
+    ReVero_820::AkRectMatrix& s = *fpRectScale;
+    ReVero_820::AkRectMatrix& sInv = *fpRectScaleInv;
+    s.SetElem(0, 0, 1.0);
+    sInv.SetElem(0, 0, 1.0);
+    for (int i = 1; i < a; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        s.SetElem(0, i, -factors[k] * centers[k]);
+        sInv.SetElem(0, i, centers[k]);
+        s.SetElem(i, i, factors[k]);
+        sInv.SetElem(i, i, 1.0 / factors[k]);
+    }
+    return true;
+}
+
+bool GLMMAccumStats::ConstructScaleMatForOrdinal(const std::vector<double>& centers) {
+    const int a = fNFixed;
+    const int thresholds = fNCategories - 1;
+    if (fpDiagScale == nullptr || thresholds < 1 || a < thresholds)
+        return false;
+    const std::vector<double>& factors = fpDiagScale->AsVectorConst();
+    const std::size_t d = static_cast<std::size_t>(a - thresholds);
+    if (factors.size() != d || centers.size() != d)
+        return false;
+    if (!ZeroSquare(fpRectScale, a) || !ZeroSquare(fpRectScaleInv, a))
+        return false;
+    ReVero_820::AkRectMatrix& s = *fpRectScale;
+    ReVero_820::AkRectMatrix& sInv = *fpRectScaleInv;
+    for (int i = 0; i < thresholds; ++i) {
+        s.SetElem(i, i, 1.0);
+        sInv.SetElem(i, i, 1.0);
+        for (std::size_t k = 0; k < d; ++k) {
+            const int column = thresholds + static_cast<int>(k);
+            s.SetElem(i, column, factors[k] * centers[k]);
+            sInv.SetElem(i, column, -centers[k]);
+        }
+    }
+    for (std::size_t k = 0; k < d; ++k) {
+        const int f = thresholds + static_cast<int>(k);
+        s.SetElem(f, f, factors[k]);
+        sInv.SetElem(f, f, 1.0 / factors[k]);
+    }
+    return true;
+}
+
+bool GLMMAccumStats::ConstructScaleMatForNominal() {
+    const int copies = fNCategories - 1;
+    if (!fbIsNominal || copies < 1)
+        return false;
+    if (fpDesignMatrix->GetSettings().GetInterceptUse()) {
+        if (fpRectScale == nullptr)
+            return false;
+        if (fpRectScaleInv == nullptr)
+            return true;
+        ReVero_820::AkRectMatrix block;
+        ReVero_820::AkRectMatrix blockInv;
+        const bool repeated = fpRectScale->CreateBlockDiagonal(copies, block) &&
+                              fpRectScaleInv->CreateBlockDiagonal(copies, blockInv);
+        if (!repeated)
+            return false;
+        *fpRectScale = block;
+        *fpRectScaleInv = blockInv;
+    } else {
+        if (fpDiagScale == nullptr)
+            return false;
+        const std::vector<double>& factors = fpDiagScale->AsVectorConst();
+        const std::size_t perBlock = factors.size();
+        const std::size_t p = static_cast<std::size_t>(fNFixed);
+        if (perBlock == 0 || perBlock * static_cast<std::size_t>(copies) != p)
+            return false;
+        std::vector<double> repeated(p);
+        for (std::size_t i = 0; i < p; ++i)
+            repeated[i] = factors[i % perBlock];
+        fpDiagScale = std::make_unique<ReVero_820::AkDiagMatrix>(repeated);
+    }
+    fScaleJacobian = std::pow(fScaleJacobian, static_cast<double>(copies));
+    return true;
+}
+
 } // namespace AkGLMM_800

@@ -484,4 +484,99 @@ TEST(GLMMAccumStatsMultinomial, NoAllocationPerRecordAfterTheFirstSuperSubject) 
     }
 }
 
+// ---- scale matrices of a transformed X
+
+void ExpectMatrix(const ReVero_820::AkRectMatrix* m, const Matrix& expected, const std::string& label) {
+    ASSERT_NE(m, nullptr) << label;
+    ASSERT_EQ(m->GetNRows(), static_cast<int>(expected.size())) << label;
+    ASSERT_EQ(m->GetNCols(), static_cast<int>(expected.size())) << label;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(m->GetElem(static_cast<int>(i), static_cast<int>(k)), expected[i][k]) << label << i << k;
+}
+
+// S S^-1 = I: the two matrices undo each other.
+void ExpectInverse(const ReVero_820::AkRectMatrix& s, const ReVero_820::AkRectMatrix& sInv, const std::string& label) {
+    const int n = s.GetNRows();
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) {
+            double sum = 0.0;
+            for (int l = 0; l < n; ++l) sum += s.GetElem(i, l) * sInv.GetElem(l, k);
+            EXPECT_NEAR(sum, i == k ? 1.0 : 0.0, 1e-15) << label << i << k;
+        }
+}
+
+TEST(GLMMAccumStatsMultinomial, ScaleMatricesOfACenteredCovariate) {
+    // One covariate of mean 10 and standard deviation 2: factor 0.5, centre 10.
+    const std::vector<std::vector<double>> rows = Rows();
+    {
+        // Nominal, C = 3: one category block (1, x) gives the worked example, then the blocks
+        // are repeated and the Jacobian squared.
+        Fit fit(true, false, C::THETA_REPL, {0.7, 1.4, 1.3}, rows);
+        GLMMAccumStats& acc = *fit.m.acc;
+        EXPECT_EQ(acc.GetRectScaleMatrix(), nullptr);
+        EXPECT_FALSE(acc.ConstructScaleMatForNominal());  // no S yet
+        ASSERT_TRUE(acc.SetDiagScaleFactors({0.5}));
+        EXPECT_EQ(acc.GetScaleJacobian(), 0.5);
+        EXPECT_FALSE(acc.ConstructScaleMatForIntercept({10.0, 1.0}));  // one centre per factor
+        ASSERT_TRUE(acc.ConstructScaleMatForIntercept({10.0}));
+        ExpectMatrix(acc.GetRectScaleMatrix(), {{1, -5}, {0, 0.5}}, "S");
+        ExpectMatrix(acc.GetRectScaleMatrixInv(), {{1, 10}, {0, 2}}, "S^-1");
+        ASSERT_TRUE(acc.ConstructScaleMatForNominal());
+        ExpectMatrix(acc.GetRectScaleMatrix(), {{1, -5, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 1, -5}, {0, 0, 0, 0.5}},
+                     "nominal S");
+        ExpectMatrix(acc.GetRectScaleMatrixInv(), {{1, 10, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 10}, {0, 0, 0, 2}},
+                     "nominal S^-1");
+        EXPECT_EQ(acc.GetScaleJacobian(), 0.25);
+        // REPL carries the Jacobian: GetLL is the objective minus 2 ln 0.25.
+        ASSERT_TRUE(LLPass(acc, rows));
+        EXPECT_NEAR(acc.GetLL(), acc.GetObjective() - 2.0 * std::log(0.25), 1e-12);
+    }
+    {
+        // Ordinal, C = 3: thresholds 0 and 1, then x; the threshold rows take the opposite signs.
+        Fit fit(false, false, C::THETA_PL, {0.9, 1.3}, rows);
+        GLMMAccumStats& acc = *fit.m.acc;
+        ASSERT_TRUE(acc.SetDiagScaleFactors({0.5}));
+        ASSERT_TRUE(acc.ConstructScaleMatForOrdinal({10.0}));
+        ExpectMatrix(acc.GetRectScaleMatrix(), {{1, 0, 5}, {0, 1, 5}, {0, 0, 0.5}}, "ordinal S");
+        ExpectMatrix(acc.GetRectScaleMatrixInv(), {{1, 0, -10}, {0, 1, -10}, {0, 0, 2}}, "ordinal S^-1");
+        ExpectInverse(*acc.GetRectScaleMatrix(), *acc.GetRectScaleMatrixInv(), "ordinal");
+        EXPECT_EQ(acc.GetScaleJacobian(), 0.5);
+        EXPECT_FALSE(acc.ConstructScaleMatForNominal());
+    }
+    {
+        // Nominal without an intercept: x only per category; the factors are repeated.
+        GLMMSettings settings = Settings(true, false);
+        settings.SetInterceptUse(false);
+        aktest::VectorRecordSource source(rows);
+        Model m;
+        Make(m, settings, source, {{kSubject, 5}}, C::THETA_PL, {0.7, 1.4, 1.3});
+        ASSERT_EQ(m.b.design->GetNFixedParameters(), 2);
+        ASSERT_TRUE(m.acc->SetDiagScaleFactors({0.25}));
+        ASSERT_TRUE(m.acc->ConstructScaleMatForNominal());
+        const ReVero_820::AkDiagMatrix* d = m.acc->GetDiagScaleMatrix();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->AsVectorConst(), (std::vector<double>{0.25, 0.25}));
+        EXPECT_EQ(m.acc->GetScaleJacobian(), 0.0625);
+        EXPECT_EQ(m.acc->GetRectScaleMatrix(), nullptr);
+    }
+}
+
+TEST(GLMMAccumStatsMultinomial, ScaleMatricesUndoEachOther) {
+    // A factor that is not a power of two and a negative centre, nominal (repeated blocks) and
+    // ordinal, checked through S S^-1 = I.
+    const std::vector<std::vector<double>> rows = Rows();
+    Fit nominal(true, false, C::THETA_PL, {0.7, 1.4, 1.3}, rows);
+    ASSERT_TRUE(nominal.m.acc->SetDiagScaleFactors({1.0 / 3.0}));
+    ASSERT_TRUE(nominal.m.acc->ConstructScaleMatForIntercept({-7.0}));
+    ASSERT_TRUE(nominal.m.acc->ConstructScaleMatForNominal());
+    ExpectInverse(*nominal.m.acc->GetRectScaleMatrix(), *nominal.m.acc->GetRectScaleMatrixInv(), "nominal");
+    EXPECT_NEAR(nominal.m.acc->GetScaleJacobian(), 1.0 / 9.0, 1e-16);
+    Fit ordinal(false, false, C::THETA_PL, {0.9, 1.3}, rows);
+    ASSERT_TRUE(ordinal.m.acc->SetDiagScaleFactors({1.0 / 3.0}));
+    ASSERT_TRUE(ordinal.m.acc->ConstructScaleMatForOrdinal({-7.0}));
+    ExpectInverse(*ordinal.m.acc->GetRectScaleMatrix(), *ordinal.m.acc->GetRectScaleMatrixInv(), "ordinal");
+    EXPECT_FALSE(ordinal.m.acc->SetDiagScaleFactors({}));
+}
+
 } // namespace

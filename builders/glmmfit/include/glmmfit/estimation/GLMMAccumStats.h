@@ -215,6 +215,24 @@ public:
     /// S of the last ordinal record (J by J, S(k, l) = 1/d_k for l <= k); null for other targets.
     const ReVero_820::AkRectMatrix* GetOrdinalDerivTransform() const { return fpOrdinalDerivTransform.get(); }
 
+    /// The scale factors of the fixed parameters other than the intercept (all of them without
+    /// an intercept; one category block for a nominal target, the thresholds left out for an
+    /// ordinal one) into diagScale; scaleJacobian becomes their product. False for an empty list.
+    bool SetDiagScaleFactors(const std::vector<double>& factors);
+    /// S and S^-1 (order a = p, p / J for a nominal target) for a transformed X with an
+    /// intercept (parameter 0) and centered covariates: beta = S beta*, S(0, i) = -factor centre,
+    /// S(i, i) = factor; S^-1(0, i) = centre, S^-1(i, i) = 1 / factor (i >= 1, factor and centre of
+    /// parameter i - 1 of diagScale and centers). False when diagScale does not match a - 1
+    /// parameters.
+    bool ConstructScaleMatForIntercept(const std::vector<double>& centers);
+    /// The same for an ordinal target: the J threshold rows carry +factor centre in S and
+    /// -centre in S^-1, since the thresholds enter the cumulative model with the opposite sign.
+    bool ConstructScaleMatForOrdinal(const std::vector<double>& centers);
+    /// A nominal target's category blocks: with an intercept S and S^-1 are repeated J times
+    /// along the diagonal (false without S), without one diagScale is; scaleJacobian is raised
+    /// to the power J.
+    bool ConstructScaleMatForNominal();
+
 private:
     // The J rows of a multinomial record are in xzyRows with their linear predictors in fvEta:
     // nu and pi (and the link derivatives) from the adapter, the weight matrix into rStarInv,
