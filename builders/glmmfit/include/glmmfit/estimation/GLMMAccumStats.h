@@ -188,8 +188,15 @@ public:
     /// error 303 (answer false, nothing stored).
     bool IsNewSuperSubject(const double* record);
     AkCommon_820::AkStatus UpdateW0(const double* record);
-    /// Multinomial targets are not built yet: false with status 230055 (303 without adapter).
+    /// One record of a nominal target: its J = C - 1 category rows [X Z nu] with weight matrix
+    /// W = e (diag(pi) - pi pi'), e = regression weight x frequency weight / the last theta (when
+    /// there are R parameters), added into the mixed-model matrix; the log-likelihood pass adds
+    /// f (J ln f - ln |W|). Needs the adapter (303 without it); an adapter failure leaves its
+    /// status, a failed row or matrix step 303; false on failure.
     bool UpdateW0ForNominal(const double* record);
+    /// One record of an ordinal target: its J threshold rows, nu from the adapter and the weight
+    /// matrix W = e (S A S')^-1, S(k, l) = 1/d_k for l <= k, A = diag(pi) - pi pi'; otherwise as
+    /// the nominal update.
     bool UpdateW0ForOrdinal(const double* record);
     void CreateXZ4RepSubj();
     void CollectDataInfoForRDeriv();
@@ -353,6 +360,68 @@ public:
     bool FinishMats4Satterthwaite();
 
     // ---- nominal and ordinal records, scale matrices (GLMMAccumStatsMultinomial*.cpp) ----
+    /// a = diag(pi) - pi pi' (order pi.size()); false when a step fails.
+    bool ComputeAMatForMultinomial(const std::vector<double>& pi, ReVero_820::AkSymMatrix& a) const;
+    /// Kept per record of the current super-subject by a derivative pass with R parameters,
+    /// entry a for its record a (entries from lastRBlock on are left over from earlier
+    /// super-subjects and kept for their storage): the category probabilities, the link
+    /// derivatives (ordinal), the X and Z parts of the record's last row with the indices counted
+    /// within one category block (Z from 0), the regression weights and the pseudo-responses.
+    const std::vector<std::vector<double>>& GetRecordProbs() const { return fvRecordProbs; }
+    const std::vector<std::vector<double>>& GetRecordDerivs() const { return fvRecordDerivs; }
+    const std::vector<std::vector<int>>& GetRecordXIndices() const { return fvRecordXIndices; }
+    const std::vector<std::vector<double>>& GetRecordXValues() const { return fvRecordXValues; }
+    const std::vector<std::vector<int>>& GetRecordZIndices() const { return fvRecordZIndices; }
+    const std::vector<std::vector<double>>& GetRecordZValues() const { return fvRecordZValues; }
+    const std::vector<double>& GetRBlockWeights() const { return fvRBlockWeights; }
+    const std::vector<std::vector<double>>& GetRBlockY() const { return fvRBlockY; }
+    int GetLastRBlock() const { return fLastRBlock; }
+    /// S of the last ordinal record (J by J, S(k, l) = 1/d_k for l <= k); null for other targets.
+    const ReVero_820::AkRectMatrix* GetOrdinalDerivTransform() const { return fpOrdinalDerivTransform.get(); }
+
+    /// The scale factors of the fixed parameters other than the intercept (all of them without
+    /// an intercept; one category block for a nominal target, the thresholds left out for an
+    /// ordinal one) into diagScale; scaleJacobian becomes their product. False for an empty list.
+    bool SetDiagScaleFactors(const std::vector<double>& factors);
+    /// S and S^-1 (order a = p, p / J for a nominal target) for a transformed X with an
+    /// intercept (parameter 0) and centered covariates: beta = S beta*, S(0, i) = -factor centre,
+    /// S(i, i) = factor; S^-1(0, i) = centre, S^-1(i, i) = 1 / factor (i >= 1, factor and centre of
+    /// parameter i - 1 of diagScale and centers). False when diagScale does not match a - 1
+    /// parameters.
+    bool ConstructScaleMatForIntercept(const std::vector<double>& centers);
+    /// The same for an ordinal target: the J threshold rows carry +factor centre in S and
+    /// -centre in S^-1, since the thresholds enter the cumulative model with the opposite sign.
+    bool ConstructScaleMatForOrdinal(const std::vector<double>& centers);
+    /// A nominal target's category blocks: with an intercept S and S^-1 are repeated J times
+    /// along the diagonal (false without S), without one diagScale is; scaleJacobian is raised
+    /// to the power J.
+    bool ConstructScaleMatForNominal();
+
+private:
+    // The J rows of a multinomial record are in xzyRows with their linear predictors in fvEta:
+    // nu and pi (and the link derivatives) from the adapter, the weight matrix into rStarInv,
+    // the rows into the mixed-model matrix, the determinant term and what a derivative pass
+    // keeps. False with the status set on failure.
+    bool FinishNominalRecord(const double* record, double f);
+    bool FinishOrdinalRecord(const double* record, double f);
+    // W *= e, the rows weighted by W into the mixed-model matrix and, in a log-likelihood pass,
+    // logDetV += f (J ln f - ln |W|); 303 when a step fails.
+    bool AddMultinomialBlock(double e, double f);
+    // Appends the record's pi, link derivatives (ordinal) and nu and the X and Z parts of its
+    // last row to the per-record lists (derivative passes with R parameters).
+    void KeepMultinomialRecord(bool ordinal);
+    // e = regression weight x frequency weight, divided by the last theta when there are R
+    // parameters; rowWeight becomes the regression weight (1 without one).
+    double MultinomialRecordWeight(const double* record, double f);
+
+    // Work areas of the multinomial records, sized J once: linear predictors, probabilities,
+    // link derivatives, the reference diagonal of the determinant factor.
+    std::vector<double> fvEta;
+    std::vector<double> fvCategoryProbs;
+    std::vector<double> fvLinkDerivs;
+    std::vector<double> fvWReference;
+
+public:
 
     // ---- accessors ----
     const ReVero_820::AkSymMatrix& GetHessianInv() const { return fHessianInv; }
