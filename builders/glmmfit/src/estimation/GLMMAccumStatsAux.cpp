@@ -44,11 +44,6 @@ AkStatus GLMMAccumStats::UpdateZPrimeZ(const double* record, bool withWeight) {
     const double f = FrequencyWeight(record);
     fNCases += 1.0;
     fNWCases += f;
-    if (fbIsNominal || fbIsOrdinal) {
-        // Multinomial targets come with their pseudo-response forms.
-        fStatus = GLMMStatus::Error(GLMMStatus::kInternalError);
-        return AkStatus();
-    }
     double b = f;
     if (withWeight) {
         if (fpYWAdapter == nullptr)
@@ -56,6 +51,8 @@ AkStatus GLMMAccumStats::UpdateZPrimeZ(const double* record, bool withWeight) {
         else
             b *= fRowWeight;
     }
+    if (fbIsNominal || fbIsOrdinal)
+        return UpdateZPrimeZForMultinomial(record, b);
     if (!fpDesignMatrix->ExpandRowXNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, 0))
         return FailStatus(kBadRequest);
     if (fpYWAdapter != nullptr) {
@@ -69,6 +66,52 @@ AkStatus GLMMAccumStats::UpdateZPrimeZ(const double* record, bool withWeight) {
     if (!fXvxBlock.UpdateXXSparse(static_cast<int>(fvRowIndices.size()), fvRowIndices, fvRowValues, b))
         return FailStatus(kBadRequest);
     UpdateSSt(b);
+    return AkStatus();
+}
+
+// The J rows of a nominal or ordinal record, each with the fixed columns of its category (or
+// threshold) and its pseudo-response, weighted b. The adapter's failures are kept in the status
+// and the record, already counted, adds nothing; the answer is then OK.
+AkStatus GLMMAccumStats::UpdateZPrimeZForMultinomial(const double* record, double b) {
+    if (fpYWAdapter == nullptr || fNCategories < 2)
+        return FailStatus(kBadRequest);
+    const int nEquations = fNCategories - 1;
+    const std::size_t n = static_cast<std::size_t>(nEquations);
+    // At the first outer iteration the adapter leaves eta as it is: zeros.
+    fvEta.assign(n, 0.0);
+    for (int i = 0; i < nEquations; ++i) {
+        if (!fpDesignMatrix->ExpandRowXNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, i))
+            return FailStatus(kBadRequest);
+        const AkStatus status = fpYWAdapter->ComputeEta(record, fvRowIndices, fvRowValues, fvSuperSubjectValues, i,
+                                                        fvEta[static_cast<std::size_t>(i)]);
+        if (!status.IsOK()) {
+            fStatus = status;
+            return AkStatus();
+        }
+    }
+    fvCurY.resize(n);
+    fvCategoryProbs.resize(n);
+    AkStatus status;
+    if (fbIsNominal) {
+        status = fpYWAdapter->ComputePiNu(record, fvEta, fvCategoryProbs, fvCurY);
+    } else {
+        fvLinkDerivs.resize(n);
+        status = fpYWAdapter->ComputeNuPiLambdaDeriv(record, fvEta, fvLinkDerivs, fvCategoryProbs, fvCurY);
+    }
+    if (!status.IsOK()) {
+        fStatus = status;
+        return AkStatus();
+    }
+    // Nominal rows from the last category down, ordinal rows from the first threshold up.
+    for (int k = 0; k < nEquations; ++k) {
+        const int j = fbIsNominal ? nEquations - 1 - k : k;
+        if (!fpDesignMatrix->ExpandRowXNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, j))
+            return FailStatus(kBadRequest);
+        fvRowValues.back() = fvCurY[static_cast<std::size_t>(j)];
+        if (!fXvxBlock.UpdateXXSparse(static_cast<int>(fvRowIndices.size()), fvRowIndices, fvRowValues, b))
+            return FailStatus(kBadRequest);
+        UpdateSSt(b);
+    }
     return AkStatus();
 }
 

@@ -580,3 +580,51 @@ TEST(GLMMAccumStatsMultinomial, ScaleMatricesUndoEachOther) {
 }
 
 } // namespace
+
+namespace {
+
+// The pass for the initial covariance parameters: every record gives its J rows (category or
+// threshold columns, the adapter's pseudo-response), each weighted by the frequency weight.
+// The residual sum of squares of the weighted least-squares fit over those rows, divided by the
+// weighted record count, and the total sum of squares about the weighted mean equal a dense
+// computation over the same rows with the records repeated f times.
+TEST(GLMMAccumStatsMultinomial, InitialParameterPassTakesEveryCategoryRow) {
+    const std::vector<std::vector<double>> rows = Rows();
+    for (bool nominal : {true, false}) {
+        SCOPED_TRACE(nominal ? "nominal" : "ordinal");
+        Fit fit(nominal, true, C::THETA_PL,
+                nominal ? std::vector<double>{0.7, 1.4, 1.3} : std::vector<double>{0.9, 1.3}, rows);
+        GLMMAccumStats& acc = *fit.m.acc;
+        acc.InitSSt();
+        for (const auto& row : rows) ASSERT_TRUE(acc.UpdateZPrimeZ(row.data(), false).IsOK());
+        EXPECT_TRUE(acc.GetStatus().IsOK());
+        const std::vector<DenseRecord> dense = DenseRecords(fit, rows, false, {}, 1.3, true);
+        const std::size_t p = dense.front().x.front().size();
+        Matrix xx(p, std::vector<double>(p, 0.0));
+        std::vector<double> xy(p, 0.0);
+        double yy = 0.0, sum = 0.0, count = 0.0;
+        for (const DenseRecord& d : dense)
+            for (int i = 0; i < kJ; ++i) {
+                const double y = d.y[static_cast<std::size_t>(i)];
+                yy += y * y;
+                sum += y;
+                count += 1.0;
+                for (std::size_t a = 0; a < p; ++a) {
+                    xy[a] += d.x[i][a] * y;
+                    for (std::size_t b = 0; b < p; ++b) xx[a][b] += d.x[i][a] * d.x[i][b];
+                }
+            }
+        double logDet = 0.0;
+        const std::vector<double> beta = densemm::Solve(densemm::Cholesky(xx, logDet), xy);
+        double rss = yy;
+        for (std::size_t a = 0; a < p; ++a) rss -= beta[a] * xy[a];
+        const double sst = yy - sum * sum / count;
+        EXPECT_NEAR(acc.GetSSt(), sst, 1e-10 * sst);
+        double records = 0.0;
+        for (const auto& row : rows) records += row[kF];
+        EXPECT_EQ(acc.GetNWCases(), records);
+        EXPECT_NEAR(acc.GetResidSumSquares(), rss / records, 1e-10 * rss / records);
+    }
+}
+
+} // namespace

@@ -360,6 +360,9 @@ public:
     bool FinishMats4Satterthwaite();
 
     // ---- nominal and ordinal records, scale matrices (GLMMAccumStatsMultinomial*.cpp) ----
+    /// The rows of a nominal or ordinal record in the pass for the initial covariance
+    /// parameters, weighted b; the adapter's failures stay in the status (answer OK).
+    AkCommon_820::AkStatus UpdateZPrimeZForMultinomial(const double* record, double b);
     /// a = diag(pi) - pi pi' (order pi.size()); false when a step fails.
     bool ComputeAMatForMultinomial(const std::vector<double>& pi, ReVero_820::AkSymMatrix& a) const;
     /// Kept per record of the current super-subject by a derivative pass with R parameters,
