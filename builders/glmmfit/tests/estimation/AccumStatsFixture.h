@@ -33,6 +33,37 @@ struct Model {
     std::unique_ptr<GLMMAccumStats> acc;
 };
 
+// Variables 0 y, 1 x, 2 subject, 3 t (3 levels), 4 w. y ~ 1 + x with regression weight w; a
+// random intercept and x by subject (UN) when random; a residual over t by subject of the given
+// structure when repeated, else the default.
+inline GLMMSettings SyntheticSettings(bool random, bool repeated,
+                                     GLMMConst_800::CovarType residual = GLMMConst_800::COVAR_UN) {
+    const std::vector<int> vars = {3, 1};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddFactor(3, 3), 0);
+    EXPECT_GT(s.AddCovariate(1), 0);
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, {1})));
+    EXPECT_TRUE(s.SetRegrWeightVar(4));
+    if (random) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddEffect(Effect(vars, 1, {}, {1}));
+        block.AddSubjectVar(2);
+        block.SetCovarianceType(GLMMConst_800::COVAR_UN);
+        EXPECT_TRUE(s.AddRandomSpec(block));
+    }
+    if (repeated) {
+        GLMMRandomSpec r;
+        r.AddEffect(Effect(vars, 1, {3}));
+        r.AddSubjectVar(2);
+        r.SetCovarianceType(residual);
+        EXPECT_TRUE(s.SetRepeated(r));
+    }
+    return s;
+}
+
 // Builds the design over the rows, the manager (thetas sized to it, then set to `thetas` when
 // given) and the accumulated statistics with the settings' super-subjects, repeated subjects
 // and weight variables.

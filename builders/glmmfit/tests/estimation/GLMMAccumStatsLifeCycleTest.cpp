@@ -27,34 +27,6 @@ std::vector<std::vector<double>> Rows(int nSubjects) {
     return rows;
 }
 
-// y ~ 1 + x; random intercept and x by subject (UN) unless told otherwise; residual over t by
-// subject of the given structure, or the default.
-GLMMSettings Settings(bool random, bool repeated, C::CovarType residual = C::COVAR_UN) {
-    const std::vector<int> vars = {3, 1};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    EXPECT_TRUE(s.SetDependent(0));
-    EXPECT_GT(s.AddFactor(3, 3), 0);
-    EXPECT_GT(s.AddCovariate(1), 0);
-    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, {1})));
-    EXPECT_TRUE(s.SetRegrWeightVar(4));
-    if (random) {
-        GLMMRandomSpec block;
-        block.AddEffect(AkModelEffect());
-        block.AddEffect(Effect(vars, 1, {}, {1}));
-        block.AddSubjectVar(2);
-        block.SetCovarianceType(C::COVAR_UN);
-        EXPECT_TRUE(s.AddRandomSpec(block));
-    }
-    if (repeated) {
-        GLMMRandomSpec r;
-        r.AddEffect(Effect(vars, 1, {3}));
-        r.AddSubjectVar(2);
-        r.SetCovarianceType(residual);
-        EXPECT_TRUE(s.SetRepeated(r));
-    }
-    return s;
-}
 
 void MakeModel(Model& m, const GLMMSettings& s, int nSubjects, C::ThetaEstType type = C::THETA_REPL,
                const std::vector<double>& thetas = {}) {
@@ -64,7 +36,7 @@ void MakeModel(Model& m, const GLMMSettings& s, int nSubjects, C::ThetaEstType t
 
 TEST(GLMMAccumStatsLifeCycle, ConstructionState) {
     Model m;
-    MakeModel(m, Settings(true, true), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
+    MakeModel(m, SyntheticSettings(true, true), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
     const GLMMAccumStats& acc = *m.acc;
     EXPECT_TRUE(acc.GetStatus().IsOK());
     EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(acc.GetLL()));
@@ -86,7 +58,7 @@ TEST(GLMMAccumStatsLifeCycle, ConstructionState) {
 }
 
 TEST(GLMMAccumStatsLifeCycle, RobustCovarianceWithoutSuperSubjectsFallsBackWithTwoWarnings) {
-    GLMMSettings s = Settings(false, false);
+    GLMMSettings s = SyntheticSettings(false, false);
     s.SetCovbType(AkConst::COVB_ROBUST);
     Model m;
     MakeModel(m, s, 3, C::THETA_PL, {1.0});
@@ -102,7 +74,7 @@ TEST(GLMMAccumStatsLifeCycle, RobustCovarianceWithoutSuperSubjectsFallsBackWithT
 TEST(GLMMAccumStatsLifeCycle, GetLLRemovesTheScaleJacobianForREPLOnly) {
     for (C::ThetaEstType type : {C::THETA_PL, C::THETA_REPL}) {
         Model m;
-        MakeModel(m, Settings(false, false), 3, type, {1.3});
+        MakeModel(m, SyntheticSettings(false, false), 3, type, {1.3});
         const auto rows = Rows(3);
         ASSERT_TRUE(LLPass(*m.acc, rows));
         const double objective = m.acc->GetObjective();
@@ -113,7 +85,7 @@ TEST(GLMMAccumStatsLifeCycle, GetLLRemovesTheScaleJacobianForREPLOnly) {
 
 TEST(GLMMAccumStatsLifeCycle, ResetWithNewtonRaphsonCreatesTheNewtonPartAndClearsTheSums) {
     Model m;
-    MakeModel(m, Settings(false, false), 3, C::THETA_PL, {1.3});
+    MakeModel(m, SyntheticSettings(false, false), 3, C::THETA_PL, {1.3});
     ASSERT_TRUE(LLPass(*m.acc, Rows(3)));
     m.acc->Reset(AkConst::HESSIAN_FISHER_SCORING, false);
     EXPECT_EQ(m.acc->GetHessianMethod(), AkConst::HESSIAN_FISHER_SCORING);
@@ -139,7 +111,7 @@ TEST(GLMMAccumStatsLifeCycle, PreparationSetsThePassFlagsOfItsKind) {
         {GLMMAccumStats::UPDATE_POST_ESTIMATION, false, false, false, false, true},
     };
     Model m;
-    MakeModel(m, Settings(true, true), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
+    MakeModel(m, SyntheticSettings(true, true), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
     for (const Case& c : cases) {
         ASSERT_TRUE(m.acc->UpdatePreparation(c.kind)) << c.kind;
         EXPECT_EQ(m.acc->IsLLPass(), c.ll) << c.kind;
@@ -153,7 +125,7 @@ TEST(GLMMAccumStatsLifeCycle, PreparationSetsThePassFlagsOfItsKind) {
 
 TEST(GLMMAccumStatsLifeCycle, AnUnknownKindIsError303AndChangesNothing) {
     Model m;
-    MakeModel(m, Settings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
+    MakeModel(m, SyntheticSettings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
     const auto rows = Rows(4);
     ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
     ASSERT_EQ(m.acc->UpdateRecord(rows[0].data(), 0), GLMMAccumStats::kRowUsed);
@@ -166,7 +138,7 @@ TEST(GLMMAccumStatsLifeCycle, AnUnknownKindIsError303AndChangesNothing) {
 
 TEST(GLMMAccumStatsLifeCycle, WithoutRandomEffectsTheKindsWithAGStepOnlyResetSizesAndSums) {
     Model m;
-    MakeModel(m, Settings(false, false), 3, C::THETA_PL, {1.0});
+    MakeModel(m, SyntheticSettings(false, false), 3, C::THETA_PL, {1.0});
     for (auto kind : {GLMMAccumStats::UPDATE_LOGLIKELIHOOD, GLMMAccumStats::UPDATE_LOGLIKELIHOOD_KEEP,
                       GLMMAccumStats::UPDATE_BETA_GAMMA}) {
         EXPECT_TRUE(m.acc->UpdatePreparation(kind)) << kind;
@@ -177,7 +149,7 @@ TEST(GLMMAccumStatsLifeCycle, WithoutRandomEffectsTheKindsWithAGStepOnlyResetSiz
 TEST(GLMMAccumStatsLifeCycle, PostEstimationPreparationWarnsOfAGThatIsNotPositiveDefinite) {
     Model m;
     // A negative variance in G: the factorization zeroes that pivot, the manager's check warns.
-    MakeModel(m, Settings(true, false), 4, C::THETA_REPL, {-2.0, 0.3, 0.5, 1.5});
+    MakeModel(m, SyntheticSettings(true, false), 4, C::THETA_REPL, {-2.0, 0.3, 0.5, 1.5});
     EXPECT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
     EXPECT_TRUE(m.acc->GetStatus().IsOK());
     EXPECT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_POST_ESTIMATION));
@@ -200,7 +172,7 @@ TEST(GLMMAccumStatsLifeCycle, SuperSubjectValuesThatAreNotFiniteOrDoNotFitAnIntA
     for (bool first : {true, false}) {
         for (double value : bad) {
             Model m;
-            MakeModel(m, Settings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
+            MakeModel(m, SyntheticSettings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
             const auto rows = Rows(4);
             ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
             if (!first) {
@@ -220,7 +192,7 @@ TEST(GLMMAccumStatsLifeCycle, SuperSubjectValuesThatAreNotFiniteOrDoNotFitAnIntA
                 ASSERT_EQ(m.acc->UpdateRecord(rows[r].data(), 0), GLMMAccumStats::kRowUsed) << r;
             ASSERT_TRUE(m.acc->FinishLLComputations());
             Model clean;
-            MakeModel(clean, Settings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
+            MakeModel(clean, SyntheticSettings(true, false), 4, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
             ASSERT_TRUE(LLPass(*clean.acc, rows));
             EXPECT_EQ(m.acc->GetLL(), clean.acc->GetLL()) << value;
         }
@@ -229,7 +201,7 @@ TEST(GLMMAccumStatsLifeCycle, SuperSubjectValuesThatAreNotFiniteOrDoNotFitAnIntA
 
 TEST(GLMMAccumStatsLifeCycle, ARecordThatCannotBeExpandedFailsWith230072) {
     Model m;
-    MakeModel(m, Settings(true, false), 3, C::THETA_PL, {2.0, 0.3, 0.5, 1.0});
+    MakeModel(m, SyntheticSettings(true, false), 3, C::THETA_PL, {2.0, 0.3, 0.5, 1.0});
     auto rows = Rows(3);
     ASSERT_TRUE(m.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
     rows[0][2] = 9.0;  // a subject the factor tables never saw
@@ -265,12 +237,12 @@ TEST(GLMMAccumStatsLifeCycle, NoAllocationPerRecordAfterTheFirstSuperSubject) {
     const auto rows = Rows(12);
     {
         Model m;
-        MakeModel(m, Settings(true, false), 12, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
+        MakeModel(m, SyntheticSettings(true, false), 12, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5});
         ExpectNoAllocationAfterTheFirstSuperSubject(m, rows, "diagonal R");
     }
     {
         Model m;
-        MakeModel(m, Settings(true, true), 12, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
+        MakeModel(m, SyntheticSettings(true, true), 12, C::THETA_REPL, {2.0, 0.3, 0.5, 1.5, 0.6, 1.2, 0.2, 0.4, 1.8});
         ExpectNoAllocationAfterTheFirstSuperSubject(m, rows, "unstructured R");
     }
 }
@@ -307,7 +279,7 @@ TEST(GLMMAccumStatsLifeCycle, ANewSuperSubjectWithoutRepeatedGroupAnswersMinusOn
 TEST(GLMMAccumStatsLifeCycle, NoCovarianceParameterIsError230023) {
     Model m;
     aktest::VectorRecordSource source(Rows(3));
-    Make(m, Settings(false, false), source, {{2, 3}, {3, 3}}, C::THETA_PL, {}, true);
+    Make(m, SyntheticSettings(false, false), source, {{2, 3}, {3, 3}}, C::THETA_PL, {}, true);
     ASSERT_EQ(m.manager->GetNTheta(), 0);
     EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), S::kInsufficientMemory);
 }
@@ -316,8 +288,8 @@ TEST(GLMMAccumStatsLifeCycle, TheOptimizersSlotsDriveTheSamePass) {
     const auto rows = Rows(4);
     const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.5};
     Model direct, slots;
-    MakeModel(direct, Settings(true, false), 4, C::THETA_REPL, thetas);
-    MakeModel(slots, Settings(true, false), 4, C::THETA_REPL, thetas);
+    MakeModel(direct, SyntheticSettings(true, false), 4, C::THETA_REPL, thetas);
+    MakeModel(slots, SyntheticSettings(true, false), 4, C::THETA_REPL, thetas);
     ASSERT_TRUE(LLPass(*direct.acc, rows));
     ReVero_820::IAkOptAccumStats& base = *slots.acc;
     ASSERT_TRUE(slots.acc->UpdatePreparation(GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
@@ -329,7 +301,7 @@ TEST(GLMMAccumStatsLifeCycle, TheOptimizersSlotsDriveTheSamePass) {
 
 TEST(GLMMAccumStatsLifeCycle, DisplayWritesTheLabelledDump) {
     Model m;
-    MakeModel(m, Settings(false, false), 3, C::THETA_PL, {1.3});
+    MakeModel(m, SyntheticSettings(false, false), 3, C::THETA_PL, {1.3});
     ASSERT_TRUE(LLPass(*m.acc, Rows(3)));
     const std::string full = displaytest::Captured([&] { m.acc->Display(false); });
     for (const char* label : {"GLMMAccumStats display start", "Accumulated objective function",

@@ -38,34 +38,6 @@ std::vector<std::vector<double>> SyntheticRows() {
     return rows;
 }
 
-// y ~ 1 + x, random intercept and x by subject (UN), residual over t by subject of the given
-// structure (none: the default scaled identity), regression weight w.
-GLMMSettings SyntheticSettings(bool random, C::CovarType residual, bool hasRepeated) {
-    const std::vector<int> vars = {3, 1};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    EXPECT_TRUE(s.SetDependent(0));
-    EXPECT_GT(s.AddFactor(3, 3), 0);
-    EXPECT_GT(s.AddCovariate(1), 0);
-    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, {1})));
-    EXPECT_TRUE(s.SetRegrWeightVar(4));
-    if (random) {
-        GLMMRandomSpec block;
-        block.AddEffect(AkModelEffect());
-        block.AddEffect(Effect(vars, 1, {}, {1}));
-        block.AddSubjectVar(2);
-        block.SetCovarianceType(C::COVAR_UN);
-        EXPECT_TRUE(s.AddRandomSpec(block));
-    }
-    if (hasRepeated) {
-        GLMMRandomSpec repeated;
-        repeated.AddEffect(Effect(vars, 1, {3}));
-        repeated.AddSubjectVar(2);
-        repeated.SetCovarianceType(residual);
-        EXPECT_TRUE(s.SetRepeated(repeated));
-    }
-    return s;
-}
 
 std::vector<densemm::Record> DenseRecords(const std::vector<std::vector<double>>& rows, bool random) {
     std::vector<densemm::Record> out;
@@ -104,7 +76,7 @@ TEST(GLMMAccumStatsPass, CorrelatedResidualWithWeightsAndRandomEffectsEqualsTheD
     const densemm::Matrix r = {{1.5, 0.6, 0.2}, {0.6, 1.2, 0.4}, {0.2, 0.4, 1.8}};
     for (C::ThetaEstType type : {C::THETA_PL, C::THETA_REPL}) {
         // A frequency weight variable that a correlated residual does not apply.
-        GLMMSettings settings = SyntheticSettings(true, C::COVAR_UN, true);
+        GLMMSettings settings = SyntheticSettings(true, true, C::COVAR_UN);
         ASSERT_TRUE(settings.SetFrequencyWeightVar(5));
         aktest::VectorRecordSource source(rows);
         Model m;
@@ -127,7 +99,7 @@ TEST(GLMMAccumStatsPass, CorrelatedResidualWithoutRandomEffects) {
     const densemm::Matrix r = {{1.5, 0.6, 0.2}, {0.6, 1.2, 0.4}, {0.2, 0.4, 1.8}};
     aktest::VectorRecordSource source(rows);
     Model m;
-    Make(m, SyntheticSettings(false, C::COVAR_UN, true), source, {{2, 6}, {3, 3}}, C::THETA_REPL, thetas);
+    Make(m, SyntheticSettings(false, true, C::COVAR_UN), source, {{2, 6}, {3, 3}}, C::THETA_REPL, thetas);
     ASSERT_TRUE(LLPass(*m.acc, rows));
     ExpectEqualsDense(*m.acc, densemm::Objective(DenseRecords(rows, false), {}, r, true), "q = 0");
 }
@@ -142,12 +114,12 @@ TEST(GLMMAccumStatsPass, DiagonalResidualWithFrequencyWeightsEqualsTheExpandedDa
         }
     const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.7};
     for (C::ThetaEstType type : {C::THETA_PL, C::THETA_REPL}) {
-        GLMMSettings weighted = SyntheticSettings(true, C::COVAR_ID, false);
+        GLMMSettings weighted = SyntheticSettings(true, false, C::COVAR_ID);
         ASSERT_TRUE(weighted.SetFrequencyWeightVar(5));
         aktest::VectorRecordSource collapsedSource(collapsed), expandedSource(expanded);
         Model a, b;
         Make(a, weighted, collapsedSource, {{2, 6}, {3, 3}}, type, thetas);
-        Make(b, SyntheticSettings(true, C::COVAR_ID, false), expandedSource, {{2, 6}, {3, 3}}, type, thetas);
+        Make(b, SyntheticSettings(true, false, C::COVAR_ID), expandedSource, {{2, 6}, {3, 3}}, type, thetas);
         ASSERT_TRUE(a.manager->IsRDiagonal());
         ASSERT_TRUE(LLPass(*a.acc, collapsed));
         ASSERT_TRUE(LLPass(*b.acc, expanded));
@@ -170,7 +142,7 @@ TEST(GLMMAccumStatsPass, ARecordWithZeroResidualVarianceIsCountedButAddsNothing)
     const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.5, 0.0, 1.8};
     aktest::VectorRecordSource source(rows);
     Model m;
-    Make(m, SyntheticSettings(true, C::COVAR_DIAG, true), source, {{2, 6}, {3, 3}}, C::THETA_PL, thetas);
+    Make(m, SyntheticSettings(true, true, C::COVAR_DIAG), source, {{2, 6}, {3, 3}}, C::THETA_PL, thetas);
     ASSERT_TRUE(m.manager->IsRDiagonal());
     ASSERT_TRUE(LLPass(*m.acc, rows));
     std::vector<std::vector<double>> kept;
@@ -196,7 +168,7 @@ TEST(GLMMAccumStatsPass, WithoutSuperSubjectsTheWholeDataIsOneSuperSubject) {
     const std::vector<std::vector<double>> rows = SyntheticRows();
     aktest::VectorRecordSource source(rows);
     Model m;
-    Make(m, SyntheticSettings(false, C::COVAR_ID, false), source, {{2, 6}, {3, 3}}, C::THETA_PL, {2.5});
+    Make(m, SyntheticSettings(false, false, C::COVAR_ID), source, {{2, 6}, {3, 3}}, C::THETA_PL, {2.5});
     ASSERT_TRUE(LLPass(*m.acc, rows));
     const densemm::Matrix r = {{2.5, 0, 0}, {0, 2.5, 0}, {0, 0, 2.5}};
     std::vector<densemm::Record> dense = DenseRecords(rows, false);
@@ -215,7 +187,7 @@ TEST(GLMMAccumStatsPass, ASuperSubjectThatReappearsIsANewOne) {
     aktest::VectorRecordSource source(rows);
     const std::vector<double> thetas = {2.0, 0.3, 0.5, 1.7};
     Model m;
-    Make(m, SyntheticSettings(true, C::COVAR_ID, false), source, {{2, 6}, {3, 3}}, C::THETA_PL, thetas);
+    Make(m, SyntheticSettings(true, false, C::COVAR_ID), source, {{2, 6}, {3, 3}}, C::THETA_PL, thetas);
     ASSERT_TRUE(LLPass(*m.acc, reordered));
     std::vector<densemm::Record> dense = DenseRecords(reordered, true);
     for (std::size_t i = 0; i < dense.size(); ++i)
