@@ -465,22 +465,30 @@ TEST(GLMMCovarManager, AStructureWithoutBuilderFails) {
     EXPECT_EQ(m.CreateCovarObject(C::CovarType(18), 0), nullptr);
 }
 
-// Variables: 0 y (nominal, 4 categories: C = 3), 1 covariate x, 2 subject. One UN block over
-// intercept and x.
-TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
+// Variables: 0 y (nominal, 4 categories: C = 3), 1 covariate x, 2 subject. One block over
+// intercept and x by subject for each structure given, in that order.
+GLMMSettings NominalWithBlocks(const std::vector<C::CovarType>& structures) {
     GLMMSettings s;
     s.SetInterceptUse(true);
     s.SetDistType(AkConst::DistType(8));
-    ASSERT_TRUE(s.SetDependent(0));
+    EXPECT_TRUE(s.SetDependent(0));
     s.SetDependentSize(4);
-    ASSERT_GT(s.AddCovariate(1), 0);
+    EXPECT_GT(s.AddCovariate(1), 0);
     const std::vector<int> vars = {1};
-    GLMMRandomSpec block;
-    block.AddEffect(AkModelEffect());
-    block.AddEffect(Effect(vars, 0, {}, {1}));
-    block.AddSubjectVar(2);
-    block.SetCovarianceType(C::COVAR_UN);
-    ASSERT_TRUE(s.AddRandomSpec(block));
+    for (C::CovarType type : structures) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddEffect(Effect(vars, 0, {}, {1}));
+        block.AddSubjectVar(2);
+        block.SetCovarianceType(type);
+        EXPECT_TRUE(s.AddRandomSpec(block));
+    }
+    return s;
+}
+
+// One UN block over intercept and x.
+TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
+    GLMMSettings s = NominalWithBlocks({C::COVAR_UN});
     aktest::VectorRecordSource rows({{0, 0.5, 0}, {1, 1, 0}, {2, 2, 1}, {3, 1.5, 1}});
     BuiltDesign b;
     Build(b, s, rows, {{2, 2}});
@@ -527,22 +535,7 @@ TEST(GLMMCovarManager, NominalCopiesShiftTheirThetasAndBuilders) {
 // block's run with shifted thetas, builders and categories; thetas of different copies never
 // share a second derivative, even where the structure has one.
 TEST(GLMMCovarManager, NominalCopiesOfCompoundSymmetryBlocks) {
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    s.SetDistType(AkConst::DistType(8));
-    ASSERT_TRUE(s.SetDependent(0));
-    s.SetDependentSize(4);
-    ASSERT_GT(s.AddCovariate(1), 0);
-    const std::vector<int> vars = {1};
-    GLMMRandomSpec cs;
-    cs.AddEffect(AkModelEffect());
-    cs.AddEffect(Effect(vars, 0, {}, {1}));
-    cs.AddSubjectVar(2);
-    cs.SetCovarianceType(C::COVAR_CS);
-    ASSERT_TRUE(s.AddRandomSpec(cs));
-    GLMMRandomSpec csh = cs;
-    csh.SetCovarianceType(C::COVAR_CSH);
-    ASSERT_TRUE(s.AddRandomSpec(csh));
+    GLMMSettings s = NominalWithBlocks({C::COVAR_CS, C::COVAR_CSH});
     aktest::VectorRecordSource rows({{0, 0.5, 0}, {1, 1, 0}, {2, 2, 1}, {3, 1.5, 1}});
     BuiltDesign b;
     Build(b, s, rows, {{2, 2}});
