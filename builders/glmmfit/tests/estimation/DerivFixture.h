@@ -119,6 +119,107 @@ inline Case Orthodont(C::CovarType random, bool repeated, C::CovarType residual,
     return Orthodont(random, repeated, residual, o, thetas);
 }
 
+// sleepstudy with a repeated block over the day: 0 Reaction, 1 Days, 2 Subject, 3 the day's
+// index 0..9 (the repeated measure), 4 the regression weight w of sleepstudy_weighted.csv (1 and
+// unused when not weighted). Reaction ~ 1 + Days, (1 + Days | Subject) UN; the residual of the
+// given structure over the day within Subject.
+inline Case SleepstudyRepeated(C::CovarType residual, bool weighted, const std::vector<double>& thetas) {
+    Case c;
+    c.label = "sleepstudy UN random, repeated over Days";
+    const std::vector<std::vector<double>> all =
+        weighted ? ReadRows(std::string(AK_TESTDATA_DIR) + "/sleepstudy_weighted.csv",
+                            {"Reaction", "Days", "Subject", "w"}, {"Subject"})
+                 : ReadRows(std::string(AK_TESTDATA_DIR) + "/sleepstudy.csv", {"Reaction", "Days", "Subject"},
+                            {"Subject"});
+    for (const std::vector<double>& r : all) c.rows.push_back({r[0], r[1], r[2], r[1], weighted ? r[3] : 1.0});
+    const std::vector<int> vars = {3, 1};
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    EXPECT_GT(c.settings.AddFactor(3, 10), 0);
+    EXPECT_GT(c.settings.AddCovariate(1), 0);
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 1, {}, {1})));
+    if (weighted) {
+        EXPECT_TRUE(c.settings.SetRegrWeightVar(4));
+    }
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 1, {}, {1}));
+    block.AddSubjectVar(2);
+    block.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    GLMMRandomSpec rep;
+    rep.AddEffect(Effect(vars, 1, {3}));
+    rep.AddSubjectVar(2);
+    rep.SetCovarianceType(residual);
+    EXPECT_TRUE(c.settings.SetRepeated(rep));
+    c.nCats = {{2, 18}, {3, 10}};
+    c.thetas = thetas;
+    return c;
+}
+
+// Orthodont_freq.csv: 0 distance, 1 age, 2 Subject, 3 Sex, 4 the frequency weight f, 5 the age's
+// index 0..3 (the repeated measure). distance ~ age * Sex in full indicator coding (design
+// columns intercept, age, SexFemale, SexMale, age:SexFemale, age:SexMale; SexMale and
+// age:SexMale aliased); random intercept and age by Subject of the given structure; a repeated
+// block over the age index by Subject of the given structure, or none (the scaled identity).
+// Without frequency weights the data are those of Orthodont.csv. The records come subject by
+// subject M01 .. M16, then F01 .. F11: not in the layout's (sorted) order.
+inline Case OrthodontAgeBySex(C::CovarType random, bool repeated, C::CovarType residual, bool frequencyWeights,
+                              const std::vector<double>& thetas) {
+    Case c;
+    c.label = "Orthodont age * Sex";
+    for (std::vector<double> r : ReadRows(std::string(AK_TESTDATA_DIR) + "/Orthodont_freq.csv",
+                                          {"distance", "age", "Subject", "Sex", "f"}, {"Subject", "Sex"})) {
+        r.push_back((r[1] - 8.0) / 2.0);
+        c.rows.push_back(r);
+    }
+    const std::vector<int> vars = {3, 5, 1};
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    EXPECT_GT(c.settings.AddFactor(3, 2), 0);
+    EXPECT_GT(c.settings.AddFactor(5, 4), 0);
+    EXPECT_GT(c.settings.AddCovariate(1), 0);
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 2, {}, {1})));
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 2, {3})));
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 2, {3}, {1})));
+    if (frequencyWeights) {
+        EXPECT_TRUE(c.settings.SetFrequencyWeightVar(4));
+    }
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 2, {}, {1}));
+    block.AddSubjectVar(2);
+    block.SetCovarianceType(random);
+    EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    if (repeated) {
+        GLMMRandomSpec rep;
+        rep.AddEffect(Effect(vars, 2, {5}));
+        rep.AddSubjectVar(2);
+        rep.SetCovarianceType(residual);
+        EXPECT_TRUE(c.settings.SetRepeated(rep));
+    }
+    c.nCats = {{2, 27}, {3, 2}, {5, 4}};
+    c.thetas = thetas;
+    return c;
+}
+
+// Dyestuff: 0 Yield, 1 Batch; Yield ~ 1, random intercept by Batch (one variance), residual the
+// scaled identity.
+inline Case Dyestuff(const std::vector<double>& thetas) {
+    Case c;
+    c.label = "Dyestuff";
+    c.rows = ReadRows(std::string(AK_TESTDATA_DIR) + "/Dyestuff.csv", {"Yield", "Batch"}, {"Batch"});
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddSubjectVar(1);
+    EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    c.nCats = {{1, 6}};
+    c.thetas = thetas;
+    return c;
+}
+
 // A log-likelihood pass at the model's thetas; the objective.
 inline double Objective(Model& m, const std::vector<std::vector<double>>& rows) {
     EXPECT_TRUE(LLPass(*m.acc, rows));
