@@ -13,9 +13,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace covardense {
+
+// The bounds the descriptors use for "no bound", and a NaN for refusal cases.
+inline constexpr double kMax = std::numeric_limits<double>::max();
+inline constexpr double kLowest = std::numeric_limits<double>::lowest();
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using Dense = std::vector<std::vector<double>>;
 

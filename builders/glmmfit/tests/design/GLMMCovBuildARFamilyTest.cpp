@@ -34,7 +34,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 using namespace covarchecks;
 
-constexpr double kMax = std::numeric_limits<double>::max();
 
 const GLMMCovBuildAR1 gAr1;
 const GLMMCovBuildARH1 gArh1;

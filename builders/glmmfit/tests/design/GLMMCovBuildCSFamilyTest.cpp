@@ -33,8 +33,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 using namespace covarchecks;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kLowest = std::numeric_limits<double>::lowest();
 
 const GLMMCovBuildCS gCs;
 const GLMMCovBuildCSH gCsh;

@@ -27,9 +27,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 using namespace covarchecks;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kLowest = std::numeric_limits<double>::lowest();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const GLMMCovBuildFA1 gFa1;
 const GLMMCovBuildFAH1 gFah1;

@@ -38,8 +38,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 using namespace covarchecks;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const GLMMCovBuildTP gTp;
 const GLMMCovBuildTPH gTph;

@@ -37,8 +37,6 @@ using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 using namespace covarchecks;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const GLMMCovBuildUNR gUnr;
 const GLMMCovBuildAD1 gAd1;

@@ -21,8 +21,6 @@ using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace covardense;
 
-constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kLowest = std::numeric_limits<double>::lowest();
 
 TEST(GLMMCovBuildUNTest, ParameterCountsAndThetaPositions) {
     const GLMMCovBuildUN un;
