@@ -352,7 +352,7 @@ bool GLMMAccumStats::FinishComputeDeriv() {
     if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal)
         CollectDataInfoForRDeriv();
     if (!ProcessSuperSubject())
-        return fbIsNominal || fbIsOrdinal ? false : Fail(kBadRequest);
+        return Fail(kBadRequest);
     const bool reml = fThetaEstType == GLMMConst_800::THETA_REPL;
     if (fbWantGradient) {
         for (int k = 0; k < fNGParams; ++k)

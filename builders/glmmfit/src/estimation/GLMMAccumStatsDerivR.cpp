@@ -88,31 +88,16 @@ bool GLMMAccumStats::BuildRInfo(int m) {
                          fvRBlockRowFactors[mi].size() == segment.size();
     for (int i = 0; i < n; ++i) freq[i] = hasFreq ? fvRBlockRowFactors[mi][Z(i)] : 1.0;
 
-    // Z, Xt = X + Z (-C Z'R*^-1X) and e = r + Z (-gamma-hat), dense.
+    fBlkCopies = 1.0;
     double* zd = densek::Zeroed(fvBlkZ, Z(n) * Z(q));
     double* xd = densek::Zeroed(fvBlkX, Z(n) * Z(p));
-    double* e = densek::Zeroed(fvBlkE, Z(n));
     for (int i = 0; i < n; ++i) {
-        e[i] = y[Z(i)];
-        if (p > 0) {
+        if (p > 0)
             DenseRow(*fvRBlockXRows[mi], i, p, xd + Z(i) * Z(p));
-            for (int j = 0; j < p; ++j) {
-                double& x = xd[Z(i) * Z(p) + Z(j)];
-                if (!fBetaRedundancy.IsIn(j))
-                    x = 0.0;
-                e[i] -= x * fvBeta[Z(j)];
-            }
-        }
-        if (q > 0) {
+        if (q > 0)
             DenseRow(*fvRBlockZRows[mi], i, q, zd + Z(i) * Z(q));
-            const double* zr = zd + Z(i) * Z(q);
-            for (int t = 0; t < q; ++t) {
-                if (zr[t] == 0.0) continue;
-                e[i] += zr[t] * fvDNegGamma[Z(t)];
-                for (int j = 0; j < p; ++j) xd[Z(i) * Z(p) + Z(j)] += zr[t] * fvDNegCZRX[Z(t) * Z(p) + Z(j)];
-            }
-        }
     }
+    AdjustBlockRows(y);
 
     // Rdot*_o = D Rdot_o D and W_o = R*^-1 Rdot*_o R*^-1 for the group's parameters in the block.
     const int nParams = fNRParamsInGroup;
@@ -152,6 +137,31 @@ bool GLMMAccumStats::BuildRInfo(int m) {
     return true;
 }
 
+void GLMMAccumStats::AdjustBlockRows(const std::vector<double>& y) {
+    // Xt = X + Z (-C Z'R*^-1X) and e = r + Z (-gamma-hat), in place of the dense rows.
+    const int n = fBlkN;
+    const int q = fNRandom;
+    const int p = fNFixed;
+    double* xd = fvBlkX.data();
+    const double* zd = fvBlkZ.data();
+    double* e = densek::Zeroed(fvBlkE, Z(n));
+    for (int i = 0; i < n; ++i) {
+        e[i] = y[Z(i)];
+        for (int j = 0; j < p; ++j) {
+            double& x = xd[Z(i) * Z(p) + Z(j)];
+            if (!fBetaRedundancy.IsIn(j))
+                x = 0.0;
+            e[i] -= x * fvBeta[Z(j)];
+        }
+        const double* zr = zd + Z(i) * Z(q);
+        for (int t = 0; t < q; ++t) {
+            if (zr[t] == 0.0) continue;
+            e[i] += zr[t] * fvDNegGamma[Z(t)];
+            for (int j = 0; j < p; ++j) xd[Z(i) * Z(p) + Z(j)] += zr[t] * fvDNegCZRX[Z(t) * Z(p) + Z(j)];
+        }
+    }
+}
+
 bool GLMMAccumStats::ComputeGradientForRParams() {
     const int q = fNRandom;
     const int p = fNFixed;
@@ -168,21 +178,30 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
             densek::Zeroed(fvDF[Z(f)], Z(q) * Z(p));
         }
     }
-    for (int m = 0; m < fNKeptRBlocks; ++m) {
-        if (!BuildRInfo(m))
+    // A nominal or ordinal target keeps one block per record, of the one scale parameter.
+    const bool multinomial = fbIsNominal || fbIsOrdinal;
+    const int nBlocks = multinomial ? fLastRBlock : fNKeptRBlocks;
+    for (int m = 0; m < nBlocks; ++m) {
+        if (multinomial) {
+            const bool built = fbIsNominal ? BuildRInfoForNominal(m) && BuildXZMatForNominal(m)
+                                           : BuildRInfoForOrdinal(m) && BuildXZMatForOrdinal(m);
+            if (!built)
+                return Fail(kBadRequest);
+        } else if (!BuildRInfo(m)) {
             return false;
+        }
         const int n = fBlkN;
         const bool diag = fbBlkDiag;
-        const int group = fvRBlockGroups[Z(m)];
+        const int group = multinomial ? 0 : fvRBlockGroups[Z(m)];
         for (int o = 0; o < fNRParamsInGroup; ++o) {
             if (!fvBlkUsed[Z(o)])
                 continue;
             const int f = fNRParamsInGroup * group + o;
             fRParamsUsed.Set(f, true);
-            // W with the frequency weights on its diagonal.
+            // W with the frequency weights on its diagonal (and the copies of the whole block).
             const std::vector<double>& w = fvBlkW[Z(o)];
             double* wf = densek::Zeroed(fvBlkWork2, w.size());
-            for (std::size_t i = 0; i < w.size(); ++i) wf[i] = w[i];
+            for (std::size_t i = 0; i < w.size(); ++i) wf[i] = fBlkCopies * w[i];
             double trace = 0.0;
             const std::vector<double>& rd = fvBlkRDot[Z(o)];
             for (int i = 0; i < n; ++i) {
@@ -197,6 +216,7 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
                     trace += fi * rr;
                 }
             }
+            trace *= fBlkCopies;
             double* we = densek::Zeroed(fvBlkWE, Z(n));
             densek::SymApply(wf, diag, n, fvBlkE.data(), 1, we);
             if (fbWantGradient) {
@@ -290,6 +310,19 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
         if (Z(m) < fvRBlockZRows.size() && fvRBlockZRows[Z(m)] != nullptr)
             fvRBlockZRows[Z(m)]->Clear();
     }
+    if (multinomial) {
+        // The per-record lists keep their storage for the next super-subject.
+        for (int a = 0; a < fLastRBlock; ++a) {
+            fvRecordProbs[Z(a)].clear();
+            fvRecordXIndices[Z(a)].clear();
+            fvRecordXValues[Z(a)].clear();
+            fvRecordZIndices[Z(a)].clear();
+            fvRecordZValues[Z(a)].clear();
+            fvRBlockY[Z(a)].clear();
+            if (fbIsOrdinal)
+                fvRecordDerivs[Z(a)].clear();
+        }
+    }
     fNKeptRBlocks = 0;
     fvRBlockGroups.clear();
     fLastRBlock = 0;
@@ -303,9 +336,13 @@ bool GLMMAccumStats::ComputePartHessian4RBySubj(int m) {
     const bool diag = fbBlkDiag;
     const bool newton = fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON;
     const bool reml = fThetaEstType == GLMMConst_800::THETA_REPL && p >= 1;
-    const int group = fvRBlockGroups[Z(m)];
-    const std::vector<int>& segment = fvRBlockRowLists[Z(m)];
-    const std::vector<double>& weights = fvRBlockWeightLists[Z(m)];
+    // A multinomial block is linear in its one parameter: no second derivative, no segment.
+    const bool multinomial = fbIsNominal || fbIsOrdinal;
+    static const std::vector<int> kNoSegment;
+    static const std::vector<double> kNoWeights;
+    const int group = multinomial ? 0 : fvRBlockGroups[Z(m)];
+    const std::vector<int>& segment = multinomial ? kNoSegment : fvRBlockRowLists[Z(m)];
+    const std::vector<double>& weights = multinomial ? kNoWeights : fvRBlockWeightLists[Z(m)];
     const int base = fNGParams + fNRParamsInGroup * group;
     for (int j = 0; j < fNRParamsInGroup; ++j) {
         if (!fvBlkUsed[Z(j)])
@@ -317,7 +354,7 @@ bool GLMMAccumStats::ComputePartHessian4RBySubj(int m) {
             const std::vector<double>& wt = fvBlkW[Z(t)];
             const std::vector<double>& rdj = fvBlkRDot[Z(j)];
             const std::vector<double>& rdt = fvBlkRDot[Z(t)];
-            const bool second = !fpCovManager->IsSecondDerivThetaRZero(base + j, base + t);
+            const bool second = !multinomial && !fpCovManager->IsSecondDerivThetaRZero(base + j, base + t);
             double c = 0.0;
             double* y = nullptr;
             if (diag) {
@@ -367,6 +404,10 @@ bool GLMMAccumStats::ComputePartHessian4RBySubj(int m) {
                     for (std::size_t i = 0; i < nn; ++i) y[i] -= a[i];
                 }
                 for (int i = 0; i < n; ++i) y[Z(i) * Z(n) + Z(i)] *= fvBlkFreq[Z(i)];
+            }
+            if (fBlkCopies != 1.0) {
+                c *= fBlkCopies;
+                for (std::size_t i = 0; i < (diag ? Z(n) : Z(n) * Z(n)); ++i) y[i] *= fBlkCopies;
             }
             const int ej = base + j;
             const int et = base + t;

@@ -106,7 +106,7 @@ bool GLMMAccumStats::FinishNominalRecord(const double* record, double f) {
     if (!AddMultinomialBlock(MultinomialRecordWeight(record, f), f))
         return false;
     if (fbDerivPass && fNRParams > 0)
-        KeepMultinomialRecord(false);
+        KeepMultinomialRecord(false, f);
     fpXzyRows->Clear();
     return true;
 }
@@ -176,7 +176,7 @@ bool GLMMAccumStats::FinishOrdinalRecord(const double* record, double f) {
     if (!AddMultinomialBlock(MultinomialRecordWeight(record, f), f))
         return false;
     if (fbDerivPass && fNRParams > 0)
-        KeepMultinomialRecord(true);
+        KeepMultinomialRecord(true, f);
     fpXzyRows->Clear();
     return true;
 }
@@ -208,12 +208,14 @@ bool GLMMAccumStats::AddMultinomialBlock(double e, double f) {
     return true;
 }
 
-void GLMMAccumStats::KeepMultinomialRecord(bool ordinal) {
+void GLMMAccumStats::KeepMultinomialRecord(bool ordinal, double f) {
     ++fLastRBlock;
     const std::size_t n = static_cast<std::size_t>(fLastRBlock);
     const std::size_t a = n - 1;
     GrowTo(fvRBlockWeights, n);
     fvRBlockWeights[a] = fRowWeight;
+    GrowTo(fvRecordFreqs, n);
+    fvRecordFreqs[a] = f;
     GrowTo(fvRecordProbs, n);
     fvRecordProbs[a].assign(fvCategoryProbs.begin(), fvCategoryProbs.end());
     GrowTo(fvRBlockY, n);

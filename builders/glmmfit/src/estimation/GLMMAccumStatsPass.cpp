@@ -472,8 +472,6 @@ bool GLMMAccumStats::ProcessSuperSubject() {
         fMmeMatrix.Clear();
         return true;
     }
-    if (fbIsNominal || fbIsOrdinal)
-        return Fail(GLMMStatus::kInternalError);
     return ProcessSuperSubjectDeriv();
 }
 

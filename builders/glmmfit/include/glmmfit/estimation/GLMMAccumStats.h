@@ -54,8 +54,9 @@ class GLMMYWAdapter;
 /// A beta-and-gamma pass (kind 5) forms the random-effect predictions of every super-subject,
 /// placed by its rank in the factor tables, and beta again; the post-estimation pass (kind 6)
 /// leaves (X'V^-1X)^-, the parts of C21 and C22, the robust covariance and the Pearson
-/// statistic. The bound operations keep the optimizer's thetas admissible. Not built yet: the
-/// Satterthwaite matrices of general targets and the records of nominal and ordinal targets
+/// statistic. The bound operations keep the optimizer's thetas admissible. Nominal and ordinal
+/// targets take the log-likelihood and the derivative passes, each record a J x J residual block
+/// scaled by the last theta. Not built yet: the Satterthwaite matrices of general targets
 /// (status 230055).
 ///
 /// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
@@ -153,8 +154,7 @@ public:
     bool FinishLLComputations();
     /// Closes the last super-subject of a derivative pass and forms the gradient and Hessian
     /// (Newton-Raphson or Fisher scoring by the Reset method) with the P and beta of the
-    /// preceding log-likelihood pass; false (303) outside a derivative pass or on failure, and
-    /// 230055 for a nominal or ordinal target.
+    /// preceding log-likelihood pass; false (303) outside a derivative pass or on failure.
     bool FinishComputeDeriv();
     /// Closes the last super-subject of a beta-and-gamma pass and recomputes beta (and its
     /// redundancy bits) from the pass's totals; pMatrix and the objective are not touched.
@@ -240,6 +240,9 @@ public:
     void ClearTempMat4RDeriv();
 
 private:
+    // e = r - Z gamma-hat and Xt = X - Z C Z'R*^-1X of the current block from its dense X and Z
+    // rows (the columns of redundant fixed parameters set to 0) and its responses y.
+    void AdjustBlockRows(const std::vector<double>& y);
     // The first and second G derivatives at the pass's thetas, read once per derivative pass:
     // dense b x b blocks (row major), the random column of the first copy and the copies.
     bool CacheGDerivatives();
@@ -250,6 +253,9 @@ private:
 
     // Number of R blocks of the closing super-subject whose lists have been filled.
     int fNKeptRBlocks = 0;
+    // How many times the whole current block counts: the frequency weight of a multinomial
+    // record (its J x J block is repeated, not only its diagonal), 1 for other targets.
+    double fBlkCopies = 1.0;
     // Dense per-pass copies: P (p x p) and, per G parameter, the derivative block, its size,
     // offset and copies; second derivatives per packed pair (empty when zero).
     std::vector<double> fvDenseP;
@@ -365,6 +371,20 @@ public:
     AkCommon_820::AkStatus UpdateZPrimeZForMultinomial(const double* record, double b);
     /// a = diag(pi) - pi pi' (order pi.size()); false when a step fails.
     bool ComputeAMatForMultinomial(const std::vector<double>& pi, ReVero_820::AkSymMatrix& a) const;
+    /// The residual block of kept nominal record a for the R derivatives, in the dense block
+    /// work areas: W = s (diag(pi) - pi pi'), R*^-1 = W / phi, Rdot* = dR*/dphi = W^-1 (Cholesky
+    /// inverse), W_phi = R*^-1 Rdot* R*^-1; the record's frequency weight counts the whole block.
+    /// False when a matrix step fails (the caller reports 303).
+    bool BuildRInfoForNominal(int a);
+    /// The J dense rows of kept nominal record a: its X and Z parts shifted by c p/J and c q/J for
+    /// category c, then e = r - Z gamma-hat and Xt. False when the lists do not fit the design.
+    bool BuildXZMatForNominal(int a);
+    /// As the nominal one with R* = phi / s T A T', T(i, j) = 1/d_i for j <= i, A = diag(pi) -
+    /// pi pi', R*^-1 its Cholesky inverse and Rdot* = R* / phi.
+    bool BuildRInfoForOrdinal(int a);
+    /// The J dense rows of kept ordinal record a: the first X index set to the threshold of the
+    /// row, the Z row the same for every threshold; then e and Xt.
+    bool BuildXZMatForOrdinal(int a);
     /// Kept per record of the current super-subject by a derivative pass with R parameters,
     /// entry a for its record a (entries from lastRBlock on are left over from earlier
     /// super-subjects and kept for their storage): the category probabilities, the link
@@ -411,8 +431,9 @@ private:
     // logDetV += f (J ln f - ln |W|); 303 when a step fails.
     bool AddMultinomialBlock(double e, double f);
     // Appends the record's pi, link derivatives (ordinal) and nu and the X and Z parts of its
-    // last row to the per-record lists (derivative passes with R parameters).
-    void KeepMultinomialRecord(bool ordinal);
+    // last row to the per-record lists (derivative passes with R parameters), with the record's
+    // frequency weight f.
+    void KeepMultinomialRecord(bool ordinal, double f);
     // e = regression weight x frequency weight, divided by the last theta when there are R
     // parameters; rowWeight becomes the regression weight (1 without one).
     double MultinomialRecordWeight(const double* record, double f);
@@ -690,6 +711,7 @@ private:
     AkCommon_820::AkWarnings& frWarnings;
     bool fbIsOrdinal;
     std::vector<std::vector<double>> fvRecordDerivs;
+    std::vector<double> fvRecordFreqs;
 
     // Work areas of the passes, sized once and reused: the reference diagonal of a sweep, the
     // pivots kept by the super-subject sweep, the reference diagonal of R*^-1 and a determinant.
