@@ -3,7 +3,8 @@
 // fixed beta, gamma and outer iteration, so that the pseudo-responses do not move with the
 // thetas. Each record's residual block is phi times a fixed matrix, so dR*/dphi = R*/phi.
 //
-// - Gradient and Newton-Raphson Hessian, PL and REPL, with and without frequency weights, equal
+// - Gradient and Newton-Raphson Hessian, PL and REPL, with and without frequency weights (and
+//   with the scale held at 1, the G variances alone), equal
 //   central differences of the pass's objective and of its gradient (1e-5 relative; steps of
 //   1e-4 times the theta leave a truncation error near 1e-8 relative).
 // - The Fisher form equals tr(V^-1 Vdot_k V^-1 Vdot_l) (REPL: tr(P Vdot_k P Vdot_l),
@@ -36,25 +37,32 @@ struct Case {
     bool nominal;
     bool frequency;
     C::ThetaEstType type;
+    bool fixedScale = false;  // phi held at 1: the G variances alone, no kept records
 
     std::string Label() const {
         return std::string(nominal ? "nominal" : "ordinal") + (frequency ? " frequency" : "") +
-               (type == C::THETA_PL ? " PL" : " REPL");
+               (fixedScale ? " fixed scale" : "") + (type == C::THETA_PL ? " PL" : " REPL");
     }
-    // The G variances (one per nominal category), then phi.
+    double Phi() const { return fixedScale ? 1.0 : kPhi; }
+    // The G variances (one per nominal category), then phi unless it is fixed.
     std::vector<double> Thetas() const {
-        return nominal ? std::vector<double>{0.7, 1.4, kPhi} : std::vector<double>{0.9, kPhi};
+        std::vector<double> t = nominal ? std::vector<double>{0.7, 1.4} : std::vector<double>{0.9};
+        if (!fixedScale)
+            t.push_back(kPhi);
+        return t;
     }
 };
 
 const Case kCases[] = {
-    {true, false, C::THETA_PL},  {true, false, C::THETA_REPL},  {true, true, C::THETA_PL},  {true, true, C::THETA_REPL},
-    {false, false, C::THETA_PL}, {false, false, C::THETA_REPL}, {false, true, C::THETA_PL}, {false, true, C::THETA_REPL},
+    {true, false, C::THETA_PL},         {true, false, C::THETA_REPL},       {true, true, C::THETA_PL},
+    {true, true, C::THETA_REPL},        {false, false, C::THETA_PL},        {false, false, C::THETA_REPL},
+    {false, true, C::THETA_PL},         {false, true, C::THETA_REPL},       {true, true, C::THETA_REPL, true},
+    {false, false, C::THETA_PL, true},
 };
 
 // The fit of the later outer iteration: eta from the fixed beta and gamma.
 std::unique_ptr<Fit> LaterFit(const Case& c, const std::vector<std::vector<double>>& rows) {
-    auto fit = std::make_unique<Fit>(c.nominal, c.frequency, c.type, c.Thetas(), rows);
+    auto fit = std::make_unique<Fit>(c.nominal, c.frequency, c.type, c.Thetas(), rows, c.fixedScale);
     fit->beta = c.nominal ? kNominalBeta : kOrdinalBeta;
     fit->SetGamma(c.nominal ? kNominalGamma : kOrdinalGamma);
     fit->adapter->IncrementJ();
@@ -153,12 +161,14 @@ double TraceProd(const Matrix& a, const Matrix& b) {
 }
 
 // V of all rows (record major, J rows per record) and its derivatives: Z E_kk Z' within a
-// subject for the G variance k, the record's block divided by phi for phi.
-Matrix DenseFisher(const std::vector<DenseRecord>& records, const std::vector<double>& gVariances, bool reml) {
+// subject for the G variance k, the record's block divided by phi for phi (phi 0: fixed, no
+// theta).
+Matrix DenseFisher(const std::vector<DenseRecord>& records, const std::vector<double>& gVariances, double phi,
+                   bool reml) {
     const std::size_t rowsPerRecord = kJ;
     const std::size_t n = records.size() * rowsPerRecord;
     const std::size_t nG = gVariances.size();
-    const std::size_t nTheta = nG + 1;
+    const std::size_t nTheta = nG + (phi > 0.0 ? 1 : 0);
     Matrix v = Zeros(n, n), x;
     std::vector<Matrix> vdot(nTheta, Zeros(n, n));
     for (std::size_t a = 0; a < n; ++a) {
@@ -175,7 +185,8 @@ Matrix DenseFisher(const std::vector<DenseRecord>& records, const std::vector<do
             if (a / rowsPerRecord == b / rowsPerRecord) {
                 const double r = ra.r[a % rowsPerRecord][b % rowsPerRecord];
                 v[a][b] += r;
-                vdot[nG][a][b] = r / kPhi;
+                if (nTheta > nG)
+                    vdot[nG][a][b] = r / phi;
             }
         }
     }
@@ -202,10 +213,10 @@ TEST(GLMMAccumStatsMultinomialDeriv, FisherFormEqualsTheDenseExpectedInformation
         SCOPED_TRACE(label);
         const std::unique_ptr<Fit> fit = LaterFit(c, rows);
         const std::vector<double> thetas = c.Thetas();
-        const std::vector<double> gVariances(thetas.begin(), thetas.end() - 1);
-        const Matrix dense = DenseFisher(
-            DenseRecords(*fit, rows, true, c.nominal ? kNominalGamma : kOrdinalGamma, kPhi, c.frequency), gVariances,
-            c.type == C::THETA_REPL);
+        const std::vector<double> gVariances(thetas.begin(), thetas.begin() + (c.nominal ? 2 : 1));
+        const Matrix dense =
+            DenseFisher(DenseRecords(*fit, rows, true, c.nominal ? kNominalGamma : kOrdinalGamma, c.Phi(), c.frequency),
+                        gVariances, c.fixedScale ? 0.0 : c.Phi(), c.type == C::THETA_REPL);
         const Derivs scoring =
             AnalyticAt(*fit, rows, thetas, GLMMAccumStats::UPDATE_HESSIAN, AkConst::HESSIAN_FISHER_SCORING);
         AnalyticAt(*fit, rows, thetas, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON);

@@ -76,11 +76,12 @@ struct Fit {
     std::unique_ptr<GLMMYWAdapter> adapter;
     bool nominal = true;
 
+    // fixedScale: the residual scale is held at 1 and is no theta.
     Fit(bool nominalTarget, bool frequency, C::ThetaEstType type, const std::vector<double>& thetas,
-        const std::vector<std::vector<double>>& rows) {
+        const std::vector<std::vector<double>>& rows, bool fixedScale = false) {
         nominal = nominalTarget;
         aktest::VectorRecordSource source(rows);
-        Make(m, Settings(nominal, frequency), source, {{kSubject, 5}}, type, thetas);
+        Make(m, Settings(nominal, frequency), source, {{kSubject, 5}}, type, thetas, fixedScale);
         adapter = std::make_unique<GLMMYWAdapter>(m.b.settings, *m.b.design, beta, gamma, m.b.warnings, false);
         m.acc->SetYWAdapter(adapter.get());
     }
