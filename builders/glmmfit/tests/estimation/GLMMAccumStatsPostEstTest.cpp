@@ -453,23 +453,71 @@ TEST(GLMMAccumStatsPostEst, NoRandomEffectsAppendNothing) {
     EXPECT_NEAR(acc.GetPearsonChiSquare(), pearson, 1e-9 * pearson);
 }
 
-// Satterthwaite degrees of freedom with a residual parameter need the residual-derivative
-// matrices, which the pass does not form yet: it stops with the internal-error status.
-TEST(GLMMAccumStatsPostEst, SatterthwaiteMatricesAreNotFormedYet) {
+// With the scaled identity residual R* = sigma2 D D (D = diag(1/sqrt(w))) the one residual
+// parameter has Rdot* = D D and W = R*^-1 Rdot* R*^-1 = diag(w) / sigma2^2, so the Satterthwaite
+// matrices are X'diag(w)X / sigma2^2 over the data and, per super-subject, Z'diag(w)Z and
+// Z'diag(w)X over its records divided by sigma2^2; the G entries of the C11 derivatives stay
+// empty. Also with a single super-subject, which the finishing operation closes. Tolerance 1e-12
+// relative to the diagonal: sums of products of the data.
+TEST(GLMMAccumStatsPostEst, SatterthwaiteMatricesOfTheScaledIdentity) {
     for (bool singleSubject : {false, true}) {
-        Case c = singleSubject ? Sleepstudy("sleepstudy", "REML") : Orthodont();
-        c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
-        Fitted f;
-        Fit(f, c);
-        if (singleSubject) {
-            // One super-subject: the failure comes from the finishing operation.
-            const int subject = static_cast<int>(c.rows.front()[c.subjectVar]);
-            c.rows.erase(std::remove_if(c.rows.begin(), c.rows.end(),
-                                        [&](const Row& r) { return static_cast<int>(r[c.subjectVar]) != subject; }),
-                         c.rows.end());
+        for (const std::string model : {"sleepstudy", "sleepstudy_weighted"}) {
+            Case c = Sleepstudy(model, "REML");
+            const std::string label = c.label + (singleSubject ? " one subject" : "");
+            c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+            if (singleSubject) {
+                const int subject = static_cast<int>(c.rows.front()[c.subjectVar]);
+                c.rows.erase(std::remove_if(c.rows.begin(), c.rows.end(),
+                                            [&](const Row& r) { return static_cast<int>(r[c.subjectVar]) != subject; }),
+                             c.rows.end());
+            }
+            Fitted f;
+            Fit(f, c);
+            GLMMAccumStats& acc = *f.m.acc;
+            ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+                << label << " status " << acc.GetStatus().GetErrorCode();
+            const double sigma2 = f.m.thetas.back();
+            const int nTheta = static_cast<int>(f.m.thetas.size());
+            const std::size_t nSS = static_cast<std::size_t>(acc.GetDesignMatrix()->GetNSuperSubjects());
+            std::vector<std::vector<double>> xwx(2, std::vector<double>(2, 0.0));
+            std::vector<std::vector<std::vector<double>>> zwz(nSS, xwx), zwx(nSS, xwx);
+            for (const Row& r : c.rows) {
+                const std::size_t s = static_cast<std::size_t>(
+                    f.m.b.design->GetFactorTables()->GetSSIndex({static_cast<int>(r[c.subjectVar])}));
+                const std::vector<double> x = c.x(r), z = c.z(r);
+                const double w = c.w(r) / (sigma2 * sigma2);
+                for (std::size_t i = 0; i < 2; ++i)
+                    for (std::size_t j = 0; j < 2; ++j) {
+                        xwx[i][j] += x[i] * w * x[j];
+                        zwz[s][i][j] += z[i] * w * z[j];
+                        zwx[s][i][j] += z[i] * w * x[j];
+                    }
+            }
+            const auto& c11 = acc.GetVecDerivC11();
+            ASSERT_EQ(c11.size(), static_cast<std::size_t>(nTheta)) << label;
+            for (int k = 0; k + 1 < nTheta; ++k) EXPECT_EQ(c11[static_cast<std::size_t>(k)], nullptr) << label;
+            const ReVero_820::AkSymMatrix* d = c11.back().get();
+            ASSERT_TRUE(d != nullptr && d->GetNRows() == 2) << label;
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    EXPECT_NEAR(d->GetElem(i, j), xwx[i][j], 1e-12 * std::sqrt(xwx[i][i] * xwx[j][j])) << label;
+            const auto& wzz = acc.GetWZZDeriv4RParams();
+            const auto& wzx = acc.GetWZXDeriv4RParams();
+            ASSERT_EQ(wzz.size(), nSS) << label;
+            ASSERT_EQ(wzx.size(), nSS) << label;
+            for (std::size_t s = 0; s < nSS; ++s) {
+                ASSERT_EQ(wzz[s].size(), 1u) << label;
+                ASSERT_TRUE(wzz[s][0] != nullptr && wzx[s][0] != nullptr) << label << " super-subject " << s;
+                for (int i = 0; i < 2; ++i)
+                    for (int j = 0; j < 2; ++j) {
+                        const double scale = std::sqrt(zwz[s][i][i] * zwz[s][j][j]);
+                        EXPECT_NEAR(wzz[s][0]->GetElem(i, j), zwz[s][i][j], 1e-12 * scale) << label << " " << s;
+                        EXPECT_NEAR(wzx[s][0]->GetElem(i, j), zwx[s][i][j],
+                                    1e-12 * std::sqrt(zwz[s][i][i] * xwx[j][j]))
+                            << label << " " << s;
+                    }
+            }
         }
-        EXPECT_FALSE(Pass(*f.m.acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << singleSubject;
-        EXPECT_EQ(f.m.acc->GetStatus().GetErrorCode(), AkGLMM_800::GLMMStatus::kInternalError) << singleSubject;
     }
 }
 

@@ -13,8 +13,8 @@
 //   with the records in the file's order and with the subjects in descending order; C11 (the
 //   post-estimation pMatrix), C21 = -C21L C11 and C22 = C22F + C21L C11 C21L' to 1e-8 of
 //   sqrt(|c_ii c_jj|); the robust covariance to 1e-8 of sqrt(r_ii r_jj); Pearson to 1e-9
-//   relative. The Satterthwaite matrices of the file are not compared: the pass does not form
-//   them yet.
+//   relative. The Satterthwaite matrices of the file are compared in
+//   GLMMAccumStatsSatterthwaiteTest.cpp.
 //
 // The tolerances are those of two different factorizations of the same matrices from thetas
 // given to 17 digits: the matrices are of order at most 4 per subject and well conditioned,
@@ -263,8 +263,6 @@ void ExpectPostEstimationMatchesReference(const MixedPostEstimation& ref, bool d
         }
 
     EXPECT_NEAR(acc.GetPearsonChiSquare(), ref.pearson, 1e-9 * ref.pearson) << label;
-    // satterthwaite_xwx, _zwz and _zwx of the file wait for the Satterthwaite matrices, which the
-    // post-estimation pass does not form yet.
 }
 
 TEST(GLMMAccumStatsRReference, PostEstimationAtTheLmerOptimumEqualsTheDenseReference) {

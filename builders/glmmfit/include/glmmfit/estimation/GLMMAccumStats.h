@@ -54,10 +54,10 @@ class GLMMYWAdapter;
 /// A beta-and-gamma pass (kind 5) forms the random-effect predictions of every super-subject,
 /// placed by its rank in the factor tables, and beta again; the post-estimation pass (kind 6)
 /// leaves (X'V^-1X)^-, the parts of C21 and C22, the robust covariance and the Pearson
-/// statistic. The bound operations keep the optimizer's thetas admissible. Nominal and ordinal
+/// statistic, and with Satterthwaite degrees of freedom the derivative matrices of the residual
+/// parameters. The bound operations keep the optimizer's thetas admissible. Nominal and ordinal
 /// targets take the log-likelihood and the derivative passes, each record a J x J residual block
-/// scaled by the last theta. Not built yet: the Satterthwaite matrices of general targets
-/// (status 230055).
+/// scaled by the last theta.
 ///
 /// Failures write the status member and answer false, 1 or -1; nothing is rolled back and the
 /// next preparation resets the sums. Per record nothing is allocated once the first
@@ -343,9 +343,12 @@ public:
     /// Satterthwaite degrees of freedom and R parameters) its Satterthwaite matrices. False with
     /// the failing step's status (303 for a matrix step).
     bool ComputePostEstBySuperSubj();
-    /// The Satterthwaite matrices of one super-subject of a general target (derivatives of C11
-    /// and the Z'W Z, Z'W X products of every R parameter). Not built yet: false with status
-    /// 230055.
+    /// The Satterthwaite matrices of one super-subject of a general target: for every R
+    /// parameter f, with W_f = R*^-1 Rdot*_f R*^-1 over each kept R block (its diagonal times the
+    /// frequency weights for a diagonal R), X'W_fX added to the C11 derivative nGParams + f and,
+    /// with random effects, new matrices Z'W_fZ and Z'W_fX for the super-subject's index (an
+    /// index met again replaces, and frees, the earlier ones). Empties the kept R blocks. False
+    /// with status 303 (manager or matrix step) or 230023 (diagonal R^-1 not sized).
     bool ComputeMats4Satterthwaite();
     /// Augments mmeMatrix with the Cholesky factor of G, zeroes its negative diagonal entries and
     /// sweeps the q leading pivots; false with the sweep's status.
