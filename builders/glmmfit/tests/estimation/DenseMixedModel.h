@@ -136,6 +136,37 @@ inline Result Objective(const std::vector<Record>& records, const Matrix& g, con
     return Objective(records, g, std::vector<Matrix>{r}, reml, uncorrelated);
 }
 
+// Plain dense products for the references: the r x c zero matrix, a b, a', the trace, a += b.
+inline Matrix Zeros(std::size_t r, std::size_t c) { return Matrix(r, std::vector<double>(c, 0.0)); }
+
+inline Matrix Mul(const Matrix& a, const Matrix& b) {
+    Matrix out = Zeros(a.size(), b.empty() ? 0 : b[0].size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t t = 0; t < b.size(); ++t) {
+            if (a[i][t] == 0.0) continue;
+            for (std::size_t j = 0; j < b[0].size(); ++j) out[i][j] += a[i][t] * b[t][j];
+        }
+    return out;
+}
+
+inline Matrix Trans(const Matrix& a) {
+    Matrix out = Zeros(a.empty() ? 0 : a[0].size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < a[0].size(); ++j) out[j][i] = a[i][j];
+    return out;
+}
+
+inline double Trace(const Matrix& a) {
+    double t = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) t += a[i][i];
+    return t;
+}
+
+inline void AddTo(Matrix& a, const Matrix& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < a[i].size(); ++j) a[i][j] += b[i][j];
+}
+
 // The inverse of a positive definite a, column by column from its Cholesky factor.
 inline Matrix Inverse(const Matrix& a) {
     double logDet = 0.0;

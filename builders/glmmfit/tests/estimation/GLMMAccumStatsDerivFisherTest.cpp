@@ -23,48 +23,13 @@
 namespace {
 
 using namespace derivtest;
+using densemm::AddTo;
+using densemm::Inverse;
 using densemm::Matrix;
-
-Matrix Zeros(std::size_t r, std::size_t c) { return Matrix(r, std::vector<double>(c, 0.0)); }
-
-Matrix Mul(const Matrix& a, const Matrix& b) {
-    Matrix out = Zeros(a.size(), b.empty() ? 0 : b[0].size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t t = 0; t < b.size(); ++t)
-            for (std::size_t j = 0; j < b[0].size(); ++j) out[i][j] += a[i][t] * b[t][j];
-    return out;
-}
-
-Matrix Trans(const Matrix& a) {
-    Matrix out = Zeros(a.empty() ? 0 : a[0].size(), a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < a[0].size(); ++j) out[j][i] = a[i][j];
-    return out;
-}
-
-Matrix Inverse(const Matrix& a) {
-    double logDet = 0.0;
-    const Matrix l = densemm::Cholesky(a, logDet);
-    Matrix out = Zeros(a.size(), a.size());
-    for (std::size_t j = 0; j < a.size(); ++j) {
-        std::vector<double> e(a.size(), 0.0);
-        e[j] = 1.0;
-        const std::vector<double> col = densemm::Solve(l, e);
-        for (std::size_t i = 0; i < a.size(); ++i) out[i][j] = col[i];
-    }
-    return out;
-}
-
-double Trace(const Matrix& a) {
-    double t = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) t += a[i][i];
-    return t;
-}
-
-void AddTo(Matrix& a, const Matrix& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < a[i].size(); ++j) a[i][j] += b[i][j];
-}
+using densemm::Mul;
+using densemm::Trace;
+using densemm::Trans;
+using densemm::Zeros;
 
 // The entry (a, b) of a matrix packed lower by rows at position k.
 std::pair<int, int> Entry(int k) {

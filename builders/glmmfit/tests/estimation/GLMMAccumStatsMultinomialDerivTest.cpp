@@ -134,25 +134,6 @@ TEST(GLMMAccumStatsMultinomialDeriv, GradientAndNewtonHessianEqualCentralDiffere
 
 // ---- the dense expected information
 
-Matrix Zeros(std::size_t r, std::size_t c) { return Matrix(r, std::vector<double>(c, 0.0)); }
-
-Matrix Mul(const Matrix& a, const Matrix& b) {
-    Matrix out = Zeros(a.size(), b.empty() ? 0 : b[0].size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t t = 0; t < b.size(); ++t) {
-            if (a[i][t] == 0.0) continue;
-            for (std::size_t j = 0; j < b[0].size(); ++j) out[i][j] += a[i][t] * b[t][j];
-        }
-    return out;
-}
-
-Matrix Trans(const Matrix& a) {
-    Matrix out = Zeros(a.empty() ? 0 : a[0].size(), a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < a[0].size(); ++j) out[j][i] = a[i][j];
-    return out;
-}
-
 double TraceProd(const Matrix& a, const Matrix& b) {
     double t = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i)

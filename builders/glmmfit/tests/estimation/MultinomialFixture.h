@@ -21,7 +21,11 @@ namespace multinomialtest {
 using namespace accumtest;
 using AkGLMM_800::GLMMYWAdapter;
 namespace C = GLMMConst_800;
+using densemm::Inverse;
 using densemm::Matrix;
+using densemm::Mul;
+using densemm::Trans;
+using densemm::Zeros;
 
 constexpr int kCategories = 3;
 constexpr int kJ = kCategories - 1;
@@ -108,19 +112,6 @@ struct DenseRecord {
     std::vector<double> y;  // J pseudo-responses
     Matrix r;               // J x J residual block
 };
-
-inline Matrix Inverse(const Matrix& a) {
-    double logDet = 0.0;
-    const Matrix l = densemm::Cholesky(a, logDet);
-    Matrix out(a.size(), std::vector<double>(a.size(), 0.0));
-    for (std::size_t c = 0; c < a.size(); ++c) {
-        std::vector<double> e(a.size(), 0.0);
-        e[c] = 1.0;
-        const std::vector<double> col = densemm::Solve(l, e);
-        for (std::size_t i = 0; i < a.size(); ++i) out[i][c] = col[i];
-    }
-    return out;
-}
 
 inline densemm::Result DenseObjective(const std::vector<DenseRecord>& records, const Matrix& g, bool reml) {
     const std::size_t p = records.front().x.front().size();
