@@ -262,6 +262,63 @@ void GLMMAccumStats::KeepMultinomialRecord(bool ordinal, double f) {
 // (m / s) beta*_i and beta_i = beta*_i / s: beta = S beta* with S unit upper triangular in the
 // intercept row. diagScale holds the factors 1/s, the centres m come with the call.
 
+bool GLMMAccumStats::ComputeScaleMatrix() {
+    const bool intercept = fpDesignMatrix->GetSettings().GetInterceptUse();
+    const int copies = fbIsNominal && fNCategories > 1 ? fNCategories - 1 : 1;
+    const int a = fpDesignMatrix->GetNFixedParameters() / copies;
+    const int c = !intercept ? 0 : (fbIsOrdinal ? fNCategories - 1 : 1);
+    const int d = a - c > 0 ? a - c : 0;
+    const std::vector<ReVero_820::AkRegrParameter>& params = fpDesignMatrix->GetFixedParameters();
+    const GLMMCovar_800::GLMMFactorTables* tables = fpDesignMatrix->GetFactorTables();
+    const std::vector<int>& statIndices = tables->GetCovStatIndices();
+    const std::vector<double>& means = tables->GetCovEffectMeans();
+    const std::vector<double>& sds = tables->GetCovEffectStddev();
+    std::vector<double> factors(static_cast<std::size_t>(d), 1.0);
+    std::vector<double> centers(static_cast<std::size_t>(d), 0.0);
+    for (int k = c; k < a && k < static_cast<int>(params.size()); ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - c);
+        const ReVero_820::AkRegrParameter& parameter = params[static_cast<std::size_t>(k)];
+        const int effect = parameter.GetEffectIndex();
+        if (parameter.GetNCovariates() == 0 || effect < 0 || effect >= static_cast<int>(statIndices.size()) ||
+            !fBetaRedundancy.IsIn(k))
+            continue;
+        const int stat = statIndices[static_cast<std::size_t>(effect)];
+        if (stat < 0 || stat >= static_cast<int>(means.size()) || stat >= static_cast<int>(sds.size()))
+            continue;
+        const double m = means[static_cast<std::size_t>(stat)];
+        const double s = sds[static_cast<std::size_t>(stat)];
+        const double g = std::sqrt(m * m + s * s);
+        const bool singleCovariate = parameter.GetNCovariateMult() == 1 && parameter.GetNFactors() == 0;
+        if (!singleCovariate) {
+            factors[i] = g > 0.0 ? 1.0 / g : 1.0;
+        } else if (!intercept) {
+            if (s > 0.0 && g > 0.0)
+                factors[i] = 1.0 / g;
+            else if (s <= 0.0 && m != 0.0)
+                factors[i] = 1.0 / m;
+        } else if (s > 0.0) {
+            factors[i] = 1.0 / s;
+            centers[i] = m;
+        } else if (m != 0.0) {
+            factors[i] = 1.0 / m;
+        }
+    }
+    fpDiagScale = std::make_unique<ReVero_820::AkDiagMatrix>(factors);
+    fScaleJacobian = 1.0;
+    for (double factor : factors)
+        fScaleJacobian *= factor;
+    bool built = true;
+    if (fbIsOrdinal)
+        built = ConstructScaleMatForOrdinal(centers);
+    else if (intercept)
+        built = ConstructScaleMatForIntercept(centers);
+    if (fbIsNominal)
+        built = ConstructScaleMatForNominal();
+    if (!built)
+        return Fail(GLMMStatus::kInternalError);
+    return true;
+}
+
 bool GLMMAccumStats::SetDiagScaleFactors(const std::vector<double>& factors) {
     if (factors.empty())
         return false;

@@ -204,11 +204,12 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
                 return false;
         }
         fPearsonChiSq = 0.0;
-        // The scale matrices of a transformed X come with the parameter scale computations.
+        // The scale matrices relate the transformed fixed parameters to the untransformed ones.
+        const bool scaled = !fbTransformedX || ComputeScaleMatrix();
         fbPostEstPass = true;
         if (!factored)
             return false;
-        return SizeMatrices();
+        return SizeMatrices() && scaled;
     }
     }
     return Fail(ReVero_820::AkLsqStatus::kBadRequest);

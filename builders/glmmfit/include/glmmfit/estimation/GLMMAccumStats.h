@@ -405,6 +405,11 @@ public:
     /// S of the last ordinal record (J by J, S(k, l) = 1/d_k for l <= k); null for other targets.
     const ReVero_820::AkRectMatrix* GetOrdinalDerivTransform() const { return fpOrdinalDerivTransform.get(); }
 
+    /// diagScale, S, S^-1 and scaleJacobian of a transformed X from the covariate means and
+    /// standard deviations of the fixed parameters (one category block for a nominal target);
+    /// a redundant parameter or one without covariate statistics keeps factor 1. False with
+    /// status 230055 when a construction fails.
+    bool ComputeScaleMatrix();
     /// The scale factors of the fixed parameters other than the intercept (all of them without
     /// an intercept; one category block for a nominal target, the thresholds left out for an
     /// ordinal one) into diagScale; scaleJacobian becomes their product. False for an empty list.
