@@ -469,3 +469,70 @@ TEST(GLMMAccumStatsSatterthwaite, RecordsAllocateNothing) {
 }
 
 } // namespace
+
+// ---- transformed fixed design ----
+
+namespace {
+
+// The model of Make over a design whose covariates are centred and scaled.
+void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecordSource& rows, const std::map<int, int>& nCats,
+                     const std::vector<double>& thetas) {
+    Build(m.b, s, rows, nCats);
+    ASSERT_TRUE(m.b.status.IsOK());
+    const GLMMSettings& settings = m.b.settings;
+    m.manager = std::make_unique<GLMMCovarManager>(m.thetas, *m.b.design, settings.GetRandomSpecs(),
+                                                   settings.GetRepeated(), m.b.warnings, false);
+    m.thetas = thetas;
+    m.b.design->ComputeScaleValues4Transformation();
+    std::vector<int> superSubjects;
+    settings.GetSuperSubjects(superSubjects);
+    m.acc = std::make_unique<GLMMAccumStats>(m.manager->GetNTheta(), m.thetas, *m.b.design, *m.manager,
+                                             C::THETA_REPL, 1e-12, superSubjects,
+                                             settings.GetRepeated().GetSubjectVars(), settings.GetFrequencyWeightVar(),
+                                             settings.GetRegrWeightVar(), m.b.warnings, true, false);
+}
+
+} // namespace
+
+TEST(GLMMAccumStatsSatterthwaite, TransformedDesignGivesTheUntransformedMatrices) {
+    for (DenseCase& dc : DenseCases()) {
+        dc.c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+        aktest::VectorRecordSource source(dc.c.rows);
+        Model plain;
+        Make(plain, dc.c.settings, source, dc.c.nCats, C::THETA_REPL, dc.c.thetas);
+        ASSERT_TRUE(PostEstimation(plain, dc.c.rows)) << dc.label;
+        aktest::VectorRecordSource source2(dc.c.rows);
+        Model scaled;
+        MakeTransformed(scaled, dc.c.settings, source2, dc.c.nCats, dc.c.thetas);
+        ASSERT_TRUE(PostEstimation(scaled, dc.c.rows)) << dc.label;
+        // The transformation is real: the covariates carry factors other than 1.
+        ASSERT_NE(scaled.acc->GetDiagScaleMatrix(), nullptr) << dc.label;
+        EXPECT_NE(scaled.acc->GetScaleJacobian(), 1.0) << dc.label;
+        const auto& a = plain.acc->GetVecDerivC11();
+        const auto& b = scaled.acc->GetVecDerivC11();
+        ASSERT_EQ(a.size(), b.size()) << dc.label;
+        const int nG = static_cast<int>(plain.thetas.size()) - plain.manager->GetNRepeatedCovParams();
+        for (std::size_t k = static_cast<std::size_t>(nG); k < a.size(); ++k) {
+            ASSERT_TRUE(a[k] != nullptr && b[k] != nullptr) << dc.label << k;
+            for (int i = 0; i < a[k]->GetNRows(); ++i)
+                for (int j = 0; j < a[k]->GetNRows(); ++j)
+                    EXPECT_NEAR(b[k]->GetElem(i, j), a[k]->GetElem(i, j),
+                                1e-9 * std::max(1.0, std::fabs(a[k]->GetElem(i, j))))
+                        << dc.label << k << i << j;
+        }
+        const auto& za = plain.acc->GetWZXDeriv4RParams();
+        const auto& zb = scaled.acc->GetWZXDeriv4RParams();
+        ASSERT_EQ(za.size(), zb.size()) << dc.label;
+        for (std::size_t s = 0; s < za.size(); ++s)
+            for (std::size_t r = 0; r < za[s].size(); ++r) {
+                if (za[s][r] == nullptr)
+                    continue;
+                ASSERT_NE(zb[s][r], nullptr) << dc.label << s << r;
+                for (int i = 0; i < za[s][r]->GetNRows(); ++i)
+                    for (int j = 0; j < za[s][r]->GetNCols(); ++j)
+                        EXPECT_NEAR(zb[s][r]->GetElem(i, j), za[s][r]->GetElem(i, j),
+                                    1e-9 * std::max(1.0, std::fabs(za[s][r]->GetElem(i, j))))
+                            << dc.label << s << r << i << j;
+            }
+    }
+}
