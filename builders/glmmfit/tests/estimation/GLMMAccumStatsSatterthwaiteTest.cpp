@@ -495,7 +495,14 @@ void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecordSource
 } // namespace
 
 TEST(GLMMAccumStatsSatterthwaite, TransformedDesignGivesTheUntransformedMatrices) {
-    for (DenseCase& dc : DenseCases()) {
+    // With an intercept the matrices go back through S^-1, without one through diagScale^-1.
+    std::vector<DenseCase> cases = DenseCases();
+    for (DenseCase dc : DenseCases()) {
+        dc.c.settings.SetInterceptUse(false);
+        dc.label += " without intercept";
+        cases.push_back(dc);
+    }
+    for (DenseCase& dc : cases) {
         dc.c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
         aktest::VectorRecordSource source(dc.c.rows);
         Model plain;
