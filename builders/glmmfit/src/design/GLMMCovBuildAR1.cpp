@@ -14,22 +14,12 @@ using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using namespace CovBuildCommon;
 
-namespace {
-
-double Theta(const std::vector<double>& thetas, int offset, int k) {
-    return thetas[static_cast<std::size_t>(offset + k)];
-}
-
-} // namespace
-
 GLMMCovBuildAR1::~GLMMCovBuildAR1() = default;
 
 GLMMConst_800::CovarType GLMMCovBuildAR1::GetCovType() const { return GLMMConst_800::COVAR_AR1; }
 
 int GLMMCovBuildAR1::GetNParams(int dim) const {
-    if (dim < 1)
-        return -1;
-    return dim == 1 ? 1 : 2;
+    return VarianceAndSharedNParams(dim);
 }
 
 bool GLMMCovBuildAR1::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {

@@ -29,10 +29,6 @@ constexpr int kRhoParam = 2;
 thread_local AkDiagMatrix gWorkDiag;
 thread_local AkSymMatrix gWorkSym;
 
-double Theta(const std::vector<double>& thetas, int offset, int k) {
-    return thetas[static_cast<std::size_t>(offset + k)];
-}
-
 // The matrix d of order n with value on its diagonal; resized only when its order differs.
 bool SetScalarDiag(AkDiagMatrix& d, int n, double value) {
     if (d.GetNRows() != n && !d.SetNRows(n, true))

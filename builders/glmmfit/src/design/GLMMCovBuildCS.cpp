@@ -29,10 +29,6 @@ thread_local std::vector<double> gOnes;
 thread_local std::vector<double> gRinvOnes;
 thread_local std::vector<double> gProdOnes;
 
-double Theta(const std::vector<double>& thetas, int offset, int k) {
-    return thetas[static_cast<std::size_t>(offset + k)];
-}
-
 // gRinvOnes = rInv 1 with 1 the vector of ones of order n.
 bool RinvTimesOnes(const IAkSymMatrix& rInv, int n) {
     if (n < 0 || rInv.GetNRows() != n)
@@ -48,9 +44,7 @@ GLMMCovBuildCS::~GLMMCovBuildCS() = default;
 GLMMConst_800::CovarType GLMMCovBuildCS::GetCovType() const { return GLMMConst_800::COVAR_CS; }
 
 int GLMMCovBuildCS::GetNParams(int dim) const {
-    if (dim < 1)
-        return -1;
-    return dim == 1 ? 1 : 2;
+    return VarianceAndSharedNParams(dim);
 }
 
 bool GLMMCovBuildCS::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {

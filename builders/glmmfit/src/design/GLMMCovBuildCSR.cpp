@@ -18,10 +18,6 @@ using namespace CovBuildCSFamily;
 
 namespace {
 
-double Theta(const std::vector<double>& thetas, int offset, int k) {
-    return thetas[static_cast<std::size_t>(offset + k)];
-}
-
 // Common start of the R-inverse products: out becomes the zero matrix of rInv's order. Answers
 // false when the block's variance cannot be read or out cannot take the order; small is set
 // when the variance is below the threshold and the zero result stands (R⁻¹ scales as 1/σ², and
@@ -41,9 +37,7 @@ GLMMCovBuildCSR::~GLMMCovBuildCSR() = default;
 GLMMConst_800::CovarType GLMMCovBuildCSR::GetCovType() const { return GLMMConst_800::COVAR_CSR; }
 
 int GLMMCovBuildCSR::GetNParams(int dim) const {
-    if (dim < 1)
-        return -1;
-    return dim == 1 ? 1 : 2;
+    return VarianceAndSharedNParams(dim);
 }
 
 bool GLMMCovBuildCSR::IsValidMatrix(int dim, const std::vector<double>& thetas, int offset) const {

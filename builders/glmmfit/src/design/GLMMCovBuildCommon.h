@@ -21,6 +21,15 @@
 namespace GLMMCovar_800 {
 namespace CovBuildCommon {
 
+// Theta k of the run starting at offset (the caller has checked that the run fits).
+inline double Theta(const std::vector<double>& thetas, int offset, int k) {
+    return thetas[static_cast<std::size_t>(offset + k)];
+}
+
+// The count of the structures with a variance and one shared parameter: 1 for a block of one
+// row, 2 from two rows on; -1 below one row.
+inline int VarianceAndSharedNParams(int dim) { return dim < 1 ? -1 : (dim == 1 ? 1 : 2); }
+
 // The run of p thetas from offset lies inside the theta vector (p = -1 never fits).
 inline bool RunFits(int p, const std::vector<double>& thetas, int offset) {
     return p >= 0 && offset >= 0 &&

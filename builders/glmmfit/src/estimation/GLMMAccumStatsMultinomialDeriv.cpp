@@ -60,14 +60,20 @@ bool GLMMAccumStats::BuildRInfoForNominal(int a) {
     fvBlkRDot.resize(1);
     fvBlkW.resize(1);
     DenseCopy(static_cast<const AkSymMatrix&>(*fpRStarInv), n, fvBlkRDot[0]);
+    FinishMultinomialBlock(n, ai);
+    return true;
+}
+
+// The block of one record with J rows: the scale parameter's W from R*^-1 and Rdot, no
+// diagonal form, the record's frequency weight counting the whole block, unit row weights.
+void GLMMAccumStats::FinishMultinomialBlock(int n, std::size_t record) {
     SetScaleParameterBlock(n, fvBlkRInv, fvBlkRDot, fvBlkW, fvBlkWork1);
     fBlkN = n;
     fbBlkDiag = false;
-    fBlkCopies = fvRecordFreqs[ai];
+    fBlkCopies = fvRecordFreqs[record];
     fvBlkUsed.assign(1, 1);
     densek::Zeroed(fvBlkFreq, Z(n));
     for (double& v : fvBlkFreq) v = 1.0;
-    return true;
 }
 
 bool GLMMAccumStats::BuildRInfoForOrdinal(int a) {
@@ -102,13 +108,7 @@ bool GLMMAccumStats::BuildRInfoForOrdinal(int a) {
     fvBlkW.resize(1);
     DenseCopy(rStar, n, fvBlkRDot[0]);
     for (double& v : fvBlkRDot[0]) v /= phi;
-    SetScaleParameterBlock(n, fvBlkRInv, fvBlkRDot, fvBlkW, fvBlkWork1);
-    fBlkN = n;
-    fbBlkDiag = false;
-    fBlkCopies = fvRecordFreqs[ai];
-    fvBlkUsed.assign(1, 1);
-    densek::Zeroed(fvBlkFreq, Z(n));
-    for (double& v : fvBlkFreq) v = 1.0;
+    FinishMultinomialBlock(n, ai);
     return true;
 }
 

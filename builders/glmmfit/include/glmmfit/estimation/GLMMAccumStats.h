@@ -385,6 +385,7 @@ public:
     /// As the nominal one with R* = phi / s T A T', T(i, j) = 1/d_i for j <= i, A = diag(pi) -
     /// pi pi', R*^-1 its Cholesky inverse and Rdot* = R* / phi.
     bool BuildRInfoForOrdinal(int a);
+    void FinishMultinomialBlock(int n, std::size_t record);
     /// The J dense rows of kept ordinal record a: the first X index set to the threshold of the
     /// row, the Z row the same for every threshold; then e and Xt.
     bool BuildXZMatForOrdinal(int a);
