@@ -32,6 +32,8 @@ constexpr long kNoValidCase = 230024;                       // no training recor
 constexpr long kDuplicatedRepeatedLevels = 230025;          // a repeated-measure level twice within one subject
 constexpr long kDuplicatedRepeatedLevelForCaseWeight = 230026; // frequency weights above 1 with a non-ID repeated block
 constexpr long kConstTargetBinomial = 230027;               // a binomial target without two values
+// the records of a super-subject or repeated subject come back after another one's
+constexpr long kRecordsNotGrouped = 230028;
 constexpr long kIllegalDependentValInGammaOrIGauss = 230031; // records dropped for a gamma or inverse Gaussian model
 // records dropped for a negative binomial or Poisson model
 constexpr long kIllegalDependentValInNebinomialOrPoisson = 230032;
