@@ -37,7 +37,9 @@ void DisplayVStatus(const std::string& label, const std::vector<AkStatus>& statu
     }
 }
 
-void DisplayC(const std::string& label, GLMMConst_800::CovarType value) { WriteC(label, GLMMConst_800::DisplayText(value)); }
+void DisplayC(const std::string& label, GLMMConst_800::CovarType value) {
+    WriteC(label, GLMMConst_800::DisplayText(value));
+}
 void DisplayC(const std::string& label, GLMMConst_800::ThetaEstType value) {
     WriteC(label, GLMMConst_800::DisplayText(value));
 }

@@ -84,7 +84,9 @@ long MapLibraryCode(long code) {
     return it != std::end(kTranslation) && it->from == code ? it->to : GLMMStatus::kInternalError;
 }
 
-bool IsPassedOn(long code) { return std::find(std::begin(kPassedOn), std::end(kPassedOn), code) != std::end(kPassedOn); }
+bool IsPassedOn(long code) {
+    return std::find(std::begin(kPassedOn), std::end(kPassedOn), code) != std::end(kPassedOn);
+}
 
 // Warnings of the libraries that mean the fit cannot go on.
 bool IsPromotedToError(long code) {

@@ -30,7 +30,8 @@ TEST(GLMMReporterTest, AnswersTheStageUnderItsNameOnly) {
     EXPECT_EQ(std::string(Stage::kStageMeasureName), "BuildStage");
     for (const char* other : {"buildstage", "BuildStage ", "", "iterNum", "stage"})
         EXPECT_EQ(report.DiscreteMeasure(other), -1) << other;
-    for (const char* name : {"BuildStage", "loglik", ""}) EXPECT_TRUE(AkMV::IsMissing(report.ScaleMeasure(name))) << name;
+    for (const char* name : {"BuildStage", "loglik", ""})
+        EXPECT_TRUE(AkMV::IsMissing(report.ScaleMeasure(name))) << name;
 }
 
 // Records what the listener could read during each call.
