@@ -46,23 +46,29 @@ const Case kCases[] = {
     {false, false, C::THETA_REPL}, {false, true, C::THETA_REPL}, {false, true, C::THETA_PL},
 };
 
-// The fit of a later outer iteration (eta from the fixed beta and gamma) with Satterthwaite
-// degrees of freedom: the accumulator reads the choice from the settings when it is made, so it
-// is made again after the choice.
+// The fit with Satterthwaite degrees of freedom: the accumulator reads the choice from the
+// settings when it is made, so it is made again after the choice. At a later outer iteration eta
+// comes from the fixed beta and gamma; at the first one the probabilities are the starting ones
+// of the observed categories, whatever the design. transformed: the covariate is centred and
+// scaled.
 std::unique_ptr<Fit> SatterthwaiteFit(const Case& c, const std::vector<std::vector<double>>& rows,
-                                      const std::vector<double>& thetas) {
+                                      const std::vector<double>& thetas, bool later = true,
+                                      bool transformed = false) {
     auto fit = std::make_unique<Fit>(c.nominal, c.frequency, c.type, thetas, rows);
     fit->beta = c.nominal ? kNominalBeta : kOrdinalBeta;
     fit->SetGamma(c.nominal ? kNominalGamma : kOrdinalGamma);
-    fit->adapter->IncrementJ();
+    if (later)
+        fit->adapter->IncrementJ();
     Model& m = fit->m;
     m.b.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    if (transformed)
+        m.b.design->ComputeScaleValues4Transformation();
     std::vector<int> superSubjects;
     m.b.settings.GetSuperSubjects(superSubjects);
     m.acc = std::make_unique<GLMMAccumStats>(m.manager->GetNTheta(), m.thetas, *m.b.design, *m.manager, c.type,
                                              1e-12, superSubjects, m.b.settings.GetRepeated().GetSubjectVars(),
                                              m.b.settings.GetFrequencyWeightVar(), m.b.settings.GetRegrWeightVar(),
-                                             m.b.warnings, false, false);
+                                             m.b.warnings, transformed, false);
     m.acc->SetYWAdapter(fit->adapter.get());
     return fit;
 }
@@ -161,6 +167,49 @@ TEST(GLMMAccumStatsMultinomialSatterthwaite, ScaleParameterMatricesEqualDenseSum
                                 kTol * Scale(ze, e.xwx, i, j))
                         << "Z'WX subject " << subject << " " << i << "," << j;
             }
+        }
+    }
+}
+
+// With a centred and scaled covariate the matrices go back through S^-1 (nominal: S repeated
+// per category block; ordinal: the thresholds' signs reversed) and equal those of the plain
+// design. At the first outer iteration the probabilities do not depend on the design, so both
+// fits see the same residual blocks.
+TEST(GLMMAccumStatsMultinomialSatterthwaite, TransformedDesignGivesTheUntransformedMatrices) {
+    const std::vector<std::vector<double>> rows = Rows();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Label());
+        const std::unique_ptr<Fit> plain = SatterthwaiteFit(c, rows, c.Thetas(), false, false);
+        const std::unique_ptr<Fit> scaled = SatterthwaiteFit(c, rows, c.Thetas(), false, true);
+        for (Fit* fit : {plain.get(), scaled.get()}) {
+            ASSERT_TRUE(LLPass(*fit->m.acc, rows));
+            ASSERT_TRUE(PostEstPass(*fit->m.acc, rows)) << fit->m.acc->GetStatus().GetErrorCode();
+        }
+        // The transformation is real.
+        ASSERT_NE(scaled->m.acc->GetRectScaleMatrixInv(), nullptr);
+        EXPECT_NE(scaled->m.acc->GetScaleJacobian(), 1.0);
+        const std::size_t nG = static_cast<std::size_t>(c.NG());
+        const ReVero_820::AkSymMatrix* a = plain->m.acc->GetVecDerivC11()[nG].get();
+        const ReVero_820::AkSymMatrix* b = scaled->m.acc->GetVecDerivC11()[nG].get();
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ASSERT_EQ(a->GetNRows(), b->GetNRows());
+        const int p = a->GetNRows();
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                EXPECT_NEAR(b->GetElem(i, j), a->GetElem(i, j),
+                            kTol * std::sqrt(std::fabs(a->GetElem(i, i) * a->GetElem(j, j))))
+                    << "X'WX " << i << "," << j;
+        const auto& za = plain->m.acc->GetWZXDeriv4RParams();
+        const auto& zb = scaled->m.acc->GetWZXDeriv4RParams();
+        const auto& zz = plain->m.acc->GetWZZDeriv4RParams();
+        ASSERT_EQ(za.size(), zb.size());
+        for (std::size_t s = 0; s < za.size(); ++s) {
+            ASSERT_TRUE(za[s][0] != nullptr && zb[s][0] != nullptr && zz[s][0] != nullptr) << s;
+            for (int i = 0; i < za[s][0]->GetNRows(); ++i)
+                for (int j = 0; j < p; ++j)
+                    EXPECT_NEAR(zb[s][0]->GetElem(i, j), za[s][0]->GetElem(i, j),
+                                kTol * std::sqrt(std::fabs(zz[s][0]->GetElem(i, i) * a->GetElem(j, j))))
+                        << "Z'WX super-subject " << s << " " << i << "," << j;
         }
     }
 }
