@@ -13,6 +13,7 @@
 #include "MultinomialFixture.h"
 
 #include "ArmedAllocationCounter.h"
+#include "glmmfit/estimation/GLMMYWAdapter.h"
 
 #include <cmath>
 #include <map>
@@ -46,30 +47,54 @@ const Case kCases[] = {
     {false, false, C::THETA_REPL}, {false, true, C::THETA_REPL}, {false, true, C::THETA_PL},
 };
 
-// The fit with Satterthwaite degrees of freedom: the accumulator reads the choice from the
-// settings when it is made, so it is made again after the choice. At a later outer iteration eta
-// comes from the fixed beta and gamma; at the first one the probabilities are the starting ones
-// of the observed categories, whatever the design. transformed: the covariate is centred and
-// scaled.
-std::unique_ptr<Fit> SatterthwaiteFit(const Case& c, const std::vector<std::vector<double>>& rows,
-                                      const std::vector<double>& thetas, bool later = true,
-                                      bool transformed = false) {
-    auto fit = std::make_unique<Fit>(c.nominal, c.frequency, c.type, thetas, rows);
-    fit->beta = c.nominal ? kNominalBeta : kOrdinalBeta;
-    fit->SetGamma(c.nominal ? kNominalGamma : kOrdinalGamma);
-    if (later)
-        fit->adapter->IncrementJ();
-    Model& m = fit->m;
+// The accumulator with Satterthwaite degrees of freedom: it reads the choice from the settings
+// when it is made, so it is made again after the choice. transformed: the covariate is centred
+// and scaled.
+void Remake(Model& m, C::ThetaEstType type, bool transformed) {
     m.b.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     if (transformed)
         m.b.design->ComputeScaleValues4Transformation();
     std::vector<int> superSubjects;
     m.b.settings.GetSuperSubjects(superSubjects);
-    m.acc = std::make_unique<GLMMAccumStats>(m.manager->GetNTheta(), m.thetas, *m.b.design, *m.manager, c.type,
+    m.acc = std::make_unique<GLMMAccumStats>(m.manager->GetNTheta(), m.thetas, *m.b.design, *m.manager, type,
                                              1e-12, superSubjects, m.b.settings.GetRepeated().GetSubjectVars(),
                                              m.b.settings.GetFrequencyWeightVar(), m.b.settings.GetRegrWeightVar(),
                                              m.b.warnings, transformed, false);
-    m.acc->SetYWAdapter(fit->adapter.get());
+}
+
+// The fit of a later outer iteration (eta from the fixed beta and gamma) with Satterthwaite
+// degrees of freedom.
+std::unique_ptr<Fit> SatterthwaiteFit(const Case& c, const std::vector<std::vector<double>>& rows,
+                                      const std::vector<double>& thetas) {
+    auto fit = std::make_unique<Fit>(c.nominal, c.frequency, c.type, thetas, rows);
+    fit->beta = c.nominal ? kNominalBeta : kOrdinalBeta;
+    fit->SetGamma(c.nominal ? kNominalGamma : kOrdinalGamma);
+    fit->adapter->IncrementJ();
+    Remake(fit->m, c.type, false);
+    fit->m.acc->SetYWAdapter(fit->adapter.get());
+    return fit;
+}
+
+// The fit of the first outer iteration, with or without an intercept, on the plain or the
+// transformed design: its probabilities are the starting ones of the observed categories,
+// whatever the design, so that both designs see the same residual blocks.
+struct FirstFit {
+    Model m;
+    std::vector<double> beta, gamma;
+    std::unique_ptr<GLMMYWAdapter> adapter;
+};
+
+std::unique_ptr<FirstFit> FirstIterationFit(const Case& c, const std::vector<std::vector<double>>& rows,
+                                            bool intercept, bool transformed) {
+    auto fit = std::make_unique<FirstFit>();
+    GLMMSettings s = Settings(c.nominal, c.frequency);
+    s.SetInterceptUse(intercept);
+    aktest::VectorRecordSource source(rows);
+    Make(fit->m, s, source, {{kSubject, 5}}, c.type, c.Thetas());
+    fit->adapter = std::make_unique<GLMMYWAdapter>(fit->m.b.settings, *fit->m.b.design, fit->beta, fit->gamma,
+                                                   fit->m.b.warnings, false);
+    Remake(fit->m, c.type, transformed);
+    fit->m.acc->SetYWAdapter(fit->adapter.get());
     return fit;
 }
 
@@ -171,47 +196,50 @@ TEST(GLMMAccumStatsMultinomialSatterthwaite, ScaleParameterMatricesEqualDenseSum
     }
 }
 
-// With a centred and scaled covariate the matrices go back through S^-1 (nominal: S repeated
-// per category block; ordinal: the thresholds' signs reversed) and equal those of the plain
-// design. At the first outer iteration the probabilities do not depend on the design, so both
-// fits see the same residual blocks.
+// With a centred and scaled covariate the matrices go back to the scale of the plain design:
+// with an intercept through S^-1 (nominal: S repeated per category block; ordinal: the
+// thresholds' signs reversed), without one through the inverse of the scale factors (nominal:
+// repeated per category block).
 TEST(GLMMAccumStatsMultinomialSatterthwaite, TransformedDesignGivesTheUntransformedMatrices) {
     const std::vector<std::vector<double>> rows = Rows();
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.Label());
-        const std::unique_ptr<Fit> plain = SatterthwaiteFit(c, rows, c.Thetas(), false, false);
-        const std::unique_ptr<Fit> scaled = SatterthwaiteFit(c, rows, c.Thetas(), false, true);
-        for (Fit* fit : {plain.get(), scaled.get()}) {
-            ASSERT_TRUE(LLPass(*fit->m.acc, rows));
-            ASSERT_TRUE(PostEstPass(*fit->m.acc, rows)) << fit->m.acc->GetStatus().GetErrorCode();
-        }
-        // The transformation is real.
-        ASSERT_NE(scaled->m.acc->GetRectScaleMatrixInv(), nullptr);
-        EXPECT_NE(scaled->m.acc->GetScaleJacobian(), 1.0);
-        const std::size_t nG = static_cast<std::size_t>(c.NG());
-        const ReVero_820::AkSymMatrix* a = plain->m.acc->GetVecDerivC11()[nG].get();
-        const ReVero_820::AkSymMatrix* b = scaled->m.acc->GetVecDerivC11()[nG].get();
-        ASSERT_TRUE(a != nullptr && b != nullptr);
-        ASSERT_EQ(a->GetNRows(), b->GetNRows());
-        const int p = a->GetNRows();
-        for (int i = 0; i < p; ++i)
-            for (int j = 0; j < p; ++j)
-                EXPECT_NEAR(b->GetElem(i, j), a->GetElem(i, j),
-                            kTol * std::sqrt(std::fabs(a->GetElem(i, i) * a->GetElem(j, j))))
-                    << "X'WX " << i << "," << j;
-        const auto& za = plain->m.acc->GetWZXDeriv4RParams();
-        const auto& zb = scaled->m.acc->GetWZXDeriv4RParams();
-        const auto& zz = plain->m.acc->GetWZZDeriv4RParams();
-        ASSERT_EQ(za.size(), zb.size());
-        for (std::size_t s = 0; s < za.size(); ++s) {
-            ASSERT_TRUE(za[s][0] != nullptr && zb[s][0] != nullptr && zz[s][0] != nullptr) << s;
-            for (int i = 0; i < za[s][0]->GetNRows(); ++i)
+    for (bool intercept : {true, false})
+        for (const Case& c : kCases) {
+            if (!intercept && !c.nominal)
+                continue;  // the thresholds are the intercepts of an ordinal target
+            SCOPED_TRACE(c.Label() + (intercept ? "" : " without intercept"));
+            const std::unique_ptr<FirstFit> plain = FirstIterationFit(c, rows, intercept, false);
+            const std::unique_ptr<FirstFit> scaled = FirstIterationFit(c, rows, intercept, true);
+            for (FirstFit* fit : {plain.get(), scaled.get()}) {
+                ASSERT_TRUE(LLPass(*fit->m.acc, rows));
+                ASSERT_TRUE(PostEstPass(*fit->m.acc, rows)) << fit->m.acc->GetStatus().GetErrorCode();
+            }
+            // The transformation is real.
+            ASSERT_NE(scaled->m.acc->GetDiagScaleMatrix(), nullptr);
+            EXPECT_NE(scaled->m.acc->GetScaleJacobian(), 1.0);
+            const std::size_t nG = static_cast<std::size_t>(c.NG());
+            const ReVero_820::AkSymMatrix* a = plain->m.acc->GetVecDerivC11()[nG].get();
+            const ReVero_820::AkSymMatrix* b = scaled->m.acc->GetVecDerivC11()[nG].get();
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            ASSERT_EQ(a->GetNRows(), b->GetNRows());
+            const int p = a->GetNRows();
+            for (int i = 0; i < p; ++i)
                 for (int j = 0; j < p; ++j)
-                    EXPECT_NEAR(zb[s][0]->GetElem(i, j), za[s][0]->GetElem(i, j),
-                                kTol * std::sqrt(std::fabs(zz[s][0]->GetElem(i, i) * a->GetElem(j, j))))
-                        << "Z'WX super-subject " << s << " " << i << "," << j;
+                    EXPECT_NEAR(b->GetElem(i, j), a->GetElem(i, j),
+                                kTol * std::sqrt(std::fabs(a->GetElem(i, i) * a->GetElem(j, j))))
+                        << "X'WX " << i << "," << j;
+            const auto& za = plain->m.acc->GetWZXDeriv4RParams();
+            const auto& zb = scaled->m.acc->GetWZXDeriv4RParams();
+            const auto& zz = plain->m.acc->GetWZZDeriv4RParams();
+            ASSERT_EQ(za.size(), zb.size());
+            for (std::size_t s = 0; s < za.size(); ++s) {
+                ASSERT_TRUE(za[s][0] != nullptr && zb[s][0] != nullptr && zz[s][0] != nullptr) << s;
+                for (int i = 0; i < za[s][0]->GetNRows(); ++i)
+                    for (int j = 0; j < p; ++j)
+                        EXPECT_NEAR(zb[s][0]->GetElem(i, j), za[s][0]->GetElem(i, j),
+                                    kTol * std::sqrt(std::fabs(zz[s][0]->GetElem(i, i) * a->GetElem(j, j))))
+                            << "Z'WX super-subject " << s << " " << i << "," << j;
+            }
         }
-    }
 }
 
 // With the scale held at 1 there is no residual parameter: no scale matrices are made.
@@ -223,14 +251,8 @@ TEST(GLMMAccumStatsMultinomialSatterthwaite, FixedScaleMakesNoResidualMatrices) 
         std::vector<double> thetas = c.Thetas();
         thetas.pop_back();
         Fit fit(nominal, false, c.type, thetas, rows, true);
-        fit.m.b.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
-        std::vector<int> superSubjects;
-        fit.m.b.settings.GetSuperSubjects(superSubjects);
         Model& m = fit.m;
-        m.acc = std::make_unique<GLMMAccumStats>(m.manager->GetNTheta(), m.thetas, *m.b.design, *m.manager, c.type,
-                                                 1e-12, superSubjects, m.b.settings.GetRepeated().GetSubjectVars(),
-                                                 m.b.settings.GetFrequencyWeightVar(),
-                                                 m.b.settings.GetRegrWeightVar(), m.b.warnings, false, false);
+        Remake(m, c.type, false);
         m.acc->SetYWAdapter(fit.adapter.get());
         ASSERT_TRUE(LLPass(*m.acc, rows));
         ASSERT_TRUE(PostEstPass(*m.acc, rows)) << m.acc->GetStatus().GetErrorCode();
