@@ -9,6 +9,8 @@
 // at phi = 1.3, so that a missing or doubled factor 1/phi shows. Tolerance 1e-8 of
 // sqrt(|a_ii b_jj|) of the diagonals involved (J x J block inverses and sums of at most 50
 // records, conditioned below 1e3).
+// Also: over a centred and scaled covariate the matrices equal those of the plain design; with
+// the scale held at 1 there are none; records allocate nothing after the first super-subject.
 
 #include "MultinomialFixture.h"
 
