@@ -4,6 +4,7 @@
 // and of the accumulator passes, and records that no pass may use (zero weight, missing covariate
 // or offset), which leave every result as it is without them.
 
+#include "ArmedAllocationCounter.h"
 #include "DataHandlerFixture.h"
 #include "LmerOptimumFixture.h"
 
@@ -247,6 +248,57 @@ TEST(GLMMDataHandler, UnusableRecordsChangeNoPass) {
     // A second X'X pass computes it afresh.
     ASSERT_TRUE(b.handler->FillXPrimeX(true).IsOK());
     ExpectSameMatrix(a.acc->GetXPrimeX(), b.acc->GetXPrimeX(), "X'X again");
+}
+
+// Allocations of one pass of the given kind over the rows, the statistics fed directly.
+long DirectPassAllocations(GLMMAccumStats& acc, const std::vector<std::vector<double>>& rows,
+                           GLMMAccumStats::UpdateRowTypes kind) {
+    AllocationCounting::ArmedCounter counter;
+    bool ok = acc.UpdatePreparation(kind);
+    for (const std::vector<double>& row : rows) ok = acc.UpdateRecord(row.data(), kind) == 0 && ok;
+    ok = (kind == GLMMAccumStats::UPDATE_BETA_GAMMA ? acc.FinishComputeGamma() : acc.FinishLLComputations()) && ok;
+    const long count = counter.Count();
+    EXPECT_TRUE(ok);
+    return count;
+}
+
+TEST(GLMMDataHandler, PassesAllocateNothingPerRecord) {
+    // The handler's passes, with unusable records in between so that the screening runs too,
+    // allocate what the statistics fed directly with the usable records allocate (a fixed
+    // number per pass, none per record); once warmed up, the X'X pass allocates nothing.
+    const std::vector<std::vector<double>> clean = SleepRows();
+    Rig r;
+    MakeSleepRig(r, WithUnusableRows(clean));
+    ASSERT_TRUE(r.handler->ComputeStatsForOptimizer(7).IsOK());
+    ASSERT_TRUE(r.handler->ComputeBetaGamma().IsOK());
+    ASSERT_TRUE(r.handler->FillXPrimeX(true).IsOK());
+
+    aktest::VectorRecordSource direct(clean);
+    accumtest::Model m;
+    accumtest::Make(m, SleepSettings(), direct, kSleepCats, C::THETA_REPL, SleepREML().thetas);
+    DirectPassAllocations(*m.acc, clean, GLMMAccumStats::UPDATE_LOGLIKELIHOOD);
+    DirectPassAllocations(*m.acc, clean, GLMMAccumStats::UPDATE_BETA_GAMMA);
+
+    const struct {
+        GLMMAccumStats::UpdateRowTypes kind;
+        const char* name;
+    } passes[] = {{GLMMAccumStats::UPDATE_LOGLIKELIHOOD, "log-likelihood"},
+                  {GLMMAccumStats::UPDATE_BETA_GAMMA, "beta and gamma"}};
+    for (const auto& pass : passes) {
+        const long expected = DirectPassAllocations(*m.acc, clean, pass.kind);
+        AllocationCounting::ArmedCounter counter;
+        const bool ok = (pass.kind == GLMMAccumStats::UPDATE_BETA_GAMMA ? r.handler->ComputeBetaGamma()
+                                                                        : r.handler->ComputeStatsForOptimizer(1))
+                            .IsOK();
+        const long count = counter.Count();
+        EXPECT_TRUE(ok) << pass.name;
+        EXPECT_EQ(count, expected) << pass.name;
+    }
+    AllocationCounting::ArmedCounter counter;
+    const bool ok = r.handler->FillXPrimeX(true).IsOK();
+    const long count = counter.Count();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(count, 0);
 }
 
 TEST(GLMMDataHandler, RestartFailureIs307InEveryPass) {
