@@ -40,10 +40,13 @@ inline bool Pass(GLMMAccumStats& acc, const std::vector<std::vector<double>>& ro
     return kind == GLMMAccumStats::UPDATE_BETA_GAMMA ? acc.FinishComputeGamma() : acc.FinishComputePostEst();
 }
 
-// The model of Make over a design whose covariates are centred and scaled (REPL).
+// The model of Make over a design whose covariates are centred and scaled (REPL), with the
+// settings' transform switch on as the builder sets it.
 inline void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecordSource& rows,
                             const std::map<int, int>& nCats, const std::vector<double>& thetas) {
-    Build(m.b, s, rows, nCats);
+    GLMMSettings transformed(s);
+    transformed.SetTransformEffects(true);
+    Build(m.b, transformed, rows, nCats);
     ASSERT_TRUE(m.b.status.IsOK());
     const GLMMSettings& settings = m.b.settings;
     m.manager = std::make_unique<GLMMCovarManager>(m.thetas, *m.b.design, settings.GetRandomSpecs(),
