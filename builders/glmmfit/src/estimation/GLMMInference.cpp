@@ -28,16 +28,12 @@ using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkDistFun;
-using ReVero_820::AkModelTestStats;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkRegrParameterStats;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::AkTestStats;
 
 namespace {
-
-// The linear-model library's warning: an effect's L matrix is empty, its test not computable.
-constexpr long kEmptyLMatrix = 321;
 
 // True when the parameters are reported with exponentiated bounds (odds ratios, rate ratios):
 // the nominal target, the binomial and ordinal targets under their logit links and the count
@@ -413,7 +409,7 @@ AkStatus GLMMInference::TestModelEffect() {
     fpCorrectedModelTestStats = fpModelEffectTest->GetCorrectedModelTestStats(fpRectScaleMatrix);
     // An intercept that cannot be tested (its L is empty, as for the thresholds of some models)
     // is not worth a warning when every other effect was tested.
-    if (status.IsWarning() && status.GetErrorCode() == kEmptyLMatrix && fInterceptUsed &&
+    if (status.IsWarning() && status.GetErrorCode() == ReVero_820::AkLsqStatus::kNothingToTest && fInterceptUsed &&
         fpTypeIIIModelTestStats != nullptr && fpTypeIIIModelTestStats->GetNTests() > 0) {
         int last = -1;
         for (int i = 0; i < fpTypeIIIModelTestStats->GetNTests(); ++i) {
