@@ -195,6 +195,34 @@ TEST(GLMMInference, ThetaTableMarksRedundantThetasAndTestsTheRest) {
     }
 }
 
+TEST(GLMMInference, SingularThetaHessianDoesNotStopTheFixedTable) {
+    // A Hessian without information: the theta table degenerates (intervals at the estimates,
+    // standard errors 0, no Z tests) with warning 230038, which is answered but not kept, so the
+    // fixed-effect table is still filled.
+    Fitted f;
+    FinalPasses(f, SleepstudyAtOptimum());
+    ASSERT_TRUE(f.m.acc != nullptr);
+    GLMMAccumStats& acc = *f.m.acc;
+    ASSERT_TRUE(acc.SetHessian(ReVero_820::AkSymMatrix(4, true)));
+    GLMMInference inf(f.m.b.settings, acc.GetBeta(), acc.GetGamma(), acc, *f.m.manager);
+    ASSERT_TRUE(inf.ComputePECovar().IsOK());
+    ReVero_820::AkBitSet kept(4);
+    kept.SetRange(0, 3, true);
+    const AkStatus s = inf.FillThetaParamStats(kept);
+    EXPECT_TRUE(s.IsWarning());
+    EXPECT_EQ(s.GetErrorCode(), S::kSingularHessian);
+    EXPECT_TRUE(inf.GetStatus().IsOK());
+    for (const ReVero_820::AkRegrParameterStats& t : inf.GetThetaParamStats()) {
+        EXPECT_EQ(t.stdError, 0.0);
+        EXPECT_EQ(t.confLower, t.estimate);
+        EXPECT_EQ(t.confUpper, t.estimate);
+        EXPECT_TRUE(AkMV::IsMissing(t.zStat) && AkMV::IsMissing(t.sig));
+    }
+    EXPECT_TRUE(inf.FillBetaParamStats().IsOK());
+    ASSERT_EQ(inf.GetBetaParamStats().size(), 2u);
+    EXPECT_GT(inf.GetBetaParamStats()[1].stdError, 0.0);
+}
+
 TEST(GLMMInference, TransformedDesignWithoutRandomEffectsLeavesC21Empty) {
     // gamma empty: the covariance is carried back, the C21 left part is not formed.
     Fitted f;
