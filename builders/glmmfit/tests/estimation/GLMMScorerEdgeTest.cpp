@@ -205,6 +205,14 @@ std::vector<Edge> EdgeCases() {
                          EXPECT_NEAR(s.mqlXbPearsonResid, (3.0 - muM) / muM / std::sqrt(0.4 + 1.0 / muM), 1e-13);
                          EXPECT_TRUE(IsMissing(s.mqlPearsonResid));
                      }});
+    cases.push_back({"a missing offset value leaves every prediction and residual missing", true,
+                     [](GLMMSettings& s) { EXPECT_TRUE(s.SetOffset(3)); }, {1.0, 2.0}, {0.0, 0.5, 0.0, 0.0},
+                     {0.7, 1.3}, false, {0, 2, 5, 6, 7, 8, 9, 11, 14, 15, 16, 17}, 4,
+                     [](Row& r) { r[3] = AkCommon_820::AkMV::Missing(); },
+                     [](const AkStatus& st, const GLMMScoreStats& s, const Row&, GLMMGeneralScorer&) {
+                         EXPECT_TRUE(st.IsOK());
+                         ExpectUntouched(s, "missing offset");
+                     }});
     cases.push_back({"without a random block the marginal original-scale Pearson residual exists", false, kNormal,
                      {1.0, 2.0}, {}, {1.3}, false, {17, 8}, 4, kAsIs,
                      [](const AkStatus& st, const GLMMScoreStats& s, const Row& r, GLMMGeneralScorer&) {
