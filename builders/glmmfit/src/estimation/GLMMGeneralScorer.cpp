@@ -88,7 +88,6 @@ GLMMGeneralScorer::GLMMGeneralScorer(const std::vector<double>& beta, const std:
       fMaxVarIndex(-1),
       fRefCategory(-1),
       fEventCategory(0) {
-    (void)frTheta;
     fOffset = fOffsetValue;
     settings.GetSuperSubjects(fvSuperSubjectVars);
     fvSuperSubjectValues.assign(fvSuperSubjectVars.size(), 0);

@@ -50,6 +50,7 @@ public:
     /// The scorer of a target that is neither nominal nor ordinal (null for those targets).
     GLMMGeneralScorer* GetGeneralScorer() { return fpGeneralScorer.get(); }
     const std::vector<GLMMConst_800::ScoreType>& GetScoreTypes() const { return fvScoreTypes; }
+    const GLMMSettings& GetSettings() const { return frSettings; }
 
 private:
     std::unique_ptr<GLMMGeneralScorer> fpGeneralScorer;
