@@ -61,9 +61,9 @@ inline void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecor
                                              settings.GetRegrWeightVar(), m.b.warnings, true, false);
 }
 
-// The final passes and the inference of the model at the case's thetas (REPL); transformed
-// centres and scales the covariates.
-inline void FitAndInfer(Fitted& f, const Case& c, bool transformed = false) {
+// The final passes of the model at the case's thetas (REPL); transformed centres and scales the
+// covariates.
+inline void FinalPasses(Fitted& f, const Case& c, bool transformed = false) {
     aktest::VectorRecordSource source(c.rows);
     if (transformed)
         MakeTransformed(f.m, c.settings, source, c.nCats, c.thetas);
@@ -77,7 +77,13 @@ inline void FitAndInfer(Fitted& f, const Case& c, bool transformed = false) {
     ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label << " " << acc.GetStatus().GetErrorCode();
     ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
         << c.label << " " << acc.GetStatus().GetErrorCode();
+}
 
+// The final passes and the inference in the builder's order.
+inline void FitAndInfer(Fitted& f, const Case& c, bool transformed = false) {
+    FinalPasses(f, c, transformed);
+    ASSERT_TRUE(f.m.acc != nullptr);
+    GLMMAccumStats& acc = *f.m.acc;
     const GLMMSettings& settings = f.m.b.settings;
     f.inference = std::make_unique<GLMMInference>(settings, acc.GetBeta(), acc.GetGamma(), acc, *f.m.manager);
     ASSERT_TRUE(f.inference->GetStatus().IsOK()) << c.label;
