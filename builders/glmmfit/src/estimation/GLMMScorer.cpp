@@ -1,0 +1,43 @@
+#include "glmmfit/estimation/GLMMScorer.h"
+
+#include "glmmfit/settings/GLMMStatus.h"
+
+namespace AkGLMM_800 {
+
+GLMMScorer::GLMMScorer(const std::vector<double>& beta, const std::vector<double>& gamma,
+                       const std::vector<double>& theta, const GLMMSettings& settings,
+                       const GLMMCovar_800::GLMMDesignMatrix* design, const GLMMInference* inference,
+                       GLMMAccumStats* accumStats, int trueIndex,
+                       const std::vector<GLMMConst_800::ScoreType>& scoreTypes, bool fixedTransformed,
+                       bool dependentTransformed)
+    : frSettings(settings), fvScoreTypes(scoreTypes) {
+    (void)fixedTransformed;
+    (void)dependentTransformed;
+    const AkConst::DistType dist = settings.GetDistType();
+    if (dist != AkConst::DIST_ORDINAL_MULTINOMIAL && dist != AkConst::DIST_NOMINAL_MULTINOMIAL) {
+        fpGeneralScorer = std::make_unique<GLMMGeneralScorer>(beta, gamma, theta, settings, design, inference,
+                                                              accumStats, fvScoreTypes, trueIndex, false, false);
+    }
+}
+
+GLMMScorer::~GLMMScorer() = default;
+
+void GLMMScorer::SetScoreTypes(const std::vector<GLMMConst_800::ScoreType>& types) { fvScoreTypes = types; }
+
+void GLMMScorer::SetSatterthwaite(ReVero_820::AkSatterthwaite* satterthwaite) {
+    if (fpGeneralScorer)
+        fpGeneralScorer->SetSatterthwaite(satterthwaite);
+}
+
+void GLMMScorer::SetNDfByResidualMethod(double df) {
+    if (fpGeneralScorer)
+        fpGeneralScorer->SetNDfByResidualMethod(df);
+}
+
+AkCommon_820::AkStatus GLMMScorer::Score(const AkCommon_820::Record& record, GLMMScoreStats& stats) {
+    if (fpGeneralScorer)
+        return fpGeneralScorer->Score(record, stats);
+    return GLMMStatus::Error(GLMMStatus::kInternalError);
+}
+
+} // namespace AkGLMM_800
