@@ -31,7 +31,9 @@ AkSatterthwaite::AkSatterthwaite(const AkSymMatrix& hessianInverse, const AkSymM
       fCap(cap),
       fM(hessianInverse.GetNRows() > 0 ? hessianInverse.GetNRows() : 0),
       fMG(0),
-      fMR(0),
+      // Until SetAdditionalInfo names the G parameters, every theta is a residual parameter:
+      // a model without a random part needs no further information.
+      fMR(fM),
       fbInfoSet(false),
       fpGamma(nullptr),
       fpGInverse(nullptr),
@@ -90,9 +92,10 @@ double AkSatterthwaite::GHinvG(const std::vector<double>& g) const {
 }
 
 double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
-    std::vector<double> g(static_cast<std::size_t>(fM), 0.0);
+    std::vector<double>& g = fvG;
+    g.assign(static_cast<std::size_t>(fM), 0.0);
     if (fBeta.empty()) return 0.0;
-    std::vector<double> t;
+    std::vector<double>& t = fvT;
     if (static_cast<int>(x.size()) < fC11.GetNRows() || !fC11.ComputeSV(x, t)) return AkMV::Missing();
 
     for (int i = 0; i < fMR; ++i) {
@@ -103,20 +106,21 @@ double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
     int nSub = 0, q = 0;
     if (RandomLayout(nSub, q)) {
         // u = -Lambda C11 x, the C21 part of the row.
-        std::vector<double> u;
+        std::vector<double>& u = fvU;
         if (!fpLambda->ComputeRV(t, u) || static_cast<int>(u.size()) < nSub * q) return AkMV::Missing();
         for (double& v : u) v = -v;
-        std::vector<double> us(static_cast<std::size_t>(q)), f, fj, a;
+        std::vector<double>& us = fvE;
+        us.resize(static_cast<std::size_t>(q));
         for (int s = 0; s < nSub; ++s) {
             std::copy(u.begin() + static_cast<std::ptrdiff_t>(s) * q, u.begin() + static_cast<std::ptrdiff_t>(s + 1) * q,
                       us.begin());
-            if (!AddGComponentTerms(us, f, fj, g)) return AkMV::Missing();
+            if (!AddGComponentTerms(us, fvF, fvFj, g)) return AkMV::Missing();
             for (int i = 0; i < fMR; ++i) {
                 const int k = fMG + i;
                 if (s < static_cast<int>(fpA->size()) && i < static_cast<int>((*fpA)[s].size()) &&
                     (*fpA)[s][i] != nullptr) {
-                    if (!(*fpA)[s][i]->ComputeRV(t, a)) return AkMV::Missing();
-                    g[k] += 2.0 * Dot(a, us);
+                    if (!(*fpA)[s][i]->ComputeRV(t, fvA)) return AkMV::Missing();
+                    g[k] += 2.0 * Dot(fvA, us);
                 }
                 if (i < static_cast<int>((*fpW)[s].size()) && (*fpW)[s][i] != nullptr)
                     g[k] += (*fpW)[s][i]->ComputeVSV(us);
@@ -145,60 +149,66 @@ bool AkSatterthwaite::Spread(const std::vector<int>& index, const std::vector<do
 }
 
 double AkSatterthwaite::ComputeDF4XRow(const std::vector<int>& index, const std::vector<double>& value) const {
-    std::vector<double> x;
-    if (!Spread(index, value, fC11.GetNRows(), x)) return AkMV::Missing();
-    return ComputeDF4XRow(x);
+    if (!Spread(index, value, fC11.GetNRows(), fvX)) return AkMV::Missing();
+    return ComputeDF4XRow(fvX);
 }
 
 double AkSatterthwaite::ComputeDF4XZRow(const std::vector<int>& xIndex, const std::vector<double>& xValue,
                                         const std::vector<int>& zIndex, const std::vector<double>& zValue) const {
     if (zValue.empty()) return ComputeDF4XRow(xIndex, xValue);
     if (!fbInfoSet) return AkMV::Missing();
-    std::vector<double> x, z;
-    if (!Spread(xIndex, xValue, fC11.GetNRows(), x) || !Spread(zIndex, zValue, fpLambda->GetNRows(), z))
+    if (!Spread(xIndex, xValue, fC11.GetNRows(), fvX) || !Spread(zIndex, zValue, fpLambda->GetNRows(), fvZ))
         return AkMV::Missing();
-    return XZRow(x, xValue.empty(), z, -1);
+    return XZRow(fvX, xValue.empty(), fvZ, -1);
 }
 
 double AkSatterthwaite::ComputeDF4XZRow(const std::vector<double>& x, const std::vector<double>& z, int s) const {
     if (z.empty()) return ComputeDF4XRow(x);
     if (!fbInfoSet) return AkMV::Missing();
     if (s < 0) return AkMV::Missing();
-    const int p = fC11.GetNRows();
+    if (!x.empty()) return XZRow(x, false, z, s);
     // An empty fixed row contributes nothing.
-    return XZRow(x.empty() ? std::vector<double>(static_cast<std::size_t>(p), 0.0) : x, x.empty(), z, s);
+    fvX.assign(static_cast<std::size_t>(fC11.GetNRows()), 0.0);
+    return XZRow(fvX, true, z, s);
 }
 
 double AkSatterthwaite::XZRow(const std::vector<double>& xv, bool xEmpty, const std::vector<double>& z,
                               int s) const {
-    std::vector<double> t;
+    std::vector<double>& t = fvT;
     if (!fC11.ComputeSV(xv, t)) return AkMV::Missing();
 
     // w_x = C11 x - C11 Lambda' z; w_z = -Lambda w_x + C22a z.
-    std::vector<double> lz, clz, wx, wz, cz;
+    std::vector<double>& lz = fvLz;
+    std::vector<double>& clz = fvClz;
+    std::vector<double>& wx = fvWx;
+    std::vector<double>& wz = fvWz;
+    std::vector<double>& cz = fvCz;
     if (!fpLambda->ComputeVR(z, lz) || !fC11.ComputeSV(lz, clz)) return AkMV::Missing();
     wx.resize(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) wx[i] = t[i] - clz[i];
     if (!fpLambda->ComputeRV(wx, wz)) return AkMV::Missing();
-    std::vector<double> zc(static_cast<std::size_t>(fpC22a->GetNRows() > 0 ? fpC22a->GetNRows() : 0), 0.0);
+    std::vector<double>& zc = fvZc;
+    zc.assign(static_cast<std::size_t>(fpC22a->GetNRows() > 0 ? fpC22a->GetNRows() : 0), 0.0);
     std::copy(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(std::min(z.size(), zc.size())), zc.begin());
     if (!fpC22a->ComputeSV(zc, cz) || cz.size() != wz.size()) return AkMV::Missing();
     for (std::size_t i = 0; i < wz.size(); ++i) wz[i] = cz[i] - wz[i];
 
-    std::vector<double> g(static_cast<std::size_t>(fM), 0.0);
+    std::vector<double>& g = fvG;
+    g.assign(static_cast<std::size_t>(fM), 0.0);
     const int nSub = static_cast<int>(fpA->size());
     const int q = nSub > 0 ? static_cast<int>(fpGamma->size()) / nSub : 0;
     if (nSub * q > static_cast<int>(wz.size())) return AkMV::Missing();
-    std::vector<double> e(static_cast<std::size_t>(q)), f, fj, a;
+    std::vector<double>& e = fvE;
+    e.resize(static_cast<std::size_t>(q));
     for (int sub = 0; sub < nSub && q > 0; ++sub) {
         std::copy(wz.begin() + static_cast<std::ptrdiff_t>(sub) * q, wz.begin() + static_cast<std::ptrdiff_t>(sub + 1) * q,
                   e.begin());
-        if (!AddGComponentTerms(e, f, fj, g)) return AkMV::Missing();
+        if (!AddGComponentTerms(e, fvF, fvFj, g)) return AkMV::Missing();
         for (int i = 0; i < fMR; ++i) {
             const int k = fMG + i;
             if (!xEmpty && i < static_cast<int>((*fpA)[sub].size()) && (*fpA)[sub][i] != nullptr) {
-                if (!(*fpA)[sub][i]->ComputeVR(e, a)) return AkMV::Missing();
-                g[k] += 2.0 * Dot(a, wx);
+                if (!(*fpA)[sub][i]->ComputeVR(e, fvA)) return AkMV::Missing();
+                g[k] += 2.0 * Dot(fvA, wx);
             }
             if (sub < static_cast<int>(fpW->size()) && i < static_cast<int>((*fpW)[sub].size()) &&
                 (*fpW)[sub][i] != nullptr)

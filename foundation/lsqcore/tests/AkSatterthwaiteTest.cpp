@@ -73,6 +73,22 @@ TEST_F(OneWayRandomIntercept, DegreesOfFreedomOfTheMeanAreGroupsMinusOne) {
     EXPECT_TRUE(AkMV::IsMissing(df[1])); // a zero row has no variance to approximate
 }
 
+TEST_F(OneWayRandomIntercept, AModelWithoutRandomPartNeedsNoFurtherInformation) {
+    // Every theta is a residual parameter until the random part is given: the degrees of
+    // freedom are those of the object given an empty random part, not missing.
+    AkSatterthwaite bare(hinv, c11, beta, d, a * n - 1);
+    EXPECT_EQ(bare.GetNGParams(), 0);
+    EXPECT_NEAR(bare.ComputeDF4XRow({1.0}), a - 1, 1e-12);
+    EXPECT_NEAR(bare.ComputeDF4XZRow({1.0}, {}, 0), a - 1, 1e-12);
+    EXPECT_NEAR(bare.ComputeDF4XRow(std::vector<int>{0}, std::vector<double>{2.0}), a - 1, 1e-12);
+    std::vector<double> df;
+    AkRectMatrix l(1, 1, true);
+    l.SetElem(0, 0, 1.0);
+    bare.ComputeDF4FixedOverallNIndiv(l, {}, df);
+    ASSERT_EQ(df.size(), 1u);
+    EXPECT_NEAR(df[0], a - 1, 1e-12);
+}
+
 TEST_F(OneWayRandomIntercept, ResultNeverExceedsTheResidualDegreesOfFreedom) {
     AkSatterthwaite sat(hinv, c11, beta, d, 2.5);
     GiveTo(sat);

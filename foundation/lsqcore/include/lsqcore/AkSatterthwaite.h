@@ -17,7 +17,9 @@ namespace ReVero_820 {
 // them) and H^-1 the inverse Hessian of the covariance parameters; nu never exceeds the
 // residual degrees of freedom. Undefined results are the missing value.
 //
-// The object keeps references to the caller's matrices, which must outlive it unchanged.
+// The object keeps references to the caller's matrices, which must outlive it unchanged. The
+// per-row computations reuse work vectors of the object, so that scoring record after record
+// allocates nothing once the vectors have their sizes; one object serves one thread.
 class AkSatterthwaite {
 public:
     using BlockList = std::vector<std::pair<AkSymBlockDiagMatrix*, int>>;
@@ -94,6 +96,8 @@ private:
     const BlockList* fpB;
     const std::vector<std::vector<AkRectMatrix*>>* fpA;
     const std::vector<std::vector<AkSymMatrix*>>* fpW;
+    // Work vectors of the per-row computations (see the class comment).
+    mutable std::vector<double> fvT, fvLz, fvClz, fvWx, fvWz, fvZc, fvCz, fvG, fvE, fvF, fvFj, fvA, fvU, fvX, fvZ;
     // The eigen decomposition of the last joint test: values descending, unit vectors as rows.
     std::vector<double> fvEigenValues;
     AkRectMatrix fEigenVectors;
