@@ -11,7 +11,10 @@
 #include "statbase/core/RecordIterator.h"
 #include "statbase/protocol/AkCancelInfo.h"
 
+#include <cstddef>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace AkGLMM_800 {
 
@@ -66,7 +69,38 @@ public:
     static std::string DistTypeToString(AkConst::DistType dist);
 
 private:
+    // A key of a super-subject or a repeated subject: its values, in the order of its variables.
+    struct KeyHash {
+        std::size_t operator()(const std::vector<double>& key) const;
+    };
+    using KeySet = std::unordered_set<std::vector<double>, KeyHash>;
+    // The order watch of the first pass over one kind of subject: the records of a subject must
+    // come together. Keeps the keys of the subjects already closed.
+    struct GroupingWatch {
+        std::vector<int> vars;
+        std::vector<double> current;
+        bool open = false;
+        KeySet closed;
+        void Start(const std::vector<int>& variables);
+        // False when the record opens a subject that was closed before.
+        bool Accept(const double* values);
+    };
+
     GLMMAccumStats* Stats() const;
+    const GLMMSettings* Settings() const { return frValidator.GetSettings(); }
+    // Restarts the source: 303 (kept) when it holds no record and emptyIsError, 307 (kept) when
+    // it cannot restart; OK otherwise.
+    bool Restart(bool emptyIsError);
+    // The common core of the accumulator passes of the given kind, from the held status.
+    void RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind);
+    // The derivative pass of the request's bits 1 and 2, with its restart.
+    AkCommon_820::AkStatus DerivativeStep(unsigned request);
+    // The validator's refusals shared by every pass: 1 the record is used, 0 it is skipped, -1
+    // its refusal carried an error (kept in the status). eventsTrialsBad tells that a refused
+    // record fails the events/trials test.
+    int Screen(const AkCommon_820::Record& record, bool& eventsTrialsBad);
+    // Error 230086 or 230119 for a pass without a usable record, the name as the parameter.
+    void SetNoUsableRecord(long code, const std::string& name);
 
     AkCommon_820::AkStatus fStatus;
     AkCommon_820::AkWarnings& frWarnings;
@@ -77,6 +111,8 @@ private:
     int fNInvalidForLink = 0;
     bool fbHasTrials = false;
     int fNInvalidForDist = 0;
+    GroupingWatch fSuperSubjectWatch;
+    GroupingWatch fRepeatedSubjectWatch;
 };
 
 } // namespace AkGLMM_800

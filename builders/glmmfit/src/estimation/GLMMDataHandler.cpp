@@ -1,0 +1,474 @@
+#include "glmmfit/estimation/GLMMDataHandler.h"
+
+#include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+
+#include <functional>
+
+namespace AkGLMM_800 {
+
+using AkCommon_820::AkStatus;
+using AkCommon_820::Record;
+
+namespace {
+
+using ReVero_820::AkLsqStatus::kBadRequest;
+using ReVero_820::AkLsqStatus::kCancelled;
+using ReVero_820::AkLsqStatus::kNoValidRecord;
+using ReVero_820::AkLsqStatus::kNullRecordInEstimation;
+
+AkStatus Error(long code) { return AkStatus(code, false); }
+
+// What the screening of one record decides.
+constexpr int kScreenFailed = -1;        // the validator's refusal carried an error
+constexpr int kScreenInvalid = 0;        // refused by the fitting check
+constexpr int kScreenUse = 1;            // used
+constexpr int kScreenEventsTrials = 2;   // refused by the events/trials test
+
+// The answer of NewPass for a source without a first record.
+constexpr int kSourceEmpty = 1;
+
+} // namespace
+
+std::size_t GLMMDataHandler::KeyHash::operator()(const std::vector<double>& key) const {
+    std::size_t h = key.size();
+    for (double v : key) h = h * 1000003u ^ std::hash<double>()(v);
+    return h;
+}
+
+void GLMMDataHandler::GroupingWatch::Start(const std::vector<int>& variables) {
+    vars = variables;
+    current.assign(vars.size(), 0.0);
+    open = false;
+    closed.clear();
+}
+
+bool GLMMDataHandler::GroupingWatch::Accept(const double* values) {
+    if (vars.empty())
+        return true;
+    if (!open) {
+        for (std::size_t k = 0; k < vars.size(); ++k) current[k] = values[vars[k]];
+        open = true;
+        return true;
+    }
+    bool same = true;
+    for (std::size_t k = 0; k < vars.size() && same; ++k) same = values[vars[k]] == current[k];
+    if (same)
+        return true;
+    // The subject closes; the record opens the next one, which must not have been seen before.
+    closed.insert(current);
+    for (std::size_t k = 0; k < vars.size(); ++k) current[k] = values[vars[k]];
+    return closed.find(current) == closed.end();
+}
+
+GLMMDataHandler::GLMMDataHandler(AkCommon_820::MultiPassRecordIter& records, ReVero_820::AkCancelInfo& cancelInfo,
+                                 GLMMRecordValidator& validator, AkCommon_820::AkWarnings& warnings)
+    : frWarnings(warnings), frRecords(records), frCancelInfo(cancelInfo), frValidator(validator) {
+    fbHasTrials = Settings() != nullptr && Settings()->GetTrials() >= 0;
+}
+
+GLMMDataHandler::~GLMMDataHandler() = default;
+
+void GLMMDataHandler::SetStatsModel(ReVero_820::IAkOptAccumStats* stats) { fpAccumStats = stats; }
+
+void GLMMDataHandler::ResetAccumStats(AkConst::AkHessianCompMethod method, bool flag) {
+    if (fpAccumStats != nullptr)
+        fpAccumStats->Reset(method, flag);
+}
+
+AkCommon_820::AkWarnings GLMMDataHandler::GetWarnings() const {
+    AkCommon_820::AkWarnings first;
+    first.AddWarnings(frWarnings.GetWarnings(true));
+    return first;
+}
+
+GLMMAccumStats* GLMMDataHandler::Stats() const { return dynamic_cast<GLMMAccumStats*>(fpAccumStats); }
+
+bool GLMMDataHandler::Restart(bool emptyIsError) {
+    fbHasTrials = Settings() != nullptr && Settings()->GetTrials() >= 0;
+    const int reason = frRecords.NewPass();
+    if (reason != 0 && reason != kSourceEmpty) {
+        fStatus = Error(kNoValidRecord);
+        return false;
+    }
+    if (emptyIsError && (reason == kSourceEmpty || !frRecords.HasMore())) {
+        fStatus = Error(kBadRequest);
+        return false;
+    }
+    return true;
+}
+
+int GLMMDataHandler::Screen(const Record& record, bool& eventsTrialsBad) {
+    eventsTrialsBad = false;
+    AkStatus recordStatus;
+    if (!frValidator.IsValidRecord(record, recordStatus)) {
+        if (recordStatus.IsError()) {
+            fStatus = recordStatus;
+            return kScreenFailed;
+        }
+        eventsTrialsBad = fbHasTrials && !frValidator.EventsTrialsOK(record);
+        return kScreenInvalid;
+    }
+    if (fbHasTrials && !frValidator.EventsTrialsOK(record, recordStatus)) {
+        if (recordStatus.IsError()) {
+            fStatus = recordStatus;
+            return kScreenFailed;
+        }
+        eventsTrialsBad = true;
+        return kScreenEventsTrials;
+    }
+    return kScreenUse;
+}
+
+void GLMMDataHandler::SetNoUsableRecord(long code, const std::string& name) {
+    fStatus = Error(code);
+    frWarnings.AddParameter(fStatus, name);
+}
+
+void GLMMDataHandler::RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind) {
+    fNInvalidForLink = 0;
+    GLMMAccumStats* stats = Stats();
+    if (stats == nullptr) {
+        fStatus = Error(kBadRequest);
+        return;
+    }
+    if (!stats->UpdatePreparation(kind)) {
+        fStatus = stats->GetStatus();
+        return;
+    }
+    int processed = 0;
+    while (frRecords.HasMore()) {
+        if (fStatus.IsError() || frCancelInfo.WillCancel())
+            break;
+        const Record* record = frRecords.Next();
+        if (record == nullptr) {
+            fStatus = Error(kNullRecordInEstimation);
+            break;
+        }
+        bool eventsTrialsBad = false;
+        const int use = Screen(*record, eventsTrialsBad);
+        if (use == kScreenFailed)
+            break;
+        if (use != kScreenUse)
+            continue;
+        const int result = stats->UpdateRecord(record->GetAll(), kind);
+        if (result == GLMMAccumStats::kRowUsed) {
+            ++processed;
+        } else if (result == GLMMAccumStats::kRowInvalidForLink) {
+            ++fNInvalidForLink;
+        } else if (result == GLMMAccumStats::kRowInvalidForDist) {
+            ++fNInvalidForDist;
+        } else {
+            fStatus = stats->GetStatus();
+            // A failure the statistics did not describe still ends the pass as an error.
+            if (!fStatus.IsError())
+                fStatus = GLMMStatus::Error(GLMMStatus::kInternalError);
+            break;
+        }
+    }
+    if (!fStatus.IsError() && frCancelInfo.WillCancel())
+        fStatus = Error(kCancelled);
+    if (!fStatus.IsError() && processed == 0) {
+        const GLMMSettings* settings = Settings();
+        if (fNInvalidForLink > 0)
+            SetNoUsableRecord(GLMMStatus::kNoValidCasesForSpecifiedLinkFunction,
+                              settings != nullptr ? LinkFuncTypeToString(settings->GetLinkType()) : std::string());
+        else if (fNInvalidForDist > 0)
+            SetNoUsableRecord(GLMMStatus::kNoValidCasesForDistribution,
+                              settings != nullptr ? DistTypeToString(settings->GetDistType()) : std::string());
+    }
+    if (fStatus.IsError())
+        return;
+    bool finished = false;
+    switch (kind) {
+    case GLMMAccumStats::UPDATE_LOGLIKELIHOOD:
+    case GLMMAccumStats::UPDATE_LOGLIKELIHOOD_KEEP: finished = stats->FinishLLComputations(); break;
+    case GLMMAccumStats::UPDATE_GRADIENT_HESSIAN:
+    case GLMMAccumStats::UPDATE_GRADIENT:
+    case GLMMAccumStats::UPDATE_HESSIAN: finished = stats->FinishComputeDeriv(); break;
+    case GLMMAccumStats::UPDATE_BETA_GAMMA: finished = stats->FinishComputeGamma(); break;
+    case GLMMAccumStats::UPDATE_POST_ESTIMATION: finished = stats->FinishComputePostEst(); break;
+    }
+    if (!finished)
+        fStatus = stats->GetStatus();
+}
+
+AkStatus GLMMDataHandler::ComputeStatsForOptimizer(unsigned request) {
+    const bool wantGradient = (request & REQ_GRADIENT) != 0;
+    const bool wantHessian = (request & REQ_HESSIAN) != 0;
+    if ((request & REQ_FISHER_HESSIAN) != 0) {
+        // From what the last derivative pass left: no data are read.
+        GLMMAccumStats* stats = Stats();
+        if (stats == nullptr) {
+            fStatus = Error(kBadRequest);
+            return fStatus;
+        }
+        stats->ComputeFisherHess();
+        return fStatus;
+    }
+    if ((request & REQ_OBJECTIVE) == 0 && (wantGradient || wantHessian))
+        return DerivativeStep(request);
+    if (!Restart(true))
+        return fStatus;
+    if (Stats() == nullptr || request == 0) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    // A new point: the pass starts afresh.
+    fStatus = AkStatus();
+    const bool withDerivatives = wantGradient || wantHessian;
+    RunAccumulatorPass(withDerivatives ? GLMMAccumStats::UPDATE_LOGLIKELIHOOD_KEEP
+                                       : GLMMAccumStats::UPDATE_LOGLIKELIHOOD);
+    if (!fStatus.IsError() && withDerivatives)
+        return DerivativeStep(request);
+    return fStatus;
+}
+
+AkStatus GLMMDataHandler::DerivativeStep(unsigned request) {
+    if (!Restart(true))
+        return fStatus;
+    const bool wantGradient = (request & REQ_GRADIENT) != 0;
+    const bool wantHessian = (request & REQ_HESSIAN) != 0;
+    if (Stats() == nullptr || !(wantGradient || wantHessian)) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    const GLMMAccumStats::UpdateRowTypes kind = wantGradient && wantHessian ? GLMMAccumStats::UPDATE_GRADIENT_HESSIAN
+                                                : wantGradient             ? GLMMAccumStats::UPDATE_GRADIENT
+                                                                           : GLMMAccumStats::UPDATE_HESSIAN;
+    RunAccumulatorPass(kind);
+    return fStatus;
+}
+
+AkStatus GLMMDataHandler::ComputeBetaGamma() {
+    if (!Restart(true))
+        return fStatus;
+    if (Stats() == nullptr) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    RunAccumulatorPass(GLMMAccumStats::UPDATE_BETA_GAMMA);
+    return fStatus;
+}
+
+AkStatus GLMMDataHandler::ComputePostEstimation() {
+    // An empty source runs no record and still finishes the pass.
+    if (!Restart(false))
+        return fStatus;
+    if (Stats() == nullptr) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    RunAccumulatorPass(GLMMAccumStats::UPDATE_POST_ESTIMATION);
+    return fStatus;
+}
+
+AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tables) {
+    fStatus = AkStatus();
+    if (!Restart(true))
+        return fStatus;
+    const GLMMSettings* settings = Settings();
+    if (tables == nullptr || settings == nullptr) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    const int target = settings->GetDependent();
+    const int reference = settings->GetDependentRefCateg();
+    const AkConst::DistType dist = settings->GetDistType();
+    const bool checkTarget =
+        target >= 0 && (settings->IsSingleDependentForBinomial() || dist == AkConst::DIST_NOMINAL_MULTINOMIAL);
+
+    // The records of a super-subject, and of a repeated subject (in its group), must come
+    // together: the passes close a subject when its values change.
+    std::vector<int> watched;
+    settings->GetSuperSubjects(watched);
+    fSuperSubjectWatch.Start(watched);
+    watched.clear();
+    const GLMMRandomSpec& repeated = settings->GetRepeated();
+    if (!repeated.IsDefault()) {
+        watched = repeated.GetSubjectVars();
+        watched.insert(watched.end(), repeated.GetGroupVars().begin(), repeated.GetGroupVars().end());
+    }
+    fRepeatedSubjectWatch.Start(watched);
+
+    bool sawBadEventsTrials = false;
+    bool anyValid = false;
+    bool oneTargetValue = true;
+    bool hasReference = false;
+    long firstTarget = 0;
+    while (frRecords.HasMore()) {
+        if (fStatus.IsError() || frCancelInfo.WillCancel())
+            break;
+        const Record* record = frRecords.Next();
+        if (record == nullptr)
+            continue;
+        bool eventsTrialsBad = false;
+        const int use = Screen(*record, eventsTrialsBad);
+        if (use == kScreenFailed)
+            break;
+        sawBadEventsTrials = sawBadEventsTrials || eventsTrialsBad;
+        if (use != kScreenUse)
+            continue;
+        if (!tables->UpdateAll(*record)) {
+            fStatus = Error(kBadRequest);
+            break;
+        }
+        if (!frValidator.IsValidRepeatedMeasures(*record, fStatus)) {
+            if (!fStatus.IsError())
+                fStatus = GLMMStatus::Error(GLMMStatus::kDuplicatedRepeatedLevels);
+            break;
+        }
+        const double* values = record->GetAll();
+        if (!fSuperSubjectWatch.Accept(values) || !fRepeatedSubjectWatch.Accept(values)) {
+            fStatus = GLMMStatus::Error(GLMMStatus::kRecordsNotGrouped);
+            break;
+        }
+        if (checkTarget) {
+            const long value = static_cast<long>(values[target]);
+            if (!anyValid)
+                firstTarget = value;
+            else if (value != firstTarget)
+                oneTargetValue = false;
+            hasReference = hasReference || value == reference;
+        }
+        anyValid = true;
+    }
+
+    if (!fStatus.IsError() && frCancelInfo.WillCancel()) {
+        fStatus = Error(kCancelled);
+        return fStatus;
+    }
+    // An error that ended the pass (a malformed record, a duplicated level, subjects out of
+    // order) says more than the weight it left.
+    if (!fStatus.IsError() && tables->GetTotalWeight() == 0.0)
+        fStatus = GLMMStatus::Error(GLMMStatus::kNoValidCase);
+    if (checkTarget && fStatus.IsOK()) {
+        if (oneTargetValue && dist == AkConst::DIST_BINOMIAL)
+            fStatus = GLMMStatus::Error(GLMMStatus::kConstTargetBinomial);
+        else if (oneTargetValue && dist == AkConst::DIST_NOMINAL_MULTINOMIAL)
+            fStatus = GLMMStatus::Error(GLMMStatus::kTooFewTargetCategories);
+        // Without a reference category there is none to miss.
+        if (fStatus.IsOK() && reference >= 0 && !hasReference)
+            fStatus = GLMMStatus::Error(GLMMStatus::kTargetNotCategory);
+    }
+    if (fStatus.IsOK() && sawBadEventsTrials) {
+        frWarnings.AddWarning(GLMMStatus::Warning(GLMMStatus::kRecordsDropped), AkCommon_820::AkWarnings::FIRST_LIST);
+        const AkStatus invalid = GLMMStatus::Warning(GLMMStatus::kInvalidEventsTrials);
+        frWarnings.AddWarning(invalid, AkCommon_820::AkWarnings::FIRST_LIST);
+        return invalid;
+    }
+    return fStatus;
+}
+
+AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
+    fNInvalidForLink = 0;
+    if (!Restart(true))
+        return fStatus;
+    GLMMAccumStats* stats = Stats();
+    if (stats == nullptr) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    stats->InitSSt();
+    int processed = 0;
+    AkStatus last;
+    AkStatus error;
+    while (frRecords.HasMore()) {
+        if (frCancelInfo.WillCancel())
+            break;
+        const Record* record = frRecords.Next();
+        if (record == nullptr)
+            continue;
+        bool eventsTrialsBad = false;
+        const int use = Screen(*record, eventsTrialsBad);
+        if (use == kScreenFailed)
+            return fStatus;
+        if (use == kScreenEventsTrials)
+            ++processed;
+        if (use != kScreenUse)
+            continue;
+        const AkStatus status = stats->UpdateZPrimeZ(record->GetAll(), flag);
+        last = status;
+        if (status.GetErrorCode() == GLMMStatus::kRecordInvalidForLink) {
+            ++fNInvalidForLink;
+            continue;
+        }
+        if (status.IsError()) {
+            error = status;
+            break;
+        }
+        ++processed;
+    }
+    if (!error.IsError() && frCancelInfo.WillCancel())
+        error = Error(kCancelled);
+    if (error.IsError()) {
+        fStatus = error;
+        return fStatus;
+    }
+    if (fNInvalidForLink > 0 && processed == 0) {
+        const GLMMSettings* settings = Settings();
+        SetNoUsableRecord(GLMMStatus::kNoValidCasesForSpecifiedLinkFunction,
+                          settings != nullptr ? LinkFuncTypeToString(settings->GetLinkType()) : std::string());
+        return fStatus;
+    }
+    return last;
+}
+
+AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
+    if (!Restart(true))
+        return fStatus;
+    GLMMAccumStats* stats = Stats();
+    if (stats == nullptr) {
+        fStatus = Error(kBadRequest);
+        return fStatus;
+    }
+    // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
+    fStatus = AkStatus();
+    stats->GetXPrimeX().Clear();
+    while (frRecords.HasMore()) {
+        if (frCancelInfo.WillCancel())
+            break;
+        const Record* record = frRecords.Next();
+        if (record == nullptr)
+            continue;
+        bool eventsTrialsBad = false;
+        const int use = Screen(*record, eventsTrialsBad);
+        if (use == kScreenFailed)
+            return fStatus;
+        if (use != kScreenUse)
+            continue;
+        if (!stats->UpdateXPrimeX(record->GetAll(), flag)) {
+            fStatus = stats->GetStatus();
+            return fStatus;
+        }
+    }
+    if (!fStatus.IsError() && frCancelInfo.WillCancel())
+        fStatus = Error(kCancelled);
+    return fStatus;
+}
+
+std::string GLMMDataHandler::LinkFuncTypeToString(AkConst::LinkType link) {
+    switch (link) {
+    case AkConst::LINK_CLOGLOG: return "CLOGLOG";
+    case AkConst::LINK_IDENTITY: return "IDENTITY";
+    case AkConst::LINK_LOG: return "LOG";
+    case AkConst::LINK_LOG_COMPLEMENT: return "LOGC";
+    case AkConst::LINK_LOGIT: return "LOGIT";
+    case AkConst::LINK_NEGATIVE_LOGLOG: return "NLOGLOG";
+    case AkConst::LINK_POWER: return "POWER";
+    case AkConst::LINK_PROBIT: return "PROBIT";
+    default: return std::string();
+    }
+}
+
+std::string GLMMDataHandler::DistTypeToString(AkConst::DistType dist) {
+    switch (dist) {
+    case AkConst::DIST_GAMMA: return "gamma";
+    case AkConst::DIST_INVERSE_GAUSSIAN: return "inverse_Gaussian";
+    case AkConst::DIST_NEGATIVE_BINOMIAL: return "negative_binomial";
+    case AkConst::DIST_POISSON: return "Poisson";
+    default: return std::string();
+    }
+}
+
+} // namespace AkGLMM_800
