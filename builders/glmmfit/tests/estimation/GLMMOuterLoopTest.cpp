@@ -1,0 +1,169 @@
+// The outer linearization loop on its own: the data passes of a fit, the iteration limit and the
+// progress reports of a Poisson model, the initial values and the perfect fit.
+
+#include "OuterLoopFixture.h"
+
+#include "glmmfit/estimation/GLMMReporter.h"
+#include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/protocol/ProgressListener.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace looptest;
+namespace C = GLMMConst_800;
+namespace S = AkGLMM_800::GLMMStatus;
+
+// Keeps the build stages and the outer iterations reported, in order.
+class RecordingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        const int stage = report->DiscreteMeasure("BuildStage");
+        if (stage >= 0) {
+            stages.push_back(stage);
+        } else {
+            iterations.push_back(report->DiscreteMeasure("iterNum"));
+        }
+        return 0;
+    }
+    std::vector<int> stages;
+    std::vector<int> iterations;
+};
+
+// A fit reads the data: once for the factor tables, once for the initial thetas, as often as the
+// optimizer's requests need, once for beta and gamma after each inner estimation, twice for the
+// final request 7 and once for the post-estimation statistics.
+TEST(GLMMOuterLoop, DataPassesOfALinearFit) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Rig r;
+    SetUpRig(r, c.settings, c.rows, c.nCats, false);
+    ASSERT_EQ(r.source->PassCount(), 1);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    ASSERT_TRUE(loop.Estimate().IsOK()) << loop.GetStatus().GetErrorCode();
+    EXPECT_TRUE(loop.IsModelBuilt());
+    EXPECT_EQ(r.handler->LastRequest(), 7u);
+    // The handler counted the final request 7 among the optimizer's: its two passes.
+    const int optimizerPasses = r.handler->Passes() - 2;
+    EXPECT_GT(optimizerPasses, 0);
+    EXPECT_EQ(r.source->PassCount(), 1 + 1 + optimizerPasses + 1 + 2 + 1);
+    ASSERT_NE(loop.GetHessianInv(), nullptr);
+    EXPECT_EQ(loop.GetHessianInv()->GetNRows(), 2);
+    EXPECT_EQ(loop.GetThetaRedundancy().InSet(), 2);
+}
+
+TEST(GLMMOuterLoop, DataPassesOfAGeneralizedFit) {
+    Rig r;
+    SetUpRig(r, PoissonSettings(true), PoissonRows(), {{2, 8}}, true);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    ASSERT_TRUE(loop.Estimate().IsOK()) << loop.GetStatus().GetErrorCode();
+    const int nInner = loop.GetNIterations();
+    EXPECT_GT(nInner, 1);
+    EXPECT_LT(nInner, r.settings.GetMaxOuterIter());
+    EXPECT_FALSE(r.HasWarning(S::kIterationLimit));
+    EXPECT_EQ(r.source->PassCount(), 1 + 1 + (r.handler->Passes() - 2) + nInner + 2 + 1);
+}
+
+TEST(GLMMOuterLoop, ToleranceZeroRunsToTheIterationLimit) {
+    GLMMSettings s = PoissonSettings(true);
+    ASSERT_TRUE(s.SetTolOuterLoop(0.0));
+    ASSERT_TRUE(s.SetMaxOuterIter(4));
+    Rig r;
+    SetUpRig(r, s, PoissonRows(), {{2, 8}}, true);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    EXPECT_TRUE(loop.Estimate().IsOK()) << loop.GetStatus().GetErrorCode();
+    EXPECT_EQ(loop.GetNIterations(), 4);
+    EXPECT_TRUE(r.HasWarning(S::kIterationLimit));
+    EXPECT_FALSE(r.HasWarning(S::kConvButHessianNotPositive));
+}
+
+TEST(GLMMOuterLoop, ProgressEveryThirdIterationAndAtTheEnd) {
+    GLMMSettings s = PoissonSettings(true);
+    ASSERT_TRUE(s.SetTolOuterLoop(0.0));
+    ASSERT_TRUE(s.SetMaxOuterIter(7));
+    ASSERT_TRUE(s.SetIterationFrequency(3));
+    RecordingListener listener;
+    s.SetProgressListener(&listener);
+    Rig r;
+    SetUpRig(r, s, PoissonRows(), {{2, 8}}, true);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    ASSERT_TRUE(loop.Estimate().IsOK()) << loop.GetStatus().GetErrorCode();
+    EXPECT_EQ(listener.iterations, (std::vector<int>{3, 6, 7}));
+    // One estimation stage per outer iteration.
+    EXPECT_EQ(listener.stages, std::vector<int>(7, GLMMReporterConst_800::STAGE_ESTIMATION_START));
+}
+
+TEST(GLMMOuterLoop, UserInitialValues) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    auto fit = [&c](const std::vector<double>& init, std::vector<double>& theta) {
+        GLMMSettings s = c.settings;
+        s.SetInitialValuesType(C::INIT_USER);
+        s.SetInitParams(init);
+        Rig r;
+        SetUpRig(r, s, c.rows, c.nCats, false);
+        GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+        const AkCommon_820::AkStatus st = loop.Estimate();
+        theta = r.theta;
+        return st;
+    };
+    std::vector<double> theta;
+    // One value fewer than the two covariance parameters.
+    const AkCommon_820::AkStatus tooFew = fit({1000.0}, theta);
+    EXPECT_TRUE(tooFew.IsError());
+    EXPECT_EQ(tooFew.GetErrorCode(), S::kInvalidInitialValue);
+
+    std::vector<double> exact, extra;
+    ASSERT_TRUE(fit({1000.0, 2000.0}, exact).IsOK());
+    ASSERT_TRUE(fit({1000.0, 2000.0, -5.0, 0.0}, extra).IsOK());
+    ASSERT_EQ(extra.size(), 2u);
+    // The same start gives the same iterations.
+    EXPECT_EQ(extra, exact);
+}
+
+TEST(GLMMOuterLoop, MinqueInitialValuesAreRefused) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    GLMMSettings s = c.settings;
+    s.SetInitialValuesType(C::INIT_MINQUE0);
+    Rig r;
+    SetUpRig(r, s, c.rows, c.nCats, false);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    EXPECT_EQ(loop.Estimate().GetErrorCode(), S::kInternalError);
+    EXPECT_EQ(r.handler->Requests(), 0);
+}
+
+// y = 1 + 2x exactly: the fixed part leaves no residual, which the loop reports before any
+// inner estimation (the algorithm refits without random effects).
+TEST(GLMMOuterLoop, PerfectFitOfTheFixedPartEndsBeforeAnyEstimation) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    const std::vector<int> vars = {2};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddCovariate(2), 0);
+    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 0, {}, {2})));
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddSubjectVar(1);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+    std::vector<std::vector<double>> rows;
+    for (int b = 0; b < 4; ++b)
+        for (int j = 0; j < 3; ++j) {
+            const double x = 0.5 * j + b;
+            rows.push_back({1.0 + 2.0 * x, static_cast<double>(b), x});
+        }
+    Rig r;
+    SetUpRig(r, s, rows, {{1, 4}}, false);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    const AkCommon_820::AkStatus st = loop.Estimate();
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(st.GetErrorCode(), S::kPerfectFit);
+    EXPECT_EQ(r.handler->Requests(), 0);
+    EXPECT_EQ(r.source->PassCount(), 2);  // the factor tables and the cross products
+    EXPECT_FALSE(loop.IsModelBuilt());
+}
+
+} // namespace
