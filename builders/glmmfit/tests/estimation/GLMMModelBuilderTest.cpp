@@ -3,9 +3,9 @@
 // bobyqa at rhoend 1e-12):
 //   the objective (minus twice the restricted or plain log-likelihood) at most 1e-8 relative
 //   above lme4's, the thetas to 1e-4 relative and the fixed effects to 1e-5 relative.
-// Linear models take one inner estimation; the optimizer stops on the relative parameter change,
-// tightened to 1e-10 here (the default 1e-6 stops a few units of the sixth digit short of the
-// optimum in the thetas, the objective is flat there), with Newton-Raphson Hessians.
+// Linear models take one inner estimation, here with the settings' default optimizer options
+// (adjusting-direction method, Fisher-scoring Hessians, relative parameter change below 1e-6):
+// no tolerance needs tightening to meet these.
 
 #include "LmerOptimumFixture.h"
 #include "ModelBuilderFixture.h"
@@ -31,15 +31,9 @@ constexpr double kObjectiveTolerance = 1e-8;
 constexpr double kThetaTolerance = 1e-4;
 constexpr double kBetaTolerance = 1e-5;
 
-void TightenOptimizer(GLMMSettings& s) {
-    ASSERT_TRUE(s.SetParamEstConCriterion(1e-10));
-    s.SetHessianCompMethod(AkConst::HESSIAN_NEWTON_RAPHSON);
-}
-
 void ExpectFitMatches(const Case& c, C::ThetaEstType type, const LmerOptimum& ref, const std::string& label) {
     GLMMSettings s = c.settings;
     s.SetThetaEstType(type);
-    TightenOptimizer(s);
     Fit f;
     RunFit(f, s, c.rows, c.nCats);
     ASSERT_TRUE(f.status.IsOK()) << label << " status " << f.status.GetErrorCode();
