@@ -167,3 +167,87 @@ TEST(GLMMOuterLoop, PerfectFitOfTheFixedPartEndsBeforeAnyEstimation) {
 }
 
 } // namespace
+
+namespace {
+
+// The inner optimizer stopped by its own iteration limit: for a linear model, and for a
+// generalized one limited to one outer iteration, the fit ends with 230094.
+TEST(GLMMOuterLoop, InnerIterationLimitOfASingleEstimation) {
+    derivtest::Case lin = derivtest::Sleepstudy({});
+    GLMMSettings linear = lin.settings;
+    ASSERT_TRUE(linear.SetMaxIterations(1));
+    GLMMSettings poisson = PoissonSettings(true);
+    ASSERT_TRUE(poisson.SetMaxIterations(1));
+    ASSERT_TRUE(poisson.SetMaxOuterIter(1));
+    GLMMSettings poissonFree = PoissonSettings(true);
+    ASSERT_TRUE(poissonFree.SetMaxOuterIter(1));
+    struct LimitCase {
+        std::string label;
+        const GLMMSettings* settings;
+        std::vector<std::vector<double>> rows;
+        std::map<int, int> nCats;
+        bool limited;
+    };
+    const std::vector<LimitCase> cases = {
+        {"linear, one optimizer iteration", &linear, lin.rows, lin.nCats, true},
+        {"Poisson, one outer and one optimizer iteration", &poisson, PoissonRows(), {{2, 8}}, true},
+        // One outer iteration whose optimizer converged: the outer limit alone adds nothing.
+        {"Poisson, one outer iteration", &poissonFree, PoissonRows(), {{2, 8}}, false},
+    };
+    for (const LimitCase& c : cases) {
+        Rig r;
+        // Counts above 0, so that the first linearization, around the observed counts, uses
+        // every record.
+        std::vector<std::vector<double>> rows = c.rows;
+        if (c.settings != &linear) {
+            for (auto& row : rows) row[0] += 1.0;
+        }
+        SetUpRig(r, *c.settings, rows, c.nCats, c.settings->GetDistType() == AkConst::DIST_POISSON);
+        GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+        EXPECT_FALSE(loop.Estimate().IsError()) << c.label << " " << loop.GetStatus().GetErrorCode();
+        EXPECT_EQ(loop.GetNIterations(), 1) << c.label;
+        EXPECT_EQ(r.HasWarning(S::kIterationLimit), c.limited) << c.label;
+        // 230094 already stands for the redundancy the early stop may leave.
+        if (c.limited) {
+            EXPECT_FALSE(r.HasWarning(S::kConvButHessianNotPositive)) << c.label;
+        }
+    }
+}
+
+// The first linearization starts from the observed counts, where a count of 0 has no log: with
+// one outer iteration those records were left out of the last inner estimation.
+TEST(GLMMOuterLoop, RecordsInvalidForTheLinkInTheLastIteration) {
+    GLMMSettings s = PoissonSettings(true);
+    ASSERT_TRUE(s.SetMaxOuterIter(1));
+    Rig r;
+    SetUpRig(r, s, PoissonRows(), {{2, 8}}, true);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    const AkCommon_820::AkStatus st = loop.Estimate();
+    ASSERT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), S::kInvalidCaseInLastIteration);
+    const auto& params = r.warnings.GetParameters(st);
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(params[0].ToString(), "LOG");
+    // Found before the final statistics.
+    EXPECT_FALSE(loop.IsModelBuilt());
+    EXPECT_EQ(loop.GetHessianInv(), nullptr);
+}
+
+// A linear fit reports one estimation stage and passes the listener on to the optimizer, whose
+// iterations it reports; a generalized fit reports only its outer iterations.
+TEST(GLMMOuterLoop, LinearFitsReportTheOptimizerIterations) {
+    RecordingListener listener;
+    derivtest::Case c = derivtest::Dyestuff({});
+    GLMMSettings s = c.settings;
+    s.SetProgressListener(&listener);
+    Rig r;
+    SetUpRig(r, s, c.rows, c.nCats, false);
+    GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+    ASSERT_TRUE(loop.Estimate().IsOK());
+    EXPECT_EQ(listener.stages, std::vector<int>{GLMMReporterConst_800::STAGE_ESTIMATION_START});
+    ASSERT_FALSE(listener.iterations.empty());
+    // The optimizer numbers its own iterations from its start.
+    EXPECT_LE(listener.iterations.front(), 1);
+}
+
+} // namespace
