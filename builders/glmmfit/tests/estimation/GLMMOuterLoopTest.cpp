@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,37 @@ TEST(GLMMOuterLoop, LinearFitsReportTheOptimizerIterations) {
     ASSERT_FALSE(listener.iterations.empty());
     // The optimizer numbers its own iterations from its start.
     EXPECT_LE(listener.iterations.front(), 1);
+}
+
+} // namespace
+namespace {
+
+// Started at a theta that is not a number, the optimizer runs its iterations without an error
+// and leaves the theta as it was; the inner estimation has found nothing, which the loop reports
+// as a numerical failure instead of taking the NaN change as convergence (or, for a linear
+// model, the NaN thetas as the fit).
+TEST(GLMMOuterLoop, ThetaNotFiniteAfterAnInnerEstimationIsANumericalFailure) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (bool poisson : {false, true}) {
+        derivtest::Case c = derivtest::Dyestuff({});
+        std::vector<std::vector<double>> rows = poisson ? PoissonRows() : c.rows;
+        if (poisson) {
+            for (auto& row : rows) row[0] += 1.0;
+        }
+        GLMMSettings s = poisson ? PoissonSettings(true) : c.settings;
+        s.SetInitialValuesType(C::INIT_USER);
+        s.SetInitParams({nan, 1000.0});
+        ASSERT_TRUE(s.SetMaxIterations(2));
+        Rig r;
+        SetUpRig(r, s, rows, poisson ? std::map<int, int>{{2, 8}} : c.nCats, poisson);
+        GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+        const AkCommon_820::AkStatus st = loop.Estimate();
+        EXPECT_TRUE(st.IsError()) << poisson;
+        EXPECT_EQ(st.GetErrorCode(), S::kNumericalFailure) << poisson;
+        EXPECT_EQ(loop.GetNIterations(), 1) << poisson;
+        EXPECT_FALSE(loop.IsModelBuilt()) << poisson;
+        EXPECT_GT(r.handler->Requests(), 0) << poisson;
+    }
 }
 
 } // namespace
