@@ -1,9 +1,12 @@
 // The optimizer parameters that the inner estimation builds from the settings (each setting
 // copied only when in range, the Fisher-iteration rule, the three stopping checks) and the
-// translation of the optimizer's errors. The estimations themselves are exercised end to end in
-// GLMMModelBuilderTest.cpp.
+// translation of the optimizer's errors, and the switch to quasi-Newton search when the Newton
+// Hessian stays indefinite. Whole fits are checked against references in
+// GLMMModelBuilderTest.cpp and GLMMModelBuilderPqlTest.cpp.
 
 #include "glmmfit/estimation/LMMEstimator.h"
+
+#include "OuterLoopFixture.h"
 #include "glmmfit/settings/GLMMStatus.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +179,53 @@ TEST(LMMEstimatorParams, OptimizerErrorsAreTranslated) {
     }
     // A warning passes unchanged.
     EXPECT_EQ(LMMEstimator::TranslateOptimizerStatus(AkStatus(505, true)), AkStatus(505, true));
+}
+
+// sleepstudy with a compound-symmetry residual over the day, searched by the active-set method
+// with Newton-Raphson Hessians from the residual-sum start: the Newton Hessian stays indefinite
+// and the estimation goes on with BFGS updates from where it stopped, to the same optimum as the
+// adjusting-direction method; later estimations start quasi-Newton.
+TEST(LMMEstimator, HessianNotPositiveDefiniteSwitchesToQuasiNewton) {
+    namespace C = GLMMConst_800;
+    const derivtest::Case c = derivtest::SleepstudyRepeated(C::COVAR_CS, false, {});
+    auto fit = [&c](bool activeSet, std::vector<double>& theta, double& objective, bool& switched) {
+        GLMMSettings s = c.settings;
+        if (activeSet) {
+            s.SetIterEstMethod(AkConst::EST_ACTIVE_SET);
+            s.SetHessianCompMethod(AkConst::HESSIAN_NEWTON_RAPHSON);
+        }
+        looptest::Rig r;
+        looptest::SetUpRig(r, s, c.rows, c.nCats, false);
+        ASSERT_TRUE(r.manager->SetInitThetas(1.0));
+        LMMEstimator e(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
+        ASSERT_TRUE(e.GetStatus().IsOK());
+        EXPECT_EQ(e.GetParams().searchDirMethod, AkConst::SEARCH_NEWTON);
+        ASSERT_TRUE(e.Estimate(nullptr).IsOK()) << e.GetStatus().GetErrorCode();
+        EXPECT_TRUE(e.IsModelBuilt());
+        switched = e.GetParams().searchDirMethod == AkConst::SEARCH_QUASI_NEWTON;
+        if (switched) {
+            EXPECT_EQ(e.GetParams().hessianInvSubstMethod, AkConst::SUBST_BFGS);
+        }
+        theta = r.theta;
+        ASSERT_TRUE(r.handler->ComputeStatsForOptimizer(1).IsOK());
+        objective = r.acc->GetObjective();
+        // The next estimation starts from the optimum with the changed parameters and stays there.
+        ASSERT_TRUE(e.Estimate(nullptr).IsOK());
+        EXPECT_EQ(e.GetParams().searchDirMethod, switched ? AkConst::SEARCH_QUASI_NEWTON : AkConst::SEARCH_NEWTON);
+        for (std::size_t k = 0; k < theta.size(); ++k)
+            EXPECT_NEAR(r.theta[k], theta[k], 1e-5 * std::fabs(theta[k])) << k;
+    };
+    std::vector<double> direct, switchedTheta;
+    double directObjective = 0.0, switchedObjective = 0.0;
+    bool directSwitched = true, didSwitch = false;
+    fit(false, direct, directObjective, directSwitched);
+    fit(true, switchedTheta, switchedObjective, didSwitch);
+    EXPECT_FALSE(directSwitched);
+    ASSERT_TRUE(didSwitch);
+    EXPECT_NEAR(switchedObjective, directObjective, 1e-8 * std::fabs(directObjective));
+    ASSERT_EQ(switchedTheta.size(), direct.size());
+    for (std::size_t k = 0; k < direct.size(); ++k)
+        EXPECT_NEAR(switchedTheta[k], direct[k], 1e-4 * std::fabs(direct[k])) << k;
 }
 
 } // namespace

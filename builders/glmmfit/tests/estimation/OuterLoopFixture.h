@@ -77,8 +77,7 @@ struct Rig {
     }
 };
 
-// Random blocks with subjects and group variables only (no repeated block); fixedScale as the
-// builder decides it.
+// The builder's set-up without its fit; fixedScale as the builder decides it.
 inline void SetUpRig(Rig& r, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
                   const std::map<int, int>& nCats, bool fixedScale) {
     r.settings = settings;
@@ -92,11 +91,30 @@ inline void SetUpRig(Rig& r, const GLMMSettings& settings, const std::vector<std
     tables.SetSuperSubjects(superSubjects);
     std::vector<int> structureVars = s.GetFactors();
     std::vector<int> structureNCats = s.GetFactorSizes();
+    auto add = [&](int v) {
+        structureVars.push_back(v);
+        structureNCats.push_back(nCats.at(v));
+    };
     for (const AkGLMM_800::GLMMRandomSpec& spec : s.GetRandomSpecs()) {
         for (int v : spec.GetSubjectVars()) {
             tables.SetSubjectNCats(v, nCats.at(v));
-            structureVars.push_back(v);
-            structureNCats.push_back(nCats.at(v));
+            add(v);
+        }
+        for (int v : spec.GetGroupVars()) {
+            tables.SetGroupNCats(v, nCats.at(v));
+            add(v);
+        }
+    }
+    const AkGLMM_800::GLMMRandomSpec& repeated = s.GetRepeated();
+    if (!repeated.IsDefault()) {
+        for (int v : repeated.GetEffects().front().GetFactors()) tables.SetRepeatNCats(v, nCats.at(v));
+        for (int v : repeated.GetSubjectVars()) {
+            if (s.GetRandomSpecs().empty()) tables.SetSubjectNCats(v, nCats.at(v));
+            add(v);
+        }
+        for (int v : repeated.GetGroupVars()) {
+            tables.SetRepGroupNCats(v, nCats.at(v));
+            add(v);
         }
     }
     ASSERT_TRUE(tables.SetAllHashtables());
