@@ -10,7 +10,13 @@
 #include "LmerOptimumFixture.h"
 #include "ModelBuilderFixture.h"
 
+#include "OuterLoopFixture.h"
+
+#include "glmmfit/estimation/GLMMReporter.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/variables/AkCatVar.h"
+
+#include "DisplayCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,114 @@ TEST(GLMMModelBuilderLmer, DyestuffRandomIntercept) {
 TEST(GLMMModelBuilderLmer, OrthodontAgeBySexWithRandomSlope) {
     ExpectFitMatches(derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {}), C::THETA_REPL,
                      LmerOptimumOf("Orthodont", "REML"), "Orthodont REPL");
+}
+
+} // namespace
+
+namespace {
+
+using namespace buildertest;
+namespace C = GLMMConst_800;
+
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        const int stage = report->DiscreteMeasure("BuildStage");
+        events.push_back(stage >= 0 ? stage : -1);  // -1: an iteration report
+        return 0;
+    }
+    std::vector<int> events;
+};
+
+// A linear fit: the estimation stage, the optimizer's iteration reports, then estimation done.
+// A generalized one: each outer iteration's stage and, every iteration, its report, then the
+// last report and estimation done.
+TEST(GLMMModelBuilderProgress, BuildStagesAroundTheEstimation) {
+    {
+        StageListener listener;
+        derivtest::Case c = derivtest::Dyestuff({});
+        GLMMSettings s = c.settings;
+        s.SetProgressListener(&listener);
+        Fit f;
+        RunFit(f, s, c.rows, c.nCats);
+        ASSERT_TRUE(f.status.IsOK());
+        ASSERT_GE(listener.events.size(), 3u);
+        EXPECT_EQ(listener.events.front(), GLMMReporterConst_800::STAGE_ESTIMATION_START);
+        EXPECT_EQ(listener.events.back(), GLMMReporterConst_800::STAGE_ESTIMATION_DONE);
+        for (std::size_t i = 1; i + 1 < listener.events.size(); ++i) EXPECT_EQ(listener.events[i], -1) << i;
+    }
+    {
+        StageListener listener;
+        GLMMSettings s = looptest::PoissonSettings(true);
+        ASSERT_TRUE(s.SetTolOuterLoop(0.0));
+        ASSERT_TRUE(s.SetMaxOuterIter(3));
+        s.SetProgressListener(&listener);
+        Fit f;
+        RunFit(f, s, looptest::PoissonRows(), {{2, 8}});
+        ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+        const int start = GLMMReporterConst_800::STAGE_ESTIMATION_START;
+        const int done = GLMMReporterConst_800::STAGE_ESTIMATION_DONE;
+        EXPECT_EQ(listener.events, (std::vector<int>{start, -1, start, -1, start, -1, done}));
+    }
+}
+
+TEST(GLMMModelBuilder, FlagTargetAndTransformationFlags) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    f.settings = c.settings;
+    f.vars = VarListOf(2, {{0, 2}, {1, 6}});
+    auto* target = dynamic_cast<AkXML_820::AkCatVar*>(f.vars.GetVarAt(0));
+    ASSERT_NE(target, nullptr);
+    target->SetBinaryFlag(true, 1);
+    GLMMModelBuilder flagged(f.settings, f.vars, f.validator, f.cancel, f.warnings);
+    EXPECT_TRUE(flagged.IsTargetAFlag());
+    EXPECT_EQ(flagged.GetTrueIndexForFlagTarget(), 1);
+
+    const AkXML_820::AkVarList continuous = VarListOf(2, {{1, 6}});
+    GLMMModelBuilder plain(f.settings, continuous, f.validator, f.cancel, f.warnings);
+    EXPECT_FALSE(plain.IsTargetAFlag());
+    EXPECT_EQ(plain.GetTrueIndexForFlagTarget(), -1);
+    EXPECT_FALSE(plain.IsFixedEffectsTransformed());
+    EXPECT_FALSE(plain.IsDependentTransformed());
+
+    // Transformed effects transform a normal identity target only with an intercept.
+    struct TransformCase {
+        bool intercept;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        bool dependent;
+    };
+    for (const TransformCase& t : {TransformCase{true, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, true},
+                                   TransformCase{false, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, false},
+                                   TransformCase{true, AkConst::DIST_POISSON, AkConst::LINK_LOG, false},
+                                   TransformCase{true, AkConst::DIST_NORMAL, AkConst::LINK_LOG, false}}) {
+        GLMMSettings s = c.settings;
+        s.SetTransformEffects(true);
+        s.SetInterceptUse(t.intercept);
+        s.SetDistType(t.dist);
+        s.SetLinkType(t.link);
+        GLMMModelBuilder b(s, continuous, f.validator, f.cancel, f.warnings);
+        EXPECT_TRUE(b.IsFixedEffectsTransformed());
+        EXPECT_EQ(b.IsDependentTransformed(), t.dependent) << t.intercept << " " << t.dist << " " << t.link;
+    }
+}
+
+TEST(GLMMModelBuilder, DisplayAfterAFit) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    RunFit(f, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK());
+    const std::string text = displaytest::Captured([&] { f.builder->Display(); });
+    const std::vector<std::string> labels = {"GLMMModelBuilder display begin.", "Model Built? = true",
+                                             "Fixed effects transformed? = false",
+                                             "Dependent variable transformed? = false", "Theta", "Beta",
+                                             "Gamma", "GLMMModelBuilder display end."};
+    std::size_t at = 0;
+    for (const std::string& label : labels) {
+        const std::size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label;
+        at = found;
+    }
 }
 
 } // namespace
