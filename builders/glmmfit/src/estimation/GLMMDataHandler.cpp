@@ -37,28 +37,28 @@ std::size_t GLMMDataHandler::KeyHash::operator()(const std::vector<double>& key)
 }
 
 void GLMMDataHandler::GroupingWatch::Start(const std::vector<int>& variables) {
-    vars = variables;
-    current.assign(vars.size(), 0.0);
-    open = false;
-    closed.clear();
+    fvVars = variables;
+    fvCurrent.assign(fvVars.size(), 0.0);
+    fbOpen = false;
+    fClosed.clear();
 }
 
 bool GLMMDataHandler::GroupingWatch::Accept(const double* values) {
-    if (vars.empty())
+    if (fvVars.empty())
         return true;
-    if (!open) {
-        for (std::size_t k = 0; k < vars.size(); ++k) current[k] = values[vars[k]];
-        open = true;
+    if (!fbOpen) {
+        for (std::size_t k = 0; k < fvVars.size(); ++k) fvCurrent[k] = values[fvVars[k]];
+        fbOpen = true;
         return true;
     }
     bool same = true;
-    for (std::size_t k = 0; k < vars.size() && same; ++k) same = values[vars[k]] == current[k];
+    for (std::size_t k = 0; k < fvVars.size() && same; ++k) same = values[fvVars[k]] == fvCurrent[k];
     if (same)
         return true;
     // The subject closes; the record opens the next one, which must not have been seen before.
-    closed.insert(current);
-    for (std::size_t k = 0; k < vars.size(); ++k) current[k] = values[vars[k]];
-    return closed.find(current) == closed.end();
+    fClosed.insert(fvCurrent);
+    for (std::size_t k = 0; k < fvVars.size(); ++k) fvCurrent[k] = values[fvVars[k]];
+    return fClosed.find(fvCurrent) == fClosed.end();
 }
 
 GLMMDataHandler::GLMMDataHandler(AkCommon_820::MultiPassRecordIter& records, ReVero_820::AkCancelInfo& cancelInfo,

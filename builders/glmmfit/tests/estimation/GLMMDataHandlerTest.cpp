@@ -4,6 +4,7 @@
 // and of the accumulator passes, and records that no pass may use (zero weight, missing covariate
 // or offset), which leave every result as it is without them.
 
+#include "ArmedAllocationCounter.h"
 #include "DataHandlerFixture.h"
 #include "LmerOptimumFixture.h"
 
@@ -247,6 +248,57 @@ TEST(GLMMDataHandler, UnusableRecordsChangeNoPass) {
     // A second X'X pass computes it afresh.
     ASSERT_TRUE(b.handler->FillXPrimeX(true).IsOK());
     ExpectSameMatrix(a.acc->GetXPrimeX(), b.acc->GetXPrimeX(), "X'X again");
+}
+
+// Allocations of one pass of the given kind over the rows, the statistics fed directly.
+long DirectPassAllocations(GLMMAccumStats& acc, const std::vector<std::vector<double>>& rows,
+                           GLMMAccumStats::UpdateRowTypes kind) {
+    AllocationCounting::ArmedCounter counter;
+    bool ok = acc.UpdatePreparation(kind);
+    for (const std::vector<double>& row : rows) ok = acc.UpdateRecord(row.data(), kind) == 0 && ok;
+    ok = (kind == GLMMAccumStats::UPDATE_BETA_GAMMA ? acc.FinishComputeGamma() : acc.FinishLLComputations()) && ok;
+    const long count = counter.Count();
+    EXPECT_TRUE(ok);
+    return count;
+}
+
+TEST(GLMMDataHandler, PassesAllocateNothingPerRecord) {
+    // The handler's passes, with unusable records in between so that the screening runs too,
+    // allocate what the statistics fed directly with the usable records allocate (a fixed
+    // number per pass, none per record); once warmed up, the X'X pass allocates nothing.
+    const std::vector<std::vector<double>> clean = SleepRows();
+    Rig r;
+    MakeSleepRig(r, WithUnusableRows(clean));
+    ASSERT_TRUE(r.handler->ComputeStatsForOptimizer(7).IsOK());
+    ASSERT_TRUE(r.handler->ComputeBetaGamma().IsOK());
+    ASSERT_TRUE(r.handler->FillXPrimeX(true).IsOK());
+
+    aktest::VectorRecordSource direct(clean);
+    accumtest::Model m;
+    accumtest::Make(m, SleepSettings(), direct, kSleepCats, C::THETA_REPL, SleepREML().thetas);
+    DirectPassAllocations(*m.acc, clean, GLMMAccumStats::UPDATE_LOGLIKELIHOOD);
+    DirectPassAllocations(*m.acc, clean, GLMMAccumStats::UPDATE_BETA_GAMMA);
+
+    const struct {
+        GLMMAccumStats::UpdateRowTypes kind;
+        const char* name;
+    } passes[] = {{GLMMAccumStats::UPDATE_LOGLIKELIHOOD, "log-likelihood"},
+                  {GLMMAccumStats::UPDATE_BETA_GAMMA, "beta and gamma"}};
+    for (const auto& pass : passes) {
+        const long expected = DirectPassAllocations(*m.acc, clean, pass.kind);
+        AllocationCounting::ArmedCounter counter;
+        const bool ok = (pass.kind == GLMMAccumStats::UPDATE_BETA_GAMMA ? r.handler->ComputeBetaGamma()
+                                                                        : r.handler->ComputeStatsForOptimizer(1))
+                            .IsOK();
+        const long count = counter.Count();
+        EXPECT_TRUE(ok) << pass.name;
+        EXPECT_EQ(count, expected) << pass.name;
+    }
+    AllocationCounting::ArmedCounter counter;
+    const bool ok = r.handler->FillXPrimeX(true).IsOK();
+    const long count = counter.Count();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(count, 0);
 }
 
 TEST(GLMMDataHandler, RestartFailureIs307InEveryPass) {
@@ -556,9 +608,10 @@ TEST(GLMMDataHandler, SuperSubjectThatComesBackIs230028) {
     EXPECT_EQ(r.source.Position(), 26);
 }
 
-// 0 y, 1 t (3 codes, repeated measure), 2 a (2 codes, random-intercept subject), 3 c (2 codes):
-// a random intercept by a; the residual over t by (a, c), unstructured.
-GLMMSettings NestedSettings() {
+// 0 y, 1 t (3 codes, repeated measure), 2 a (2 codes, random-intercept subject), 3 c (2 codes),
+// with groups 4 g (2 codes): a random intercept by a; the residual over t by (a, c), unstructured,
+// in groups of g when asked.
+GLMMSettings NestedSettings(bool grouped) {
     const std::vector<int> vars = {1};
     GLMMSettings s;
     s.SetInterceptUse(true);
@@ -571,6 +624,8 @@ GLMMSettings NestedSettings() {
     repeated.AddEffect(Effect(vars, 1, {1}));
     repeated.AddSubjectVar(2);
     repeated.AddSubjectVar(3);
+    if (grouped)
+        repeated.AddGroupVar(4);
     repeated.SetCovarianceType(C::COVAR_UN);
     EXPECT_TRUE(s.SetRepeated(repeated));
     return s;
@@ -579,8 +634,9 @@ GLMMSettings NestedSettings() {
 TEST(GLMMDataHandler, RepeatedSubjectChecks) {
     struct Case {
         const char* name;
-        std::vector<std::vector<double>> rows;  // {y, t, a, c}
+        std::vector<std::vector<double>> rows;  // {y, t, a, c} or {y, t, a, c, g}
         long code;
+        bool grouped = false;
     };
     const std::vector<Case> cases = {
         {"grouped",
@@ -592,6 +648,13 @@ TEST(GLMMDataHandler, RepeatedSubjectChecks) {
         {"repeated subject back inside its super-subject",
          {{1.0, 0, 0, 0}, {1.5, 0, 0, 1}, {2.0, 1, 0, 0}, {2.5, 2, 0, 1}, {0.5, 0, 1, 0}, {1.0, 1, 1, 0}},
          kRecordsNotGrouped},
+        // With a repeated group, a subject is a subject in its group.
+        {"repeated group back inside its subject",
+         {{1.0, 0, 0, 0, 0}, {1.5, 1, 0, 0, 0}, {2.0, 0, 0, 0, 1}, {2.5, 2, 0, 0, 0}, {0.5, 0, 1, 0, 0}},
+         kRecordsNotGrouped, true},
+        {"repeated groups in turn",
+         {{1.0, 0, 0, 0, 0}, {1.5, 1, 0, 0, 0}, {2.0, 0, 0, 0, 1}, {2.5, 0, 0, 1, 0}, {0.5, 0, 1, 0, 0}},
+         0, true},
         // A refused record between the records of one subject does not split it.
         {"refused record in between",
          {{1.0, 0, 0, 0}, {kMiss, 2, 0, 1}, {2.0, 1, 0, 0}, {1.5, 0, 0, 1}, {0.5, 0, 1, 0}, {1.0, 1, 1, 0}},
@@ -599,7 +662,10 @@ TEST(GLMMDataHandler, RepeatedSubjectChecks) {
     };
     for (const Case& c : cases) {
         Rig r;
-        MakeRig(r, NestedSettings(), c.rows, {{1, 3}, {2, 2}, {3, 2}}, C::THETA_REPL);
+        if (c.grouped)
+            MakeRig(r, NestedSettings(true), c.rows, {{1, 3}, {2, 2}, {3, 2}, {4, 2}}, C::THETA_REPL);
+        else
+            MakeRig(r, NestedSettings(false), c.rows, {{1, 3}, {2, 2}, {3, 2}}, C::THETA_REPL);
         EXPECT_EQ(r.tablesStatus.GetErrorCode(), c.code) << c.name;
     }
 }
@@ -618,8 +684,10 @@ TEST(GLMMDataHandler, InvalidEventsOrTrialsWarn) {
     block.AddEffect(AkModelEffect());
     block.AddSubjectVar(3);
     ASSERT_TRUE(s.AddRandomSpec(block));
-    std::vector<std::vector<double>> rows = {{1, 3, 0.1, 0}, {2, 4, 0.3, 0}, {0, 2, 0.2, 0}, {3, 5, 0.4, 1},
-                                             {1, 5, 0.1, 1}, {2, 2, 0.9, 1}, {4, 6, 0.5, 2}, {1, 3, 0.6, 2}};
+    const std::vector<std::vector<double>> clean = {{1, 3, 0.1, 0}, {2, 4, 0.3, 0}, {0, 2, 0.2, 0},
+                                                    {3, 5, 0.4, 1}, {1, 5, 0.1, 1}, {2, 2, 0.9, 1},
+                                                    {4, 6, 0.5, 2}, {1, 3, 0.6, 2}};
+    std::vector<std::vector<double>> rows = clean;
     // Five events of three trials, and 2.5 events of two trials (whole part fine, value not).
     rows.insert(rows.begin() + 2, {5, 3, 0.2, 0});
     rows.insert(rows.begin() + 6, {2.5, 2, 0.2, 1});
@@ -634,6 +702,17 @@ TEST(GLMMDataHandler, InvalidEventsOrTrialsWarn) {
     EXPECT_EQ(first[1].GetErrorCode(), kInvalidEventsTrials);
     EXPECT_EQ(r.handler->GetWarnings().GetWarnings(true).size(), 2u);
     EXPECT_EQ(r.design->GetFactorTables()->GetTotalWeight(), 8.0);
+
+    // The accumulator passes neither use nor count them: the same as without them.
+    Rig without;
+    MakeRig(without, s, clean, {{3, 3}}, C::THETA_PL, {}, true);
+    ASSERT_TRUE(without.tablesStatus.IsOK());
+    for (Rig* rig : {&r, &without}) ASSERT_TRUE(rig->handler->ComputeStatsForOptimizer(3).IsOK());
+    EXPECT_EQ(r.acc->GetLL(), without.acc->GetLL());
+    EXPECT_EQ(r.acc->GetBeta(), without.acc->GetBeta());
+    EXPECT_EQ(r.acc->GetGradient(), without.acc->GetGradient());
+    EXPECT_EQ(r.acc->GetNCases(), 8.0);
+    EXPECT_EQ(r.handler->GetNInvalidForLinkRecords(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // edge cases, the offset and the subject codes, short records and the repeated-subject watch.
 
 #include "../design/DesignFixture.h"
+#include "DisplayCapture.h"
 
 #include "glmmfit/estimation/GLMMRecordValidator.h"
 #include "glmmfit/settings/GLMMStatus.h"
@@ -303,6 +304,44 @@ TEST(GLMMRecordValidator, RepeatedLevelTwiceInOneSubject) {
     }
 }
 
+TEST(GLMMRecordValidator, RepeatedGroupOpensASubject) {
+    // 0 y, 1 t (3 codes), 2 subject (2), 3 g (2): the residual over t by subject in groups of g.
+    const std::vector<int> vars = {1};
+    GLMMSettings settings;
+    settings.SetInterceptUse(true);
+    ASSERT_TRUE(settings.SetDependent(0));
+    GLMMRandomSpec repeated;
+    repeated.AddEffect(Effect(vars, 1, {1}));
+    repeated.AddSubjectVar(2);
+    repeated.AddGroupVar(3);
+    repeated.SetCovarianceType(C::COVAR_UN);
+    // The kind table covers the four variables (none of them continuous).
+    EXPECT_FALSE(settings.IsContinuous(3));
+    ASSERT_TRUE(settings.SetRepeated(repeated));
+    aktest::VectorRecordSource rows;
+    for (int subject = 0; subject < 2; ++subject)
+        for (int g = 0; g < 2; ++g)
+            for (int t = 0; t < 3; ++t) rows.Add({1.0, double(t), double(subject), double(g)});
+    BuiltDesign b;
+    Build(b, settings, rows, {{1, 3}, {2, 2}, {3, 2}});
+    ASSERT_TRUE(b.status.IsOK());
+    GLMMRecordValidator validator(b.design.get(), b.settings.GetVariableTypes(), {2, 3}, {2, 2},
+                                  AkConst::DEPENDENT_SINGLE, AkConst::DIST_NORMAL, 0);
+    struct Step {
+        double t, subject, g;
+        bool valid;
+    };
+    const std::vector<Step> steps = {{0, 0, 0, true}, {1, 0, 0, true},  {0, 0, 1, true},
+                                     {0, 0, 1, false}, {0, 1, 1, true}, {0, 1, 0, true}};
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        AkStatus status;
+        const Record r = MakeRecord({1.0, steps[k].t, steps[k].subject, steps[k].g});
+        EXPECT_EQ(validator.IsValidRepeatedMeasures(r, status), steps[k].valid) << "step " << k;
+        EXPECT_EQ(status.GetErrorCode(), steps[k].valid ? 0 : AkGLMM_800::GLMMStatus::kDuplicatedRepeatedLevels)
+            << "step " << k;
+    }
+}
+
 TEST(GLMMRecordValidator, DefaultRepeatedBlockHasNoWatch) {
     ValidatorSetup s;
     MakeSetup(s, false);
@@ -325,6 +364,30 @@ TEST(GLMMRecordValidator, StructureVariableWithoutRoleBecomesSubject) {
     EXPECT_FALSE(validator.IsValidRecord(MakeRecord(values), status));
     EXPECT_EQ(status.GetErrorCode(), L::kBadCategory);
     EXPECT_EQ(status.GetDiscreteDatum(1), 2);
+}
+
+TEST(GLMMRecordValidator, DisplayNamesEveryRole) {
+    ValidatorSetup s;
+    MakeSetup(s, false);
+    const std::string text = displaytest::Captured([&] { s.validator.Display(); });
+    const std::vector<std::string> expected = {"GLMMRecordValidator display start",
+                                               "Variable roles in GLMMRecordValidator",
+                                               "Dependent",
+                                               "Covariate",
+                                               "Subject",
+                                               "Factor",
+                                               "Regression Weight",
+                                               "Offset variable",
+                                               "Frequency weight",
+                                               "Number of target categories",
+                                               "Numbers of factor categories",
+                                               "GLMMRecordValidator display end"};
+    std::size_t at = 0;
+    for (const std::string& e : expected) {
+        const std::size_t found = text.find(e, at);
+        ASSERT_NE(found, std::string::npos) << e << " in order, in\n" << text;
+        at = found + e.size();
+    }
 }
 
 } // namespace

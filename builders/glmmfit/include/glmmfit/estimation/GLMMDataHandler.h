@@ -77,10 +77,10 @@ private:
     // The order watch of the first pass over one kind of subject: the records of a subject must
     // come together. Keeps the keys of the subjects already closed.
     struct GroupingWatch {
-        std::vector<int> vars;
-        std::vector<double> current;
-        bool open = false;
-        KeySet closed;
+        std::vector<int> fvVars;
+        std::vector<double> fvCurrent;
+        bool fbOpen = false;
+        KeySet fClosed;
         void Start(const std::vector<int>& variables);
         // False when the record opens a subject that was closed before.
         bool Accept(const double* values);
@@ -95,9 +95,9 @@ private:
     void RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind);
     // The derivative pass of the request's bits 1 and 2, with its restart.
     AkCommon_820::AkStatus DerivativeStep(unsigned request);
-    // The validator's refusals shared by every pass: 1 the record is used, 0 it is skipped, -1
-    // its refusal carried an error (kept in the status). eventsTrialsBad tells that a refused
-    // record fails the events/trials test.
+    // The validator's refusals shared by every pass: 1 the record is used, 0 the fitting check
+    // refuses it, 2 the events/trials test does, -1 the refusal carried an error (kept in the
+    // status). eventsTrialsBad tells that the record fails the events/trials test.
     int Screen(const AkCommon_820::Record& record, bool& eventsTrialsBad);
     // Error 230086 or 230119 for a pass without a usable record, the name as the parameter.
     void SetNoUsableRecord(long code, const std::string& name);
