@@ -3,6 +3,7 @@
 #include "glmmfit/estimation/GLMMOuterLoop.h"
 #include "glmmfit/estimation/GLMMReporter.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/variables/AkCatVar.h"
 
@@ -122,6 +123,9 @@ AkStatus GLMMModelBuilder::SetupAllStructures() {
 
 AkStatus GLMMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training) {
     if (fStatus.IsError()) return fStatus;
+    // One build per builder: the objects of the fit read each other, so a second build would
+    // pull the design from under the statistics. It is a call out of order and changes nothing.
+    if (fpDesignMatrix != nullptr) return ReVero_820::AkLsqStatus::Error(ReVero_820::AkLsqStatus::kBadRequest);
     fStatus = SetupAllStructures();
     if (fStatus.IsError()) return fStatus;
 

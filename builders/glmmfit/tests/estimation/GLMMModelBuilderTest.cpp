@@ -14,6 +14,7 @@
 
 #include "glmmfit/estimation/GLMMReporter.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/variables/AkCatVar.h"
 
 #include "DisplayCapture.h"
@@ -81,6 +82,15 @@ TEST(GLMMModelBuilderLmer, SleepstudyRandomSlopeMaximumLikelihood) {
 TEST(GLMMModelBuilderLmer, SleepstudyWithAnExplicitIdentityResidual) {
     ExpectFitMatches(derivtest::SleepstudyRepeated(C::COVAR_ID, false, {}), C::THETA_REPL,
                      LmerOptimumOf("sleepstudy", "REML"), "sleepstudy repeated ID REPL");
+}
+
+// lmer's weights are regression weights: the residual variance of a record is sigma2 / w.
+TEST(GLMMModelBuilderLmer, SleepstudyWithRegressionWeights) {
+    derivtest::Case c = derivtest::Sleepstudy({});
+    c.rows = accumtest::ReadRows(std::string(AK_TESTDATA_DIR) + "/sleepstudy_weighted.csv",
+                                 {"Reaction", "Days", "Subject", "w"}, {"Subject"});
+    ASSERT_TRUE(c.settings.SetRegrWeightVar(3));
+    ExpectFitMatches(c, C::THETA_REPL, LmerOptimumOf("sleepstudy_weighted", "REML"), "sleepstudy weighted REPL");
 }
 
 TEST(GLMMModelBuilderLmer, DyestuffRandomIntercept) {
@@ -180,6 +190,28 @@ TEST(GLMMModelBuilder, FlagTargetAndTransformationFlags) {
         EXPECT_TRUE(b.IsFixedEffectsTransformed());
         EXPECT_EQ(b.IsDependentTransformed(), t.dependent) << t.intercept << " " << t.dist << " " << t.link;
     }
+}
+
+TEST(GLMMModelBuilder, OneBuildPerBuilder) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    RunFit(f, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK());
+    const std::vector<double> theta = f.builder->GetTheta();
+    const int passes = f.source->PassCount();
+    const AkCommon_820::AkStatus again = f.builder->BuildModel(*f.source);
+    EXPECT_TRUE(again.IsError());
+    EXPECT_EQ(again.GetErrorCode(), ReVero_820::AkLsqStatus::kBadRequest);
+    EXPECT_EQ(f.source->PassCount(), passes);
+    EXPECT_TRUE(f.builder->GetStatus().IsOK());
+    EXPECT_TRUE(f.builder->IsModelBuilt());
+    EXPECT_EQ(f.builder->GetTheta(), theta);
+
+    // An error kept from a failed build is answered again.
+    Fit failed;
+    RunFit(failed, c.settings, c.rows, c.nCats, [](aktest::VectorRecordSource& s) { s.FailNewPassWith(3); });
+    ASSERT_TRUE(failed.status.IsError());
+    EXPECT_EQ(failed.builder->BuildModel(*failed.source), failed.status);
 }
 
 TEST(GLMMModelBuilder, DisplayAfterAFit) {

@@ -40,7 +40,8 @@ public:
     /// held from before is answered at once): the factor-table pass, 230026 for frequency weights
     /// above 1 with a repeated block other than ID, the parameter layout, the accumulated
     /// statistics, the outer loop. The outer loop's warning 230092 (perfect fit) is answered with
-    /// the model not built, for a refit without random effects.
+    /// the model not built, for a refit without random effects. A second call answers 303 and
+    /// changes nothing.
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& training);
 
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
