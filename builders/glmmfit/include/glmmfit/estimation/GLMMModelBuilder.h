@@ -1,0 +1,104 @@
+#ifndef GLMMFIT_GLMMMODELBUILDER_H
+#define GLMMFIT_GLMMMODELBUILDER_H
+
+#include "glmmfit/design/GLMMCovarManager.h"
+#include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMAccumStats.h"
+#include "glmmfit/estimation/GLMMDataHandler.h"
+#include "glmmfit/estimation/GLMMRecordValidator.h"
+#include "glmmfit/settings/GLMMSettings.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/core/AkWarnings.h"
+#include "statbase/core/RecordIterator.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/protocol/AkCancelInfo.h"
+#include "statbase/variables/AkVarList.h"
+
+#include <memory>
+#include <vector>
+
+namespace AkGLMM_800 {
+
+/// One fit of a generalized linear mixed model for the component algorithm. BuildModel creates,
+/// in this order and owning each, the design matrix with its factor tables, the data handler
+/// (whose first pass fills the tables), the covariance manager and the accumulated statistics,
+/// then runs the outer linearization loop and keeps its estimates: covariance parameters theta,
+/// fixed effects beta, random effects gamma and their redundancy.
+class GLMMModelBuilder {
+public:
+    /// Stores the references (all must outlive the builder) and computes the two transformation
+    /// flags: fixed effects transformed when the settings ask for it; the target as well when the
+    /// model also has an intercept and is normal with the identity link.
+    GLMMModelBuilder(const GLMMSettings& settings, const AkXML_820::AkVarList& varList,
+                     GLMMRecordValidator& validator, ReVero_820::AkCancelInfo& cancelInfo,
+                     AkCommon_820::AkWarnings& warnings);
+    ~GLMMModelBuilder();
+    GLMMModelBuilder(const GLMMModelBuilder&) = delete;
+    GLMMModelBuilder& operator=(const GLMMModelBuilder&) = delete;
+
+    /// The fit over the training source. Answers the first error of a step as it came (an error
+    /// held from before is answered at once): the factor-table pass, 230026 for frequency weights
+    /// above 1 with a repeated block other than ID, the parameter layout, the accumulated
+    /// statistics, the outer loop. The outer loop's warning 230092 (perfect fit) is answered with
+    /// the model not built, for a refit without random effects. A second call answers 303 and
+    /// changes nothing.
+    AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& training);
+
+    AkCommon_820::AkStatus GetStatus() const { return fStatus; }
+    bool IsModelBuilt() const { return fbModelBuilt; }
+    /// For a categorical target, the index of its category standing for true; else -1.
+    int GetTrueIndexForFlagTarget() const;
+    /// For a categorical target, whether it is a flag; else false.
+    bool IsTargetAFlag() const;
+    /// True when the model has no residual parameter (fixed scale): default repeated block,
+    /// fixed scale value and a binomial, negative binomial, Poisson or multinomial target.
+    bool IsFixedScale() const;
+
+    const std::vector<double>& GetTheta() const { return fvTheta; }
+    const std::vector<double>& GetBeta() const { return fvBeta; }
+    const std::vector<double>& GetGamma() const { return fvGamma; }
+    const ReVero_820::AkBitSet& GetBetaRedundancy() const { return fBetaRedundancy; }
+    const ReVero_820::AkBitSet& GetThetaRedundancy() const { return fThetaRedundancy; }
+    /// The objects of the fit (null until created).
+    const GLMMCovar_800::GLMMDesignMatrix* GetDesignMatrix() const { return fpDesignMatrix.get(); }
+    const GLMMCovar_800::GLMMCovarManager* GetCovManager() const { return fpCovManager.get(); }
+    const GLMMAccumStats* GetAccumStats() const { return fpAccumStats.get(); }
+    const GLMMDataHandler* GetDataHandler() const { return fpDataHandler.get(); }
+    bool IsFixedEffectsTransformed() const { return fbTransformFixedEffects; }
+    bool IsDependentTransformed() const { return fbTransformDependent; }
+
+    void Display() const;
+
+private:
+    /// Creates the design matrix, registers the subject, group and repeated variables with their
+    /// category counts in the factor tables and sets up the record validator.
+    AkCommon_820::AkStatus SetupAllStructures();
+    /// Categories of a variable of the list (0 when the list has no such variable).
+    int NCategoriesOf(int var) const;
+
+    const GLMMSettings& frSettings;
+    const AkXML_820::AkVarList& frVarList;
+    bool fbModelBuilt = false;
+    bool fbTransformFixedEffects = false;
+    bool fbTransformDependent = false;
+    std::unique_ptr<GLMMDataHandler> fpDataHandler;
+    GLMMRecordValidator& frValidator;
+    std::unique_ptr<GLMMCovar_800::GLMMCovarManager> fpCovManager;
+    std::unique_ptr<GLMMCovar_800::GLMMDesignMatrix> fpDesignMatrix;
+    std::unique_ptr<GLMMAccumStats> fpAccumStats;
+    std::vector<double> fvTheta;
+    std::vector<double> fvBeta;
+    std::vector<double> fvGamma;
+    ReVero_820::AkBitSet fBetaRedundancy;
+    ReVero_820::AkBitSet fThetaRedundancy;
+    ReVero_820::AkCancelInfo& frCancelInfo;
+    AkCommon_820::AkStatus fStatus;
+    AkCommon_820::AkWarnings& frWarnings;
+    // The structure variables and their category counts handed to the record validator.
+    std::vector<int> fvStructureVars;
+    std::vector<int> fvStructureNCats;
+};
+
+} // namespace AkGLMM_800
+
+#endif

@@ -1,0 +1,108 @@
+// Generalized fits through the model builder against MASS::glmmPQL with the residual scale
+// fixed at 1 and its loop carried on to the fixed point (tests/data/glmmpql_r.csv,
+// tools/refgen/glmmfit_glmmpql.R; ML inside, so the pseudo-likelihood here is PL): cbpp's
+// binomial events/trials incidence out of size ~ period + (1 | herd), and a Poisson
+// random-intercept fixture y ~ x + g + (1 | group). The fixed effects (over the full indicator
+// design, the last level of a factor aliased) and the random-intercept variance to 1e-4
+// relative: the outer loop stops when every theta changed by less than 1e-6 relative, so the
+// fixed point is met to a few units of 1e-6 on both sides.
+
+#include "GlmmPqlFixture.h"
+#include "ModelBuilderFixture.h"
+
+#include "glmmfit/settings/GLMMStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace buildertest;
+using glmmestimationtest::GlmmPqlData;
+using glmmestimationtest::GlmmPqlFit;
+using glmmestimationtest::GlmmPqlFitOf;
+using glmmestimationtest::ReadGlmmPqlData;
+namespace C = GLMMConst_800;
+namespace S = AkGLMM_800::GLMMStatus;
+
+constexpr double kRelativeTolerance = 1e-4;
+
+// Common part: fixed scale 1, PL inside PQL, a random intercept by the subject variable.
+void FinishSettings(GLMMSettings& s, int subject) {
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    ASSERT_TRUE(s.SetScaleValue(1.0));
+    s.SetThetaEstType(C::THETA_PL);
+    s.SetLinearApprType(C::LINEAR_PQL);
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddSubjectVar(subject);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+}
+
+void ExpectFitMatches(const GLMMSettings& s, const GlmmPqlData& data, const std::map<int, int>& nCats,
+                      const GlmmPqlFit& ref) {
+    Fit f;
+    RunFit(f, s, data.rows, nCats);
+    ASSERT_TRUE(f.status.IsOK()) << ref.model << " status " << f.status.GetErrorCode();
+    ASSERT_TRUE(f.builder->IsModelBuilt());
+    EXPECT_FALSE(f.HasWarning(S::kIterationLimit)) << ref.model;
+    EXPECT_TRUE(f.builder->IsFixedScale());
+
+    const std::vector<double>& theta = f.builder->GetTheta();
+    ASSERT_EQ(theta.size(), 1u) << ref.model;  // the random-intercept variance, no residual one
+    EXPECT_NEAR(theta[0], ref.sigma2, kRelativeTolerance * ref.sigma2) << ref.model;
+
+    const std::vector<double>& beta = f.builder->GetBeta();
+    ASSERT_EQ(beta.size(), ref.beta.size()) << ref.model;
+    for (std::size_t i = 0; i < beta.size(); ++i) {
+        if (ref.beta[i] == 0.0) {
+            EXPECT_EQ(beta[i], 0.0) << ref.model << " " << ref.betaNames[i];
+        } else {
+            EXPECT_NEAR(beta[i], ref.beta[i], kRelativeTolerance * std::fabs(ref.beta[i]))
+                << ref.model << " " << ref.betaNames[i];
+        }
+    }
+    EXPECT_EQ(f.builder->GetDesignMatrix()->GetFactorTables()->GetSampleSize(), ref.records);
+    // The objective of the last linearized model at the final thetas: its working response is
+    // that of a linearization point met to the loop's 1e-6, so 1e-8 relative.
+    EXPECT_NEAR(f.builder->GetAccumStats()->GetObjective(), ref.objective, 1e-8 * std::fabs(ref.objective))
+        << ref.model;
+}
+
+TEST(GLMMModelBuilderPql, CbppBinomialEventsTrials) {
+    const GlmmPqlData data = ReadGlmmPqlData("cbpp");
+    const int herd = data.Column("herd"), period = data.Column("period");
+    const int incidence = data.Column("incidence"), size = data.Column("size");
+    const std::vector<int> vars = {period};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetEventsTrials(incidence, size));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    ASSERT_GT(s.AddFactor(period, 4), 0);
+    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
+    FinishSettings(s, herd);
+    ExpectFitMatches(s, data, {{herd, 15}, {period, 4}}, GlmmPqlFitOf("cbpp"));
+}
+
+TEST(GLMMModelBuilderPql, PoissonRandomIntercept) {
+    const GlmmPqlData data = ReadGlmmPqlData("poisson_ri");
+    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
+    const std::vector<int> vars = {g, x};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(y));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    ASSERT_GT(s.AddFactor(g, 2), 0);
+    ASSERT_GT(s.AddCovariate(x), 0);
+    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
+    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
+    FinishSettings(s, group);
+    ExpectFitMatches(s, data, {{group, 15}, {g, 2}}, GlmmPqlFitOf("poisson_ri"));
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// Whole fits through the model builder on a multi-pass record source against lme4's optima
+// (tests/data/lmer_optimum_r.csv, tools/refgen/glmmfit_lmer_optimum.R, refitted there with
+// bobyqa at rhoend 1e-12):
+//   the objective (minus twice the restricted or plain log-likelihood) at most 1e-8 relative
+//   above lme4's, the thetas to 1e-4 relative and the fixed effects to 1e-5 relative.
+// Linear models take one inner estimation, here with the settings' default optimizer options
+// (adjusting-direction method, Fisher-scoring Hessians, relative parameter change below 1e-6):
+// no tolerance needs tightening to meet these.
+
+#include "LmerOptimumFixture.h"
+#include "ModelBuilderFixture.h"
+
+#include "OuterLoopFixture.h"
+
+#include "glmmfit/estimation/GLMMReporter.h"
+#include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+#include "statbase/variables/AkCatVar.h"
+
+#include "DisplayCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace buildertest;
+using derivtest::Case;
+using glmmestimationtest::LmerOptimum;
+using glmmestimationtest::LmerOptimumOf;
+namespace C = GLMMConst_800;
+namespace S = AkGLMM_800::GLMMStatus;
+
+constexpr double kObjectiveTolerance = 1e-8;
+constexpr double kThetaTolerance = 1e-4;
+constexpr double kBetaTolerance = 1e-5;
+
+void ExpectFitMatches(const Case& c, C::ThetaEstType type, const LmerOptimum& ref, const std::string& label) {
+    GLMMSettings s = c.settings;
+    s.SetThetaEstType(type);
+    Fit f;
+    RunFit(f, s, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK()) << label << " status " << f.status.GetErrorCode();
+    ASSERT_TRUE(f.builder->IsModelBuilt()) << label;
+
+    const double objective = f.builder->GetAccumStats()->GetObjective();
+    EXPECT_LE(objective, ref.objective + kObjectiveTolerance * std::fabs(ref.objective)) << label;
+    // Below lme4's optimum only by what its own stopping left.
+    EXPECT_GE(objective, ref.objective - 1e-6 * std::fabs(ref.objective)) << label;
+
+    const std::vector<double>& theta = f.builder->GetTheta();
+    ASSERT_EQ(theta.size(), ref.thetas.size()) << label;
+    for (std::size_t k = 0; k < theta.size(); ++k)
+        EXPECT_NEAR(theta[k], ref.thetas[k], kThetaTolerance * std::fabs(ref.thetas[k]))
+            << label << " " << ref.thetaNames[k];
+
+    const std::vector<double>& beta = f.builder->GetBeta();
+    for (int i = 0; i < ref.NFixef(); ++i) {
+        const int col = ref.fixefColumns[static_cast<std::size_t>(i)];
+        ASSERT_LT(col, static_cast<int>(beta.size())) << label;
+        const double b = ref.fixef[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(beta[static_cast<std::size_t>(col)], b, kBetaTolerance * std::fabs(b))
+            << label << " " << ref.fixefNames[static_cast<std::size_t>(i)];
+    }
+    EXPECT_FALSE(f.HasWarning(S::kIterationLimit)) << label;
+}
+
+TEST(GLMMModelBuilderLmer, SleepstudyRandomSlopeRestricted) {
+    ExpectFitMatches(derivtest::Sleepstudy({}), C::THETA_REPL, LmerOptimumOf("sleepstudy", "REML"),
+                     "sleepstudy REPL");
+}
+
+TEST(GLMMModelBuilderLmer, SleepstudyRandomSlopeMaximumLikelihood) {
+    ExpectFitMatches(derivtest::Sleepstudy({}), C::THETA_PL, LmerOptimumOf("sleepstudy", "ML"), "sleepstudy PL");
+}
+
+// The default residual written out as a repeated ID block over the day within subject is the
+// same model.
+TEST(GLMMModelBuilderLmer, SleepstudyWithAnExplicitIdentityResidual) {
+    ExpectFitMatches(derivtest::SleepstudyRepeated(C::COVAR_ID, false, {}), C::THETA_REPL,
+                     LmerOptimumOf("sleepstudy", "REML"), "sleepstudy repeated ID REPL");
+}
+
+// lmer's weights are regression weights: the residual variance of a record is sigma2 / w.
+TEST(GLMMModelBuilderLmer, SleepstudyWithRegressionWeights) {
+    derivtest::Case c = derivtest::Sleepstudy({});
+    c.rows = accumtest::ReadRows(std::string(AK_TESTDATA_DIR) + "/sleepstudy_weighted.csv",
+                                 {"Reaction", "Days", "Subject", "w"}, {"Subject"});
+    ASSERT_TRUE(c.settings.SetRegrWeightVar(3));
+    ExpectFitMatches(c, C::THETA_REPL, LmerOptimumOf("sleepstudy_weighted", "REML"), "sleepstudy weighted REPL");
+}
+
+TEST(GLMMModelBuilderLmer, DyestuffRandomIntercept) {
+    ExpectFitMatches(derivtest::Dyestuff({}), C::THETA_REPL, LmerOptimumOf("Dyestuff", "REML"), "Dyestuff REPL");
+}
+
+TEST(GLMMModelBuilderLmer, OrthodontAgeBySexWithRandomSlope) {
+    ExpectFitMatches(derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {}), C::THETA_REPL,
+                     LmerOptimumOf("Orthodont", "REML"), "Orthodont REPL");
+}
+
+} // namespace
+
+namespace {
+
+using namespace buildertest;
+namespace C = GLMMConst_800;
+
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        const int stage = report->DiscreteMeasure("BuildStage");
+        events.push_back(stage >= 0 ? stage : -1);  // -1: an iteration report
+        return 0;
+    }
+    std::vector<int> events;
+};
+
+// A linear fit: the estimation stage, the optimizer's iteration reports, then estimation done.
+// A generalized one: each outer iteration's stage and, every iteration, its report, then the
+// last report and estimation done.
+TEST(GLMMModelBuilderProgress, BuildStagesAroundTheEstimation) {
+    {
+        StageListener listener;
+        derivtest::Case c = derivtest::Dyestuff({});
+        GLMMSettings s = c.settings;
+        s.SetProgressListener(&listener);
+        Fit f;
+        RunFit(f, s, c.rows, c.nCats);
+        ASSERT_TRUE(f.status.IsOK());
+        ASSERT_GE(listener.events.size(), 3u);
+        EXPECT_EQ(listener.events.front(), GLMMReporterConst_800::STAGE_ESTIMATION_START);
+        EXPECT_EQ(listener.events.back(), GLMMReporterConst_800::STAGE_ESTIMATION_DONE);
+        for (std::size_t i = 1; i + 1 < listener.events.size(); ++i) EXPECT_EQ(listener.events[i], -1) << i;
+    }
+    {
+        StageListener listener;
+        GLMMSettings s = looptest::PoissonSettings(true);
+        ASSERT_TRUE(s.SetTolOuterLoop(0.0));
+        ASSERT_TRUE(s.SetMaxOuterIter(3));
+        s.SetProgressListener(&listener);
+        Fit f;
+        RunFit(f, s, looptest::PoissonRows(), {{2, 8}});
+        ASSERT_FALSE(f.status.IsError()) << f.status.GetErrorCode();
+        const int start = GLMMReporterConst_800::STAGE_ESTIMATION_START;
+        const int done = GLMMReporterConst_800::STAGE_ESTIMATION_DONE;
+        EXPECT_EQ(listener.events, (std::vector<int>{start, -1, start, -1, start, -1, done}));
+    }
+}
+
+TEST(GLMMModelBuilder, FlagTargetAndTransformationFlags) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    f.settings = c.settings;
+    f.vars = VarListOf(2, {{0, 2}, {1, 6}});
+    auto* target = dynamic_cast<AkXML_820::AkCatVar*>(f.vars.GetVarAt(0));
+    ASSERT_NE(target, nullptr);
+    target->SetBinaryFlag(true, 1);
+    GLMMModelBuilder flagged(f.settings, f.vars, f.validator, f.cancel, f.warnings);
+    EXPECT_TRUE(flagged.IsTargetAFlag());
+    EXPECT_EQ(flagged.GetTrueIndexForFlagTarget(), 1);
+
+    const AkXML_820::AkVarList continuous = VarListOf(2, {{1, 6}});
+    GLMMModelBuilder plain(f.settings, continuous, f.validator, f.cancel, f.warnings);
+    EXPECT_FALSE(plain.IsTargetAFlag());
+    EXPECT_EQ(plain.GetTrueIndexForFlagTarget(), -1);
+    EXPECT_FALSE(plain.IsFixedEffectsTransformed());
+    EXPECT_FALSE(plain.IsDependentTransformed());
+
+    // Transformed effects transform a normal identity target only with an intercept.
+    struct TransformCase {
+        bool intercept;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        bool dependent;
+    };
+    for (const TransformCase& t : {TransformCase{true, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, true},
+                                   TransformCase{false, AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, false},
+                                   TransformCase{true, AkConst::DIST_POISSON, AkConst::LINK_LOG, false},
+                                   TransformCase{true, AkConst::DIST_NORMAL, AkConst::LINK_LOG, false}}) {
+        GLMMSettings s = c.settings;
+        s.SetTransformEffects(true);
+        s.SetInterceptUse(t.intercept);
+        s.SetDistType(t.dist);
+        s.SetLinkType(t.link);
+        GLMMModelBuilder b(s, continuous, f.validator, f.cancel, f.warnings);
+        EXPECT_TRUE(b.IsFixedEffectsTransformed());
+        EXPECT_EQ(b.IsDependentTransformed(), t.dependent) << t.intercept << " " << t.dist << " " << t.link;
+    }
+}
+
+TEST(GLMMModelBuilder, OneBuildPerBuilder) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    RunFit(f, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK());
+    const std::vector<double> theta = f.builder->GetTheta();
+    const int passes = f.source->PassCount();
+    const AkCommon_820::AkStatus again = f.builder->BuildModel(*f.source);
+    EXPECT_TRUE(again.IsError());
+    EXPECT_EQ(again.GetErrorCode(), ReVero_820::AkLsqStatus::kBadRequest);
+    EXPECT_EQ(f.source->PassCount(), passes);
+    EXPECT_TRUE(f.builder->GetStatus().IsOK());
+    EXPECT_TRUE(f.builder->IsModelBuilt());
+    EXPECT_EQ(f.builder->GetTheta(), theta);
+
+    // An error kept from a failed build is answered again.
+    Fit failed;
+    RunFit(failed, c.settings, c.rows, c.nCats, [](aktest::VectorRecordSource& s) { s.FailNewPassWith(3); });
+    ASSERT_TRUE(failed.status.IsError());
+    EXPECT_EQ(failed.builder->BuildModel(*failed.source), failed.status);
+}
+
+TEST(GLMMModelBuilder, DisplayAfterAFit) {
+    derivtest::Case c = derivtest::Dyestuff({});
+    Fit f;
+    RunFit(f, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK());
+    const std::string text = displaytest::Captured([&] { f.builder->Display(); });
+    const std::vector<std::string> labels = {"GLMMModelBuilder display begin.", "Model Built? = true",
+                                             "Fixed effects transformed? = false",
+                                             "Dependent variable transformed? = false", "Theta", "Beta",
+                                             "Gamma", "GLMMModelBuilder display end."};
+    std::size_t at = 0;
+    for (const std::string& label : labels) {
+        const std::size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label;
+        at = found;
+    }
+}
+
+} // namespace

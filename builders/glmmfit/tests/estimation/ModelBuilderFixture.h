@@ -1,0 +1,78 @@
+#ifndef GLMMFIT_TESTS_MODELBUILDERFIXTURE_H
+#define GLMMFIT_TESTS_MODELBUILDERFIXTURE_H
+
+// A whole fit through the model builder over rows held in memory: the variable list that gives
+// the category counts (one variable per column, categorical where the case names a count), the
+// algorithm's validator, cancel state and warnings, and the builder.
+
+#include "DerivFixture.h"
+
+#include "glmmfit/estimation/GLMMModelBuilder.h"
+#include "glmmfit/estimation/GLMMRecordValidator.h"
+#include "statbase/variables/AkVarList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace buildertest {
+
+using AkGLMM_800::GLMMModelBuilder;
+using AkGLMM_800::GLMMRecordValidator;
+using AkGLMM_800::GLMMSettings;
+using AkXML_820::IAkVariable;
+
+// One variable per column: categorical with its count where nCats names the column, else
+// continuous.
+inline AkXML_820::AkVarList VarListOf(int nColumns, const std::map<int, int>& nCats) {
+    AkXML_820::AkVarList vars;
+    for (int i = 0; i < nColumns; ++i) {
+        const std::string name = "v" + std::to_string(i);
+        const auto it = nCats.find(i);
+        const int at = it == nCats.end()
+                           ? vars.AddContVar(name, name, IAkVariable::InputRole)
+                           : vars.AddCatVar(name, name, it->second, IAkVariable::NumericCategoricalLevel,
+                                            IAkVariable::InputRole);
+        EXPECT_EQ(at, i);
+    }
+    return vars;
+}
+
+struct Fit {
+    GLMMSettings settings;
+    AkXML_820::AkVarList vars;
+    GLMMRecordValidator validator;
+    ReVero_820::AkCancelInfo cancel;
+    AkCommon_820::AkWarnings warnings;
+    std::unique_ptr<aktest::VectorRecordSource> source;
+    std::unique_ptr<GLMMModelBuilder> builder;
+    AkCommon_820::AkStatus status;
+
+    bool HasWarning(long code) const {
+        for (const AkCommon_820::AkStatus& w : warnings.GetWarnings(true)) {
+            if (w.GetErrorCode() == code) return true;
+        }
+        return false;
+    }
+};
+
+// Builds the model of the settings over the rows; the fit keeps everything the builder reads.
+// prepare, when given, sees the source before the build (to arm its failure hooks).
+inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
+                   const std::map<int, int>& nCats,
+                   const std::function<void(aktest::VectorRecordSource&)>& prepare = nullptr) {
+    f.settings = settings;
+    f.vars = VarListOf(rows.empty() ? 0 : static_cast<int>(rows.front().size()), nCats);
+    f.source = std::make_unique<aktest::VectorRecordSource>(rows);
+    if (prepare) prepare(*f.source);
+    f.builder = std::make_unique<GLMMModelBuilder>(f.settings, f.vars, f.validator, f.cancel, f.warnings);
+    f.status = f.builder->BuildModel(*f.source);
+}
+
+} // namespace buildertest
+
+#endif
