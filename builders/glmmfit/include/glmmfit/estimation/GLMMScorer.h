@@ -3,6 +3,8 @@
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
 #include "glmmfit/estimation/GLMMGeneralScorer.h"
+#include "glmmfit/estimation/GLMMNominalScorer.h"
+#include "glmmfit/estimation/GLMMOrdinalScorer.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMSettings.h"
@@ -49,10 +51,15 @@ public:
 
     /// The scorer of a target that is neither nominal nor ordinal (null for those targets).
     GLMMGeneralScorer* GetGeneralScorer() { return fpGeneralScorer.get(); }
+    /// The scorer of a nominal (ordinal) multinomial target; null for other targets.
+    GLMMNominalScorer* GetNominalScorer() { return fpNominalScorer.get(); }
+    GLMMOrdinalScorer* GetOrdinalScorer() { return fpOrdinalScorer.get(); }
     const std::vector<GLMMConst_800::ScoreType>& GetScoreTypes() const { return fvScoreTypes; }
 
 private:
     std::unique_ptr<GLMMGeneralScorer> fpGeneralScorer;
+    std::unique_ptr<GLMMNominalScorer> fpNominalScorer;
+    std::unique_ptr<GLMMOrdinalScorer> fpOrdinalScorer;
     const GLMMSettings& frSettings;
     std::vector<GLMMConst_800::ScoreType> fvScoreTypes;
 };
