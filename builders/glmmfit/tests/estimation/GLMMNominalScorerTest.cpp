@@ -11,6 +11,7 @@
 #include "glmmfit/estimation/GLMMNominalScorer.h"
 #include "glmmfit/estimation/GLMMScorer.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/dist/AkDistFun.h"
 
 #include <cmath>
 #include <string>
@@ -111,6 +112,65 @@ TEST(GLMMNominalScorer, StandardErrorsAndIntervalsEqualTheDeltaMethod) {
             EXPECT_TRUE(s.ciPairs[k].first >= 0.0 && s.ciPairs[k].second <= 1.0);
         }
     }
+}
+
+// With a Satterthwaite calculator each category's interval takes the t of its own degrees of
+// freedom, those of L_i = sum_e g_e x_e (g the gradient of p_i, x_e the row of category e), in
+// both forms alike without random effects.
+TEST(GLMMNominalScorer, SatterthwaiteIntervalsUseEachCategorysDegreesOfFreedom) {
+    Warpbreaks w;
+    const ReVero_820::AkSymMatrix c11 = SymFromRowMajor(Values(w.ref, "nominal", "vcov"), 8);
+    FixedOnlySatterthwaite satterthwaite(c11, w.beta, 11);
+    const std::vector<C::ScoreType> types = {C::SCORE_MQL_CIMEAN_LOWER, C::SCORE_CIMEAN_UPPER};
+    GLMMNominalScorer noT(w.m.b.design.get(), &c11, nullptr, nullptr, w.m.acc.get(), w.beta, w.gamma,
+                          w.m.b.settings, types, false);
+    GLMMNominalScorer direct(w.m.b.design.get(), &c11, nullptr, nullptr, w.m.acc.get(), w.beta, w.gamma,
+                             w.m.b.settings, types, false);
+    direct.SetNDfByResidualMethod(50.0);
+    direct.SetSatterthwaite(satterthwaite.calculator.get());
+    bool dfDiffer = false;
+    GLMMScoreStats s;
+    for (std::size_t r = 0; r < w.rows.size(); r += 5) {
+        s.Reset();
+        ASSERT_TRUE(direct.Score(MakeRecord(w.rows[r]), s).IsOK()) << r;
+        ASSERT_EQ(s.ciPairs.size(), 3u);
+        const std::vector<double> x = {1.0, w.rows[r][1] == 0.0 ? 1.0 : 0.0, w.rows[r][1] == 0.0 ? 0.0 : 1.0,
+                                       w.rows[r][2]};
+        std::vector<double> p(3);
+        for (int k = 0; k < 3; ++k) p[k] = w.At("prob_" + std::to_string(k), r);
+        Matrix sigma(2, std::vector<double>(2, 0.0));
+        for (int e = 0; e < 2; ++e)
+            for (int i = 0; i < 2; ++i)
+                for (int a = 0; a < 4; ++a)
+                    for (int b = 0; b < 4; ++b) sigma[e][i] += x[a] * c11.GetElem(4 * e + a, 4 * i + b) * x[b];
+        std::vector<double> dfs;
+        for (int i = 0; i < 3; ++i) {
+            std::vector<double> g(2), l(8, 0.0);
+            for (int e = 0; e < 2; ++e) {
+                g[e] = (i == e ? p[i] : 0.0) - p[i] * p[e];
+                for (int a = 0; a < 4; ++a) l[4 * e + a] = g[e] * x[a];
+            }
+            const double df = satterthwaite.calculator->ComputeDF4XRow(l);
+            ASSERT_FALSE(IsMissing(df));
+            dfs.push_back(df);
+            double v = 0.0;
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b) v += g[a] * sigma[a][b] * g[b];
+            const double half = ReVero_820::AkDistFun::IdfT(0.975, df) * std::sqrt(v);
+            for (const auto* pairs : {&s.ciPairs, &s.mqlCiPairs}) {
+                EXPECT_NEAR((*pairs)[i].first, std::max(0.0, p[i] - half), 1e-12) << r << " " << i;
+                EXPECT_NEAR((*pairs)[i].second, std::min(1.0, p[i] + half), 1e-12) << r << " " << i;
+            }
+            EXPECT_NEAR(direct.GetCategoryDF()[i], df, 1e-9 * df) << r << " " << i;
+        }
+        dfDiffer = dfDiffer || std::fabs(dfs[0] - dfs[1]) > 1e-6 * dfs[0];
+    }
+    EXPECT_TRUE(dfDiffer);
+    // Without a calculator or residual df there is no t: the pairs stay missing.
+    s.Reset();
+    ASSERT_TRUE(noT.Score(MakeRecord(w.rows[0]), s).IsOK());
+    ASSERT_EQ(s.ciPairs.size(), 3u);
+    for (const auto& pair : s.ciPairs) EXPECT_TRUE(IsMissing(pair.first) && IsMissing(pair.second));
 }
 
 // ---- edge cases on the small model: intercepts a0, a1 of the two non-reference categories ----

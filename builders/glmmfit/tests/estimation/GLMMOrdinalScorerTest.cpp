@@ -12,6 +12,7 @@
 #include "glmmfit/estimation/GLMMOrdinalScorer.h"
 #include "glmmfit/estimation/GLMMScorer.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "statbase/dist/AkDistFun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,51 @@ TEST(GLMMOrdinalScorer, CumulativeProbabilitiesEqualPolrForEveryLink) {
             EXPECT_NEAR(s.confidenceDifference, sorted[2] - sorted[1], 1e-12) << at;
         }
     }
+}
+
+// With a Satterthwaite calculator each threshold's interval takes the t of the degrees of
+// freedom of its own row (e_j, -x), in both forms alike without random effects.
+TEST(GLMMOrdinalScorer, SatterthwaiteIntervalsUseEachThresholdsDegreesOfFreedom) {
+    const auto rows = WarpbreaksRows();
+    const scorertest::ScoringReference ref = scorertest::ReadScoringReference(ScoringPath());
+    const std::string model = "ordinal_logistic";
+    Model m;
+    aktest::VectorRecordSource source(rows);
+    Make(m, WarpbreaksSettings(false, AkConst::LINK_CUM_LOGIT), source, {}, C::THETA_PL);
+    const std::vector<double> beta = Values(ref, model, "beta");
+    const std::vector<double> gamma;
+    const ReVero_820::AkSymMatrix c11 = SymFromRowMajor(Values(ref, model, "vcov"), 5);
+    FixedOnlySatterthwaite satterthwaite(c11, beta, 13);
+    const std::vector<C::ScoreType> types = {C::SCORE_CIMEAN_UPPER, C::SCORE_MQL_CIMEAN_LOWER};
+    GLMMOrdinalScorer scorer(m.b.design.get(), &c11, nullptr, nullptr, m.acc.get(), beta, gamma, m.b.settings, types,
+                             false);
+    scorer.SetNDfByResidualMethod(50.0);
+    scorer.SetSatterthwaite(satterthwaite.calculator.get());
+    bool dfDiffer = false;
+    GLMMScoreStats s;
+    for (std::size_t r = 0; r < rows.size(); r += 5) {
+        s.Reset();
+        ASSERT_TRUE(scorer.Score(MakeRecord(rows[r]), s).IsOK()) << r;
+        std::vector<double> dfs;
+        for (int j = 0; j < 2; ++j) {
+            const std::vector<double> l = {j == 0 ? 1.0 : 0.0, j == 1 ? 1.0 : 0.0, rows[r][1] == 0.0 ? -1.0 : 0.0,
+                                           rows[r][1] == 0.0 ? 0.0 : -1.0, -rows[r][2]};
+            const double df = satterthwaite.calculator->ComputeDF4XRow(l);
+            ASSERT_FALSE(IsMissing(df));
+            dfs.push_back(df);
+            const double t = ReVero_820::AkDistFun::IdfT(0.975, df);
+            const double eta = Values(ref, model, "eta_" + std::to_string(j)).at(r);
+            const double se = Values(ref, model, "se_" + std::to_string(j)).at(r);
+            const auto h = [](double v) { return 1.0 / (1.0 + std::exp(-v)); };
+            for (const auto* pairs : {&s.ciPairs, &s.mqlCiPairs}) {
+                ASSERT_EQ(pairs->size(), 2u);
+                EXPECT_NEAR((*pairs)[j].first, h(eta - t * se), 1e-12) << r << " " << j;
+                EXPECT_NEAR((*pairs)[j].second, h(eta + t * se), 1e-12) << r << " " << j;
+            }
+        }
+        dfDiffer = dfDiffer || std::fabs(dfs[0] - dfs[1]) > 1e-6 * dfs[0];
+    }
+    EXPECT_TRUE(dfDiffer);
 }
 
 // ---- edge cases on the small model: thresholds set by the test, the covariate's coefficient 0 ----

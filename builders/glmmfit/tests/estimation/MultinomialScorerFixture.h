@@ -15,6 +15,7 @@
 #include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMScoreStats.h"
+#include "lsqcore/AkSatterthwaite.h"
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
@@ -184,6 +185,37 @@ inline double Bilinear(const std::vector<double>& l, const Matrix& c, const std:
         for (std::size_t j = 0; j < m.size(); ++j) v += l[i] * c[i][j] * m[j];
     return v;
 }
+
+// A Satterthwaite calculator of a model without random effects: one covariance parameter with
+// H^-1 = 1/2 and dC11/dtheta = D (made up, positive definite), so that nu = (x'C11x)^2 /
+// ((C11x)'D(C11x))^2 / 2) differs from row to row; capped at 1000.
+struct FixedOnlySatterthwaite {
+    ReVero_820::AkSymMatrix hInverse{1, true};
+    ReVero_820::AkSymMatrix d;
+    std::vector<ReVero_820::AkSymMatrix*> derivatives;
+    std::vector<double> noGamma;
+    ReVero_820::AkSymBlockDiagMatrix noG;
+    ReVero_820::AkRectMatrix noLambda;
+    ReVero_820::AkSymBlockDiagMatrix noC22;
+    ReVero_820::AkSatterthwaite::BlockList noBlocks;
+    std::vector<std::vector<ReVero_820::AkRectMatrix*>> noA;
+    std::vector<std::vector<ReVero_820::AkSymMatrix*>> noW;
+    std::unique_ptr<ReVero_820::AkSatterthwaite> calculator;
+
+    FixedOnlySatterthwaite(const ReVero_820::AkSymMatrix& c11, const std::vector<double>& beta, unsigned long long seed) {
+        const int p = c11.GetNRows();
+        hInverse.SetElem(0, 0, 0.5);
+        Draws draws(seed);
+        const Matrix m = RandomSpd(p, draws, 0.1);
+        d = ReVero_820::AkSymMatrix(p, true);
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j <= i; ++j) d.SetElem(i, j, m[i][j]);
+        derivatives.push_back(&d);
+        calculator = std::make_unique<ReVero_820::AkSatterthwaite>(hInverse, c11, beta, derivatives, 1000.0);
+        // No G parameters: the one parameter is a residual one.
+        calculator->SetAdditionalInfo(noGamma, noG, noLambda, noC22, noBlocks, noA, noW);
+    }
+};
 
 } // namespace multinomialscorertest
 
