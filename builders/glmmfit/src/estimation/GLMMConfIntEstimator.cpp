@@ -59,14 +59,15 @@ AkStatus GLMMConfIntEstimator::DoComputeCI(const std::vector<double>& thetas,
 
     // H is the Hessian of minus twice the log likelihood, so the covariance of the estimates is
     // (H / 2)^-1 = 2 H^-1. Thetas held on a bound have zero rows in H; the generalized inverse
-    // gives them a zero variance.
+    // gives them a zero variance. The inverse fails when it is refused or no pivot at all is
+    // accepted: then nothing is known of any theta.
     std::vector<double> reference;
     hessian.GetNCheckDiagonal(reference, tolerance, 1.0);
     AkSymMatrix inverse;
     const int rank = hessian.CholInverse(reference, tolerance, inverse);
     intervals.clear();
     stdErrors.clear();
-    if (rank < 0 || inverse.GetNRows() != static_cast<int>(n)) {
+    if (rank <= 0 || inverse.GetNRows() != static_cast<int>(n)) {
         for (double theta : thetas) {
             intervals.emplace_back(theta, theta);
             stdErrors.push_back(0.0);

@@ -88,7 +88,6 @@ GLMMGeneralScorer::GLMMGeneralScorer(const std::vector<double>& beta, const std:
       fMaxVarIndex(-1),
       fRefCategory(-1),
       fEventCategory(0) {
-    (void)frTheta;
     fOffset = fOffsetValue;
     settings.GetSuperSubjects(fvSuperSubjectVars);
     fvSuperSubjectValues.assign(fvSuperSubjectVars.size(), 0);
@@ -344,7 +343,8 @@ double GLMMGeneralScorer::Eta(int form) {
                 eta += frGamma[U(index)] * fvZValues[j];
         }
     }
-    c.eta = eta + fOffset;
+    // A record without its offset value has no linear predictor.
+    c.eta = AkMV::IsMissing(fOffset) ? AkMV::Missing() : eta + fOffset;
     c.flags |= kEtaDone;
     return c.eta;
 }
@@ -512,6 +512,8 @@ std::pair<double, double> GLMMGeneralScorer::CI4Mean(int form) {
     if (AkMV::IsMissing(t))
         return {c.lower, c.upper};
     const double eta = Eta(form);
+    if (AkMV::IsMissing(eta))
+        return {c.lower, c.upper};
     const double d = t * se;
     const double scale = IsEventsTrials() ? fRecordTrials : 1.0;
     double a = Inverse(eta - d);

@@ -35,7 +35,8 @@ public:
                                      std::vector<double>& stdErrors) const;
     /// The work of ComputeCI on given inputs. Error 230055 when thetas, descriptors and the
     /// Hessian differ in size (outputs untouched); warning 230038 when the Hessian cannot be
-    /// inverted, every interval then (theta, theta) and every standard error 0. Bounds a
+    /// inverted (no pivot accepted), every interval then (theta, theta) and every standard error
+    /// 0. A theta whose pivot is refused gets standard error 0. Bounds a
     /// parameter's scale cannot hold (a variance not above 0, a correlation not inside (-1, 1))
     /// stay missing.
     static AkCommon_820::AkStatus DoComputeCI(const std::vector<double>& thetas,

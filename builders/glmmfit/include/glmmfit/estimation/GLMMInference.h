@@ -129,6 +129,8 @@ private:
     bool BackTransformWithoutIntercept();
     // V^- = the Cholesky inverse of the fitted C11 into out; false when it fails.
     bool FittedPECovarInverse(ReVero_820::AkSymMatrix& out) const;
+    // V^- P (p x p), P the model-based covariance, for the robust C21 back-transformation.
+    bool RobustMiddle(ReVero_820::AkRectMatrix& vp) const;
     AkCommon_820::AkStatus Fail(long code);
 
     GLMMAccumStats* fpAccumStats;
@@ -168,6 +170,10 @@ private:
     const ReVero_820::AkRectMatrix* fpRectScaleMatrix;
     const ReVero_820::AkDiagMatrix* fpDiagScaleMatrix;
     ReVero_820::AkSatterthwaite* fpSatterthwaite;
+    // The residual parameters' Z'W_fX and Z'W_fZ per super-subject as plain pointers, the form
+    // the Satterthwaite calculator keeps a reference to; filled once, by FillBetaParamStats.
+    std::vector<std::vector<ReVero_820::AkRectMatrix*>> fvWzxDerivR;
+    std::vector<std::vector<ReVero_820::AkSymMatrix*>> fvWzzDerivR;
 };
 
 } // namespace AkGLMM_800

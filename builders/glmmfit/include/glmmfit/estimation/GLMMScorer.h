@@ -55,6 +55,7 @@ public:
     GLMMNominalScorer* GetNominalScorer() { return fpNominalScorer.get(); }
     GLMMOrdinalScorer* GetOrdinalScorer() { return fpOrdinalScorer.get(); }
     const std::vector<GLMMConst_800::ScoreType>& GetScoreTypes() const { return fvScoreTypes; }
+    const GLMMSettings& GetSettings() const { return frSettings; }
 
 private:
     std::unique_ptr<GLMMGeneralScorer> fpGeneralScorer;
