@@ -5,10 +5,13 @@
 // the dense L C L' of made-up inverse blocks; no allocation per record.
 
 #include "ArmedAllocationCounter.h"
+#include "DisplayCapture.h"
 #include "MultinomialFixture.h"
 #include "MultinomialScorerFixture.h"
 
+#include "glmmfit/estimation/GLMMNominalScoreStats.h"
 #include "glmmfit/estimation/GLMMNominalScorer.h"
+#include "glmmfit/estimation/GLMMOrdinalScorer.h"
 #include "glmmfit/estimation/GLMMScorer.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/dist/AkDistFun.h"
@@ -380,6 +383,46 @@ TEST(GLMMNominalScorer, NoAllocationPerRecordAfterTheFirst) {
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(IsMissing(s.ciPairs[2].second));
+}
+
+// The dumps: the stand-alone result record in its member order between its start and end lines,
+// and the scorers' settings.
+TEST(GLMMNominalScorer, Display) {
+    AkGLMM_800::GLMMNominalScoreStats stats;
+    EXPECT_TRUE(stats.xbPredCat.empty() && stats.ciPairs.empty());
+    EXPECT_EQ(stats.predCategory, 0);
+    EXPECT_EQ(stats.confidenceDifference, 0.0);
+    stats.predProbabilities = {0.25, 0.75};
+    stats.mqlPredCategory = 1;
+    const std::string text = displaytest::Captured([&] { stats.Display(); });
+    const std::vector<std::string> order = {"GLMMNomianlScoreStats display begin",
+                                            "Predicated probabilities for each category for PQL-type : ",
+                                            "Predicated category for MQL-type : ",
+                                            "Confidence intervals for MQL-type : ",
+                                            "Confidence using second method for MQL-type: ",
+                                            "GLMMNomianlScoreStats display end"};
+    std::size_t at = 0;
+    for (const std::string& line : order) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found + line.size();
+    }
+    EXPECT_NE(text.find("0.75"), std::string::npos);
+
+    Small f({1, 2, 3}, 0.4, -0.2);
+    const std::vector<C::ScoreType> types = {C::SCORE_MEANPRED};
+    GLMMNominalScorer nominal(f.m.b.design.get(), nullptr, nullptr, nullptr, f.m.acc.get(), f.beta, f.gamma,
+                              f.m.b.settings, types, false);
+    nominal.SetNDfByResidualMethod(20.0);
+    const std::string nominalText = displaytest::Captured([&] { nominal.Display(); });
+    EXPECT_NE(nominalText.find("GLMMNominalScorer display begin"), std::string::npos);
+    EXPECT_NE(nominalText.find("Number of categories = 3"), std::string::npos) << nominalText;
+    EXPECT_NE(nominalText.find("GLMMNominalScorer display end"), std::string::npos);
+    AkGLMM_800::GLMMOrdinalScorer ordinal(f.m.b.design.get(), nullptr, nullptr, nullptr, f.m.acc.get(), f.beta,
+                                          f.gamma, f.m.b.settings, types, false);
+    const std::string ordinalText = displaytest::Captured([&] { ordinal.Display(); });
+    EXPECT_NE(ordinalText.find("Number of thresholds = 2"), std::string::npos) << ordinalText;
+    EXPECT_NE(ordinalText.find("GLMMOrdinalScorer display end"), std::string::npos);
 }
 
 } // namespace
