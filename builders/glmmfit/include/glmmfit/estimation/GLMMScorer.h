@@ -46,7 +46,8 @@ public:
     void SetNDfByResidualMethod(double df);
     /// Scores one record into `stats` (reset by the caller). Error 230055 when there is no
     /// scorer for the distribution; otherwise the scorer's status (warning 230080 for a record
-    /// that cannot be scored).
+    /// the general scorer cannot score; error 230055 for an empty request list or a failed
+    /// step of the nominal or ordinal scorer).
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GLMMScoreStats& stats);
 
     /// The scorer of a target that is neither nominal nor ordinal (null for those targets).
