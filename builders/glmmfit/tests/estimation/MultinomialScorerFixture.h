@@ -187,8 +187,8 @@ inline double Bilinear(const std::vector<double>& l, const Matrix& c, const std:
 }
 
 // A Satterthwaite calculator of a model without random effects: one covariance parameter with
-// H^-1 = 1/2 and dC11/dtheta = D (made up, positive definite), so that nu = (x'C11x)^2 /
-// ((C11x)'D(C11x))^2 / 2) differs from row to row; capped at 1000.
+// H^-1 = 1/2 and dC11/dtheta = D (made up, positive definite), so that
+// nu = 2 (x'C11x)^2 / ((C11x)'D(C11x))^2 differs from row to row; capped at 1000.
 struct FixedOnlySatterthwaite {
     ReVero_820::AkSymMatrix hInverse{1, true};
     ReVero_820::AkSymMatrix d;

@@ -90,8 +90,9 @@ public:
     /// se_k = sqrt(max(0, cov_kk)).
     bool ComputeEstStdErr(std::vector<double>& se, const ReVero_820::AkSymMatrix& cov) const;
     /// One (lower, upper) pair per category on the probability scale: p_i -/+ t sqrt(g'cov g),
-    /// g the gradient of p_i in the linear predictors, clipped to [0, 1]; missing without a t
-    /// percentile. Uses the degrees of freedom of the form given last to ComputeDF.
+    /// g the gradient of p_i in the linear predictors, clipped to [0, 1]. With a Satterthwaite
+    /// calculator t comes from the category's degrees of freedom (GetCategoryDF), else it is
+    /// the residual t percentile; a pair stays missing without a t.
     bool ComputeConfInterval(std::vector<std::pair<double, double>>& pairs, const std::vector<double>& eta,
                              const std::vector<double>& probs, const ReVero_820::AkSymMatrix& cov);
     /// probs[index] for 0 <= index < K.
