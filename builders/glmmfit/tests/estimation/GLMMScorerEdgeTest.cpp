@@ -286,8 +286,9 @@ TEST(GLMMScorerEdge, Table) {
     }
 }
 
-// Nominal and ordinal targets have no scorer here: 230055 for every record.
-TEST(GLMMScorerEdge, MultinomialTargetsAreAnInternalError) {
+// Nominal and ordinal targets go to their own scorers; over the toy design, which has no target
+// categories, their steps fail with 230055.
+TEST(GLMMScorerEdge, MultinomialTargetsGoToTheirScorers) {
     ToyModel t;
     MakeToy(t, ToySettings(true), {1.0, 2.0}, {0.0, 0.0, 0.0, 0.0}, {0.7, 1.3}, false, false);
     if (HasFatalFailure())
@@ -298,6 +299,8 @@ TEST(GLMMScorerEdge, MultinomialTargetsAreAnInternalError) {
         GLMMScorer scorer(t.beta, t.gamma, t.m.thetas, settings, t.m.b.design.get(), nullptr, t.m.acc.get(), -1,
                           {C::SCORE_XBPRED}, false, false);
         EXPECT_TRUE(scorer.GetGeneralScorer() == nullptr);
+        EXPECT_EQ(scorer.GetOrdinalScorer() != nullptr, dist == AkConst::DIST_ORDINAL_MULTINOMIAL) << dist;
+        EXPECT_EQ(scorer.GetNominalScorer() != nullptr, dist == AkConst::DIST_NOMINAL_MULTINOMIAL) << dist;
         GLMMScoreStats stats;
         const AkStatus status = scorer.Score(MakeRecord(t.rows[0]), stats);
         EXPECT_TRUE(status.IsError()) << dist;

@@ -3,6 +3,8 @@
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
 #include "glmmfit/estimation/GLMMGeneralScorer.h"
+#include "glmmfit/estimation/GLMMNominalScorer.h"
+#include "glmmfit/estimation/GLMMOrdinalScorer.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMSettings.h"
@@ -44,16 +46,22 @@ public:
     void SetNDfByResidualMethod(double df);
     /// Scores one record into `stats` (reset by the caller). Error 230055 when there is no
     /// scorer for the distribution; otherwise the scorer's status (warning 230080 for a record
-    /// that cannot be scored).
+    /// the general scorer cannot score; error 230055 for an empty request list or a failed
+    /// step of the nominal or ordinal scorer).
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GLMMScoreStats& stats);
 
     /// The scorer of a target that is neither nominal nor ordinal (null for those targets).
     GLMMGeneralScorer* GetGeneralScorer() { return fpGeneralScorer.get(); }
+    /// The scorer of a nominal (ordinal) multinomial target; null for other targets.
+    GLMMNominalScorer* GetNominalScorer() { return fpNominalScorer.get(); }
+    GLMMOrdinalScorer* GetOrdinalScorer() { return fpOrdinalScorer.get(); }
     const std::vector<GLMMConst_800::ScoreType>& GetScoreTypes() const { return fvScoreTypes; }
     const GLMMSettings& GetSettings() const { return frSettings; }
 
 private:
     std::unique_ptr<GLMMGeneralScorer> fpGeneralScorer;
+    std::unique_ptr<GLMMNominalScorer> fpNominalScorer;
+    std::unique_ptr<GLMMOrdinalScorer> fpOrdinalScorer;
     const GLMMSettings& frSettings;
     std::vector<GLMMConst_800::ScoreType> fvScoreTypes;
 };

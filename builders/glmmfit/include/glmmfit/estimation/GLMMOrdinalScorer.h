@@ -1,0 +1,172 @@
+#ifndef GLMMFIT_GLMMORDINALSCORER_H
+#define GLMMFIT_GLMMORDINALSCORER_H
+
+#include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMScoreStats.h"
+#include "glmmfit/settings/GLMMConst.h"
+#include "glmmfit/settings/GLMMSettings.h"
+#include "lsqcore/AkSatterthwaite.h"
+#include "lsqcore/IAkLinkFunc.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/core/Record.h"
+#include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/matrix/AkSymBlockDiagMatrix.h"
+#include "statbase/matrix/AkSymMatrix.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace AkGLMM_800 {
+
+class GLMMAccumStats;
+class GLMMInference;
+
+/// Scores the records of a mixed model whose target is ordinal multinomial: a cumulative link
+/// model with K ordered categories and J = K - 1 thresholds, eta_j = theta_j - x'b - z'g + o
+/// (the design row carries the signs) and F_j = h(eta_j) the cumulative probability of the
+/// categories up to j. Per record, in a conditional (PQL) and a marginal (MQL) form: the J linear
+/// predictors and their standard errors, the J cumulative probabilities with confidence
+/// intervals (the threshold's interval of eta carried through h, clipped to [0, 1]), the
+/// predicted category (near ties broken by the training weights) and the two confidence
+/// measures, each from the category probabilities of its own form. Residuals and propensities
+/// are not produced.
+///
+/// Used through GLMMScorer; the same ownership, allocation and threading rules as
+/// GLMMNominalScorer.
+class GLMMOrdinalScorer {
+public:
+    enum Form : int { kPQL = 0, kMQL = 1 };
+
+    /// Takes C11, the left part of C21 and the first part of C22 from the inference (none when
+    /// it is null); the link is the settings' cumulative link.
+    GLMMOrdinalScorer(const GLMMCovar_800::GLMMDesignMatrix* design, const GLMMInference* inference,
+                      GLMMAccumStats* accumStats, const std::vector<double>& beta, const std::vector<double>& gamma,
+                      const GLMMSettings& settings, const std::vector<GLMMConst_800::ScoreType>& scoreTypes,
+                      bool transformed);
+    /// The same with the three blocks given directly; each may be null.
+    GLMMOrdinalScorer(const GLMMCovar_800::GLMMDesignMatrix* design, const ReVero_820::AkSymMatrix* c11,
+                      const ReVero_820::AkRectMatrix* c21LeftPart, const ReVero_820::AkSymBlockDiagMatrix* c22FirstPart,
+                      GLMMAccumStats* accumStats, const std::vector<double>& beta, const std::vector<double>& gamma,
+                      const GLMMSettings& settings, const std::vector<GLMMConst_800::ScoreType>& scoreTypes,
+                      bool transformed);
+    GLMMOrdinalScorer(const GLMMOrdinalScorer&) = delete;
+    GLMMOrdinalScorer& operator=(const GLMMOrdinalScorer&) = delete;
+    ~GLMMOrdinalScorer();
+
+    /// The calculator of the per-record degrees of freedom (null: the residual t percentile).
+    void SetSatterthwaite(ReVero_820::AkSatterthwaite* satterthwaite);
+    /// Residual degrees of freedom for every threshold; answers the t percentile (missing when
+    /// df is not positive).
+    double SetNDfByResidualMethod(double df);
+    /// As GLMMNominalScorer::Score: types not produced are skipped, error 230055 for an empty
+    /// list or a failed step.
+    AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GLMMScoreStats& stats);
+
+    // ---- the steps of Score, each answering success ----
+    bool CopyRecord(const AkCommon_820::Record& record);
+    bool ComputePQLPredValue(std::vector<double>& eta);
+    bool ComputeMQLPredValue(std::vector<double>& eta);
+    /// F_j = h(eta_j).
+    bool ComputePredProb(std::vector<double>& probs, const std::vector<double>& eta) const;
+    /// The category of the largest of the K category probabilities derived from the J
+    /// cumulative ones (left in the scratch vector); ties within 2^-26 / (J + 2) go to the
+    /// category with the largest training weight.
+    bool ComputePredCat(int& category, const std::vector<double>& cumulative);
+    /// One (lower, upper) pair per threshold on the cumulative-probability scale.
+    bool ComputeConfInterval(std::vector<std::pair<double, double>>& pairs, const std::vector<double>& eta,
+                             const std::vector<double>& se);
+    /// pi[index] for 0 <= index <= J.
+    bool ComputeConf1(double& out, const std::vector<double>& pi, int index) const;
+    /// Largest minus second-largest of the K values of pi.
+    bool ComputeConf2(double& out, const std::vector<double>& pi) const;
+    /// The K category probabilities of J cumulative ones: F_0, F_j - F_(j-1), 1 - F_(J-1).
+    bool DeriveCategoryProbs(const std::vector<double>& cumulative, std::vector<double>& pi) const;
+
+    int GetNThresholds() const { return fNThresholds; }
+    double GetTPercentile() const { return fTPercentile; }
+    /// The category probabilities last derived (scratch).
+    const std::vector<double>& GetCategoryProbs() const { return fvCategoryProbs; }
+
+    void Display() const;
+
+private:
+    struct FormCache {
+        bool etaDone = false;
+        bool etaOK = false;
+        bool cumDone = false;
+        bool catDone = false;
+        bool varDone = false;
+        bool varOK = false;
+        bool dfDone = false;
+        bool dfOK = false;
+        int category = -1;
+        std::vector<double> eta;
+        std::vector<double> cumulative;
+        std::vector<double> variance;  // the diagonal of the covariance of eta
+        std::vector<double> se;
+        std::vector<double> df;        // per threshold, Satterthwaite
+    };
+
+    bool ExpandRows();
+    bool LinearPredictors(int form);
+    bool Cumulative(int form);
+    bool Category(int form);
+    bool Variances(int form);
+    bool StdErrors(int form);
+    bool Intervals(int form, std::vector<std::pair<double, double>>& pairs);
+    bool DegreesOfFreedom(int form);
+    void HandOverSatterthwaiteBlocks();
+    double Percentile(double df) const;
+    double Inverse(double eta) const;
+
+    const GLMMCovar_800::GLMMDesignMatrix* fpDesign;
+    GLMMAccumStats* fpAccumStats;
+    std::unique_ptr<ReVero_820::IAkLinkFunc> fpLinkFunc;
+    const GLMMSettings& frSettings;
+    const std::vector<GLMMConst_800::ScoreType>& frScoreTypes;
+    const std::vector<double>& frBeta;
+    const std::vector<double>& frGamma;
+    const ReVero_820::AkSymMatrix* fpC11;
+    const ReVero_820::AkRectMatrix* fpC21LeftPart;
+    const ReVero_820::AkSymBlockDiagMatrix* fpC22FirstPart;
+    const AkCommon_820::Record* fpRecord;
+    int fNFixedEntries;
+    int fNFixedParams;
+    int fNRandomEntries;
+    int fNRandParamsInSS;
+    int fNSuperSubjects;
+    int fNThresholds;
+    double fOffset;
+    int fOffsetVar;
+    double fOffsetValue;
+    // The record's fixed row of threshold 0 (its first entry the threshold) and its random row,
+    // the same for every threshold.
+    std::vector<int> fvXIndices;
+    std::vector<double> fvXValues;
+    std::vector<int> fvZIndices;
+    std::vector<double> fvZValues;
+    // The fixed row of one threshold as the Satterthwaite calculator reads it.
+    std::vector<int> fvXjIndices;
+    bool fbRowsDone;
+    bool fbRowsOK;
+    bool fbTransformed;
+    ReVero_820::AkSatterthwaite* fpSatterthwaite;
+    bool fbSatterthwaiteBlocksGiven;
+    std::vector<std::vector<ReVero_820::AkRectMatrix*>> fvvWZXDeriv;
+    std::vector<std::vector<ReVero_820::AkSymMatrix*>> fvvWZZDeriv;
+    double fResidualDF;
+    std::vector<double> fvThresholdDF;
+    std::vector<double> fvCategoryProbs;
+    double fTPercentile;
+    FormCache fvForms[2];
+    // Work areas: the fixed row without its threshold entry minus C21L'z, C11 times it, the
+    // tied categories.
+    std::vector<double> fvD;
+    std::vector<double> fvCD;
+    std::vector<int> fvTies;
+};
+
+} // namespace AkGLMM_800
+
+#endif
