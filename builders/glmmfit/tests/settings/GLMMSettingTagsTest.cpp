@@ -5,9 +5,10 @@
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMSettingTags.h"
 
+#include "QuotedCsv.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,56 +27,14 @@ std::vector<std::pair<std::string, std::string>> CodeTable() {
     };
 }
 
-// Splits one line of the golden file: "name","value" with CSV quoting (a doubled quote inside
-// a field is one quote). False when the line is not two quoted fields.
-bool ParseCsvPair(const std::string& line, std::string& name, std::string& value) {
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] != '"')
-            return false;
-        std::string field;
-        ++i;
-        while (true) {
-            if (i >= line.size())
-                return false;
-            if (line[i] == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    field += '"';
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            field += line[i++];
-        }
-        fields.push_back(field);
-        if (i < line.size()) {
-            if (line[i] != ',')
-                return false;
-            ++i;
-        }
-    }
-    if (fields.size() != 2)
-        return false;
-    name = fields[0];
-    value = fields[1];
-    return true;
-}
-
 std::vector<std::pair<std::string, std::string>> GoldenTable() {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/setting_tags.csv", std::ios::binary);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/setting_tags.csv");
+    const int nameColumn = table.Column("name");
+    const int valueColumn = table.Column("value");
     std::vector<std::pair<std::string, std::string>> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::string name;
-        std::string value;
-        if (ParseCsvPair(line, name, value))
-            rows.emplace_back(name, value);
-        else
-            ADD_FAILURE() << "unreadable golden line: " << line;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        EXPECT_TRUE(row[static_cast<std::size_t>(valueColumn)].quoted);
+        rows.emplace_back(row[static_cast<std::size_t>(nameColumn)].text, row[static_cast<std::size_t>(valueColumn)].text);
     }
     return rows;
 }

@@ -8,6 +8,7 @@
 #include "statbase/core/AkMV.h"
 
 #include "GeneratorInputs.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,38 @@ TEST_F(GLMMSettingsGeneratorEmmeansTest, ContrastCompareFactorAndReference) {
         EXPECT_EQ(spec.GetCompareFactors(), c.compare);
         EXPECT_EQ(spec.GetReferenceType(), c.referenceType);
         EXPECT_EQ(spec.GetRefCateg(), c.refCateg);
+    }
+}
+
+// A numeric reference value is read as a number in the classic form, whatever the process
+// locale: "1.5" is the second category of a factor with the values 0.5 and 1.5.
+TEST(GLMMSettingsGeneratorEmmeansLocaleTest, NumericReferenceValueInTheClassicForm) {
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        xmltest::ScopedProcessLocale scoped(locale);
+        if (!scoped.ok())
+            GTEST_SKIP() << locale << " is not installed";
+        Vars vars;
+        vars.Cont("y").Num("E", {0.5, 1.5}).Count(10);
+        GLMMSettings glmm;
+        glmm.SetDependent(0);
+        ASSERT_TRUE(glmm.SetFactors({1}));
+        ASSERT_TRUE(glmm.SetFactorNCategs({2}));
+        const std::vector<int> layout{1};
+        AkModelEffect effect(1, 0, &layout);
+        ASSERT_TRUE(effect.AddNewFactor(1, false));
+        ASSERT_TRUE(glmm.AddModelEffect(effect));
+        Tree tree;
+        tree.Nodes("EMMEANS", {Request({"E"}, {0})
+                                   .Text("ContrastType", "Simple")
+                                   .Text("CompareFactor", "E")
+                                   .Text("ReferenceType", "Value")
+                                   .Text("ReferenceValue", "1.5")});
+        GLMMSettingsGenerator gen(tree.Get());
+        AkModelEffect work(1, 0, &layout);
+        ASSERT_TRUE(gen.ParseEMMeansParamaters(tree.Get(), vars.Get(), glmm, work).IsOK());
+        ASSERT_EQ(glmm.GetEmmeans().size(), 1u);
+        EXPECT_EQ(glmm.GetEmmeans()[0].GetRefCateg(), 1);
     }
 }
 
