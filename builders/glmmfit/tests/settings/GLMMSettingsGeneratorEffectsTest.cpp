@@ -2,11 +2,13 @@
 
 #include "glmmfit/settings/GLMMStatus.h"
 
+#include "../estimation/DerivFixture.h"
 #include "GeneratorTestTools.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,119 @@ TEST(GLMMSettingsGeneratorEffects, ResidualSubjectsAndCovarianceWithoutRepeatedM
         EXPECT_EQ(out.glmm.GetFlagIfBadResCovType(), c.covarianceUsable);
         EXPECT_TRUE(out.glmm.GetRepeated().IsDefault());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sleepstudy model of the estimation tests (Reaction ~ Days + (Days | Subject), unstructured),
+// once from a settings tree and once built by hand as those tests build it: the two records
+// display alike.
+TEST(GLMMSettingsGeneratorEffects, SleepstudyRecordEqualsTheHandBuiltOne) {
+    AkVarList vars;
+    AddCont(vars, "Reaction");
+    AddCont(vars, "Days");
+    std::vector<double> subjects;
+    for (int i = 1; i <= 18; ++i) subjects.push_back(300 + i);
+    AddNumCat(vars, "Subject", subjects);
+    vars.SetUnWeightedCount(180);
+
+    AkSettings host;
+    Put(host, "TargetField", "Reaction");
+    Put(host, "DistLinkCombination", "NormalIdentity");
+    PutFlag(host, "Intercept", true);
+    Put(host, "FixedEffectList", Nodes({Term({"Days"})}));
+    Put(host, "RandomSpecs", Nodes({Block(true, {Term({"Days"})}, {"Subject"}, {}, "UN")}));
+    GLMMSettingsGenerator generator(host);
+    generator.ParseRequiredVars(vars);
+    ASSERT_TRUE(generator.GenerateGLMMSettings(vars).IsOK());
+
+    GLMMSettings expected;
+    const std::vector<int> layout = {1};
+    AkModelEffect days(0, 1, &layout);
+    ASSERT_EQ(days.AddCovariate(1), 1);
+    days.SetVarsIndicesForTheEffectInSetting({1});
+    AkModelEffect intercept(0, 1, &layout);
+    expected.SetInterceptUse(true);
+    ASSERT_TRUE(expected.SetDependent(0));
+    ASSERT_GT(expected.AddCovariate(1), 0);
+    ASSERT_TRUE(expected.AddModelEffect(days));
+    GLMMRandomSpec block;
+    block.AddEffect(intercept);
+    block.AddEffect(days);
+    block.AddSubjectVar(2);
+    block.SetCovarianceType(COVAR_UN);
+    ASSERT_TRUE(expected.AddRandomSpec(block));
+
+    std::ostringstream generated;
+    std::ostringstream handBuilt;
+    generator.GetGLMMSettings().Display(generated);
+    expected.Display(handBuilt);
+    EXPECT_EQ(generated.str(), handBuilt.str());
+}
+
+} // namespace
+
+namespace {
+
+// A settings dump without the dumps of intercept terms: the generator's intercept of a random
+// block is the working term emptied, laid over the model's variables, where the hand-built
+// fixtures add a term without variables; both are the intercept.
+std::string WithoutIntercepts(const std::string& dump) {
+    const std::string begin = "Begin AkModelEffect object display.\n";
+    const std::string end = "End AkModelEffect object display.\n";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = dump.find(begin); at != std::string::npos; at = dump.find(begin, from)) {
+        const std::size_t stop = dump.find(end, at) + end.size();
+        const std::string effect = dump.substr(at, stop - at);
+        out += dump.substr(from, at - from);
+        if (effect.find("Factors in effect = 0\n") == std::string::npos ||
+            effect.find("Covariates in effect = 0\n") == std::string::npos)
+            out += effect;
+        from = stop;
+    }
+    return out + dump.substr(from);
+}
+
+// The Orthodont model of the derivative tests: distance ~ Sex + age, (1 + age | Subject) UN and
+// an AR1 residual over age within Subject. The settings name the continuous age as the repeated
+// measure; the generator builds the repeated term over its categorical copy, which the model's
+// list holds where the fixture holds its age index.
+TEST(GLMMSettingsGeneratorEffects, OrthodontRecordEqualsTheDerivativeFixture) {
+    AkVarList vars;
+    AddCont(vars, "distance");
+    AddCont(vars, "age");
+    std::vector<double> subjects;
+    for (int i = 0; i < 27; ++i) subjects.push_back(i);
+    AddNumCat(vars, "Subject", subjects);
+    AddTextCat(vars, "Sex", {"Male", "Female"});
+    AddCont(vars, "f");
+    AddNumCat(vars, std::string(GLMMConst_800::kPrefixString) + "age", {0, 1, 2, 3});
+    vars.SetUnWeightedCount(108);
+
+    AkSettings host;
+    Put(host, "TargetField", "distance");
+    Put(host, "DistLinkCombination", "NormalIdentity");
+    PutFlag(host, "Intercept", true);
+    Put(host, "FixedEffectList", Nodes({Term({"Sex"}), Term({"age"})}));
+    Put(host, "RandomSpecs", Nodes({Block(true, {Term({"age"})}, {"Subject"}, {}, "UN")}));
+    PutNode(host, "RepeatedMeasure", Term({"age"}));
+    PutNode(host, "ResidualSubjectSpec", Term({"Subject"}));
+    Put(host, "ResidualCovarianceType", "AR1");
+    GLMMSettingsGenerator generator(host);
+    generator.ParseRequiredVars(vars);
+    ASSERT_TRUE(generator.GenerateGLMMSettings(vars).IsOK());
+    EXPECT_EQ(generator.GetGLMMSettings().GetArtificialVars(), (Ints{5}));
+
+    const derivtest::Case fixture = derivtest::Orthodont(COVAR_UN, true, COVAR_AR1, false, {3.0, -0.1, 0.03, 2.0, 0.4});
+    std::ostringstream generated;
+    std::ostringstream handBuilt;
+    generator.GetGLMMSettings().Display(generated);
+    fixture.settings.Display(handBuilt);
+    EXPECT_EQ(WithoutIntercepts(generated.str()), WithoutIntercepts(handBuilt.str()));
+    EXPECT_TRUE(generator.GetGLMMSettings().GetRandomSpecs()[0].GetEffects()[0].IsIntercept());
 }
 
 } // namespace
