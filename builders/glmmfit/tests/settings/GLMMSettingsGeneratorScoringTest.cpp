@@ -136,6 +136,18 @@ TEST(GLMMSettingsGeneratorScoringTest, NamesKeptEvenWhenEmptyAndEmptyValuesReque
     // An empty confidence name does not read its basis.
     EXPECT_EQ(gen.GetSaveFieldNames().confidenceBaseOn, "");
     EXPECT_EQ(gen.GetMaxCategories(), 25);
+
+    // Names given earlier are replaced by the empty ones of keys that are present, and kept
+    // where a key is absent.
+    Tree named;
+    named.Text("PredValue", "pred").Texts("LBCIMeanPred", {"lb"}).Text("PearsonResid", "pr").Texts("UBCIMeanPred",
+                                                                                                    {"ub"});
+    gen.ParseScoreParamaters(named.Get(), glmm);
+    gen.ParseScoreParamaters(tree.Get(), glmm);
+    EXPECT_EQ(gen.GetSaveFieldNames().predValue, "");
+    EXPECT_TRUE(gen.GetSaveFieldNames().lbCIMeanPred.empty());
+    EXPECT_EQ(gen.GetSaveFieldNames().pearsonResid, "");
+    EXPECT_EQ(gen.GetSaveFieldNames().ubCIMeanPred, std::vector<std::string>{"ub"});
 }
 
 TEST(GLMMSettingsGeneratorScoringTest, ConfidenceBasis) {
