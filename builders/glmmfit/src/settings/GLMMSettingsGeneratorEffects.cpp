@@ -60,7 +60,8 @@ bool SameBlock(const GLMMRandomSpec& a, const GLMMRandomSpec& b) {
 // other refusal is an inconsistency of the settings.
 AkStatus RefusedBlock(const GLMMRandomSpec& block, const AkVarList& vars, GLMMSettings& glmm) {
     for (int group : block.GetGroupVars())
-        if (IsContinuous(vars, group) || glmm.IsContinuous(group)) return GLMMStatus::Error(GLMMStatus::kContinuousGroup);
+        if (IsContinuous(vars, group) || glmm.IsContinuous(group))
+            return GLMMStatus::Error(GLMMStatus::kContinuousGroup);
     return GLMMStatus::Error(GLMMStatus::kInternalError);
 }
 
@@ -146,15 +147,24 @@ GLMMConst_800::CovarType GLMMSettingsGenerator::ToCovarType(const std::string& t
         const std::string& keyword;
         GLMMConst_800::CovarType type;
     } kKeywords[] = {
-        {Tags::ENUM_COVARIANCETYPE_AR1, GLMMConst_800::COVAR_AR1},   {Tags::ENUM_COVARIANCETYPE_ARMA11, GLMMConst_800::COVAR_ARMA11},
-        {Tags::ENUM_COVARIANCETYPE_CS, GLMMConst_800::COVAR_CS},     {Tags::ENUM_COVARIANCETYPE_DIAG, GLMMConst_800::COVAR_DIAG},
-        {Tags::ENUM_COVARIANCETYPE_ID, GLMMConst_800::COVAR_ID},     {Tags::ENUM_COVARIANCETYPE_TP, GLMMConst_800::COVAR_TP},
-        {Tags::ENUM_COVARIANCETYPE_TPT, GLMMConst_800::COVAR_TPT},   {Tags::ENUM_COVARIANCETYPE_UN, GLMMConst_800::COVAR_UN},
-        {Tags::ENUM_COVARIANCETYPE_VC, GLMMConst_800::COVAR_VC},     {Tags::ENUM_COVARIANCETYPE_AD1, GLMMConst_800::COVAR_AD1},
-        {Tags::ENUM_COVARIANCETYPE_ARH1, GLMMConst_800::COVAR_ARH1}, {Tags::ENUM_COVARIANCETYPE_CSH, GLMMConst_800::COVAR_CSH},
-        {Tags::ENUM_COVARIANCETYPE_CSR, GLMMConst_800::COVAR_CSR},   {Tags::ENUM_COVARIANCETYPE_FA1, GLMMConst_800::COVAR_FA1},
-        {Tags::ENUM_COVARIANCETYPE_HF, GLMMConst_800::COVAR_HF},     {Tags::ENUM_COVARIANCETYPE_TPH, GLMMConst_800::COVAR_TPH},
-        {Tags::ENUM_COVARIANCETYPE_UNR, GLMMConst_800::COVAR_UNR},   {Tags::ENUM_COVARIANCETYPE_FAH1, GLMMConst_800::COVAR_FAH1},
+        {Tags::ENUM_COVARIANCETYPE_AR1, GLMMConst_800::COVAR_AR1},
+        {Tags::ENUM_COVARIANCETYPE_ARMA11, GLMMConst_800::COVAR_ARMA11},
+        {Tags::ENUM_COVARIANCETYPE_CS, GLMMConst_800::COVAR_CS},
+        {Tags::ENUM_COVARIANCETYPE_DIAG, GLMMConst_800::COVAR_DIAG},
+        {Tags::ENUM_COVARIANCETYPE_ID, GLMMConst_800::COVAR_ID},
+        {Tags::ENUM_COVARIANCETYPE_TP, GLMMConst_800::COVAR_TP},
+        {Tags::ENUM_COVARIANCETYPE_TPT, GLMMConst_800::COVAR_TPT},
+        {Tags::ENUM_COVARIANCETYPE_UN, GLMMConst_800::COVAR_UN},
+        {Tags::ENUM_COVARIANCETYPE_VC, GLMMConst_800::COVAR_VC},
+        {Tags::ENUM_COVARIANCETYPE_AD1, GLMMConst_800::COVAR_AD1},
+        {Tags::ENUM_COVARIANCETYPE_ARH1, GLMMConst_800::COVAR_ARH1},
+        {Tags::ENUM_COVARIANCETYPE_CSH, GLMMConst_800::COVAR_CSH},
+        {Tags::ENUM_COVARIANCETYPE_CSR, GLMMConst_800::COVAR_CSR},
+        {Tags::ENUM_COVARIANCETYPE_FA1, GLMMConst_800::COVAR_FA1},
+        {Tags::ENUM_COVARIANCETYPE_HF, GLMMConst_800::COVAR_HF},
+        {Tags::ENUM_COVARIANCETYPE_TPH, GLMMConst_800::COVAR_TPH},
+        {Tags::ENUM_COVARIANCETYPE_UNR, GLMMConst_800::COVAR_UNR},
+        {Tags::ENUM_COVARIANCETYPE_FAH1, GLMMConst_800::COVAR_FAH1},
     };
     for (const auto& entry : kKeywords)
         if (text == entry.keyword) return entry.type;
@@ -328,7 +338,6 @@ AkStatus GLMMSettingsGenerator::ParseResidualEffectsParamaters(const AkSettings&
 
     AkSettings residualSubjectNode;
     std::vector<std::string> residualSubjects;
-    std::vector<int> residualLevels;
     const bool hasResidualSubjects =
         settings.GetSettingValByName(Tags::PARA_RESIDUALSUBJECTSPEC, residualSubjectNode) &&
         residualSubjectNode.GetSettingValByName(Tags::ATTR_FIELDS, residualSubjects) && !residualSubjects.empty();
@@ -356,7 +365,8 @@ AkStatus GLMMSettingsGenerator::ParseResidualEffectsParamaters(const AkSettings&
                 bool unused = false;
                 for (int subject : subjects) {
                     bool used = false;
-                    for (const GLMMRandomSpec& random : randomBlocks) used = used || Contains(random.GetSubjectVars(), subject);
+                    for (const GLMMRandomSpec& random : randomBlocks)
+                        used = used || Contains(random.GetSubjectVars(), subject);
                     unused = unused || !used;
                 }
                 glmm.SetIfHasSubjectNotUse(unused);
@@ -405,7 +415,8 @@ AkStatus GLMMSettingsGenerator::ParseResidualEffectsParamaters(const AkSettings&
     }
     std::vector<int> allVars = measureVars;
     allVars.insert(allVars.end(), block.GetSubjectVars().begin(), block.GetSubjectVars().end());
-    if (HasDuplicatedValue<int>(allVars)) return GLMMStatus::Error(GLMMStatus::kDuplicatedVarInRepeatedSubjectAndMeasure);
+    if (HasDuplicatedValue<int>(allVars))
+        return GLMMStatus::Error(GLMMStatus::kDuplicatedVarInRepeatedSubjectAndMeasure);
     for (const GLMMRandomSpec& random : randomBlocks)
         for (int subject : random.GetSubjectVars())
             if (!Contains(block.GetSubjectVars(), subject))

@@ -278,7 +278,8 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              Put(s, "DistLinkCombination", "BinomialLogit");
          },
          230027, {}},
-        {"binomial continuous target without trials", [](AkSettings& s) { Put(s, "DistLinkCombination", "BinomialLogit"); },
+        {"binomial continuous target without trials",
+         [](AkSettings& s) { Put(s, "DistLinkCombination", "BinomialLogit"); },
          230027, {}},
         {"events/trials over a categorical target",
          [](AkSettings& s) {
@@ -464,7 +465,8 @@ TEST(GLMMSettingsGeneratorTarget, ReferenceCategoryOfTheTarget) {
         ASSERT_TRUE(out.status.IsOK()) << out.status.GetErrorCode();
         EXPECT_EQ(out.glmm.GetRefCategOfTarget(), c.refCateg);
         EXPECT_EQ(out.glmm.GetDependentRefCateg(), c.depRef);
-        EXPECT_EQ(out.glmm.GetDependentSize(), TargetVars().GetVarAt(TargetVars().FindVariable(c.target))->GetNumberOfCategories());
+        const AkVarList vars = TargetVars();
+        EXPECT_EQ(out.glmm.GetDependentSize(), vars.GetVarAt(vars.FindVariable(c.target))->GetNumberOfCategories());
     }
 }
 
