@@ -4,16 +4,16 @@
 // numDeriv at lme4's optimum (tests/data/lmer_inference_r.csv, tools/refgen/glmmfit_lmertest.R)
 // and against lme4's predictions, the dense inverse of the coefficient matrix and contest1D
 // (tests/data/glmm_scoring_r.csv, tools/refgen/glmmfit_scoring.R). The fit stops short of lme4's
-// optimum: its objective within 1e-8 relative, the thetas within about 1e-5 relative (the
-// builder's fit tests hold 1e-4). Every statistic below moves to first order with the thetas, so
-// the tolerances are those the inference and scoring tests at the exact thetas hold, widened to
-// the thetas' error times the statistic's sensitivity to them:
-//   fixed-effect standard errors and t 1e-5 relative; Satterthwaite df 1e-3 relative (lmerTest
-//   differentiates vcov numerically); Type III F 1e-5 and denominator df 1e-3 relative; theta
-//   standard errors 1e-4 relative (the Hessian's third derivatives times the thetas' error);
-//   -2 log L and the criteria 1e-8 relative (at an optimum the criterion is flat to first
-//   order); linear predictors, means, residuals and their standard errors 1e-6 of
-//   max(1, |value|); interval bounds 1e-5 of max(1, |bound|).
+// optimum: its objective within 1e-8 relative, its thetas a few units of 1e-6 relative off (the
+// builder's fit tests hold 1e-4). The statistics move to first order with the thetas, so each
+// tolerance is the thetas' error times the statistic's sensitivity, with room of about ten:
+//   fixed-effect standard errors and t 1e-6 relative (seen: 1e-7); Type III F 1e-6 relative
+//   (2e-7); Satterthwaite df and the tests' denominator df 1e-3 relative, lmerTest's own limit
+//   (it differentiates vcov numerically); theta standard errors 5e-5 relative (6e-6: they carry
+//   the Hessian's third derivatives times the thetas' error); -2 log L and the criteria 1e-10
+//   relative (flat at the optimum: second order in the thetas' error); linear predictors, means
+//   and standard errors 1e-6 of max(1, |value|) (1e-7), residuals and Pearson residuals the
+//   absolute error that allows in eta; interval bounds 1e-6 of max(1, |bound|) (2e-8).
 
 #include "DerivFixture.h"
 #include "ArmedAllocationCounter.h"
@@ -53,13 +53,13 @@ namespace S = AkGLMM_800::GLMMStatus;
 using AkGLMM_800::GLMMInference;
 using AkGLMM_800::GLMMScoreStats;
 
-constexpr double kSeTolerance = 1e-5;
+constexpr double kSeTolerance = 1e-6;
 constexpr double kDfTolerance = 1e-3;
-constexpr double kFTolerance = 1e-5;
-constexpr double kThetaSeTolerance = 1e-4;
-constexpr double kCriterionTolerance = 1e-8;
+constexpr double kFTolerance = 1e-6;
+constexpr double kThetaSeTolerance = 5e-5;
+constexpr double kCriterionTolerance = 1e-10;
 constexpr double kScoreTolerance = 1e-6;
-constexpr double kBoundTolerance = 1e-5;
+constexpr double kBoundTolerance = 1e-6;
 
 // quantity -> row -> value of one model.
 using InferenceReference = std::map<std::string, std::map<int, double>>;
