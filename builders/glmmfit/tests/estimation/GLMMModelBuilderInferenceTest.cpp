@@ -218,6 +218,34 @@ TEST(GLMMModelBuilderInference, ScoresAfterAFullFitEqualR) {
     }
 }
 
+// With the settings' transform switch on, the design is centred and scaled for the fit (and the
+// target centred); the inference carries beta and its covariance back, so the tables and the
+// scores are those of the plain fit.
+TEST(GLMMModelBuilderInference, TransformedFitScoresAndTablesOnThePredictorsScale) {
+    const ScoringReference ref = ReadScoringReference();
+    const InferenceReference inferenceRef = ReadInferenceReference("sleepstudy");
+    derivtest::Case c = ModelCase("sleepstudy", C::DF_RESIDUAL);
+    c.settings.SetTransformEffects(true);
+    c.settings.SetScoringTypes(kGeneralTypes);
+    Fit f;
+    RunFit(f, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+    ASSERT_TRUE(f.builder->IsFixedEffectsTransformed());
+    ASSERT_TRUE(f.builder->IsDependentTransformed());
+    const auto& beta = f.builder->GetInference()->GetBetaParamStats();
+    for (const auto& [col, se] : inferenceRef.at("se"))
+        ExpectRel(beta[static_cast<std::size_t>(col)].stdError, se, kSeTolerance, "se " + std::to_string(col));
+    GLMMScoreStats s;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        ASSERT_TRUE(f.builder->Score(MakeRecord(c.rows[i]), s).IsOK()) << i;
+        const std::string at = "record " + std::to_string(i) + " ";
+        ExpectClose(s.xbPred, Values(ref, "sleepstudy", "eta_pql").at(i), kScoreTolerance, at + "PQL eta");
+        ExpectClose(s.mqlXbPred, Values(ref, "sleepstudy", "eta_mql").at(i), kScoreTolerance, at + "MQL eta");
+        ExpectClose(s.xbStdError, Values(ref, "sleepstudy", "se_pql").at(i), kScoreTolerance, at + "PQL se");
+        ExpectClose(s.mqlXbStdError, Values(ref, "sleepstudy", "se_mql").at(i), kScoreTolerance, at + "MQL se");
+    }
+}
+
 // Score types set before the build are the scorer's; without them the settings' are; types set
 // after the build reach the scorer.
 TEST(GLMMModelBuilderInference, ScoreTypesSetBeforeTheBuildAreUsed) {
