@@ -35,8 +35,13 @@ GLMMModelBuilder::GLMMModelBuilder(const GLMMSettings& settings, const AkXML_820
       frWarnings(warnings) {}
 
 GLMMModelBuilder::~GLMMModelBuilder() {
-    // The statistics read the covariance manager and the design matrix, the manager reads the
-    // design matrix and theta: release the readers first.
+    // The scorer reads the inference, the calculator and the statistics; the calculator reads
+    // the inference's covariance and the statistics' Hessian inverse; the statistics read the
+    // covariance manager and the design matrix, the manager reads the design matrix and theta:
+    // release the readers first.
+    fpScorer.reset();
+    fpSatterthwaite.reset();
+    fpInference.reset();
     fpAccumStats.reset();
     fpDataHandler.reset();
     fpCovManager.reset();
@@ -178,11 +183,71 @@ AkStatus GLMMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& trainin
         reporter.SetValues(GLMMReporterConst_800::STAGE_ESTIMATION_DONE);
         listener->OnProgress(&reporter);
     }
-    // The inference statistics, which recompute beta on their scale, come later; until then the
-    // fixed effects are the loop's.
-    fvBeta = loop.GetBeta();
+    fStatus = ComputeInference(loop);
+    if (fStatus.IsError()) return fStatus;
+    CreateScorer();
     fbModelBuilt = true;
     return fStatus;
+}
+
+AkStatus GLMMModelBuilder::ComputeInference(const GLMMOuterLoop& loop) {
+    fpInference = std::make_unique<GLMMInference>(frSettings, loop.GetBeta(), fvGamma, *fpAccumStats, *fpCovManager);
+    AkStatus status = fpInference->ComputePECovar();
+    if (status.IsError()) return status;
+    // The estimates on the predictors' scale; the calculator and the scorer keep references to
+    // them, so they do not change from here on.
+    fvBeta = fpInference->GetBeta();
+
+    if (frSettings.GetDegreesFreedomType() == GLMMConst_800::DF_SATTERTHWAITE) {
+        const ReVero_820::AkSymMatrix* hessianInverse = loop.GetHessianInv();
+        if (hessianInverse == nullptr) hessianInverse = &fpAccumStats->GetHessianInv();
+        fvDerivC11.clear();
+        for (const auto& d : fpAccumStats->GetVecDerivC11()) fvDerivC11.push_back(d.get());
+        fpSatterthwaite = std::make_unique<ReVero_820::AkSatterthwaite>(
+            *hessianInverse, *fpInference->GetFixedPEMatrix(), fvBeta, fvDerivC11, fpInference->GetDF());
+        fpInference->SetSatterthWaite(fpSatterthwaite.get());
+    }
+
+    // The two tables keep their own statuses (a theta interval that cannot be formed is a
+    // warning of the table, not of the fit).
+    if (!fvTheta.empty()) fpInference->FillThetaParamStats(fThetaRedundancy);
+    if (!fvBeta.empty()) {
+        fpInference->FillBetaParamStats();
+        // X'X is a data pass of its own: a cancel or a source that cannot restart leaves it
+        // incomplete, and the tests over it would be wrong.
+        status = fpDataHandler->FillXPrimeX(true);
+        if (status.IsError()) return status;
+        status = fpInference->SetModelTesting(fpAccumStats->GetXPrimeX());
+        if (status.IsError()) return status;
+        status = fpInference->TestModelEffect();
+    }
+    return status;
+}
+
+void GLMMModelBuilder::CreateScorer() {
+    if (fvScoringTypes.empty()) fvScoringTypes = frSettings.GetScoringTypes();
+    fpScorer = std::make_unique<GLMMScorer>(fvBeta, fvGamma, fvTheta, frSettings, fpDesignMatrix.get(),
+                                            fpInference.get(), fpAccumStats.get(), GetTrueIndexForFlagTarget(),
+                                            fvScoringTypes, fbTransformFixedEffects, fbTransformDependent);
+    if (frSettings.GetDegreesFreedomType() == GLMMConst_800::DF_SATTERTHWAITE)
+        fpScorer->SetSatterthwaite(fpSatterthwaite.get());
+    else
+        fpScorer->SetNDfByResidualMethod(fpInference->GetDF());
+}
+
+void GLMMModelBuilder::SetScoringTypes(const std::vector<GLMMConst_800::ScoreType>& types) {
+    fvScoringTypes = types;
+    if (fpScorer != nullptr) fpScorer->SetScoreTypes(fvScoringTypes);
+}
+
+AkStatus GLMMModelBuilder::Score(const AkCommon_820::Record& record, GLMMScoreStats& stats) {
+    // The scorer reads the inference and the estimates of a finished fit: without one there is
+    // nothing to score with.
+    if (!fbModelBuilt)
+        return fStatus.IsError() ? fStatus : ReVero_820::AkLsqStatus::Error(ReVero_820::AkLsqStatus::kModelNotBuilt);
+    if (fpScorer == nullptr) CreateScorer();
+    stats.Reset();
+    return fpScorer->Score(record, stats);
 }
 
 void GLMMModelBuilder::Display() const {
