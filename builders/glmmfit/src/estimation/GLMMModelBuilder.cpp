@@ -244,7 +244,7 @@ AkStatus GLMMModelBuilder::Score(const AkCommon_820::Record& record, GLMMScoreSt
     // The scorer reads the inference and the estimates of a finished fit: without one there is
     // nothing to score with.
     if (!fbModelBuilt)
-        return fStatus.IsError() ? fStatus : ReVero_820::AkLsqStatus::Error(ReVero_820::AkLsqStatus::kModelNotBuilt);
+        return fStatus.IsError() ? fStatus : GLMMStatus::Error(GLMMStatus::kModelNotBuilt);
     if (fpScorer == nullptr) CreateScorer();
     stats.Reset();
     return fpScorer->Score(record, stats);

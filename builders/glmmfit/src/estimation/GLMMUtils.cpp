@@ -19,9 +19,6 @@ namespace Lsq = ReVero_820::AkLsqStatus;
 namespace Optim = ReVero_820::AkOptimStatus;
 namespace Gzl = GZLM_NAMESPACE_800::GZLStatus;
 
-// Codes of other ranges that the fit raises itself and hands on with their meaning.
-constexpr long kSourceCannotRestart = 2; // the record source could not start another pass
-constexpr long kModelNotBuilt = 6;       // results asked for before the model was built
 // The optimizer's numerical failure (a Hessian that cannot be inverted); its status header
 // names only the codes it raises itself.
 constexpr long kOptimNumericalFailure = 502;
@@ -74,7 +71,10 @@ constexpr CodeMap kTranslation[] = {
 
 // Codes below the library's range that are passed on unchanged, details included: the record
 // checks' 316 names the variable and the value, which the host needs to find the record.
-constexpr long kPassedOn[] = {Lsq::kCancelled, kSourceCannotRestart, kModelNotBuilt, Lsq::kBadRequest,
+constexpr long kPassedOn[] = {Lsq::kCancelled,
+                              GLMMStatus::kSourceCannotRestart,
+                              GLMMStatus::kModelNotBuilt,
+                              Lsq::kBadRequest,
                               Lsq::kNullRecordInEstimation, Lsq::kNoValidRecord, Lsq::kShortRecord,
                               Lsq::kBadCategory};
 

@@ -282,7 +282,7 @@ TEST(GLMMModelBuilderInference, ScoreTypesSetBeforeTheBuildAreUsed) {
     }
 }
 
-// Scoring needs a finished fit: before the build 311, after a failed build its error; the
+// Scoring needs a finished fit: before the build 6, after a failed build its error; the
 // record is left as it was.
 TEST(GLMMModelBuilderInference, ScoringBeforeASuccessfulBuildIsRefused) {
     const derivtest::Case c = derivtest::Dyestuff({});
@@ -294,7 +294,7 @@ TEST(GLMMModelBuilderInference, ScoringBeforeASuccessfulBuildIsRefused) {
     stats.xbPred = 5.0;
     const AkCommon_820::AkStatus early = f.builder->Score(MakeRecord(c.rows.front()), stats);
     EXPECT_TRUE(early.IsError());
-    EXPECT_EQ(early.GetErrorCode(), ReVero_820::AkLsqStatus::kModelNotBuilt);
+    EXPECT_EQ(early.GetErrorCode(), AkGLMM_800::GLMMStatus::kModelNotBuilt);
     EXPECT_EQ(stats.xbPred, 5.0);
     EXPECT_EQ(f.builder->GetScorer(), nullptr);
 

@@ -105,6 +105,10 @@ constexpr long kContinuousGroup = 230117;                   // a continuous grou
 constexpr long kRecordInvalidForDistribution = 230118;      // a record invalid for the distribution
 constexpr long kNoValidCasesForDistribution = 230119;       // every record invalid for the distribution
 
+// Codes of other ranges that the library raises itself and passes on with their meaning.
+constexpr long kSourceCannotRestart = 2;                    // a record source that cannot start another pass
+constexpr long kModelNotBuilt = 6;                          // results asked for before the model was built
+
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }
 
