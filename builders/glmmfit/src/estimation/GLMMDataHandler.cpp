@@ -98,6 +98,15 @@ bool GLMMDataHandler::Restart(bool emptyIsError) {
     return true;
 }
 
+GLMMAccumStats* GLMMDataHandler::StartPass(bool emptyIsError) {
+    if (!Restart(emptyIsError))
+        return nullptr;
+    GLMMAccumStats* stats = Stats();
+    if (stats == nullptr)
+        fStatus = Error(kBadRequest);
+    return stats;
+}
+
 int GLMMDataHandler::Screen(const Record& record, bool& eventsTrialsBad) {
     eventsTrialsBad = false;
     AkStatus recordStatus;
@@ -225,11 +234,11 @@ AkStatus GLMMDataHandler::ComputeStatsForOptimizer(unsigned request) {
 }
 
 AkStatus GLMMDataHandler::DerivativeStep(unsigned request) {
-    if (!Restart(true))
+    if (StartPass(true) == nullptr)
         return fStatus;
     const bool wantGradient = (request & REQ_GRADIENT) != 0;
     const bool wantHessian = (request & REQ_HESSIAN) != 0;
-    if (Stats() == nullptr || !(wantGradient || wantHessian)) {
+    if (!(wantGradient || wantHessian)) {
         fStatus = Error(kBadRequest);
         return fStatus;
     }
@@ -241,25 +250,15 @@ AkStatus GLMMDataHandler::DerivativeStep(unsigned request) {
 }
 
 AkStatus GLMMDataHandler::ComputeBetaGamma() {
-    if (!Restart(true))
-        return fStatus;
-    if (Stats() == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
-    RunAccumulatorPass(GLMMAccumStats::UPDATE_BETA_GAMMA);
+    if (StartPass(true) != nullptr)
+        RunAccumulatorPass(GLMMAccumStats::UPDATE_BETA_GAMMA);
     return fStatus;
 }
 
 AkStatus GLMMDataHandler::ComputePostEstimation() {
     // An empty source runs no record and still finishes the pass.
-    if (!Restart(false))
-        return fStatus;
-    if (Stats() == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
-    RunAccumulatorPass(GLMMAccumStats::UPDATE_POST_ESTIMATION);
+    if (StartPass(false) != nullptr)
+        RunAccumulatorPass(GLMMAccumStats::UPDATE_POST_ESTIMATION);
     return fStatus;
 }
 
@@ -362,13 +361,9 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
 
 AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
     fNInvalidForLink = 0;
-    if (!Restart(true))
+    GLMMAccumStats* stats = StartPass(true);
+    if (stats == nullptr)
         return fStatus;
-    GLMMAccumStats* stats = Stats();
-    if (stats == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
     stats->InitSSt();
     int processed = 0;
     AkStatus last;
@@ -415,13 +410,9 @@ AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
 }
 
 AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
-    if (!Restart(true))
+    GLMMAccumStats* stats = StartPass(true);
+    if (stats == nullptr)
         return fStatus;
-    GLMMAccumStats* stats = Stats();
-    if (stats == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
     // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
     fStatus = AkStatus();
     stats->GetXPrimeX().Clear();
