@@ -6,6 +6,7 @@
 #include "glmmfit/estimation/GLMMInference.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
 #include <string>
@@ -103,6 +104,23 @@ void GLMMMultinomialScorerBase::HandOverSatterthwaiteBlocks() {
     if (!fbSatterthwaiteBlocksGiven)
         fbSatterthwaiteBlocksGiven = scorerparts::HandOverSatterthwaiteBlocks(
             fpSatterthwaite, fpAccumStats, frGamma, fpC21LeftPart, fpC22FirstPart, fvvWZXDeriv, fvvWZZDeriv);
+}
+
+bool GLMMMultinomialScorerBase::HighestConfidence(double& out, const std::vector<double>& probs, int index) const {
+    if (static_cast<int>(probs.size()) != fNCategories || index < 0 || index >= fNCategories)
+        return false;
+    out = probs[U(index)];
+    return true;
+}
+
+bool GLMMMultinomialScorerBase::ConfidenceDifference(double& out, const std::vector<double>& probs) const {
+    if (fNCategories < 2 || static_cast<int>(probs.size()) != fNCategories)
+        return false;
+    double first = 0.0;
+    double second = 0.0;
+    ReVero_820::AkMathFun::FindTwoLargest(probs, first, second);
+    out = first - second;
+    return true;
 }
 
 // ---- per record ----

@@ -7,7 +7,6 @@
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,20 +389,11 @@ bool GLMMNominalScorer::DegreesOfFreedom(int form) {
 // ---- confidence measures ----
 
 bool GLMMNominalScorer::ComputeConf1(double& out, const std::vector<double>& probs, int index) const {
-    if (static_cast<int>(probs.size()) != fNCategories || index < 0 || index >= fNCategories)
-        return false;
-    out = probs[U(index)];
-    return true;
+    return HighestConfidence(out, probs, index);
 }
 
 bool GLMMNominalScorer::ComputeConf2(double& out, const std::vector<double>& probs) const {
-    if (fNCategories < 2 || static_cast<int>(probs.size()) != fNCategories)
-        return false;
-    double first = 0.0;
-    double second = 0.0;
-    ReVero_820::AkMathFun::FindTwoLargest(probs, first, second);
-    out = first - second;
-    return true;
+    return ConfidenceDifference(out, probs);
 }
 
 // ---- Score ----

@@ -6,7 +6,6 @@
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/dist/AkMathFun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,20 +290,11 @@ bool GLMMOrdinalScorer::Intervals(int form, std::vector<std::pair<double, double
 // ---- confidence measures ----
 
 bool GLMMOrdinalScorer::ComputeConf1(double& out, const std::vector<double>& pi, int index) const {
-    if (static_cast<int>(pi.size()) != fNThresholds + 1 || index < 0 || index > fNThresholds)
-        return false;
-    out = pi[U(index)];
-    return true;
+    return HighestConfidence(out, pi, index);
 }
 
 bool GLMMOrdinalScorer::ComputeConf2(double& out, const std::vector<double>& pi) const {
-    if (fNThresholds < 1 || static_cast<int>(pi.size()) != fNThresholds + 1)
-        return false;
-    double first = 0.0;
-    double second = 0.0;
-    ReVero_820::AkMathFun::FindTwoLargest(pi, first, second);
-    out = first - second;
-    return true;
+    return ConfidenceDifference(out, pi);
 }
 
 // ---- Score ----

@@ -66,6 +66,11 @@ protected:
     // Gives the calculator the residual-parameter blocks once.
     void HandOverSatterthwaiteBlocks();
     double Percentile(double df) const;
+    // The two confidence measures of K category probabilities: probs[index] for
+    // 0 <= index < K, and the largest minus the second-largest; false when probs does not hold K
+    // values (or the index is outside).
+    bool HighestConfidence(double& out, const std::vector<double>& probs, int index) const;
+    bool ConfidenceDifference(double& out, const std::vector<double>& probs) const;
     // The first and last lines of the display, around the scorer's own lines.
     void DisplayBegin(const char* name) const;
     void DisplayEnd(const char* name) const;
