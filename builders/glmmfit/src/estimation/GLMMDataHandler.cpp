@@ -129,6 +129,20 @@ int GLMMDataHandler::Screen(const Record& record, bool& eventsTrialsBad) {
     return kScreenUse;
 }
 
+bool GLMMDataHandler::NextScreened(const Record*& record, int& use) {
+    while (frRecords.HasMore()) {
+        if (frCancelInfo.WillCancel())
+            return false;
+        record = frRecords.Next();
+        if (record == nullptr)
+            continue;
+        bool eventsTrialsBad = false;
+        use = Screen(*record, eventsTrialsBad);
+        return true;
+    }
+    return false;
+}
+
 void GLMMDataHandler::SetNoUsableRecord(long code, const std::string& name) {
     fStatus = Error(code);
     frWarnings.AddParameter(fStatus, name);
@@ -368,14 +382,9 @@ AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
     int processed = 0;
     AkStatus last;
     AkStatus error;
-    while (frRecords.HasMore()) {
-        if (frCancelInfo.WillCancel())
-            break;
-        const Record* record = frRecords.Next();
-        if (record == nullptr)
-            continue;
-        bool eventsTrialsBad = false;
-        const int use = Screen(*record, eventsTrialsBad);
+    const Record* record = nullptr;
+    int use = kScreenInvalid;
+    while (NextScreened(record, use)) {
         if (use == kScreenFailed)
             return fStatus;
         if (use == kScreenEventsTrials)
@@ -416,14 +425,9 @@ AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
     // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
     fStatus = AkStatus();
     stats->GetXPrimeX().Clear();
-    while (frRecords.HasMore()) {
-        if (frCancelInfo.WillCancel())
-            break;
-        const Record* record = frRecords.Next();
-        if (record == nullptr)
-            continue;
-        bool eventsTrialsBad = false;
-        const int use = Screen(*record, eventsTrialsBad);
+    const Record* record = nullptr;
+    int use = kScreenInvalid;
+    while (NextScreened(record, use)) {
         if (use == kScreenFailed)
             return fStatus;
         if (use != kScreenUse)
