@@ -98,6 +98,15 @@ bool GLMMDataHandler::Restart(bool emptyIsError) {
     return true;
 }
 
+GLMMAccumStats* GLMMDataHandler::StartPass(bool emptyIsError) {
+    if (!Restart(emptyIsError))
+        return nullptr;
+    GLMMAccumStats* stats = Stats();
+    if (stats == nullptr)
+        fStatus = Error(kBadRequest);
+    return stats;
+}
+
 int GLMMDataHandler::Screen(const Record& record, bool& eventsTrialsBad) {
     eventsTrialsBad = false;
     AkStatus recordStatus;
@@ -118,6 +127,20 @@ int GLMMDataHandler::Screen(const Record& record, bool& eventsTrialsBad) {
         return kScreenEventsTrials;
     }
     return kScreenUse;
+}
+
+bool GLMMDataHandler::NextScreened(const Record*& record, int& use) {
+    while (frRecords.HasMore()) {
+        if (frCancelInfo.WillCancel())
+            return false;
+        record = frRecords.Next();
+        if (record == nullptr)
+            continue;
+        bool eventsTrialsBad = false;
+        use = Screen(*record, eventsTrialsBad);
+        return true;
+    }
+    return false;
 }
 
 void GLMMDataHandler::SetNoUsableRecord(long code, const std::string& name) {
@@ -225,11 +248,11 @@ AkStatus GLMMDataHandler::ComputeStatsForOptimizer(unsigned request) {
 }
 
 AkStatus GLMMDataHandler::DerivativeStep(unsigned request) {
-    if (!Restart(true))
+    if (StartPass(true) == nullptr)
         return fStatus;
     const bool wantGradient = (request & REQ_GRADIENT) != 0;
     const bool wantHessian = (request & REQ_HESSIAN) != 0;
-    if (Stats() == nullptr || !(wantGradient || wantHessian)) {
+    if (!(wantGradient || wantHessian)) {
         fStatus = Error(kBadRequest);
         return fStatus;
     }
@@ -241,25 +264,15 @@ AkStatus GLMMDataHandler::DerivativeStep(unsigned request) {
 }
 
 AkStatus GLMMDataHandler::ComputeBetaGamma() {
-    if (!Restart(true))
-        return fStatus;
-    if (Stats() == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
-    RunAccumulatorPass(GLMMAccumStats::UPDATE_BETA_GAMMA);
+    if (StartPass(true) != nullptr)
+        RunAccumulatorPass(GLMMAccumStats::UPDATE_BETA_GAMMA);
     return fStatus;
 }
 
 AkStatus GLMMDataHandler::ComputePostEstimation() {
     // An empty source runs no record and still finishes the pass.
-    if (!Restart(false))
-        return fStatus;
-    if (Stats() == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
-    RunAccumulatorPass(GLMMAccumStats::UPDATE_POST_ESTIMATION);
+    if (StartPass(false) != nullptr)
+        RunAccumulatorPass(GLMMAccumStats::UPDATE_POST_ESTIMATION);
     return fStatus;
 }
 
@@ -362,25 +375,16 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
 
 AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
     fNInvalidForLink = 0;
-    if (!Restart(true))
+    GLMMAccumStats* stats = StartPass(true);
+    if (stats == nullptr)
         return fStatus;
-    GLMMAccumStats* stats = Stats();
-    if (stats == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
     stats->InitSSt();
     int processed = 0;
     AkStatus last;
     AkStatus error;
-    while (frRecords.HasMore()) {
-        if (frCancelInfo.WillCancel())
-            break;
-        const Record* record = frRecords.Next();
-        if (record == nullptr)
-            continue;
-        bool eventsTrialsBad = false;
-        const int use = Screen(*record, eventsTrialsBad);
+    const Record* record = nullptr;
+    int use = kScreenInvalid;
+    while (NextScreened(record, use)) {
         if (use == kScreenFailed)
             return fStatus;
         if (use == kScreenEventsTrials)
@@ -415,24 +419,15 @@ AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
 }
 
 AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
-    if (!Restart(true))
+    GLMMAccumStats* stats = StartPass(true);
+    if (stats == nullptr)
         return fStatus;
-    GLMMAccumStats* stats = Stats();
-    if (stats == nullptr) {
-        fStatus = Error(kBadRequest);
-        return fStatus;
-    }
     // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
     fStatus = AkStatus();
     stats->GetXPrimeX().Clear();
-    while (frRecords.HasMore()) {
-        if (frCancelInfo.WillCancel())
-            break;
-        const Record* record = frRecords.Next();
-        if (record == nullptr)
-            continue;
-        bool eventsTrialsBad = false;
-        const int use = Screen(*record, eventsTrialsBad);
+    const Record* record = nullptr;
+    int use = kScreenInvalid;
+    while (NextScreened(record, use)) {
         if (use == kScreenFailed)
             return fStatus;
         if (use != kScreenUse)

@@ -1,15 +1,15 @@
 #include "glmmfit/estimation/GLMMGeneralScorer.h"
 
+#include "GLMMScorerParts.h"
+
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMInference.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/dist/AkDistFun.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace AkGLMM_800 {
 
@@ -24,15 +24,6 @@ std::size_t U(int i) { return static_cast<std::size_t>(i); }
 AkStatus NotScored() { return GLMMStatus::Warning(GLMMStatus::kRecordNotScored); }
 
 bool IsInteger(double v) { return std::isfinite(v) && v == std::floor(v); }
-
-// A code value as an int: false for a missing or non-finite value or one beyond int.
-bool IntegerPart(double v, int& out) {
-    if (AkMV::IsMissing(v) || !std::isfinite(v) || v < static_cast<double>(std::numeric_limits<int>::min()) ||
-        v > static_cast<double>(std::numeric_limits<int>::max()))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 } // namespace
 
@@ -156,10 +147,7 @@ void GLMMGeneralScorer::SetNDfByResidualMethod(double df) {
 }
 
 double GLMMGeneralScorer::ComputePercentile(double df) const {
-    if (AkMV::IsMissing(df) || !(df > 0.0))
-        return AkMV::Missing();
-    const double c = frSettings.GetConfidenceLevel();
-    return ReVero_820::AkDistFun::IdfT(c / 2.0 + 0.5, df);
+    return scorerparts::TPercentile(frSettings.GetConfidenceLevel(), df);
 }
 
 // ---- per record ----
@@ -361,14 +349,8 @@ double GLMMGeneralScorer::PQLVariance() {
         // u = C21L'z over the row's random entries: C21 = -C21L C11 makes x'C21'z = -u'C11x and
         // C22 = C22F + C21L C11 C21L' makes z'C22z = z'C22F z + u'C11u, so the C-blocks of the
         // random part are never formed.
-        for (std::size_t j = 0; j < fvZIndices.size(); ++j) {
-            const double zj = fvZValues[j];
-            if (zj == 0.0 || fvZIndices[j] < 0 || fvZIndices[j] >= fpC21LeftPart->GetNRows())
-                continue;
-            const double* row = fpC21LeftPart->GetRowPtr(fvZIndices[j]);
-            for (int k = 0; k < p; ++k)
-                fvXMinusU[U(k)] -= zj * row[k];
-        }
+        // Entries outside C21L are passed over.
+        scorerparts::SubtractC21LTransposeZ(fvXMinusU.data(), p, *fpC21LeftPart, fvZIndices, fvZValues, 0);
         for (std::size_t a = 0; a < fvZIndices.size(); ++a) {
             const double za = fvZValues[a];
             if (za == 0.0)
@@ -477,25 +459,9 @@ double GLMMGeneralScorer::TPercentile(int form) {
 }
 
 void GLMMGeneralScorer::HandOverSatterthwaiteBlocks() {
-    if (fbSatterthwaiteBlocksGiven || fpC21LeftPart == nullptr || fpC22FirstPart == nullptr)
-        return;
-    // The calculator reads the residual-parameter blocks as plain pointers; the lists live as
-    // long as the scorer.
-    fvvWZXDeriv.clear();
-    for (const auto& perSubject : fpAccumStats->GetWZXDeriv4RParams()) {
-        fvvWZXDeriv.emplace_back();
-        for (const auto& m : perSubject)
-            fvvWZXDeriv.back().push_back(m.get());
-    }
-    fvvWZZDeriv.clear();
-    for (const auto& perSubject : fpAccumStats->GetWZZDeriv4RParams()) {
-        fvvWZZDeriv.emplace_back();
-        for (const auto& m : perSubject)
-            fvvWZZDeriv.back().push_back(m.get());
-    }
-    fpSatterthwaite->SetAdditionalInfo(frGamma, *fpAccumStats->GetGInverse(), *fpC21LeftPart, *fpC22FirstPart,
-                                       fpAccumStats->GetNZDerivGBlk(), fvvWZXDeriv, fvvWZZDeriv);
-    fbSatterthwaiteBlocksGiven = true;
+    if (!fbSatterthwaiteBlocksGiven)
+        fbSatterthwaiteBlocksGiven = scorerparts::HandOverSatterthwaiteBlocks(
+            fpSatterthwaite, fpAccumStats, frGamma, fpC21LeftPart, fpC22FirstPart, fvvWZXDeriv, fvvWZZDeriv);
 }
 
 std::pair<double, double> GLMMGeneralScorer::CI4Mean(int form) {
@@ -616,19 +582,9 @@ int GLMMGeneralScorer::SuperSubjectIndex() {
     if (fbSSIndexDone)
         return fSSIndex;
     fbSSIndexDone = true;
-    fSSIndex = -1;
-    if (fpRecord == nullptr || fpDesign == nullptr || fpDesign->GetFactorTables() == nullptr)
-        return fSSIndex;
-    if (fvSuperSubjectVars.empty()) {
-        fSSIndex = 0;
-        return fSSIndex;
-    }
-    const double* values = fpRecord->GetAll();
-    for (std::size_t k = 0; k < fvSuperSubjectVars.size(); ++k) {
-        if (!IntegerPart(values[fvSuperSubjectVars[k]], fvSuperSubjectValues[k]))
-            return fSSIndex;
-    }
-    fSSIndex = fpDesign->GetFactorTables()->GetSSIndex(fvSuperSubjectValues);
+    fSSIndex = fpRecord == nullptr ? -1
+                                   : scorerparts::SuperSubjectOf(fpRecord->GetAll(), fpDesign, fvSuperSubjectVars,
+                                                                 fvSuperSubjectValues);
     return fSSIndex;
 }
 

@@ -2,14 +2,16 @@
 #define GLMMFIT_SRC_GLMMMULTINOMIALSCORING_H
 
 // Pieces the nominal and the ordinal record scorers share: the predicted category with its
-// tolerance and tie-break, and the two-sided t percentile.
+// tolerance and tie-break, the quantity and form a score type asks for, and the members of the
+// result record that belong to one form.
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
-#include "statbase/core/AkMV.h"
-#include "statbase/dist/AkDistFun.h"
+#include "glmmfit/estimation/GLMMScoreStats.h"
+#include "glmmfit/settings/GLMMConst.h"
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -57,13 +59,85 @@ inline int PredictedCategory(const std::vector<double>& probs, double eps,
     return category;
 }
 
-// The two-sided t quantile IdfT(c / 2 + 1/2, df) of the confidence level c; missing when df is
-// missing or not positive.
-inline double TPercentile(double confidenceLevel, double df) {
-    using AkCommon_820::AkMV;
-    if (AkMV::IsMissing(df) || !(df > 0.0))
-        return AkMV::Missing();
-    return ReVero_820::AkDistFun::IdfT(confidenceLevel / 2.0 + 0.5, df);
+// What a score type asks a multinomial scorer for.
+enum Quantity : int {
+    kNotProduced = 0,   // residuals, propensities, 19, 21: skipped
+    kLinearPredictors,
+    kStdErrors,
+    kCategory,
+    kConfHighest,       // the category and its probability
+    kIntervals,
+    kProbabilities,
+    kConfDifference
+};
+
+struct Request {
+    Quantity quantity;
+    int form;           // 0 PQL, 1 MQL, as the scorers' Form
+};
+
+inline Request RequestOf(GLMMConst_800::ScoreType type) {
+    using namespace GLMMConst_800;
+    switch (type) {
+    case SCORE_XBPRED: return {kLinearPredictors, 0};
+    case SCORE_MQL_XBPRED: return {kLinearPredictors, 1};
+    case SCORE_XBSTDERROR: return {kStdErrors, 0};
+    case SCORE_MQL_XBSTDERROR: return {kStdErrors, 1};
+    case SCORE_MEANPRED: return {kCategory, 0};
+    case SCORE_MQL_MEANPRED: return {kCategory, 1};
+    case SCORE_CONF_HIGHEST: return {kConfHighest, 0};
+    case SCORE_MQL_CONF_HIGHEST: return {kConfHighest, 1};
+    case SCORE_CIMEAN_LOWER:
+    case SCORE_CIMEAN_UPPER: return {kIntervals, 0};
+    case SCORE_MQL_CIMEAN_LOWER:
+    case SCORE_MQL_CIMEAN_UPPER: return {kIntervals, 1};
+    case SCORE_PROBABILITIES: return {kProbabilities, 0};
+    case SCORE_MQL_PROBABILITIES: return {kProbabilities, 1};
+    case SCORE_CONF_DIFFERENCE: return {kConfDifference, 0};
+    case SCORE_MQL_CONF_DIFFERENCE: return {kConfDifference, 1};
+    default: return {kNotProduced, 0};
+    }
+}
+
+// The members of the result record that hold one form's multinomial scores.
+struct FormResults {
+    std::vector<double>& linearPredictors;
+    std::vector<double>& stdErrors;
+    std::vector<double>& probabilities;
+    int& category;
+    double& confidenceHighest;
+    double& confidenceDifference;
+    std::vector<std::pair<double, double>>& intervals;
+};
+
+inline FormResults ResultsOf(GLMMScoreStats& stats, int form) {
+    if (form == 0)
+        return {stats.xbPredCat,          stats.xbStdErrorCat,        stats.predProbabilities, stats.predCategory,
+                stats.confidenceHighest, stats.confidenceDifference, stats.ciPairs};
+    return {stats.mqlXbPredCat,          stats.mqlXbStdErrorCat,        stats.mqlPredProbabilities,
+            stats.mqlPredCategory,       stats.mqlConfidenceHighest,    stats.mqlConfidenceDifference,
+            stats.mqlCiPairs};
+}
+
+// Runs the requested score types in list order; types the scorers do not produce are skipped.
+// produce(request, results of the request's form) computes one and answers success; after each
+// produced type publish() copies what the record has computed so far (the linear predictors and
+// probabilities go to the result whenever they exist). False at the first failure, the results
+// of the types before it kept.
+template <class Produce, class Publish>
+bool RunRequests(const std::vector<GLMMConst_800::ScoreType>& types, GLMMScoreStats& stats, Produce&& produce,
+                 Publish&& publish) {
+    for (const GLMMConst_800::ScoreType type : types) {
+        const Request request = RequestOf(type);
+        if (request.quantity == kNotProduced)
+            continue;
+        FormResults out = ResultsOf(stats, request.form);
+        const bool ok = produce(request, out);
+        publish();
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 } // namespace multinomialscoring

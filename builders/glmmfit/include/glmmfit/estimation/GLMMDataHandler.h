@@ -91,6 +91,12 @@ private:
     // Restarts the source: 303 (kept) when it holds no record and emptyIsError, 307 (kept) when
     // it cannot restart; OK otherwise.
     bool Restart(bool emptyIsError);
+    // Restart, then the accumulated statistics of the pass; null (the status kept: Restart's,
+    // or 307 without statistics) when the pass cannot start.
+    GLMMAccumStats* StartPass(bool emptyIsError);
+    // The next non-null record of a fill pass and its screening (as Screen answers it); false
+    // at the end of the source or when the run is to be cancelled.
+    bool NextScreened(const AkCommon_820::Record*& record, int& use);
     // The common core of the accumulator passes of the given kind, from the held status.
     void RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind);
     // The derivative pass of the request's bits 1 and 2, with its restart.

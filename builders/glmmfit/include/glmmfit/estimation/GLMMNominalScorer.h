@@ -2,6 +2,7 @@
 #define GLMMFIT_GLMMNOMINALSCORER_H
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMMultinomialScorerBase.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMSettings.h"
@@ -36,7 +37,7 @@ class GLMMInference;
 /// reference at every Score. Each quantity is computed at most once per record; nothing is
 /// allocated per record once the first record has sized the work areas (the Satterthwaite
 /// calculator, when set, works in its own storage). One thread at a time.
-class GLMMNominalScorer {
+class GLMMNominalScorer : public GLMMMultinomialScorerBase {
 public:
     /// PQL or MQL form of one quantity.
     enum Form : int { kPQL = 0, kMQL = 1 };
@@ -58,12 +59,10 @@ public:
     GLMMNominalScorer& operator=(const GLMMNominalScorer&) = delete;
     ~GLMMNominalScorer();
 
-    /// The calculator of the per-record degrees of freedom of the intervals (null: the residual
-    /// t percentile for every category).
-    void SetSatterthwaite(ReVero_820::AkSatterthwaite* satterthwaite);
-    /// Residual degrees of freedom for every category; answers the t percentile of the settings'
-    /// confidence level (missing when df is not positive).
-    double SetNDfByResidualMethod(double df);
+    // SetSatterthwaite (null: the residual t percentile for every category) and
+    // SetNDfByResidualMethod (residual degrees of freedom for every category) come from
+    // GLMMMultinomialScorerBase.
+
     /// Scores the record for every requested type in list order. Types this scorer does not
     /// produce (residuals, propensities, 19, 21) are skipped. Error 230055 for an empty list or
     /// when a step fails (a row that cannot be expanded, estimates or inverse blocks that do not
@@ -101,9 +100,8 @@ public:
     bool ComputeConf2(double& out, const std::vector<double>& probs) const;
 
     int GetNCategories() const { return fNCategories; }
-    double GetTPercentile() const { return fTPercentile; }
     /// The per-category degrees of freedom of the current record's intervals.
-    const std::vector<double>& GetCategoryDF() const { return fvCategoryDF; }
+    const std::vector<double>& GetCategoryDF() const { return fvIntervalDF; }
 
     void Display() const;
 
@@ -125,8 +123,10 @@ private:
         ReVero_820::AkSymMatrix cov;
     };
 
-    // Expands the record's category-0 rows once per record.
-    bool ExpandRows();
+    // Sizes the per-form results and the work areas (both constructors).
+    void SizeWorkAreas();
+    // The K - 1 linear predictors, with the random part for PQL, and their scaled sum.
+    bool PredValue(std::vector<double>& eta, double& sum, bool withRandom);
     bool LinearPredictors(int form);
     bool Probabilities(int form);
     bool Covariance(int form);
@@ -138,61 +138,19 @@ private:
     void Gradient(const std::vector<double>& probs, int i);
     // The super-subject of the record, -1 when unknown; 0 without super-subject variables.
     int SuperSubjectIndex();
-    void HandOverSatterthwaiteBlocks();
-    double Percentile(double df) const;
 
-    const GLMMCovar_800::GLMMDesignMatrix* fpDesign;
-    GLMMAccumStats* fpAccumStats;
-    const GLMMSettings& frSettings;
-    const std::vector<GLMMConst_800::ScoreType>& frScoreTypes;
-    const std::vector<double>& frBeta;
-    const std::vector<double>& frGamma;
-    const ReVero_820::AkSymMatrix* fpC11;
-    const ReVero_820::AkRectMatrix* fpC21LeftPart;
-    const ReVero_820::AkSymBlockDiagMatrix* fpC22FirstPart;
-    const AkCommon_820::Record* fpRecord;
-    int fNFixedEntries;
-    int fNFixedParams;
     int fPX;
-    int fNRandomEntries;
-    int fNRandParamsInSS;
     int fPZ;
-    int fNSuperSubjects;
-    int fNCategories;
-    double fOffset;
-    int fOffsetVar;
-    double fOffsetValue;
-    // The record's rows of category 0.
-    std::vector<int> fvXIndices;
-    std::vector<double> fvXValues;
-    std::vector<int> fvZIndices;
-    std::vector<double> fvZValues;
-    bool fbRowsDone;
-    bool fbRowsOK;
-    bool fbTransformed;
     std::vector<int> fvSuperSubjectVars;
     std::vector<int> fvSuperSubjectValues;
     int fSSIndex;
     bool fbSSIndexDone;
-    ReVero_820::AkSatterthwaite* fpSatterthwaite;
-    bool fbSatterthwaiteBlocksGiven;
-    std::vector<std::vector<ReVero_820::AkRectMatrix*>> fvvWZXDeriv;
-    std::vector<std::vector<ReVero_820::AkSymMatrix*>> fvvWZZDeriv;
-    double fResidualDF;
-    // The degrees of freedom the intervals use: the residual value, or a form's Satterthwaite
-    // values while its intervals are computed.
-    std::vector<double> fvCategoryDF;
-    double fTPercentile;
     FormCache fvForms[2];
-    // Work areas: the gradient of one probability; per category the fixed row minus C21L'z
-    // (dense over the fixed parameters) and C11 times it; the dense L and M rows of the
-    // Satterthwaite computation; the tied categories.
+    // Work areas: the gradient of one probability; the dense L and M rows of the Satterthwaite
+    // computation. fvD and fvCD hold one fixed row minus C21L'z per category.
     std::vector<double> fvGradient;
-    std::vector<double> fvD;
-    std::vector<double> fvCD;
     std::vector<double> fvDenseL;
     std::vector<double> fvDenseM;
-    std::vector<int> fvTies;
 };
 
 } // namespace AkGLMM_800

@@ -2,6 +2,7 @@
 #define GLMMFIT_GLMMORDINALSCORER_H
 
 #include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMMultinomialScorerBase.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMSettings.h"
@@ -34,7 +35,7 @@ class GLMMInference;
 ///
 /// Used through GLMMScorer; the same ownership, allocation and threading rules as
 /// GLMMNominalScorer.
-class GLMMOrdinalScorer {
+class GLMMOrdinalScorer : public GLMMMultinomialScorerBase {
 public:
     enum Form : int { kPQL = 0, kMQL = 1 };
 
@@ -54,11 +55,9 @@ public:
     GLMMOrdinalScorer& operator=(const GLMMOrdinalScorer&) = delete;
     ~GLMMOrdinalScorer();
 
-    /// The calculator of the per-record degrees of freedom (null: the residual t percentile).
-    void SetSatterthwaite(ReVero_820::AkSatterthwaite* satterthwaite);
-    /// Residual degrees of freedom for every threshold; answers the t percentile (missing when
-    /// df is not positive).
-    double SetNDfByResidualMethod(double df);
+    // SetSatterthwaite (null: the residual t percentile) and SetNDfByResidualMethod (residual
+    // degrees of freedom for every threshold) come from GLMMMultinomialScorerBase.
+
     /// As GLMMNominalScorer::Score: types not produced are skipped, error 230055 for an empty
     /// list or a failed step.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GLMMScoreStats& stats);
@@ -84,7 +83,6 @@ public:
     bool DeriveCategoryProbs(const std::vector<double>& cumulative, std::vector<double>& pi) const;
 
     int GetNThresholds() const { return fNThresholds; }
-    double GetTPercentile() const { return fTPercentile; }
     /// The category probabilities last derived (scratch).
     const std::vector<double>& GetCategoryProbs() const { return fvCategoryProbs; }
 
@@ -108,7 +106,8 @@ private:
         std::vector<double> df;        // per threshold, Satterthwaite
     };
 
-    bool ExpandRows();
+    // Sizes the per-form results and the work areas (both constructors).
+    void SizeWorkAreas();
     bool LinearPredictors(int form);
     bool Cumulative(int form);
     bool Category(int form);
@@ -116,55 +115,16 @@ private:
     bool StdErrors(int form);
     bool Intervals(int form, std::vector<std::pair<double, double>>& pairs);
     bool DegreesOfFreedom(int form);
-    void HandOverSatterthwaiteBlocks();
-    double Percentile(double df) const;
     double Inverse(double eta) const;
 
-    const GLMMCovar_800::GLMMDesignMatrix* fpDesign;
-    GLMMAccumStats* fpAccumStats;
     std::unique_ptr<ReVero_820::IAkLinkFunc> fpLinkFunc;
-    const GLMMSettings& frSettings;
-    const std::vector<GLMMConst_800::ScoreType>& frScoreTypes;
-    const std::vector<double>& frBeta;
-    const std::vector<double>& frGamma;
-    const ReVero_820::AkSymMatrix* fpC11;
-    const ReVero_820::AkRectMatrix* fpC21LeftPart;
-    const ReVero_820::AkSymBlockDiagMatrix* fpC22FirstPart;
-    const AkCommon_820::Record* fpRecord;
-    int fNFixedEntries;
-    int fNFixedParams;
-    int fNRandomEntries;
-    int fNRandParamsInSS;
-    int fNSuperSubjects;
     int fNThresholds;
-    double fOffset;
-    int fOffsetVar;
-    double fOffsetValue;
-    // The record's fixed row of threshold 0 (its first entry the threshold) and its random row,
-    // the same for every threshold.
-    std::vector<int> fvXIndices;
-    std::vector<double> fvXValues;
-    std::vector<int> fvZIndices;
-    std::vector<double> fvZValues;
-    // The fixed row of one threshold as the Satterthwaite calculator reads it.
+    // The fixed row of one threshold as the Satterthwaite calculator reads it. The category-0
+    // fixed row of the base has the threshold's parameter first; the random row is the same
+    // for every threshold.
     std::vector<int> fvXjIndices;
-    bool fbRowsDone;
-    bool fbRowsOK;
-    bool fbTransformed;
-    ReVero_820::AkSatterthwaite* fpSatterthwaite;
-    bool fbSatterthwaiteBlocksGiven;
-    std::vector<std::vector<ReVero_820::AkRectMatrix*>> fvvWZXDeriv;
-    std::vector<std::vector<ReVero_820::AkSymMatrix*>> fvvWZZDeriv;
-    double fResidualDF;
-    std::vector<double> fvThresholdDF;
     std::vector<double> fvCategoryProbs;
-    double fTPercentile;
     FormCache fvForms[2];
-    // Work areas: the fixed row without its threshold entry minus C21L'z, C11 times it, the
-    // tied categories.
-    std::vector<double> fvD;
-    std::vector<double> fvCD;
-    std::vector<int> fvTies;
 };
 
 } // namespace AkGLMM_800
