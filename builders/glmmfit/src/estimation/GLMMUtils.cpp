@@ -19,9 +19,6 @@ namespace Lsq = ReVero_820::AkLsqStatus;
 namespace Optim = ReVero_820::AkOptimStatus;
 namespace Gzl = GZLM_NAMESPACE_800::GZLStatus;
 
-// The optimizer's numerical failure (a Hessian that cannot be inverted); its status header
-// names only the codes it raises itself.
-constexpr long kOptimNumericalFailure = 502;
 // Codes at and above this belong to the mixed-model library.
 constexpr long kOwnRangeStart = 230000;
 
@@ -37,7 +34,7 @@ constexpr CodeMap kTranslation[] = {
     {Lsq::kNoEstimableParameter, GLMMStatus::kEmptyGeneralEstFunction},        // 323
     {Lsq::kSingleCategory, GLMMStatus::kOneLevelCompareFactor},                // 324
     {Lsq::kSingleRowTest, GLMMStatus::kOneLevelCompareFactor},                 // 330
-    {kOptimNumericalFailure, GLMMStatus::kNumericalFailure},                   // 502
+    {Optim::kNumericalFailure, GLMMStatus::kNumericalFailure},                  // 502
     {Optim::kNoStorage, GLMMStatus::kInsufficientMemory},                      // 503
     {Optim::kConstraintsViolated, GLMMStatus::kOptimizerFailure},              // 504
     {Optim::kIterationLimit, GLMMStatus::kIterationLimit},                     // 505

@@ -14,10 +14,6 @@ using ReVero_820::AkOptimParams;
 
 namespace {
 
-// The optimizer's numerical-failure code. The optimizer of this suite reports such failures as
-// 501, but a status of 502 coming through a callback is still a numerical failure of the fit.
-constexpr long kOptimNumericalFailure = 502;
-
 // The criteriaToCheck entry of each stopping flag is the position of its bit: 2 is entry 1
 // (objective change), 4 entry 2 (parameter change), 0x8000 entry 15 (Hessian criterion).
 constexpr unsigned kObjectiveCheckBit = 0x2;
@@ -89,7 +85,7 @@ AkStatus LMMEstimator::TranslateOptimizerStatus(const AkStatus& status) {
     if (!status.IsError()) return status;
     switch (status.GetErrorCode()) {
     case ReVero_820::AkOptimStatus::kComputationFailed: return GLMMStatus::Error(GLMMStatus::kInternalError);
-    case kOptimNumericalFailure: return GLMMStatus::Error(GLMMStatus::kNumericalFailure);
+    case ReVero_820::AkOptimStatus::kNumericalFailure: return GLMMStatus::Error(GLMMStatus::kNumericalFailure);
     case ReVero_820::AkOptimStatus::kNoStorage: return GLMMStatus::Error(GLMMStatus::kInsufficientMemory);
     case ReVero_820::AkOptimStatus::kConstraintsViolated: return GLMMStatus::Error(GLMMStatus::kOptimizerFailure);
     default: return status;

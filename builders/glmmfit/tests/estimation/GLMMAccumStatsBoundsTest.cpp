@@ -10,6 +10,7 @@
 
 #include "AccumStatsFixture.h"
 
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/matrix/AkBitSet.h"
 
@@ -27,7 +28,7 @@ namespace C = GLMMConst_800;
 using Bound = AkConst::AkSingleParamBoundType;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
-constexpr long kBadRequest = 303;
+using ReVero_820::AkLsqStatus::kBadRequest;
 
 // Variables: 0 y, 1 x, 2 subject, 3 measure t (3 levels), 4 w.
 std::vector<std::vector<double>> Rows(int nSubjects) {

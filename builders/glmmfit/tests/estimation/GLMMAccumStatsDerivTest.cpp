@@ -15,6 +15,8 @@
 
 #include "DerivFixture.h"
 
+#include "lsqcore/AkLsqStatus.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -199,7 +201,7 @@ TEST(GLMMAccumStatsDeriv, GradientOnlyAndHessianOnlyPassesLeaveTheOtherPartAlone
     EXPECT_NE(h2.GetElem(0, 0), h0.GetElem(0, 0));
 
     EXPECT_FALSE(m.acc->FinishComputeDeriv());
-    EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), 303);
+    EXPECT_EQ(m.acc->GetStatus().GetErrorCode(), ReVero_820::AkLsqStatus::kBadRequest);
     EXPECT_EQ(m.acc->GetGradient(), g1);
 }
 

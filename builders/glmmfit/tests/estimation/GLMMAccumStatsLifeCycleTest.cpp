@@ -6,6 +6,7 @@
 #include "ArmedAllocationCounter.h"
 #include "DisplayCapture.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkMV.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ namespace {
 using namespace accumtest;
 namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
-constexpr long kBadRequest = 303;
+using ReVero_820::AkLsqStatus::kBadRequest;
 
 // Variables: 0 y, 1 x, 2 subject (n levels), 3 measure t (3 levels), 4 w.
 std::vector<std::vector<double>> Rows(int nSubjects) {

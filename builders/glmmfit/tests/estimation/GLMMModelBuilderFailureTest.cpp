@@ -61,7 +61,7 @@ TEST(GLMMModelBuilderFailure, CancelInsideADerivativePass) {
     f.cancel.SetCancelPtr(&cancel);
     RunFit(f, c.settings, c.rows, c.nCats);
     EXPECT_TRUE(f.status.IsError());
-    EXPECT_EQ(f.status.GetErrorCode(), 1);
+    EXPECT_EQ(f.status.GetErrorCode(), ReVero_820::AkLsqStatus::kCancelled);
     EXPECT_EQ(f.source->PassCount(), 4);
     EXPECT_FALSE(f.builder->IsModelBuilt());
 }

@@ -2,10 +2,13 @@
 // go to, the names of the codes and the status and enumeration displays. Expected values are
 // written out by hand from the translation, destination and name tables.
 
+#include "genlinfit/GZLStatus.h"
 #include "glmmfit/estimation/GLMMComponentDisplay.h"
 #include "glmmfit/estimation/GLMMUtils.h"
 #include "glmmfit/estimation/GLMMWarnings.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+#include "minimizer/AkOptimStatus.h"
 #include "statbase/core/AkWarnings.h"
 
 #include "DisplayCapture.h"
@@ -25,6 +28,9 @@ using AkGLMM_800::GLMMUtils;
 using AkGLMM_800::ParseErrCodeToStr;
 using displaytest::Captured;
 namespace Status = AkGLMM_800::GLMMStatus;
+namespace Optim = ReVero_820::AkOptimStatus;
+namespace Lsq = ReVero_820::AkLsqStatus;
+namespace Gzl = GZLM_NAMESPACE_800::GZLStatus;
 
 // A status with every detail set, so that a test sees whether details travel.
 AkStatus WithDetails(long code, bool warning) {
@@ -50,53 +56,53 @@ struct TranslationCase {
 
 // The translation table, one row per library code, and a few codes it does not list.
 const std::vector<TranslationCase> kTranslationCases = {
-    {319, 230085, AsWarning::Error, 0},
-    {321, 230088, AsWarning::Warning, 1},
-    {323, 230047, AsWarning::Warning, 1},
-    {324, 230106, AsWarning::Warning, 1},
-    {330, 230106, AsWarning::Warning, 1},
-    {502, 230072, AsWarning::Warning, 0},
-    {503, 230023, AsWarning::Warning, 0},
-    {504, 230087, AsWarning::Warning, 0},
-    {505, 230094, AsWarning::Warning, 0},
-    {130002, 230024, AsWarning::Warning, 0},
-    {130011, 230024, AsWarning::Warning, 0},
-    {130018, 230072, AsWarning::Warning, 0},
-    {130028, 230072, AsWarning::Warning, 0},
-    {130050, 230072, AsWarning::Warning, 0},
-    {130064, 230072, AsWarning::Warning, 0},
-    {130065, 230072, AsWarning::Warning, 0},
-    {130024, 230036, AsWarning::Warning, 0},
-    {130030, 230047, AsWarning::Warning, 1},
-    {130032, 230088, AsWarning::Warning, 1},
-    {130035, 230106, AsWarning::Warning, 1},
-    {130041, 230106, AsWarning::Warning, 1},
-    {130044, 230096, AsWarning::Warning, 0},
-    {130045, 230043, AsWarning::Warning, 0},
-    {130051, 230094, AsWarning::Warning, 0},
-    {130056, 230098, AsWarning::Warning, 1},
-    {130057, 230092, AsWarning::Warning, 1},
-    {130058, 230092, AsWarning::Warning, 1},
-    {130074, 230092, AsWarning::Warning, 1},
-    {130075, 230092, AsWarning::Warning, 1},
-    {130069, 230037, AsWarning::Warning, 0},
-    {130070, 230037, AsWarning::Warning, 0},
-    {130072, 230046, AsWarning::Error, 0},
-    {130073, 230086, AsWarning::Error, 0},
-    {130079, 230089, AsWarning::Warning, 0},
-    {130095, 230099, AsWarning::Warning, 1},
+    {Lsq::kDependentReferenceAbsent, Status::kTargetNotCategory, AsWarning::Error, 0},
+    {Lsq::kNothingToTest, Status::kTranslated230088, AsWarning::Warning, 1},
+    {Lsq::kNoEstimableParameter, Status::kEmptyGeneralEstFunction, AsWarning::Warning, 1},
+    {Lsq::kSingleCategory, Status::kOneLevelCompareFactor, AsWarning::Warning, 1},
+    {Lsq::kSingleRowTest, Status::kOneLevelCompareFactor, AsWarning::Warning, 1},
+    {Optim::kNumericalFailure, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Optim::kNoStorage, Status::kInsufficientMemory, AsWarning::Warning, 0},
+    {Optim::kConstraintsViolated, Status::kOptimizerFailure, AsWarning::Warning, 0},
+    {Optim::kIterationLimit, Status::kIterationLimit, AsWarning::Warning, 0},
+    {Gzl::kNoValidTrainRecords, Status::kNoValidCase, AsWarning::Warning, 0},
+    {Gzl::kNoValidRecords, Status::kNoValidCase, AsWarning::Warning, 0},
+    {Gzl::kCantBuildModel, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Gzl::kDivideByZero, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Gzl::kNoCovarianceMatrix, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Gzl::kDeviancePearsonConstLikelihoodMissing, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Gzl::kLogLikelihoodCovarianceNotSucceed, Status::kNumericalFailure, AsWarning::Warning, 0},
+    {Gzl::kStepHalvingProblem, Status::kIterationTerminatedButNoConv, AsWarning::Warning, 0},
+    {Gzl::kGEFMatrixEmpty, Status::kEmptyGeneralEstFunction, AsWarning::Warning, 1},
+    {Gzl::kLMatrixEmpty, Status::kTranslated230088, AsWarning::Warning, 1},
+    {Gzl::kOneCategCompareFactor, Status::kOneLevelCompareFactor, AsWarning::Warning, 1},
+    {Gzl::kOneCategCompareCombination, Status::kOneLevelCompareFactor, AsWarning::Warning, 1},
+    {Gzl::kCompleteSeparation, Status::kTranslated230096, AsWarning::Warning, 0},
+    {Gzl::kQuasiCompleteSeparation, Status::kQuasiCompleteSeparation, AsWarning::Warning, 0},
+    {Gzl::kLoopIterLargeMaxIter, Status::kIterationLimit, AsWarning::Warning, 0},
+    {Gzl::kDegreeFreedomIsZero, Status::kTranslated230098, AsWarning::Warning, 1},
+    {Gzl::kDevianceChiSquareIsZero, Status::kPerfectFit, AsWarning::Warning, 1},
+    {Gzl::kPearsonChiSquareIsZero, Status::kPerfectFit, AsWarning::Warning, 1},
+    {Gzl::kScaleIsZero, Status::kPerfectFit, AsWarning::Warning, 1},
+    {Gzl::kPerfectFit, Status::kPerfectFit, AsWarning::Warning, 1},
+    {Gzl::kSingularHessian, Status::kConvButHessianNotPositive, AsWarning::Warning, 0},
+    {Gzl::kHessianNotPositiveDefinite, Status::kConvButHessianNotPositive, AsWarning::Warning, 0},
+    {Gzl::kInvalidRecordsForLinkFunction, Status::kInvalidCaseInLastIteration, AsWarning::Error, 0},
+    {Gzl::kAllInvalidRecordsForLinkFunction, Status::kNoValidCasesForSpecifiedLinkFunction, AsWarning::Error, 0},
+    {Gzl::kInvalidRecordsOverflow, Status::kTranslated230089, AsWarning::Warning, 0},
+    {Gzl::kAICCUndefined, Status::kNumericalProblem, AsWarning::Warning, 1},
     // Untabled codes: 230055 as an error, dropped as a warning.
-    {0, 230055, AsWarning::Dropped, 0},
-    {3, 230055, AsWarning::Dropped, 0},
-    {301, 230055, AsWarning::Dropped, 0},
-    {317, 230055, AsWarning::Dropped, 0},
-    {333, 230055, AsWarning::Dropped, 0},
-    {501, 230055, AsWarning::Dropped, 0},
-    {130009, 230055, AsWarning::Dropped, 0},
-    {130053, 230055, AsWarning::Dropped, 0},
-    {130096, 230055, AsWarning::Dropped, 0},
-    {229999, 230055, AsWarning::Dropped, 0},
-    {-5, 230055, AsWarning::Dropped, 0},
+    {0, Status::kInternalError, AsWarning::Dropped, 0},
+    {3, Status::kInternalError, AsWarning::Dropped, 0},
+    {Lsq::kNoDependent, Status::kInternalError, AsWarning::Dropped, 0},
+    {Lsq::kNotConverged, Status::kInternalError, AsWarning::Dropped, 0},
+    {Lsq::kUnknownLevel, Status::kInternalError, AsWarning::Dropped, 0},
+    {Optim::kComputationFailed, Status::kInternalError, AsWarning::Dropped, 0},
+    {Gzl::kInvalidSettings, Status::kInternalError, AsWarning::Dropped, 0},
+    {Gzl::kInvalidRecords, Status::kInternalError, AsWarning::Dropped, 0},
+    {Gzl::kGEEExportNotSupported, Status::kInternalError, AsWarning::Dropped, 0},
+    {229999, Status::kInternalError, AsWarning::Dropped, 0},
+    {-5, Status::kInternalError, AsWarning::Dropped, 0},
 };
 
 TEST(GLMMUtilsTranslate, LibraryErrorsBecomeMixedModelErrorsWithoutDetails) {
@@ -131,7 +137,8 @@ TEST(GLMMUtilsTranslate, LibraryWarningsArePromotedKeptOrDropped) {
 // The codes the fit raises itself from other ranges keep code, severity and details; 316 names
 // the variable and the value of the bad category, which must survive the translation.
 TEST(GLMMUtilsTranslate, PassedOnCodesKeepTheirDetails) {
-    for (long code : {1L, 2L, 6L, 303L, 304L, 307L, 315L, 316L}) {
+    for (long code : {Lsq::kCancelled, Status::kSourceCannotRestart, Status::kModelNotBuilt, Lsq::kBadRequest,
+                      Lsq::kNullRecordInEstimation, Lsq::kNoValidRecord, Lsq::kShortRecord, Lsq::kBadCategory}) {
         for (bool warning : {false, true}) {
             const AkStatus in = WithDetails(code, warning);
             const GLMMTranslatedStatus t = GLMMUtils::TranslateErrorWarningCode(in);
@@ -139,12 +146,12 @@ TEST(GLMMUtilsTranslate, PassedOnCodesKeepTheirDetails) {
             EXPECT_EQ(t.destination, 0) << code;
         }
     }
-    AkStatus badCategory(316, false);
+    AkStatus badCategory(Lsq::kBadCategory, false);
     badCategory.SetDiscreteDatum(1, 4);
     badCategory.SetScaleDatum(1, 2.5);
     const AkStatus out = GLMMUtils::TranslateErrorWarningCode(badCategory).status;
     EXPECT_TRUE(out.IsError());
-    EXPECT_EQ(out.GetErrorCode(), 316);
+    EXPECT_EQ(out.GetErrorCode(), Lsq::kBadCategory);
     EXPECT_EQ(out.GetDiscreteDatum(1), 4);
     EXPECT_EQ(out.GetScaleDatum(1), 2.5);
 }
@@ -164,7 +171,7 @@ TEST(GLMMUtilsTranslate, OwnCodesAndOkStayAsTheyAre) {
     EXPECT_EQ(GLMMUtils::TranslateErrorWarningCode(perfectFitError).status, perfectFitError);
     EXPECT_EQ(GLMMUtils::TranslateErrorWarningCode(perfectFitError).destination, 0);
     // The whole range from 230000 up is the library's own, named or not.
-    for (long code : {230000L, 230055L, 230200L, 999999L}) {
+    for (long code : {230000L, Status::kInternalError, 230200L, 999999L}) {
         EXPECT_EQ(GLMMUtils::TranslateErrorWarningCode(WithDetails(code, false)).status, WithDetails(code, false));
         EXPECT_EQ(GLMMUtils::TranslateErrorWarningCode(WithDetails(code, true)).status, WithDetails(code, true));
     }
@@ -175,7 +182,7 @@ TEST(GLMMUtilsTranslate, OwnCodesAndOkStayAsTheyAre) {
 // limit the host's, and a dropped or promoted one neither.
 TEST(GLMMUtilsTranslate, FeedsTheTwoWarningLists) {
     AkCommon_820::AkWarnings warnings;
-    for (long code : {130075L, 505L, 501L, 130072L}) {
+    for (long code : {Gzl::kPerfectFit, Optim::kIterationLimit, Optim::kComputationFailed, Gzl::kInvalidRecordsForLinkFunction}) {
         const GLMMTranslatedStatus t = GLMMUtils::TranslateErrorWarningCode(AkStatus(code, true));
         warnings.AddWarning(t.status, t.destination);
     }
@@ -184,56 +191,57 @@ TEST(GLMMUtilsTranslate, FeedsTheTwoWarningLists) {
 }
 
 TEST(GLMMUtilsDestination, DocumentCodesGoToListOne) {
-    std::vector<long> listOne = {230047, 230076, 230088, 230092, 230114};
-    for (long code = 230098; code <= 230109; ++code) listOne.push_back(code);
+    std::vector<long> listOne = {Status::kEmptyGeneralEstFunction, Status::kBadResidualCovType,
+                                 Status::kTranslated230088, Status::kPerfectFit, Status::kHasSubjectNotUse};
+    for (long code = Status::kTranslated230098; code <= Status::kPredictorTooManyValues; ++code) listOne.push_back(code);
     for (long code = 230000; code <= 230120; ++code) {
         const bool one = std::find(listOne.begin(), listOne.end(), code) != listOne.end();
         EXPECT_EQ(GLMMUtils::GetDestinationOfWarningCode(AkStatus(code, true)), one ? 1 : 0) << code;
         // The severity does not matter.
         EXPECT_EQ(GLMMUtils::GetDestinationOfWarningCode(AkStatus(code, false)), one ? 1 : 0) << code;
     }
-    for (long code : {0L, 1L, 316L, 130057L})
+    for (long code : {0L, Lsq::kCancelled, Lsq::kBadCategory, Gzl::kDevianceChiSquareIsZero})
         EXPECT_EQ(GLMMUtils::GetDestinationOfWarningCode(AkStatus(code, true)), 0) << code;
 }
 
 TEST(GLMMUtilsNames, CodeNames) {
     const std::vector<std::pair<int, const char*>> names = {
         {0, "No error"},
-        {303, "InternalError"},
-        {230001, "NullPointer"},
-        {230008, "DuplicatedEffectInFixed"},
-        {230011, "DuplicatedVarInRepeatedSubjectAndMeasure"},
-        {230013, "RepeatedMeasureAsSubjectInRandom"},
-        {230014, "RandomSubjectNotInRepeated"},
-        {230015, "NoSubjectInRepeated"},
-        {230016, "DuplicatedEffectInRandoms"},
-        {230017, "NoEffectsInRandom"},
-        {230022, "UnmatchedDistributionAndLink"},
-        {230023, "InsufficientMemory"},
-        {230024, "NoValidCase"},
-        {230025, "DuplicatedRepeatedLevels"},
-        {230026, "DuplicatedRepeatedLevelForCaseWeight"},
-        {230027, "ConstTargetBinomial"},
-        {230028, "RecordsNotGrouped"},
-        {230031, "IllegalDependentValInGammaOrIGauss"},
-        {230032, "IllegalDependentValInNebinomialOrPoisson"},
-        {230033, "InvalidInitialValue"},
-        {230036, "IterationTerminatedButNoConv"},
-        {230037, "ConvButHessianNotPositive"},
-        {230038, "SingularHessian"},
-        {230043, "QuasiCompleteSeparation"},
-        {230046, "InvalidCaseInLastIteration"},
-        {230047, "EmptyGeneralEstFunction"},
-        {230086, "NoValidCasesForSpecifiedLinkFunction"},
+        {Lsq::kBadRequest, "InternalError"},
+        {Status::kNullPointer, "NullPointer"},
+        {Status::kDuplicatedEffectInFixed, "DuplicatedEffectInFixed"},
+        {Status::kDuplicatedVarInRepeatedSubjectAndMeasure, "DuplicatedVarInRepeatedSubjectAndMeasure"},
+        {Status::kRepeatedMeasureAsSubjectInRandom, "RepeatedMeasureAsSubjectInRandom"},
+        {Status::kRandomSubjectNotInRepeated, "RandomSubjectNotInRepeated"},
+        {Status::kNoSubjectInRepeated, "NoSubjectInRepeated"},
+        {Status::kDuplicatedEffectInRandoms, "DuplicatedEffectInRandoms"},
+        {Status::kNoEffectsInRandom, "NoEffectsInRandom"},
+        {Status::kUnmatchedDistributionAndLink, "UnmatchedDistributionAndLink"},
+        {Status::kInsufficientMemory, "InsufficientMemory"},
+        {Status::kNoValidCase, "NoValidCase"},
+        {Status::kDuplicatedRepeatedLevels, "DuplicatedRepeatedLevels"},
+        {Status::kDuplicatedRepeatedLevelForCaseWeight, "DuplicatedRepeatedLevelForCaseWeight"},
+        {Status::kConstTargetBinomial, "ConstTargetBinomial"},
+        {Status::kRecordsNotGrouped, "RecordsNotGrouped"},
+        {Status::kIllegalDependentValInGammaOrIGauss, "IllegalDependentValInGammaOrIGauss"},
+        {Status::kIllegalDependentValInNebinomialOrPoisson, "IllegalDependentValInNebinomialOrPoisson"},
+        {Status::kInvalidInitialValue, "InvalidInitialValue"},
+        {Status::kIterationTerminatedButNoConv, "IterationTerminatedButNoConv"},
+        {Status::kConvButHessianNotPositive, "ConvButHessianNotPositive"},
+        {Status::kSingularHessian, "SingularHessian"},
+        {Status::kQuasiCompleteSeparation, "QuasiCompleteSeparation"},
+        {Status::kInvalidCaseInLastIteration, "InvalidCaseInLastIteration"},
+        {Status::kEmptyGeneralEstFunction, "EmptyGeneralEstFunction"},
+        {Status::kNoValidCasesForSpecifiedLinkFunction, "NoValidCasesForSpecifiedLinkFunction"},
         // Codes without a name, among them neighbours of named ones.
-        {230092, "Unrecognized error code"},
-        {230055, "Unrecognized error code"},
+        {Status::kPerfectFit, "Unrecognized error code"},
+        {Status::kInternalError, "Unrecognized error code"},
         {230002, "Unrecognized error code"},
-        {230087, "Unrecognized error code"},
-        {230119, "Unrecognized error code"},
+        {Status::kOptimizerFailure, "Unrecognized error code"},
+        {Status::kNoValidCasesForDistribution, "Unrecognized error code"},
         {1, "Unrecognized error code"},
-        {304, "Unrecognized error code"},
-        {316, "Unrecognized error code"},
+        {Lsq::kNullRecordInEstimation, "Unrecognized error code"},
+        {Lsq::kBadCategory, "Unrecognized error code"},
         {-1, "Unrecognized error code"},
     };
     for (const auto& n : names) {
@@ -255,7 +263,7 @@ TEST(GLMMComponentDisplay, Status) {
 TEST(GLMMComponentDisplay, VectorOfStatuses) {
     using GLMMComponentDisplay_800::DisplayVStatus;
     EXPECT_EQ(Captured([] { DisplayVStatus("Warnings", {}); }), "\nWarnings  size = 0");
-    const std::vector<AkStatus> statuses = {Status::Warning(Status::kRecordsNotGrouped), AkStatus(303, false)};
+    const std::vector<AkStatus> statuses = {Status::Warning(Status::kRecordsNotGrouped), Lsq::Error(Lsq::kBadRequest)};
     EXPECT_EQ(Captured([&] { DisplayVStatus("Warnings", statuses); }),
               "\nWarnings  size = 2"
               "\n\nindex = 0\nIsError = false\nerror code = 230028\nRecordsNotGrouped"

@@ -8,6 +8,8 @@
 
 #include "OuterLoopFixture.h"
 #include "glmmfit/settings/GLMMStatus.h"
+#include "lsqcore/AkLsqStatus.h"
+#include "minimizer/AkOptimStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -168,17 +170,24 @@ TEST(LMMEstimatorParams, StoppingChecksFollowTheSettingsFlags) {
 TEST(LMMEstimatorParams, OptimizerErrorsAreTranslated) {
     using AkCommon_820::AkStatus;
     namespace S = AkGLMM_800::GLMMStatus;
+    namespace Optim = ReVero_820::AkOptimStatus;
+    namespace Lsq = ReVero_820::AkLsqStatus;
     const std::vector<std::pair<long, long>> table = {
-        {501, S::kInternalError}, {502, S::kNumericalFailure}, {503, S::kInsufficientMemory},
-        {504, S::kOptimizerFailure}, {1, 1}, {307, 307}, {S::kNoValidCasesForSpecifiedLinkFunction,
-                                                         S::kNoValidCasesForSpecifiedLinkFunction}};
+        {Optim::kComputationFailed, S::kInternalError},
+        {Optim::kNumericalFailure, S::kNumericalFailure},
+        {Optim::kNoStorage, S::kInsufficientMemory},
+        {Optim::kConstraintsViolated, S::kOptimizerFailure},
+        {Optim::kCancelled, Optim::kCancelled},
+        {Lsq::kNoValidRecord, Lsq::kNoValidRecord},
+        {S::kNoValidCasesForSpecifiedLinkFunction, S::kNoValidCasesForSpecifiedLinkFunction}};
     for (const auto& [from, to] : table) {
         const AkStatus got = LMMEstimator::TranslateOptimizerStatus(AkStatus(from, false));
         EXPECT_TRUE(got.IsError()) << from;
         EXPECT_EQ(got.GetErrorCode(), to) << from;
     }
     // A warning passes unchanged.
-    EXPECT_EQ(LMMEstimator::TranslateOptimizerStatus(AkStatus(505, true)), AkStatus(505, true));
+    EXPECT_EQ(LMMEstimator::TranslateOptimizerStatus(Optim::Warning(Optim::kIterationLimit)),
+              Optim::Warning(Optim::kIterationLimit));
 }
 
 // sleepstudy with a compound-symmetry residual over the day, searched by the active-set method

@@ -182,7 +182,7 @@ TEST(GLMMSettingsGeneratorEffects, DuplicateFixedTermsAreDroppedWithOneWarning) 
     const std::vector<AkModelEffect>& effects = out.glmm.GetModelEffects();
     ASSERT_EQ(effects.size(), 4u); // a, a*b, b*a, x*x; the node with three fields and two levels is skipped
     EXPECT_EQ(effects[3].GetCovMultiplicities(), (Ints{2}));
-    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{230008}));
+    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{Status::kDuplicatedEffectInFixed}));
     EXPECT_EQ(out.Words(Status::Warning(Status::kDuplicatedEffectInFixed)), (Texts{"fixed"}));
 }
 
@@ -221,58 +221,58 @@ std::vector<AkSettings> Nodes(std::initializer_list<AkSettings> nodes) { return 
 TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
     const std::vector<EffectFailure> cases = {
         // Fixed terms.
-        {"numeric factor twice", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"a", "a"})})); }, 230054,
+        {"numeric factor twice", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"a", "a"})})); }, Status::kFieldTwiceInTerm,
          {}},
         {"text factor twice passes the duplicate test, then the factor is refused",
-         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"b", "b"})})); }, 230055, {}},
+         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"b", "b"})})); }, Status::kInternalError, {}},
         {"continuous nesting field",
-         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"x", "a"}, {1, 0})})); }, 230093, {}},
+         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"x", "a"}, {1, 0})})); }, Status::kContinuousNested, {}},
         {"unknown nesting field",
-         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A", "a"}, {1, 0})})); }, 230055, {}},
-        {"unknown field", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A"})})); }, 230055, {}},
+         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A", "a"}, {1, 0})})); }, Status::kInternalError, {}},
+        {"unknown field", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A"})})); }, Status::kInternalError, {}},
         {"target in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"a", "y"})})); },
-         230005, {"target"}},
-        {"offset in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"off"})})); }, 230052,
+         Status::kFixedUsesTarget, {"target"}},
+        {"offset in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"off"})})); }, Status::kFixedUsesWeightOrOffset,
          {"offset"}},
         {"frequency weight in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"fw"})})); },
-         230051, {}},
+         Status::kFreqWeightInTerm, {}},
         // Random blocks.
         {"block without intercept or term",
-         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(false, {}, {"subj"})})); }, 230017, {}},
+         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(false, {}, {"subj"})})); }, Status::kNoEffectsInRandom, {}},
         {"block whose only term is skipped",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(false, {Term({"a", "b"}, {0})}, {"subj"})}));
          },
-         230017, {}},
+         Status::kNoEffectsInRandom, {}},
         {"analysis weight in a random term",
-         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(false, {Term({"w"})}, {"subj"})})); }, 230053,
+         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(false, {Term({"w"})}, {"subj"})})); }, Status::kRandomUsesWeightOrOffset,
          {"analysis weight"}},
         {"target as subject",
-         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {}, {"y"})})); }, 230009,
+         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {}, {"y"})})); }, Status::kSubjectIsTarget,
          {"target", "subjects"}},
         {"continuous subject, residual subjects without fields",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"z"})}));
              PutNode(s, "ResidualSubjectSpec", AkSettings());
          },
-         230116, {}},
+         Status::kContinuousSubject, {}},
         {"continuous subject, residual subjects given",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"z"})}));
              PutNode(s, "ResidualSubjectSpec", Term({"subj"}));
          },
-         230014, {}},
+         Status::kRandomSubjectNotInRepeated, {}},
         {"group of a nominal model",
          [](AkSettings& s) {
              Put(s, "TargetField", "a");
              Put(s, "DistLinkCombination", "NominalLogit");
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"subj"}, {"grp"})}));
          },
-         230018, {}},
+         Status::kGroupInNominal, {}},
         {"continuous group", [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {}, {"subj"}, {"z"})})); },
-         230117, {}},
+         Status::kContinuousGroup, {}},
         {"offset as group", [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {}, {"subj"}, {"off"})})); },
-         230010, {"grouping"}},
+         Status::kOffsetAsSubject, {"grouping"}},
         // The target of a continuous model is continuous to the record, which refuses it as a
         // group field even where the list calls it categorical.
         {"refused random block: group the record takes for continuous",
@@ -281,71 +281,71 @@ TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
              Put(s, "DistLinkCombination", "PoissonLog");
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"subj"}, {"a"})}));
          },
-         230117, {}},
+         Status::kContinuousGroup, {}},
         // Repeated block.
         {"weight as repeated measure",
          [](AkSettings& s) {
              Put(s, "RegressionWeightField", "c");
              PutNode(s, "RepeatedMeasure", Term({"c"}));
          },
-         230012, {"repeated measures"}},
+         Status::kWeightAsSubject, {"repeated measures"}},
         // A continuous field enters through its copy, which the list lacks here.
         {"continuous weight as repeated measure", [](AkSettings& s) { PutNode(s, "RepeatedMeasure", Term({"w"})); },
-         230055, {}},
+         Status::kInternalError, {}},
         {"target as repeated measure",
          [](AkSettings& s) {
              Put(s, "TargetField", "a");
              Put(s, "DistLinkCombination", "PoissonLog");
              PutNode(s, "RepeatedMeasure", Term({"a"}));
          },
-         230009, {"target", "repeated measures"}},
+         Status::kSubjectIsTarget, {"target", "repeated measures"}},
         {"random subject among the repeated measures",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"visit"})}));
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
          },
-         230013, {}},
+         Status::kRepeatedMeasureAsSubjectInRandom, {}},
         {"repeated measures without residual subjects",
-         [](AkSettings& s) { PutNode(s, "RepeatedMeasure", Term({"visit"})); }, 230015, {}},
+         [](AkSettings& s) { PutNode(s, "RepeatedMeasure", Term({"visit"})); }, Status::kNoSubjectInRepeated, {}},
         {"repeated measures with an empty residual subject list",
          [](AkSettings& s) {
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({}));
          },
-         230015, {}},
+         Status::kNoSubjectInRepeated, {}},
         {"offset as residual subject",
          [](AkSettings& s) {
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({"off"}));
          },
-         230010, {"subjects"}},
+         Status::kOffsetAsSubject, {"subjects"}},
         {"residual subject among the repeated measures",
          [](AkSettings& s) {
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({"subj", "visit"}));
          },
-         230011, {}},
+         Status::kDuplicatedVarInRepeatedSubjectAndMeasure, {}},
         {"random subject that is no residual subject",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"c"})}));
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({"subj"}));
          },
-         230014, {}},
+         Status::kRandomSubjectNotInRepeated, {}},
         {"weight as residual group",
          [](AkSettings& s) {
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({"subj"}));
              Put(s, "ResidualGroupSpec", Texts{"w"});
          },
-         230012, {"grouping"}},
+         Status::kWeightAsSubject, {"grouping"}},
         {"continuous residual group",
          [](AkSettings& s) {
              PutNode(s, "RepeatedMeasure", Term({"visit"}));
              PutNode(s, "ResidualSubjectSpec", Term({"subj"}));
              Put(s, "ResidualGroupSpec", Texts{"z"});
          },
-         230117, {}},
+         Status::kContinuousGroup, {}},
         {"refused repeated block: residual group the record takes for continuous",
          [](AkSettings& s) {
              Put(s, "TargetField", "a");
@@ -354,16 +354,16 @@ TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
              PutNode(s, "ResidualSubjectSpec", Term({"subj"}));
              Put(s, "ResidualGroupSpec", Texts{"a"});
          },
-         230117, {}},
+         Status::kContinuousGroup, {}},
         // Residual subjects without repeated measures.
         {"random subject that is no residual subject, no repeated measures",
          [](AkSettings& s) {
              Put(s, "RandomSpecs", Nodes({Block(true, {}, {"subj"})}));
              PutNode(s, "ResidualSubjectSpec", Term({"c"}));
          },
-         230014, {}},
+         Status::kRandomSubjectNotInRepeated, {}},
         {"residual groups without repeated measures", [](AkSettings& s) { Put(s, "ResidualGroupSpec", Texts{"grp"}); },
-         230075, {}},
+         Status::kGroupInRepeated, {}},
     };
     for (const EffectFailure& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,7 +420,7 @@ TEST(GLMMSettingsGeneratorEffects, RandomBlocksWithTermsSubjectsGroupsAndCovaria
     EXPECT_EQ(out.glmm.GetRandomSpecs()[1].GetCovarianceType(), COVAR_TPT);
     EXPECT_EQ(out.glmm.GetRandomSpecs()[1].GetT4TP(), 2);
     EXPECT_EQ(out.glmm.GetRandomSpecs()[2].GetCovarianceType(), COVAR_VC);
-    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{230016}));
+    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{Status::kDuplicatedEffectInRandoms}));
     EXPECT_EQ(out.Words(Status::Warning(Status::kDuplicatedEffectInRandoms)), (Texts{"random"}));
 }
 
@@ -431,7 +431,7 @@ TEST(GLMMSettingsGeneratorEffects, DuplicateBlocksAreDroppedWithOneWarning) {
     Generated out = Generate(host);
     ASSERT_TRUE(out.status.IsOK()) << out.status.GetErrorCode();
     EXPECT_EQ(out.glmm.GetNRandomSpecs(), 2);
-    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{230090}));
+    EXPECT_EQ(Codes(out.warnings), (std::vector<long>{Status::kDuplicateRandomBlock}));
     EXPECT_FALSE(out.messages.HasParameter(Status::Warning(Status::kDuplicateRandomBlock)));
 }
 

@@ -202,13 +202,13 @@ TEST(GLMMSettingsGeneratorScoringTest, DroppedRecordWarnings) {
         const char* word; // parameter of the second code, or nullptr
     };
     const Case cases[] = {
-        {AkConst::DIST_POISSON, true, 3, {230112, 230032, 230111}, "Poisson"},
-        {AkConst::DIST_NORMAL, false, 3, {230112}, nullptr},
-        {AkConst::DIST_BINOMIAL, false, 1, {230112, 230113}, nullptr},
-        {AkConst::DIST_GAMMA, false, 2, {230112, 230031}, "gamma"},
-        {AkConst::DIST_INVERSE_GAUSSIAN, true, 2, {230112, 230031, 230111}, "inverse_Gaussian"},
-        {AkConst::DIST_NEGATIVE_BINOMIAL, false, 2, {230112, 230032}, "negative_binomial"},
-        {AkConst::DIST_ORDINAL_MULTINOMIAL, true, 2, {230112, 230111}, nullptr},
+        {AkConst::DIST_POISSON, true, 3, {Status::kRecordsDropped, Status::kIllegalDependentValInNebinomialOrPoisson, Status::kRecordsDroppedRegrWeight}, "Poisson"},
+        {AkConst::DIST_NORMAL, false, 3, {Status::kRecordsDropped}, nullptr},
+        {AkConst::DIST_BINOMIAL, false, 1, {Status::kRecordsDropped, Status::kInvalidEventsTrials}, nullptr},
+        {AkConst::DIST_GAMMA, false, 2, {Status::kRecordsDropped, Status::kIllegalDependentValInGammaOrIGauss}, "gamma"},
+        {AkConst::DIST_INVERSE_GAUSSIAN, true, 2, {Status::kRecordsDropped, Status::kIllegalDependentValInGammaOrIGauss, Status::kRecordsDroppedRegrWeight}, "inverse_Gaussian"},
+        {AkConst::DIST_NEGATIVE_BINOMIAL, false, 2, {Status::kRecordsDropped, Status::kIllegalDependentValInNebinomialOrPoisson}, "negative_binomial"},
+        {AkConst::DIST_ORDINAL_MULTINOMIAL, true, 2, {Status::kRecordsDropped, Status::kRecordsDroppedRegrWeight}, nullptr},
         {AkConst::DIST_POISSON, true, 0, {}, nullptr},
     };
     for (const Case& c : cases) {

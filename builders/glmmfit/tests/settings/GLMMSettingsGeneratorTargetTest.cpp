@@ -207,58 +207,58 @@ struct FailureCase {
 
 TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
     const std::vector<FailureCase> cases = {
-        {"no target key", [](AkSettings& s) { s.RemoveSetting("TargetField", true); }, 230055, {}},
-        {"empty target", [](AkSettings& s) { Put(s, "TargetField", ""); }, 230055, {}},
-        {"unknown target", [](AkSettings& s) { Put(s, "TargetField", "Y"); }, 230055, {}},
-        {"no combination", [](AkSettings& s) { s.RemoveSetting("DistLinkCombination", true); }, 230022, {}},
-        {"combination in other case", [](AkSettings& s) { Put(s, "DistLinkCombination", "normalidentity"); }, 230022,
+        {"no target key", [](AkSettings& s) { s.RemoveSetting("TargetField", true); }, Status::kInternalError, {}},
+        {"empty target", [](AkSettings& s) { Put(s, "TargetField", ""); }, Status::kInternalError, {}},
+        {"unknown target", [](AkSettings& s) { Put(s, "TargetField", "Y"); }, Status::kInternalError, {}},
+        {"no combination", [](AkSettings& s) { s.RemoveSetting("DistLinkCombination", true); }, Status::kUnmatchedDistributionAndLink, {}},
+        {"combination in other case", [](AkSettings& s) { Put(s, "DistLinkCombination", "normalidentity"); }, Status::kUnmatchedDistributionAndLink,
          {}},
         {"normal for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
          },
-         230060, {"normal"}},
+         Status::kDistributionNotForTarget, {"normal"}},
         {"multinomial for a continuous target",
          [](AkSettings& s) {
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "MULTINOMIAL");
          },
-         230059, {}},
+         Status::kMultinomialNotCategorical, {}},
         {"gamma for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "GAMMA");
          },
-         230060, {"gamma"}},
+         Status::kDistributionNotForTarget, {"gamma"}},
         {"inverse Gaussian for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "txt");
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "IGAUSS");
          },
-         230060, {"inverse_Gaussian"}},
+         Status::kDistributionNotForTarget, {"inverse_Gaussian"}},
         {"negative binomial for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "NEGBIN");
          },
-         230060, {"negative_binomial"}},
+         Status::kDistributionNotForTarget, {"negative_binomial"}},
         {"normal named for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "NORMAL");
          },
-         230060, {"normal"}},
+         Status::kDistributionNotForTarget, {"normal"}},
         {"Poisson for a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "DistributionOfTarget", "POISSON");
          },
-         230060, {"Poisson"}},
+         Status::kDistributionNotForTarget, {"Poisson"}},
         {"generalized logit written as a keyword",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
@@ -266,28 +266,28 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              Put(s, "DistributionOfTarget", "MULTINOMIAL");
              Put(s, "LinkFunctionType", "GLOGIT");
          },
-         230022, {}},
+         Status::kUnmatchedDistributionAndLink, {}},
         {"logit link for a normal target",
          [](AkSettings& s) {
              Put(s, "DistLinkCombination", "Custom");
              Put(s, "LinkFunctionType", "LOGIT");
          },
-         230022, {}},
+         Status::kUnmatchedDistributionAndLink, {}},
         {"binomial target with three categories", [](AkSettings& s) {
              Put(s, "TargetField", "tri");
              Put(s, "DistLinkCombination", "BinomialLogit");
          },
-         230027, {}},
+         Status::kConstTargetBinomial, {}},
         {"binomial continuous target without trials",
          [](AkSettings& s) { Put(s, "DistLinkCombination", "BinomialLogit"); },
-         230027, {}},
+         Status::kConstTargetBinomial, {}},
         {"events/trials over a categorical target",
          [](AkSettings& s) {
              Put(s, "TargetField", "bin");
              Put(s, "DistLinkCombination", "BinomialLogit");
              PutFlag(s, "UseTrials", true);
          },
-         230073, {}},
+         Status::kTrialsTargetNotContinuous, {}},
         {"unknown trials field",
          [](AkSettings& s) {
              Put(s, "DistLinkCombination", "BinomialLogit");
@@ -295,19 +295,19 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              Put(s, "UseFieldOrValue", "field");
              Put(s, "TrialsField", "N");
          },
-         230055, {}},
+         Status::kInternalError, {}},
         {"nominal target with one category",
          [](AkSettings& s) {
              Put(s, "TargetField", "one");
              Put(s, "DistLinkCombination", "NominalLogit");
          },
-         230074, {}},
+         Status::kTooFewTargetCategories, {}},
         {"ordinal target with one category",
          [](AkSettings& s) {
              Put(s, "TargetField", "ordone");
              Put(s, "DistLinkCombination", "NominalLogit");
          },
-         230074, {}},
+         Status::kTooFewTargetCategories, {}},
         {"reference value that is no category",
          [](AkSettings& s) {
              Put(s, "TargetField", "tri");
@@ -315,7 +315,7 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              PutFlag(s, "CustomTargetReference", true);
              Put(s, "TargetReferenceValue", "4");
          },
-         230085, {}},
+         Status::kTargetNotCategory, {}},
         {"ordinal reference value that is no category",
          [](AkSettings& s) {
              Put(s, "TargetField", "ord");
@@ -323,7 +323,7 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              PutFlag(s, "CustomTargetReference", true);
              Put(s, "TargetReferenceValue", "0");
          },
-         230085, {}},
+         Status::kTargetNotCategory, {}},
         {"text reference of another case",
          [](AkSettings& s) {
              Put(s, "TargetField", "txt");
@@ -331,23 +331,23 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              PutFlag(s, "CustomTargetReference", true);
              Put(s, "TargetReferenceValue", "Q");
          },
-         230085, {}},
-        {"unknown regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "W"); }, 230055, {}},
-        {"text regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "ws"); }, 230064, {}},
+         Status::kTargetNotCategory, {}},
+        {"unknown regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "W"); }, Status::kInternalError, {}},
+        {"text regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "ws"); }, Status::kRegrWeightNotNumeric, {}},
         {"unknown offset field",
          [](AkSettings& s) {
              Put(s, "UseOffset", "Variable");
              Put(s, "OffsetField", "OFF");
          },
-         230055, {}},
+         Status::kInternalError, {}},
         {"categorical offset field",
          [](AkSettings& s) {
              Put(s, "UseOffset", "Variable");
              Put(s, "OffsetField", "bin");
          },
-         230066, {}},
-        {"unknown frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "FW"); }, 230055, {}},
-        {"text frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "ws"); }, 230068, {}},
+         Status::kOffsetNotContinuous, {}},
+        {"unknown frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "FW"); }, Status::kInternalError, {}},
+        {"text frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "ws"); }, Status::kFreqWeightNotNumeric, {}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);

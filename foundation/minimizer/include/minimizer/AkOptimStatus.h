@@ -14,6 +14,9 @@ constexpr long kCancelled = 1;               // the cancel object asked the run 
 constexpr long kComputationFailed = 501;     // a computation failed: no parameters, a missing objective, a
                                              // failed inversion, decomposition or solve, a callback
                                              // answering false, or a missing building block
+// The numerical failure of the optimizer's code range. This optimizer reports its failed
+// inversions as kComputationFailed; callers that translate optimizer codes still name it.
+constexpr long kNumericalFailure = 502;
 constexpr long kNoStorage = 503;             // a matrix could not be allocated or sized
 constexpr long kConstraintsViolated = 504;   // the constraints stayed violated through every step halving
 constexpr long kIterationLimit = 505;        // the maximum number of iterations was reached (a warning)
