@@ -27,7 +27,14 @@ constexpr std::size_t kMaxFirstSubjectRecords = 10;
 // A standard deviation at or below this gives no moment estimates of the shape and rate.
 constexpr double kMinStdDevForShape = 1e-6;
 
-int IntegerPart(double value) { return static_cast<int>(value); }
+// The integer part of a code; -1 (no category) for a missing or non-finite value or one outside
+// the range of int, which a conversion would leave undefined. A record the model could not score
+// has a missing predicted category and so stays out of the classification table.
+int IntegerPart(double value) {
+    if (!(value > -2147483648.0 && value < 2147483648.0))
+        return -1;
+    return static_cast<int>(value);
+}
 
 } // namespace
 

@@ -438,6 +438,23 @@ TEST(GLMMScoringDataPass, CategoricalTargetCountsBarsAndCellsByFrequencyWeight) 
     EXPECT_EQ(pass.GetStatus().GetErrorCode(), kInternalError);
 }
 
+// A record the model could not score comes with a missing predicted category: its target still
+// counts in the bar chart, but it gets no cell (converting the missing value to a category index
+// would be undefined).
+TEST(GLMMScoringDataPass, UnscoredRecordGetsNoClassificationCell) {
+    GLMMSettings settings = Single(AkConst::DIST_NOMINAL_MULTINOMIAL);
+    const AkXML_820::AkVarList vars = CategoricalVars({"low", "mid", "high"});
+    GLMMScoringDataPass pass(settings, vars, 500.0);
+    for (const double predicted : {AkCommon_820::AkMV::Missing(), std::nan(""), 1e300, -1e300})
+        ASSERT_TRUE(pass.AddRecord(Rec(1.0, 0.0, 0.0, 1.0, 1.0), predicted).IsOK());
+    ASSERT_TRUE(pass.AddRecord(Rec(1.0, 0.0, 0.0, 1.0, 1.0), 1.0).IsOK());
+    const ReVero_820::AkClassificationMatrix* classification = pass.GetClassification();
+    ASSERT_NE(classification, nullptr);
+    EXPECT_EQ(classification->GetTotalWeight(), 1.0);
+    EXPECT_EQ(classification->GetMatrix().GetElem(1, 1), 1.0);
+    EXPECT_EQ(Column(*pass.GetBarChartOfTarget(), "frequency"), std::vector<double>({5.0}));
+}
+
 TEST(GLMMScoringDataPass, UnknownTargetFormIsAnErrorFromConstruction) {
     GLMMSettings settings; // no dependent: form 0
     settings.IsContinuous(kNColumns - 1);
