@@ -1,5 +1,6 @@
 #include "glmmfit/estimation/GLMMTabrixExporter.h"
 
+#include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
@@ -69,7 +70,8 @@ GLMMTabrixExporter::GLMMTabrixExporter(const GLMMSettings& settings, const AkXML
       fpModelEffects(&settings.GetModelEffects()),
       fVarList(variables),
       fpOutputStats(stats),
-      fWarnings(warnings) {
+      fWarnings(warnings),
+      fpEmmeansQueries(stats != nullptr ? GLMMEmmeansQueries::ForOutputStats(*stats) : nullptr) {
     GenerateEffectsInformation(*fpModelEffects, fvFixedEffectVarIndices, fvFixedEffectFieldNames,
                                fvFixedEffectNestLevels);
 }
@@ -196,6 +198,24 @@ AkStatus GLMMTabrixExporter::BuildPMMLModel(XMLElement* root) {
     status = BuildTrainingSummary(model);
     if (status.IsError()) return status;
 
+    if (fpOutputStats == nullptr) return status;
+    const auto& basic = fpOutputStats->GetGammaBasicParameters();
+    for (std::size_t i = 0; i < basic.size(); ++i) BuildStringMap(model, static_cast<int>(i), basic[i]);
+    const std::vector<ReVero_820::AkRegrParameter>& measures = fpOutputStats->GetRepeatedMeasParameters();
+    switch (fSettings.GetRepeated().GetCovarianceType()) {
+    case GLMMConst_800::COVAR_DIAG:
+    case GLMMConst_800::COVAR_VC:
+    case GLMMConst_800::COVAR_AD1:
+    case GLMMConst_800::COVAR_ARH1:
+    case GLMMConst_800::COVAR_CSH:
+    case GLMMConst_800::COVAR_HF:
+    case GLMMConst_800::COVAR_TPH:
+    case GLMMConst_800::COVAR_UNR:
+        if (!measures.empty()) BuildStringMap(model, static_cast<int>(basic.size()), measures);
+        break;
+    default:
+        break;
+    }
     return status;
 }
 
