@@ -3,6 +3,7 @@
 // category-count check, contrast columns per contrast type, overall tests and the failures of
 // the statistics) over scripted marginal-means answers.
 #include "ModelBuilderFixture.h"
+#include "ScopedLocale.h"
 #include "TabrixExporterFixture.h"
 
 #include "genlinfit/GZLStatus.h"
@@ -221,6 +222,24 @@ TEST(GLMMTabrixExporterTest, SettingsRowsFollowTheirConditions) {
         ExporterProbe probe(settings, vars, nullptr, AkCommon_820::AkWarnings());
         ExpectRows(Settings(SettingsText(probe)), c.expected);
     }
+}
+
+// Numbers carry 15 significant digits in the classic locale whatever the process locale is.
+TEST(GLMMTabrixExporterTest, NumbersHaveFifteenDigitsInTheClassicLocale) {
+    const AkXML_820::AkVarList vars = Dictionary();
+    GLMMSettings settings = BaseSettings();
+    settings.SetLinkParam(1.23456789012345678);
+    settings.SetConfidenceLevel(0.975);
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    ExporterProbe probe(settings, vars, nullptr, AkCommon_820::AkWarnings());
+    const Rows rows = Settings(SettingsText(probe));
+    const auto value = [&rows](const std::string& name) {
+        for (const auto& r : rows)
+            if (r.first == name) return r.second;
+        return std::string("(absent)");
+    };
+    EXPECT_EQ(value("LinkFunctionParam"), "1.23456789012346");
+    EXPECT_EQ(value("CIn"), "0.975");
 }
 
 // Value tables: codes the tables do not know give the empty text (or the table's default text).
