@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -736,6 +737,42 @@ TEST(GLMMTabrixExporterTest, ExportWritesTheFrameInOrder) {
     EXPECT_LT(summary, diagnostics);
     EXPECT_LT(diagnostics, training);
     EXPECT_NE(text.find("<Parameter name=\"RandomSpecs\">"), std::string::npos);
+}
+
+// A requested table of a real fit (Orthodont, distance ~ Sex + age, random intercept and age by
+// Subject): the document places the statistics' means and the simple contrast of the two sexes
+// with its overall test, as the output statistics answer them.
+TEST(GLMMTabrixExporterTest, RequestedMeansOfAFitArePlacedAsTheStatisticsAnswer) {
+    derivtest::Case c = derivtest::Orthodont(C::COVAR_UN, false, C::COVAR_ID, false, {});
+    AkEmmeansSpec request;
+    EXPECT_GT(request.AddFactor(3, 0), 0);
+    EXPECT_GT(request.AddCompareFactor(3), 0);
+    request.SetContrastType(AkConst::CONTRAST_SIMPLE);
+    c.settings.SetEmmeans({request});
+    buildertest::Fit fit;
+    buildertest::RunFit(fit, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(fit.status.IsOK()) << fit.status.GetErrorCode();
+    AkGLMM_800::GLMMOutputStats stats(fit.settings, *fit.builder, fit.validator, fit.cancel);
+    const ReVero_820::AkEmmeansSpec* spec = nullptr;
+    std::vector<AkEmmeansStats> rows;
+    ASSERT_TRUE(stats.GetEmmeansStats(0, spec, rows).IsOK());
+    ASSERT_EQ(rows.size(), 2u);
+
+    GLMMTabrixExporter exporter(fit.settings, fit.vars, &stats, fit.warnings);
+    std::ostringstream stream;
+    ASSERT_FALSE(exporter.ExportTabrix(stream).IsError());
+    const std::string text = stream.str();
+    const std::size_t group = text.find("<DataGroup description=\"customEmmeans\">");
+    ASSERT_NE(group, std::string::npos) << text;
+    const std::string custom = text.substr(group);
+    char means[128];
+    std::snprintf(means, sizeof means, "%.15g %.15g", rows[0].mean, rows[1].mean);
+    EXPECT_NE(custom.find(std::string("statistic=\"mean\">\n<Array type=\"real\" n=\"2\">") + means + "</Array>"),
+              std::string::npos)
+        << custom.substr(0, 2000);
+    EXPECT_NE(custom.find("<CoordinatesGroup description=\"simpleContrast\">"), std::string::npos) << custom.substr(0, 3000);
+    EXPECT_EQ(Count(custom, "<ModelTestStats description=\"overallTestResults\" testID=\"0\">"), 1) << custom.substr(0, 4000);
+    EXPECT_LT(custom.find("<MultivariateData description=\"contrasts\">"), custom.find("<ModelTestStats"));
 }
 
 // A failing builder leaves the stream as it was: not even the declaration line is written.
