@@ -118,7 +118,8 @@ AkStatus GLMMTabrixExporter::ExportTabrix(std::ostream& out) {
     status = BuildPMMLModel(fpRoot);
     if (status.IsError()) return status;
     AkXML_820::WriteTree(out, nullptr, fpRoot, true);
-    return status;
+    // Warnings of the sections are in the writer's warning list; the export itself succeeded.
+    return AkStatus();
 }
 
 void GLMMTabrixExporter::BuildRoot() { fpRoot = AkTabrixUtil::BuildRoot(); }

@@ -325,6 +325,24 @@ TEST(GLMMTabrixExporterTest, OrdinalPrefixStrippedOnlyAtLevelTwoAndNeverFromTheT
     EXPECT_NE(text.find("<Value value=\"@#$ordinal@#$_T\""), std::string::npos) << text;
 }
 
+// The data model leaves out the copies of fields that the settings reader made; without such
+// copies it describes every field.
+TEST(GLMMTabrixExporterTest, DataModelLeavesOutTheArtificialFields) {
+    const AkXML_820::AkVarList vars = Dictionary();
+    for (const bool artificial : {false, true}) {
+        SCOPED_TRACE(artificial);
+        GLMMSettings settings = BaseSettings();
+        if (artificial) settings.SetArtificialVars({kOrdA, kOrdText});
+        ExporterProbe probe(settings, vars, nullptr, AkCommon_820::AkWarnings());
+        XMLElement root("Tabrix");
+        ASSERT_TRUE(probe.BuildDataModel(&root).IsOK());
+        const std::string text = Text(root);
+        EXPECT_EQ(Count(text, "<Field "), artificial ? kFieldCount - 2 : kFieldCount) << text;
+        EXPECT_EQ(Count(text, "name=\"@#$ordinal@#$_"), artificial ? 0 : 2) << text;
+        EXPECT_NE(text.find("name=\"rw\""), std::string::npos) << text;
+    }
+}
+
 // ---------------------------------------------------------------------------- marginal means
 
 // A fixture of requests over the dictionary; the statistics' answers are scripted per test.
@@ -717,7 +735,7 @@ TEST(GLMMTabrixExporterTest, ExportWritesTheFrameInOrder) {
     GLMMTabrixExporter exporter(out.fit.settings, out.fit.vars, out.stats.get(), out.fit.warnings);
     std::ostringstream stream;
     const AkStatus status = exporter.ExportTabrix(stream);
-    ASSERT_FALSE(status.IsError()) << status.GetErrorCode();
+    ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
     const std::string text = stream.str();
     EXPECT_EQ(text.find("<?xml"), 0u) << text.substr(0, 200);
     const std::regex root("<Tabrix xmlns=\"[^\"]+\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "

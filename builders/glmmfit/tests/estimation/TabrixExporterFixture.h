@@ -222,6 +222,7 @@ public:
     using GLMMTabrixExporter::GLMMTabrixExporter;
     using GLMMTabrixExporter::BuildCustomEmmeans;
     using GLMMTabrixExporter::BuildEmmeansOfSignificantEffects;
+    using GLMMTabrixExporter::BuildDataModel;
     using GLMMTabrixExporter::BuildSettings;
     using GLMMTabrixExporter::GetVariableName;
 
