@@ -791,6 +791,23 @@ TEST(GLMMTabrixExporterTest, RequestedMeansOfAFitArePlacedAsTheStatisticsAnswer)
     EXPECT_NE(custom.find("<CoordinatesGroup description=\"simpleContrast\">"), std::string::npos) << custom.substr(0, 3000);
     EXPECT_EQ(Count(custom, "<ModelTestStats description=\"overallTestResults\" testID=\"0\">"), 1) << custom.substr(0, 4000);
     EXPECT_LT(custom.find("<MultivariateData description=\"contrasts\">"), custom.find("<ModelTestStats"));
+
+    // Sex is among the significant factor effects: its means stand in an "Emmeans" group, which
+    // carries no request index.
+    ASSERT_GE(stats.GetNTopSigFactorEffects(), 1);
+    int effect = -1;
+    std::vector<AkEmmeansStats> topRows;
+    ASSERT_TRUE(stats.GetTopFactorEffectEmmeans(0, effect, spec, topRows).IsOK());
+    ASSERT_EQ(topRows.size(), 2u);
+    const std::size_t top = text.find("<DataGroup description=\"Emmeans\">");
+    ASSERT_NE(top, std::string::npos);
+    const std::string topGroup = text.substr(top, text.find("</DataGroup>", top) - top);
+    std::snprintf(means, sizeof means, "%.15g %.15g", topRows[0].mean, topRows[1].mean);
+    EXPECT_NE(topGroup.find(std::string("statistic=\"mean\">\n<Array type=\"real\" n=\"2\">") + means + "</Array>"),
+              std::string::npos)
+        << topGroup;
+    EXPECT_NE(topGroup.find("field=\"v3\""), std::string::npos) << topGroup;  // the fixture names Sex "v3"
+    EXPECT_EQ(Count(topGroup, "EMMEANSIndex"), 0);
 }
 
 // A failing builder leaves the stream as it was: not even the declaration line is written.
