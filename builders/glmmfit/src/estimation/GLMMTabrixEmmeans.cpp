@@ -15,6 +15,7 @@
 #include "statbase/variables/IAkVariable.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace AkGLMM_800 {
@@ -36,7 +37,8 @@ namespace {
 // Means that cannot be estimated (the request's L matrix is empty, or no parameter is estimable).
 bool IsNonEstimableMeans(const AkStatus& status) {
     const long code = status.GetErrorCode();
-    return code == GZLM_NAMESPACE_800::GZLStatus::kLMatrixEmpty || code == ReVero_820::AkLsqStatus::kNoEstimableParameter;
+    return code == GZLM_NAMESPACE_800::GZLStatus::kLMatrixEmpty ||
+           code == ReVero_820::AkLsqStatus::kNoEstimableParameter;
 }
 
 // Contrasts that cannot be computed because a compared factor, or a combination of the factors,
@@ -46,6 +48,15 @@ bool IsSingleCategoryContrast(const AkStatus& status) {
     return code == GZLM_NAMESPACE_800::GZLStatus::kOneCategCompareFactor ||
            code == GZLM_NAMESPACE_800::GZLStatus::kOneCategCompareCombination ||
            code == ReVero_820::AkLsqStatus::kSingleCategory || code == ReVero_820::AkLsqStatus::kSingleRowTest;
+}
+
+// One "Coordinates" per (statistic, values) pair, in order: feature "statistic", no field, a real
+// array of the values.
+void AddStatisticColumns(XMLElement* parent,
+                         std::initializer_list<std::pair<const std::string*, const std::vector<double>*>> columns) {
+    for (const auto& column : columns)
+        parent->AddElement(
+            AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(), *column.first, *column.second));
 }
 
 // A printable list whose pattern is a message or map key, of the map mapId when above 0.
@@ -93,7 +104,8 @@ AkStatus GLMMTabrixExporter::BuildEmmeansOfSignificantEffects(XMLElement* diagno
     const AkStatus status = BuildEmmeansStatistics(elements, keys, indices, false);
     if (status.IsError()) return status;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        XMLElement* group = AkTabrixUtil::CreateElem(gx::XML_ELE_DATAGROUP, pm::XML_ATT_DESCRIPTION, gx::XML_VAL_EMMEANS);
+        XMLElement* group =
+            AkTabrixUtil::CreateElem(gx::XML_ELE_DATAGROUP, pm::XML_ATT_DESCRIPTION, gx::XML_VAL_EMMEANS);
         diagnostics->AddElement(group);
         group->AddElement(elements[i]);
         if (keys[i] != gx::XML_VAL_NormalMessage) group->AddElement(BuildMultiMsgElement(keys[i], std::string()));
@@ -244,13 +256,10 @@ AkStatus GLMMTabrixExporter::BuildEmmeansStatistics(std::vector<XMLElement*>& el
                 uppers.push_back(row.upper);
             }
             BuildCoordinatesGroupForFactors(element, order, categories, gx::XML_VAL_FACTORS, false);
-            element->AddElement(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(), gx::XML_VAL_MEAN, means));
-            element->AddElement(
-                AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(), gx::XML_VAL_STDERR, stdErrors));
-            element->AddElement(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(),
-                                                                    gx::XML_VAL_CONFINTERVALLOWER, lowers));
-            element->AddElement(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(),
-                                                                    gx::XML_VAL_CONFINTERVALUPPER, uppers));
+            AddStatisticColumns(element, {{&gx::XML_VAL_MEAN, &means},
+                                          {&gx::XML_VAL_STDERR, &stdErrors},
+                                          {&gx::XML_VAL_CONFINTERVALLOWER, &lowers},
+                                          {&gx::XML_VAL_CONFINTERVALUPPER, &uppers}});
         } else {
             key = gx::XML_VAL_PredictorHasMoreThanSpecifiedNumCategories;
             index.second = false;
@@ -270,8 +279,8 @@ void GLMMTabrixExporter::BuildCoordinatesGroupOnlyHasFactors(XMLElement* parent,
     std::vector<XMLElement*> items;
     items.reserve(factors.size());
     for (int factor : factors)
-        items.push_back(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_OBSERVED, GetVariableName(factor), std::string(),
-                                                            std::vector<std::string>()));
+        items.push_back(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_OBSERVED, GetVariableName(factor),
+                                                            std::string(), std::vector<std::string>()));
     parent->AddElement(AkTabrixUtil::CreateElemCoordinatesGroup(nullptr, items, description));
 }
 
@@ -285,8 +294,8 @@ void GLMMTabrixExporter::BuildCoordinatesGroupForFactors(XMLElement* parent, con
     for (std::size_t k = 0; k < factors.size(); ++k) {
         labels.clear();
         DecodeCategoriesForFactor(factors[k], categories[k], labels);
-        items.push_back(
-            AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_OBSERVED, GetVariableName(factors[k]), std::string(), labels));
+        items.push_back(AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_OBSERVED, GetVariableName(factors[k]),
+                                                            std::string(), labels));
     }
     if (deviation) {
         // The deviation contrasts compare each category with the mean of all.
@@ -367,17 +376,17 @@ AkStatus GLMMTabrixExporter::BuildOneEmmeansTestsInfo(XMLElement* group, const A
 
     XMLElement* table = AkTabrixUtil::CreateElemMultivariateData(gx::XML_VAL_EMMEANS_SIMPLECONTRAST);
     group->AddElement(table);
-    table->AddElement(AkTabrixUtil::CreateElemStatistic(gx::XML_VAL_ADJUSTEDSIGLEVEL, 1.0 - fSettings.GetConfidenceLevel()));
+    table->AddElement(
+        AkTabrixUtil::CreateElemStatistic(gx::XML_VAL_ADJUSTEDSIGLEVEL, 1.0 - fSettings.GetConfidenceLevel()));
     BuildCoordinatesGroupForFactors(table, lists.columns, lists.categories, description,
                                     type == AkConst::CONTRAST_DEVIATION);
-    const std::pair<const std::string*, const std::vector<double>*> columns[] = {
-        {&gx::XML_VAL_CONSTRASTESTIMATE, &lists.estimates}, {&gx::XML_VAL_STDERR, &lists.stdErrors},
-        {&gx::XML_VAL_TTEST, &lists.tValues},               {&gx::XML_VAL_DF, &lists.dfs},
-        {&gx::XML_VAL_ADJUSTEDSIG, &lists.adjustedSigs},    {&gx::XML_VAL_CONFINTERVALLOWER, &lists.lowerBounds},
-        {&gx::XML_VAL_CONFINTERVALUPPER, &lists.upperBounds}};
-    for (const auto& column : columns)
-        table->AddElement(
-            AkTabrixUtil::CreateElemCoordinates(tx::XML_VAL_STATISTIC, std::string(), *column.first, *column.second));
+    AddStatisticColumns(table, {{&gx::XML_VAL_CONSTRASTESTIMATE, &lists.estimates},
+                                {&gx::XML_VAL_STDERR, &lists.stdErrors},
+                                {&gx::XML_VAL_TTEST, &lists.tValues},
+                                {&gx::XML_VAL_DF, &lists.dfs},
+                                {&gx::XML_VAL_ADJUSTEDSIG, &lists.adjustedSigs},
+                                {&gx::XML_VAL_CONFINTERVALLOWER, &lists.lowerBounds},
+                                {&gx::XML_VAL_CONFINTERVALUPPER, &lists.upperBounds}});
 
     // Overall tests follow the table; each sits with its slice when slices were gathered.
     const bool withSegments = !segments.empty();

@@ -51,7 +51,8 @@ const std::string& BoolText(bool value) { return value ? gx::XML_VAL_TRUE : gx::
 // A list of "Value" elements: texts as they are, integers in the numeric form.
 XMLElement* ValueList(const std::vector<std::string>& values) {
     XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
-    for (const std::string& value : values) list->AddElement(AkTabrixUtil::CreateElem(pm::XML_ELE_VALUE, pm::XML_ATT_VALUE, value));
+    for (const std::string& value : values)
+        list->AddElement(AkTabrixUtil::CreateElem(pm::XML_ELE_VALUE, pm::XML_ATT_VALUE, value));
     return list;
 }
 
@@ -296,7 +297,8 @@ void GLMMTabrixExporter::BuildResidualGroupSpec(XMLElement* buildSettings) {
 
 void GLMMTabrixExporter::BuildResidualCovarType(XMLElement* buildSettings) {
     const GLMMRandomSpec& repeated = fSettings.GetRepeated();
-    BuildOneParameter(buildSettings, gx::XML_VAL_RESIDUALCOVARIANCETYPE, GetCovarTypeName(repeated.GetCovarianceType()));
+    BuildOneParameter(buildSettings, gx::XML_VAL_RESIDUALCOVARIANCETYPE,
+                      GetCovarTypeName(repeated.GetCovarianceType()));
     BuildOneParameter(buildSettings, gx::XML_VAL_RESIDUALCOVARIANCETBAND, static_cast<double>(repeated.GetT4TP()));
 }
 
@@ -346,11 +348,13 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValueForEmmeans(const AkEmmeansSpe
         structure->AddElement(BuildAttributeElement(GetVariableName(factor), gx::XML_VAL_COMPAREFACTOR));
         if (request.GetRefCateg() != -1) {
             const AkXML_820::IAkEncoder* encoder = fVarList.GetEncoderAt(factor);
-            structure->AddElement(BuildAttributeElement(
-                encoder != nullptr ? encoder->Decode(request.GetRefCateg()) : std::string(), gx::XML_VAL_REFERENCEVALUE));
+            structure->AddElement(
+                BuildAttributeElement(encoder != nullptr ? encoder->Decode(request.GetRefCateg()) : std::string(),
+                                      gx::XML_VAL_REFERENCEVALUE));
         }
     }
-    structure->AddElement(BuildAttributeElement(GetReferTypeName(request.GetReferenceType()), gx::XML_VAL_REFERENCETYPE));
+    structure->AddElement(
+        BuildAttributeElement(GetReferTypeName(request.GetReferenceType()), gx::XML_VAL_REFERENCETYPE));
     return structure;
 }
 
@@ -418,7 +422,8 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValForRandomSpecsSetting(const GLM
     XMLElement* groupAttribute = NamedElement(tx::XML_ELE_ATTRIBUTE, gx::XML_VAL_GROUPSPEC);
     BuildVariablesList(groupAttribute, block.GetGroupVars());
     structure->AddElement(groupAttribute);
-    structure->AddElement(BuildAttributeElement(GetCovarTypeName(block.GetCovarianceType()), gx::XML_VAL_COVARIANCETYPE));
+    structure->AddElement(
+        BuildAttributeElement(GetCovarTypeName(block.GetCovarianceType()), gx::XML_VAL_COVARIANCETYPE));
     structure->AddElement(BuildAttributeElement(static_cast<double>(block.GetT4TP()), gx::XML_VAL_COVARIANCETBAND));
     return structure;
 }
@@ -497,7 +502,8 @@ std::string GLMMTabrixExporter::GetVariableName(int index) const {
     if (variable == nullptr) return std::string();
     std::string name = variable->GetVariableName();
     const std::size_t prefixLength = std::strlen(GLMMConst_800::kPrefixString);
-    if (variable->GetMeasureLevel() == kOrdinalCopyLevel && name.compare(0, prefixLength, GLMMConst_800::kPrefixString) == 0)
+    if (variable->GetMeasureLevel() == kOrdinalCopyLevel &&
+        name.compare(0, prefixLength, GLMMConst_800::kPrefixString) == 0)
         name.erase(0, prefixLength);
     return name;
 }
