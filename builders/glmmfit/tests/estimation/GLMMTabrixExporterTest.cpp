@@ -273,6 +273,25 @@ TEST(GLMMTabrixExporterTest, UnknownCodesGiveTheEmptyOrDefaultText) {
     }
 }
 
+// The value tables of the settings echo, every code and one beyond.
+TEST(GLMMTabrixExporterTest, ValueTablesOfTheSettingsEcho) {
+    const char* covariance[] = {"AR1", "ARMA11", "CS", "DIAG", "ID",  "TP",  "TPt", "UN",  "VC", "AD1",
+                                "ARH1", "CSH",   "CSR", "FA1", "HF", "TPH", "UNR", "FAH1", ""};
+    for (int t = 0; t < 19; ++t)
+        EXPECT_EQ(ExporterProbe::GetCovarTypeName(static_cast<C::CovarType>(t)), covariance[t]) << t;
+    const char* sort[] = {"Ascending", "Descending", "Data", ""};
+    for (int o = 0; o < 4; ++o) EXPECT_EQ(ExporterProbe::GetSortOrder(static_cast<AkConst::AkCategOrder>(o)), sort[o]);
+    const char* contrast[] = {"Simple", "Deviation", "None", "None", "None", "None", "Pairwise", "None"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(ExporterProbe::GetContrastType(static_cast<AkConst::AkContrastType>(c)), contrast[c]) << c;
+    const char* reference[] = {"Last", "Value", "Last"};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(ExporterProbe::GetReferTypeName(static_cast<AkConst::AkReferenceType>(r)), reference[r]) << r;
+    const char* adjustment[] = {"LSD", "", "SEQBONFERRONI", "", "SEQSIDAK", ""};
+    for (int a = 0; a < 6; ++a)
+        EXPECT_EQ(ExporterProbe::GetPAdjustment(static_cast<AkConst::AkPAdjustMethod>(a)), adjustment[a]) << a;
+}
+
 // ---------------------------------------------------------------------------- effects
 
 struct EffectCase {

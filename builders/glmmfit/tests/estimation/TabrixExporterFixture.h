@@ -224,6 +224,11 @@ public:
     using GLMMTabrixExporter::BuildEmmeansOfSignificantEffects;
     using GLMMTabrixExporter::BuildDataModel;
     using GLMMTabrixExporter::BuildSettings;
+    using GLMMTabrixExporter::GetContrastType;
+    using GLMMTabrixExporter::GetCovarTypeName;
+    using GLMMTabrixExporter::GetPAdjustment;
+    using GLMMTabrixExporter::GetReferTypeName;
+    using GLMMTabrixExporter::GetSortOrder;
     using GLMMTabrixExporter::GetVariableName;
 
     // Replaces the queries; returns the scripted answers to fill.
