@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace GLMMCovar_800 {
@@ -195,7 +196,7 @@ inline int VarianceThenCorrelationsBound(int k) { return (k == 0 ? kVarianceKind
 // Where one theta goes in the output documents.
 struct ThetaLabel {
     int outputIndex;
-    const char* pattern;
+    std::string pattern;
     int patternIndex;
     bool isRowVariance;
 };

@@ -84,7 +84,7 @@ bool GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int 
     return WriteSpan(dim, 0.0, diag, start);
 }
 
-int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const char* pattern, int patternIndex,
+int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const std::string& pattern, int patternIndex,
                         std::vector<GLMMThetaDescriptor>& list) {
     if (GetNParams(dim) < 0)
         return -1;

@@ -9,6 +9,7 @@
 #include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/matrix/IAkSymMatrix.h"
 
+#include <string>
 #include <vector>
 
 namespace GLMMCovar_800 {
@@ -28,7 +29,7 @@ bool GetSecondDeriv(int dim, const std::vector<double>& thetas, int offset, int 
                     std::vector<double>& diag, int start);
 // Appends the one descriptor, labelled with the structure's pattern and pattern index, and
 // answers 1; -1, appending nothing, for dim < 1.
-int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const char* pattern, int patternIndex,
+int GetParamDescriptors(int dim, GLMMConst_800::CovarType type, const std::string& pattern, int patternIndex,
                         std::vector<GLMMThetaDescriptor>& list);
 int GetInitThetas(int dim, double variance, std::vector<double>& thetas);
 bool IsThetaInSegmentMat(const std::vector<int>& segment, int k);
