@@ -7,6 +7,7 @@
 #include "MultinomialFixture.h"
 #include "TabrixSectionFixture.h"
 
+#include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/estimation/GLMMScoringDataPass.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkModelTestStats.h"
@@ -14,12 +15,16 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 #include "statbase/matrix/AkRectMatrix.h"
+#include "statbase/xml/ExportFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -331,6 +336,162 @@ TEST(GLMMTabrixSummaryTest, WarningMessageHoldsItsKeyAndTextParameter) {
               "hexadecimal=\"false\"/></PrintableValue></PrintableList></Message>");
     EXPECT_EQ(Flat(writer.BuildMultiMsgElement("kGLMM_C20", "")),
               "<Message type=\"warning\"><PrintableList pattern=\"kGLMM_C20\" isKey=\"true\"/></Message>");
+}
+
+// ---------------------------------------------------------------------------- reviewed documents
+// The results part of the document, the children of "PMMLModel" (summary, diagnostics, training
+// summary, string maps), for models without factor effects and without requested marginal means,
+// whose marginal-means groups are empty. The scoring data pass runs over the training rows with
+// the builder's predictions. The files in testdata/tabrix were reviewed against the document's
+// description; AK_WRITE_TABRIX_GOLDEN=1 rewrites them after a reviewed change.
+
+const std::string kGoldenDir = std::string(AK_TESTDATA_DIR) + "/tabrix/";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// withRepeatedMap: the string map of the repeated block's measures follows those of the random
+// blocks, as for the structures whose parameters are labelled per measure. observedAsPredicted:
+// the pass gets the observed target (column 0) as the prediction instead of the builder's score.
+// vars: the fit's fields with category values and the target's range; every row is counted as
+// used by the host and by the fit.
+std::string ResultsPart(FittedModel& m, const std::vector<std::vector<double>>& rows, AkXML_820::AkVarList vars,
+                        const AkWarnings& warnings, bool withRepeatedMap, bool observedAsPredicted = false) {
+    const double n = static_cast<double>(rows.size());
+    vars.SetUnWeightedCount(n);
+    vars.SetWeightedCount(n);
+    AkGLMM_800::GLMMScoringDataPass pass(m.fit.settings, vars, n);
+    AkGLMM_800::GLMMScoreStats score;
+    m.fit.builder->SetScoringTypes({GLMMConst_800::SCORE_MEANPRED});
+    for (const std::vector<double>& row : rows) {
+        AkCommon_820::Record record(static_cast<int>(row.size()));
+        for (std::size_t i = 0; i < row.size(); ++i) record[static_cast<int>(i)] = row[i];
+        if (!observedAsPredicted) {
+            const AkStatus scored = m.fit.builder->Score(record, score);
+            if (!scored.IsOK()) {
+                ADD_FAILURE() << "not scored: " << scored.GetErrorCode();
+                return std::string();
+            }
+        }
+        EXPECT_TRUE(pass.AddRecord(record, observedAsPredicted ? row[0] : score.predValue).IsOK());
+    }
+    m.stats->SetScoringDataPass(pass);
+
+    SectionWriter writer = m.Writer(vars, warnings);
+    XMLElement* model = XMLElement::Create("PMMLModel");
+    writer.BuildPredictiveSummary(model);
+    EXPECT_TRUE(writer.BuildModelDiagnostics(model).IsOK());
+    EXPECT_TRUE(writer.BuildTrainingSummary(model).IsOK());
+    const auto& blocks = m.stats->GetGammaBasicParameters();
+    for (std::size_t i = 0; i < blocks.size(); ++i) writer.BuildStringMap(model, static_cast<int>(i), blocks[i]);
+    if (withRepeatedMap)
+        writer.BuildStringMap(model, static_cast<int>(blocks.size()), m.stats->GetRepeatedMeasParameters());
+
+    std::unique_ptr<XMLElement> owned(model);
+    AkXML_820::ExportFormat format;
+    format.SetFormat(true);
+    std::string text;
+    owned->ToString(text, format);
+    return text;
+}
+
+void ExpectGolden(const std::string& name, const std::string& document) {
+    if (std::getenv("AK_WRITE_TABRIX_GOLDEN") != nullptr) std::ofstream(kGoldenDir + name, std::ios::binary) << document;
+    EXPECT_EQ(document, ReadFile(kGoldenDir + name)) << name;
+}
+
+// Orthodont (0 distance, 1 age, 2 Subject, 3 Sex, 4 the age's index): distance ~ 1 + age, REML,
+// no random block, a repeated block of the structure over the age's index within Subject, the
+// first `ages` ages kept.
+struct RepeatedCase {
+    GLMMSettings settings;
+    std::vector<std::vector<double>> rows;
+    std::map<int, int> nCats;
+};
+
+RepeatedCase OrthodontRepeatedOverAge(GLMMConst_800::CovarType residual, int ages) {
+    RepeatedCase c;
+    for (std::vector<double> r : accumtest::ReadRows(std::string(AK_TESTDATA_DIR) + "/Orthodont.csv",
+                                                     {"distance", "age", "Subject", "Sex"}, {"Subject", "Sex"})) {
+        r.push_back((r[1] - 8.0) / 2.0);
+        if (r[4] < ages) c.rows.push_back(r);
+    }
+    const std::vector<int> vars = {4, 1};
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    EXPECT_GT(c.settings.AddFactor(4, ages), 0);
+    EXPECT_GT(c.settings.AddCovariate(1), 0);
+    AkModelEffect age = glmmdesigntest::Effect(vars, 1, {}, {1});
+    age.SetVarsIndicesForTheEffectInSetting({1});
+    EXPECT_TRUE(c.settings.AddModelEffect(age));
+    GLMMRandomSpec repeated;
+    repeated.AddEffect(glmmdesigntest::Effect(vars, 1, {4}));
+    repeated.AddSubjectVar(2);
+    repeated.SetCovarianceType(residual);
+    EXPECT_TRUE(c.settings.SetRepeated(repeated));
+    c.settings.SetThetaEstType(GLMMConst_800::THETA_REPL);
+    // Fisher scoring of the banded structures converges slowly on these data.
+    EXPECT_TRUE(c.settings.SetMaxIterations(200));
+    c.nCats = {{2, 27}, {3, 2}, {4, ages}};
+    return c;
+}
+
+// The smallest and largest target value (column 0).
+std::pair<double, double> TargetRange(const std::vector<std::vector<double>>& rows) {
+    std::pair<double, double> range(rows.front()[0], rows.front()[0]);
+    for (const std::vector<double>& r : rows) {
+        range.first = std::min(range.first, r[0]);
+        range.second = std::max(range.second, r[0]);
+    }
+    return range;
+}
+
+// Subjects and ages with their values as category labels.
+AkXML_820::AkVarList OrthodontVars(const std::vector<std::vector<double>>& rows) {
+    std::vector<double> subjects;
+    for (int s = 1; s <= 27; ++s) subjects.push_back(s);
+    return ValuedVarList(5, {{2, subjects}, {3, {1, 2}}, {4, {8, 10, 12, 14}}}, {{0, TargetRange(rows)}});
+}
+
+TEST(GLMMTabrixSummaryTest, ResultsOfAHeterogeneousCompoundSymmetryRepeatedBlockAreAsReviewed) {
+    const RepeatedCase c = OrthodontRepeatedOverAge(GLMMConst_800::COVAR_CSH, 4);
+    FittedModel m;
+    FitModel(m, c.settings, c.rows, c.nCats);
+    ExpectGolden("glmm_results_csh_repeated.xml", ResultsPart(m, c.rows, OrthodontVars(c.rows), AkWarnings(), true));
+}
+
+TEST(GLMMTabrixSummaryTest, ResultsOfATwoRowArmaRepeatedBlockAreAsReviewed) {
+    const RepeatedCase c = OrthodontRepeatedOverAge(GLMMConst_800::COVAR_ARMA11, 2);
+    FittedModel m;
+    FitModel(m, c.settings, c.rows, c.nCats);
+    ExpectGolden("glmm_results_arma11_two_rows.xml", ResultsPart(m, c.rows, OrthodontVars(c.rows), AkWarnings(), false));
+}
+
+TEST(GLMMTabrixSummaryTest, ResultsOfAnUnstructuredRandomBlockAreAsReviewed) {
+    FittedModel m;
+    FitSleepstudy(m);
+    const derivtest::Case c = derivtest::Sleepstudy({});
+    std::vector<double> subjects;
+    for (int s = 1; s <= 18; ++s) subjects.push_back(s);
+    ExpectGolden("glmm_results_sleepstudy_un.xml",
+                 ResultsPart(m, c.rows, ValuedVarList(3, {{2, subjects}}, {{0, TargetRange(c.rows)}}), AkWarnings(), false));
+}
+
+// The ordinal scorer scores with the thresholds the component hands it: the pass gets the observed
+// categories, so the classification table is its diagonal.
+TEST(GLMMTabrixSummaryTest, ResultsOfAPerfectlyFittingOrdinalMixedModelAreAsReviewed) {
+    FittedModel m;
+    FitMultinomial(m, false);
+    AkWarnings warnings;
+    warnings.AddWarning(S::Warning(S::kPerfectFit), AkWarnings::BOTH_LISTS);
+    ExpectGolden("glmm_results_ordinal_perfect_fit.xml",
+                 ResultsPart(m, multinomialtest::Rows(), ValuedVarList(5, {{0, {1, 2, 3}}, {2, {1, 2, 3, 4, 5}}}),
+                             warnings, false, true));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabrixsection {
@@ -40,6 +41,7 @@ public:
     using GLMMTabrixExporter::BuildFixedEstimatesOf;
     using GLMMTabrixExporter::BuildFixedParamEstimates;
     using GLMMTabrixExporter::BuildMessagesElement;
+    using GLMMTabrixExporter::BuildModelDiagnostics;
     using GLMMTabrixExporter::BuildModelTestStats;
     using GLMMTabrixExporter::BuildMultiMsgElement;
     using GLMMTabrixExporter::BuildOneModelTestStatsEle;
@@ -84,14 +86,24 @@ inline int Count(const std::string& text, const std::string& what) {
 }
 
 // One variable per column as buildertest::VarListOf gives them, the columns that `values` names
-// numeric categorical with those values, so that their category codes decode to the values.
-inline AkXML_820::AkVarList ValuedVarList(int nColumns, const std::map<int, std::vector<double>>& values) {
+// numeric categorical with those values, so that their category codes decode to the values, and
+// the continuous columns that `ranges` names with that range (which the charts of the target use).
+inline AkXML_820::AkVarList ValuedVarList(int nColumns, const std::map<int, std::vector<double>>& values,
+                                          const std::map<int, std::pair<double, double>>& ranges = {}) {
     AkXML_820::AkVarList vars;
     for (int i = 0; i < nColumns; ++i) {
         const std::string name = "v" + std::to_string(i);
         const auto it = values.find(i);
-        const int at = it == values.end() ? vars.AddContVar(name, name, AkXML_820::IAkVariable::InputRole)
-                                          : vars.AddCatVar(name, name, it->second, AkXML_820::IAkVariable::InputRole);
+        const auto range = ranges.find(i);
+        int at = -1;
+        if (it != values.end()) {
+            at = vars.AddCatVar(name, name, it->second, AkXML_820::IAkVariable::InputRole);
+        } else if (range != ranges.end()) {
+            at = vars.AddContVar(name, name, range->second.first, range->second.second,
+                                 AkXML_820::IAkVariable::InputRole, false, 0);
+        } else {
+            at = vars.AddContVar(name, name, AkXML_820::IAkVariable::InputRole);
+        }
         EXPECT_EQ(at, i);
     }
     return vars;
