@@ -66,9 +66,6 @@ void MarkAsExact(AkRegrParameterStats& row) {
     }
 }
 
-bool HoldsCode(const std::vector<AkStatus>& list, long code) {
-    return std::any_of(list.begin(), list.end(), [code](const AkStatus& s) { return s.GetErrorCode() == code; });
-}
 
 } // namespace
 
@@ -165,7 +162,7 @@ AkStatus GLMMTabrixExporter::BuildFixedEstimatesOf(XMLElement* trainingSummary,
     if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
         if (rows.size() < nParameters) return GLMMStatus::Error(GLMMStatus::kInternalError);
         std::vector<AkRegrParameterStats> copy(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(nParameters));
-        if (HoldsCode(fWarnings.GetWarnings(false), GLMMStatus::kPerfectFit) && HasRandomOrRepeatedEffects()) {
+        if (HasDocumentWarning(GLMMStatus::kPerfectFit) && HasRandomOrRepeatedEffects()) {
             for (AkRegrParameterStats& row : copy) MarkAsExact(row);
         }
         trainingSummary->AddElement(AkRegrTabrixUtil::CreateParameterEstimates(

@@ -64,10 +64,6 @@ bool IsCategoricalLevel(int level) {
     return level == IAkVariable::NumericCategoricalLevel || level == IAkVariable::StringCategoricalLevel;
 }
 
-// True when the list holds a status of that code.
-bool HoldsCode(const std::vector<AkStatus>& list, long code) {
-    return std::any_of(list.begin(), list.end(), [code](const AkStatus& s) { return s.GetErrorCode() == code; });
-}
 
 } // namespace
 
@@ -86,6 +82,11 @@ std::string GLMMTabrixExporter::GetCategoryLabel(int field, int code) const {
 
 XMLElement* GLMMTabrixExporter::BuildFieldInfo(int field, int code) const {
     return AkTabrixUtil::CreateElemFieldInfo(GetRawVariableName(field), GetCategoryLabel(field, code), false);
+}
+
+bool GLMMTabrixExporter::HasDocumentWarning(long code) const {
+    const std::vector<AkStatus>& list = fWarnings.GetWarnings(false);
+    return std::any_of(list.begin(), list.end(), [code](const AkStatus& s) { return s.GetErrorCode() == code; });
 }
 
 bool GLMMTabrixExporter::HasRandomOrRepeatedEffects() const {
@@ -386,7 +387,7 @@ void GLMMTabrixExporter::BuildModelTestStats(XMLElement* diagnostics) {
 
     // A perfectly fitting ordinal mixed model has no usable test statistics: only whether the
     // tested combination of the estimates is zero is shown.
-    const bool degenerate = HoldsCode(fWarnings.GetWarnings(false), GLMMStatus::kPerfectFit);
+    const bool degenerate = HasDocumentWarning(GLMMStatus::kPerfectFit);
     const bool check = degenerate && ordinal && HasRandomOrRepeatedEffects();
     std::vector<double> estimates;
     if (check) {

@@ -15,7 +15,6 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 #include "statbase/matrix/AkRectMatrix.h"
-#include "statbase/xml/ExportFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -392,12 +391,7 @@ std::string ResultsPart(FittedModel& m, const std::vector<std::vector<double>>& 
     if (withRepeatedMap)
         writer.BuildStringMap(model, static_cast<int>(blocks.size()), m.stats->GetRepeatedMeasParameters());
 
-    std::unique_ptr<XMLElement> owned(model);
-    AkXML_820::ExportFormat format;
-    format.SetFormat(true);
-    std::string text;
-    owned->ToString(text, format);
-    return text;
+    return Text(model, true);
 }
 
 void ExpectGolden(const std::string& name, const std::string& document) {

@@ -56,15 +56,18 @@ public:
     using GLMMTabrixExporter::ModelSizeOf;
 };
 
-// The element's text on one line; the element is deleted.
-inline std::string Flat(XMLElement* element) {
+// The element's text, one element per line when formatted; the element is deleted.
+inline std::string Text(XMLElement* element, bool formatted) {
     std::unique_ptr<XMLElement> owned(element);
     AkXML_820::ExportFormat format;
-    format.SetFormat(false);
+    format.SetFormat(formatted);
     std::string text;
     owned->ToString(text, format);
     return text;
 }
+
+// The element's text on one line; the element is deleted.
+inline std::string Flat(XMLElement* element) { return Text(element, false); }
 
 // The text of what a section builder appends to an empty parent, without the parent's tags.
 template <class Build>

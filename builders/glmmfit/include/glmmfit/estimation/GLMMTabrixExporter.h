@@ -245,6 +245,8 @@ protected:
     AkXML_820::XMLElement* BuildFieldInfo(int field, int code) const;
     // True when the model has a random-effect block or a repeated block other than the default.
     bool HasRandomOrRepeatedEffects() const;
+    // True when the warnings the document shows (the second list) hold a status of that code.
+    bool HasDocumentWarning(long code) const;
     // A warning "Message" holding a "PrintableList" with the key; `list` receives that list.
     static AkXML_820::XMLElement* NewWarningMessage(const std::string& key, AkXML_820::XMLElement*& list);
 
