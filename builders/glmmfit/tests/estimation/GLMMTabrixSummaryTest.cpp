@@ -4,11 +4,13 @@
 // nominal and an ordinal target over five subjects) against the fits' own estimates and tests.
 
 #include "DerivFixture.h"
+#include "GlmmPqlFixture.h"
 #include "MultinomialFixture.h"
 #include "TabrixSectionFixture.h"
 
 #include "glmmfit/estimation/GLMMScoreStats.h"
 #include "glmmfit/estimation/GLMMScoringDataPass.h"
+#include "genlinfit/GZLConst.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkTestStats.h"
@@ -269,9 +271,66 @@ TEST(GLMMTabrixSummaryTest, ClassificationTableIsWrittenRowMajorWithTheTargetsLa
               std::string::npos)
         << matrix;
 
+    // A nominal target's random block has one group per non-reference category, each its own
+    // SegmentData headed by the category.
+    const std::string covariances = Section([&](XMLElement* p) { writer.BuildRandomEffectCovars(p); });
+    EXPECT_EQ(Count(covariances, "<SegmentData>"), 2);
+    const std::size_t first = covariances.find("<SegmentInfo><FieldInfo fieldName=\"v0\" fieldValue=\"1\" isNull=\"false\"/>"
+                                               "</SegmentInfo><Matrix kind=\"symmetric\" nbRows=\"1\" rowMajor=\"true\">");
+    const std::size_t second = covariances.find("<SegmentInfo><FieldInfo fieldName=\"v0\" fieldValue=\"2\" isNull=\"false\"/>"
+                                                "</SegmentInfo>");
+    EXPECT_NE(first, std::string::npos) << covariances;
+    EXPECT_NE(second, std::string::npos) << covariances;
+    EXPECT_LT(first, second);
+
     // Two of six classified correctly.
     const std::string summary = Section([&](XMLElement* p) { writer.BuildPredictiveSummary(p); });
     ExpectClose(AttributeAfter(summary, "name=\"accuracy\"", "value"), 2.0 / 6.0);
+}
+
+// cbpp: incidence events out of size trials ~ period, a random intercept per herd, PQL with the
+// scale fixed at 1. The classification of events and trials is by event, and the observed and
+// predicted proportions are plotted.
+TEST(GLMMTabrixSummaryTest, EventsAndTrialsAreClassifiedAsEventAndNonEventAndPlotted) {
+    const glmmestimationtest::GlmmPqlData data = glmmestimationtest::ReadGlmmPqlData("cbpp");
+    const int herd = data.Column("herd"), period = data.Column("period");
+    const std::vector<int> vars = {period};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetEventsTrials(data.Column("incidence"), data.Column("size")));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    ASSERT_GT(s.AddFactor(period, 4), 0);
+    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    ASSERT_TRUE(s.SetScaleValue(1.0));
+    s.SetLinearApprType(GLMMConst_800::LINEAR_PQL);
+    GLMMRandomSpec block;
+    block.AddEffect(AkModelEffect());
+    block.AddSubjectVar(herd);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+    FittedModel m;
+    FitModel(m, s, data.rows, {{herd, 15}, {period, 4}});
+
+    AkGLMM_800::GLMMScoringDataPass pass(m.fit.settings, m.fit.vars, static_cast<double>(data.rows.size()));
+    for (const std::vector<double>& row : data.rows) {
+        AkCommon_820::Record record(static_cast<int>(row.size()));
+        for (std::size_t i = 0; i < row.size(); ++i) record[static_cast<int>(i)] = row[i];
+        // Every record predicted to have half its trials as events.
+        ASSERT_TRUE(pass.AddRecord(record, 0.5 * row[static_cast<std::size_t>(data.Column("size"))]).IsOK());
+    }
+    m.stats->SetScoringDataPass(pass);
+    SectionWriter writer = m.Writer();
+    const std::string matrix = Section([&](XMLElement* p) { writer.BuildClassification(p); });
+    EXPECT_NE(matrix.find("<Matrix kind=\"any\" nbRows=\"2\" nbCols=\"2\" rowMajor=\"true\""), std::string::npos)
+        << matrix;
+    EXPECT_NE(matrix.find("<RowColLabels dimension=\"both\"><Label label=\"Non-Event\"/><Label label=\"Event\"/>"
+                          "</RowColLabels>"),
+              std::string::npos)
+        << matrix;
+    EXPECT_EQ(Count(Section([&](XMLElement* p) { writer.BuildScatterPlot(p); }),
+                    "<BivariateData description=\"observedByPredicted\">"),
+              1);
 }
 
 TEST(GLMMTabrixSummaryTest, TestValuesFollowTheirFlag) {
@@ -450,6 +509,43 @@ AkXML_820::AkVarList OrthodontVars(const std::vector<std::vector<double>>& rows)
     std::vector<double> subjects;
     for (int s = 1; s <= 27; ++s) subjects.push_back(s);
     return ValuedVarList(5, {{2, subjects}, {3, {1, 2}}, {4, {8, 10, 12, 14}}}, {{0, TargetRange(rows)}});
+}
+
+// The first subject has twelve records of which the pass keeps ten; its repeated measure is a field
+// the settings reader copied under the ordinal prefix. Fields: 0 distance, 1 age, 2 subject, 3 sex,
+// 4 the copy of the age as a category.
+TEST(GLMMTabrixSummaryTest, FirstSubjectRecordsCountTheRecordsNotKeptAndShowCopiesUnderTheirName) {
+    const RepeatedCase c = OrthodontRepeatedOverAge(GLMMConst_800::COVAR_ARMA11, 2);
+    FittedModel m;
+    FitModel(m, c.settings, c.rows, c.nCats);
+
+    AkXML_820::AkVarList vars;
+    std::vector<double> subjects;
+    for (int s = 1; s <= 27; ++s) subjects.push_back(s);
+    vars.AddContVar("distance", "distance", 15.0, 35.0, AkXML_820::IAkVariable::InputRole, false, 0);
+    vars.AddContVar("age", "age", AkXML_820::IAkVariable::InputRole);
+    vars.AddCatVar("subject", "subject", subjects, AkXML_820::IAkVariable::InputRole);
+    vars.AddCatVar("sex", "sex", std::vector<double>{1, 2}, AkXML_820::IAkVariable::InputRole);
+    vars.AddCatVar(std::string(GLMMConst_800::kPrefixString) + "age", "age", std::vector<double>{8, 10},
+                   AkXML_820::IAkVariable::InputRole);
+    AkGLMM_800::GLMMScoringDataPass pass(m.fit.settings, vars, 12);
+    for (int k = 0; k < 12; ++k) {
+        AkCommon_820::Record record(5);
+        const double values[5] = {20.0 + k, 8.0 + 2 * (k % 2), 0.0, 0.0, static_cast<double>(k % 2)};
+        for (int i = 0; i < 5; ++i) record[i] = values[i];
+        ASSERT_TRUE(pass.AddRecord(record, 21.0).IsOK());
+    }
+    m.stats->SetScoringDataPass(pass);
+    SectionWriter writer = m.Writer(vars, AkWarnings());
+    EXPECT_EQ(Section([&](XMLElement* p) { writer.BuildFirstSubjectData(p); }),
+              "<StructuredData description=\"firstSubjectRecordsForDataStructure\"><Counts totalFreq=\"11\"/>"
+              "<SegmentData><SegmentInfo><FieldInfo fieldName=\"subject\" fieldValue=\"1\" isNull=\"false\"/>"
+              "</SegmentInfo><MultivariateData description=\"sortedRecordsInFirstSubject\">"
+              "<CoordinatesGroup description=\"repeatedMeasures\"><Coordinates feature=\"observed\" field=\"age\">"
+              "<Array type=\"string\" n=\"10\">8 10 8 10 8 10 8 10 8 10</Array></Coordinates></CoordinatesGroup>"
+              "<CoordinatesGroup description=\"target\"><Coordinates feature=\"observed\" field=\"distance\">"
+              "<Array type=\"real\" n=\"10\">20 21 22 23 24 25 26 27 28 29</Array></Coordinates></CoordinatesGroup>"
+              "</MultivariateData></SegmentData></StructuredData>");
 }
 
 TEST(GLMMTabrixSummaryTest, ResultsOfAHeterogeneousCompoundSymmetryRepeatedBlockAreAsReviewed) {

@@ -48,6 +48,7 @@ public:
     using GLMMTabrixExporter::BuildPredictiveSummary;
     using GLMMTabrixExporter::BuildPrintableList4Spec;
     using GLMMTabrixExporter::BuildRandomEffectCovars;
+    using GLMMTabrixExporter::BuildScatterPlot;
     using GLMMTabrixExporter::BuildStringMap;
     using GLMMTabrixExporter::BuildTrainingSummary;
     using GLMMTabrixExporter::ClassificationAccuracyOf;
