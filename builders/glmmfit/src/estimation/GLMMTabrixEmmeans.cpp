@@ -48,6 +48,13 @@ bool IsSingleCategoryContrast(const AkStatus& status) {
            code == ReVero_820::AkLsqStatus::kSingleCategory || code == ReVero_820::AkLsqStatus::kSingleRowTest;
 }
 
+// A printable list whose pattern is a message or map key, of the map mapId when above 0.
+void MarkAsKey(XMLElement* list, bool isKey, int mapId) {
+    if (!isKey) return;
+    list->AddAttribute(tx::XML_ATT_ISKEY, tx::XML_VAL_TRUE);
+    if (mapId > 0) list->AddAttribute(tx::XML_ATT_MAPID, static_cast<double>(mapId));
+}
+
 void DeleteAll(std::vector<XMLElement*>& elements) {
     for (XMLElement* e : elements) delete e;
     elements.clear();
@@ -533,20 +540,14 @@ XMLElement* GLMMTabrixExporter::BuildOneSegmentInfo(const std::vector<std::pair<
 XMLElement* GLMMTabrixExporter::BuildPrintableListEle(const std::string& pattern, bool isKey, int mapId) {
     XMLElement* list = XMLElement::Create(tx::XML_ELE_PRINTABLELIST);
     list->AddAttribute(tx::XML_ATT_PATTERN, pattern);
-    if (isKey) {
-        list->AddAttribute(tx::XML_ATT_ISKEY, tx::XML_VAL_TRUE);
-        if (mapId > 0) list->AddAttribute(tx::XML_ATT_MAPID, static_cast<double>(mapId));
-    }
+    MarkAsKey(list, isKey, mapId);
     return list;
 }
 
 XMLElement* GLMMTabrixExporter::BuildPrintableListEle(double pattern, bool isKey, int mapId) {
     XMLElement* list = XMLElement::Create(tx::XML_ELE_PRINTABLELIST);
     AddNumberAttribute(list, tx::XML_ATT_PATTERN, pattern);
-    if (isKey) {
-        list->AddAttribute(tx::XML_ATT_ISKEY, tx::XML_VAL_TRUE);
-        if (mapId > 0) list->AddAttribute(tx::XML_ATT_MAPID, static_cast<double>(mapId));
-    }
+    MarkAsKey(list, isKey, mapId);
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "glmmfit/estimation/GLMMTabrixExporter.h"
 
+#include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/settings/GLMMXMLTags.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
@@ -38,7 +39,28 @@ bool IsCategoricalLevel(int level) {
     return level == IAkVariable::NumericCategoricalLevel || level == IAkVariable::StringCategoricalLevel;
 }
 
+// A new element with its "name" attribute: a setting ("Parameter") or a structure's "Attribute".
+XMLElement* NamedElement(const std::string& element, const std::string& name) {
+    XMLElement* e = XMLElement::Create(element);
+    e->AddAttribute(pm::XML_ATT_NAME, name);
+    return e;
+}
+
 const std::string& BoolText(bool value) { return value ? gx::XML_VAL_TRUE : gx::XML_VAL_FALSE; }
+
+// A list of "Value" elements: texts as they are, integers in the numeric form.
+XMLElement* ValueList(const std::vector<std::string>& values) {
+    XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
+    for (const std::string& value : values) list->AddElement(AkTabrixUtil::CreateElem(pm::XML_ELE_VALUE, pm::XML_ATT_VALUE, value));
+    return list;
+}
+
+XMLElement* ValueList(const std::vector<int>& values) {
+    XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
+    for (int value : values)
+        list->AddElement(AkTabrixUtil::CreateElem(pm::XML_ELE_VALUE, pm::XML_ATT_VALUE, static_cast<double>(value)));
+    return list;
+}
 
 // The texts of the convergence-type settings: 1 absolute, 2 relative, else empty.
 std::string ConvergeTypeText(AkConst::AkConvType type) {
@@ -69,7 +91,8 @@ GLMMTabrixExporter::GLMMTabrixExporter(const GLMMSettings& settings, const AkXML
       fpModelEffects(&settings.GetModelEffects()),
       fVarList(variables),
       fpOutputStats(stats),
-      fWarnings(warnings) {
+      fWarnings(warnings),
+      fpEmmeansQueries(stats != nullptr ? GLMMEmmeansQueries::ForOutputStats(*stats) : nullptr) {
     GenerateEffectsInformation(*fpModelEffects, fvFixedEffectVarIndices, fvFixedEffectFieldNames,
                                fvFixedEffectNestLevels);
 }
@@ -95,7 +118,8 @@ AkStatus GLMMTabrixExporter::ExportTabrix(std::ostream& out) {
     status = BuildPMMLModel(fpRoot);
     if (status.IsError()) return status;
     AkXML_820::WriteTree(out, nullptr, fpRoot, true);
-    return status;
+    // Warnings of the sections are in the writer's warning list; the export itself succeeded.
+    return AkStatus();
 }
 
 void GLMMTabrixExporter::BuildRoot() { fpRoot = AkTabrixUtil::BuildRoot(); }
@@ -196,6 +220,24 @@ AkStatus GLMMTabrixExporter::BuildPMMLModel(XMLElement* root) {
     status = BuildTrainingSummary(model);
     if (status.IsError()) return status;
 
+    if (fpOutputStats == nullptr) return status;
+    const auto& basic = fpOutputStats->GetGammaBasicParameters();
+    for (std::size_t i = 0; i < basic.size(); ++i) BuildStringMap(model, static_cast<int>(i), basic[i]);
+    const std::vector<ReVero_820::AkRegrParameter>& measures = fpOutputStats->GetRepeatedMeasParameters();
+    switch (fSettings.GetRepeated().GetCovarianceType()) {
+    case GLMMConst_800::COVAR_DIAG:
+    case GLMMConst_800::COVAR_VC:
+    case GLMMConst_800::COVAR_AD1:
+    case GLMMConst_800::COVAR_ARH1:
+    case GLMMConst_800::COVAR_CSH:
+    case GLMMConst_800::COVAR_HF:
+    case GLMMConst_800::COVAR_TPH:
+    case GLMMConst_800::COVAR_UNR:
+        if (!measures.empty()) BuildStringMap(model, static_cast<int>(basic.size()), measures);
+        break;
+    default:
+        break;
+    }
     return status;
 }
 
@@ -203,8 +245,7 @@ AkStatus GLMMTabrixExporter::BuildPMMLModel(XMLElement* root) {
 
 void GLMMTabrixExporter::BuildFixedEffectList(XMLElement* buildSettings) {
     if (fvFixedEffectFieldNames.empty()) return;
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_FIXEDEFFECTLIST);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_FIXEDEFFECTLIST);
     BuildStructValueList(parameter, fvFixedEffectFieldNames, fvFixedEffectNestLevels);
     buildSettings->AddElement(parameter);
 }
@@ -219,8 +260,7 @@ void GLMMTabrixExporter::BuildDataStructureSetting(XMLElement* buildSettings) {
 void GLMMTabrixExporter::BuildRepeatedMeasure(XMLElement* buildSettings) {
     const std::vector<AkModelEffect>& effects = fSettings.GetRepeated().GetEffects();
     if (effects.empty()) return;
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_REPEATEDMEASURE);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_REPEATEDMEASURE);
     buildSettings->AddElement(parameter);
     // The structure is shown only for a block of exactly one effect.
     if (effects.size() != 1) return;
@@ -241,8 +281,7 @@ void GLMMTabrixExporter::BuildResidualSubjectSpec(XMLElement* buildSettings) {
     std::vector<std::string> names;
     names.reserve(subjects.size());
     for (int subject : subjects) names.push_back(GetVariableName(subject));
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_RESIDUALSUBJECTSPEC);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_RESIDUALSUBJECTSPEC);
     parameter->AddElement(CreateOneEffectStruct(names, std::vector<int>(subjects.size(), 0)));
     buildSettings->AddElement(parameter);
 }
@@ -250,8 +289,7 @@ void GLMMTabrixExporter::BuildResidualSubjectSpec(XMLElement* buildSettings) {
 void GLMMTabrixExporter::BuildResidualGroupSpec(XMLElement* buildSettings) {
     const std::vector<int>& groups = fSettings.GetRepeated().GetGroupVars();
     if (groups.empty()) return;
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_RESIDUALGROUPSPEC);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_RESIDUALGROUPSPEC);
     BuildVariablesList(parameter, groups);
     buildSettings->AddElement(parameter);
 }
@@ -283,8 +321,7 @@ void GLMMTabrixExporter::BuildEMMeans(XMLElement* buildSettings) {
     if (requests.empty()) return;
     XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
     for (const AkEmmeansSpec& request : requests) list->AddElement(BuildOneStructValueForEmmeans(request));
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_SETTINGEMMEANS);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_SETTINGEMMEANS);
     parameter->AddElement(list);
     buildSettings->AddElement(parameter);
 }
@@ -297,8 +334,7 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValueForEmmeans(const AkEmmeansSpe
         std::vector<std::string> names;
         names.reserve(factors.size());
         for (int factor : factors) names.push_back(GetVariableName(factor));
-        XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-        attribute->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_SETTINGFACTORS);
+        XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, gx::XML_VAL_SETTINGFACTORS);
         attribute->AddElement(CreateOneEffectStruct(names, levels));
         structure->AddElement(attribute);
     }
@@ -321,8 +357,7 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValueForEmmeans(const AkEmmeansSpe
 void GLMMTabrixExporter::BuildEmmeansCovariates(XMLElement* buildSettings) {
     const std::vector<AkEmmeansSpec>& requests = fSettings.GetEmmeans();
     if (requests.empty()) return;
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_EMMEANSCOVARIATES);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_EMMEANSCOVARIATES);
     buildSettings->AddElement(parameter);
     // Only the first request's covariate values are echoed.
     const std::vector<std::pair<int, double>>& covariates = requests.front().GetCovariates();
@@ -353,8 +388,7 @@ void GLMMTabrixExporter::BuildRandomSpecs(XMLElement* buildSettings) {
     if (blocks.empty()) return;
     XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
     for (const GLMMRandomSpec& block : blocks) list->AddElement(BuildOneStructValForRandomSpecsSetting(block));
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_RANDOMSPECS);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, gx::XML_VAL_RANDOMSPECS);
     parameter->AddElement(list);
     buildSettings->AddElement(parameter);
 }
@@ -367,8 +401,7 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValForRandomSpecsSetting(const GLM
         std::vector<std::vector<std::string>> names;
         std::vector<std::vector<int>> levels;
         GenerateEffectsInformation(effects, fvRandomEffectVarIndices, names, levels);
-        XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-        attribute->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_EFFECTLIST);
+        XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, gx::XML_VAL_EFFECTLIST);
         BuildStructValueList(attribute, names, levels);
         structure->AddElement(attribute);
         const bool intercept =
@@ -379,12 +412,10 @@ XMLElement* GLMMTabrixExporter::BuildOneStructValForRandomSpecsSetting(const GLM
     std::vector<std::string> subjectNames;
     subjectNames.reserve(subjects.size());
     for (int subject : subjects) subjectNames.push_back(GetVariableName(subject));
-    XMLElement* subjectAttribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    subjectAttribute->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_SUBJECTSPEC);
+    XMLElement* subjectAttribute = NamedElement(tx::XML_ELE_ATTRIBUTE, gx::XML_VAL_SUBJECTSPEC);
     subjectAttribute->AddElement(CreateOneEffectStruct(subjectNames, std::vector<int>(subjects.size(), 0)));
     structure->AddElement(subjectAttribute);
-    XMLElement* groupAttribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    groupAttribute->AddAttribute(pm::XML_ATT_NAME, gx::XML_VAL_GROUPSPEC);
+    XMLElement* groupAttribute = NamedElement(tx::XML_ELE_ATTRIBUTE, gx::XML_VAL_GROUPSPEC);
     BuildVariablesList(groupAttribute, block.GetGroupVars());
     structure->AddElement(groupAttribute);
     structure->AddElement(BuildAttributeElement(GetCovarTypeName(block.GetCovarianceType()), gx::XML_VAL_COVARIANCETYPE));
@@ -400,56 +431,38 @@ void GLMMTabrixExporter::AddNumberAttribute(XMLElement* element, const std::stri
 }
 
 void GLMMTabrixExporter::BuildOneParameter(XMLElement* parent, const std::string& name, const std::string& text) {
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, name);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, name);
     parameter->AddAttribute(pm::XML_ATT_VALUE, text);
     parent->AddElement(parameter);
 }
 
 void GLMMTabrixExporter::BuildOneParameter(XMLElement* parent, const std::string& name, double number) {
-    XMLElement* parameter = XMLElement::Create(pm::XML_ELE_PARAMETER);
-    parameter->AddAttribute(pm::XML_ATT_NAME, name);
+    XMLElement* parameter = NamedElement(pm::XML_ELE_PARAMETER, name);
     AddNumberAttribute(parameter, pm::XML_ATT_VALUE, number);
     parent->AddElement(parameter);
 }
 
 XMLElement* GLMMTabrixExporter::BuildAttributeElement(const std::string& value, const std::string& name) {
-    XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    attribute->AddAttribute(pm::XML_ATT_NAME, name);
+    XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, name);
     attribute->AddAttribute(pm::XML_ATT_VALUE, value);
     return attribute;
 }
 
 XMLElement* GLMMTabrixExporter::BuildAttributeElement(double number, const std::string& name) {
-    XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    attribute->AddAttribute(pm::XML_ATT_NAME, name);
+    XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, name);
     AddNumberAttribute(attribute, pm::XML_ATT_VALUE, number);
     return attribute;
 }
 
 XMLElement* GLMMTabrixExporter::BuildAttributeElement(const std::vector<std::string>& values, const std::string& name) {
-    XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
-    for (const std::string& value : values) {
-        XMLElement* item = XMLElement::Create(pm::XML_ELE_VALUE);
-        item->AddAttribute(pm::XML_ATT_VALUE, value);
-        list->AddElement(item);
-    }
-    XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    attribute->AddAttribute(pm::XML_ATT_NAME, name);
-    attribute->AddElement(list);
+    XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, name);
+    attribute->AddElement(ValueList(values));
     return attribute;
 }
 
 XMLElement* GLMMTabrixExporter::BuildAttributeElement(const std::vector<int>& values, const std::string& name) {
-    XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
-    for (int value : values) {
-        XMLElement* item = XMLElement::Create(pm::XML_ELE_VALUE);
-        item->AddAttribute(pm::XML_ATT_VALUE, static_cast<double>(value));
-        list->AddElement(item);
-    }
-    XMLElement* attribute = XMLElement::Create(tx::XML_ELE_ATTRIBUTE);
-    attribute->AddAttribute(pm::XML_ATT_NAME, name);
-    attribute->AddElement(list);
+    XMLElement* attribute = NamedElement(tx::XML_ELE_ATTRIBUTE, name);
+    attribute->AddElement(ValueList(values));
     return attribute;
 }
 
@@ -470,13 +483,10 @@ void GLMMTabrixExporter::BuildStructValueList(XMLElement* parent, const std::vec
 }
 
 void GLMMTabrixExporter::BuildVariablesList(XMLElement* parent, const std::vector<int>& indices) {
-    XMLElement* list = XMLElement::Create(tx::XML_ELE_LISTVALUE);
-    for (int index : indices) {
-        XMLElement* item = XMLElement::Create(pm::XML_ELE_VALUE);
-        item->AddAttribute(pm::XML_ATT_VALUE, GetVariableName(index));
-        list->AddElement(item);
-    }
-    parent->AddElement(list);
+    std::vector<std::string> names;
+    names.reserve(indices.size());
+    for (int index : indices) names.push_back(GetVariableName(index));
+    parent->AddElement(ValueList(names));
 }
 
 // ---------------------------------------------------------------------------- names and value tables
