@@ -6,11 +6,11 @@
 // what they appended.
 
 #include "ModelBuilderFixture.h"
+#include "TabrixExporterFixture.h"
 
 #include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/estimation/GLMMTabrixExporter.h"
 #include "statbase/core/AkWarnings.h"
-#include "statbase/xml/ExportFormat.h"
 #include "statbase/xml/XMLElement.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,11 @@ using AkGLMM_800::GLMMOutputStats;
 using AkGLMM_800::GLMMTabrixExporter;
 using AkXML_820::XMLElement;
 
-// The writer with its section builders open to the tests.
-class SectionWriter : public GLMMTabrixExporter {
+// The writer with the section builders of the summary, diagnostics and training summary open
+// to the tests, besides those the exporter's probe opens.
+class SectionWriter : public tabrixexport::ExporterProbe {
 public:
-    using GLMMTabrixExporter::GLMMTabrixExporter;
+    using tabrixexport::ExporterProbe::ExporterProbe;
 
     using GLMMTabrixExporter::AddStringWarningMessageParams;
     using GLMMTabrixExporter::BuildClassification;
@@ -60,11 +61,7 @@ public:
 // The element's text, one element per line when formatted; the element is deleted.
 inline std::string Text(XMLElement* element, bool formatted) {
     std::unique_ptr<XMLElement> owned(element);
-    AkXML_820::ExportFormat format;
-    format.SetFormat(formatted);
-    std::string text;
-    owned->ToString(text, format);
-    return text;
+    return tabrixexport::Text(*owned, formatted);
 }
 
 // The element's text on one line; the element is deleted.
