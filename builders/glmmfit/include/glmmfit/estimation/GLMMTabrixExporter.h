@@ -9,13 +9,17 @@
 #include "lsqcore/AkEmmeansSpec.h"
 #include "lsqcore/AkModelEffect.h"
 #include "lsqcore/AkRegrParameter.h"
+#include "lsqcore/AkRegrParameterStats.h"
 #include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/core/AkWarnings.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/variables/AkVarList.h"
 #include "statbase/xml/XMLElement.h"
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -226,19 +230,51 @@ protected:
     int ComputeModelSize();
     void AddUsedPredictors(std::vector<int>& set, const std::vector<std::vector<int>>& fieldLists);
     void AddOnePredictor(std::vector<int>& set, int field);
+    // The model size of the fixed estimates: the estimates that are not zero plus the
+    // covariance-parameter rows; the model-size warnings go to the second list of `warnings`.
+    static int ModelSizeOf(const std::vector<double>& estimates, bool intercept, std::size_t nThetaRows,
+                           AkCommon_820::AkWarnings& warnings);
+    // The share of correct classifications among the records of the table; missing without a
+    // table or without records.
+    static double ClassificationAccuracyOf(const ReVero_820::AkRectMatrix* table);
+    // The dictionary name of the field, unchanged; empty for an unknown index.
+    std::string GetRawVariableName(int index) const;
+    // The label of a category code of the field; empty without an encoder.
+    std::string GetCategoryLabel(int field, int code) const;
+    // "FieldInfo" with the field's dictionary name and the label of its category code.
+    AkXML_820::XMLElement* BuildFieldInfo(int field, int code) const;
+    // True when the model has a random-effect block or a repeated block other than the default.
+    bool HasRandomOrRepeatedEffects() const;
+    // True when the warnings the document shows (the second list) hold a status of that code.
+    bool HasDocumentWarning(long code) const;
+    // A warning "Message" holding a "PrintableList" with the key; `list` receives that list.
+    static AkXML_820::XMLElement* NewWarningMessage(const std::string& key, AkXML_820::XMLElement*& list);
 
     // ------------------------------------------------------------ training summary and string maps
 
     AkCommon_820::AkStatus BuildTrainingSummary(AkXML_820::XMLElement* pmmlModel);
     void BuildMessagesElement(AkXML_820::XMLElement* trainingSummary);
     std::vector<std::string> GetWarningMessageKey(long code);
-    void BuildFixedParamEstimates(AkXML_820::XMLElement* trainingSummary);
+    AkCommon_820::AkStatus BuildFixedParamEstimates(AkXML_820::XMLElement* trainingSummary);
     AkCommon_820::AkStatus BuildCovarianceParams(AkXML_820::XMLElement* trainingSummary);
     AkCommon_820::AkStatus BuildPrintableList4Spec(const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors,
                                                    int first, int count, int mapId,
                                                    std::vector<AkXML_820::XMLElement*>& labels);
     void BuildStringMap(AkXML_820::XMLElement* pmmlModel, int index,
                         const std::vector<ReVero_820::AkRegrParameter>& parameters);
+    // The fixed-effect estimates of the given statistics rows and parameters; error 230055, and
+    // nothing appended, when the rows do not cover what the target's layout reads.
+    AkCommon_820::AkStatus BuildFixedEstimatesOf(AkXML_820::XMLElement* trainingSummary,
+                                                 const std::vector<ReVero_820::AkRegrParameterStats>& rows,
+                                                 const std::vector<ReVero_820::AkRegrParameter>& parameters);
+    // One covariance "ParameterEstimates" of `count` parameters from descriptor `first` on, with
+    // the first child (owned from the call on) when given; error 230055, and nothing appended,
+    // when a descriptor, a statistics row or an output index is out of range.
+    AkCommon_820::AkStatus BuildCovarianceEstimates(AkXML_820::XMLElement* trainingSummary, int block, bool repeated,
+                                                    int first, int count, AkXML_820::XMLElement* firstChild,
+                                                    const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors,
+                                                    const std::vector<ReVero_820::AkRegrParameterStats>& rows,
+                                                    const ReVero_820::AkBitSet& nonRedundant);
 
     // ------------------------------------------------------------ state
 
