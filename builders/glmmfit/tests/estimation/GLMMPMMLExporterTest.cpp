@@ -7,6 +7,7 @@
 // tests score the documents and compare with them (the builders never link the scoring side).
 // Set AK_WRITE_PMML_GOLDEN=1 to rewrite the documents and predictions after a reviewed change.
 
+#include "DisplayCapture.h"
 #include "GlmmPqlFixture.h"
 #include "ModelBuilderFixture.h"
 #include "MultinomialFixture.h"
@@ -156,6 +157,14 @@ std::vector<DocumentCase> Cases() {
           "targetReferenceCategory=\"2\" functionName=\"classification\" cumulativeLink =\"logit\">"},
          {"distribution=", "linkFunction="}},
     };
+}
+
+DocumentCase CaseOf(Kind kind) {
+    for (const DocumentCase& c : Cases())
+        if (c.kind == kind)
+            return c;
+    ADD_FAILURE() << "no case of that kind";
+    return Cases().front();
 }
 
 struct Built {
@@ -340,8 +349,7 @@ TEST(GLMMPMMLExporterTest, EveryCategoryWithGainsHasItsOwnQualityElement) {
         int qualities;
     };
     for (const Expect e : {Expect{Kind::kNominal, 2}, Expect{Kind::kOrdinal, 3}, Expect{Kind::kEventsTrials, 1}}) {
-        const std::vector<DocumentCase> cases = Cases();
-        const DocumentCase& c = *std::find_if(cases.begin(), cases.end(), [&](const DocumentCase& d) { return d.kind == e.kind; });
+        const DocumentCase c = CaseOf(e.kind);
         SCOPED_TRACE(c.name);
         std::unique_ptr<Built> b = BuildCase(c);
         std::ostringstream out;
@@ -367,9 +375,8 @@ TEST(GLMMPMMLExporterTest, EveryCategoryWithGainsHasItsOwnQualityElement) {
 // A nominal target's parameters are copied per non-reference category; the covariance of the
 // parameters must have that dimension, and a failed export stays failed without writing.
 TEST(GLMMPMMLExporterTest, NominalParametersAreCopiedPerCategoryAndTheCovarianceChecked) {
-    const std::vector<DocumentCase> cases = Cases();
-    std::unique_ptr<Built> b = BuildCase(cases[2]);
-    ASSERT_EQ(cases[2].kind, Kind::kNominal);
+    const DocumentCase nominal = CaseOf(Kind::kNominal);
+    std::unique_ptr<Built> b = BuildCase(nominal);
     const AkGLMM_800::GLMMModelBuilder& builder = *b->fit.builder;
     const std::vector<ReVero_820::AkRegrParameter>& fixed = builder.GetDesignMatrix()->GetFixedParameters();
     ASSERT_EQ(fixed.size(), 2u);  // intercept and x
@@ -399,6 +406,11 @@ TEST(GLMMPMMLExporterTest, NominalParametersAreCopiedPerCategoryAndTheCovariance
         EXPECT_EQ(CountOccurrences(again.str(), "<PCovMatrix"), 0);
     }
     std::unique_ptr<GLMMPMMLExporter> w = exporter();
+    // The dump counts the parameters with their copies and says what the export found.
+    const std::string dump = displaytest::Captured([&] { w->Display(); });
+    for (const char* text : {"GLMMPMMLExporter display start", "Model is GLMM", "Number of parameters = 4",
+                             "Consistency has not been checked", "GLMMPMMLExporter display end"})
+        EXPECT_NE(dump.find(text), std::string::npos) << text << "\n" << dump;
     const ReVero_820::AkSymMatrix perBlock(2, true);
     for (const ReVero_820::AkSymMatrix* covariance : {&perBlock, static_cast<const ReVero_820::AkSymMatrix*>(nullptr)}) {
         std::ostringstream out;
@@ -406,6 +418,17 @@ TEST(GLMMPMMLExporterTest, NominalParametersAreCopiedPerCategoryAndTheCovariance
         EXPECT_TRUE(out.str().empty());
     }
     EXPECT_EQ(w->GetStatus().GetErrorCode(), GZLStatus::kInvalidCovarianceMatrix);
+
+    // A model covariate missing from the variable list fails the consistency check, and that
+    // failure stays too.
+    AkVarList onlyTarget = Variables({nominal.columns.front()});
+    GLMMPMMLExporter missing(b->fit.settings, onlyTarget, nullptr, fixed, builder.GetBeta(),
+                             builder.GetBetaRedundancy(), AkCommon_820::AkMV::Missing());
+    for (int pass = 0; pass < 2; ++pass) {
+        std::ostringstream out;
+        EXPECT_EQ(missing.ExportPMML(out, nullptr).GetErrorCode(), GZLStatus::kNoMetadataForVar);
+        EXPECT_TRUE(out.str().empty());
+    }
 }
 
 // The data dictionary leaves the artificial fields out and then lists every other field, unused
@@ -418,10 +441,10 @@ TEST(GLMMPMMLExporterTest, DictionaryLeavesOutTheArtificialFields) {
     };
     // A fourth field, marked unused, beside sleepstudy's Reaction, Days and Subject.
     const Case table[] = {{{}, {"Reaction", "Days", "Subject"}, "Copy"}, {{2}, {"Reaction", "Days", "Copy"}, "Subject"}};
-    const std::vector<DocumentCase> cases = Cases();
+    const DocumentCase sleepstudy = CaseOf(Kind::kContinuous);
     for (const Case& t : table) {
         SCOPED_TRACE(t.left);
-        std::unique_ptr<Built> b = BuildCase(cases[0]);
+        std::unique_ptr<Built> b = BuildCase(sleepstudy);
         b->fit.vars.AddContVar("Copy", "", IAkVariable::UnusedRole);
         b->fit.settings.SetArtificialVars(t.artificial);
         std::ostringstream out;
@@ -443,8 +466,7 @@ TEST(GLMMPMMLExporterTest, DictionaryLeavesOutTheArtificialFields) {
 // ExportModel refuses before a build, after a failed build and for a stream in a failed state,
 // and writes nothing.
 TEST(GLMMPMMLExporterTest, ExportModelRefusesWithoutWriting) {
-    const std::vector<DocumentCase> cases = Cases();
-    const DocumentCase& c = cases[0];
+    const DocumentCase c = CaseOf(Kind::kContinuous);
     {
         buildertest::Fit f;
         f.settings = c.settings();
