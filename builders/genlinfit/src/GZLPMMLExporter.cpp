@@ -176,31 +176,8 @@ AkStatus GZLPMMLExporter::ExportPMML(std::ostream& out, const AkSymMatrix* covar
     if (!result.IsError() && !fbConsistent)
         result = CheckConsistency();
     if (!result.IsError()) {
-        AkCommon_820::AkPMMLExporter base(nullptr);
-        fpRoot.reset(base.ExportPMMLElement());
-        if (!fpRoot)
-            result = GZLStatus::Error(GZLStatus::kOutputFileError);
-        if (!result.IsError()) {
-            XMLElement* header = nullptr;
-            const AkStatus headerStatus = base.ExportHeader(fpApplication, std::string(), true, header);
-            if (headerStatus.IsOK() && header != nullptr) {
-                fpRoot->AddElement(header);
-            } else {
-                delete header;
-                result = GZLStatus::Error(GZLStatus::kOutputFileError);
-            }
-        }
-        if (!result.IsError()) {
-            XMLElement* dictionary = nullptr;
-            const AkVarList& fields = fpDictionaryVariables ? *fpDictionaryVariables : fVariables;
-            const AkStatus dictionaryStatus = base.ExportDataDictionary(fields, {}, dictionary);
-            if (dictionaryStatus.IsOK() && dictionary != nullptr) {
-                fpRoot->AddElement(dictionary);
-            } else {
-                delete dictionary;
-                result = GZLStatus::Error(GZLStatus::kOutputFileError);
-            }
-        }
+        const AkVarList& fields = fpDictionaryVariables ? *fpDictionaryVariables : fVariables;
+        result = ExportDocumentHead(fpApplication, fields, {}, fpRoot);
         if (!result.IsError()) {
             AddModel(covariance);
             AkXML_820::WriteTree(out, nullptr, fpRoot.get(), true);
@@ -208,6 +185,33 @@ AkStatus GZLPMMLExporter::ExportPMML(std::ostream& out, const AkSymMatrix* covar
     }
     fStatus = result;
     return result;
+}
+
+AkStatus GZLPMMLExporter::ExportDocumentHead(const AkCommon_820::AkApplicInfo4XML* application, const AkVarList& fields,
+                                             const std::vector<int>& indices, std::unique_ptr<XMLElement>& root) {
+    AkCommon_820::AkPMMLExporter base(nullptr);
+    root.reset(base.ExportPMMLElement());
+    // Whatever the base writer answered, a part that cannot be made is an output failure.
+    const AkStatus failed = GZLStatus::Error(GZLStatus::kOutputFileError);
+    if (!root)
+        return failed;
+    XMLElement* header = nullptr;
+    const AkStatus headerStatus = base.ExportHeader(application, std::string(), true, header);
+    if (!headerStatus.IsOK() || header == nullptr) {
+        delete header;
+        root.reset();
+        return failed;
+    }
+    root->AddElement(header);
+    XMLElement* dictionary = nullptr;
+    const AkStatus dictionaryStatus = base.ExportDataDictionary(fields, indices, dictionary);
+    if (!dictionaryStatus.IsOK() || dictionary == nullptr) {
+        delete dictionary;
+        root.reset();
+        return failed;
+    }
+    root->AddElement(dictionary);
+    return AkStatus();
 }
 
 void GZLPMMLExporter::AddModel(const AkSymMatrix* covariance) {
@@ -261,12 +265,13 @@ void GZLPMMLExporter::AddModelType(XMLElement* model) const {
                                                            : T::XML_VAL_MODEL_TYPE_GZLM);
 }
 
-void GZLPMMLExporter::AddTargetRefCategory(XMLElement* model) const {
+void GZLPMMLExporter::AddTargetRefCategory(XMLElement* model) const { AddTargetRefCategory(model, ReferenceCategory()); }
+
+void GZLPMMLExporter::AddTargetRefCategory(XMLElement* model, int reference) const {
     const int type = fSettings.GetModelType();
     if (model == nullptr || (type != 1 && type != 2))
         return;
     const IAkEncoder* encoder = TargetEncoder();
-    const int reference = ReferenceCategory();
     const bool known = encoder != nullptr && reference >= 0 && reference < encoder->GetNumberOfCategories();
     const std::string text = known ? encoder->Decode(reference) : std::string();
     model->AddAttribute(P::XML_ATT_TARGETREFERENCECATEGORY, text);

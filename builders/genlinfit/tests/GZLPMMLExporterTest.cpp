@@ -16,6 +16,7 @@
 
 #include "GZLFitFixture.h"
 #include "GZLGoldenTable.h"
+#include "PmmlDocumentText.h"
 #include "SchemaLint.h"
 #include "VectorRecordSource.h"
 
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,38 +191,9 @@ std::unique_ptr<Built> BuildFit(Fit fit, int flagReference = 0) {
     return b;
 }
 
-std::string MaskTimestamp(const std::string& document) {
-    static const std::regex timestamp("<Timestamp>[^<]*</Timestamp>");
-    return std::regex_replace(document, timestamp, "<Timestamp>(masked)</Timestamp>");
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The beta values of the ParamMatrix cells, in document order.
-std::vector<double> Betas(const std::string& document) {
-    std::vector<double> betas;
-    const std::size_t start = document.find("<ParamMatrix");
-    const std::size_t end = document.find("</ParamMatrix>");
-    if (start == std::string::npos || end == std::string::npos)
-        return betas;
-    const std::string part = document.substr(start, end - start);
-    static const std::regex beta("<PCell [^>]*beta=\"([^\"]*)\"");
-    for (std::sregex_iterator i(part.begin(), part.end(), beta), e; i != e; ++i)
-        betas.push_back(std::strtod((*i)[1].str().c_str(), nullptr));
-    return betas;
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
-        ++n;
-    return n;
-}
+using aktest::CountOccurrences;
+using aktest::MaskTimestamp;
+using aktest::ParamMatrixBetas;
 
 // Fits written with and without the covariance: schema-valid, equal to the reviewed documents and
 // carrying the estimates.
@@ -259,14 +230,14 @@ TEST(GZLPMMLExporterTest, FitsAreWrittenAsReviewedValidDocuments) {
             if (writeGolden) {
                 std::ofstream(kGoldenDir + name, std::ios::binary) << document;
             }
-            EXPECT_EQ(document, ReadFile(kGoldenDir + name));
+            EXPECT_EQ(document, aktest::ReadTextFile(kGoldenDir + name));
 
             const std::vector<double> estimates = alg->GetModel()->GetParameters(false);
-            const std::vector<double> betas = Betas(document);
+            const std::vector<double> betas = ParamMatrixBetas(document);
             ASSERT_EQ(betas.size(), estimates.size());
             for (std::size_t i = 0; i < betas.size(); ++i)
                 EXPECT_NEAR(betas[i], estimates[i], kBetaReadBackTolerance * std::fabs(estimates[i])) << i;
-            EXPECT_EQ(Count(document, "<PCovMatrix"), covariance ? 1 : 0);
+            EXPECT_EQ(CountOccurrences(document, "<PCovMatrix"), covariance ? 1 : 0);
         }
     }
 }
@@ -326,12 +297,12 @@ TEST(GZLPMMLExporterTest, ModelAttributesAndExplanationFollowTheFit) {
             EXPECT_EQ(document.find(text), std::string::npos) << text;
         if (e.fit == kNominalGains) {
             // One quality element per category with gains, the confusion matrix in the first.
-            EXPECT_EQ(Count(document, "<PredictiveModelQuality "), 2);
-            EXPECT_EQ(Count(document, "<LiftData"), 2);
+            EXPECT_EQ(CountOccurrences(document, "<PredictiveModelQuality "), 2);
+            EXPECT_EQ(CountOccurrences(document, "<LiftData"), 2);
             EXPECT_LT(document.find("<ConfusionMatrix>"), document.find("<LiftData"));
-            EXPECT_EQ(Count(document, "<ConfusionMatrix>"), 1);
+            EXPECT_EQ(CountOccurrences(document, "<ConfusionMatrix>"), 1);
         } else {
-            EXPECT_EQ(Count(document, "<PredictiveModelQuality "), 1);
+            EXPECT_EQ(CountOccurrences(document, "<PredictiveModelQuality "), 1);
         }
     }
 }
@@ -359,9 +330,9 @@ TEST(GZLPMMLExporterTest, FlagTargetListsItsEventFirst) {
                                   "<Value value=\"" + c.first + "\" displayValue=\"" + label +
                                   "\" property=\"valid\"/>\n<Value value=\"" + c.second + "\" displayValue=";
         EXPECT_NE(document.find(field), std::string::npos) << document;
-        EXPECT_EQ(Count(document, std::string("<PCell targetCategory=\"") + c.first + "\""), 5);
-        EXPECT_EQ(Count(document, std::string("<PCell targetCategory=\"") + c.second + "\""), 0);
-        EXPECT_EQ(Count(document, std::string("tRow=\"") + c.second + "\""), 0);
+        EXPECT_EQ(CountOccurrences(document, std::string("<PCell targetCategory=\"") + c.first + "\""), 5);
+        EXPECT_EQ(CountOccurrences(document, std::string("<PCell targetCategory=\"") + c.second + "\""), 0);
+        EXPECT_EQ(CountOccurrences(document, std::string("tRow=\"") + c.second + "\""), 0);
     }
 }
 

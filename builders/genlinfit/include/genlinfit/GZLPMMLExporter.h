@@ -61,6 +61,27 @@ public:
     void AddOffset(AkXML_820::XMLElement* model) const;
     void AddLink(AkXML_820::XMLElement* model) const;
     void AddDistribution(AkXML_820::XMLElement* model) const;
+    /// targetReferenceCategory for the multinomial model types (the reference decoded by the
+    /// target's encoder), nothing otherwise; the second form names the reference's index.
+    void AddTargetRefCategory(AkXML_820::XMLElement* model) const;
+    void AddTargetRefCategory(AkXML_820::XMLElement* model, int reference) const;
+    /// ModelExplanation into the model element: one PredictiveModelQuality (target, record
+    /// counts, predictors, BIC and AICc when set) with the confusion matrix of a classified
+    /// target when the table matches its labels, then the gains: the schema allows one LiftData
+    /// per quality element, so every further category with gains gets a quality element of its
+    /// own with the same attributes.
+    void AddModelExplanation(AkXML_820::XMLElement* model) const;
+    /// The index of the target's reference category.
+    int ReferenceCategory() const;
+
+    /// The parts every model document starts with, into root: the PMML root, the Header (the
+    /// application's texts and a timestamp) and the DataDictionary of the listed fields (empty:
+    /// every field not marked unused). 130093 when one of them cannot be made; root is then
+    /// null and nothing is handed out.
+    static AkCommon_820::AkStatus ExportDocumentHead(const AkCommon_820::AkApplicInfo4XML* application,
+                                                     const AkXML_820::AkVarList& fields,
+                                                     const std::vector<int>& indices,
+                                                     std::unique_ptr<AkXML_820::XMLElement>& root);
 
     void SetTotalWeight(double value) { fTotalWeight = value; }
     void SetSampleSize(double value) { fSampleSize = value; }
@@ -81,11 +102,7 @@ public:
 
 private:
     void AddModel(const ReVero_820::AkSymMatrix* covariance);
-    void AddModelExplanation(AkXML_820::XMLElement* model) const;
-    void AddTargetRefCategory(AkXML_820::XMLElement* model) const;
     void AddLiftData(AkXML_820::XMLElement* quality, const std::vector<ReVero_820::LiftInfo>& gains) const;
-    // The index of the target's reference category.
-    int ReferenceCategory() const;
     const AkXML_820::IAkEncoder* TargetEncoder() const;
 
     const GZLSettings& fSettings;

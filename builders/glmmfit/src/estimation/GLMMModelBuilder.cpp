@@ -1,11 +1,13 @@
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 
 #include "glmmfit/estimation/GLMMOuterLoop.h"
+#include "glmmfit/estimation/GLMMPMMLExporter.h"
 #include "glmmfit/estimation/GLMMReporter.h"
 #include "glmmfit/estimation/GLMMUtils.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/variables/AkCatVar.h"
 
 namespace AkGLMM_800 {
@@ -242,6 +244,36 @@ AkStatus GLMMModelBuilder::Score(const AkCommon_820::Record& record, GLMMScoreSt
     if (fpScorer == nullptr) CreateScorer();
     stats.Reset();
     return fpScorer->Score(record, stats);
+}
+
+AkStatus GLMMModelBuilder::ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* appInfo) const {
+    if (fStatus.IsError())
+        return fStatus;
+    if (!fbModelBuilt)
+        return GLMMStatus::Error(GLMMStatus::kModelNotBuilt);
+    if (!out.good())
+        return GLMMStatus::Error(GLMMStatus::kBadOutputStream);
+    GLMMPMMLExporter exporter(frSettings, frVarList, appInfo, fpDesignMatrix->GetFixedParameters(), fvBeta,
+                              fBetaRedundancy, frSettings.GetDistParam());
+    const GLMMCovar_800::GLMMFactorTables& tables = *fpDesignMatrix->GetFactorTables();
+    exporter.SetCovariateMeans(tables.GetCovariateMeans());
+    exporter.SetCaseCount(tables.GetSampleSize());
+    exporter.SetTotalWeight(tables.GetTotalWeight());
+    exporter.SetSampleSize(tables.GetSampleSize());
+    const double none = AkCommon_820::AkMV::Missing();
+    exporter.SetAICCValue(fpInference != nullptr ? fpInference->GetGoodnessOfFit().GetAICCValue() : none);
+    exporter.SetBICValue(fpInference != nullptr ? fpInference->GetGoodnessOfFit().GetBICValue() : none);
+    exporter.SetNumOfPredictors(fNumOfPredictors);
+    const AkConst::DistType dist = frSettings.GetDistType();
+    if (dist == AkConst::DIST_ORDINAL_MULTINOMIAL || dist == AkConst::DIST_NOMINAL_MULTINOMIAL ||
+        dist == AkConst::DIST_BINOMIAL)
+        exporter.SetClassification(fClassification);
+    const IAkVariable* target = frVarList.GetVarAt(frSettings.GetDependent());
+    if (target != nullptr && target->GetMeasureLevel() == IAkVariable::ContinuousLevel)
+        exporter.SetGainsRegr(fvGainsRegr);
+    else
+        exporter.SetGainCls(fvGainsCls);
+    return exporter.ExportPMML(out, nullptr);
 }
 
 void GLMMModelBuilder::Display() const {

@@ -7,6 +7,10 @@
 //
 // The fits run on the shipped data (testdata: iris, warpbreaks, dietox) and on genlinfit's own
 // generated fixtures (the offset, events/trials and multinomial columns).
+//
+// The mixed-model documents glmmfit commits in testdata/pmml (the fixed part of the fits) come
+// with the builder's marginal predictions of their training records (<document>_mql.csv): the
+// plug-in scores each record and must give the same mean or category probabilities.
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLFactory.h"
 #include "genlinfit/GZLScore.h"
@@ -28,6 +32,8 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
 
+#include "PmmlDocumentText.h"
+#include "QuotedCsv.h"
 #include "SchemaLint.h"
 #include "VectorRecordSource.h"
 
@@ -40,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -390,12 +397,7 @@ std::vector<RoundTripCase> Cases() {
     return cases;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using aktest::ReadTextFile;
 
 struct Fitted {
     Table table;
@@ -562,7 +564,7 @@ void RoundTrip(const RoundTripCase& c, const std::string& xmllint) {
         ASSERT_TRUE(exported.IsOK()) << exported.GetErrorCode();
         document = out.str();
     } else {
-        document = ReadFile(std::string(AK_TESTDATA_DIR) + "/pmml/" + c.committed);
+        document = ReadTextFile(std::string(AK_TESTDATA_DIR) + "/pmml/" + c.committed);
         ASSERT_FALSE(document.empty()) << c.committed;
     }
     if (!xmllint.empty()) {
@@ -579,6 +581,72 @@ TEST_F(GenlinfitRoundTrip, WrittenDocumentsScoreAsTheBuilder) {
     for (const RoundTripCase& c : Cases()) {
         SCOPED_TRACE(c.committed.empty() ? std::string(c.name) : c.committed);
         RoundTrip(c, xmllint);
+    }
+}
+
+// The mixed-model documents against the builder's marginal predictions: the data columns come
+// first in the predictions file, then "mean" or one probability "P(category)" per target
+// category (the category's value in the document).
+TEST_F(GenlinfitRoundTrip, MixedModelDocumentsScoreAsTheBuildersMarginalPredictions) {
+    const std::string xmllint = aktest::FindXmllint();
+    for (const char* name : {"glmm_sleepstudy", "glmm_cbpp_events_trials", "glmm_nominal", "glmm_ordinal"}) {
+        SCOPED_TRACE(name);
+        const std::string base = std::string(AK_TESTDATA_DIR) + "/pmml/" + name;
+        const std::string document = ReadTextFile(base + ".xml");
+        ASSERT_FALSE(document.empty());
+        if (!xmllint.empty()) {
+            const aktest::LintResult lint = aktest::Validate(xmllint, kSchema, document);
+            EXPECT_EQ(lint.exitCode, 0) << lint.output;
+        }
+        const quotedcsv::CsvTable predictions = quotedcsv::ReadCsvFile(base + "_mql.csv");
+        ASSERT_FALSE(predictions.rows.empty());
+        const std::vector<std::string>& header = predictions.header;
+        std::size_t nData = 0;
+        while (nData < header.size() && header[nData] != "mean" && header[nData].rfind("P(", 0) != 0)
+            ++nData;
+        ASSERT_GT(nData, 0u);
+        ASSERT_LT(nData, header.size());
+        const bool mean = header[nData] == "mean";
+        // An events/trials model predicts the events of the record: per trial it is the mean the
+        // builder's file holds.
+        const std::smatch trialsMatch = [&] {
+            std::smatch m;
+            std::regex_search(document, m, std::regex("trialsVariable=\"([^\"]*)\""));
+            return m;
+        }();
+        const std::string trialsName = trialsMatch.empty() ? std::string() : trialsMatch[1].str();
+        const auto trialsAt = std::find(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(nData), trialsName);
+        ASSERT_TRUE(trialsName.empty() || trialsAt != header.begin() + static_cast<std::ptrdiff_t>(nData));
+        std::unique_ptr<ScoreModel> model = ReadBack(document);
+        ASSERT_NE(model, nullptr);
+        ScoreResult* result = nullptr;
+        for (std::size_t row = 0; row < predictions.rows.size() && !::testing::Test::HasFailure(); ++row) {
+            const std::string at = " at record " + std::to_string(row);
+            const quotedcsv::CsvRow& r = predictions.rows[row];
+            CaseRecord record;
+            for (std::size_t c = 0; c < nData; ++c)
+                record.Add(header[c], new NumericValue(quotedcsv::ParseNumber(r[c].text)));
+            const AkScore::AkStatus status = model->GetScore(&record, result, false);
+            ASSERT_TRUE(status.IsOK()) << status.GetErrorCode() << at;
+            ASSERT_NE(result, nullptr);
+            ASSERT_NE(result->GetPrediction(), nullptr) << at;
+            if (mean) {
+                ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_LR) << at;
+                const double trials =
+                    trialsName.empty() ? 1.0 : quotedcsv::ParseNumber(r[static_cast<std::size_t>(trialsAt - header.begin())].text);
+                ExpectSame(result->GetPrediction()->GetDouble() / trials, quotedcsv::ParseNumber(r[nData].text),
+                           "mean" + at);
+                continue;
+            }
+            ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_MLR) << at;
+            for (std::size_t c = nData; c < header.size(); ++c) {
+                const std::string& heading = header[c];
+                const std::string category = heading.substr(2, heading.size() - 3);
+                ExpectSame(Probability(*result, category), quotedcsv::ParseNumber(r[c].text),
+                           "probability of " + category + at);
+            }
+        }
+        delete result;
     }
 }
 

@@ -21,8 +21,10 @@
 #include "statbase/stats/AkClassificationMatrix.h"
 #include "statbase/stats/GainsChart.h"
 #include "statbase/variables/AkVarList.h"
+#include "statbase/xml/AkApplicInfo4XML.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -60,6 +62,12 @@ public:
     /// Scores one record into `stats` (reset first) with the scorer, made here when there is
     /// none. Before a successful build: the held error, else 311, and `stats` is untouched.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, GLMMScoreStats& stats);
+    /// Writes the fixed part of the built model as a PMML document (GLMMPMMLExporter) with the
+    /// record counts, information criteria, predictor count, classification table (binomial and
+    /// multinomial targets) and gains set on the builder; appInfo (may be null) gives the
+    /// header's texts. Answers the held error, 6 before a build, 2 for a stream in a failed
+    /// state, else the writer's status; on any error nothing is written.
+    AkCommon_820::AkStatus ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* appInfo) const;
 
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
     bool IsModelBuilt() const { return fbModelBuilt; }

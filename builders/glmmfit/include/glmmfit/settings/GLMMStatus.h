@@ -108,6 +108,7 @@ constexpr long kNoValidCasesForDistribution = 230119;       // every record inva
 // Codes of other ranges that the library raises itself and passes on with their meaning.
 constexpr long kSourceCannotRestart = 2;                    // a record source that cannot start another pass
 constexpr long kModelNotBuilt = 6;                          // results asked for before the model was built
+constexpr long kBadOutputStream = 2;                        // an output stream in a failed state
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }
