@@ -21,6 +21,7 @@
 namespace {
 
 using namespace algotest;
+namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
 
 TEST(GLMMFactory, TakesOnlyMixedModelSettings) {
@@ -130,6 +131,36 @@ TEST(GLMMAlgorithm, PerfectMixedFitEndsAsALibraryModel) {
     EXPECT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
     EXPECT_TRUE(run.HasWarning(false, S::kPerfectFit));
     EXPECT_FALSE(run.HasWarning(true, S::kPerfectFit));
+}
+
+// A built model is not built again: the objects of the fit stay as they are and the source is
+// not looked at.
+TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
+    for (const bool mixed : {true, false}) {
+        AlgoRun run;
+        RunAlgorithm(run, mixed ? looptest::PoissonSettings(true) : looptest::PoissonFixedPart(true),
+                     looptest::PoissonRows(), {{2, 8}},
+                     [](HookedSource&, GLMMAlgorithm& a) { a.SetCompScoreTypes({C::SCORE_MEANPRED}); });
+        ASSERT_TRUE(run.algorithm->IsModelBuilt()) << mixed << " " << run.status.GetErrorCode();
+        const auto* builder = run.algorithm->GetModelBuilder();
+        const auto* library = run.algorithm->GetGZLAlgorithm();
+        const auto* stats = run.algorithm->GetOutputStats();
+        const long looks = run.source->Looks();
+        const long reads = run.source->Reads();
+        EXPECT_EQ(run.algorithm->BuildModel(*run.source, nullptr), run.status) << mixed;
+        EXPECT_EQ(run.source->Looks(), looks) << mixed;
+        EXPECT_EQ(run.source->Reads(), reads) << mixed;
+        EXPECT_EQ(run.algorithm->GetModelBuilder(), builder) << mixed;
+        EXPECT_EQ(run.algorithm->GetGZLAlgorithm(), library) << mixed;
+        EXPECT_EQ(run.algorithm->GetOutputStats(), stats) << mixed;
+        std::vector<double> values;
+        std::vector<std::vector<double>> lists;
+        AkCommon_820::Record record(3);
+        for (int i = 0; i < 3; ++i) record[i] = looptest::PoissonRows()[0][static_cast<std::size_t>(i)];
+        EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << mixed;
+        ASSERT_EQ(values.size(), 1u) << mixed;
+        EXPECT_GT(values[0], 0.0) << mixed;
+    }
 }
 
 // A source that cannot start the pass after the perfect mixed fit, or the scoring pass, fails
