@@ -11,14 +11,20 @@
 //     effects x and g, random intercept per group.
 // Category codes are 0-based in level order; the records come grouped by herd or group.
 
+#include "../design/DesignFixture.h"
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
+
+#include "glmmfit/settings/GLMMConst.h"
+#include "glmmfit/settings/GLMMRandomSpec.h"
+#include "glmmfit/settings/GLMMSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -137,6 +143,61 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
         for (const quotedcsv::CsvField& field : r) row.push_back(quotedcsv::ParseNumber(field.text));
     }
     return data;
+}
+
+// The reference fits' common part: fixed scale 1, PL inside PQL, a random intercept by the
+// subject variable.
+inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject) {
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.SetScaleValue(1.0));
+    s.SetThetaEstType(GLMMConst_800::THETA_PL);
+    s.SetLinearApprType(GLMMConst_800::LINEAR_PQL);
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddSubjectVar(subject);
+    EXPECT_TRUE(s.AddRandomSpec(block));
+}
+
+// cbpp: incidence events out of size trials ~ 1 + period (a factor), binomial logit, a random
+// intercept per herd.
+inline AkGLMM_800::GLMMSettings CbppSettings(const GlmmPqlData& data) {
+    const int herd = data.Column("herd"), period = data.Column("period");
+    const int incidence = data.Column("incidence"), size = data.Column("size");
+    const std::vector<int> vars = {period};
+    AkGLMM_800::GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetEventsTrials(incidence, size));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    EXPECT_GT(s.AddFactor(period, 4), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
+    FinishPqlSettings(s, herd);
+    return s;
+}
+
+inline std::map<int, int> CbppCategories(const GlmmPqlData& data) {
+    return {{data.Column("herd"), 15}, {data.Column("period"), 4}};
+}
+
+// poisson_ri: y ~ 1 + x + g (a two-level factor), Poisson log, a random intercept per group.
+inline AkGLMM_800::GLMMSettings PoissonRiSettings(const GlmmPqlData& data) {
+    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
+    const std::vector<int> vars = {g, x};
+    AkGLMM_800::GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(y));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    EXPECT_GT(s.AddFactor(g, 2), 0);
+    EXPECT_GT(s.AddCovariate(x), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
+    FinishPqlSettings(s, group);
+    return s;
+}
+
+inline std::map<int, int> PoissonRiCategories(const GlmmPqlData& data) {
+    return {{data.Column("group"), 15}, {data.Column("g"), 2}};
 }
 
 } // namespace glmmestimationtest
