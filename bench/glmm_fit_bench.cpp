@@ -1,27 +1,26 @@
 // Fits a linear mixed model by restricted maximum likelihood on generated data (by default
 // 1,000 subjects of 100 records: y ~ 1 + x with a random intercept and slope of x by subject,
-// unstructured covariance) from an in-memory record source through the mixed-model builder, and
-// prints the time of BuildModel (from the first record read to the built model with its
-// statistics), the passes over the records and the time per record and pass. The same data then
-// go to lme4::lmer(y ~ x + (x | subject), REML = TRUE) (tools/bench/glmm_reference.R, Debian
-// r-base-core and r-cran-lme4), skipped with a message when Rscript is not installed; it prints
-// both REML criteria, fixed effects and covariance parameters, and lmer's time over ours beside
-// the target.
+// unstructured covariance) from an in-memory record source through the component factory, and
+// prints the time of BuildModel (from the factory call to the built model with its output
+// statistics and scoring pass), wall clock and processor, the passes over the records and the
+// time per record and pass. The same data then go to lme4::lmer(y ~ x + (x | subject),
+// REML = TRUE) (tools/bench/glmm_reference.R, Debian r-base-core and r-cran-lme4), skipped with a
+// message when Rscript is not installed; it prints both REML criteria, fixed effects and
+// covariance parameters, and lmer's time over ours beside the target.
 //
 // Usage: glmm_fit_bench [subjects] [--repeat n] [--no-r]
 // (100 records per subject; --repeat n, default 3, fits n times on each side and reports the
 // median time)
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
+#include "glmmfit/estimation/GLMMAlgorithm.h"
+#include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
-#include "glmmfit/estimation/GLMMRecordValidator.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMRandomSpec.h"
 #include "glmmfit/settings/GLMMSettings.h"
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/core/AkStatus.h"
-#include "statbase/core/AkWarnings.h"
-#include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/variables/AkVarList.h"
 
 #include "BenchPeers.h"
@@ -33,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -125,26 +125,37 @@ struct OurFit {
     std::vector<double> theta;
 };
 
+// One fit as a host makes it: the component from the factory on copies of the settings and the
+// variables, then BuildModel over the source (the fit, the output statistics and the scoring
+// pass over the training records), timed from the factory call to the built model.
 OurFit Fit(const GLMMSettings& settings, const AkXML_820::AkVarList& vars, aktest::VectorRecordSource& source) {
-    GLMMRecordValidator validator;
-    ReVero_820::AkCancelInfo cancel;
-    AkCommon_820::AkWarnings warnings;
+    GLMMSettings settingsCopy = settings;
+    AkXML_820::AkVarList varsCopy = vars;
     OurFit out;
+    // The component expects a source at its first record, as a host hands it over.
+    source.NewPass();
     const int passesBefore = source.PassCount();
     const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    GLMMModelBuilder builder(settings, vars, validator, cancel, warnings);
-    const AkCommon_820::AkStatus status = builder.BuildModel(source);
+    GLMMFactory factory;
+    std::unique_ptr<AkCommon_820::IAkAlgorithm> algorithm(factory.CreateAkAlgorithm(settingsCopy, varsCopy));
+    if (!algorithm) {
+        std::fprintf(stderr, "the factory refused the settings (%ld)\n", factory.GetStatus().GetErrorCode());
+        std::exit(1);
+    }
+    const AkCommon_820::AkStatus status = algorithm->BuildModel(source, nullptr);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.cpuSeconds = CpuSeconds() - cpuStart;
-    if (status.IsError() || !builder.IsModelBuilt()) {
+    const auto* component = dynamic_cast<const GLMMAlgorithm*>(algorithm.get());
+    const GLMMModelBuilder* builder = component != nullptr ? component->GetModelBuilder() : nullptr;
+    if (status.IsError() || !algorithm->IsModelBuilt() || builder == nullptr) {
         std::fprintf(stderr, "the fit failed (%ld)\n", status.GetErrorCode());
         std::exit(1);
     }
     out.passes = source.PassCount() - passesBefore;
-    out.objective = builder.GetAccumStats()->GetObjective();
-    out.beta = builder.GetBeta();
-    out.theta = builder.GetTheta();
+    out.objective = builder->GetAccumStats()->GetObjective();
+    out.beta = builder->GetBeta();
+    out.theta = builder->GetTheta();
     return out;
 }
 
@@ -199,7 +210,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) fits.push_back(Fit(settings, vars, source));
     std::sort(fits.begin(), fits.end(), [](const OurFit& a, const OurFit& b) { return a.seconds < b.seconds; });
     const OurFit& ours = fits[fits.size() / 2];
-    std::printf("ours (GLMMModelBuilder::BuildModel, median of %d):\n", repeats);
+    std::printf("ours (GLMMFactory, GLMMAlgorithm::BuildModel; median of %d):\n", repeats);
     const double recordPasses = static_cast<double>(ours.passes) * static_cast<double>(records);
     std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records; per record and pass %.0f ns, "
                 "processor %.0f ns)\n",
