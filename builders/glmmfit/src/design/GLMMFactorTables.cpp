@@ -57,6 +57,7 @@ GLMMFactorTables::GLMMFactorTables(const std::vector<int>& factors, const std::v
       fbOrdinal(dist == AkConst::DIST_ORDINAL_MULTINOMIAL) {
     for (const GLMMRandomSpec& spec : randomSpecs)
         fNTotRandomEffects += static_cast<int>(spec.GetEffects().size());
+    ResetZKey();
 }
 
 GLMMFactorTables::~GLMMFactorTables() = default;
@@ -64,16 +65,19 @@ GLMMFactorTables::~GLMMFactorTables() = default;
 void GLMMFactorTables::SetSuperSubjects(const std::vector<int>& vars) {
     fvSuperSubjectVars = vars;
     fvSuperSubjectValues.assign(vars.size(), 0);
+    ResetZKey();
 }
 
 void GLMMFactorTables::SetSubjectNCats(int var, int nCats) {
     fvSubjectVars.push_back(var);
     fvSubjectNCats.push_back(nCats);
+    ResetZKey();
 }
 
 void GLMMFactorTables::SetGroupNCats(int var, int nCats) {
     fvGroupVars.push_back(var);
     fvGroupNCats.push_back(nCats);
+    ResetZKey();
 }
 
 void GLMMFactorTables::SetRepeatNCats(int var, int nCats) {
@@ -144,10 +148,12 @@ bool GLMMFactorTables::SetAllHashtables() {
     }
     fSubjectTable.SetModelEffectFactors(subjectEffects);
     fRepeatedTable.SetModelEffectFactors({fvSuperSubjectVars, fvRepeatVars, fvRepGroupVars});
+    ResetZKey();
     return true;
 }
 
 bool GLMMFactorTables::UpdateAll(const AkCommon_820::Record& record) {
+    fbZKeyValid = false;
     AkFactorTables::UpdateAll(record);
     fRepeatedTable.UpdateAll(record);
     fGroupTable.UpdateAll(record);
@@ -158,6 +164,7 @@ bool GLMMFactorTables::UpdateAll(const AkCommon_820::Record& record) {
 }
 
 int GLMMFactorTables::CreateParameterIndices() {
+    fbZKeyValid = false;
     const int first = fbOrdinal ? fNDependentCategories - 2 : 0;
     fNFixedParams = AkFactorTables::CreateParameterIndices(first);
 
@@ -284,10 +291,50 @@ const AkHashPair<int>* GLMMFactorTables::GetRepeatedGrpHashPairPtr(const double*
     return RepeatedHashPair(values, 2, fvRepGroupVars);
 }
 
+void GLMMFactorTables::ResetZKey() {
+    // What the Z lookup reads: the super-subject codes, the group and subject tables' variables
+    // and the block tables' factors.
+    fbZKeyValid = false;
+    fvZKeyVars.clear();
+    for (const std::vector<int>* list : {&fvSuperSubjectVars, &fvGroupVars, &fvSubjectVars, &fvFactors}) {
+        for (int v : *list) {
+            if (v >= 0 && std::find(fvZKeyVars.begin(), fvZKeyVars.end(), v) == fvZKeyVars.end())
+                fvZKeyVars.push_back(v);
+        }
+    }
+}
+
+bool GLMMFactorTables::SameZKey(const double* values, bool noSuperSubject, int category) const {
+    if (!fbZKeyValid || noSuperSubject != fbZKeyNoSuperSubject || category != fZKeyCategory)
+        return false;
+    // A NaN never equals the kept value, so it is looked up again (and refused there).
+    for (std::size_t k = 0; k < fvZKeyVars.size(); ++k) {
+        if (!(values[fvZKeyVars[k]] == fvZKeyValues[k]))
+            return false;
+    }
+    return true;
+}
+
+void GLMMFactorTables::KeepZKey(const double* values, bool noSuperSubject, int category,
+                                const std::vector<int>& effectIndices) const {
+    fvZKeyValues.resize(fvZKeyVars.size());
+    for (std::size_t k = 0; k < fvZKeyVars.size(); ++k)
+        fvZKeyValues[k] = values[fvZKeyVars[k]];
+    fvZKeyEffectIndices.assign(effectIndices.begin(), effectIndices.end());
+    fbZKeyNoSuperSubject = noSuperSubject;
+    fZKeyCategory = category;
+    fbZKeyValid = true;
+}
+
 const std::vector<int>& GLMMFactorTables::GetRowParameterIndicesZ(const double* values, bool& ok,
                                                                   std::vector<int>& effectIndices,
                                                                   bool noSuperSubject, int category) const {
     ok = true;
+    if (SameZKey(values, noSuperSubject, category)) {
+        effectIndices.assign(fvZKeyEffectIndices.begin(), fvZKeyEffectIndices.end());
+        return fvZRowIndices;
+    }
+    fbZKeyValid = false;
     effectIndices.clear();
     if (static_cast<int>(fvZRowIndices.size()) < fNTotRandomEffects)
         fvZRowIndices.resize(fNTotRandomEffects, -1);
@@ -330,6 +377,7 @@ const std::vector<int>& GLMMFactorTables::GetRowParameterIndicesZ(const double* 
             effectIndices.push_back(q);
         }
     }
+    KeepZKey(values, noSuperSubject, category, effectIndices);
     return fvZRowIndices;
 }
 

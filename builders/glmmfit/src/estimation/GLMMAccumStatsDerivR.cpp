@@ -113,12 +113,18 @@ bool GLMMAccumStats::BuildRInfo(int m) {
             double* rd = densek::Zeroed(fvBlkRDot[Z(o)], Z(n));
             double* w = densek::Zeroed(fvBlkW[Z(o)], Z(n));
             fvSegmentOne.resize(1);
+            // The derivative of a record's diagonal entry depends on its repeated measure only:
+            // it is asked again only when the measure differs from the previous record's.
+            double derivative = 0.0;
             for (int i = 0; i < n; ++i) {
-                fvSegmentOne[0] = segment[Z(i)];
-                if (!fpCovManager->GetRThetaFirstDeriv(fvSegmentOne, group, theta, fRDerivDiagOut) ||
-                    fRDerivDiagOut.GetNRows() != 1)
-                    return Fail(kBadRequest);
-                rd[i] = weights[Z(i)] * fRDerivDiagOut.GetElem(0, 0) * weights[Z(i)];
+                if (i == 0 || segment[Z(i)] != fvSegmentOne[0]) {
+                    fvSegmentOne[0] = segment[Z(i)];
+                    if (!fpCovManager->GetRThetaFirstDeriv(fvSegmentOne, group, theta, fRDerivDiagOut) ||
+                        fRDerivDiagOut.GetNRows() != 1)
+                        return Fail(kBadRequest);
+                    derivative = fRDerivDiagOut.GetElem(0, 0);
+                }
+                rd[i] = weights[Z(i)] * derivative * weights[Z(i)];
                 w[i] = fvBlkRInv[Z(i)] * rd[i] * fvBlkRInv[Z(i)];
             }
         } else {

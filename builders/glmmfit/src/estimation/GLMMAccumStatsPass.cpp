@@ -259,8 +259,15 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
     if (r > 0.0) {
         if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom))
             return FailStatus(kBadRequest);
-        if (fbLLPass)
-            fLogDetV -= f * std::log(w / r);
+        if (fbLLPass) {
+            const double ratio = w / r;
+            // A NaN never equals the kept ratio: its logarithm is taken again.
+            if (!(ratio == fLogRatioKey)) {
+                fLogRatioKey = ratio;
+                fLogRatio = std::log(ratio);
+            }
+            fLogDetV -= f * fLogRatio;
+        }
     }
     if ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) {
         int newGroup = group;

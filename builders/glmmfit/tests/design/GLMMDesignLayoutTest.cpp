@@ -459,4 +459,58 @@ TEST(GLMMDesignLayout, ABlockWithoutSubjectsStopsTheRearrangement) {
     EXPECT_EQ(indices, (std::vector<int>{1, 2 + 2}));
 }
 
+// Consecutive records of one subject repeat the Z lookup, which is then answered from the
+// previous record; every variable the lookup reads (here the random factor that changes inside
+// a subject) and the call's options must still decide it. Variables: 0 y, 1 subject, 2 f (2
+// levels); one block: the effect f by subject, so index = 2 s + level of f.
+TEST(GLMMDesignLayout, RepeatedLookupsFollowEveryVariableTheyRead) {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    ASSERT_TRUE(s.SetDependent(0));
+    ASSERT_GT(s.AddFactor(2, 2), 0);
+    const std::vector<int> vars = {2};
+    GLMMRandomSpec block;
+    block.AddEffect(Effect(vars, 1, {2}));
+    block.AddSubjectVar(1);
+    ASSERT_TRUE(s.AddRandomSpec(block));
+    aktest::VectorRecordSource rows({{1, 0, 0}, {2, 0, 1}, {3, 1, 0}, {4, 1, 1}, {5, 2, 0}, {6, 2, 1}});
+    BuiltDesign b;
+    Build(b, s, rows, {{1, 3}});
+    ASSERT_TRUE(b.status.IsOK());
+    const GLMMDesignMatrix& dm = *b.design;
+
+    struct Case {
+        std::vector<double> record;
+        bool noSuperSubject;
+        std::vector<int> indices;  // empty: the lookup fails
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, false, {0}},
+        {{9, 0, 0}, false, {0}},  // only the response changed
+        {{0, 0, 1}, false, {1}},  // the factor changed inside the subject
+        {{0, 1, 1}, false, {3}},
+        {{0, 1, 1}, true, {1}},   // the same values without the super-subject
+        {{0, 1, 1}, false, {3}},
+        {{0, 1, 5}, false, {}},   // no level 5
+        {{0, 1, 1}, false, {3}},  // after a failed lookup
+        {{0, 1, kNaN}, false, {}},
+        {{0, 1, kNaN}, false, {}},
+        {{0, 2, 0}, false, {4}},
+        {{0, 2, 1}, false, {5}},
+        {{0, 2, 1}, false, {5}},
+    };
+    std::vector<int> indices;
+    std::vector<double> z;
+    int at = 0;
+    for (const Case& c : cases) {
+        const bool ok = dm.ExpandRowZ(c.record.data(), indices, z, c.noSuperSubject, -1);
+        EXPECT_EQ(ok, !c.indices.empty()) << "case " << at;
+        if (ok && !c.indices.empty()) {
+            EXPECT_EQ(indices, c.indices) << "case " << at;
+            EXPECT_EQ(z, std::vector<double>{1.0}) << "case " << at;
+        }
+        ++at;
+    }
+}
+
 } // namespace

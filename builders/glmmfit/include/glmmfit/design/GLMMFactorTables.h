@@ -94,6 +94,12 @@ private:
     int RepeatedIndex(const double* values, int effect, const std::vector<int>& vars) const;
     const ReVero_820::AkHashPair<int>* RepeatedHashPair(const double* values, int effect,
                                                         const std::vector<int>& vars) const;
+    // Lists the variables the Z lookup reads and forgets the kept lookup.
+    void ResetZKey();
+    // Whether the previous Z lookup, made with the same options, read the same values.
+    bool SameZKey(const double* values, bool noSuperSubject, int category) const;
+    void KeepZKey(const double* values, bool noSuperSubject, int category,
+                  const std::vector<int>& effectIndices) const;
 
     const std::vector<AkGLMM_800::GLMMRandomSpec>& frRandomSpecs;
     const AkGLMM_800::GLMMRandomSpec& frRepeated;
@@ -114,6 +120,16 @@ private:
     mutable std::vector<int> fvZRowIndices;
     mutable std::vector<int> fvXZRowIndices;
     mutable std::vector<int> fvKeyValues;
+    // The Z lookup of the previous record, answered again while every variable the lookup reads
+    // keeps its value (a subject's records come together, so most records repeat the lookup of
+    // the one before): those variables, their values, the call's options and its effect indices.
+    // Any change of the tables forgets it.
+    std::vector<int> fvZKeyVars;
+    mutable std::vector<double> fvZKeyValues;
+    mutable std::vector<int> fvZKeyEffectIndices;
+    mutable bool fbZKeyValid = false;
+    mutable bool fbZKeyNoSuperSubject = false;
+    mutable int fZKeyCategory = 0;
     int fNFixedParams;
     int fNRandomParams;
     std::vector<int> fvParamsPerBlock;

@@ -15,6 +15,7 @@
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -551,6 +552,10 @@ private:
     std::vector<double> fvBoundStepFractions;
     double fObjective;
     double fLogDetV;
+    // The last weight-over-residual ratio whose logarithm a record added to log |V|, and that
+    // logarithm: the records of a diagonal R mostly repeat it.
+    double fLogRatioKey = std::numeric_limits<double>::quiet_NaN();
+    double fLogRatio = 0.0;
     double fResidQuad;
     double fLogDetXVX;
     double fScaleJacobian;
