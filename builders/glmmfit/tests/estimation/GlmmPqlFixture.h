@@ -11,6 +11,8 @@
 //     effects x and g, random intercept per group.
 // Category codes are 0-based in level order; the records come grouped by herd or group.
 
+#include "../design/DesignFixture.h"
+
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
 
@@ -43,6 +45,12 @@ struct GlmmPqlFit {
     // glmmPQL's own estimates where it stopped (within 1e-4 relative of the fixed point).
     std::vector<double> glmmPqlFixef;
     double glmmPqlSigma2 = std::numeric_limits<double>::quiet_NaN();
+    // cbpp only: the classification table of the post-build scoring pass from the fitted
+    // proportions (an event predicted at 0.5 or more), row by row, rows observed and columns
+    // predicted; its accuracy; and how close the nearest fitted proportion came to 0.5.
+    std::vector<double> classification;
+    double accuracy = std::numeric_limits<double>::quiet_NaN();
+    double halfDistance = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The data file of a model: its column names and every row as numbers.
@@ -110,6 +118,13 @@ inline std::vector<GlmmPqlFit> ReadGlmmPqlFits(
             f.glmmPqlFixef.push_back(value);
         } else if (quantity == "glmmpql_sigma2") {
             f.glmmPqlSigma2 = value;
+        } else if (quantity == "classification") {
+            EXPECT_EQ(row, static_cast<int>(f.classification.size())) << model;
+            f.classification.push_back(value);
+        } else if (quantity == "accuracy") {
+            f.accuracy = value;
+        } else if (quantity == "half_distance") {
+            f.halfDistance = value;
         } else {
             ADD_FAILURE() << "unknown quantity " << quantity;
         }
@@ -137,6 +152,36 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
         for (const quotedcsv::CsvField& field : r) row.push_back(quotedcsv::ParseNumber(field.text));
     }
     return data;
+}
+
+// The settings common to the reference fits: the residual scale fixed at 1, PL inside PQL, a
+// random intercept per subject.
+inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject) {
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.SetScaleValue(1.0));
+    s.SetThetaEstType(GLMMConst_800::THETA_PL);
+    s.SetLinearApprType(GLMMConst_800::LINEAR_PQL);
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddSubjectVar(subject);
+    EXPECT_TRUE(s.AddRandomSpec(block));
+}
+
+// cbpp's model over the columns of its data file: events incidence out of size trials,
+// binomial logit, the fixed effect period, a random intercept per herd.
+inline AkGLMM_800::GLMMSettings CbppPqlSettings(const GlmmPqlData& data) {
+    const int herd = data.Column("herd"), period = data.Column("period");
+    const int incidence = data.Column("incidence"), size = data.Column("size");
+    const std::vector<int> vars = {period};
+    AkGLMM_800::GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetEventsTrials(incidence, size));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    EXPECT_GT(s.AddFactor(period, 4), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
+    FinishPqlSettings(s, herd);
+    return s;
 }
 
 } // namespace glmmestimationtest

@@ -60,17 +60,25 @@ struct Fit {
     }
 };
 
-// Builds the model of the settings over the rows; the fit keeps everything the builder reads.
-// prepare, when given, sees the source before the build (to arm its failure hooks).
+// Builds the model of the settings over the rows with the given variables; the fit keeps
+// everything the builder reads. prepare, when given, sees the source before the build (to arm
+// its failure hooks).
 inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
-                   const std::map<int, int>& nCats,
+                   const AkXML_820::AkVarList& vars,
                    const std::function<void(aktest::VectorRecordSource&)>& prepare = nullptr) {
     f.settings = settings;
-    f.vars = VarListOf(rows.empty() ? 0 : static_cast<int>(rows.front().size()), nCats);
+    f.vars = vars;
     f.source = std::make_unique<aktest::VectorRecordSource>(rows);
     if (prepare) prepare(*f.source);
     f.builder = std::make_unique<GLMMModelBuilder>(f.settings, f.vars, f.validator, f.cancel, f.warnings);
     f.status = f.builder->BuildModel(*f.source);
+}
+
+// The same with the variables of VarListOf.
+inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
+                   const std::map<int, int>& nCats,
+                   const std::function<void(aktest::VectorRecordSource&)>& prepare = nullptr) {
+    RunFit(f, settings, rows, VarListOf(rows.empty() ? 0 : static_cast<int>(rows.front().size()), nCats), prepare);
 }
 
 } // namespace buildertest
