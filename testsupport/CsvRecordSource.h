@@ -78,17 +78,56 @@ public:
     // The fail reason of a file that cannot be opened or lacks a listed column.
     static constexpr int kReadFailure = 3;
 
-    // Reads nothing yet: the first NewPass opens the file. vars must outlive the source.
+    // Opens the file and stands at its first record, as a host's source does before its first
+    // pass. vars must outlive the source.
     CsvRecordSource(std::string path, std::vector<std::string> columns, const AkXML_820::AkVarList& vars)
         : fPath(std::move(path)), fvColumns(std::move(columns)), fpVars(&vars),
-          fRecord(static_cast<int>(fvColumns.size())) {}
+          fRecord(static_cast<int>(fvColumns.size())) {
+        Open();
+    }
 
-    // Test hooks: the number of passes started, and the records handed out in this pass.
+    // Test hooks: the number of NewPass calls, and the records handed out since the last start.
     int PassCount() const { return fPasses; }
     long Position() const { return fNext; }
 
     int NewPass() override {
         ++fPasses;
+        return Open();
+    }
+
+    bool HasMore() const override { return fReason == 0; }
+    int GetFailReason() const override { return fReason; }
+
+    AkCommon_820::Record* Next() override {
+        if (!HasMore()) return nullptr;
+        const quotedcsv::CsvRow fields = quotedcsv::SplitLine(fLine);
+        if (!fvAt.empty()) {
+            EXPECT_GT(fields.size(), *std::max_element(fvAt.begin(), fvAt.end())) << fLine;
+        }
+        for (std::size_t i = 0; i < fvAt.size(); ++i) {
+            fRecord[static_cast<int>(i)] =
+                fvAt[i] < fields.size() ? Encode(static_cast<int>(i), fields[fvAt[i]]) : AkCommon_820::AkMV::Missing();
+        }
+        ++fNext;
+        ReadAhead();
+        return &fRecord;
+    }
+
+    // Every record of one pass, as rows for a VectorRecordSource.
+    std::vector<std::vector<double>> ReadAll() {
+        std::vector<std::vector<double>> rows;
+        if (NewPass() != 0) return rows;
+        while (HasMore()) {
+            const AkCommon_820::Record& r = *Next();
+            rows.emplace_back(r.GetAll(), r.GetAll() + r.Size());
+        }
+        return rows;
+    }
+
+private:
+    // (Re)opens the file, finds the listed columns in its header and reads the first record
+    // ahead; the new fail reason.
+    int Open() {
         fNext = 0;
         fIn.close();
         fIn.clear();
@@ -111,34 +150,6 @@ public:
         return fReason;
     }
 
-    bool HasMore() const override { return fReason == 0; }
-    int GetFailReason() const override { return fReason; }
-
-    AkCommon_820::Record* Next() override {
-        if (!HasMore()) return nullptr;
-        const quotedcsv::CsvRow fields = quotedcsv::SplitLine(fLine);
-        EXPECT_GT(fields.size(), *std::max_element(fvAt.begin(), fvAt.end())) << fLine;
-        for (std::size_t i = 0; i < fvAt.size(); ++i) {
-            fRecord[static_cast<int>(i)] =
-                fvAt[i] < fields.size() ? Encode(static_cast<int>(i), fields[fvAt[i]]) : AkCommon_820::AkMV::Missing();
-        }
-        ++fNext;
-        ReadAhead();
-        return &fRecord;
-    }
-
-    // Every record of one pass, as rows for a VectorRecordSource.
-    std::vector<std::vector<double>> ReadAll() {
-        std::vector<std::vector<double>> rows;
-        if (NewPass() != 0) return rows;
-        while (HasMore()) {
-            const AkCommon_820::Record& r = *Next();
-            rows.emplace_back(r.GetAll(), r.GetAll() + r.Size());
-        }
-        return rows;
-    }
-
-private:
     int Fail() {
         fReason = kReadFailure;
         return fReason;

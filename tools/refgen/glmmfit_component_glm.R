@@ -4,7 +4,8 @@
 #
 # Packages and functions: R: stats::glm (glm.control(epsilon = 1e-14, maxit = 100)),
 # stats::logLik (its "df" attribute the parameter count), stats::AIC, stats::BIC,
-# stats::residuals(type = "pearson"), stats::confint.default, stats::rnorm, stats::runif,
+# stats::residuals(type = "pearson"), stats::confint.default, stats::vcov, stats::qt,
+# stats::df.residual, stats::rnorm, stats::runif,
 # stats::rnbinom; MASS (Debian r-cran-mass): MASS::glm.nb, MASS::negative.binomial,
 # MASS::theta.ml.
 #
@@ -27,9 +28,14 @@
 #       logLik (6) and n the records (54); pearson: the sum of squared Pearson residuals.
 #     beta: the estimates over the library's 12 parameters (intercept, wool A, wool B, tension
 #       H, L, M, then wool by tension with wool varying slowest: A:H, A:L, A:M, B:H, B:L, B:M),
-#       0 for the aliased ones; aliased: 1 for them, 0 otherwise; exp_lower, exp_upper:
-#       exp(confint.default()) of the non-aliased ones (Wald bounds at 95%), no entry for the
-#       aliased ones. Names are the library's parameters.
+#       0 for the aliased ones; aliased: 1 for them, 0 otherwise; exp_lower, exp_upper: the
+#       exponentiated 95% Wald bounds of the non-aliased ones as the library reports them for a
+#       fit on behalf of the mixed-model component, with the t quantile at the residual degrees
+#       of freedom (qt(0.975, 48)) in place of confint.default()'s normal quantile: exp(b -/+
+#       qt(0.975, df.residual) se), se from vcov (checked against the expected information at
+#       the fitted means to 1e-10 relative; confint.default's bounds are these with qnorm), no
+#       entry for the aliased ones; exp_lower_z, exp_upper_z: exp(confint.default()) itself.
+#       Names are the library's parameters.
 #   negbin_ri:
 #     k: 1 / theta of glm.nb, refined by alternating glm(negative.binomial(theta)) and
 #       theta.ml(eps = 1e-15) until theta changes by less than 1e-14 relative (checked to
@@ -73,7 +79,14 @@ library_names <- c("Intercept", "wool=A", "wool=B", "tension=H", "tension=L", "t
 r_names <- c("(Intercept)", "woolA", NA, "tensionH", "tensionL", NA,
              "woolA:tensionH", "woolA:tensionL", NA, NA, NA, NA)
 stopifnot(setequal(na.omit(r_names), names(coef(fit))))
-bounds <- exp(confint.default(fit))
+se <- sqrt(diag(vcov(fit)))
+X <- model.matrix(fit)
+se_expected <- sqrt(diag(solve(t(X) %*% (fitted(fit) * X))))
+message(sprintf("warpbreaks: vcov against the expected information: %.2g relative", max(abs(se - se_expected) / se_expected)))
+stopifnot(all(abs(se - se_expected) <= 1e-10 * se_expected), df.residual(fit) == 48)
+z_bounds <- confint.default(fit)
+stopifnot(all(abs(z_bounds[, 1] - (coef(fit) - qnorm(0.975) * se)) < 1e-12))
+bounds <- exp(cbind(coef(fit) - qt(0.975, df.residual(fit)) * se, coef(fit) + qt(0.975, df.residual(fit)) * se))
 for (i in seq_along(library_names)) {
   aliased <- is.na(r_names[i])
   entry("warpbreaks", "beta", i - 1L, library_names[i], if (aliased) 0 else coef(fit)[[r_names[i]]])
@@ -81,6 +94,8 @@ for (i in seq_along(library_names)) {
   if (!aliased) {
     entry("warpbreaks", "exp_lower", i - 1L, library_names[i], bounds[r_names[i], 1])
     entry("warpbreaks", "exp_upper", i - 1L, library_names[i], bounds[r_names[i], 2])
+    entry("warpbreaks", "exp_lower_z", i - 1L, library_names[i], exp(z_bounds[r_names[i], 1]))
+    entry("warpbreaks", "exp_upper_z", i - 1L, library_names[i], exp(z_bounds[r_names[i], 2]))
   }
 }
 

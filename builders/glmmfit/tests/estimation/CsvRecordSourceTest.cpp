@@ -72,6 +72,8 @@ TEST(CsvRecordSource, EachPassReadsTheFileAgain) {
     TempCsv file("y,g\n1.5,b\n2.5,a\n");
     const AkXML_820::AkVarList vars = CsvVarList(file.Path(), {"g", "y"}, {"g"});
     CsvRecordSource source(file.Path(), {"g", "y"}, vars);
+    EXPECT_TRUE(source.HasMore()) << "a new source stands at its first record";
+    EXPECT_EQ(source.PassCount(), 0);
     EXPECT_EQ(source.ReadAll(), (std::vector<std::vector<double>>{{1, 1.5}, {0, 2.5}}));
 
     file.Write("y,g\n7,a\n\n8,\n9,c\n");
