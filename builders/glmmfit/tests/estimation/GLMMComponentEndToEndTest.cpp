@@ -4,9 +4,9 @@
 // (CsvRecordSource), which must give the same results bit for bit.
 //
 // References:
-//   - the mixed fits of sleepstudy, Dyestuff, Orthodont (lme4) and cbpp (glmmPQL) are those of
-//     GLMMModelBuilder run directly on the same settings, variables and records, bit for bit
-//     (the builder's own tests compare it with lme4 and glmmPQL);
+//   - the mixed fits of sleepstudy, Dyestuff, Orthodont (lme4), cbpp and poisson_ri
+//     (glmmPQL) are those of GLMMModelBuilder run directly on the same settings, variables and
+//     records, bit for bit (the builder's own tests compare it with lme4 and glmmPQL);
 //   - the library path on warpbreaks against R's glm (tests/data/component_glm_r.csv,
 //     tools/refgen/glmmfit_component_glm.R): -2 log-likelihood, BIC, AICC, the Pearson
 //     chi-square, the estimates and the exponentiated Wald bounds to 1e-8 relative; the
@@ -158,6 +158,9 @@ std::vector<MixedCase> MixedCases() {
     cases.push_back({"Dyestuff REPL", WithThetaType(derivtest::Dyestuff({}).settings, C::THETA_REPL),
                      {"Dyestuff.csv", {"Yield", "Batch"}, {"Batch"}}});
     cases.push_back({"cbpp PQL", CbppSettings(), kCbpp});
+    cases.push_back({"poisson_ri PQL",
+                     glmmestimationtest::PoissonRiPqlSettings(glmmestimationtest::ReadGlmmPqlData("poisson_ri")),
+                     {"poisson_ri.csv", {"group", "x", "g", "y"}, {}, {{"group", 15}, {"g", 2}}}});
     // Orthodont's records carry the age index and a weight beside the file's columns.
     const derivtest::Case orthodont = derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {});
     MixedCase o{"Orthodont REPL", WithThetaType(orthodont.settings, C::THETA_REPL), {}, false, orthodont.rows};

@@ -67,19 +67,8 @@ TEST(GLMMModelBuilderPql, CbppBinomialEventsTrials) {
 
 TEST(GLMMModelBuilderPql, PoissonRandomIntercept) {
     const GlmmPqlData data = ReadGlmmPqlData("poisson_ri");
-    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
-    const std::vector<int> vars = {g, x};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(y));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    ASSERT_GT(s.AddFactor(g, 2), 0);
-    ASSERT_GT(s.AddCovariate(x), 0);
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
-    glmmestimationtest::FinishPqlSettings(s, group);
-    ExpectFitMatches(s, data, {{group, 15}, {g, 2}}, GlmmPqlFitOf("poisson_ri"));
+    ExpectFitMatches(glmmestimationtest::PoissonRiPqlSettings(data), data,
+                     {{data.Column("group"), 15}, {data.Column("g"), 2}}, GlmmPqlFitOf("poisson_ri"));
 }
 
 } // namespace

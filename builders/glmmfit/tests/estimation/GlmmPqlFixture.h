@@ -184,6 +184,24 @@ inline AkGLMM_800::GLMMSettings CbppPqlSettings(const GlmmPqlData& data) {
     return s;
 }
 
+// poisson_ri's model over the columns of its data file: y ~ x + g, Poisson log, a random
+// intercept per group.
+inline AkGLMM_800::GLMMSettings PoissonRiPqlSettings(const GlmmPqlData& data) {
+    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
+    const std::vector<int> vars = {g, x};
+    AkGLMM_800::GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(y));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    EXPECT_GT(s.AddFactor(g, 2), 0);
+    EXPECT_GT(s.AddCovariate(x), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
+    FinishPqlSettings(s, group);
+    return s;
+}
+
 } // namespace glmmestimationtest
 
 #endif
