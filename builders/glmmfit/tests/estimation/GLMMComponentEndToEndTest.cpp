@@ -281,6 +281,12 @@ TEST(GLMMComponentEndToEnd, WarpbreaksPoissonThroughTheLibraryMatchesGlm) {
             ExpectRelative(rows[i].expUpper, expUpper[i], kGlmTolerance, what + " exp upper");
             EXPECT_GT(std::fabs(rows[i].expLower - expLowerNormal[i]), 1e-4 * expLowerNormal[i]) << what;
         }
+        // The post-build pass of a count target without subjects: a histogram, no
+        // classification table, no first-subject records.
+        EXPECT_NE(stats->GetTargetHistogram(), nullptr) << label;
+        EXPECT_EQ(stats->GetClassificationTable(), nullptr) << label;
+        EXPECT_TRUE(stats->GetFirstSubjectData().subjectVars.empty()) << label;
+        EXPECT_TRUE(stats->GetFirstSubjectData().targetValues.empty()) << label;
         // G5 with the scale fixed: one residual row of estimate 1, no residual parameter.
         EXPECT_EQ(stats->GetNThetaResidual(), 0) << label;
         EXPECT_EQ(stats->GetThetaParamEtimates(), std::vector<double>{1.0}) << label;
@@ -408,6 +414,14 @@ TEST(GLMMComponentEndToEnd, CbppClassificationTableAndAccuracyMatchGlmmPql) {
         }
         // Integer counts: the accuracy is the same division as R's.
         EXPECT_EQ(algorithm->ComputeClassificationAccuracyValue(), ref.accuracy) << label;
+        // The pass's first-subject data reach the output statistics: herd 0's four records,
+        // their events and trials as cbpp.csv holds them.
+        const AkGLMM_800::GLMMFirstSubjectData& first = stats->GetFirstSubjectData();
+        EXPECT_EQ(first.subjectVars, std::vector<int>{0}) << label;
+        EXPECT_EQ(first.subjectValues, std::vector<int>{0}) << label;
+        EXPECT_EQ(first.targetValues, (std::vector<double>{2, 3, 4, 0})) << label;
+        EXPECT_EQ(first.trialsValues, (std::vector<double>{14, 12, 9, 5})) << label;
+        EXPECT_FALSE(first.hadMoreRecords) << label;
         // The builder got the same table for the model explanation.
         const AkGLMM_800::GLMMModelBuilder* builder = algorithm->GetModelBuilder();
         ASSERT_NE(builder, nullptr);
