@@ -154,6 +154,18 @@ TEST(GLMMAlgorithm, DisplayBeforeABuildNamesNeitherFit) {
     EXPECT_NE(out.str().find("Both GZLM and Model builder pointers are 0"), std::string::npos);
 }
 
+// The settings' own checks: an intercept-only fixed part is written into the document's list,
+// not the host's, and the fit goes on.
+TEST(GLMMAlgorithm, SettingsWarningsGoToTheDocumentList) {
+    const derivtest::Case c = derivtest::Dyestuff({});
+    AlgoRun run;
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    EXPECT_TRUE(run.HasWarning(false, S::kOnlyIntercept));
+    EXPECT_FALSE(run.HasWarning(true, S::kOnlyIntercept));
+    EXPECT_NE(run.algorithm->GetModelBuilder(), nullptr);
+}
+
 // A mixed model whose fixed part fits exactly is refitted by the library: it ends built, as a
 // library model, with the perfect-fit warning in the document's list only.
 TEST(GLMMAlgorithm, PerfectMixedFitEndsAsALibraryModel) {
