@@ -4,6 +4,7 @@
 // at their full length, also for the first record after the build).
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
@@ -24,12 +25,6 @@ namespace S = AkGLMM_800::GLMMStatus;
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
 
-Record RecordOf(const std::vector<double>& row) {
-    Record r(static_cast<int>(row.size()));
-    for (std::size_t i = 0; i < row.size(); ++i) r[static_cast<int>(i)] = row[i];
-    return r;
-}
-
 TEST(GLMMAlgorithmScore, BeforeABuildAndWithoutScoreTypes) {
     AlgoRun unbuilt;
     RunAlgorithm(unbuilt, looptest::PoissonSettings(true), {}, {{2, 8}});
@@ -47,7 +42,7 @@ TEST(GLMMAlgorithmScore, BeforeABuildAndWithoutScoreTypes) {
         {"not built", unbuilt.algorithm.get(), true, S::kModelNotBuilt},
         {"no score types", built.algorithm.get(), false, 0},
     };
-    const Record record = RecordOf(looptest::PoissonRows().front());
+    const Record record = scorertest::MakeRecord(looptest::PoissonRows().front());
     for (const ScoreCase& c : cases) {
         std::vector<double> values = {42.0};
         std::vector<std::vector<double>> lists = {{7.0}};
@@ -82,7 +77,7 @@ TEST(GLMMAlgorithmScore, MixedLayoutFollowsTheRequestOrder) {
     // summation order of the two builds.
     const double tol = 1e-9;
     for (std::size_t r : {0u, 17u, 95u, 179u}) {
-        const Record record = RecordOf(c.rows[r]);
+        const Record record = scorertest::MakeRecord(c.rows[r]);
         std::vector<double> values;
         std::vector<std::vector<double>> lists;
         EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << r;
@@ -145,7 +140,7 @@ TEST(GLMMAlgorithmScore, UnscorableRecordGivesEveryValueMissing) {
         for (double v : values) EXPECT_TRUE(AkMV::IsMissing(v)) << c.label;
 
         // A valid record afterwards gives the same layout with values.
-        const Record valid = RecordOf(c.rows.front());
+        const Record valid = scorertest::MakeRecord(c.rows.front());
         EXPECT_FALSE(run.algorithm->Score(valid, values, lists).IsError()) << c.label;
         EXPECT_EQ(values.size(), c.nValues) << c.label;
     }

@@ -5,6 +5,7 @@
 // the exports' checks.
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMStatus.h"
@@ -201,9 +202,8 @@ TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
         EXPECT_EQ(run.algorithm->GetOutputStats(), stats) << mixed;
         std::vector<double> values;
         std::vector<std::vector<double>> lists;
-        AkCommon_820::Record record(3);
-        for (int i = 0; i < 3; ++i) record[i] = looptest::PoissonRows()[0][static_cast<std::size_t>(i)];
-        EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << mixed;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(looptest::PoissonRows()[0]), values, lists).IsOK())
+            << mixed;
         ASSERT_EQ(values.size(), 1u) << mixed;
         EXPECT_GT(values[0], 0.0) << mixed;
     }
