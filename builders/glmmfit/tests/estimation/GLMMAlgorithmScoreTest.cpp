@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,6 +94,31 @@ TEST(GLMMAlgorithmScore, MixedLayoutFollowsTheRequestOrder) {
         }
         // The residual is the observed minus the predicted reaction.
         EXPECT_NEAR(values[7], c.rows[r][0] - values[2], 1e-9 * std::fabs(c.rows[r][0]));
+    }
+}
+
+// A library model (Poisson, log link) reads the library's single form for the MQL types: the
+// mean is exp of the linear predictor and the residual the observed count minus the mean.
+TEST(GLMMAlgorithmScore, LibraryLayoutFollowsTheRequestOrder) {
+    const std::vector<C::ScoreType> types = {C::SCORE_XBPRED, C::SCORE_MEANPRED, C::SCORE_MQL_XBPRED,
+                                             C::SCORE_RESID, C::SCORE_XBSTDERROR};
+    AlgoRun run;
+    RunAlgorithm(run, looptest::PoissonFixedPart(true), looptest::PoissonRows(), {{2, 8}},
+                 [&types](HookedSource&, GLMMAlgorithm& a) { a.SetCompScoreTypes(types); });
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    ASSERT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
+    const Rows rows = looptest::PoissonRows();
+    for (std::size_t r : {0u, 13u, 47u}) {
+        std::vector<double> values;
+        std::vector<std::vector<double>> lists;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(rows[r]), values, lists).IsOK()) << r;
+        ASSERT_EQ(values.size(), types.size()) << r;
+        // exp and a subtraction: a few units in the last place.
+        EXPECT_NEAR(values[1], std::exp(values[0]), 1e-12 * values[1]) << r;
+        EXPECT_EQ(values[2], values[0]) << r;
+        EXPECT_NEAR(values[3], rows[r][0] - values[1], 1e-12 * std::max(1.0, values[1])) << r;
+        EXPECT_GT(values[4], 0.0) << r;
+        EXPECT_FALSE(AkMV::IsMissing(values[4])) << r;
     }
 }
 

@@ -147,12 +147,34 @@ TEST(GLMMAlgorithm, LibraryFitSettingsAndStages) {
     }
 }
 
-TEST(GLMMAlgorithm, DisplayBeforeABuildNamesNeitherFit) {
-    AlgoRun run;
-    RunAlgorithm(run, looptest::PoissonSettings(true), {}, {{2, 8}});
-    std::ostringstream out;
-    run.algorithm->Display(out);
-    EXPECT_NE(out.str().find("Both GZLM and Model builder pointers are 0"), std::string::npos);
+// The dump names the fit that was kept, or neither, and the output statistics when they exist.
+TEST(GLMMAlgorithm, DisplayNamesTheKeptFit) {
+    struct DisplayCase {
+        const char* label;
+        GLMMSettings settings;
+        Rows rows;
+        const char* present;
+        const char* absent;
+    };
+    const std::vector<DisplayCase> cases = {
+        {"unbuilt", looptest::PoissonSettings(true), {}, "Both GZLM and Model builder pointers are 0",
+         "GLMMOutputStats display start"},
+        {"mixed", looptest::PoissonSettings(true), looptest::PoissonRows(), "GLMMModelBuilder display begin",
+         "GZLAlgorithm display start"},
+    };
+    for (const DisplayCase& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.settings, c.rows, {{2, 8}});
+        std::ostringstream out;
+        run.algorithm->Display(out);
+        const std::string text = out.str();
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.label;
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << c.label;
+        EXPECT_EQ(text.find("GLMMOutputStats display start") != std::string::npos,
+                  run.algorithm->GetOutputStats() != nullptr)
+            << c.label;
+        EXPECT_NE(text.find("GLMMAlgorithm display end"), std::string::npos) << c.label;
+    }
 }
 
 // The settings' own checks: an intercept-only fixed part is written into the document's list,
