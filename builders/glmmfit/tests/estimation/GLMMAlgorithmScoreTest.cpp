@@ -97,6 +97,24 @@ TEST(GLMMAlgorithmScore, MixedLayoutFollowsTheRequestOrder) {
     }
 }
 
+// Score types set after the build reach the model builder's scorer: the next record gives their
+// values, not missing ones.
+TEST(GLMMAlgorithmScore, TypesSetAfterTheBuildAreScored) {
+    const derivtest::Case c = derivtest::Sleepstudy({});
+    AlgoRun run;
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    const std::vector<C::ScoreType> types = {C::SCORE_MQL_MEANPRED, C::SCORE_XBSTDERROR};
+    run.algorithm->SetCompScoreTypes(types);
+    EXPECT_EQ(run.algorithm->GetModelBuilder()->GetScoringTypes(), types);
+    std::vector<double> values;
+    std::vector<std::vector<double>> lists;
+    EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(c.rows[3]), values, lists).IsOK());
+    ASSERT_EQ(values.size(), types.size());
+    for (double v : values) EXPECT_FALSE(AkMV::IsMissing(v));
+    EXPECT_GT(values[1], 0.0);
+}
+
 // A library model (Poisson, log link) reads the library's single form for the MQL types: the
 // mean is exp of the linear predictor and the residual the observed count minus the mean.
 TEST(GLMMAlgorithmScore, LibraryLayoutFollowsTheRequestOrder) {
