@@ -66,7 +66,10 @@ AkStatus GLMMAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training,
         GLMMReporter::ReportStage(listener, GLMMReporterConst_800::STAGE_BUILD_START);
         fSettings.SetIterProgressListener(listener);
     }
-    if (!fStatus.IsOK())
+    // A build is not repeated: after one that left a status other than OK, or one that built
+    // the model (whose objects the output statistics and the scorer still read), the answer is
+    // that status.
+    if (!fStatus.IsOK() || fbModelBuilt)
         return fStatus;
     if (!training.HasMore())
         fStatus = GLMMStatus::Error(GLMMStatus::kNoValidCase);

@@ -5,6 +5,7 @@
 // the exports' checks.
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMStatus.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace algotest;
+namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
 
 TEST(GLMMFactory, TakesOnlyMixedModelSettings) {
@@ -111,12 +113,80 @@ TEST(GLMMAlgorithm, ModelWithoutRandomEffectsIsFittedByTheLibrary) {
     EXPECT_LT(text.find("GLMMAlgorithm display start"), text.find("GLMMAlgorithm display end"));
 }
 
-TEST(GLMMAlgorithm, DisplayBeforeABuildNamesNeitherFit) {
+// The library fit on behalf of the component: the theta estimation mapped onto the library's,
+// the separation check from iteration 20, the host's listener for the iterations; the stages
+// of the build and the exports in order.
+TEST(GLMMAlgorithm, LibraryFitSettingsAndStages) {
+    const std::vector<std::pair<C::ThetaEstType, GZLConst_800::ThetaEstTypeGZLMMM>> cases = {
+        {C::THETA_PL, GZLConst_800::THETA_EST_ML},
+        {C::THETA_REPL, GZLConst_800::THETA_EST_ML_AND_REML},
+    };
+    for (const auto& c : cases) {
+        buildertest::StageListener listener;
+        GLMMSettings s = looptest::PoissonFixedPart(true);
+        s.SetThetaEstType(c.first);
+        AlgoRun run;
+        RunAlgorithm(run, s, looptest::PoissonRows(), {{2, 8}},
+                     [&listener](HookedSource&, GLMMAlgorithm& a) { a.SetProgressListener(&listener); });
+        ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+        const GLMMSettings& used = run.algorithm->GetSettings();
+        EXPECT_EQ(used.GetThetaEstTypeGZLMMM(), c.second);
+        EXPECT_EQ(used.GetCSIteration(), 20);
+        EXPECT_EQ(used.GetIterProgressListener(), &listener);
+        std::ostringstream out;
+        run.algorithm->ExportModel(out, nullptr);
+        run.algorithm->ExportTabrix(out);
+        std::vector<int> stages;
+        for (int e : listener.events) {
+            if (e >= 0) stages.push_back(e);
+        }
+        EXPECT_EQ(stages, (std::vector<int>{GLMMReporterConst_800::STAGE_BUILD_START,
+                                            GLMMReporterConst_800::STAGE_ESTIMATION_DONE,
+                                            GLMMReporterConst_800::STAGE_PMML_EXPORT,
+                                            GLMMReporterConst_800::STAGE_TABRIX_EXPORT}));
+    }
+}
+
+// The dump names the fit that was kept, or neither, and the output statistics when they exist.
+TEST(GLMMAlgorithm, DisplayNamesTheKeptFit) {
+    struct DisplayCase {
+        const char* label;
+        GLMMSettings settings;
+        Rows rows;
+        const char* present;
+        const char* absent;
+    };
+    const std::vector<DisplayCase> cases = {
+        {"unbuilt", looptest::PoissonSettings(true), {}, "Both GZLM and Model builder pointers are 0",
+         "GLMMOutputStats display start"},
+        {"mixed", looptest::PoissonSettings(true), looptest::PoissonRows(), "GLMMModelBuilder display begin",
+         "GZLAlgorithm display start"},
+    };
+    for (const DisplayCase& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.settings, c.rows, {{2, 8}});
+        std::ostringstream out;
+        run.algorithm->Display(out);
+        const std::string text = out.str();
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.label;
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << c.label;
+        EXPECT_EQ(text.find("GLMMOutputStats display start") != std::string::npos,
+                  run.algorithm->GetOutputStats() != nullptr)
+            << c.label;
+        EXPECT_NE(text.find("GLMMAlgorithm display end"), std::string::npos) << c.label;
+    }
+}
+
+// The settings' own checks: an intercept-only fixed part is written into the document's list,
+// not the host's, and the fit goes on.
+TEST(GLMMAlgorithm, SettingsWarningsGoToTheDocumentList) {
+    const derivtest::Case c = derivtest::Dyestuff({});
     AlgoRun run;
-    RunAlgorithm(run, looptest::PoissonSettings(true), {}, {{2, 8}});
-    std::ostringstream out;
-    run.algorithm->Display(out);
-    EXPECT_NE(out.str().find("Both GZLM and Model builder pointers are 0"), std::string::npos);
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    EXPECT_TRUE(run.HasWarning(false, S::kOnlyIntercept));
+    EXPECT_FALSE(run.HasWarning(true, S::kOnlyIntercept));
+    EXPECT_NE(run.algorithm->GetModelBuilder(), nullptr);
 }
 
 // A mixed model whose fixed part fits exactly is refitted by the library: it ends built, as a
@@ -130,6 +200,35 @@ TEST(GLMMAlgorithm, PerfectMixedFitEndsAsALibraryModel) {
     EXPECT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
     EXPECT_TRUE(run.HasWarning(false, S::kPerfectFit));
     EXPECT_FALSE(run.HasWarning(true, S::kPerfectFit));
+}
+
+// A built model is not built again: the objects of the fit stay as they are and the source is
+// not looked at.
+TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
+    for (const bool mixed : {true, false}) {
+        AlgoRun run;
+        RunAlgorithm(run, mixed ? looptest::PoissonSettings(true) : looptest::PoissonFixedPart(true),
+                     looptest::PoissonRows(), {{2, 8}},
+                     [](HookedSource&, GLMMAlgorithm& a) { a.SetCompScoreTypes({C::SCORE_MEANPRED}); });
+        ASSERT_TRUE(run.algorithm->IsModelBuilt()) << mixed << " " << run.status.GetErrorCode();
+        const auto* builder = run.algorithm->GetModelBuilder();
+        const auto* library = run.algorithm->GetGZLAlgorithm();
+        const auto* stats = run.algorithm->GetOutputStats();
+        const long looks = run.source->Looks();
+        const long reads = run.source->Reads();
+        EXPECT_EQ(run.algorithm->BuildModel(*run.source, nullptr), run.status) << mixed;
+        EXPECT_EQ(run.source->Looks(), looks) << mixed;
+        EXPECT_EQ(run.source->Reads(), reads) << mixed;
+        EXPECT_EQ(run.algorithm->GetModelBuilder(), builder) << mixed;
+        EXPECT_EQ(run.algorithm->GetGZLAlgorithm(), library) << mixed;
+        EXPECT_EQ(run.algorithm->GetOutputStats(), stats) << mixed;
+        std::vector<double> values;
+        std::vector<std::vector<double>> lists;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(looptest::PoissonRows()[0]), values, lists).IsOK())
+            << mixed;
+        ASSERT_EQ(values.size(), 1u) << mixed;
+        EXPECT_GT(values[0], 0.0) << mixed;
+    }
 }
 
 // A source that cannot start the pass after the perfect mixed fit, or the scoring pass, fails
@@ -211,6 +310,28 @@ TEST(GLMMAlgorithm, NegativeBinomialPreFit) {
     EXPECT_EQ(failed.status.GetErrorCode(), S::kSourceCannotRestart);
     EXPECT_EQ(failed.algorithm->GetModelBuilder(), nullptr);
     EXPECT_FALSE(failed.algorithm->IsModelBuilt());
+}
+
+// Every count 0 leaves the log link nothing to start from: the library fit (of the whole model,
+// or the negative binomial pre-fit) ends the build with 230086, named with the link's keyword.
+TEST(GLMMAlgorithm, LibraryFitWithoutRecordsValidForTheLinkNamesTheLink) {
+    Rows zeros = looptest::PoissonRows();
+    for (auto& r : zeros) r[0] = 0.0;
+    const std::vector<std::pair<const char*, GLMMSettings>> cases = {
+        {"library", looptest::PoissonFixedPart(true)},
+        {"negative binomial pre-fit", NegativeBinomial(true, GZLConst_800::SCALE_FIXED)},
+    };
+    for (const auto& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.second, zeros, {{2, 8}});
+        ASSERT_TRUE(run.status.IsError()) << c.first;
+        EXPECT_EQ(run.status.GetErrorCode(), S::kNoValidCasesForSpecifiedLinkFunction) << c.first;
+        const auto& params = run.algorithm->GetWarningMessages().GetParameters(run.status);
+        ASSERT_EQ(params.size(), 1u) << c.first;
+        EXPECT_EQ(params[0].ToString(), "LOG") << c.first;
+        EXPECT_FALSE(run.algorithm->IsModelBuilt()) << c.first;
+        EXPECT_EQ(run.algorithm->GetModelBuilder(), nullptr) << c.first;
+    }
 }
 
 // A cancel part-way through the scoring pass ends the build with 1 and the model unbuilt.

@@ -147,7 +147,7 @@ GLMMSettings WithThetaType(GLMMSettings s, C::ThetaEstType type) {
 }
 
 // cbpp's settings of the PQL builder test.
-GLMMSettings CbppSettings() { return glmmestimationtest::CbppPqlSettings(glmmestimationtest::ReadGlmmPqlData("cbpp")); }
+GLMMSettings CbppSettings() { return glmmestimationtest::CbppSettings(glmmestimationtest::ReadGlmmPqlData("cbpp")); }
 
 const DataSet kCbpp{"cbpp.csv", {"herd", "period", "incidence", "size"}, {}, {{"herd", 15}, {"period", 4}}};
 
@@ -159,7 +159,7 @@ std::vector<MixedCase> MixedCases() {
                      {"Dyestuff.csv", {"Yield", "Batch"}, {"Batch"}}});
     cases.push_back({"cbpp PQL", CbppSettings(), kCbpp});
     cases.push_back({"poisson_ri PQL",
-                     glmmestimationtest::PoissonRiPqlSettings(glmmestimationtest::ReadGlmmPqlData("poisson_ri")),
+                     glmmestimationtest::PoissonRiSettings(glmmestimationtest::ReadGlmmPqlData("poisson_ri")),
                      {"poisson_ri.csv", {"group", "x", "g", "y"}, {}, {{"group", 15}, {"g", 2}}}});
     // Orthodont's records carry the age index and a weight beside the file's columns.
     const derivtest::Case orthodont = derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {});

@@ -12,15 +12,19 @@
 // Category codes are 0-based in level order; the records come grouped by herd or group.
 
 #include "../design/DesignFixture.h"
-
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
+
+#include "glmmfit/settings/GLMMConst.h"
+#include "glmmfit/settings/GLMMRandomSpec.h"
+#include "glmmfit/settings/GLMMSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -154,8 +158,8 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
     return data;
 }
 
-// The settings common to the reference fits: the residual scale fixed at 1, PL inside PQL, a
-// random intercept per subject.
+// The reference fits' common part: fixed scale 1, PL inside PQL, a random intercept by the
+// subject variable.
 inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject) {
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
     EXPECT_TRUE(s.SetScaleValue(1.0));
@@ -167,9 +171,9 @@ inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject) {
     EXPECT_TRUE(s.AddRandomSpec(block));
 }
 
-// cbpp's model over the columns of its data file: events incidence out of size trials,
-// binomial logit, the fixed effect period, a random intercept per herd.
-inline AkGLMM_800::GLMMSettings CbppPqlSettings(const GlmmPqlData& data) {
+// cbpp: incidence events out of size trials ~ 1 + period (a factor), binomial logit, a random
+// intercept per herd.
+inline AkGLMM_800::GLMMSettings CbppSettings(const GlmmPqlData& data) {
     const int herd = data.Column("herd"), period = data.Column("period");
     const int incidence = data.Column("incidence"), size = data.Column("size");
     const std::vector<int> vars = {period};
@@ -184,9 +188,12 @@ inline AkGLMM_800::GLMMSettings CbppPqlSettings(const GlmmPqlData& data) {
     return s;
 }
 
-// poisson_ri's model over the columns of its data file: y ~ x + g, Poisson log, a random
-// intercept per group.
-inline AkGLMM_800::GLMMSettings PoissonRiPqlSettings(const GlmmPqlData& data) {
+inline std::map<int, int> CbppCategories(const GlmmPqlData& data) {
+    return {{data.Column("herd"), 15}, {data.Column("period"), 4}};
+}
+
+// poisson_ri: y ~ 1 + x + g (a two-level factor), Poisson log, a random intercept per group.
+inline AkGLMM_800::GLMMSettings PoissonRiSettings(const GlmmPqlData& data) {
     const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
     const std::vector<int> vars = {g, x};
     AkGLMM_800::GLMMSettings s;
@@ -200,6 +207,10 @@ inline AkGLMM_800::GLMMSettings PoissonRiPqlSettings(const GlmmPqlData& data) {
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
     FinishPqlSettings(s, group);
     return s;
+}
+
+inline std::map<int, int> PoissonRiCategories(const GlmmPqlData& data) {
+    return {{data.Column("group"), 15}, {data.Column("g"), 2}};
 }
 
 } // namespace glmmestimationtest

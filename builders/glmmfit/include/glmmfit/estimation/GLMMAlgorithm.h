@@ -39,8 +39,8 @@ class GLMMScoringDataPass;
 /// scoring pass over the training records for the classification table and the gains charts.
 ///
 /// Keeps one status (the last build's) and two warning lists: list 0 for the host, list 1 for
-/// the statistical-output document. A build that ends with any status other than OK is not
-/// repeated: later builds answer that status.
+/// the statistical-output document. A model is built once: after a build that built it or
+/// that ended with any status other than OK, later builds answer that status.
 class GLMMAlgorithm : public AkCommon_820::IAkAlgorithm {
 public:
     /// Copies the settings and the variables; nothing built, status OK.
@@ -50,8 +50,8 @@ public:
     GLMMAlgorithm& operator=(const GLMMAlgorithm&) = delete;
 
     /// The fit over the training source (the second source is never read). Empties warning list
-    /// 0 first; a status other than OK left by an earlier build is answered unchanged without
-    /// reading. Errors: 230024 for a source without records; the translated errors of the
+    /// 0 first; a status other than OK left by an earlier build, or the status of a build that
+    /// built the model, is answered unchanged without reading. Errors: 230024 for a source without records; the translated errors of the
     /// settings checks, the fits and the output statistics; the untranslated errors of
     /// DoubleCheckSettings, of the library's output statistics and of the scoring pass; 2 when
     /// the source cannot start another pass; 1 for a cancel during the scoring pass; 230055 for
