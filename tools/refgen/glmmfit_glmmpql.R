@@ -51,6 +51,15 @@
 #     messages).
 #   records: the number of data rows.
 #   glmmpql_fixef_r, glmmpql_sigma2: glmmPQL's own estimates where it stopped.
+#   classification (cbpp only): the classification table of the mixed-model algorithm's
+#     post-build scoring pass, from the fitted proportions mu = plogis(fitted(fit)) of the fixed
+#     point (conditional on the predicted random intercepts, as the PQL score is): a record is
+#     predicted an event when mu >= 0.5; its incidence goes to the cell (observed 1, predicted)
+#     and size - incidence to (observed 0, predicted). row = 2 observed + predicted, named
+#     "observed <o> predicted <p>"; rows observed, columns predicted.
+#   accuracy (cbpp only): the share of the table's weight on its diagonal.
+#   half_distance (cbpp only): min |mu - 0.5| over the records, checked above 1e-3, so that a
+#     fit within 1e-4 (relative) of the fixed point predicts every record alike.
 # Run: Rscript tools/refgen/glmmfit_glmmpql.R
 
 local({
@@ -160,6 +169,7 @@ entry <- function(model, quantity, row, name, value) {
 }
 
 rows <- list()
+fixed_points <- list()
 for (m in models) {
   # glmmPQL as published, counting its iterations from its messages.
   count <- 0L
@@ -182,6 +192,7 @@ for (m in models) {
   # The fixed point, with nlme's default and with tight tolerances.
   fp <- pql_loop(m, default_ctrl, fixed_point_rel)
   fp_tight <- pql_loop(m, tight_ctrl, fixed_point_rel)
+  fixed_points[[m$model]] <- fp
   stopifnot(fp$converged, fp_tight$converged,
             rel_close(fp$fixef, fp_tight$fixef, 1e-8), rel_close(fp$sigma2, fp_tight$sigma2, 1e-8))
   stopifnot(rel_close(ref_fixef, fp$fixef, 1e-4), rel_close(ref_sigma2, fp$sigma2, 1e-4))
@@ -236,6 +247,24 @@ for (m in models) {
     entry(m$model, "glmmpql_fixef_r", seq_along(ref_fixef) - 1L, names(ref_fixef), unname(ref_fixef)),
     entry(m$model, "glmmpql_sigma2", 0L, m$grouping, ref_sigma2))
 }
+
+# The classification table of cbpp's post-build scoring pass: events/trials records, rows
+# observed (1 an event), columns predicted (1 when the fitted proportion is at least 0.5).
+fp <- fixed_points[["cbpp"]]
+mu <- plogis(fitted(fp$fit))
+predicted <- as.integer(mu >= 0.5)
+events <- fp$data$incidence
+trials <- fp$data$size
+table_cells <- c(sum((trials - events)[predicted == 0]), sum((trials - events)[predicted == 1]),
+                 sum(events[predicted == 0]), sum(events[predicted == 1]))
+stopifnot(sum(table_cells) == sum(trials))
+half_distance <- min(abs(mu - 0.5))
+stopifnot(half_distance > 1e-3)
+rows[[length(rows) + 1L]] <- rbind(
+  entry("cbpp", "classification", 0:3,
+        sprintf("observed %d predicted %d", c(0L, 0L, 1L, 1L), c(0L, 1L, 0L, 1L)), table_cells),
+  entry("cbpp", "accuracy", 0L, "accuracy", (table_cells[1] + table_cells[4]) / sum(table_cells)),
+  entry("cbpp", "half_distance", 0L, "half_distance", half_distance))
 
 out <- do.call(rbind, rows)
 writeLines(c("model,quantity,row,name,value",

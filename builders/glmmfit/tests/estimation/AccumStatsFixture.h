@@ -9,6 +9,7 @@
 
 #include "glmmfit/design/GLMMCovarManager.h"
 #include "glmmfit/estimation/GLMMAccumStats.h"
+#include "CsvRecordSource.h"
 #include "QuotedCsv.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,7 @@ inline std::vector<std::vector<double>> ReadRows(const std::string& path, const 
     for (const std::string& c : columns) at.push_back(t.Column(c));
     std::vector<std::vector<std::string>> levels(columns.size());
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (!coded.count(columns[k])) continue;
-        std::set<std::string> seen;
-        for (const auto& row : t.rows) seen.insert(row[at[k]].text);
-        levels[k].assign(seen.begin(), seen.end());
+        if (coded.count(columns[k])) levels[k] = aktest::SortedLevels(t, at[k]);
     }
     std::vector<std::vector<double>> rows;
     for (const auto& row : t.rows) {

@@ -5,6 +5,7 @@
 // the exports' checks.
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMStatus.h"
@@ -146,12 +147,46 @@ TEST(GLMMAlgorithm, LibraryFitSettingsAndStages) {
     }
 }
 
-TEST(GLMMAlgorithm, DisplayBeforeABuildNamesNeitherFit) {
+// The dump names the fit that was kept, or neither, and the output statistics when they exist.
+TEST(GLMMAlgorithm, DisplayNamesTheKeptFit) {
+    struct DisplayCase {
+        const char* label;
+        GLMMSettings settings;
+        Rows rows;
+        const char* present;
+        const char* absent;
+    };
+    const std::vector<DisplayCase> cases = {
+        {"unbuilt", looptest::PoissonSettings(true), {}, "Both GZLM and Model builder pointers are 0",
+         "GLMMOutputStats display start"},
+        {"mixed", looptest::PoissonSettings(true), looptest::PoissonRows(), "GLMMModelBuilder display begin",
+         "GZLAlgorithm display start"},
+    };
+    for (const DisplayCase& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.settings, c.rows, {{2, 8}});
+        std::ostringstream out;
+        run.algorithm->Display(out);
+        const std::string text = out.str();
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.label;
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << c.label;
+        EXPECT_EQ(text.find("GLMMOutputStats display start") != std::string::npos,
+                  run.algorithm->GetOutputStats() != nullptr)
+            << c.label;
+        EXPECT_NE(text.find("GLMMAlgorithm display end"), std::string::npos) << c.label;
+    }
+}
+
+// The settings' own checks: an intercept-only fixed part is written into the document's list,
+// not the host's, and the fit goes on.
+TEST(GLMMAlgorithm, SettingsWarningsGoToTheDocumentList) {
+    const derivtest::Case c = derivtest::Dyestuff({});
     AlgoRun run;
-    RunAlgorithm(run, looptest::PoissonSettings(true), {}, {{2, 8}});
-    std::ostringstream out;
-    run.algorithm->Display(out);
-    EXPECT_NE(out.str().find("Both GZLM and Model builder pointers are 0"), std::string::npos);
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    EXPECT_TRUE(run.HasWarning(false, S::kOnlyIntercept));
+    EXPECT_FALSE(run.HasWarning(true, S::kOnlyIntercept));
+    EXPECT_NE(run.algorithm->GetModelBuilder(), nullptr);
 }
 
 // A mixed model whose fixed part fits exactly is refitted by the library: it ends built, as a
@@ -189,9 +224,8 @@ TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
         EXPECT_EQ(run.algorithm->GetOutputStats(), stats) << mixed;
         std::vector<double> values;
         std::vector<std::vector<double>> lists;
-        AkCommon_820::Record record(3);
-        for (int i = 0; i < 3; ++i) record[i] = looptest::PoissonRows()[0][static_cast<std::size_t>(i)];
-        EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << mixed;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(looptest::PoissonRows()[0]), values, lists).IsOK())
+            << mixed;
         ASSERT_EQ(values.size(), 1u) << mixed;
         EXPECT_GT(values[0], 0.0) << mixed;
     }

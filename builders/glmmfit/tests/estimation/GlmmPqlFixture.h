@@ -49,6 +49,12 @@ struct GlmmPqlFit {
     // glmmPQL's own estimates where it stopped (within 1e-4 relative of the fixed point).
     std::vector<double> glmmPqlFixef;
     double glmmPqlSigma2 = std::numeric_limits<double>::quiet_NaN();
+    // cbpp only: the classification table of the post-build scoring pass from the fitted
+    // proportions (an event predicted at 0.5 or more), row by row, rows observed and columns
+    // predicted; its accuracy; and how close the nearest fitted proportion came to 0.5.
+    std::vector<double> classification;
+    double accuracy = std::numeric_limits<double>::quiet_NaN();
+    double halfDistance = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The data file of a model: its column names and every row as numbers.
@@ -116,6 +122,13 @@ inline std::vector<GlmmPqlFit> ReadGlmmPqlFits(
             f.glmmPqlFixef.push_back(value);
         } else if (quantity == "glmmpql_sigma2") {
             f.glmmPqlSigma2 = value;
+        } else if (quantity == "classification") {
+            EXPECT_EQ(row, static_cast<int>(f.classification.size())) << model;
+            f.classification.push_back(value);
+        } else if (quantity == "accuracy") {
+            f.accuracy = value;
+        } else if (quantity == "half_distance") {
+            f.halfDistance = value;
         } else {
             ADD_FAILURE() << "unknown quantity " << quantity;
         }

@@ -29,6 +29,12 @@ TEST(GlmmPqlFixture, HoldsBothModels) {
     EXPECT_EQ(cbpp.fixefNames, (std::vector<std::string>{"(Intercept)", "period2", "period3", "period4"}));
     EXPECT_EQ(cbpp.betaNames, (std::vector<std::string>{"(Intercept)", "period1", "period2", "period3", "period4"}));
     EXPECT_EQ(cbpp.records, 56);
+    // The classification table of cbpp's 842 animals, 99 of them cases, rows observed.
+    ASSERT_EQ(cbpp.classification.size(), 4u);
+    EXPECT_EQ(cbpp.classification[0] + cbpp.classification[1], 842.0 - 99.0);
+    EXPECT_EQ(cbpp.classification[2] + cbpp.classification[3], 99.0);
+    EXPECT_EQ(cbpp.accuracy, (cbpp.classification[0] + cbpp.classification[3]) / 842.0);
+    EXPECT_GT(cbpp.halfDistance, 1e-3);
     const GlmmPqlFit poisson = fits[1];
     EXPECT_EQ(poisson.fixefNames, (std::vector<std::string>{"(Intercept)", "x", "gB"}));
     EXPECT_EQ(poisson.betaNames, (std::vector<std::string>{"(Intercept)", "x", "gA", "gB"}));

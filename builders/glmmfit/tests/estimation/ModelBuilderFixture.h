@@ -75,6 +75,13 @@ inline void RunFitOver(Fit& f, const GLMMSettings& settings, const std::vector<s
     f.status = f.builder->BuildModel(*f.source);
 }
 
+// The same over the given variable list.
+inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
+                   const AkXML_820::AkVarList& vars,
+                   const std::function<void(aktest::VectorRecordSource&)>& prepare = nullptr) {
+    RunFitOver(f, settings, rows, vars, prepare);
+}
+
 // The same over the variable list of VarListOf.
 inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::vector<double>>& rows,
                    const std::map<int, int>& nCats,
