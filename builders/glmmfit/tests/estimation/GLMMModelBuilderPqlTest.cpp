@@ -25,22 +25,9 @@ using glmmestimationtest::GlmmPqlData;
 using glmmestimationtest::GlmmPqlFit;
 using glmmestimationtest::GlmmPqlFitOf;
 using glmmestimationtest::ReadGlmmPqlData;
-namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
 
 constexpr double kRelativeTolerance = 1e-4;
-
-// Common part: fixed scale 1, PL inside PQL, a random intercept by the subject variable.
-void FinishSettings(GLMMSettings& s, int subject) {
-    s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    ASSERT_TRUE(s.SetScaleValue(1.0));
-    s.SetThetaEstType(C::THETA_PL);
-    s.SetLinearApprType(C::LINEAR_PQL);
-    AkGLMM_800::GLMMRandomSpec block;
-    block.AddEffect(ReVero_820::AkModelEffect());
-    block.AddSubjectVar(subject);
-    ASSERT_TRUE(s.AddRandomSpec(block));
-}
 
 void ExpectFitMatches(const GLMMSettings& s, const GlmmPqlData& data, const std::map<int, int>& nCats,
                       const GlmmPqlFit& ref) {
@@ -74,35 +61,14 @@ void ExpectFitMatches(const GLMMSettings& s, const GlmmPqlData& data, const std:
 
 TEST(GLMMModelBuilderPql, CbppBinomialEventsTrials) {
     const GlmmPqlData data = ReadGlmmPqlData("cbpp");
-    const int herd = data.Column("herd"), period = data.Column("period");
-    const int incidence = data.Column("incidence"), size = data.Column("size");
-    const std::vector<int> vars = {period};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetEventsTrials(incidence, size));
-    s.SetDistType(AkConst::DIST_BINOMIAL);
-    s.SetLinkType(AkConst::LINK_LOGIT);
-    ASSERT_GT(s.AddFactor(period, 4), 0);
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
-    FinishSettings(s, herd);
-    ExpectFitMatches(s, data, {{herd, 15}, {period, 4}}, GlmmPqlFitOf("cbpp"));
+    const glmmestimationtest::GlmmPqlModel m = glmmestimationtest::CbppModel(data);
+    ExpectFitMatches(m.settings, data, m.nCats, GlmmPqlFitOf("cbpp"));
 }
 
 TEST(GLMMModelBuilderPql, PoissonRandomIntercept) {
     const GlmmPqlData data = ReadGlmmPqlData("poisson_ri");
-    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
-    const std::vector<int> vars = {g, x};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(y));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    ASSERT_GT(s.AddFactor(g, 2), 0);
-    ASSERT_GT(s.AddCovariate(x), 0);
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
-    FinishSettings(s, group);
-    ExpectFitMatches(s, data, {{group, 15}, {g, 2}}, GlmmPqlFitOf("poisson_ri"));
+    const glmmestimationtest::GlmmPqlModel m = glmmestimationtest::PoissonRiModel(data);
+    ExpectFitMatches(m.settings, data, m.nCats, GlmmPqlFitOf("poisson_ri"));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 //   "poisson_ri" (testdata/poisson_ri.csv): group 0 ... 14, x, g 0 / 1, y; Poisson log, fixed
 //     effects x and g, random intercept per group.
 // Category codes are 0-based in level order; the records come grouped by herd or group.
+// The two models' settings records, as the builder takes them, are built here too.
+
+#include "../design/DesignFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
@@ -19,6 +22,7 @@
 #include <charconv>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -137,6 +141,64 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
         for (const quotedcsv::CsvField& field : r) row.push_back(quotedcsv::ParseNumber(field.text));
     }
     return data;
+}
+
+// A model of the reference file as the builder takes it: the settings record and the category
+// counts of the categorical columns.
+struct GlmmPqlModel {
+    AkGLMM_800::GLMMSettings settings;
+    std::map<int, int> nCats;
+};
+
+// Common part: fixed scale 1, PL inside PQL, a random intercept by the subject variable, stated
+// over the model's variables (factor slots first) as the settings generator states it.
+inline void FinishGlmmPqlSettings(AkGLMM_800::GLMMSettings& s, int subject, const std::vector<int>& vars,
+                                  int nFactors) {
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.SetScaleValue(1.0));
+    s.SetThetaEstType(GLMMConst_800::THETA_PL);
+    s.SetLinearApprType(GLMMConst_800::LINEAR_PQL);
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(glmmdesigntest::Effect(vars, nFactors, {}));
+    block.AddSubjectVar(subject);
+    EXPECT_TRUE(s.AddRandomSpec(block));
+}
+
+// cbpp: events incidence out of size trials, binomial logit, fixed effect period.
+inline GlmmPqlModel CbppModel(const GlmmPqlData& data) {
+    const int herd = data.Column("herd"), period = data.Column("period");
+    const int incidence = data.Column("incidence"), size = data.Column("size");
+    const std::vector<int> vars = {period};
+    GlmmPqlModel m;
+    AkGLMM_800::GLMMSettings& s = m.settings;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetEventsTrials(incidence, size));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    EXPECT_GT(s.AddFactor(period, 4), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
+    FinishGlmmPqlSettings(s, herd, vars, 1);
+    m.nCats = {{herd, 15}, {period, 4}};
+    return m;
+}
+
+// poisson_ri: y ~ x + g, Poisson log.
+inline GlmmPqlModel PoissonRiModel(const GlmmPqlData& data) {
+    const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
+    const std::vector<int> vars = {g, x};
+    GlmmPqlModel m;
+    AkGLMM_800::GLMMSettings& s = m.settings;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(y));
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    EXPECT_GT(s.AddFactor(g, 2), 0);
+    EXPECT_GT(s.AddCovariate(x), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
+    FinishGlmmPqlSettings(s, group, vars, 1);
+    m.nCats = {{group, 15}, {g, 2}};
+    return m;
 }
 
 } // namespace glmmestimationtest
