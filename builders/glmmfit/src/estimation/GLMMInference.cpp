@@ -11,12 +11,12 @@
 #include "glmmfit/design/GLMMDesignMatrix.h"
 #include "glmmfit/design/GLMMFactorTables.h"
 #include "glmmfit/estimation/GLMMAccumStats.h"
+#include "glmmfit/estimation/GLMMUtils.h"
 #include "glmmfit/settings/GLMMSettings.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
-#include "statbase/core/AkPower.h"
 #include "statbase/dist/AkDistFun.h"
 
 #include <cmath>
@@ -47,15 +47,6 @@ bool UsesExponentiatedEstimates(AkConst::DistType dist, AkConst::LinkType link) 
     case AkConst::DIST_POISSON: return link == AkConst::LINK_LOG;
     default: return false;
     }
-}
-
-// exp(x) with the library's guard (0 on underflow, missing on overflow); missing stays missing.
-double ExpOrMissing(double x) {
-    if (AkMV::IsMissing(x))
-        return AkMV::Missing();
-    double out = 0.0;
-    ReVero_820::AkPower::Exponent(x, out);
-    return out;
 }
 
 bool IsAllMissing(const AkTestStats& t) {
@@ -364,8 +355,8 @@ AkStatus GLMMInference::FillBetaParamStats() {
         s.confUpper = intervals[i].second;
         if (exponentiate) {
             s.expValues = true;
-            s.expLower = ExpOrMissing(s.confLower);
-            s.expUpper = ExpOrMissing(s.confUpper);
+            s.expLower = GLMMUtils::ExponentOrMissing(s.confLower);
+            s.expUpper = GLMMUtils::ExponentOrMissing(s.confUpper);
         }
     }
     return fStatus;

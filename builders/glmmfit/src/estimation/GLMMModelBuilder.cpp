@@ -2,6 +2,7 @@
 
 #include "glmmfit/estimation/GLMMOuterLoop.h"
 #include "glmmfit/estimation/GLMMReporter.h"
+#include "glmmfit/estimation/GLMMUtils.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -69,14 +70,7 @@ bool GLMMModelBuilder::IsTargetAFlag() const {
 
 bool GLMMModelBuilder::IsFixedScale() const {
     if (!frSettings.GetRepeated().IsDefault() || frSettings.GetScaleType() != GZLConst_800::SCALE_FIXED) return false;
-    switch (frSettings.GetDistType()) {
-    case AkConst::DIST_BINOMIAL:
-    case AkConst::DIST_NEGATIVE_BINOMIAL:
-    case AkConst::DIST_POISSON:
-    case AkConst::DIST_ORDINAL_MULTINOMIAL:
-    case AkConst::DIST_NOMINAL_MULTINOMIAL: return true;
-    default: return false;
-    }
+    return GLMMUtils::IsFixedScaleDistribution(frSettings.GetDistType());
 }
 
 AkStatus GLMMModelBuilder::SetupAllStructures() {

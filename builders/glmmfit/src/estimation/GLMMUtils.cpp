@@ -4,6 +4,8 @@
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "minimizer/AkOptimStatus.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -180,6 +182,25 @@ void ParseErrCodeToStr(int code, std::string& text) {
     const auto it = std::lower_bound(std::begin(kNames), std::end(kNames), static_cast<long>(code),
                                      [](const CodeName& e, long c) { return e.code < c; });
     text = it != std::end(kNames) && it->code == code ? it->name : kUnrecognizedCode;
+}
+
+bool GLMMUtils::IsFixedScaleDistribution(AkConst::DistType dist) {
+    switch (dist) {
+    case AkConst::DIST_BINOMIAL:
+    case AkConst::DIST_NEGATIVE_BINOMIAL:
+    case AkConst::DIST_POISSON:
+    case AkConst::DIST_ORDINAL_MULTINOMIAL:
+    case AkConst::DIST_NOMINAL_MULTINOMIAL: return true;
+    default: return false;
+    }
+}
+
+double GLMMUtils::ExponentOrMissing(double x) {
+    if (AkCommon_820::AkMV::IsMissing(x))
+        return AkCommon_820::AkMV::Missing();
+    double out = 0.0;
+    ReVero_820::AkPower::Exponent(x, out);
+    return out;
 }
 
 } // namespace AkGLMM_800

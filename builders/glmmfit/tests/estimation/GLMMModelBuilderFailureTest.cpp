@@ -150,21 +150,8 @@ TEST(GLMMModelBuilderFailure, FrequencyWeightsAboveOneNeedAnIdentityRepeatedBloc
 // y = 1 + 2x exactly: the builder answers the loop's perfect-fit warning with the model not built,
 // after the factor-table and cross-product passes only.
 TEST(GLMMModelBuilderFailure, PerfectFitIsAnsweredUnbuilt) {
-    const std::vector<int> vars = {2};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(0));
-    ASSERT_GT(s.AddCovariate(2), 0);
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 0, {}, {2})));
-    AkGLMM_800::GLMMRandomSpec block;
-    block.AddEffect(ReVero_820::AkModelEffect());
-    block.AddSubjectVar(1);
-    ASSERT_TRUE(s.AddRandomSpec(block));
-    Rows rows;
-    for (int b = 0; b < 4; ++b)
-        for (int j = 0; j < 3; ++j) rows.push_back({1.0 + 2.0 * (0.5 * j + b), static_cast<double>(b), 0.5 * j + b});
     Fit f;
-    RunFit(f, s, rows, {{1, 4}});
+    RunFit(f, PerfectFitSettings(), PerfectFitRows(), kPerfectFitNCats);
     EXPECT_TRUE(f.status.IsWarning());
     EXPECT_EQ(f.status.GetErrorCode(), S::kPerfectFit);
     EXPECT_EQ(f.builder->GetStatus(), f.status);

@@ -139,25 +139,8 @@ TEST(GLMMOuterLoop, MinqueInitialValuesAreRefused) {
 // y = 1 + 2x exactly: the fixed part leaves no residual, which the loop reports before any
 // inner estimation (the algorithm refits without random effects).
 TEST(GLMMOuterLoop, PerfectFitOfTheFixedPartEndsBeforeAnyEstimation) {
-    derivtest::Case c = derivtest::Dyestuff({});
-    const std::vector<int> vars = {2};
-    GLMMSettings s;
-    s.SetInterceptUse(true);
-    ASSERT_TRUE(s.SetDependent(0));
-    ASSERT_GT(s.AddCovariate(2), 0);
-    ASSERT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 0, {}, {2})));
-    AkGLMM_800::GLMMRandomSpec block;
-    block.AddEffect(ReVero_820::AkModelEffect());
-    block.AddSubjectVar(1);
-    ASSERT_TRUE(s.AddRandomSpec(block));
-    std::vector<std::vector<double>> rows;
-    for (int b = 0; b < 4; ++b)
-        for (int j = 0; j < 3; ++j) {
-            const double x = 0.5 * j + b;
-            rows.push_back({1.0 + 2.0 * x, static_cast<double>(b), x});
-        }
     Rig r;
-    SetUpRig(r, s, rows, {{1, 4}}, false);
+    SetUpRig(r, PerfectFitSettings(), PerfectFitRows(), kPerfectFitNCats, false);
     GLMMOuterLoop loop(r.settings, *r.handler, r.theta, r.cancel, r.warnings);
     const AkCommon_820::AkStatus st = loop.Estimate();
     EXPECT_TRUE(st.IsWarning());

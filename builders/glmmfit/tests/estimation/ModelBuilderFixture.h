@@ -73,6 +73,31 @@ inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::
     f.status = f.builder->BuildModel(*f.source);
 }
 
+// A fixed part that fits exactly: y = 1 + 2x (0 y, 1 subject of 4, 2 x), with a random
+// intercept per subject; the outer loop ends it with the perfect-fit warning.
+inline GLMMSettings PerfectFitSettings() {
+    const std::vector<int> vars = {2};
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddCovariate(2), 0);
+    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 0, {}, {2})));
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddSubjectVar(1);
+    EXPECT_TRUE(s.AddRandomSpec(block));
+    return s;
+}
+
+inline std::vector<std::vector<double>> PerfectFitRows() {
+    std::vector<std::vector<double>> rows;
+    for (int b = 0; b < 4; ++b)
+        for (int j = 0; j < 3; ++j) rows.push_back({1.0 + 2.0 * (0.5 * j + b), static_cast<double>(b), 0.5 * j + b});
+    return rows;
+}
+
+inline const std::map<int, int> kPerfectFitNCats = {{1, 4}};
+
 } // namespace buildertest
 
 #endif

@@ -148,7 +148,8 @@ inline std::vector<std::vector<double>> PoissonRows() {
     return rows;
 }
 
-inline GLMMSettings PoissonSettings(bool fixedScale) {
+// y ~ 1 + x of PoissonRows, Poisson with the log link, without random effects.
+inline GLMMSettings PoissonFixedPart(bool fixedScale) {
     const std::vector<int> vars = {1};
     GLMMSettings s;
     s.SetInterceptUse(true);
@@ -161,6 +162,12 @@ inline GLMMSettings PoissonSettings(bool fixedScale) {
         s.SetScaleType(GZLConst_800::SCALE_FIXED);
         EXPECT_TRUE(s.SetScaleValue(1.0));
     }
+    return s;
+}
+
+// The same with a random intercept per subject, PL.
+inline GLMMSettings PoissonSettings(bool fixedScale) {
+    GLMMSettings s = PoissonFixedPart(fixedScale);
     s.SetThetaEstType(GLMMConst_800::THETA_PL);
     AkGLMM_800::GLMMRandomSpec block;
     block.AddEffect(ReVero_820::AkModelEffect());

@@ -79,6 +79,8 @@ public:
     /// The objects of the fit (null until created).
     const GLMMCovar_800::GLMMDesignMatrix* GetDesignMatrix() const { return fpDesignMatrix.get(); }
     const GLMMCovar_800::GLMMCovarManager* GetCovManager() const { return fpCovManager.get(); }
+    /// The covariance manager for the G blocks, which it forms from the fitted thetas on request.
+    GLMMCovar_800::GLMMCovarManager* GetCovManager() { return fpCovManager.get(); }
     const GLMMAccumStats* GetAccumStats() const { return fpAccumStats.get(); }
     const GLMMDataHandler* GetDataHandler() const { return fpDataHandler.get(); }
     /// The inference statistics (null until the fit has made them).

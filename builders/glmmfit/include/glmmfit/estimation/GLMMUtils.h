@@ -2,6 +2,7 @@
 #define GLMMFIT_GLMMUTILS_H
 
 #include "glmmfit/settings/GLMMConst.h"
+#include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 
 #include <string>
@@ -84,6 +85,14 @@ public:
     /// of the list is a categorical flag; -1 for a variable that is not categorical, not a flag,
     /// or not in the list.
     static int GetTrueIndexForFlagVar(int variable, const AkXML_820::AkVarList& vars);
+
+    /// True for the distributions whose scale is fixed at 1: binomial, negative binomial, Poisson
+    /// and the ordinal and nominal multinomial.
+    static bool IsFixedScaleDistribution(AkConst::DistType dist);
+
+    /// e to the power x with the library's guard: 0 below the smallest exponent, missing above the
+    /// largest; missing stays missing.
+    static double ExponentOrMissing(double x);
 };
 
 /// Writes the short name of a status code into text ("No error" for 0, "InternalError" for 303,
