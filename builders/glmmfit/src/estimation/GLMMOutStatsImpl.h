@@ -41,6 +41,12 @@ public:
     // multinomial ones: the condition for marginal means.
     bool HasMarginalMeans() const;
 
+    // A query of the requested marginal means: onFit on the GZLM's output statistics when there
+    // are some, else onRequested on fpCustomMarginals, else error 230055; the answer is stored
+    // in fStatus.
+    template <class OnFit, class OnRequested>
+    AkCommon_820::AkStatus QueryRequestedMeans(OnFit onFit, OnRequested onRequested);
+
     void SetScoringDataPass(GLMMScoringDataPass& pass);
     void Display() const;
 

@@ -15,6 +15,7 @@ namespace AkGLMM_800 {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
+using GZLM_NAMESPACE_800::GZLOutputStats;
 using ReVero_820::AkEmmeansSpec;
 using ReVero_820::AkEmmeansStats;
 using ReVero_820::AkMarginals;
@@ -162,62 +163,61 @@ AkStatus GLMMOutputStats::GetTopFactorEffectEmmeans(int k, int& effect, const Ak
     return fpImpl->fpOverallMarginals->GetEmmeansStats(k + 1, spec, l, stats);
 }
 
+template <class OnFit, class OnRequested>
+AkStatus GLMMOutputStats::GLMMOutStatsImpl::QueryRequestedMeans(OnFit onFit, OnRequested onRequested) {
+    if (fpGZLOutputStats != nullptr)
+        fStatus = onFit(*fpGZLOutputStats);
+    else if (fpCustomMarginals)
+        fStatus = onRequested(*fpCustomMarginals);
+    else
+        fStatus = NoMarginalMeans();
+    return fStatus;
+}
+
 AkStatus GLMMOutputStats::GetEmmeansStats(int i, const AkEmmeansSpec*& spec, std::vector<AkEmmeansStats>& stats) {
     const AkRectMatrix* l = nullptr;
-    if (fpImpl->fpGZLOutputStats != nullptr)
-        fpImpl->fStatus = fpImpl->fpGZLOutputStats->GetEmmeansStats(i, spec, l, stats);
-    else if (fpImpl->fpCustomMarginals)
-        fpImpl->fStatus = fpImpl->fpCustomMarginals->GetEmmeansStats(i, spec, l, stats);
-    else
-        fpImpl->fStatus = NoMarginalMeans();
-    return fpImpl->fStatus;
+    return fpImpl->QueryRequestedMeans([&](GZLOutputStats& fit) { return fit.GetEmmeansStats(i, spec, l, stats); },
+                                       [&](AkMarginals& means) { return means.GetEmmeansStats(i, spec, l, stats); });
 }
 
 int GLMMOutputStats::GetNEmmeansTests(int i, AkStatus& status) {
     int n = 0;
-    if (fpImpl->fpGZLOutputStats != nullptr)
-        n = fpImpl->fpGZLOutputStats->GetNEmmeansTests(i, status);
-    else if (fpImpl->fpCustomMarginals)
-        n = fpImpl->fpCustomMarginals->GetNEmmeansTests(i, status);
-    else
-        status = NoMarginalMeans();
-    fpImpl->fStatus = status;
+    status = fpImpl->QueryRequestedMeans(
+        [&](GZLOutputStats& fit) {
+            AkStatus s;
+            n = fit.GetNEmmeansTests(i, s);
+            return s;
+        },
+        [&](AkMarginals& means) {
+            AkStatus s;
+            n = means.GetNEmmeansTests(i, s);
+            return s;
+        });
     return n;
 }
 
 AkStatus GLMMOutputStats::GetEmmeansTests(int i, int j, std::vector<std::pair<int, int>>& cells,
                                           std::vector<int>& categories, std::vector<AkTestStats>& tests,
                                           AkTestStats& overall) {
+    // The contrast matrix is not passed on.
     AkRectMatrix* l = nullptr;
-    if (fpImpl->fpGZLOutputStats != nullptr)
-        fpImpl->fStatus = fpImpl->fpGZLOutputStats->GetEmmeansTests(i, j, cells, categories, l, tests, overall);
-    else if (fpImpl->fpCustomMarginals)
-        fpImpl->fStatus = fpImpl->fpCustomMarginals->GetEmmeansTests(i, j, cells, categories, l, tests, overall);
-    else
-        fpImpl->fStatus = NoMarginalMeans();
-    return fpImpl->fStatus;
+    return fpImpl->QueryRequestedMeans(
+        [&](GZLOutputStats& fit) { return fit.GetEmmeansTests(i, j, cells, categories, l, tests, overall); },
+        [&](AkMarginals& means) { return means.GetEmmeansTests(i, j, cells, categories, l, tests, overall); });
 }
 
 AkStatus GLMMOutputStats::GetPairwiseEmmeansTests(int i, int j, int k, std::vector<std::pair<int, int>>& cells,
                                                   std::vector<int>& categories, AkEmmeansStats& diff) {
-    if (fpImpl->fpGZLOutputStats != nullptr)
-        fpImpl->fStatus = fpImpl->fpGZLOutputStats->GetPairwiseEmmeansTests(i, j, k, cells, categories, diff);
-    else if (fpImpl->fpCustomMarginals)
-        fpImpl->fStatus = fpImpl->fpCustomMarginals->GetPairwiseEmmeansTests(i, j, k, cells, categories, diff);
-    else
-        fpImpl->fStatus = NoMarginalMeans();
-    return fpImpl->fStatus;
+    return fpImpl->QueryRequestedMeans(
+        [&](GZLOutputStats& fit) { return fit.GetPairwiseEmmeansTests(i, j, k, cells, categories, diff); },
+        [&](AkMarginals& means) { return means.GetPairwiseEmmeansTests(i, j, k, cells, categories, diff); });
 }
 
 AkStatus GLMMOutputStats::GetPairwiseOverallTest(int i, int j, std::vector<std::pair<int, int>>& cells,
                                                  AkTestStats& test) {
-    if (fpImpl->fpGZLOutputStats != nullptr)
-        fpImpl->fStatus = fpImpl->fpGZLOutputStats->GetPairwiseOverallTest(i, j, cells, test);
-    else if (fpImpl->fpCustomMarginals)
-        fpImpl->fStatus = fpImpl->fpCustomMarginals->GetPairwiseOverallTest(i, j, cells, test);
-    else
-        fpImpl->fStatus = NoMarginalMeans();
-    return fpImpl->fStatus;
+    return fpImpl->QueryRequestedMeans(
+        [&](GZLOutputStats& fit) { return fit.GetPairwiseOverallTest(i, j, cells, test); },
+        [&](AkMarginals& means) { return means.GetPairwiseOverallTest(i, j, cells, test); });
 }
 
 int GLMMOutputStats::GetNPairwiseEmmeansTests(int i, int j) {

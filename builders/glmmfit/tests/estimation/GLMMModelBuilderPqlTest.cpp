@@ -25,6 +25,11 @@ using glmmestimationtest::GlmmPqlData;
 using glmmestimationtest::GlmmPqlFit;
 using glmmestimationtest::GlmmPqlFitOf;
 using glmmestimationtest::ReadGlmmPqlData;
+using glmmestimationtest::CbppCategories;
+using glmmestimationtest::CbppSettings;
+using glmmestimationtest::PoissonRiCategories;
+using glmmestimationtest::PoissonRiSettings;
+namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
 
 constexpr double kRelativeTolerance = 1e-4;
@@ -61,14 +66,12 @@ void ExpectFitMatches(const GLMMSettings& s, const GlmmPqlData& data, const std:
 
 TEST(GLMMModelBuilderPql, CbppBinomialEventsTrials) {
     const GlmmPqlData data = ReadGlmmPqlData("cbpp");
-    const glmmestimationtest::GlmmPqlModel m = glmmestimationtest::CbppModel(data);
-    ExpectFitMatches(m.settings, data, m.nCats, GlmmPqlFitOf("cbpp"));
+    ExpectFitMatches(CbppSettings(data), data, CbppCategories(data), GlmmPqlFitOf("cbpp"));
 }
 
 TEST(GLMMModelBuilderPql, PoissonRandomIntercept) {
     const GlmmPqlData data = ReadGlmmPqlData("poisson_ri");
-    const glmmestimationtest::GlmmPqlModel m = glmmestimationtest::PoissonRiModel(data);
-    ExpectFitMatches(m.settings, data, m.nCats, GlmmPqlFitOf("poisson_ri"));
+    ExpectFitMatches(PoissonRiSettings(data), data, PoissonRiCategories(data), GlmmPqlFitOf("poisson_ri"));
 }
 
 } // namespace

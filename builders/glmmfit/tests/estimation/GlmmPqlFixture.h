@@ -10,12 +10,14 @@
 //   "poisson_ri" (testdata/poisson_ri.csv): group 0 ... 14, x, g 0 / 1, y; Poisson log, fixed
 //     effects x and g, random intercept per group.
 // Category codes are 0-based in level order; the records come grouped by herd or group.
-// The two models' settings records, as the builder takes them, are built here too.
 
 #include "../design/DesignFixture.h"
-
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
+
+#include "glmmfit/settings/GLMMConst.h"
+#include "glmmfit/settings/GLMMRandomSpec.h"
+#include "glmmfit/settings/GLMMSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -143,17 +145,11 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
     return data;
 }
 
-// A model of the reference file as the builder takes it: the settings record and the category
-// counts of the categorical columns.
-struct GlmmPqlModel {
-    AkGLMM_800::GLMMSettings settings;
-    std::map<int, int> nCats;
-};
-
-// Common part: fixed scale 1, PL inside PQL, a random intercept by the subject variable, stated
-// over the model's variables (factor slots first) as the settings generator states it.
-inline void FinishGlmmPqlSettings(AkGLMM_800::GLMMSettings& s, int subject, const std::vector<int>& vars,
-                                  int nFactors) {
+// The reference fits' common part: fixed scale 1, PL inside PQL, a random intercept by the
+// subject variable, stated over the model's variables (factor slots first) as the settings
+// generator states it.
+inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject, const std::vector<int>& vars,
+                              int nFactors) {
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
     EXPECT_TRUE(s.SetScaleValue(1.0));
     s.SetThetaEstType(GLMMConst_800::THETA_PL);
@@ -164,30 +160,32 @@ inline void FinishGlmmPqlSettings(AkGLMM_800::GLMMSettings& s, int subject, cons
     EXPECT_TRUE(s.AddRandomSpec(block));
 }
 
-// cbpp: events incidence out of size trials, binomial logit, fixed effect period.
-inline GlmmPqlModel CbppModel(const GlmmPqlData& data) {
+// cbpp: incidence events out of size trials ~ 1 + period (a factor), binomial logit, a random
+// intercept per herd.
+inline AkGLMM_800::GLMMSettings CbppSettings(const GlmmPqlData& data) {
     const int herd = data.Column("herd"), period = data.Column("period");
     const int incidence = data.Column("incidence"), size = data.Column("size");
     const std::vector<int> vars = {period};
-    GlmmPqlModel m;
-    AkGLMM_800::GLMMSettings& s = m.settings;
+    AkGLMM_800::GLMMSettings s;
     s.SetInterceptUse(true);
     EXPECT_TRUE(s.SetEventsTrials(incidence, size));
     s.SetDistType(AkConst::DIST_BINOMIAL);
     s.SetLinkType(AkConst::LINK_LOGIT);
     EXPECT_GT(s.AddFactor(period, 4), 0);
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
-    FinishGlmmPqlSettings(s, herd, vars, 1);
-    m.nCats = {{herd, 15}, {period, 4}};
-    return m;
+    FinishPqlSettings(s, herd, vars, 1);
+    return s;
 }
 
-// poisson_ri: y ~ x + g, Poisson log.
-inline GlmmPqlModel PoissonRiModel(const GlmmPqlData& data) {
+inline std::map<int, int> CbppCategories(const GlmmPqlData& data) {
+    return {{data.Column("herd"), 15}, {data.Column("period"), 4}};
+}
+
+// poisson_ri: y ~ 1 + x + g (a two-level factor), Poisson log, a random intercept per group.
+inline AkGLMM_800::GLMMSettings PoissonRiSettings(const GlmmPqlData& data) {
     const int group = data.Column("group"), x = data.Column("x"), g = data.Column("g"), y = data.Column("y");
     const std::vector<int> vars = {g, x};
-    GlmmPqlModel m;
-    AkGLMM_800::GLMMSettings& s = m.settings;
+    AkGLMM_800::GLMMSettings s;
     s.SetInterceptUse(true);
     EXPECT_TRUE(s.SetDependent(y));
     s.SetDistType(AkConst::DIST_POISSON);
@@ -196,9 +194,12 @@ inline GlmmPqlModel PoissonRiModel(const GlmmPqlData& data) {
     EXPECT_GT(s.AddCovariate(x), 0);
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
-    FinishGlmmPqlSettings(s, group, vars, 1);
-    m.nCats = {{group, 15}, {g, 2}};
-    return m;
+    FinishPqlSettings(s, group, vars, 1);
+    return s;
+}
+
+inline std::map<int, int> PoissonRiCategories(const GlmmPqlData& data) {
+    return {{data.Column("group"), 15}, {data.Column("g"), 2}};
 }
 
 } // namespace glmmestimationtest

@@ -1,22 +1,22 @@
 // Build-settings documents of the mixed-model fixtures (testdata/settings/glmm_*.xml), read as a
 // host reads them (SettingsDocument.h) and turned by the settings generator into records. Each
-// generated record displays exactly as the record that the fixture builds by hand, and both
-// records fit the fixture's rows through the model builder to the same numbers, bit for bit:
-// the same settings must give the same operations.
+// generated record displays exactly as the record that the fixture builds by hand, and the
+// component (factory and algorithm) fits both records over the fixture's rows to the same
+// numbers, bit for bit: the same settings must give the same operations.
 //   glmm_sleepstudy.xml     sleepstudy, (1 + Days | Subject) unstructured (DerivFixture.h)
 //   glmm_orthodont_ar1.xml  Orthodont, distance ~ age * Sex, AR1 residual over the categorical
 //                           copy of age within Subject (DerivFixture.h)
 //   glmm_cbpp.xml           cbpp, binomial events/trials, random intercept by herd (GlmmPqlFixture.h)
-//   glmm_nominal.xml        nominal target with the custom reference category 1 (MultinomialFixture.h)
-//   glmm_ordinal.xml        ordinal target with a custom reference (MultinomialFixture.h): the
+//   glmm_nominal.xml        nominal target with the custom reference category 1
+//                           (AlgorithmFixture.h over MultinomialFixture.h)
+//   glmm_ordinal.xml        ordinal target with a custom reference (the same fixture): the
 //                           ordinal model keeps its last category
 
 #include "SettingsDocument.h"
 
+#include "../estimation/AlgorithmFixture.h"
 #include "../estimation/DerivFixture.h"
 #include "../estimation/GlmmPqlFixture.h"
-#include "../estimation/ModelBuilderFixture.h"
-#include "../estimation/MultinomialFixture.h"
 
 #include "glmmfit/settings/GLMMSettingsGenerator.h"
 
@@ -64,15 +64,14 @@ std::vector<DocumentCase> Cases() {
     }
     {
         const glmmestimationtest::GlmmPqlData data = glmmestimationtest::ReadGlmmPqlData("cbpp");
-        const glmmestimationtest::GlmmPqlModel m = glmmestimationtest::CbppModel(data);
-        cases.push_back({"glmm_cbpp.xml", m.settings, data.rows, m.nCats, {}, {}});
+        cases.push_back({"glmm_cbpp.xml", glmmestimationtest::CbppSettings(data), data.rows,
+                         glmmestimationtest::CbppCategories(data), {}, {}});
     }
-    const std::map<int, int> multinomialCats = {{multinomialtest::kY, multinomialtest::kCategories},
-                                                {multinomialtest::kSubject, 5}};
-    cases.push_back({"glmm_nominal.xml", multinomialtest::Settings(true, false, 1), multinomialtest::Rows(),
-                     multinomialCats, {}, {}});
-    cases.push_back({"glmm_ordinal.xml", multinomialtest::Settings(false, false, multinomialtest::kCategories - 1),
-                     multinomialtest::Rows(), multinomialCats, {}, {}});
+    cases.push_back({"glmm_nominal.xml", algotest::MultinomialSettings(true, false, 1), multinomialtest::Rows(),
+                     algotest::kMultinomialNCats, {}, {}});
+    cases.push_back({"glmm_ordinal.xml",
+                     algotest::MultinomialSettings(false, false, multinomialtest::kCategories - 1),
+                     multinomialtest::Rows(), algotest::kMultinomialNCats, {}, {}});
     return cases;
 }
 
@@ -103,7 +102,7 @@ TEST(GLMMSettingsDocuments, GeneratedRecordsDisplayAsTheHandBuiltOnes) {
     }
 }
 
-TEST(GLMMSettingsDocuments, BothRecordsFitToTheSameNumbers) {
+TEST(GLMMSettingsDocuments, TheComponentFitsBothRecordsToTheSameNumbers) {
     for (const DocumentCase& c : Cases()) {
         SCOPED_TRACE(c.document);
         const SettingsDocument doc = ReadSettingsDocument(c.document);
@@ -111,17 +110,21 @@ TEST(GLMMSettingsDocuments, BothRecordsFitToTheSameNumbers) {
         generator.ParseRequiredVars(doc.vars);
         ASSERT_TRUE(generator.GenerateGLMMSettings(ModelVarList(doc.vars, generator.GetRenamedVars(), c.rows)).IsOK());
 
-        buildertest::Fit fromDocument;
-        buildertest::Fit byHand;
-        buildertest::RunFit(fromDocument, generator.GetGLMMSettings(), c.rows, c.nCats);
-        buildertest::RunFit(byHand, c.handBuilt, c.rows, c.nCats);
-        ASSERT_TRUE(byHand.status.IsOK()) << byHand.status.GetErrorCode();
-        ASSERT_TRUE(byHand.builder->IsModelBuilt());
+        algotest::AlgoRun fromDocument;
+        algotest::AlgoRun byHand;
+        algotest::RunAlgorithm(fromDocument, generator.GetGLMMSettings(), c.rows, c.nCats);
+        algotest::RunAlgorithm(byHand, c.handBuilt, c.rows, c.nCats);
+        ASSERT_TRUE(byHand.algorithm && fromDocument.algorithm);
+        ASSERT_FALSE(byHand.status.IsError()) << byHand.status.GetErrorCode();
         EXPECT_EQ(fromDocument.status.GetErrorCode(), byHand.status.GetErrorCode());
-        ASSERT_TRUE(fromDocument.builder->IsModelBuilt());
-        EXPECT_EQ(fromDocument.builder->GetTheta(), byHand.builder->GetTheta());
-        EXPECT_EQ(fromDocument.builder->GetBeta(), byHand.builder->GetBeta());
-        EXPECT_EQ(fromDocument.builder->GetAccumStats()->GetObjective(), byHand.builder->GetAccumStats()->GetObjective());
+        // Every fixture has a random or a repeated block: the mixed-model builder fits it.
+        const AkGLMM_800::GLMMModelBuilder* generated = fromDocument.algorithm->GetModelBuilder();
+        const AkGLMM_800::GLMMModelBuilder* handBuilt = byHand.algorithm->GetModelBuilder();
+        ASSERT_TRUE(generated != nullptr && handBuilt != nullptr);
+        ASSERT_TRUE(generated->IsModelBuilt() && handBuilt->IsModelBuilt());
+        EXPECT_EQ(generated->GetTheta(), handBuilt->GetTheta());
+        EXPECT_EQ(generated->GetBeta(), handBuilt->GetBeta());
+        EXPECT_EQ(generated->GetAccumStats()->GetObjective(), handBuilt->GetAccumStats()->GetObjective());
     }
 }
 
