@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -81,19 +82,31 @@ std::string DisplayOf(const GLMMSettings& settings) {
     return out.str();
 }
 
+// The host's steps over a document: ParseRequiredVars with the full list, the model's list with
+// the renamed fields' copies and the record count, then GenerateGLMMSettings.
+struct Generated {
+    SettingsDocument doc;
+    std::unique_ptr<GLMMSettingsGenerator> generator;  // over doc.settings
+    AkCommon_820::AkStatus status;
+};
+
+void Generate(const DocumentCase& c, Generated& g) {
+    g.doc = ReadSettingsDocument(c.document);
+    g.generator = std::make_unique<GLMMSettingsGenerator>(g.doc.settings);
+    EXPECT_TRUE(g.generator->ParseRequiredVars(g.doc.vars).IsOK());
+    g.status = g.generator->GenerateGLMMSettings(ModelVarList(g.doc.vars, g.generator->GetRenamedVars(), c.rows));
+}
+
 TEST(GLMMSettingsDocuments, GeneratedRecordsDisplayAsTheHandBuiltOnes) {
     for (const DocumentCase& c : Cases()) {
         SCOPED_TRACE(c.document);
-        const SettingsDocument doc = ReadSettingsDocument(c.document);
-        GLMMSettingsGenerator generator(doc.settings);
-        ASSERT_TRUE(generator.ParseRequiredVars(doc.vars).IsOK());
-        EXPECT_EQ(generator.GetRenamedVars(), c.renamed);
-        const AkXML_820::AkVarList model = ModelVarList(doc.vars, generator.GetRenamedVars(), c.rows);
-        const AkCommon_820::AkStatus status = generator.GenerateGLMMSettings(model);
-        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
-        EXPECT_TRUE(generator.GetWarnings().empty());
+        Generated g;
+        Generate(c, g);
+        ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+        EXPECT_EQ(g.generator->GetRenamedVars(), c.renamed);
+        EXPECT_TRUE(g.generator->GetWarnings().empty());
 
-        const GLMMSettings& generated = generator.GetGLMMSettings();
+        const GLMMSettings& generated = g.generator->GetGLMMSettings();
         EXPECT_EQ(DisplayOf(generated), DisplayOf(c.handBuilt));
         EXPECT_EQ(generated.GetArtificialVars(), c.artificialVars);
         // Not part of the display: the reference category of a categorical target.
@@ -105,14 +118,13 @@ TEST(GLMMSettingsDocuments, GeneratedRecordsDisplayAsTheHandBuiltOnes) {
 TEST(GLMMSettingsDocuments, TheComponentFitsBothRecordsToTheSameNumbers) {
     for (const DocumentCase& c : Cases()) {
         SCOPED_TRACE(c.document);
-        const SettingsDocument doc = ReadSettingsDocument(c.document);
-        GLMMSettingsGenerator generator(doc.settings);
-        generator.ParseRequiredVars(doc.vars);
-        ASSERT_TRUE(generator.GenerateGLMMSettings(ModelVarList(doc.vars, generator.GetRenamedVars(), c.rows)).IsOK());
+        Generated g;
+        Generate(c, g);
+        ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
 
         algotest::AlgoRun fromDocument;
         algotest::AlgoRun byHand;
-        algotest::RunAlgorithm(fromDocument, generator.GetGLMMSettings(), c.rows, c.nCats);
+        algotest::RunAlgorithm(fromDocument, g.generator->GetGLMMSettings(), c.rows, c.nCats);
         algotest::RunAlgorithm(byHand, c.handBuilt, c.rows, c.nCats);
         ASSERT_TRUE(byHand.algorithm && fromDocument.algorithm);
         ASSERT_FALSE(byHand.status.IsError()) << byHand.status.GetErrorCode();
