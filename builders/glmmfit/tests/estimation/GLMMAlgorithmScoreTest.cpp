@@ -4,6 +4,7 @@
 // at their full length, also for the first record after the build).
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/estimation/GLMMScoreStats.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,12 +25,6 @@ namespace C = GLMMConst_800;
 namespace S = AkGLMM_800::GLMMStatus;
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
-
-Record RecordOf(const std::vector<double>& row) {
-    Record r(static_cast<int>(row.size()));
-    for (std::size_t i = 0; i < row.size(); ++i) r[static_cast<int>(i)] = row[i];
-    return r;
-}
 
 TEST(GLMMAlgorithmScore, BeforeABuildAndWithoutScoreTypes) {
     AlgoRun unbuilt;
@@ -47,7 +43,7 @@ TEST(GLMMAlgorithmScore, BeforeABuildAndWithoutScoreTypes) {
         {"not built", unbuilt.algorithm.get(), true, S::kModelNotBuilt},
         {"no score types", built.algorithm.get(), false, 0},
     };
-    const Record record = RecordOf(looptest::PoissonRows().front());
+    const Record record = scorertest::MakeRecord(looptest::PoissonRows().front());
     for (const ScoreCase& c : cases) {
         std::vector<double> values = {42.0};
         std::vector<std::vector<double>> lists = {{7.0}};
@@ -82,7 +78,7 @@ TEST(GLMMAlgorithmScore, MixedLayoutFollowsTheRequestOrder) {
     // summation order of the two builds.
     const double tol = 1e-9;
     for (std::size_t r : {0u, 17u, 95u, 179u}) {
-        const Record record = RecordOf(c.rows[r]);
+        const Record record = scorertest::MakeRecord(c.rows[r]);
         std::vector<double> values;
         std::vector<std::vector<double>> lists;
         EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << r;
@@ -98,6 +94,49 @@ TEST(GLMMAlgorithmScore, MixedLayoutFollowsTheRequestOrder) {
         }
         // The residual is the observed minus the predicted reaction.
         EXPECT_NEAR(values[7], c.rows[r][0] - values[2], 1e-9 * std::fabs(c.rows[r][0]));
+    }
+}
+
+// Score types set after the build reach the model builder's scorer: the next record gives their
+// values, not missing ones.
+TEST(GLMMAlgorithmScore, TypesSetAfterTheBuildAreScored) {
+    const derivtest::Case c = derivtest::Sleepstudy({});
+    AlgoRun run;
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    const std::vector<C::ScoreType> types = {C::SCORE_MQL_MEANPRED, C::SCORE_XBSTDERROR};
+    run.algorithm->SetCompScoreTypes(types);
+    EXPECT_EQ(run.algorithm->GetModelBuilder()->GetScoringTypes(), types);
+    std::vector<double> values;
+    std::vector<std::vector<double>> lists;
+    EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(c.rows[3]), values, lists).IsOK());
+    ASSERT_EQ(values.size(), types.size());
+    for (double v : values) EXPECT_FALSE(AkMV::IsMissing(v));
+    EXPECT_GT(values[1], 0.0);
+}
+
+// A library model (Poisson, log link) reads the library's single form for the MQL types: the
+// mean is exp of the linear predictor and the residual the observed count minus the mean.
+TEST(GLMMAlgorithmScore, LibraryLayoutFollowsTheRequestOrder) {
+    const std::vector<C::ScoreType> types = {C::SCORE_XBPRED, C::SCORE_MEANPRED, C::SCORE_MQL_XBPRED,
+                                             C::SCORE_RESID, C::SCORE_XBSTDERROR};
+    AlgoRun run;
+    RunAlgorithm(run, looptest::PoissonFixedPart(true), looptest::PoissonRows(), {{2, 8}},
+                 [&types](HookedSource&, GLMMAlgorithm& a) { a.SetCompScoreTypes(types); });
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    ASSERT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
+    const Rows rows = looptest::PoissonRows();
+    for (std::size_t r : {0u, 13u, 47u}) {
+        std::vector<double> values;
+        std::vector<std::vector<double>> lists;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(rows[r]), values, lists).IsOK()) << r;
+        ASSERT_EQ(values.size(), types.size()) << r;
+        // exp and a subtraction: a few units in the last place.
+        EXPECT_NEAR(values[1], std::exp(values[0]), 1e-12 * values[1]) << r;
+        EXPECT_EQ(values[2], values[0]) << r;
+        EXPECT_NEAR(values[3], rows[r][0] - values[1], 1e-12 * std::max(1.0, values[1])) << r;
+        EXPECT_GT(values[4], 0.0) << r;
+        EXPECT_FALSE(AkMV::IsMissing(values[4])) << r;
     }
 }
 
@@ -145,7 +184,7 @@ TEST(GLMMAlgorithmScore, UnscorableRecordGivesEveryValueMissing) {
         for (double v : values) EXPECT_TRUE(AkMV::IsMissing(v)) << c.label;
 
         // A valid record afterwards gives the same layout with values.
-        const Record valid = RecordOf(c.rows.front());
+        const Record valid = scorertest::MakeRecord(c.rows.front());
         EXPECT_FALSE(run.algorithm->Score(valid, values, lists).IsError()) << c.label;
         EXPECT_EQ(values.size(), c.nValues) << c.label;
     }

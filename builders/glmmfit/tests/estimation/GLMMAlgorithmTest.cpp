@@ -5,6 +5,7 @@
 // the exports' checks.
 
 #include "AlgorithmFixture.h"
+#include "ScorerFixture.h"
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMStatus.h"
@@ -112,12 +113,80 @@ TEST(GLMMAlgorithm, ModelWithoutRandomEffectsIsFittedByTheLibrary) {
     EXPECT_LT(text.find("GLMMAlgorithm display start"), text.find("GLMMAlgorithm display end"));
 }
 
-TEST(GLMMAlgorithm, DisplayBeforeABuildNamesNeitherFit) {
+// The library fit on behalf of the component: the theta estimation mapped onto the library's,
+// the separation check from iteration 20, the host's listener for the iterations; the stages
+// of the build and the exports in order.
+TEST(GLMMAlgorithm, LibraryFitSettingsAndStages) {
+    const std::vector<std::pair<C::ThetaEstType, GZLConst_800::ThetaEstTypeGZLMMM>> cases = {
+        {C::THETA_PL, GZLConst_800::THETA_EST_ML},
+        {C::THETA_REPL, GZLConst_800::THETA_EST_ML_AND_REML},
+    };
+    for (const auto& c : cases) {
+        buildertest::StageListener listener;
+        GLMMSettings s = looptest::PoissonFixedPart(true);
+        s.SetThetaEstType(c.first);
+        AlgoRun run;
+        RunAlgorithm(run, s, looptest::PoissonRows(), {{2, 8}},
+                     [&listener](HookedSource&, GLMMAlgorithm& a) { a.SetProgressListener(&listener); });
+        ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+        const GLMMSettings& used = run.algorithm->GetSettings();
+        EXPECT_EQ(used.GetThetaEstTypeGZLMMM(), c.second);
+        EXPECT_EQ(used.GetCSIteration(), 20);
+        EXPECT_EQ(used.GetIterProgressListener(), &listener);
+        std::ostringstream out;
+        run.algorithm->ExportModel(out, nullptr);
+        run.algorithm->ExportTabrix(out);
+        std::vector<int> stages;
+        for (int e : listener.events) {
+            if (e >= 0) stages.push_back(e);
+        }
+        EXPECT_EQ(stages, (std::vector<int>{GLMMReporterConst_800::STAGE_BUILD_START,
+                                            GLMMReporterConst_800::STAGE_ESTIMATION_DONE,
+                                            GLMMReporterConst_800::STAGE_PMML_EXPORT,
+                                            GLMMReporterConst_800::STAGE_TABRIX_EXPORT}));
+    }
+}
+
+// The dump names the fit that was kept, or neither, and the output statistics when they exist.
+TEST(GLMMAlgorithm, DisplayNamesTheKeptFit) {
+    struct DisplayCase {
+        const char* label;
+        GLMMSettings settings;
+        Rows rows;
+        const char* present;
+        const char* absent;
+    };
+    const std::vector<DisplayCase> cases = {
+        {"unbuilt", looptest::PoissonSettings(true), {}, "Both GZLM and Model builder pointers are 0",
+         "GLMMOutputStats display start"},
+        {"mixed", looptest::PoissonSettings(true), looptest::PoissonRows(), "GLMMModelBuilder display begin",
+         "GZLAlgorithm display start"},
+    };
+    for (const DisplayCase& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.settings, c.rows, {{2, 8}});
+        std::ostringstream out;
+        run.algorithm->Display(out);
+        const std::string text = out.str();
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.label;
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << c.label;
+        EXPECT_EQ(text.find("GLMMOutputStats display start") != std::string::npos,
+                  run.algorithm->GetOutputStats() != nullptr)
+            << c.label;
+        EXPECT_NE(text.find("GLMMAlgorithm display end"), std::string::npos) << c.label;
+    }
+}
+
+// The settings' own checks: an intercept-only fixed part is written into the document's list,
+// not the host's, and the fit goes on.
+TEST(GLMMAlgorithm, SettingsWarningsGoToTheDocumentList) {
+    const derivtest::Case c = derivtest::Dyestuff({});
     AlgoRun run;
-    RunAlgorithm(run, looptest::PoissonSettings(true), {}, {{2, 8}});
-    std::ostringstream out;
-    run.algorithm->Display(out);
-    EXPECT_NE(out.str().find("Both GZLM and Model builder pointers are 0"), std::string::npos);
+    RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    ASSERT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+    EXPECT_TRUE(run.HasWarning(false, S::kOnlyIntercept));
+    EXPECT_FALSE(run.HasWarning(true, S::kOnlyIntercept));
+    EXPECT_NE(run.algorithm->GetModelBuilder(), nullptr);
 }
 
 // A mixed model whose fixed part fits exactly is refitted by the library: it ends built, as a
@@ -155,9 +224,8 @@ TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
         EXPECT_EQ(run.algorithm->GetOutputStats(), stats) << mixed;
         std::vector<double> values;
         std::vector<std::vector<double>> lists;
-        AkCommon_820::Record record(3);
-        for (int i = 0; i < 3; ++i) record[i] = looptest::PoissonRows()[0][static_cast<std::size_t>(i)];
-        EXPECT_TRUE(run.algorithm->Score(record, values, lists).IsOK()) << mixed;
+        EXPECT_TRUE(run.algorithm->Score(scorertest::MakeRecord(looptest::PoissonRows()[0]), values, lists).IsOK())
+            << mixed;
         ASSERT_EQ(values.size(), 1u) << mixed;
         EXPECT_GT(values[0], 0.0) << mixed;
     }
@@ -242,6 +310,28 @@ TEST(GLMMAlgorithm, NegativeBinomialPreFit) {
     EXPECT_EQ(failed.status.GetErrorCode(), S::kSourceCannotRestart);
     EXPECT_EQ(failed.algorithm->GetModelBuilder(), nullptr);
     EXPECT_FALSE(failed.algorithm->IsModelBuilt());
+}
+
+// Every count 0 leaves the log link nothing to start from: the library fit (of the whole model,
+// or the negative binomial pre-fit) ends the build with 230086, named with the link's keyword.
+TEST(GLMMAlgorithm, LibraryFitWithoutRecordsValidForTheLinkNamesTheLink) {
+    Rows zeros = looptest::PoissonRows();
+    for (auto& r : zeros) r[0] = 0.0;
+    const std::vector<std::pair<const char*, GLMMSettings>> cases = {
+        {"library", looptest::PoissonFixedPart(true)},
+        {"negative binomial pre-fit", NegativeBinomial(true, GZLConst_800::SCALE_FIXED)},
+    };
+    for (const auto& c : cases) {
+        AlgoRun run;
+        RunAlgorithm(run, c.second, zeros, {{2, 8}});
+        ASSERT_TRUE(run.status.IsError()) << c.first;
+        EXPECT_EQ(run.status.GetErrorCode(), S::kNoValidCasesForSpecifiedLinkFunction) << c.first;
+        const auto& params = run.algorithm->GetWarningMessages().GetParameters(run.status);
+        ASSERT_EQ(params.size(), 1u) << c.first;
+        EXPECT_EQ(params[0].ToString(), "LOG") << c.first;
+        EXPECT_FALSE(run.algorithm->IsModelBuilt()) << c.first;
+        EXPECT_EQ(run.algorithm->GetModelBuilder(), nullptr) << c.first;
+    }
 }
 
 // A cancel part-way through the scoring pass ends the build with 1 and the model unbuilt.

@@ -109,16 +109,6 @@ namespace {
 using namespace buildertest;
 namespace C = GLMMConst_800;
 
-class StageListener : public AkCommon_820::ProgressListener {
-public:
-    int OnProgress(AkCommon_820::ProgressReport* report) override {
-        const int stage = report->DiscreteMeasure("BuildStage");
-        events.push_back(stage >= 0 ? stage : -1);  // -1: an iteration report
-        return 0;
-    }
-    std::vector<int> events;
-};
-
 // A linear fit: the estimation stage, the optimizer's iteration reports, then estimation done.
 // A generalized one: each outer iteration's stage and, every iteration, its report, then the
 // last report and estimation done.

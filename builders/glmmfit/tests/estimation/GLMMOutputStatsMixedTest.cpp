@@ -374,6 +374,19 @@ TEST(GLMMOutputStatsMixed, NominalTargetCopiesTheFixedParametersPerCategory) {
     EXPECT_EQ(stats.GetNTopSigFactorEffects(), 0);
 }
 
+TEST(GLMMOutputStatsMixed, SingleFieldBinomialTargetHasTwoCategories) {
+    GLMMSettings s = looptest::PoissonSettings(true);
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    std::vector<std::vector<double>> rows = looptest::PoissonRows();
+    for (auto& row : rows) row[0] = row[0] > 1.5 ? 1.0 : 0.0;
+    Output o;
+    MakeOutput(o, s, rows, {{0, 2}, {2, 8}});
+    EXPECT_EQ(o.stats->GetModelType(), 1);
+    EXPECT_EQ(o.stats->GetDependCategories(), std::vector<int>({0, 1}));
+    EXPECT_EQ(o.stats->GetBetaParameters().size(), 2u);
+}
+
 TEST(GLMMOutputStatsMixed, GroupedRandomBlockHasOneGBlockPerGroup) {
     derivtest::OrthodontOptions options;
     options.random = false;

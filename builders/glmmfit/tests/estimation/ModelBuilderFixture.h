@@ -9,6 +9,7 @@
 
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/estimation/GLMMRecordValidator.h"
+#include "statbase/protocol/ProgressListener.h"
 #include "statbase/variables/AkVarList.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,17 @@ inline void RunFit(Fit& f, const GLMMSettings& settings, const std::vector<std::
     f.builder = std::make_unique<GLMMModelBuilder>(f.settings, f.vars, f.validator, f.cancel, f.warnings);
     f.status = f.builder->BuildModel(*f.source);
 }
+
+// Records the build stage of every report, -1 for a report that is not a stage (an iteration's).
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        const int stage = report->DiscreteMeasure("BuildStage");
+        events.push_back(stage >= 0 ? stage : -1);
+        return 0;
+    }
+    std::vector<int> events;
+};
 
 // A fixed part that fits exactly: y = 1 + 2x (0 y, 1 subject of 4, 2 x), with a random
 // intercept per subject; the outer loop ends it with the perfect-fit warning.
