@@ -100,9 +100,9 @@ inline void RunAlgorithm(AlgoRun& run, const GLMMSettings& settings, const Rows&
 }
 
 // The 3-category target of multinomialtest with its scale fixed at 1, as the settings reader
-// gives a multinomial target.
-inline GLMMSettings MultinomialSettings(bool nominal, bool frequency) {
-    GLMMSettings s = multinomialtest::Settings(nominal, frequency);
+// gives a multinomial target; reference as for multinomialtest::Settings.
+inline GLMMSettings MultinomialSettings(bool nominal, bool frequency, int reference = -1) {
+    GLMMSettings s = multinomialtest::Settings(nominal, frequency, reference);
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
     EXPECT_TRUE(s.SetScaleValue(1.0));
     return s;

@@ -25,7 +25,8 @@ struct Case {
 };
 
 // sleepstudy: 0 Reaction, 1 Days, 2 Subject; Reaction ~ 1 + Days, (1 + Days | Subject) UN,
-// residual the default scaled identity.
+// residual the default scaled identity. The random intercept is stated over the model's
+// variables, as the settings generator states it.
 inline Case Sleepstudy(const std::vector<double>& thetas) {
     Case c;
     c.label = "sleepstudy UN";
@@ -36,7 +37,7 @@ inline Case Sleepstudy(const std::vector<double>& thetas) {
     EXPECT_GT(c.settings.AddCovariate(1), 0);
     EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 0, {}, {1})));
     GLMMRandomSpec block;
-    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 0, {}));
     block.AddEffect(Effect(vars, 0, {}, {1}));
     block.AddSubjectVar(2);
     block.SetCovarianceType(C::COVAR_UN);
@@ -200,6 +201,37 @@ inline Case OrthodontAgeBySex(C::CovarType random, bool repeated, C::CovarType r
     }
     c.nCats = {{2, 27}, {3, 2}, {5, 4}};
     c.thetas = thetas;
+    return c;
+}
+
+// Orthodont: 0 distance, 1 age, 2 Subject, 3 Sex (Female 0, Male 1), 4 the age's index 0..3.
+// distance ~ age * Sex in full indicator coding (columns intercept, age, SexFemale, SexMale,
+// age:SexFemale, age:SexMale); no random block; the repeated block of the structure over the
+// age's index within Subject.
+inline Case OrthodontRepeated(C::CovarType residual) {
+    Case c;
+    c.label = "Orthodont repeated";
+    for (std::vector<double> r : ReadRows(std::string(AK_TESTDATA_DIR) + "/Orthodont.csv",
+                                          {"distance", "age", "Subject", "Sex"}, {"Subject", "Sex"})) {
+        r.push_back((r[1] - 8.0) / 2.0);
+        c.rows.push_back(r);
+    }
+    const std::vector<int> vars = {3, 4, 1};
+    GLMMSettings& s = c.settings;
+    s.SetInterceptUse(true);
+    EXPECT_TRUE(s.SetDependent(0));
+    EXPECT_GT(s.AddFactor(3, 2), 0);
+    EXPECT_GT(s.AddFactor(4, 4), 0);
+    EXPECT_GT(s.AddCovariate(1), 0);
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {}, {1})));
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {3})));
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 2, {3}, {1})));
+    GLMMRandomSpec rep;
+    rep.AddEffect(Effect(vars, 2, {4}));
+    rep.AddSubjectVar(2);
+    rep.SetCovarianceType(residual);
+    EXPECT_TRUE(s.SetRepeated(rep));
+    c.nCats = {{2, 27}, {3, 2}, {4, 4}};
     return c;
 }
 

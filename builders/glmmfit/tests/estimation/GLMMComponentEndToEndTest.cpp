@@ -347,7 +347,7 @@ GLMMSettings NegBinSettings() {
     s.SetDistType(AkConst::DIST_NEGATIVE_BINOMIAL);
     s.SetLinkType(AkConst::LINK_LOG);
     s.SetDistParamType(GZLConst_800::DIST_PARAM_MLE);
-    glmmestimationtest::FinishPqlSettings(s, group);
+    glmmestimationtest::FinishPqlSettings(s, group, vars, 0);
     s.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
     return s;
 }

@@ -65,35 +65,10 @@ void Tighten(GLMMSettings& s) {
     EXPECT_TRUE(s.SetMaxIterations(kMaxIterations));
 }
 
-// Orthodont: 0 distance, 1 age, 2 Subject, 3 Sex (Female 0, Male 1), 4 the age's index 0..3.
-// distance ~ age * Sex in full indicator coding (columns intercept, age, SexFemale, SexMale,
-// age:SexFemale, age:SexMale); no random block; the repeated block of the structure over the
-// age's index within Subject.
+// The Orthodont model of the fixture with the iteration limit raised.
 Case OrthodontRepeated(C::CovarType residual) {
-    Case c;
-    c.label = "Orthodont repeated";
-    for (std::vector<double> r : accumtest::ReadRows(std::string(AK_TESTDATA_DIR) + "/Orthodont.csv",
-                                                     {"distance", "age", "Subject", "Sex"}, {"Subject", "Sex"})) {
-        r.push_back((r[1] - 8.0) / 2.0);
-        c.rows.push_back(r);
-    }
-    const std::vector<int> vars = {3, 4, 1};
-    GLMMSettings& s = c.settings;
-    s.SetInterceptUse(true);
-    EXPECT_TRUE(s.SetDependent(0));
-    EXPECT_GT(s.AddFactor(3, 2), 0);
-    EXPECT_GT(s.AddFactor(4, 4), 0);
-    EXPECT_GT(s.AddCovariate(1), 0);
-    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 2, {}, {1})));
-    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 2, {3})));
-    EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 2, {3}, {1})));
-    AkGLMM_800::GLMMRandomSpec rep;
-    rep.AddEffect(glmmdesigntest::Effect(vars, 2, {4}));
-    rep.AddSubjectVar(2);
-    rep.SetCovarianceType(residual);
-    EXPECT_TRUE(s.SetRepeated(rep));
-    c.nCats = {{2, 27}, {3, 2}, {4, 4}};
-    Tighten(s);
+    Case c = derivtest::OrthodontRepeated(residual);
+    Tighten(c.settings);
     return c;
 }
 

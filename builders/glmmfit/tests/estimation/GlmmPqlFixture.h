@@ -159,14 +159,16 @@ inline GlmmPqlData ReadGlmmPqlData(const std::string& model) {
 }
 
 // The reference fits' common part: fixed scale 1, PL inside PQL, a random intercept by the
-// subject variable.
-inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject) {
+// subject variable, stated over the model's variables (factor slots first) as the settings
+// generator states it.
+inline void FinishPqlSettings(AkGLMM_800::GLMMSettings& s, int subject, const std::vector<int>& vars,
+                              int nFactors) {
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
     EXPECT_TRUE(s.SetScaleValue(1.0));
     s.SetThetaEstType(GLMMConst_800::THETA_PL);
     s.SetLinearApprType(GLMMConst_800::LINEAR_PQL);
     AkGLMM_800::GLMMRandomSpec block;
-    block.AddEffect(ReVero_820::AkModelEffect());
+    block.AddEffect(glmmdesigntest::Effect(vars, nFactors, {}));
     block.AddSubjectVar(subject);
     EXPECT_TRUE(s.AddRandomSpec(block));
 }
@@ -184,7 +186,7 @@ inline AkGLMM_800::GLMMSettings CbppSettings(const GlmmPqlData& data) {
     s.SetLinkType(AkConst::LINK_LOGIT);
     EXPECT_GT(s.AddFactor(period, 4), 0);
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {period})));
-    FinishPqlSettings(s, herd);
+    FinishPqlSettings(s, herd, vars, 1);
     return s;
 }
 
@@ -205,7 +207,7 @@ inline AkGLMM_800::GLMMSettings PoissonRiSettings(const GlmmPqlData& data) {
     EXPECT_GT(s.AddCovariate(x), 0);
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {}, {x})));
     EXPECT_TRUE(s.AddModelEffect(glmmdesigntest::Effect(vars, 1, {g})));
-    FinishPqlSettings(s, group);
+    FinishPqlSettings(s, group, vars, 1);
     return s;
 }
 

@@ -49,13 +49,19 @@ inline std::vector<std::vector<double>> Rows() {
 }
 
 // y ~ 1 + x with a random intercept per subject (its super-subject), regression weight w and,
-// when asked, frequency weight f; PQL.
-inline GLMMSettings Settings(bool nominal, bool frequency) {
+// when asked, frequency weight f; PQL. A reference category r >= 0 is recorded as a custom one
+// given for the target; -1 leaves the record's default. The random intercept is stated over the
+// model's variables, as the settings generator states it.
+inline GLMMSettings Settings(bool nominal, bool frequency, int reference = -1) {
     GLMMSettings s;
     s.SetInterceptUse(true);
     s.SetDistType(nominal ? AkConst::DIST_NOMINAL_MULTINOMIAL : AkConst::DIST_ORDINAL_MULTINOMIAL);
     EXPECT_TRUE(s.SetDependent(kY));
     s.SetDependentSize(kCategories);
+    if (reference >= 0) {
+        s.SetRefCategOfTarget(reference);
+        EXPECT_TRUE(s.SetDependentRefCateg(reference));
+    }
     s.SetLinkType(nominal ? AkConst::LinkType(15) : AkConst::LINK_CUM_LOGIT);
     s.SetLinearApprType(C::LINEAR_PQL);
     EXPECT_TRUE(s.SetRegrWeightVar(kW));
@@ -66,7 +72,7 @@ inline GLMMSettings Settings(bool nominal, bool frequency) {
     EXPECT_GT(s.AddCovariate(kX), 0);
     EXPECT_TRUE(s.AddModelEffect(Effect(vars, 0, {}, {kX})));
     GLMMRandomSpec block;
-    block.AddEffect(AkModelEffect());
+    block.AddEffect(Effect(vars, 0, {}));
     block.AddSubjectVar(kSubject);
     EXPECT_TRUE(s.AddRandomSpec(block));
     return s;

@@ -1,0 +1,143 @@
+// Build-settings documents of the mixed-model fixtures (testdata/settings/glmm_*.xml), read as a
+// host reads them (SettingsDocument.h) and turned by the settings generator into records. Each
+// generated record displays exactly as the record that the fixture builds by hand, and the
+// component (factory and algorithm) fits both records over the fixture's rows to the same
+// numbers, bit for bit: the same settings must give the same operations.
+//   glmm_sleepstudy.xml     sleepstudy, (1 + Days | Subject) unstructured (DerivFixture.h)
+//   glmm_orthodont_ar1.xml  Orthodont, distance ~ age * Sex, AR1 residual over the categorical
+//                           copy of age within Subject (DerivFixture.h)
+//   glmm_cbpp.xml           cbpp, binomial events/trials, random intercept by herd (GlmmPqlFixture.h)
+//   glmm_nominal.xml        nominal target with the custom reference category 1
+//                           (AlgorithmFixture.h over MultinomialFixture.h)
+//   glmm_ordinal.xml        ordinal target with a custom reference (the same fixture): the
+//                           ordinal model keeps its last category
+
+#include "SettingsDocument.h"
+
+#include "../estimation/AlgorithmFixture.h"
+#include "../estimation/DerivFixture.h"
+#include "../estimation/GlmmPqlFixture.h"
+
+#include "glmmfit/settings/GLMMSettingsGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using AkGLMM_800::GLMMSettings;
+using AkGLMM_800::GLMMSettingsGenerator;
+using settingsdocument::ModelVarList;
+using settingsdocument::ReadSettingsDocument;
+using settingsdocument::SettingsDocument;
+namespace C = GLMMConst_800;
+
+using RenamedPairs = std::vector<std::pair<std::string, std::string>>;
+
+struct DocumentCase {
+    std::string document;
+    GLMMSettings handBuilt;
+    std::vector<std::vector<double>> rows;   // columns in the document's dictionary order
+    std::map<int, int> nCats;                // category counts of the fit's variable list
+    RenamedPairs renamed;                    // the renamed fields the generator asks for
+    std::vector<int> artificialVars;         // their indices in the model's list
+};
+
+const std::string kAgeCopy = std::string(C::kPrefixString) + "age";
+
+std::vector<DocumentCase> Cases() {
+    std::vector<DocumentCase> cases;
+    {
+        const derivtest::Case c = derivtest::Sleepstudy({});
+        cases.push_back({"glmm_sleepstudy.xml", c.settings, c.rows, c.nCats, {}, {}});
+    }
+    {
+        // The fixture's column 4, the age's index, is the categorical copy of age that the host
+        // appends to the dictionary's four fields.
+        const derivtest::Case c = derivtest::OrthodontRepeated(C::COVAR_AR1);
+        cases.push_back({"glmm_orthodont_ar1.xml", c.settings, c.rows, c.nCats, {{kAgeCopy, "age"}}, {4}});
+    }
+    {
+        const glmmestimationtest::GlmmPqlData data = glmmestimationtest::ReadGlmmPqlData("cbpp");
+        cases.push_back({"glmm_cbpp.xml", glmmestimationtest::CbppSettings(data), data.rows,
+                         glmmestimationtest::CbppCategories(data), {}, {}});
+    }
+    cases.push_back({"glmm_nominal.xml", algotest::MultinomialSettings(true, false, 1), multinomialtest::Rows(),
+                     algotest::kMultinomialNCats, {}, {}});
+    cases.push_back({"glmm_ordinal.xml",
+                     algotest::MultinomialSettings(false, false, multinomialtest::kCategories - 1),
+                     multinomialtest::Rows(), algotest::kMultinomialNCats, {}, {}});
+    return cases;
+}
+
+std::string DisplayOf(const GLMMSettings& settings) {
+    std::ostringstream out;
+    settings.Display(out);
+    return out.str();
+}
+
+// The host's steps over a document: ParseRequiredVars with the full list, the model's list with
+// the renamed fields' copies and the record count, then GenerateGLMMSettings.
+struct Generated {
+    SettingsDocument doc;
+    std::unique_ptr<GLMMSettingsGenerator> generator;  // over doc.settings
+    AkCommon_820::AkStatus status;
+};
+
+void Generate(const DocumentCase& c, Generated& g) {
+    g.doc = ReadSettingsDocument(c.document);
+    g.generator = std::make_unique<GLMMSettingsGenerator>(g.doc.settings);
+    EXPECT_TRUE(g.generator->ParseRequiredVars(g.doc.vars).IsOK());
+    g.status = g.generator->GenerateGLMMSettings(ModelVarList(g.doc.vars, g.generator->GetRenamedVars(), c.rows));
+}
+
+TEST(GLMMSettingsDocuments, GeneratedRecordsDisplayAsTheHandBuiltOnes) {
+    for (const DocumentCase& c : Cases()) {
+        SCOPED_TRACE(c.document);
+        Generated g;
+        Generate(c, g);
+        ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+        EXPECT_EQ(g.generator->GetRenamedVars(), c.renamed);
+        EXPECT_TRUE(g.generator->GetWarnings().empty());
+
+        const GLMMSettings& generated = g.generator->GetGLMMSettings();
+        EXPECT_EQ(DisplayOf(generated), DisplayOf(c.handBuilt));
+        EXPECT_EQ(generated.GetArtificialVars(), c.artificialVars);
+        // Not part of the display: the reference category of a categorical target.
+        EXPECT_EQ(generated.GetRefCategOfTarget(), c.handBuilt.GetRefCategOfTarget());
+        EXPECT_EQ(generated.GetDependentRefCateg(), c.handBuilt.GetDependentRefCateg());
+    }
+}
+
+TEST(GLMMSettingsDocuments, TheComponentFitsBothRecordsToTheSameNumbers) {
+    for (const DocumentCase& c : Cases()) {
+        SCOPED_TRACE(c.document);
+        Generated g;
+        Generate(c, g);
+        ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+
+        algotest::AlgoRun fromDocument;
+        algotest::AlgoRun byHand;
+        algotest::RunAlgorithm(fromDocument, g.generator->GetGLMMSettings(), c.rows, c.nCats);
+        algotest::RunAlgorithm(byHand, c.handBuilt, c.rows, c.nCats);
+        ASSERT_TRUE(byHand.algorithm && fromDocument.algorithm);
+        ASSERT_FALSE(byHand.status.IsError()) << byHand.status.GetErrorCode();
+        EXPECT_EQ(fromDocument.status.GetErrorCode(), byHand.status.GetErrorCode());
+        // Every fixture has a random or a repeated block: the mixed-model builder fits it.
+        const AkGLMM_800::GLMMModelBuilder* generated = fromDocument.algorithm->GetModelBuilder();
+        const AkGLMM_800::GLMMModelBuilder* handBuilt = byHand.algorithm->GetModelBuilder();
+        ASSERT_TRUE(generated != nullptr && handBuilt != nullptr);
+        ASSERT_TRUE(generated->IsModelBuilt() && handBuilt->IsModelBuilt());
+        EXPECT_EQ(generated->GetTheta(), handBuilt->GetTheta());
+        EXPECT_EQ(generated->GetBeta(), handBuilt->GetBeta());
+        EXPECT_EQ(generated->GetAccumStats()->GetObjective(), handBuilt->GetAccumStats()->GetObjective());
+    }
+}
+
+} // namespace
