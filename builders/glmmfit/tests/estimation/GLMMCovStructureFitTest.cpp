@@ -1,6 +1,7 @@
-// Whole restricted-likelihood fits through the model builder with structured residual and
-// random-effect covariances, against nlme's optima (tests/data/nlme_structures_r.csv,
-// tools/refgen/glmmfit_nlme_structures.R: gls and lme with tolerance 1e-12, their optima
+// Whole restricted-likelihood fits through the component (factory, algorithm and the model
+// builder it runs) with structured residual and random-effect covariances, against nlme's optima
+// (tests/data/nlme_structures_r.csv, tools/refgen/glmmfit_nlme_structures.R: gls and lme with
+// tolerance 1e-12, their optima
 // checked there to lie within 1e-5 of each parameter of the minimum by a Newton step):
 //   Orthodont distance ~ age * Sex with a residual block over the age within Subject and no
 //   random block: AR1, CS, ARMA11, UN, ARH1 and CSH against gls with corAR1, corCompSymm,
@@ -17,6 +18,7 @@
 // on Orthodont (rho near 0.96, phi and rho strongly dependent) converges linearly and needs more
 // than 100 iterations; the others stop well before.
 
+#include "AlgorithmFixture.h"
 #include "DerivFixture.h"
 #include "LmerOptimumFixture.h"
 #include "ModelBuilderFixture.h"
@@ -122,19 +124,23 @@ Case OvaryDiagAr1() {
 // Fits the case and compares thetas, fixed effects and the objective with the reference;
 // answers the objective (NaN when the fit failed).
 double ExpectFitMatches(const Case& c, const LmerOptimum& ref, const std::string& label) {
-    Fit f;
-    RunFit(f, c.settings, c.rows, c.nCats);
-    EXPECT_TRUE(f.status.IsOK()) << label << " status " << f.status.GetErrorCode();
-    if (!f.status.IsOK() || !f.builder->IsModelBuilt()) return std::nan("");
-    EXPECT_FALSE(f.HasWarning(S::kIterationLimit)) << label;
+    algotest::AlgoRun run;
+    algotest::RunAlgorithm(run, c.settings, c.rows, c.nCats);
+    EXPECT_TRUE(run.status.IsOK()) << label << " status " << run.status.GetErrorCode();
+    if (!run.status.IsOK() || run.algorithm == nullptr || !run.algorithm->IsModelBuilt()) return std::nan("");
+    EXPECT_FALSE(run.HasWarning(true, S::kIterationLimit)) << label;
+    // Every case has a random or a non-default repeated block: the mixed-model builder fits it.
+    const AkGLMM_800::GLMMModelBuilder* builder = run.algorithm->GetModelBuilder();
+    EXPECT_NE(builder, nullptr) << label;
+    if (builder == nullptr) return std::nan("");
 
-    const std::vector<double>& theta = f.builder->GetTheta();
+    const std::vector<double>& theta = builder->GetTheta();
     EXPECT_EQ(theta.size(), ref.thetas.size()) << label;
     for (std::size_t k = 0; k < theta.size() && k < ref.thetas.size(); ++k)
         EXPECT_NEAR(theta[k], ref.thetas[k], kThetaTolerance * std::fabs(ref.thetas[k]))
             << label << " " << ref.thetaNames[k];
 
-    const std::vector<double>& beta = f.builder->GetBeta();
+    const std::vector<double>& beta = builder->GetBeta();
     for (int i = 0; i < ref.NFixef(); ++i) {
         const auto col = static_cast<std::size_t>(ref.fixefColumns[static_cast<std::size_t>(i)]);
         EXPECT_LT(col, beta.size()) << label;
@@ -143,7 +149,7 @@ double ExpectFitMatches(const Case& c, const LmerOptimum& ref, const std::string
         EXPECT_NEAR(beta[col], b, kBetaTolerance * std::fabs(b)) << label << " " << ref.fixefNames[static_cast<std::size_t>(i)];
     }
 
-    const double objective = f.builder->GetAccumStats()->GetObjective();
+    const double objective = builder->GetAccumStats()->GetObjective();
     EXPECT_NEAR(objective, ref.objective, kObjectiveTolerance * std::fabs(ref.objective)) << label;
     return objective;
 }
