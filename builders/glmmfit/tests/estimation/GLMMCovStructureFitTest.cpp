@@ -1,8 +1,8 @@
 // Whole restricted-likelihood fits through the component (factory, algorithm and the model
 // builder it runs) with structured residual and random-effect covariances, against nlme's optima
 // (tests/data/nlme_structures_r.csv, tools/refgen/glmmfit_nlme_structures.R: gls and lme with
-// tolerance 1e-12, their optima
-// checked there to lie within 1e-5 of each parameter of the minimum by a Newton step):
+// tolerance 1e-12, their optima checked there to lie within 1e-5 of each parameter of the minimum
+// by a Newton step):
 //   Orthodont distance ~ age * Sex with a residual block over the age within Subject and no
 //   random block: AR1, CS, ARMA11, UN, ARH1 and CSH against gls with corAR1, corCompSymm,
 //   corARMA(1, 1), corSymm + varIdent, corAR1 + varIdent and corCompSymm + varIdent;
