@@ -8,6 +8,7 @@
 #include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/estimation/GLMMReporter.h"
 #include "glmmfit/estimation/GLMMScoringDataPass.h"
+#include "glmmfit/estimation/GLMMTabrixExporter.h"
 #include "glmmfit/estimation/GLMMUtils.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -136,17 +137,29 @@ AkStatus GLMMAlgorithm::StartExport(const std::ostream& out, GLMMReporterConst_8
     return AkStatus();
 }
 
-AkStatus GLMMAlgorithm::ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* /*application*/) const {
+AkStatus GLMMAlgorithm::ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* application) const {
     const AkStatus started = StartExport(out, GLMMReporterConst_800::STAGE_PMML_EXPORT);
-    // No PMML writer is linked into the component yet: the document is not available.
-    return started.IsOK() ? GLMMStatus::Error(GLMMStatus::kInternalError) : started;
+    if (!started.IsOK())
+        return started;
+    // A model the library fitted whole writes the library's document (without the covariance of
+    // the estimates); a mixed model writes the builder's fixed part.
+    if (fpGZLAlgorithm != nullptr)
+        return fpGZLAlgorithm->ExportPMML(fVarList, out, false, application);
+    if (fpBuilder == nullptr)
+        return GLMMStatus::Error(GLMMStatus::kInternalError);
+    return fpBuilder->ExportModel(out, application);
 }
 
 AkStatus GLMMAlgorithm::ExportTabrix(std::ostream& out) const {
     const AkStatus started = StartExport(out, GLMMReporterConst_800::STAGE_TABRIX_EXPORT);
-    // No statistical-output writer is linked into the component yet: the document is not
-    // available.
-    return started.IsOK() ? GLMMStatus::Error(GLMMStatus::kInternalError) : started;
+    if (!started.IsOK())
+        return started;
+    if (fpOutputStats == nullptr)
+        return GLMMStatus::Error(GLMMStatus::kInternalError);
+    // The writer works on its own copy of the warnings: an export leaves the algorithm's lists
+    // as the build left them.
+    GLMMTabrixExporter exporter(fSettings, fVarList, fpOutputStats.get(), fWarnings);
+    return exporter.ExportTabrix(out);
 }
 
 void GLMMAlgorithm::Display(std::ostream& out) const {

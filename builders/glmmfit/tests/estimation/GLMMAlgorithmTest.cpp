@@ -398,8 +398,6 @@ TEST(GLMMAlgorithm, ExportsCheckTheBuildAndTheStream) {
         {"not built", unbuilt.algorithm.get(), false, S::kModelNotBuilt},
         {"not built, failed stream", unbuilt.algorithm.get(), true, S::kModelNotBuilt},
         {"failed stream", built.algorithm.get(), true, S::kInternalError},
-        // No writer is linked into the component yet.
-        {"no writer", built.algorithm.get(), false, S::kInternalError},
     };
     for (const ExportCase& c : cases) {
         for (const bool pmml : {true, false}) {
@@ -410,6 +408,13 @@ TEST(GLMMAlgorithm, ExportsCheckTheBuildAndTheStream) {
             EXPECT_EQ(st.GetErrorCode(), c.code) << c.label << pmml;
             EXPECT_TRUE(out.str().empty()) << c.label << pmml;
         }
+    }
+    // A good stream gets both documents; exporting leaves the build's status.
+    for (const bool pmml : {true, false}) {
+        std::ostringstream out;
+        const AkStatus st = pmml ? built.algorithm->ExportModel(out, nullptr) : built.algorithm->ExportTabrix(out);
+        EXPECT_FALSE(st.IsError()) << pmml << " " << st.GetErrorCode();
+        EXPECT_EQ(out.str().rfind("<?xml", 0), 0u) << pmml;
     }
     EXPECT_EQ(built.algorithm->GetStatus(), builtStatus);
 }

@@ -19,26 +19,47 @@
 //     relative, the tolerance of the library's ancillary-parameter iteration;
 //   - cbpp's classification table and accuracy against the table tools/refgen/glmmfit_glmmpql.R
 //     computes from glmmPQL's fitted proportions at the fixed point (tests/data/glmmpql_r.csv);
-//     the nearest proportion lies 0.1 from 0.5, so the fit's 1e-4 agreement cannot move a record.
+//     the nearest proportion lies 0.1 from 0.5, so the fit's 1e-4 agreement cannot move a record;
+//   - the documents of the fits of sleepstudy, cbpp, a nominal and an ordinal target and of the
+//     library's warpbreaks fit, written through the algorithm: the PMML validated against the
+//     PMML 4.1 schema with xmllint when it is installed and holding the post-build pass's
+//     classification table and gains; the Tabrix document well formed and equal to a reviewed
+//     document of testdata/tabrix (AK_WRITE_TABRIX_GOLDEN=1 rewrites them after a reviewed change).
+//     Reviewed: the section order, -2 log-likelihood, AICC and BIC of warpbreaks against glm's,
+//     sleepstudy's REML criterion and grand mean, cbpp's table and accuracy (743 / 842) against
+//     the pass's. The fixtures' hand-made effects carry no setting-order field lists (the
+//     settings generator's), so every document counts 0 predictors.
 
+#include "AlgorithmFixture.h"
 #include "GlmmPqlFixture.h"
 #include "ModelBuilderFixture.h"
 
 #include "CsvRecordSource.h"
+#include "ParsedDocument.h"
+#include "PmmlDocumentText.h"
 #include "QuotedCsv.h"
+#include "SchemaLint.h"
 #include "VectorRecordSource.h"
 
+#include "genlinfit/GZLStatus.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
 #include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMOutputStats.h"
 #include "statbase/core/AkMV.h"
 
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/util/XMLString.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -432,6 +453,146 @@ TEST(GLMMComponentEndToEnd, CbppClassificationTableAndAccuracyMatchGlmmPql) {
                     << label;
         }
     }
+}
+
+// ---- the documents -----------------------------------------------------------------------
+
+const std::string kSchema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
+const std::string kTabrixDir = std::string(AK_TESTDATA_DIR) + "/tabrix/";
+
+// One built fit through the component, with the number of LiftData elements the gains of its
+// post-build pass give to the PMML (none for an events/trials target, one for a continuous
+// target, one per category for a categorical one).
+struct DocumentFit {
+    std::string label;
+    std::string golden;
+    std::unique_ptr<GLMMAlgorithm> algorithm;
+    int liftData = 0;
+};
+
+// The fit of the rows over the dictionary through the factory.
+std::unique_ptr<GLMMAlgorithm> BuiltOver(const GLMMSettings& settings, const AkXML_820::AkVarList& vars,
+                                         const std::vector<std::vector<double>>& rows) {
+    std::unique_ptr<GLMMAlgorithm> algorithm = Create(settings, vars);
+    aktest::VectorRecordSource source(rows);
+    const AkStatus status = algorithm->BuildModel(source, nullptr);
+    EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+    return algorithm;
+}
+
+std::unique_ptr<GLMMAlgorithm> BuiltOver(const GLMMSettings& settings, const DataSet& data) {
+    const AkXML_820::AkVarList vars = data.Vars();
+    return BuiltOver(settings, vars, aktest::CsvRecordSource(data.Path(), data.columns, vars).ReadAll());
+}
+
+// The documents list the categories of every factor: the coded columns get their values here,
+// as a host's dictionary gives them (DataSet's codes carry the counts only).
+std::unique_ptr<GLMMAlgorithm> BuiltCbpp() {
+    const AkXML_820::AkVarList vars = ColumnVarList({{"herd", 15}, {"period", 4}, {"incidence", 0, true}, {"size"}});
+    return BuiltOver(CbppSettings(), vars, aktest::CsvRecordSource(kCbpp.Path(), kCbpp.columns, vars).ReadAll());
+}
+
+std::unique_ptr<GLMMAlgorithm> BuiltMultinomial(bool nominal) {
+    AkXML_820::AkVarList vars = ColumnVarList({{"y", multinomialtest::kCategories, true}, {"x"}, {"subject", 5}, {"w"}, {"f"}});
+    vars.GetVarAt(multinomialtest::kY)->GetEncoder()->SetValueLabels({"low", "middle", "high"});
+    return BuiltOver(algotest::MultinomialSettings(nominal, false), vars, multinomialtest::Rows());
+}
+
+std::vector<DocumentFit> DocumentFits() {
+    std::vector<DocumentFit> fits;
+    fits.push_back({"sleepstudy", "glmm_component_sleepstudy.xml",
+                    BuiltOver(WithThetaType(derivtest::Sleepstudy({}).settings, C::THETA_REPL),
+                              {"sleepstudy.csv", {"Reaction", "Days", "Subject"}, {"Subject"}}),
+                    1});
+    fits.push_back({"cbpp", "glmm_component_cbpp_events_trials.xml", BuiltCbpp(), 0});
+    fits.push_back({"nominal", "glmm_component_nominal.xml", BuiltMultinomial(true), multinomialtest::kCategories});
+    fits.push_back({"ordinal", "glmm_component_ordinal.xml", BuiltMultinomial(false), multinomialtest::kCategories});
+    fits.push_back({"warpbreaks library", "glmm_component_warpbreaks_library.xml",
+                    BuiltOver(WarpbreaksSettings(), kWarpbreaks), 1});
+    return fits;
+}
+
+std::string Formatted(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// The Matrix of a ConfusionMatrix as the library's PMML writer orders the table: one real
+// array per column (predicted category), each listing the observed categories.
+std::string MatrixText(const ReVero_820::AkRectMatrix& table) {
+    std::string text = "<Matrix>\n";
+    for (int c = 0; c < table.GetNCols(); ++c) {
+        text += "<Array type=\"real\" n=\"" + std::to_string(table.GetNRows()) + "\">";
+        for (int r = 0; r < table.GetNRows(); ++r) text += (r > 0 ? " " : "") + Formatted(table.GetRowPtr(r)[c]);
+        text += "</Array>\n";
+    }
+    return text + "</Matrix>";
+}
+
+TEST(GLMMComponentEndToEnd, EachFitWritesAValidPmmlWithThePassesTableAndGains) {
+    const std::string xmllint = aktest::FindXmllint();
+    for (const DocumentFit& f : DocumentFits()) {
+        SCOPED_TRACE(f.label);
+        ASSERT_NE(f.algorithm, nullptr);
+        ASSERT_TRUE(f.algorithm->IsModelBuilt());
+        std::ostringstream out;
+        const AkStatus status = f.algorithm->ExportModel(out, nullptr);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        const std::string document = out.str();
+        if (!xmllint.empty()) {
+            const aktest::LintResult lint = aktest::Validate(xmllint, kSchema, document);
+            EXPECT_EQ(lint.exitCode, 0) << lint.output;
+        }
+        const ReVero_820::AkRectMatrix* table = f.algorithm->GetOutputStats()->GetClassificationTable();
+        if (table != nullptr)
+            EXPECT_NE(document.find(MatrixText(*table)), std::string::npos) << MatrixText(*table) << "\n" << document;
+        else
+            EXPECT_EQ(document.find("<ConfusionMatrix>"), std::string::npos);
+        EXPECT_EQ(aktest::CountOccurrences(document, "<LiftData"), f.liftData);
+        EXPECT_EQ(f.algorithm->GetModelBuilder() == nullptr,
+                  document.find("algorithmName=\"GLMM\"") == std::string::npos);
+    }
+}
+
+TEST(GLMMComponentEndToEnd, EachFitWritesTheReviewedTabrixDocument) {
+    const bool writeGolden = std::getenv("AK_WRITE_TABRIX_GOLDEN") != nullptr;
+    for (const DocumentFit& f : DocumentFits()) {
+        SCOPED_TRACE(f.label);
+        ASSERT_NE(f.algorithm, nullptr);
+        const std::vector<AkStatus> hostWarnings = f.algorithm->GetWarnings();
+        std::ostringstream out;
+        const AkStatus status = f.algorithm->ExportTabrix(out);
+        ASSERT_FALSE(status.IsError()) << status.GetErrorCode();
+        const std::string document = out.str();
+        {
+            ParsedDocument parsed(document);
+            ASSERT_NE(parsed.Get(), nullptr);
+            char* root = XERCES_CPP_NAMESPACE::XMLString::transcode(parsed.Root()->getTagName());
+            EXPECT_STREQ(root, "Tabrix");
+            XERCES_CPP_NAMESPACE::XMLString::release(&root);
+        }
+        const std::string path = kTabrixDir + f.golden;
+        if (writeGolden) std::ofstream(path, std::ios::binary) << document;
+        EXPECT_EQ(document, aktest::ReadTextFile(path));
+        // The writer adds to its own copy of the warnings, never to the algorithm's.
+        EXPECT_EQ(f.algorithm->GetWarnings(), hostWarnings);
+    }
+}
+
+// A dictionary that gives a factor's category count but not its values cannot be written as
+// PMML: the writer fails and the stream stays as it was.
+TEST(GLMMComponentEndToEnd, FailingPmmlWriterLeavesTheStreamEmpty) {
+    std::unique_ptr<GLMMAlgorithm> algorithm = BuiltOver(CbppSettings(), kCbpp);
+    ASSERT_TRUE(algorithm->IsModelBuilt());
+    const AkStatus built = algorithm->GetStatus();
+    std::ostringstream out;
+    const AkStatus status = algorithm->ExportModel(out, nullptr);
+    EXPECT_TRUE(status.IsError());
+    EXPECT_EQ(status.GetErrorCode(), GZLM_NAMESPACE_800::GZLStatus::kNoFactorCategs);
+    EXPECT_TRUE(out.str().empty()) << out.str();
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(algorithm->GetStatus(), built);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ using AkXML_820::IAkVariable;
 using aktest::CountOccurrences;
 using ReVero_820::AkClassificationMatrix;
 using ReVero_820::LiftInfo;
+using buildertest::Column;
 namespace C = GLMMConst_800;
 namespace GLMMStatus = AkGLMM_800::GLMMStatus;
 namespace GZLStatus = GZLM_NAMESPACE_800::GZLStatus;
@@ -65,29 +66,6 @@ constexpr double kBetaReadBackTolerance = 1e-14;
 constexpr double kPredictionTolerance = 1e-12;
 
 // ---- the fits
-
-// One column of the data: its name, its categories (none: continuous) and whether it is the
-// target.
-struct Column {
-    std::string name;
-    int nCategories = 0;
-    bool target = false;
-};
-
-// The variable list of the columns: categorical ones with the values 0 .. n - 1 (the rows hold
-// the category index, which is also its value), the others continuous.
-AkVarList Variables(const std::vector<Column>& columns) {
-    AkVarList vars;
-    for (const Column& c : columns) {
-        const auto role = c.target ? IAkVariable::TargetRole : IAkVariable::InputRole;
-        std::vector<double> values;
-        for (int k = 0; k < c.nCategories; ++k)
-            values.push_back(k);
-        const int at = c.nCategories > 0 ? vars.AddCatVar(c.name, "", values, role) : vars.AddContVar(c.name, "", role);
-        EXPECT_EQ(at, vars.Size() - 1) << c.name;
-    }
-    return vars;
-}
 
 enum class Kind { kContinuous, kEventsTrials, kNominal, kOrdinal };
 
@@ -176,7 +154,7 @@ struct Built {
 std::unique_ptr<Built> BuildCase(const DocumentCase& c) {
     auto b = std::make_unique<Built>();
     b->c = &c;
-    AkVarList vars = Variables(c.columns);
+    AkVarList vars = buildertest::ColumnVarList(c.columns);
     if (c.kind == Kind::kNominal || c.kind == Kind::kOrdinal)
         vars.GetVarAt(0)->GetEncoder()->SetValueLabels({"low", "middle", ""});
     buildertest::RunFitOver(b->fit, c.settings(), c.rows(), std::move(vars));
@@ -421,7 +399,7 @@ TEST(GLMMPMMLExporterTest, NominalParametersAreCopiedPerCategoryAndTheCovariance
 
     // A model covariate missing from the variable list fails the consistency check, and that
     // failure stays too.
-    AkVarList onlyTarget = Variables({nominal.columns.front()});
+    AkVarList onlyTarget = buildertest::ColumnVarList({nominal.columns.front()});
     GLMMPMMLExporter missing(b->fit.settings, onlyTarget, nullptr, fixed, builder.GetBeta(),
                              builder.GetBetaRedundancy(), AkCommon_820::AkMV::Missing());
     for (int pass = 0; pass < 2; ++pass) {
@@ -470,7 +448,7 @@ TEST(GLMMPMMLExporterTest, ExportModelRefusesWithoutWriting) {
     {
         buildertest::Fit f;
         f.settings = c.settings();
-        f.vars = Variables(c.columns);
+        f.vars = buildertest::ColumnVarList(c.columns);
         f.builder = std::make_unique<AkGLMM_800::GLMMModelBuilder>(f.settings, f.vars, f.validator, f.cancel,
                                                                    f.warnings);
         std::ostringstream out;
@@ -479,7 +457,7 @@ TEST(GLMMPMMLExporterTest, ExportModelRefusesWithoutWriting) {
     }
     {
         buildertest::Fit failed;
-        buildertest::RunFitOver(failed, c.settings(), c.rows(), Variables(c.columns),
+        buildertest::RunFitOver(failed, c.settings(), c.rows(), buildertest::ColumnVarList(c.columns),
                                 [](aktest::VectorRecordSource& s) { s.FailNewPassWith(3); });
         ASSERT_TRUE(failed.status.IsError());
         std::ostringstream out;

@@ -43,6 +43,29 @@ inline AkXML_820::AkVarList VarListOf(int nColumns, const std::map<int, int>& nC
     return vars;
 }
 
+// One column of the data: its name, its categories (none: continuous) and whether it is the
+// target.
+struct Column {
+    std::string name;
+    int nCategories = 0;
+    bool target = false;
+};
+
+// The variable list of the columns as a host sends it: categorical ones with the values
+// 0 .. n - 1 (the rows hold the category index, which is also its value), the others
+// continuous. The document writers need the categories' values, which VarListOf leaves out.
+inline AkXML_820::AkVarList ColumnVarList(const std::vector<Column>& columns) {
+    AkXML_820::AkVarList vars;
+    for (const Column& c : columns) {
+        const auto role = c.target ? IAkVariable::TargetRole : IAkVariable::InputRole;
+        std::vector<double> values;
+        for (int k = 0; k < c.nCategories; ++k) values.push_back(k);
+        const int at = c.nCategories > 0 ? vars.AddCatVar(c.name, "", values, role) : vars.AddContVar(c.name, "", role);
+        EXPECT_EQ(at, vars.Size() - 1) << c.name;
+    }
+    return vars;
+}
+
 struct Fit {
     GLMMSettings settings;
     AkXML_820::AkVarList vars;

@@ -66,8 +66,9 @@ public:
     /// missing for a record that cannot be scored. valueLists is never written.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, std::vector<double>& values,
                                  std::vector<std::vector<double>>& valueLists) const override;
-    /// The model's PMML document. Error 6 before a build, 230055 for a stream in a failed state
-    /// and, as long as no document writer is linked into the component, 230055 otherwise.
+    /// The model's PMML document: the library's for a model the library fitted whole, the
+    /// builder's otherwise; their status is answered. Error 6 before a build, 230055 for a stream
+    /// in a failed state. The status of the algorithm is not changed.
     AkCommon_820::AkStatus ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* application) const override;
     AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
     /// A non-null listener is kept in the settings for the build and the exports; null is ignored.
@@ -85,8 +86,9 @@ public:
     /// stream is restored afterwards.
     void Display(std::ostream& out) const override;
 
-    /// The statistical-output document. The checks of ExportModel (6, then 230055); as long as no
-    /// document writer is linked into the component, 230055 otherwise.
+    /// The statistical-output document, written from the output statistics and warning list 1.
+    /// The checks of ExportModel (6, then 230055), then the writer's status; a failing writer
+    /// writes nothing.
     AkCommon_820::AkStatus ExportTabrix(std::ostream& out) const;
     /// The score outputs Score produces, in the order given.
     void SetCompScoreTypes(const std::vector<GLMMConst_800::ScoreType>& types);
