@@ -32,6 +32,7 @@
 #include "statbase/xml/AkApplicInfo4XML.h"
 
 #include "BuildSettingsDocument.h"
+#include "DemoSupport.h"
 #include "VectorRecordSource.h"
 
 #include <charconv>
@@ -53,11 +54,7 @@ using AkGLMM_800::GLMMSettingsGenerator;
 
 namespace {
 
-bool Report(const AkStatus& status, const char* step) {
-    if (!status.IsError()) return true;
-    std::fprintf(stderr, "%s failed with status %ld\n", step, static_cast<long>(status.GetErrorCode()));
-    return false;
-}
+using demosupport::Report;
 
 std::string G4(double v) {
     if (AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
@@ -189,13 +186,7 @@ bool WriteDocument(const std::string& path, const char* what, Export&& exportTo)
         std::fprintf(stderr, "%s not written\n", path.c_str());
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << document.str();
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
+    if (!demosupport::WriteFile(path, document.str())) return false;
     std::printf("%s written to %s\n", what, path.c_str());
     return true;
 }
