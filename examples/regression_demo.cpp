@@ -53,6 +53,7 @@
 #include "genlinfit/GZLScoreStats.h"
 #include "statbase/core/Record.h"
 
+#include "DemoSupport.h"
 #include "VectorRecordSource.h"
 
 #include <algorithm>
@@ -201,11 +202,7 @@ std::string Sig(double p) {
     return buf;
 }
 
-bool Report(const AkStatus& status, const char* step) {
-    if (!status.IsError()) return true;
-    std::fprintf(stderr, "%s failed with status %ld\n", step, status.GetErrorCode());
-    return false;
-}
+using demosupport::Report;
 
 // The variable dictionary of the table, indexed like its columns: a categorical variable of the
 // column's levels for a text column (the records hold the value's index), a continuous one with
@@ -418,13 +415,7 @@ bool WriteGzlmPmml(GZLAlgorithm& algorithm, const AkXML_820::AkVarList& vars, co
         std::fprintf(stderr, "%s not written\n", path.c_str());
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << document.str();
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
+    if (!demosupport::WriteFile(path, document.str())) return false;
     std::printf("PMML 4.1 document written to %s\n\n", path.c_str());
     return true;
 }

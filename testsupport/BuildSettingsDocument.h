@@ -1,0 +1,164 @@
+#ifndef AK_TESTSUPPORT_BUILDSETTINGSDOCUMENT_H
+#define AK_TESTSUPPORT_BUILDSETTINGSDOCUMENT_H
+
+// A build-settings document (a PMML file whose MiningBuildTask extension holds the parameters
+// of a build) read as a host reads it before it drives a settings generator: xmlparse's
+// settings reader parses the document, its DataDictionary becomes the host's full variable
+// list, and its parameters become the host's settings tree:
+//   - a Parameter with a "value": by its "type", "double" and "integer" a number, "boolean" a
+//     flag (1 or 0), any other type a text;
+//   - a Parameter with a ListValue: "integer" a list of ints, "double" a list of reals, any other
+//     type a list of texts;
+//   - a ComplexParameter: a nested tree; with isList "true", a list of nested trees, one per
+//     ComplexParameter child, in document order.
+// The reader gives a DataField of optype "ordinal" a categorical variable without the ordinal
+// flag; the host sets the flag itself.
+// Used by the tests and by the example programs; it never stops at the first problem, it
+// describes each one in the result's error list.
+
+#include "statbase/settings/AkSettings.h"
+#include "statbase/variables/AkCatVar.h"
+#include "statbase/variables/AkVarList.h"
+#include "xmlparse/AkSettingsParser.h"
+#include "xmlparse/AkXDOMUtil.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace settingsdocument {
+
+using AkXML_820::AkSettings;
+using AkXML_820::AkSettingsParser;
+using AkXML_820::AkVarList;
+
+struct SettingsDocument {
+    AkSettings settings;             // the host's settings tree
+    AkVarList vars;                  // the host's full variable list
+    std::vector<std::string> errors; // what could not be read; empty for a document read whole
+};
+
+namespace detail {
+
+using XERCES_CPP_NAMESPACE::DOMElement;
+
+inline std::string NameOf(const DOMElement* e) { return AkXML_820::ToUTF8(AkXML_820::GetAttribute(e, "name")); }
+
+inline void NoteRead(const AkCommon_820::AkStatus& status, const std::string& name, std::vector<std::string>& errors) {
+    if (!status.IsOK())
+        errors.push_back("parameter " + name + ": status " + std::to_string(status.GetErrorCode()));
+}
+
+// The items under `items` (the Parameters element or a ComplexParameter) into the tree; the
+// typed values are read by the reader with `items` as their parent.
+inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool top, AkSettings& out,
+                      std::vector<std::string>& errors) {
+    DOMElement* parent = top ? nullptr : items;
+    for (DOMElement* e = AkXML_820::GetFirstChildElmt(items, nullptr); e != nullptr;
+         e = AkXML_820::GetNextSiblingElmt(e, nullptr)) {
+        const std::string name = NameOf(e);
+        if (AkXML_820::TagNameEquals(e, "ComplexParameter")) {
+            if (AkXML_820::XStrEqualsUTF8Str(AkXML_820::GetAttribute(e, "isList"), "true")) {
+                std::vector<AkSettings> nodes;
+                for (DOMElement* item = AkXML_820::GetFirstChildElmt(e, "ComplexParameter"); item != nullptr;
+                     item = AkXML_820::GetNextSiblingElmt(item, "ComplexParameter")) {
+                    nodes.emplace_back();
+                    ReadItems(reader, item, false, nodes.back(), errors);
+                }
+                out.AddSetting(name, nodes, true);
+            } else {
+                AkSettings node;
+                ReadItems(reader, e, false, node, errors);
+                out.RemoveSetting(name, true);
+                out.AddNewSetting(name, node, std::string());
+            }
+            continue;
+        }
+        if (!AkXML_820::TagNameEquals(e, "Parameter")) {
+            errors.push_back("no setting is read from a " + AkXML_820::ToUTF8(e->getTagName()) + " (" + name + ")");
+            continue;
+        }
+        const AkSettingsParser::ParameterType type = reader.GetParameterType(name, parent);
+        if (AkXML_820::GetFirstChildElmt(e, "ListValue") != nullptr) {
+            if (type == AkSettingsParser::PT_INTEGER) {
+                std::vector<int> values;
+                NoteRead(reader.GetArray(name, values, parent), name, errors);
+                out.AddSetting(name, values, true);
+            } else if (type == AkSettingsParser::PT_DOUBLE) {
+                std::vector<double> values;
+                NoteRead(reader.GetArray(name, values, parent), name, errors);
+                out.AddSetting(name, values, true);
+            } else {
+                std::vector<std::string> values;
+                NoteRead(reader.GetArray(name, values, parent), name, errors);
+                out.AddSetting(name, values, true);
+            }
+        } else if (type == AkSettingsParser::PT_INTEGER) {
+            int value = 0;
+            NoteRead(reader.GetParameter(name, value, parent), name, errors);
+            out.AddSetting(name, static_cast<double>(value), true);
+        } else if (type == AkSettingsParser::PT_DOUBLE) {
+            double value = 0.0;
+            NoteRead(reader.GetParameter(name, value, parent), name, errors);
+            out.AddSetting(name, value, true);
+        } else if (type == AkSettingsParser::PT_BOOLEAN) {
+            bool value = false;
+            NoteRead(reader.GetParameter(name, value, parent), name, errors);
+            out.AddSetting(name, value ? 1.0 : 0.0, true);
+        } else {
+            std::string value;
+            NoteRead(reader.GetParameter(name, value, parent), name, errors);
+            out.AddSetting(name, value, true);
+        }
+    }
+}
+
+// The ordinal flag of each DataField whose optype is "ordinal".
+inline void MarkOrdinalFields(const AkSettingsParser& reader, AkVarList& vars, std::vector<std::string>& errors) {
+    const DOMElement* dictionary = AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "DataDictionary");
+    for (const DOMElement* field = AkXML_820::GetFirstChildElmt(dictionary, "DataField"); field != nullptr;
+         field = AkXML_820::GetNextSiblingElmt(field, "DataField")) {
+        if (!AkXML_820::XStrEqualsUTF8Str(AkXML_820::GetAttribute(field, "optype"), "ordinal")) continue;
+        auto* categorical = dynamic_cast<AkXML_820::AkCatVar*>(vars.GetVariable(NameOf(field)));
+        if (categorical == nullptr) {
+            errors.push_back("ordinal field " + NameOf(field) + " is not a categorical variable");
+            continue;
+        }
+        categorical->SetOrdinalFlag(true);
+    }
+}
+
+} // namespace detail
+
+// The document at path; what could not be read is listed in the result's errors.
+inline SettingsDocument ReadSettingsDocumentFile(const std::string& path) {
+    SettingsDocument doc;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        doc.errors.push_back("cannot open " + path);
+        return doc;
+    }
+    AkSettingsParser reader;
+    const AkCommon_820::AkStatus parsed = reader.ParseToDOM(in);
+    if (!parsed.IsOK()) {
+        doc.errors.push_back(path + ": status " + std::to_string(parsed.GetErrorCode()) + " " +
+                             reader.GetXercesMessage());
+        return doc;
+    }
+    const AkCommon_820::AkStatus filled = reader.FillVarList(doc.vars, false);
+    if (!filled.IsOK())
+        doc.errors.push_back(path + ": dictionary status " + std::to_string(filled.GetErrorCode()));
+    detail::MarkOrdinalFields(reader, doc.vars, doc.errors);
+    detail::DOMElement* parameters = AkXML_820::GetFirstChildElmt(
+        AkXML_820::GetFirstChildElmt(AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "MiningBuildTask"),
+                                     "Extension"),
+        "Parameters");
+    detail::ReadItems(reader, parameters, true, doc.settings, doc.errors);
+    return doc;
+}
+
+} // namespace settingsdocument
+
+#endif
