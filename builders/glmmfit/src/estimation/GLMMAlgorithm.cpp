@@ -55,6 +55,7 @@ std::string GLMMAlgorithm::GetComponentVersion() const { return kComponentVersio
 
 void GLMMAlgorithm::SetCompScoreTypes(const std::vector<GLMMConst_800::ScoreType>& types) {
     fvCompScoreTypes = types;
+    GLMMUtils::TransformScoreTypeForGZLM(fGZLScoreFlags, fvCompScoreTypes, fSettings);
     // A model already fitted scores what the host now asks for.
     if (fpBuilder != nullptr && fbModelBuilt)
         fpBuilder->SetScoringTypes(HostScoreTypes());
@@ -104,11 +105,9 @@ AkStatus GLMMAlgorithm::Score(const AkCommon_820::Record& record, std::vector<do
     if (fpGZLAlgorithm != nullptr) {
         if (fpGZLScoreStats == nullptr)
             return GLMMStatus::Error(GLMMStatus::kInternalError);
-        long flags = 0;
-        GLMMUtils::TransformScoreTypeForGZLM(flags, fvCompScoreTypes, fSettings);
-        fpGZLAlgorithm->SetTrueIndexForFlagTarget(GLMMUtils::GetTrueIndexForFlagVar(fSettings.GetDependent(), fVarList));
+        fpGZLAlgorithm->SetTrueIndexForFlagTarget(fFlagTrueIndex);
         if (fValidator.IsValid4Scoring(record, GLMMConst_800::LINEAR_MQL, recordStatus)) {
-            result = fpGZLAlgorithm->Score(record, *fpGZLScoreStats, &flags);
+            result = fpGZLAlgorithm->Score(record, *fpGZLScoreStats, &fGZLScoreFlags);
         } else {
             fpGZLScoreStats->Initialize();
             result = GLMMStatus::Warning(GLMMStatus::kRecordNotScored);

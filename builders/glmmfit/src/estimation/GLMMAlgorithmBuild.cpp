@@ -176,6 +176,9 @@ AkStatus GLMMAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training,
         fpOutputStats = std::make_unique<GLMMOutputStats>(fSettings, *gzlStats, fValidator, fCancelInfo);
         sampleSize = static_cast<double>(gzlStats->GetNumOfRecords());
         fpGZLScoreStats = std::make_unique<GZLM_NAMESPACE_800::GZLScoreStats>(fSettings.GetGZLModelType());
+        // What Score hands the library for every record, worked out once.
+        fFlagTrueIndex = GLMMUtils::GetTrueIndexForFlagVar(fSettings.GetDependent(), fVarList);
+        GLMMUtils::TransformScoreTypeForGZLM(fGZLScoreFlags, fvCompScoreTypes, fSettings);
     }
     fStatus = fpOutputStats->GetStatus();
     if (!fStatus.IsOK()) {

@@ -92,9 +92,12 @@ AkStatus GLMMAlgorithm::DoScoringDataPass(AkCommon_820::MultiPassRecordIter& tra
 
     // The library scores the predicted mean, and the predicted category of a categorical target.
     const long gzlFlags = continuous ? GZLScore::kMEANPRED : (GZLScore::kMEANPRED | GZLScore::kCATPRED);
-    std::unique_ptr<GZLM_NAMESPACE_800::GZLScoreStats> gzlStats;
-    if (fpGZLAlgorithm != nullptr)
-        gzlStats = std::make_unique<GZLM_NAMESPACE_800::GZLScoreStats>(fSettings.GetGZLModelType());
+    // A library model scores into the record Score reuses, made when the library fit was kept.
+    GZLM_NAMESPACE_800::GZLScoreStats* gzlStats = fpGZLScoreStats.get();
+    if (fpBuilder == nullptr && (fpGZLAlgorithm == nullptr || gzlStats == nullptr)) {
+        fStatus = GLMMStatus::Error(GLMMStatus::kInternalError);
+        return fStatus;
+    }
     if (fpBuilder != nullptr) {
         std::vector<GLMMConst_800::ScoreType> passTypes = {GLMMConst_800::SCORE_MEANPRED};
         if (singleBinomial)

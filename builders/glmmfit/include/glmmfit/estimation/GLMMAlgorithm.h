@@ -160,6 +160,10 @@ private:
     mutable GLMMScoreStats fScoreStats;
     // Reused by every Score call of a library model; made when the library fit is kept.
     std::unique_ptr<GZLM_NAMESPACE_800::GZLScoreStats> fpGZLScoreStats;
+    // The library's request bits for fvCompScoreTypes and the target's flag category, kept
+    // so that Score looks nothing up per record.
+    long fGZLScoreFlags = 0;
+    int fFlagTrueIndex = -1;
     std::unique_ptr<GLMMScoringDataPass> fpScoringDataPass;
     std::vector<GLMMConst_800::ScoreType> fvCompScoreTypes;
 };
