@@ -50,6 +50,20 @@ void ExpectNear(const std::vector<double>& got, const std::vector<double>& want,
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " " << i;
 }
 
+// Counts exactly, means and standard deviation within tol, against the reference's
+// "<name>_counts", "<name>_means" and "<name>_stats" (mean, count, standard deviation).
+void ExpectHistogram(const AkALM_820::ALMHistogram& got, std::map<std::string, std::vector<double>>& want,
+                     const std::string& name, double tol) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(got.binCounts, want[name + "_counts"]);
+    ExpectNear(got.binMeans, want[name + "_means"], tol, "bin means");
+    const std::vector<double>& stats = want[name + "_stats"];
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_NEAR(got.mean, stats[0], tol);
+    EXPECT_EQ(got.count, stats[1]);
+    EXPECT_NEAR(got.stdDeviation, stats[2], tol);
+}
+
 class DiagnosticsPassTest : public ::testing::Test {
 protected:
     DiagnosticsPassTest() : vars(almtest::MtcarsVarList()), names(almtest::MtcarsNames()) {
@@ -115,20 +129,9 @@ TEST_F(DiagnosticsPassTest, MatchesIndependentBinningOfRsResiduals) {
         EXPECT_NEAR(pass->GetReComputedSSE(), want["sse"][0], 1e-10 * want["sse"][0]);
         EXPECT_EQ(pass->GetTotalWeight(), total);
 
-        const AkALM_820::ALMHistogram& target = pass->GetHistogramOfTarget();
-        EXPECT_EQ(target.binCounts, want["target_counts"]);
-        ExpectNear(target.binMeans, want["target_means"], 1e-12, "target means");
-        EXPECT_NEAR(target.mean, want["target_stats"][0], 1e-12);
-        EXPECT_EQ(target.count, want["target_stats"][1]);
-        EXPECT_NEAR(target.stdDeviation, want["target_stats"][2], 1e-12);
-
+        ExpectHistogram(pass->GetHistogramOfTarget(), want, "target", 1e-12);
         // The studentized residuals come from the scorer, which agrees with R to 1e-10.
-        const AkALM_820::ALMHistogram& residual = pass->GetHistogramOfResidual();
-        EXPECT_EQ(residual.binCounts, want["resid_counts"]);
-        ExpectNear(residual.binMeans, want["resid_means"], 1e-10, "residual means");
-        EXPECT_NEAR(residual.mean, want["resid_stats"][0], 1e-10);
-        EXPECT_EQ(residual.count, want["resid_stats"][1]);
-        EXPECT_NEAR(residual.stdDeviation, want["resid_stats"][2], 1e-10);
+        ExpectHistogram(pass->GetHistogramOfResidual(), want, "resid", 1e-10);
         ExpectNear(pass->GetQQPlotInfo().quantiles, want["qq_quantiles"], 1e-12, "QQ quantiles");
         ExpectNear(pass->GetQQPlotInfo().normalQuantiles, want["qq_normal"], 1e-12, "QQ normal");
         EXPECT_EQ(pass->GetQQPlotInfo().normalQuantiles.back(), ALMScoringDataPass::kLastNormalQuantile);
