@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace displaytest {
 
@@ -19,6 +20,16 @@ std::string Captured(F f) {
     f();
     if (saved != nullptr) AkDisplay_820::SetOutStream(*saved);
     return out.str();
+}
+
+// Expects each label in the text, each after the one before.
+inline void ExpectInOrder(const std::string& text, const std::vector<std::string>& labels) {
+    std::size_t at = 0;
+    for (const std::string& label : labels) {
+        const std::size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label << " in\n" << text;
+        at = found + label.size();
+    }
 }
 
 // A fixture that sends the display stream to out_ while each test runs.

@@ -59,14 +59,8 @@ TEST(ALMModelInfoTest, DisplayWritesTheRecordBetweenItsLabels) {
     r.SetRSquare(0.75);
     r.SetCoefficients({1.5, -2.0});
     const std::string text = displaytest::Captured([&] { r.Display(); });
-    const char* const labels[] = {"Start display of ALMModelInfo. Included effect flags:",
-                                  "AkBitSet display start", "Beta", "1.5", "-2",
-                                  "Criterion value = 0.25", "Criterion value = 3.5",
-                                  "R Square value = 0.75", "End display of ALMModelInfo"};
-    std::size_t at = 0;
-    for (const char* label : labels) {
-        const std::size_t found = text.find(label, at);
-        ASSERT_NE(found, std::string::npos) << label << " in\n" << text;
-        at = found + 1;
-    }
+    displaytest::ExpectInOrder(text, {"Start display of ALMModelInfo. Included effect flags:",
+                                      "AkBitSet display start", "Beta", "1.5", "-2",
+                                      "Criterion value = 0.25", "Criterion value = 3.5",
+                                      "R Square value = 0.75", "End display of ALMModelInfo"});
 }

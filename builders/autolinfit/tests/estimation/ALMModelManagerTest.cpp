@@ -261,14 +261,8 @@ TEST(ALMModelManagerTest, DisplayShowsTheKeptModelsBestFirstAndKeepsRanking) {
     Add(manager, 0.75, "10", "001", Form::kRecord);
     Add(manager, 0.25, "01", "010", Form::kRecord);
     const std::string text = displaytest::Captured([&] { manager.Display(); });
-    const char* const labels[] = {"Start display of ALMModelManager.", "Criterion value = 0.25",
-                                  "Criterion value = 0.75", "End display of ALMModelManager"};
-    std::size_t at = 0;
-    for (const char* label : labels) {
-        const std::size_t found = text.find(label, at);
-        ASSERT_NE(found, std::string::npos) << label << " in\n" << text;
-        at = found + 1;
-    }
+    displaytest::ExpectInOrder(text, {"Start display of ALMModelManager.", "Criterion value = 0.25",
+                                      "Criterion value = 0.75", "End display of ALMModelManager"});
     // The display sorted the keeper; a better model still replaces the worst one.
     Add(manager, 0.5, "11", "000", Form::kRecord);
     EXPECT_EQ(Held(manager), (Models{{0.25, "01"}, {0.5, "11"}}));
