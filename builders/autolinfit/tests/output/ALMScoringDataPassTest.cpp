@@ -8,15 +8,17 @@
 #include "autolinfit/output/ALMScoringDataPassHelper.h"
 #include "autolinfit/settings/ALMSettings.h"
 #include "autolinfit/settings/ALMStatus.h"
+#include "lsqcore/AkLiteDesignMatrix.h"
 #include "lsqcore/AkRegRecordValidator.h"
+#include "lsqcore/AkRegrParameter.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/matrix/AkSymMatrix.h"
 #include "statbase/protocol/AkCancelInfo.h"
 #include "statbase/variables/AkVarList.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -375,6 +377,52 @@ TEST(ALMScoringDataPassHelperTest, OutliersBeyondTheRangeShareEqualValues) {
     const double ss = 3 * (9.5 - mean) * (9.5 - mean) + (8.5 + mean) * (8.5 + mean) +
                       3 * (8.0 - mean) * (8.0 - mean) + (8.0 + mean) * (8.0 + mean);
     EXPECT_NEAR(helper.GetStdDeviation(), ss, 1e-9);
+}
+
+// y = 1 + 2 x + d with residuals d of 1e-6: SSE 4e-12, below 1e-8. It counts as 0 only when it
+// is also below the SSE tolerance.
+TEST(ALMScoringDataPassTest, ATinySSEBelowTheToleranceIsZero) {
+    AkXML_820::AkVarList vars;
+    vars.AddContVar("y", "y", 1.0, 9.0, AkXML_820::IAkVariable::TargetRole, false, 0);
+    vars.AddContVar("x", "x", 0.0, 4.0, AkXML_820::IAkVariable::InputRole, false, 0);
+    AkALM_820::ALMSettings settings;
+    ASSERT_TRUE(settings.SetDependent(0));
+    ASSERT_GT(settings.AddCovariate(1), 0);
+    ReVero_820::AkRegRecordValidator validator;
+    validator.SetRecordInfo(settings.GetVariableTypes(), {}, {}, 0);
+
+    auto* design = new ReVero_820::AkLiteDesignMatrix({}, {}, {1});
+    design->SetDepVar(0);
+    ReVero_820::AkRegrParameter x;
+    x.AddCovariate(1, 1);
+    design->AddRegrParameter(ReVero_820::AkRegrParameter());
+    design->AddRegrParameter(x);
+    ALMSCORE_NAMESPACE_820::ALMScorer scorer(design, true, true);
+    ASSERT_TRUE(scorer.SetEstimatedParameters({1.0, 2.0}, 2));
+    // (X'X)^-1 of x = 0..4 with an intercept: X'X = [5 10; 10 30], determinant 50.
+    auto* g = new ReVero_820::AkSymMatrix(2, true);
+    g->SetElem(0, 0, 30.0 / 50.0);
+    g->SetElem(1, 0, -10.0 / 50.0);
+    g->SetElem(1, 1, 5.0 / 50.0);
+    scorer.SetGMatrix(g);
+    scorer.SetMeanSquareError(4e-12 / 3.0);
+
+    const double d[] = {1e-6, -1e-6, 1e-6, -1e-6, 0.0};
+    aktest::VectorRecordSource source;
+    for (int i = 0; i < 5; ++i) source.Add({1.0 + 2.0 * i + d[i], static_cast<double>(i)});
+    ReVero_820::AkCancelInfo cancel;
+    for (double tolerance : {1e-10, 1e-13}) {
+        SCOPED_TRACE(tolerance);
+        ALMScoringDataPass pass(settings, vars, cancel, &scorer, 5.0, 1.0);
+        pass.SetRecValidator(validator);
+        pass.SetToleranceForSSE(tolerance);
+        EXPECT_TRUE(pass.DoScoringDataPass(source, nullptr).IsOK());
+        if (tolerance > 4e-12) {
+            EXPECT_EQ(pass.GetReComputedSSE(), 0.0);
+        } else {
+            EXPECT_NEAR(pass.GetReComputedSSE(), 4e-12, 1e-20);
+        }
+    }
 }
 
 } // namespace
