@@ -4,7 +4,7 @@
 // The mtcars model of the scoring and diagnostics tests: records read from testdata/mtcars.csv,
 // the light design of mpg ~ cyl + gear + disp + hp + wt with one indicator per factor level,
 // and R's fits of it (tools/refgen/autolinfit_scoring.R): coefficients, G = (X'WX)^-1, MSE and
-// the per-row predictions and diagnostics.
+// the per-row predictions and diagnostics; and a straight-line design for small hand-made cases.
 
 #include "CsvRecordSource.h"
 #include "QuotedCsv.h"
@@ -76,6 +76,18 @@ inline std::unique_ptr<ReVero_820::AkLiteDesignMatrix> MtcarsDesign() {
         p.AddCovariate(covariate, 1);
         EXPECT_TRUE(design->AddRegrParameter(p));
     }
+    return design;
+}
+
+// The design of a straight line: the dependent at position 0, an intercept and the covariate at
+// position 1. The caller owns it.
+inline ReVero_820::AkLiteDesignMatrix* NewLineDesign() {
+    auto* design = new ReVero_820::AkLiteDesignMatrix({}, {}, {1});
+    design->SetDepVar(0);
+    ReVero_820::AkRegrParameter x;
+    x.AddCovariate(1, 1);
+    EXPECT_TRUE(design->AddRegrParameter(ReVero_820::AkRegrParameter()));
+    EXPECT_TRUE(design->AddRegrParameter(x));
     return design;
 }
 

@@ -158,13 +158,7 @@ TEST(ALMScorerTest, SetEstimatedParametersWantsOneCoefficientPerParameter) {
 }
 
 TEST(ALMScorerTest, ScoringBeforeCoefficientsOrWithoutGAnswersAnError) {
-    auto* design = new ReVero_820::AkLiteDesignMatrix({}, {}, {1});
-    design->SetDepVar(0);
-    ReVero_820::AkRegrParameter x;
-    x.AddCovariate(1, 1);
-    design->AddRegrParameter(ReVero_820::AkRegrParameter());
-    design->AddRegrParameter(x);
-    ALMScorer scorer(design, true, true);
+    ALMScorer scorer(almtest::NewLineDesign(), true, true);
     ALMScoreStats stats;
     EXPECT_EQ(scorer.Score(MakeRecord({1, 2}), stats).GetErrorCode(), S::kModelNotBuilt);
     EXPECT_TRUE(AkMV::IsMissing(stats.GetPredictedValue()));

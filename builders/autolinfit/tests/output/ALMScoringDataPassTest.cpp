@@ -391,13 +391,7 @@ TEST(ALMScoringDataPassTest, ATinySSEBelowTheToleranceIsZero) {
     ReVero_820::AkRegRecordValidator validator;
     validator.SetRecordInfo(settings.GetVariableTypes(), {}, {}, 0);
 
-    auto* design = new ReVero_820::AkLiteDesignMatrix({}, {}, {1});
-    design->SetDepVar(0);
-    ReVero_820::AkRegrParameter x;
-    x.AddCovariate(1, 1);
-    design->AddRegrParameter(ReVero_820::AkRegrParameter());
-    design->AddRegrParameter(x);
-    ALMSCORE_NAMESPACE_820::ALMScorer scorer(design, true, true);
+    ALMSCORE_NAMESPACE_820::ALMScorer scorer(almtest::NewLineDesign(), true, true);
     ASSERT_TRUE(scorer.SetEstimatedParameters({1.0, 2.0}, 2));
     // (X'X)^-1 of x = 0..4 with an intercept: X'X = [5 10; 10 30], determinant 50.
     auto* g = new ReVero_820::AkSymMatrix(2, true);
