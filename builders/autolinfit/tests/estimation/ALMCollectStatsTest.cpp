@@ -282,22 +282,34 @@ TEST(ALMCollectStats, RemoveAndAddInOneStepFollowsTheLowestChangedEffect) {
     }
 }
 
-TEST(ALMCollectStats, PreviousEffectSetOfAnotherSizeIsAnInternalError) {
+TEST(ALMCollectStats, InconsistentPreviousModelIsAnInternalError) {
     const DesignCorrelation& dc = WithIntercept();
     SweptModel m = dc.Sweep({kCylEffect, kWtEffect});
-    ALMModelInfo previous;
-    previous.SetEffects(ReVero_820::AkBitSet(4));
-    previous.SetRSquare(0.5);
-    ALMCollectStats stats = Stats(dc, m, false, &previous);
-    const AkCommon_820::AkStatus status =
-        stats.ComputeStatistics(m.nonRedundant, ALMConst_820::kAICC, kMissing, ALMConst_820::kForwardStepwise);
-    EXPECT_TRUE(status.IsError());
-    EXPECT_EQ(status.GetErrorCode(), ALMStatus::kInternalError);
-    EXPECT_NE(stats.GetModelANOVA().residualSS, kMissing); // the analysis of variance came first
-    EXPECT_EQ(stats.GetModelSummaryStats().rSquare, kMissing);
-    EXPECT_EQ(stats.GetModelSummaryStats().fChange, kMissing);
-    EXPECT_EQ(stats.GetModelInfoCriteria().aic, kMissing);
-    EXPECT_EQ(stats.GetModelInfoCriteria().aicc, kMissing);
+    struct Case {
+        const char* label;
+        int previousEffects;        // size of the previous model's effect set
+        std::vector<int> perEffect; // parameters per effect
+    };
+    const Case cases[] = {
+        {"effect sets of different sizes", 4, m.nonRedundant},
+        // cyl (effect 0) and wt (effect 4) changed, but only the first two effects have counts
+        {"no parameter count for a changed effect", 5, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        ALMModelInfo previous;
+        previous.SetEffects(ReVero_820::AkBitSet(c.previousEffects));
+        previous.SetRSquare(0.5);
+        ALMCollectStats stats = Stats(dc, m, false, &previous);
+        const AkCommon_820::AkStatus status =
+            stats.ComputeStatistics(c.perEffect, ALMConst_820::kAICC, kMissing, ALMConst_820::kForwardStepwise);
+        EXPECT_TRUE(status.IsError()) << c.label;
+        EXPECT_EQ(status.GetErrorCode(), ALMStatus::kInternalError) << c.label;
+        EXPECT_NE(stats.GetModelANOVA().residualSS, kMissing) << c.label; // the analysis of variance came first
+        EXPECT_EQ(stats.GetModelSummaryStats().rSquare, kMissing) << c.label;
+        EXPECT_EQ(stats.GetModelSummaryStats().fChange, kMissing) << c.label;
+        EXPECT_EQ(stats.GetModelInfoCriteria().aic, kMissing) << c.label;
+        EXPECT_EQ(stats.GetModelInfoCriteria().aicc, kMissing) << c.label;
+    }
 }
 
 // Records {y, x} of an exact line y = 3 + 2x at x = 1 .. n: N - p = n - 2.
