@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>

@@ -104,7 +104,7 @@ ALMCollectStats::ALMCollectStatsImpl::ALMCollectStatsImpl(const AkDesignMatrix* 
       fP(redundant.Size() - redundant.InSet()),
       fN(n),
       fF(AkMV::kMissing),
-      fResidualDF(n - (redundant.Size() - redundant.InSet())),
+      fResidualDF(n - fP),
       fIntercept(intercept ? 1 : 0),
       fSST(AkMV::kMissing),
       fTolerance(tolerance),
