@@ -299,7 +299,8 @@ AkStatus ALMInference::ComputeCoefficientsAndInference() {
     const AkSymMatrix& xp = fpMeansXProd->GetXProds();
     const int target = fpSwept->GetNRows() - 1;
     const int nEffects = static_cast<int>(fSettings.GetModelEffects().size());
-    const bool positiveDF = static_cast<long long>(fDF) > 0;
+    // df truncated to an integer must be positive (compared as a real: df may be huge).
+    const bool positiveDF = std::trunc(fDF) >= 1.0;
     for (int i = 0; i < nEffects; ++i) {
         if (!fEffects.IsIn(i))
             continue;
@@ -419,6 +420,8 @@ AkStatus ALMInference::ComputeTypeIIIStats(std::vector<double>& significances) {
         return status;
     }
 
+    // A repeated call replaces the records instead of appending a second set.
+    fvTypeIIIStats.clear();
     const double mse = fANOVA.residualMS;
     for (int t = 0; t < h; ++t) {
         const ReVero_820::AkTestStats* stats = tests->GetTestStats(t);
@@ -477,6 +480,9 @@ void ALMInference::ComputeSSFromContrast(const AkRectMatrix& l, ALMTypeIIIStats&
 }
 
 AkStatus ALMInference::ComputeEmmeans(const AkXML_820::AkVarList& varList) {
+    // A repeated call replaces the means instead of appending a second set.
+    fvFactorEmmeans.clear();
+    fvCovarEmmeans.clear();
     if (!fpLiteDesign || fpDesign == nullptr)
         return fStatus;
     const ReVero_820::AkFactorTables* tables = fpDesign->GetFactorTables();

@@ -3,6 +3,7 @@
 // weights, and the edge cases of the inference on small fixtures.
 #include "autolinfit/estimation/ALMInference.h"
 
+#include "DisplayCapture.h"
 #include "SelectedModelFixture.h"
 #include "autolinfit/settings/ALMStatus.h"
 #include "statbase/core/AkMV.h"
@@ -184,6 +185,14 @@ TEST_F(MtcarsInference, MatchesLeastSquaresTypeIIIAndMeansOfR) {
                 EXPECT_TRUE(Near(t3[t].significance, ref[3]));
             }
 
+            // The short-lived form: significances only, the records stay as they are.
+            std::vector<double> sig(1, 0.0);
+            EXPECT_FALSE(inference.ComputeTypeIIIStats(sig).IsError());
+            ASSERT_EQ(sig.size(), labels.size());
+            for (std::size_t t = 0; t < sig.size(); ++t)
+                EXPECT_TRUE(Near(sig[t], G(fit, "t3_" + labels[t])[3])) << labels[t];
+            EXPECT_EQ(inference.GetTypeIIIStats().size(), labels.size());
+
             // Means of the effects significant at 0.05: the factors' over their levels, the
             // covariates' at their minimum and maximum.
             ASSERT_TRUE(inference.ComputeEmmeans(vars).IsOK());
@@ -304,6 +313,13 @@ TEST_F(MtcarsInference, InterceptOnlyModelHasTheInterceptRecordAlone) {
     ASSERT_EQ(inference.GetTypeIIIStats().size(), 1u);
     EXPECT_EQ(inference.GetTypeIIIStats()[0].effectIndex, -1);
     EXPECT_TRUE(Near(inference.GetTypeIIIStats()[0].fStatistic, b0.tStat * b0.tStat));
+
+    const std::string dump = displaytest::Captured([&] { inference.Display(); });
+    const std::size_t start = dump.find("ALMInference display start");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_GT(dump.find("ALMInference display end"), start);
+    EXPECT_EQ(dump.find("ALMInference display end"), dump.rfind("display end") - 13);
+    EXPECT_NE(dump.find("Model index"), std::string::npos);
 }
 
 // Small fits: a saturated one (df = 0), a perfect one (SSE = 0) and one with n - p - 1 = 0.
@@ -355,9 +371,11 @@ TEST_F(SmallFit, NoErrorDegreesOfFreedomGiveEstimatesWithoutStandardErrors) {
         EXPECT_TRUE(AkMV::IsMissing(s.sig));
         EXPECT_TRUE(AkMV::IsMissing(s.confLower));
     }
-    // The fit is exact: no criterion.
+    // The fit is exact: no criterion. Collected again, the results are replaced, not doubled.
     inference.SetSSE(0.0);
     ASSERT_TRUE(inference.CollectStatsForTheSelectedModel().IsOK());
+    EXPECT_EQ(inference.GetParamStats().size(), 3u);
+    EXPECT_EQ(inference.GetTypeIIIStats().size(), 3u);
     const ALMModelInfoCriteria& crit = inference.GetRecomputedModelInfoCriteria();
     EXPECT_TRUE(AkMV::IsMissing(crit.aic));
     EXPECT_TRUE(AkMV::IsMissing(crit.sbc));
