@@ -42,6 +42,22 @@ constexpr int kNormalCategories = 2;
 
 AkStatus InternalError() { return ALMStatus::Error(ALMStatus::kInternalError); }
 
+// The chart data of one profile of estimated means: the observed values of the field (texts
+// for a factor's categories, reals for a covariate's points), then the means.
+AkXML_820::AkVariateData MeansChartData(const AkXML_820::IAkVariable* variable, bool textValues) {
+    AkXML_820::AkVariateData data;
+    data.fCoordinates.resize(2);
+    AkXML_820::AkXMLCoordinates& observed = data.fCoordinates[0];
+    AkXML_820::AkXMLCoordinates& statistic = data.fCoordinates[1];
+    observed.fFeature = "observed";
+    observed.fField = variable != nullptr ? variable->GetVariableName() : std::string();
+    observed.fType = textValues ? 2 : 1;
+    statistic.fFeature = "statistic";
+    statistic.fStatistic = "emmeans";
+    statistic.fType = 1;
+    return data;
+}
+
 } // namespace
 
 ALMInference::ALMInference(const ALMSettings& settings, const ReVero_820::AkDesignMatrix* design,
@@ -509,17 +525,9 @@ AkStatus ALMInference::ComputeEmmeans(const AkXML_820::AkVarList& varList) {
             const int factor = effect.GetFactors().front();
             fStatus = marginals.GetFactorEmmeans(factor, l, means);
             const AkXML_820::IAkEncoder* encoder = varList.GetEncoderAt(factor);
-            const AkXML_820::IAkVariable* variable = varList.GetVarAt(factor);
-            AkXML_820::AkVariateData data;
-            data.fCoordinates.resize(2);
+            AkXML_820::AkVariateData data = MeansChartData(varList.GetVarAt(factor), true);
             AkXML_820::AkXMLCoordinates& observed = data.fCoordinates[0];
             AkXML_820::AkXMLCoordinates& statistic = data.fCoordinates[1];
-            observed.fFeature = "observed";
-            observed.fField = variable != nullptr ? variable->GetVariableName() : std::string();
-            observed.fType = 2;
-            statistic.fFeature = "statistic";
-            statistic.fStatistic = "emmeans";
-            statistic.fType = 1;
             for (std::size_t i = 0; i < means.size(); ++i) {
                 if (AkMV::IsMissing(means[i]))
                     continue;
@@ -535,18 +543,9 @@ AkStatus ALMInference::ComputeEmmeans(const AkXML_820::AkVarList& varList) {
             const double high = variable != nullptr ? variable->GetMax() : AkMV::kMissing;
             std::vector<double> points;
             fStatus = marginals.GetCovarEmmeans(covariate, low, high, kCovariateMeansPoints, l, points, means);
-            AkXML_820::AkVariateData data;
-            data.fCoordinates.resize(2);
-            AkXML_820::AkXMLCoordinates& observed = data.fCoordinates[0];
-            AkXML_820::AkXMLCoordinates& statistic = data.fCoordinates[1];
-            observed.fFeature = "observed";
-            observed.fField = variable != nullptr ? variable->GetVariableName() : std::string();
-            observed.fType = 1;
-            observed.fDoubleValues = points;
-            statistic.fFeature = "statistic";
-            statistic.fStatistic = "emmeans";
-            statistic.fType = 1;
-            statistic.fDoubleValues = means;
+            AkXML_820::AkVariateData data = MeansChartData(variable, false);
+            data.fCoordinates[0].fDoubleValues = points;
+            data.fCoordinates[1].fDoubleValues = means;
             fvCovarEmmeans.push_back(std::move(data));
         }
     }
