@@ -202,7 +202,8 @@ TEST(ALMSettingsParserTest, TargetPredictorsAndEffects) {
           {"maxEffects", "4"}},
          {}},
         {"constant predictors removed in predictor order",
-         Base().Texts("InputFieldList", {"c1", "x1", "k", "a", "k"}), 0, {}, {{S::kConstantPredictorsRemoved, {"c1", "k"}}}},
+         Base().Texts("InputFieldList", {"c1", "x1", "k", "a", "k"}), 0, {},
+         {{S::kConstantPredictorsRemoved, {"c1", "k"}}}},
         {"removal and duplicates: two warnings",
          Base().Texts("InputFieldList", {"k", "a", "x1", "a"}), 0, {},
          {{S::kConstantPredictorsRemoved, {"k"}}, {S::kDuplicatePredictors, {"a"}}}},
@@ -242,19 +243,23 @@ TEST(ALMSettingsParserTest, RecordIdentifierAndWeights) {
         {"frequency weight not a weight field", Base().Text("FrequencyWeightField", "x2"),
          S::kFreqWeightNotWeightField, {}, {}},
         {"frequency weight among predictors",
-         Base().Texts("InputFieldList", {"x1", "w"}).Text("FrequencyWeightField", "w"), S::kWeightAmongPredictors, {}, {}},
+         Base().Texts("InputFieldList", {"x1", "w"}).Text("FrequencyWeightField", "w"), S::kWeightAmongPredictors,
+         {}, {}},
         {"frequency weight is the record identifier",
          Base().Text("RecordID", "w").Text("FrequencyWeightField", "w"), S::kWeightIsRecordId, {}, {}},
         {"regression weight", Base().Text("RegressionWeightField", "rw"), 0, {{"regrWeight", "rw"}}, {}},
         {"unknown regression weight", Base().Text("RegressionWeightField", "nosuch"), S::kUnknownField, {}, {}},
-        {"categorical regression weight", Base().Text("RegressionWeightField", "s"), S::kRegrWeightNotContinuous, {}, {}},
+        {"categorical regression weight", Base().Text("RegressionWeightField", "s"), S::kRegrWeightNotContinuous,
+         {}, {}},
         {"weight field as regression weight", Base().Text("RegressionWeightField", "w"),
          S::kRegrWeightNotContinuous, {}, {}},
-        {"regression weight among predictors", Base().Text("RegressionWeightField", "x1"), S::kWeightAmongPredictors, {}, {}},
+        {"regression weight among predictors", Base().Text("RegressionWeightField", "x1"),
+         S::kWeightAmongPredictors, {}, {}},
         {"regression weight is the target", Base().Text("RegressionWeightField", "y"), S::kWeightIsTarget, {}, {}},
         {"regression weight is the record identifier",
          Base().Text("RecordID", "rw").Text("RegressionWeightField", "rw"), S::kWeightIsRecordId, {}, {}},
-        {"all three", Base().Text("RecordID", "id").Text("FrequencyWeightField", "w").Text("RegressionWeightField", "rw"),
+        {"all three",
+         Base().Text("RecordID", "id").Text("FrequencyWeightField", "w").Text("RegressionWeightField", "rw"),
          0, {{"recordId", "id"}, {"freqWeight", "w"}, {"regrWeight", "rw"}}, {}},
         // The record identifier is read before the weights: its error wins.
         {"record identifier error before weight error",
@@ -282,7 +287,8 @@ TEST(ALMSettingsParserTest, DictionaryRoles) {
         {"roles ignore TargetField and InputFieldList",
          SettingsTree().Flag("UseMetaDataRole", true).Text("TargetField", "x1").Texts("InputFieldList", {"k"}), 0,
          rolePredictors, {}},
-        {"a role key in other case is not read", SettingsTree().Flag("useMetaDataRole", true), S::kUnknownField, {}, {}},
+        {"a role key in other case is not read", SettingsTree().Flag("useMetaDataRole", true), S::kUnknownField,
+         {}, {}},
         {"the regression weight leaves the inputs",
          SettingsTree().Flag("UseMetaDataRole", true).Text("RegressionWeightField", "rw"), 0, withoutRw, {}},
         {"the record identifier leaves the inputs",
@@ -312,7 +318,8 @@ TEST(ALMSettingsParserTest, SelectionOptions) {
         {"forward stepwise", Base().Text("VarSelectionMethod", "forwardStepwise"), 0, {{"method", "1"}}, {}},
         {"best subsets", Base().Text("VarSelectionMethod", "bestSubsets"), 0, {{"method", "2"}}, {}},
         {"method none", Base().Text("VarSelectionMethod", "none"), 0, {}, {}},
-        {"method in other case", Base().Text("VarSelectionMethod", "ForwardStepwise"), S::kInvalidSelectionMethod, {}, {}},
+        {"method in other case", Base().Text("VarSelectionMethod", "ForwardStepwise"), S::kInvalidSelectionMethod,
+         {}, {}},
         {"empty method", Base().Text("VarSelectionMethod", ""), S::kInvalidSelectionMethod, {}, {}},
         {"stepwise criterion",
          Base().Text("VarSelectionMethod", "forwardStepwise").Text("CriteriaForForwardStepwise", "AICC"), 0,
@@ -338,10 +345,14 @@ TEST(ALMSettingsParserTest, SelectionOptions) {
          Base().Text("VarSelectionMethod", "forwardStepwise").Text("CriteriaForForwardStepwise", ""), 0,
          {{"method", "1"}}, {}},
         {"all continuous, stepwise on ASE: factor tables kept",
-         SettingsTree(continuous).Text("VarSelectionMethod", "forwardStepwise").Text("CriteriaForForwardStepwise", "ASE"),
+         SettingsTree(continuous)
+             .Text("VarSelectionMethod", "forwardStepwise")
+             .Text("CriteriaForForwardStepwise", "ASE"),
          0, with(allContinuous, {{"method", "1"}, {"criterion", "0"}}), {}},
         {"all continuous, stepwise on AICC: skipped",
-         SettingsTree(continuous).Text("VarSelectionMethod", "forwardStepwise").Text("CriteriaForForwardStepwise", "AICC"),
+         SettingsTree(continuous)
+             .Text("VarSelectionMethod", "forwardStepwise")
+             .Text("CriteriaForForwardStepwise", "AICC"),
          0, with(allContinuous, {{"method", "1"}, {"criterion", "2"}, {"skipFactorTables", "1"}}), {}},
         {"all continuous, best subsets on F: skipped",
          SettingsTree(continuous).Text("VarSelectionMethod", "bestSubsets"), 0,
@@ -371,8 +382,10 @@ TEST(ALMSettingsParserTest, SelectionOptions) {
          {{"customEffects", "1"}, {"maxEffects", "0"}}, {}},
         {"custom effects", Base().Flag("UseCustomMaxEffects", true).Number("MaxEffects", 1), 0,
          {{"customEffects", "1"}, {"maxEffects", "1"}}, {}},
-        {"MaxEffects 0", Base().Flag("UseCustomMaxEffects", true).Number("MaxEffects", 0), S::kInvalidMaxEffects, {}, {}},
-        {"effects for best subsets", Base().Number("MaxEffectsForAllPossibleSubset", 1), 0, {{"subsetEffects", "1"}}, {}},
+        {"MaxEffects 0", Base().Flag("UseCustomMaxEffects", true).Number("MaxEffects", 0), S::kInvalidMaxEffects,
+         {}, {}},
+        {"effects for best subsets", Base().Number("MaxEffectsForAllPossibleSubset", 1), 0,
+         {{"subsetEffects", "1"}}, {}},
         {"effects for best subsets 0", Base().Number("MaxEffectsForAllPossibleSubset", 0),
          S::kInvalidMaxEffectsForSubsets, {}, {}},
         {"top 100", Base().Number("NumOfTopN", 100), 0, {{"topN", "100"}}, {}},
@@ -388,8 +401,14 @@ TEST(ALMSettingsParserTest, SelectionOptions) {
         {"flags and seed",
          Base().Flag("CalculateCookDistance", true).Flag("AutoDataPreparation", true).Number("RandomSeed", 12345), 0,
          {{"cooks", "1"}, {"autoPrep", "1"}, {"seed", "12345"}}, {}},
-        {"keys not read", Base().Text("EffectList", "x").Flag("IsOutRegModel", true).Flag("ListwiseDeletion", true)
-                              .Flag("ExcludeUserMissing", true).Text("MetaDataSource", "x").Number("MaxCategoryNumber", 0),
+        {"keys not read",
+         Base()
+             .Text("EffectList", "x")
+             .Flag("IsOutRegModel", true)
+             .Flag("ListwiseDeletion", true)
+             .Flag("ExcludeUserMissing", true)
+             .Text("MetaDataSource", "x")
+             .Number("MaxCategoryNumber", 0),
          0, {}, {}},
         // The first error in reading order ends parsing.
         {"method before criterion and probabilities",
@@ -411,7 +430,10 @@ TEST(ALMSettingsParserTest, UsedVariables) {
     };
     const std::vector<UsedCase> cases{
         {"all kinds, each once",
-         Base().Texts("InputFieldList", {"x1", "a", "x1", "id"}).Text("RecordID", "id").Text("FrequencyWeightField", "w")
+         Base()
+             .Texts("InputFieldList", {"x1", "a", "x1", "id"})
+             .Text("RecordID", "id")
+             .Text("FrequencyWeightField", "w")
              .Text("RegressionWeightField", "rw"),
          0, {"y", "x1", "a", "id", "w", "rw"}},
         {"roles", SettingsTree().Flag("UseMetaDataRole", true).Text("RecordID", "x2"), 0,
@@ -450,7 +472,8 @@ TEST(ALMSettingsParserTest, KeywordsMapExactly) {
     for (const Method& m : {Method{"none", true, ALMConst_820::kNone},
                             Method{"forwardStepwise", true, ALMConst_820::kForwardStepwise},
                             Method{"bestSubsets", true, ALMConst_820::kAutoModelSelection},
-                            Method{"None", false, ALMConst_820::kNone}, Method{"bestsubsets", false, ALMConst_820::kNone},
+                            Method{"None", false, ALMConst_820::kNone},
+                            Method{"bestsubsets", false, ALMConst_820::kNone},
                             Method{"forwardStepwise ", false, ALMConst_820::kNone}}) {
         EXPECT_EQ(ALMSettingsParser::IsValidSelectionMethod(m.text), m.valid) << m.text;
         EXPECT_EQ(ALMSettingsParser::ToSelectionMethod(m.text), m.method) << m.text;
