@@ -263,7 +263,8 @@ AkStatus ALMSettingsParser::ParseInputParamaters(const AkSettings& settings, con
     if (GetNonEmptyText(settings, Tags::PARA_FREQUENCYWEIGHTFIELD, name)) {
         const int index = dictionary.FindVariable(name);
         status = CheckWeightField(dictionary, name, index, IAkVariable::FrequencyWeightLevel,
-                                  ALMStatus::kFreqWeightNotWeightField, predictors, targetIndex, record.GetRecordIDVar());
+                                  ALMStatus::kFreqWeightNotWeightField, predictors, targetIndex,
+                                  record.GetRecordIDVar());
         if (status.IsError())
             return status;
         if (!record.SetFrequencyWeightVar(index))
@@ -273,7 +274,8 @@ AkStatus ALMSettingsParser::ParseInputParamaters(const AkSettings& settings, con
     if (GetNonEmptyText(settings, Tags::PARA_REGRESSIONWEIGHTFIELD, name)) {
         const int index = dictionary.FindVariable(name);
         status = CheckWeightField(dictionary, name, index, IAkVariable::ContinuousLevel,
-                                  ALMStatus::kRegrWeightNotContinuous, predictors, targetIndex, record.GetRecordIDVar());
+                                  ALMStatus::kRegrWeightNotContinuous, predictors, targetIndex,
+                                  record.GetRecordIDVar());
         if (status.IsError())
             return status;
         if (!record.SetRegrWeightVar(index))

@@ -7,8 +7,6 @@
 
 #include "ALMTestDictionary.h"
 
-#include "statbase/core/AkMV.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,35 +27,10 @@ namespace S = AkALM_820::ALMStatus;
 using Names = std::vector<std::string>;
 using Fields = std::map<std::string, std::string>;
 
-// The fixture dictionary: one field of each kind the parser tells apart.
-//   0 y   continuous 0..10, target response      7 w   frequency weight
-//   1 x1  continuous 1..5, input                  8 rw  continuous 0.5..2, input
-//   2 x2  continuous 0..1, input                  9 id  continuous 1..100, record identifier
-//   3 a   numeric categorical 1, 2, 3, input     10 yc  continuous 3..3 (constant)
-//   4 s   text categorical "u", "v", input       11 lv  measure level unknown
-//   5 k   continuous 2..2 (constant)             12 ym  continuous, both bounds missing
-//   6 c1  numeric categorical of one value 7
-AkXML_820::AkVarList& FixtureDictionary() {
-    static almtest::Dictionary dictionary = [] {
-        const double missing = AkCommon_820::AkMV::Missing();
-        almtest::Dictionary d;
-        d.Cont("y", 0, 10, IAkVariable::TargetResponseRole)
-            .Cont("x1", 1, 5)
-            .Cont("x2", 0, 1)
-            .Num("a", {1, 2, 3})
-            .Str("s", {"u", "v"})
-            .Cont("k", 2, 2, IAkVariable::UnusedRole)
-            .Num("c1", {7}, IAkVariable::UnusedRole)
-            .Weight("w")
-            .Cont("rw", 0.5, 2)
-            .Cont("id", 1, 100, IAkVariable::RecordIDRole)
-            .Cont("yc", 3, 3, IAkVariable::UnusedRole)
-            .Level("lv", IAkVariable::UnknownMeasureLevel, 0, IAkVariable::UnusedRole)
-            .Cont("ym", missing, missing, IAkVariable::UnusedRole)
-            .Counts(20, 20);
-        return d;
-    }();
-    return dictionary.Get();
+// The shared dictionary of one field of each kind (almtest::KindsDictionary), made once.
+const AkXML_820::AkVarList& FixtureDictionary() {
+    static const AkXML_820::AkVarList dictionary = almtest::KindsDictionary();
+    return dictionary;
 }
 
 std::string Name(const AkXML_820::AkVarList& vars, int index) {
