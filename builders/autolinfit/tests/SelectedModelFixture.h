@@ -65,20 +65,20 @@ inline std::map<std::string, std::vector<double>> ReadLabelled(const std::string
 }
 
 // The record layout of the mtcars rows below.
-enum MtcarsColumn { kMpg = 0, kCyl, kGear, kDisp, kHp, kWt, kAm, kFreq, kRegr, kDispCopy, kNColumns };
+enum WeightedMtcarsColumn { kMpg = 0, kCyl, kGear, kDisp, kHp, kWt, kAm, kFreq, kRegr, kDispCopy, kNColumns };
 
-inline std::string MtcarsPath() { return std::string(AK_TESTDATA_DIR) + "/mtcars.csv"; }
+inline std::string WeightedMtcarsPath() { return std::string(AK_TESTDATA_DIR) + "/mtcars.csv"; }
 
 // The dictionary of the first seven columns: cyl, gear and am categorical (codes of their
 // sorted texts), the others continuous over their observed range.
-inline AkXML_820::AkVarList MtcarsVarList() {
-    return aktest::CsvVarList(MtcarsPath(), {"mpg", "cyl", "gear", "disp", "hp", "wt", "am"}, {"cyl", "gear", "am"});
+inline AkXML_820::AkVarList WeightedMtcarsVarList() {
+    return aktest::CsvVarList(WeightedMtcarsPath(), {"mpg", "cyl", "gear", "disp", "hp", "wt", "am"}, {"cyl", "gear", "am"});
 }
 
 // The 32 rows with, for row i (0-based), frequency weight i % 3 + 1, regression weight
 // 1 + (i % 4) / 4 and a copy of disp, as tools/refgen/autolinfit_inference.R weights them.
-inline std::vector<std::vector<double>> MtcarsRows(const AkXML_820::AkVarList& vars) {
-    aktest::CsvRecordSource source(MtcarsPath(), {"mpg", "cyl", "gear", "disp", "hp", "wt", "am"}, vars);
+inline std::vector<std::vector<double>> WeightedMtcarsRows(const AkXML_820::AkVarList& vars) {
+    aktest::CsvRecordSource source(WeightedMtcarsPath(), {"mpg", "cyl", "gear", "disp", "hp", "wt", "am"}, vars);
     std::vector<std::vector<double>> rows = source.ReadAll();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<double>& r = rows[i];

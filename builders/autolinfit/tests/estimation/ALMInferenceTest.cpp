@@ -84,7 +84,7 @@ std::unique_ptr<SelectedModelInputs> MtcarsInputs(const std::vector<Term>& terms
                                                   const AkXML_820::AkVarList& vars) {
     auto in = std::make_unique<SelectedModelInputs>();
     SetUpMtcars(in->settings, terms, weighted, level);
-    in->Build(almtest::MtcarsRows(vars), AllEntered(terms));
+    in->Build(almtest::WeightedMtcarsRows(vars), AllEntered(terms));
     return in;
 }
 
@@ -100,7 +100,7 @@ protected:
         return v;
     }
     std::map<std::string, std::vector<double>> g;
-    AkXML_820::AkVarList vars = almtest::MtcarsVarList();
+    AkXML_820::AkVarList vars = almtest::WeightedMtcarsVarList();
 };
 
 // Our parameters are Intercept, cyl 4, 6, 8, gear 3, 4, 5, disp, hp, wt with the last level of
@@ -292,7 +292,7 @@ TEST_F(MtcarsInference, AliasedCovariateIsRedundantInItsPlace) {
 TEST_F(MtcarsInference, InterceptOnlyModelHasTheInterceptRecordAlone) {
     auto in = std::make_unique<SelectedModelInputs>();
     SetUpMtcars(in->settings, {kCylTerm, kWtTerm}, false, 0.95);
-    const std::vector<std::vector<double>> rows = almtest::MtcarsRows(vars);
+    const std::vector<std::vector<double>> rows = almtest::WeightedMtcarsRows(vars);
     in->Build(rows, {});
     ASSERT_FALSE(HasFatalFailure());
     ALMInference inference(in->settings, in->design.get(), &in->meansXProd, &in->swept, in->model, 0, in->cancel,
@@ -329,14 +329,14 @@ protected:
     std::unique_ptr<SelectedModelInputs> Inputs(std::size_t nRows) {
         auto in = std::make_unique<SelectedModelInputs>();
         SetUpMtcars(in->settings, {kDispTerm, kHpTerm}, false, 0.95);
-        std::vector<std::vector<double>> rows = almtest::MtcarsRows(vars);
+        std::vector<std::vector<double>> rows = almtest::WeightedMtcarsRows(vars);
         // Rows 0 and 1 share disp and hp; start at row 2 so that the design has full rank.
         rows.erase(rows.begin(), rows.begin() + 2);
         rows.resize(nRows);
         in->Build(rows, {0, 1});
         return in;
     }
-    AkXML_820::AkVarList vars = almtest::MtcarsVarList();
+    AkXML_820::AkVarList vars = almtest::WeightedMtcarsVarList();
 };
 
 TEST_F(SmallFit, NoErrorDegreesOfFreedomGiveEstimatesWithoutStandardErrors) {
@@ -349,7 +349,7 @@ TEST_F(SmallFit, NoErrorDegreesOfFreedomGiveEstimatesWithoutStandardErrors) {
     ASSERT_EQ(ps.size(), 3u);
     // Three points, three parameters: the plane through them, solved here by Cramer's rule.
     const auto rows = [&] {
-        std::vector<std::vector<double>> r = almtest::MtcarsRows(vars);
+        std::vector<std::vector<double>> r = almtest::WeightedMtcarsRows(vars);
         return std::vector<std::vector<double>>(r.begin() + 2, r.begin() + 5);
     }();
     auto det = [](double a, double b, double c, double d, double e, double f, double g, double h, double i) {
