@@ -8,11 +8,13 @@
 // - Dictionary: a field dictionary of continuous, numeric and text categorical, weight and
 //   identifier fields with the roles and recorded ranges a host would send:
 //     Dictionary().Cont("y", 0, 10).Num("a", {1, 2, 3}).Str("s", {"u", "v"}).Weight("f").Get()
+// - KindsDictionary(): one small dictionary with a field of every kind the settings tell apart.
 // - The mtcars fixture (testdata/mtcars.csv, R's datasets::mtcars): MtcarsDictionary() and
 //   MtcarsRows(), whose records match the dictionary field by field.
 
 #include "QuotedCsv.h"
 
+#include "statbase/core/AkMV.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkEncoder.h"
@@ -107,6 +109,35 @@ private:
     AkXML_820::AkVarList fList;
 };
 
+// A dictionary of one field of each kind the settings checks tell apart, with 20 records
+// counted:
+//   0 y   continuous 0..10, target response      7 w   frequency weight (the dictionary's)
+//   1 x1  continuous 1..5, input                  8 rw  continuous 0.5..2, input
+//   2 x2  continuous 0..1, input                  9 id  continuous 1..100, record identifier
+//   3 a   numeric categorical 1, 2, 3, input     10 yc  continuous 3..3 (constant), unused
+//   4 s   text categorical "u", "v", input       11 lv  measure level unknown, unused
+//   5 k   continuous 2..2 (constant), unused     12 ym  continuous, both bounds missing, unused
+//   6 c1  numeric categorical of the one value 7, unused
+inline AkXML_820::AkVarList KindsDictionary() {
+    const double missing = AkCommon_820::AkMV::Missing();
+    Dictionary d;
+    d.Cont("y", 0, 10, IAkVariable::TargetResponseRole)
+        .Cont("x1", 1, 5)
+        .Cont("x2", 0, 1)
+        .Num("a", {1, 2, 3})
+        .Str("s", {"u", "v"})
+        .Cont("k", 2, 2, IAkVariable::UnusedRole)
+        .Num("c1", {7}, IAkVariable::UnusedRole)
+        .Weight("w")
+        .Cont("rw", 0.5, 2)
+        .Cont("id", 1, 100, IAkVariable::RecordIDRole)
+        .Cont("yc", 3, 3, IAkVariable::UnusedRole)
+        .Level("lv", IAkVariable::UnknownMeasureLevel, 0, IAkVariable::UnusedRole)
+        .Cont("ym", missing, missing, IAkVariable::UnusedRole)
+        .Counts(20, 20);
+    return d.Get();
+}
+
 // ---- The mtcars fixture ----
 
 // The fields of MtcarsDictionary, in dictionary (and record) order: the CSV's columns, then
@@ -139,8 +170,8 @@ inline const std::vector<std::string>& MtcarsFieldNames() {
     return names;
 }
 
-// The added columns of row r (from 0), as R computes them: freq = 1 + (r %% 3),
-// regw = 1 + (r %% 4) / 4, id = r + 1.
+// The added columns of row r (from 0). In R, with r <- 0:31 in the order of datasets::mtcars:
+// freq <- 1 + r %% 3, regw <- 1 + (r %% 4) / 4, id <- r + 1.
 inline double MtcarsFreq(std::size_t row) { return 1.0 + static_cast<double>(row % 3); }
 inline double MtcarsRegw(std::size_t row) { return 1.0 + static_cast<double>(row % 4) / 4.0; }
 inline double MtcarsId(std::size_t row) { return static_cast<double>(row + 1); }

@@ -32,7 +32,8 @@ TEST(ALMTestDictionaryTest, MtcarsDictionaryHoldsTheFixtureFields) {
     std::vector<std::string> inputs, targets;
     vars.GetVarNames(inputs, targets);
     EXPECT_EQ(targets, std::vector<std::string>{"mpg"});
-    EXPECT_EQ(inputs, (std::vector<std::string>{"cyl", "disp", "hp", "drat", "wt", "qsec", "vs", "am", "gear", "carb"}));
+    EXPECT_EQ(inputs,
+              (std::vector<std::string>{"cyl", "disp", "hp", "drat", "wt", "qsec", "vs", "am", "gear", "carb"}));
 }
 
 TEST(ALMTestDictionaryTest, MtcarsRowsEncodeCategoriesByTheirPosition) {

@@ -64,6 +64,45 @@ void RemoveFirst(std::vector<std::string>& names, const std::string& name) {
         names.erase(names.begin() + at);
 }
 
+// The checks of a weight field, in this order: a dictionary field (index not -1), of the
+// level a weight of its kind needs (else wrongLevel), not a predictor, not the target, not the
+// record identifier.
+AkStatus CheckWeightField(const AkVarList& dictionary, const std::string& name, int index,
+                          IAkVariable::MeasureLevel level, long wrongLevel, const std::vector<std::string>& predictors,
+                          int targetIndex, int recordId) {
+    if (index < 0)
+        return ALMStatus::Error(ALMStatus::kUnknownField);
+    if (dictionary.GetVarAt(index)->GetMeasureLevel() != level)
+        return ALMStatus::Error(wrongLevel);
+    if (ALMSettingsParser::FindVar(predictors, name) >= 0)
+        return ALMStatus::Error(ALMStatus::kWeightAmongPredictors);
+    if (index == targetIndex)
+        return ALMStatus::Error(ALMStatus::kWeightIsTarget);
+    if (index == recordId)
+        return ALMStatus::Error(ALMStatus::kWeightIsRecordId);
+    return AkStatus();
+}
+
+// A limit the host may choose: custom receives the switch key (false when absent). With the
+// switch on, the limit key, when present, must be at least 1 (else badLimit) and replaces limit;
+// with it off, limit becomes the default.
+AkStatus ReadLimit(const AkSettings& settings, const std::string& switchKey, const std::string& limitKey,
+                   long badLimit, unsigned int defaultLimit, bool& custom, unsigned int& limit) {
+    custom = false;
+    settings.GetSettingValByName(switchKey, custom);
+    if (!custom) {
+        limit = defaultLimit;
+        return AkStatus();
+    }
+    int value = 0;
+    if (settings.GetSettingValByName(limitKey, value)) {
+        if (value < 1)
+            return ALMStatus::Error(badLimit);
+        limit = static_cast<unsigned int>(value);
+    }
+    return AkStatus();
+}
+
 } // namespace
 
 ALMSettingsParser::ALMSettingsParser() = default;
@@ -223,32 +262,22 @@ AkStatus ALMSettingsParser::ParseInputParamaters(const AkSettings& settings, con
 
     if (GetNonEmptyText(settings, Tags::PARA_FREQUENCYWEIGHTFIELD, name)) {
         const int index = dictionary.FindVariable(name);
-        if (index < 0)
-            return ALMStatus::Error(ALMStatus::kUnknownField);
-        if (dictionary.GetVarAt(index)->GetMeasureLevel() != IAkVariable::FrequencyWeightLevel)
-            return ALMStatus::Error(ALMStatus::kFreqWeightNotWeightField);
-        if (FindVar(predictors, name) >= 0)
-            return ALMStatus::Error(ALMStatus::kWeightAmongPredictors);
-        if (index == targetIndex)
-            return ALMStatus::Error(ALMStatus::kWeightIsTarget);
-        if (index == record.GetRecordIDVar())
-            return ALMStatus::Error(ALMStatus::kWeightIsRecordId);
+        status = CheckWeightField(dictionary, name, index, IAkVariable::FrequencyWeightLevel,
+                                  ALMStatus::kFreqWeightNotWeightField, predictors, targetIndex,
+                                  record.GetRecordIDVar());
+        if (status.IsError())
+            return status;
         if (!record.SetFrequencyWeightVar(index))
             return ALMStatus::Error(ALMStatus::kRoleRefused);
     }
 
     if (GetNonEmptyText(settings, Tags::PARA_REGRESSIONWEIGHTFIELD, name)) {
         const int index = dictionary.FindVariable(name);
-        if (index < 0)
-            return ALMStatus::Error(ALMStatus::kUnknownField);
-        if (dictionary.GetVarAt(index)->GetMeasureLevel() != IAkVariable::ContinuousLevel)
-            return ALMStatus::Error(ALMStatus::kRegrWeightNotContinuous);
-        if (FindVar(predictors, name) >= 0)
-            return ALMStatus::Error(ALMStatus::kWeightAmongPredictors);
-        if (index == targetIndex)
-            return ALMStatus::Error(ALMStatus::kWeightIsTarget);
-        if (index == record.GetRecordIDVar())
-            return ALMStatus::Error(ALMStatus::kWeightIsRecordId);
+        status = CheckWeightField(dictionary, name, index, IAkVariable::ContinuousLevel,
+                                  ALMStatus::kRegrWeightNotContinuous, predictors, targetIndex,
+                                  record.GetRecordIDVar());
+        if (status.IsError())
+            return status;
         if (!record.SetRegrWeightVar(index))
             return ALMStatus::Error(ALMStatus::kRoleRefused);
     }
@@ -403,32 +432,21 @@ AkStatus ALMSettingsParser::ParseModelSettingParamaters(const AkSettings& settin
 
     const unsigned int nEffects = static_cast<unsigned int>(record.GetNModelEffects());
     bool custom = false;
-    settings.GetSettingValByName(Tags::PARA_USECUSTOMMAXSTEPS, custom);
+    unsigned int limit = record.GetMaxNIterations();
+    status = ReadLimit(settings, Tags::PARA_USECUSTOMMAXSTEPS, Tags::PARA_MAXSTEPS, ALMStatus::kInvalidMaxSteps,
+                       kStepsPerEffect * nEffects, custom, limit);
     record.SetUseCustomMaxSteps(custom);
-    if (custom) {
-        int maxSteps = 0;
-        if (settings.GetSettingValByName(Tags::PARA_MAXSTEPS, maxSteps)) {
-            if (maxSteps < 1)
-                return ALMStatus::Error(ALMStatus::kInvalidMaxSteps);
-            record.SetMaxNIterations(static_cast<unsigned int>(maxSteps));
-        }
-    } else {
-        record.SetMaxNIterations(kStepsPerEffect * nEffects);
-    }
+    if (status.IsError())
+        return status;
+    record.SetMaxNIterations(limit);
 
-    custom = false;
-    settings.GetSettingValByName(Tags::PARA_USECUSTOMMAXEFFECTS, custom);
+    limit = record.GetMaxNEffects();
+    status = ReadLimit(settings, Tags::PARA_USECUSTOMMAXEFFECTS, Tags::PARA_MAXEFFECTS, ALMStatus::kInvalidMaxEffects,
+                       nEffects, custom, limit);
     record.SetUseCustomMaxEffects(custom);
-    if (custom) {
-        int maxEffects = 0;
-        if (settings.GetSettingValByName(Tags::PARA_MAXEFFECTS, maxEffects)) {
-            if (maxEffects < 1)
-                return ALMStatus::Error(ALMStatus::kInvalidMaxEffects);
-            record.SetMaxNEffects(static_cast<unsigned int>(maxEffects));
-        }
-    } else {
-        record.SetMaxNEffects(nEffects);
-    }
+    if (status.IsError())
+        return status;
+    record.SetMaxNEffects(limit);
 
     int count = 0;
     if (settings.GetSettingValByName(Tags::PARA_MAXEFFECTSFORALLPOSSIBLESUBSET, count)) {

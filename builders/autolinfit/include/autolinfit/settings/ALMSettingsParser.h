@@ -44,8 +44,8 @@ public:
     /// predictors, the record identifier, the frequency weight and the regression weight fields
     /// the settings name: the fields the host must deliver. Errors: those of
     /// SearchTargetAndInputVars; 250003 for an unknown record identifier or weight field; 250016
-    /// when the frequency weight field is not the dictionary's weight variable. Changes nothing
-    /// in the parser.
+    /// when the frequency weight field is not the dictionary's weight variable; names then holds
+    /// what was found before the error. Changes nothing in the parser.
     AkCommon_820::AkStatus GetUsedVars(const AkXML_820::AkSettings& settings, const AkXML_820::AkVarList& dictionary,
                                        std::vector<std::string>& names) const;
 
@@ -72,7 +72,8 @@ public:
                                                     std::vector<std::string>& predictors) const;
     /// Removes, in place and keeping the order of the rest, every constant predictor: a
     /// categorical one with fewer than 2 categories, or a continuous one whose known minimum
-    /// equals its known maximum. Adds warning 250042 with the removed names when any was removed.
+    /// equals its known maximum. Adds warning 250042 with the removed names (each once, in
+    /// predictor order) when any was removed.
     void ExcludeConstantPredictors(std::vector<std::string>& predictors, const AkXML_820::AkVarList& dictionary);
     /// Adds each distinct predictor as a factor (categorical) or covariate, then one main effect
     /// per factor and then per covariate. Error 250003 for an unknown name, 109 when the record
