@@ -2,6 +2,7 @@
 // finished build, the calls that need a built model, the host's setters, the progress total and
 // the progress report.
 
+#include "ALMTestDictionary.h"
 #include "ComponentFixture.h"
 
 #include "autolinfit/component/ALMAlgorithm.h"
@@ -38,13 +39,12 @@ namespace Stage = ALMReporterConst_820;
 
 // y, x1, x2, all continuous, with the host's count of rows.
 AkXML_820::AkVarList Dictionary(double unweightedCount) {
-    AkXML_820::AkVarList vars;
-    vars.AddContVar("y", "", AkXML_820::IAkVariable::TargetResponseRole);
-    vars.AddContVar("x1", "", AkXML_820::IAkVariable::InputRole);
-    vars.AddContVar("x2", "", AkXML_820::IAkVariable::InputRole);
-    vars.SetUnWeightedCount(unweightedCount);
-    vars.SetWeightedCount(unweightedCount);
-    return vars;
+    return almtest::Dictionary()
+        .Cont("y", 0, 10, AkXML_820::IAkVariable::TargetResponseRole)
+        .Cont("x1", 1, 5)
+        .Cont("x2", 0, 1)
+        .Counts(unweightedCount, unweightedCount)
+        .Get();
 }
 
 std::vector<std::vector<double>> ThreeRows() { return {{1.0, 2.0, 3.0}, {2.0, 1.0, 0.5}, {4.0, 3.0, 1.0}}; }
