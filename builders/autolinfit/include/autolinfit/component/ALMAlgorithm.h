@@ -85,8 +85,10 @@ public:
     const ReVero_820::AkCancelInfo& GetCancelInfo() const { return fCancelInfo; }
 
     /// The number of progress steps a build will report, for the host's progress display. For
-    /// best subsets it also sets the settings' number of steps between the search's reports.
-    /// Sums that exceed the range of int answer (or store) INT_MAX.
+    /// best subsets it also sets the settings' number of steps between the search's reports
+    /// (left as it was when the search covers no effect). Counts that exceed the range of int
+    /// answer (or store) INT_MAX; best subsets without model effects answers 9, as a build
+    /// without selection does.
     int CalculateProgressTotalStep();
     /// Stores the thread count, the thread factory, the iterator factory and the cache size (KB)
     /// in the settings copy and gives the builder the number of valid test records. No value is
