@@ -16,10 +16,10 @@
 
 namespace AkALM_820 {
 
-/// The engine of automatic linear modeling. The algorithm owns one builder and hands it every
-/// piece of real work: the build over the record sources, record scoring and the two document
-/// exports. The builder reads the algorithm's copies of the settings and the dictionary and
-/// shares its cancel information and warning list; it owns everything it creates.
+/// The engine of automatic linear modeling. The algorithm owns one builder and hands it all the
+/// real work: the build over the record sources, record scoring and the two document exports.
+/// The builder reads the algorithm's copies of the settings and the dictionary and shares its
+/// cancel information and warning list; it owns everything it creates.
 ///
 /// A build keeps its status: a later BuildModel after an error answers that error unchanged.
 class ALMModelBuilder {
