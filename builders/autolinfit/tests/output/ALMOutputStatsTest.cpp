@@ -4,6 +4,7 @@
 // the final warning list.
 #include "autolinfit/output/ALMOutputStats.h"
 
+#include "DisplayCapture.h"
 #include "SelectedModelFixture.h"
 #include "autolinfit/estimation/ALMCollectStats.h"
 #include "autolinfit/estimation/ALMInference.h"
@@ -201,6 +202,11 @@ TEST_F(OutputStatsTest, SetInferenceCopiesTheSelectedModelsResults) {
     ASSERT_EQ(redundancy.Size(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(redundancy.IsIn(k), in->model.GetExclusionFlags().IsIn(k)) << k;
+
+    const std::string dump = displaytest::Captured([&] { out->Display(); });
+    const std::size_t start = dump.find("ALMOutputStats display start");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(dump.find("ALMOutputStats display end", start), std::string::npos);
 }
 
 // Replacing deletes the old object, appending keeps all; the sanitizer checks that every
