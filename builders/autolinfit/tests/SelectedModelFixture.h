@@ -44,6 +44,10 @@
 #include <vector>
 
 namespace almtest {
+// ALMMtcarsFixture.h has its own MtcarsPath, MtcarsVarList and MtcarsRows over another column
+// layout; the inline namespace gives these their own linker names, so the test binary links
+// each translation unit to the helpers it included.
+inline namespace selectedmodel {
 
 // "<label> v1 v2 ..." lines of a reference file in tests/estimation/data.
 inline std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
@@ -208,6 +212,7 @@ public:
     int nNonRedundant = 0;
 };
 
+} // namespace selectedmodel
 } // namespace almtest
 
 #endif
