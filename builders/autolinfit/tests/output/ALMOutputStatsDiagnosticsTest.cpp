@@ -30,7 +30,7 @@ constexpr int kRowId = almtest::kNColumns + 1;
 
 class OutputStatsDiagnosticsTest : public ::testing::Test {
 protected:
-    OutputStatsDiagnosticsTest() : vars(almtest::MtcarsVarList()), rows(almtest::MtcarsRows(vars)) {
+    OutputStatsDiagnosticsTest() : vars(almtest::ScoringMtcarsVarList()), rows(almtest::ScoringMtcarsRows(vars)) {
         EXPECT_EQ(vars.AddContVar("f", "f", 3.0, 4.0, AkXML_820::IAkVariable::InputRole, false, 0), kFreq);
         EXPECT_EQ(vars.AddContVar("row", "row", 0.0, 31.0, AkXML_820::IAkVariable::InputRole, false, 0), kRowId);
         for (std::size_t i = 0; i < rows.size(); ++i) {

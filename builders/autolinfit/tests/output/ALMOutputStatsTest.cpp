@@ -47,7 +47,7 @@ std::unique_ptr<SelectedModelInputs> MtcarsInputs(bool intercept, const std::vec
     EXPECT_TRUE(s.AddModelEffect(Effect(slots, 2, {kGear}, {})));
     for (int c : {kDisp, kHp, kWt})
         EXPECT_TRUE(s.AddModelEffect(Effect(slots, 2, {}, {c})));
-    in->Build(MtcarsRows(vars), entered);
+    in->Build(WeightedMtcarsRows(vars), entered);
     return in;
 }
 
@@ -101,7 +101,7 @@ protected:
     }
 
     static constexpr int kSelected = 1;
-    AkXML_820::AkVarList vars = almtest::MtcarsVarList();
+    AkXML_820::AkVarList vars = almtest::WeightedMtcarsVarList();
     ReVero_820::AkRegRecordValidator validator;
     std::unique_ptr<SelectedModelInputs> in;
     std::unique_ptr<ALMOutputStats> out;
@@ -250,7 +250,7 @@ TEST_F(OutputStatsTest, CandidateStatisticsAreOwnedReplacedOrAppended) {
 TEST_F(OutputStatsTest, ExpandRowGivesTheDesignsRowAndTarget) {
     Build(true, {kCylEffect, kGearEffect, kHpEffect});
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<std::vector<double>> rows = almtest::MtcarsRows(vars);
+    std::vector<std::vector<double>> rows = almtest::WeightedMtcarsRows(vars);
     const int width = in->design->GetNFixedParameters() + 1;
     std::vector<double> row(3, 7.0), want(static_cast<std::size_t>(width));
     std::vector<int> indices, wantIndices;
