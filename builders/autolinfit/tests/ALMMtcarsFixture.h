@@ -28,29 +28,29 @@ namespace almtest {
 // Record layout of the mtcars records.
 enum MtcarsColumn : int { kModel = 0, kMpg, kCyl, kGear, kDisp, kHp, kWt, kCarb, kNColumns };
 
-inline std::string MtcarsPath() { return std::string(AK_TESTDATA_DIR) + "/mtcars.csv"; }
+inline std::string ScoringMtcarsPath() { return std::string(AK_TESTDATA_DIR) + "/mtcars.csv"; }
 inline std::string RefPath(const std::string& name) { return std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name; }
 
-inline const std::vector<std::string>& MtcarsColumns() {
+inline const std::vector<std::string>& ScoringMtcarsColumns() {
     static const std::vector<std::string> columns{"model", "mpg", "cyl", "gear", "disp", "hp", "wt", "carb"};
     return columns;
 }
 
 // The host's dictionary: model, cyl and gear as text categorical variables (sorted texts, so
 // cyl 4, 6, 8 and gear 3, 4, 5 have the codes 0, 1, 2), the rest continuous over their range.
-inline AkXML_820::AkVarList MtcarsVarList() {
-    return aktest::CsvVarList(MtcarsPath(), MtcarsColumns(), {"model", "cyl", "gear"});
+inline AkXML_820::AkVarList ScoringMtcarsVarList() {
+    return aktest::CsvVarList(ScoringMtcarsPath(), ScoringMtcarsColumns(), {"model", "cyl", "gear"});
 }
 
 // The 32 encoded records in R's order.
-inline std::vector<std::vector<double>> MtcarsRows(const AkXML_820::AkVarList& vars) {
-    aktest::CsvRecordSource source(MtcarsPath(), MtcarsColumns(), vars);
+inline std::vector<std::vector<double>> ScoringMtcarsRows(const AkXML_820::AkVarList& vars) {
+    aktest::CsvRecordSource source(ScoringMtcarsPath(), ScoringMtcarsColumns(), vars);
     return source.ReadAll();
 }
 
 // The car names in R's order.
-inline std::vector<std::string> MtcarsNames() {
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(MtcarsPath());
+inline std::vector<std::string> ScoringMtcarsNames() {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ScoringMtcarsPath());
     std::vector<std::string> names;
     for (const quotedcsv::CsvRow& row : table.rows) names.push_back(row[0].text);
     return names;

@@ -45,8 +45,8 @@ void ExpectOutputs(const std::vector<double>& got, const std::vector<double>& wa
 }
 
 TEST(ALMScorerTest, AgreesWithRsLinearModelOnMtcars) {
-    const AkXML_820::AkVarList vars = almtest::MtcarsVarList();
-    const std::vector<std::vector<double>> rows = almtest::MtcarsRows(vars);
+    const AkXML_820::AkVarList vars = almtest::ScoringMtcarsVarList();
+    const std::vector<std::vector<double>> rows = almtest::ScoringMtcarsRows(vars);
     ASSERT_EQ(rows.size(), 32u);
     for (int fit : {0, 1}) {
         SCOPED_TRACE(fit == 0 ? "unweighted" : "regression weights carb");

@@ -68,8 +68,8 @@ void ExpectHistogram(const AkALM_820::ALMHistogram& got, std::map<std::string, s
 
 class DiagnosticsPassTest : public ::testing::Test {
 protected:
-    DiagnosticsPassTest() : vars(almtest::MtcarsVarList()), names(almtest::MtcarsNames()) {
-        plainRows = almtest::MtcarsRows(vars);
+    DiagnosticsPassTest() : vars(almtest::ScoringMtcarsVarList()), names(almtest::ScoringMtcarsNames()) {
+        plainRows = almtest::ScoringMtcarsRows(vars);
         EXPECT_EQ(vars.AddContVar("f", "f", 3.0, 4.0, AkXML_820::IAkVariable::InputRole, false, 0), kFreq);
         EXPECT_EQ(vars.AddContVar("row", "row", 0.0, 31.0, AkXML_820::IAkVariable::InputRole, false, 0), kRowId);
         EXPECT_TRUE(settings.SetDependent(almtest::kMpg));
