@@ -26,7 +26,7 @@
 namespace almtest {
 
 // Record layout of the mtcars records.
-enum MtcarsColumn : int { kModel = 0, kMpg, kCyl, kGear, kDisp, kHp, kWt, kCarb, kNColumns };
+enum ScoringMtcarsColumn : int { kModel = 0, kMpg, kCyl, kGear, kDisp, kHp, kWt, kCarb, kNColumns };
 
 inline std::string ScoringMtcarsPath() { return std::string(AK_TESTDATA_DIR) + "/mtcars.csv"; }
 inline std::string RefPath(const std::string& name) { return std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name; }
