@@ -11,15 +11,7 @@
 namespace {
 
 using namespace glmmdesigntest;
-
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& labels) {
-    std::size_t at = 0;
-    for (const std::string& label : labels) {
-        const std::size_t found = text.find(label, at);
-        ASSERT_NE(found, std::string::npos) << label << "\n" << text;
-        at = found + label.size();
-    }
-}
+using displaytest::ExpectInOrder;
 
 TEST(GLMMDesignDisplay, LabelsInOrder) {
     GLMMSettings s;

@@ -48,7 +48,8 @@ public:
     /// offer to a full keeper first turns the sorted storage back into a heap.
     const std::vector<Pair>& GetTopNValues() {
         // A merge sort: the tie tolerance is not transitive over chains of near values, and
-        // a merge sort never leaves the vector whatever the comparison answers.
+        // a merge sort's loops stay within the vector whatever the comparison answers; pairs
+        // that rank alike keep their storage order.
         if (fbAscending)
             std::stable_sort(fvPairs.begin(), fvPairs.end(), compareAsc);
         else
