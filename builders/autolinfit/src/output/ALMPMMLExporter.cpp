@@ -5,6 +5,7 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/pmml/AkPMMLLiftGraph.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/pmml/AkTabrixUtil.h"
 #include "statbase/variables/IAkVariable.h"
@@ -33,14 +34,6 @@ namespace {
 void AddUnlessMissing(XMLElement& element, const std::string& name, double value) {
     if (!AkMV::IsMissing(value))
         element.AddAttribute(name, value);
-}
-
-// An element with one child element of the name, which gets the values as its Array.
-template <class V>
-void AddArrayChild(XMLElement& parent, const std::string& name, const std::vector<V>& values) {
-    XMLElement* child = XMLElement::Create(name);
-    ALMPMMLExporter::BuildArray(child, values);
-    parent.AddElement(child);
 }
 
 } // namespace
@@ -261,29 +254,9 @@ void ALMPMMLExporter::AddModelExplanation(XMLElement* model) {
 
     // The gains chart; without gains rows its four arrays are empty.
     static const std::vector<LiftInfo> kNoGains;
-    const std::vector<LiftInfo>& gains = fpGains != nullptr ? *fpGains : kNoGains;
-    std::vector<int> counts;
-    std::vector<double> sums, lowest, means;
-    counts.reserve(gains.size());
-    sums.reserve(gains.size());
-    lowest.reserve(gains.size());
-    means.reserve(gains.size());
-    for (const LiftInfo& row : gains) {
-        counts.push_back(row.cumulativeCount);
-        sums.push_back(row.response);
-        lowest.push_back(row.lowestScore);
-        means.push_back(row.meanScore);
-    }
     XMLElement* liftData = XMLElement::Create(P::XML_ELE_LIFTDATA);
     quality->AddElement(liftData);
-    XMLElement* modelGraph = XMLElement::Create(P::XML_ELE_MODELLIFTGRAPH);
-    liftData->AddElement(modelGraph);
-    XMLElement* graph = XMLElement::Create(P::XML_ELE_LIFTGRAPH);
-    modelGraph->AddElement(graph);
-    AddArrayChild(*graph, P::XML_ELE_XCOORDINATES, counts);
-    AddArrayChild(*graph, P::XML_ELE_YCOORDINATES, sums);
-    AddArrayChild(*graph, P::XML_ELE_BOUNDARYVALUES, lowest);
-    AddArrayChild(*graph, P::XML_ELE_BOUNDARYMEANVALUES, means);
+    liftData->AddElement(AkCommon_820::ExportModelLiftGraph(fpGains != nullptr ? *fpGains : kNoGains));
 }
 
 void ALMPMMLExporter::BuildArray(XMLElement* parent, const std::vector<int>& values) {

@@ -421,6 +421,10 @@ TEST_F(ALMPMMLDocuments, BothFormsMatchTheSchemaAndTheReviewedDocuments) {
                 const aktest::LintResult lint = aktest::Validate(xmllint, kSchema, document);
                 EXPECT_EQ(lint.exitCode, 0) << lint.output;
             }
+            // The Timestamp holds the local time as ctime lays it out, without the line end.
+            EXPECT_TRUE(std::regex_search(
+                document, std::regex("<Timestamp>[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
+                                     "[0-9]{4}</Timestamp>")));
             const std::string masked = aktest::MaskTimestamp(document);
             if (writeGolden)
                 std::ofstream(kDataDir + name, std::ios::binary) << masked;
