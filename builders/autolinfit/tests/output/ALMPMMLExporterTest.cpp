@@ -157,7 +157,8 @@ const std::vector<std::vector<double>>& Mtcars() {
         for (const quotedcsv::CsvRow& r : t.rows) {
             std::vector<double> v(kNVars);
             for (int c = 0; c < kNVars; ++c)
-                v[static_cast<std::size_t>(c)] = quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column(kNames[c]))].text);
+                v[static_cast<std::size_t>(c)] =
+                    quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column(kNames[c]))].text);
             out.push_back(v);
         }
         return out;
@@ -423,8 +424,8 @@ TEST_F(ALMPMMLDocuments, BothFormsMatchTheSchemaAndTheReviewedDocuments) {
             }
             // The Timestamp holds the local time as ctime lays it out, without the line end.
             EXPECT_TRUE(std::regex_search(
-                document, std::regex("<Timestamp>[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
-                                     "[0-9]{4}</Timestamp>")));
+                document, std::regex("<Timestamp>[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] "
+                                     "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}</Timestamp>")));
             const std::string masked = aktest::MaskTimestamp(document);
             if (writeGolden)
                 std::ofstream(kDataDir + name, std::ios::binary) << masked;
@@ -606,7 +607,8 @@ std::vector<EdgeCase> EdgeCases() {
          Forms::kRegression, ALMStatus::kParameterCountMismatch, {}, {}, {}},
         {"factor-by-covariate parameter ends the table", Kind::kFactorByCovariate, true, none, Forms::kRegression, 0,
          {},
-         {"<RegressionTable intercept=\"-1.25\">\n<NumericPredictor name=\"disp\" exponent=\"1\" coefficient=\"-0.75\"/>"
+         {"<RegressionTable intercept=\"-1.25\">\n"
+          "<NumericPredictor name=\"disp\" exponent=\"1\" coefficient=\"-0.75\"/>"
           "\n</RegressionTable>"},
          {"<CategoricalPredictor", "<NumericPredictor name=\"hp\""}},
         {"no intercept: 0 and the first parameter a predictor", Kind::kFactorsOnly, false, none, Forms::kRegression, 0,
@@ -622,7 +624,8 @@ TEST(ALMPMMLExporterEdges, TableOfCases) {
             if ((form == Form::kGeneral && c.forms == Forms::kRegression) ||
                 (form == Form::kRegression && c.forms == Forms::kGeneral))
                 continue;
-            SCOPED_TRACE(std::string(c.name) + (form == Form::kGeneral ? " (GeneralRegressionModel)" : " (RegressionModel)"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (form == Form::kGeneral ? " (GeneralRegressionModel)" : " (RegressionModel)"));
             std::unique_ptr<Inputs> in = MakeInputs(c.kind, c.intercept);
             in->settings.SetExportPMML(form == Form::kRegression);
             c.change(*in);
@@ -654,7 +657,8 @@ TEST(ALMPMMLExporterEdges, CovarianceOfAnotherSizeIsRefusedByBothForms) {
         const AkSymMatrix covariance(3, true);  // the model has 4 parameters
         std::ostringstream out;
         const AkStatus status =
-            form == Form::kGeneral ? exporter->ExportPMML(out, &covariance) : exporter->ExportRegModelPMML(out, &covariance);
+            form == Form::kGeneral ? exporter->ExportPMML(out, &covariance)
+                                   : exporter->ExportRegModelPMML(out, &covariance);
         EXPECT_EQ(status.GetErrorCode(), ALMStatus::kCovarianceWrongSize);
         EXPECT_TRUE(status.IsError());
         EXPECT_TRUE(out.str().empty());
