@@ -5,6 +5,7 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/pmml/AkPMMLExporter.h"
+#include "statbase/pmml/AkPMMLLiftGraph.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/pmml/AkTabrixUtil.h"
 #include "statbase/variables/IAkEncoder.h"
@@ -366,34 +367,8 @@ void GZLPMMLExporter::AddDistribution(XMLElement* model) const {
         AddNumber(model, T::XML_ATT_DIST_PARAM, fDistParameter);
 }
 
-void GZLPMMLExporter::AddLiftData(XMLElement* quality, const std::vector<LiftInfo>& gains) const {
-    XMLElement* liftData = quality;
-    XMLElement* modelGraph = XMLElement::Create(P::XML_ELE_MODELLIFTGRAPH);
-    liftData->AddElement(modelGraph);
-    XMLElement* graph = XMLElement::Create(P::XML_ELE_LIFTGRAPH);
-    modelGraph->AddElement(graph);
-    std::vector<int> x;
-    std::vector<double> y, boundaries, means;
-    x.reserve(gains.size());
-    y.reserve(gains.size());
-    boundaries.reserve(gains.size());
-    means.reserve(gains.size());
-    for (const LiftInfo& point : gains) {
-        x.push_back(point.cumulativeCount);
-        y.push_back(point.response);
-        boundaries.push_back(point.lowestScore);
-        means.push_back(point.meanScore);
-    }
-    const std::pair<const std::string*, XMLElement*> parts[] = {
-        {&P::XML_ELE_XCOORDINATES, AkTabrixUtil::CreateElemArray(x)},
-        {&P::XML_ELE_YCOORDINATES, AkTabrixUtil::CreateElemArray(y)},
-        {&P::XML_ELE_BOUNDARYVALUES, AkTabrixUtil::CreateElemArray(boundaries)},
-        {&P::XML_ELE_BOUNDARYMEANVALUES, AkTabrixUtil::CreateElemArray(means)}};
-    for (const auto& part : parts) {
-        XMLElement* element = XMLElement::Create(*part.first);
-        element->AddElement(part.second);
-        graph->AddElement(element);
-    }
+void GZLPMMLExporter::AddLiftData(XMLElement* liftData, const std::vector<LiftInfo>& gains) const {
+    liftData->AddElement(AkCommon_820::ExportModelLiftGraph(gains));
 }
 
 void GZLPMMLExporter::AddModelExplanation(XMLElement* model) const {
