@@ -155,11 +155,7 @@ bool ALMBuilderUtils::StepSubsetSearch(int effect, ALMSubsetSearchState& state) 
         return false;
     }
 
-    // The pivots are judged against the diagonal as it was before they were swept.
-    R.GetDiagonal(state.diagonal);
-    R.SweepOnSelected(pivots, fTol, state.swept, false, state.diagonal.data());
-    for (int k : pivots)
-        state.exclusion.Set(k + fIntercept, !state.swept.IsIn(k));
+    SweepListed(state);
     state.effects.Set(effect, !leaving);
 
     if (leaving && !pending.empty()) {
@@ -175,15 +171,20 @@ bool ALMBuilderUtils::StepSubsetSearch(int effect, ALMSubsetSearchState& state) 
                 pivots.push_back(k);
         }
         if (!pivots.empty()) {
-            R.GetDiagonal(state.diagonal);
-            R.SweepOnSelected(pivots, fTol, state.swept, false, state.diagonal.data());
-            for (int k : pivots)
-                state.exclusion.Set(k + fIntercept, !state.swept.IsIn(k));
+            SweepListed(state);
             state.effects.Set(joining, true);
             pending.erase(pending.begin());
         }
     }
     return true;
+}
+
+void ALMBuilderUtils::SweepListed(ALMSubsetSearchState& state) const {
+    // The pivots are judged against the diagonal as it was before they were swept.
+    state.matrix.GetDiagonal(state.diagonal);
+    state.matrix.SweepOnSelected(state.pivots, fTol, state.swept, false, state.diagonal.data());
+    for (int k : state.pivots)
+        state.exclusion.Set(k + fIntercept, !state.swept.IsIn(k));
 }
 
 bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,

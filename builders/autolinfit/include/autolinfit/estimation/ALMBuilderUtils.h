@@ -121,6 +121,9 @@ public:
     const std::vector<int>& GetParamCounts() const { return fvParamCounts; }
 
 private:
+    // Sweeps the state's listed pivots and sets their exclusion flags from their swept flags.
+    void SweepListed(ALMSubsetSearchState& state) const;
+
     const ALMSettings* fpSettings;
     const ReVero_820::AkSymMatrix* fpXProds;
     double fSST;
