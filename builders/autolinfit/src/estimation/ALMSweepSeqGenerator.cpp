@@ -9,13 +9,27 @@ namespace AkALM_820 {
 int ALMSweepSeqGenerator::TogglePosition(std::uint64_t step) {
     std::uint64_t v = step + 1;
     if (v == 0)
-        return kMaxPositions; // step 2^64 - 1: every bit of j + 1 is a trailing zero
+        return 64; // j + 1 = 2^64 wrapped to 0
     int position = 0;
     while ((v & 1u) == 0) {
         v >>= 1;
         ++position;
     }
     return position;
+}
+
+int ALMSweepSeqGenerator::SplitForTasks(const std::vector<int>& candidates, const std::vector<int>& paramCounts,
+                                        int threadCount, std::vector<int>& inner, std::vector<int>& outer) {
+    outer.clear();
+    if (!OrderPositions(candidates, paramCounts, inner))
+        return -1;
+    int log2Threads = 0;
+    while (log2Threads < 30 && (2 << log2Threads) <= threadCount)
+        ++log2Threads;
+    const int m = std::min(static_cast<int>(candidates.size() / 2), log2Threads);
+    outer.assign(inner.end() - m, inner.end());
+    inner.resize(inner.size() - static_cast<std::size_t>(m));
+    return m;
 }
 
 std::uint64_t ALMSweepSeqGenerator::StepCount(int m) {

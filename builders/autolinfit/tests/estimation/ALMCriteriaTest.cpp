@@ -90,6 +90,19 @@ TEST(ALMCriteria, FTestOfOneEffect) {
     }
 }
 
+TEST(ALMCriteria, FSignificanceKeepsATinyUpperTail) {
+    // F = 3 (1 - d) / d = 3e7 on (2, 6) degrees of freedom: the tail (1 + F / 3)^-3 is about
+    // 1e-21, which 1 - Cdf would lose entirely.
+    const ALMCriteria criteria(11, 1, kTol);
+    ValueStatus status = ALMConst_820::kSysmis;
+    const double d = 1.0 / (1e7 + 1.0);
+    const std::pair<double, double> sf = criteria.OneEffFStats(2, 2, 1.0, d, true, status);
+    EXPECT_NEAR(sf.second, 3e7, 1e-6);
+    const double expected = std::pow(1.0 + sf.second / 3.0, -3.0);
+    EXPECT_GT(sf.first, 0.0);
+    EXPECT_NEAR(sf.first, expected, 1e-10 * expected);
+}
+
 TEST(ALMCriteria, OneEffectCriterionCountsTheInterceptAndTheDirection) {
     const ALMCriteria criteria(10, 1, kTol);
     ValueStatus status = ALMConst_820::kSysmis;

@@ -36,6 +36,41 @@ TEST(ALMSweepSeqGenerator, PositionsStandForEffectsByParameterCount) {
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 0}));
 }
 
+TEST(ALMSweepSeqGenerator, ParallelSplitTakesTheEffectsWithMostParametersAsOuter) {
+    struct Case {
+        const char* what;
+        int nCandidates;
+        int threads;
+        int m;
+    };
+    // m = min(candidates / 2, integer part of log2(threads)).
+    const Case cases[] = {
+        {"4 threads, 12 candidates", 12, 4, 2}, {"5 threads", 12, 5, 2},  {"8 threads", 12, 8, 3},
+        {"1 thread", 12, 1, 0},                 {"64 threads, 9 candidates", 9, 64, 4},
+    };
+    for (const Case& c : cases) {
+        // Effect e has 1 + (e * 7) % 5 parameters: 1, 3, 5, 2, 4, 1, 3, 5, 2, 4, 1, 3.
+        std::vector<int> counts, candidates;
+        for (int e = 0; e < c.nCandidates; ++e) {
+            counts.push_back(1 + (e * 7) % 5);
+            candidates.push_back(e);
+        }
+        std::vector<int> inner, outer, ordered;
+        EXPECT_EQ(ALMSweepSeqGenerator::SplitForTasks(candidates, counts, c.threads, inner, outer), c.m) << c.what;
+        ASSERT_TRUE(ALMSweepSeqGenerator::OrderPositions(candidates, counts, ordered));
+        EXPECT_EQ(outer, std::vector<int>(ordered.end() - c.m, ordered.end())) << c.what;
+        EXPECT_EQ(inner, std::vector<int>(ordered.begin(), ordered.end() - c.m)) << c.what;
+    }
+    // 12 candidates, 4 threads: the outer effects are the two with five parameters.
+    std::vector<int> inner, outer;
+    ALMSweepSeqGenerator::SplitForTasks({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 3, 5, 2, 4, 1, 3, 5, 2, 4, 1, 3}, 4,
+                                        inner, outer);
+    EXPECT_EQ(outer, (std::vector<int>{2, 7}));
+    EXPECT_EQ(ALMSweepSeqGenerator::SplitForTasks({0, 5}, {1, 1}, 4, inner, outer), -1);
+    EXPECT_TRUE(inner.empty());
+    EXPECT_TRUE(outer.empty());
+}
+
 TEST(ALMSweepSeqGenerator, RefusalsEmptyTheSequence) {
     struct Case {
         const char* what;

@@ -152,15 +152,13 @@ inline SearchResult RunSerial(const SubsetFixture& f, ALMConst_820::SelectCriter
     return result;
 }
 
-// The search split into `tasks` tasks (a power of two) run on a pool of as many threads.
+// The search split for `tasks` threads (a power of two, at most 2^(effects / 2)) into as many
+// tasks, run on a pool of as many threads.
 inline SearchResult RunSplit(const SubsetFixture& f, int tasks, ALMConst_820::SelectCriterion criterion,
                              int topN, ReVero_820::AkCancelInfo& cancel) {
-    int m = 0;
-    while ((1 << (m + 1)) <= tasks) ++m;
-    std::vector<int> positions;
-    EXPECT_TRUE(AkALM_820::ALMSweepSeqGenerator::OrderPositions(f.AllEffects(), f.Design().ParamCounts(), positions));
-    const std::vector<int> inner(positions.begin(), positions.end() - m);
-    const std::vector<int> outer(positions.end() - m, positions.end());
+    std::vector<int> inner, outer;
+    const int m = AkALM_820::ALMSweepSeqGenerator::SplitForTasks(f.AllEffects(), f.Design().ParamCounts(), tasks, inner, outer);
+    EXPECT_EQ(1 << m, tasks);
 
     AkALM_820::ALMModelManager manager(criterion, true, topN);
     std::vector<AkALM_820::ALMModelManager> taskManagers(static_cast<std::size_t>(tasks - 1),

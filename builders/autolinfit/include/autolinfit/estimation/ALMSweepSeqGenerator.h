@@ -41,7 +41,15 @@ public:
     /// emptied when an effect is negative or not below the size of paramCounts.
     static bool OrderPositions(const std::vector<int>& effects, const std::vector<int>& paramCounts,
                                std::vector<int>& positions);
-    /// The position toggled at step j: the number of trailing zero bits of j + 1 (0 .. 63).
+    /// The split of a parallel search over the candidates into 2^m tasks, m = min(number of
+    /// candidates / 2, integer part of log2(threadCount)) (0 for fewer than 2 threads): the
+    /// candidates ordered as OrderPositions orders them; the last m (the most parameters) are
+    /// outer, toggled between the creation of the tasks, the others inner, the position list
+    /// of every task. Answers m; -1 with both lists emptied when OrderPositions refuses.
+    static int SplitForTasks(const std::vector<int>& candidates, const std::vector<int>& paramCounts, int threadCount,
+                             std::vector<int>& inner, std::vector<int>& outer);
+    /// The position toggled at step j: the number of trailing zero bits of j + 1 (0 .. 63;
+    /// 64 for the step 2^64 - 1, beyond every enumeration).
     static int TogglePosition(std::uint64_t step);
     /// 2^m - 1, the number of steps over m positions; 0 for m outside 1 .. kMaxPositions.
     static std::uint64_t StepCount(int m);
