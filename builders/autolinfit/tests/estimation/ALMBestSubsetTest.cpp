@@ -1,5 +1,4 @@
-// The best-subsets enumeration on mtcars: coefficients read from the swept matrix against R's
-// lm, every subset of ten covariates visited once by the step routine with its corrected AIC
+// The best-subsets enumeration on mtcars: every subset of ten covariates visited once by the step routine with its corrected AIC
 // and adjusted R-square against lm (tools/refgen/autolinfit_best_subsets.R), the same kept
 // models whatever the number of tasks, an aliased covariate deferred in every split, and
 // cancellation.
@@ -31,85 +30,11 @@ namespace {
 
 using ALMConst_820::ValueStatus;
 using almtest::SearchResult;
+using almtest::ExpectRelNear;
+using almtest::Mask;
+using almtest::ReadSubsets;
 using almtest::SubsetFixture;
-
-// Sweeping a correlation matrix of order 12 loses a few digits of 16; R's lm solves by QR.
-constexpr double kRelTol = 1e-10;
-
-std::string DataFile(const char* name) {
-    return std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name;
-}
-
-void ExpectRelNear(double expected, double actual, const std::string& what) {
-    EXPECT_NEAR(actual, expected, kRelTol * std::max(1.0, std::fabs(expected))) << what;
-}
-
-// lm's statistics per subset mask (bit k = effect k of MtcarsCovariates(true)).
-struct SubsetRow {
-    int rank;
-    double r2, adjR2, aicc;
-};
-
-std::map<int, SubsetRow> ReadSubsets() {
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataFile("best_subsets_r.csv"));
-    std::map<int, SubsetRow> rows;
-    for (const quotedcsv::CsvRow& row : table.rows) {
-        const auto num = [&](const char* c) { return quotedcsv::ParseNumber(row[static_cast<std::size_t>(table.Column(c))].text); };
-        rows[static_cast<int>(num("mask"))] = {static_cast<int>(num("rank")), num("r2"), num("adj_r2"), num("aicc")};
-    }
-    return rows;
-}
-
-int Mask(const ReVero_820::AkBitSet& effects) {
-    int mask = 0;
-    for (int e = 0; e < effects.Size(); ++e)
-        if (effects.IsIn(e)) mask |= 1 << e;
-    return mask;
-}
-
-TEST(ALMBuilderUtils, CoefficientsFromTheSweptMatrixEqualLm) {
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataFile("coefficients_r.csv"));
-    std::map<std::string, std::vector<double>> expected;
-    for (const quotedcsv::CsvRow& row : table.rows)
-        expected[row[0].text].push_back(quotedcsv::ParseNumber(row[2].text));
-
-    using almtest::MainEffect;
-    struct Case {
-        const char* model;
-        std::vector<MainEffect> effects;
-        bool intercept;
-    };
-    const Case cases[] = {
-        {"hpwt", {{almtest::kHp, 0}, {almtest::kWt, 0}}, true},
-        {"full", almtest::MtcarsEffects(), true},
-        {"noint_cylwt", {{almtest::kCyl, 3}, {almtest::kWt, 0}}, false},
-    };
-    for (const Case& c : cases) {
-        const SubsetFixture f(almtest::MtcarsRecords(), almtest::kMpg, c.effects, ALMConst_820::kAICC, c.intercept);
-        ALMSubsetSearchState state = f.StartState();
-        for (int e = 0; e < f.NEffects(); ++e)
-            ASSERT_TRUE(f.Utils().StepSubsetSearch(e, state)) << c.model << " effect " << e;
-        std::vector<double> beta;
-        ASSERT_TRUE(f.Utils().GetBeta(f.P(), state.effects, &state.swept, &state.matrix, beta).IsOK());
-        const std::vector<double>& want = expected[c.model];
-        ASSERT_EQ(beta.size(), want.size()) << c.model;
-        for (std::size_t d = 0; d < want.size(); ++d)
-            ExpectRelNear(want[d], beta[d], std::string(c.model) + " parameter " + std::to_string(d));
-        // The aliased last level of a factor is excluded; with an intercept so is nothing else.
-        if (std::string(c.model) == "full") {
-            EXPECT_TRUE(state.exclusion.IsIn(3));
-            EXPECT_TRUE(state.exclusion.IsIn(6));
-            EXPECT_FALSE(state.exclusion.IsIn(0));
-        }
-    }
-    // Refusals: no swept flags, no matrix.
-    const SubsetFixture f(almtest::MtcarsRecords(), almtest::kMpg, almtest::MtcarsEffects(), ALMConst_820::kAICC);
-    const ALMSubsetSearchState state = f.StartState();
-    std::vector<double> beta{1.0};
-    EXPECT_EQ(f.Utils().GetBeta(f.P(), state.effects, nullptr, &state.matrix, beta).GetErrorCode(), ALMStatus::kInternalError);
-    EXPECT_EQ(f.Utils().GetBeta(f.P(), state.effects, &state.swept, nullptr, beta).GetErrorCode(), ALMStatus::kInternalError);
-    EXPECT_EQ(beta, std::vector<double>{1.0});
-}
+using almtest::SubsetRow;
 
 TEST(ALMBestSubsetSearch, StepRoutineVisitsEverySubsetOnceWithLmCriteria) {
     const std::map<int, SubsetRow> reference = ReadSubsets();

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +59,40 @@ inline std::vector<MainEffect> MtcarsCovariates(bool withAliased) {
     std::vector<MainEffect> effects;
     for (int c = kAllCyl; c <= (withAliased ? kAllDispWt : kAllCarb); ++c) effects.push_back({c, 0});
     return effects;
+}
+
+// Sweeping a correlation matrix of order 12 loses a few digits of 16; R's lm solves by QR.
+constexpr double kRelTol = 1e-10;
+
+inline std::string DataFile(const char* name) {
+    return std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name;
+}
+
+inline void ExpectRelNear(double expected, double actual, const std::string& what) {
+    EXPECT_NEAR(actual, expected, kRelTol * std::max(1.0, std::fabs(expected))) << what;
+}
+
+// lm's statistics per subset mask (bit k = effect k of MtcarsCovariates(true)).
+struct SubsetRow {
+    int rank;
+    double r2, adjR2, aicc;
+};
+
+inline std::map<int, SubsetRow> ReadSubsets() {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataFile("best_subsets_r.csv"));
+    std::map<int, SubsetRow> rows;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        const auto num = [&](const char* c) { return quotedcsv::ParseNumber(row[static_cast<std::size_t>(table.Column(c))].text); };
+        rows[static_cast<int>(num("mask"))] = {static_cast<int>(num("rank")), num("r2"), num("adj_r2"), num("aicc")};
+    }
+    return rows;
+}
+
+inline int Mask(const ReVero_820::AkBitSet& effects) {
+    int mask = 0;
+    for (int e = 0; e < effects.Size(); ++e)
+        if (effects.IsIn(e)) mask |= 1 << e;
+    return mask;
 }
 
 // A design's correlation matrix with utilities over it.
@@ -95,6 +132,11 @@ public:
         return all;
     }
 
+    // Gives the utilities test cross-products (the ASE criterion).
+    void SetTestCrossProducts(const ReVero_820::AkSymMatrix* xx, const std::vector<double>& xy, double yy) {
+        fpUtils->SetSomeValsToComputeASE(xx, xy, yy);
+    }
+
     const AkALM_820::ALMBuilderUtils& Utils() const { return *fpUtils; }
     const DesignCorrelation& Design() const { return fDesign; }
     int NEffects() const { return static_cast<int>(fDesign.ParamCounts().size()); }
@@ -115,6 +157,13 @@ struct SearchResult {
     bool deferred = false;
     std::vector<AkCommon_820::AkStatus> slots;
 };
+
+// Flags from a text of '0' and '1', first flag first.
+inline ReVero_820::AkBitSet Bits01(const std::string& text) {
+    ReVero_820::AkBitSet bits(static_cast<int>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) bits.Set(static_cast<int>(i), text[i] == '1');
+    return bits;
+}
 
 inline std::string EffectText(const ReVero_820::AkBitSet& bits) {
     std::string text;
