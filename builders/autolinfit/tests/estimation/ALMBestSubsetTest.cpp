@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,22 @@ TEST(ALMBestSubsetSearch, TaskSplitsKeepTheSerialSearchsModels) {
             }
             for (const AkCommon_820::AkStatus& slot : split.slots) EXPECT_TRUE(slot.IsOK());
         }
+    }
+}
+
+TEST(ALMBestSubsetSearch, EveryTaskRecordsItsStartSoEverySubsetIsEvaluatedOnce) {
+    // List mode keeps every distinct model: the tasks together record the 1024 subsets (the
+    // empty one included), none twice, whatever the split.
+    const SubsetFixture f(almtest::MtcarsAllRecords(), almtest::kAllMpg, almtest::MtcarsCovariates(false),
+                          ALMConst_820::kAICC);
+    for (int tasks : {1, 2, 4, 8}) {
+        ReVero_820::AkCancelInfo cancel;
+        const SearchResult split = almtest::RunSplit(f, tasks, ALMConst_820::kAICC, 0, cancel);
+        EXPECT_EQ(split.recorded, 1024) << tasks << " tasks";
+        std::set<std::string> distinct;
+        for (const auto& model : split.top) distinct.insert(model.first);
+        EXPECT_EQ(split.top.size(), 1024u) << tasks << " tasks";
+        EXPECT_EQ(distinct.size(), 1024u) << tasks << " tasks";
     }
 }
 

@@ -156,6 +156,8 @@ struct SearchResult {
     std::vector<std::pair<std::string, double>> top;
     bool deferred = false;
     std::vector<AkCommon_820::AkStatus> slots;
+    // The models the managers held before the merge, over all tasks.
+    int recorded = 0;
 };
 
 // Flags from a text of '0' and '1', first flag first.
@@ -203,15 +205,16 @@ inline SearchResult RunSerial(const SubsetFixture& f, ALMConst_820::SelectCriter
 
 // The search split for `tasks` threads (a power of two, at most 2^(effects / 2)) into as many
 // tasks, run on a pool of as many threads.
+// topN 0 records in list mode: every distinct model is kept.
 inline SearchResult RunSplit(const SubsetFixture& f, int tasks, ALMConst_820::SelectCriterion criterion,
                              int topN, ReVero_820::AkCancelInfo& cancel) {
     std::vector<int> inner, outer;
     const int m = AkALM_820::ALMSweepSeqGenerator::SplitForTasks(f.AllEffects(), f.Design().ParamCounts(), tasks, inner, outer);
     EXPECT_EQ(1 << m, tasks);
 
-    AkALM_820::ALMModelManager manager(criterion, true, topN);
+    AkALM_820::ALMModelManager manager(criterion, topN > 0, topN);
     std::vector<AkALM_820::ALMModelManager> taskManagers(static_cast<std::size_t>(tasks - 1),
-                                                         AkALM_820::ALMModelManager(criterion, true, topN));
+                                                         AkALM_820::ALMModelManager(criterion, topN > 0, topN));
     SearchResult result;
     result.slots.assign(static_cast<std::size_t>(tasks), AkCommon_820::AkStatus());
     AkALM_820::ALMSubsetSearchState builder = f.StartState();
@@ -232,6 +235,8 @@ inline SearchResult RunSplit(const SubsetFixture& f, int tasks, ALMConst_820::Se
     std::unique_ptr<AkThread_820::IAkThreadPool> pool(factory.CreateThreadPool(tasks));
     pool->RunParallelTasks(list);
 
+    result.recorded = manager.GetNModels();
+    for (const AkALM_820::ALMModelManager& other : taskManagers) result.recorded += other.GetNModels();
     bool failed = false;
     for (const AkCommon_820::AkStatus& slot : result.slots) failed = failed || slot.IsError();
     if (!failed && !cancel.WillCancel()) {
