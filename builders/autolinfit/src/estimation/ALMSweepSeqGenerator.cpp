@@ -24,7 +24,7 @@ int ALMSweepSeqGenerator::SplitForTasks(const std::vector<int>& candidates, cons
     if (!OrderPositions(candidates, paramCounts, inner))
         return -1;
     int log2Threads = 0;
-    while (log2Threads < 30 && (2 << log2Threads) <= threadCount)
+    for (int t = threadCount; t > 1; t >>= 1)
         ++log2Threads;
     const int m = std::min(static_cast<int>(candidates.size() / 2), log2Threads);
     outer.assign(inner.end() - m, inner.end());

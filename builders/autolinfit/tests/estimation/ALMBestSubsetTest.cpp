@@ -52,7 +52,7 @@ TEST(ALMBestSubsetSearch, StepRoutineVisitsEverySubsetOnceWithLmCriteria) {
         ++models;
         ASSERT_TRUE(f.Utils().RecordSubset(ALMConst_820::kAICC, f.P(), state, 0, coefficients, record, list));
         const SubsetRow& want = reference.at(Mask(state.effects));
-        const std::string what = "subset " + almtest::EffectText(state.effects);
+        const std::string what = "subset " + almtest::Text(state.effects);
         ExpectRelNear(want.aicc, list.GetLastModel()->GetCriterionValue(), what + " AICC");
         ExpectRelNear(want.r2, list.GetLastModel()->GetRSquare(), what + " R2");
         double adjR2 = 0.0;
@@ -125,7 +125,7 @@ TEST(ALMBestSubsetSearch, AliasedCovariateIsDeferredInEverySplit) {
         ValueStatus status = ALMConst_820::kSysmis;
         ASSERT_TRUE(f.Utils().EvaluateSubset(ALMConst_820::kAICC, f.P(), state, coefficients, value, status));
         const SubsetRow& want = reference.at(Mask(state.effects));
-        const std::string what = "subset " + almtest::EffectText(state.effects);
+        const std::string what = "subset " + almtest::Text(state.effects);
         EXPECT_EQ(state.swept.InSet() + 1, want.rank) << what;
         ExpectRelNear(want.aicc, value, what + " AICC");
         ExpectRelNear(want.r2, 1.0 - state.matrix.GetElem(f.P(), f.P()), what + " R2");
@@ -215,7 +215,7 @@ TEST(ALMBestSubsetTask, ReportsEveryIntervalAndRecordsItsStartModel) {
     EXPECT_TRUE(task.RunTask());
     EXPECT_TRUE(slot.IsOK());
     ASSERT_EQ(list.GetNModels(), 16);
-    EXPECT_EQ(almtest::EffectText(list.GetModelInfo(0)->GetEffects()), "1000000000");
+    EXPECT_EQ(almtest::Text(list.GetModelInfo(0)->GetEffects()), "1000000000");
     ExpectRelNear(ReadSubsets().at(1).aicc, list.GetModelInfo(0)->GetCriterionValue(), "start model");
     // Steps 0, 4, 8, 12 report steps 0 .. 3 of stage 3.
     EXPECT_EQ(listener.steps, (std::vector<int>{0, 1, 2, 3}));

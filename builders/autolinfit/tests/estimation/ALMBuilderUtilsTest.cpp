@@ -124,7 +124,7 @@ TEST(ALMBuilderUtils, AverageSquaredErrorOnTheTrainingRecordsIsRssOverN) {
         if (!f.Utils().StepSubsetSearch(ALMSweepSeqGenerator::TogglePosition(j), state)) continue;
         ASSERT_TRUE(f.Utils().EvaluateSubset(ALMConst_820::kASE, f.P(), state, coefficients, value, status));
         const double want = (1.0 - reference.at(Mask(state.effects)).r2) * sst / n;
-        EXPECT_NEAR(value, want, kAseRelTol * want) << almtest::EffectText(state.effects);
+        EXPECT_NEAR(value, want, kAseRelTol * want) << almtest::Text(state.effects);
         EXPECT_EQ(status, ALMConst_820::kValidValue);
     }
 }
@@ -142,7 +142,7 @@ TEST(ALMBuilderUtils, PlainToggleSweepsInAndOutAndSetsTheFlags) {
     EXPECT_EQ(state.swept, stepped.swept);
     EXPECT_EQ(state.exclusion, stepped.exclusion);
     // Design parameters: intercept, cyl 3, gear 3, disp, hp, wt; the third cyl level is aliased.
-    EXPECT_EQ(almtest::EffectText(state.exclusion), "0001111110");
+    EXPECT_EQ(almtest::Text(state.exclusion), "0001111110");
     EXPECT_DOUBLE_EQ(state.matrix.GetElem(f.P(), f.P()), stepped.matrix.GetElem(f.P(), f.P()));
     // Out again: the start matrix and flags come back.
     for (int e : {4, 0})
@@ -175,11 +175,11 @@ TEST(ALMBuilderUtils, RecordCopiesAndDumps) {
     for (int k = 0; k < 10; ++k) EXPECT_EQ(got[k], k + 1.0) << "value " << k;
 
     std::vector<int> indices{9};
-    f.Utils().GetIndicesEffSelected(almtest::Bits01("0101001"), indices); // bit 6 is beyond the five effects
+    f.Utils().GetIndicesEffSelected(almtest::Bits("0101001"), indices); // bit 6 is beyond the five effects
     EXPECT_EQ(indices, (std::vector<int>{1, 3}));
 
     const std::string dump = displaytest::Captured([&] {
-        f.Utils().DisplayModelEffsAndBeta(almtest::Bits01("01"), {1.5, -2.0});
+        f.Utils().DisplayModelEffsAndBeta(almtest::Bits("01"), {1.5, -2.0});
         f.Utils().Display();
     });
     for (const char* text : {"Selected Effects :", " Intercept ", "AkBitSet display start", " The Beta",

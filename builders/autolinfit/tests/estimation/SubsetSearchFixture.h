@@ -8,6 +8,7 @@
 // task 0 recording into the builder's manager, the others into their own, merged in task order
 // when no task failed).
 
+#include "ALMModelRecords.h"
 #include "DesignCorrelation.h"
 #include "QuotedCsv.h"
 
@@ -160,24 +161,11 @@ struct SearchResult {
     int recorded = 0;
 };
 
-// Flags from a text of '0' and '1', first flag first.
-inline ReVero_820::AkBitSet Bits01(const std::string& text) {
-    ReVero_820::AkBitSet bits(static_cast<int>(text.size()));
-    for (std::size_t i = 0; i < text.size(); ++i) bits.Set(static_cast<int>(i), text[i] == '1');
-    return bits;
-}
-
-inline std::string EffectText(const ReVero_820::AkBitSet& bits) {
-    std::string text;
-    for (int i = 0; i < bits.Size(); ++i) text += bits.IsIn(i) ? '1' : '0';
-    return text;
-}
-
 inline void CollectTop(AkALM_820::ALMModelManager& manager, SearchResult& result) {
     manager.Sort();
     for (int k = 0; k < manager.GetNModels(); ++k) {
         const AkALM_820::ALMModelInfo* m = manager.GetModelInfo(k);
-        result.top.emplace_back(EffectText(m->GetEffects()), m->GetCriterionValue());
+        result.top.emplace_back(Text(m->GetEffects()), m->GetCriterionValue());
     }
 }
 
