@@ -153,6 +153,50 @@ TEST(ALMBestSubsetSearch, AliasedCovariateIsDeferredInEverySplit) {
     }
 }
 
+TEST(ALMBestSubsetSearch, ModelsWithAnInfiniteOrMissingCriterionFollowTheSerialRule) {
+    // Which values are recorded: not kSysmis, not kPosInfinity, and kNegInfinity (a perfect
+    // fit) only where smaller is better. dispwt on disp and wt fits exactly (r below the
+    // tolerance); a total weight equal to the number of parameters leaves adjusted R-square
+    // without residual degrees of freedom.
+    using almtest::MainEffect;
+    const std::vector<MainEffect> exact{{almtest::kAllDisp, 0}, {almtest::kAllWt, 0}};
+    const std::vector<MainEffect> hpWt{{almtest::kAllHp, 0}, {almtest::kAllWt, 0}};
+    struct Case {
+        const char* what;
+        int dependent;
+        const std::vector<MainEffect>* effects;
+        ALMConst_820::SelectCriterion criterion;
+        double n; // 0: the 32 records
+        ValueStatus status;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"perfect fit, AICC", almtest::kAllDispWt, &exact, ALMConst_820::kAICC, 0, ALMConst_820::kNegInfinity, true},
+        {"perfect fit, adjusted R2", almtest::kAllDispWt, &exact, ALMConst_820::kARS, 0, ALMConst_820::kValidValue, true},
+        {"n = q, adjusted R2", almtest::kAllMpg, &hpWt, ALMConst_820::kARS, 3, ALMConst_820::kNegInfinity, false},
+        {"n = q + 1, AICC", almtest::kAllMpg, &hpWt, ALMConst_820::kAICC, 4, ALMConst_820::kPosInfinity, false},
+        {"n = q + 1, perfect fit, AICC", almtest::kAllDispWt, &exact, ALMConst_820::kAICC, 4, ALMConst_820::kSysmis,
+         false},
+        {"n = q, perfect fit, adjusted R2", almtest::kAllDispWt, &exact, ALMConst_820::kARS, 3, ALMConst_820::kSysmis,
+         false},
+    };
+    for (const Case& c : cases) {
+        const SubsetFixture f(almtest::MtcarsAllRecords(), c.dependent, *c.effects, c.criterion, true, c.n);
+        ALMSubsetSearchState state = f.StartState();
+        ASSERT_TRUE(f.Utils().StepSubsetSearch(0, state)) << c.what;
+        ASSERT_TRUE(f.Utils().StepSubsetSearch(1, state)) << c.what;
+        std::vector<double> coefficients;
+        double value = 0.0;
+        ValueStatus status = ALMConst_820::kValidValue;
+        EXPECT_EQ(f.Utils().EvaluateSubset(c.criterion, f.P(), state, coefficients, value, status), c.recorded) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+        ALMModelManager list;
+        ALMModelInfo record;
+        EXPECT_EQ(f.Utils().RecordSubset(c.criterion, f.P(), state, 0, coefficients, record, list), c.recorded) << c.what;
+        EXPECT_EQ(list.GetNModels(), c.recorded ? 1 : 0) << c.what;
+    }
+}
+
 // A host cancel that answers true from its n-th poll on.
 class CancelAfter : public AkCommon_820::AkQueryCancel {
 public:

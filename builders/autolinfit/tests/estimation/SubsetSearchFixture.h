@@ -100,8 +100,9 @@ inline int Mask(const ReVero_820::AkBitSet& effects) {
 class SubsetFixture {
 public:
     SubsetFixture(const std::vector<std::vector<double>>& records, int dependent, const std::vector<MainEffect>& effects,
-                  ALMConst_820::SelectCriterion criterion, bool intercept = true)
+                  ALMConst_820::SelectCriterion criterion, bool intercept = true, double totalWeight = 0.0)
         : fDesign(records, dependent, effects, intercept) {
+        // The total weight n of the criteria: the number of records unless given.
         fSettings.SetInterceptUse(intercept);
         fSettings.SetSelectCriterion(criterion);
         const int i = intercept ? 1 : 0;
@@ -111,7 +112,7 @@ public:
             first += count;
         }
         fpUtils = std::make_unique<AkALM_820::ALMBuilderUtils>(
-            fSettings, static_cast<double>(records.size()), fvFirst, fDesign.ParamCounts(), &fDesign.Means().GetXProds(),
+            fSettings, totalWeight > 0.0 ? totalWeight : static_cast<double>(records.size()), fvFirst, fDesign.ParamCounts(), &fDesign.Means().GetXProds(),
             &fDesign.Means().GetMeans(), fDesign.NParams());
     }
 
