@@ -1,0 +1,19 @@
+#ifndef TASKPOOL_IAKTHREADLOCK_H
+#define TASKPOOL_IAKTHREADLOCK_H
+
+namespace AkThread_820 {
+
+// Mutual exclusion between the tasks of one pool run. Not recursive.
+class IAkThreadLock {
+public:
+    virtual ~IAkThreadLock() = default;
+
+    /// Blocks until the calling thread holds the lock.
+    virtual void Lock() = 0;
+    /// Releases the lock the calling thread holds.
+    virtual void Unlock() = 0;
+};
+
+} // namespace AkThread_820
+
+#endif
