@@ -4,6 +4,7 @@
 #include "autolinfit/estimation/ALMProvMeansTask.h"
 #include "autolinfit/settings/ALMSettings.h"
 #include "autolinfit/settings/ALMStatus.h"
+#include "estimation/ALMRecordExpansion.h"
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkFactorTables.h"
 #include "lsqcore/AkRegRecordValidator.h"
@@ -44,6 +45,22 @@ AkStatus FirstError(const std::vector<AkStatus>& slots) {
             return slot;
     }
     return AkStatus();
+}
+
+// The result of a threaded pass: the first error among the slots in task order; without one,
+// and unless a cancel is pending, the partial accumulators merged into the handler's (250033
+// when a merge is refused). Nothing is merged after an error or a cancellation.
+template <class Accumulator>
+AkStatus MergeAfterPass(const std::vector<AkStatus>& slots, AkMeansXProdData& accumulator,
+                        const std::vector<std::unique_ptr<Accumulator>>& partials, const ReVero_820::AkCancelInfo& cancel) {
+    const AkStatus status = FirstError(slots);
+    if (status.IsError() || cancel.WillCancel())
+        return status;
+    for (const auto& partial : partials) {
+        if (!accumulator.Merge(*partial))
+            return ALMStatus::Error(ALMStatus::kInternalError);
+    }
+    return status;
 }
 
 // The parallel tasks of one pass as the pool takes them.
@@ -224,16 +241,7 @@ AkStatus ALMDataHandler::UpdateProvMeansBuffer(MultiPassRecordIter* source, int 
     }
     std::vector<AkThread_820::IAkThreadTask*> pointers = TaskPointers(tasks);
     pool->RunParallelTasks(pointers);
-    AkStatus status = FirstError(slots);
-    if (!status.IsError() && !fpCancelInfo->WillCancel()) {
-        for (const auto& partial : partials) {
-            if (!accumulator->Merge(*partial)) {
-                status = ALMStatus::Error(ALMStatus::kInternalError);
-                break;
-            }
-        }
-    }
-    return Keep(status);
+    return Keep(MergeAfterPass(slots, *accumulator, partials, *fpCancelInfo));
 }
 
 AkStatus ALMDataHandler::UpdateMeansXProdBuffer(MultiPassRecordIter* source, int nRecords) {
@@ -276,16 +284,7 @@ AkStatus ALMDataHandler::UpdateMeansXProdBuffer(MultiPassRecordIter* source, int
     }
     std::vector<AkThread_820::IAkThreadTask*> pointers = TaskPointers(tasks);
     pool->RunParallelTasks(pointers);
-    AkStatus status = FirstError(slots);
-    if (!status.IsError() && !fpCancelInfo->WillCancel()) {
-        for (const auto& partial : partials) {
-            if (!accumulator->Merge(*partial)) {
-                status = ALMStatus::Error(ALMStatus::kInternalError);
-                break;
-            }
-        }
-    }
-    return Keep(status);
+    return Keep(MergeAfterPass(slots, *accumulator, partials, *fpCancelInfo));
 }
 
 AkStatus ALMDataHandler::FillZPrimeZ(ReVero_820::AkSymMatrix* matrix) {
@@ -302,22 +301,15 @@ AkStatus ALMDataHandler::FillZPrimeZ(ReVero_820::AkSymMatrix* matrix) {
     std::vector<double> row(static_cast<std::size_t>(std::max(fNAccumVars, p + 1)), 0.0);
     fTotalTestWeight = 0.0;
     while (fpTestSource->HasMore() && !status.IsError() && !fpCancelInfo->WillCancel()) {
-        const Record* record = fpTestSource->Next();
-        if (record == nullptr) {
-            status = ALMStatus::Error(ALMStatus::kDataPassFailed);
+        const double* values = nullptr;
+        const ALMRecordOutcome outcome =
+            ALMExpandNextRecord(*fpTestSource, *fpValidator, *fpDesign, row.data(), status, values);
+        if (outcome == ALMRecordOutcome::kFailed)
             break;
-        }
-        if (!fpValidator->IsValidRecord(*record, status))
+        if (outcome == ALMRecordOutcome::kSkipped)
             continue;
-        const double* values = record->GetAll();
-        if (!fpDesign->ExpandRowXY(values, row.data(), false)) {
-            status = ALMStatus::Error(ALMStatus::kInternalError);
-            break;
-        }
-        const double f = fFreqWeightVar >= 0 ? values[fFreqWeightVar] : 1.0;
-        const double r = fRegrWeightVar >= 0 ? values[fRegrWeightVar] : 1.0;
-        matrix->UpdateXX(row, f * r);
-        fTotalTestWeight += f;
+        matrix->UpdateXX(row, ALMCaseWeight(values, fFreqWeightVar, fRegrWeightVar));
+        fTotalTestWeight += fFreqWeightVar >= 0 ? values[fFreqWeightVar] : 1.0;
     }
     if (status.IsError())
         return Keep(status);

@@ -1,5 +1,7 @@
 #include "autolinfit/estimation/ALMMeansXProdTask.h"
 
+#include "estimation/ALMRecordExpansion.h"
+
 #include "autolinfit/settings/ALMStatus.h"
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkRegRecordValidator.h"
@@ -14,7 +16,6 @@
 namespace AkALM_820 {
 
 using AkCommon_820::AkStatus;
-using AkCommon_820::Record;
 
 namespace {
 
@@ -76,19 +77,13 @@ int ALMMeansXProdTask::LoadRecords() {
     fNLoaded = 0;
     fLock.Lock();
     while (fSource.HasMore() && fNLoaded < fCapacity && !status.IsError() && !fCancel.WillCancel()) {
-        const Record* record = fSource.Next();
-        if (record == nullptr) {
-            status = ALMStatus::Error(ALMStatus::kDataPassFailed);
-            break;
-        }
-        if (!fValidator.IsValidRecord(*record, status))
-            continue;
-        const double* values = record->GetAll();
         double* row = fBuffer.GetRowPtr(fNLoaded);
-        if (!fpDesign->ExpandRowXY(values, row, false)) {
-            status = ALMStatus::Error(ALMStatus::kInternalError);
+        const double* values = nullptr;
+        const ALMRecordOutcome outcome = ALMExpandNextRecord(fSource, fValidator, *fpDesign, row, status, values);
+        if (outcome == ALMRecordOutcome::kFailed)
             break;
-        }
+        if (outcome == ALMRecordOutcome::kSkipped)
+            continue;
         if (fFreqWeightCol >= 0)
             row[fFreqWeightCol] = values[fFreqWeight];
         if (fRegrWeightCol >= 0)

@@ -1,5 +1,7 @@
 #include "autolinfit/estimation/ALMProvMeansTask.h"
 
+#include "estimation/ALMRecordExpansion.h"
+
 #include "autolinfit/settings/ALMStatus.h"
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkRegRecordValidator.h"
@@ -12,7 +14,6 @@
 namespace AkALM_820 {
 
 using AkCommon_820::AkStatus;
-using AkCommon_820::Record;
 
 ALMProvMeansTask::ALMProvMeansTask(AkCommon_820::RecordIterator& source, ReVero_820::AkProvMeans* accumulator,
                                    const ReVero_820::AkDesignMatrix* design, ReVero_820::AkCancelInfo& cancel,
@@ -43,26 +44,14 @@ bool ALMProvMeansTask::RunTask() {
     while (fSource.HasMore()) {
         if (status.IsError() || fCancel.WillCancel())
             break;
-        const Record* record = fSource.Next();
-        if (record == nullptr) {
-            status = ALMStatus::Error(ALMStatus::kDataPassFailed);
+        const double* values = nullptr;
+        const ALMRecordOutcome outcome =
+            ALMExpandNextRecord(fSource, fValidator, *fpDesign, fvRow.data(), status, values, fpExpandLock);
+        if (outcome == ALMRecordOutcome::kFailed)
             break;
-        }
-        if (!fValidator.IsValidRecord(*record, status))
+        if (outcome == ALMRecordOutcome::kSkipped)
             continue;
-        const double* values = record->GetAll();
-        if (fpExpandLock != nullptr)
-            fpExpandLock->Lock();
-        const bool expanded = fpDesign->ExpandRowXY(values, fvRow.data(), false);
-        if (fpExpandLock != nullptr)
-            fpExpandLock->Unlock();
-        if (!expanded) {
-            status = ALMStatus::Error(ALMStatus::kInternalError);
-            break;
-        }
-        const double f = fFreqWeight >= 0 ? values[fFreqWeight] : 1.0;
-        const double r = fRegrWeight >= 0 ? values[fRegrWeight] : 1.0;
-        if (!fpAccumulator->Update(fvRow, f * r)) {
+        if (!fpAccumulator->Update(fvRow, ALMCaseWeight(values, fFreqWeight, fRegrWeight))) {
             status = ALMStatus::Error(ALMStatus::kInternalError);
             break;
         }
