@@ -36,8 +36,9 @@ using namespace akbench;
 namespace {
 
 constexpr int kCovariates = 48;
-// The memory cache handed to the pass: 64 MB.
-constexpr int kCacheKB = 64 * 1024;
+// The memory cache handed to the pass: 4 MB, so that the four buffers of 5,000 records stay in the
+// processor caches while a task accumulates its batch.
+constexpr int kCacheKB = 4 * 1024;
 
 std::vector<std::vector<double>> Generate(long rows) {
     std::mt19937_64 rng(20261217);
