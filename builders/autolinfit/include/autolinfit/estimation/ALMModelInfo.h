@@ -16,12 +16,17 @@ public:
     ALMModelInfo() = default;
     ALMModelInfo(const ALMModelInfo&) = default;
     ALMModelInfo& operator=(const ALMModelInfo&) = default;
+    // Moves keep a keeper's heap operations free of allocations.
+    ALMModelInfo(ALMModelInfo&&) = default;
+    ALMModelInfo& operator=(ALMModelInfo&&) = default;
 
     /// The ranking order among models of one selection: criterion value, then second value,
     /// then the number of parameters in the model, then the first effect (from the scan start)
     /// in exactly one of the two models, then the exclusion flags. The direction follows this
     /// record's ascending flag.
     bool operator<(const ALMModelInfo& other) const;
+    /// The effect flags, coefficients, criterion and second values and R-square, between
+    /// "Start display of ALMModelInfo. Included effect flags:" and "End display of ALMModelInfo".
     void Display() const;
 
     /// One bit per model effect (intercept excluded); set = effect in the model.
