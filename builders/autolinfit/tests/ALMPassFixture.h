@@ -37,7 +37,7 @@ constexpr int kRegrCol = 12;
 constexpr int kMissingRow = 4;
 constexpr int kZeroWeightRow = 9;
 
-inline std::vector<std::vector<double>> MtcarsRows() {
+inline std::vector<std::vector<double>> PassMtcarsRows() {
     const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR) + "/mtcars.csv");
     const char* const covariates[] = {"disp", "hp", "drat", "wt", "qsec", "vs", "am", "carb"};
     std::vector<std::vector<double>> rows;

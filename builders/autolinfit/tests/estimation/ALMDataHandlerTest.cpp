@@ -116,7 +116,7 @@ const PassCase kPassCases[] = {
 
 TEST(ALMDataHandlerTest, TrainingPassesMatchR) {
     for (const PassCase& c : kPassCases) {
-        aktest::VectorRecordSource train(almtest::MtcarsRows());
+        aktest::VectorRecordSource train(almtest::PassMtcarsRows());
         AkThread_820::AkStdThreadFactory threads;
         AkThread_820::AkSerialThreadFactory serial;
         AkThread_820::AkThreadIterFactory iterators;
@@ -175,7 +175,7 @@ TEST(ALMDataHandlerTest, SourceFailuresGiveTheirStatus) {
         AkThread_820::AkStdThreadFactory threads;
         AkThread_820::AkThreadIterFactory iterators;
         {
-            aktest::VectorRecordSource train(almtest::MtcarsRows());
+            aktest::VectorRecordSource train(almtest::PassMtcarsRows());
             PassSetup s(method, 3, 1, &threads, &iterators, &train, nullptr);
             ASSERT_TRUE(s.Prepare());
             train.FailNewPassWith(3);
@@ -184,7 +184,7 @@ TEST(ALMDataHandlerTest, SourceFailuresGiveTheirStatus) {
             EXPECT_EQ(s.handler.GetStatus().GetErrorCode(), ALMStatus::kSourceCannotStart);
         }
         {
-            aktest::VectorRecordSource train(almtest::MtcarsRows());
+            aktest::VectorRecordSource train(almtest::PassMtcarsRows());
             PassSetup s(method, 3, 1, &threads, &iterators, &train, nullptr);
             ASSERT_TRUE(s.Prepare());
             train.NullRecordAt(20);
@@ -197,7 +197,7 @@ TEST(ALMDataHandlerTest, SourceFailuresGiveTheirStatus) {
 }
 
 TEST(ALMDataHandlerTest, FactorTablePassFailsBeforeReading) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
     train.FailNewPassWith(3);
     PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, nullptr);
     EXPECT_EQ(s.handler.FillFactorTables(s.design.GetFactorTables()).GetErrorCode(), ALMStatus::kSourceCannotStart);
@@ -209,7 +209,7 @@ TEST(ALMDataHandlerTest, ShortRecordEndsThePassWithTheValidatorsError) {
     AkThread_820::AkStdThreadFactory threads;
     AkThread_820::AkThreadIterFactory iterators;
     for (ComputeMeansMethod method : {kSimpleProvMeans, kProvMeansBuff, kMeansXProdBuff}) {
-        aktest::VectorRecordSource train(almtest::MtcarsRows());
+        aktest::VectorRecordSource train(almtest::PassMtcarsRows());
         PassSetup s(method, 2, 1, &threads, &iterators, &train, nullptr);
         ASSERT_TRUE(s.Prepare());
         train.Rows()[25].resize(5);
@@ -227,7 +227,7 @@ TEST(ALMDataHandlerTest, CancelAfterTheFirstBatchMergesNothing) {
     };
     for (const CancelCase& c : {CancelCase{kMeansXProdBuff, 3, false}, CancelCase{kMeansXProdBuff, 1, true},
                                 CancelCase{kProvMeansBuff, 3, false}, CancelCase{kSimpleProvMeans, 1, true}}) {
-        aktest::VectorRecordSource train(almtest::MtcarsRows());
+        aktest::VectorRecordSource train(almtest::PassMtcarsRows());
         ReversedFactory threads;
         AkThread_820::AkThreadIterFactory iterators;
         PassSetup s(c.method, c.threads, cacheKB, &threads, &iterators, &train, nullptr);
@@ -255,7 +255,7 @@ TEST(ALMDataHandlerTest, FirstErrorInTaskOrderWinsAndNothingIsMerged) {
     // 0, which finds the source exhausted, leaves the handler's accumulator empty because
     // nothing is merged.
     for (ComputeMeansMethod method : {kProvMeansBuff, kMeansXProdBuff}) {
-        aktest::VectorRecordSource train(almtest::MtcarsRows());
+        aktest::VectorRecordSource train(almtest::PassMtcarsRows());
         ReversedFactory threads;
         AkThread_820::AkThreadIterFactory iterators;
         PassSetup s(method, 3, 1, &threads, &iterators, &train, nullptr);
@@ -269,8 +269,8 @@ TEST(ALMDataHandlerTest, FirstErrorInTaskOrderWinsAndNothingIsMerged) {
 }
 
 TEST(ALMDataHandlerTest, TestRecordsEnterTheFactorTablesButNotTheTrainingWeight) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
-    aktest::VectorRecordSource test(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
+    aktest::VectorRecordSource test(almtest::PassMtcarsRows());
     PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, &test);
     ASSERT_TRUE(s.handler.FillFactorTables(s.design.GetFactorTables()).IsOK());
     const double f = almtest::AcceptedFreqWeight(train.Rows());
@@ -281,8 +281,8 @@ TEST(ALMDataHandlerTest, TestRecordsEnterTheFactorTablesButNotTheTrainingWeight)
 
 TEST(ALMDataHandlerTest, MergeTestToTrainAddsTheTestRecords) {
     for (ComputeMeansMethod method : {kSimpleProvMeans, kProvMeansBuff, kMeansXProdBuff}) {
-        aktest::VectorRecordSource train(almtest::MtcarsRows());
-        aktest::VectorRecordSource test(almtest::MtcarsRows());
+        aktest::VectorRecordSource train(almtest::PassMtcarsRows());
+        aktest::VectorRecordSource test(almtest::PassMtcarsRows());
         AkThread_820::AkStdThreadFactory threads;
         AkThread_820::AkThreadIterFactory iterators;
         PassSetup s(method, 3, 1, &threads, &iterators, &train, &test);
@@ -296,8 +296,8 @@ TEST(ALMDataHandlerTest, MergeTestToTrainAddsTheTestRecords) {
 }
 
 TEST(ALMDataHandlerTest, MergeTestToTrainWithoutTestSourceChangesNothing) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
-    aktest::VectorRecordSource failing(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
+    aktest::VectorRecordSource failing(almtest::PassMtcarsRows());
     failing.FailNewPassWith(3);
     for (AkCommon_820::MultiPassRecordIter* test : {static_cast<AkCommon_820::MultiPassRecordIter*>(nullptr),
                                                     static_cast<AkCommon_820::MultiPassRecordIter*>(&failing)}) {
@@ -311,8 +311,8 @@ TEST(ALMDataHandlerTest, MergeTestToTrainWithoutTestSourceChangesNothing) {
 }
 
 TEST(ALMDataHandlerTest, TestCrossProductsAreTheWeightedRawProductsOverTheFrequencyTotal) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
-    aktest::VectorRecordSource test(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
+    aktest::VectorRecordSource test(almtest::PassMtcarsRows());
     PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, &test);
     ASSERT_TRUE(s.Prepare());
     ReVero_820::AkSymMatrix zz;
@@ -332,7 +332,7 @@ TEST(ALMDataHandlerTest, TestCrossProductsAreTheWeightedRawProductsOverTheFreque
 }
 
 TEST(ALMDataHandlerTest, TestCrossProductsFailures) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
     {
         PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, nullptr);
         ASSERT_TRUE(s.Prepare());
@@ -341,7 +341,7 @@ TEST(ALMDataHandlerTest, TestCrossProductsFailures) {
     }
     {
         // No test record accepted: no weight to divide by.
-        aktest::VectorRecordSource test({almtest::MtcarsRows()[almtest::kZeroWeightRow]});
+        aktest::VectorRecordSource test({almtest::PassMtcarsRows()[almtest::kZeroWeightRow]});
         PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, &test);
         ASSERT_TRUE(s.Prepare());
         ReVero_820::AkSymMatrix zz;
@@ -352,7 +352,7 @@ TEST(ALMDataHandlerTest, TestCrossProductsFailures) {
                 EXPECT_EQ(zz.GetElem(i, j), 0.0);
     }
     {
-        aktest::VectorRecordSource test(almtest::MtcarsRows());
+        aktest::VectorRecordSource test(almtest::PassMtcarsRows());
         PassSetup s(kSimpleProvMeans, 1, 0, nullptr, nullptr, &train, &test);
         ASSERT_TRUE(s.Prepare());
         test.NullRecordAt(3);
@@ -378,7 +378,7 @@ public:
 };
 
 TEST(ALMDataHandlerTest, BufferOfNoRecordsStillLoadsEveryRecord) {
-    aktest::VectorRecordSource train(almtest::MtcarsRows());
+    aktest::VectorRecordSource train(almtest::PassMtcarsRows());
     AkThread_820::AkStdThreadFactory threads;
     EmptyBufferFactory iterators;
     PassSetup s(kMeansXProdBuff, 3, 1, &threads, &iterators, &train, nullptr);
