@@ -424,7 +424,9 @@ AkStatus ALMModelBuilder::FinishModel(AkCommon_820::MultiPassRecordIter& trainin
     // The recomputed SSE replaces the fitted one: it sums the records the model was fitted on,
     // the test records only when the final model was refitted with them.
     fpDiagnostics->SetTestRecordsInSSE(fCriterion == ALMConst_820::kASE);
-    const AkStatus pass = fpDiagnostics->DoScoringDataPass(training, test);
+    // A test source without records is no test source: the passes before skipped it as well.
+    AkCommon_820::MultiPassRecordIter* scoredTest = test != nullptr && test->NewPass() == 0 ? test : nullptr;
+    const AkStatus pass = fpDiagnostics->DoScoringDataPass(training, scoredTest);
     ALMReporter::ReportStage(listener, Stage::kStageDiagnostics);
     fWarnings.AddWarnings(fpDiagnostics->GetAPPWarnings());
     if (pass.IsError())
