@@ -534,4 +534,111 @@ TEST(ALMModelBuilderTest, BuildAnswersOnFailingSourcesStreamsAndRecords) {
     }
 }
 
+// A builder driven directly, so that its selection rules can be asked after a build.
+struct DirectBuild {
+    explicit DirectBuild(const almtest::SettingsTree& tree)
+        : settings(Parsed(tree)),
+          dictionary(almtest::MtcarsDictionary()),
+          builder(settings, dictionary, cancel, warnings),
+          source(Rows(kAllRows)),
+          status(builder.BuildModel(source, nullptr)) {}
+    AkALM_820::ALMSettings settings;
+    AkXML_820::AkVarList dictionary;
+    ReVero_820::AkCancelInfo cancel;
+    AkCommon_820::AkWarnings warnings;
+    ALMModelBuilder builder;
+    aktest::VectorRecordSource source;
+    AkStatus status;
+};
+
+// The choice among candidates under the F statistic: the smallest entry significance; among
+// tied one-parameter effects the largest F (the earlier on equal F), otherwise the fewest
+// parameters and then the lowest index. The largest removal significance leaves; a tie leaves
+// by the smallest F (the earlier on equal F), also when an effect of several parameters ties.
+TEST(ALMModelBuilderTest, FStatisticTiesFollowTheRules) {
+    // Nothing enters, so every effect is a candidate; cyl and gear enter with 2 parameters.
+    DirectBuild out(Stepwise("FStatistics").Number("PIn", 1e-12));
+    ASSERT_FALSE(out.status.IsError());
+    ASSERT_EQ(out.builder.GetSelectedEffects().InSet(), 0);
+    // Method none: every effect in the model (cyl and gear with their 3 parameters).
+    DirectBuild in(Base("none").Text("CriteriaForForwardStepwise", "FStatistics"));
+    ASSERT_FALSE(in.status.IsError());
+    ASSERT_EQ(in.builder.GetSelectedEffects().InSet(), 10);
+    ASSERT_EQ(in.builder.GetCriterion(), C::kFStats);
+
+    struct Case {
+        const char* label;
+        std::vector<std::pair<int, double>> tied; // effect, F; the others get significance 0.5
+        int enters;
+        int leaves;
+    };
+    const Case cases[] = {
+        {"one-parameter effects", {{3, 4.0}, {5, 9.0}}, 5, 3},
+        {"equal F", {{3, 4.0}, {5, 4.0}}, 3, 3},
+        {"one parameter before two", {{0, 1.0}, {3, 9.0}}, 3, 0},
+        {"two-parameter effects", {{1, 1.0}, {0, 9.0}}, 0, 1},
+        {"several with one one-parameter effect", {{1, 3.0}, {4, 2.0}, {0, 1.0}}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<double> entry(10, 0.5), removal(10, 0.01), f(10, 1.0);
+        for (const auto& t : c.tied) {
+            entry[static_cast<std::size_t>(t.first)] = 0.01;
+            removal[static_cast<std::size_t>(t.first)] = 0.5;
+            f[static_cast<std::size_t>(t.first)] = t.second;
+        }
+        EXPECT_EQ(out.builder.GetBestCandidateForEnter(entry, f, std::vector<bool>(10, true)), c.enters);
+        EXPECT_EQ(in.builder.GetWorstEffectInModel(removal, f), c.leaves);
+    }
+    // An ineligible candidate is never chosen.
+    std::vector<bool> eligible(10, true);
+    eligible[5] = false;
+    std::vector<double> entry(10, 0.5), f(10, 1.0);
+    entry[5] = 0.001;
+    entry[7] = 0.01;
+    EXPECT_EQ(out.builder.GetBestCandidateForEnter(entry, f, eligible), 7);
+    EXPECT_EQ(out.builder.GetBestCandidateForEnter(entry, f, std::vector<bool>(10, false)), -1);
+}
+
+// The other criteria: smaller is better (the earlier wins a tie) except for adjusted R-square,
+// where larger is better and the later wins a tie.
+TEST(ALMModelBuilderTest, CriterionTiesFollowTheRules) {
+    for (const char* criterion : {"AICC", "adjustedRSquare"}) {
+        SCOPED_TRACE(criterion);
+        DirectBuild b(Stepwise(criterion));
+        ASSERT_FALSE(b.status.IsError());
+        const bool larger = std::string(criterion) == "adjustedRSquare";
+        std::vector<int> outside;
+        for (int e = 0; e < 10; ++e)
+            if (!b.builder.GetSelectedEffects().IsIn(e))
+                outside.push_back(e);
+        ASSERT_GE(outside.size(), 3u);
+        std::vector<double> values(10, larger ? 0.1 : 9.0);
+        values[static_cast<std::size_t>(outside[1])] = larger ? 0.9 : 1.0;
+        values[static_cast<std::size_t>(outside[2])] = larger ? 0.9 : 1.0;
+        const std::vector<bool> eligible(10, true);
+        EXPECT_EQ(b.builder.FindMinOrMaxValue(values, !larger, true, &eligible), larger ? outside[2] : outside[1]);
+        EXPECT_EQ(b.builder.GetBestCandidateForEnter(values, values, eligible), larger ? outside[2] : outside[1]);
+    }
+}
+
+// A model is never visited twice: leaving the last entered effect would return to a recorded
+// effect set and is refused with R and the flags unchanged; another removal is allowed.
+TEST(ALMModelBuilderTest, RecordedEffectSetsAreNotVisitedAgain) {
+    DirectBuild b(Stepwise("AICC"));
+    ASSERT_FALSE(b.status.IsError());
+    const std::vector<int> steps = Ref().Steps("aicc");
+    ASSERT_GE(steps.size(), 2u);
+    const int last = steps.back();
+    const int first = steps.front();
+    ASSERT_GE(last, 0);
+    const ReVero_820::AkBitSet before = b.builder.GetSelectedEffects();
+    EXPECT_FALSE(b.builder.UpdateMatrixRAndFlags(last, 0, false));
+    EXPECT_EQ(b.builder.GetSelectedEffects(), before);
+    EXPECT_TRUE(b.builder.UpdateMatrixRAndFlags(first, 0, false));
+    EXPECT_FALSE(b.builder.GetSelectedEffects().IsIn(first));
+    // Entering it again reaches the recorded final set, which is refused as well.
+    EXPECT_FALSE(b.builder.UpdateMatrixRAndFlags(first, 0, true));
+}
+
 } // namespace

@@ -60,8 +60,13 @@ public:
     ALMModelBuilder& operator=(const ALMModelBuilder&) = delete;
 
     /// Builds the model over the training records and, under the ASE criterion, the test
-    /// records. A stored error is answered at once without reading. Reports stage 0 when the
-    /// settings carry a progress listener. The answer is also kept for GetStatus.
+    /// records: passes, selection, final model (refitted on both sources under ASE), scorer,
+    /// diagnostics pass, corrected analysis of variance and inference. A stored error is
+    /// answered at once without reading. Reports the stages when the settings carry a progress
+    /// listener. Errors of the passes, the selection (250033 when no model results), the refit,
+    /// the diagnostics pass and the inference end the build; 250020 under ASE without a test
+    /// source; warning 250043 when forward stepwise enters nothing. The answer is also kept for
+    /// GetStatus.
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& training,
                                       AkCommon_820::MultiPassRecordIter* test);
     /// True once effect selection has succeeded.
@@ -75,10 +80,13 @@ public:
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, std::vector<double>& values,
                                  std::vector<std::vector<double>>& extra) const;
     /// Writes the PMML document. A stored error is answered first, then error 6 when the model
-    /// is not built.
+    /// is not built, then error 250039 for a stream that is not good before or after writing;
+    /// otherwise the writer's status.
     AkCommon_820::AkStatus ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* application) const;
     /// Writes the statistical-output document. A stored error is answered first, then error 6
-    /// when the model is not built; nothing is written in either case.
+    /// when the model is not built, then error 250039 for a stream that is not good; nothing is
+    /// written in these cases. The document writer is not part of the library yet: a built
+    /// model answers 250033.
     AkCommon_820::AkStatus ExportTabrix(std::ostream& out) const;
 
     /// The number of valid test records the host counted; handed to the data passes.
