@@ -341,17 +341,19 @@ int ALMModelBuilder::SelectOneEffectToModel(const std::vector<double>& values, c
     }
     if (status == ALMConst_820::kSysmis)
         return kStepEndsSearch;
-    if (fCriterion == ALMConst_820::kFStats) {
-        if (value > fpSettings->GetProbIn())
-            return kStepNone;
-    } else if (fCriterion == ALMConst_820::kARS) {
-        if (value < fCurrentValue)
-            return kStepNone;
-    } else if (value > fCurrentValue) {
-        return kStepNone;
-    }
-    // The current criterion follows only a model actually reached: a refused entry leaves it.
-    if (!UpdateMatrixRAndFlags(index, 0, true))
+    return TakeStep(index, value, true);
+}
+
+int ALMModelBuilder::TakeStep(int index, double value, bool enter) {
+    bool refused = false;
+    if (fCriterion == ALMConst_820::kFStats)
+        refused = enter ? value > fpSettings->GetProbIn() : value < fpSettings->GetProbOut();
+    else if (fCriterion == ALMConst_820::kARS)
+        refused = value < fCurrentValue;
+    else
+        refused = value > fCurrentValue;
+    // The current criterion follows only a model actually reached: a refused step leaves it.
+    if (refused || !UpdateMatrixRAndFlags(index, 0, enter))
         return kStepNone;
     fCurrentValue = value;
     return kStepDone;
@@ -364,20 +366,7 @@ int ALMModelBuilder::RemoveOneEffectFromModel(const std::vector<double>& values,
         return kStepNone;
     if (NSelected() < fMinEffects)
         return kStepNone;
-    const double value = values[U(index)];
-    if (fCriterion == ALMConst_820::kFStats) {
-        if (value < fpSettings->GetProbOut())
-            return kStepNone;
-    } else if (fCriterion == ALMConst_820::kARS) {
-        if (value < fCurrentValue)
-            return kStepNone;
-    } else if (value > fCurrentValue) {
-        return kStepNone;
-    }
-    if (!UpdateMatrixRAndFlags(index, 0, false))
-        return kStepNone;
-    fCurrentValue = value;
-    return kStepDone;
+    return TakeStep(index, values[U(index)], false);
 }
 
 int ALMModelBuilder::GetFirstIndexOfCandidate(const std::vector<double>& /*values*/, bool candidates,

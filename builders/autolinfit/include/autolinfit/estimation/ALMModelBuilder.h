@@ -230,6 +230,10 @@ private:
     AkCommon_820::AkStatus SetUpEffectTables();
     // The R indices of effect e's parameters whose swept flag equals `swept` in flags.
     void ListEffectPivots(int effect, const ReVero_820::AkBitSet& flags, bool swept, std::vector<int>& out) const;
+    // The entry (enter) or removal of effect index when the criterion value allows it (an equal
+    // value goes ahead; under the F criterion the probability to enter or to remove decides):
+    // kStepDone, or kStepNone when the criterion or UpdateMatrixRAndFlags refuses.
+    int TakeStep(int index, double value, bool enter);
     // Sum of the effective parameter counts of the model's effects.
     int ModelParameterCount() const;
     // Records the current model after a counted step (or the start model).
