@@ -641,4 +641,41 @@ TEST(ALMModelBuilderTest, RecordedEffectSetsAreNotVisitedAgain) {
     EXPECT_FALSE(b.builder.UpdateMatrixRAndFlags(first, 0, true));
 }
 
+// A target that is an exact linear function of a predictor: the corrected analysis of variance
+// has error mean square 0, F missing with significance 0, and the F criterion warns 250029
+// (method none) while ASE (forward stepwise, refitted on both sources) does not.
+TEST(ALMModelBuilderTest, PerfectFitCorrectsTheAnalysisOfVariance) {
+    std::vector<std::vector<double>> rows = Rows(kAllRows);
+    for (std::vector<double>& row : rows)
+        row[almtest::kMpg] = 2.0 * row[almtest::kWt] + 1.0;
+    struct Case {
+        const char* method;
+        const char* criterion;
+        bool warns;
+    };
+    for (const Case& c : {Case{"none", "FStatistics", true}, Case{"forwardStepwise", "ASE", false}}) {
+        SCOPED_TRACE(c.criterion);
+        const AkALM_820::ALMSettings settings = Parsed(almtest::SettingsTree()
+                                                           .Text("TargetField", "mpg")
+                                                           .Texts("InputFieldList", {"wt", "hp"})
+                                                           .Text("VarSelectionMethod", c.method)
+                                                           .Text("CriteriaForForwardStepwise", c.criterion));
+        std::vector<std::vector<double>> training, test;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            (r % 4 == 3 ? test : training).push_back(rows[r]);
+        aktest::VectorRecordSource trainingSource(training);
+        aktest::VectorRecordSource testSource(test);
+        Built built(settings, trainingSource, &testSource);
+        ASSERT_FALSE(built.status.IsError()) << built.status.GetErrorCode();
+        const ReVero_820::AkRegANOVA& anova = built.Builder().GetANOVA();
+        EXPECT_EQ(anova.errorMS, 0.0);
+        EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(anova.F));
+        EXPECT_EQ(anova.pValue, 0.0);
+        bool warned = false;
+        for (const auto& h : built.Builder().GetWarningHelpers().GetMessages())
+            warned = warned || h.GetStauts().GetErrorCode() == S::kPerfectFit;
+        EXPECT_EQ(warned, c.warns);
+    }
+}
+
 } // namespace
