@@ -21,8 +21,10 @@
 #     SBC = n ln(SSE/n) + q ln(n), AICC = n ln(SSE/n) + 2qn/(n - q - 1), q the parameters with
 #     the intercept, n the total frequency weight);
 #     pred, resid, rstd, hat, cooks (i = row, cases none and regw only).
-#   case fstats (forward stepwise, PIn 0.05, POut 0.1): per step k (i = k) enter or remove = the
-#     effect index, stepf and stepp = its F and p from add1 or drop1(test = "F").
+#   cases fstats and fstats_qsec (forward stepwise, PIn 0.05, POut 0.1; fstats_qsec has the
+#     target qsec and the effects cyl, gear, mpg, disp, hp, drat, wt, vs, am, carb): per step k
+#     (i = k) enter or remove = the effect index, stepf and stepp = its F and p from add1 or
+#     drop1(test = "F").
 #   cases aicc and adjr2 (forward stepwise by the criterion, an equal value entering or
 #     leaving, no effect set visited twice): per step enter or remove = effect index, crit =
 #     the model's criterion after the step; crit0 = the intercept-only model's.
@@ -105,32 +107,42 @@ for (case in names(fits)) {
 }
 
 # ---- Forward stepwise under the F statistic ----
-set <- integer(0)
-step <- 0
-repeat {
-  cand <- setdiff(0:9, set)
-  if (length(cand) == 0) break
-  a <- add1(lm(form(set), data = d), scope = form(0:9), test = "F")
-  p <- sapply(cand, function(e) a[effects[e + 1], "Pr(>F)"])
-  best <- cand[which.min(p)]
-  if (min(p) > 0.05) break
-  set <- c(set, best)
-  put("fstats", "enter", step, best)
-  put("fstats", "stepf", step, a[effects[best + 1], "F value"])
-  put("fstats", "stepp", step, min(p))
-  step <- step + 1
+fstep <- function(case, target, inputs, pin, pout) {
+  f <- function(set) {
+    if (length(set) == 0) return(as.formula(paste(target, "~ 1")))
+    as.formula(paste(target, "~", paste(inputs[set + 1], collapse = " + ")))
+  }
+  all <- seq_along(inputs) - 1
+  set <- integer(0)
+  step <- 0
   repeat {
-    dr <- drop1(lm(form(set), data = d), test = "F")
-    p <- sapply(set, function(e) dr[effects[e + 1], "Pr(>F)"])
-    if (max(p) < 0.1) break
-    worst <- set[which.max(p)]
-    set <- setdiff(set, worst)
-    put("fstats", "remove", step, worst)
-    put("fstats", "stepf", step, dr[effects[worst + 1], "F value"])
-    put("fstats", "stepp", step, max(p))
+    cand <- setdiff(all, set)
+    if (length(cand) == 0) break
+    a <- add1(lm(f(set), data = d), scope = f(all), test = "F")
+    p <- sapply(cand, function(e) a[inputs[e + 1], "Pr(>F)"])
+    best <- cand[which.min(p)]
+    if (min(p) > pin) break
+    set <- c(set, best)
+    put(case, "enter", step, best)
+    put(case, "stepf", step, a[inputs[best + 1], "F value"])
+    put(case, "stepp", step, min(p))
     step <- step + 1
+    repeat {
+      dr <- drop1(lm(f(set), data = d), test = "F")
+      p <- sapply(set, function(e) dr[inputs[e + 1], "Pr(>F)"])
+      if (max(p) < pout) break
+      worst <- set[which.max(p)]
+      set <- setdiff(set, worst)
+      put(case, "remove", step, worst)
+      put(case, "stepf", step, dr[inputs[worst + 1], "F value"])
+      put(case, "stepp", step, max(p))
+      step <- step + 1
+    }
   }
 }
+fstep("fstats", "mpg", effects, 0.05, 0.1)
+# qsec on the others (mpg among them, after the factors): one removal.
+fstep("fstats_qsec", "qsec", c("cyl", "gear", "mpg", "disp", "hp", "drat", "wt", "vs", "am", "carb"), 0.05, 0.1)
 
 # ---- Forward stepwise by a criterion (smaller is better unless larger) ----
 stepwise <- function(case, crit, larger) {
@@ -173,8 +185,8 @@ adjr2 <- function(set) {
   fit <- lm(form(set), data = d); q <- length(coef(fit))
   1 - (n - 1) * (deviance(fit) / sst) / (n - q)
 }
-stepwise("aicc", aicc, FALSE)
-stepwise("adjr2", adjr2, TRUE)
+invisible(stepwise("aicc", aicc, FALSE))
+invisible(stepwise("adjr2", adjr2, TRUE))
 
 test <- r %% 4 == 3
 ase <- function(set) {

@@ -249,18 +249,35 @@ TEST(ALMModelBuilderTest, ScoreEqualsLmDiagnostics) {
 }
 
 // Forward stepwise under the F statistic takes R's add1/drop1 steps: the recorded models follow
-// the entries and removals, each with the step's significance and F.
+// the entries and removals, each with the step's significance and F. mpg on the ten predictors
+// only enters; qsec on the others enters four effects and then removes one.
 TEST(ALMModelBuilderTest, ForwardStepwiseFStatisticsFollowsAdd1AndDrop1) {
-    const auto built = BuildAll(Parsed(Stepwise("FStatistics")));
-    ASSERT_FALSE(built->status.IsError()) << built->status.GetErrorCode();
-    EXPECT_EQ(built->Steps(), Ref().Steps("fstats"));
-    const AkALM_820::ALMModelManager& manager = built->Builder().GetModelManager();
-    EXPECT_EQ(manager.GetModelInfo(0)->GetCriterionValue(), 1.0);
-    for (int k = 0; k + 1 < manager.GetNModels(); ++k) {
-        ExpectRel(manager.GetModelInfo(k + 1)->GetCriterionValue(), Ref().Get("fstats", "stepp", k), "p of step");
-        ExpectRel(manager.GetModelInfo(k + 1)->GetSecondValue(), Ref().Get("fstats", "stepf", k), "F of step");
+    struct Case {
+        const char* name;
+        almtest::SettingsTree tree;
+    };
+    const Case cases[] = {
+        {"fstats", Stepwise("FStatistics")},
+        {"fstats_qsec", almtest::SettingsTree()
+                            .Text("TargetField", "qsec")
+                            .Texts("InputFieldList", {"cyl", "gear", "mpg", "disp", "hp", "drat", "wt", "vs", "am", "carb"})
+                            .Flag("Intercept", true)
+                            .Text("VarSelectionMethod", "forwardStepwise")
+                            .Text("CriteriaForForwardStepwise", "FStatistics")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto built = BuildAll(Parsed(c.tree));
+        ASSERT_FALSE(built->status.IsError()) << built->status.GetErrorCode();
+        EXPECT_EQ(built->Steps(), Ref().Steps(c.name));
+        const AkALM_820::ALMModelManager& manager = built->Builder().GetModelManager();
+        EXPECT_EQ(manager.GetModelInfo(0)->GetCriterionValue(), 1.0);
+        for (int k = 0; k + 1 < manager.GetNModels(); ++k) {
+            ExpectRel(manager.GetModelInfo(k + 1)->GetCriterionValue(), Ref().Get(c.name, "stepp", k), "p of step");
+            ExpectRel(manager.GetModelInfo(k + 1)->GetSecondValue(), Ref().Get(c.name, "stepf", k), "F of step");
+        }
+        EXPECT_EQ(built->Builder().GetFinalModelInfo(), manager.GetModelInfo(manager.GetNModels() - 1));
     }
-    EXPECT_EQ(built->Builder().GetFinalModelInfo(), manager.GetModelInfo(manager.GetNModels() - 1));
 }
 
 // Forward stepwise under AICC and adjusted R-square takes the reference's sequence with its
