@@ -94,6 +94,9 @@ AkStatus ALMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training
         if (tables.IsError())
             return Keep(tables);
     }
+    // The passes answer OK after a cancellation and merge nothing: the build ends there.
+    if (fCancelInfo.IsCancel())
+        return Keep(ALMStatus::Error(ALMStatus::kCancelled));
     ALMReporter::ReportStage(listener, Stage::kStageFactorTables);
     const AkStatus parameters = fpDesign->CreateParameters();
     if (parameters.IsError())
@@ -108,6 +111,8 @@ AkStatus ALMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training
     const AkStatus passed = fpDataHandler->FillMCMeansXPD();
     if (passed.IsError())
         return Keep(passed);
+    if (fCancelInfo.IsCancel())
+        return Keep(ALMStatus::Error(ALMStatus::kCancelled));
     ALMReporter::ReportStage(listener, Stage::kStageMeansXProds);
 
     // The ASE criterion reads the test records' averaged cross-products; kAuto takes it when the
@@ -122,6 +127,8 @@ AkStatus ALMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training
         const AkStatus filled = fpDataHandler->FillZPrimeZ(&z);
         if (filled.IsError())
             return Keep(filled);
+        if (fCancelInfo.IsCancel())
+            return Keep(ALMStatus::Error(ALMStatus::kCancelled));
         fpTestXProds = std::make_unique<AkSymMatrix>(b, true);
         z.ExtractFirstNRows(*fpTestXProds);
         fvTestXy.assign(U(b), 0.0);
@@ -305,6 +312,8 @@ AkStatus ALMModelBuilder::RefitModel(int index) {
     const AkStatus merged = fpDataHandler->MergeTestToTrain();
     if (merged.IsError())
         return merged;
+    if (fCancelInfo.IsCancel())
+        return ALMStatus::Error(ALMStatus::kCancelled);
     // From here on n counts the test records as well: the model is fitted on both.
     if (!fpSettings->IgnoreFillFactorTable())
         fTotalWeight = fpDesign->GetFactorTables()->GetTotalWeight();
@@ -431,6 +440,8 @@ AkStatus ALMModelBuilder::FinishModel(AkCommon_820::MultiPassRecordIter& trainin
     fWarnings.AddWarnings(fpDiagnostics->GetAPPWarnings());
     if (pass.IsError())
         return Keep(pass);
+    if (fCancelInfo.IsCancel())
+        return Keep(ALMStatus::Error(ALMStatus::kCancelled));
 
     // The analysis of variance with the recomputed error sum of squares.
     const double sse = fpDiagnostics->GetReComputedSSE();

@@ -695,4 +695,20 @@ TEST(ALMModelBuilderTest, PerfectFitCorrectsTheAnalysisOfVariance) {
     }
 }
 
+// A cancellation ends the build with status 1 and no model: seen by the passes (which merge
+// nothing after it) under every method, and by forward stepwise before each step.
+TEST(ALMModelBuilderTest, CancelledBuildAnswersCancelled) {
+    for (const char* method : {"forwardStepwise", "none"}) {
+        SCOPED_TRACE(method);
+        ALMAlgorithm algorithm(Parsed(Base(method).Text("CriteriaForForwardStepwise", "AICC")),
+                               almtest::MtcarsDictionary());
+        aktest::VectorRecordSource training(Rows(kAllRows));
+        algorithm.Cancel();
+        const AkStatus status = algorithm.BuildModel(training, nullptr);
+        EXPECT_TRUE(status.IsError());
+        EXPECT_EQ(status.GetErrorCode(), S::kCancelled);
+        EXPECT_FALSE(algorithm.IsModelBuilt());
+    }
+}
+
 } // namespace
