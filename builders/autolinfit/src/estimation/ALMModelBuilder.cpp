@@ -564,7 +564,7 @@ AkStatus ALMModelBuilder::ExportModel(std::ostream& out, AkCommon_820::AkApplicI
     const AkBitSet& redundant = fpOutputStats->GetRedundancyIndicators();
     if (fIntercept == 1) {
         parameters.push_back(designParameters[0]);
-        coefficients.push_back(0.0);
+        coefficients.push_back(beta[0]);
         estimable.push_back(true);
     }
     for (int e = 0; e < fNEffects; ++e) {

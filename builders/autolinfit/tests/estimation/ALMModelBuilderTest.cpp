@@ -511,7 +511,11 @@ TEST(ALMModelBuilderTest, BuildAnswersOnFailingSourcesStreamsAndRecords) {
         EXPECT_EQ(written.GetErrorCode(), S::kOutputFileError);
         std::ostringstream good;
         EXPECT_TRUE(built->algorithm.ExportModel(good, nullptr).IsOK());
-        EXPECT_NE(good.str().find("GeneralRegressionModel"), std::string::npos);
+        // The intercept's cell carries its estimate (15 significant digits in the document).
+        const std::string cell = "<PCell parameterName=\"P0000001\" beta=\"";
+        const std::size_t at = good.str().find(cell);
+        ASSERT_NE(at, std::string::npos);
+        ExpectRel(std::stod(good.str().substr(at + cell.size())), Ref().Get("none", "est", 0), "intercept in PMML");
     }
     {
         SCOPED_TRACE("missing predictor");
