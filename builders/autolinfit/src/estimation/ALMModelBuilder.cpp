@@ -469,7 +469,7 @@ AkStatus ALMModelBuilder::FinishModel(AkCommon_820::MultiPassRecordIter& trainin
         fWarningHelpers.AddMessage(ALMStatus::Warning(ALMStatus::kPerfectFit), std::vector<std::string>{});
 
     fpOutputStats->AddWarnings(fWarningHelpers);
-    fpUtils->TransferALMANOVAToAkRegANOVA(fANOVA, anova);
+    TransferALMANOVAToAkRegANOVA(fANOVA, anova);
     fpOutputStats->SetScoringDataPass(fpDiagnostics.get());
     fpInference->SetSSE(sse);
     const AkStatus inference = fpInference->CollectStatsForTheSelectedModel();
@@ -614,6 +614,11 @@ void ALMModelBuilder::GetIndicesEffSelected(const AkBitSet& set, std::vector<int
         if (set.IsIn(e))
             out.push_back(e);
     }
+}
+
+void ALMModelBuilder::TransferALMANOVAToAkRegANOVA(ReVero_820::AkRegANOVA& out, const ALMANOVA& in) const {
+    if (fpUtils != nullptr)
+        fpUtils->TransferALMANOVAToAkRegANOVA(out, in);
 }
 
 std::string ALMModelBuilder::GetOneEffectName(int index) const {

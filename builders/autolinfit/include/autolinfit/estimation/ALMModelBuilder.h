@@ -200,6 +200,12 @@ public:
     void GetIndicesEffSelected(const ReVero_820::AkBitSet& set, std::vector<int>& out) const;
     /// The name of dictionary variable index.
     std::string GetOneEffectName(int index) const;
+    /// Copies the ten values of an analysis of variance into the regression record.
+    void TransferALMANOVAToAkRegANOVA(ReVero_820::AkRegANOVA& out, const ALMANOVA& in) const;
+    /// Always an empty list of effect indices (kept for the interface; nothing calls it).
+    std::vector<int> CheckPredictorContained() const { return {}; }
+    /// (not a) or b (kept for the interface; nothing calls it).
+    bool GetCandidateEffectConditionB(bool a, bool b) const { return !a || b; }
     /// The effect's variable names joined by "*".
     std::string GetEffectLabel(int effect) const;
 
