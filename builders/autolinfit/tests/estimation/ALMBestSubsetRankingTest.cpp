@@ -1,8 +1,9 @@
 // The kept models of the best-subsets search against leaps' exhaustive ranking
 // (tools/refgen/autolinfit_best_subsets_ranked.R): the N best subsets of mtcars' ten covariates
-// and of the 20-predictor fixture by the corrected AIC and by adjusted R-square, in the
-// keeper's order, whether the search runs serially or split into 1 to 8 tasks; and mtcars with
-// a covariate aliased with two others, which the search defers.
+// by the corrected AIC and by adjusted R-square, in the keeper's order, whether the search runs
+// serially or split into 1 to 8 tasks; and mtcars with a covariate aliased with two others,
+// which the search defers. (The 20-predictor fixture goes through the model builder in
+// ALMModelBuilderSubsetsTest.)
 
 #include "RankedSubsetsFixture.h"
 #include "SubsetSearchFixture.h"
@@ -75,16 +76,6 @@ TEST(ALMBestSubsetRanking, AliasedCovariateKeepsTheRankingOfTheFullRankSubsets) 
     for (ALMConst_820::SelectCriterion criterion : {ALMConst_820::kAICC, ALMConst_820::kARS}) {
         const SubsetFixture f(records, almtest::kAllMpg, almtest::MtcarsCovariates(true), criterion);
         ExpectSearchesEqualReference(f, "aliased_top10", criterion, 10, true, {1, 2, 4, 8}, true);
-    }
-}
-
-TEST(ALMBestSubsetRanking, TwentyPredictorsKeptModelsEqualTheExhaustiveRanking) {
-    // 2^20 steps per search: split into eight tasks only (the split's identity with the serial
-    // search is shown on mtcars above).
-    const std::vector<std::vector<double>> records = almtest::Subsets20Records();
-    for (ALMConst_820::SelectCriterion criterion : {ALMConst_820::kAICC, ALMConst_820::kARS}) {
-        const SubsetFixture f(records, almtest::kSubsets20Target, almtest::Subsets20Covariates(), criterion);
-        ExpectSearchesEqualReference(f, "subsets20_top10", criterion, 10, false, {8}, false);
     }
 }
 
