@@ -25,6 +25,9 @@ namespace {
 constexpr double kMinEntryTolerance = 1e-11;
 constexpr double kMaxEntryTolerance = 1.0;
 // Accepted range of "NumOfTopN" and of "NumOfThreads".
+// Best subsets counts its 2^c - 1 steps in 64 bits: more than 62 candidate effects cannot be
+// searched exhaustively.
+constexpr int kMaxEffectsForSubsets = 62;
 constexpr int kMinTopN = 1;
 constexpr int kMaxTopN = 100;
 constexpr int kMinThreads = 1;
@@ -450,7 +453,7 @@ AkStatus ALMSettingsParser::ParseModelSettingParamaters(const AkSettings& settin
 
     int count = 0;
     if (settings.GetSettingValByName(Tags::PARA_MAXEFFECTSFORALLPOSSIBLESUBSET, count)) {
-        if (count < 1)
+        if (count < 1 || count > kMaxEffectsForSubsets)
             return ALMStatus::Error(ALMStatus::kInvalidMaxEffectsForSubsets);
         record.SetMaxEffectsForSubset(count);
     }

@@ -361,6 +361,11 @@ TEST(ALMSettingsParserTest, SelectionOptions) {
          {{"subsetEffects", "1"}}, {}},
         {"effects for best subsets 0", Base().Number("MaxEffectsForAllPossibleSubset", 0),
          S::kInvalidMaxEffectsForSubsets, {}, {}},
+        {"effects for best subsets 62", Base().Number("MaxEffectsForAllPossibleSubset", 62), 0,
+         {{"subsetEffects", "62"}}, {}},
+        // 2^63 - 1 steps would not fit the search's 64-bit step counter.
+        {"effects for best subsets 63", Base().Number("MaxEffectsForAllPossibleSubset", 63),
+         S::kInvalidMaxEffectsForSubsets, {}, {}},
         {"top 100", Base().Number("NumOfTopN", 100), 0, {{"topN", "100"}}, {}},
         {"top 1", Base().Number("NumOfTopN", 1), 0, {{"topN", "1"}}, {}},
         {"top 101", Base().Number("NumOfTopN", 101), S::kInvalidTopN, {}, {}},

@@ -25,13 +25,13 @@ public:
                   int recordWidth);
     BufferIterSet(const BufferIterSet&) = delete;
     BufferIterSet& operator=(const BufferIterSet&) = delete;
-    ~BufferIterSet();
+    virtual ~BufferIterSet();
 
     /// The per-thread iterators, one per thread the set was made for (element i serves task i).
     /// They belong to the set.
     std::vector<AkCommon_820::RecordIterator*>& GetIterators() { return fvIterators; }
     /// How many records of the record width one buffer holds (at least 1).
-    int GetNumRecBuff() const { return fCapacity; }
+    virtual int GetNumRecBuff() const { return fCapacity; }
 
 private:
     class Shared;
