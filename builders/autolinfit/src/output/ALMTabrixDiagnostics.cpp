@@ -32,6 +32,18 @@ constexpr double kPerfectFitSSE = 1e-12;
 // The significance written for every effect test of a perfect fit.
 constexpr double kPerfectFitSig = 0.0;
 
+// A plot of the residuals against the normal distribution: the observed values as "cutpoints",
+// the normal ones as "idfNormal".
+void AppendProbabilityPlot(XMLElement* diagnostics, const std::string& description, const std::vector<double>& observed,
+                           const std::vector<double>& normal) {
+    XMLElement* data = AkTabrixUtil::CreateElemBivarData(description);
+    diagnostics->AddElement(data);
+    data->AddElement(
+        AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_CUTPOINTS, observed));
+    data->AddElement(
+        AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_IDFNORMAL, normal));
+}
+
 void AddNumberUnlessMissing(XMLElement* element, const std::string& name, double value) {
     if (!AkMV::IsMissing(value)) element->AddAttribute(name, value);
 }
@@ -145,22 +157,12 @@ void ALMTabrixExporter::BuildScatterPlot(XMLElement* diagnostics) {
 
 void ALMTabrixExporter::BuildPPPlot(XMLElement* diagnostics) {
     const ALMPPPlotInfo& pp = fpOutputStats->GetPPPlotInfo();
-    XMLElement* data = AkTabrixUtil::CreateElemBivarData(ax::XML_VAL_PPPLOTOFRESIDUALS);
-    diagnostics->AddElement(data);
-    data->AddElement(AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_CUTPOINTS,
-                                                         pp.cumulativeProportions));
-    data->AddElement(AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_IDFNORMAL,
-                                                         pp.normalProbabilities));
+    AppendProbabilityPlot(diagnostics, ax::XML_VAL_PPPLOTOFRESIDUALS, pp.cumulativeProportions, pp.normalProbabilities);
 }
 
 void ALMTabrixExporter::BuildQQPlot(XMLElement* diagnostics) {
     const ALMQQPlotInfo& qq = fpOutputStats->GetQQPlotInfo();
-    XMLElement* data = AkTabrixUtil::CreateElemBivarData(ax::XML_VAL_QQPLOTOFRESIDUALS);
-    diagnostics->AddElement(data);
-    data->AddElement(AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_CUTPOINTS,
-                                                         qq.quantiles));
-    data->AddElement(AkTabrixUtil::CreateElemCoordinates(ax::XML_VAL_STATISTIC, std::string(), ax::XML_VAL_IDFNORMAL,
-                                                         qq.normalQuantiles));
+    AppendProbabilityPlot(diagnostics, ax::XML_VAL_QQPLOTOFRESIDUALS, qq.quantiles, qq.normalQuantiles);
 }
 
 void ALMTabrixExporter::BuildEMMEANS(XMLElement* diagnostics) {

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -146,6 +148,36 @@ TEST_F(TabrixExporterTest, DocumentFrameAndSectionOrder) {
     EXPECT_EQ(document.find("QQPlotOfResiduals"), std::string::npos);
     EXPECT_EQ(document.find("ResidualHistogram"), std::string::npos);
     CompareWithGolden(document, "alm_tabrix_mtcars_none.xml");
+}
+
+// The numbers the document shows for the selected model mpg ~ cyl + disp + wt against R's lm
+// (tools/refgen/autolinfit_tabrix.R): estimates and standard errors of the non-redundant
+// parameters, the adjusted R-square (accuracy and model summary), the type III sums of squares
+// and degrees of freedom. Relative tolerance 1e-9: the values pass through the sweep of the
+// correlation-scale matrix and are written with 15 significant digits.
+TEST_F(TabrixExporterTest, NumbersMatchR) {
+    Build({kCylEffect, kDispEffect, kWtEffect}, ALMConst_820::kNone, {}, {});
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::vector<double>> want = almtest::ReadLabelled("tabrix_mtcars_r.txt");
+    const std::string document = Document(*exporter);
+    const auto values = [&](const std::string& pattern) {
+        const std::regex re(pattern);
+        std::vector<double> got;
+        for (auto it = std::sregex_iterator(document.begin(), document.end(), re); it != std::sregex_iterator(); ++it)
+            got.push_back(quotedcsv::ParseNumber((*it)[1]));
+        return got;
+    };
+    const auto expectNear = [](const std::vector<double>& got, const std::vector<double>& ref, const char* what) {
+        ASSERT_EQ(got.size(), ref.size()) << what;
+        for (std::size_t i = 0; i < ref.size(); ++i)
+            EXPECT_NEAR(got[i], ref[i], 1e-9 * std::fabs(ref[i])) << what << " " << i;
+    };
+    expectNear(values("<ParameterStats [^>]*estimate=\"([^\"]+)\""), want["estimate"], "estimate");
+    expectNear(values("<ParameterStats [^>]*stdError=\"([^\"]+)\""), want["stdError"], "stdError");
+    const std::vector<double> adjusted(2, want["adjustedRSquare"].at(0));
+    expectNear(values("<Statistic name=\"(?:accuracy|adjustedRSquare)\" value=\"([^\"]+)\""), adjusted, "adjusted");
+    expectNear(values("<Statistic name=\"sumOfSquares\" value=\"([^\"]+)\""), want["sumOfSquares"], "SS");
+    expectNear(values("<FTest [^>]*df1=\"([^\"]+)\""), want["df1"], "df1");
 }
 
 // Forward stepwise with an intercept: the intercept-only first model is not a step; the
