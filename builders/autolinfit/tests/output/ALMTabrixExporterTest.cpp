@@ -458,6 +458,37 @@ TEST_F(TabrixExporterTest, PerfectFitTestsHaveNoFAndSignificanceZero) {
     EXPECT_EQ(tests, want.str());
 }
 
+// disp's copy regressed on disp: the candidate's statistics report the perfect fit, the
+// document shows its warning, and the test of disp has significance 0 and no F statistic.
+TEST_F(TabrixExporterTest, PerfectFitDocument) {
+    for (const char* name : {"freq", "regw", "dispCopy"})
+        vars.AddContVar(name, name, AkXML_820::IAkVariable::InputRole);
+    in = std::make_unique<almtest::SelectedModelInputs>();
+    ALMSettings& s = in->settings;
+    ASSERT_TRUE(s.SetDependent(almtest::kDispCopy));
+    ASSERT_GT(s.AddCovariate(almtest::kDisp), 0);
+    static const std::vector<int> slots = {almtest::kDisp};
+    ASSERT_TRUE(s.AddModelEffect(almtest::Effect(slots, 0, {}, {almtest::kDisp})));
+    in->Build(almtest::WeightedMtcarsRows(vars), {0});
+    ASSERT_FALSE(HasFatalFailure());
+    out = std::make_unique<ALMOutputStats>(s, in->design.get(), &in->meansXProd, validator);
+    out->AddOneCollectStats(ModelStats(*in), -1);
+    inference = std::make_unique<ALMInference>(s, in->design.get(), &in->meansXProd, &in->swept, in->model, 0,
+                                               in->cancel, in->totalWeight);
+    inference->SetSSE(in->anova.residualSS);
+    inference->CollectStatsForTheSelectedModel();
+    out->SetInference(inference.get());
+    out->ManagementWarningMessages();
+    ALMTabrixExporter writer(s, vars, out.get());
+    const std::string document = Document(writer);
+    ParsedDocument parsed(document);
+    EXPECT_NE(document.find("<PrintableList pattern=\"PerfectFit\" isKey=\"true\"/>"), std::string::npos);
+    const std::regex test("<ModelTestStats description=\"modelEffect\" testID=\"disp\" testType=\"III\">[^]*?<FTest ([^/]*)/>");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(document, match, test)) << document;
+    EXPECT_EQ(match[1].str(), "sig=\"0\" df1=\"1\"");
+}
+
 // Before the inference there is no selected model: the sizes and the accuracy have no value.
 // With the factor tables left unfilled the total frequency is the dictionary's weighted count.
 TEST_F(TabrixExporterTest, PredictiveSummaryCountsAndMissingValues) {
