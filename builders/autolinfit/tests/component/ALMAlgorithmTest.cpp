@@ -57,9 +57,10 @@ ALMSettings SettingsWithCriterion(C::SelectCriterion criterion) {
 }
 
 // The checks run in order and the first that fails decides; a build that passes them all
-// reaches the builder, which reports stage 0 and (while selection is not built) answers 250033.
+// reaches the builder, which reports stage 0 first and builds the model.
 TEST(ALMAlgorithmTest, BuildChecksTheSourcesInOrderBeforeTheBuilder) {
     enum TestSource { kNoTest, kEmptyTest, kFullTest };
+    constexpr long kBuilds = 0; // the checks pass and the builder builds the model
     struct Case {
         const char* label;
         C::SelectCriterion criterion;
@@ -76,12 +77,12 @@ TEST(ALMAlgorithmTest, BuildChecksTheSourcesInOrderBeforeTheBuilder) {
         {"one record before ASE", C::kASE, false, 1, kNoTest, S::kOneRecord},
         {"ASE without a test source", C::kASE, false, 3, kNoTest, S::kNoValidCases},
         {"ASE with an empty test source", C::kASE, false, 3, kEmptyTest, S::kNoValidCases},
-        {"ASE with test records", C::kASE, false, 3, kFullTest, S::kInternalError},
-        {"automatic without a test source", C::kAuto, false, 3, kNoTest, S::kInternalError},
-        {"automatic with an empty test source", C::kAuto, false, 3, kEmptyTest, S::kInternalError},
-        {"F statistic ignores the test source", C::kFStats, false, 3, kEmptyTest, S::kInternalError},
-        {"two records are enough", C::kARS, false, 2, kNoTest, S::kInternalError},
-        {"no count from the host", C::kAICC, false, 0, kNoTest, S::kInternalError},
+        {"ASE with test records", C::kASE, false, 3, kFullTest, kBuilds},
+        {"automatic without a test source", C::kAuto, false, 3, kNoTest, kBuilds},
+        {"automatic with an empty test source", C::kAuto, false, 3, kEmptyTest, kBuilds},
+        {"F statistic ignores the test source", C::kFStats, false, 3, kEmptyTest, kBuilds},
+        {"two records are enough", C::kARS, false, 2, kNoTest, kBuilds},
+        {"no count from the host", C::kAICC, false, 0, kNoTest, kBuilds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -91,13 +92,19 @@ TEST(ALMAlgorithmTest, BuildChecksTheSourcesInOrderBeforeTheBuilder) {
         CountingRecordSource training(c.emptyTraining ? std::vector<std::vector<double>>{} : ThreeRows());
         CountingRecordSource test(c.test == kFullTest ? ThreeRows() : std::vector<std::vector<double>>{});
         const AkStatus status = algorithm.BuildModel(training, c.test == kNoTest ? nullptr : &test);
+        EXPECT_EQ(algorithm.GetStatus(), status);
+        if (c.code == kBuilds) {
+            EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+            EXPECT_TRUE(algorithm.IsModelBuilt());
+            ASSERT_FALSE(listener.Stages().empty());
+            EXPECT_EQ(listener.Stages().front(), Stage::kStageSetUp);
+            continue;
+        }
         EXPECT_TRUE(status.IsError());
         EXPECT_EQ(status.GetErrorCode(), c.code);
-        EXPECT_EQ(algorithm.GetStatus(), status);
         EXPECT_FALSE(algorithm.IsModelBuilt());
         // Only a build that reached the builder reports; the checks read no record.
-        const bool reachedBuilder = c.code == S::kInternalError;
-        EXPECT_EQ(listener.Stages(), reachedBuilder ? std::vector<int>{Stage::kStageSetUp} : std::vector<int>{});
+        EXPECT_EQ(listener.Stages(), std::vector<int>{});
         EXPECT_EQ(training.NextCalls() + test.NextCalls(), 0);
     }
 }
@@ -116,7 +123,10 @@ TEST(ALMAlgorithmTest, LaterBuildsAnswerTheStoredStatusWithoutReading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ALMAlgorithm algorithm(SettingsWithCriterion(C::kASE), Dictionary(3));
+        // A selection method without a search ends the build in the builder with 250033.
+        ALMSettings settings = SettingsWithCriterion(C::kASE);
+        settings.SetSelectionMethod(C::kRemove);
+        ALMAlgorithm algorithm(settings, Dictionary(3));
         RecordingListener listener;
         algorithm.SetProgressListener(&listener);
         CountingRecordSource training(c.emptyTraining ? std::vector<std::vector<double>>{} : ThreeRows());
@@ -176,9 +186,11 @@ TEST(ALMAlgorithmTest, CallsThatNeedTheModelAnswerNotBuilt) {
 }
 
 // The builder alone: a stored error comes before "not built", scoring without a scorer is
-// 250035, and a second build neither reports nor changes the stored error.
+// 250035, and a second build neither reports nor changes the stored error (a selection method
+// without a search ends the build after the passes with 250033).
 TEST(ALMModelBuilderTest, AnswersInTheOrderOfItsChecks) {
     ALMSettings settings = SettingsWithCriterion(C::kFStats);
+    settings.SetSelectionMethod(C::kRemove);
     settings.SetInterceptUse(false);
     settings.SetTolerance(1e-9);
     RecordingListener listener;
@@ -203,7 +215,7 @@ TEST(ALMModelBuilderTest, AnswersInTheOrderOfItsChecks) {
     CountingRecordSource training(ThreeRows());
     EXPECT_EQ(builder.BuildModel(training, nullptr).GetErrorCode(), S::kInternalError);
     EXPECT_EQ(builder.BuildModel(training, nullptr).GetErrorCode(), S::kInternalError);
-    EXPECT_EQ(listener.Stages(), std::vector<int>{Stage::kStageSetUp});
+    EXPECT_EQ(listener.Stages(), (std::vector<int>{Stage::kStageSetUp, Stage::kStageFactorTables, Stage::kStageMeansXProds}));
     EXPECT_EQ(builder.ExportModel(out, nullptr).GetErrorCode(), S::kInternalError);
     EXPECT_EQ(builder.ExportTabrix(out).GetErrorCode(), S::kInternalError);
     EXPECT_TRUE(out.str().empty());

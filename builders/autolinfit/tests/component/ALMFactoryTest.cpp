@@ -84,7 +84,8 @@ TEST(ALMFactoryTest, AlgorithmCarriesTheParsersWarningsToTheBuilder) {
     dictionary.SetUnWeightedCount(1.0);
     CountingRecordSource training(almtest::MtcarsRows(almtest::MtcarsDictionary()));
     const AkCommon_820::AkStatus status = algorithm->BuildModel(training, nullptr);
-    EXPECT_EQ(status.GetErrorCode(), S::kInternalError);
+    EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+    EXPECT_TRUE(algorithm->IsModelBuilt());
     const auto& handed = algorithm->GetModel().GetWarningHelpers().GetMessages();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], helpers[0]);
