@@ -44,7 +44,7 @@ const std::string& BoolText(bool value) { return value ? ax::XML_VAL_TRUE : ax::
 } // namespace
 
 ALMTabrixExporter::ALMTabrixExporter(const ALMSettings& settings, const AkXML_820::AkVarList& variables,
-                                     ALMOutputStats* stats)
+                                     const ALMOutputStats* stats)
     : fSettings(settings), fpModelEffects(&settings.GetModelEffects()), fVarList(variables), fpOutputStats(stats) {
     GetVarsIndexesForAllEffects();
 }

@@ -32,7 +32,7 @@ class ALMTabrixExporter {
 public:
     /// Stores the references and the pointer (none owned) and collects the variable indices of
     /// every model effect of the settings (factors first, then covariates).
-    ALMTabrixExporter(const ALMSettings& settings, const AkXML_820::AkVarList& variables, ALMOutputStats* stats);
+    ALMTabrixExporter(const ALMSettings& settings, const AkXML_820::AkVarList& variables, const ALMOutputStats* stats);
     /// Deletes the document tree of the last export.
     virtual ~ALMTabrixExporter();
     ALMTabrixExporter(const ALMTabrixExporter&) = delete;
@@ -150,7 +150,7 @@ private:
     const ALMSettings& fSettings;
     const std::vector<ReVero_820::AkModelEffect>* fpModelEffects;  // the settings' model effects
     const AkXML_820::AkVarList& fVarList;
-    ALMOutputStats* fpOutputStats;
+    const ALMOutputStats* fpOutputStats;
     AkXML_820::XMLElement* fpRoot = nullptr;  // owned; null until the first export
     std::vector<std::vector<int>> fvEffectVars;
 };
