@@ -513,6 +513,25 @@ TEST_F(TabrixExporterTest, PredictiveSummaryCountsAndMissingValues) {
               "</PredictiveSummary>");
 }
 
+// The header ExportTabrix does not write: the host's name and version, or the defaults.
+TEST_F(TabrixExporterTest, HeaderOnRequest) {
+    Build({kCylEffect}, ALMConst_820::kNone, {}, {});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Document(*exporter).find("<Header"), std::string::npos);
+    exporter->BuildHeader(nullptr);
+    const std::string defaults = almtabrix::Flat(*exporter->GetRoot());
+    EXPECT_NE(defaults.find("<Application name=\"LinearRegressionModel\" version=\"1.0\"/><Timestamp>"),
+              std::string::npos);
+    AkCommon_820::AkApplicInfo4XML info;
+    info.fAppName = "host";
+    info.fAppVersion = "2.5";
+    info.fCopyright = "(c) host";
+    exporter->BuildHeader(&info);
+    const std::string hosts = almtabrix::Flat(*exporter->GetRoot());
+    EXPECT_NE(hosts.find("<Header copyright=\"(c) host\"><Application name=\"host\" version=\"2.5\"/><Timestamp>"),
+              std::string::npos);
+}
+
 // A stream that already failed, or fails while the document is written: error 250039 and no
 // further output.
 class FailingBuffer : public std::streambuf {
