@@ -384,7 +384,7 @@ TEST_F(TabrixExporterTest, HistoryOnlyForAMethodAndWithoutStepwisesFirstModel) {
         int nBefore;
         int nIterations;  // -1: no IterationHistory
     } rows[] = {{ALMConst_820::kNone, 1, -1},
-                {ALMConst_820::kForwardStepwise, 0, -1},  // only the intercept-only model... and the selected
+                {ALMConst_820::kForwardStepwise, 0, -1},  // one model: the intercept-only first one
                 {ALMConst_820::kForwardStepwise, 1, 1},
                 {ALMConst_820::kForwardStepwise, 2, 2},
                 {ALMConst_820::kAutoModelSelection, 2, 3}};
