@@ -516,6 +516,14 @@ TEST(ALMModelBuilderTest, BuildAnswersOnFailingSourcesStreamsAndRecords) {
         const std::size_t at = good.str().find(cell);
         ASSERT_NE(at, std::string::npos);
         ExpectRel(std::stod(good.str().substr(at + cell.size())), Ref().Get("none", "est", 0), "intercept in PMML");
+        // The statistical-output document of a good build is written; a stream that refuses
+        // the write answers 250039.
+        std::ostringstream document;
+        EXPECT_TRUE(built->algorithm.ExportTabrix(document).IsOK());
+        EXPECT_NE(document.str().find("<?xml"), std::string::npos);
+        RefusingBuffer refusingDocument;
+        std::ostream failingDocument(&refusingDocument);
+        EXPECT_EQ(built->algorithm.ExportTabrix(failingDocument).GetErrorCode(), S::kOutputFileError);
     }
     {
         SCOPED_TRACE("missing predictor");
