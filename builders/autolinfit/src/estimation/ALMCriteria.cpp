@@ -59,6 +59,11 @@ std::pair<double, double> ALMCriteria::OneEffFStats(int a, double b, double c, d
         f = (c - d) * g / (b * d);
     } else {
         g = fN - a - fIntercept;
+        // A current model that fits exactly leaves rounding noise as its residual fraction: the
+        // ratio below would be noise over noise. Removing an effect that the fit needs loses
+        // everything it explained (never removed); one the fit does without loses nothing.
+        if (c < fTol)
+            return d < fTol ? std::pair<double, double>{1.0, 0.0} : std::pair<double, double>{0.0, kPosInfinityValue};
         f = (d - c) * g / (c * b);
     }
     return {ReVero_820::AkDistFun::SigF(f, b, g), f};

@@ -9,6 +9,7 @@
 #include "autolinfit/output/ALMScoreStats.h"
 #include "autolinfit/output/ALMScorer.h"
 #include "autolinfit/output/ALMScoringDataPass.h"
+#include "autolinfit/output/ALMTabrixExporter.h"
 #include "autolinfit/settings/ALMStatus.h"
 #include "lsqcore/AkDesignMatrix.h"
 #include "lsqcore/AkFactorTables.h"
@@ -596,10 +597,12 @@ AkStatus ALMModelBuilder::ExportTabrix(std::ostream& out) const {
         return fStatus;
     if (!fbModelBuilt)
         return ALMStatus::Error(ALMStatus::kModelNotBuilt);
-    if (!out.good())
-        return ALMStatus::Error(ALMStatus::kOutputFileError);
-    // The statistical-output writer is not part of the library yet.
-    return ALMStatus::Error(ALMStatus::kInternalError);
+    // The writer answers 250039 for a stream that is bad before or after writing.
+    ALMTabrixExporter exporter(*fpSettings, *fpDictionary, fpOutputStats.get());
+    const AkStatus written = exporter.ExportTabrix(out, nullptr);
+    if (!written.IsError())
+        ALMReporter::ReportStage(fpSettings->GetProgressListener(), Stage::kStageTabrixExport);
+    return written;
 }
 
 void ALMModelBuilder::GetIndicesEffSelected(const AkBitSet& set, std::vector<int>& out) const {

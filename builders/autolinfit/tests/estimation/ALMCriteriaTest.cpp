@@ -79,6 +79,12 @@ TEST(ALMCriteria, FTestOfOneEffect) {
          ALMConst_820::kValidValue},
         // g = 5 - 2 - 2 - 1 = 0.
         {"perfect entry, g = 0", 5, 2, 2, 0.75, 1e-12, true, kMissing, kMissing, ALMConst_820::kSysmis},
+        // Removal from a model that fits exactly, its residual fraction rounding noise (even
+        // negative): an effect the fit needs is never removed, one it does without goes freely.
+        {"removal from a perfect fit, needed", 11, 4, 2, -1e-17, 0.75, false, 0.0, ALMCriteria::kPosInfinityValue,
+         ALMConst_820::kValidValue},
+        {"removal from a perfect fit, not needed", 11, 4, 2, 1e-17, 1e-16, false, 1.0, 0.0,
+         ALMConst_820::kValidValue},
     };
     for (const Case& c : cases) {
         const ALMCriteria criteria(c.n, 1, kTol);

@@ -3,8 +3,7 @@
 // pass's warnings go in the final warning list.
 #include "autolinfit/output/ALMOutputStats.h"
 
-#include "ALMMtcarsFixture.h"
-#include "VectorRecordSource.h"
+#include "DiagnosticsPassOutputs.h"
 
 #include "autolinfit/output/ALMScoringDataPass.h"
 #include "autolinfit/settings/ALMSettings.h"
@@ -24,57 +23,7 @@
 namespace AkALM_820 {
 namespace {
 
-// The mtcars records get two more positions: the frequency weight and the row number.
-constexpr int kFreq = almtest::kNColumns;
-constexpr int kRowId = almtest::kNColumns + 1;
-
-class OutputStatsDiagnosticsTest : public ::testing::Test {
-protected:
-    OutputStatsDiagnosticsTest() : vars(almtest::ScoringMtcarsVarList()), rows(almtest::ScoringMtcarsRows(vars)) {
-        EXPECT_EQ(vars.AddContVar("f", "f", 3.0, 4.0, AkXML_820::IAkVariable::InputRole, false, 0), kFreq);
-        EXPECT_EQ(vars.AddContVar("row", "row", 0.0, 31.0, AkXML_820::IAkVariable::InputRole, false, 0), kRowId);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i].push_back(i < 4 ? 4.0 : 3.0);   // total weight 100
-            rows[i].push_back(static_cast<double>(i));
-        }
-        EXPECT_TRUE(settings.SetDependent(almtest::kMpg));
-        EXPECT_GT(settings.AddFactor(almtest::kCyl, 3), 0);
-        EXPECT_GT(settings.AddFactor(almtest::kGear, 3), 0);
-        for (int c : {almtest::kDisp, almtest::kHp, almtest::kWt})
-            EXPECT_GT(settings.AddCovariate(c), 0);
-        EXPECT_TRUE(settings.SetFrequencyWeightVar(kFreq));
-        settings.SetAutoOutlierRemoveFlag(true);
-        settings.SetRecordIDVar(kRowId);
-        validator.SetRecordInfo(settings.GetVariableTypes(), settings.GetFactors(), settings.GetFactorSizes(), 0);
-        scorer = almtest::MtcarsScorer(0);
-
-        // The output statistics need a design; what it holds does not matter here.
-        design = std::make_unique<ReVero_820::AkDesignMatrix>(settings, cancel, designWarnings);
-        design->SetDepVars({almtest::kMpg}, {-1});
-        EXPECT_TRUE(design->CreateParameters().IsOK());
-        out = std::make_unique<ALMOutputStats>(settings, design.get(), &meansXProd, validator);
-    }
-
-    // A pass over the records; a record whose Cook's distance exceeds the threshold is an outlier.
-    std::unique_ptr<ALMScoringDataPass> RunPass(double cooksThreshold) {
-        auto pass = std::make_unique<ALMScoringDataPass>(settings, vars, cancel, scorer.get(), 100.0, cooksThreshold);
-        pass->SetRecValidator(validator);
-        aktest::VectorRecordSource source(rows);
-        EXPECT_FALSE(pass->DoScoringDataPass(source, nullptr).IsError());
-        return pass;
-    }
-
-    AkXML_820::AkVarList vars;
-    std::vector<std::vector<double>> rows;
-    ALMSettings settings;
-    ReVero_820::AkRegRecordValidator validator;
-    ReVero_820::AkCancelInfo cancel;
-    AkCommon_820::AkWarnings designWarnings;
-    std::unique_ptr<ALMSCORE_NAMESPACE_820::ALMScorer> scorer;
-    std::unique_ptr<ReVero_820::AkDesignMatrix> design;
-    ReVero_820::AkProvMeans meansXProd;
-    std::unique_ptr<ALMOutputStats> out;
-};
+class OutputStatsDiagnosticsTest : public ::testing::Test, protected almtest::DiagnosticsPassOutputs {};
 
 void ExpectSameHistogram(const ALMHistogram& got, const ALMHistogram& want) {
     EXPECT_EQ(got.binMeans, want.binMeans);

@@ -5,6 +5,7 @@
 #include "autolinfit/output/ALMOutputStats.h"
 
 #include "DisplayCapture.h"
+#include "OutputStatsInputs.h"
 #include "SelectedModelFixture.h"
 #include "autolinfit/estimation/ALMCollectStats.h"
 #include "autolinfit/estimation/ALMInference.h"
@@ -27,54 +28,7 @@ using almtest::SelectedModelInputs;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkRegrParameterStats;
 
-// Model effects 0 to 4 of the settings.
-enum MtcarsEffect { kCylEffect, kGearEffect, kDispEffect, kHpEffect, kWtEffect, kNEffects };
-
-// The mtcars inputs with the five main effects and the listed ones entered.
-std::unique_ptr<SelectedModelInputs> MtcarsInputs(bool intercept, const std::vector<int>& entered,
-                                                  const AkXML_820::AkVarList& vars) {
-    using namespace almtest;
-    static const std::vector<int> slots = {kCyl, kGear, kDisp, kHp, kWt};
-    auto in = std::make_unique<SelectedModelInputs>();
-    ALMSettings& s = in->settings;
-    s.SetInterceptUse(intercept);
-    EXPECT_TRUE(s.SetDependent(kMpg));
-    EXPECT_EQ(s.AddFactor(kCyl, 3), 1);
-    EXPECT_EQ(s.AddFactor(kGear, 3), 2);
-    for (int c : {kDisp, kHp, kWt})
-        EXPECT_GT(s.AddCovariate(c), 0);
-    EXPECT_TRUE(s.AddModelEffect(Effect(slots, 2, {kCyl}, {})));
-    EXPECT_TRUE(s.AddModelEffect(Effect(slots, 2, {kGear}, {})));
-    for (int c : {kDisp, kHp, kWt})
-        EXPECT_TRUE(s.AddModelEffect(Effect(slots, 2, {}, {c})));
-    in->Build(WeightedMtcarsRows(vars), entered);
-    return in;
-}
-
-// The statistics of the inputs' model, computed from its swept matrix.
-ALMCollectStats* ModelStats(SelectedModelInputs& in) {
-    const ALMModelInfo& model = in.model;
-    const int i0 = in.settings.GetInterceptUse() ? 1 : 0;
-    std::vector<int> perEffect;
-    for (int e = 0; e < kNEffects; ++e) {
-        int first = 0, count = 0, used = 0;
-        EXPECT_TRUE(in.design->GetParamsForFixedEffect(e + i0, first, count));
-        for (int k = first; k < first + count; ++k)
-            used += model.GetExclusionFlags().IsIn(k) ? 0 : 1;
-        perEffect.push_back(used);
-    }
-    auto* stats = new ALMCollectStats(in.design.get(), &in.meansXProd, &in.swept, model.GetEffects(),
-                                      model.GetCoefficients(), model.GetExclusionFlags(), i0 == 1, in.totalWeight,
-                                      nullptr, nullptr, in.settings.GetTolerance());
-    EXPECT_FALSE(stats->ComputeStatistics(perEffect, ALMConst_820::kAICC, AkMV::Missing(), ALMConst_820::kForwardStepwise)
-                     .IsError());
-    return stats;
-}
-
-// A candidate whose values do not matter: its model is the given effect set.
-ALMCollectStats* PlaceholderStats(const AkBitSet& effects) {
-    return new ALMCollectStats(nullptr, nullptr, nullptr, effects, {}, AkBitSet(), true, 0.0, nullptr, nullptr, 0.0);
-}
+using namespace almtest::selectedmodel;
 
 bool IsDefault(const AkRegrParameterStats& s) {
     return s.paramIndex == -1 && s.modelEffectIndex == -1 && s.redundant && AkMV::IsMissing(s.estimate) &&
