@@ -81,7 +81,8 @@ int ALMModelManager::AddModel(const ALMModelInfo& record) {
     if (fbTopN) {
         if (!fpKeeper)
             return -1;
-        if (!KeeperHolds(record.GetEffects()))
+        // The scan for an equal effect set only matters for a record the keeper would keep.
+        if (fpKeeper->WouldKeep(record.GetCriterionValue(), record) && !KeeperHolds(record.GetEffects()))
             fpKeeper->UpdateOneValue(record.GetCriterionValue(), record);
         return fpKeeper->GetCount();
     }

@@ -129,3 +129,29 @@ TEST(AkTopNKeeper, CopiesAnItemOnlyWhenItIsKept) {
     EXPECT_EQ(Counted::copies, 1);
     EXPECT_EQ(keeper.GetTopNValues()[1].second.key, 1);
 }
+
+// WouldKeep answers what the next offer would do, for values better, worse and tied.
+TEST(AkTopNKeeper, WouldKeepAnswersTheNextOffersDecision) {
+    for (bool ascending : {true, false}) {
+        IntKeeper keeper(2, ascending);
+        EXPECT_TRUE(keeper.WouldKeep(9.0, 0)); // below capacity every pair is kept
+        keeper.UpdateOneValue(1.0, 1);
+        keeper.UpdateOneValue(2.0, 2);
+        const double worst = ascending ? 2.0 : 1.0;
+        const double better = ascending ? 1.5 : 1.5;
+        const double worse = ascending ? 3.0 : 0.5;
+        const struct {
+            double value;
+            int item;
+        } offers[] = {{better, 7}, {worse, 7}, {worst, 0}, {worst, 9}, {worst + 1e-13, 0}};
+        for (const auto& offer : offers) {
+            IntKeeper copy = keeper;
+            const bool predicted = copy.WouldKeep(offer.value, offer.item);
+            const Pairs before = copy.GetTopNValues();
+            copy.UpdateOneValue(offer.value, offer.item);
+            EXPECT_EQ(predicted, copy.GetTopNValues() != before) << offer.value << " " << offer.item;
+        }
+    }
+    IntKeeper none(0, true);
+    EXPECT_FALSE(none.WouldKeep(1.0, 1));
+}

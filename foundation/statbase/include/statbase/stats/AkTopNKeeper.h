@@ -44,6 +44,18 @@ public:
     void UpdateOneValue(double value, const T& item) { Offer(value, item); }
     void UpdateOneValue(double value, T&& item) { Offer(value, std::move(item)); }
 
+    /// Whether UpdateOneValue would keep the pair now: below capacity always; when full,
+    /// whether it ranks before the last-ranked kept pair (true, without deciding, while the
+    /// storage is sorted). Lets a caller skip work for an item the keeper would drop.
+    bool WouldKeep(double value, const T& item) const {
+        if (fCapacity < 1)
+            return false;
+        if (GetCount() < fCapacity || fbSorted)
+            return true;
+        const Pair& last = fvPairs.front();
+        return RanksBefore(value, item, last.first, last.second, fbAscending);
+    }
+
     /// Sorts the kept pairs best first and answers them. The keeper stays usable: the next
     /// offer to a full keeper first turns the sorted storage back into a heap.
     const std::vector<Pair>& GetTopNValues() {
