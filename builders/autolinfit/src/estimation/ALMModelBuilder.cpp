@@ -275,12 +275,6 @@ AkStatus ALMModelBuilder::SelectEffects(ALMConst_820::SelectionMethod method) {
     return fStatus.IsOK() ? AkStatus() : fStatus;
 }
 
-AkStatus ALMModelBuilder::BestSubsetRegressionSelect() {
-    // The exhaustive and hybrid searches are provided separately; until then nothing is recorded
-    // and the build ends at GetFinalModel.
-    return AkStatus();
-}
-
 AkStatus ALMModelBuilder::GetFinalModel(int& index) {
     if (fModelManager.GetNModels() == 0)
         return ALMStatus::Error(ALMStatus::kInternalError);

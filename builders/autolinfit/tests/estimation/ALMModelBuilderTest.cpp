@@ -389,11 +389,10 @@ TEST(ALMModelBuilderTest, StepwiseEdgeRows) {
     }
 }
 
-// Methods 3 to 6 select nothing, and best subsets records nothing yet: the build ends with
-// 250033 before a model exists.
+// Methods 3 to 6 select nothing: the build ends with 250033 before a model exists.
 TEST(ALMModelBuilderTest, MethodsWithoutSearchEndWithInternalError) {
-    for (C::SelectionMethod method : {C::kAutoModelSelection, C::kForwardSeletion, C::kBackwardElimination,
-                                      C::kBackwardStepwise, C::kRemove}) {
+    for (C::SelectionMethod method :
+         {C::kForwardSeletion, C::kBackwardElimination, C::kBackwardStepwise, C::kRemove}) {
         SCOPED_TRACE(method);
         AkALM_820::ALMSettings settings = Parsed(Base("none"));
         settings.SetSelectionMethod(method);

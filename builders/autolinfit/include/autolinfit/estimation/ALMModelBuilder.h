@@ -129,8 +129,33 @@ public:
     /// 250019 when the empty model's criterion is missing, 1 on cancellation; warnings 250025,
     /// 250028 and 250043 (the last also becomes the builder's status).
     AkCommon_820::AkStatus ForwardStepwiseSelect(bool record);
-    /// Best subsets (searched by another part of the library; records nothing here).
+    // ---- Best subsets (ALMModelBuilderSubsets.cpp) ----
+
+    /// Best subsets: the F criterion runs as AICC for the rest of the build; the model manager
+    /// keeps the settings' top N; above the settings' maximum effects for best subsets the
+    /// hybrid search runs, otherwise the empty model is recorded and every subset of the
+    /// effects is searched. Answers the search's status.
     AkCommon_820::AkStatus BestSubsetRegressionSelect();
+    /// The hybrid search: forward stepwise into the hybrid manager, then the exhaustive search
+    /// over (at most the maximum effects for best subsets of) the effects it selected. Error 1
+    /// on cancellation after the stepwise phase, 250033 when the stepwise model's statistics
+    /// fail; warning 250031 (the last stepwise model is final) when stepwise selected at least
+    /// twice the maximum.
+    AkCommon_820::AkStatus HybridForAdaptiveSubsets(int p);
+    /// out = the k - e least significant (type III F) of the k effects of model, e the maximum
+    /// effects for best subsets, least significant last; the inference's status becomes the
+    /// builder's.
+    void SelectEffectsIntoModel(int k, const ALMModelInfo& model, std::vector<int>& out);
+    /// Every subset of the candidates, from the current model: split into 2^m tasks on the
+    /// settings' thread factory (more than one thread, more than 8 candidates), serially
+    /// otherwise. A task's error or a cancellation travels in the builder's status (and no
+    /// task's models are merged); error 250033 when the candidates cannot be ordered.
+    AkCommon_820::AkStatus ExhaustiveSearchSubModels(int p, const std::vector<int>& candidates);
+    /// The serial search on the builder's own R: positions are the candidates in the order
+    /// ALMSweepSeqGenerator::OrderPositions gives (step j toggles position ctz(j + 1)). False
+    /// on cancellation (the builder's status becomes 1); warning 250058 when an effect was
+    /// deferred.
+    bool ExhaustiveSearchPossibleSubModels(const std::vector<int>& positions, int p);
     /// Selection methods 3 to 6: select nothing and succeed.
     AkCommon_820::AkStatus ForwardSelectionSelect() { return AkCommon_820::AkStatus(); }
     AkCommon_820::AkStatus BackwardEliminationSelect() { return AkCommon_820::AkStatus(); }
