@@ -35,13 +35,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,20 +51,15 @@ using AkXML_820::IAkVariable;
 
 namespace {
 
+using demosupport::G4;
 using demosupport::Report;
+using demosupport::WriteDocument;
 
 // The CSV file's columns the demo reads, in dictionary (and record) order.
 const char* const kModelField = "model";
 const char* const kTargetField = "mpg";
 const std::vector<std::string> kInputFields{"cyl", "disp", "hp", "drat", "wt", "qsec", "vs", "am", "gear", "carb"};
 const std::set<std::string> kCategoricalFields{"cyl", "gear"};
-
-std::string G4(double v) {
-    if (AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4g", v);
-    return buf;
-}
 
 // The cells of one line; a cell in double quotes loses them (the file's cells hold no commas
 // or quotes of their own).
@@ -186,19 +179,6 @@ std::string EffectList(const ReVero_820::AkBitSet& effects, const AkALM_820::ALM
     return list.empty() ? "(none)" : list;
 }
 
-// Writes a document made by export into path, only once the export succeeded.
-template <typename Export>
-bool WriteDocument(const std::string& path, const char* what, Export&& exportTo) {
-    std::ostringstream document;
-    if (!Report(exportTo(document), what)) {
-        std::fprintf(stderr, "%s not written\n", path.c_str());
-        return false;
-    }
-    if (!demosupport::WriteFile(path, document.str())) return false;
-    std::printf("%s written to %s\n", what, path.c_str());
-    return true;
-}
-
 // One build: the settings a host sends for the selection, the build over the records, the
 // printed model and its two documents named after stem.
 struct Build {
@@ -290,6 +270,7 @@ int Run(const std::string& dataPath, const std::string& outDir) {
 
     const Build builds[] = {
         {"Forward stepwise", "alm_stepwise", "forwardStepwise", "CriteriaForForwardStepwise", "FStatistics", 0},
+        {"Best subsets", "alm_subsets", "bestSubsets", "CriteriaForBestSubsets", "AICC", 5},
     };
     const std::filesystem::path dir(outDir);
     bool ok = true;

@@ -1,8 +1,10 @@
 # Expected output of the automatic linear modeling demo (examples/alm_demo on
-# testdata/mtcars.csv): mpg built by forward stepwise under the F statistic.
+# testdata/mtcars.csv): mpg built by forward stepwise under the F statistic and by best subsets
+# under the corrected AIC, keeping the five best subsets.
 #
 # Packages and functions: R (Debian r-base-core): stats::lm, stats::add1 and stats::drop1 with
-# test = "F", stats::deviance, summary.lm (R-square, adjusted R-square).
+# test = "F", stats::deviance, stats::model.matrix, summary.lm (R-square, adjusted R-square);
+# leaps (Debian r-cran-leaps): regsubsets (exhaustive) and its summary's which and rss.
 #
 # The model's effects in the builder's order: the factors cyl and gear (levels ascending), then
 # the covariates disp, hp, drat, wt, qsec, vs, am, carb; every model has an intercept. Forward
@@ -13,6 +15,12 @@
 # a factor's level as "[name=value]", the last level the redundant one: contr.SAS). With n the
 # record count, q the model's parameters with the intercept and SSE its residual sum of squares:
 # AICC = n ln(SSE/n) + 2qn/(n - q - 1).
+#
+# Best subsets: every subset of the ten effects (the intercept-only model among them) ranked by
+# AICC, smallest first; the five best are printed with their AICC and the best is the selected
+# model. regsubsets searches the design's twelve non-intercept columns (a factor's two
+# indicators, its last level left out), keeping every subset of every size; only the subsets
+# holding both indicators of a factor or neither are subsets of effects.
 #
 # Output: examples/alm_demo_mtcars_expected.txt (at the root), one regular expression per line
 # that the demo's output must match (examples/CheckOutput.cmake); every number printed to 4
@@ -80,7 +88,37 @@ model_lines <- function(set) {
     paste("AICC", rx(g4(n * log(sse / n) + 2 * q * n / (n - q - 1))), sep = " +"))
 }
 
+# The subsets of effects ranked by AICC (effect index sets, best first) with their AICC.
+best_subsets <- function(top) {
+  X <- model.matrix(form(seq_along(effects) - 1), data = d)[, -1]
+  owner <- sub("^(cyl|gear).*$", "\\1", colnames(X))
+  k <- ncol(X)
+  rs <- leaps::regsubsets(x = X, y = d$mpg, method = "exhaustive", nbest = choose(k, k %/% 2), nvmax = k,
+                          really.big = TRUE)
+  s <- summary(rs)
+  which <- rbind(rep(FALSE, k), unname(s$which[, -1, drop = FALSE]))
+  sse <- c(sum((d$mpg - mean(d$mpg))^2), s$rss)
+  whole <- apply(which, 1, function(w) all(tapply(w, owner, function(x) all(x) || !any(x))))
+  which <- which[whole, , drop = FALSE]; sse <- sse[whole]
+  q <- rowSums(which) + 1
+  aicc <- n * log(sse / n) + 2 * q * n / (n - q - 1)
+  stopifnot(nrow(which) == 2^length(effects))
+  o <- order(aicc, q)[seq_len(top)]
+  list(sets = lapply(o, function(m) match(unique(owner[which[m, ]]), effects) - 1), aicc = aicc[o])
+}
+subsets <- best_subsets(5)
+stopifnot(isTRUE(all.equal(subsets$aicc[1], {
+  fit <- lm(form(subsets$sets[[1]]), data = d); q <- length(coef(fit))
+  n * log(deviance(fit) / n) + 2 * q * n / (n - q - 1)
+})))
+
 lines <- c(sprintf("%d records read", n),
            rx("Forward stepwise (criterion FStatistics)"),
-           model_lines(fstep(0.05, 0.1)))
+           model_lines(fstep(0.05, 0.1)),
+           rx("Best subsets (criterion AICC)"),
+           model_lines(sort(subsets$sets[[1]])),
+           "Best subsets by AICC")
+for (r in seq_along(subsets$sets))
+  lines <- c(lines, paste(r, rx(g4(subsets$aicc[r])), rx(paste(effects[sort(subsets$sets[[r]]) + 1], collapse = " ")),
+                          sep = " +"))
 writeLines(unname(lines), "examples/alm_demo_mtcars_expected.txt")
