@@ -256,8 +256,12 @@ void ALMBuilderUtils::TransferALMANOVAToAkRegANOVA(ReVero_820::AkRegANOVA& out, 
 }
 
 void ALMBuilderUtils::DisplayModelEffsAndBeta(const AkBitSet& effects, const std::vector<double>& beta) const {
+    DisplayEffectsAndBeta(fIntercept, effects, beta);
+}
+
+void ALMBuilderUtils::DisplayEffectsAndBeta(int intercept, const AkBitSet& effects, const std::vector<double>& beta) {
     AkDisplay_820::DisplayText(1, "Selected Effects :");
-    if (fIntercept == 1)
+    if (intercept == 1)
         AkDisplay_820::DisplayText(1, " Intercept ");
     effects.Display();
     AkDisplay_820::DisplayDV(" The Beta", beta, false);

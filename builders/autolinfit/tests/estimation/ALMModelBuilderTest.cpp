@@ -4,6 +4,7 @@
 // edge rows of the selection and the build's answers on failing sources and streams.
 
 #include "ALMTestDictionary.h"
+#include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
 #include "autolinfit/component/ALMAlgorithm.h"
@@ -720,6 +721,24 @@ TEST(ALMModelBuilderTest, CancelledBuildAnswersCancelled) {
         EXPECT_EQ(status.GetErrorCode(), S::kCancelled);
         EXPECT_FALSE(algorithm.IsModelBuilt());
     }
+}
+
+// The diagnostic lines a developer prints while following a selection.
+TEST(ALMModelBuilderTest, DiagnosticLinesNameTheEffectAndItsValue) {
+    const auto built = BuildAll(Parsed(Base("none")));
+    ASSERT_FALSE(built->status.IsError());
+    const ALMModelBuilder& builder = built->algorithm.GetModel();
+    // Effect 0 is the factor cyl; method none under the default F criterion.
+    const std::string entered = displaytest::Captured(
+        [&] { builder.DisplayOneEffSelected(0, true, 0.25, 3.5, ALMConst_820::kValidValue); });
+    displaytest::ExpectInOrder(entered, {" Effect selected to enter includes:  ", " effect includes: ",
+                                         " Variable : cyl", " F value of the effect is 3.5",
+                                         " Probability of the effect is 0.25"});
+    const std::string counts = displaytest::Captured([&] { builder.DisplayNParamsInCurrentModel(); });
+    displaytest::ExpectInOrder(counts, {" Number of effects in model is ", " Number of params in model is "});
+    const std::string model = displaytest::Captured([&] { builder.DisplayModelEffsAndBeta(); });
+    displaytest::ExpectInOrder(model, {"Selected Effects :", " Intercept ", " The Beta"});
+    EXPECT_NE(displaytest::Captured([&] { builder.DisplayUnusualEnd(); }).find("IsError = false"), std::string::npos);
 }
 
 } // namespace

@@ -111,6 +111,8 @@ public:
     /// "Selected Effects :", " Intercept " with an intercept, the set, " The Beta" and the
     /// coefficients.
     void DisplayModelEffsAndBeta(const ReVero_820::AkBitSet& effects, const std::vector<double>& beta) const;
+    /// The same lines for an intercept flag of 1 or 0, the model builder's dump shares them.
+    static void DisplayEffectsAndBeta(int intercept, const ReVero_820::AkBitSet& effects, const std::vector<double>& beta);
     /// "ALMBuilderUtils display begin." and "ALMBuilderUtils display end.".
     void Display() const;
 

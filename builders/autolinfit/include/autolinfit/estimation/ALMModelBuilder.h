@@ -234,6 +234,21 @@ public:
     /// The effect's variable names joined by "*".
     std::string GetEffectLabel(int effect) const;
 
+    // Diagnostic lines for a developer following a selection (nothing in the build calls them).
+    /// " Effect selected to enter includes:  " (or "... to remove ...") with the effect's
+    /// variables; then, under the F criterion, the effect's F and probability, otherwise its
+    /// value or " value is -INFINITY  ", " value is SYSMIS  ", " value is +INFINITY  ".
+    void DisplayOneEffSelected(int effect, bool enter, double value, double second,
+                               ALMConst_820::ValueStatus status) const;
+    /// " effect includes: " and one " Variable : " line per variable of the effect.
+    void DisplayOneEffVars(int effect) const;
+    /// The selected effects and the current coefficients.
+    void DisplayModelEffsAndBeta() const;
+    /// " Number of effects in model is " and " Number of params in model is ".
+    void DisplayNParamsInCurrentModel() const;
+    /// A line saying the selection ended before its rules stopped it, with the builder's status.
+    void DisplayUnusualEnd() const;
+
     // Read access for the host's checks and the diagnostic dump.
     ALMConst_820::SelectCriterion GetCriterion() const { return fCriterion; }
     double GetCurrentCriterionValue() const { return fCurrentValue; }
