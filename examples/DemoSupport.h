@@ -1,16 +1,27 @@
 #ifndef AK_EXAMPLES_DEMOSUPPORT_H
 #define AK_EXAMPLES_DEMOSUPPORT_H
 
-// What the example programs share: how a failed step is said, and how a finished document
-// reaches its file.
+// What the example programs share: how a number is printed, how a failed step is said, and how
+// a finished document reaches its file.
 
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatus.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace demosupport {
+
+// The number to 4 significant digits; "." for a missing or non-finite one.
+inline std::string G4(double v) {
+    if (AkCommon_820::AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
 
 // True unless the status is an error, which is said on standard error with the step's name.
 inline bool Report(const AkCommon_820::AkStatus& status, const char* step) {
@@ -28,6 +39,21 @@ inline bool WriteFile(const std::string& path, const std::string& text) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
+    return true;
+}
+
+// Writes the document that exportTo (a callable taking the output stream and answering a status)
+// makes into path, only once the export succeeded, and says so on standard output; false (said
+// on standard error) when the export or the writing fails.
+template <typename Export>
+bool WriteDocument(const std::string& path, const char* what, Export&& exportTo) {
+    std::ostringstream document;
+    if (!Report(exportTo(document), what)) {
+        std::fprintf(stderr, "%s not written\n", path.c_str());
+        return false;
+    }
+    if (!WriteFile(path, document.str())) return false;
+    std::printf("%s written to %s\n", what, path.c_str());
     return true;
 }
 

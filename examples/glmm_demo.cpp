@@ -36,12 +36,10 @@
 #include "VectorRecordSource.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,14 +52,9 @@ using AkGLMM_800::GLMMSettingsGenerator;
 
 namespace {
 
+using demosupport::G4;
 using demosupport::Report;
-
-std::string G4(double v) {
-    if (AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4g", v);
-    return buf;
-}
+using demosupport::WriteDocument;
 
 std::vector<std::string> Cells(const std::string& line) {
     std::vector<std::string> cells(1);
@@ -176,19 +169,6 @@ std::string ThetaLabel(const GLMMCovar_800::GLMMThetaDescriptor& d, const AkGLMM
         return label + "(" + std::to_string(row + 1) + "," + std::to_string(k - row * (row + 1) / 2 + 1) + ")";
     }
     return label + " " + std::to_string(k + 1);
-}
-
-// Writes a document made by export into path, only once the export succeeded.
-template <typename Export>
-bool WriteDocument(const std::string& path, const char* what, Export&& exportTo) {
-    std::ostringstream document;
-    if (!Report(exportTo(document), what)) {
-        std::fprintf(stderr, "%s not written\n", path.c_str());
-        return false;
-    }
-    if (!demosupport::WriteFile(path, document.str())) return false;
-    std::printf("%s written to %s\n", what, path.c_str());
-    return true;
 }
 
 int Run(const std::string& dataPath, const std::string& settingsPath, const std::string& outDir) {
