@@ -190,7 +190,9 @@ void ALMBuilderUtils::SweepListed(ALMSubsetSearchState& state) const {
 bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                                      std::vector<double>& coefficients, double& value, ValueStatus& status) const {
     status = ALMConst_820::kValidValue;
-    if (!GetBeta(p, state.effects, &state.swept, &state.matrix, coefficients).IsOK()) {
+    // Only the average squared error needs the coefficients; the other criteria read the
+    // residual fraction, and the coefficients of a model to keep are read out when it is kept.
+    if (criterion == ALMConst_820::kASE && !GetBeta(p, state.effects, &state.swept, &state.matrix, coefficients).IsOK()) {
         status = ALMConst_820::kSysmis;
         value = AkCommon_820::AkMV::kMissing;
         return false;
@@ -225,11 +227,16 @@ bool ALMBuilderUtils::RecordSubset(ALMConst_820::SelectCriterion criterion, int 
     if (!EvaluateSubset(criterion, p, state, coefficients, value, status))
         return false;
     record.SetEffects(state.effects);
-    record.SetCoefficients(coefficients);
     record.SetCriterionValue(value);
     record.SetExclusionFlags(state.exclusion);
     record.SetRSquare(1.0 - state.matrix.GetElem(p, p));
     record.SetScanStart(scanStart);
+    // Most models of a search fall outside the kept N: their coefficients are not read out.
+    if (!manager.WouldAdd(record))
+        return true;
+    if (criterion != ALMConst_820::kASE && !GetBeta(p, state.effects, &state.swept, &state.matrix, coefficients).IsOK())
+        return false;
+    record.SetCoefficients(coefficients);
     manager.AddModel(record);
     return true;
 }

@@ -77,6 +77,13 @@ int ALMModelManager::AddModel(ALMModelInfo& record) {
     return AddModel(static_cast<const ALMModelInfo&>(record));
 }
 
+bool ALMModelManager::WouldAdd(ALMModelInfo& record) const {
+    record.SetAscending(fbAscending);
+    if (!fbTopN)
+        return FindInList(record.GetEffects()) < 0;
+    return fpKeeper && fpKeeper->WouldKeep(record.GetCriterionValue(), record) && !KeeperHolds(record.GetEffects());
+}
+
 int ALMModelManager::AddModel(const ALMModelInfo& record) {
     if (fbTopN) {
         if (!fpKeeper)

@@ -67,6 +67,39 @@ TEST(ALMBestSubsetSearch, StepRoutineVisitsEverySubsetOnceWithLmCriteria) {
     EXPECT_TRUE(state.pending.empty());
 }
 
+// A top-N search reads out coefficients only for the models it keeps: each kept model carries
+// exactly the coefficients a search that keeps every model gives it.
+TEST(ALMBestSubsetSearch, KeptModelsCarryTheirCoefficients) {
+    const SubsetFixture f(almtest::MtcarsAllRecords(), almtest::kAllMpg, almtest::MtcarsCovariates(false),
+                          ALMConst_820::kAICC);
+    ALMModelManager list;
+    ALMModelManager top;
+    top.SetForTopNModels(ALMConst_820::kAICC, 5);
+    ALMSubsetSearchState state = f.StartState();
+    std::vector<double> coefficients;
+    ALMModelInfo listRecord;
+    ALMModelInfo topRecord;
+    const std::uint64_t steps = ALMSweepSeqGenerator::StepCount(f.NEffects());
+    for (std::uint64_t j = 0; j < steps; ++j) {
+        if (!f.Utils().StepSubsetSearch(ALMSweepSeqGenerator::TogglePosition(j), state)) continue;
+        ASSERT_TRUE(f.Utils().RecordSubset(ALMConst_820::kAICC, f.P(), state, 0, coefficients, listRecord, list));
+        ASSERT_TRUE(f.Utils().RecordSubset(ALMConst_820::kAICC, f.P(), state, 0, coefficients, topRecord, top));
+    }
+    top.Sort();
+    ASSERT_EQ(top.GetNModels(), 5);
+    for (int k = 0; k < top.GetNModels(); ++k) {
+        const ALMModelInfo* kept = top.GetModelInfo(k);
+        const ALMModelInfo* same = nullptr;
+        for (int i = 0; i < list.GetNModels() && same == nullptr; ++i) {
+            if (list.GetModelInfo(i)->GetEffects() == kept->GetEffects())
+                same = list.GetModelInfo(i);
+        }
+        ASSERT_NE(same, nullptr);
+        ASSERT_FALSE(kept->GetCoefficients().empty());
+        EXPECT_EQ(kept->GetCoefficients(), same->GetCoefficients()) << "rank " << k;
+    }
+}
+
 TEST(ALMBestSubsetSearch, TaskSplitsKeepTheSerialSearchsModels) {
     const std::map<int, SubsetRow> reference = ReadSubsets();
     for (ALMConst_820::SelectCriterion criterion : {ALMConst_820::kAICC, ALMConst_820::kARS}) {

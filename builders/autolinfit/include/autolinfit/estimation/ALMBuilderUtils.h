@@ -91,14 +91,15 @@ public:
     bool StepSubsetSearch(int effect, ALMSubsetSearchState& state) const;
     /// The criterion of the state's current model of s swept parameters: kASE the ASE of its
     /// coefficients, kARS the adjusted R-square, kAICC the corrected AIC (any other criterion:
-    /// kSysmis). The coefficients are computed into `coefficients` (sized b) under every
-    /// criterion. True when the model is to be recorded: false for kSysmis and kPosInfinity,
-    /// and for kNegInfinity under kARS.
+    /// kSysmis). Under kASE the coefficients are computed into `coefficients` (sized b); the
+    /// other criteria leave it as it was. True when the model is to be recorded: false for
+    /// kSysmis and kPosInfinity, and for kNegInfinity under kARS.
     bool EvaluateSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                         std::vector<double>& coefficients, double& value, ALMConst_820::ValueStatus& status) const;
-    /// EvaluateSubset and, when the model is to be recorded, records it in the manager (its
-    /// effects, coefficients, value, exclusion flags, R-square 1 - R(p, p) and scan start).
-    /// Answers whether it was recorded. `record` is reused scratch.
+    /// EvaluateSubset and, when the model is to be recorded, offers it to the manager (its
+    /// effects, coefficients, value, exclusion flags, R-square 1 - R(p, p) and scan start);
+    /// the coefficients are read out only for a model the manager would keep. Answers whether
+    /// it was offered. `record` is reused scratch.
     bool RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                       int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
                       ALMModelManager& manager) const;

@@ -46,6 +46,10 @@ public:
                  const ReVero_820::AkBitSet& exclusion, double second);
     /// Gives the record this manager's direction, then records it as the const form does.
     int AddModel(ALMModelInfo& record);
+    /// Gives the record this manager's direction and answers whether AddModel would keep it
+    /// now (list mode: no equal effect set listed; top-N mode: the keeper would keep it and
+    /// holds no equal effect set). Lets a search skip work for a record that would be dropped.
+    bool WouldAdd(ALMModelInfo& record) const;
     /// Records a copy of the record as it is. List mode: 0 and nothing added when the list
     /// holds a model of equal effect set, else the list's size after appending. Top-N mode: -1
     /// without a keeper; nothing added when a kept model has an equal effect set, else offered
