@@ -16,6 +16,7 @@
 // the statistical-output document's sections in order with the ranked subsets. The build's
 // numbers are the builder's, which its own tests compare with R and leaps.
 #include "ALMTestDictionary.h"
+#include "GeneralRegressionReadBack.h"
 #include "PmmlDocumentText.h"
 #include "QuotedCsv.h"
 #include "SchemaLint.h"
@@ -27,12 +28,9 @@
 #include "autolinfit/output/ALMTabrixExporter.h"
 #include "autolinfit/settings/ALMSettings.h"
 #include "pmmlcore/CaseRecord.h"
-#include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
-#include "pmmlcore/VlmDynamicLoadedLibrary.h"
-#include "pmmlcore/VlmException.h"
 #include "statbase/core/Record.h"
 
 #include <gtest/gtest.h>
@@ -116,36 +114,20 @@ std::string Pmml(ALMAlgorithm& algorithm, bool regressionModel) {
     return out.str();
 }
 
-std::unique_ptr<Score::ScoreModel> ReadBack(const std::string& document) {
-    std::istringstream in(document);
-    try {
-        return std::unique_ptr<Score::ScoreModel>(
-            Score::ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
-    } catch (const Score::VlmException& e) {
-        ADD_FAILURE() << "the document was refused: " << e.GetErrorCode() << " " << e.GetErrorMessage();
-    }
-    return nullptr;
-}
-
 // The data dictionary declares the text field "model" (the record identifier, used by no
 // model) with dataType "double", which the scoring core refuses when it reads its category
 // texts. Until the writer declares text fields as "string", the read-back document gets that one
 // declaration corrected; the golden documents keep what is written.
 std::string TextFieldAsString(std::string document) {
-    const std::string written = "<DataField name=\"model\" displayName=\"model\" optype=\"categorical\" dataType=\"double\">";
+    const std::string field = "<DataField name=\"model\" displayName=\"model\" optype=\"categorical\" ";
+    const std::string written = field + "dataType=\"double\">";
     const std::size_t at = document.find(written);
     EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos)
-        document.replace(at, written.size(),
-                         "<DataField name=\"model\" displayName=\"model\" optype=\"categorical\" dataType=\"string\">");
+    if (at != std::string::npos) document.replace(at, written.size(), field + "dataType=\"string\">");
     return document;
 }
 
-class ALMDocumentsEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(Score::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { Score::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
-};
+class ALMDocumentsEndToEnd : public almpmml::PluginFolderTest {};
 
 TEST_F(ALMDocumentsEndToEnd, BothPmmlFormsMatchTheSchemaAndTheReviewedDocuments) {
     const std::string xmllint = aktest::FindXmllint();
@@ -184,7 +166,7 @@ TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores)
         SCOPED_TRACE(c.method);
         const std::unique_ptr<Built> built = Build(c);
         ASSERT_NE(built, nullptr);
-        std::unique_ptr<Score::ScoreModel> model = ReadBack(TextFieldAsString(Pmml(*built->algorithm, false)));
+        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(TextFieldAsString(Pmml(*built->algorithm, false)));
         ASSERT_NE(model, nullptr);
         const std::vector<std::vector<double>> rows = almtest::MtcarsRows(built->dictionary);
         ASSERT_EQ(rows.size(), table.rows.size());

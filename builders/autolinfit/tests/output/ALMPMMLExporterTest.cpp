@@ -16,6 +16,7 @@
 // The RegressionModel documents are not scored: the suite has no RegressionModel plug-in yet.
 
 #include "DisplayCapture.h"
+#include "GeneralRegressionReadBack.h"
 #include "PmmlDocumentText.h"
 #include "QuotedCsv.h"
 #include "SchemaLint.h"
@@ -389,22 +390,7 @@ const DocumentCase kDocuments[] = {
     {"alm_mtcars_covariates_nointercept", Kind::kCovariatesOnly, false},
 };
 
-std::unique_ptr<Score::ScoreModel> ReadBack(const std::string& document) {
-    std::istringstream in(document);
-    try {
-        return std::unique_ptr<Score::ScoreModel>(
-            Score::ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
-    } catch (const Score::VlmException& e) {
-        ADD_FAILURE() << "the document was refused: " << e.GetErrorCode() << " " << e.GetErrorMessage();
-    }
-    return nullptr;
-}
-
-class ALMPMMLDocuments : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(Score::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { Score::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
-};
+class ALMPMMLDocuments : public almpmml::PluginFolderTest {};
 
 TEST_F(ALMPMMLDocuments, BothFormsMatchTheSchemaAndTheReviewedDocuments) {
     const std::string xmllint = aktest::FindXmllint();
@@ -498,7 +484,7 @@ TEST_F(ALMPMMLDocuments, GeneralRegressionModelScoresAsRsPredict) {
         AkStatus status;
         const std::string document = Export(*in, Form::kGeneral, status);
         ASSERT_TRUE(status.IsOK());
-        std::unique_ptr<Score::ScoreModel> model = ReadBack(document);
+        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(document);
         ASSERT_NE(model, nullptr);
         const std::vector<double>& predictions = Reference().fits.at(in->rFit).predictions;
         ASSERT_EQ(predictions.size(), Mtcars().size());
