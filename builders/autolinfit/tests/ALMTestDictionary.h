@@ -79,9 +79,12 @@ public:
         return Check(name, fList.AddCatVar(name, name, values, role));
     }
     // A text categorical field of these values (codes 0, 1, ... in this order).
+    // A text field: a host declares its values stored as strings.
     Dictionary& Str(const std::string& name, const std::vector<std::string>& values,
                     IAkVariable::VariableRole role = IAkVariable::InputRole) {
-        return Check(name, fList.AddCatVar(name, name, values, role));
+        Check(name, fList.AddCatVar(name, name, values, role));
+        fList.GetVarAt(fList.Size() - 1)->SetVariableStorage(IAkVariable::StringStorage);
+        return *this;
     }
     // A field of the given level with a category count and no categories (level 0: a field
     // whose measure level the host does not know).

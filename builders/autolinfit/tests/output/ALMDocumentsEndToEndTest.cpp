@@ -114,19 +114,6 @@ std::string Pmml(ALMAlgorithm& algorithm, bool regressionModel) {
     return out.str();
 }
 
-// The data dictionary declares the text field "model" (the record identifier, used by no
-// model) with dataType "double", which the scoring core refuses when it reads its category
-// texts. Until the writer declares text fields as "string", the read-back document gets that one
-// declaration corrected; the golden documents keep what is written.
-std::string TextFieldAsString(std::string document) {
-    const std::string field = "<DataField name=\"model\" displayName=\"model\" optype=\"categorical\" ";
-    const std::string written = field + "dataType=\"double\">";
-    const std::size_t at = document.find(written);
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos) document.replace(at, written.size(), field + "dataType=\"string\">");
-    return document;
-}
-
 class ALMDocumentsEndToEnd : public almpmml::PluginFolderTest {};
 
 TEST_F(ALMDocumentsEndToEnd, BothPmmlFormsMatchTheSchemaAndTheReviewedDocuments) {
@@ -166,7 +153,7 @@ TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores)
         SCOPED_TRACE(c.method);
         const std::unique_ptr<Built> built = Build(c);
         ASSERT_NE(built, nullptr);
-        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(TextFieldAsString(Pmml(*built->algorithm, false)));
+        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(Pmml(*built->algorithm, false));
         ASSERT_NE(model, nullptr);
         const std::vector<std::vector<double>> rows = almtest::MtcarsRows(built->dictionary);
         ASSERT_EQ(rows.size(), table.rows.size());
