@@ -14,7 +14,7 @@
 #   weighted: row i (1-based) with frequency weight f = (i - 1) %% 3 + 1, replicated f times with
 #             rep(), and regression weight r = 1 + ((i - 1) %% 4) / 4 in lm's weights.
 #
-# Output: builders/autolinfit/tests/estimation/data/inference_r.txt, one labelled line per
+# Output: builders/autolinfit/tests/data/inference_r.txt, one labelled line per
 # item, "<fit>_<item> v1 v2 ..." with 17 significant digits:
 #   coef, se, t, p               summary(lm)'s table, non-redundant parameters in design order
 #   ci90_lower ... ci95_upper    confint(level = 0.90 / 0.95)
@@ -98,4 +98,4 @@ for (name in names(fits)) {
 d$am <- factor(d$am)
 fit <- lm(mpg ~ cyl:am, data = d)
 put("inter_emm_cyl", summary(emmeans(fit, "cyl"))$emmean)
-writeLines(out, file.path(root, "builders", "autolinfit", "tests", "estimation", "data", "inference_r.txt"))
+writeLines(out, file.path(root, "builders", "autolinfit", "tests", "data", "inference_r.txt"))

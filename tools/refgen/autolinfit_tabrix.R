@@ -6,7 +6,7 @@
 # adj.r.squared), stats::drop1(test = "F").
 #
 # cyl is a factor with its last level (8) as the reference, the coding of lsqcore's design.
-# Output builders/autolinfit/tests/estimation/data/tabrix_mtcars_r.txt, one "<label> v1 v2 ..." line
+# Output builders/autolinfit/tests/data/tabrix_mtcars_r.txt, one "<label> v1 v2 ..." line
 # per quantity:
 #   estimate, stdError: intercept, cyl 4, cyl 6, disp, wt;
 #   adjustedRSquare;
@@ -28,4 +28,4 @@ lines <- c(
   paste("adjustedRSquare", fmt(summary(fit)$adj.r.squared)),
   paste("sumOfSquares", fmt(t3[, "Sum of Sq"])),
   paste("df1", fmt(t3[, "Df"])))
-writeLines(lines, file.path(root, "builders", "autolinfit", "tests", "estimation", "data", "tabrix_mtcars_r.txt"))
+writeLines(lines, file.path(root, "builders", "autolinfit", "tests", "data", "tabrix_mtcars_r.txt"))

@@ -49,10 +49,10 @@ namespace almtest {
 // each translation unit to the helpers it included.
 inline namespace selectedmodel {
 
-// "<label> v1 v2 ..." lines of a reference file in tests/estimation/data.
+// "<label> v1 v2 ..." lines of a reference file in tests/data.
 inline std::map<std::string, std::vector<double>> ReadLabelled(const std::string& name) {
     std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/estimation/data/" + name);
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
     EXPECT_TRUE(in.good()) << name;
     std::string line;
     while (std::getline(in, line)) {
