@@ -3,7 +3,7 @@
 #include "genregeval/GenRegStatus.h"
 #include "genregeval/LRResult.h"
 #include "genregeval/MLRResult.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"

@@ -7,7 +7,7 @@
 
 #include "genregeval/BLRModel.h"
 #include "genregeval/CoxRegModel.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"

@@ -10,7 +10,7 @@
 #include "genregeval/GLRModel.h"
 #include "genregeval/GZLRModel.h"
 #include "genregeval/LRModel.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"

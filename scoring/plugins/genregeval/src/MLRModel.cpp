@@ -2,7 +2,7 @@
 
 #include "genregeval/GenRegStatus.h"
 #include "genregeval/MLRResult.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValueLabel.h"

@@ -1,6 +1,6 @@
 #include "genregeval/MLRResult.h"
 
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/NumericValue.h"

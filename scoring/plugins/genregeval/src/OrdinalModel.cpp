@@ -2,7 +2,7 @@
 
 #include "genregeval/GenRegStatus.h"
 #include "genregeval/MLRResult.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"
 #include "pmmlcore/NumericValue.h"

@@ -1,7 +1,7 @@
 #include "genregeval/RegressionModel.h"
 
 #include "genregeval/GenRegStatus.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"

@@ -6,7 +6,7 @@
 #include "genregeval/CLRModel.h"
 #include "genregeval/LRModel.h"
 #include "genregeval/MLRModel.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/PPCMatrix.h"
 #include "genregeval/ParamTable.h"

@@ -10,7 +10,7 @@
 #include "genregeval/GenRegStatus.h"
 #include "genregeval/MLRModel.h"
 #include "genregeval/MLRResult.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/ParamTable.h"
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/CaseRecord.h"

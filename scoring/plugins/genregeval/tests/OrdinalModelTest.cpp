@@ -3,7 +3,7 @@
 #include "genregeval/GenRegStatus.h"
 #include "genregeval/LRResult.h"
 #include "genregeval/MLRResult.h"
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 #include "genregeval/OGZLRModel.h"
 #include "genregeval/ORModel.h"
 #include "genregeval/PPCMatrix.h"

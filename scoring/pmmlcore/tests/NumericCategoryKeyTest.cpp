@@ -1,6 +1,6 @@
 // The key of a numeric category: the six-digit text when it reads back exactly, else the
 // shortest general text that does, so that distinct numbers keep distinct keys.
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "genregeval/NumericCategoryKey.h"
+#include "pmmlcore/NumericCategoryKey.h"
 
 #include "pmmlcore/ScoreValue.h"
 
