@@ -272,33 +272,16 @@ bool DAModel::ReadPredictors(const ScoreCaseRecord* record) {
     return true;
 }
 
-void DAModel::SetMissingPrediction(DAResult& result) const {
-    // A numeric prediction is overwritten in place, so that a run of records with missing
-    // inputs allocates nothing.
-    auto* numeric = dynamic_cast<NumericValue*>(result.GetPrediction());
-    if (numeric != nullptr) {
-        numeric->SetDoubleValue(NumericValue::GetSysmisValue());
-    } else {
-        result.SetPrediction(new NumericValue(NumericValue::GetSysmisValue()));
-    }
-}
-
 void DAModel::SetPredictedCategory(DAResult& result, int k, bool created) const {
     const ScoreValue* category = fvCategoryValues[k];
-    ScoreValue* prediction = created ? nullptr : result.GetPrediction();
-    // A reused prediction is updated in place only when it has the category's kind; after a
-    // record that stopped at a missing predictor a text target's result holds the
-    // system-missing number, which is replaced by a copy of the category value.
-    if (!IsNumericTarget(fpTargetVar)) {
-        if (auto* text = dynamic_cast<StringValue*>(prediction)) {
-            text->SetString(category->GetString());
-            return;
-        }
-    } else if (auto* number = dynamic_cast<NumericValue*>(prediction)) {
-        number->SetDoubleValue(category->GetDouble());
-        return;
+    if (created) {
+        result.SetPrediction(category->Clone());
+    } else {
+        // In place when the prediction has the category's kind; after a record that stopped at
+        // a missing predictor a text target's result holds the missing number, which gives way
+        // to a text rather than being written through the wrong kind.
+        result.SetCategoryPrediction(*category);
     }
-    result.SetPrediction(category->Clone());
 }
 
 AkScore::AkStatus DAModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool /*derivedGiven*/) {
@@ -310,7 +293,7 @@ AkScore::AkStatus DAModel::GetScore(const ScoreCaseRecord* record, ScoreResult*&
 
     fX.SetZero();
     if (!ReadPredictors(record)) {
-        SetMissingPrediction(*daResult);
+        daResult->SetMissingPrediction();
         return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     }
 

@@ -157,10 +157,8 @@ private:
     // Reads the predictors into the row fX; false for a missing value the policy does not
     // replace.
     bool ReadPredictors(const ScoreCaseRecord* record);
-    // The system-missing prediction of a case that cannot be scored.
-    void SetMissingPrediction(DAResult& result) const;
-    // Makes category k the prediction: in place when the result's prediction has the
-    // category's kind, else a copy of the category value.
+    // Makes category k the prediction: a copy for a new result, else in place (DAResult::
+    // SetCategoryPrediction).
     void SetPredictedCategory(DAResult& result, int k, bool created) const;
     // Throws message 260255 for a count that differs from the number of functions.
     [[noreturn]] static void RaiseCountMismatch(int count);

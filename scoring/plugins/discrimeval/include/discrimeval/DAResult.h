@@ -9,14 +9,20 @@ namespace AkVelmoraScore_820 {
 
 /// The result of a discriminant model: the predicted category and one value and probability
 /// pair per category, in category order. The result owns its prediction and the values of its
-/// pairs. It carries no confidence.
+/// pairs. It carries no confidence. A record that cannot be scored leaves the system-missing
+/// number as prediction, also for a text target: the result keeps the prediction of the other
+/// kind aside, so that reusing it allocates nothing.
+class NumericValue;
+class StringValue;
+
 class DAResult : public ScoreClsResult {
 public:
-    /// No prediction, no pairs; the target is not owned (may be null).
+    /// No prediction, no pairs; the target is not owned (may be null). For a target that is not
+    /// numeric the spare prediction is the missing number.
     explicit DAResult(const ScoreDictVar* target);
     DAResult(const DAResult&) = delete;
     DAResult& operator=(const DAResult&) = delete;
-    /// Deletes the prediction and every pair's value.
+    /// Deletes the prediction, the spare prediction and every pair's value.
     ~DAResult() override;
 
     /// Takes ownership of value (may be null) and deletes the prediction it replaces.
@@ -39,9 +45,28 @@ public:
     /// false, nothing changed, when none does or value is null.
     bool SetPercent(const ScoreValue* value, double percent);
 
+    /// Makes the prediction the system-missing number: a numeric prediction is overwritten in
+    /// place; a prediction of another kind is kept aside as the spare, and a numeric spare
+    /// takes its place (a new number when there is none).
+    void SetMissingPrediction();
+    /// Makes the prediction equal to category, a number or a text: a prediction of the same
+    /// kind is overwritten in place; one of another kind (the missing number of a text target)
+    /// is kept aside as the spare, and a spare of the category's kind takes its place (a copy of
+    /// category when there is none). Once both kinds have been made, switching allocates
+    /// nothing.
+    void SetCategoryPrediction(const ScoreValue& category);
+
 private:
+    // The prediction as a number or a text when it is one; null otherwise.
+    static NumericValue* AsNumber(ScoreValue* value);
+    static StringValue* AsText(ScoreValue* value);
+    // Puts the prediction aside as the spare (deleting a spare of that kind) and makes the spare
+    // the prediction.
+    void SwapWithSpare();
+
     const ScoreDictVar* fpTarget = nullptr;
     ScoreValue* fpPrediction = nullptr;
+    ScoreValue* fpSparePrediction = nullptr; // the prediction of the other kind, kept for reuse
     std::vector<ValuePercent> fvValuePercents;
 };
 
