@@ -183,18 +183,26 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
     model->SetFunctionCoefficients(coefficientMatrix);
     model->SetFunctionConstants(constants);
 
+    // Names the later sections look up; one not found is message 260153 naming the text, the
+    // attribute and its element.
+    const auto categoryOf = [&](const std::string& text, const char* attribute, const char* element) {
+        const int k = IndexOf(categoryNames, text, numericTarget);
+        if (k < 0) RaiseMessage(Msg::kInvalidAttributeValueIn, text, attribute, element);
+        return k;
+    };
+    const auto functionOf = [&](const std::string& text, const char* attribute) {
+        const int f = IndexOf(functionNames, text, false);
+        if (f < 0) RaiseMessage(Msg::kInvalidAttributeValueIn, text, attribute, Tags::XML_ELE_CELL);
+        return f;
+    };
+
     const int categoryCount = static_cast<int>(categoryNames.size());
     DMatrix centroids(categoryCount, functionCount);
     for (DOMElement* cell = GetFirstChildElt(fgcMatrix); cell != nullptr; cell = GetNextSiblingElt(cell)) {
         const double value = VerifyDouble(GetAttributeForced(cell, Tags::XML_ATT_VALUE));
-        const std::string row = ToString(GetAttribute(cell, Tags::XML_ATT_ROW));
-        const int category = IndexOf(categoryNames, row, numericTarget);
-        if (category < 0) RaiseMessage(Msg::kInvalidAttributeValueIn, row, Tags::XML_ATT_ROW, Tags::XML_ELE_CELL);
-        const std::string column = ToString(GetAttribute(cell, Tags::XML_ATT_COLUMN));
-        const int function = IndexOf(functionNames, column, false);
-        if (function < 0) {
-            RaiseMessage(Msg::kInvalidAttributeValueIn, column, Tags::XML_ATT_COLUMN, Tags::XML_ELE_CELL);
-        }
+        const int category = categoryOf(ToString(GetAttribute(cell, Tags::XML_ATT_ROW)), Tags::XML_ATT_ROW,
+                                        Tags::XML_ELE_CELL);
+        const int function = functionOf(ToString(GetAttribute(cell, Tags::XML_ATT_COLUMN)), Tags::XML_ATT_COLUMN);
         centroids.SetElement(category, function, value);
     }
     model->SetFGCs(centroids);
@@ -209,12 +217,8 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
                 RaiseMessage(Msg::kInvalidNodeExpect, ToString(matrix->getTagName()), Tags::XML_ELE_INV_COV_MATRIX,
                              Tags::XML_ELE_INV_COV_MATRICES);
             }
-            const std::string categoryText = ToString(GetAttributeForced(matrix, Tags::XML_ATT_TARGET_CAT));
-            const int category = IndexOf(categoryNames, categoryText, numericTarget);
-            if (category < 0) {
-                RaiseMessage(Msg::kInvalidAttributeValueIn, categoryText, Tags::XML_ATT_TARGET_CAT,
-                             Tags::XML_ELE_INV_COV_MATRIX);
-            }
+            const int category = categoryOf(ToString(GetAttributeForced(matrix, Tags::XML_ATT_TARGET_CAT)),
+                                            Tags::XML_ATT_TARGET_CAT, Tags::XML_ELE_INV_COV_MATRIX);
             DMatrix& filled = matrices[category];
             filled = DMatrix(functionCount, functionCount);
             for (DOMElement* cell = GetFirstChildElt(matrix); cell != nullptr; cell = GetNextSiblingElt(cell)) {
@@ -223,14 +227,9 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
                                  Tags::XML_ELE_INV_COV_MATRIX);
                 }
                 const double value = VerifyDouble(GetAttributeForced(cell, Tags::XML_ATT_VALUE));
-                const std::string rowText = ToString(GetAttribute(cell, Tags::XML_ATT_ROW));
-                const int row = IndexOf(functionNames, rowText, false);
-                if (row < 0) RaiseMessage(Msg::kInvalidAttributeValueIn, rowText, Tags::XML_ATT_ROW, Tags::XML_ELE_CELL);
-                const std::string columnText = ToString(GetAttributeForced(cell, Tags::XML_ATT_COLUMN));
-                const int column = IndexOf(functionNames, columnText, false);
-                if (column < 0) {
-                    RaiseMessage(Msg::kInvalidAttributeValueIn, columnText, Tags::XML_ATT_COLUMN, Tags::XML_ELE_CELL);
-                }
+                const int row = functionOf(ToString(GetAttribute(cell, Tags::XML_ATT_ROW)), Tags::XML_ATT_ROW);
+                const int column =
+                    functionOf(ToString(GetAttributeForced(cell, Tags::XML_ATT_COLUMN)), Tags::XML_ATT_COLUMN);
                 filled.SetElement(row, column, value);
                 filled.SetElement(column, row, value);
             }
@@ -246,12 +245,8 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
             RaiseMessage(Msg::kInvalidNodeExpect, ToString(prior->getTagName()), Tags::XML_ELE_PRIOR_VALUE,
                          Tags::XML_ELE_PRIOR_VECTOR);
         }
-        const std::string categoryText = ToString(GetAttributeForced(prior, Tags::XML_ATT_TARGET_CAT));
-        const int category = IndexOf(categoryNames, categoryText, numericTarget);
-        if (category < 0) {
-            RaiseMessage(Msg::kInvalidAttributeValueIn, categoryText, Tags::XML_ATT_TARGET_CAT,
-                         Tags::XML_ELE_PRIOR_VALUE);
-        }
+        const int category = categoryOf(ToString(GetAttributeForced(prior, Tags::XML_ATT_TARGET_CAT)),
+                                        Tags::XML_ATT_TARGET_CAT, Tags::XML_ELE_PRIOR_VALUE);
         priors[category] = VerifyDouble(GetAttributeForced(prior, Tags::XML_ATT_VALUE));
     }
     if (!model->SetPriorProbs(priors)) RaiseMessage(Msg::kUnexpectedError);
