@@ -125,6 +125,8 @@ void DAModel::GetTargetVarName(std::string& name) const {
     name = fpTargetVar != nullptr ? fpTargetVar->GetName() : std::string();
 }
 
+const std::vector<std::string>& DAModel::GetCategoryNames() const { return fvCategoryNames; }
+
 void DAModel::SetCategoryNames(const std::vector<std::string>& names) {
     for (ScoreValue* value : fvCategoryValues) delete value;
     fvCategoryValues.clear();

@@ -103,8 +103,9 @@ public:
     /// before: a text value of the name for a target that is not numeric, else the number read
     /// from the name (classic locale). Set the target first.
     void SetCategoryNames(const std::vector<std::string>& names);
-    /// The category names in category order: the order of the probabilities in a result.
-    const std::vector<std::string>& GetCategoryNames() const { return fvCategoryNames; }
+    /// The category names in category order: the order of the probabilities in a result. Defined
+    /// in the library, which exports it to the score parser that links it.
+    const std::vector<std::string>& GetCategoryNames() const;
     /// The category values made by SetCategoryNames, owned by the model.
     const std::vector<ScoreValue*>& GetCategoryValues() const { return fvCategoryValues; }
 
