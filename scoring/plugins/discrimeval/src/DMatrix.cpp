@@ -65,7 +65,12 @@ void DMatrix::Set(const DMatrix& a) {
     }
 }
 
-void DMatrix::Get(DMatrix& out) const { out.Set(*this); }
+void DMatrix::Get(DMatrix& out) const {
+    if (&out == this) return;
+    for (int i = 0; i < fRows; ++i) {
+        for (int j = 0; j < fCols; ++j) out.SetElement(i, j, GetElement(i, j));
+    }
+}
 
 void DMatrix::CopySubMatrix(int fromRow, int fromCol, int rows, int cols, int toRow, int toCol, DMatrix& dst) const {
     for (int i = 0; i < rows; ++i) {

@@ -172,3 +172,34 @@ TEST(DMatrixStatistics, SscpAddsCentredCrossProducts) {
     EXPECT_EQ(sscp.GetElement(1, 0), 0.0);
     EXPECT_TRUE(copy == sscp);
 }
+
+TEST(DMatrixShape, CopiesInAndOutOverTheMatrixShape) {
+    DMatrix m(2, 2);
+    m.Set(std::vector<double>{7, 8, 9}); // row 0 takes the first two values
+    ExpectElements(m, {{7, 8}, {0, 0}});
+    m.Set(std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    ExpectElements(m, {{1, 2}, {4, 5}});
+    DMatrix larger(3, 3);
+    m.Get(larger);
+    ExpectElements(larger, {{1, 2, 0}, {4, 5, 0}, {0, 0, 0}});
+    std::vector<double> row(2);
+    m.GetRow(1, row);
+    EXPECT_EQ(row, (std::vector<double>{4, 5}));
+    m.SetDiag(1, -1);
+    EXPECT_EQ(m.GetDiag(1), -1.0);
+    const DMatrix copy = m;
+    m.SetZero();
+    ExpectElements(copy, {{1, 2}, {4, -1}});
+}
+
+TEST(DMatrixStatistics, BasicStatsStartsFiveStatisticRows) {
+    DMatrix stats(5, 2);
+    stats.BasicStats(Of({{1, 2}}));
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(stats.GetElement(0, j), std::numeric_limits<double>::max());
+        EXPECT_EQ(stats.GetElement(1, j), -std::numeric_limits<double>::max());
+        EXPECT_TRUE(std::isnan(stats.GetElement(2, j)));
+        EXPECT_EQ(stats.GetElement(3, j), 0.0);
+        EXPECT_EQ(stats.GetElement(4, j), 0.0);
+    }
+}
