@@ -1,0 +1,29 @@
+#include "neuraleval/VlmNeuron.h"
+
+#include "pmmlcore/NumericValue.h"
+
+#include <algorithm>
+
+namespace AkVelmoraScore_820 {
+
+VlmNeuron::VlmNeuron(int index) : fIndex(index), fAltitude(NumericValue::GetSysmisValue()) {}
+
+void VlmNeuron::FillIds(const std::vector<VlmNeuron*>& neurons, std::vector<int>& indexes,
+                        std::vector<int>& fromIndexes) {
+    indexes.clear();
+    fromIndexes.clear();
+    for (const VlmNeuron* neuron : neurons) indexes.push_back(neuron->GetIndex());
+    if (neurons.empty()) return;
+    fromIndexes = neurons[0]->GetFromIndexes();
+    for (size_t n = 1; n < neurons.size(); ++n) {
+        const std::vector<int>& reads = neurons[n]->GetFromIndexes();
+        if (reads.empty() || reads == fromIndexes) continue;
+        for (int position : reads) {
+            if (std::find(fromIndexes.begin(), fromIndexes.end(), position) == fromIndexes.end()) {
+                fromIndexes.push_back(position);
+            }
+        }
+    }
+}
+
+} // namespace AkVelmoraScore_820
