@@ -10,12 +10,14 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -77,6 +79,54 @@ protected:
     }
     void TearDown() override { AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
 };
+
+// Scores every row of the reference table <name>.csv with documents/<name>.xml into one reused
+// result: each category's probability (columns p_<category>) within tolerance and the
+// predicted category exactly.
+inline void CheckClassifierTable(const std::string& name, const std::vector<std::string>& categories,
+                                 double tolerance) {
+    using namespace AkVelmoraScore_820;
+    const auto model = ReadNetwork(ReadText(DataPath("documents/" + name + ".xml")));
+    ASSERT_NE(model, nullptr);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataPath(name + ".csv"));
+    ASSERT_GT(table.rows.size(), 50u);
+    ScoreResult* result = nullptr;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        const auto record = MakeRecord(*model, table, row);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        auto* classification = dynamic_cast<ScoreClsResult*>(result);
+        ASSERT_NE(classification, nullptr);
+        ASSERT_EQ(classification->GetAllValuePercent().size(), categories.size());
+        for (const std::string& category : categories) {
+            const StringValue value(category);
+            EXPECT_NEAR(classification->GetPercent(&value),
+                        quotedcsv::ParseNumber(row[table.Column("p_" + category)].text), tolerance)
+                << name << " " << category;
+        }
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        EXPECT_EQ(result->GetPrediction()->GetString(), row[table.Column("predicted")].text);
+    }
+    delete result;
+}
+
+// The same for a continuous target: the prediction against column "predicted", relative
+// tolerance.
+inline void CheckRegressionTable(const std::string& name, double relativeTolerance) {
+    using namespace AkVelmoraScore_820;
+    const auto model = ReadNetwork(ReadText(DataPath("documents/" + name + ".xml")));
+    ASSERT_NE(model, nullptr);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataPath(name + ".csv"));
+    ASSERT_EQ(table.rows.size(), 32u);
+    ScoreResult* result = nullptr;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        const auto record = MakeRecord(*model, table, row);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_NNET_REG);
+        const double expected = quotedcsv::ParseNumber(row[table.Column("predicted")].text);
+        EXPECT_NEAR(result->GetPrediction()->GetDouble(), expected, relativeTolerance * std::fabs(expected)) << name;
+    }
+    delete result;
+}
 
 } // namespace neuraltest
 
