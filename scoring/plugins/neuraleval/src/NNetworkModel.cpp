@@ -242,8 +242,11 @@ void NNetworkModel::Prepare() {
     fvIsOwnValue.assign(n, true);
     fvUnits.assign(static_cast<size_t>(std::max(fNumInputUnits, 0)), 0.0);
     fvActivations.assign(fIndexMap.size(), 0.0);
-    fvOutputs.clear();
-    fvWithRest.clear();
+    // The working vectors get their full size now, so that no later record grows them.
+    size_t widest = std::max<size_t>(fIndexMap.size(), 2);
+    for (const VlmINLayers* layer : fLayers) widest = std::max(widest, static_cast<size_t>(std::max(layer->GetNUnits(), 0)));
+    fvOutputs.reserve(widest);
+    fvWithRest.reserve(fOutputCateValues.size() + 1);
     fPrepared = true;
 }
 
@@ -304,7 +307,10 @@ AkScore::AkStatus NNetworkModel::GetScore(const ScoreCaseRecord* record, ScoreRe
         if (kohonen) {
             result = new NNKohonenResult(fTargetVar);
         } else if (categorical) {
-            result = new NNetClsResult(fTargetVar);
+            auto* classification = new NNetClsResult(fTargetVar);
+            // Room for a pair per output and the omitted category, or per prior of the target.
+            classification->ReservePairs(fOutputCateValues.size() + fTargetCats.size() + 1);
+            result = classification;
         } else {
             result = new NNetRegResult(fTargetVar);
         }

@@ -15,6 +15,7 @@ VlmMLPLayers::VlmMLPLayers(int layerType, int nUnits, const std::vector<VlmNeuro
       fOutCategories(outCategories),
       fvNeurons(neurons) {
     VlmNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
+    fvNetInputs.reserve(static_cast<size_t>(fNUnits));
     for (const VlmNeuron* neuron : fvNeurons) {
         fvWeights.push_back(neuron->GetBias());
         fvWeights.insert(fvWeights.end(), neuron->GetWeights().begin(), neuron->GetWeights().end());

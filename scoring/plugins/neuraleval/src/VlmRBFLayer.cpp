@@ -15,6 +15,7 @@ VlmRBFLayer::VlmRBFLayer(int nUnits, const std::vector<VlmNeuron*>& neurons, boo
       fNormalized(normalized),
       fvNeurons(neurons) {
     VlmNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
+    fvUnits.reserve(static_cast<size_t>(fNUnits));
 }
 
 VlmRBFLayer::~VlmRBFLayer() {

@@ -31,6 +31,8 @@ public:
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
     /// Empties the pair list (its storage is kept for the next record).
     void RemoveValuePercent() { fvValuePercents.clear(); }
+    /// Makes room for n pairs, so that adding them allocates nothing.
+    void ReservePairs(size_t n) { fvValuePercents.reserve(n); }
 
 private:
     const ScoreDictVar* fpTarget;
