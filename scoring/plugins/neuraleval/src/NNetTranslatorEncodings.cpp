@@ -146,6 +146,8 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         const DOMElement* expression = GetFirstChildElt(const_cast<DOMElement*>(derivedField));
         if (expression == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_DERIVEDFIELD);
         const XMLCh* tag = expression->getTagName();
+        // A group of a field declared without categories ends where another input begins.
+        if (group.open && group.openEnded && !IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) closeGroup();
 
         if (IsEqual(tag, Tags::XML_ELE_NORMCONTINUOUS)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
@@ -292,7 +294,7 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             lastWasDiscrete = false;
         }
     }
-    if (group.open && lastWasDiscrete && group.openEnded) {
+    if (group.open && group.openEnded) {
         closeGroup();
     } else if (group.open && lastWasDiscrete && group.expected == 2 && group.size == 1) {
         // A two-category field described by one NormDiscrete value.

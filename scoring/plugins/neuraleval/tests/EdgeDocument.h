@@ -66,6 +66,26 @@ inline std::string EdgeVariant(const std::vector<std::pair<std::string, std::str
     return text;
 }
 
+// A Kohonen variant of the base: clustering network, one map layer of 2 units over the 5 input
+// units (10 connections).
+inline std::string KohonenVariant(const std::string& extensions, const std::string& networkAttributes, int connections) {
+    std::string layer = "<NeuralLayer numberOfNeurons=\"2\">";
+    for (int unit = 0; unit < 2; ++unit) {
+        layer += "<Neuron id=\"k" + std::to_string(unit) + "\">";
+        for (int j = 0; j < 5 && unit * 5 + j < connections; ++j) {
+            layer += "<Con from=\"" + std::to_string(j) + "\" weight=\"0.5\"/>";
+        }
+        layer += "</Neuron>";
+    }
+    layer += "</NeuralLayer>";
+    std::string text = EdgeVariant({{"functionName=\"classification\"", "functionName=\"clustering\"" + networkAttributes},
+                                    {"<MiningSchema>", extensions + "<MiningSchema>"}});
+    const size_t from = text.find("<NeuralLayer numberOfNeurons=\"2\">");
+    const size_t to = text.find("<NeuralOutputs>");
+    text.replace(from, to - from, layer);
+    return text;
+}
+
 // "ok" when the document is read, else "E<id>(<params>)" of its message, or "code <n>: <detail>"
 // for an exception without a numbered message.
 inline std::string ReadOutcome(const std::string& text) {

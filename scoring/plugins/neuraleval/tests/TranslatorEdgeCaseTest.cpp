@@ -13,26 +13,6 @@ struct EdgeCase {
     const char* expected;
 };
 
-// A Kohonen variant of the base: clustering network, one map layer of 2 units over the 5 input
-// units (10 connections).
-std::string KohonenVariant(const std::string& extensions, const std::string& networkAttributes, int connections) {
-    std::string layer = "<NeuralLayer numberOfNeurons=\"2\">";
-    for (int unit = 0; unit < 2; ++unit) {
-        layer += "<Neuron id=\"k" + std::to_string(unit) + "\">";
-        for (int j = 0; j < 5 && unit * 5 + j < connections; ++j) {
-            layer += "<Con from=\"" + std::to_string(j) + "\" weight=\"0.5\"/>";
-        }
-        layer += "</Neuron>";
-    }
-    layer += "</NeuralLayer>";
-    std::string text = EdgeVariant({{"functionName=\"classification\"", "functionName=\"clustering\"" + networkAttributes},
-                                    {"<MiningSchema>", extensions + "<MiningSchema>"}});
-    const size_t from = text.find("<NeuralLayer numberOfNeurons=\"2\">");
-    const size_t to = text.find("<NeuralOutputs>");
-    text.replace(from, to - from, layer);
-    return text;
-}
-
 class TranslatorEdgeCases : public neuraltest::PluginFolderTest {};
 
 TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
@@ -101,16 +81,16 @@ TEST_F(TranslatorEdgeCases, KohonenMapSizes) {
         std::string text;
         const char* expected;
     } cases[] = {
-        {"extensions give the size", KohonenVariant(x8 + y6, "", 10), "ok"},
-        {"attributes are read when there is no extension", KohonenVariant("", attributes, 10), "ok"},
-        {"attributes are not read beside an unrelated extension", KohonenVariant("<Extension name=\"other\" value=\"1\"/>", attributes, 10),
+        {"extensions give the size", neuraltest::KohonenVariant(x8 + y6, "", 10), "ok"},
+        {"attributes are read when there is no extension", neuraltest::KohonenVariant("", attributes, 10), "ok"},
+        {"attributes are not read beside an unrelated extension", neuraltest::KohonenVariant("<Extension name=\"other\" value=\"1\"/>", attributes, 10),
          "E260188(x-kohonenXDimension;x-kohonenYDimension;Kohonen)"},
-        {"no size at all", KohonenVariant("", "", 10), "E260188(x-kohonenXDimension;x-kohonenYDimension;Kohonen)"},
-        {"a Y size of 0", KohonenVariant(x8 + "<Extension name=\"kohonenYDimension\" value=\"0\"/>", "", 10),
+        {"no size at all", neuraltest::KohonenVariant("", "", 10), "E260188(x-kohonenXDimension;x-kohonenYDimension;Kohonen)"},
+        {"a Y size of 0", neuraltest::KohonenVariant(x8 + "<Extension name=\"kohonenYDimension\" value=\"0\"/>", "", 10),
          "E260188(x-kohonenXDimension;x-kohonenYDimension;Kohonen)"},
-        {"a size that is no integer", KohonenVariant("<Extension name=\"kohonenXDimension\" value=\"3.5\"/>" + y6, "", 10),
+        {"a size that is no integer", neuraltest::KohonenVariant("<Extension name=\"kohonenXDimension\" value=\"3.5\"/>" + y6, "", 10),
          "E260151(3.5;integer)"},
-        {"connections short of units times input units", KohonenVariant(x8 + y6, "", 9), "E260164(Con;weight)"},
+        {"connections short of units times input units", neuraltest::KohonenVariant(x8 + y6, "", 9), "E260164(Con;weight)"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadOutcome(c.text), c.expected) << c.name;
 }
