@@ -15,11 +15,8 @@ VlmMLPLayers::VlmMLPLayers(int layerType, int nUnits, const std::vector<VlmNeuro
       fOutCategories(outCategories),
       fvNeurons(neurons) {
     VlmNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
+    fvWeights = VlmNeuron::FlattenWeights(fvNeurons);
     fvNetInputs.reserve(static_cast<size_t>(fNUnits));
-    for (const VlmNeuron* neuron : fvNeurons) {
-        fvWeights.push_back(neuron->GetBias());
-        fvWeights.insert(fvWeights.end(), neuron->GetWeights().begin(), neuron->GetWeights().end());
-    }
 }
 
 VlmMLPLayers::~VlmMLPLayers() {
@@ -40,15 +37,7 @@ void VlmMLPLayers::Compute(std::vector<double>& activations, std::vector<double>
     // Code 2 on a hidden layer: a softmax over that layer's units.
     const bool softmax = fActivationFunction == kSoftmax;
     for (size_t i = 0; i < units; ++i) {
-        const VlmNeuron& neuron = *fvNeurons[i];
-        const std::vector<double>& weights = neuron.GetWeights();
-        const std::vector<int>& from = neuron.GetFromIndexes();
-        const size_t count = std::min(weights.size(), from.size());
-        double z = neuron.GetBias();
-        for (size_t j = 0; j < count; ++j) {
-            const size_t at = static_cast<size_t>(from[j]);
-            if (at < positions) z += weights[j] * activations[at];
-        }
+        const double z = fvNeurons[i]->NetInput(activations);
         fvNetInputs[i] = z;
         if (!softmax) out[i] = Activate(fActivationFunction, z, fThreshold);
     }

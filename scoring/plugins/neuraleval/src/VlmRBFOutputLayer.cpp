@@ -10,10 +10,7 @@ namespace AkVelmoraScore_820 {
 VlmRBFOutputLayer::VlmRBFOutputLayer(int nUnits, const std::vector<VlmNeuron*>& neurons, int outCategories)
     : fNUnits(std::clamp(nUnits, 0, static_cast<int>(neurons.size()))), fOutCategories(outCategories), fvNeurons(neurons) {
     VlmNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
-    for (const VlmNeuron* neuron : fvNeurons) {
-        fvWeights.push_back(neuron->GetBias());
-        fvWeights.insert(fvWeights.end(), neuron->GetWeights().begin(), neuron->GetWeights().end());
-    }
+    fvWeights = VlmNeuron::FlattenWeights(fvNeurons);
 }
 
 VlmRBFOutputLayer::~VlmRBFOutputLayer() {
@@ -33,17 +30,9 @@ void VlmRBFOutputLayer::Compute(std::vector<double>& activations, std::vector<do
     const size_t positions = activations.size();
     out.assign(units, 0.0);
     for (size_t i = 0; i < units; ++i) {
-        const VlmNeuron& neuron = *fvNeurons[i];
-        const std::vector<double>& weights = neuron.GetWeights();
-        const std::vector<int>& from = neuron.GetFromIndexes();
-        const size_t count = std::min(weights.size(), from.size());
-        double z = neuron.GetBias();
-        for (size_t j = 0; j < count; ++j) {
-            const size_t at = static_cast<size_t>(from[j]);
-            if (at < positions) z += weights[j] * activations[at];
-        }
+        const double z = fvNeurons[i]->NetInput(activations);
         out[i] = z;
-        const size_t own = static_cast<size_t>(neuron.GetIndex());
+        const size_t own = static_cast<size_t>(fvNeurons[i]->GetIndex());
         if (own < positions) activations[own] = z;
     }
 }

@@ -80,15 +80,19 @@ protected:
     void TearDown() override { AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
 };
 
+// The network documents/<name>.xml and its reference table <name>.csv.
+inline std::pair<std::unique_ptr<AkVelmoraScore_820::ScoreModel>, quotedcsv::CsvTable> ReadReference(const std::string& name) {
+    return {ReadNetwork(ReadText(DataPath("documents/" + name + ".xml"))), quotedcsv::ReadCsvFile(DataPath(name + ".csv"))};
+}
+
 // Scores every row of the reference table <name>.csv with documents/<name>.xml into one reused
 // result: each category's probability (columns p_<category>) within tolerance and the
 // predicted category exactly.
 inline void CheckClassifierTable(const std::string& name, const std::vector<std::string>& categories,
                                  double tolerance) {
     using namespace AkVelmoraScore_820;
-    const auto model = ReadNetwork(ReadText(DataPath("documents/" + name + ".xml")));
+    const auto [model, table] = ReadReference(name);
     ASSERT_NE(model, nullptr);
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataPath(name + ".csv"));
     ASSERT_GT(table.rows.size(), 50u);
     ScoreResult* result = nullptr;
     for (const quotedcsv::CsvRow& row : table.rows) {
@@ -113,9 +117,8 @@ inline void CheckClassifierTable(const std::string& name, const std::vector<std:
 // tolerance.
 inline void CheckRegressionTable(const std::string& name, double relativeTolerance) {
     using namespace AkVelmoraScore_820;
-    const auto model = ReadNetwork(ReadText(DataPath("documents/" + name + ".xml")));
+    const auto [model, table] = ReadReference(name);
     ASSERT_NE(model, nullptr);
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(DataPath(name + ".csv"));
     ASSERT_EQ(table.rows.size(), 32u);
     ScoreResult* result = nullptr;
     for (const quotedcsv::CsvRow& row : table.rows) {

@@ -28,6 +28,12 @@ public:
     const std::vector<double>& GetWeights() const { return fvWeights; }
     void SetWeights(const std::vector<double>& weights) { fvWeights = weights; }
 
+    /// The net input of a perceptron or linear unit: bias + sum_j weight_j * activations[from_j];
+    /// a position outside the activations reads as 0.
+    double NetInput(const std::vector<double>& activations) const;
+    /// The layer's weights as one list: each neuron's bias followed by its weights.
+    static std::vector<double> FlattenWeights(const std::vector<VlmNeuron*>& neurons);
+
     /// The positions a layer of these neurons writes (each neuron's index, in neuron order) and
     /// reads: the first neuron's read positions, then, from every further neuron whose list is
     /// not empty and differs from the list so far, each position not yet in it (a union in
