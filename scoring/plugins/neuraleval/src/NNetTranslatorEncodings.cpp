@@ -182,7 +182,9 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             }
             AddOrCheckCategory(field, value);
             if (group.openEnded && field->GetVarType() == ScoreDictVar::STRING_VAR) {
-                stringCategories[name] = field->GetValueLabels();
+                // The field's value list exists once its first category is added.
+                const ScoreValueLabelSet*& labels = stringCategories[name];
+                if (labels == nullptr) labels = field->GetValueLabels();
             }
             group.texts.push_back(CategoryText(field, value));
             const std::string missingTo = Text(expression, Tags::XML_ATT_MISSREPVALUE);

@@ -267,7 +267,17 @@ int NNetworkModel::EncodeCategory(size_t i, const ScoreValue* value) const {
     return 0;
 }
 
+void NNetworkModel::ForgetPreviousRecord(ScoreResult* result) {
+    // A reused classification result answered by the missing-value policy must not keep the
+    // pairs and confidence of the record scored before: the policy only adds to them.
+    if (result->GetScoreResultType() != ScoreResult::RT_NNET_CLS) return;
+    auto* classification = static_cast<NNetClsResult*>(result);
+    classification->RemoveValuePercent();
+    classification->SetConfidence(-1.0);
+}
+
 AkScore::AkStatus NNetworkModel::MissingPrediction(ScoreResult* result, bool created, long failure) {
+    ForgetPreviousRecord(result);
     if (created) {
         if (result->GetScoreResultType() == ScoreResult::RT_NNET_REG) {
             static_cast<NNetRegResult*>(result)->SetPredictedNumber(kSysmis);
@@ -384,6 +394,7 @@ AkScore::AkStatus NNetworkModel::GetScore(const ScoreCaseRecord* record, ScoreRe
             const double substitute = fvPlans[i].defaultValue;
             if (substitute == kSysmis) {
                 if (!fOldMarovane) {
+                    ForgetPreviousRecord(result);
                     if (HandleMissingValue(result).IsError()) return TracedError(ScoreStatus::kNoMissingValueFallback);
                     return AkScore::AkStatus();
                 }

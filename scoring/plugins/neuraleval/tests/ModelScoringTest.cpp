@@ -160,6 +160,13 @@ TEST_F(ModelScoring, ResultObjects) {
     const CaseRecord second = MakeRecord({9.0, "A", "no"});
     ASSERT_TRUE(model->GetScore(&second, result, false).IsOK());
     ExpectProbabilities(result, Probabilities(0.9, kA, 0), "reused result");
+
+    // A record the missing-value policy answers leaves nothing of the record before.
+    const CaseRecord missing = MakeRecord({std::nullopt, "A", "no"});
+    EXPECT_EQ(model->GetScore(&missing, result, false).GetErrorCode(), ScoreStatus::kInvalidRecord);
+    EXPECT_EQ(result->GetPrediction(), nullptr);
+    EXPECT_TRUE(dynamic_cast<ScoreClsResult*>(result)->GetAllValuePercent().empty());
+    EXPECT_EQ(result->GetConfidence(), -1.0);
     delete result;
 
     // Prediction only: no pairs, and a new result keeps its confidence of -1.
@@ -169,6 +176,20 @@ TEST_F(ModelScoring, ResultObjects) {
     EXPECT_TRUE(dynamic_cast<ScoreClsResult*>(result)->GetAllValuePercent().empty());
     EXPECT_EQ(result->GetConfidence(), -1.0);
     EXPECT_EQ(result->GetPrediction()->GetString(), "Q");
+    delete result;
+}
+
+TEST_F(ModelScoring, ACategoricalTargetWithoutOutputCategories) {
+    std::string text = neuraltest::kEdgeBase;
+    const size_t from = text.find("<NeuralOutputs>");
+    text.erase(from, text.find("</NeuralOutputs>") + 16 - from);
+    const auto model = neuraltest::ReadNetwork(text);
+    ASSERT_NE(model, nullptr);
+    const CaseRecord record = MakeRecord({4.0, "B", "yes"});
+    ScoreResult* result = nullptr;
+    EXPECT_EQ(model->GetScore(&record, result, false).GetErrorCode(), ScoreStatus::kNoPredictedCategory);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetPrediction(), nullptr);
     delete result;
 }
 

@@ -138,6 +138,7 @@ private:
     void Prepare();
     int EncodeCategory(size_t i, const ScoreValue* value) const;
     AkScore::AkStatus MissingPrediction(ScoreResult* result, bool created, long failure);
+    void ForgetPreviousRecord(ScoreResult* result);
 
     std::vector<int> fInputCategs;
     int fNumInputUnits = 0;
