@@ -413,6 +413,7 @@ AkScore::AkStatus NNetworkModel::GetScore(const ScoreCaseRecord* record, ScoreRe
 
     if (kohonen) {
         fLayers[0]->Compute(fvUnits, fvOutputs);
+        if (fvOutputs.size() < 2) return TracedError(ScoreStatus::kNoMissingValueFallback); // not a map layer
         static_cast<NNKohonenResult*>(result)->SetCoordinates(fvOutputs[0], fvOutputs[1]);
         return AkScore::AkStatus();
     }

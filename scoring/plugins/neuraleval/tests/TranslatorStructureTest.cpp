@@ -4,6 +4,7 @@
 #include "EdgeDocument.h"
 
 #include "neuraleval/NNetworkModel.h"
+#include "neuraleval/VlmKohonenLayer.h"
 #include "pmmlcore/ScoreVersionInfo.h"
 
 using namespace AkVelmoraScore_820;
@@ -168,6 +169,22 @@ TEST_F(TranslatorStructure, RadialBasisLayers) {
     ASSERT_NE(linear, nullptr);
     EXPECT_EQ(linear->GetLayer(1)->GetWeights(), (std::vector<double>{0.3, 1, -1, 0, -0.5, 2, -0.1, 0.2, 0.1}));
     EXPECT_TRUE(linear->GetLayer(0)->GetWeights().empty());
+}
+
+TEST_F(TranslatorStructure, KohonenMapSizeFromTheFirstExtensions) {
+    const NNetworkModel* model = Read(neuraltest::KohonenVariant(
+        "<Extension name=\"x-kohonenXDimension\" value=\"8\"/><Extension name=\"kohonenYDimension\" value=\"6\"/>"
+        "<Extension name=\"kohonenXDimension\" value=\"3\"/>",
+        "", 10));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetLayerCount(), 1);
+    const auto* map = dynamic_cast<const VlmKohonenLayer*>(model->GetLayer(0));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetXDimension(), 8);
+    EXPECT_EQ(map->GetYDimension(), 6);
+    EXPECT_EQ(map->GetNUnits(), 2);
+    EXPECT_EQ(map->GetWeights().size(), 10u);
+    EXPECT_EQ(model->GetAlgorithmType(), NNetworkModel::AlgoKohonen);
 }
 
 } // namespace
