@@ -26,11 +26,11 @@ inline const char* kEdgeBase = R"(<PMML version="4.1" xmlns="http://www.dmg.org/
 <NeuralNetwork functionName="classification" activationFunction="logistic" normalizationMethod="softmax">
 <MiningSchema><MiningField name="x"/><MiningField name="c"/><MiningField name="f"/><MiningField name="t" usageType="predicted"/></MiningSchema>
 <NeuralInputs>
-<NeuralInput id="0"><DerivedField><NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="10" norm="1"/></NormContinuous></DerivedField></NeuralInput>
-<NeuralInput id="1"><DerivedField><NormDiscrete field="c" value="A"/></DerivedField></NeuralInput>
-<NeuralInput id="2"><DerivedField><NormDiscrete field="c" value="B"/></DerivedField></NeuralInput>
-<NeuralInput id="3"><DerivedField><NormDiscrete field="c" value="C"/></DerivedField></NeuralInput>
-<NeuralInput id="4"><DerivedField><MapValues outputColumn="out"><FieldColumnPair field="f" column="in"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues></DerivedField></NeuralInput>
+<NeuralInput id="0"><DerivedField optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="10" norm="1"/></NormContinuous></DerivedField></NeuralInput>
+<NeuralInput id="1"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="A"/></DerivedField></NeuralInput>
+<NeuralInput id="2"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="B"/></DerivedField></NeuralInput>
+<NeuralInput id="3"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="C"/></DerivedField></NeuralInput>
+<NeuralInput id="4"><DerivedField optype="continuous" dataType="double"><MapValues outputColumn="out"><FieldColumnPair field="f" column="in"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues></DerivedField></NeuralInput>
 </NeuralInputs>
 <NeuralLayer numberOfNeurons="2">
 <Neuron id="5" bias="0.1"><Con from="0" weight="1.5"/><Con from="1" weight="-0.5"/><Con from="2" weight="0.25"/><Con from="3" weight="0.75"/><Con from="4" weight="-1"/></Neuron>
@@ -42,9 +42,9 @@ inline const char* kEdgeBase = R"(<PMML version="4.1" xmlns="http://www.dmg.org/
 <Neuron id="9" bias="-0.1"><Con from="5" weight="0.2"/><Con from="6" weight="0.1"/></Neuron>
 </NeuralLayer>
 <NeuralOutputs>
-<NeuralOutput outputNeuron="7"><DerivedField><NormDiscrete field="t" value="P"/></DerivedField></NeuralOutput>
-<NeuralOutput outputNeuron="8"><DerivedField><NormDiscrete field="t" value="Q"/></DerivedField></NeuralOutput>
-<NeuralOutput outputNeuron="9"><DerivedField><NormDiscrete field="t" value="R"/></DerivedField></NeuralOutput>
+<NeuralOutput outputNeuron="7"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="t" value="P"/></DerivedField></NeuralOutput>
+<NeuralOutput outputNeuron="8"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="t" value="Q"/></DerivedField></NeuralOutput>
+<NeuralOutput outputNeuron="9"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="t" value="R"/></DerivedField></NeuralOutput>
 </NeuralOutputs>
 </NeuralNetwork>
 </PMML>

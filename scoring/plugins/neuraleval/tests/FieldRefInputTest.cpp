@@ -26,7 +26,7 @@ std::string FieldRefDocument(const std::string& version, const std::string& lowN
     std::string inputs = "<NeuralInputs>";
     const char* refs[] = {"xn", "cA", "cB", "cC"};
     for (int i = 0; i < 4; ++i) {
-        inputs += "<NeuralInput id=\"" + std::to_string(i) + "\"><DerivedField><FieldRef field=\"" + refs[i] + "\"/></DerivedField></NeuralInput>";
+        inputs += "<NeuralInput id=\"" + std::to_string(i) + "\"><DerivedField optype=\"continuous\" dataType=\"double\"><FieldRef field=\"" + refs[i] + "\"/></DerivedField></NeuralInput>";
     }
     inputs += "</NeuralInputs>";
     std::string text = neuraltest::EdgeVariant({{"version=\"4.1\"", "version=\"" + version + "\""},
@@ -37,9 +37,9 @@ std::string FieldRefDocument(const std::string& version, const std::string& lowN
     text.replace(text.find("<NeuralInputs>"), text.find("</NeuralInputs>") + 15 - text.find("<NeuralInputs>"), inputs);
     const size_t from = text.find("<NeuralOutputs>");
     text.replace(from, text.find("</NeuralOutputs>") + 16 - from,
-                 "<NeuralOutputs><NeuralOutput outputNeuron=\"7\"><DerivedField><FieldRef field=\"tP\"/></DerivedField></NeuralOutput>"
-                 "<NeuralOutput outputNeuron=\"8\"><DerivedField><FieldRef field=\"tQ\"/></DerivedField></NeuralOutput>"
-                 "<NeuralOutput outputNeuron=\"9\"><DerivedField><FieldRef field=\"tR\"/></DerivedField></NeuralOutput></NeuralOutputs>");
+                 "<NeuralOutputs><NeuralOutput outputNeuron=\"7\"><DerivedField optype=\"continuous\" dataType=\"double\"><FieldRef field=\"tP\"/></DerivedField></NeuralOutput>"
+                 "<NeuralOutput outputNeuron=\"8\"><DerivedField optype=\"continuous\" dataType=\"double\"><FieldRef field=\"tQ\"/></DerivedField></NeuralOutput>"
+                 "<NeuralOutput outputNeuron=\"9\"><DerivedField optype=\"continuous\" dataType=\"double\"><FieldRef field=\"tR\"/></DerivedField></NeuralOutput></NeuralOutputs>");
     return text;
 }
 

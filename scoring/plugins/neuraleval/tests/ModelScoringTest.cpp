@@ -202,7 +202,7 @@ TEST_F(ModelScoring, TheOmittedCategoryAndTheDifferenceConfidence) {
                             {"<Neuron id=\"8\" bias=\"0\"><Con from=\"5\" weight=\"-0.5\"/><Con from=\"6\" weight=\"2\"/></Neuron>",
                              std::string("<Neuron id=\"8\" bias=\"") + q + "\"/>"},
                             {"<Neuron id=\"9\" bias=\"-0.1\"><Con from=\"5\" weight=\"0.2\"/><Con from=\"6\" weight=\"0.1\"/></Neuron>", ""},
-                            {"<NeuralOutput outputNeuron=\"9\"><DerivedField><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>", ""}});
+                            {"<NeuralOutput outputNeuron=\"9\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>", ""}});
     };
     const struct {
         const char* p;
@@ -264,17 +264,17 @@ TEST_F(ModelScoring, NumericCategoriesKeepTheirOwnKeys) {
 <NeuralNetwork functionName="classification" activationFunction="identity" normalizationMethod="softmax">
 <MiningSchema><MiningField name="n"/><MiningField name="k" usageType="predicted"/></MiningSchema>
 <NeuralInputs>
-<NeuralInput id="0"><DerivedField><NormDiscrete field="n" value="1000001"/></DerivedField></NeuralInput>
-<NeuralInput id="1"><DerivedField><NormDiscrete field="n" value="1000002.0"/></DerivedField></NeuralInput>
-<NeuralInput id="2"><DerivedField><NormDiscrete field="n" value="3"/></DerivedField></NeuralInput>
+<NeuralInput id="0"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="n" value="1000001"/></DerivedField></NeuralInput>
+<NeuralInput id="1"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="n" value="1000002.0"/></DerivedField></NeuralInput>
+<NeuralInput id="2"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="n" value="3"/></DerivedField></NeuralInput>
 </NeuralInputs>
 <NeuralLayer>
 <Neuron id="3" bias="0"><Con from="0" weight="2"/></Neuron>
 <Neuron id="4" bias="0"><Con from="1" weight="2"/></Neuron>
 </NeuralLayer>
 <NeuralOutputs>
-<NeuralOutput outputNeuron="3"><DerivedField><NormDiscrete field="k" value="1000001"/></DerivedField></NeuralOutput>
-<NeuralOutput outputNeuron="4"><DerivedField><NormDiscrete field="k" value="1000002"/></DerivedField></NeuralOutput>
+<NeuralOutput outputNeuron="3"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="k" value="1000001"/></DerivedField></NeuralOutput>
+<NeuralOutput outputNeuron="4"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="k" value="1000002"/></DerivedField></NeuralOutput>
 </NeuralOutputs>
 </NeuralNetwork>
 </PMML>
@@ -306,10 +306,10 @@ TEST_F(ModelScoring, RegressionResultsHoldTheirOwnPrediction) {
           "<DataField name=\"t\" optype=\"continuous\" dataType=\"double\"/>"},
          {" normalizationMethod=\"softmax\"", ""},
          {"</MiningSchema>", "</MiningSchema><Targets><Target field=\"t\" optype=\"continuous\"><TargetValue defaultValue=\"42\"/></Target></Targets>"},
-         {"<NeuralOutput outputNeuron=\"7\"><DerivedField><NormDiscrete field=\"t\" value=\"P\"/></DerivedField></NeuralOutput>",
-          "<NeuralOutput outputNeuron=\"7\"><DerivedField><NormContinuous field=\"t\"><LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"100\" norm=\"1\"/></NormContinuous></DerivedField></NeuralOutput>"},
-         {"<NeuralOutput outputNeuron=\"8\"><DerivedField><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""},
-         {"<NeuralOutput outputNeuron=\"9\"><DerivedField><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>", ""}});
+         {"<NeuralOutput outputNeuron=\"7\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"P\"/></DerivedField></NeuralOutput>",
+          "<NeuralOutput outputNeuron=\"7\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormContinuous field=\"t\"><LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"100\" norm=\"1\"/></NormContinuous></DerivedField></NeuralOutput>"},
+         {"<NeuralOutput outputNeuron=\"8\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""},
+         {"<NeuralOutput outputNeuron=\"9\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>", ""}});
     const auto model = neuraltest::ReadNetwork(text);
     ASSERT_NE(model, nullptr);
     const ScoreValue* targetDefault = model->GetTargetVar()->GetDefValue();

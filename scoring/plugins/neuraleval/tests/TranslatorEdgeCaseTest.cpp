@@ -16,7 +16,7 @@ struct EdgeCase {
 class TranslatorEdgeCases : public neuraltest::PluginFolderTest {};
 
 TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
-    const std::string twoOutputs = "<NeuralOutput outputNeuron=\"9\"><DerivedField><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>";
+    const std::string twoOutputs = "<NeuralOutput outputNeuron=\"9\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"R\"/></DerivedField></NeuralOutput>";
     const std::vector<EdgeCase> cases = {
         {"the base document", {}, "ok"},
         {"no data dictionary", {{"<DataDictionary", "<DataDictionaryX"}, {"</DataDictionary>", "</DataDictionaryX>"}}, "E260114(DataDictionary)"},
@@ -37,7 +37,7 @@ TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
         {"a normalisation of one raw value", {{"<LinearNorm orig=\"10\" norm=\"1\"/>", "<LinearNorm orig=\"0\" norm=\"1\"/>"}}, "E260157(x)"},
         {"a normalisation point that is no number", {{"orig=\"10\"", "orig=\"ten\""}}, "E260151(ten;double)"},
         {"a three-category group of two followed by another field's NormDiscrete",
-         {{"<NeuralInput id=\"3\"><DerivedField><NormDiscrete field=\"c\" value=\"C\"/></DerivedField></NeuralInput>", ""},
+         {{"<NeuralInput id=\"3\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"C\"/></DerivedField></NeuralInput>", ""},
           {"<MapValues outputColumn=\"out\"><FieldColumnPair field=\"f\" column=\"in\"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues>", "<NormDiscrete field=\"f\" value=\"yes\"/>"}},
          "E260260(3;c;2;NormDiscrete)"},
         {"MapValues on a field that is not a flag", {{"<Extension name=\"x-measure\" value=\"flag\"/>", ""}}, "E260184(f;flag;value)"},
@@ -47,7 +47,7 @@ TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
         {"a table row without out", {{"<out>1</out>", ""}}, "E260115(out;row)"},
         {"a table row with an empty out", {{"<out>1</out>", "<out></out>"}}, "E260283(out)"},
         {"a table value the field lacks", {{"<in>yes</in>", "<in>maybe</in>"}}, "E260127(maybe;f)"},
-        {"a derived input without expression", {{"<DerivedField><NormDiscrete field=\"c\" value=\"A\"/></DerivedField>", "<DerivedField/>"}}, "E260283(DerivedField)"},
+        {"a derived input without expression", {{"<DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"A\"/></DerivedField>", "<DerivedField/>"}}, "E260283(DerivedField)"},
         {"a layer without activation anywhere", {{"activationFunction=\"logistic\" normalizationMethod", "normalizationMethod"}}, "code 4: Activation function is required!!!"},
         {"an activation outside the table", {{"<NeuralLayer numberOfNeurons=\"2\">", "<NeuralLayer numberOfNeurons=\"2\" activationFunction=\"Logistic\">"}}, "code 4: Activation function is required!!!"},
         {"a connection without weight", {{"<Con from=\"0\" weight=\"1.5\"/>", "<Con from=\"0\"/>"}}, "E260120(weight;Con)"},
@@ -58,8 +58,8 @@ TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
         {"output categories on another field", {{"<NormDiscrete field=\"t\" value=\"P\"/>", "<NormDiscrete field=\"c\" value=\"A\"/>"}}, "E260273(c;t)"},
         {"output categories on two fields", {{"<NormDiscrete field=\"t\" value=\"Q\"/>", "<NormDiscrete field=\"c\" value=\"A\"/>"}}, "E260273(t;c)"},
         {"an output category the target lacks", {{"<NormDiscrete field=\"t\" value=\"R\"/>", "<NormDiscrete field=\"t\" value=\"S\"/>"}}, "E260127(S;t)"},
-        {"one output category of three", {{"<NeuralOutput outputNeuron=\"8\"><DerivedField><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""}, {twoOutputs, ""}}, "E260260(3;t;1;NormDiscrete)"},
-        {"two output categories of three", {{"<NeuralOutput outputNeuron=\"8\"><DerivedField><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""}}, "ok"},
+        {"one output category of three", {{"<NeuralOutput outputNeuron=\"8\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""}, {twoOutputs, ""}}, "E260260(3;t;1;NormDiscrete)"},
+        {"two output categories of three", {{"<NeuralOutput outputNeuron=\"8\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"t\" value=\"Q\"/></DerivedField></NeuralOutput>", ""}}, "ok"},
         {"a continuous input without normalisation",
          {{"<MiningField name=\"x\"/>", "<MiningField name=\"x\" usageType=\"supplementary\"/><MiningField name=\"z\"/>"}},
          "E260123(NormContinuous;x;NeuralInputs)"},

@@ -102,8 +102,8 @@ TEST_F(TranslatorStructure, CategoricalInputs) {
 
     // A three-category group left incomplete at the end: no table.
     const NNetworkModel* open = Read(EdgeVariant(
-        {{"<NeuralInput id=\"3\"><DerivedField><NormDiscrete field=\"c\" value=\"C\"/></DerivedField></NeuralInput>", ""},
-         {"<NeuralInput id=\"4\"><DerivedField><MapValues outputColumn=\"out\"><FieldColumnPair field=\"f\" column=\"in\"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues></DerivedField></NeuralInput>", ""},
+        {{"<NeuralInput id=\"3\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"C\"/></DerivedField></NeuralInput>", ""},
+         {"<NeuralInput id=\"4\"><DerivedField optype=\"continuous\" dataType=\"double\"><MapValues outputColumn=\"out\"><FieldColumnPair field=\"f\" column=\"in\"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues></DerivedField></NeuralInput>", ""},
          {"<MiningField name=\"f\"/>", ""}}));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetEncodingMap().count("c"), 0u);
