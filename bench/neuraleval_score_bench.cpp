@@ -14,6 +14,7 @@
 // network; the program exits with 1 above 1e-12).
 
 #include "BenchPeers.h"
+#include "ScoringBench.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
@@ -165,11 +166,6 @@ bool ThroughPlugin(ScoreModel& model, const std::vector<double>& data, long reco
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,39 +193,22 @@ int main(int argc, char** argv) {
     std::vector<double> data(static_cast<std::size_t>(records) * kInputs);
     for (double& x : data) x = normal(rng);
 
-    const auto buildStart = std::chrono::steady_clock::now();
-    std::unique_ptr<ScoreModel> model;
-    try {
-        std::istringstream in(document);
-        model.reset(ModelFactory::MakeModelFromXML(in, {"NeuralNetwork"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        std::fprintf(stderr, "the document was refused: %d %s\n", e.GetErrorCode(), e.GetErrorMessage().c_str());
-        return 1;
-    }
-    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
-    if (model == nullptr) {
-        std::fprintf(stderr, "the factory built no model\n");
-        return 1;
-    }
-    std::printf("model built from the document in %.3f ms\n", buildSeconds * 1e3);
+    const std::unique_ptr<ScoreModel> model = akbench::BuildScoringModel(document, "NeuralNetwork");
+    if (model == nullptr) return 1;
 
     std::vector<double> naive(static_cast<std::size_t>(records));
     std::vector<double> plugin(static_cast<std::size_t>(records));
-    std::vector<double> naiveTimes, pluginTimes;
-    for (int r = 0; r < repeat; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        Naive(network, data, records, naive);
-        naiveTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        start = std::chrono::steady_clock::now();
-        if (!ThroughPlugin(*model, data, records, plugin)) return 1;
-        pluginTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    double tn = 0.0;
+    double tp = 0.0;
+    if (!akbench::TimeAlternately(
+            repeat, [&] { Naive(network, data, records, naive); },
+            [&] { return ThroughPlugin(*model, data, records, plugin); }, tn, tp)) {
+        return 1;
     }
     double largest = 0.0;
     for (long i = 0; i < records; ++i) {
         largest = std::max(largest, std::fabs(naive[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
     }
-    const double tn = Median(naiveTimes);
-    const double tp = Median(pluginTimes);
     std::printf("naive:   %.3f s, %.3g records/s, %.4f us per record\n", tn, records / tn, tn / records * 1e6);
     std::printf("plug-in: %.3f s, %.3g records/s, %.4f us per record\n", tp, records / tp, tp / records * 1e6);
     std::printf("largest difference of the probabilities: %.3g\n", largest);
