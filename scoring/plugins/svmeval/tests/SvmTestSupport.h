@@ -49,6 +49,7 @@ struct SmallDocument {
                                "<MiningField name=\"x3\"/><MiningField name=\"y\" usageType=\"predicted\"/>"
                                "</MiningSchema>";
     std::string kernel = "<LinearKernelType/>";
+    bool withVectorFields = true;
     std::string vectorFields = "<FieldRef field=\"x1\"/><FieldRef field=\"x2\"/><FieldRef field=\"x3\"/>";
     std::string instances = "<VectorInstance id=\"v1\"><REAL-SparseArray n=\"3\"><Indices>1 2</Indices>"
                             "<REAL-Entries>1 2</REAL-Entries></REAL-SparseArray></VectorInstance>"
@@ -66,8 +67,8 @@ struct SmallDocument {
                "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>"
                "<DataField name=\"x3\" optype=\"continuous\" dataType=\"double\"/>" +
                target + "</DataDictionary>" + transformations + "<SupportVectorMachineModel " + modelAttributes + ">" +
-               miningSchema + kernel + "<VectorDictionary><VectorFields>" + vectorFields + "</VectorFields>" +
-               instances + "</VectorDictionary>" + machines + "</SupportVectorMachineModel></PMML>";
+               miningSchema + kernel + "<VectorDictionary>" +
+               (withVectorFields ? "<VectorFields>" + vectorFields + "</VectorFields>" : std::string()) + instances + "</VectorDictionary>" + machines + "</SupportVectorMachineModel></PMML>";
     }
 };
 
