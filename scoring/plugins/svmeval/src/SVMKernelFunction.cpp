@@ -1,28 +1,19 @@
 #include "svmeval/SVMKernelFunction.h"
 
+#include "statbase/matrix/AkSparseVector.h"
+
 #include <cmath>
 
 namespace AkSVM_700 {
 
 double SVMKernelFunction::SparseDot(const std::vector<int>& xIndex, const std::vector<double>& xValue,
                                     const std::vector<int>& yIndex, const std::vector<double>& yValue) {
-    double sum = 0.0;
-    size_t i = 0;
-    size_t j = 0;
     const size_t nx = xIndex.size() < xValue.size() ? xIndex.size() : xValue.size();
     const size_t ny = yIndex.size() < yValue.size() ? yIndex.size() : yValue.size();
-    while (i < nx && j < ny) {
-        if (xIndex[i] == yIndex[j]) {
-            sum += xValue[i] * yValue[j];
-            ++i;
-            ++j;
-        } else if (xIndex[i] < yIndex[j]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return sum;
+    // An empty vector's storage may be null, which the merge refuses: its dot product is 0.
+    if (nx == 0 || ny == 0) return 0.0;
+    return ReVero_820::AkSparseVector::InnerProduct(xIndex.data(), xValue.data(), static_cast<int>(nx),
+                                                    yIndex.data(), yValue.data(), static_cast<int>(ny));
 }
 
 double SVMKernelFunction::SparseSquaredDistance(const std::vector<int>& xIndex, const std::vector<double>& xValue,

@@ -2,18 +2,10 @@
 
 #include "statbase/core/AkDisplay.h"
 #include "statbase/matrix/AkSymMatrix.h"
-#include "statbase/protocol/AkQueryCancel.h"
 
 #include <cmath>
 
 namespace AkSVM_700 {
-
-bool SVMCancelInfo::IsCancel() {
-    if (fCancelled) return true;
-    if (fpCancel == nullptr) return false;
-    fCancelled = fpCancel->GetCancel();
-    return fCancelled;
-}
 
 SVMMultiProbLearn::SVMMultiProbLearn(AkCommon_820::AkQueryCancel* cancel, int k, ReVero_820::AkSymMatrix& Q)
     : fCancelInfo(cancel), fClassCount(k > 0 ? k : 0), fQ(Q) {

@@ -116,7 +116,6 @@ void SVMTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* model
     } catch (const VlmException&) {
         // Derived fields that cannot be compiled are left out; a vector field that needs one is
         // refused when the vector fields are read.
-        Trace()->TraceText(1, "%s", "The transformation dictionary was dropped.");
     }
 }
 
@@ -150,16 +149,14 @@ void SVMTranslator::SetScoreDictVars(DOMElemUtility& util, DOMElement* modelElem
                                     level != ScoreDictVar::NOMINAL)) {
             continue;
         }
-        auto* stats = new VarStats();
+        std::unique_ptr<ScoreValue> value;
         if (var->GetVarType() == ScoreDictVar::STRING_VAR) {
-            const StringValue text(replacement);
-            stats->SetMissingReplacement(&text);
+            value.reset(new StringValue(replacement));
         } else {
-            std::unique_ptr<VarStats> guard(stats);
-            const NumericValue number(util.GetAttributeToDouble(field, XML_ATT_MININGFIELD_MISSREPLACE, true));
-            guard.release();
-            stats->SetMissingReplacement(&number);
+            value.reset(new NumericValue(util.GetAttributeToDouble(field, XML_ATT_MININGFIELD_MISSREPLACE, true)));
         }
+        auto* stats = new VarStats();
+        stats->SetMissingReplacement(value.get());
         var->SetVarStats(stats);
         model->SetMissingValuePolicy(ScoreModel::kMVPolicyReplace);
     }

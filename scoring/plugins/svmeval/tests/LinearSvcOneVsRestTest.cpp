@@ -9,10 +9,7 @@ namespace {
 using namespace svmtest;
 
 TEST_F(SvmPluginTest, LinearSvcOneVsRestClassesEqualScikitLearn) {
-    std::ifstream doc(AK_SOURCE_TESTS_DIR "/data/linearsvc_iris.xml", std::ios::binary);
-    std::ostringstream text;
-    text << doc.rdbuf();
-    std::unique_ptr<SVMModel> model = BuildModel(text.str());
+    std::unique_ptr<SVMModel> model = BuildModel(ReadTestDocument("linearsvc_iris.xml"));
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->GetSupportVectorMachineModel()->IsClassOneAgainstAll());
     std::ifstream in(AK_SOURCE_TESTS_DIR "/data/linearsvc_iris.txt");

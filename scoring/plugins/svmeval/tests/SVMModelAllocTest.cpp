@@ -4,18 +4,9 @@
 #include "CountingOperatorNew.h"
 #include "SvmTestSupport.h"
 
-#include <fstream>
-
 namespace {
 
 using namespace svmtest;
-
-std::string ReadDocument(const std::string& name) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/") + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SVMModelAlloc : public SvmPluginTest {};
 
@@ -31,7 +22,7 @@ TEST_F(SVMModelAlloc, LaterRecordsAllocateNothing) {
                                "linearsvc_iris.xml"};
     for (const char* name : documents) {
         SCOPED_TRACE(name);
-        std::unique_ptr<SVMModel> model = BuildModel(ReadDocument(name));
+        std::unique_ptr<SVMModel> model = BuildModel(ReadTestDocument(name));
         ASSERT_TRUE(model);
         CaseRecord first;
         CaseRecord later;

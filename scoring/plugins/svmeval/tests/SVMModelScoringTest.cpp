@@ -17,8 +17,6 @@ namespace {
 
 using namespace svmtest;
 
-const std::string kThreeCategories = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\">"
-                                     "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/></DataField>";
 const std::string kNumericTarget = "<DataField name=\"y\" optype=\"categorical\" dataType=\"integer\">"
                                    "<Value value=\"0\"/><Value value=\"1\"/></DataField>";
 
@@ -29,12 +27,6 @@ std::string Vendor(const std::string& response, const std::string& nonResponse, 
            "\"/><ProbabilityParameter paramA=\"" + a + "\" paramB=\"" + b + "\"/></Extension>";
 }
 
-// A machine with the decision value f = b whatever the input (its one support vector weighs 0).
-std::string BiasMachine(const std::string& attributes, const std::string& b, const std::string& extension = "") {
-    return "<SupportVectorMachine " + attributes + ">" + extension +
-           "<SupportVectors><SupportVector vectorId=\"v1\"/></SupportVectors><Coefficients absoluteValue=\"" + b +
-           "\"><Coefficient value=\"0\"/></Coefficients></SupportVectorMachine>";
-}
 
 std::string PredictionText(const ScoreResult* result) {
     return result->GetPrediction() == nullptr ? "(none)" : result->GetPrediction()->GetString();

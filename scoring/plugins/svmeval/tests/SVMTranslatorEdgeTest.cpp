@@ -28,15 +28,7 @@ std::string Instance(const std::string& id, const std::string& array) {
     return "<VectorInstance id=\"" + id + "\">" + array + "</VectorInstance>";
 }
 
-const std::string kThreeCategories = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\">"
-                                     "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/></DataField>";
 
-// A machine with the bias f = b (its one support vector weighs 0).
-std::string BiasMachine(const std::string& attributes, const std::string& b, const std::string& extension = "") {
-    return "<SupportVectorMachine " + attributes + ">" + extension +
-           "<SupportVectors><SupportVector vectorId=\"v1\"/></SupportVectors><Coefficients absoluteValue=\"" + b +
-           "\"><Coefficient value=\"0\"/></Coefficients></SupportVectorMachine>";
-}
 
 struct EdgeCase {
     const char* name;
@@ -64,6 +56,20 @@ TEST_F(SVMTranslatorEdge, RefusalsCarryTheirMessages) {
         {"no machine", [](SmallDocument& d) { d.machines = ""; },
          "E260115(SupportVectorMachine;SupportVectorMachineModel)"},
         {"no kernel", [](SmallDocument& d) { d.kernel = ""; }, "E260115(LinearKernelType;SupportVectorMachineModel)"},
+        {"no VectorDictionary", [](SmallDocument& d) { d.withVectorDictionary = false; },
+         "E260115(VectorDictionary;SupportVectorMachineModel)"},
+        {"no VectorInstance", [](SmallDocument& d) { d.instances = ""; }, "ok"},
+        {"no SupportVector: the coefficient is dropped", [](SmallDocument& d) {
+             d.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\"><SupportVectors/>"
+                          "<Coefficients><Coefficient value=\"1\"/></Coefficients></SupportVectorMachine>";
+         },
+         "ok"},
+        {"missing-value replacement not a number",
+         [&](SmallDocument& d) {
+             replace(d.miningSchema, "<MiningField name=\"x2\"/>",
+                     "<MiningField name=\"x2\" missingValueReplacement=\"1,5\"/>");
+         },
+         "E260151(1,5;double)"},
         {"no VectorFields", [](SmallDocument& d) { d.withVectorFields = false; },
          "E260115(VectorFields;VectorDictionary)"},
         {"FieldRef without field", [](SmallDocument& d) { d.vectorFields += "<FieldRef/>"; }, "E260221(VectorFields)"},

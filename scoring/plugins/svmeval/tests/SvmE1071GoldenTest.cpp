@@ -80,12 +80,7 @@ std::vector<Document> ReadGolden() {
     return docs;
 }
 
-std::string ReadDocument(const std::string& name) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/e1071_") + name + ".xml", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadDocument(const std::string& name) { return ReadTestDocument("e1071_" + name + ".xml"); }
 
 // The document without the vendor probability extension: its machines vote one against one.
 std::string WithoutExtension(const std::string& text) {

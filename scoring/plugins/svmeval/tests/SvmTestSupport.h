@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,6 +50,7 @@ struct SmallDocument {
                                "<MiningField name=\"x3\"/><MiningField name=\"y\" usageType=\"predicted\"/>"
                                "</MiningSchema>";
     std::string kernel = "<LinearKernelType/>";
+    bool withVectorDictionary = true;
     bool withVectorFields = true;
     std::string vectorFields = "<FieldRef field=\"x1\"/><FieldRef field=\"x2\"/><FieldRef field=\"x3\"/>";
     std::string instances = "<VectorInstance id=\"v1\"><REAL-SparseArray n=\"3\"><Indices>1 2</Indices>"
@@ -67,10 +69,35 @@ struct SmallDocument {
                "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>"
                "<DataField name=\"x3\" optype=\"continuous\" dataType=\"double\"/>" +
                target + "</DataDictionary>" + transformations + "<SupportVectorMachineModel " + modelAttributes + ">" +
-               miningSchema + kernel + "<VectorDictionary>" +
-               (withVectorFields ? "<VectorFields>" + vectorFields + "</VectorFields>" : std::string()) + instances + "</VectorDictionary>" + machines + "</SupportVectorMachineModel></PMML>";
+               miningSchema + kernel + VectorDictionary() + machines + "</SupportVectorMachineModel></PMML>";
+    }
+
+    std::string VectorDictionary() const {
+        if (!withVectorDictionary) return std::string();
+        const std::string fields = withVectorFields ? "<VectorFields>" + vectorFields + "</VectorFields>" : "";
+        return "<VectorDictionary>" + fields + instances + "</VectorDictionary>";
     }
 };
+
+// The target y with the three categories a, b and c.
+const std::string kThreeCategories = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\">"
+                                     "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/></DataField>";
+
+// A machine whose decision value is b whatever the input (its one support vector, v1, weighs 0).
+inline std::string BiasMachine(const std::string& attributes, const std::string& b,
+                               const std::string& extension = "") {
+    return "<SupportVectorMachine " + attributes + ">" + extension +
+           "<SupportVectors><SupportVector vectorId=\"v1\"/></SupportVectors><Coefficients absoluteValue=\"" + b +
+           "\"><Coefficient value=\"0\"/></Coefficients></SupportVectorMachine>";
+}
+
+// A document of the test data folder as text.
+inline std::string ReadTestDocument(const std::string& name) {
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/") + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // A record of the three numeric inputs (a NaN leaves the field out of the record).
 inline std::unique_ptr<CaseRecord> Inputs(double x1, double x2, double x3) {

@@ -1,35 +1,26 @@
 #ifndef SVMEVAL_SVMMULTIPROBLEARN_H
 #define SVMEVAL_SVMMULTIPROBLEARN_H
 
+#include "statbase/protocol/AkCancelInfo.h"
 #include "svmeval/SVMStatus.h"
 
 #include <ostream>
 #include <vector>
 
-namespace AkCommon_820 {
-class AkQueryCancel;
-}
 namespace ReVero_820 {
 class AkSymMatrix;
 }
 
 namespace AkSVM_700 {
 
-/// The host's cancel object as the coupling polls it: once cancelled, always cancelled.
-class SVMCancelInfo {
+/// The host's cancel object as the coupling polls it: once cancelled, always cancelled
+/// (statbase's cancel holder). IsCancel() answers false without a cancel object, otherwise the
+/// host's answer, which it keeps; SetCancel() marks the work cancelled; SetCancelPtr replaces
+/// the host's object.
+class SVMCancelInfo : public ReVero_820::AkCancelInfo {
 public:
     /// cancel may be null (never cancelled); not owned.
-    explicit SVMCancelInfo(AkCommon_820::AkQueryCancel* cancel) : fpCancel(cancel) {}
-    /// Marks the work as cancelled.
-    void SetCancel() { fCancelled = true; }
-    /// Replaces the host's cancel object.
-    void SetCancelPtr(AkCommon_820::AkQueryCancel* cancel) { fpCancel = cancel; }
-    /// True once cancelled; without a cancel object false; otherwise the host's answer, kept.
-    bool IsCancel();
-
-private:
-    AkCommon_820::AkQueryCancel* fpCancel;
-    bool fCancelled = false;
+    explicit SVMCancelInfo(AkCommon_820::AkQueryCancel* cancel) : ReVero_820::AkCancelInfo(cancel) {}
 };
 
 /// Couples pairwise class probabilities into one probability per class: the p minimising pᵀQp
