@@ -4,6 +4,7 @@
 #include "SvmTestSupport.h"
 
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreStatusCodes.h"
 #include "pmmlcore/StringValue.h"
 #include "svmeval/SVMClsResult.h"
@@ -341,6 +342,34 @@ TEST_F(SVMModelScoring, WithoutRecordOrTargetTheStatusIs90029) {
     const std::unique_ptr<CaseRecord> record = Inputs(1, 1, 1);
     EXPECT_EQ(empty.GetScore(record.get(), fpResult, false).GetErrorCode(), ScoreStatus::kInvalidRecord);
     EXPECT_EQ(fpResult, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace svmtest;
+
+TEST_F(SvmPluginTest, RolesAndDisplayOfTheModel) {
+    std::unique_ptr<SVMModel> model = BuildModel(SmallDocument().Text());
+    ASSERT_TRUE(model);
+    std::unique_ptr<ScoreDictionary> target(model->GetVarsOfRole(ScoreModel::kRoleTarget));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->GetVarNames(), (std::vector<std::string>{"y"}));
+    std::unique_ptr<ScoreDictionary> inputs(model->GetVarsOfRole(ScoreModel::kRolePredictor));
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->Size(), 3);
+    EXPECT_EQ(model->GetVarsOfRole(ScoreModel::kRoleNone), nullptr);
+    EXPECT_EQ(SVMModel().GetVarsOfRole(ScoreModel::kRoleTarget), nullptr);
+
+    std::ostringstream out;
+    model->Display(out);
+    const std::string text = out.str();
+    EXPECT_EQ(text.find("\nBegin Display of SupportVectorMachineModel.\nInput Vector fields is: x1 x2 x3  Only "
+                        "prediction? False.\nTarget variable: "),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Target categories: abEnd of SupportVectorMachineModel display.\n"), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The e1071 (libsvm) fits of tools/refgen/svmeval_e1071.R: four kernels on iris, a two-class
 // subset and an eps-regression, written as PMML 4.1 documents, read through the model factory
 // and scored on every iris record against e1071's predictions.
+#include "SchemaLint.h"
 #include "SvmTestSupport.h"
 
 #include "pmmlcore/StringValue.h"
@@ -171,6 +172,24 @@ TEST_F(SvmE1071Golden, RegressionGivesLibsvmPredictionAndLaplaceInterval) {
             EXPECT_EQ(high, prediction + 2.99573227355399 * sigma);
         }
         delete result;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The committed reference documents are PMML 4.1 as the schema has it.
+TEST(SvmReferenceDocuments, ValidateAgainstThePmml41Schema) {
+    const std::string xmllint = aktest::FindXmllint();
+    if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string schema =
+        std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
+    for (const char* name : {"e1071_iris_linear.xml", "e1071_iris_polynomial.xml", "e1071_iris_radial.xml",
+                             "e1071_iris_sigmoid.xml", "e1071_two_class.xml", "e1071_regression.xml",
+                             "linearsvc_iris.xml"}) {
+        const aktest::LintResult lint = aktest::Validate(xmllint, schema, svmtest::ReadTestDocument(name));
+        EXPECT_EQ(lint.exitCode, 0) << name << ": " << lint.output;
     }
 }
 
