@@ -83,7 +83,7 @@ TEST(SVMKernelFunction, SparseKernelsMatchScikitLearnPairwise) {
         const SVMKernelFunction* kernels[] = {&linear, &polynomial, &rbf, &sigmoid};
         for (int j = 0; j < 4; ++j) {
             const double got = kernels[j]->Evaluate(index[0], value[0], index[1], value[1]);
-            EXPECT_NEAR(got, expected[j], kRelativeTolerance * std::max(1.0, std::fabs(expected[j])))
+            EXPECT_NEAR(got, expected[j], kRelativeTolerance * std::fabs(expected[j]))
                 << "kernel " << j << ": " << line;
         }
         ++pairs;
