@@ -12,6 +12,7 @@ namespace ScoreStatus {
 
 constexpr long kNoMissingValueFallback = 90027; // a record that cannot be scored and a target with nothing to fall back on (no priors, no default value, no target)
 constexpr long kInvalidRecord = 90029;          // a null record, or a missing input that the missing-value policy does not replace
+constexpr long kNoPredictedCategory = 90038;    // a classification whose most probable category has no text to predict
 
 inline AkScore::AkStatus Error(long code) { return AkScore::AkStatus(code, false); }
 inline AkScore::AkStatus Warning(long code) { return AkScore::AkStatus(code, true); }
