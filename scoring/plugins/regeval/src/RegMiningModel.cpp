@@ -101,7 +101,7 @@ bool RegMiningModel::IsStdDevOutput(const std::string& name) const {
 
 AkScore::AkStatus RegMiningModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     if (!PrepareScoring(record, result, derivedGiven)) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
-    const ScoreDictVar* target = GetTargetVar();
+    const ScoreDictVar* target = ScoringTarget();
     const bool regression = GetFunctionName() == PMMLModelTags::XML_VAL_MT_REGRESS;
     if (!regression) SetupTargetCategories(target);
     const bool isNew = result == nullptr;

@@ -126,6 +126,21 @@ void RegModel::SetNormalizationMethod(const std::string& method) {
     fNormMethod = NormalizationMethodToType(method);
 }
 
+void RegModel::SetScoreDictionary(ScoreDictionary* dictionary) {
+    BaseModel::SetScoreDictionary(dictionary);
+    fCompiled = false;
+}
+
+void RegModel::SetTransformationScoreDictionary(TransformationDictionary* dictionary) {
+    BaseModel::SetTransformationScoreDictionary(dictionary);
+    fCompiled = false;
+}
+
+bool RegModel::SetVarRole(const std::string& name, VarRole role) {
+    fCompiled = false;
+    return BaseModel::SetVarRole(name, role);
+}
+
 void RegModel::ResetRegressionTables() {
     for (RegTable* table : fvTables) delete table;
     fvTables.clear();
@@ -242,6 +257,7 @@ void RegModel::Compile() {
     fvSlots.clear();
     fvTermSlots.clear();
     fvTableTerms.clear();
+    fpTarget = GetTargetVar();
     for (const std::string& name : fvPredictorNames) SlotOf(name);
     for (const RegTable* table : fvTables) {
         std::vector<Term> terms;
@@ -294,7 +310,7 @@ void RegModel::SetUpDictVarIndex(const ScoreCaseRecord* record, bool derivedGive
 }
 
 bool RegModel::IsRegModelResult(const ScoreResult* result) const {
-    const ScoreDictVar* target = GetTargetVar();
+    const ScoreDictVar* target = fpTarget;
     if (target == nullptr || result->GetTarget() != target) return false;
     const int kind = result->GetScoreResultType();
     if (kind == ScoreResult::RT_REG_MODEL_CLS && fFunctionType == kFunctionClassification) {
@@ -372,7 +388,7 @@ AkScore::AkStatus RegModel::HandleMissAndInvalidValue(bool missing, bool invalid
         const MVPolicy policy = GetMissingValuePolicy();
         if (policy == kMVPolicyReplace && GetMissReplacement(field) != nullptr) return AkScore::AkStatus();
         if (policy == kMVPolicyReplace || policy == kMVPolicyMissing) {
-            const ScoreDictVar* target = GetTargetVar();
+            const ScoreDictVar* target = fpTarget;
             SetMissingPrediction(result, target != nullptr && target->GetVarType() == ScoreDictVar::kNUMERIC_VAR);
         }
         return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
@@ -565,7 +581,7 @@ bool RegModel::PrepareScoring(const ScoreCaseRecord* record, ScoreResult*& resul
 
 AkScore::AkStatus RegModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     if (!PrepareScoring(record, result, derivedGiven)) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
-    const ScoreDictVar* target = GetTargetVar();
+    const ScoreDictVar* target = fpTarget;
     const bool regression = fFunctionType == kFunctionRegression;
     if (!regression) SetupTargetCategories(target);
     const bool isNew = result == nullptr;

@@ -55,6 +55,11 @@ public:
     /// Deletes the tables; the model base deletes the dictionaries and the version.
     ~RegModel() override;
 
+    /// The model base's setters; a changed dictionary or role is picked up by the next record.
+    void SetScoreDictionary(ScoreDictionary* dictionary) override;
+    void SetTransformationScoreDictionary(TransformationDictionary* dictionary) override;
+    bool SetVarRole(const std::string& name, VarRole role) override;
+    using BaseModel::SetVarRole;
     void SetPredictionOnly(bool on) override { fPredictionOnly = on; }
     bool GetPredictionOnly() const override { return fPredictionOnly; }
     /// Null without a target or a data dictionary. Otherwise a new dictionary owned by the
@@ -168,6 +173,8 @@ protected:
     // nothing of an earlier record; error 90027 (nothing can be predicted).
     virtual AkScore::AkStatus UnfilledClassification(RegModelClsResult* result) const;
     const std::vector<double>& GetLinearPredictors() const { return fvLinear; }
+    // The target field as resolved for scoring (GetTargetVar looks it up by name).
+    const ScoreDictVar* ScoringTarget() const { return fpTarget; }
     std::vector<double>& Probabilities() { return fvProbabilities; }
 
 private:
@@ -196,6 +203,7 @@ private:
     // the values read for the current record, the terms of every table.
     bool fCompiled = false;
     bool fNeedDerivedRecord = false;
+    const ScoreDictVar* fpTarget = nullptr;  // the target field, resolved with the rest
     std::vector<Slot> fvSlots;
     std::vector<const ScoreValue*> fvSlotValues;
     std::vector<std::vector<Term>> fvTableTerms;
