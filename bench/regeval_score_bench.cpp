@@ -13,6 +13,8 @@
 // largest difference of the predictions (a check that both evaluate the same model) and the
 // target: at most 1 us per record.
 
+#include "BenchPeers.h"
+
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/NumericValue.h"
@@ -175,29 +177,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void PrintMachine() {
-    char cpu[256] = "unknown";
-    if (FILE* f = std::fopen("/proc/cpuinfo", "r")) {
-        char line[512];
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, "model name", 10) == 0) {
-                const char* colon = std::strchr(line, ':');
-                if (colon != nullptr)
-                    std::snprintf(cpu, sizeof cpu, "%s", colon + 2);
-                cpu[std::strcspn(cpu, "\n")] = '\0';
-                break;
-            }
-        std::fclose(f);
-    }
-    double load = -1.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(f);
-    }
-    std::printf("machine: %s, %ld logical CPUs, load average %.2f\n", cpu, sysconf(_SC_NPROCESSORS_ONLN), load);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +191,7 @@ int main(int argc, char** argv) {
         else
             records = std::max(1L, std::atol(argv[i]));
     }
-    PrintMachine();
+    akbench::PrintMachine();
     std::printf("regeval_score_bench: %ld records, RegressionModel with %d numeric predictors and %d categorical "
                 "fields of %d levels, median of %d runs\n",
                 records, kNumeric, kFactors, kLevels, repeat);

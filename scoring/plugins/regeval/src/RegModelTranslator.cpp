@@ -403,16 +403,11 @@ void RegModelTranslator::ParseRegressionTable(DOMElement* element, ScoreDictiona
 void RegModelTranslator::ParseEmbeddedRegressionTable(DOMElement* element, RegMiningModel* member,
                                                       const std::string& targetName) {
     ScoringLog::GetInstance()->TraceText(1, "Enter:%s", kParseEmbedded);
-    const DOMElemUtility reader(this, GetTranscoder());
-    std::vector<std::unique_ptr<RegTable>> tables;
-    const unsigned long n = reader.GetNodeListLength(element, XML_ELE_REGTABLE, false);
-    for (unsigned long i = 0; i < n; ++i) {
-        tables.push_back(
-            std::make_unique<RegTable>(this, GetTranscoder(), reader.GetElemFromNodeList(element, XML_ELE_REGTABLE, i, false)));
-        tables.back()->SetTargetCategory(tables.back()->GetTargetCategory().empty() ? targetName : std::string());
-        FillCateValuesToDataDict(fpDataDictionary, tables.back().get());
+    std::vector<RegTable*> tables = ReadTables(element, member, false);
+    for (RegTable* table : tables) {
+        if (table->GetTargetCategory().empty()) table->SetTargetCategory(targetName);
     }
-    if (!tables.empty()) member->SetRegressionTables(Release(tables));
+    if (!tables.empty()) member->SetRegressionTables(tables);
     ScoringLog::GetInstance()->TraceText(1, "Exit:%s", kParseEmbedded);
 }
 
