@@ -199,6 +199,28 @@ TEST(RegMember, EmbeddedTablesTakeTheTargetsName) {
     EXPECT_EQ(named->GetResultFields(), (std::vector<std::string>{"A", "t"}));
 }
 
+// Only a member reaches classification under "exp": each table's value is e^y, guarded as the
+// regression form is (system-missing from y = 709 on, which then leaves the prediction out).
+TEST(RegMember, ClassificationUnderExp) {
+    ParsedDocument document(Ensemble(
+        "<Regression functionName=\"classification\" normalizationMethod=\"exp\">"
+        "<RegressionTable intercept=\"0.5\" targetCategory=\"A\"/>"
+        "<RegressionTable intercept=\"1\" targetCategory=\"B\"><NumericPredictor name=\"x\" coefficient=\"1\"/>"
+        "</RegressionTable></Regression>"));
+    auto parent = Parent(true);
+    auto member = parent->BuildMember(document);
+    OwnedResult owned;
+    auto record = Record({Num("x", 0.0)});
+    ASSERT_TRUE(member->GetScore(record.get(), owned.result, false).IsOK());
+    auto* named = dynamic_cast<ScoreResultField*>(owned.result);
+    EXPECT_DOUBLE_EQ(named->GetResultValue("A")->GetDouble(), std::exp(0.5));
+    EXPECT_DOUBLE_EQ(named->GetResultValue("B")->GetDouble(), std::exp(1.0));
+    EXPECT_EQ(owned.result->GetPrediction()->GetString(), "B");
+    auto huge = Record({Num("x", 708.0)});
+    EXPECT_EQ(member->GetScore(huge.get(), owned.result, false).GetErrorCode(), 90027);
+    EXPECT_EQ(named->GetResultValue("B")->GetDouble(), kSysmis);
+}
+
 TEST(RegMember, NoDataDictionaryNoMember) {
     ParsedDocument document(Ensemble("<Regression functionName=\"regression\"><RegressionTable intercept=\"1\"/></Regression>"));
     TestParentModel parent;

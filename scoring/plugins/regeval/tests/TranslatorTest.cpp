@@ -13,6 +13,7 @@
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoreVarStats.h"
+#include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VersionInfo.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,25 @@ TEST(RegTranslator, CategoricalPredictorFillsAFieldWithoutCategories) {
     auto record = Record({Text("g", "v")});
     ASSERT_TRUE(built->GetScore(record.get(), owned.result, false).IsOK());
     EXPECT_EQ(owned.result->GetPrediction()->GetDouble(), 4.0);
+}
+
+// Derived fields exist from PMML 3 on: an older document keeps none, a newer one takes them from
+// the TransformationDictionary or else the model's LocalTransformations.
+TEST(RegTranslator, DerivedFieldsByVersion) {
+    const std::string derived = "<DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\">"
+                                "<FieldRef field=\"x\"/></DerivedField>";
+    const std::string content = Schema({"x"}, "y") + Tables(1);
+    const std::string attributes = "functionName=\"regression\" targetFieldName=\"y\"";
+    auto older = Build(Document(kFields, attributes, content, "2.1",
+                                "<TransformationDictionary>" + derived + "</TransformationDictionary>"));
+    EXPECT_EQ(older->GetTransformationDictionary(), nullptr);
+    auto newer = Build(Document(kFields, attributes, content, "3.2",
+                                "<TransformationDictionary>" + derived + "</TransformationDictionary>"));
+    ASSERT_NE(newer->GetTransformationDictionary(), nullptr);
+    EXPECT_NE(newer->GetTransformationDictionary()->GetVar("d"), nullptr);
+    auto local = Build(Document(kFields, attributes,
+                                "<LocalTransformations>" + derived + "</LocalTransformations>" + content));
+    ASSERT_NE(local->GetTransformationDictionary(), nullptr);
 }
 
 // A missing input of a model with a string target gives the empty text as prediction.
