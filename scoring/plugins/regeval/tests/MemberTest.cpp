@@ -2,6 +2,7 @@
 // test parent model: the member works on the parent's dictionaries and hands them back, and
 // publishes one named value per table beside its prediction.
 
+#include "ArmedAllocationCounter.h"
 #include "ParsedDocument.h"
 #include "RegEvalDocuments.h"
 
@@ -108,6 +109,15 @@ TEST(RegMember, ClassificationPublishesEveryTable) {
     EXPECT_EQ(named->GetResultValue("B"), heldB);
     EXPECT_NEAR(heldB->GetDouble(), std::exp(-2.0) / (1.0 + std::exp(-2.0)), 1e-15);
     EXPECT_EQ(owned.result->GetPrediction()->GetString(), "A");
+
+    // Later records publish into the held values without allocating.
+    {
+        ASSERT_TRUE(second->SetValue("x", 0.5));
+        AllocationCounting::ArmedCounter counter;
+        ASSERT_TRUE(member->GetScore(second.get(), owned.result, false).IsOK());
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    EXPECT_NEAR(heldB->GetDouble(), std::exp(0.5) / (1.0 + std::exp(0.5)), 1e-15);
 
     // The ensemble detaches its dictionaries before destroying the member; destroying it
     // without doing so must leave them alone too.
