@@ -65,6 +65,24 @@ void BaseModel::SetResultScoreDictionary(ScoreDictionary* dictionary) { ReplaceO
 
 void BaseModel::SetVersionInfo(ScoreVersionInfo* version) { ReplaceOwned(fpVersionInfo, version); }
 
+ScoreDictionary* BaseModel::ReleaseScoreDictionary() {
+    ScoreDictionary* held = fpDataDictionary;
+    fpDataDictionary = nullptr;
+    return held;
+}
+
+TransformationDictionary* BaseModel::ReleaseTransformationScoreDictionary() {
+    TransformationDictionary* held = fpTransformDictionary;
+    fpTransformDictionary = nullptr;
+    return held;
+}
+
+ScoreDictionary* BaseModel::ReleaseResultScoreDictionary() {
+    ScoreDictionary* held = fpResultDictionary;
+    fpResultDictionary = nullptr;
+    return held;
+}
+
 bool BaseModel::SetVarRole(const ScoreDictVar* var, VarRole role) {
     if (var == nullptr) return false;
     return SetVarRole(var->GetName(), role);

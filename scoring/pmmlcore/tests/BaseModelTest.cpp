@@ -164,6 +164,38 @@ TEST(BaseModel, SettersTakeOwnershipAndDeleteWhatTheyReplace) {
     EXPECT_EQ(CountingEncoder::Live(), before);
 }
 
+// A nested model works on its parent's dictionaries: it hands them back without deleting them.
+TEST(BaseModel, ReleasedDictionariesStayWithTheirOwner) {
+    struct NestedModel : TestScoreModel {
+        using BaseModel::ReleaseResultScoreDictionary;
+        using BaseModel::ReleaseScoreDictionary;
+        using BaseModel::ReleaseTransformationScoreDictionary;
+    };
+    const int before = CountingEncoder::Live();
+    auto data = std::make_unique<BaseDictionary>();
+    auto* var = new DictVar("x", ScoreDictVar::kNUMERIC_VAR);
+    var->SetEncoder(new CountingEncoder(1));
+    data->AddVar("x", var);
+    auto derived = std::make_unique<TransformationDictionary>();
+    auto results = std::make_unique<BaseDictionary>();
+    {
+        NestedModel nested;
+        EXPECT_EQ(nested.ReleaseScoreDictionary(), nullptr);
+        nested.SetScoreDictionary(data.get());
+        nested.SetTransformationScoreDictionary(derived.get());
+        nested.SetResultScoreDictionary(results.get());
+        EXPECT_EQ(nested.ReleaseScoreDictionary(), data.get());
+        EXPECT_EQ(nested.ReleaseTransformationScoreDictionary(), derived.get());
+        EXPECT_EQ(nested.ReleaseResultScoreDictionary(), results.get());
+        EXPECT_EQ(nested.GetDictionary(), nullptr);
+        EXPECT_EQ(nested.GetTransformationDictionary(), nullptr);
+        EXPECT_EQ(nested.GetResultDictionary(), nullptr);
+    }
+    // The model's destructor left them alone (ASan would see a double delete at scope end).
+    EXPECT_EQ(CountingEncoder::Live(), before + 1);
+    EXPECT_EQ(data->GetVar("x"), var);
+}
+
 TEST(BaseModel, CopiesOwnTheirDictionaries) {
     const int before = CountingEncoder::Live();
     auto source = ModelWithTarget(CategoricalTarget({0.3, 0.7}));

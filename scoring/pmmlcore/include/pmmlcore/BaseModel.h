@@ -59,6 +59,13 @@ protected:
     /// and target name copied.
     BaseModel(const BaseModel& other);
 
+    /// Forget the data, transformation or result dictionary without deleting it and answer
+    /// it (null when none was held). A nested model that works on its parent's dictionaries
+    /// gives them back this way, so that neither model deletes them twice.
+    ScoreDictionary* ReleaseScoreDictionary();
+    TransformationDictionary* ReleaseTransformationScoreDictionary();
+    ScoreDictionary* ReleaseResultScoreDictionary();
+
 private:
     ScoreDictionary* fpDataDictionary = nullptr;
     TransformationDictionary* fpTransformDictionary = nullptr;
