@@ -14,6 +14,7 @@
 // target: at most 1 us per record.
 
 #include "BenchPeers.h"
+#include "ScoringBench.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
@@ -172,11 +173,6 @@ bool ThroughPlugin(ScoreModel& model, const std::vector<double>& data, long reco
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,39 +196,21 @@ int main(int argc, char** argv) {
     if (!documentFile.empty())
         std::ofstream(documentFile, std::ios::binary) << document;
 
-    std::unique_ptr<ScoreModel> model;
-    const auto buildStart = std::chrono::steady_clock::now();
-    try {
-        std::istringstream in(document);
-        model.reset(ModelFactory::MakeModelFromXML(in, {"RegressionModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        std::fprintf(stderr, "the document was refused: %d %s\n", e.GetErrorCode(), e.GetErrorMessage().c_str());
+    const std::unique_ptr<ScoreModel> model = akbench::BuildScoringModel(document, "RegressionModel");
+    if (model == nullptr)
         return 1;
-    }
-    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
-    if (model == nullptr) {
-        std::fprintf(stderr, "the factory built no model\n");
-        return 1;
-    }
-    std::printf("model built from the document in %.3f ms\n", buildSeconds * 1e3);
 
     const std::vector<double> data = Generate(records);
     std::vector<double> direct(static_cast<std::size_t>(records)), plugin(static_cast<std::size_t>(records));
-    std::vector<double> directTimes, pluginTimes;
-    for (int run = 0; run < repeat; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        Direct(m, data, records, direct);
-        directTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        start = std::chrono::steady_clock::now();
-        if (!ThroughPlugin(*model, data, records, plugin))
-            return 1;
-        pluginTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    double td = 0.0, tp = 0.0;
+    if (!akbench::TimeAlternately(
+            repeat, [&] { Direct(m, data, records, direct); },
+            [&] { return ThroughPlugin(*model, data, records, plugin); }, td, tp))
+        return 1;
     double largest = 0.0;
     for (long i = 0; i < records; ++i)
         largest = std::max(largest, std::fabs(direct[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
 
-    const double td = Median(directTimes), tp = Median(pluginTimes);
     const double perRecord = tp / static_cast<double>(records) * 1e6;
     std::printf("direct:  %.3f s, %.3g records/s, %.4f us per record\n", td, records / td, td / records * 1e6);
     std::printf("plug-in: %.3f s, %.3g records/s, %.4f us per record\n", tp, records / tp, perRecord);
