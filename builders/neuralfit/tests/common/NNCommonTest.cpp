@@ -1,3 +1,6 @@
+#include "NNRecordBytes.h"
+#include "NNTestSupport.h"
+
 #include "neuralfit/common/AkRandom.h"
 #include "neuralfit/common/NNCommon.h"
 
@@ -303,6 +306,57 @@ TEST(NNRandom, DegenerateSeedsAndDrawCount) {
     IntVectorInit(w);
     IntVectorShuffle(w, system);
     EXPECT_EQ(w.sum(), 39 * 40 / 2);
+}
+
+TEST(NNRandom, SavedStates) {
+    AkNeuralMath_820::AkRandom rng(12345, true);
+    rng.GetRandom();
+    int written = 0;
+    const std::string record = nntest::BinaryRecord([&](std::fstream& out) { return rng.WriteObject(out); }, &written);
+    EXPECT_EQ(written, 16);
+    EXPECT_EQ(record, nntest::Bytes().Tag("AkRa").Double(static_cast<double>(rng.GetSeed())).Int(1).Str());
+    AkNeuralMath_820::AkRandom back(1, false);
+    const nntest::BinaryReadResult r = nntest::ReadBinary(record, [&](std::fstream& in) { return back.ReadObject(in); });
+    EXPECT_EQ(r.bytes, 16);
+    EXPECT_TRUE(r.atEnd);
+    EXPECT_EQ(back.GetSeed(), rng.GetSeed());
+    EXPECT_TRUE(back.GetUsePortable());
+    EXPECT_EQ(back.GetRandom(), rng.GetRandom());
+
+    // A flag stored as 2 reads back as false.
+    AkNeuralMath_820::AkRandom two(1, true);
+    nntest::ReadBinary(nntest::Bytes().Tag("AkRa").Double(77).Int(2).Str(), [&](std::fstream& in) { return two.ReadObject(in); });
+    EXPECT_FALSE(two.GetUsePortable());
+    EXPECT_EQ(two.GetSeed(), 77UL);
+
+    // A wrong tag or a seed that no generator holds leaves the seed and throws.
+    for (const std::string& bad : {nntest::Bytes().Tag("AkRb").Double(5).Int(1).Str(),
+                                   nntest::Bytes().Tag("AkRa").Double(-1).Int(1).Str(),
+                                   nntest::Bytes().Tag("AkRa").Double(std::nan("")).Int(1).Str(),
+                                   nntest::Bytes().Tag("AkRa").Double(1e300).Int(1).Str()}) {
+        AkNeuralMath_820::AkRandom kept(42, true);
+        std::string message;
+        EXPECT_TRUE(nntest::BinaryReadThrows(bad, [&](std::fstream& in) { return kept.ReadObject(in); }, &message));
+        EXPECT_EQ(message, "Error reading AkRandom!\n");
+        EXPECT_EQ(kept.GetSeed(), 42UL);
+    }
+
+    const std::string document = nntest::SaveDocument([&](std::ostream& out) { rng.WriteObjectXML(out, 3); });
+    EXPECT_NE(document.find("\n\t\t\t<Obj name=\"AkRandom\">"), std::string::npos);
+    AkNeuralMath_820::AkRandom fromXML(0, false);
+    EXPECT_TRUE(nntest::ReadDocument(document, [&](std::ifstream& in) { return fromXML.ReadObjectXML(in); }).atEnd);
+    EXPECT_EQ(fromXML.GetSeed(), rng.GetSeed());
+    EXPECT_TRUE(fromXML.GetUsePortable());
+    std::string message;
+    AkNeuralMath_820::AkRandom failed(0, false);
+    EXPECT_TRUE(nntest::DocumentReadThrows(nntest::Replaced(document, "<Int value=\"1\"/>", "<Double value=\"1\"/>"),
+                                           [&](std::ifstream& in) { return failed.ReadObjectXML(in); }, &message));
+    EXPECT_EQ(message, "Failure reading AkRandom!\n");
+
+    std::ostringstream dump;
+    AkNeuralMath_820::AkRandom(5, false).Display(dump);
+    EXPECT_EQ(dump.str(), "\nStart of AkRandom display\nThe seed = 5\nPortable random number generator is used: No\n"
+                          "End of AkRandom display\n");
 }
 
 } // namespace
