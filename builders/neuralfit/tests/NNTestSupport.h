@@ -109,13 +109,15 @@ BinaryReadResult ReadBinary(const std::string& record, Reader reader) {
     return result;
 }
 
-// Runs the binary reader on the bytes and answers whether it threw an IOException (deleted
-// here); message receives what it wrote to the standard error stream.
-template <typename Reader>
-bool BinaryReadThrows(const std::string& record, Reader reader, std::string* message) {
+// Runs the reader on a stream of the file holding the bytes and answers whether it threw an
+// IOException (deleted here); message receives what it wrote to the standard error stream.
+// With checkHeader the savexml prolog is read first.
+template <typename Stream, typename Reader>
+bool ReadThrows(const std::string& bytes, Reader reader, std::string* message, bool checkHeader) {
     TempFile file;
-    file.Write(record);
-    std::fstream in(file.Path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.Write(bytes);
+    Stream in(file.Path(), std::ios::in | std::ios::binary);
+    if (checkHeader && !AkXML_820::ParseStartXML(in)) ADD_FAILURE() << "document header";
     CaptureStream err(std::cerr);
     bool thrown = false;
     try {
@@ -126,6 +128,11 @@ bool BinaryReadThrows(const std::string& record, Reader reader, std::string* mes
     }
     if (message != nullptr) *message = err.Text();
     return thrown;
+}
+
+template <typename Reader>
+bool BinaryReadThrows(const std::string& record, Reader reader, std::string* message) {
+    return ReadThrows<std::fstream>(record, reader, message, false);
 }
 
 // The savexml document of the objects the body writes: document type, root start, the body,
@@ -178,20 +185,7 @@ XMLReadResult ReadDocument(const std::string& document, Reader reader) {
 // Runs the savexml reader on the document and answers whether it threw an IOException.
 template <typename Reader>
 bool DocumentReadThrows(const std::string& document, Reader reader, std::string* message) {
-    TempFile file;
-    file.Write(document);
-    std::ifstream in(file.Path(), std::ios::binary);
-    if (!AkXML_820::ParseStartXML(in)) ADD_FAILURE() << "document header";
-    CaptureStream err(std::cerr);
-    bool thrown = false;
-    try {
-        reader(in);
-    } catch (AkNeural_820::IOException* e) {
-        delete e;
-        thrown = true;
-    }
-    if (message != nullptr) *message = err.Text();
-    return thrown;
+    return ReadThrows<std::ifstream>(document, reader, message, true);
 }
 
 // The document with the first occurrence of a text replaced.

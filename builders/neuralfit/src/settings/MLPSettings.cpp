@@ -64,19 +64,16 @@ MLPSettings::MLPSettings(const AkXML_820::AkVarList& dictionary, int trainRecord
 MLPSettings::~MLPSettings() {}
 
 void MLPSettings::InitPerceptronFields() {
-    fCorrection = 0.0;
-    fRandomWeightRangeLo = -kDefaultWeightRange;
-    fRandomWeightRangeHi = kDefaultWeightRange;
     fTrainingMethod = ScaledConjugateGradient;
     fUpdateType = MiniBatchTraining;
     fMiniBatchSize = 0;
     fUserSetMiniBatchSize = false;
     fNWeights = 0;
-    fLambdaInit = kDefaultLambdaInit;
-    fSigmaInit = kDefaultSigmaInit;
-    fUpperDelta = kDefaultUpperDelta;
-    fLowerDelta = kDefaultLowerDelta;
-    fLambdaReduction = kDefaultLambdaReduction;
+    SetGradientDescentDefaults();
+    SetConjugateGradientDefaults();
+}
+
+void MLPSettings::SetGradientDescentDefaults() {
     fEtaInit = kDefaultEtaInit;
     fEtaLow = kDefaultEtaLow;
     fEtaHigh = kDefaultEtaHigh;
@@ -88,22 +85,7 @@ void MLPSettings::InitPerceptronFields() {
     fMaxNHiddenUnits = kDefaultMaxNHiddenUnits;
 }
 
-void MLPSettings::SetAll() {
-    fUpdateType = MiniBatchTraining;
-    ComputeNWeights();
-    fEtaInit = kDefaultEtaInit;
-    fEtaLow = kDefaultEtaLow;
-    fEtaHigh = kDefaultEtaHigh;
-    fAlpha = kDefaultAlpha;
-    fAlphaReduction = kDefaultAlphaReduction;
-    fNEpochs = kDefaultNEpochs;
-    fBetaInit = kDefaultBetaInit;
-    fMinNHiddenUnits = kDefaultMinNHiddenUnits;
-    fMaxNHiddenUnits = kDefaultMaxNHiddenUnits;
-    SetDefaults();
-}
-
-void MLPSettings::SetDefaults() {
+void MLPSettings::SetConjugateGradientDefaults() {
     fCorrection = 0.0;
     fRandomWeightRangeLo = -kDefaultWeightRange;
     fRandomWeightRangeHi = kDefaultWeightRange;
@@ -112,6 +94,17 @@ void MLPSettings::SetDefaults() {
     fUpperDelta = kDefaultUpperDelta;
     fLowerDelta = kDefaultLowerDelta;
     fLambdaReduction = kDefaultLambdaReduction;
+}
+
+void MLPSettings::SetAll() {
+    fUpdateType = MiniBatchTraining;
+    ComputeNWeights();
+    SetGradientDescentDefaults();
+    SetDefaults();
+}
+
+void MLPSettings::SetDefaults() {
+    SetConjugateGradientDefaults();
     fStopRules.SetDefaults();
     fUserSetMiniBatchSize = false;
     // With the training and update types as they stand before they are reset below.

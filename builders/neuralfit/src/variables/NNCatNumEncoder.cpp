@@ -54,14 +54,7 @@ void NNCatNumEncoder::SetValueLabel(int code, const std::string& label) {
 }
 
 bool NNCatNumEncoder::SetUserMissingInfo(INNUserMissing* definition) {
-    NNNumericUserMissing* numeric = nullptr;
-    if (definition != nullptr) {
-        if (definition->GetDataType() != INNUserMissing::NumericData) return false;
-        numeric = dynamic_cast<NNNumericUserMissing*>(definition);
-        if (numeric == nullptr) return false;
-    }
-    if (numeric != fpUserMissing.get()) fpUserMissing.reset(numeric);
-    return true;
+    return NNEncoderIO::TakeUserMissing(fpUserMissing, definition, INNUserMissing::NumericData);
 }
 
 INNEncoder* NNCatNumEncoder::Clone() const { return new NNCatNumEncoder(*this); }

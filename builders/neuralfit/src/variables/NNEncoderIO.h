@@ -3,7 +3,10 @@
 
 // What the two category encoders share: the value-label rule and the stored label lists.
 
+#include "neuralfit/variables/INNUserMissing.h"
+
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +27,21 @@ bool ReadTexts(std::fstream& in, std::vector<std::string>& texts, int& bytes);
 void WriteTextsXML(std::ostream& out, const std::string& objectName, int depth,
                    const std::vector<std::string>& texts);
 bool ReadTextsXML(std::ifstream& in, std::vector<std::string>& texts);
+
+/// The rule of every encoder's SetUserMissingInfo: a definition of another data type (or
+/// another class) is refused and stays the caller's; otherwise the slot takes it (null
+/// removes the definition), deleting a former one that is a different object.
+template <typename Definition>
+bool TakeUserMissing(std::unique_ptr<Definition>& slot, INNUserMissing* definition, INNUserMissing::DataType type) {
+    Definition* taken = nullptr;
+    if (definition != nullptr) {
+        if (definition->GetDataType() != type) return false;
+        taken = dynamic_cast<Definition*>(definition);
+        if (taken == nullptr) return false;
+    }
+    if (taken != slot.get()) slot.reset(taken);
+    return true;
+}
 
 /// "\n\t\tValue labels:" lines of a dump, when there are labels.
 void DisplayLabels(std::ostream& out, const std::vector<std::string>& labels);

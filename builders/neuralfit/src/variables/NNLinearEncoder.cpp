@@ -1,5 +1,6 @@
 #include "neuralfit/variables/NNLinearEncoder.h"
 
+#include "NNEncoderIO.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/variables/NNContVar.h"
 #include "statbase/core/AkMV.h"
@@ -86,14 +87,7 @@ NNLinearEncoder& NNLinearEncoder::operator=(const NNLinearEncoder& other) {
 NNLinearEncoder::~NNLinearEncoder() {}
 
 bool NNLinearEncoder::SetUserMissingInfo(INNUserMissing* definition) {
-    NNNumericUserMissing* numeric = nullptr;
-    if (definition != nullptr) {
-        if (definition->GetDataType() != INNUserMissing::NumericData) return false;
-        numeric = dynamic_cast<NNNumericUserMissing*>(definition);
-        if (numeric == nullptr) return false;
-    }
-    if (numeric != fpUserMissing.get()) fpUserMissing.reset(numeric);
-    return true;
+    return NNEncoderIO::TakeUserMissing(fpUserMissing, definition, INNUserMissing::NumericData);
 }
 
 INNEncoder* NNLinearEncoder::Clone() const { return new NNLinearEncoder(*this); }

@@ -1,5 +1,6 @@
 #include "neuralfit/variables/NNNumericUserMissing.h"
 
+#include "NNUserMissingIO.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/xml/SaveXML.h"
@@ -49,13 +50,7 @@ std::vector<AkXML_820::XMLElement*> NNNumericUserMissing::ExportXML() const {
         if (!fInterval.IsLeftOpen()) elements.push_back(RangeExtension(AkPMMLTags::XML_VAL_NAME_MSLO, fInterval.GetLeftEnd()));
         if (!fInterval.IsRightOpen()) elements.push_back(RangeExtension(AkPMMLTags::XML_VAL_NAME_MSUP, fInterval.GetRightEnd()));
     }
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        AkXML_820::XMLElement* e = AkXML_820::XMLElement::Create(AkPMMLTags::XML_ELE_VALUE);
-        e->AddAttribute(AkPMMLTags::XML_ATT_VALUE, fvValues[i]);
-        if (!fvLabels[i].empty()) e->AddAttribute(AkPMMLTags::XML_ATT_DISPLAYVALUE, fvLabels[i]);
-        e->AddAttribute(AkPMMLTags::XML_ATT_PROPERTY, AkPMMLTags::XML_VAL_MISSING);
-        elements.push_back(e);
-    }
+    NNUserMissingIO::AppendValueElements(fvValues, fvLabels, elements);
     return elements;
 }
 
@@ -78,11 +73,7 @@ bool NNNumericUserMissing::Contains(double value) const {
 
 int NNNumericUserMissing::WriteObject(std::fstream& out) const {
     int bytes = WriteTag(out, kTag);
-    bytes += WriteInt(out, static_cast<std::int32_t>(fvValues.size()));
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        bytes += WriteDouble(out, fvValues[i]);
-        bytes += WriteText(out, fvLabels[i]);
-    }
+    bytes += NNUserMissingIO::WritePairs(out, fvValues, fvLabels);
     bytes += WriteBool(out, fHasInterval);
     if (fHasInterval) bytes += fInterval.WriteObject(out);
     return bytes;
@@ -90,19 +81,8 @@ int NNNumericUserMissing::WriteObject(std::fstream& out) const {
 
 int NNNumericUserMissing::ReadObject(std::fstream& in) {
     if (!ReadTag(in, kTag)) ThrowReadError(kClassName);
-    int n = 0;
-    if (!ReadCount(in, n, kMinEntryBytes)) ThrowReadError(kClassName);
-    fvValues.clear();
-    fvLabels.clear();
-    int bytes = kTagBytes + kIntBytes;
-    for (int i = 0; i < n && in.good(); ++i) {
-        const double value = ReadDouble(in);
-        std::string label;
-        if (!ReadText(in, label)) ThrowReadError(kClassName);
-        fvValues.push_back(value);
-        fvLabels.push_back(label);
-        bytes += kDoubleBytes + kIntBytes + static_cast<int>(label.size());
-    }
+    int bytes = kTagBytes;
+    if (!NNUserMissingIO::ReadPairs(in, fvValues, fvLabels, kMinEntryBytes, bytes)) ThrowReadError(kClassName);
     fHasInterval = ReadBool(in);
     bytes += kIntBytes;
     if (fHasInterval) bytes += fInterval.ReadObject(in);
@@ -112,11 +92,7 @@ int NNNumericUserMissing::ReadObject(std::fstream& in) {
 int NNNumericUserMissing::WriteObjectXML(std::ostream& out, int depth) const {
     const AkXML_820::XMLObj obj(kClassName, depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, static_cast<int>(fvValues.size()));
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        obj.WriteSubElement(out, fvValues[i]);
-        obj.WriteSubElement(out, fvLabels[i]);
-    }
+    NNUserMissingIO::WritePairsXML(out, obj, fvValues, fvLabels);
     obj.WriteSubElement(out, fHasInterval ? 1 : 0);
     int lines = 4 + 2 * static_cast<int>(fvValues.size());
     if (fHasInterval) lines += fInterval.WriteObjectXML(out, depth + 1);
@@ -125,17 +101,10 @@ int NNNumericUserMissing::WriteObjectXML(std::ostream& out, int depth) const {
 }
 
 int NNNumericUserMissing::ReadObjectXML(std::ifstream& in) {
-    int n = 0;
-    if (!AkXML_820::ParseStartObj(in, kClassName) || !AkXML_820::ParseCount(in, n)) ThrowXMLReadFailure(kClassName);
-    fvValues.clear();
-    fvLabels.clear();
-    for (int i = 0; i < n; ++i) {
-        double value = 0.0;
-        std::string label;
-        if (!AkXML_820::ParseValue(in, value) || !AkXML_820::ParseValue(in, label)) ThrowXMLReadFailure(kClassName);
-        fvValues.push_back(value);
-        fvLabels.push_back(label);
+    if (!AkXML_820::ParseStartObj(in, kClassName) || !NNUserMissingIO::ReadPairsXML(in, fvValues, fvLabels)) {
+        ThrowXMLReadFailure(kClassName);
     }
+    const int n = static_cast<int>(fvValues.size());
     int flag = 0;
     if (!AkXML_820::ParseValue(in, flag)) ThrowXMLReadFailure(kClassName);
     fHasInterval = flag == 1;
@@ -147,12 +116,7 @@ int NNNumericUserMissing::ReadObjectXML(std::ifstream& in) {
 
 std::ostream& NNNumericUserMissing::Display(std::ostream& out) const {
     out << '\n' << "Start of NNNumericUserMissing display" << '\n';
-    if (!fvValues.empty()) {
-        out << "Discrete missing values:" << '\n';
-        for (std::size_t i = 0; i < fvValues.size(); ++i) {
-            out << "\t" << i << "\t" << fvValues[i] << ", label = " << fvLabels[i] << '\n';
-        }
-    }
+    NNUserMissingIO::DisplayValues(out, fvValues, fvLabels);
     if (fHasInterval) {
         out << "Missing interval:" << '\n';
         fInterval.Display(out);

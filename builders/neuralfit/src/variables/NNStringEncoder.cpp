@@ -59,14 +59,7 @@ void NNStringEncoder::SetValueLabel(int code, const std::string& label) {
 }
 
 bool NNStringEncoder::SetUserMissingInfo(INNUserMissing* definition) {
-    NNStringUserMissing* strings = nullptr;
-    if (definition != nullptr) {
-        if (definition->GetDataType() != INNUserMissing::StringData) return false;
-        strings = dynamic_cast<NNStringUserMissing*>(definition);
-        if (strings == nullptr) return false;
-    }
-    if (strings != fpUserMissing.get()) fpUserMissing.reset(strings);
-    return true;
+    return NNEncoderIO::TakeUserMissing(fpUserMissing, definition, INNUserMissing::StringData);
 }
 
 INNEncoder* NNStringEncoder::Clone() const { return new NNStringEncoder(*this); }

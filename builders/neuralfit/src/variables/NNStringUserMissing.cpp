@@ -1,5 +1,6 @@
 #include "neuralfit/variables/NNStringUserMissing.h"
 
+#include "NNUserMissingIO.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/xml/SaveXML.h"
@@ -29,13 +30,7 @@ bool NNStringUserMissing::IsEqualTo(const INNUserMissing* other) const {
 
 std::vector<AkXML_820::XMLElement*> NNStringUserMissing::ExportXML() const {
     std::vector<AkXML_820::XMLElement*> elements;
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        AkXML_820::XMLElement* e = AkXML_820::XMLElement::Create(AkPMMLTags::XML_ELE_VALUE);
-        e->AddAttribute(AkPMMLTags::XML_ATT_VALUE, fvValues[i]);
-        if (!fvLabels[i].empty()) e->AddAttribute(AkPMMLTags::XML_ATT_DISPLAYVALUE, fvLabels[i]);
-        e->AddAttribute(AkPMMLTags::XML_ATT_PROPERTY, AkPMMLTags::XML_VAL_MISSING);
-        elements.push_back(e);
-    }
+    NNUserMissingIO::AppendValueElements(fvValues, fvLabels, elements);
     return elements;
 }
 
@@ -53,68 +48,35 @@ bool NNStringUserMissing::Contains(const std::string& value) const {
 
 int NNStringUserMissing::WriteObject(std::fstream& out) const {
     int bytes = WriteTag(out, kTag);
-    bytes += WriteInt(out, static_cast<std::int32_t>(fvValues.size()));
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        bytes += WriteText(out, fvValues[i]);
-        bytes += WriteText(out, fvLabels[i]);
-    }
-    return bytes;
+    return bytes + NNUserMissingIO::WritePairs(out, fvValues, fvLabels);
 }
 
 int NNStringUserMissing::ReadObject(std::fstream& in) {
     if (!ReadTag(in, kTag)) ThrowReadError(kClassName);
-    int n = 0;
-    if (!ReadCount(in, n, kMinEntryBytes)) ThrowReadError(kClassName);
-    fvValues.clear();
-    fvLabels.clear();
-    int bytes = kTagBytes + kIntBytes;
-    for (int i = 0; i < n && in.good(); ++i) {
-        std::string value;
-        std::string label;
-        if (!ReadText(in, value) || !ReadText(in, label)) ThrowReadError(kClassName);
-        bytes += 2 * kIntBytes + static_cast<int>(value.size() + label.size());
-        fvValues.push_back(value);
-        fvLabels.push_back(label);
-    }
+    int bytes = kTagBytes;
+    if (!NNUserMissingIO::ReadPairs(in, fvValues, fvLabels, kMinEntryBytes, bytes)) ThrowReadError(kClassName);
     return bytes;
 }
 
 int NNStringUserMissing::WriteObjectXML(std::ostream& out, int depth) const {
     const AkXML_820::XMLObj obj(kClassName, depth);
     obj.StartObj(out);
-    obj.WriteSubElement(out, static_cast<int>(fvValues.size()));
-    for (std::size_t i = 0; i < fvValues.size(); ++i) {
-        obj.WriteSubElement(out, fvValues[i]);
-        obj.WriteSubElement(out, fvLabels[i]);
-    }
+    NNUserMissingIO::WritePairsXML(out, obj, fvValues, fvLabels);
     obj.EndObj(out);
     return 3 + 2 * static_cast<int>(fvValues.size());
 }
 
 int NNStringUserMissing::ReadObjectXML(std::ifstream& in) {
-    int n = 0;
-    if (!AkXML_820::ParseStartObj(in, kClassName) || !AkXML_820::ParseCount(in, n)) ThrowXMLReadFailure(kClassName);
-    fvValues.clear();
-    fvLabels.clear();
-    for (int i = 0; i < n; ++i) {
-        std::string value;
-        std::string label;
-        if (!AkXML_820::ParseValue(in, value) || !AkXML_820::ParseValue(in, label)) ThrowXMLReadFailure(kClassName);
-        fvValues.push_back(value);
-        fvLabels.push_back(label);
+    if (!AkXML_820::ParseStartObj(in, kClassName) || !NNUserMissingIO::ReadPairsXML(in, fvValues, fvLabels) ||
+        !AkXML_820::ParseEndObj(in)) {
+        ThrowXMLReadFailure(kClassName);
     }
-    if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(kClassName);
-    return 3 + 2 * n;
+    return 3 + 2 * static_cast<int>(fvValues.size());
 }
 
 std::ostream& NNStringUserMissing::Display(std::ostream& out) const {
     out << '\n' << "Start of NNStringUserMissing display" << '\n';
-    if (!fvValues.empty()) {
-        out << "Discrete missing values:" << '\n';
-        for (std::size_t i = 0; i < fvValues.size(); ++i) {
-            out << "\t" << i << "\t" << fvValues[i] << ", label = " << fvLabels[i] << '\n';
-        }
-    }
+    NNUserMissingIO::DisplayValues(out, fvValues, fvLabels);
     out << "End of NNStringUserMissing display" << '\n';
     return out;
 }

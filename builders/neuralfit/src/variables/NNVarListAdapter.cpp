@@ -41,6 +41,32 @@ void SetFlags(const AkVarAdapter& adapter, NNVarList& list, int index) {
     NNVarListAdapter::SetOrdinalToNNVar(index, list, adapter.GetOrdinalFlag());
 }
 
+// Adds the categorical field of a dictionary variable: with the encoder's values in its code
+// order (and its value labels, when it has any) when it has categories, else by count with an
+// empty encoder. The new index, or -1. Then, when added, the flags.
+template <typename Value, typename Adapter>
+int AddCategorical(const Adapter& cat, int (Adapter::*getValues)(std::vector<Value>*) const,
+                   INNVariable::MeasureLevel level, const IAkVariable& variable, NNVarList& list,
+                   INNVariable::VariableRole role, INNVariable::VariableStorage storage) {
+    const std::string name = variable.GetVariableName();
+    const std::string label = variable.GetVariableLabel();
+    int index = -1;
+    if (cat.DoesCatValueExist()) {
+        std::vector<Value> values;
+        std::vector<std::string> labels;
+        (cat.*getValues)(&values);
+        if (cat.GetCatLabels(labels) > 0) {
+            index = list.AddCatVar(name, label, values, labels, role, storage);
+        } else {
+            index = list.AddCatVar(name, label, values, role, storage);
+        }
+    } else {
+        index = list.AddCatVar(name, label, variable.GetNumberOfCategories(), level, role, storage);
+    }
+    if (index >= 0) SetFlags(cat, list, index);
+    return index;
+}
+
 } // namespace
 
 AkVarListAdapter::AkVarListAdapter(const AkXML_820::AkVarList& dictionary) {
@@ -137,42 +163,16 @@ bool NNVarListAdapter::AkVarList2NNVarList(const AkXML_820::AkVarList& dictionar
             ok = index >= 0 && AddNumericMissing(cont, cont.GetMissingValue(), list, index, true);
         } else if (adapter->GetMeasureLevel() == IAkVariable::NumericCategoricalLevel) {
             const AkCateNumVarAdapter& cat = static_cast<const AkCateNumVarAdapter&>(*adapter);
-            if (cat.DoesCatValueExist()) {
-                std::vector<double> values;
-                std::vector<std::string> labels;
-                cat.GetCatNumValues(&values);
-                if (cat.GetCatLabels(labels) > 0) {
-                    index = list.AddCatVar(name, label, values, labels, role, storage);
-                } else {
-                    index = list.AddCatVar(name, label, values, role, storage);
-                }
-            } else {
-                index = list.AddCatVar(name, label, variable->GetNumberOfCategories(),
-                                       INNVariable::NumericCategoricalLevel, role, storage);
-            }
+            index = AddCategorical(cat, &AkCateNumVarAdapter::GetCatNumValues, INNVariable::NumericCategoricalLevel,
+                                   *variable, list, role, storage);
             ok = index >= 0;
-            if (ok) {
-                SetFlags(cat, list, index);
-                AddNumericMissing(cat, cat.GetMissingValue(), list, index, false);
-            }
+            if (ok) AddNumericMissing(cat, cat.GetMissingValue(), list, index, false);
         } else {
             const AkCateStringVarAdapter& cat = static_cast<const AkCateStringVarAdapter&>(*adapter);
-            if (cat.DoesCatValueExist()) {
-                std::vector<std::string> values;
-                std::vector<std::string> labels;
-                cat.GetCatStrValues(&values);
-                if (cat.GetCatLabels(labels) > 0) {
-                    index = list.AddCatVar(name, label, values, labels, role, storage);
-                } else {
-                    index = list.AddCatVar(name, label, values, role, storage);
-                }
-            } else {
-                index = list.AddCatVar(name, label, variable->GetNumberOfCategories(),
-                                       INNVariable::StringCategoricalLevel, role, storage);
-            }
+            index = AddCategorical(cat, &AkCateStringVarAdapter::GetCatStrValues, INNVariable::StringCategoricalLevel,
+                                   *variable, list, role, storage);
             ok = index >= 0;
             if (ok) {
-                SetFlags(cat, list, index);
                 double low = 0.0;
                 double high = 0.0;
                 // Offered as the dictionary holds it; a string field refuses an interval.

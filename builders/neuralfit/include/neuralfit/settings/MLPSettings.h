@@ -146,6 +146,11 @@ public:
 
 private:
     void InitPerceptronFields();
+    // The gradient-descent parameters and the hidden-unit range (SetAll's part).
+    void SetGradientDescentDefaults();
+    // The correction, the weight range and the scaled conjugate gradient parameters
+    // (SetDefaults' part).
+    void SetConjugateGradientDefaults();
 
     double fCorrection;
     double fRandomWeightRangeLo;
