@@ -77,7 +77,8 @@ std::int64_t RemainingBytes(std::istream& in) {
 
 bool ReadCount(std::istream& in, int& count, int minItemBytes) {
     const std::int32_t n = ReadInt(in);
-    if (n < 0) return false;
+    // A count the stream could not deliver sizes nothing.
+    if (n < 0 || !in.good()) return false;
     const std::int64_t rest = RemainingBytes(in);
     const std::int64_t need = static_cast<std::int64_t>(n) * (minItemBytes > 0 ? minItemBytes : 0);
     if (rest < 0 ? n > kMaxCountUnsized : need > rest) return false;
@@ -87,7 +88,7 @@ bool ReadCount(std::istream& in, int& count, int minItemBytes) {
 
 bool ReadText(std::istream& in, std::string& value) {
     const std::int32_t n = ReadInt(in);
-    if (n < 0) return false;
+    if (n < 0 || !in.good()) return false;
     const std::int64_t rest = RemainingBytes(in);
     if (rest < 0 ? n > kMaxCountUnsized : n > rest) return false;
     std::string text(static_cast<std::size_t>(n), '\0');

@@ -342,6 +342,8 @@ TEST(NNEncoderPersistence, DamagedRecordsTable) {
          "Error reading NNNumericUserMissing!\n"},
         {"texts, negative count", Bytes().Tag("STEN").Int(-1).Str(), readText, "Error reading NNStringEncoder!\n"},
         {"texts, text past the end", Bytes().Tag("STEN").Int(1).Int(kHuge).Str(), readText, "Error reading NNStringEncoder!\n"},
+        {"texts, cut inside the count", Bytes().Tag("STEN").Str() + std::string("\x01\x00", 2), readText,
+         "Error reading NNStringEncoder!\n"},
         {"linear, wrong tag", Bytes().Tag("LIEX").Str(), readLinear, "Error reading NNLinearEncoder!\n"},
         {"linear, damaged interval", Bytes().Tag("LIEN").Double(0).Double(1).Double(1).Double(0).Int(1).Tag("NNNumUMi").Int(0).Int(1).Tag("NNNumIXX").Str(),
          readLinear, "Error reading NNNumericInterval!\n"},

@@ -47,12 +47,13 @@ bool ReadBool(std::istream& in);
 std::int64_t RemainingBytes(std::istream& in);
 
 /// Reads a count of items of at least minItemBytes each; false (count unchanged) when the
-/// stored count is below 0 or the rest of the stream cannot hold that many items. When the
+/// stream cannot deliver it, or the stored count is below 0 or the rest of the stream cannot
+/// hold that many items. When the
 /// stream cannot tell its size, at most 2^20 items are accepted.
 bool ReadCount(std::istream& in, int& count, int minItemBytes);
 
-/// Reads a text; false (text unchanged) when the stored length is below 0, larger than the
-/// rest of the stream, or the bytes cannot all be read.
+/// Reads a text; false (text unchanged) when the stream cannot deliver the length, or the
+/// length is below 0, larger than the rest of the stream, or the bytes cannot all be read.
 bool ReadText(std::istream& in, std::string& value);
 
 /// Writes "Error reading <className>!" and a line end to the standard error stream and throws
