@@ -75,22 +75,24 @@ std::int64_t RemainingBytes(std::istream& in) {
     return static_cast<std::int64_t>(end - here);
 }
 
+bool CountFits(std::istream& in, std::int64_t count, int minItemBytes) {
+    if (count < 0) return false;
+    const std::int64_t rest = RemainingBytes(in);
+    if (rest < 0) return count <= kMaxCountUnsized;
+    return count * (minItemBytes > 0 ? minItemBytes : 0) <= rest;
+}
+
 bool ReadCount(std::istream& in, int& count, int minItemBytes) {
     const std::int32_t n = ReadInt(in);
     // A count the stream could not deliver sizes nothing.
-    if (n < 0 || !in.good()) return false;
-    const std::int64_t rest = RemainingBytes(in);
-    const std::int64_t need = static_cast<std::int64_t>(n) * (minItemBytes > 0 ? minItemBytes : 0);
-    if (rest < 0 ? n > kMaxCountUnsized : need > rest) return false;
+    if (!in.good() || !CountFits(in, n, minItemBytes)) return false;
     count = n;
     return true;
 }
 
 bool ReadText(std::istream& in, std::string& value) {
     const std::int32_t n = ReadInt(in);
-    if (n < 0 || !in.good()) return false;
-    const std::int64_t rest = RemainingBytes(in);
-    if (rest < 0 ? n > kMaxCountUnsized : n > rest) return false;
+    if (!in.good() || !CountFits(in, n, 1)) return false;
     std::string text(static_cast<std::size_t>(n), '\0');
     if (n > 0) in.read(&text[0], n);
     if (in.gcount() != n && n > 0) return false;

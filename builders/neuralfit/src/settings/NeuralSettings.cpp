@@ -298,7 +298,7 @@ int NeuralSettings::ReadObject(std::fstream& in) {
     fUserSetNHidUnits = ReadBool(in);
     // The target count sizes the category list that follows: it is checked against the rest
     // of the stream like any stored count.
-    if (outVars < 0 || RemainingBytes(in) < static_cast<std::int64_t>(outVars) * kIntBytes) ThrowReadError(kClassName);
+    if (!CountFits(in, outVars, kIntBytes)) ThrowReadError(kClassName);
     fNOutVars = outVars;
     fvNOutCategories.assign(static_cast<std::size_t>(outVars), 0);
     for (int& c : fvNOutCategories) c = ReadInt(in);

@@ -46,6 +46,10 @@ bool ReadBool(std::istream& in);
 /// tell (it is failed or not seekable).
 std::int64_t RemainingBytes(std::istream& in);
 
+/// Whether the rest of the stream can hold count items of at least minItemBytes each (a
+/// negative count never fits). When the stream cannot tell its size, at most 2^20 items fit.
+bool CountFits(std::istream& in, std::int64_t count, int minItemBytes);
+
 /// Reads a count of items of at least minItemBytes each; false (count unchanged) when the
 /// stream cannot deliver it, or the stored count is below 0 or the rest of the stream cannot
 /// hold that many items. When the
