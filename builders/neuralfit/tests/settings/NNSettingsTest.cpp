@@ -1,4 +1,5 @@
 #include "NNRecordBytes.h"
+#include "DisplayCapture.h"
 #include "NNTestSupport.h"
 
 #include "neuralfit/settings/MLPSettings.h"
@@ -364,6 +365,25 @@ TEST(NNSettingsPersistence, StoredFlagsAndDamagedCounts) {
         EXPECT_TRUE(nntest::DocumentReadThrows(c.document, [&](std::ifstream& in) { return target.ReadObjectXML(in); }, &message)) << c.what;
         EXPECT_EQ(message, "Error reading NeuralSettings!\n") << c.what;
     }
+}
+
+TEST(NNSettings, DumpsCarryTheirLabels) {
+    std::ostringstream mlp;
+    MLPSettings(10, {1, 1}, 200).Display(mlp);
+    displaytest::ExpectInOrder(mlp.str(), {"Start of MLPSettings display", "Size of mini-batch is not specified by user.",
+                                           "Parameters for Scaled Conjugate Gradient method:", "Initial value of lambda = 5e-07",
+                                           "Parameters for Gradient Descent with Momentum:", "Momentum rate = 0.9",
+                                           "Parameters for Expert Architecture Selection:", "Start of MLPStopRules display",
+                                           "Number of data passes = 187", "The base: ", "Start of NeuralSettings display",
+                                           "Number of input units = 10", "Max records in memory = 1000", "Temp file directory = ",
+                                           "The flag of feConfidenceMethod is: 0", "End of NeuralSettings display",
+                                           "Number of weights in the network = 93", "End of MLPSettings display"});
+    std::ostringstream rbf;
+    RBFSettings(4, {3}, 150).Display(rbf);
+    displaytest::ExpectInOrder(rbf.str(), {"Start of RBFSettings display", "Overlapping factor = 1.4",
+                                           "In expert architecture selection all sets of weights are estimated in one data pass",
+                                           "Start of NeuralSettings display", "Number of weights in the network = 12",
+                                           "End of RBFSettings display"});
 }
 
 } // namespace

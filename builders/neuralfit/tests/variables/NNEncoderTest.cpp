@@ -388,6 +388,16 @@ TEST(NNEncoderDisplay, Dumps) {
               "\t\t0\t\tb,\t Label: bee\n\t\t1\t\ta,\t Label: ay\n\t\t2\t\t\n\t\t3\t\tc d\n"
               "\t\tUser-missing values for this encoder:\n\t\t\nStart of NNStringUserMissing display\n"
               "Discrete missing values:\n\t0\t?, label = unknown\nEnd of NNStringUserMissing display\n");
+    std::ostringstream num;
+    SampleCatNum().Display(num);
+    EXPECT_EQ(num.str(),
+              "\nStart of NNCatNumEncoder display\nLast code = 3\n"
+              "Numeric values of categories (4 elements): \n          7           3           9       -0.25 \n"
+              "Value labels:\nseven\n\nnine\n"
+              "\t\tUser-missing values for this encoder:\n\t\t\nStart of NNNumericUserMissing display\n"
+              "Discrete missing values:\n\t0\t99, label = \n\t1\t-1, label = no <answer> \"given\"\n"
+              "Missing interval:\nNNNumericInterval: ( -infinity, -100 ]\nEnd of NNNumericUserMissing display\n"
+              "End of NNCatNumEncoder display\n");
     std::ostringstream lin;
     NNLinearEncoder(0, 10).Display(lin);
     EXPECT_EQ(lin.str(), "\nStart of NNLinearEncoder display\nSlope = 1\nIntercept = 0\nMin = 0\nMax = 10\n"

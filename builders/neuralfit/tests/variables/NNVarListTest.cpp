@@ -314,4 +314,29 @@ TEST(NNVarListPersistence, ContinuousRecordWithoutOrWithWrongEncoder) {
     EXPECT_EQ(field.GetEncoder(), nullptr);
 }
 
+TEST(NNVarList, CopiesOwnTheirFields) {
+    NNVarList list = SampleList();
+    list.SetFieldFormatsElement(AkXML_820::XMLElement::Create("Formats"));
+    NNVarList copy(list);
+    NNVarList assigned;
+    assigned.AddContVar("gone", "", 0, 1, 0, 1, V::InputRole, V::RealStorage, 0);
+    assigned = list;
+    list.RemoveVar("age");
+    static_cast<NNCatNumEncoder*>(list.GetEncoderAt(0))->Encode(42);
+    for (const NNVarList* c : {&copy, &assigned}) {
+        ASSERT_EQ(c->Size(), 4);
+        EXPECT_EQ(c->GetVarAt(0)->GetVariableName(), "age");
+        EXPECT_EQ(c->GetEncoderAt(1)->GetNumberOfCategories(), 3);
+        EXPECT_EQ(c->GetWeightedCount(), 200.0);
+        ASSERT_NE(c->GetFieldFormatsElement(), nullptr);
+        EXPECT_NE(c->GetFieldFormatsElement(), list.GetFieldFormatsElement());
+        bool flag = false;
+        int trueIndex = -1;
+        static_cast<const NNCatVar*>(c->GetVarAt(2))->GetBinaryFlag(flag, trueIndex);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(trueIndex, 1);
+        EXPECT_EQ(c->FindVariable("gone"), -1);
+    }
+}
+
 } // namespace
