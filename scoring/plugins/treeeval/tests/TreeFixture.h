@@ -138,6 +138,14 @@ inline CompositeTreeNode* Node(ScoreNodeStats* stats,
     return node;
 }
 
+// Gives every classification node below node (inclusive) the target whose categories its
+// per-category confidences count.
+inline void SetTargets(TreeNode* node, const ScoreDictVar* target) {
+    if (node == nullptr) return;
+    if (auto* stats = dynamic_cast<TreeClsNodeStats*>(node->GetNodeStats())) stats->SetTargetVar(target);
+    for (int i = 0; i < node->GetChildCount(); ++i) SetTargets(node->GetChildAt(i), target);
+}
+
 // A model over the document's dictionary with the target and the predictors (in that order
 // in the encoded values).
 inline std::unique_ptr<SkTreePMMLModel> MakeModel(TreeDocument& document, const std::string& target,
