@@ -6,6 +6,7 @@
 // through one case record and one reused result and must give sklearn's predict exactly,
 // predict_proba as the percents to 1e-15, the Laplace confidence (c + 1) / (n + 3) of the
 // leaf's counts and the leaf's node index as identifier.
+#include "SklearnIrisTree.h"
 #include "TreeFixture.h"
 
 #include "pmmlcore/CaseRecord.h"
@@ -14,83 +15,16 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 using namespace AkVelmoraScore_820;
 using namespace treetest;
 
 namespace {
 
-constexpr int kClasses = 3;
-const std::array<std::string, 4> kFeatures = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
-
-struct SklearnNode {
-    int feature = -1; // -1 for a leaf
-    double threshold = 0.0;
-    int left = -1;
-    int right = -1;
-    std::array<double, kClasses> counts{};
-};
-
-struct SklearnRow {
-    int predicted = -1;
-    std::array<double, kClasses> proba{};
-};
-
-struct SklearnTree {
-    std::vector<std::string> classes;
-    std::vector<SklearnNode> nodes;
-    std::vector<SklearnRow> rows;
-};
-
-SklearnTree ReadGolden() {
-    SklearnTree tree;
-    std::ifstream in(AK_IRIS_TREE_GOLDEN);
-    EXPECT_TRUE(in.good());
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "classes") {
-            std::string name;
-            while (fields >> name) tree.classes.push_back(name);
-        } else if (kind == "node") {
-            int id = 0;
-            SklearnNode node;
-            fields >> id >> node.feature >> node.threshold >> node.left >> node.right;
-            for (double& count : node.counts) fields >> count;
-            tree.nodes.push_back(node);
-        } else if (kind == "row") {
-            int index = 0;
-            SklearnRow row;
-            fields >> index >> row.predicted;
-            for (double& p : row.proba) fields >> p;
-            tree.rows.push_back(row);
-        }
-    }
-    return tree;
-}
-
-std::vector<std::array<double, 4>> ReadIris() {
-    std::vector<std::array<double, 4>> rows;
-    std::ifstream in(AK_TESTDATA_DIR "/iris.csv");
-    EXPECT_TRUE(in.good());
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::array<double, 4> row{};
-        for (double& x : row) {
-            std::string cell;
-            std::getline(fields, cell, ',');
-            x = std::stod(cell);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using sklearniris::kClasses;
+using sklearniris::kFeatures;
+using sklearniris::SklearnNode;
+using sklearniris::SklearnTree;
 
 std::string Exact(double x) {
     char buffer[40];
@@ -148,7 +82,7 @@ std::vector<std::string> PredicatesDepthFirst(const SklearnTree& tree, int id) {
 }
 
 TEST(IrisTree, EveryRowAsScikitLearnPredicts) {
-    const SklearnTree golden = ReadGolden();
+    const SklearnTree golden = sklearniris::ReadSklearnTree(AK_IRIS_TREE_GOLDEN);
     ASSERT_EQ(golden.classes.size(), 3u);
     ASSERT_EQ(golden.rows.size(), 150u);
     TreeDocument document(Dictionary(golden.classes), PredicatesDepthFirst(golden, 0));
@@ -157,7 +91,7 @@ TEST(IrisTree, EveryRowAsScikitLearnPredicts) {
     model->SetRoot(BuildNode(golden, 0, document, nextPredicate));
     EXPECT_EQ(model->GetModelType(), SkTreePMMLModel::kSingleTreeModel);
 
-    const std::vector<std::array<double, 4>> iris = ReadIris();
+    const std::vector<std::array<double, 4>> iris = sklearniris::ReadIrisMeasurements(AK_TESTDATA_DIR "/iris.csv");
     ASSERT_EQ(iris.size(), golden.rows.size());
     CaseRecord record;
     for (const std::string& name : kFeatures) record.Add(name, new NumericValue(0.0));
@@ -173,7 +107,7 @@ TEST(IrisTree, EveryRowAsScikitLearnPredicts) {
         }
         const auto* answer = dynamic_cast<const TreeClsResult*>(result);
         ASSERT_NE(answer, nullptr);
-        const SklearnRow& expected = golden.rows[row];
+        const sklearniris::SklearnRow& expected = golden.rows[row];
         EXPECT_EQ(PredictionText(answer), golden.classes[static_cast<size_t>(expected.predicted)]) << row;
         ASSERT_EQ(answer->GetAllValuePercent().size(), 3u);
         for (int c = 0; c < kClasses; ++c) {

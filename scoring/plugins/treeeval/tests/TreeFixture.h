@@ -17,6 +17,7 @@
 #include "pmmlcore/SetPredicate.h"
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformationDictionary.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -40,10 +41,20 @@ using namespace AkVelmoraScore_820;
 // their category encoders, then each predicate against the dictionary.
 class TreeDocument {
 public:
-    TreeDocument(const std::string& dictionary, const std::vector<std::string>& predicates)
-        : fDocument("<PMML version=\"4.1\">" + dictionary + "<Predicates>" + Join(predicates) + "</Predicates></PMML>") {
+    // transformations, when given, is a TransformationDictionary element read after the data
+    // dictionary; predicates may then test its derived fields.
+    TreeDocument(const std::string& dictionary, const std::vector<std::string>& predicates,
+                 const std::string& transformations = "")
+        : fDocument("<PMML version=\"4.1\">" + dictionary + transformations + "<Predicates>" + Join(predicates) +
+                    "</Predicates></PMML>") {
         fpData.reset(fTranslator.ParseDictionary(BaseTranslator::GetChildByTag(fDocument.Root(), "DataDictionary"), false));
         fpDataView = fpData.get();
+        if (!transformations.empty()) {
+            fpDerived.reset(fTranslator.HandleTransformationDictionary(
+                BaseTranslator::GetChildByTag(fDocument.Root(), "TransformationDictionary"), fpData.get()));
+            fpDerived->SetUpDerivedCaseRecord();
+            fpDerivedView = fpDerived.get();
+        }
         for (const std::string& name : fpData->GetVarNames()) PMMLTranslator::SetupCatEncoder(fpData->GetVar(name));
         auto* holder = BaseTranslator::GetChildByTag(fDocument.Root(), "Predicates");
         for (auto* element = BaseTranslator::GetFirstChildElt(holder); element != nullptr;
@@ -67,14 +78,16 @@ public:
     // Hands the dictionary to a model, which owns it from then on; predicates are still read
     // against it.
     ScoreDictionary* ReleaseData() { return fpData.release(); }
+    // The same for the derived fields (null without them).
+    TransformationDictionary* ReleaseDerived() { return fpDerived.release(); }
 
 private:
     ScorePredicate* Read(size_t i) {
         auto* element = fvElements.at(i);
         const std::string tag = AkXML_820::ToUTF8(element->getTagName());
-        if (tag == "SimplePredicate") return fTranslator.ParsePredicate(element, fpDataView, nullptr, false);
-        if (tag == "SimpleSetPredicate") return fTranslator.ParseSetPredicate(element, fpDataView, nullptr);
-        return fTranslator.ParseCompoundPredicate(element, fpDataView, nullptr, false);
+        if (tag == "SimplePredicate") return fTranslator.ParsePredicate(element, fpDataView, fpDerivedView, false);
+        if (tag == "SimpleSetPredicate") return fTranslator.ParseSetPredicate(element, fpDataView, fpDerivedView);
+        return fTranslator.ParseCompoundPredicate(element, fpDataView, fpDerivedView, false);
     }
 
     static std::string Join(const std::vector<std::string>& parts) {
@@ -87,6 +100,8 @@ private:
     PMMLTranslator fTranslator{"UTF-8"};
     std::unique_ptr<ScoreDictionary> fpData;
     ScoreDictionary* fpDataView = nullptr;
+    std::unique_ptr<TransformationDictionary> fpDerived;
+    TransformationDictionary* fpDerivedView = nullptr;
     std::vector<XERCES_CPP_NAMESPACE::DOMElement*> fvElements;
 };
 
