@@ -3,22 +3,93 @@
 
 #include "pmmlcore/PMMLTranslator.h"
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace AkVelmoraScore_820 {
 
-/// The translator of the tree plug-in, which the model factory gets from GiveMyTranslator. A
-/// document without a PMML element is a tree XML document and is read by SkTreeTranslator.
+class CompositeTreeNode;
+class ScoreNodeStats;
+class ScorePredicate;
+class SkTreePMMLModel;
+class TransformationDictionary;
+class TreeClsNodeStats;
+class TreeNode;
+class TreeRegNodeStats;
+
+/// The translator of the tree plug-in, which the model factory gets from GiveMyTranslator: a
+/// PMML document with one or more TreeModel elements (several trees vote), a TreeModel or
+/// DecisionTree element nested in a parent model, or, for a document without a PMML element,
+/// the tree XML document (read by SkTreeTranslator). Node predicates are the scoring core's
+/// predicate objects, one per child, in rule sets too. One translator serves one build.
 class SkTreePMMLTranslator : public PMMLTranslator {
 public:
+    /// An empty model to build into.
     SkTreePMMLTranslator();
+    /// Deletes the model unless a ParseFromTree handed it over.
     ~SkTreePMMLTranslator() override;
 
-    /// The model of the document, owned by the caller; failures throw VlmException. A document
-    /// without a PMML element gives SkTreeTranslator's model. PMML TreeModel documents are not
-    /// read yet: they fail with 260101.
+    /// The model of a whole document, owned by the caller. Failures throw VlmException with
+    /// the scoring core's message (260114 no DataDictionary or MiningSchema, 260115 no TreeModel
+    /// or Node, 260281 not scorable, 260153 an unknown strategy, 260125, 260296, 260186, 260295
+    /// mining fields, 260133 no predicted field, 260183, 260221, 260272, 260153, 260152, 260151
+    /// nodes, 260283, 260253, 260152 costs) and leave nothing behind.
     ScoreModel* ParseFromTree(DOMDocument* document, const std::string& encoding) override;
+    /// A tree element over the caller's data dictionary and derived fields (a
+    /// TransformationDictionary or null), which the model then holds.
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreDictionary* dataDict, ScoreDictionary* derivedDict,
+                              const std::string& encoding) override;
+    /// A tree element nested in parent (an ensemble member or a tree node's model): it shares
+    /// the parent's dictionaries and takes the parent's roles and target (260133 without one).
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreModel* parent, const std::string& encoding) override;
     using PMMLTranslator::ParseFromTree;
+
+private:
+    using CostTable = std::map<std::string, std::map<std::string, double>>;
+
+    ScoreModel* ParseDocument(DOMDocument* document);
+    void ReadOldFormat(DOMDocument* document);
+    std::vector<DOMElement*> FindCosts(DOMElement* holder) const;
+    void ReadAlgorithm(DOMElement* tree);
+    void HandleMissingValueStrategy(DOMElement* tree);
+    TreeNode* BuildTreePMML(DOMElement* tree);
+    void HandleMiningSchema(DOMElement* schema);
+    void HandleMiningField(DOMElement* field, bool derived);
+    TreeNode* BuildClsTree(DOMElement* tree);
+    TreeNode* BuildRegTree(DOMElement* tree);
+    CompositeTreeNode* InsertClsTreeNode(DOMElement* element, TreeNode* parent, double& recordCount, double& confidence);
+    CompositeTreeNode* InsertRegTreeNode(DOMElement* element, TreeNode* parent);
+    // The predicate of each child Node (null when it has none) and whether a compound
+    // predicate ending in True marks a child as the biggest (its index, else -1).
+    std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild);
+    ScoreModel* ParseEmbeddedModel(DOMElement* element);
+    ScoreValue* MakeTargetValue(const std::string& text) const;
+    void SetNodeId(ScoreNodeStats* stats, DOMElement* element);
+    void SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount);
+    CostTable HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const;
+    std::string GetValueString(const std::string& text, const std::string& type) const;
+    // The attribute's text when it is present and not empty, else the empty text.
+    std::string Given(const DOMElement* element, const std::string& name) const;
+    // Gives the model back the dictionaries it shares with a parent before it is deleted.
+    void DetachShared();
+
+    TreeNode* fRoot = nullptr;
+    std::unique_ptr<SkTreePMMLModel> fModel;
+    ScoreDictionary* fDictionary = nullptr;
+    TransformationDictionary* fTransDictionary = nullptr;
+    ScoreDictionary* fResultDictionary = nullptr;
+    ScoreDictVar* fTargetVar = nullptr;
+    int fNodeCount = 0;
+    bool fRuleSet = false;
+    bool fMultipleTrees = false;
+    bool fHasCosts = false;
+    bool fC5 = false;
+    bool fOldFormat = false;
+    std::string fEncoding;
+    bool fDecisionTree = false;
+    bool fSharesDictionaries = false;
 };
 
 } // namespace AkVelmoraScore_820

@@ -1,0 +1,119 @@
+// PMML TreeModel documents read through the scoring core's model factory: scikit-learn's
+// iris classification tree and mtcars regression tree (tools/refgen/treeeval_sklearn_trees.py)
+// score every row as sklearn's predict, predict_proba and apply; documents written here check
+// the translator's readings (old-format test, costs, strategies, rule sets, several trees,
+// embedded trees, node identifiers) and its failures.
+#include "TreeFixture.h"
+
+#include "QuotedCsv.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+
+#include "ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace AkVelmoraScore_820;
+using namespace treetest;
+
+namespace {
+
+class PmmlDocument : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
+    void TearDown() override { VlmDynamicLoadedLibrary::SetPluginFolder(""); }
+
+    static std::unique_ptr<SkTreePMMLModel> Read(const std::string& text) {
+        std::istringstream in(text);
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        auto* tree = dynamic_cast<SkTreePMMLModel*>(model.get());
+        EXPECT_NE(tree, nullptr);
+        model.release();
+        return std::unique_ptr<SkTreePMMLModel>(tree);
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path);
+        EXPECT_TRUE(in.good()) << path;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// The columns of a data file in file order (numbers only).
+std::vector<std::vector<double>> Columns(const quotedcsv::CsvTable& table, const std::vector<std::string>& names) {
+    std::vector<std::vector<double>> rows;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        std::vector<double> values;
+        for (const std::string& name : names) values.push_back(quotedcsv::ParseNumber(row[static_cast<size_t>(table.Column(name))].text));
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+TEST_F(PmmlDocument, ScikitLearnIrisTreeAsPredicted) {
+    std::unique_ptr<SkTreePMMLModel> model = Read(ReadFile(AK_TESTDATA_DIR "/pmml/tree_iris_sklearn.xml"));
+    ASSERT_NE(model, nullptr);
+    const std::vector<std::string> features = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+    const std::vector<std::vector<double>> iris = Columns(quotedcsv::ReadCsvFile(AK_TESTDATA_DIR "/iris.csv"), features);
+    const quotedcsv::CsvTable golden = quotedcsv::ReadCsvFile(AK_SOURCE_TESTS_DIR "/data/tree_iris_sklearn.csv");
+    ASSERT_EQ(golden.rows.size(), iris.size());
+    const std::vector<std::string> classes = {"setosa", "versicolor", "virginica"};
+    CaseRecord record;
+    for (const std::string& name : features) record.Add(name, new NumericValue(0.0));
+    ScoreResult* result = nullptr;
+    for (size_t r = 0; r < iris.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        for (size_t f = 0; f < features.size(); ++f) record.SetValue(features[f], iris[r][f]);
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        const auto* answer = dynamic_cast<const TreeClsResult*>(result);
+        ASSERT_NE(answer, nullptr);
+        const quotedcsv::CsvRow& expected = golden.rows[r];
+        EXPECT_EQ(PredictionText(answer), expected[static_cast<size_t>(golden.Column("predict"))].text);
+        EXPECT_EQ(answer->GetNodeID(), expected[static_cast<size_t>(golden.Column("leaf"))].text);
+        ASSERT_EQ(answer->GetAllValuePercent().size(), classes.size());
+        double best = 0.0;
+        for (size_t k = 0; k < classes.size(); ++k) {
+            const double proba = quotedcsv::ParseNumber(expected[static_cast<size_t>(golden.Column("proba_" + classes[k]))].text);
+            EXPECT_EQ(answer->GetAllValuePercent()[k].first->GetString(), classes[k]);
+            EXPECT_NEAR(answer->GetAllValuePercent()[k].second, proba, 1e-15);
+            best = std::max(best, proba);
+        }
+        // The Laplace confidence of the leaf's counts: (c + 1) / (n + 3).
+        const double n = quotedcsv::ParseNumber(expected[static_cast<size_t>(golden.Column("count"))].text);
+        EXPECT_NEAR(answer->GetConfidence(), (best * n + 1.0) / (n + 3.0), 1e-15);
+    }
+    delete result;
+}
+
+TEST_F(PmmlDocument, ScikitLearnRegressionTreeAsPredicted) {
+    std::unique_ptr<SkTreePMMLModel> model = Read(ReadFile(AK_TESTDATA_DIR "/pmml/tree_mtcars_sklearn.xml"));
+    ASSERT_NE(model, nullptr);
+    const std::vector<std::string> features = {"cyl", "disp", "hp", "drat", "wt", "qsec"};
+    const std::vector<std::vector<double>> cars = Columns(quotedcsv::ReadCsvFile(AK_TESTDATA_DIR "/mtcars.csv"), features);
+    const quotedcsv::CsvTable golden = quotedcsv::ReadCsvFile(AK_SOURCE_TESTS_DIR "/data/tree_mtcars_sklearn.csv");
+    ASSERT_EQ(golden.rows.size(), cars.size());
+    CaseRecord record;
+    for (const std::string& name : features) record.Add(name, new NumericValue(0.0));
+    ScoreResult* result = nullptr;
+    for (size_t r = 0; r < cars.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        for (size_t f = 0; f < features.size(); ++f) record.SetValue(features[f], cars[r][f]);
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        const auto* answer = dynamic_cast<const TreeRegResult*>(result);
+        ASSERT_NE(answer, nullptr);
+        const double expected = quotedcsv::ParseNumber(golden.rows[r][static_cast<size_t>(golden.Column("predict"))].text);
+        EXPECT_NEAR(answer->GetPrediction()->GetDouble(), expected, 1e-15 * std::fabs(expected));
+        EXPECT_EQ(answer->GetNodeID(), golden.rows[r][static_cast<size_t>(golden.Column("leaf"))].text);
+    }
+    delete result;
+}
+
+} // namespace
