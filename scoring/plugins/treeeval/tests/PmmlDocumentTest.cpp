@@ -116,4 +116,60 @@ TEST_F(PmmlDocument, ScikitLearnRegressionTreeAsPredicted) {
     delete result;
 }
 
+// rpart's iris tree with its surrogate splits (tools/refgen/treeeval_rpart_surrogates.R), over
+// a copy of the measurements with blanked cells: with usesurrogate = 1 as "lastPrediction" and
+// with usesurrogate = 2 as "defaultChild" (the majority child, penalty 1), every row's class and
+// probabilities are rpart's predict; the node is rpart's final node and the confidence its
+// Laplace confidence times 0.9 per level decided by a surrogate.
+TEST_F(PmmlDocument, RpartSurrogatesAsPredicted) {
+    const std::vector<std::string> features = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+    const quotedcsv::CsvTable blanked = quotedcsv::ReadCsvFile(AK_SOURCE_TESTS_DIR "/data/iris_blanked.csv");
+    const quotedcsv::CsvTable golden = quotedcsv::ReadCsvFile(AK_SOURCE_TESTS_DIR "/data/tree_iris_rpart.csv");
+    ASSERT_EQ(golden.rows.size(), 2 * blanked.rows.size());
+    const std::vector<std::string> classes = {"setosa", "versicolor", "virginica"};
+    int surrogateRows = 0;
+    int stoppedRows = 0;
+    for (const char* document : {"tree_iris_rpart_last.xml", "tree_iris_rpart_default.xml"}) {
+        SCOPED_TRACE(document);
+        std::unique_ptr<SkTreePMMLModel> model = Read(ReadFile(std::string(AK_TESTDATA_DIR "/pmml/") + document));
+        ASSERT_NE(model, nullptr);
+        const std::string use = std::string(document) == "tree_iris_rpart_last.xml" ? "1" : "2";
+        CaseRecord record;
+        for (const std::string& name : features) record.Add(name, new NumericValue(0.0));
+        ScoreResult* result = nullptr;
+        for (const quotedcsv::CsvRow& expected : golden.rows) {
+            if (expected[0].text != use) continue;
+            const size_t row = static_cast<size_t>(std::stoi(expected[static_cast<size_t>(golden.Column("row"))].text));
+            SCOPED_TRACE("row " + std::to_string(row));
+            for (size_t f = 0; f < features.size(); ++f) {
+                const quotedcsv::CsvField& cell = blanked.rows[row][static_cast<size_t>(blanked.Column(features[f]))];
+                if (cell.IsBlank()) {
+                    record.SetMissingValue(features[f]);
+                } else {
+                    record.SetValue(features[f], quotedcsv::ParseNumber(cell.text));
+                }
+            }
+            ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+            const auto* answer = dynamic_cast<const TreeClsResult*>(result);
+            ASSERT_NE(answer, nullptr);
+            auto column = [&](const char* name) { return expected[static_cast<size_t>(golden.Column(name))].text; };
+            EXPECT_EQ(PredictionText(answer), column("class"));
+            EXPECT_EQ(answer->GetNodeID(), column("node"));
+            ASSERT_EQ(answer->GetAllValuePercent().size(), classes.size());
+            for (size_t k = 0; k < classes.size(); ++k) {
+                EXPECT_NEAR(answer->GetAllValuePercent()[k].second, quotedcsv::ParseNumber(column(("prob_" + classes[k]).c_str())), 1e-15);
+            }
+            const double n = quotedcsv::ParseNumber(column("n"));
+            const double count = quotedcsv::ParseNumber(column("count"));
+            const int steps = std::stoi(column("steps"));
+            EXPECT_NEAR(answer->GetConfidence(), (count + 1.0) / (n + 3.0) * std::pow(0.9, steps), 1e-15);
+            if (steps > 0) ++surrogateRows;
+            if (column("node") == "1" || column("node") == "3") ++stoppedRows;
+        }
+        delete result;
+    }
+    EXPECT_GT(surrogateRows, 20); // surrogates decide many rows
+    EXPECT_GT(stoppedRows, 0);    // and some rows stop at an internal node
+}
+
 } // namespace
