@@ -6,14 +6,19 @@
 #include "treeeval/SkTreePMMLTranslator.h"
 
 #include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/BaseTranslator.h"
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 
+#include "ParsedDocument.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 
 using namespace AkVelmoraScore_820;
 using namespace treetest;
@@ -134,6 +139,59 @@ TEST_F(TranslatorDocument, CostsFromTheDocumentOrTheTree) {
         ASSERT_NE(model, nullptr) << c.what;
         EXPECT_EQ(PredictionText(Score(*model, "1", "a", "1").get()), c.prediction) << c.what;
     }
+}
+
+// Numeric categories 1000001 and 1000002 keep distinct cost keys ("D" and "J" entries keyed as
+// the model keys its categories): the leaf's 1000001 turns into 1000002.
+TEST_F(TranslatorDocument, NumericCostKeysKeepNearbyCategoriesApart) {
+    const std::string document =
+        "<PMML version=\"4.1\"><Header/><DataDictionary>"
+        "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+        "<DataField name=\"N\" optype=\"categorical\" dataType=\"double\"><Value value=\"1000001\"/><Value value=\"1000002\"/>"
+        "</DataField></DataDictionary><Extension>"
+        "<X-MisclassificationCost><X-PredictedValue type=\"D\">1000001</X-PredictedValue>"
+        "<X-ActualValue type=\"J\">1000002</X-ActualValue><X-Cost>5</X-Cost></X-MisclassificationCost>"
+        "<X-MisclassificationCost><X-PredictedValue type=\"J\">1000002</X-PredictedValue>"
+        "<X-ActualValue type=\"D\">1000001.0</X-ActualValue><X-Cost>1</X-Cost></X-MisclassificationCost></Extension>"
+        "<TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"x\"/>"
+        "<MiningField name=\"N\" usageType=\"predicted\"/></MiningSchema>"
+        "<Node score=\"1000001\"><True/><ScoreDistribution value=\"1000001\" recordCount=\"5\"/>"
+        "<ScoreDistribution value=\"1000002\" recordCount=\"3\"/>"
+        "<Node score=\"1000001\"><True/><ScoreDistribution value=\"1000001\" recordCount=\"5\"/>"
+        "<ScoreDistribution value=\"1000002\" recordCount=\"3\"/></Node></Node></TreeModel></PMML>";
+    std::unique_ptr<SkTreePMMLModel> model = Read(document);
+    ASSERT_NE(model, nullptr);
+    CaseRecord record;
+    record.Add("x", new NumericValue(1.0));
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+    std::unique_ptr<ScoreResult> owned(result);
+    ASSERT_NE(result->GetPrediction(), nullptr);
+    EXPECT_EQ(result->GetPrediction()->GetDouble(), 1000002.0);
+}
+
+// A tree nested in a parent without a predicted field has no target: 260133, and the parent's
+// dictionaries survive the failed member (the sanitizer sees any double delete).
+TEST_F(TranslatorDocument, ANestedTreeNeedsItsParentsTarget) {
+    const std::string member = "<DecisionTree functionName=\"classification\">" + Root(Leaf(" score=\"A\"", "<True/>", 1, 1)) +
+                               "</DecisionTree>";
+    ParsedDocument document(Pmml("", member));
+    TreeDocument fields(kFields, {});
+    SkTreePMMLModel parent; // a dictionary, no target
+    parent.SetScoreDictionary(fields.ReleaseData());
+    auto* tree = static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(
+        BaseTranslator::GetElementsByTagName(document.Get(), "DecisionTree")->item(0));
+    SkTreePMMLTranslator nested;
+    EXPECT_EQ(thrown::Outcome([&] {
+                  ScoreModel* built = nested.ParseFromTree(tree, &parent, "UTF-8");
+                  if (built != nullptr) {
+                      built->SetScoreDictionary(nullptr);
+                      built->SetTransformationScoreDictionary(nullptr);
+                      delete built;
+                  }
+              }),
+              "E260133()");
+    EXPECT_NE(parent.GetDictionary()->GetVar("x"), nullptr);
 }
 
 TEST_F(TranslatorDocument, NodesAndTheirStatistics) {
