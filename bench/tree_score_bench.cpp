@@ -32,6 +32,7 @@
 #include <vector>
 
 using namespace AkVelmoraScore_820;
+using namespace akbench;
 
 namespace {
 

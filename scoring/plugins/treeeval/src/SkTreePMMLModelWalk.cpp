@@ -184,10 +184,12 @@ AkScore::AkStatus SkTreePMMLModel::NodeAnswer(TreeNode* node, const ScoreCaseRec
         if (answer == nullptr || stats == nullptr) return NullAnswer(result, true);
         answer->RemoveValuePercent();
         const double confidence = stats->GetConfidence();
-        const double scaled = confidence == 0.0 && stats->GetTotalRecord() == 0.0
-                                  ? NumericValue::GetSysmisValue()
-                                  : confidence * std::pow(kSurrogateFactor, surrogateSteps) *
-                                        std::pow(fMissingValuePenalty, defaultSteps);
+        double scaled = confidence;
+        if (confidence == 0.0 && stats->GetTotalRecord() == 0.0) {
+            scaled = NumericValue::GetSysmisValue();
+        } else if (surrogateSteps > 0 || defaultSteps > 0) {
+            scaled = confidence * std::pow(kSurrogateFactor, surrogateSteps) * std::pow(fMissingValuePenalty, defaultSteps);
+        }
         ScoreValue* prediction = stats->GetPrediction();
         if (!fMisclassificationCost.empty()) {
             stats->ComputeAllConfidences();
