@@ -8,6 +8,7 @@
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/BaseTranslator.h"
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 
 #include "ParsedDocument.h"
@@ -192,6 +193,33 @@ TEST_F(TranslatorDocument, ANestedTreeNeedsItsParentsTarget) {
               }),
               "E260133()");
     EXPECT_NE(parent.GetDictionary()->GetVar("x"), nullptr);
+}
+
+// A derived field listed in the mining schema's DerivedFields extension is a predictor: d = 10 x
+// decides between the children.
+TEST_F(TranslatorDocument, DerivedFieldsFromTheMiningSchemaExtension) {
+    const std::string transformations =
+        "<TransformationDictionary><DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\">"
+        "<Apply function=\"*\"><FieldRef field=\"x\"/><Constant>10</Constant></Apply></DerivedField>"
+        "</TransformationDictionary>";
+    const std::string schema = "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"T\" usageType=\"predicted\"/>"
+                               "<Extension extender=\"" + std::string(PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) +
+                               "\" name=\"DerivedFields\"><MiningField name=\"d\"/></Extension></MiningSchema>";
+    const std::string children =
+        Leaf(" id=\"low\" score=\"A\"", "<SimplePredicate field=\"d\" operator=\"lessOrEqual\" value=\"50\"/>", 3, 1) +
+        Leaf(" id=\"high\" score=\"B\"", "<SimplePredicate field=\"d\" operator=\"greaterThan\" value=\"50\"/>", 1, 3);
+    std::unique_ptr<SkTreePMMLModel> model = Read(Pmml(Tree("", Root(children), schema), transformations));
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->NeedDerivedPredictor());
+    EXPECT_EQ(model->GetVarRole("d"), ScoreModel::kRolePredictor);
+    EXPECT_EQ(NodeIDOf(Score(*model, "6", "a", "1").get()), "high");
+    EXPECT_EQ(NodeIDOf(Score(*model, "4", "a", "1").get()), "low");
+    // A derived field cannot be the predicted field.
+    const std::string derivedTarget = "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"T\" usageType=\"predicted\"/>"
+                                      "<Extension extender=\"" + std::string(PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) +
+                                      "\" name=\"DerivedFields\"><MiningField name=\"d\" usageType=\"predicted\"/></Extension>"
+                                      "</MiningSchema>";
+    EXPECT_EQ(thrown::Outcome([&] { Read(Pmml(Tree("", Root(children), derivedTarget), transformations)); }), "E260295(d)");
 }
 
 TEST_F(TranslatorDocument, NodesAndTheirStatistics) {
