@@ -135,6 +135,20 @@ std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std
     return out;
 }
 
+CompositeTreeNode* SkTreePMMLTranslator::AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates,
+                                                    ScoreModel* embedded, int biggestChild, TreeNode* parent,
+                                                    std::unique_ptr<CompositeTreeNode>& holder) {
+    holder = std::make_unique<CompositeTreeNode>(true);
+    holder->SetPredicates(predicates);
+    holder->SetSplitVar({});
+    holder->SetEmbeddedModel(embedded);
+    holder->SetNodeStats(stats);
+    if (biggestChild >= 0) stats->SetBiggestChild(biggestChild);
+    CompositeTreeNode* node = holder.get();
+    if (parent != nullptr) parent->Add(holder.release());
+    return node;
+}
+
 TreeNode* SkTreePMMLTranslator::BuildClsTree(DOMElement* tree) {
     std::unique_ptr<TreeNode> root;
     for (DOMElement* child = GetFirstChildElt(tree); child != nullptr; child = GetNextSiblingElt(child)) {
@@ -206,15 +220,9 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertClsTreeNode(DOMElement* element, 
 
     int biggestByPredicate = -1;
     std::vector<ScorePredicate*> predicates = ReadChildPredicates(children, biggestByPredicate);
-    auto node = std::make_unique<CompositeTreeNode>(true);
-    node->SetPredicates(predicates);
-    node->SetSplitVar({});
-    node->SetEmbeddedModel(embedded.Release());
     TreeClsNodeStats* nodeStats = stats.get();
-    node->SetNodeStats(stats.release());
-    if (biggestByPredicate >= 0) nodeStats->SetBiggestChild(biggestByPredicate);
-    CompositeTreeNode* added = node.get();
-    if (parent != nullptr) parent->Add(node.release());
+    std::unique_ptr<CompositeTreeNode> node;
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, embedded.Release(), biggestByPredicate, parent, node);
 
     try {
         int position = 0;
@@ -307,15 +315,9 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertRegTreeNode(DOMElement* element, 
     }
     int biggestByPredicate = -1;
     std::vector<ScorePredicate*> predicates = ReadChildPredicates(children, biggestByPredicate);
-    auto node = std::make_unique<CompositeTreeNode>(true);
-    node->SetPredicates(predicates);
-    node->SetSplitVar({});
-    node->SetEmbeddedModel(embedded.Release());
     TreeRegNodeStats* nodeStats = stats.get();
-    node->SetNodeStats(stats.release());
-    if (biggestByPredicate >= 0) nodeStats->SetBiggestChild(biggestByPredicate);
-    CompositeTreeNode* added = node.get();
-    if (parent != nullptr) parent->Add(node.release());
+    std::unique_ptr<CompositeTreeNode> node;
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, embedded.Release(), biggestByPredicate, parent, node);
     try {
         int position = 0;
         double largestCount = 0.0;

@@ -3,6 +3,7 @@
 // score every row as sklearn's predict, predict_proba and apply; documents written here check
 // the translator's readings (old-format test, costs, strategies, rule sets, several trees,
 // embedded trees, node identifiers) and its failures.
+#include "FactoryFixture.h"
 #include "TreeFixture.h"
 
 #include "QuotedCsv.h"
@@ -24,28 +25,7 @@ using namespace treetest;
 
 namespace {
 
-class PmmlDocument : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { VlmDynamicLoadedLibrary::SetPluginFolder(""); }
-
-    static std::unique_ptr<SkTreePMMLModel> Read(const std::string& text) {
-        std::istringstream in(text);
-        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-        auto* tree = dynamic_cast<SkTreePMMLModel*>(model.get());
-        EXPECT_NE(tree, nullptr);
-        model.release();
-        return std::unique_ptr<SkTreePMMLModel>(tree);
-    }
-
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path);
-        EXPECT_TRUE(in.good()) << path;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
+using PmmlDocument = FactoryReading;
 
 // The columns of a data file in file order (numbers only).
 std::vector<std::vector<double>> Columns(const quotedcsv::CsvTable& table, const std::vector<std::string>& names) {

@@ -1,6 +1,7 @@
 // The PMML TreeModel translator on small documents: the old-format test, costs in both places,
 // the tree's attributes, the mining schema, node statistics, identifiers and predicates, rule
 // sets, several trees and embedded trees, and every failure with its message and no model left.
+#include "FactoryFixture.h"
 #include "TreeFixture.h"
 
 #include "treeeval/SkTreePMMLTranslator.h"
@@ -60,18 +61,8 @@ std::string Pmml(const std::string& trees, const std::string& head = "", const s
     return "<PMML version=\"" + version + "\"><Header>" + application + "</Header>" + kFields + head + trees + "</PMML>";
 }
 
-class TranslatorDocument : public ::testing::Test {
+class TranslatorDocument : public FactoryReading {
 protected:
-    void SetUp() override { ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { VlmDynamicLoadedLibrary::SetPluginFolder(""); }
-
-    static std::unique_ptr<SkTreePMMLModel> Read(const std::string& text) {
-        std::istringstream in(text);
-        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-        auto* tree = dynamic_cast<SkTreePMMLModel*>(model.release());
-        return std::unique_ptr<SkTreePMMLModel>(tree);
-    }
-
     // Scores x, c, o (blank texts leave a field out) into a fresh result.
     static std::unique_ptr<ScoreResult> Score(SkTreePMMLModel& model, const char* x, const char* c, const char* o,
                                               long* status = nullptr) {

@@ -3,6 +3,7 @@
 // (data/old_tree.xml) scores as the hand-worked golden; dictionary, version and splits as
 // written; a regression tree; and every failure of a bad document with its message, leaving
 // no model behind.
+#include "FactoryFixture.h"
 #include "OldTreeGolden.h"
 
 #include "treeeval/SkTreeModelTags.h"
@@ -26,26 +27,9 @@ using namespace treetest;
 
 namespace {
 
-class TreeDocument : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { VlmDynamicLoadedLibrary::SetPluginFolder(""); }
+using TreeXmlDocument = FactoryReading;
 
-    static std::unique_ptr<ScoreModel> Read(const std::string& text) {
-        std::istringstream in(text);
-        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-    }
-
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path);
-        EXPECT_TRUE(in.good()) << path;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-};
-
-TEST_F(TreeDocument, TheWorkedTreeScoresAsWorkedOut) {
+TEST_F(TreeXmlDocument, TheWorkedTreeScoresAsWorkedOut) {
     std::unique_ptr<ScoreModel> model = Read(ReadFile(AK_SOURCE_TESTS_DIR "/data/old_tree.xml"));
     ASSERT_NE(model, nullptr);
     auto* tree = dynamic_cast<SkTreePMMLModel*>(model.get());
@@ -83,7 +67,7 @@ TEST_F(TreeDocument, TheWorkedTreeScoresAsWorkedOut) {
     ExpectOldTreeGolden(*model);
 }
 
-TEST_F(TreeDocument, ARegressionTreeReplacesAClassificationTree) {
+TEST_F(TreeXmlDocument, ARegressionTreeReplacesAClassificationTree) {
     const std::string document =
         "<Tree TargetName=\"y\"><VersionInfo Major=\"2\" Minor=\"0\"/><Dictionary>"
         "<Variable Name=\"x\" MeasurementLevel=\"CONTINUOUS\" Type=\"0\"/>"
@@ -132,7 +116,7 @@ const char* const kDictionary =
     "</Categories></Variable></Dictionary>";
 const char* const kTarget = " TargetName=\"c\"";
 
-TEST_F(TreeDocument, BadDocumentsFailWithTheirMessage) {
+TEST_F(TreeXmlDocument, BadDocumentsFailWithTheirMessage) {
     struct Case {
         const char* what;
         std::string document;

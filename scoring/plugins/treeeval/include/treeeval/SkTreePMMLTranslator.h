@@ -64,6 +64,11 @@ private:
     // The predicate of each child Node (null when it has none) and whether a compound
     // predicate ending in True marks a child as the biggest (its index, else -1).
     std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild);
+    // A new node with the predicates, no split variables, the embedded model and the statistics
+    // (all taken over), its biggest child when a predicate marked one; added to parent when there
+    // is one, else kept in holder. Answers the node.
+    CompositeTreeNode* AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates, ScoreModel* embedded,
+                                  int biggestChild, TreeNode* parent, std::unique_ptr<CompositeTreeNode>& holder);
     ScoreModel* ParseEmbeddedModel(DOMElement* element);
     ScoreValue* MakeTargetValue(const std::string& text) const;
     void SetNodeId(ScoreNodeStats* stats, DOMElement* element);
