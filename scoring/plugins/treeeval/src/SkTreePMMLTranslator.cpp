@@ -13,6 +13,7 @@
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreSplitVar.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/TransformationDictionary.h"
@@ -31,9 +32,17 @@ namespace Tags = PMMLModelTags;
 using TreeText::HasAttribute;
 using TreeText::Named;
 
-SkTreePMMLTranslator::SkTreePMMLTranslator() : PMMLTranslator(""), fModel(std::make_unique<SkTreePMMLModel>()) {}
+SkTreePMMLTranslator::SkTreePMMLTranslator() : PMMLTranslator(""), fModel(std::make_unique<SkTreePMMLModel>()) {
+    constexpr size_t kFieldBufferRoom = 256;
+    fFieldBuffer.reserve(kFieldBufferRoom);
+}
 
-SkTreePMMLTranslator::~SkTreePMMLTranslator() { DetachShared(); }
+SkTreePMMLTranslator::~SkTreePMMLTranslator() {
+    DetachShared();
+    for (SplitList& list : fRuleSplitVars) {
+        for (ScoreSplitVar* split : list) delete split;
+    }
+}
 
 void SkTreePMMLTranslator::DetachShared() {
     if (fModel == nullptr || !fSharesDictionaries) return;

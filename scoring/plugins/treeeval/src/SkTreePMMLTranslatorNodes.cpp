@@ -16,6 +16,7 @@
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreSplitVar.h"
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/SetPredicate.h"
 #include "pmmlcore/StringValue.h"
@@ -50,6 +51,14 @@ struct EmbeddedModel {
         ScoreModel* out = model;
         model = nullptr;
         return out;
+    }
+};
+
+// The split variables read for a node until the node takes them.
+struct OwnedSplits {
+    std::vector<ScoreSplitVar*> items;
+    ~OwnedSplits() {
+        for (ScoreSplitVar* split : items) delete split;
     }
 };
 
@@ -93,10 +102,15 @@ void SkTreePMMLTranslator::SetNodeId(ScoreNodeStats* stats, DOMElement* element)
 }
 
 std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std::vector<DOMElement*>& children,
-                                                                       int& biggestChild) {
+                                                                       int& biggestChild, std::vector<ScoreSplitVar*>& splits,
+                                                                       bool ruleSetRoot, bool requiredField) {
+    const int childCount = static_cast<int>(children.size());
     std::vector<std::unique_ptr<ScorePredicate>> predicates(children.size());
     for (size_t s = 0; s < children.size(); ++s) {
         bool met = false;
+        // A rule set's root collects the split variables of rule s in the rule's own list.
+        std::vector<ScoreSplitVar*>& list = ruleSetRoot ? fRuleSplitVars[s] : splits;
+        const int child = static_cast<int>(s);
         for (DOMElement* element = GetFirstChildElt(children[s]); element != nullptr; element = GetNextSiblingElt(element)) {
             const bool compound = Named(element, Tags::XML_ELE_COMPOUNDPREDICATE);
             const bool simple = Named(element, Tags::XML_ELE_PREDICATE);
@@ -108,18 +122,17 @@ std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std
             if (met) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_PREDICATE, Tags::XML_ELE_NODE);
             if (compound) {
                 // A compound whose last True or False member is True marks the biggest child.
-                bool endsTrue = false;
-                for (DOMElement* member = GetFirstChildElt(element); member != nullptr; member = GetNextSiblingElt(member)) {
-                    if (Named(member, Tags::XML_ELE_TRUE)) endsTrue = true;
-                    if (Named(member, Tags::XML_ELE_FALSE)) endsTrue = false;
-                }
-                if (endsTrue) biggestChild = static_cast<int>(s);
+                if (HandleCompoundPredicate(element, list, childCount, child, 0)) biggestChild = child;
                 predicates[s].reset(ParseCompoundPredicate(element, fDictionary, fTransDictionary, fOldFormat));
                 met = true;
             } else if (simple) {
+                const std::string field = ToString(requiredField ? GetAttributeForced(element, Tags::XML_ATT_FIELD)
+                                                                 : GetAttribute(element, Tags::XML_ATT_FIELD));
+                HandlePredicate(children[s], list, childCount, child, field);
                 predicates[s].reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
                 met = true;
             } else if (set) {
+                HandleSetPredicate(element, list, child, ToString(GetAttributeForced(element, Tags::XML_ATT_FIELD)), 0);
                 predicates[s].reset(ParseSetPredicate(element, fDictionary, fTransDictionary));
                 met = true;
             } else if (isTrue) {
@@ -136,17 +149,45 @@ std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std
 }
 
 CompositeTreeNode* SkTreePMMLTranslator::AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates,
-                                                    ScoreModel* embedded, int biggestChild, TreeNode* parent,
+                                                    const std::vector<ScoreSplitVar*>& splits, ScoreModel* embedded,
+                                                    int biggestChild, TreeNode* parent,
                                                     std::unique_ptr<CompositeTreeNode>& holder) {
     holder = std::make_unique<CompositeTreeNode>(true);
     holder->SetPredicates(predicates);
-    holder->SetSplitVar({});
+    holder->SetSplitVar(splits);
     holder->SetEmbeddedModel(embedded);
     holder->SetNodeStats(stats);
     if (biggestChild >= 0) stats->SetBiggestChild(biggestChild);
     CompositeTreeNode* node = holder.get();
     if (parent != nullptr) parent->Add(holder.release());
     return node;
+}
+
+std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadNodeChildren(const std::vector<DOMElement*>& children,
+                                                                    int& biggestChild, std::vector<ScoreSplitVar*>& own,
+                                                                    bool requiredField, TreeNode* parent) {
+    const bool ruleSetRoot = fRuleSet && parent == nullptr;
+    if (ruleSetRoot) {
+        // Each tree's root starts the rule lists afresh.
+        for (std::vector<ScoreSplitVar*>& list : fRuleSplitVars) {
+            for (ScoreSplitVar* split : list) delete split;
+        }
+        fRuleSplitVars.assign(children.size(), {});
+        fRuleIndex = 0;
+    }
+    return ReadChildPredicates(children, biggestChild, own, ruleSetRoot, requiredField);
+}
+
+std::vector<ScoreSplitVar*> SkTreePMMLTranslator::NodeSplits(std::vector<ScoreSplitVar*>& own, const TreeNode* parent) {
+    std::vector<ScoreSplitVar*> splits;
+    // Only the children of a rule set's root are rules; deeper nodes keep their own lists.
+    if (fRuleSet && parent != nullptr && parent->GetParent() == nullptr) {
+        if (fRuleIndex < fRuleSplitVars.size()) splits.swap(fRuleSplitVars[fRuleIndex]);
+        ++fRuleIndex;
+    }
+    splits.insert(splits.end(), own.begin(), own.end());
+    own.clear();
+    return splits;
 }
 
 TreeNode* SkTreePMMLTranslator::BuildClsTree(DOMElement* tree) {
@@ -219,10 +260,12 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertClsTreeNode(DOMElement* element, 
     recordCount = count;
 
     int biggestByPredicate = -1;
-    std::vector<ScorePredicate*> predicates = ReadChildPredicates(children, biggestByPredicate);
+    OwnedSplits own;
+    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, false, parent);
     TreeClsNodeStats* nodeStats = stats.get();
     std::unique_ptr<CompositeTreeNode> node;
-    CompositeTreeNode* added = AttachNode(stats.release(), predicates, embedded.Release(), biggestByPredicate, parent, node);
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, NodeSplits(own.items, parent), embedded.Release(),
+                                          biggestByPredicate, parent, node);
 
     try {
         int position = 0;
@@ -314,10 +357,12 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertRegTreeNode(DOMElement* element, 
         }
     }
     int biggestByPredicate = -1;
-    std::vector<ScorePredicate*> predicates = ReadChildPredicates(children, biggestByPredicate);
+    OwnedSplits own;
+    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, true, parent);
     TreeRegNodeStats* nodeStats = stats.get();
     std::unique_ptr<CompositeTreeNode> node;
-    CompositeTreeNode* added = AttachNode(stats.release(), predicates, embedded.Release(), biggestByPredicate, parent, node);
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, NodeSplits(own.items, parent), embedded.Release(),
+                                          biggestByPredicate, parent, node);
     try {
         int position = 0;
         double largestCount = 0.0;

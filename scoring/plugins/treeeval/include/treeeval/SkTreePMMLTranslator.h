@@ -11,6 +11,8 @@
 namespace AkVelmoraScore_820 {
 
 class CompositeTreeNode;
+class DiscreteSplit;
+class ScoreSplitVar;
 class ScoreNodeStats;
 class ScorePredicate;
 class SkTreePMMLModel;
@@ -63,18 +65,48 @@ private:
     CompositeTreeNode* InsertRegTreeNode(DOMElement* element, TreeNode* parent);
     // The predicate of each child Node (null when it has none) and whether a compound
     // predicate ending in True marks a child as the biggest (its index, else -1).
-    std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild);
+    std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild,
+                                                     std::vector<ScoreSplitVar*>& splits, bool ruleSetRoot, bool requiredField);
     // A new node with the predicates, no split variables, the embedded model and the statistics
     // (all taken over), its biggest child when a predicate marked one; added to parent when there
     // is one, else kept in holder. Answers the node.
-    CompositeTreeNode* AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates, ScoreModel* embedded,
-                                  int biggestChild, TreeNode* parent, std::unique_ptr<CompositeTreeNode>& holder);
+    CompositeTreeNode* AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates,
+                                  const std::vector<ScoreSplitVar*>& splits, ScoreModel* embedded, int biggestChild,
+                                  TreeNode* parent, std::unique_ptr<CompositeTreeNode>& holder);
+    // The split variables of a new node: its own list and, for a rule (a child of a rule set's
+    // root), the next list of fRuleSplitVars.
+    std::vector<ScoreSplitVar*> NodeSplits(std::vector<ScoreSplitVar*>& own, const TreeNode* parent);
+    // The children's predicates and split variables of a node, for both node kinds.
+    std::vector<ScorePredicate*> ReadNodeChildren(const std::vector<DOMElement*>& children, int& biggestChild,
+                                                  std::vector<ScoreSplitVar*>& own, bool requiredField, TreeNode* parent);
     ScoreModel* ParseEmbeddedModel(DOMElement* element);
     ScoreValue* MakeTargetValue(const std::string& text) const;
     void SetNodeId(ScoreNodeStats* stats, DOMElement* element);
     void SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount);
     CostTable HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const;
     std::string GetValueString(const std::string& text, const std::string& type) const;
+    // Split variables: each field a child's predicates test becomes one scale or discrete split
+    // of the node mapping values to that child (SkTreePMMLTranslatorSplits.cpp). A list holds
+    // the node's (in a rule set the rule's) split variables until the node takes them.
+    using SplitList = std::vector<ScoreSplitVar*>;
+    bool HandleCompoundPredicate(DOMElement* compound, SplitList& list, int childCount, int child, int position);
+    void HandlePredicate(DOMElement* holder, SplitList& list, int childCount, int child, const std::string& field,
+                         int position = 0);
+    void HandleSetPredicate(DOMElement* element, SplitList& list, int child, const std::string& field, int position);
+    ScoreDictVar* FindSplitField(const std::string& field);
+    ScoreSplitVar* FindSplit(SplitList& list, const std::string& field, int kind, bool& made);
+    void SetNodeScaleSplit(SplitList& list, DOMElement* holder, ScoreDictVar* var, int child, const std::string& field);
+    void SetNodeDiscreteSplit(SplitList& list, DOMElement* holder, ScoreDictVar* var, int child, const std::string& field);
+    void PutCategories(DiscreteSplit* split, const ScoreDictVar* var, int start, int end, int child) const;
+    void SetDiscreteSplitValue(ScoreDictVar* var, DiscreteSplit* split, const std::string& text, int child);
+    int HandleOrdinalVariable(DOMElement* predicate, const ScoreDictVar* var, int& start, int& end);
+    void GetScaleSplitValue(const std::string& value, const std::string& op, double& low, double& high, bool& inclusive) const;
+    static int GetIndexOfOrdinalValue(const std::string& text, const ScoreDictVar* var);
+    void SetArrayDiscreteSplit(SplitList& list, DOMElement* element, ScoreDictVar* var, int child, int position);
+    static std::vector<std::string> Remove(const ScoreDictVar* var, const std::vector<std::string>& excluded);
+    // Appends a split to the list: always in a rule set, else only a new one.
+    void RecordSplit(SplitList& list, ScoreSplitVar* split, bool made) const;
+
     // The attribute's text when it is present and not empty, else the empty text.
     std::string Given(const DOMElement* element, const std::string& name) const;
     // Gives the model back the dictionaries it shares with a parent before it is deleted.
@@ -95,6 +127,13 @@ private:
     std::string fEncoding;
     bool fDecisionTree = false;
     bool fSharesDictionaries = false;
+    // The field of the last SimplePredicate met inside a compound predicate (room for 256
+    // characters from the start).
+    std::string fFieldBuffer;
+    // Rule sets: one split list per rule (child of the root), handed to the rule nodes in the
+    // order they are made; lists not handed over are deleted with the translator.
+    std::vector<SplitList> fRuleSplitVars;
+    size_t fRuleIndex = 0;
 };
 
 } // namespace AkVelmoraScore_820
