@@ -99,6 +99,19 @@ TEST_F(TranslatorDocument, OldFormatDocumentsSplitOrdinalNumbersAsScales) {
     }
 }
 
+// A numeric ordinal field split by categories: o = 2 satisfies "lessOrEqual 2", o = 3 does not.
+TEST_F(TranslatorDocument, NumericOrdinalCategoriesDecide) {
+    const std::string tree = Tree(" noTrueChildStrategy=\"returnLastPrediction\"",
+                                  Root(Leaf(" id=\"low\" score=\"A\"", "<SimplePredicate field=\"o\" operator=\"lessOrEqual\" value=\"2\"/>", 3, 1) +
+                                       Leaf(" id=\"high\" score=\"B\"", "<SimplePredicate field=\"o\" operator=\"greaterThan\" value=\"2\"/>", 1, 3),
+                                       " id=\"root\" score=\"A\""));
+    std::unique_ptr<SkTreePMMLModel> model = Read(Pmml(tree));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(NodeIDOf(Score(*model, "1", "a", "1").get()), "low");
+    EXPECT_EQ(NodeIDOf(Score(*model, "1", "a", "2").get()), "low");
+    EXPECT_EQ(NodeIDOf(Score(*model, "1", "a", "3").get()), "high");
+}
+
 // Costs A→B 5 and B→A 1 (row = prediction) turn a leaf of 5 A and 3 B (per-category confidences
 // 0.6, 0.4) into a prediction of B.
 std::string Cost(const char* predicted, const char* actual, const char* cost) {
