@@ -164,36 +164,34 @@ TEST(BaseModel, SettersTakeOwnershipAndDeleteWhatTheyReplace) {
     EXPECT_EQ(CountingEncoder::Live(), before);
 }
 
-// A nested model works on its parent's dictionaries: it hands them back without deleting them.
-TEST(BaseModel, ReleasedDictionariesStayWithTheirOwner) {
-    struct NestedModel : TestScoreModel {
-        using BaseModel::ReleaseResultScoreDictionary;
-        using BaseModel::ReleaseScoreDictionary;
-        using BaseModel::ReleaseTransformationScoreDictionary;
-    };
+// A nested model shares its parent's dictionaries and is given null for them before it is
+// deleted: null detaches without deleting, so the parent's dictionaries survive the member.
+TEST(BaseModel, NullDetachesDictionariesWithoutDeletingThem) {
     const int before = CountingEncoder::Live();
-    auto data = std::make_unique<BaseDictionary>();
+    auto* data = new BaseDictionary();
     auto* var = new DictVar("x", ScoreDictVar::kNUMERIC_VAR);
     var->SetEncoder(new CountingEncoder(1));
     data->AddVar("x", var);
-    auto derived = std::make_unique<TransformationDictionary>();
-    auto results = std::make_unique<BaseDictionary>();
+    auto* derived = new TransformationDictionary();
+    auto* results = new BaseDictionary();
     {
-        NestedModel nested;
-        EXPECT_EQ(nested.ReleaseScoreDictionary(), nullptr);
-        nested.SetScoreDictionary(data.get());
-        nested.SetTransformationScoreDictionary(derived.get());
-        nested.SetResultScoreDictionary(results.get());
-        EXPECT_EQ(nested.ReleaseScoreDictionary(), data.get());
-        EXPECT_EQ(nested.ReleaseTransformationScoreDictionary(), derived.get());
-        EXPECT_EQ(nested.ReleaseResultScoreDictionary(), results.get());
-        EXPECT_EQ(nested.GetDictionary(), nullptr);
-        EXPECT_EQ(nested.GetTransformationDictionary(), nullptr);
-        EXPECT_EQ(nested.GetResultDictionary(), nullptr);
+        TestScoreModel member;
+        member.SetScoreDictionary(data);
+        member.SetTransformationScoreDictionary(derived);
+        member.SetResultScoreDictionary(results);
+        member.SetScoreDictionary(nullptr);
+        member.SetTransformationScoreDictionary(nullptr);
+        member.SetResultScoreDictionary(nullptr);
+        EXPECT_EQ(member.GetDictionary(), nullptr);
+        EXPECT_EQ(member.GetTransformationDictionary(), nullptr);
+        EXPECT_EQ(member.GetResultDictionary(), nullptr);
     }
-    // The model's destructor left them alone (ASan would see a double delete at scope end).
     EXPECT_EQ(CountingEncoder::Live(), before + 1);
     EXPECT_EQ(data->GetVar("x"), var);
+    delete data;
+    delete derived;
+    delete results;
+    EXPECT_EQ(CountingEncoder::Live(), before);
 }
 
 TEST(BaseModel, CopiesOwnTheirDictionaries) {

@@ -20,25 +20,25 @@ ScoreResultField* NamedValuesOf(ScoreResult* result) { return dynamic_cast<Score
 } // namespace
 
 RegMiningModel::~RegMiningModel() {
-    ReleaseScoreDictionary();
-    ReleaseTransformationScoreDictionary();
-    if (fKeepResultDictionary) ReleaseResultScoreDictionary();
+    RegModel::SetScoreDictionary(nullptr);
+    RegModel::SetTransformationScoreDictionary(nullptr);
+    if (fKeepResultDictionary) RegModel::SetResultScoreDictionary(nullptr);
     for (auto& entry : fResultValues) delete entry.second;
     for (ResultVar* field : fvResultFields) delete field;
 }
 
 void RegMiningModel::SetScoreDictionary(ScoreDictionary* dictionary) {
-    ReleaseScoreDictionary();
+    RegModel::SetScoreDictionary(nullptr);
     RegModel::SetScoreDictionary(dictionary);
 }
 
 void RegMiningModel::SetTransformationScoreDictionary(TransformationDictionary* dictionary) {
-    ReleaseTransformationScoreDictionary();
+    RegModel::SetTransformationScoreDictionary(nullptr);
     RegModel::SetTransformationScoreDictionary(dictionary);
 }
 
 void RegMiningModel::SetResultScoreDictionary(ScoreDictionary* dictionary) {
-    if (fKeepResultDictionary) ReleaseResultScoreDictionary();
+    if (fKeepResultDictionary) RegModel::SetResultScoreDictionary(nullptr);
     RegModel::SetResultScoreDictionary(dictionary);
     fStdDevResolved = false;
 }
