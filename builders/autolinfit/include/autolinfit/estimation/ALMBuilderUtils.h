@@ -17,6 +17,11 @@
 
 namespace AkALM_820 {
 
+class ALMSubsetEnumeration;
+namespace subsetstep {
+struct Tables;
+}
+
 /// A read-only copy of what the model builder's criterion functions need, shared by the
 /// best-subsets tasks (and usable by the builder's serial search): the cross-products and
 /// means of the design parameters and the target, the parameter tables of the effects, the
@@ -98,11 +103,12 @@ public:
                         std::vector<double>& coefficients, double& value, ALMConst_820::ValueStatus& status) const;
     /// EvaluateSubset and, when the model is to be recorded, offers it to the manager (its
     /// effects, coefficients, value, exclusion flags, R-square 1 - R(p, p) and scan start);
-    /// the coefficients are read out only for a model the manager would keep. Answers whether
-    /// it was offered. `record` is reused scratch.
+    /// the coefficients are read out only for a model the manager would keep, after
+    /// `lagging` (the enumeration running on the state, when its matrix lags behind) has
+    /// settled the state's matrix. Answers whether it was offered. `record` is reused scratch.
     bool RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                       int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
-                      ALMModelManager& manager) const;
+                      ALMModelManager& manager, ALMSubsetEnumeration* lagging = nullptr) const;
 
     /// out = the indices of the members of set among the effects, ascending.
     void GetIndicesEffSelected(const ReVero_820::AkBitSet& set, std::vector<int>& out) const;
@@ -123,9 +129,12 @@ public:
     double GetSST() const { return fSST; }
     const std::vector<int>& GetParamCounts() const { return fvParamCounts; }
 
+    const std::vector<int>& GetFirstParams() const { return fvFirstParams; }
+    double GetTolerance() const { return fTol; }
+
 private:
-    // Sweeps the state's listed pivots and sets their exclusion flags from their swept flags.
-    void SweepListed(ALMSubsetSearchState& state) const;
+    // What the step routine reads of the utilities.
+    subsetstep::Tables StepTables() const;
 
     const ALMSettings* fpSettings;
     const ReVero_820::AkSymMatrix* fpXProds;
