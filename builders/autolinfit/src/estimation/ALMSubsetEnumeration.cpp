@@ -42,13 +42,14 @@ ALMSubsetEnumeration::ALMSubsetEnumeration(const ALMBuilderUtils& utilities, con
             return; // not a list of distinct effects
         fvLevel[U(e)] = q;
     }
-    for (int e = 0; e < nEffects; ++e) {
-        if (fvLevel[U(e)] != nPositions)
-            continue;
-        bool live = std::find(state.pending.begin(), state.pending.end(), e) != state.pending.end();
-        for (int d = first[U(e)]; d < first[U(e)] + counts[U(e)] && !live; ++d)
-            live = state.swept.IsIn(d - intercept);
-        if (live)
+    // A pending effect outside the list may join whenever an effect leaves: its rows are read
+    // at any step. The rows of the other effects outside the list are never pivoted, and the
+    // blocks evolve alike without them: they stay behind with the rest (the model's swept
+    // ones are brought up to date for the coefficients of a kept model).
+    for (int e : state.pending) {
+        if (e < 0 || e >= nEffects)
+            return;
+        if (fvLevel[U(e)] == nPositions)
             fvLevel[U(e)] = -1;
     }
 

@@ -17,8 +17,8 @@ namespace AkALM_820 {
 /// alike whatever runs the enumeration.
 ///
 /// The sweeps work on the leading rows of a working copy of R ordered as the positions are
-/// toggled: the target, the rows of effects outside the list that are in the model or pending,
-/// then the rows of position 0, 1, ... A step that toggles position q reads and sweeps only the
+/// toggled: the target, the rows of pending effects outside the list (which join when an
+/// effect leaves), then the rows of position 0, 1, ..., then the rest. A step that toggles position q reads and sweeps only the
 /// rows up to those of q (position 0 is toggled at every other step, the last position once),
 /// and the steps that follow until a higher position is toggled read no row beyond. The rows
 /// left behind are brought up to date when a step needs them, from a copy of the block kept
@@ -63,7 +63,8 @@ public:
 
 private:
     // The order of the leading block that holds the rows of the effects up to level q (-1:
-    // the target and the rows of effects outside the list; the number of positions: all).
+    // the target and the rows of pending effects outside the list; the number of positions:
+    // all).
     int OrderOf(int level) const { return fvOrders[static_cast<std::size_t>(level + 1)]; }
     // Makes the leading block of the level's order current.
     void Refresh(int level);
@@ -78,7 +79,7 @@ private:
 
     // Working order: fvRowOf[w] is the row of R at working row w, fvWorking[k] the working row
     // of R's row k; fvLevel[e] the level of effect e (its position, -1 outside the list when
-    // in the model or pending, the number of positions otherwise).
+    // pending, the number of positions otherwise).
     std::vector<int> fvRowOf;
     std::vector<int> fvWorking;
     std::vector<int> fvLevel;
