@@ -88,11 +88,12 @@ public:
     /// One step of the best-subsets enumeration on `state`: the toggle of `effect`. A pending
     /// effect leaves the pending list (no new model). An effect in the model is swept out, and
     /// the first pending effect then joins with those of its parameters whose tolerance (the
-    /// diagonal of R once the leaving effect is out) is at least tol; it stays pending when it
-    /// has none. An effect out of the model enters with its parameters whose tolerance is at
-    /// least tol; with none it goes on the pending list and the deferred flag is set. The
-    /// exclusion flags of the swept parameters follow their swept flags. True when a new model
-    /// was reached, false when the step made none.
+    /// diagonal of R once the leaving effect is out) is at least tol; it stays pending when the
+    /// sweep takes none. An effect out of the model enters with its parameters whose tolerance
+    /// is at least tol; when the sweep takes none of them (none listed, or every pivot refused)
+    /// it goes on the pending list and the deferred flag is set. The exclusion flags of the
+    /// swept parameters follow their swept flags. True when a new model was reached, false
+    /// when the step made none.
     bool StepSubsetSearch(int effect, ALMSubsetSearchState& state) const;
     /// The criterion of the state's current model of s swept parameters: kASE the ASE of its
     /// coefficients, kARS the adjusted R-square, kAICC the corrected AIC (any other criterion:
