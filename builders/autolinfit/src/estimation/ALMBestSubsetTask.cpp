@@ -1,11 +1,13 @@
 #include "autolinfit/estimation/ALMBestSubsetTask.h"
 
 #include "autolinfit/component/ALMReporter.h"
+#include "autolinfit/estimation/ALMSubsetEnumeration.h"
 #include "autolinfit/estimation/ALMSweepSeqGenerator.h"
 #include "autolinfit/settings/ALMStatus.h"
 
 #include <climits>
 #include <cstddef>
+#include <utility>
 
 namespace AkALM_820 {
 
@@ -15,7 +17,7 @@ ALMBestSubsetTask::ALMBestSubsetTask(const ALMSubsetSearchState& start, const st
                                      AkCommon_820::AkStatus& slot, int taskNumber,
                                      AkCommon_820::ProgressListener* listener, int reportInterval, int scanStart)
     : fState(start),
-      fvCoefficients(static_cast<std::size_t>(start.exclusion.Size()), 0.0),
+      fNCoefficients(static_cast<std::size_t>(start.exclusion.Size())),
       fvPositions(positions),
       fCriterion(criterion),
       fpUtils(&utilities),
@@ -39,12 +41,26 @@ bool ALMBestSubsetTask::RunTask() {
         *fpStatus = ALMStatus::Error(ALMStatus::kInternalError);
         return false;
     }
+    // The steps write to copies made here, on the task's thread, rather than to the members
+    // the creating thread allocated side by side for every task: no cache line that one task
+    // writes at every step is shared with another task.
+    ALMSubsetSearchState state(fState);
+    std::vector<double> coefficients(fNCoefficients, 0.0);
+    ALMModelInfo record;
+    const bool completed = Enumerate(state, coefficients, record);
+    fState = std::move(state);
+    return completed;
+}
+
+bool ALMBestSubsetTask::Enumerate(ALMSubsetSearchState& state, std::vector<double>& coefficients,
+                                  ALMModelInfo& record) {
     // The start model is a subset no step reaches: without it a task's first state would
     // never be evaluated.
-    fpUtils->RecordSubset(fCriterion, fP, fState, fScanStart, fvCoefficients, fRecord, *fpManager);
+    fpUtils->RecordSubset(fCriterion, fP, state, fScanStart, coefficients, record, *fpManager);
 
     const std::uint64_t steps = GetStepCount();
     const std::uint64_t interval = static_cast<std::uint64_t>(fReportInterval);
+    ALMSubsetEnumeration enumeration(*fpUtils, fvPositions, fCriterion, state, fP);
     for (std::uint64_t j = 0; j < steps; ++j) {
         if (fpCancel->WillCancel()) {
             *fpStatus = ALMStatus::Error(ALMStatus::kSubsetSearchCancelled);
@@ -55,9 +71,8 @@ bool ALMBestSubsetTask::RunTask() {
             ALMReporter::ReportStage(fpListener, ALMReporterConst_820::kStageSelectionStep,
                                      step > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(step));
         }
-        const int effect = fvPositions[static_cast<std::size_t>(ALMSweepSeqGenerator::TogglePosition(j))];
-        if (fpUtils->StepSubsetSearch(effect, fState))
-            fpUtils->RecordSubset(fCriterion, fP, fState, fScanStart, fvCoefficients, fRecord, *fpManager);
+        if (enumeration.Step(j))
+            fpUtils->RecordSubset(fCriterion, fP, state, fScanStart, coefficients, record, *fpManager, &enumeration);
     }
     return true;
 }

@@ -1,8 +1,11 @@
 #include "autolinfit/estimation/ALMBuilderUtils.h"
 
+#include "autolinfit/estimation/ALMSubsetEnumeration.h"
 #include "autolinfit/settings/ALMStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+
+#include "ALMSubsetStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,62 +132,43 @@ bool ALMBuilderUtils::UpdateMatrixRAndFlags(int effect, AkBitSet& effects, AkBit
     return true;
 }
 
-bool ALMBuilderUtils::StepSubsetSearch(int effect, ALMSubsetSearchState& state) const {
-    std::vector<int>& pending = state.pending;
-    const auto waiting = std::find(pending.begin(), pending.end(), effect);
-    if (waiting != pending.end()) {
-        // Its toggle takes it out of the enumeration's model; the real model does not change.
-        pending.erase(waiting);
-        return false;
-    }
+namespace {
 
-    AkSymMatrix& R = state.matrix;
-    std::vector<int>& pivots = state.pivots;
-    const int first = fvFirstParams[U(effect)];
-    const int count = fvParamCounts[U(effect)];
-    pivots.clear();
-    const bool leaving = state.effects.IsIn(effect);
-    for (int d = first; d < first + count; ++d) {
-        const int k = d - fIntercept;
-        if (leaving ? state.swept.IsIn(k) : std::fabs(R.GetElem(k, k)) >= fTol)
-            pivots.push_back(k);
-    }
-    if (pivots.empty() && !(leaving && !pending.empty())) {
-        pending.push_back(effect);
-        state.deferred = true;
-        return false;
-    }
-
-    SweepListed(state);
-    state.effects.Set(effect, !leaving);
-
-    if (leaving && !pending.empty()) {
-        // The first pending effect joins with its parameters that are no longer aliased now
-        // that the leaving effect is out; one still aliased with the model would be swept on a
-        // pivot of rounding noise and ruin R for every later step.
-        const int joining = pending.front();
-        const int jFirst = fvFirstParams[U(joining)];
-        pivots.clear();
-        for (int d = jFirst; d < jFirst + fvParamCounts[U(joining)]; ++d) {
-            const int k = d - fIntercept;
-            if (std::fabs(R.GetElem(k, k)) >= fTol)
-                pivots.push_back(k);
+// The rows of the step routine over the whole matrix of a search state: every row is current.
+class WholeMatrixRows {
+public:
+    WholeMatrixRows(AkSymMatrix& matrix, std::vector<double>& diagonal, double tol)
+        : fMatrix(matrix), fDiagonal(diagonal), fTol(tol) {}
+    void Prepare(int, int) {}
+    double Diag(int k) const { return fMatrix.GetElem(k, k); }
+    void Sweep(const std::vector<int>& pivots, AkBitSet& swept) {
+        // The pivots are judged against the diagonal as it was before they were swept: one
+        // pivot reads it in place (a null reference), a longer list from a copy.
+        const double* ref = nullptr;
+        if (pivots.size() > 1) {
+            fMatrix.GetDiagonal(fDiagonal);
+            ref = fDiagonal.data();
         }
-        if (!pivots.empty()) {
-            SweepListed(state);
-            state.effects.Set(joining, true);
-            pending.erase(pending.begin());
-        }
+        for (int k : pivots)
+            fMatrix.Sweep(k, fTol, ref, swept, false);
     }
-    return true;
+    void Swept() {}
+
+private:
+    AkSymMatrix& fMatrix;
+    std::vector<double>& fDiagonal;
+    double fTol;
+};
+
+} // namespace
+
+subsetstep::Tables ALMBuilderUtils::StepTables() const {
+    return subsetstep::Tables{&fvFirstParams, &fvParamCounts, fIntercept, fTol};
 }
 
-void ALMBuilderUtils::SweepListed(ALMSubsetSearchState& state) const {
-    // The pivots are judged against the diagonal as it was before they were swept.
-    state.matrix.GetDiagonal(state.diagonal);
-    state.matrix.SweepOnSelected(state.pivots, fTol, state.swept, false, state.diagonal.data());
-    for (int k : state.pivots)
-        state.exclusion.Set(k + fIntercept, !state.swept.IsIn(k));
+bool ALMBuilderUtils::StepSubsetSearch(int effect, ALMSubsetSearchState& state) const {
+    WholeMatrixRows rows(state.matrix, state.diagonal, fTol);
+    return subsetstep::Step(StepTables(), effect, state, rows);
 }
 
 bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
@@ -197,7 +181,7 @@ bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, in
         value = AkCommon_820::AkMV::kMissing;
         return false;
     }
-    const double s = static_cast<double>(state.swept.InSet());
+    const double s = static_cast<double>(state.sweptCount >= 0 ? state.sweptCount : state.swept.InSet());
     const double r = state.matrix.GetElem(p, p);
     switch (criterion) {
     case ALMConst_820::kASE:
@@ -221,11 +205,15 @@ bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, in
 
 bool ALMBuilderUtils::RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                                    int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
-                                   ALMModelManager& manager) const {
+                                   ALMModelManager& manager, ALMSubsetEnumeration* lagging) const {
     double value = 0.0;
     ValueStatus status = ALMConst_820::kValidValue;
     if (!EvaluateSubset(criterion, p, state, coefficients, value, status))
         return false;
+    // Most models of a search rank below the kept N on their value alone: their records are
+    // not built.
+    if (!manager.CanKeepValue(value))
+        return true;
     record.SetEffects(state.effects);
     record.SetCriterionValue(value);
     record.SetExclusionFlags(state.exclusion);
@@ -234,6 +222,8 @@ bool ALMBuilderUtils::RecordSubset(ALMConst_820::SelectCriterion criterion, int 
     // Most models of a search fall outside the kept N: their coefficients are not read out.
     if (!manager.WouldAdd(record))
         return true;
+    if (lagging != nullptr)
+        lagging->Settle();
     if (criterion != ALMConst_820::kASE && !GetBeta(p, state.effects, &state.swept, &state.matrix, coefficients).IsOK())
         return false;
     record.SetCoefficients(coefficients);

@@ -7,6 +7,7 @@
 #include "autolinfit/estimation/ALMBestSubsetTask.h"
 #include "autolinfit/estimation/ALMInference.h"
 #include "autolinfit/estimation/ALMModelBuilder.h"
+#include "autolinfit/estimation/ALMSubsetEnumeration.h"
 #include "autolinfit/estimation/ALMSubsetSearchState.h"
 #include "autolinfit/estimation/ALMSweepSeqGenerator.h"
 #include "autolinfit/settings/ALMStatus.h"
@@ -275,6 +276,7 @@ bool ALMModelBuilder::ExhaustiveSearchPossibleSubModels(const std::vector<int>& 
     {
         LentState lent(*fpR, fSelectedEffects, fExclusionFlags, fSweptFlags);
         ALMSubsetSearchState& state = lent.State();
+        ALMSubsetEnumeration enumeration(*fpUtils, positions, fCriterion, state, p);
         for (std::uint64_t t = 0; t < steps; ++t) {
             if (fCancelInfo.IsCancel()) {
                 Keep(ALMStatus::Error(ALMStatus::kCancelled));
@@ -284,10 +286,11 @@ bool ALMModelBuilder::ExhaustiveSearchPossibleSubModels(const std::vector<int>& 
             if (listener != nullptr && t % interval == 0)
                 ALMReporter::ReportStage(listener, ALMReporterConst_820::kStageSelectionStep,
                                          static_cast<int>(t / interval));
-            const int effect = positions[U(ALMSweepSeqGenerator::TogglePosition(t))];
-            if (fpUtils->StepSubsetSearch(effect, state))
-                fpUtils->RecordSubset(fCriterion, p, state, fNFactors, coefficients, record, fModelManager);
+            if (enumeration.Step(t))
+                fpUtils->RecordSubset(fCriterion, p, state, fNFactors, coefficients, record, fModelManager,
+                                      &enumeration);
         }
+        enumeration.Settle();
         if (state.deferred)
             fWarningHelpers.AddMessage(ALMStatus::Warning(ALMStatus::kNotAllEffectsSelected),
                                        std::vector<std::string>{});

@@ -186,6 +186,32 @@ TEST(ALMBestSubsetSearch, AliasedCovariateIsDeferredInEverySplit) {
     }
 }
 
+TEST(ALMBestSubsetSearch, AnEffectAliasedWithTheModelNeverCountsAsIn) {
+    // disp, wt, hp in, dispwt (= disp + wt) deferred; wt leaves and dispwt joins; cyl enters.
+    // wt's turn then comes with disp and dispwt in: its pivot is rounding noise, which the
+    // tolerance screen or the sweep's own test turns away. Either way wt is deferred, not
+    // counted in a model whose fit lacks it; when disp leaves, wt joins, and the model is lm's
+    // for its effects.
+    const SubsetFixture f(almtest::MtcarsAllRecords(), almtest::kAllMpg, almtest::MtcarsCovariates(true),
+                          ALMConst_820::kAICC);
+    ALMSubsetSearchState state = f.StartState();
+    for (int e : {1, 4, 10, 2, 4, 0})
+        f.Utils().StepSubsetSearch(e, state);
+    ASSERT_EQ(almtest::Text(state.effects), "11100000001");
+    const ReVero_820::AkBitSet swept = state.swept;
+    EXPECT_FALSE(f.Utils().StepSubsetSearch(4, state));
+    EXPECT_EQ(almtest::Text(state.effects), "11100000001");
+    EXPECT_EQ(state.swept, swept);
+    EXPECT_EQ(state.pending, std::vector<int>{4});
+    EXPECT_TRUE(state.deferred);
+    ASSERT_TRUE(f.Utils().StepSubsetSearch(1, state));
+    EXPECT_EQ(almtest::Text(state.effects), "10101000001");
+    EXPECT_TRUE(state.pending.empty());
+    const SubsetRow want = ReadSubsets().at(Mask(state.effects));
+    ExpectRelNear(want.r2, 1.0 - state.matrix.GetElem(f.P(), f.P()), "cyl, hp, wt, dispwt");
+    EXPECT_EQ(state.swept.InSet() + 1, want.rank);
+}
+
 TEST(ALMBestSubsetSearch, ModelsWithAnInfiniteOrMissingCriterionFollowTheSerialRule) {
     // Which values are recorded: not kSysmis, not kPosInfinity, and kNegInfinity (a perfect
     // fit) only where smaller is better. dispwt on disp and wt fits exactly (r below the

@@ -267,3 +267,24 @@ TEST(ALMModelManagerTest, DisplayShowsTheKeptModelsBestFirstAndKeepsRanking) {
     Add(manager, 0.5, "11", "000", Form::kRecord);
     EXPECT_EQ(Held(manager), (Models{{0.25, "01"}, {0.5, "11"}}));
 }
+
+TEST(ALMModelManagerTest, CanKeepValueTurnsAwayOnlyValuesNoRecordCouldBringIn) {
+    // List mode keeps every new effect set whatever its value.
+    EXPECT_TRUE(ListOf({1.0, 2.0}).CanKeepValue(1e300));
+    // Top-N under AICC (smaller is better) and adjusted R-square (larger is better), full at
+    // two models: a value beyond the last kept one is turned away, a tie is not (its record
+    // decides), and WouldAdd agrees on the record of a value turned away.
+    for (C::SelectCriterion c : {C::kAICC, C::kARS}) {
+        ALMModelManager manager(c, true, 2);
+        EXPECT_TRUE(manager.CanKeepValue(c == C::kARS ? -1e300 : 1e300));
+        manager.AddModel(Bits("100"), {}, 1.0, 0.5, ALMANOVA(), Bits("0011"), 0.0);
+        manager.AddModel(Bits("010"), {}, 2.0, 0.5, ALMANOVA(), Bits("0101"), 0.0);
+        const double last = c == C::kARS ? 1.0 : 2.0;
+        const double worse = c == C::kARS ? 0.5 : 3.0;
+        EXPECT_FALSE(manager.CanKeepValue(worse)) << c;
+        EXPECT_TRUE(manager.CanKeepValue(last)) << c;
+        EXPECT_TRUE(manager.CanKeepValue(1.5)) << c;
+        ALMModelInfo record = Record(worse, "001", "0110");
+        EXPECT_FALSE(manager.WouldAdd(record)) << c;
+    }
+}

@@ -5,9 +5,12 @@
 
 #include "statbase/matrix/AkBitSet.h"
 
+#include "AkPanelKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -21,14 +24,15 @@ inline std::size_t U(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// The column of the pivot gathered into consecutive memory, reused from call to call so
-// that a sweep allocates nothing once the buffer has grown to the matrix's order. Null
-// when it cannot grow (the caller then takes the plain loop).
+// The column of the pivot and the row factors, gathered into consecutive memory (n values
+// each), reused from call to call so that a sweep allocates nothing once the buffer has grown
+// to twice the matrix's order. Null when it cannot grow (the caller then takes the plain
+// loop).
 double* GatherBuffer(int n) {
     thread_local std::vector<double> buffer;
-    if (buffer.size() < U(n)) {
+    if (buffer.size() < 2 * U(n)) {
         try {
-            buffer.resize(U(n));
+            buffer.resize(2 * U(n));
         } catch (const std::bad_alloc&) {
             return nullptr;
         } catch (const std::length_error&) {
@@ -38,23 +42,29 @@ double* GatherBuffer(int n) {
     return buffer.data();
 }
 
-// r[j] -= f * c[j] for j < len.
-inline void SubScaled(double* __restrict r, double f, const double* __restrict c, int len) {
-    for (int j = 0; j < len; ++j)
-        r[j] -= f * c[j];
+inline void Store(double* p, panel::Pair v) {
+    std::memcpy(p, &v, sizeof v);
 }
 
-// The same for four rows at once over their common length, so that c is read once.
-inline void SubScaled4(double* __restrict r0, double* __restrict r1, double* __restrict r2,
-                       double* __restrict r3, double f0, double f1, double f2, double f3,
-                       const double* __restrict c, int len) {
-    for (int j = 0; j < len; ++j) {
-        const double cj = c[j];
-        r0[j] -= f0 * cj;
-        r1[j] -= f1 * cj;
-        r2[j] -= f2 * cj;
-        r3[j] -= f3 * cj;
-    }
+// out[j] = c[j] / d for j < len, two at a time: each quotient is rounded as the scalar one.
+inline void DivideAll(double* __restrict out, const double* __restrict c, double d, int len) {
+    const panel::Pair dd = {d, d};
+    int j = 0;
+    for (; j + 1 < len; j += 2)
+        Store(out + j, panel::Load(c + j) / dd);
+    if (j < len)
+        out[j] = c[j] / d;
+}
+
+// r[j] -= f * c[j] for j < len, two at a time (no fused multiply-add: the products and
+// differences are rounded as the scalar ones).
+inline void SubScaled(double* __restrict r, double f, const double* __restrict c, int len) {
+    const panel::Pair ff = {f, f};
+    int j = 0;
+    for (; j + 1 < len; j += 2)
+        Store(r + j, panel::Load(r + j) - ff * panel::Load(c + j));
+    if (j < len)
+        r[j] -= f * c[j];
 }
 
 // True when no reference value (the scale a pivot is judged against) is negative.
@@ -75,48 +85,14 @@ void FloorRefsAtOne(double* ref, int n) {
     }
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// Single pivot
-
-bool AkSymMatrix::Sweep(int k, double tol, const double* ref, AkBitSet& swept, bool check) {
-    const int n = nRows;
-    if (check) {
-        if (k < 0 || k >= n || tol <= 0.0 || swept.Size() < n)
-            return false;
-        if (!RefsNonNegative(ref, n))
-            return false;
-    }
-    double* p = data.data();
-    const Index rowk = static_cast<Index>(PackedIndex(k, 0));
+// The sweep of pivot k over the leading n rows and columns of the packed storage p, with
+// col (2 n values) as scratch: the tests of an unswept pivot when test is set (ref null: the
+// diagonal as it is), then the update; bit k toggled. False, nothing changed, when a test
+// refuses.
+bool SweepBlock(double* p, int n, int k, double tol, const double* ref, AkBitSet& swept, bool test, double* col) {
+    const Index rowk = static_cast<Index>(AkSymMatrix::PackedIndex(k, 0));
     const double a = p[rowk + k];
     const bool wasSwept = swept.IsIn(k);
-    if (!wasSwept) {
-        // Accepted only when strictly above the threshold (NaN is refused).
-        if (!(a > ref[k] * tol))
-            return false;
-        for (int i = 0; i < n; ++i) {
-            if (i == k || !swept.IsIn(i))
-                continue;
-            const double b = p[PackedIndex(i, i)];
-            const double c = i < k ? p[rowk + i] : p[PackedIndex(i, k)];
-            if ((b - c * c / a) * tol * ref[i] <= -1.0)
-                return false;
-        }
-    }
-
-    double* col = GatherBuffer(n);
-    if (col == nullptr) {
-        // Without a buffer the plain loop does the same computation in place.
-        std::vector<double> none;
-        AkBitSet flags(swept);
-        flags.Set(k, true); // skips the tests already made
-        SweepOrig(k, tol, none, flags, false);
-        swept.Set(k, !wasSwept);
-        return true;
-    }
-
     // The entry values of column k: row k's head, then the walk down column k.
     for (int j = 0; j < k; ++j)
         col[j] = p[rowk + j];
@@ -129,61 +105,115 @@ bool AkSymMatrix::Sweep(int k, double tol, const double* ref, AkBitSet& swept, b
             pos += step++;
         }
     }
-
-    // Rank-one update of every row but k, four rows at a time. Row i loses f_i * col[j] at
-    // every column j != k, f_i = col[i] / a.
-    int i = 0;
-    for (; i + 3 < k; i += 4) {
-        double* r0 = p + PackedIndex(i, 0);
-        double* r1 = r0 + (i + 1);
-        double* r2 = r1 + (i + 2);
-        double* r3 = r2 + (i + 3);
-        const double f0 = col[i] / a, f1 = col[i + 1] / a, f2 = col[i + 2] / a, f3 = col[i + 3] / a;
-        SubScaled4(r0, r1, r2, r3, f0, f1, f2, f3, col, i + 1);
-        // The tails beyond the shortest row.
-        r1[i + 1] -= f1 * col[i + 1];
-        SubScaled(r2 + (i + 1), f2, col + (i + 1), 2);
-        SubScaled(r3 + (i + 1), f3, col + (i + 1), 3);
-    }
-    for (; i < k; ++i)
-        SubScaled(p + PackedIndex(i, 0), col[i] / a, col, i + 1);
-    i = k + 1;
-    for (; i + 3 < n; i += 4) {
-        double* r0 = p + PackedIndex(i, 0);
-        double* r1 = r0 + (i + 1);
-        double* r2 = r1 + (i + 2);
-        double* r3 = r2 + (i + 3);
-        const double f0 = col[i] / a, f1 = col[i + 1] / a, f2 = col[i + 2] / a, f3 = col[i + 3] / a;
-        // Columns before the pivot, then columns after it (column k is left alone).
-        SubScaled4(r0, r1, r2, r3, f0, f1, f2, f3, col, k);
-        const int len = i - k; // columns k+1 .. i of the shortest row
-        SubScaled4(r0 + (k + 1), r1 + (k + 1), r2 + (k + 1), r3 + (k + 1), f0, f1, f2, f3, col + (k + 1), len);
-        r1[i + 1] -= f1 * col[i + 1];
-        SubScaled(r2 + (i + 1), f2, col + (i + 1), 2);
-        SubScaled(r3 + (i + 1), f3, col + (i + 1), 3);
-    }
-    for (; i < n; ++i) {
-        double* r = p + PackedIndex(i, 0);
-        const double f = col[i] / a;
-        SubScaled(r, f, col, k);
-        SubScaled(r + (k + 1), f, col + (k + 1), i - k);
+    if (test && !wasSwept) {
+        // Accepted only when strictly above the threshold (NaN is refused).
+        if (!(a > (ref != nullptr ? ref[k] : a) * tol))
+            return false;
+        // A swept row whose diagonal and reference are both at most 0 passes the collinearity
+        // test whatever S(i, k) is (a > 0, tol > 0: the product is at least 0 or NaN), so the
+        // division is made only where the test can refuse.
+        const bool skipNonPositive = a > 0.0 && tol > 0.0;
+        Index diag = 0; // packed position of (i, i)
+        for (int i = 0; i < n; diag += i + 2, ++i) {
+            if (i == k || !swept.IsIn(i))
+                continue;
+            const double b = p[diag];
+            const double refI = ref != nullptr ? ref[i] : b;
+            if (skipNonPositive && b <= 0.0 && refI <= 0.0)
+                continue;
+            if ((b - col[i] * col[i] / a) * tol * refI <= -1.0)
+                return false;
+        }
     }
 
-    // Row and column k divided by |a|, the pivot replaced by -1/a.
+    // Rank-one update of every row but k: row i (columns 0 .. i, consecutive in the packed
+    // storage) loses f_i * col[j], f_i = col[i] / a. Column k of the rows below k takes
+    // f_i * 0 here and is overwritten below; row k is written below.
+    double* f = col + n;
+    DivideAll(f, col, a, n);
+    double* r = p;
+    for (int i = 0; i < n; r += i + 1, ++i) {
+        if (i != k)
+            SubScaled(r, f[i], col, i + 1);
+    }
+
+    // Row and column k divided by |a|, the pivot replaced by -1/a. For a nonzero a the
+    // quotients are the factors or their negations (x / -y is exactly -(x / y); with a NaN
+    // among them all are divided again, so that every sign is the division's).
     const double absA = std::fabs(a);
-    for (int j = 0; j < k; ++j)
-        p[rowk + j] = col[j] / absA;
+    bool divide = !(a > 0.0);
+    if (a < 0.0) {
+        bool nan = false;
+        for (int j = 0; j < n; ++j) {
+            nan = nan || f[j] != f[j];
+            f[j] = -f[j];
+        }
+        divide = nan;
+    }
+    if (divide)
+        DivideAll(f, col, absA, n);
+    std::memcpy(p + rowk, f, U(k) * sizeof(double));
     {
-        Index pos = rowk + k + (k + 1);
+        Index at = rowk + k + (k + 1);
         Index step = static_cast<Index>(k) + 2;
         for (int j = k + 1; j < n; ++j) {
-            p[pos] = col[j] / absA;
-            pos += step++;
+            p[at] = f[j];
+            at += step++;
         }
     }
     p[rowk + k] = -1.0 / a;
     swept.Set(k, !wasSwept);
     return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Single pivot
+
+bool AkSymMatrix::Sweep(int k, double tol, const double* ref, AkBitSet& swept, bool check) {
+    const int n = nRows;
+    if (check) {
+        if (k < 0 || k >= n || tol <= 0.0 || swept.Size() < n)
+            return false;
+        if (ref != nullptr && !RefsNonNegative(ref, n))
+            return false;
+    }
+    double* col = GatherBuffer(n);
+    if (col != nullptr)
+        return SweepBlock(data.data(), n, k, tol, ref, swept, true, col);
+
+    // Without a buffer the plain loop does the same computation in place, after the tests.
+    const double a = data[PackedIndex(k, k)];
+    const bool wasSwept = swept.IsIn(k);
+    if (!wasSwept) {
+        if (!(a > (ref != nullptr ? ref[k] : a) * tol))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            if (i == k || !swept.IsIn(i))
+                continue;
+            const double b = data[PackedIndex(i, i)];
+            const double c = i < k ? data[PackedIndex(k, i)] : data[PackedIndex(i, k)];
+            if ((b - c * c / a) * tol * (ref != nullptr ? ref[i] : b) <= -1.0)
+                return false;
+        }
+    }
+    std::vector<double> none;
+    AkBitSet flags(swept);
+    flags.Set(k, true); // skips the tests already made
+    SweepOrig(k, tol, none, flags, false);
+    swept.Set(k, !wasSwept);
+    return true;
+}
+
+bool AkSymMatrix::SweepLeading(int k, int order, double tol, const double* ref, AkBitSet& swept, bool test,
+                               double* scratch) {
+    if (k < 0 || order > nRows || k >= order || swept.Size() < order)
+        return false;
+    double* col = scratch != nullptr ? scratch : GatherBuffer(order);
+    if (col == nullptr)
+        return false;
+    return SweepBlock(data.data(), order, k, tol, ref, swept, test, col);
 }
 
 bool AkSymMatrix::Sweep(int k, double tol, const std::vector<double>& ref, AkBitSet& swept, bool check) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -148,6 +149,71 @@ TEST(AkSymMatrixSweep, UnrolledSweepAgreesWithThePlainLoop) {
         }
         EXPECT_EQ(sa, sb);
     }
+}
+
+TEST(AkSymMatrixSweep, NullReferenceJudgesAgainstTheDiagonalAsItIs) {
+    // A null reference is the diagonal before the sweep: the same decisions and the same bits
+    // as a copy of it, through pivots swept in and back, and a pivot of no size refused (row 6
+    // is all zero).
+    const int n = 7;
+    AkSymMatrix a = RandomSpd(n, 31u, n);
+    for (int j = 0; j < n; ++j)
+        a.AsVector()[AkSymMatrix::PackedIndex(std::max(j, n - 1), std::min(j, n - 1))] = 0.0;
+    AkSymMatrix b = a;
+    AkBitSet sa(n), sb(n);
+    for (int k : {0, 1, 6, 5, 2, 0, 3, 4, 1, 2, 6}) {
+        std::vector<double> diagonal;
+        b.GetDiagonal(diagonal);
+        const bool byNull = a.Sweep(k, 1e-10, nullptr, sa, false);
+        ASSERT_EQ(byNull, b.Sweep(k, 1e-10, diagonal.data(), sb, false)) << k;
+        EXPECT_EQ(byNull, k != 6) << k;
+        ASSERT_EQ(sa, sb) << k;
+        ASSERT_EQ(a.AsVectorConst(), b.AsVectorConst()) << k;
+    }
+}
+
+TEST(AkSymMatrixSweep, LeadingBlockEvolvesAsTheBlockSweptAlone) {
+    // The leading block of order 4 of an order-7 matrix, swept in and back on its own pivots,
+    // equals bit for bit the block swept as a matrix of its own; the rest is not touched.
+    const int n = 7, order = 4;
+    AkSymMatrix whole = RandomSpd(n, 57u, n);
+    AkSymMatrix block(order, true);
+    for (int i = 0; i < order; ++i)
+        for (int j = 0; j <= i; ++j)
+            block.AsVector()[AkSymMatrix::PackedIndex(i, j)] = whole.GetElem(i, j);
+    const std::vector<double> rest(whole.AsVectorConst().begin() + static_cast<long>(AkSymMatrix::PackedSize(order)),
+                                   whole.AsVectorConst().end());
+    AkBitSet sw(n), sb(order);
+    std::vector<double> scratch(2 * order);
+    for (int k : {2, 0, 3, 2, 1, 0}) {
+        ASSERT_TRUE(whole.SweepLeading(k, order, 1e-10, nullptr, sw, true, k % 2 == 0 ? scratch.data() : nullptr));
+        ASSERT_TRUE(block.Sweep(k, 1e-10, nullptr, sb, false));
+        for (std::size_t p = 0; p < AkSymMatrix::PackedSize(order); ++p)
+            ASSERT_EQ(whole.AsVectorConst()[p], block.AsVectorConst()[p]) << k << " " << p;
+        for (int i = 0; i < order; ++i)
+            ASSERT_EQ(sw.IsIn(i), sb.IsIn(i)) << k;
+    }
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(),
+                           whole.AsVectorConst().begin() + static_cast<long>(AkSymMatrix::PackedSize(order))));
+
+    // Without the tests a pivot of no size is swept anyway (a caller replaying sweeps made
+    // before); with them it is refused. Bad arguments change nothing.
+    AkSymMatrix zero = Sym({{0, 0}, {0, 1}});
+    AkBitSet flags(2);
+    EXPECT_FALSE(zero.SweepLeading(0, 2, 1e-10, nullptr, flags, true));
+    EXPECT_FALSE(flags.IsIn(0));
+    const AkSymMatrix before = whole;
+    AkBitSet few(3);
+    EXPECT_FALSE(whole.SweepLeading(4, order, 1e-10, nullptr, sw, true));
+    EXPECT_FALSE(whole.SweepLeading(0, n + 1, 1e-10, nullptr, sw, true));
+    EXPECT_FALSE(whole.SweepLeading(0, order, 1e-10, nullptr, few, true));
+    EXPECT_EQ(whole.AsVectorConst(), before.AsVectorConst());
+    AkSymMatrix one = Sym({{2, 1}, {1, 3}});
+    AkBitSet oneFlags(2);
+    ASSERT_TRUE(one.SweepLeading(0, 1, 1e-10, nullptr, oneFlags, false));
+    EXPECT_EQ(one.GetElem(0, 0), -0.5);
+    EXPECT_EQ(one.GetElem(1, 0), 1.0); // outside the block
+    EXPECT_TRUE(oneFlags.IsIn(0));
 }
 
 TEST(AkSymMatrixSweep, FullSweepGivesTheNegatedInverse) {

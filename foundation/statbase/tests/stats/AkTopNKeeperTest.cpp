@@ -155,3 +155,26 @@ TEST(AkTopNKeeper, WouldKeepAnswersTheNextOffersDecision) {
     IntKeeper none(0, true);
     EXPECT_FALSE(none.WouldKeep(1.0, 1));
 }
+
+TEST(AkTopNKeeper, CanKeepValueRulesOutOnlyWhatNoItemCanRescue) {
+    // A value can be kept when some item offered with it would be: CanKeepValue is false
+    // exactly when WouldKeep is false for every item, here the smallest and the largest.
+    for (bool ascending : {true, false}) {
+        IntKeeper keeper(2, ascending);
+        EXPECT_TRUE(keeper.CanKeepValue(1e300)); // below capacity
+        keeper.UpdateOneValue(1.0, 5);
+        keeper.UpdateOneValue(2.0, 5);
+        const double worst = ascending ? 2.0 : 1.0;
+        const double step = ascending ? 1.0 : -1.0;
+        for (double value : {worst - step, worst, worst + 0.5e-12 * step, worst + 2e-12 * step, worst + step}) {
+            const bool some = keeper.WouldKeep(value, -1000) || keeper.WouldKeep(value, 1000);
+            EXPECT_EQ(keeper.CanKeepValue(value), some) << ascending << " " << value;
+        }
+        EXPECT_FALSE(keeper.CanKeepValue(worst + step));
+        EXPECT_TRUE(keeper.CanKeepValue(worst + 0.5e-12 * step)); // a tie: the item decides
+        keeper.GetTopNValues(); // sorted: undecided until the next offer, as WouldKeep
+        EXPECT_TRUE(keeper.CanKeepValue(worst + step));
+    }
+    IntKeeper none(0, true);
+    EXPECT_FALSE(none.CanKeepValue(-1e300));
+}

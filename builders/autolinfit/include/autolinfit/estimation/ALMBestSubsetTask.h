@@ -11,6 +11,7 @@
 #include "statbase/protocol/ProgressListener.h"
 #include "taskpool/IAkThreadTask.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,9 +54,11 @@ public:
     std::uint64_t GetStepCount() const;
 
 private:
+    // The start record and the steps on the given state, with its scratch.
+    bool Enumerate(ALMSubsetSearchState& state, std::vector<double>& coefficients, ALMModelInfo& record);
+
     ALMSubsetSearchState fState;
-    std::vector<double> fvCoefficients;
-    ALMModelInfo fRecord;
+    std::size_t fNCoefficients; // of the coefficient scratch: one per design parameter
     std::vector<int> fvPositions;
     ALMConst_820::SelectCriterion fCriterion;
     const ALMBuilderUtils* fpUtils;

@@ -17,6 +17,11 @@
 
 namespace AkALM_820 {
 
+class ALMSubsetEnumeration;
+namespace subsetstep {
+struct Tables;
+}
+
 /// A read-only copy of what the model builder's criterion functions need, shared by the
 /// best-subsets tasks (and usable by the builder's serial search): the cross-products and
 /// means of the design parameters and the target, the parameter tables of the effects, the
@@ -83,11 +88,12 @@ public:
     /// One step of the best-subsets enumeration on `state`: the toggle of `effect`. A pending
     /// effect leaves the pending list (no new model). An effect in the model is swept out, and
     /// the first pending effect then joins with those of its parameters whose tolerance (the
-    /// diagonal of R once the leaving effect is out) is at least tol; it stays pending when it
-    /// has none. An effect out of the model enters with its parameters whose tolerance is at
-    /// least tol; with none it goes on the pending list and the deferred flag is set. The
-    /// exclusion flags of the swept parameters follow their swept flags. True when a new model
-    /// was reached, false when the step made none.
+    /// diagonal of R once the leaving effect is out) is at least tol; it stays pending when the
+    /// sweep takes none. An effect out of the model enters with its parameters whose tolerance
+    /// is at least tol; when the sweep takes none of them (none listed, or every pivot refused)
+    /// it goes on the pending list and the deferred flag is set. The exclusion flags of the
+    /// swept parameters follow their swept flags. True when a new model was reached, false
+    /// when the step made none.
     bool StepSubsetSearch(int effect, ALMSubsetSearchState& state) const;
     /// The criterion of the state's current model of s swept parameters: kASE the ASE of its
     /// coefficients, kARS the adjusted R-square, kAICC the corrected AIC (any other criterion:
@@ -98,11 +104,12 @@ public:
                         std::vector<double>& coefficients, double& value, ALMConst_820::ValueStatus& status) const;
     /// EvaluateSubset and, when the model is to be recorded, offers it to the manager (its
     /// effects, coefficients, value, exclusion flags, R-square 1 - R(p, p) and scan start);
-    /// the coefficients are read out only for a model the manager would keep. Answers whether
-    /// it was offered. `record` is reused scratch.
+    /// the coefficients are read out only for a model the manager would keep, after
+    /// `lagging` (the enumeration running on the state, when its matrix lags behind) has
+    /// settled the state's matrix. Answers whether it was offered. `record` is reused scratch.
     bool RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                       int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
-                      ALMModelManager& manager) const;
+                      ALMModelManager& manager, ALMSubsetEnumeration* lagging = nullptr) const;
 
     /// out = the indices of the members of set among the effects, ascending.
     void GetIndicesEffSelected(const ReVero_820::AkBitSet& set, std::vector<int>& out) const;
@@ -123,9 +130,12 @@ public:
     double GetSST() const { return fSST; }
     const std::vector<int>& GetParamCounts() const { return fvParamCounts; }
 
+    const std::vector<int>& GetFirstParams() const { return fvFirstParams; }
+    double GetTolerance() const { return fTol; }
+
 private:
-    // Sweeps the state's listed pivots and sets their exclusion flags from their swept flags.
-    void SweepListed(ALMSubsetSearchState& state) const;
+    // What the step routine reads of the utilities.
+    subsetstep::Tables StepTables() const;
 
     const ALMSettings* fpSettings;
     const ReVero_820::AkSymMatrix* fpXProds;

@@ -50,6 +50,11 @@ public:
     /// now (list mode: no equal effect set listed; top-N mode: the keeper would keep it and
     /// holds no equal effect set). Lets a search skip work for a record that would be dropped.
     bool WouldAdd(ALMModelInfo& record) const;
+    /// Whether a model with this criterion value could be kept now, before its record is
+    /// built: list mode always; top-N mode false when there is no keeper or the full keeper's
+    /// last-ranked value is better beyond the tie tolerance (WouldAdd is then false for every
+    /// record of this value).
+    bool CanKeepValue(double value) const { return !fbTopN || (fpKeeper && fpKeeper->CanKeepValue(value)); }
     /// Records a copy of the record as it is. List mode: 0 and nothing added when the list
     /// holds a model of equal effect set, else the list's size after appending. Top-N mode: -1
     /// without a keeper; nothing added when a kept model has an equal effect set, else offered

@@ -27,6 +27,9 @@ struct ALMSubsetSearchState {
     std::vector<int> pending;
     /// Set once some effect has been deferred.
     bool deferred = false;
+    /// The number of set swept flags while an enumeration that counts them runs on the state
+    /// (ALMSubsetEnumeration); -1 otherwise, and the flags are counted where needed.
+    int sweptCount = -1;
 
     // Scratch of the step routine, kept here so that a step allocates nothing.
     std::vector<int> pivots;

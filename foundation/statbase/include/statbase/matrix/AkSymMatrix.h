@@ -180,8 +180,18 @@ public:
     // pivot is accepted only when a > tol * ref[k], and only when no swept row i would get
     // (S(i, i) - S(i, k)^2 / a) * tol * ref[i] <= -1 (near collinearity); a swept pivot (bit
     // k set) is swept back without tests. Toggles bit k. With check, also refuses k outside
-    // [0, n), tol <= 0, fewer than n bits or a negative reference value.
+    // [0, n), tol <= 0, fewer than n bits or a negative reference value. A null ref stands
+    // for the diagonal as it is before this sweep (a copy of it judges alike).
     bool Sweep(int k, double tol, const double* ref, AkBitSet& swept, bool check);
+    // Sweep's computation on the leading block of the given order (rows and columns 0 ..
+    // order - 1) alone: the rest of the matrix is left as it is. The block evolves exactly as
+    // it does under Sweep of the whole matrix, so a caller that reads only the block can skip
+    // the rest. The tests of an unswept pivot (over the block's rows) are made only with
+    // test; bit k is toggled. scratch (2 * order values) is the caller's, or null for a
+    // buffer of the calling thread. False, nothing changed, for k outside [0, order), an
+    // order above n, fewer than order bits, a refused pivot or no scratch memory.
+    bool SweepLeading(int k, int order, double tol, const double* ref, AkBitSet& swept, bool test,
+                      double* scratch = nullptr);
     bool Sweep(int k, double tol, const std::vector<double>& ref, AkBitSet& swept, bool check);
     // The same computation by the plain loop.
     bool SweepOrig(int k, double tol, const std::vector<double>& ref, AkBitSet& swept, bool check);

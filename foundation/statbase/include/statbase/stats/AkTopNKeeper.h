@@ -56,6 +56,19 @@ public:
         return RanksBefore(value, item, last.first, last.second, fbAscending);
     }
 
+    /// Whether some item offered with this value could be kept now: false only when the keeper
+    /// is full (and not sorted) and the value is worse than the last-ranked kept value beyond
+    /// the tie tolerance, so that no item can rescue it. One comparison, no item needed: a
+    /// caller tests it before it builds the item.
+    bool CanKeepValue(double value) const {
+        if (fCapacity < 1)
+            return false;
+        if (GetCount() < fCapacity || fbSorted)
+            return true;
+        const double last = fvPairs.front().first;
+        return std::fabs(value - last) < kTopNTieTolerance || (fbAscending ? value < last : value > last);
+    }
+
     /// Sorts the kept pairs best first and answers them. The keeper stays usable: the next
     /// offer to a full keeper first turns the sorted storage back into a heap.
     const std::vector<Pair>& GetTopNValues() {
