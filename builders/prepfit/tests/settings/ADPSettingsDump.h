@@ -11,6 +11,7 @@
 
 #include "DisplayCapture.h"
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -88,6 +89,8 @@ inline Lines DefaultDump() {
                          "ReplaceMissingOrdinalTarget = false",
                          "ReplaceMissingScaleTarget = false",
                          "SuffixMergeNominalHasTarget = _MergeNominalHasTarget",
+                         "UnsupervisedMergeOrdinal = true",
+                         "UnsupervisedMergeNominal = true",
                          "WayToNoUsedVar = 0",
                          "TargetNameExtension = _transformed",
                          "FeatureNameExtension = _transformed",
@@ -158,17 +161,24 @@ inline Lines Dump(const AkADP_8_0_0::ADPSettings& r, std::time_t from, std::time
     }
     const AkADP_8_0_0::ADPDate date = r.GetComputeDurationReferenceDate();
     const AkADP_8_0_0::ADPTime time = r.GetComputeDurationReferenceTime();
-    std::ostringstream d;
-    d << date.ToString() << " " << date.GetValue();
-    lines.push_back("ReferenceDate = " + (IsClockDate(date.GetValue(), from, to) ? "<clock>" : d.str()));
-    std::ostringstream t;
-    t << time.ToString() << " " << time.GetValue();
-    lines.push_back("ReferenceTime = " + (IsClockTime(time.GetValue(), from, to) ? "<clock>" : t.str()));
+    auto seconds = [](double value) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    lines.push_back("ReferenceDate = " + (IsClockDate(date.GetValue(), from, to)
+                                              ? std::string("<clock>")
+                                              : date.ToString() + " " + seconds(date.GetValue())));
+    lines.push_back("ReferenceTime = " + (IsClockTime(time.GetValue(), from, to)
+                                              ? std::string("<clock>")
+                                              : time.ToString() + " " + seconds(time.GetValue())));
     auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
     lines.push_back("ReplaceMissingNominalTarget = " + flag(r.IsReplaceMissingNominalTarget()));
     lines.push_back("ReplaceMissingOrdinalTarget = " + flag(r.IsReplaceMissingOrdinalTarget()));
     lines.push_back("ReplaceMissingScaleTarget = " + flag(r.IsReplaceMissingScaleTarget()));
     lines.push_back("SuffixMergeNominalHasTarget = " + r.GetSuffixMergeNominalHasTarget());
+    lines.push_back("UnsupervisedMergeOrdinal = " + flag(r.IsUnsupervisedMeregeOrdinal()));
+    lines.push_back("UnsupervisedMergeNominal = " + flag(r.IsUnsupervisedMeregeNominal()));
     lines.push_back("WayToNoUsedVar = " + std::to_string(r.GetWayToNoUsedVar()));
     lines.push_back("TargetNameExtension = " + r.GetTargetNameExtension());
     lines.push_back("FeatureNameExtension = " + r.GetFeatureNameExtension());
