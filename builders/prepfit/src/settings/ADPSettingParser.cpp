@@ -22,6 +22,41 @@ namespace {
 constexpr double kPercent = 100.0;
 // The smallest category limit that leaves the too-many-categories screen meaningful.
 constexpr int kMinUniqueCategories = 1;
+// ReadFixedUnit's answer when the unit stays as it is.
+constexpr int kUnitUnchanged = -1;
+
+// The reference (days or seconds) under the key the type key chooses: the named key when the
+// type text is its name, the explicit key for any other text or none. False when the chosen key
+// is absent or holds the missing value.
+bool ReadReference(const AkSettings& tree, const std::string& typeKey, const std::string& namedKey,
+                   const std::string& explicitKey, double& value) {
+    std::string type;
+    tree.GetSettingValByName(typeKey, type);
+    const std::string& key = type == namedKey ? namedKey : explicitKey;
+    return tree.GetSettingValByName(key, value) && !AkCommon_820::AkMV::IsMissing(value);
+}
+
+// A fixed duration unit: when the choice key holds a text other than "automatic" and the unit
+// key is present, 2 for the second unit word, 3 for the third, 1 for any other (the first unit
+// and unknown words alike); kUnitUnchanged otherwise. The numbers are those of the date and
+// time unit enumerations.
+int ReadFixedUnit(const AkSettings& tree, const std::string& choiceKey, const std::string& unitKey,
+                  const std::string& secondWord, const std::string& thirdWord) {
+    std::string choice;
+    std::string unit;
+    if (!tree.GetSettingValByName(choiceKey, choice) || choice == XML_VAL_AUTOMATIC ||
+        !tree.GetSettingValByName(unitKey, unit))
+        return kUnitUnchanged;
+    static_assert(int{Const::kDateUnitYears} == int{Const::kTimeUnitHours} &&
+                      int{Const::kDateUnitMonths} == int{Const::kTimeUnitMinutes} &&
+                      int{Const::kDateUnitDays} == int{Const::kTimeUnitSeconds},
+                  "date and time units share their numbers");
+    if (unit == secondWord)
+        return Const::kDateUnitMonths;
+    if (unit == thirdWord)
+        return Const::kDateUnitDays;
+    return Const::kDateUnitYears;
+}
 
 } // namespace
 
@@ -113,49 +148,21 @@ AkStatus ADPSettingParser::ParseDateTimeHandleParam(AkSettings& tree, ADPSetting
     ParseFlag(tree, XML_VAL_EXTRACTMINUTEFROMTIME, &ADPSettings::SetExtractMinute, record);
     ParseFlag(tree, XML_VAL_EXTRACTSECONDFROMTIME, &ADPSettings::SetExtractSecond, record);
 
-    if (ParseFlag(tree, XML_VAL_COMPUTEDATEDURATION, &ADPSettings::SetComputeDateDuration, record)) {
-        std::string type;
-        tree.GetSettingValByName(XML_VAL_REFERENCEDATETYPE, type);
-        const std::string& key = type == XML_VAL_TODAYSDATE ? XML_VAL_TODAYSDATE : XML_VAL_REFERENCEDATEFORDURATIONS;
-        double days = 0.0;
-        if (tree.GetSettingValByName(key, days) && !AkCommon_820::AkMV::IsMissing(days))
-            record.SetComputeDurationReferenceDate(ADPDate::FromDayCount(days));
-    }
-    if (ParseFlag(tree, XML_VAL_COMPUTETIMEDURATION, &ADPSettings::SetComputeTimeDuration, record)) {
-        std::string type;
-        tree.GetSettingValByName(XML_VAL_REFERENCETIMETYPE, type);
-        const std::string& key = type == XML_VAL_CURRENTTIME ? XML_VAL_CURRENTTIME : XML_VAL_REFERENCETIMEFORDURATIONS;
-        double seconds = 0.0;
-        if (tree.GetSettingValByName(key, seconds) && !AkCommon_820::AkMV::IsMissing(seconds))
-            record.SetComputeDurationReferenceTime(ADPTime::FromSecondCount(seconds));
-    }
+    double reference = 0.0;
+    if (ParseFlag(tree, XML_VAL_COMPUTEDATEDURATION, &ADPSettings::SetComputeDateDuration, record) &&
+        ReadReference(tree, XML_VAL_REFERENCEDATETYPE, XML_VAL_TODAYSDATE, XML_VAL_REFERENCEDATEFORDURATIONS, reference))
+        record.SetComputeDurationReferenceDate(ADPDate::FromDayCount(reference));
+    if (ParseFlag(tree, XML_VAL_COMPUTETIMEDURATION, &ADPSettings::SetComputeTimeDuration, record) &&
+        ReadReference(tree, XML_VAL_REFERENCETIMETYPE, XML_VAL_CURRENTTIME, XML_VAL_REFERENCETIMEFORDURATIONS, reference))
+        record.SetComputeDurationReferenceTime(ADPTime::FromSecondCount(reference));
 
-    std::string choice;
-    if (tree.GetSettingValByName(XML_VAL_AUTOCHOOSEDATEFIELDUNIT, choice) && choice != XML_VAL_AUTOMATIC) {
-        std::string unit;
-        if (tree.GetSettingValByName(XML_VAL_DATEUNIT, unit)) {
-            // An unknown word counts as years.
-            Const::DateDurationUnit value = Const::kDateUnitYears;
-            if (unit == XML_VAL_MONTH)
-                value = Const::kDateUnitMonths;
-            else if (unit == XML_VAL_DAY)
-                value = Const::kDateUnitDays;
-            record.SetDateDurationUnit(value);
-        }
-    }
-    choice.clear();
-    if (tree.GetSettingValByName(XML_VAL_AUTOCHOOSETIMEFIELDUNIT, choice) && choice != XML_VAL_AUTOMATIC) {
-        std::string unit;
-        if (tree.GetSettingValByName(XML_VAL_TIMEUNIT, unit)) {
-            // An unknown word counts as hours.
-            Const::TimeDurationUnit value = Const::kTimeUnitHours;
-            if (unit == XML_VAL_MINUTE)
-                value = Const::kTimeUnitMinutes;
-            else if (unit == XML_VAL_SECOND)
-                value = Const::kTimeUnitSeconds;
-            record.SetTimeDurationUnit(value);
-        }
-    }
+    const int dateUnit = ReadFixedUnit(tree, XML_VAL_AUTOCHOOSEDATEFIELDUNIT, XML_VAL_DATEUNIT, XML_VAL_MONTH, XML_VAL_DAY);
+    if (dateUnit != kUnitUnchanged)
+        record.SetDateDurationUnit(static_cast<Const::DateDurationUnit>(dateUnit));
+    const int timeUnit =
+        ReadFixedUnit(tree, XML_VAL_AUTOCHOOSETIMEFIELDUNIT, XML_VAL_TIMEUNIT, XML_VAL_MINUTE, XML_VAL_SECOND);
+    if (timeUnit != kUnitUnchanged)
+        record.SetTimeDurationUnit(static_cast<Const::TimeDurationUnit>(timeUnit));
     return fStatus;
 }
 
