@@ -1,9 +1,12 @@
 #include "clustereval/ClusteringModel.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/TransformationDictionary.h"
+
+#include <algorithm>
 
 namespace AkVelmoraScore_820 {
 
@@ -80,6 +83,53 @@ const ScoreDictVar* ClusteringModel::FindFieldVar(const std::string& name) const
     const ScoreDictVar* var = data != nullptr ? data->GetVar(name) : nullptr;
     if (var == nullptr && GetTransformationDictionary() != nullptr) var = GetTransformationDictionary()->GetVar(name);
     return var;
+}
+
+double ClusteringModel::NormaliseBySegment(size_t j, double x) const {
+    if (fvNormSlopes.empty() || fvNormIntercepts.empty() || j >= fvNormSlopes.size() || j >= fvNormIntercepts.size()) {
+        return x;
+    }
+    const std::vector<double>& a = fvNormSlopes[j];
+    const std::vector<double>& b = fvNormIntercepts[j];
+    const size_t segments = std::min(a.size(), b.size());
+    if (a.empty() || segments == 0) return x;
+    if (a.size() == 1) return x * a[0] + b[0];
+    static const std::vector<double> kNoPoints;
+    const std::vector<double>& t = j < fvNormBreakPoints.size() ? fvNormBreakPoints[j] : kNoPoints;
+    const long n = static_cast<long>(t.size());
+    long k = n - 2;
+    if (n >= 1 && x <= t[0]) {
+        k = 0;
+    } else if (n >= 1 && x >= t[static_cast<size_t>(n - 1)]) {
+        k = n - 2;
+    } else {
+        for (long s = 0; s + 1 < n; ++s) {
+            if (t[static_cast<size_t>(s)] <= x && x < t[static_cast<size_t>(s + 1)]) {
+                k = s;
+                break;
+            }
+        }
+    }
+    size_t s = k > 0 ? static_cast<size_t>(k) : 0;
+    if (s >= segments) s = segments - 1;
+    return x * a[s] + b[s];
+}
+
+void ClusteringModel::SetRecordIndexes(const ScoreCaseRecord* record, bool derivedGiven) {
+    auto index = [record](ScoreDictionary* dictionary) {
+        if (dictionary == nullptr) return;
+        for (ScoreDictVar* var : dictionary->GetScoreDictVars()) {
+            if (var != nullptr) var->SetValueIndex(record->GetIndex(var->GetName()));
+        }
+    };
+    index(GetDictionary());
+    if (derivedGiven) index(GetTransformationDictionary());
+}
+
+const ScoreValue* ClusteringModel::RecordValue(const ScoreCaseRecord* record, const ScoreDictVar* var) {
+    if (record == nullptr || var == nullptr) return nullptr;
+    const ScoreValue* value = record->HasMap() ? record->Get(var->GetValueIndex()) : nullptr;
+    return value != nullptr ? value : record->Get(var->GetName());
 }
 
 } // namespace AkVelmoraScore_820

@@ -37,12 +37,6 @@ void CheckLength(size_t length, size_t expected) {
     }
 }
 
-const ScoreValue* ValueAt(const ScoreCaseRecord* record, const ScoreDictVar* var) {
-    if (record == nullptr) return nullptr;
-    const ScoreValue* value = record->HasMap() ? record->Get(var->GetValueIndex()) : nullptr;
-    return value != nullptr ? value : record->Get(var->GetName());
-}
-
 } // namespace
 
 class TwoStepClusterModel::ModelImp {
@@ -222,41 +216,9 @@ const ScoreValue* TwoStepClusterModel::FieldValue(size_t i, const ScoreCaseRecor
                                                   const ScoreCaseRecord* derived, bool derivedGiven) const {
     const ScoreDictVar* var = fvFieldVars[i];
     const ScoreValue* value = nullptr;
-    if (!var->IsDerivedVariable() || derivedGiven) value = ValueAt(record, var);
-    if (value == nullptr && derived != nullptr) value = ValueAt(derived, var);
+    if (!var->IsDerivedVariable() || derivedGiven) value = RecordValue(record, var);
+    if (value == nullptr && derived != nullptr) value = RecordValue(derived, var);
     return value;
-}
-
-double TwoStepClusterModel::Normalise(size_t j, double x) const {
-    const auto& slopes = GetNormSlopes();
-    const auto& intercepts = GetNormIntercepts();
-    if (slopes.empty() || intercepts.empty() || j >= slopes.size() || j >= intercepts.size() || slopes[j].empty()) {
-        return x;
-    }
-    const std::vector<double>& a = slopes[j];
-    const std::vector<double>& b = intercepts[j];
-    const size_t segments = std::min(a.size(), b.size());
-    if (segments == 0) return x;
-    if (a.size() == 1) return x * a[0] + b[0];
-    static const std::vector<double> kNoPoints;
-    const std::vector<double>& t = j < GetNormBreakPoints().size() ? GetNormBreakPoints()[j] : kNoPoints;
-    const long n = static_cast<long>(t.size());
-    long k = n - 2;
-    if (n >= 1 && x <= t[0]) {
-        k = 0;
-    } else if (n >= 1 && x >= t[static_cast<size_t>(n - 1)]) {
-        k = n - 2;
-    } else {
-        for (long s = 0; s + 1 < n; ++s) {
-            if (t[static_cast<size_t>(s)] <= x && x < t[static_cast<size_t>(s + 1)]) {
-                k = s;
-                break;
-            }
-        }
-    }
-    size_t s = k > 0 ? static_cast<size_t>(k) : 0;
-    if (s >= segments) s = segments - 1;
-    return x * a[s] + b[s];
 }
 
 void TwoStepClusterModel::SetPercentages(ClusteringResult* result, bool missing) {
@@ -282,14 +244,7 @@ void TwoStepClusterModel::SetMissingOutputs(ClusteringResult* result) {
 AkScore::AkStatus TwoStepClusterModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     if (record == nullptr) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     if (!fIndexReady && record->HasMap()) {
-        auto index = [record](ScoreDictionary* dictionary) {
-            if (dictionary == nullptr) return;
-            for (ScoreDictVar* var : dictionary->GetScoreDictVars()) {
-                if (var != nullptr) var->SetValueIndex(record->GetIndex(var->GetName()));
-            }
-        };
-        index(GetDictionary());
-        if (derivedGiven) index(GetTransformationDictionary());
+        SetRecordIndexes(record, derivedGiven);
         fIndexReady = true;
     }
     ClusteringResult* out = ClusteringResult::Acquire(result, GetClusterTargetVar());
@@ -330,7 +285,7 @@ AkScore::AkStatus TwoStepClusterModel::GetScore(const ScoreCaseRecord* record, S
             if (fAdjustmentGiven && NumericValue::IsSystemMissingValue(x)) {
                 fvContNonMissing[ordinal] = 0;
             } else {
-                x = Normalise(ordinal, x);
+                x = NormaliseBySegment(ordinal, x);
             }
             fvMeans[ordinal] = x;
             continue;

@@ -159,6 +159,18 @@ std::vector<double> VlmClusterStats::GetProportionsOfCatVar(int position) const 
                                proportions.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+bool VlmClusterStats::GetProportionsOfCatVar(int position, const double*& values, size_t& count) const {
+    const int k = fpImp->CatOrdinal(position);
+    if (k < 0) return false;
+    const std::vector<double>& proportions = fpImp->fProportionOfCatVar;
+    const size_t start = static_cast<size_t>(fpImp->SliceStart(k));
+    const size_t end = static_cast<size_t>(fpImp->fCatVarCntIdx[static_cast<size_t>(k)]);
+    if (end > proportions.size() || start > end) return false;
+    values = proportions.data() + start;
+    count = end - start;
+    return true;
+}
+
 bool VlmClusterStats::GetMeanVarMissPropVar(double& mean, double& variance) const {
     if (!fpImp->fpFeature) return false;
     const std::vector<double>& means = fpImp->fpFeature->GetMeans();

@@ -10,6 +10,8 @@
 
 namespace AkVelmoraScore_820 {
 
+class ScoreCaseRecord;
+class ScoreValue;
 class ScoreValueLabelSet;
 
 /// The common base of the clustering models (K-means, Kohonen, standard, two-step, anomaly
@@ -95,6 +97,18 @@ protected:
     /// The variable named in the data dictionary, else in the transformation dictionary; null
     /// when in neither.
     const ScoreDictVar* FindFieldVar(const std::string& name) const;
+
+    // Shared by the two-step and anomaly detection models.
+    /// x of the j-th continuous field after its normalisation: unchanged without slopes; with
+    /// one slope the line; with more, segment 0 for x <= the first point, the last segment for x
+    /// >= the last point, else the first k with point_k <= x < point_(k+1).
+    double NormaliseBySegment(size_t j, double x) const;
+    /// Gives every data-dictionary variable (with derivedGiven also every derived variable) its
+    /// slot in record, which has a name index; the later records must share that layout.
+    void SetRecordIndexes(const ScoreCaseRecord* record, bool derivedGiven);
+    /// The variable's value in record: at its slot when the record has a name index, else (or
+    /// when that is empty) by its name; null without a record or a value.
+    static const ScoreValue* RecordValue(const ScoreCaseRecord* record, const ScoreDictVar* var);
 
 private:
     std::vector<std::string> fvFieldNames;

@@ -92,7 +92,6 @@ private:
     // The value of field i of the case by the record's indexes or names, then the derived values.
     const ScoreValue* FieldValue(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
                                  bool derivedGiven) const;
-    double Normalise(size_t continuousOrdinal, double x) const;
     void SetMissingOutputs(ClusteringResult* result);
     void SetPercentages(ClusteringResult* result, bool missing);
     void PrepareCategories();

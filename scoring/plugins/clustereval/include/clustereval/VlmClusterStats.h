@@ -3,6 +3,7 @@
 
 #include "clustereval/VlmCFRecord.h"
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     /// A new vector with the field's slice of the category proportions; empty when the position
     /// is not categorical or the proportions are shorter than the slice's end.
     std::vector<double> GetProportionsOfCatVar(int position) const;
+    /// The same slice without a copy: values points at its first proportion, count is its
+    /// length; false (both untouched) when the position is not categorical or the proportions
+    /// are shorter than the slice's end.
+    bool GetProportionsOfCatVar(int position, const double*& values, size_t& count) const;
     /// The last mean and variance of the feature (the missing-proportion variable); false,
     /// both untouched, without a feature or without means and variances.
     bool GetMeanVarMissPropVar(double& mean, double& variance) const;
