@@ -349,6 +349,7 @@ AkScore::AkStatus AnomalyDetectionModel::GetScore(const ScoreCaseRecord* record,
     fvFound.assign(fields, nullptr);
     fvStatus.assign(fields, kNoValue);
     fvUnknown.clear();
+    fvGdis.clear();
     AkScore::AkStatus status;
     bool aborted = false;
     int missing = 0;
@@ -424,6 +425,7 @@ AkScore::AkStatus AnomalyDetectionModel::GetScore(const ScoreCaseRecord* record,
     double w = 0.0;
     for (size_t k = 0; k < visited; ++k) {
         const double gdi = ComputeDistance(k, missingProportion);
+        fvGdis.push_back(gdi);
         w += static_cast<double>(fpImp->fvClusters[k].GetCaseCount()) * gdi;
         if (k == 0 || gdi < bestGdi) {
             bestGdi = gdi;

@@ -85,6 +85,9 @@ public:
     /// The deviations of the last case from its peer group (one per field, then the
     /// missing-proportion variable's).
     const std::vector<double>& GetBestDeviations() const;
+    /// The group deviation index of the last case from every visited cluster (empty when the
+    /// case did not reach the peer-group search).
+    const std::vector<double>& GetGroupDeviations() const { return fvGdis; }
 
     class ModelImp;
 
@@ -115,6 +118,7 @@ private:
     std::vector<int> fvStatus;
     std::vector<int> fvUnknown;
     std::vector<int> fvOrder;
+    std::vector<double> fvGdis;
     struct CategoryPlan;
     std::vector<CategoryPlan> fvCategoryPlans;
     unsigned long fCategoryRevision = 0;
