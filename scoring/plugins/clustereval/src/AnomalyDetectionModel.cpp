@@ -7,8 +7,6 @@
 #include "clustereval/VlmClusterVarList.h"
 
 #include "pmmlcore/NumericValue.h"
-#include "pmmlcore/PMMLModelTags.h"
-#include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreEncoder.h"
@@ -17,7 +15,6 @@
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/TransformationDictionary.h"
-#include "pmmlcore/VlmMessageIds.h"
 #include "statbase/core/AkPower.h"
 
 #include <algorithm>
@@ -37,13 +34,6 @@ constexpr double kCategoricalTieUnits = 5000.0;
 constexpr double kTieUnitsPerCase = 10.0;
 // The offset added to a category number before its integer part is taken.
 constexpr double kCategoryRounding = 0.2;
-
-void CheckLength(size_t length, size_t expected) {
-    if (length != expected) {
-        RaiseMessage(VlmMessageId::kArraySizeNotCategoryCount, std::to_string(length), PMMLModelTags::XML_ELE_CLUSTER,
-                     std::to_string(expected));
-    }
-}
 
 // A warning never replaces an error; any later code replaces an earlier one of its severity.
 void Assign(AkScore::AkStatus& status, const AkScore::AkStatus& code) {
@@ -90,29 +80,16 @@ void AnomalyDetectionModel::SetupCVL() {
     fvContOrdinal.assign(names.size(), -1);
     fvOverallVariances.clear();
     fHasCategorical = false;
-    const ScoreDictionary* data = GetDictionary();
-    const ScoreDictionary* derived = GetTransformationDictionary();
     int continuous = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        ScoreDictVar* var = data != nullptr ? const_cast<ScoreDictionary*>(data)->GetVar(names[i]) : nullptr;
-        if (var == nullptr && derived != nullptr) {
-            var = const_cast<ScoreDictionary*>(derived)->GetVar(names[i]);
-            if (var != nullptr) fUsesDerivedFields = true;
-        }
-        if (var == nullptr) {
-            RaiseMessage(VlmMessageId::kMissingVariableInEither, names[i], PMMLModelTags::XML_ELE_DATADICTIONARY,
-                         PMMLModelTags::XML_ELE_TRANSFORMATION);
-        }
+        ScoreDictVar* var = ResolveFieldVar(names[i], fUsesDerivedFields);
         fvFieldVars[i] = var;
+        AddClusterVar(*var, *list);
         if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-            const ScoreVarStats* stats = var->GetVarStats();
-            const double sd = stats != nullptr ? stats->GetStddev() : 1.0;
-            list->AddContVar(stats != nullptr ? stats->GetMean() : 0.0, sd * sd);
             auto variance = fOverallVarianceMap.find(names[i]);
             fvOverallVariances.push_back(variance != fOverallVarianceMap.end() ? variance->second : 0.0);
             fvContOrdinal[i] = continuous++;
         } else {
-            list->AddCatVar(var->GetNumberOfCats(), var->GetMLevel());
             fHasCategorical = true;
         }
     }
@@ -142,13 +119,13 @@ void AnomalyDetectionModel::SetClusterStats(const std::vector<int>& counts, cons
         }
     }
     // Every vector the deviations read must match the variable list.
-    CheckLength(counts.size(), clusters);
-    CheckLength(variances.size(), clusters);
-    CheckLength(categoryCounts.size(), clusters);
+    CheckClusterVectorLength(counts.size(), clusters);
+    CheckClusterVectorLength(variances.size(), clusters);
+    CheckClusterVectorLength(categoryCounts.size(), clusters);
     for (size_t k = 0; k < clusters; ++k) {
-        CheckLength(means[k].size(), continuous);
-        CheckLength(variances[k].size(), continuous);
-        CheckLength(categoryCounts[k].size(), categories);
+        CheckClusterVectorLength(means[k].size(), continuous);
+        CheckClusterVectorLength(variances[k].size(), continuous);
+        CheckClusterVectorLength(categoryCounts[k].size(), categories);
     }
     fpImp->fvClusters.clear();
     fpImp->fTotalCases = 0;
@@ -259,15 +236,6 @@ int AnomalyDetectionModel::CategoryOf(size_t i, const ScoreValue* value) const {
     return code >= 0 ? code : -1;
 }
 
-const ScoreValue* AnomalyDetectionModel::FieldValue(size_t i, const ScoreCaseRecord* record,
-                                                    const ScoreCaseRecord* derived, bool derivedGiven) const {
-    const ScoreDictVar* var = fvFieldVars[i];
-    const ScoreValue* value = nullptr;
-    if (!var->IsDerivedVariable() || derivedGiven) value = RecordValue(record, var);
-    if (value == nullptr && derived != nullptr) value = RecordValue(derived, var);
-    return value;
-}
-
 double AnomalyDetectionModel::ComputeDistance(size_t k, double missingProportion) {
     const VlmClusterStats& cluster = fpImp->fvClusters[k];
     const double n = static_cast<double>(cluster.GetCaseCount());
@@ -355,7 +323,7 @@ AkScore::AkStatus AnomalyDetectionModel::GetScore(const ScoreCaseRecord* record,
     int missing = 0;
     for (size_t i = 0; i < fields; ++i) {
         const ScoreDictVar* var = fvFieldVars[i];
-        const ScoreValue* value = FieldValue(i, record, derived, derivedGiven);
+        const ScoreValue* value = CaseValue(fvFieldVars[i], record, derived, derivedGiven);
         fvFound[i] = value;
         const bool isMissing = value == nullptr || var->IsMissingValue(value);
         const ScoreVarStats* stats = var->GetVarStats();

@@ -1,12 +1,19 @@
 #include "clustereval/ClusteringModel.h"
 
+#include "clustereval/VlmClusterVarList.h"
+
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VlmMessageIds.h"
 
 #include <algorithm>
+#include <string>
 
 namespace AkVelmoraScore_820 {
 
@@ -85,6 +92,37 @@ const ScoreDictVar* ClusteringModel::FindFieldVar(const std::string& name) const
     return var;
 }
 
+ScoreDictVar* ClusteringModel::ResolveFieldVar(const std::string& name, bool& fromDerived) const {
+    ScoreDictionary* data = GetDictionary();
+    ScoreDictVar* var = data != nullptr ? data->GetVar(name) : nullptr;
+    if (var == nullptr && GetTransformationDictionary() != nullptr) {
+        var = GetTransformationDictionary()->GetVar(name);
+        if (var != nullptr) fromDerived = true;
+    }
+    if (var == nullptr) {
+        RaiseMessage(VlmMessageId::kMissingVariableInEither, name, PMMLModelTags::XML_ELE_DATADICTIONARY,
+                     PMMLModelTags::XML_ELE_TRANSFORMATION);
+    }
+    return var;
+}
+
+void ClusteringModel::AddClusterVar(const ScoreDictVar& var, VlmClusterVarList& list) {
+    if (var.GetMLevel() != ScoreDictVar::CONTINUOUS) {
+        list.AddCatVar(var.GetNumberOfCats(), var.GetMLevel());
+        return;
+    }
+    const ScoreVarStats* stats = var.GetVarStats();
+    const double sd = stats != nullptr ? stats->GetStddev() : 1.0;
+    list.AddContVar(stats != nullptr ? stats->GetMean() : 0.0, sd * sd);
+}
+
+void ClusteringModel::CheckClusterVectorLength(size_t length, size_t expected) {
+    if (length != expected) {
+        RaiseMessage(VlmMessageId::kArraySizeNotCategoryCount, std::to_string(length), PMMLModelTags::XML_ELE_CLUSTER,
+                     std::to_string(expected));
+    }
+}
+
 double ClusteringModel::NormaliseBySegment(size_t j, double x) const {
     if (fvNormSlopes.empty() || fvNormIntercepts.empty() || j >= fvNormSlopes.size() || j >= fvNormIntercepts.size()) {
         return x;
@@ -130,6 +168,14 @@ const ScoreValue* ClusteringModel::RecordValue(const ScoreCaseRecord* record, co
     if (record == nullptr || var == nullptr) return nullptr;
     const ScoreValue* value = record->HasMap() ? record->Get(var->GetValueIndex()) : nullptr;
     return value != nullptr ? value : record->Get(var->GetName());
+}
+
+const ScoreValue* ClusteringModel::CaseValue(const ScoreDictVar* var, const ScoreCaseRecord* record,
+                                             const ScoreCaseRecord* derived, bool derivedGiven) {
+    const ScoreValue* value = nullptr;
+    if (!var->IsDerivedVariable() || derivedGiven) value = RecordValue(record, var);
+    if (value == nullptr && derived != nullptr) value = RecordValue(derived, var);
+    return value;
 }
 
 } // namespace AkVelmoraScore_820

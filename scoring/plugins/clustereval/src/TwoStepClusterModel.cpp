@@ -9,15 +9,12 @@
 #include "clustereval/VlmIDistance.h"
 
 #include "pmmlcore/NumericValue.h"
-#include "pmmlcore/PMMLModelTags.h"
-#include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreStatusCodes.h"
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
-#include "pmmlcore/VlmMessageIds.h"
 
 #include <cmath>
 #include <limits>
@@ -28,14 +25,6 @@ namespace AkVelmoraScore_820 {
 namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
-
-// Raises 260248 for a cluster vector of the wrong length.
-void CheckLength(size_t length, size_t expected) {
-    if (length != expected) {
-        RaiseMessage(VlmMessageId::kArraySizeNotCategoryCount, std::to_string(length), PMMLModelTags::XML_ELE_CLUSTER,
-                     std::to_string(expected));
-    }
-}
 
 } // namespace
 
@@ -83,27 +72,13 @@ void TwoStepClusterModel::SetupCVL() {
     fvOrdinal.assign(names.size(), -1);
     fvSliceStart.assign(names.size(), -1);
     fNumContinuous = fNumCategorical = fCategoryTotal = 0;
-    const ScoreDictionary* data = GetDictionary();
-    const ScoreDictionary* derived = GetTransformationDictionary();
     for (size_t i = 0; i < names.size(); ++i) {
-        ScoreDictVar* var = data != nullptr ? const_cast<ScoreDictionary*>(data)->GetVar(names[i]) : nullptr;
-        if (var == nullptr && derived != nullptr) {
-            var = const_cast<ScoreDictionary*>(derived)->GetVar(names[i]);
-            if (var != nullptr) fUsesDerivedFields = true;
-        }
-        if (var == nullptr) {
-            RaiseMessage(VlmMessageId::kMissingVariableInEither, names[i], PMMLModelTags::XML_ELE_DATADICTIONARY,
-                         PMMLModelTags::XML_ELE_TRANSFORMATION);
-        }
+        ScoreDictVar* var = ResolveFieldVar(names[i], fUsesDerivedFields);
         fvFieldVars[i] = var;
+        AddClusterVar(*var, *list);
         if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-            const ScoreVarStats* stats = var->GetVarStats();
-            const double mean = stats != nullptr ? stats->GetMean() : 0.0;
-            const double sd = stats != nullptr ? stats->GetStddev() : 1.0;
-            list->AddContVar(mean, sd * sd);
             fvOrdinal[i] = fNumContinuous++;
         } else {
-            list->AddCatVar(var->GetNumberOfCats(), var->GetMLevel());
             fvOrdinal[i] = fNumCategorical++;
             fvSliceStart[i] = fCategoryTotal;
             fCategoryTotal += var->GetNumberOfCats();
@@ -132,16 +107,16 @@ void TwoStepClusterModel::SetClusterStats(const std::vector<int>& counts, const 
     const size_t continuous = static_cast<size_t>(fNumContinuous);
     const size_t categorical = static_cast<size_t>(fNumCategorical);
     // Every vector a distance reads must match the variable list.
-    CheckLength(counts.size(), clusters);
-    CheckLength(variances.size(), clusters);
-    CheckLength(categoryCounts.size(), clusters);
-    CheckLength(distThresholds.size(), clusters);
+    CheckClusterVectorLength(counts.size(), clusters);
+    CheckClusterVectorLength(variances.size(), clusters);
+    CheckClusterVectorLength(categoryCounts.size(), clusters);
+    CheckClusterVectorLength(distThresholds.size(), clusters);
     for (size_t k = 0; k < clusters; ++k) {
-        CheckLength(means[k].size(), continuous);
-        CheckLength(variances[k].size(), continuous);
-        CheckLength(categoryCounts[k].size(), static_cast<size_t>(fCategoryTotal));
-        if (k < contNonMissing.size() && !contNonMissing[k].empty()) CheckLength(contNonMissing[k].size(), continuous);
-        if (k < catNonMissing.size() && !catNonMissing[k].empty()) CheckLength(catNonMissing[k].size(), categorical);
+        CheckClusterVectorLength(means[k].size(), continuous);
+        CheckClusterVectorLength(variances[k].size(), continuous);
+        CheckClusterVectorLength(categoryCounts[k].size(), static_cast<size_t>(fCategoryTotal));
+        if (k < contNonMissing.size() && !contNonMissing[k].empty()) CheckClusterVectorLength(contNonMissing[k].size(), continuous);
+        if (k < catNonMissing.size() && !catNonMissing[k].empty()) CheckClusterVectorLength(catNonMissing[k].size(), categorical);
     }
     static const std::vector<int> kNone;
     fpImp->fvClusters.clear();
@@ -212,15 +187,6 @@ int TwoStepClusterModel::CategoryOf(size_t field, const ScoreValue* value) const
     return code >= 0 && code < plan.categories ? code : -1;
 }
 
-const ScoreValue* TwoStepClusterModel::FieldValue(size_t i, const ScoreCaseRecord* record,
-                                                  const ScoreCaseRecord* derived, bool derivedGiven) const {
-    const ScoreDictVar* var = fvFieldVars[i];
-    const ScoreValue* value = nullptr;
-    if (!var->IsDerivedVariable() || derivedGiven) value = RecordValue(record, var);
-    if (value == nullptr && derived != nullptr) value = RecordValue(derived, var);
-    return value;
-}
-
 void TwoStepClusterModel::SetPercentages(ClusteringResult* result, bool missing) {
     const std::vector<std::string>& labels = GetTargetCategoryNames();
     const size_t clusters = fpImp->fvClusters.size();
@@ -273,7 +239,7 @@ AkScore::AkStatus TwoStepClusterModel::GetScore(const ScoreCaseRecord* record, S
     }
     for (size_t i = 0; i < fvFieldVars.size(); ++i) {
         const ScoreDictVar* var = fvFieldVars[i];
-        const ScoreValue* value = FieldValue(i, record, derived, derivedGiven);
+        const ScoreValue* value = CaseValue(fvFieldVars[i], record, derived, derivedGiven);
         const bool valid = value != nullptr && var->IsValidValue(value);
         if (!valid && !fAdjustmentGiven) {
             SetMissingOutputs(out);

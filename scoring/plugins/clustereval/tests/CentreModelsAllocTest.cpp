@@ -1,5 +1,6 @@
-// Once the first case is scored, later cases of the clustering models allocate nothing: positions, codes and normalisation are resolved on the first case, the case vector and
-// the result are reused. This file holds the test binary's counting allocation functions.
+// Once the first case is scored, later cases of the clustering models allocate nothing: positions,
+// codes and normalisation are resolved on the first case, the case vector and the result are
+// reused. This file holds the test binary's counting allocation functions.
 #include "CountingOperatorNew.h"
 
 #include "ClusterTestModels.h"

@@ -2,6 +2,7 @@
 // scipy's cdist on raw iris and on 0/1 data (tools/refgen/clustereval_references.py), and the
 // kohonen package's self-organising map on min-max-scaled iris (tools/refgen/clustereval_kohonen.R).
 #include "ClusterTestModels.h"
+#include "GoldenLines.h"
 
 #include "clustereval/ClusteringResult.h"
 #include "clustereval/KMeansModel.h"
@@ -22,23 +23,6 @@ using namespace clustertest;
 namespace {
 
 const std::vector<std::string> kIrisFields{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
-
-// The lines of a golden file by their leading tag, each as the numbers or words after it.
-std::map<std::string, std::vector<std::vector<std::string>>> ReadTagged(const std::string& file) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::map<std::string, std::vector<std::vector<std::string>>> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string tag, word;
-        words >> tag;
-        std::vector<std::string> rest;
-        while (words >> word) rest.push_back(word);
-        lines[tag].push_back(rest);
-    }
-    return lines;
-}
 
 double Num(const std::string& text) { return std::stod(text); }
 

@@ -4,6 +4,7 @@
 // fields. Numbers to 1e-12 relative (sums of a few dozen logarithms), winners, predictions,
 // statuses, reason orders and texts exactly.
 #include "ClusterTestModels.h"
+#include "GoldenLines.h"
 
 #include "clustereval/AnomalyDetectionModel.h"
 #include "clustereval/TwoStepClusterModel.h"
@@ -23,23 +24,7 @@ using namespace clustertest;
 
 namespace {
 
-using Lines = std::map<std::string, std::vector<std::vector<std::string>>>;
-
-Lines ReadTagged(const std::string& file) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    Lines lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string tag, word;
-        words >> tag;
-        std::vector<std::string> rest;
-        while (words >> word) rest.push_back(word);
-        lines[tag].push_back(rest);
-    }
-    return lines;
-}
+using Lines = TaggedLines;
 
 bool IsNA(const std::string& text) { return text == "NA"; }
 double Num(const std::string& text) { return IsNA(text) ? kSysmis : std::stod(text); }

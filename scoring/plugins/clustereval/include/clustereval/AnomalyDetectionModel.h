@@ -92,8 +92,6 @@ public:
     class ModelImp;
 
 private:
-    const ScoreValue* FieldValue(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
-                                 bool derivedGiven) const;
     int CategoryOf(size_t i, const ScoreValue* value) const;
     // GDI of the case from cluster k; fills the current deviations.
     double ComputeDistance(size_t k, double missingProportion);

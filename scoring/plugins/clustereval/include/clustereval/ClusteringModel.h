@@ -11,6 +11,7 @@
 namespace AkVelmoraScore_820 {
 
 class ScoreCaseRecord;
+class VlmClusterVarList;
 class ScoreValue;
 class ScoreValueLabelSet;
 
@@ -99,6 +100,15 @@ protected:
     const ScoreDictVar* FindFieldVar(const std::string& name) const;
 
     // Shared by the two-step and anomaly detection models.
+    /// The variable of a field name: the data dictionary's, else the transformation
+    /// dictionary's (fromDerived then set); VlmException 260125 (name, "DataDictionary",
+    /// "TransformationDictionary") when in neither.
+    ScoreDictVar* ResolveFieldVar(const std::string& name, bool& fromDerived) const;
+    /// Adds the variable's clustering variable to list: a continuous one with the mean and
+    /// squared standard deviation of its statistics (0 and 1 without), else a categorical one.
+    static void AddClusterVar(const ScoreDictVar& var, VlmClusterVarList& list);
+    /// VlmException 260248 (length, "Cluster", expected) for a cluster vector of another length.
+    static void CheckClusterVectorLength(size_t length, size_t expected);
     /// x of the j-th continuous field after its normalisation: unchanged without slopes; with
     /// one slope the line; with more, segment 0 for x <= the first point, the last segment for x
     /// >= the last point, else the first k with point_k <= x < point_(k+1).
@@ -109,6 +119,10 @@ protected:
     /// The variable's value in record: at its slot when the record has a name index, else (or
     /// when that is empty) by its name; null without a record or a value.
     static const ScoreValue* RecordValue(const ScoreCaseRecord* record, const ScoreDictVar* var);
+    /// A field's value for a case: from the record (RecordValue) unless the field is derived and
+    /// the record does not hold the derived values, then from the derived values.
+    static const ScoreValue* CaseValue(const ScoreDictVar* var, const ScoreCaseRecord* record,
+                                       const ScoreCaseRecord* derived, bool derivedGiven);
 
 private:
     std::vector<std::string> fvFieldNames;

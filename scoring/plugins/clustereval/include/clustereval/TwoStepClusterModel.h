@@ -89,9 +89,6 @@ public:
 private:
     // The category index of a valid categorical value within its field; -1 unrecognised.
     int CategoryOf(size_t field, const ScoreValue* value) const;
-    // The value of field i of the case by the record's indexes or names, then the derived values.
-    const ScoreValue* FieldValue(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
-                                 bool derivedGiven) const;
     void SetMissingOutputs(ClusteringResult* result);
     void SetPercentages(ClusteringResult* result, bool missing);
     void PrepareCategories();
