@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace clustertest;
@@ -268,6 +269,25 @@ TEST(CaseEncoding, KMeansReadsDerivedFieldsFromTheDerivedRecord) {
     ASSERT_TRUE(model.GetScore(&record, result, false).IsOK());
     EXPECT_EQ(model.GetCaseVector(), (std::vector<double>{3.0, 3.0}));
     EXPECT_EQ(result->GetPrediction()->GetString(), "c1");
+    delete result;
+}
+
+// With a transformation dictionary the standard model writes every field's value as it is: no
+// normalisation, one entry per field.
+TEST(CaseEncoding, StandardWritesValuesRawWithDerivedFields) {
+    StandardClusteringModel model;
+    DictVar* target = WithDerivedCopy(model, 1);
+    model.SetFieldNames({"x", "xCopy"});
+    model.SetupCVL();
+    model.SetTargetVar(target);
+    model.SetClusterCenters({{0.0, 0.0}});
+    SetNorms(model, {NormOf({{0, 0}, {10, 1}}), NormOf({{0, 0}, {10, 1}})},
+             {ScoreDictVar::AS_IS, ScoreDictVar::AS_IS});
+    const CaseRecord record = Numbers({{"x", 3.0}});
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(model.GetScore(&record, result, false).IsOK());
+    EXPECT_EQ(model.GetCaseVector(), (std::vector<double>{3.0, 3.0}));
+    EXPECT_EQ(result->GetConfidence(), std::sqrt(18.0));
     delete result;
 }
 
