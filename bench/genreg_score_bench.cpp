@@ -13,6 +13,8 @@
 // largest difference of the probabilities (a check that both evaluate the same model) and the
 // targets: within 10x of the naive evaluation and at most 0.7 us per record.
 
+#include "ScoringBench.h"
+
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/NumericValue.h"
@@ -210,11 +212,6 @@ bool ThroughPlugin(ScoreModel& model, const std::vector<double>& data, long reco
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void PrintMachine() {
     char cpu[256] = "unknown";
     if (FILE* f = std::fopen("/proc/cpuinfo", "r")) {
@@ -261,39 +258,21 @@ int main(int argc, char** argv) {
     if (!documentFile.empty())
         std::ofstream(documentFile, std::ios::binary) << document;
 
-    std::unique_ptr<ScoreModel> model;
-    const auto buildStart = std::chrono::steady_clock::now();
-    try {
-        std::istringstream in(document);
-        model.reset(ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        std::fprintf(stderr, "the document was refused: %d %s\n", e.GetErrorCode(), e.GetErrorMessage().c_str());
+    const std::unique_ptr<ScoreModel> model = akbench::BuildScoringModel(document, "GeneralRegressionModel");
+    if (model == nullptr)
         return 1;
-    }
-    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
-    if (model == nullptr) {
-        std::fprintf(stderr, "the factory built no model\n");
-        return 1;
-    }
-    std::printf("model built from the document in %.3f ms\n", buildSeconds * 1e3);
 
     const std::vector<double> data = Generate(records);
     std::vector<double> naive(static_cast<std::size_t>(records)), plugin(static_cast<std::size_t>(records));
-    std::vector<double> naiveTimes, pluginTimes;
-    for (int run = 0; run < repeat; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        Naive(m, data, records, naive);
-        naiveTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        start = std::chrono::steady_clock::now();
-        if (!ThroughPlugin(*model, data, records, plugin))
-            return 1;
-        pluginTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    double tn = 0.0, tp = 0.0;
+    if (!akbench::TimeAlternately(
+            repeat, [&] { Naive(m, data, records, naive); },
+            [&] { return ThroughPlugin(*model, data, records, plugin); }, tn, tp))
+        return 1;
     double largest = 0.0;
     for (long i = 0; i < records; ++i)
         largest = std::max(largest, std::fabs(naive[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
 
-    const double tn = Median(naiveTimes), tp = Median(pluginTimes);
     const double perRecord = tp / static_cast<double>(records) * 1e6;
     std::printf("naive:   %.3f s, %.3g records/s, %.4f us per record\n", tn, records / tn, tn / records * 1e6);
     std::printf("plug-in: %.3f s, %.3g records/s, %.4f us per record\n", tp, records / tp, perRecord);

@@ -12,6 +12,7 @@ versicolor, virginica) and writes scoring/pmmlcore/tests/data/iris_tree_sklearn.
       its value <= threshold; counts are the training records of each class at the node
   row <index> <predicted class index> <proba0> <proba1> <proba2>
       sklearn's predict and predict_proba for every row of the file, in file order
+The tree plug-in's tests (scoring/plugins/treeeval) read the same file.
 
 It also writes scoring/pmmlcore/tests/data/iris_tree_predicates.xml: a DataDictionary of the
 five columns, then for every leaf of the same tree (in sklearn's node order) a

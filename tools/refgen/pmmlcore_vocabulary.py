@@ -27,6 +27,26 @@ FAMILIES = [  # prefix, count stated by the document; checked against the rows f
     ("XML_EXT_", 21), ("XML_ELM_", 3), ("XML_MSTAT_", 2),
 ]
 EXTENDER = "XML_VAL_EXTENSION_EXTENDER"
+# Texts the model plug-ins read that the design table does not list, appended after its rows
+# in this order (the tree plug-in's document test, algorithm names, cost types and extensions).
+PLUGIN_ROWS = [
+    ("XML_VAL_APPLICATION_VORN", "VORN"),
+    ("XML_VAL_APPLICATION_SKELNOR", "Skelnor"),
+    ("XML_VAL_OLD_VERSION_PREFIX", "2"),
+    ("XML_VAL_OLD_VERSION_3_0", "3.0"),
+    ("XML_VAL_ALGORITHM_C5", "C5"),
+    ("XML_VAL_ALGORITHM_C5_LOWER", "c5"),
+    ("XML_VAL_ALGORITHM_RULESET", "RuleSet"),
+    ("XML_VAL_FALSE", "false"),
+    ("XML_ATT_NODE_ID", "id"),
+    ("XML_VAL_EXT_NAME_SCOREMETHOD", "x-scoreMethod"),
+    ("XML_VAL_SCOREMETHOD_VOTING", "voting"),
+    ("XML_VAL_EXT_NAME_PROBABILITY", "probability"),
+    ("XML_VAL_EXT_NAME_NODEID", "x-nodeId"),
+    ("XML_VAL_COST_TYPE_TEXT", "A"),
+    ("XML_VAL_COST_TYPE_DOUBLE", "D"),
+    ("XML_VAL_COST_TYPE_INTEGER", "J"),
+]
 CELL = re.compile(r'`(XML_[A-Za-z0-9_]+)`\s*\|\s*("(?:[^"]*)"|\([^)]*\))')
 
 
@@ -74,6 +94,10 @@ def main():
             fail("%s: %d entries, expected %d" % (prefix, found, count))
     if len(rows) != sum(c for _, c in FAMILIES):
         fail("entries outside the seven families")
+    rows += PLUGIN_ROWS
+    names = [n for n, _ in rows]
+    if len(set(names)) != len(names):
+        fail("a plug-in row repeats a name")
     for _, text in rows:
         if text is not None and ("\t" in text or "\\" in text or '"' in text):
             fail("text needs escaping: " + text)

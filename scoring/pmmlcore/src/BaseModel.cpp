@@ -55,13 +55,18 @@ BaseModel::~BaseModel() {
     delete fpResultDictionary;
 }
 
-void BaseModel::SetScoreDictionary(ScoreDictionary* dictionary) { ReplaceOwned(fpDataDictionary, dictionary); }
+// Null detaches a dictionary without deleting it: a model nested in another (an ensemble
+// member, a tree node's model) shares its parent's dictionaries and is given null for them
+// before it is deleted, so that only the parent deletes them.
+void BaseModel::SetScoreDictionary(ScoreDictionary* dictionary) { ReplaceOrDetach(fpDataDictionary, dictionary); }
 
 void BaseModel::SetTransformationScoreDictionary(TransformationDictionary* dictionary) {
-    ReplaceOwned(fpTransformDictionary, dictionary);
+    ReplaceOrDetach(fpTransformDictionary, dictionary);
 }
 
-void BaseModel::SetResultScoreDictionary(ScoreDictionary* dictionary) { ReplaceOwned(fpResultDictionary, dictionary); }
+void BaseModel::SetResultScoreDictionary(ScoreDictionary* dictionary) {
+    ReplaceOrDetach(fpResultDictionary, dictionary);
+}
 
 void BaseModel::SetVersionInfo(ScoreVersionInfo* version) { ReplaceOwned(fpVersionInfo, version); }
 

@@ -13,6 +13,14 @@ void ReplaceOwned(T*& slot, T* p) {
     slot = p;
 }
 
+// As ReplaceOwned, except that null only releases what slot held, without deleting it: the
+// way to hand back an object that another owner deletes.
+template <typename T>
+void ReplaceOrDetach(T*& slot, T* p) {
+    if (p != nullptr) ReplaceOwned(slot, p);
+    slot = p;
+}
+
 // A clone of p (Clone answers a base-class pointer to a new T), or null for null.
 template <typename T>
 T* CloneOrNull(const T* p) {

@@ -37,7 +37,17 @@ ScorePredicate::PredicateResult SimplePredicate::Evaluate(const ScoreCaseRecord*
     }
     const bool byCode = var->GetEncoder() != nullptr && fpSplit->GetSplitVarType() == ScoreSplitVar::DISCRETE_SPLIT;
     const int child = byCode ? fpSplit->GetSplitChildIndex(encoded) : fpSplit->GetSplitChildIndex(value);
-    return child == -1 ? kPredFalse : kPredTrue;
+    return Answer(*var, child != -1);
+}
+
+bool SimplePredicate::NegatesSplit(const ScoreDictVar& var) const {
+    return fPredOperator == kNotEqual && var.GetMLevel() == ScoreDictVar::NOMINAL &&
+           fpSplit->GetSplitVarType() == ScoreSplitVar::DISCRETE_SPLIT;
+}
+
+ScorePredicate::PredicateResult SimplePredicate::Answer(const ScoreDictVar& var, bool taken) const {
+    if (NegatesSplit(var)) taken = !taken;
+    return taken ? kPredTrue : kPredFalse;
 }
 
 ScorePredicate::PredicateResult SimplePredicate::Evaluate(const std::vector<double>& encoded) const {
@@ -45,7 +55,7 @@ ScorePredicate::PredicateResult SimplePredicate::Evaluate(const std::vector<doub
     if (var == nullptr) return kPredUnknown;
     double x = 0.0;
     if (ReadEncoded(*var, encoded, x)) return fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
-    return fpSplit->GetSplitChildIndex(x) == -1 ? kPredFalse : kPredTrue;
+    return Answer(*var, fpSplit->GetSplitChildIndex(x) != -1);
 }
 
 bool SimplePredicate::IsDerivedPredictor() const {

@@ -164,6 +164,36 @@ TEST(BaseModel, SettersTakeOwnershipAndDeleteWhatTheyReplace) {
     EXPECT_EQ(CountingEncoder::Live(), before);
 }
 
+// A nested model shares its parent's dictionaries and is given null for them before it is
+// deleted: null detaches without deleting, so the parent's dictionaries survive the member.
+TEST(BaseModel, NullDetachesDictionariesWithoutDeletingThem) {
+    const int before = CountingEncoder::Live();
+    auto* data = new BaseDictionary();
+    auto* var = new DictVar("x", ScoreDictVar::kNUMERIC_VAR);
+    var->SetEncoder(new CountingEncoder(1));
+    data->AddVar("x", var);
+    auto* derived = new TransformationDictionary();
+    auto* results = new BaseDictionary();
+    {
+        TestScoreModel member;
+        member.SetScoreDictionary(data);
+        member.SetTransformationScoreDictionary(derived);
+        member.SetResultScoreDictionary(results);
+        member.SetScoreDictionary(nullptr);
+        member.SetTransformationScoreDictionary(nullptr);
+        member.SetResultScoreDictionary(nullptr);
+        EXPECT_EQ(member.GetDictionary(), nullptr);
+        EXPECT_EQ(member.GetTransformationDictionary(), nullptr);
+        EXPECT_EQ(member.GetResultDictionary(), nullptr);
+    }
+    EXPECT_EQ(CountingEncoder::Live(), before + 1);
+    EXPECT_EQ(data->GetVar("x"), var);
+    delete data;
+    delete derived;
+    delete results;
+    EXPECT_EQ(CountingEncoder::Live(), before);
+}
+
 TEST(BaseModel, CopiesOwnTheirDictionaries) {
     const int before = CountingEncoder::Live();
     auto source = ModelWithTarget(CategoricalTarget({0.3, 0.7}));

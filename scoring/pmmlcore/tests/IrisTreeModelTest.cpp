@@ -17,15 +17,14 @@
 #include "pmmlcore/ValueProbabilitySet.h"
 
 #include "ArmedAllocationCounter.h"
+#include "SklearnIrisTree.h"
 #include "TestScoreModel.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,79 +33,16 @@ using namespace AkVelmoraScore_820;
 
 namespace {
 
-constexpr int kClasses = 3;
-const std::array<std::string, 4> kFeatures = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+using sklearniris::kClasses;
+using sklearniris::kFeatures;
+using sklearniris::SklearnNode;
+using sklearniris::SklearnRow;
+using sklearniris::SklearnTree;
 const char* const kTarget = "Species";
 
-struct SklearnNode {
-    int feature = -1; // -1 for a leaf
-    double threshold = 0.0;
-    int left = -1;
-    int right = -1;
-    std::array<double, kClasses> counts{};
-};
+SklearnTree ReadSklearnTree() { return sklearniris::ReadSklearnTree(AK_SOURCE_TESTS_DIR "/data/iris_tree_sklearn.txt"); }
 
-struct SklearnRow {
-    int predicted = -1;
-    std::array<double, kClasses> proba{};
-};
-
-struct SklearnTree {
-    std::vector<std::string> classes;
-    std::vector<SklearnNode> nodes;
-    std::vector<SklearnRow> rows;
-};
-
-SklearnTree ReadSklearnTree() {
-    SklearnTree tree;
-    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/iris_tree_sklearn.txt");
-    EXPECT_TRUE(in.good());
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "classes") {
-            std::string name;
-            while (fields >> name) tree.classes.push_back(name);
-        } else if (kind == "node") {
-            int id = 0;
-            SklearnNode node;
-            fields >> id >> node.feature >> node.threshold >> node.left >> node.right;
-            for (double& count : node.counts) fields >> count;
-            EXPECT_EQ(id, static_cast<int>(tree.nodes.size()));
-            tree.nodes.push_back(node);
-        } else if (kind == "row") {
-            int index = 0;
-            SklearnRow row;
-            fields >> index >> row.predicted;
-            for (double& p : row.proba) fields >> p;
-            EXPECT_EQ(index, static_cast<int>(tree.rows.size()));
-            tree.rows.push_back(row);
-        }
-    }
-    return tree;
-}
-
-// The four measurements of testdata/iris.csv, in file order.
-std::vector<std::array<double, 4>> ReadIris() {
-    std::vector<std::array<double, 4>> rows;
-    std::ifstream in(AK_TESTDATA_DIR "/iris.csv");
-    EXPECT_TRUE(in.good());
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::array<double, 4> row{};
-        for (double& x : row) {
-            std::string cell;
-            std::getline(fields, cell, ',');
-            x = std::stod(cell);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+std::vector<std::array<double, 4>> ReadIris() { return sklearniris::ReadIrisMeasurements(AK_TESTDATA_DIR "/iris.csv"); }
 
 // A decision tree as the tree translator builds one: every child node carries the predicate
 // that leads to it, a simple predicate over a scale split whose one range (x <= threshold for

@@ -8,6 +8,8 @@
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/StringValue.h"
 
+#include "SklearnIrisTree.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -222,24 +224,14 @@ std::vector<IrisRow> ReadIrisRows() {
 }
 
 // sklearn's predicted class name of every row.
+// sklearn's predicted class of every row of the iris file.
 std::vector<std::string> ReadSklearnPredictions() {
-    std::istringstream in(ReadText(AK_SOURCE_TESTS_DIR "/data/iris_tree_sklearn.txt"));
-    std::vector<std::string> classes;
+    const sklearniris::SklearnTree tree = sklearniris::ReadSklearnTree(AK_SOURCE_TESTS_DIR "/data/iris_tree_sklearn.txt");
     std::vector<std::string> predicted;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "classes") {
-            for (std::string name; fields >> name;) classes.push_back(name);
-        } else if (kind == "row") {
-            int row = 0;
-            size_t index = 0;
-            fields >> row >> index;
-            EXPECT_LT(index, classes.size());
-            predicted.push_back(index < classes.size() ? classes[index] : "");
-        }
+    for (const sklearniris::SklearnRow& row : tree.rows) {
+        const size_t index = static_cast<size_t>(row.predicted);
+        EXPECT_LT(index, tree.classes.size());
+        predicted.push_back(index < tree.classes.size() ? tree.classes[index] : "");
     }
     return predicted;
 }

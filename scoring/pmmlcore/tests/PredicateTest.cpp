@@ -184,6 +184,28 @@ TEST(SimplePredicate, NominalAndOrdinalFields) {
     }
 }
 
+// "notEqual" on a nominal field keeps the one-value split of "equal"; the predicate holds for
+// every other category, on records and on encoded values, and stays unknown for a missing one.
+TEST(SimplePredicate, NotEqualOnANominalFieldHoldsForTheOtherCategories) {
+    NominalField field;
+    auto* red = new DiscreteSplit(&field.var);
+    red->PutSplit(new StringValue("red"), 0);
+    red->PutSplit(0.0, 0);
+    SimplePredicate notRed(red);
+    notRed.SetPredicateOperator("notEqual");
+    EXPECT_EQ(notRed.Evaluate(RecordWithColour("red").get(), nullptr), kFalse);
+    EXPECT_EQ(notRed.Evaluate(RecordWithColour("blue").get(), nullptr), kTrue);
+    EXPECT_EQ(notRed.Evaluate(RecordWithColour("purple").get(), nullptr), kUnknown);
+    EXPECT_EQ(notRed.Evaluate(std::vector<double>{S, 0.0}), kFalse);
+    EXPECT_EQ(notRed.Evaluate(std::vector<double>{S, 1.0}), kTrue);
+    EXPECT_EQ(notRed.Evaluate(std::vector<double>{S, -2.0}), kUnknown);
+    // An ordinal field's "notEqual" split already lists the other categories.
+    NominalField ordinal(ScoreDictVar::ORDINAL);
+    SimplePredicate notRedOrBlue(RedOrBlue(&ordinal.var, -1));
+    notRedOrBlue.SetPredicateOperator("notEqual");
+    EXPECT_EQ(notRedOrBlue.Evaluate(RecordWithColour("red").get(), nullptr), kTrue);
+}
+
 TEST(SimplePredicate, CodesDecideWhenTheFieldHasAnEncoder) {
     NominalField field;
     const auto green = RecordWithColour("green");

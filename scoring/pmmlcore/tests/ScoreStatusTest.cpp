@@ -69,6 +69,7 @@ TEST(AkScoreStatus, CodeHelpersGiveErrorsAndWarnings) {
     EXPECT_EQ(ScoreStatus::kMissingInputValue, 90021);
     EXPECT_EQ(ScoreStatus::kNoMissingValueFallback, 90027);
     EXPECT_EQ(ScoreStatus::kInvalidRecord, 90029);
+    EXPECT_EQ(ScoreStatus::kNoPredictedCategory, 90038);
     const AkScore::AkStatus error = ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     EXPECT_TRUE(error.IsError());
     EXPECT_EQ(error.GetErrorCode(), 90029);

@@ -5,8 +5,9 @@
 //  - the PMML document in both forms (GeneralRegressionModel by default, RegressionModel when
 //    the algorithm's settings ask for it), each valid against the PMML 4.1 schema (when xmllint
 //    is installed) and equal to its golden document in tests/data with the Timestamp masked;
-//  - the GeneralRegressionModel read back through the scoring core's model factory and general
-//    regression plug-in, which predicts every mtcars record as the algorithm's own Score does;
+//  - both forms read back through the scoring core's model factory and the plug-in of each
+//    (general regression, regression), which predict every mtcars record as the algorithm's
+//    own Score does;
 //  - for best subsets, the statistical-output document (none and stepwise are in
 //    ALMTabrixEndToEndTest).
 // The golden documents were written by this test and reviewed by eye before they were
@@ -144,16 +145,19 @@ TEST_F(ALMDocumentsEndToEnd, BothPmmlFormsMatchTheSchemaAndTheReviewedDocuments)
 }
 
 // The plug-in is given the raw values of the CSV (the factor's levels, not the host's
-// category codes); the algorithm the encoded records it was built on.
-TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores) {
+// category codes); the algorithm the encoded records it was built on. Every record of every
+// build scores through the document of the given form as the algorithm's Score does.
+void ExpectDocumentPredictsAsTheAlgorithm(bool regressionModel) {
     const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(almtest::MtcarsPath());
     std::vector<std::string> fields = kInputs;
     fields.push_back("mpg");
+    const int resultType = regressionModel ? Score::ScoreResult::RT_REG_MODEL_REG : Score::ScoreResult::RT_LR;
     for (const MethodCase& c : kMethods) {
         SCOPED_TRACE(c.method);
         const std::unique_ptr<Built> built = Build(c);
         ASSERT_NE(built, nullptr);
-        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(Pmml(*built->algorithm, false));
+        std::unique_ptr<Score::ScoreModel> model = almpmml::ReadBack(
+            Pmml(*built->algorithm, regressionModel), regressionModel ? "RegressionModel" : "GeneralRegressionModel");
         ASSERT_NE(model, nullptr);
         const std::vector<std::vector<double>> rows = almtest::MtcarsRows(built->dictionary);
         ASSERT_EQ(rows.size(), table.rows.size());
@@ -175,7 +179,7 @@ TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores)
             const AkScore::AkStatus scored = model->GetScore(&pmmlRecord, result, false);
             ASSERT_TRUE(scored.IsOK()) << scored.GetErrorCode() << " at record " << row;
             ASSERT_NE(result, nullptr);
-            ASSERT_EQ(result->GetScoreResultType(), Score::ScoreResult::RT_LR);
+            ASSERT_EQ(result->GetScoreResultType(), resultType);
             ASSERT_NE(result->GetPrediction(), nullptr);
             EXPECT_NEAR(result->GetPrediction()->GetDouble(), values[0],
                         kPredictionTolerance * std::max(1.0, std::fabs(values[0])))
@@ -183,6 +187,14 @@ TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores)
         }
         delete result;
     }
+}
+
+TEST_F(ALMDocumentsEndToEnd, GeneralRegressionModelPredictsAsTheAlgorithmScores) {
+    ExpectDocumentPredictsAsTheAlgorithm(false);
+}
+
+TEST_F(ALMDocumentsEndToEnd, RegressionModelPredictsAsTheAlgorithmScores) {
+    ExpectDocumentPredictsAsTheAlgorithm(true);
 }
 
 TEST(ALMDocumentsEndToEndTabrix, BestSubsetsDocumentMatchesTheReviewedDocument) {

@@ -1,8 +1,10 @@
 #ifndef AUTOLINFIT_TESTS_GENERALREGRESSIONREADBACK_H
 #define AUTOLINFIT_TESTS_GENERALREGRESSIONREADBACK_H
 
-// Reading a written GeneralRegressionModel back through the scoring core's model factory and
-// general regression plug-in, for the tests that score the documents.
+// Reading a written model document back through the scoring core's model factory and the
+// plug-in that serves its model element (the general regression plug-in for a
+// GeneralRegressionModel, the regression plug-in for a RegressionModel), for the tests that
+// score the documents.
 
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/ScoreModel.h"
@@ -17,13 +19,15 @@
 
 namespace almpmml {
 
-// The model of the document; null (with a test failure) when the scoring core refuses it.
-inline std::unique_ptr<AkVelmoraScore_820::ScoreModel> ReadBack(const std::string& document) {
+// The model of the document's model element (GeneralRegressionModel unless named); null (with a
+// test failure) when the scoring core refuses it.
+inline std::unique_ptr<AkVelmoraScore_820::ScoreModel> ReadBack(const std::string& document,
+                                                                const std::string& element = "GeneralRegressionModel") {
     namespace Score = AkVelmoraScore_820;
     std::istringstream in(document);
     try {
         return std::unique_ptr<Score::ScoreModel>(
-            Score::ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
+            Score::ModelFactory::MakeModelFromXML(in, {element}, "UTF-8"));
     } catch (const Score::VlmException& e) {
         ADD_FAILURE() << "the document was refused: " << e.GetErrorCode() << " " << e.GetErrorMessage();
     }

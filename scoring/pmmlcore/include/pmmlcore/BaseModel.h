@@ -12,7 +12,9 @@ namespace AkVelmoraScore_820 {
 /// dictionaries and the version, keeps the roles of the fields and the target's name, and fills
 /// a result from the target's priors or default value when a record cannot be scored
 /// (HandleMissingValue). A setter that replaces a dictionary or the version deletes what it
-/// held unless it is handed the same object again.
+/// held unless it is handed the same object again; a dictionary setter given null only
+/// detaches what it held (a model sharing another model's dictionaries is given null for them
+/// before it is deleted).
 class BaseModel : public ScoreModel {
 public:
     /// No dictionaries, no version, no roles, policy 1, no target.

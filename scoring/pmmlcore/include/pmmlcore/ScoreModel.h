@@ -40,11 +40,12 @@ public:
     static constexpr MVPolicy kMVPolicyMissing = 1;   // a missing prediction (the default)
 
     virtual ~ScoreModel() = default;
-    /// Takes ownership of the data dictionary.
+    /// Takes ownership of the data dictionary; null detaches the one held without deleting it.
     virtual void SetScoreDictionary(ScoreDictionary* dictionary) = 0;
-    /// Takes ownership of the derived fields (may be null).
+    /// Takes ownership of the derived fields; null detaches the ones held without deleting them.
     virtual void SetTransformationScoreDictionary(TransformationDictionary* dictionary) = 0;
-    /// Takes ownership of the Output field declarations (may be null).
+    /// Takes ownership of the Output field declarations; null detaches the ones held without
+    /// deleting them.
     virtual void SetResultScoreDictionary(ScoreDictionary* dictionary) = 0;
     /// SetVarRole of the variable's name; false for null.
     virtual bool SetVarRole(const ScoreDictVar* var, VarRole role) = 0;

@@ -36,6 +36,9 @@ public:
     ~SimplePredicate() override;
 
     ScorePredicate* Clone() const override;
+    /// True when the split takes the value (for "notEqual" on a nominal field: when it does
+    /// not); a missing value is true when the split sends missing values to a child, else
+    /// unknown.
     PredicateResult Evaluate(const ScoreCaseRecord* record, const ScoreCaseRecord* derived) const override;
     PredicateResult Evaluate(const std::vector<double>& encoded) const override;
     int GetPredType() const override { return kSimplePredicate; }
@@ -59,6 +62,13 @@ public:
     const std::string& GetPredValueByString() const { return fPredText; }
 
 private:
+    // A "notEqual" on a nominal field is held as the one-value split of its value (the split
+    // reader makes the same split as for "equal"): the predicate holds where that split does
+    // not take the record's value.
+    bool NegatesSplit(const ScoreDictVar& var) const;
+    // True or false from whether the split takes a present value.
+    PredicateResult Answer(const ScoreDictVar& var, bool taken) const;
+
     ScoreSplitVar* fpSplit = nullptr;
     bool fValueIsMissing = false;
     double fPredValue;

@@ -1,0 +1,419 @@
+// How field values become input units and output units become target categories: the
+// translator's pass over the transformations, the neural inputs, the normalisations and the
+// neural outputs.
+#include "neuraleval/NNetTranslator.h"
+
+#include "pmmlcore/NumericCategoryKey.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/ScoreVarStats.h"
+#include "pmmlcore/VarStats.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <memory>
+
+namespace AkVelmoraScore_820 {
+
+namespace Tags = PMMLModelTags;
+using XERCES_CPP_NAMESPACE::DOMNodeList;
+
+namespace {
+
+// Message texts of a MapValues field that is not a two-category flag field.
+constexpr char kValueText[] = "Value";
+constexpr char kFlagText[] = "flag";
+
+// The first label of the field whose category has the key (numbers by their category key);
+// null when none has.
+const ScoreValueLabel* FindLabel(const ScoreDictVar* field, const std::string& key) {
+    if (field->GetValueLabels() == nullptr) return nullptr;
+    for (const ScoreValueLabel* label : field->GetValueLabels()->GetAllValueLabels()) {
+        if (label->GetValue() != nullptr && CategoryKey(*label->GetValue()) == key) return label;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void NNetTranslator::AddOrCheckCategory(ScoreDictVar* field, const std::string& value) const {
+    if (field->IsEmptyCateValues()) {
+        ScoreValue* category = CarefullyMakeVarValue(field, value);
+        // The field keeps the value unless the label is empty (a value already present is
+        // deleted by the field itself).
+        if (!field->AddScoreValueLabel(category, value) && value.empty()) delete category;
+        return;
+    }
+    if (!IsValidScoreValue(field, value)) RaiseMessage(VlmMessageId::kValueNotInValueList, value, field->GetName());
+}
+
+void NNetTranslator::ParseTransformationDictionary(const DOMElement* element, ScoreDictionary* data,
+                                                   ScoreDictionary* derived, TargetValueMap& targetValues,
+                                                   DerivedFieldMap& derivedFields, bool& allUnit) {
+    derivedFields.clear();
+    for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(element)); child != nullptr;
+         child = GetNextSiblingElt(child)) {
+        const std::string name = Text(child, Tags::XML_ATT_NAME);
+        if (data != nullptr && data->GetVar(name) != nullptr) {
+            RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
+        }
+        // A derived field without an expression has nothing to read here.
+        const DOMElement* expression = GetFirstChildElt(child);
+        if (expression == nullptr) continue;
+        const bool continuous = IsEqual(expression->getTagName(), Tags::XML_ELE_NORMCONTINUOUS);
+        const bool discrete = IsEqual(expression->getTagName(), Tags::XML_ELE_NORMDISCRETE);
+        if (!continuous && !discrete) continue;
+        const std::string source = RequiredText(expression, Tags::XML_ATT_FIELD);
+        ScoreDictVar* sourceField = RequireField(data, derived, source);
+        if (continuous) {
+            derivedFields.emplace(name, std::map<std::string, std::string>{{source, source}});
+            continue;
+        }
+        const std::string value = RequiredText(expression, Tags::XML_ATT_VALUE);
+        AddOrCheckCategory(sourceField, value);
+        const ScoreModel::VarRole role = fModel->GetVarRole(source);
+        if (role == ScoreModel::kRolePredictor) {
+            derivedFields.emplace(name, std::map<std::string, std::string>{{value, source}});
+        } else if (role == ScoreModel::kRoleTarget && sourceField->GetMLevel() == ScoreDictVar::NOMINAL &&
+                   fpTarget != nullptr && fpTarget->GetValueLabels() != nullptr) {
+            if (fpTarget->GetName() != source) RaiseMessage(VlmMessageId::kMultipleTargets, fpTarget->GetName(), source);
+            const ScoreValueLabel* label = FindLabel(fpTarget, CategoryText(fpTarget, value));
+            if (label == nullptr) RaiseMessage(VlmMessageId::kValueNotInValueList, value, source);
+            targetValues.emplace(name, label->GetValue());
+        }
+    }
+    allUnit = ParseNormalizationInfo(element, data, derived);
+}
+
+void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDictionary* data, ScoreDictionary* derived,
+                                      EncodingMap& encodingMap, StringCategories& stringCategories,
+                                      const DerivedFieldMap& derivedFields, bool allUnit,
+                                      std::vector<std::string>& predictorNames, std::vector<int>& inputCategs,
+                                      std::map<std::string, double>& defaultValues,
+                                      std::map<std::string, double>& replacementValues) {
+    encodingMap.clear();
+    stringCategories.clear();
+    predictorNames.clear();
+    inputCategs.clear();
+    defaultValues.clear();
+    replacementValues.clear();
+
+    DOMNodeList* inputs = GetElementsByTagName(neuralInputs, Tags::XML_ELE_NEURALINPUT);
+    if (inputs->getLength() == 0) {
+        RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_NEURALINPUT, Tags::XML_ELE_NEURALINPUTS);
+    }
+    for (XMLSize_t i = 0; i < inputs->getLength(); ++i) {
+        GetNeuronIndex(RequiredText(static_cast<const DOMElement*>(inputs->item(i)), Tags::XML_ATT_NEURALINPUTID));
+    }
+    DOMNodeList* fields = GetElementsByTagName(neuralInputs, Tags::XML_ELE_DERIVEDFIELD);
+    if (fields->getLength() == 0) {
+        RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DERIVEDFIELD, Tags::XML_ELE_NEURALINPUTS);
+    }
+
+    // The categorical group being read: its predictor, category texts, size and expected size.
+    struct Group {
+        bool open = false;
+        std::string name;
+        std::vector<std::string> texts;
+        int size = 0;
+        int expected = 0;
+        size_t countAt = 0;     // its entry in inputCategs
+        bool openEnded = false; // a field declared without categories: as many as are named
+    } group;
+    std::string lastDiscreteField;
+    bool discreteSeen = false;
+    std::string lastRefSource;
+    bool lastWasDiscrete = false;
+
+    auto closeGroup = [&]() {
+        if (!group.open) return;
+        group.open = false;
+        if (group.openEnded) {
+            // The categories were named here; the field now counts them.
+            group.expected = group.size;
+            inputCategs[group.countAt] = RequireField(data, derived, group.name)->GetNumberOfCats();
+        }
+        AddOneVariable(group.name, encodingMap, data, derived, group.texts, group.size, group.expected);
+    };
+
+    for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+        const auto* derivedField = static_cast<const DOMElement*>(fields->item(i));
+        const DOMElement* expression = GetFirstChildElt(const_cast<DOMElement*>(derivedField));
+        if (expression == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_DERIVEDFIELD);
+        const XMLCh* tag = expression->getTagName();
+        // A group of a field declared without categories ends where another input begins.
+        if (group.open && group.openEnded && !IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) closeGroup();
+
+        if (IsEqual(tag, Tags::XML_ELE_NORMCONTINUOUS)) {
+            const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
+            RequireField(data, derived, name);
+            predictorNames.push_back(name);
+            inputCategs.push_back(1);
+            lastWasDiscrete = false;
+        } else if (IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) {
+            const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
+            ScoreDictVar* field = RequireField(data, derived, name);
+            const std::string value = RequiredText(expression, Tags::XML_ATT_VALUE);
+            if (!discreteSeen || name != lastDiscreteField) {
+                closeGroup();
+                const bool openEnded = field->IsEmptyCateValues() &&
+                                       (field->GetValueLabels() == nullptr || field->GetValueLabels()->Size() == 0);
+                if (field->GetValueLabels() == nullptr && !openEnded) {
+                    RaiseMessage(VlmMessageId::kRequiredValueList, name);
+                }
+                predictorNames.push_back(name);
+                group = Group();
+                group.open = true;
+                group.name = name;
+                group.countAt = inputCategs.size();
+                group.openEnded = openEnded;
+                group.expected = field->IsFlagVariable() ? 1 : (openEnded ? -1 : field->GetValueLabels()->Size());
+                inputCategs.push_back(field->GetNumberOfCats());
+                if (field->GetVarType() == ScoreDictVar::STRING_VAR) {
+                    stringCategories.emplace(name, field->GetValueLabels());
+                }
+                lastDiscreteField = name;
+                discreteSeen = true;
+            }
+            AddOrCheckCategory(field, value);
+            if (group.openEnded && field->GetVarType() == ScoreDictVar::STRING_VAR) {
+                // The field's value list exists once its first category is added.
+                const ScoreValueLabelSet*& labels = stringCategories[name];
+                if (labels == nullptr) labels = field->GetValueLabels();
+            }
+            group.texts.push_back(CategoryText(field, value));
+            const std::string missingTo = Text(expression, Tags::XML_ATT_MISSREPVALUE);
+            if (!missingTo.empty()) replacementValues.emplace(name, VerifyDouble(missingTo));
+            group.size += 1;
+            if (group.open && group.size == group.expected) {
+                group.expected = group.size;
+                closeGroup();
+            }
+            lastWasDiscrete = true;
+        } else if (IsEqual(tag, Tags::XML_ELE_MAPVALUES)) {
+            const DOMElement* pair = GetFirstChildElt(const_cast<DOMElement*>(expression));
+            if (pair == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_MAPVALUES);
+            if (!IsEqual(pair->getTagName(), Tags::XML_ELE_FIELDCOLPAIR)) {
+                RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(pair->getTagName()), Tags::XML_ELE_FIELDCOLPAIR,
+                             Tags::XML_ELE_MAPVALUES);
+            }
+            const std::string name = RequiredText(pair, Tags::XML_ATT_FIELD);
+            predictorNames.push_back(name);
+            ScoreDictVar* field = RequireField(data, derived, name);
+            if (field->GetNumberOfCats() != 2) RaiseMessage(VlmMessageId::kRequireTwo, kValueText, name);
+            inputCategs.push_back(2);
+            if (field->GetValueLabels() == nullptr) RaiseMessage(VlmMessageId::kRequiredValueList, name);
+            if (field->GetVarType() == ScoreDictVar::STRING_VAR) stringCategories.emplace(name, field->GetValueLabels());
+            const std::string defaultText = Text(expression, Tags::XML_ATT_DEFAULTVALUE);
+            if (!defaultText.empty()) defaultValues.emplace(name, VerifyDouble(defaultText));
+            const std::string missingTo = Text(expression, Tags::XML_ATT_MISSREPVALUE);
+            if (!missingTo.empty()) replacementValues.emplace(name, VerifyDouble(missingTo));
+
+            const DOMElement* table = GetNextSiblingElt(const_cast<DOMElement*>(pair));
+            if (table == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_INLTABLE);
+            if (!IsEqual(table->getTagName(), Tags::XML_ELE_INLTABLE)) {
+                RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(table->getTagName()), Tags::XML_ELE_INLTABLE,
+                             Tags::XML_ELE_FIELDCOLPAIR);
+            }
+            DOMNodeList* rows = GetElementsByTagName(table, Tags::XML_ELE_ROW);
+            if (rows->getLength() == 0) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_ROW, Tags::XML_ELE_INLTABLE);
+            std::vector<std::string> categories;
+            std::vector<std::string> codes;
+            for (XMLSize_t r = 0; r < rows->getLength(); ++r) {
+                DOMElement* in = GetFirstChildElt(rows->item(r));
+                if (in == nullptr || !IsEqual(in->getTagName(), Tags::XML_ELE_IN)) {
+                    RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_IN, Tags::XML_ELE_ROW);
+                }
+                const std::string inText = ToString(in->getTextContent());
+                if (!IsValidScoreValue(field, inText)) RaiseMessage(VlmMessageId::kValueNotInValueList, inText, name);
+                categories.push_back(CategoryText(field, inText));
+                DOMElement* out = GetNextSiblingElt(in);
+                if (out == nullptr || !IsEqual(out->getTagName(), Tags::XML_ELE_OUT)) {
+                    RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_OUT, Tags::XML_ELE_ROW);
+                }
+                const std::string outText = ToString(out->getTextContent());
+                if (outText.empty()) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_OUT);
+                codes.push_back(outText);
+            }
+            if (!field->IsFlagVariable()) {
+                RaiseMessage(VlmMessageId::kRequireVariableAttribute, name, kFlagText, Tags::XML_ATT_VALUE);
+            }
+            if (categories.size() != 2) RaiseMessage(VlmMessageId::kRequireTwo, kValueText, name);
+            std::map<std::string, int> inner;
+            inner.emplace(categories[0], VerifyInt(codes[0]));
+            inner.emplace(categories[1], VerifyInt(codes[1]));
+            encodingMap.emplace(name, inner);
+            lastWasDiscrete = false;
+        } else if (IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
+            const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
+            if (derivedFields.empty()) continue;
+            const auto entry = derivedFields.find(name);
+            if (entry == derivedFields.end() || entry->second.empty()) {
+                RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_TRANSFORMATION);
+            }
+            const std::string& text = entry->second.begin()->first;
+            const std::string& source = entry->second.begin()->second;
+            ScoreDictVar* sourceField = RequireField(data, derived, source);
+            const bool nominal = sourceField->GetMLevel() == ScoreDictVar::NOMINAL;
+            const int count = sourceField->GetNumberOfCats();
+            if (source != lastRefSource) {
+                predictorNames.push_back(source);
+                inputCategs.push_back(count);
+                if (nominal) {
+                    if (sourceField->GetValueLabels() == nullptr) RaiseMessage(VlmMessageId::kRequiredValueList, source);
+                    if (sourceField->GetVarType() == ScoreDictVar::STRING_VAR) {
+                        stringCategories.emplace(source, sourceField->GetValueLabels());
+                    }
+                    if (group.open && !lastRefSource.empty()) {
+                        const ScoreDictVar* previous = FindField(data, derived, lastRefSource);
+                        const int previousCount = previous != nullptr ? previous->GetNumberOfCats() : 0;
+                        if (group.size != previousCount) {
+                            RaiseMessage(VlmMessageId::kCategoryCountMismatch, std::to_string(previousCount),
+                                         lastRefSource, std::to_string(group.size), Tags::XML_ELE_FIELDREF);
+                        }
+                    }
+                    group = Group();
+                    group.open = true;
+                    group.name = source;
+                    group.expected = count;
+                    group.countAt = inputCategs.size() - 1;
+                }
+                lastRefSource = source;
+            }
+            if (nominal) {
+                group.texts.push_back(CategoryText(sourceField, text));
+                group.size += 1;
+                if (group.open && static_cast<int>(group.texts.size()) == count) {
+                    group.open = false;
+                    AddOneVariable(source, encodingMap, data, derived, group.texts, group.size, count);
+                }
+            }
+            lastWasDiscrete = false;
+        }
+    }
+    if (group.open && group.openEnded) {
+        closeGroup();
+    } else if (group.open && lastWasDiscrete && group.expected == 2 && group.size == 1) {
+        // A two-category field described by one NormDiscrete value.
+        closeGroup();
+    }
+    if (!allUnit) ParseNormalizationInfo(neuralInputs, data, derived);
+}
+
+void NNetTranslator::AddOneVariable(std::string name, EncodingMap& encodingMap, ScoreDictionary* data,
+                                    ScoreDictionary* derived, const std::vector<std::string>& texts, int size,
+                                    int expected) {
+    std::map<std::string, int> inner;
+    if (size == 1 && !texts.empty()) {
+        inner.emplace(texts[0], 1);
+    } else {
+        if (size != expected || static_cast<size_t>(std::max(size, 0)) > texts.size()) {
+            RaiseMessage(VlmMessageId::kCategoryCountMismatch, std::to_string(expected), name, std::to_string(size),
+                         Tags::XML_ELE_NORMDISCRETE);
+        }
+        for (int i = 0; i < size; ++i) inner.emplace(texts[static_cast<size_t>(i)], i);
+    }
+    encodingMap.emplace(name, inner);
+    if (size == 1) {
+        ScoreDictVar* field = RequireField(data, derived, name);
+        if (field->GetNumberOfCats() == 2) field->SetFlagVariable(true);
+    }
+}
+
+bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived) {
+    try {
+        DOMNodeList* norms = GetElementsByTagName(element, Tags::XML_ELE_NORMCONTINUOUS);
+        bool allUnit = norms->getLength() > 0;
+        for (XMLSize_t i = 0; i < norms->getLength(); ++i) {
+            auto* norm = static_cast<DOMElement*>(norms->item(i));
+            if (GetElementsByTagName(norm, Tags::XML_ELE_LINEARNORM)->getLength() < 2) {
+                RaiseMessage(VlmMessageId::kRequiredSeveral, Tags::XML_ELE_LINEARNORM, Tags::XML_ELE_NORMCONTINUOUS);
+            }
+            const std::string name = RequiredText(norm, Tags::XML_ATT_FIELD);
+            ScoreDictVar* field = RequireField(data, derived, name);
+            bool first = true;
+            double lowOrig = 0.0, lowNorm = 0.0, highOrig = 0.0, highNorm = 0.0;
+            for (DOMElement* point = GetFirstChildElt(norm); point != nullptr; point = GetNextSiblingElt(point)) {
+                if (!IsEqual(point->getTagName(), Tags::XML_ELE_LINEARNORM)) continue;
+                const double orig = VerifyDouble(RequiredText(point, Tags::XML_ATT_ORIG));
+                const double normValue = VerifyDouble(RequiredText(point, Tags::XML_ATT_NORM));
+                if (first || orig < lowOrig) {
+                    lowOrig = orig;
+                    lowNorm = normValue;
+                }
+                if (first || orig > highOrig) {
+                    highOrig = orig;
+                    highNorm = normValue;
+                }
+                first = false;
+            }
+            // Two points at one raw value give no line (an infinite slope).
+            if (first || !(lowOrig < highOrig)) RaiseMessage(VlmMessageId::kInvalidValueRange, name);
+            if (ScoreVarStats* stats = field->GetVarStats()) {
+                stats->SetMax(highOrig);
+                stats->SetMin(lowOrig);
+            } else {
+                field->SetVarStats(new VarStats(lowOrig, highOrig, NumericValue::GetSysmisValue(), 1.0));
+            }
+            const ScoreModel::VarRole role = fModel->GetVarRole(name);
+            if (role == ScoreModel::kRoleTarget) {
+                delete fOutEncoder;
+                fOutEncoder = new LinearEncoder(lowOrig, lowNorm, highOrig, highNorm);
+            } else if (role == ScoreModel::kRolePredictor && fInEncoders.count(name) == 0) {
+                fInEncoders.emplace(name, new LinearEncoder(lowOrig, lowNorm, highOrig, highNorm));
+            }
+            allUnit = allUnit && lowNorm == 0.0 && highNorm == 1.0;
+        }
+        return allUnit;
+    } catch (const VlmException&) {
+        delete fOutEncoder;
+        fOutEncoder = nullptr;
+        throw;
+    }
+}
+
+void NNetTranslator::ParseOutputCategs(const DOMElement* neuralOutputs, const ScoreDictVar* target,
+                                       std::map<std::string, int>& outputCates,
+                                       std::vector<const ScoreValue*>& outputValues, const TargetValueMap& targetValues) {
+    DOMNodeList* discretes = GetElementsByTagName(neuralOutputs, Tags::XML_ELE_NORMDISCRETE);
+    if (discretes->getLength() > 0) {
+        if (target->GetValueLabels() == nullptr) RaiseMessage(VlmMessageId::kRequiredValueList, target->GetName());
+        std::string firstField;
+        for (XMLSize_t i = 0; i < discretes->getLength(); ++i) {
+            const auto* discrete = static_cast<const DOMElement*>(discretes->item(i));
+            const std::string field = Text(discrete, Tags::XML_ATT_FIELD);
+            if (i == 0) {
+                if (field != target->GetName()) RaiseMessage(VlmMessageId::kMultipleTargets, field, target->GetName());
+                firstField = field;
+            } else if (field != firstField) {
+                RaiseMessage(VlmMessageId::kMultipleTargets, firstField, field);
+            }
+            const std::string value = RequiredText(discrete, Tags::XML_ATT_VALUE);
+            const std::string key = CategoryText(target, value);
+            const ScoreValueLabel* label = FindLabel(target, key);
+            if (label == nullptr) RaiseMessage(VlmMessageId::kValueNotInValueList, value, target->GetName());
+            outputValues.push_back(label->GetValue());
+            outputCates.emplace(key, static_cast<int>(i));
+        }
+        const int missing = target->GetNumberOfCats() - static_cast<int>(outputValues.size());
+        if (missing != 0 && missing != 1) {
+            RaiseMessage(VlmMessageId::kCategoryCountMismatch, std::to_string(target->GetNumberOfCats()),
+                         target->GetName(), std::to_string(outputValues.size()), Tags::XML_ELE_NORMDISCRETE);
+        }
+        return;
+    }
+    DOMNodeList* refs = GetElementsByTagName(neuralOutputs, Tags::XML_ELE_FIELDREF);
+    for (XMLSize_t i = 0; i < refs->getLength(); ++i) {
+        const std::string field = Text(static_cast<const DOMElement*>(refs->item(i)), Tags::XML_ATT_FIELD);
+        const auto entry = targetValues.find(field);
+        if (entry == targetValues.end()) RaiseMessage(VlmMessageId::kMissingVariable, field, Tags::XML_ELE_TRANSFORMATION);
+        outputValues.push_back(entry->second);
+    }
+}
+
+} // namespace AkVelmoraScore_820

@@ -1,0 +1,193 @@
+// The layers and neurons of a network, and the activation-vector positions of its inputs and
+// neurons.
+#include "neuraleval/NNetTranslator.h"
+
+#include "neuraleval/VlmKohonenLayer.h"
+#include "neuraleval/VlmMLPLayers.h"
+#include "neuraleval/VlmNeuron.h"
+#include "neuraleval/VlmRBFLayer.h"
+#include "neuraleval/VlmRBFOutputLayer.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <utility>
+
+namespace AkVelmoraScore_820 {
+
+namespace Tags = PMMLModelTags;
+using XERCES_CPP_NAMESPACE::DOMNodeList;
+
+namespace {
+
+// A layer whose activation is absent or unknown fails with this code and detail text, without
+// a numbered message.
+constexpr int kActivationRequiredCode = 4;
+constexpr char kActivationRequiredText[] = "Activation function is required!!!";
+
+} // namespace
+
+int32_t NNetTranslator::GetNeuronIndex(const std::string& id) {
+    const auto found = fNeuronIds.find(id);
+    if (found != fNeuronIds.end()) return found->second;
+    const int32_t position = fNextNeuronIndex++;
+    fNeuronIds.emplace(id, position);
+    return position;
+}
+
+int NNetTranslator::ActivationCode(const std::string& name) const {
+    static const std::pair<const char*, int> kCodes[] = {
+        {Tags::XML_VAL_ACTIVTANH, VlmINLayers::kTanh},
+        {Tags::XML_VAL_ACTIVSIGMOID, VlmINLayers::kLogistic},
+        {Tags::XML_VAL_ACTIVSOFTMAX, VlmINLayers::kSoftmax},
+        {Tags::XML_VAL_ACTIVIDENTITY, VlmINLayers::kIdentity},
+        {Tags::XML_VAL_ACTIVRADIALBASIS, VlmINLayers::kRadialBasis},
+        {Tags::XML_VAL_THRESHOLD, VlmINLayers::kThreshold},
+        {Tags::XML_VAL_EXPONENTIAL, VlmINLayers::kExponential},
+        {Tags::XML_VAL_RECIPROCAL, VlmINLayers::kReciprocal},
+        {Tags::XML_VAL_SQUARE, VlmINLayers::kSquare},
+        {Tags::XML_VAL_GAUSS, VlmINLayers::kGauss},
+        {Tags::XML_VAL_SINE, VlmINLayers::kSine},
+        {Tags::XML_VAL_COSINE, VlmINLayers::kCosine},
+        {Tags::XML_VAL_ELLIOTT, VlmINLayers::kElliott},
+        {Tags::XML_VAL_ARCTAN, VlmINLayers::kArctan},
+    };
+    for (const auto& [text, code] : kCodes) {
+        if (name == text) return code;
+    }
+    throw VlmException(kActivationRequiredCode, kActivationRequiredText, &gErrorFormater);
+}
+
+void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*>& neurons,
+                                 NNetworkModel::AlgoType /*kind*/) {
+    for (VlmNeuron* neuron : neurons) delete neuron;
+    neurons.clear();
+    try {
+        DOMNodeList* list = GetElementsByTagName(layer, Tags::XML_ELE_NEURON);
+        for (XMLSize_t i = 0; i < list->getLength(); ++i) {
+            const auto* element = static_cast<const DOMElement*>(list->item(i));
+            auto* neuron = new VlmNeuron(GetNeuronIndex(Text(element, Tags::XML_ATT_NEURONID)));
+            neurons.push_back(neuron);
+            const std::string bias = Text(element, Tags::XML_ATT_NEURONBIAS);
+            if (!bias.empty()) neuron->SetBias(VerifyDouble(bias));
+            const std::string width = Text(element, Tags::XML_ATT_WIDTH);
+            if (!width.empty()) neuron->SetWidth(VerifyDouble(width));
+            DOMNodeList* connections = GetElementsByTagName(element, Tags::XML_ELE_CON);
+            std::vector<double> weights;
+            std::vector<int> from;
+            for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
+                const auto* con = static_cast<const DOMElement*>(connections->item(j));
+                weights.push_back(VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT)));
+                from.push_back(GetNeuronIndex(Text(con, Tags::XML_ATT_CONFROM)));
+            }
+            neuron->SetWeights(weights);
+            neuron->SetFromIndexes(from);
+        }
+    } catch (const VlmException&) {
+        for (VlmNeuron* neuron : neurons) delete neuron;
+        neurons.clear();
+        throw;
+    }
+}
+
+void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<double>& weights,
+                                 NNetworkModel::AlgoType /*kind*/) {
+    DOMNodeList* connections = GetElementsByTagName(layer, Tags::XML_ELE_CON);
+    if (connections->getLength() != weights.size()) {
+        RaiseMessage(VlmMessageId::kNotAllHaveAttribute, Tags::XML_ELE_CON, Tags::XML_ATT_CONWEIGHT);
+    }
+    for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
+        weights[j] = VerifyDouble(RequiredText(static_cast<const DOMElement*>(connections->item(j)),
+                                               Tags::XML_ATT_CONWEIGHT));
+    }
+}
+
+void NNetTranslator::ParseLayers(const DOMElement* network, NNetworkModel::AlgoType kind, int hiddenToCome,
+                                 const std::string& networkActivation, const std::string& networkThreshold,
+                                 int inputUnits, int targetCategoryCount) {
+    std::string activationInForce = networkActivation;
+    for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(network)); child != nullptr;
+         child = GetNextSiblingElt(child)) {
+        const XMLCh* tag = child->getTagName();
+        if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) {
+            if (Text(child, Tags::XML_ATT_EXT_NAME) == Tags::XML_ATT_NORMMATHOD) {
+                const std::string value = Text(child, Tags::XML_ATT_EXT_VALUE);
+                if (value == Tags::XML_VAL_SOFTMAX) fModel->SetConfMethod(NNetworkModel::ConfSoftmax);
+                if (value == Tags::XML_VAL_SIMPLEMAX) fModel->SetConfMethod(NNetworkModel::ConfSimplemax);
+            }
+            continue;
+        }
+        if (IsEqual(tag, Tags::XML_ELE_NEURALOUTPUTS)) {
+            ParseNormalizationInfo(child, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+            continue;
+        }
+        if (!IsEqual(tag, Tags::XML_ELE_NEURALLAYER)) continue;
+
+        const std::string declared = Text(child, Tags::XML_ATT_NOFNEURONS);
+        int units = 0;
+        if (!declared.empty()) {
+            units = VerifyInt(declared);
+            if (units < 0) RaiseMessage(VlmMessageId::kNegativeValue, declared, Tags::XML_ATT_NOFNEURONS);
+        } else {
+            units = static_cast<int>(GetElementsByTagName(child, Tags::XML_ELE_NEURON)->getLength());
+        }
+        const bool output = hiddenToCome == 0;
+        const std::string normalization = Text(child, Tags::XML_ATT_NORMMATHOD);
+        if (output && normalization == Tags::XML_VAL_SOFTMAX) fModel->SetConfMethod(NNetworkModel::ConfSoftmax);
+        if (output && normalization == Tags::XML_VAL_SIMPLEMAX) fModel->SetConfMethod(NNetworkModel::ConfSimplemax);
+
+        const std::string own = Text(child, Tags::XML_ATT_ACTIVATION);
+        if (!own.empty()) activationInForce = own;
+        int code = ActivationCode(activationInForce);
+        if (code == VlmINLayers::kIdentity && output && kind == NNetworkModel::AlgoMLP &&
+            fModel->GetConfMethod() == NNetworkModel::ConfSoftmax) {
+            // A softmax network whose output layer says identity: the softmax is the layer's,
+            // and the confidence is the winner's probability.
+            code = VlmINLayers::kSoftmax;
+            fModel->SetConfMethod(NNetworkModel::ConfSimplemax);
+        }
+
+        std::string thresholdText = Text(child, Tags::XML_ATT_THRESHOLD);
+        if (thresholdText.empty()) thresholdText = networkThreshold;
+        const double threshold = thresholdText.empty() ? NumericValue::GetSysmisValue() : VerifyDouble(thresholdText);
+
+        if (kind == NNetworkModel::AlgoKohonen) {
+            // The connection count is checked before the weights are sized by it.
+            const size_t expected = static_cast<size_t>(units) * static_cast<size_t>(std::max(inputUnits, 0));
+            if (GetElementsByTagName(child, Tags::XML_ELE_CON)->getLength() != expected) {
+                RaiseMessage(VlmMessageId::kNotAllHaveAttribute, Tags::XML_ELE_CON, Tags::XML_ATT_CONWEIGHT);
+            }
+            std::vector<double> weights(expected, 0.0);
+            ParseNeuron(child, weights, kind);
+            auto* layer = new VlmKohonenLayer(units, weights, code);
+            fLayers.push_back(layer);
+            if (fpFirstKohonen == nullptr) fpFirstKohonen = layer;
+            continue;
+        }
+
+        std::vector<VlmNeuron*> neurons;
+        ParseNeuron(child, neurons, kind);
+        const int n = std::min(static_cast<int>(neurons.size()), units);
+        VlmINLayers* layer = nullptr;
+        if (code == VlmINLayers::kRadialBasis) {
+            if (output) {
+                layer = new VlmRBFOutputLayer(n, neurons, targetCategoryCount);
+            } else {
+                layer = new VlmRBFLayer(n, neurons, normalization == Tags::XML_VAL_SIMPLEMAX);
+                hiddenToCome -= 1;
+            }
+        } else if (output) {
+            layer = new VlmMLPLayers(VlmINLayers::kOutputLayer, n, neurons, code, targetCategoryCount, threshold);
+        } else {
+            layer = new VlmMLPLayers(VlmINLayers::kHiddenLayer, n, neurons, code, 1, threshold);
+            hiddenToCome -= 1;
+        }
+        fLayers.push_back(layer);
+    }
+}
+
+} // namespace AkVelmoraScore_820

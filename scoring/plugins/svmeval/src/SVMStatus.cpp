@@ -1,0 +1,7 @@
+#include "svmeval/SVMStatus.h"
+
+namespace AkSvm {
+
+#include "statbase/core/AkStatusImpl.inc"
+
+} // namespace AkSvm

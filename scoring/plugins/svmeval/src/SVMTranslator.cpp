@@ -1,0 +1,456 @@
+#include "svmeval/SVMTranslator.h"
+
+#include "pmmlcore/DOMElemUtility.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformVar.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VarStats.h"
+#include "pmmlcore/VersionInfo.h"
+#include "pmmlcore/VlmMessageIds.h"
+#include "svmeval/SVMModel.h"
+#include "svmeval/SVMModelData.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <utility>
+
+namespace AkVelmoraScore_820 {
+
+using namespace PMMLModelTags;
+using namespace VlmMessageId;
+
+namespace {
+
+constexpr const char* kFalseText = "false";
+// Array entries are separated by runs of the blank (the vocabulary's separator) and of the
+// other XML white-space characters, which a writer may put between entries.
+constexpr const char* kXmlWhiteSpace = "\t\r\n";
+
+ScoringLog* Trace() { return ScoringLog::GetInstance(); }
+
+// The tokens of an array text.
+std::vector<std::string> SplitEntries(const std::string& text) {
+    const std::string separators = std::string(XML_VAL_SVM_SEPARATORS) + kXmlWhiteSpace;
+    std::vector<std::string> tokens;
+    size_t start = text.find_first_not_of(separators);
+    while (start != std::string::npos) {
+        const size_t end = text.find_first_of(separators, start);
+        tokens.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return tokens;
+}
+
+// The child elements of parent with that tag, in document order.
+std::vector<BaseTranslator::DOMElement*> ChildrenByTag(BaseTranslator::DOMElement* parent, const std::string& tag) {
+    std::vector<BaseTranslator::DOMElement*> children;
+    for (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(parent); child != nullptr;
+         child = BaseTranslator::GetNextSiblingElt(child)) {
+        if (BaseTranslator::IsEqual(child->getTagName(), tag)) children.push_back(child);
+    }
+    return children;
+}
+
+} // namespace
+
+ScoreModel* SVMTranslator::ParseFromTree(DOMDocument* document, const std::string& encoding) {
+    Trace()->TraceText(1, "Enter:%s", "ParseFromTree");
+    if (document == nullptr) return nullptr;
+    if (GetTranscoder() == nullptr) CreateTranscoder(encoding);
+    DOMElemUtility util(this, GetTranscoder());
+
+    DOMElement* root = document->getDocumentElement();
+    if (root == nullptr) RaiseMessage(kMissingNode, XML_ELE_SVMMODEL);
+    DOMElement* modelElement = GetChildByTagForced(root, XML_ELE_SVMMODEL);
+    std::unique_ptr<SVMModel> model(new SVMModel());
+
+    // Version of the writing application.
+    if (DOMElement* application = util.GetElemFromNodeList(root, XML_ELE_APPLICATION, 0, false)) {
+        const std::string version = util.GetAttributeToString(application, XML_ATT_VERSION, false);
+        if (!version.empty()) model->SetVersionInfo(new VersionInfo(version));
+    }
+
+    // Data dictionary; the model owns it, the translator keeps a view.
+    fpDataDictionary = nullptr;
+    if (DOMElement* dataDictionary = GetChildByTag(root, XML_ELE_DATADICTIONARY)) {
+        fpDataDictionary = ParseDictionary(dataDictionary, false);
+        if (fpDataDictionary != nullptr) model->SetScoreDictionary(fpDataDictionary);
+    }
+
+    SetTransformDirectionary(root, modelElement, model.get());
+    SetScoreDictVars(util, modelElement, model.get());
+
+    // Model body.
+    std::unique_ptr<SVMModelData> data(new SVMModelData());
+    const unsigned long machineCount = ParseModelAttributes(util, modelElement, data.get(), model.get());
+    ParseVectorDictionary(util, modelElement, data.get(), model.get());
+    ParseSupportVectorMachine(util, modelElement, data.get(), model.get(), machineCount);
+    ParseKernelType(util, modelElement, data.get());
+    model->SetSupportVectorMachineModel(data.release());
+
+    Trace()->TraceText(1, "Exit:%s", "ParseFromTree");
+    return model.release();
+}
+
+void SVMTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* modelElement, SVMModel* model) {
+    const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
+    if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
+    DOMElement* element = GetChildByTag(root, XML_ELE_TRANSFORMATION);
+    if (element == nullptr) element = GetChildByTag(modelElement, XML_ELE_LOCALTRANSFORMATIONS);
+    if (element == nullptr) return;
+    try {
+        std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(element, fpDataDictionary));
+        if (derived) {
+            derived->SetUpDerivedCaseRecord();
+            model->SetTransformationScoreDictionary(derived.release());
+        }
+    } catch (const VlmException&) {
+        // Derived fields that cannot be compiled are left out; a vector field that needs one is
+        // refused when the vector fields are read.
+    }
+}
+
+void SVMTranslator::SetScoreDictVars(DOMElemUtility& util, DOMElement* modelElement, SVMModel* model) {
+    DOMElement* schema = GetChildByTag(modelElement, XML_ELE_MININGSCHEMA);
+    if (schema == nullptr) return;
+    for (DOMElement* field : ChildrenByTag(schema, XML_ELE_MININGFIELD)) {
+        const std::string name = util.GetAttributeToString(field, XML_ATT_MININGFIELD_NAME, true);
+        ScoreDictVar* var = fpDataDictionary == nullptr ? nullptr : fpDataDictionary->GetVar(name);
+        if (var == nullptr) continue;
+
+        // Role: "active" (also when absent) a predictor, "predicted" the target, else none.
+        ScoreModel::VarRole role = ScoreModel::kRolePredictor;
+        const std::unique_ptr<XMLCh[]> usageName(ToUTF16(XML_ATT_MININGFIELD_USAGETYPE));
+        if (usageName && field->hasAttribute(usageName.get())) {
+            const std::string usage = util.GetAttributeToString(field, XML_ATT_MININGFIELD_USAGETYPE, false);
+            if (usage == XML_ATT_MF_FUT_ACTIVE) {
+                role = ScoreModel::kRolePredictor;
+            } else if (usage == XML_ATT_MF_FUT_PREDICTED) {
+                role = ScoreModel::kRoleTarget;
+            } else {
+                role = ScoreModel::kRoleNone;
+            }
+        }
+        model->SetVarRole(name, role);
+
+        // Missing-value replacement.
+        const std::string replacement = util.GetAttributeToString(field, XML_ATT_MININGFIELD_MISSREPLACE, false);
+        const int level = var->GetMLevel();
+        if (replacement.empty() || (level != ScoreDictVar::CONTINUOUS && level != ScoreDictVar::ORDINAL &&
+                                    level != ScoreDictVar::NOMINAL)) {
+            continue;
+        }
+        std::unique_ptr<ScoreValue> value;
+        if (var->GetVarType() == ScoreDictVar::STRING_VAR) {
+            value.reset(new StringValue(replacement));
+        } else {
+            value.reset(new NumericValue(util.GetAttributeToDouble(field, XML_ATT_MININGFIELD_MISSREPLACE, true)));
+        }
+        auto* stats = new VarStats();
+        stats->SetMissingReplacement(value.get());
+        var->SetVarStats(stats);
+        model->SetMissingValuePolicy(ScoreModel::kMVPolicyReplace);
+    }
+}
+
+unsigned long SVMTranslator::ParseModelAttributes(DOMElemUtility& util, DOMElement* modelElement,
+                                                  SVMModelData* data, SVMModel* model) {
+    std::string scorable = util.GetAttributeToString(modelElement, XML_ATT_RM_IS_SCORABLE, false);
+    for (char& c : scorable) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scorable == kFalseText) RaiseMessage(kElementFalse, XML_ATT_RM_IS_SCORABLE, XML_ELE_PMML);
+
+    const std::string function = util.GetAttributeToString(modelElement, XML_ATT_MINING_FUNCTIONNAME, true);
+    if (function == XML_VAL_SVM_CLASSIFICATION) {
+        data->SetFunctionName(true);
+    } else if (function == XML_VAL_SVM_REGRESSION) {
+        data->SetFunctionName(false);
+    } else {
+        RaiseMessage(kInvalidAttributeValueIn, function, XML_ATT_MINING_FUNCTIONNAME, XML_ELE_SVMMODEL);
+    }
+
+    const std::string threshold = util.GetAttributeToString(modelElement, XML_ATT_THRESHOLD, false);
+    if (!threshold.empty()) data->SetDefThreshold(VerifyDouble(threshold));
+
+    const std::string method = util.GetAttributeToString(modelElement, XML_ATT_SVM_CLASSMETHOLD, false);
+    data->SetClassificationMethod(method != XML_ATT_SVM_ONEAGAINSTONE);
+
+    if (DOMElement* targets = GetChildByTag(modelElement, XML_ELE_TARGETS)) {
+        if (fpDataDictionary != nullptr) HandleTargets(targets, fpDataDictionary);
+    }
+
+    const unsigned long machineCount = util.GetNodeListLength(modelElement, XML_ELE_SVM_SVM, false);
+    if (machineCount == 0) RaiseMessage(kMissingElementIn, XML_ELE_SVM_SVM, XML_ELE_SVMMODEL);
+
+    // The target decides the number of machines: c(c-1)/2 for two categories or one-against-one,
+    // exactly one for a regression of a continuous target.
+    const ScoreDictVar* target = model->GetTargetVar();
+    bool valid = target != nullptr;
+    const unsigned long c = valid ? static_cast<unsigned long>(std::max(target->GetNumberOfCats(), 0)) : 0;
+    if (valid && data->IsClassification()) {
+        if (c <= 2 || data->IsClassOneAgainstOne()) valid = machineCount == (c > 0 ? c * (c - 1) / 2 : 0);
+    } else if (valid) {
+        valid = machineCount == 1 && c == 1;
+    }
+    if (!valid) RaiseMessage(kErrorInProcess, XML_ELE_TARGETS);
+    model->SetTargetCategories();
+    data->SetCateNumOfTarget(static_cast<int>(c));
+    return machineCount;
+}
+
+void SVMTranslator::ParseVectorDictionary(DOMElemUtility& util, DOMElement* modelElement, SVMModelData* data,
+                                          SVMModel* model) {
+    DOMElement* dictionary = util.GetChildElemByName(modelElement, XML_ELE_SVM_VECTORDICTION, false);
+    if (dictionary == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_VECTORDICTION, XML_ELE_SVMMODEL);
+    DOMElement* fields = util.GetChildElemByName(dictionary, XML_ELE_SVM_VECTORFIELDS, false);
+    if (fields == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_VECTORFIELDS, XML_ELE_SVM_VECTORDICTION);
+
+    std::vector<std::string> names;
+    try {
+        const unsigned long count = util.GetNodeListLength(fields, XML_ELE_SVM_FIELDREF, false);
+        for (unsigned long i = 0; i < count; ++i) {
+            DOMElement* ref = util.GetElemFromNodeList(fields, XML_ELE_SVM_FIELDREF, i, true);
+            names.push_back(util.GetAttributeToString(ref, XML_ATT_SVM_FIELD, true));
+        }
+    } catch (const VlmException&) {
+        RaiseMessage(kErrorInProcess, XML_ELE_SVM_VECTORFIELDS);
+    }
+    // Every vector field must be a field of the data or the transformation dictionary: the
+    // model reads its input through it.
+    const TransformationDictionary* derived = model->GetTransformationDictionary();
+    for (const std::string& name : names) {
+        const bool inData = fpDataDictionary != nullptr && fpDataDictionary->GetVar(name) != nullptr;
+        const bool inDerived = derived != nullptr && derived->GetVar(name) != nullptr;
+        if (!inData && !inDerived) {
+            RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
+        }
+    }
+    FillEmptyCategories(names, model);
+    data->SetFieldRefNames(names);
+
+    const unsigned long instances = util.GetNodeListLength(dictionary, XML_ELE_SVM_VECTORINSTANCE, true);
+    std::vector<int> indices;
+    std::vector<double> values;
+    for (unsigned long i = 0; i < instances; ++i) {
+        DOMElement* instance = util.GetElemFromNodeList(dictionary, XML_ELE_SVM_VECTORINSTANCE, i, true);
+        const std::string id = util.GetAttributeToString(instance, XML_ATT_SVM_ID, true);
+        indices.clear();
+        values.clear();
+        if (DOMElement* sparse = util.GetChildElemByName(instance, XML_ELE_SVM_REALSPARSEARRAY, false)) {
+            ParseRealSparseArray(util, sparse, names.size(), indices, values);
+        } else {
+            // A dense REAL-ARRAY is looked for but not read: such an instance is not entered.
+            util.GetChildElemByName(instance, XML_ELE_SVM_REALARRAY, false);
+        }
+        data->AddVectorInstance(id, indices, values);
+    }
+}
+
+void SVMTranslator::ParseRealSparseArray(DOMElemUtility& util, DOMElement* array, size_t fieldCount,
+                                         std::vector<int>& indices, std::vector<double>& values) {
+    indices.clear();
+    values.clear();
+    const std::string nText = util.GetAttributeToString(array, XML_ATT_SVM_N, false);
+    int n = -1;
+    if (!nText.empty()) {
+        n = VerifyInt(nText);
+        if (n < 0 || static_cast<size_t>(n) > fieldCount) {
+            RaiseMessage(kInvalidAttributeValueIn, nText, XML_ATT_SVM_N, XML_ELE_SVM_REALSPARSEARRAY);
+        }
+    }
+    DOMElement* indexElement = util.GetChildElemByName(array, XML_ELE_SVM_INDICES, false);
+    if (indexElement == nullptr) {
+        for (int i = 1; i <= n; ++i) {
+            indices.push_back(i);
+            values.push_back(0.0);
+        }
+        return;
+    }
+    DOMElement* entries = util.GetChildElemByName(array, XML_ELE_SVM_REAL_ENTRIES, false);
+    if (entries == nullptr) entries = util.GetChildElemByName(array, XML_ELE_SVM_ENTRIES, false);
+    if (entries == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_ENTRIES, XML_ELE_SVM_REALSPARSEARRAY);
+
+    const std::vector<std::string> indexTexts = SplitEntries(ToString(indexElement->getTextContent()));
+    const std::vector<std::string> entryTexts = SplitEntries(ToString(entries->getTextContent()));
+    if (indexTexts.size() != entryTexts.size()) {
+        RaiseMessage(kNumberMismatch, std::to_string(indexTexts.size()), XML_ELE_SVM_INDICES,
+                     XML_ELE_SVM_REALSPARSEARRAY, std::to_string(entryTexts.size()), XML_ELE_SVM_REAL_ENTRIES,
+                     XML_ELE_SVM_REALSPARSEARRAY);
+    }
+    // Pairs (index, position of the token) sorted by index: the kernels merge ascending indices.
+    std::vector<std::pair<int, size_t>> order;
+    order.reserve(indexTexts.size());
+    for (size_t i = 0; i < indexTexts.size(); ++i) {
+        const int index = VerifyInt(indexTexts[i]);
+        if (index < 1 || static_cast<size_t>(index) > fieldCount) {
+            RaiseMessage(kInvalidAttributeValueIn, indexTexts[i], XML_ELE_SVM_INDICES, XML_ELE_SVM_REALSPARSEARRAY);
+        }
+        order.emplace_back(index, i);
+    }
+    std::vector<double> numbers;
+    numbers.reserve(entryTexts.size());
+    for (const std::string& text : entryTexts) numbers.push_back(VerifyDouble(text));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) { return a.first < b.first; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && order[i].first == order[i - 1].first) {
+            RaiseMessage(kInvalidAttributeValueIn, indexTexts[order[i].second], XML_ELE_SVM_INDICES,
+                         XML_ELE_SVM_REALSPARSEARRAY);
+        }
+        indices.push_back(order[i].first);
+        values.push_back(numbers[order[i].second]);
+    }
+}
+
+void SVMTranslator::ParseSupportVectorMachine(DOMElemUtility& util, DOMElement* modelElement, SVMModelData* data,
+                                              SVMModel* model, unsigned long machineCount) {
+    bool lastHasExtension = false;
+    for (unsigned long i = 0; i < machineCount; ++i) {
+        DOMElement* element = util.GetElemFromNodeList(modelElement, XML_ELE_SVM_SVM, i, true);
+        DOMElement* vectors = util.GetChildElemByName(element, XML_ELE_SVM_SUPPORTVECTORS, false);
+        if (vectors == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_SUPPORTVECTORS, XML_ELE_SVM_SVM);
+        DOMElement* coefficients = util.GetChildElemByName(element, XML_ELE_SVM_COEFFICIENTS, false);
+        if (coefficients == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_COEFFICIENTS, XML_ELE_SVM_SVM);
+        const unsigned long vectorCount = util.GetNodeListLength(vectors, XML_ELE_SVM_SUPPORTVECTOR, true);
+        const unsigned long coefficientCount = util.GetNodeListLength(coefficients, XML_ELE_SVM_COEFFICIENT, true);
+
+        std::unique_ptr<SVMModelData::ST_SUPPORTVECTORMACHINE> machine(new SVMModelData::ST_SUPPORTVECTORMACHINE());
+        for (unsigned long j = 0; j < coefficientCount; ++j) {
+            std::string id;
+            if (j < vectorCount) {
+                DOMElement* vector = util.GetElemFromNodeList(vectors, XML_ELE_SVM_SUPPORTVECTOR, j, true);
+                id = util.GetAttributeToString(vector, XML_ATT_SVM_VECTORID, true);
+            }
+            DOMElement* coefficient = util.GetElemFromNodeList(coefficients, XML_ELE_SVM_COEFFICIENT, j, true);
+            const std::string valueText = util.GetAttributeToString(coefficient, XML_ATT_VALUE, false);
+            const double value = valueText.empty() ? 0.0 : VerifyDouble(valueText);
+            // A support vector naming no instance drops its pair.
+            if (AkSVM_700::SVMDataCase* instance = data->GetVectorInstance(id)) {
+                machine->coefficients.push_back(value);
+                machine->supportVectors.push_back(instance);
+            }
+        }
+
+        // The vendor probability extension: the machine's first Extension, when it is ours.
+        DOMElement* extension = util.GetChildElemByName(element, XML_ELE_EXTENSION, false);
+        if (extension != nullptr &&
+            util.GetAttributeToString(extension, XML_ATT_EXTENSION_EXTENDER, false) == XML_VAL_EXTENSION_EXTENDER) {
+            if (data->IsClassification()) {
+                DOMElement* response = util.GetChildElemByName(extension, XML_ELE_SVM_RESPONSECATEGORY, false);
+                DOMElement* sigmoid = util.GetChildElemByName(extension, XML_ELE_SVM_PROBABILITYPARAM, false);
+                const std::string yes = util.GetAttributeToString(response, XML_ATT_SVM_RESPONSE, false);
+                const std::string no = util.GetAttributeToString(response, XML_ATT_SVM_NONRESPONSE, false);
+                const std::string a = util.GetAttributeToString(sigmoid, XML_ATT_SVM_PARAMA, false);
+                const std::string b = util.GetAttributeToString(sigmoid, XML_ATT_SVM_PARAMB, false);
+                if (!yes.empty() && !no.empty() && !a.empty() && !b.empty()) {
+                    auto* record = new SVMModelData::ST_MACHINEEXTENSION{NumericValue::gSysmisValue, 0, 0, 0.0, 0.0};
+                    machine->extension = record;
+                    record->responseIndex = GetIndexOfTargetCate(model, yes);
+                    record->nonResponseIndex = GetIndexOfTargetCate(model, no);
+                    record->paramA = VerifyDouble(a);
+                    record->paramB = VerifyDouble(b);
+                }
+            } else if (DOMElement* sd = util.GetChildElemByName(extension, XML_ELE_SVM_STANDARDDEVIATION, false)) {
+                const double d = VerifyDouble(ToString(sd->getTextContent()));
+                machine->extension = new SVMModelData::ST_MACHINEEXTENSION{
+                    d, -1, -1, NumericValue::gSysmisValue, NumericValue::gSysmisValue};
+            }
+        }
+        const bool hasExtension = machine->extension != nullptr;
+
+        // Category attributes: required without the extension, as the voting rule needs them.
+        const bool needTarget = !hasExtension && data->IsClassification();
+        const bool needAlternate = !hasExtension && data->IsClassification() &&
+                                   (data->IsBinaryClassification() ||
+                                    (data->IsMultiClassClassification() && data->IsClassOneAgainstOne()));
+        const std::string target = util.GetAttributeToString(element, XML_ATT_PPC_TARGET_CAT, needTarget);
+        if (!target.empty()) machine->targetCategoryIndex = GetIndexOfTargetCate(model, target);
+        const std::string alternate = util.GetAttributeToString(element, XML_ATT_SVM_ALTERNATETAGCATE, needAlternate);
+        if (!alternate.empty()) machine->alternateCategoryIndex = GetIndexOfTargetCate(model, alternate);
+
+        const std::string threshold = util.GetAttributeToString(element, XML_VAL_THRESHOLD, false);
+        machine->threshold = threshold.empty() ? data->GetDefThreshold() : VerifyDouble(threshold);
+        const std::string bias = util.GetAttributeToString(coefficients, XML_ATT_SVM_ABSOLUTEVALUE, false);
+        machine->absoluteValue = bias.empty() ? 0.0 : VerifyDouble(bias);
+
+        data->AddSupportVectorMachine(machine.release());
+        lastHasExtension = hasExtension;
+    }
+    // The last machine decides whether the model scores with the vendor extension.
+    data->SetVORNExtension(lastHasExtension);
+    data->SetAppendProbability(lastHasExtension);
+}
+
+void SVMTranslator::ParseKernelType(DOMElemUtility& util, DOMElement* modelElement, SVMModelData* data) {
+    static const std::pair<const char*, SVMConst::KernelFunctionType> kKernels[] = {
+        {XML_ELE_SVM_KFTLINEAR, SVMConst::KFT_LINEAR},
+        {XML_ELE_SVM_KFTPOLY, SVMConst::KFT_POLYNOMIAL},
+        {XML_ELE_SVM_KFTRBF, SVMConst::KFT_RBF},
+        {XML_ELE_SVM_KFTSIGMOID, SVMConst::KFT_SIGMOID}};
+    DOMElement* kernel = nullptr;
+    for (const auto& candidate : kKernels) {
+        kernel = util.GetChildElemByName(modelElement, candidate.first, false);
+        if (kernel != nullptr) {
+            data->SetSVMKernelType(candidate.second);
+            break;
+        }
+    }
+    if (kernel == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_KFTLINEAR, XML_ELE_SVMMODEL);
+    const std::string gamma = util.GetAttributeToString(kernel, XML_ATT_SVM_GAMMA, false);
+    if (!gamma.empty()) data->SetSVMKernelTypeGamma(VerifyDouble(gamma));
+    const std::string coef0 = util.GetAttributeToString(kernel, XML_ATT_SVM_BIAS, false);
+    if (!coef0.empty()) data->SetSVMKernelTypeCoef0(VerifyDouble(coef0));
+    const std::string degree = util.GetAttributeToString(kernel, XML_ATT_SVM_DEGREE, false);
+    if (!degree.empty()) data->SetSVMKernelTypeDegree(VerifyDouble(degree));
+}
+
+int SVMTranslator::GetIndexOfTargetCate(const SVMModel* model, const std::string& text) const {
+    const std::vector<const ScoreValue*>& values = model->GetTargetCategories();
+    if (values.empty() || text.empty()) return 0;
+    const ScoreDictVar* target = model->GetTargetVar();
+    const bool numeric = target != nullptr && target->GetVarType() == ScoreDictVar::kNUMERIC_VAR;
+    if (numeric) {
+        double x = 0.0;
+        try {
+            x = VerifyDouble(text);
+        } catch (const VlmException&) {
+            RaiseMessage(kValueNotInValueList, text, target->GetName());
+        }
+        const NumericValue number(x);
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i] != nullptr && number == *values[i]) return static_cast<int>(i);
+        }
+    } else {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i] != nullptr && values[i]->GetString() == text) return static_cast<int>(i);
+        }
+    }
+    RaiseMessage(kValueNotInValueList, text, target != nullptr ? target->GetName() : std::string());
+}
+
+void SVMTranslator::FillEmptyCategories(const std::vector<std::string>& names, SVMModel* model) {
+    if (fpDataDictionary == nullptr) return;
+    TransformationDictionary* derived = model->GetTransformationDictionary();
+    if (derived == nullptr) return;
+    for (const std::string& name : names) {
+        auto* field = dynamic_cast<TransformVar*>(derived->GetVar(name));
+        if (field == nullptr || !field->IsDerivedVariable()) continue;
+        ScoreDictVar* source = fpDataDictionary->GetVar(field->GetFieldName());
+        if (source == nullptr || !source->IsEmptyCateValues()) continue;
+        const auto& pairs = field->GetAllEncodedValues();
+        if (pairs.size() != 1 || pairs[0].first == nullptr) continue;
+        ScoreValue* input = pairs[0].first->Clone();
+        const std::string label = input->GetString();
+        if (!source->AddScoreValueLabel(input, label) && label.empty()) delete input;
+    }
+}
+
+} // namespace AkVelmoraScore_820

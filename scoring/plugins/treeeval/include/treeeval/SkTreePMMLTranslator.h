@@ -1,0 +1,141 @@
+#ifndef TREEEVAL_SKTREEPMMLTRANSLATOR_H
+#define TREEEVAL_SKTREEPMMLTRANSLATOR_H
+
+#include "pmmlcore/PMMLTranslator.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AkVelmoraScore_820 {
+
+class CompositeTreeNode;
+class DiscreteSplit;
+class ScoreSplitVar;
+class ScoreNodeStats;
+class ScorePredicate;
+class SkTreePMMLModel;
+class TransformationDictionary;
+class TreeClsNodeStats;
+class TreeNode;
+class TreeRegNodeStats;
+
+/// The translator of the tree plug-in, which the model factory gets from GiveMyTranslator: a
+/// PMML document with one or more TreeModel elements (several trees vote), a TreeModel or
+/// DecisionTree element nested in a parent model, or, for a document without a PMML element,
+/// the tree XML document (read by SkTreeTranslator). Node predicates are the scoring core's
+/// predicate objects, one per child, in rule sets too. One translator serves one build.
+class SkTreePMMLTranslator : public PMMLTranslator {
+public:
+    /// An empty model to build into.
+    SkTreePMMLTranslator();
+    /// Deletes the model unless a ParseFromTree handed it over.
+    ~SkTreePMMLTranslator() override;
+
+    /// The model of a whole document, owned by the caller. Failures throw VlmException with
+    /// the scoring core's message (260114 no DataDictionary or MiningSchema, 260115 no TreeModel
+    /// or Node, 260281 not scorable, 260153 an unknown strategy, 260125, 260296, 260186, 260295
+    /// mining fields, 260133 no predicted field, 260183, 260221, 260272, 260153, 260152, 260151
+    /// nodes, 260283, 260253, 260152 costs) and leave nothing behind.
+    ScoreModel* ParseFromTree(DOMDocument* document, const std::string& encoding) override;
+    /// A tree element over the caller's data dictionary and derived fields (a
+    /// TransformationDictionary or null), which the model then holds.
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreDictionary* dataDict, ScoreDictionary* derivedDict,
+                              const std::string& encoding) override;
+    /// A tree element nested in parent (an ensemble member or a tree node's model): it shares
+    /// the parent's dictionaries and takes the parent's roles and target (260133 without one).
+    ScoreModel* ParseFromTree(DOMElement* element, ScoreModel* parent, const std::string& encoding) override;
+    using PMMLTranslator::ParseFromTree;
+
+private:
+    using CostTable = std::map<std::string, std::map<std::string, double>>;
+
+    ScoreModel* ParseDocument(DOMDocument* document);
+    void ReadOldFormat(DOMDocument* document);
+    std::vector<DOMElement*> FindCosts(DOMElement* holder) const;
+    void ReadAlgorithm(DOMElement* tree);
+    void HandleMissingValueStrategy(DOMElement* tree);
+    TreeNode* BuildTreePMML(DOMElement* tree);
+    void HandleMiningSchema(DOMElement* schema);
+    void HandleMiningField(DOMElement* field, bool derived);
+    TreeNode* BuildClsTree(DOMElement* tree);
+    TreeNode* BuildRegTree(DOMElement* tree);
+    CompositeTreeNode* InsertClsTreeNode(DOMElement* element, TreeNode* parent, double& recordCount, double& confidence);
+    CompositeTreeNode* InsertRegTreeNode(DOMElement* element, TreeNode* parent);
+    // The predicate of each child Node (null when it has none) and whether a compound
+    // predicate ending in True marks a child as the biggest (its index, else -1).
+    std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild,
+                                                     std::vector<ScoreSplitVar*>& splits, bool ruleSetRoot, bool requiredField);
+    // A new node with the predicates, no split variables, the embedded model and the statistics
+    // (all taken over), its biggest child when a predicate marked one; added to parent when there
+    // is one, else kept in holder. Answers the node.
+    CompositeTreeNode* AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates,
+                                  const std::vector<ScoreSplitVar*>& splits, ScoreModel* embedded, int biggestChild,
+                                  TreeNode* parent, std::unique_ptr<CompositeTreeNode>& holder);
+    // The split variables of a new node: its own list and, for a rule (a child of a rule set's
+    // root), the next list of fRuleSplitVars.
+    std::vector<ScoreSplitVar*> NodeSplits(std::vector<ScoreSplitVar*>& own, const TreeNode* parent);
+    // The children's predicates and split variables of a node, for both node kinds.
+    std::vector<ScorePredicate*> ReadNodeChildren(const std::vector<DOMElement*>& children, int& biggestChild,
+                                                  std::vector<ScoreSplitVar*>& own, bool requiredField, TreeNode* parent);
+    ScoreModel* ParseEmbeddedModel(DOMElement* element);
+    ScoreValue* MakeTargetValue(const std::string& text) const;
+    void SetNodeId(ScoreNodeStats* stats, DOMElement* element);
+    void SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount);
+    CostTable HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const;
+    std::string GetValueString(const std::string& text, const std::string& type) const;
+    // Split variables: each field a child's predicates test becomes one scale or discrete split
+    // of the node mapping values to that child (SkTreePMMLTranslatorSplits.cpp). A list holds
+    // the node's (in a rule set the rule's) split variables until the node takes them.
+    using SplitList = std::vector<ScoreSplitVar*>;
+    bool HandleCompoundPredicate(DOMElement* compound, SplitList& list, int childCount, int child, int position);
+    void HandlePredicate(DOMElement* holder, SplitList& list, int childCount, int child, const std::string& field,
+                         int position = 0);
+    void HandleSetPredicate(DOMElement* element, SplitList& list, int child, const std::string& field, int position);
+    ScoreDictVar* FindSplitField(const std::string& field);
+    ScoreSplitVar* FindSplit(SplitList& list, const std::string& field, int kind, bool& made);
+    void SetNodeScaleSplit(SplitList& list, DOMElement* holder, ScoreDictVar* var, int child, const std::string& field);
+    void SetNodeDiscreteSplit(SplitList& list, DOMElement* holder, ScoreDictVar* var, int child, const std::string& field);
+    void PutCategories(DiscreteSplit* split, const ScoreDictVar* var, int start, int end, int child) const;
+    void SetDiscreteSplitValue(ScoreDictVar* var, DiscreteSplit* split, const std::string& text, int child);
+    int HandleOrdinalVariable(DOMElement* predicate, const ScoreDictVar* var, int& start, int& end);
+    void GetScaleSplitValue(const std::string& value, const std::string& op, double& low, double& high, bool& inclusive) const;
+    static int GetIndexOfOrdinalValue(const std::string& text, const ScoreDictVar* var);
+    void SetArrayDiscreteSplit(SplitList& list, DOMElement* element, ScoreDictVar* var, int child, int position);
+    static std::vector<std::string> Remove(const ScoreDictVar* var, const std::vector<std::string>& excluded);
+    // Appends a split to the list: always in a rule set, else only a new one.
+    void RecordSplit(SplitList& list, ScoreSplitVar* split, bool made) const;
+
+    // The attribute's text when it is present and not empty, else the empty text.
+    std::string Given(const DOMElement* element, const std::string& name) const;
+    // Gives the model back the dictionaries it shares with a parent before it is deleted.
+    void DetachShared();
+
+    TreeNode* fRoot = nullptr;
+    std::unique_ptr<SkTreePMMLModel> fModel;
+    ScoreDictionary* fDictionary = nullptr;
+    TransformationDictionary* fTransDictionary = nullptr;
+    ScoreDictionary* fResultDictionary = nullptr;
+    ScoreDictVar* fTargetVar = nullptr;
+    int fNodeCount = 0;
+    bool fRuleSet = false;
+    bool fMultipleTrees = false;
+    bool fHasCosts = false;
+    bool fC5 = false;
+    bool fOldFormat = false;
+    std::string fEncoding;
+    bool fDecisionTree = false;
+    bool fSharesDictionaries = false;
+    // The field of the last SimplePredicate met inside a compound predicate (room for 256
+    // characters from the start).
+    std::string fFieldBuffer;
+    // Rule sets: one split list per rule (child of the root), handed to the rule nodes in the
+    // order they are made; lists not handed over are deleted with the translator.
+    std::vector<SplitList> fRuleSplitVars;
+    size_t fRuleIndex = 0;
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif

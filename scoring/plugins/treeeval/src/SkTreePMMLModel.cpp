@@ -1,0 +1,282 @@
+// The tree model: construction, settings, the first-call set-up, result objects, dispatch of
+// GetScore to the walks, costs and the dump. The walks live in SkTreePMMLModelWalk.cpp,
+// SkTreePMMLModelSplitWalk.cpp and SkTreePMMLModelRuleSet.cpp.
+#include "treeeval/SkTreePMMLModel.h"
+
+#include "TreeModelParts.h"
+
+#include "treeeval/CompositeTreeNode.h"
+#include "treeeval/TreeClsResult.h"
+#include "treeeval/TreeRegResult.h"
+
+#include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/NumericCategoryKey.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ResultVar.h"
+#include "pmmlcore/ScoreCaseRecord.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace AkVelmoraScore_820 {
+
+namespace {
+
+// The trace level of the error statuses the model returns.
+constexpr int kTraceLevelErrors = 1;
+
+void DeleteTree(TreeNode*& root) {
+    delete root;
+    root = nullptr;
+}
+
+} // namespace
+
+SkTreePMMLModel::SkTreePMMLModel() = default;
+
+SkTreePMMLModel::SkTreePMMLModel(TreeNode* root) : fRoot(root) {
+    fDefaultPrediction = TreeParts::PredictionOf(root);
+    fTargetVar = GetTargetVar();
+    if (fTargetVar != nullptr) SetUpCategories(false);
+}
+
+SkTreePMMLModel::~SkTreePMMLModel() {
+    DeleteTree(fRoot);
+    for (TreeNode*& root : fMultipleNodes) DeleteTree(root);
+}
+
+void SkTreePMMLModel::SetRoot(TreeNode* root) {
+    if (root != fRoot) delete fRoot;
+    fRoot = root;
+    fTargetVar = GetTargetVar();
+    SetUpCategories(true);
+}
+
+void SkTreePMMLModel::SetUpCategories(bool checked) {
+    fCategories.clear();
+    fNumCategories = 0;
+    if (fTargetVar == nullptr) return;
+    const ScoreDictVar::MeasureLevel level = fTargetVar->GetMLevel();
+    if (level != ScoreDictVar::ORDINAL && level != ScoreDictVar::NOMINAL) return;
+    fDefaultPrediction = TreeParts::PredictionOf(fRoot);
+    const ScoreValueLabelSet* labels = fTargetVar->GetValueLabels();
+    if (labels == nullptr) {
+        if (checked) RaiseMessage(VlmMessageId::kRequiredValueList, fTargetVar->GetName());
+        return;
+    }
+    fNumCategories = fTargetVar->GetNumberOfCats();
+    fCategories.assign(static_cast<size_t>(std::max(fNumCategories, 0)), nullptr);
+    const std::vector<ScoreValueLabel*>& all = labels->GetAllValueLabels();
+    for (size_t i = 0; i < fCategories.size() && i < all.size(); ++i) {
+        fCategories[i] = all[i] != nullptr ? all[i]->GetValue() : nullptr;
+    }
+}
+
+void SkTreePMMLModel::SetMultipleNodes(TreeNode* root) {
+    fMultipleNodes.push_back(root);
+    fMultiTree = true;
+}
+
+void SkTreePMMLModel::AddPredictor(ScoreDictVar* predictor) { fPredictors.push_back(predictor); }
+
+void SkTreePMMLModel::SetMisclassificationCost(const std::map<std::string, std::map<std::string, double>>& costs) {
+    fMisclassificationCost = costs;
+    const size_t count = fCategories.size();
+    fCostMatrix.assign(count, std::vector<double>(count, 1.0));
+    for (size_t i = 0; i < count; ++i) {
+        fCostMatrix[i][i] = 0.0;
+        if (fCategories[i] == nullptr) continue;
+        const auto row = fMisclassificationCost.find(CategoryKey(*fCategories[i]));
+        if (row == fMisclassificationCost.end()) continue;
+        for (size_t j = 0; j < count; ++j) {
+            if (j == i || fCategories[j] == nullptr) continue;
+            const auto cell = row->second.find(CategoryKey(*fCategories[j]));
+            if (cell != row->second.end()) fCostMatrix[i][j] = cell->second;
+        }
+    }
+}
+
+int SkTreePMMLModel::ComputeMisclassificationScore(const std::vector<double>& probabilities) const {
+    const size_t count = fCategories.size();
+    if (count == 0 || probabilities.size() < count || fCostMatrix.size() < count) return -1;
+    int best = -1;
+    double bestCost = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < count; ++i) {
+        double cost = 0.0;
+        for (size_t j = 0; j < count; ++j) {
+            if (j != i) cost += probabilities[j] * fCostMatrix[i][j];
+        }
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+int SkTreePMMLModel::GetIndexOf(const ScoreValue* value) const {
+    if (value == nullptr) return -1;
+    for (size_t k = 0; k < fCategories.size(); ++k) {
+        if (fCategories[k] != nullptr && *fCategories[k] == *value) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+int SkTreePMMLModel::ChooseCategory(const std::vector<double>& scores, double floor) const {
+    int best = -1;
+    double bestScore = floor;
+    for (size_t k = 0; k < scores.size() && k < fCategories.size(); ++k) {
+        if (scores[k] > bestScore) {
+            bestScore = scores[k];
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
+}
+
+ScoreDictionary* SkTreePMMLModel::GetVarsOfRole(VarRole role) const {
+    if (role == kRoleTarget) {
+        if (fTargetVar == nullptr) return nullptr;
+        auto* targets = new BaseDictionary();
+        targets->AddVar(fTargetVar->GetName(), fTargetVar->Clone());
+        return targets;
+    }
+    const ScoreDictionary* data = GetDictionary();
+    if (data == nullptr) return nullptr;
+    BaseDictionary* fields = nullptr;
+    for (const std::string& name : data->GetVarNames()) {
+        const ScoreDictVar* var = data->GetVar(name);
+        if (var == nullptr || GetVarRole(name) != role) continue;
+        if (fields == nullptr) fields = new BaseDictionary();
+        fields->AddVar(name, var->Clone());
+    }
+    return fields;
+}
+
+int SkTreePMMLModel::GetModelType() const {
+    if (fMultiTree) return kMultiTreeModel;
+    return fRuleSetMode == kNotRuleSet ? kSingleTreeModel : kRuleSetModel;
+}
+
+bool SkTreePMMLModel::IsClassification() const {
+    return fTargetVar == nullptr || fTargetVar->GetMLevel() != ScoreDictVar::CONTINUOUS;
+}
+
+AkScore::AkStatus SkTreePMMLModel::Traced(AkScore::AkStatus status) const {
+    if (status.IsError()) ScoringLog::GetInstance()->TraceText(kTraceLevelErrors, "AkStatus error code is :%ld", status.GetErrorCode());
+    return status;
+}
+
+void SkTreePMMLModel::SetUpDictVarIndex(const ScoreCaseRecord* record, bool derivedGiven) {
+    if (const ScoreDictionary* data = GetDictionary()) {
+        for (ScoreDictVar* var : data->GetScoreDictVars()) var->SetValueIndex(record->GetIndex(var->GetName()));
+    }
+    const TransformationDictionary* derived = GetTransformationDictionary();
+    if (derivedGiven && derived != nullptr) {
+        for (ScoreDictVar* var : derived->GetScoreDictVars()) var->SetValueIndex(record->GetIndex(var->GetName()));
+    }
+}
+
+void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derivedGiven) {
+    fEncodedValues.resize(fPredictors.size(), -1.0);
+    fCategoricalPredictor.resize(fPredictors.size(), false);
+    for (size_t i = 0; i < fPredictors.size(); ++i) {
+        ScoreDictVar* predictor = fPredictors[i];
+        if (predictor == nullptr) continue;
+        predictor->SetEncodedValueIndex(static_cast<int>(i));
+        const ScoreDictVar::MeasureLevel level = predictor->GetMLevel();
+        if (level == ScoreDictVar::NOMINAL || level == ScoreDictVar::ORDINAL) fCategoricalPredictor[i] = true;
+    }
+    if (record->HasMap()) SetUpDictVarIndex(record, derivedGiven);
+
+    fvOutputFields.clear();
+    if (const ScoreDictionary* outputs = GetResultDictionary()) {
+        for (const ScoreDictVar* var : outputs->GetScoreDictVars()) {
+            if (const auto* field = dynamic_cast<const ResultVar*>(var)) fvOutputFields.push_back({field, field->GetFeature()});
+        }
+    }
+    // The node statistics never change once the tree is built: their per-category confidences
+    // are computed here once, and the buffers of the walks are sized for the deepest tree.
+    const size_t categories = fCategories.size();
+    fvSums.assign(categories, 0.0);
+    fvTreeVotes.assign(categories, 0.0);
+    size_t height = 0;
+    fMaxPercentPairs = categories;
+    TreeParts::PrepareTree(fRoot, 0, height, fMaxPercentPairs);
+    for (TreeNode* root : fMultipleNodes) TreeParts::PrepareTree(root, 0, height, fMaxPercentPairs);
+    fvC5Distributions.assign(height + 1, std::vector<double>(categories, 0.0));
+    fIndexSetUp = true;
+}
+
+ScoreResult* SkTreePMMLModel::AcquireResult(ScoreResult*& result) const {
+    const bool classification = IsClassification();
+    if (result != nullptr) {
+        const bool fits = classification ? dynamic_cast<TreeClsResult*>(result) != nullptr
+                                         : dynamic_cast<TreeRegResult*>(result) != nullptr;
+        if (fits) return result;
+        delete result;
+        result = nullptr;
+    }
+    if (classification) {
+        auto* created = new TreeClsResult(fTargetVar);
+        created->ReserveValuePercents(fMaxPercentPairs);
+        result = created;
+    } else {
+        result = new TreeRegResult(fTargetVar);
+    }
+    return result;
+}
+
+AkScore::AkStatus SkTreePMMLModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
+    if (record == nullptr) return Traced(TreeStatus::Error(TreeStatus::kInvalidRecord));
+    const ScoreCaseRecord* derived = nullptr;
+    TransformationDictionary* transformations = GetTransformationDictionary();
+    if (fNeedDerivedPredictor && transformations != nullptr && !derivedGiven) {
+        derived = transformations->GetValuesForDerivedVars(record, GetDictionary());
+    }
+    if (!fIndexSetUp) SetUpFirstCall(record, derivedGiven);
+    AcquireResult(result);
+
+    if (fRuleSetMode == kNotRuleSet) {
+        if (fOldTree) return GetOldTreeScore(fRoot, record, result, derived);
+        if (!fMultiTree) return GetTreeScore(fRoot, record, result, derived);
+        return GetMultiTreeScore(record, result, derived);
+    }
+    if (fMultiTree) return GetMultiTreeScore(record, result, derived);
+    return GetRuleSetScore(fRoot, record, result, derived);
+}
+
+AkScore::AkStatus SkTreePMMLModel::NullAnswer(ScoreResult* result, bool traced) const {
+    if (result != nullptr) {
+        result->SetPrediction(nullptr);
+        if (auto* cls = dynamic_cast<TreeClsResult*>(result)) cls->RemoveValuePercent();
+        if (auto* stats = dynamic_cast<ScoreNodeStats*>(result)) stats->SetNodeID(TreeParts::NoNodeID());
+    }
+    const AkScore::AkStatus status = TreeStatus::Error(TreeStatus::kNoPrediction);
+    return traced ? Traced(status) : status;
+}
+
+void SkTreePMMLModel::Display(std::ostream& out) const {
+    out << "Start Display SkTreePMMLModel: \n\n";
+    if (fRoot != nullptr) {
+        fRoot->Display(out);
+        Traverse(fRoot, out);
+    }
+    if (fMultiTree) {
+        out << "There are " << fMultipleNodes.size() + 1 << " TreeModels:\n\n";
+        for (size_t i = 0; i < fMultipleNodes.size(); ++i) {
+            out << " ********  " << i + 1 << "th Tree *******\n";
+            if (fMultipleNodes[i] == nullptr) continue;
+            fMultipleNodes[i]->Display(out);
+            Traverse(fMultipleNodes[i], out);
+        }
+    }
+    out << "End of SkTreePMMLModel.\n\n";
+}
+
+} // namespace AkVelmoraScore_820

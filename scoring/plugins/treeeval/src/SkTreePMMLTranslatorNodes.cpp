@@ -1,0 +1,396 @@
+// The PMML TreeModel translator's nodes: statistics from the score, the distributions and the
+// record counts, node identifiers, the predicate of each child, embedded models, and the
+// biggest child.
+#include "treeeval/SkTreePMMLTranslator.h"
+
+#include "TranslatorText.h"
+
+#include "treeeval/CompositeTreeNode.h"
+#include "treeeval/SkTreePMMLModel.h"
+#include "treeeval/TreeClsNodeStats.h"
+#include "treeeval/TreeRegNodeStats.h"
+
+#include "pmmlcore/FalsePredicate.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreSplitVar.h"
+#include "pmmlcore/SimplePredicate.h"
+#include "pmmlcore/SetPredicate.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/TruePredicate.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
+namespace AkVelmoraScore_820 {
+
+namespace Tags = PMMLModelTags;
+using TreeText::Named;
+
+namespace {
+
+// An embedded model shares the tree model's dictionaries: it is given null for them before it
+// is deleted (here only when a node fails before it takes the model).
+struct EmbeddedModel {
+    ScoreModel* model = nullptr;
+    ~EmbeddedModel() { Reset(nullptr); }
+    void Reset(ScoreModel* other) {
+        if (model != nullptr) {
+            model->SetScoreDictionary(nullptr);
+            model->SetTransformationScoreDictionary(nullptr);
+            delete model;
+        }
+        model = other;
+    }
+    ScoreModel* Release() {
+        ScoreModel* out = model;
+        model = nullptr;
+        return out;
+    }
+};
+
+// The split variables read for a node until the node takes them.
+struct OwnedSplits {
+    std::vector<ScoreSplitVar*> items;
+    ~OwnedSplits() {
+        for (ScoreSplitVar* split : items) delete split;
+    }
+};
+
+bool IsEmbeddedModel(const XERCES_CPP_NAMESPACE::DOMElement* element) {
+    return Named(element, Tags::XML_ELE_DECISIONTREE) || Named(element, Tags::XML_ELE_REGRESSION);
+}
+
+} // namespace
+
+ScoreValue* SkTreePMMLTranslator::MakeTargetValue(const std::string& text) const {
+    if (fTargetVar->GetVarType() != ScoreDictVar::kNUMERIC_VAR) return new StringValue(text);
+    return new NumericValue(VerifyDouble(text));
+}
+
+ScoreModel* SkTreePMMLTranslator::ParseEmbeddedModel(DOMElement* element) {
+    return ModelFactory::MakeModelFromXML(element, {}, fModel.get(), fEncoding);
+}
+
+void SkTreePMMLTranslator::SetNodeId(ScoreNodeStats* stats, DOMElement* element) {
+    const std::string vendorID = Given(element, Tags::XML_ATT_XNODEID);
+    if (!vendorID.empty()) {
+        stats->SetNodeID(vendorID);
+        return;
+    }
+    const std::string id = Given(element, Tags::XML_ATT_NODE_ID);
+    if (!id.empty()) {
+        stats->SetNodeID(id);
+        return;
+    }
+    // Only the node's own Extension children: a descendant's identifier is not this node's.
+    bool hasExtension = false;
+    for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (!Named(child, Tags::XML_ELE_EXTENSION)) continue;
+        hasExtension = true;
+        if (Given(child, Tags::XML_ATT_EXT_NAME) == Tags::XML_VAL_EXT_NAME_NODEID) {
+            stats->SetNodeID(ToString(GetAttribute(child, Tags::XML_ATT_EXT_VALUE)));
+            return;
+        }
+    }
+    if (!hasExtension) stats->SetNodeID(NumericValue(static_cast<double>(fNodeCount++)).GetString());
+}
+
+std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std::vector<DOMElement*>& children,
+                                                                       int& biggestChild, std::vector<ScoreSplitVar*>& splits,
+                                                                       bool ruleSetRoot, bool requiredField) {
+    const int childCount = static_cast<int>(children.size());
+    std::vector<std::unique_ptr<ScorePredicate>> predicates(children.size());
+    for (size_t s = 0; s < children.size(); ++s) {
+        bool met = false;
+        // A rule set's root collects the split variables of rule s in the rule's own list.
+        std::vector<ScoreSplitVar*>& list = ruleSetRoot ? fRuleSplitVars[s] : splits;
+        const int child = static_cast<int>(s);
+        for (DOMElement* element = GetFirstChildElt(children[s]); element != nullptr; element = GetNextSiblingElt(element)) {
+            const bool compound = Named(element, Tags::XML_ELE_COMPOUNDPREDICATE);
+            const bool simple = Named(element, Tags::XML_ELE_PREDICATE);
+            const bool set = Named(element, Tags::XML_ELE_SETPREDICATE);
+            const bool isTrue = Named(element, Tags::XML_ELE_TRUE);
+            const bool isFalse = Named(element, Tags::XML_ELE_FALSE);
+            if (!(compound || simple || set || isTrue || isFalse)) continue;
+            // True and False do not count: a predicate after them replaces them.
+            if (met) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_PREDICATE, Tags::XML_ELE_NODE);
+            if (compound) {
+                // A compound whose last True or False member is True marks the biggest child.
+                if (HandleCompoundPredicate(element, list, childCount, child, 0)) biggestChild = child;
+                predicates[s].reset(ParseCompoundPredicate(element, fDictionary, fTransDictionary, fOldFormat));
+                met = true;
+            } else if (simple) {
+                const std::string field = ToString(requiredField ? GetAttributeForced(element, Tags::XML_ATT_FIELD)
+                                                                 : GetAttribute(element, Tags::XML_ATT_FIELD));
+                HandlePredicate(children[s], list, childCount, child, field);
+                predicates[s].reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
+                met = true;
+            } else if (set) {
+                HandleSetPredicate(element, list, child, ToString(GetAttributeForced(element, Tags::XML_ATT_FIELD)), 0);
+                predicates[s].reset(ParseSetPredicate(element, fDictionary, fTransDictionary));
+                met = true;
+            } else if (isTrue) {
+                predicates[s] = std::make_unique<TruePredicate>();
+            } else {
+                predicates[s] = std::make_unique<FalsePredicate>();
+            }
+        }
+        if (predicates[s] != nullptr && predicates[s]->IsDerivedPredictor()) fModel->SetNeedDerivedPredictor(true);
+    }
+    std::vector<ScorePredicate*> out;
+    for (std::unique_ptr<ScorePredicate>& predicate : predicates) out.push_back(predicate.release());
+    return out;
+}
+
+CompositeTreeNode* SkTreePMMLTranslator::AttachNode(ScoreNodeStats* stats, const std::vector<ScorePredicate*>& predicates,
+                                                    const std::vector<ScoreSplitVar*>& splits, ScoreModel* embedded,
+                                                    int biggestChild, TreeNode* parent,
+                                                    std::unique_ptr<CompositeTreeNode>& holder) {
+    holder = std::make_unique<CompositeTreeNode>(true);
+    holder->SetPredicates(predicates);
+    holder->SetSplitVar(splits);
+    holder->SetEmbeddedModel(embedded);
+    holder->SetNodeStats(stats);
+    if (biggestChild >= 0) stats->SetBiggestChild(biggestChild);
+    CompositeTreeNode* node = holder.get();
+    if (parent != nullptr) parent->Add(holder.release());
+    return node;
+}
+
+std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadNodeChildren(const std::vector<DOMElement*>& children,
+                                                                    int& biggestChild, std::vector<ScoreSplitVar*>& own,
+                                                                    bool requiredField, TreeNode* parent) {
+    const bool ruleSetRoot = fRuleSet && parent == nullptr;
+    if (ruleSetRoot) {
+        // Each tree's root starts the rule lists afresh.
+        for (std::vector<ScoreSplitVar*>& list : fRuleSplitVars) {
+            for (ScoreSplitVar* split : list) delete split;
+        }
+        fRuleSplitVars.assign(children.size(), {});
+        fRuleIndex = 0;
+    }
+    return ReadChildPredicates(children, biggestChild, own, ruleSetRoot, requiredField);
+}
+
+std::vector<ScoreSplitVar*> SkTreePMMLTranslator::NodeSplits(std::vector<ScoreSplitVar*>& own, const TreeNode* parent) {
+    std::vector<ScoreSplitVar*> splits;
+    // Only the children of a rule set's root are rules; deeper nodes keep their own lists.
+    if (fRuleSet && parent != nullptr && parent->GetParent() == nullptr) {
+        if (fRuleIndex < fRuleSplitVars.size()) splits.swap(fRuleSplitVars[fRuleIndex]);
+        ++fRuleIndex;
+    }
+    splits.insert(splits.end(), own.begin(), own.end());
+    own.clear();
+    return splits;
+}
+
+TreeNode* SkTreePMMLTranslator::BuildClsTree(DOMElement* tree) {
+    std::unique_ptr<TreeNode> root;
+    for (DOMElement* child = GetFirstChildElt(tree); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (!Named(child, Tags::XML_ELE_NODE)) continue;
+        double count = 0.0;
+        double confidence = 0.0;
+        root.reset(InsertClsTreeNode(child, nullptr, count, confidence));
+    }
+    return root.release();
+}
+
+TreeNode* SkTreePMMLTranslator::BuildRegTree(DOMElement* tree) {
+    std::unique_ptr<TreeNode> root;
+    for (DOMElement* child = GetFirstChildElt(tree); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (Named(child, Tags::XML_ELE_NODE)) root.reset(InsertRegTreeNode(child, nullptr));
+    }
+    return root.release();
+}
+
+CompositeTreeNode* SkTreePMMLTranslator::InsertClsTreeNode(DOMElement* element, TreeNode* parent, double& recordCount,
+                                                           double& confidence) {
+    auto stats = std::make_unique<TreeClsNodeStats>();
+    stats->SetPrediction(MakeTargetValue(Given(element, Tags::XML_ATT_SCORE)));
+    SetNodeId(stats.get(), element);
+    const std::string defaultChild = Given(element, Tags::XML_ATT_DEFAULTCHILD);
+    if (!defaultChild.empty()) stats->SetDefaultChild(defaultChild);
+    stats->SetRuleSet(fRuleSet);
+    if (fRuleSet && parent == nullptr && !fMultipleTrees) {
+        DOMNodeList* extensions = GetElementsByTagName(element, Tags::XML_ELE_EXTENSION);
+        for (XMLSize_t i = 0; extensions != nullptr && i < extensions->getLength(); ++i) {
+            const auto* extension = static_cast<const DOMElement*>(extensions->item(i));
+            if (Given(extension, Tags::XML_ATT_EXT_NAME) != Tags::XML_VAL_EXT_NAME_SCOREMETHOD) continue;
+            fModel->SetRuleSetScoreMethod(Given(extension, Tags::XML_ATT_EXT_VALUE) == Tags::XML_VAL_SCOREMETHOD_VOTING
+                                              ? SkTreePMMLModel::kRuleSetVoting
+                                              : SkTreePMMLModel::kRuleSetFirstHit);
+            break;
+        }
+    }
+    double count = 0.0;
+    bool countGiven = false;
+    const std::string countText = Given(element, Tags::XML_ATT_RECORDCOUNT);
+    if (!countText.empty()) {
+        count = VerifyDouble(countText);
+        if (count < 0.0) RaiseMessage(VlmMessageId::kNegativeValue, countText, Tags::XML_ATT_RECORDCOUNT);
+        countGiven = count > 0.0;
+    }
+
+    std::vector<DOMElement*> children;
+    EmbeddedModel embedded;
+    for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (Named(child, Tags::XML_ELE_NODE)) {
+            children.push_back(child);
+        } else if (Named(child, Tags::XML_ELE_SCOREDISTRIBUTION)) {
+            if (!countGiven) {
+                const std::string text = ToString(GetAttributeForced(child, Tags::XML_ATT_RECORDCOUNT));
+                const double part = VerifyDouble(text);
+                if (part < 0.0) RaiseMessage(VlmMessageId::kNegativeValue, text, Tags::XML_ATT_RECORDCOUNT);
+                count += part;
+            }
+            const std::string given = Given(child, Tags::XML_ATT_CONFIDENCE);
+            if (!given.empty()) stats->SetConfidence(VerifyDouble(given));
+        } else if (IsEmbeddedModel(child)) {
+            ScoreModel* model = ParseEmbeddedModel(child);
+            if (model == nullptr) RaiseMessage(VlmMessageId::kErrorInProcess, ToString(child->getTagName()));
+            embedded.Reset(model); // a later embedded model replaces an earlier one
+        }
+    }
+    recordCount = count;
+
+    int biggestByPredicate = -1;
+    OwnedSplits own;
+    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, false, parent);
+    TreeClsNodeStats* nodeStats = stats.get();
+    std::unique_ptr<CompositeTreeNode> node;
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, NodeSplits(own.items, parent), embedded.Release(),
+                                          biggestByPredicate, parent, node);
+
+    try {
+        int position = 0;
+        double largestCount = 0.0;
+        int countLeader = 0;
+        double largestConfidence = -1.0;
+        int confidenceLeader = -1;
+        for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+            if (Named(child, Tags::XML_ELE_NODE)) {
+                double childCount = 0.0;
+                double childConfidence = 0.0;
+                InsertClsTreeNode(child, added, childCount, childConfidence);
+                if (childCount > largestCount) {
+                    largestCount = childCount;
+                    countLeader = position;
+                }
+                if (childConfidence > largestConfidence) {
+                    largestConfidence = childConfidence;
+                    confidenceLeader = position;
+                }
+                ++position;
+            } else if (Named(child, Tags::XML_ELE_SCOREDISTRIBUTION)) {
+                SetNodeValuePercent(nodeStats, child, count);
+                const std::string given = Given(child, Tags::XML_ATT_CONFIDENCE);
+                if (!given.empty()) nodeStats->SetConfidence(VerifyDouble(given));
+            }
+        }
+        if (nodeStats->GetBiggestChild() == -1) nodeStats->SetBiggestChild(countLeader);
+        nodeStats->SetChildIndexOnMaxConfidence(confidenceLeader);
+        nodeStats->SetTotalRecord(count);
+        if (count != 0.0) nodeStats->ComputeConfidence();
+        if (fHasCosts || fC5) nodeStats->SetTargetVar(fTargetVar);
+    } catch (const VlmException&) {
+        added->RemoveAllChildren();
+        throw;
+    }
+    confidence = nodeStats->GetConfidence();
+    return parent != nullptr ? added : node.release();
+}
+
+void SkTreePMMLTranslator::SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount) {
+    const std::string countText = ToString(GetAttributeForced(distribution, Tags::XML_ATT_RECORDCOUNT));
+    const double count = VerifyDouble(countText);
+    const std::string text = ToString(GetAttributeForced(distribution, Tags::XML_ATT_VALUE));
+    const double total = recordCount != 0.0 ? recordCount : 1.0;
+    if (count < 0.0 || count > total) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, countText, Tags::XML_ATT_RECORDCOUNT, Tags::XML_ELE_SCOREDISTRIBUTION);
+    }
+    double probability = count / total;
+    const DOMElement* extension = GetFirstChildElt(distribution);
+    if (Named(extension, Tags::XML_ELE_EXTENSION) && Given(extension, Tags::XML_ATT_EXT_NAME) == Tags::XML_VAL_EXT_NAME_PROBABILITY) {
+        probability = VerifyDouble(GetAttributeForced(extension, Tags::XML_ATT_EXT_VALUE));
+    }
+    const std::string given = Given(distribution, Tags::XML_ATT_NODE_PROBABILITY);
+    if (!given.empty()) {
+        try {
+            probability = VerifyDouble(given);
+        } catch (const VlmException&) {
+            // A probability that is no number is ignored.
+        }
+    }
+    std::unique_ptr<ScoreValue> value(MakeTargetValue(text));
+    if (fTargetVar->IsEmptyCateValues()) {
+        fTargetVar->AddScoreValueLabel(value->Clone(), text);
+    } else if (!fTargetVar->IsValidValue(value.get())) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValue, text, Tags::XML_ATT_VALUE);
+    }
+    ScoreValue* copy = value->Clone();
+    stats->AddValuePercent(value.release(), probability);
+    stats->AddRecordCount(copy, count);
+}
+
+CompositeTreeNode* SkTreePMMLTranslator::InsertRegTreeNode(DOMElement* element, TreeNode* parent) {
+    auto stats = std::make_unique<TreeRegNodeStats>();
+    const std::string score = Given(element, Tags::XML_ATT_SCORE);
+    if (!score.empty()) stats->SetPrediction(MakeTargetValue(score));
+    SetNodeId(stats.get(), element);
+    const std::string defaultChild = Given(element, Tags::XML_ATT_DEFAULTCHILD);
+    if (!defaultChild.empty()) stats->SetDefaultChild(defaultChild);
+    std::vector<DOMElement*> children;
+    EmbeddedModel embedded;
+    for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (Named(child, Tags::XML_ELE_NODE)) {
+            children.push_back(child);
+        } else if (IsEmbeddedModel(child)) {
+            ScoreModel* model = ParseEmbeddedModel(child);
+            if (model == nullptr) RaiseMessage(VlmMessageId::kErrorInProcess, ToString(child->getTagName()));
+            embedded.Reset(model);
+        }
+    }
+    int biggestByPredicate = -1;
+    OwnedSplits own;
+    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, true, parent);
+    TreeRegNodeStats* nodeStats = stats.get();
+    std::unique_ptr<CompositeTreeNode> node;
+    CompositeTreeNode* added = AttachNode(stats.release(), predicates, NodeSplits(own.items, parent), embedded.Release(),
+                                          biggestByPredicate, parent, node);
+    try {
+        int position = 0;
+        double largestCount = 0.0;
+        int countLeader = 0;
+        for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+            if (Named(child, Tags::XML_ELE_NODE)) {
+                const std::string countText = Given(child, Tags::XML_ATT_RECORDCOUNT);
+                if (!countText.empty()) {
+                    const double childCount = VerifyDouble(countText);
+                    if (childCount > largestCount) {
+                        largestCount = childCount;
+                        countLeader = position;
+                    }
+                }
+                InsertRegTreeNode(child, added);
+                ++position;
+            } else if (Named(child, Tags::XML_ELE_EXTENSION)) {
+                DOMElement* xNode = GetChildByTag(child, Tags::XML_ELE_XNODE);
+                DOMElement* regInfo = xNode != nullptr ? GetChildByTag(xNode, Tags::XML_ELE_XREGINFO) : nullptr;
+                if (regInfo != nullptr) nodeStats->SetStdDev(VerifyDouble(GetAttribute(regInfo, Tags::XML_ATT_XREGINFO_STDDEV)));
+            }
+        }
+        if (nodeStats->GetBiggestChild() == -1) nodeStats->SetBiggestChild(countLeader);
+    } catch (const VlmException&) {
+        added->RemoveAllChildren();
+        throw;
+    }
+    return parent != nullptr ? added : node.release();
+}
+
+} // namespace AkVelmoraScore_820

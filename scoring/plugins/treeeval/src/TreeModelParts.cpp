@@ -1,0 +1,53 @@
+#include "TreeModelParts.h"
+
+#include "treeeval/TreeClsResult.h"
+#include "treeeval/TreeRegResult.h"
+
+#include "pmmlcore/ScoreCaseRecord.h"
+#include "pmmlcore/ScoreDictVar.h"
+
+#include <algorithm>
+
+namespace AkVelmoraScore_820 {
+namespace TreeParts {
+
+const std::string& NoNodeID() {
+    static const std::string noNode("-1");
+    return noNode;
+}
+
+TreeClsResult* ClsStats(const TreeNode* node) {
+    return node != nullptr ? dynamic_cast<TreeClsResult*>(node->GetNodeStats()) : nullptr;
+}
+
+TreeRegResult* RegStats(const TreeNode* node) {
+    return node != nullptr ? dynamic_cast<TreeRegResult*>(node->GetNodeStats()) : nullptr;
+}
+
+ScoreValue* PredictionOf(const TreeNode* node) {
+    const auto* stats = node != nullptr ? dynamic_cast<const ScoreResult*>(node->GetNodeStats()) : nullptr;
+    return stats != nullptr ? stats->GetPrediction() : nullptr;
+}
+
+const ScoreValue* FindValue(const ScoreDictVar& var, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
+    const ScoreCaseRecord* source = derived != nullptr && var.IsDerivedVariable() ? derived : record;
+    if (source == nullptr) return nullptr;
+    if (!source->HasMap()) return source->Get(var.GetName());
+    const int slot = var.GetValueIndex();
+    const ScoreValue* value = slot >= 0 ? source->Get(slot) : nullptr;
+    if (value == nullptr && (slot < 0 || slot >= source->Size())) value = source->Get(var.GetName());
+    return value;
+}
+
+void PrepareTree(TreeNode* node, size_t depth, size_t& height, size_t& pairs) {
+    if (node == nullptr) return;
+    height = std::max(height, depth);
+    if (TreeClsResult* stats = ClsStats(node)) {
+        stats->ComputeAllConfidences();
+        pairs = std::max(pairs, stats->GetAllValuePercent().size());
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) PrepareTree(node->GetChildAt(i), depth + 1, height, pairs);
+}
+
+} // namespace TreeParts
+} // namespace AkVelmoraScore_820

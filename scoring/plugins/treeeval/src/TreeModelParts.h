@@ -1,0 +1,47 @@
+#ifndef TREEEVAL_SRC_TREEMODELPARTS_H
+#define TREEEVAL_SRC_TREEMODELPARTS_H
+
+// Helpers that the tree model's walks share: the statistics of a node in their full kind, the
+// lookup of a field's value in the records, and the one-time preparation of a tree.
+
+#include "treeeval/TreeNode.h"
+#include "treeeval/TreeStatus.h"
+
+#include <cstddef>
+#include <string>
+
+namespace AkVelmoraScore_820 {
+
+class ScoreCaseRecord;
+class ScoreDictVar;
+class ScoreValue;
+class TreeClsResult;
+class TreeRegResult;
+
+namespace TreeParts {
+
+/// "-1", the identifier of no node.
+const std::string& NoNodeID();
+
+/// The node's classification (regression) statistics; null for a null node, no statistics or
+/// statistics of the other kind.
+TreeClsResult* ClsStats(const TreeNode* node);
+TreeRegResult* RegStats(const TreeNode* node);
+
+/// The prediction of the node's statistics; null when there is none.
+ScoreValue* PredictionOf(const TreeNode* node);
+
+/// The value of var for the record being scored: a derived field in the derived record when
+/// there is one, any other field in the record; by the field's slot first, by its name when
+/// the slot is unset or outside the record. Null when there is none.
+const ScoreValue* FindValue(const ScoreDictVar& var, const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
+
+/// Computes the per-category confidences of every classification node below node (inclusive)
+/// whose statistics know the target, and raises height to the deepest level (node at depth)
+/// and pairs to the largest number of percent pairs.
+void PrepareTree(TreeNode* node, size_t depth, size_t& height, size_t& pairs);
+
+} // namespace TreeParts
+} // namespace AkVelmoraScore_820
+
+#endif
