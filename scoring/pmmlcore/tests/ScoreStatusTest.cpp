@@ -66,6 +66,7 @@ TEST(AkScoreStatus, BehavesAsTheFoundationStatus) {
 
 TEST(AkScoreStatus, CodeHelpersGiveErrorsAndWarnings) {
     using namespace AkVelmoraScore_820;
+    EXPECT_EQ(ScoreStatus::kMissingInputValue, 90021);
     EXPECT_EQ(ScoreStatus::kNoMissingValueFallback, 90027);
     EXPECT_EQ(ScoreStatus::kInvalidRecord, 90029);
     EXPECT_EQ(ScoreStatus::kNoPredictedCategory, 90038);
