@@ -19,10 +19,6 @@ namespace KNN_800 {
 
 using AkCommon_820::AkStatus;
 
-namespace {
-const std::string kCasesStage = KNNReporter::GetStageName(KNNReporter::kCases);
-}
-
 KNNDataPreparation::KNNDataPreparation(KNNSettings& settings, AkXML_820::AkVarList& dictionary,
                                        AkXML_820::AkVarList* callerDictionary, KNNCancelInfo& cancel)
     : fpSettings(&settings),
@@ -101,7 +97,7 @@ AkStatus KNNDataPreparation::ReadTrainingData(AkCommon_820::MultiPassRecordIter&
         if (fpCancel->IsCancel()) return KNNStatus::Error(KNNStatus::kCancelled);
         record = training.Next();
         if (listener != nullptr && reporter != nullptr && ++sinceReport == kCasesReportInterval) {
-            reporter->SetValues(kCasesStage, fCaseCount, static_cast<double>(std::clock()));
+            reporter->SetValues(KNNReporter::GetStageName(KNNReporter::kCases), fCaseCount, static_cast<double>(std::clock()));
             listener->OnProgress(reporter);
             sinceReport = 0;
         }
