@@ -56,23 +56,16 @@ std::vector<long> Codes(const std::vector<AkStatus>& list) {
     return codes;
 }
 
-class AlwaysCancel : public AkCommon_820::AkQueryCancel {
+// A cancel object that always gives one answer and counts the polls.
+class FixedCancel : public AkCommon_820::AkQueryCancel {
 public:
+    explicit FixedCancel(bool answer) : fAnswer(answer) {}
     bool GetCancel() override {
         ++fCalls;
-        return true;
+        return fAnswer;
     }
-    bool CheckCancel() const override { return true; }
-    int fCalls = 0;
-};
-
-class NeverCancel : public AkCommon_820::AkQueryCancel {
-public:
-    bool GetCancel() override {
-        ++fCalls;
-        return false;
-    }
-    bool CheckCancel() const override { return false; }
+    bool CheckCancel() const override { return fAnswer; }
+    bool fAnswer;
     int fCalls = 0;
 };
 
@@ -235,7 +228,7 @@ TEST(KNNBuildModel, NotRescaledWhenTheSettingsSayNot) {
 }
 
 TEST(KNNBuildModel, ACancelAtTheFirstPollStopsAfterTheFirstRecord) {
-    AlwaysCancel cancel;
+    FixedCancel cancel(true);
     auto algorithm = Make(BaseParams());
     algorithm->SetCancelPtr(&cancel);
     algorithm->SetCancelPtr(nullptr);  // keeps the earlier object
@@ -257,7 +250,7 @@ TEST(KNNBuildModel, CancelBeforeTheBuildNeedsNoHostObject) {
 }
 
 TEST(KNNBuildModel, TheCancelObjectIsPolledAfterEveryRecord) {
-    NeverCancel cancel;
+    FixedCancel cancel(false);
     auto algorithm = Make(BaseParams());
     algorithm->SetCancelPtr(&cancel);
     aktest::VectorRecordSource source(Rows(10));

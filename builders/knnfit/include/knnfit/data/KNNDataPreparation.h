@@ -1,6 +1,7 @@
 #ifndef KNNFIT_KNNDATAPREPARATION_H
 #define KNNFIT_KNNDATAPREPARATION_H
 
+#include "knnfit/common/KNNCancelInfo.h"
 #include "knnfit/data/IKNNVariable.h"
 
 #include "statbase/core/AkStatus.h"
@@ -16,7 +17,6 @@ class AkVarList;
 
 namespace KNN_800 {
 
-class KNNCancelInfo;
 class KNNSettings;
 
 /// The training cases in memory: one row of doubles per usable case, one value per dictionary
