@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 using AkCommon_820::AkStatus;
 using KNN_800::KNNAlgorithm;
@@ -360,4 +361,26 @@ TEST(KNNBuildModel, EachComponentKeepsItsOwnWarnings) {
     aktest::VectorRecordSource source(Rows(5));
     EXPECT_EQ(second->BuildModel(source, nullptr).GetErrorCode(), 0);
     EXPECT_EQ(Codes(first->GetWarnings()), std::vector<long>{200068});
+}
+
+TEST(KNNBuildModel, ComponentsMadeOnTwoThreadsKeepSoundWarningLists) {
+    // Every construction empties the process-wide list and reads it back; the list takes a lock,
+    // so two threads doing so at once never meet a half-changed vector.
+    const auto lowered = With(BaseParams(), {L("target", {"y"}), P("IsFeatureSelection", "true"), P("NSpecifiedFeatures", "9")});
+    const std::string document = Document(StandardFields(), lowered);
+    auto work = [&document](int& bad) {
+        for (int i = 0; i < 200; ++i) {
+            std::istringstream in(document);
+            KNNAlgorithm algorithm(in, nullptr);
+            if (algorithm.GetStatus().GetErrorCode() != 200068) ++bad;
+            for (const AkStatus& w : algorithm.GetWarnings())
+                if (w.GetErrorCode() != 200068) ++bad;
+        }
+    };
+    int bad1 = 0, bad2 = 0;
+    std::thread first(work, std::ref(bad1));
+    std::thread second(work, std::ref(bad2));
+    first.join();
+    second.join();
+    EXPECT_EQ(bad1 + bad2, 0);
 }
