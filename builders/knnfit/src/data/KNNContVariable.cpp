@@ -7,6 +7,7 @@
 #include "statbase/variables/AkVarList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KNN_800 {
 
@@ -37,7 +38,9 @@ double KNNContVariable::Transform(double value) const {
 }
 
 bool KNNContVariable::IsMissing(const AkCommon_820::Record& record) const {
-    return fUsed && AkMV::IsMissing(record[fField]);
+    // NaN and infinities are no values either: stored, they would make every distance to the
+    // row NaN or infinite and the tree's boxes unordered, which loses neighbours.
+    return fUsed && (AkMV::IsMissing(record[fField]) || !std::isfinite(record[fField]));
 }
 
 AkCommon_820::AkStatus KNNContVariable::InputRecord(const AkCommon_820::Record& record, std::vector<double>& values) {
@@ -56,7 +59,7 @@ AkCommon_820::AkStatus KNNContVariable::InputRecord(const AkCommon_820::Record& 
 
 bool KNNContVariable::CheckAndTransform(const AkCommon_820::Record& record, std::vector<double>& out) const {
     const double value = record[fField];
-    if (fUsed && AkMV::IsMissing(value)) return false;
+    if (IsMissing(record)) return false;
     out[static_cast<size_t>(fField)] = fUsed ? Transform(value) : value;
     return true;
 }

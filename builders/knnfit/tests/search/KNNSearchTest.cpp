@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -352,4 +353,42 @@ TEST(KNNKdTreeSearch, AFoldLeavesItsRowsOut) {
             EXPECT_NE(row % 3, fold) << fold;
         }
     }
+}
+
+TEST(KNNKdTreeSearch, NonFiniteTrainingValuesAreMissing) {
+    // NaN and infinities in a used continuous field make the record missing: stored, they made
+    // the tree lose finite neighbours (a query found 1 of 5). The finite rows are searched as a
+    // brute-force scan of them answers.
+    auto fixture = ReadCsv("knn_search_fixture.csv");
+    std::vector<std::vector<double>> rows(fixture.begin(), fixture.begin() + 40);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf};
+    for (int i = 0; i < 12; ++i) rows[static_cast<size_t>(3 * i)][1 + i % 4] = values[i % 3];
+    auto algorithm = BuildFixture("CityBlock", rows);
+    const auto& preparation = *algorithm->GetDataPreparation();
+    ASSERT_EQ(preparation.GetCaseCount(), 28);
+    KNNKdTree tree(preparation);
+    ASSERT_TRUE(tree.Optimize(kFixtureFeatures, -1, nullptr).IsOK());
+    const auto query = Transformed(preparation, AsRecord(rows[1]));
+    std::vector<std::pair<double, int>> brute;
+    for (int r = 0; r < 28; ++r) {
+        const double* row = preparation.GetTrainingDataSetIndex()[static_cast<size_t>(r)];
+        double sum = 0.0;
+        for (int c = 2; c < 6; ++c) sum += std::fabs(query[static_cast<size_t>(c)] - row[c]);
+        for (int c = 6; c < 8; ++c) sum += query[static_cast<size_t>(c)] == row[c] ? 0.0 : 2.0;
+        if (r != 0) brute.emplace_back(sum, r);  // stored row 0 is the query's own case
+    }
+    std::sort(brute.begin(), brute.end());
+    const KNNMinKValues* list = tree.FindNN(query.data(), 5, false);
+    ASSERT_EQ(list->GetActiveNum(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->GetNodes()[static_cast<size_t>(i)].row, brute[static_cast<size_t>(i)].second);
+        EXPECT_NEAR(list->GetNodes()[static_cast<size_t>(i)].distance, brute[static_cast<size_t>(i)].first, 1e-12);
+    }
+    // A record to score with a non-finite feature is refused like one with a missing value.
+    AkCommon_820::Record record(8);
+    const auto values0 = AsRecord(rows[0]);
+    for (int i = 0; i < 8; ++i) record[i] = values0[static_cast<size_t>(i)];
+    std::vector<double> out(8, 0.0);
+    EXPECT_FALSE(preparation.CheckAndTransform(record, out));
 }

@@ -14,7 +14,8 @@ class KNNSettings;
 /// The handler of a continuous field. A feature, or any other continuous field that is not a
 /// continuous target, the case identifier or the focal-case field, is rescaled when the
 /// settings ask for it: x' = 2 (x - min) / (max - min) - 1 over the field's dictionary interval,
-/// unclipped.
+/// unclipped. A used field's value is missing when it is the system-missing value, NaN or
+/// infinite.
 class KNNContVariable : public IKNNVariable {
 public:
     KNNContVariable(const KNNSettings& settings, const AkXML_820::AkVarList& dictionary, int field);
