@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace KNN_800 {
@@ -21,6 +23,14 @@ std::string Indent(int depth) {
     std::string text = "    ";
     for (int i = 0; i < depth; ++i) text += "..";
     return text;
+}
+
+// A number as the display helpers write it ("%g", classic locale).
+std::string Number(double v) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << v;
+    return out.str();
 }
 
 } // namespace
@@ -82,12 +92,8 @@ AkStatus KNNKdSplit::FindNN(double boxDistance, double const* query, KNNMinKValu
 
 void KNNKdSplit::Print(int depth) const {
     fpHigh->Print(depth + 1);
-    DisplayText(1, Indent(depth));
-    DisplayI("Node Num", fNodeNumber);
-    DisplayI("Split cd", fCutColumn);
-    DisplayD("cv", fCutValue);
-    DisplayD("lbnd", fLowBound);
-    DisplayD("hbnd", fHighBound);
+    DisplayText(1, Indent(depth) + "Node Num " + std::to_string(fNodeNumber) + " Split cd " + std::to_string(fCutColumn) +
+                       " cv " + Number(fCutValue) + " lbnd " + Number(fLowBound) + " hbnd " + Number(fHighBound));
     fpLow->Print(depth + 1);
 }
 
@@ -152,10 +158,10 @@ AkStatus KNNKdLeaf::FindNN(double, double const* query, KNNMinKValues* list, KNN
 }
 
 void KNNKdLeaf::Print(int depth) const {
-    DisplayText(1, Indent(depth));
-    DisplayI("Leaf n", fPointCount);
-    DisplayI("Node Num", fNodeNumber);
-    DisplayIV("Leaves are", fvBucket);
+    std::string bucket;
+    for (int position : fvBucket) bucket += " " + std::to_string(position);
+    DisplayText(1, Indent(depth) + "Leaf n " + std::to_string(fPointCount) + " Node Num " + std::to_string(fNodeNumber) +
+                       " Leaves are" + bucket);
 }
 
 void KNNKdLeaf::Dump() const {

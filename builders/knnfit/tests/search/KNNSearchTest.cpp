@@ -10,6 +10,7 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkPower.h"
 
+#include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,12 @@ const std::vector<int> kFixtureFeatures{2, 3, 4, 5, 6, 7};
 std::vector<double> AsRecord(const std::vector<double>& r) { return {r[0], 0.0, r[1], r[2], r[3], r[4], r[5], r[6]}; }
 
 // A component built over the fixture with the metric.
-std::unique_ptr<KNNAlgorithm> BuildFixture(const std::string& metric, const std::vector<std::vector<double>>& rows) {
+std::unique_ptr<KNNAlgorithm> BuildFixture(const std::string& metric, const std::vector<std::vector<double>>& rows,
+                                           bool rescale = true) {
     std::istringstream in(Document(FixtureFields(), {P("CaseIDVar", "id"), P("FocalVar", "focal"),
                                                      L("inputs", {"x1", "x2", "x3", "x4", "c1", "c2"}),
-                                                     P("SpecifiedK", "3"), P("DistMetric", metric)}));
+                                                     P("SpecifiedK", "3"), P("DistMetric", metric),
+                                                     P("RescaleMethod", rescale ? "true" : "false")}));
     auto algorithm = std::make_unique<KNNAlgorithm>(in, nullptr);
     EXPECT_TRUE(algorithm->GetStatus().IsOK());
     std::vector<std::vector<double>> records;
@@ -160,7 +163,7 @@ TEST(KNNKdTreeSearch, NeighboursAndDistancesMatchBruteForce) {
     EXPECT_EQ(compared, 8000);
 }
 
-// Five rows of one feature x = 3, 1, 3, 2, 3 (positions 0 to 4), weight 1. By hand: the root's
+// Five rows of one feature x = 3, 1, 3, 2, 3 (positions 0 to 4), weight 1, not rescaled. By hand: the root's
 // box is [1, 3], its cut 2 (the middle) leaves rows 1 and 3 low and the rows 2, 0, 4 high (after
 // the two partition passes); that node's box [2, 3] has its middle 2.5 below all three values,
 // so the cut slides to 3, the equal block is sorted by descending position (4, 2, 0) and one row
@@ -175,7 +178,7 @@ TEST(KNNKdTreeSearch, AmongEqualDistancesTheFirstReachedStays) {
         fixture.push_back({double(i + 1), xs[i], double(i % 4), double((i * 2) % 5), double(i), double(i % 3), double(i % 5)});
     for (const char* metric : {"Euclidean", "CityBlock"}) {
         SCOPED_TRACE(metric);
-        auto algorithm = BuildFixture(metric, fixture);
+        auto algorithm = BuildFixture(metric, fixture, false);
         KNNKdTree tree(*algorithm->GetDataPreparation());
         ASSERT_TRUE(tree.Optimize({2}, -1, nullptr).IsOK());
         const auto query = Transformed(*algorithm->GetDataPreparation(), AsRecord({99, 3, 0, 0, 0, 0, 0}));
@@ -391,4 +394,27 @@ TEST(KNNKdTreeSearch, NonFiniteTrainingValuesAreMissing) {
     for (int i = 0; i < 8; ++i) record[i] = values0[static_cast<size_t>(i)];
     std::vector<double> out(8, 0.0);
     EXPECT_FALSE(preparation.CheckAndTransform(record, out));
+}
+
+TEST(KNNKdTreeSearch, TheOutlineShowsTheCutsAndLeaves) {
+    // The five rows of the tie test, not rescaled: the root cuts x1 (column 2) at 2 within its
+    // box [1, 3]; the low side {1, 3} at 1.5 within [1, 2]; the high side {2, 0, 4} at 3 (the
+    // middle 2.5 of [2, 3] slid up to the rows), one row (4, the highest position) low.
+    std::vector<std::vector<double>> fixture;
+    const std::vector<double> xs{3, 1, 3, 2, 3};
+    for (size_t i = 0; i < xs.size(); ++i)
+        fixture.push_back({double(i + 1), xs[i], double(i % 4), double((i * 2) % 5), double(i), double(i % 3), double(i % 5)});
+    auto algorithm = BuildFixture("Euclidean", fixture, false);
+    KNNKdTree tree(*algorithm->GetDataPreparation());
+    ASSERT_TRUE(tree.Optimize({2}, -1, nullptr).IsOK());
+    const std::string outline = displaytest::Captured([&] { tree.Print(false); });
+    displaytest::ExpectInOrder(outline, {"\n    ....Leaf n 2 Node Num 6 Leaves are 2 0",
+                                         "\n    ..Node Num 2 Split cd 2 cv 3 lbnd 2 hbnd 3",
+                                         "\n    ....Leaf n 1 Node Num 5 Leaves are 4",
+                                         "\n    Node Num 0 Split cd 2 cv 2 lbnd 1 hbnd 3",
+                                         "\n    ....Leaf n 1 Node Num 4 Leaves are 3",
+                                         "\n    ..Node Num 1 Split cd 2 cv 1.5 lbnd 1 hbnd 2",
+                                         "\n    ....Leaf n 1 Node Num 3 Leaves are 1"});
+    KNNKdTree empty(*algorithm->GetDataPreparation());
+    EXPECT_NE(displaytest::Captured([&] { empty.Display(); }).find("Tree status =   Null tree."), std::string::npos);
 }
