@@ -1,0 +1,60 @@
+#include "knnfit/search/KNNDistance.h"
+
+#include "knnfit/common/KNNStatus.h"
+
+#include "statbase/core/AkPower.h"
+
+#include <cmath>
+
+namespace KNN_800 {
+
+using AkCommon_820::AkStatus;
+
+namespace {
+
+// Below this magnitude d * d is far from overflowing; above it the square is taken only while
+// ln|d| + ln|d| stays within the largest exponent the guarded product allows, so the overflow
+// is reported exactly where AkPower::Multiply reports it (|d| > e^354.5, about 9.07e153),
+// without its logarithms and exponential for every term.
+constexpr double kSquareCheckFrom = 9.0e153;
+
+bool SquareOverflows(double d) {
+    const double magnitude = std::fabs(d);
+    return magnitude > kSquareCheckFrom &&
+           std::log(magnitude) + std::log(magnitude) > ReVero_820::AkPower::gMachineMaxExp;
+}
+
+} // namespace
+
+KNNDistance* KNNDistance::CreateDistance(bool euclidean) {
+    if (euclidean) return new KNNEuclideanDis();
+    return new KNNCityblockDis();
+}
+
+AkStatus KNNEuclideanDis::CompPow(double difference, double weight, bool continuous, double& term) const {
+    if (!continuous) {
+        term = weight * difference;
+        return AkStatus();
+    }
+    if (SquareOverflows(difference)) {
+        term = weight;
+        return KNNStatus::Error(KNNStatus::kNoNeighbour);
+    }
+    term = weight * (difference * difference);
+    return AkStatus();
+}
+
+double KNNEuclideanDis::CompRoot(double sum, double factor) const { return std::sqrt(sum) * factor; }
+
+double KNNEuclideanDis::CompPandBoxDiff(double a, double b, double weight) const { return (a - b) * std::sqrt(weight); }
+
+AkStatus KNNCityblockDis::CompPow(double difference, double weight, bool, double& term) const {
+    term = weight * std::fabs(difference);
+    return AkStatus();
+}
+
+double KNNCityblockDis::CompRoot(double sum, double factor) const { return sum * factor; }
+
+double KNNCityblockDis::CompPandBoxDiff(double a, double b, double weight) const { return (a - b) * weight; }
+
+} // namespace KNN_800
