@@ -1,5 +1,7 @@
 #include "neuralfit/network/MLPLayer.h"
 
+#include "NNLayerShared.h"
+
 #include "neuralfit/common/AkRandom.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/xml/NNXMLTags.h"
@@ -39,12 +41,9 @@ inline double ActivateOne(int activation, double net) {
     return net;
 }
 
-void ResizeZero(std::valarray<double>& v, std::size_t n) {
-    if (v.size() != n) v.resize(n);
-    v = 0.0;
-}
-
 } // namespace
+
+using NNLayerShared::ResizeZero;
 
 MLPLayer::MLPLayer(LayerType type, int nUnits, MLPLayer* lower, ActivationFunction f, double lo, double hi)
     : MLPLayer(type, nUnits, lower, f, std::vector<int>(), lo, hi) {}
@@ -93,8 +92,16 @@ void MLPLayer::StoreInputs(const double* values, int n) {
     for (int i = 0; i < n; ++i) fUnitValues[i] = values[i];
 }
 
-void MLPLayer::Activate() {
-    if (IsSoftmaxLayer()) return;
+// The unit values from the net inputs: softmax (or log-softmax) per target group, else the
+// activation of each unit.
+void MLPLayer::Activate(bool softmax, bool logSoftmax) {
+    if (softmax) {
+        if (logSoftmax)
+            LogSoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
+        else
+            SoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
+        return;
+    }
     for (int i = 0; i < fNUnits; ++i) fUnitValues[i] = ActivateOne(fActivFunc, fUnitCombinations[i]);
 }
 
@@ -108,14 +115,7 @@ void MLPLayer::ComputeActivatedValues(bool logSoftmax) {
         for (int j = 1; j < width; ++j) net += row[j] * x[j - 1];
         fUnitCombinations[i] = net;
     }
-    if (IsSoftmaxLayer()) {
-        if (logSoftmax)
-            LogSoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
-        else
-            SoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
-        return;
-    }
-    Activate();
+    Activate(IsSoftmaxLayer(), logSoftmax);
 }
 
 void MLPLayer::OutputWithRemovedHiddenUnit(int k, bool logSoftmax) {
@@ -129,14 +129,7 @@ void MLPLayer::OutputWithRemovedHiddenUnit(int k, bool logSoftmax) {
             if (j != k) net += row[j + 1] * x[j];
         fUnitCombinations[i] = net;
     }
-    if (fActivFunc == ActSoftMax) {
-        if (logSoftmax)
-            LogSoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
-        else
-            SoftmaxAllVar(fUnitCombinations, fvGroups, fUnitValues);
-        return;
-    }
-    for (int i = 0; i < fNUnits; ++i) fUnitValues[i] = ActivateOne(fActivFunc, fUnitCombinations[i]);
+    Activate(fActivFunc == ActSoftMax, logSoftmax);
 }
 
 void MLPLayer::PropagateDeltas() {
@@ -172,31 +165,19 @@ void MLPLayer::BackPropagate(const double* targets, bool expFirst) {
 void MLPLayer::BackPropagate() { PropagateDeltas(); }
 
 int MLPLayer::WeightsIn(const std::valarray<double>& v, int start) {
-    const int n = GetNWeights();
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) fLayerWeights[i] = v[start + i];
-    return n;
+    return NNLayerShared::LoadBlock(fLayerWeights, v, start);
 }
 
 int MLPLayer::WeightsOut(std::valarray<double>& v, int start) const {
-    const int n = GetNWeights();
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) v[start + i] = fLayerWeights[i];
-    return n;
+    return NNLayerShared::StoreBlock(fLayerWeights, v, start);
 }
 
 int MLPLayer::GradientOut(std::valarray<double>& v, int start) const {
-    const int n = static_cast<int>(fAccumGradient.size());
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) v[start + i] = fAccumGradient[i];
-    return n;
+    return NNLayerShared::StoreBlock(fAccumGradient, v, start);
 }
 
 int MLPLayer::GradientIn(const std::valarray<double>& v, int start) {
-    const int n = static_cast<int>(fAccumGradient.size());
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) fAccumGradient[i] = v[start + i];
-    return n;
+    return NNLayerShared::LoadBlock(fAccumGradient, v, start);
 }
 
 double MLPLayer::GradientSSQ() const {
@@ -274,12 +255,7 @@ AkXML_820::XMLElement* MLPLayer::ExportLayerXML(int firstId, bool withActivation
     using namespace NNXMLTags_820;
     int first = 0;
     int count = fNUnits;
-    if (fLayerType == OutputLayer && target >= 0 && target < static_cast<int>(fNOutputCategories.size())) {
-        // The last target runs to the last unit.
-        for (int t = 0; t < target; ++t) first += fNOutputCategories[t];
-        count = target + 1 == static_cast<int>(fNOutputCategories.size()) ? fNUnits - first
-                                                                           : fNOutputCategories[target];
-    }
+    if (fLayerType == OutputLayer) NNLayerShared::TargetUnits(fNOutputCategories, fNUnits, target, first, count);
     AkXML_820::XMLElement* layer = AkXML_820::XMLElement::Create(XML_ELE_NEURALLAYER);
     const bool oneTarget = fLayerType == OutputLayer && target >= 0 &&
                            target < static_cast<int>(fNOutputCategories.size());
@@ -303,10 +279,7 @@ AkXML_820::XMLElement* MLPLayer::ExportLayerXML(int firstId, bool withActivation
         neuron->AddAttribute(XML_ATT_NEURONBIAS, row[0]);
         ++nValues;
         for (int j = 1; j < width; ++j) {
-            AkXML_820::XMLElement* con = AkXML_820::XMLElement::Create(XML_ELE_CON);
-            con->AddAttribute(XML_ATT_CONFROM, static_cast<double>(firstId - width + j));
-            con->AddAttribute(XML_ATT_CONWEIGHT, row[j]);
-            neuron->AddElement(con);
+            NNLayerShared::AddConnection(*neuron, firstId - width + j, row[j]);
             ++nValues;
         }
         layer->AddElement(neuron);

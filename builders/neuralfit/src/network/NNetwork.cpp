@@ -361,7 +361,8 @@ int NNetwork::GradientOut(std::valarray<double>& v) const {
     if (fAlgType != MLPAlgorithm) return 0;
     if (v.size() < static_cast<std::size_t>(fNWeights)) v.resize(fNWeights);
     int at = 0;
-    for (std::size_t i = 1; i < fvLayers.size(); ++i) at += static_cast<const MLPLayer*>(fvLayers[i])->GradientOut(v, at);
+    for (std::size_t i = 1; i < fvLayers.size(); ++i)
+        at += static_cast<const MLPLayer*>(fvLayers[i])->GradientOut(v, at);
     return at;
 }
 

@@ -1,5 +1,7 @@
 #include "neuralfit/network/RBFLayers.h"
 
+#include "NNLayerShared.h"
+
 #include "neuralfit/common/AkRandom.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/xml/NNXMLTags.h"
@@ -29,11 +31,6 @@ constexpr int kXMLDepth = 2;
 // No savexml value line is shorter than this; counts read from a document must fit the rest.
 constexpr int kMinXMLLine = 17;
 
-void ResizeZero(std::valarray<double>& v, std::size_t n) {
-    if (v.size() != n) v.resize(n);
-    v = 0.0;
-}
-
 double* FirstOf(const std::valarray<double>& v) { return v.size() ? const_cast<double*>(&v[0]) : nullptr; }
 
 bool IsRBFActivation(int f) { return f == ActRadialBasis || f == ActNormRadialBasis; }
@@ -45,6 +42,8 @@ void ParseOrFail(std::istream& in, T& value, const char* name) {
 }
 
 } // namespace
+
+using NNLayerShared::ResizeZero;
 
 // ---------------------------------------------------------------- input layer
 
@@ -245,10 +244,7 @@ AkXML_820::XMLElement* RBFHiddenLayer::ExportLayerXML(int firstId, bool, int, in
         neuron->AddAttribute(XML_ATT_NEURONID, static_cast<double>(firstId + i));
         neuron->AddAttribute(XML_ATT_WIDTH, std::sqrt(fSquaredWidths[i]));
         for (int j = 0; j < fNUnitsLower; ++j) {
-            AkXML_820::XMLElement* con = AkXML_820::XMLElement::Create(XML_ELE_CON);
-            con->AddAttribute(XML_ATT_CONFROM, static_cast<double>(j));
-            con->AddAttribute(XML_ATT_CONWEIGHT, fvCenters[i][j]);
-            neuron->AddElement(con);
+            NNLayerShared::AddConnection(*neuron, j, fvCenters[i][j]);
             ++nValues;
         }
         layer->AddElement(neuron);
@@ -330,7 +326,8 @@ int RBFHiddenLayer::ReadObject(std::fstream& in) {
     fvVariances.swap(variances);
     fSquaredWidths.swap(widths);
     ResizeZero(fUnitValues, units);
-    return kTagBytes + 5 * kIntBytes + static_cast<int>((static_cast<std::int64_t>(centers) * lower + nValues) * kDoubleBytes);
+    const std::int64_t doubles = static_cast<std::int64_t>(centers) * lower + nValues;
+    return kTagBytes + 5 * kIntBytes + static_cast<int>(doubles * kDoubleBytes);
 }
 
 int RBFHiddenLayer::WriteObjectXML(std::ostream& out) const {
@@ -406,7 +403,8 @@ void RBFHiddenLayer::Display(std::ostream& out) const {
     out << "fNCenters = " << fNCenters << std::endl;
     DisplayD(out, fUnitValues, "fUnitValues");
     for (int i = 0; i < fNCenters; ++i) DisplayD(out, fvCenters[i], "Center " + std::to_string(i));
-    for (std::size_t i = 0; i < fvVariances.size(); ++i) DisplayD(out, fvVariances[i], "Variances " + std::to_string(i));
+    for (std::size_t i = 0; i < fvVariances.size(); ++i)
+        DisplayD(out, fvVariances[i], "Variances " + std::to_string(i));
     DisplayD(out, fSquaredWidths, "Squared widths");
     out << "End of RBFHiddenLayer display" << std::endl;
 }
@@ -440,17 +438,11 @@ void RBFOutputLayer::ComputeActivatedValues(bool) {
 }
 
 int RBFOutputLayer::WeightsIn(const std::valarray<double>& v, int start) {
-    const int n = GetNWeights();
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) fLayerWeights[i] = v[start + i];
-    return n;
+    return NNLayerShared::LoadBlock(fLayerWeights, v, start);
 }
 
 int RBFOutputLayer::WeightsOut(std::valarray<double>& v, int start) const {
-    const int n = GetNWeights();
-    if (start < 0 || static_cast<std::size_t>(start) + n > v.size()) return 0;
-    for (int i = 0; i < n; ++i) v[start + i] = fLayerWeights[i];
-    return n;
+    return NNLayerShared::StoreBlock(fLayerWeights, v, start);
 }
 
 int RBFOutputLayer::InitializeWeights(AkNeuralMath_820::AkRandom& rng, double lo, double hi) {
@@ -469,12 +461,7 @@ AkXML_820::XMLElement* RBFOutputLayer::ExportLayerXML(int firstId, bool withActi
     using namespace NNXMLTags_820;
     int first = 0;
     int count = fNUnits;
-    const int nTargets = static_cast<int>(fNOutputCategories.size());
-    if (target >= 0 && target < nTargets) {
-        for (int t = 0; t < target; ++t) first += fNOutputCategories[t];
-        // The last target takes all remaining units.
-        count = target + 1 == nTargets ? fNUnits - first : fNOutputCategories[target];
-    }
+    NNLayerShared::TargetUnits(fNOutputCategories, fNUnits, target, first, count);
     AkXML_820::XMLElement* layer = AkXML_820::XMLElement::Create(XML_ELE_NEURALLAYER);
     layer->AddAttribute(XML_ATT_NOFNEURONS, static_cast<double>(count));
     if (withActivation) layer->AddAttribute(XML_ATT_ACTIVATION, XML_VAL_ACTIVIDENTITY);
@@ -491,10 +478,7 @@ AkXML_820::XMLElement* RBFOutputLayer::ExportLayerXML(int firstId, bool withActi
             ++nValues;
         }
         for (int j = 0; j < used; ++j) {
-            AkXML_820::XMLElement* con = AkXML_820::XMLElement::Create(XML_ELE_CON);
-            con->AddAttribute(XML_ATT_CONFROM, static_cast<double>(firstId + j - fNUnitsLower));
-            con->AddAttribute(XML_ATT_CONWEIGHT, row[bias + j]);
-            neuron->AddElement(con);
+            NNLayerShared::AddConnection(*neuron, firstId + j - fNUnitsLower, row[bias + j]);
             ++nValues;
         }
         layer->AddElement(neuron);

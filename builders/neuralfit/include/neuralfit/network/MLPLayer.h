@@ -25,7 +25,9 @@ public:
     MLPLayer(const MLPLayer&) = delete;
     MLPLayer& operator=(const MLPLayer&) = delete;
 
-    AkNNCommon_820::LayerType GetLayerType() const override { return static_cast<AkNNCommon_820::LayerType>(fLayerType); }
+    AkNNCommon_820::LayerType GetLayerType() const override {
+        return static_cast<AkNNCommon_820::LayerType>(fLayerType);
+    }
     AkNNCommon_820::ActivationFunction GetActivationFunction() const override {
         return static_cast<AkNNCommon_820::ActivationFunction>(fActivFunc);
     }
@@ -72,7 +74,7 @@ public:
 
 private:
     bool IsSoftmaxLayer() const;
-    void Activate();
+    void Activate(bool softmax, bool logSoftmax);
     void PropagateDeltas();
     void SizeCaseArrays();
     void ReadFields(int type, int units, int lower, int activ, double lo, double hi);

@@ -29,8 +29,8 @@ public:
 
     /// OK, error 50001 when the curvature estimate or the error is no longer a finite number,
     /// error 1 when cancelled.
-    AkCommon_820::AkStatus Optimize(AkCommon_820::MultiPassRecordIter& training, AkCommon_820::MultiPassRecordIter* test,
-                                    int nTraining, int nTest) override;
+    AkCommon_820::AkStatus Optimize(AkCommon_820::MultiPassRecordIter& training,
+                                    AkCommon_820::MultiPassRecordIter* test, int nTraining, int nTest) override;
     /// MiniBatchUpdate unless the settings' update type is batch, else BatchUpdate.
     AkCommon_820::AkStatus Update(AkCommon_820::MultiPassRecordIter* previous, AkCommon_820::MultiPassRecordIter& added,
                                   int nAdded, bool& improved) override;
