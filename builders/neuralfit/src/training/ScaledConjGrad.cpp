@@ -496,6 +496,11 @@ AkStatus ScaledConjGrad::MiniBatchUpdate(MultiPassRecordIter*, MultiPassRecordIt
     return AkStatus();
 }
 
+// The width the buffer's own record states: that of its slots, 0 without any.
+int ScaledConjGrad::BufferWidth() const {
+    return fpMiniBatch && fpMiniBatch->GetCapacity() > 0 ? fpMiniBatch->GetWidth() : 0;
+}
+
 void ScaledConjGrad::AdjustForNetworkChange() {
     const int n = fpNetwork != nullptr ? fpNetwork->GetNumberOfWeights() : 0;
     fAccumGradient.resize(n);
@@ -537,8 +542,7 @@ int ScaledConjGrad::WriteObject(std::fstream& out) const {
     bytes += WriteDouble(out, fAccumError);
     bytes += WriteInt(out, fMiniBatchSize);
     if (fMiniBatchSize >= 1) {
-        const int width = fpMiniBatch ? fpMiniBatch->GetWidth() : 0;
-        bytes += WriteInt(out, width);
+        bytes += WriteInt(out, BufferWidth());
         if (fpMiniBatch) {
             bytes += fpMiniBatch->WriteObject(out);
         } else {
@@ -598,7 +602,7 @@ int ScaledConjGrad::WriteObjectXML(std::ostream& out) const {
     obj.WriteSubElement(out, fMiniBatchSize);
     int items = kFixedXMLItems + static_cast<int>(fAccumGradient.size());
     if (fMiniBatchSize >= 1) {
-        obj.WriteSubElement(out, fpMiniBatch ? fpMiniBatch->GetWidth() : 0);
+        obj.WriteSubElement(out, BufferWidth());
         if (fpMiniBatch) {
             items += 1 + fpMiniBatch->WriteObjectXML(out);
         } else {

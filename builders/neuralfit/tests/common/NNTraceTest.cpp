@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-enum class Plant { kNothing, kFileLink, kFolderLink };
+enum class Plant { kNothing, kFileLink, kFolderLink, kConfigRemoved };
 
 class NNTraceTest : public ::testing::Test {
 protected:
@@ -59,6 +60,7 @@ protected:
             }
             AkNeural_820::logTrace(AkNeural_820::kNNTraceFile, 5, "Stop by Stopping Rule %d", 3);
             AkNeural_820::logTrace(AkNeural_820::kNNTraceFile, 6, "too detailed");
+            if (plant == Plant::kConfigRemoved) std::remove("component.cfg");
             AkNeural_820::logTrace(AkNeural_820::kNNTraceFile, 3, "%s", "a text with %d in it");
             AkNeural_820::logTrace("", 3, "no file name");
             ::_exit(0);
@@ -96,6 +98,14 @@ TEST_F(NNTraceTest, WithoutTheConfigurationNothingIsWritten) {
         const pid_t child = Run(config, Plant::kNothing);
         EXPECT_FALSE(fs::exists(fDir / ("log" + std::to_string(child))));
     }
+}
+
+TEST_F(NNTraceTest, ARemovedConfigurationStopsTheLines) {
+    const pid_t child = Run("loglevel, 5\n", Plant::kConfigRemoved);
+    const fs::path folder = fDir / ("log" + std::to_string(child));
+    ASSERT_TRUE(fs::is_directory(folder));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(ReadFile(entry.path()), "Stop by Stopping Rule 3\n");
 }
 
 TEST_F(NNTraceTest, PlantedLinksAreNotFollowed) {

@@ -224,6 +224,42 @@ TEST(ScaledConjGrad, TestSourceReturnsToTheBestTestError) {
     EXPECT_NEAR(net.GetAccumError(), scg.GetTestingError(), 1e-12);
 }
 
+TEST(ScaledConjGrad, UpdatesWithAddedRecords) {
+    MLPSettings settings = nntest::MakeSettings(1, {1}, {3}, ActTanH, ActIdentity);
+    Tighten(settings, 30, 0.0);
+    NNetwork net(settings);
+    AkNeuralMath_820::AkRandom rng(1, true);
+    net.InitializeWeights(rng);
+    aktest::VectorRecordSource previous = SmallRegression();
+    ScaledConjGrad scg(settings, &net);
+    ASSERT_TRUE(scg.Optimize(previous, nullptr, 1000, 0).IsOK());
+    aktest::VectorRecordSource added = SmallRegression();
+    bool improved = false;
+    settings.SetUpdateType(BatchTraining);
+    EXPECT_TRUE(scg.Update(&previous, added, 1000, improved).IsOK());
+    EXPECT_EQ(scg.GetAlgStatus(), StatusTrained);
+    EXPECT_EQ(scg.GetNumberOfRecords(), 60);
+    EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(scg.GetRelChangeError()));
+
+    settings.SetUpdateType(MiniBatchTraining);
+    settings.SetMiniBatchSize(14);
+    added.NewPass();
+    std::valarray<double> before;
+    net.WeightsOut(before);
+    EXPECT_TRUE(scg.Update(&previous, added, 1000, improved).IsOK());
+    // 30 records: two batches of 14; the last 2 are fewer than a quarter of a batch and wait.
+    EXPECT_EQ(scg.GetNumberOfIterations(), 2);
+    EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(scg.GetGradNorm()));
+    int written = 0;
+    const std::string record = nntest::BinaryRecord([&](std::fstream& out) { return scg.WriteObject(out); }, &written);
+    // The saved buffer holds the two waiting records of width 2.
+    EXPECT_EQ(written, 95 + 8 * net.GetNumberOfWeights() + 4 + 23 + 8 * 2 * 2);
+    ScaledConjGrad back(settings, &net);
+    EXPECT_TRUE(nntest::ReadBinary(record, [&](std::fstream& in) { return back.ReadObject(in); }).atEnd);
+    const std::string document = nntest::SaveDocument([&](std::ostream& out) { scg.WriteObjectXML(out); });
+    EXPECT_TRUE(nntest::ReadDocument(document, [&](std::ifstream& in) { return back.ReadObjectXML(in); }).atEnd);
+}
+
 TEST(ScaledConjGrad, RecordRoundTripAndGradientLengthChecked) {
     MLPSettings settings = nntest::MakeSettings(1, {1}, {3}, ActTanH, ActIdentity);
     Tighten(settings, 10, 0.0);

@@ -84,6 +84,7 @@ private:
     void TrainingPass(AkCommon_820::MultiPassRecordIter& training, bool withTest, int nTraining, int& count);
     double TestPass(AkCommon_820::MultiPassRecordIter& test, int nTest);
     double SecondsSince(std::clock_t start) const;
+    int BufferWidth() const;
     void Report(int& k);
     int CheckStopRules(AkCommon_820::MultiPassRecordIter* test, int nTest, int step, int& bestStep, double& bestTest,
                        BestState& best, const std::valarray<double>& w, std::valarray<double>& bestW,
