@@ -12,6 +12,9 @@ int PrepareSamples(AkNeuralMath_820::AkRandom& random, AkCommon_820::MultiPassRe
     int r = n;
     while (r > 0 && source.HasMore()) {
         const AkCommon_820::Record* record = source.Next();
+        // A source that answers no record although it said it had one has failed: what was
+        // taken so far is the sample.
+        if (record == nullptr) break;
         const double p = static_cast<double>(a) / r;
         const double u = random.GetRandom();
         if (u <= p && a > 0) {
