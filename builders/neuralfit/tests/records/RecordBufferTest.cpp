@@ -196,4 +196,15 @@ TEST(PrepareSamples, EqualsATranscriptionDrivenByTheSameStream) {
     }
 }
 
+TEST(PrepareSamples, ASourceThatFailsEndsTheSample) {
+    aktest::VectorRecordSource source = Numbered(10, 2);
+    source.NullRecordAt(3);
+    AkNeuralMath_820::AkRandom rng(12345, true);
+    RecordBufferIter first(2, 7);
+    int taken = -1;
+    AkNeural_820::PrepareSamples1(rng, source, 10, first, taken);
+    EXPECT_EQ(taken, first.GetCount());
+    EXPECT_LE(taken, 3);
+}
+
 } // namespace
