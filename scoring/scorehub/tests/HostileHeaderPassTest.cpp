@@ -25,9 +25,9 @@ namespace {
 
 using hostile::kMarker;
 using hostile::kMaxGrowthKiB;
-using hostile::Laughs;
 using hostile::Listener;
 using hostile::PeakKiB;
+using hostile::HostileCase;
 using hostile::SecretFile;
 
 // Everything the pass collected, back to back.
@@ -49,47 +49,19 @@ std::string Doc(const std::string& doctype, const std::string& dictionaryBody) {
 // What a stopped bomb may leave in the record: the expanded text the limits allow, in UTF-8.
 constexpr size_t kMaxCopiedBytes = 3 * AkXML_820::kAkXExpandedTextLimit + 65536;
 
-struct HostileCase {
-    const char* name;
-    std::string xml;
-    bool mayParse; // read without the entity is an acceptable answer; else it must be refused
-};
-
 } // namespace
 
 TEST(HostileHeaderPass, NothingOutsideTheDocumentIsReadOrReached) {
     SecretFile secret;
     Listener listener;
-    const std::string file = secret.Path();
-    const std::string laughs = Laughs(9, 10);
-    const std::vector<HostileCase> cases = {
-        {"file entity in copied text",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>", "<DataField name=\"a\">&s;</DataField>"),
-         true},
-        {"bare path entity in copied text",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<DataField name=\"a\">&s;</DataField>"), true},
-        {"external entity in a field name",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<DataField name=\"&s;\"/>"), false},
-        {"parameter entity to a file",
-         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>", "<DataField name=\"a\"/>"), true},
-        {"external DTD over http", Doc("<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", "<DataField name=\"a\"/>"),
-         true},
-        {"public id with an http system id",
-         Doc("<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", "<DataField name=\"a\"/>"), true},
-        {"parameter entity over http",
-         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>", "<DataField name=\"a\"/>"),
-         true},
-        {"general entity over http",
-         Doc("<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>", "<DataField name=\"a\">&g;</DataField>"),
-         true},
-        {"billion laughs in copied text", Doc(laughs, "<DataField name=\"a\">&l9;</DataField>"), false},
-        {"billion laughs in a field name", Doc(laughs, "<DataField name=\"&l9;\"/>"), false},
-        {"billion laughs deep inside", Doc(laughs, "<A><B><C>&l8;</C></B></A>"), false},
-    };
+    // The entities are used in a DataField, which the pass copies and whose name it keeps.
+    const std::vector<HostileCase> cases = hostile::ExternalReferenceCases(
+        secret, listener, [](const std::string& use) { return "<DataField name=\"a\">" + use + "</DataField>"; },
+        [](const std::string& use) { return "<DataField name=\"" + use + "\"/>"; }, "<DataField name=\"a\"/>");
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const long peakBefore = PeakKiB();
-        std::istringstream in(c.xml);
+        std::istringstream in(Doc(c.doctype, c.element));
         ScoringModelAttr record;
         const AkCommon_820::AkStatus status = RunHeaderPass(in, {"TreeModel"}, record, "UTF-8");
         EXPECT_LT(PeakKiB() - peakBefore, kMaxGrowthKiB);
