@@ -81,6 +81,13 @@ function(ak_add_test library)
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     AK_PLUGIN_DIR="${AK_PLUGIN_DIR}")
+  # Test sources leave out the undefined-behaviour sanitizer's null and alignment checks: on
+  # GoogleTest's macro expansions they cost about a quarter of a sanitized test compile (the
+  # largest part of CI), while a null dereference in test code still faults under
+  # AddressSanitizer. The libraries under test keep every check.
+  if(AK_SANITIZE)
+    target_compile_options(${_test} PRIVATE -fno-sanitize=null,alignment)
+  endif()
   # A shard's output names every case it runs, so ctest's output on failure shows the failing
   # case with its messages. GTEST_FILTER set by the caller narrows every shard alike.
   math(EXPR _last "${AK_SHARDS} - 1")
