@@ -5,7 +5,7 @@
 
 #include "NNNetworkSupport.h"
 #include "NNTestSupport.h"
-#include "QuotedCsv.h"
+#include "training/NNMtcarsSupport.h"
 #include "neuralfit/training/MultiVariateRegression.h"
 
 #include <gtest/gtest.h>
@@ -19,56 +19,9 @@
 #include <vector>
 
 using AkNeuralMath_820::MultiVariateRegression;
+using namespace nntest;
 
 namespace {
-
-const std::vector<std::string> kRegressors = {"cyl", "disp", "hp", "drat", "wt", "wt", "vs", "am", "gear", "carb"};
-const std::vector<std::string> kDependents = {"mpg", "qsec"};
-constexpr int kAliased = 6; // the repeated wt, position 6 with the constant at 0
-
-struct Case {
-    std::valarray<double> x;
-    std::valarray<double> y;
-    double weight;
-};
-
-std::vector<Case> MtcarsCases(bool weighted) {
-    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR) + "/mtcars.csv");
-    std::vector<Case> cases;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        Case c{std::valarray<double>(kRegressors.size()), std::valarray<double>(kDependents.size()),
-               weighted ? 1.0 + static_cast<double>(r % 3) : 1.0};
-        for (std::size_t j = 0; j < kRegressors.size(); ++j)
-            c.x[j] = std::stod(table.rows[r][static_cast<std::size_t>(table.Column(kRegressors[j]))].text);
-        for (std::size_t j = 0; j < kDependents.size(); ++j)
-            c.y[j] = std::stod(table.rows[r][static_cast<std::size_t>(table.Column(kDependents[j]))].text);
-        cases.push_back(c);
-    }
-    return cases;
-}
-
-struct LmFit {
-    std::vector<std::vector<double>> coefficients; // NA as NaN
-    std::vector<double> rss;
-};
-
-LmFit ReadLm(const std::string& label) {
-    LmFit fit;
-    bool inFit = false;
-    for (const nntest::GoldenLine& line : nntest::ReadGolden("regression_lm.txt")) {
-        if (line.key == "fit") inFit = line.words.at(0) == label;
-        if (!inFit) continue;
-        if (line.key == "coef") {
-            std::vector<double> b;
-            for (std::size_t i = 1; i < line.words.size(); ++i)
-                b.push_back(line.words[i] == "NA" ? std::nan("") : std::stod(line.words[i]));
-            fit.coefficients.push_back(b);
-        } else if (line.key == "rss") {
-            fit.rss.push_back(std::stod(line.words.at(1)));
-        }
-    }
-    return fit;
-}
 
 void ExpectMatchesLm(const MultiVariateRegression& regression, const LmFit& lm) {
     ASSERT_EQ(lm.coefficients.size(), kDependents.size());
@@ -93,7 +46,7 @@ void ExpectMatchesLm(const MultiVariateRegression& regression, const LmFit& lm) 
 
 MultiVariateRegression FitMtcars(bool weighted, bool keep) {
     MultiVariateRegression regression(static_cast<int>(kRegressors.size()), true, static_cast<int>(kDependents.size()));
-    for (const Case& c : MtcarsCases(weighted)) regression.AddCase(c.x, c.y, c.weight);
+    for (const MtcarsCase& c : MtcarsCases(weighted)) regression.AddCase(c.x, c.y, c.weight);
     regression.Estimate(keep);
     return regression;
 }
@@ -111,7 +64,7 @@ TEST(MultiVariateRegression, WeightedAndUnweightedFitsEqualLmWithTheAliasedColum
 }
 
 TEST(MultiVariateRegression, CasesAddedAfterAKeptEstimateExtendTheSameFit) {
-    const std::vector<Case> cases = MtcarsCases(true);
+    const std::vector<MtcarsCase> cases = MtcarsCases(true);
     MultiVariateRegression regression(static_cast<int>(kRegressors.size()), true, static_cast<int>(kDependents.size()));
     for (std::size_t r = 0; r < 16; ++r) regression.AddCase(cases[r].x, cases[r].y, cases[r].weight);
     regression.Estimate(true);
@@ -122,10 +75,10 @@ TEST(MultiVariateRegression, CasesAddedAfterAKeptEstimateExtendTheSameFit) {
 }
 
 TEST(MultiVariateRegression, RemovingCasesUndoesThemAndRemovingTheOnlyCaseResets) {
-    const std::vector<Case> cases = MtcarsCases(false);
+    const std::vector<MtcarsCase> cases = MtcarsCases(false);
     MultiVariateRegression regression(static_cast<int>(kRegressors.size()), true, static_cast<int>(kDependents.size()));
-    for (const Case& c : cases) regression.AddCase(c.x, c.y, c.weight);
-    const Case extra{cases[3].x * 1.5, cases[7].y, 4.0};
+    for (const MtcarsCase& c : cases) regression.AddCase(c.x, c.y, c.weight);
+    const MtcarsCase extra{cases[3].x * 1.5, cases[7].y, 4.0};
     regression.AddCase(extra.x, extra.y, extra.weight);
     regression.RemoveCase(extra.x, extra.y, extra.weight);
     EXPECT_EQ(regression.GetNCases(), static_cast<int>(cases.size()));
