@@ -42,8 +42,8 @@ constexpr double kMinFillShare = 0.25;
 double Missing() { return AkMV::Missing(); }
 
 template <typename T>
-void ParseOrFail(std::istream& in, T& value) {
-    if (!AkXML_820::ParseValue(in, value)) ThrowXMLReadFailure(kClassName);
+void ParseOrFail(std::istream& in, T& value, const char* className) {
+    if (!AkXML_820::ParseValue(in, value)) ThrowXMLReadFailure(className);
 }
 
 } // namespace
@@ -528,7 +528,7 @@ void ScaledConjGrad::SetStats(double training, double test, double gradNorm, dou
 }
 
 int ScaledConjGrad::WriteObject(std::fstream& out) const {
-    int bytes = WriteTag(out, kTag);
+    int bytes = WriteTag(out, Tag());
     bytes += WriteInt(out, fAlgStatus);
     bytes += WriteInt(out, fStopReason);
     bytes += WriteInt(out, fNIterations);
@@ -554,7 +554,7 @@ int ScaledConjGrad::WriteObject(std::fstream& out) const {
 }
 
 int ScaledConjGrad::ReadObject(std::fstream& in) {
-    if (!ReadTag(in, kTag)) ThrowReadError(kClassName);
+    if (!ReadTag(in, Tag())) ThrowReadError(ClassName());
     fpMiniBatch.reset();
     fAlgStatus = ReadInt(in);
     fStopReason = ReadInt(in);
@@ -567,26 +567,26 @@ int ScaledConjGrad::ReadObject(std::fstream& in) {
     int n = 0;
     // The gradient has one entry per weight of the network the optimizer serves.
     if (!ReadCount(in, n, kDoubleBytes) || (fpNetwork != nullptr && n != fpNetwork->GetNumberOfWeights()))
-        ThrowReadError(kClassName);
+        ThrowReadError(ClassName());
     fAccumGradient.resize(n);
     for (int i = 0; i < n; ++i) fAccumGradient[i] = ReadDouble(in);
     fAccumError = ReadDouble(in);
     fMiniBatchSize = ReadInt(in);
-    if (!in || fMiniBatchSize < 0) ThrowReadError(kClassName);
+    if (!in || fMiniBatchSize < 0) ThrowReadError(ClassName());
     int bytes = kFixedBytes + n * kDoubleBytes;
     if (fMiniBatchSize >= 1) {
         const int width = ReadInt(in);
-        if (!in || width < 0) ThrowReadError(kClassName);
+        if (!in || width < 0) ThrowReadError(ClassName());
         auto buffer = std::make_unique<RecordBufferIter>();
         bytes += kIntBytes + buffer->ReadObject(in);
-        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowReadError(kClassName);
+        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowReadError(ClassName());
         fpMiniBatch = std::move(buffer);
     }
     return bytes;
 }
 
 int ScaledConjGrad::WriteObjectXML(std::ostream& out) const {
-    const AkXML_820::XMLObj obj(kClassName, kXMLDepth);
+    const AkXML_820::XMLObj obj(ClassName(), kXMLDepth);
     obj.StartObj(out);
     obj.WriteSubElement(out, fAlgStatus);
     obj.WriteSubElement(out, fStopReason);
@@ -615,39 +615,39 @@ int ScaledConjGrad::WriteObjectXML(std::ostream& out) const {
 }
 
 int ScaledConjGrad::ReadObjectXML(std::ifstream& in) {
-    if (!AkXML_820::ParseStartObj(in, kClassName)) ThrowXMLReadFailure(kClassName);
+    if (!AkXML_820::ParseStartObj(in, ClassName())) ThrowXMLReadFailure(ClassName());
     fpMiniBatch.reset();
-    ParseOrFail(in, fAlgStatus);
-    ParseOrFail(in, fStopReason);
-    ParseOrFail(in, fNIterations);
-    ParseOrFail(in, fNDataPasses);
-    ParseOrFail(in, fNRecordsProcessed);
+    ParseOrFail(in, fAlgStatus, ClassName());
+    ParseOrFail(in, fStopReason, ClassName());
+    ParseOrFail(in, fNIterations, ClassName());
+    ParseOrFail(in, fNDataPasses, ClassName());
+    ParseOrFail(in, fNRecordsProcessed, ClassName());
     for (double* v : {&fTrainErrorPrev, &fTestErrorPrev, &fTrainErrorNew, &fTestErrorNew, &fLastGradientNorm,
                       &fRelChangeInErr, &fErrorRatio})
-        ParseOrFail(in, *v);
+        ParseOrFail(in, *v, ClassName());
     int n = 0;
     if (!AkXML_820::ParseCount(in, n) || (fpNetwork != nullptr && n != fpNetwork->GetNumberOfWeights()))
-        ThrowXMLReadFailure(kClassName);
+        ThrowXMLReadFailure(ClassName());
     fAccumGradient.resize(n);
-    for (int i = 0; i < n; ++i) ParseOrFail(in, fAccumGradient[i]);
-    ParseOrFail(in, fAccumError);
-    ParseOrFail(in, fMiniBatchSize);
-    if (fMiniBatchSize < 0) ThrowXMLReadFailure(kClassName);
+    for (int i = 0; i < n; ++i) ParseOrFail(in, fAccumGradient[i], ClassName());
+    ParseOrFail(in, fAccumError, ClassName());
+    ParseOrFail(in, fMiniBatchSize, ClassName());
+    if (fMiniBatchSize < 0) ThrowXMLReadFailure(ClassName());
     int items = kFixedXMLItems + n;
     if (fMiniBatchSize >= 1) {
         int width = 0;
-        ParseOrFail(in, width);
+        ParseOrFail(in, width, ClassName());
         auto buffer = std::make_unique<RecordBufferIter>();
         items += 1 + buffer->ReadObjectXML(in);
-        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowXMLReadFailure(kClassName);
+        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowXMLReadFailure(ClassName());
         fpMiniBatch = std::move(buffer);
     }
-    if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(kClassName);
+    if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(ClassName());
     return items;
 }
 
 std::ostream& ScaledConjGrad::Display(std::ostream& out) const {
-    out << std::endl << "Start of ScaledConjGrad display" << std::endl;
+    out << std::endl << "Start of " << ClassName() << " display" << std::endl;
     out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
     if (fpNetwork != nullptr) fpNetwork->Display(out);
     out << "Algorithm status = ";
@@ -669,9 +669,13 @@ std::ostream& ScaledConjGrad::Display(std::ostream& out) const {
     out << "fAccumError = " << fAccumError << std::endl;
     out << "fMiniBatchSize = " << fMiniBatchSize << std::endl;
     if (fMiniBatchSize > 0 && fpMiniBatch) fpMiniBatch->Display(out);
-    out << "End of ScaledConjGrad display" << std::endl;
+    out << "End of " << ClassName() << " display" << std::endl;
     out.flush();
     return out;
 }
+
+const char* ScaledConjGrad::ClassName() const { return kClassName; }
+
+const char* ScaledConjGrad::Tag() const { return kTag; }
 
 } // namespace AkNeural_820
