@@ -539,17 +539,7 @@ int GradientDescentMBO::ReadObjectXML(std::ifstream& in) {
 }
 
 std::ostream& GradientDescentMBO::Display(std::ostream& out) const {
-    out << std::endl << "Start of GradientDescentMBO display" << std::endl;
-    out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
-    if (fpNetwork != nullptr) fpNetwork->Display(out);
-    out << "Algorithm status = ";
-    AkNNCommon_820::Display(out, static_cast<AlgorithmStatus>(fAlgStatus));
-    out << "Stop Reason = ";
-    AkNNCommon_820::Display(out, static_cast<StopReason>(fStopReason));
-    out << "fElapsedTime = " << fElapsedTime << std::endl;
-    out << "fNIterations = " << fNIterations << std::endl;
-    out << "fNDataPasses = " << fNDataPasses << std::endl;
-    out << "fNRecordsProcessed = " << fNRecordsProcessed << std::endl;
+    DisplayHead(out, kClassName, fpNetwork);
     AkNNCommon_820::Display(out, "fTrainErrorPrev", fTrainErrorPrev);
     AkNNCommon_820::Display(out, "fTrainErrorNew", fTrainErrorNew);
     AkNNCommon_820::Display(out, "fTestErrorPrev", fTestErrorPrev);

@@ -202,17 +202,7 @@ int LinearRegr::ReadObjectXML(std::ifstream& in) {
 }
 
 std::ostream& LinearRegr::Display(std::ostream& out) const {
-    out << std::endl << "Start of LinearRegr display" << std::endl;
-    out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
-    if (fpNetwork != nullptr) fpNetwork->Display(out);
-    out << "Algorithm status = ";
-    AkNNCommon_820::Display(out, static_cast<AlgorithmStatus>(fAlgStatus));
-    out << "Stop Reason = ";
-    AkNNCommon_820::Display(out, static_cast<StopReason>(fStopReason));
-    out << "fElapsedTime = " << fElapsedTime << std::endl;
-    out << "fNIterations = " << fNIterations << std::endl;
-    out << "fNDataPasses = " << fNDataPasses << std::endl;
-    out << "fNRecordsProcessed = " << fNRecordsProcessed << std::endl;
+    DisplayHead(out, kClassName, fpNetwork);
     AkNNCommon_820::Display(out, "fEstError", fEstError);
     fpRegression->Display(out);
     out << "End of LinearRegr display" << std::endl;

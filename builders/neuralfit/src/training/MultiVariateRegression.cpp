@@ -256,6 +256,14 @@ int MultiVariateRegression::ReadObject(std::fstream& in) {
     const std::int32_t status = ReadInt(in);
     if (!in) ThrowReadError(kClassName);
 
+    Take(p, constIn, m, tolerance, crossProducts, cases, swept, coefficients, rss, status);
+    return kFixedBytes + 8 * length + 4 * nFlags + 8 * m * p + 8 * nRSS;
+}
+
+void MultiVariateRegression::Take(int p, bool constIn, int m, double tolerance, std::valarray<double>& crossProducts,
+                                  int cases, std::valarray<bool>& swept,
+                                  std::vector<std::valarray<double>>& coefficients, std::vector<double>& rss,
+                                  int status) {
     fNRegres = p;
     fConstIn = constIn;
     fNDependent = m;
@@ -270,7 +278,6 @@ int MultiVariateRegression::ReadObject(std::fstream& in) {
     fStatus = status;
     fvSaved.resize(fvCrossProducts.size(), 0.0);
     fvCase.assign(static_cast<std::size_t>(Order()), 0.0);
-    return kFixedBytes + 8 * length + 4 * nFlags + 8 * m * p + 8 * nRSS;
 }
 
 int MultiVariateRegression::WriteObjectXML(std::ostream& out) const {
@@ -335,20 +342,7 @@ int MultiVariateRegression::ReadObjectXML(std::ifstream& in) {
     ParseOrFail(in, status);
     if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(kClassName);
 
-    fNRegres = p;
-    fConstIn = constIn;
-    fNDependent = m;
-    fTolerance = tolerance;
-    fvCrossProducts.resize(crossProducts.size());
-    fvCrossProducts = crossProducts;
-    fNCases = cases;
-    fvSwept.resize(swept.size());
-    fvSwept = swept;
-    fvCoefficients = std::move(coefficients);
-    fvRSS = std::move(rss);
-    fStatus = status;
-    fvSaved.resize(fvCrossProducts.size(), 0.0);
-    fvCase.assign(static_cast<std::size_t>(Order()), 0.0);
+    Take(p, constIn, m, tolerance, crossProducts, cases, swept, coefficients, rss, status);
     return kFixedXMLItems + length + nFlags + m * p + nRSS;
 }
 

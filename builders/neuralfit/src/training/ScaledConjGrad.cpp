@@ -647,17 +647,7 @@ int ScaledConjGrad::ReadObjectXML(std::ifstream& in) {
 }
 
 std::ostream& ScaledConjGrad::Display(std::ostream& out) const {
-    out << std::endl << "Start of " << ClassName() << " display" << std::endl;
-    out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
-    if (fpNetwork != nullptr) fpNetwork->Display(out);
-    out << "Algorithm status = ";
-    AkNNCommon_820::Display(out, static_cast<AlgorithmStatus>(fAlgStatus));
-    out << "Stop Reason = ";
-    AkNNCommon_820::Display(out, static_cast<StopReason>(fStopReason));
-    out << "fElapsedTime = " << fElapsedTime << std::endl;
-    out << "fNIterations = " << fNIterations << std::endl;
-    out << "fNDataPasses = " << fNDataPasses << std::endl;
-    out << "fNRecordsProcessed = " << fNRecordsProcessed << std::endl;
+    DisplayHead(out, ClassName(), fpNetwork);
     AkNNCommon_820::Display(out, "fTrainErrorPrev", fTrainErrorPrev);
     AkNNCommon_820::Display(out, "fTestErrorPrev", fTestErrorPrev);
     AkNNCommon_820::Display(out, "fTrainErrorNew", fTrainErrorNew);

@@ -81,6 +81,10 @@ private:
     // Sweeps position k; true when it was swept forward (not undone, not refused).
     bool SweepStep(int k, const std::vector<double>& diagonal);
     void Resize();
+    // Takes the fields a reader read in full (the object is changed only after a whole read).
+    void Take(int p, bool constIn, int m, double tolerance, std::valarray<double>& crossProducts, int cases,
+              std::valarray<bool>& swept, std::vector<std::valarray<double>>& coefficients, std::vector<double>& rss,
+              int status);
 
     int fNRegres;
     bool fConstIn;
