@@ -1,6 +1,7 @@
 #include "neuralfit/training/GradientDescentBatch.h"
 
 #include "neuralfit/common/NNStatus.h"
+#include "training/NNOptimConst.h"
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/settings/MLPSettings.h"
 #include "statbase/core/AkMV.h"
@@ -15,13 +16,12 @@ using AkCommon_820::MultiPassRecordIter;
 
 namespace AkNeural_820 {
 
+using namespace NNOptimConst;
+
 namespace {
 
 const char kTag[] = "GDB";
 const char kClassName[] = "GradientDescentBatch";
-// Keeps the ratios finite when the reference error is 0.
-constexpr double kTiny = 1e-10;
-constexpr double kPercentToFraction = 0.01;
 constexpr double kEtaShrink = 0.5;
 
 double RelativeChange(double newError, double oldError) {

@@ -3,6 +3,7 @@
 #include "neuralfit/common/AkRandom.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/NNStatus.h"
+#include "training/NNOptimConst.h"
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/settings/MLPSettings.h"
 #include "neuralfit/training/MLPReporter.h"
@@ -24,6 +25,8 @@ using AkCommon_820::MultiPassRecordIter;
 
 namespace AkNeural_820 {
 
+using namespace NNOptimConst;
+
 namespace {
 
 const char kTag[] = "GDM";
@@ -33,12 +36,6 @@ constexpr int kXMLDepth = 1;
 constexpr int kFixedBytes = 3 + 5 * kIntBytes + 6 * kDoubleBytes + kIntBytes;
 // Status, stop reason, three counters, six measures and the batch size.
 constexpr int kFixedXMLItems = 12;
-constexpr double kClockTicksPerSecond = 1e6;
-// Keeps the ratios finite when the reference error is 0.
-constexpr double kTiny = 1e-10;
-constexpr double kPercentToFraction = 0.01;
-// A mini-batch update steps only on a buffer at least this share full.
-constexpr double kMinFillShare = 0.25;
 
 double Missing() { return AkMV::Missing(); }
 

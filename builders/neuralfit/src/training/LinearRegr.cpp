@@ -2,6 +2,7 @@
 
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/NNStatus.h"
+#include "training/NNOptimConst.h"
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/settings/MLPSettings.h"
 #include "statbase/core/AkMV.h"
@@ -15,6 +16,8 @@ using AkCommon_820::MultiPassRecordIter;
 
 namespace AkNeural_820 {
 
+using namespace NNOptimConst;
+
 namespace {
 
 const char kClassName[] = "LinearRegr";
@@ -24,7 +27,6 @@ constexpr int kXMLDepth = 1;
 constexpr int kFixedBytes = 3 + 5 * kIntBytes + kDoubleBytes;
 // Status, stop reason, three counters and the error.
 constexpr int kFixedXMLItems = 6;
-constexpr double kClockTicksPerSecond = 1e6;
 // The output layer of a network without hidden layer.
 constexpr int kOutputLayer = 1;
 

@@ -2,6 +2,7 @@
 
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/NNStatus.h"
+#include "training/NNOptimConst.h"
 #include "neuralfit/common/NNTrace.h"
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/records/RecordBufferIter.h"
@@ -23,6 +24,8 @@ using AkCommon_820::MultiPassRecordIter;
 
 namespace AkNeural_820 {
 
+using namespace NNOptimConst;
+
 namespace {
 
 const char kTag[] = "SCG";
@@ -33,11 +36,6 @@ constexpr int kXMLDepth = 1;
 constexpr int kFixedBytes = 3 + 5 * kIntBytes + 7 * kDoubleBytes + kIntBytes + kDoubleBytes + kIntBytes;
 // Status, stop reason, three counters, seven measures, the length, the error, the batch size.
 constexpr int kFixedXMLItems = 15;
-constexpr double kClockTicksPerSecond = 1e6;
-// Keeps the ratios finite when the reference error is 0.
-constexpr double kTiny = 1e-10;
-constexpr double kPercentToFraction = 0.01;
-constexpr double kMinFillShare = 0.25;
 
 double Missing() { return AkMV::Missing(); }
 
