@@ -12,12 +12,22 @@
 #include "neuralfit/settings/MLPSettings.h"
 #include "neuralfit/settings/RBFSettings.h"
 #include "neuralfit/variables/NNVarList.h"
+#include "neuralfit/variables/NNLinearEncoder.h"
 #include "neuralfit/xml/NNOutputPMML.h"
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+#include "pmmlcore/VlmException.h"
 #include "statbase/xml/AkApplicInfo4XML.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -249,4 +259,60 @@ TEST(NNOutputPMML, ImportsThatDoNotMatchAreRefused) {
     std::ostringstream out;
     EXPECT_FALSE(writer.CreateOutputPMML(out, id, sizes)) << "nothing imported";
     EXPECT_TRUE(out.str().empty());
+}
+
+namespace {
+
+// Points the scoring core at the build's plug-ins for the test, and back at nothing after it.
+class NNOutputPMMLReadBack : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
+    void TearDown() override { AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
+};
+
+} // namespace
+
+TEST_F(NNOutputPMMLReadBack, TheScoringPluginPredictsAsTheNetwork) {
+    namespace Score = AkVelmoraScore_820;
+    NNVarList list;
+    list.AddContVar("a", "", -2, 3, 0.5, 1.2, V::InputRole, V::RealStorage, 0);
+    list.AddContVar("b", "", 0, 10, 4, 6, V::InputRole, V::RealStorage, 0);
+    list.AddContVar("y", "", -5, 5, 0, 2, V::OutputRole, V::RealStorage, 0);
+    list.SetupContEncoders(StandZScore, StandRange);
+    MLPSettings settings = PerceptronSettings(list, {3}, ActTanH, ActIdentity);
+    NNetwork net(settings);
+    AkNeuralMath_820::AkRandom rng(41, true);
+    net.InitializeWeights(rng, -1.0, 1.0);
+    const Export e = Write(list, settings, net);
+    ASSERT_TRUE(e.written);
+    std::istringstream in(e.document);
+    std::unique_ptr<Score::ScoreModel> model;
+    try {
+        model.reset(Score::ModelFactory::MakeModelFromXML(in, {"NeuralNetwork"}, "UTF-8"));
+    } catch (const Score::VlmException& ex) {
+        FAIL() << "the document was refused: " << ex.GetErrorCode() << " " << ex.GetErrorMessage();
+    }
+    ASSERT_NE(model, nullptr);
+    const auto* a = static_cast<const NNLinearEncoder*>(list.GetEncoderAt(0));
+    const auto* b = static_cast<const NNLinearEncoder*>(list.GetEncoderAt(1));
+    const auto* y = static_cast<const NNLinearEncoder*>(list.GetEncoderAt(2));
+    Score::ScoreResult* result = nullptr;
+    for (int i = 0; i < 25; ++i) {
+        const double va = -2.0 + 0.2 * i, vb = 10.0 - 0.37 * i;
+        const double units[] = {a->Normalize(va), b->Normalize(vb)};
+        double out = 0.0;
+        ASSERT_TRUE(net.Score(units, &out).IsOK());
+        const double expected = y->Unnormalize(out);
+        Score::CaseRecord record;
+        record.Add("a", new Score::NumericValue(va));
+        record.Add("b", new Score::NumericValue(vb));
+        const AkScore::AkStatus scored = model->GetScore(&record, result, false);
+        ASSERT_TRUE(scored.IsOK()) << scored.GetErrorCode();
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetScoreResultType(), Score::ScoreResult::RT_NNET_REG);
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        // The document holds the numbers to 15 significant digits.
+        EXPECT_NEAR(result->GetPrediction()->GetDouble(), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << i;
+    }
+    delete result;
 }
