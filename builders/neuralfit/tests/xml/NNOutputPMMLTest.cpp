@@ -130,6 +130,9 @@ TEST(NNOutputPMML, SoftmaxPerceptronNumbersItsNeuronsAcrossTheLayers) {
     EXPECT_EQ(e.sizes, std::vector<int>{5 * 5 + 3 * 6});
     EXPECT_EQ(e.modelId, "0");
     EXPECT_NE(e.document.find("<Header>\n"), std::string::npos) << "without application information only the Timestamp";
+    // ctime's layout: "Wed Jun  3 21:49:08 1993", 24 characters.
+    EXPECT_TRUE(std::regex_search(e.document, std::regex("<Header>\n<Timestamp>[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
+                                                         "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}</Timestamp>\n</Header>")));
 
     settings.SetConfidenceMethod(NeuralSettings::ConfidenceSimpleMax);
     const Export simple = Write(list, settings, net);
