@@ -1,5 +1,7 @@
 #include "neuralfit/training/IOptimizationAlgorithm.h"
 
+#include "neuralfit/network/NNetwork.h"
+
 #include "neuralfit/settings/NeuralSettings.h"
 #include "neuralfit/training/MLPReporter.h"
 #include "statbase/core/AkMV.h"
@@ -22,6 +24,20 @@ bool IOptimizationAlgorithm::IsCanceled() const {
     if (fpCancel == nullptr) return false;
     fCanceled = fpCancel->CheckCancel();
     return fCanceled;
+}
+
+void IOptimizationAlgorithm::DisplayHead(std::ostream& out, const char* className, const NNetwork* network) const {
+    out << std::endl << "Start of " << className << " display" << std::endl;
+    out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
+    if (network != nullptr) network->Display(out);
+    out << "Algorithm status = ";
+    AkNNCommon_820::Display(out, GetAlgStatus());
+    out << "Stop Reason = ";
+    AkNNCommon_820::Display(out, GetStopReason());
+    out << "fElapsedTime = " << GetElapsedTime() << std::endl;
+    out << "fNIterations = " << GetNumberOfIterations() << std::endl;
+    out << "fNDataPasses = " << GetNumberOfDataPasses() << std::endl;
+    out << "fNRecordsProcessed = " << GetNumberOfRecords() << std::endl;
 }
 
 int MLPReporter::DiscreteMeasure(const std::string& name) {

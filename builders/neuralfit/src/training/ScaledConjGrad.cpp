@@ -2,6 +2,7 @@
 
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/NNStatus.h"
+#include "training/NNOptimConst.h"
 #include "neuralfit/common/NNTrace.h"
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/records/RecordBufferIter.h"
@@ -23,6 +24,8 @@ using AkCommon_820::MultiPassRecordIter;
 
 namespace AkNeural_820 {
 
+using namespace NNOptimConst;
+
 namespace {
 
 const char kTag[] = "SCG";
@@ -33,17 +36,12 @@ constexpr int kXMLDepth = 1;
 constexpr int kFixedBytes = 3 + 5 * kIntBytes + 7 * kDoubleBytes + kIntBytes + kDoubleBytes + kIntBytes;
 // Status, stop reason, three counters, seven measures, the length, the error, the batch size.
 constexpr int kFixedXMLItems = 15;
-constexpr double kClockTicksPerSecond = 1e6;
-// Keeps the ratios finite when the reference error is 0.
-constexpr double kTiny = 1e-10;
-constexpr double kPercentToFraction = 0.01;
-constexpr double kMinFillShare = 0.25;
 
 double Missing() { return AkMV::Missing(); }
 
 template <typename T>
-void ParseOrFail(std::istream& in, T& value) {
-    if (!AkXML_820::ParseValue(in, value)) ThrowXMLReadFailure(kClassName);
+void ParseOrFail(std::istream& in, T& value, const char* className) {
+    if (!AkXML_820::ParseValue(in, value)) ThrowXMLReadFailure(className);
 }
 
 } // namespace
@@ -528,7 +526,7 @@ void ScaledConjGrad::SetStats(double training, double test, double gradNorm, dou
 }
 
 int ScaledConjGrad::WriteObject(std::fstream& out) const {
-    int bytes = WriteTag(out, kTag);
+    int bytes = WriteTag(out, Tag());
     bytes += WriteInt(out, fAlgStatus);
     bytes += WriteInt(out, fStopReason);
     bytes += WriteInt(out, fNIterations);
@@ -554,7 +552,7 @@ int ScaledConjGrad::WriteObject(std::fstream& out) const {
 }
 
 int ScaledConjGrad::ReadObject(std::fstream& in) {
-    if (!ReadTag(in, kTag)) ThrowReadError(kClassName);
+    if (!ReadTag(in, Tag())) ThrowReadError(ClassName());
     fpMiniBatch.reset();
     fAlgStatus = ReadInt(in);
     fStopReason = ReadInt(in);
@@ -567,26 +565,26 @@ int ScaledConjGrad::ReadObject(std::fstream& in) {
     int n = 0;
     // The gradient has one entry per weight of the network the optimizer serves.
     if (!ReadCount(in, n, kDoubleBytes) || (fpNetwork != nullptr && n != fpNetwork->GetNumberOfWeights()))
-        ThrowReadError(kClassName);
+        ThrowReadError(ClassName());
     fAccumGradient.resize(n);
     for (int i = 0; i < n; ++i) fAccumGradient[i] = ReadDouble(in);
     fAccumError = ReadDouble(in);
     fMiniBatchSize = ReadInt(in);
-    if (!in || fMiniBatchSize < 0) ThrowReadError(kClassName);
+    if (!in || fMiniBatchSize < 0) ThrowReadError(ClassName());
     int bytes = kFixedBytes + n * kDoubleBytes;
     if (fMiniBatchSize >= 1) {
         const int width = ReadInt(in);
-        if (!in || width < 0) ThrowReadError(kClassName);
+        if (!in || width < 0) ThrowReadError(ClassName());
         auto buffer = std::make_unique<RecordBufferIter>();
         bytes += kIntBytes + buffer->ReadObject(in);
-        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowReadError(kClassName);
+        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowReadError(ClassName());
         fpMiniBatch = std::move(buffer);
     }
     return bytes;
 }
 
 int ScaledConjGrad::WriteObjectXML(std::ostream& out) const {
-    const AkXML_820::XMLObj obj(kClassName, kXMLDepth);
+    const AkXML_820::XMLObj obj(ClassName(), kXMLDepth);
     obj.StartObj(out);
     obj.WriteSubElement(out, fAlgStatus);
     obj.WriteSubElement(out, fStopReason);
@@ -615,49 +613,39 @@ int ScaledConjGrad::WriteObjectXML(std::ostream& out) const {
 }
 
 int ScaledConjGrad::ReadObjectXML(std::ifstream& in) {
-    if (!AkXML_820::ParseStartObj(in, kClassName)) ThrowXMLReadFailure(kClassName);
+    if (!AkXML_820::ParseStartObj(in, ClassName())) ThrowXMLReadFailure(ClassName());
     fpMiniBatch.reset();
-    ParseOrFail(in, fAlgStatus);
-    ParseOrFail(in, fStopReason);
-    ParseOrFail(in, fNIterations);
-    ParseOrFail(in, fNDataPasses);
-    ParseOrFail(in, fNRecordsProcessed);
+    ParseOrFail(in, fAlgStatus, ClassName());
+    ParseOrFail(in, fStopReason, ClassName());
+    ParseOrFail(in, fNIterations, ClassName());
+    ParseOrFail(in, fNDataPasses, ClassName());
+    ParseOrFail(in, fNRecordsProcessed, ClassName());
     for (double* v : {&fTrainErrorPrev, &fTestErrorPrev, &fTrainErrorNew, &fTestErrorNew, &fLastGradientNorm,
                       &fRelChangeInErr, &fErrorRatio})
-        ParseOrFail(in, *v);
+        ParseOrFail(in, *v, ClassName());
     int n = 0;
     if (!AkXML_820::ParseCount(in, n) || (fpNetwork != nullptr && n != fpNetwork->GetNumberOfWeights()))
-        ThrowXMLReadFailure(kClassName);
+        ThrowXMLReadFailure(ClassName());
     fAccumGradient.resize(n);
-    for (int i = 0; i < n; ++i) ParseOrFail(in, fAccumGradient[i]);
-    ParseOrFail(in, fAccumError);
-    ParseOrFail(in, fMiniBatchSize);
-    if (fMiniBatchSize < 0) ThrowXMLReadFailure(kClassName);
+    for (int i = 0; i < n; ++i) ParseOrFail(in, fAccumGradient[i], ClassName());
+    ParseOrFail(in, fAccumError, ClassName());
+    ParseOrFail(in, fMiniBatchSize, ClassName());
+    if (fMiniBatchSize < 0) ThrowXMLReadFailure(ClassName());
     int items = kFixedXMLItems + n;
     if (fMiniBatchSize >= 1) {
         int width = 0;
-        ParseOrFail(in, width);
+        ParseOrFail(in, width, ClassName());
         auto buffer = std::make_unique<RecordBufferIter>();
         items += 1 + buffer->ReadObjectXML(in);
-        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowXMLReadFailure(kClassName);
+        if (buffer->GetCapacity() != fMiniBatchSize || buffer->GetWidth() != width) ThrowXMLReadFailure(ClassName());
         fpMiniBatch = std::move(buffer);
     }
-    if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(kClassName);
+    if (!AkXML_820::ParseEndObj(in)) ThrowXMLReadFailure(ClassName());
     return items;
 }
 
 std::ostream& ScaledConjGrad::Display(std::ostream& out) const {
-    out << std::endl << "Start of ScaledConjGrad display" << std::endl;
-    out << "IsCanceled() = " << (IsCanceled() ? "true" : "false") << std::endl;
-    if (fpNetwork != nullptr) fpNetwork->Display(out);
-    out << "Algorithm status = ";
-    AkNNCommon_820::Display(out, static_cast<AlgorithmStatus>(fAlgStatus));
-    out << "Stop Reason = ";
-    AkNNCommon_820::Display(out, static_cast<StopReason>(fStopReason));
-    out << "fElapsedTime = " << fElapsedTime << std::endl;
-    out << "fNIterations = " << fNIterations << std::endl;
-    out << "fNDataPasses = " << fNDataPasses << std::endl;
-    out << "fNRecordsProcessed = " << fNRecordsProcessed << std::endl;
+    DisplayHead(out, ClassName(), fpNetwork);
     AkNNCommon_820::Display(out, "fTrainErrorPrev", fTrainErrorPrev);
     AkNNCommon_820::Display(out, "fTestErrorPrev", fTestErrorPrev);
     AkNNCommon_820::Display(out, "fTrainErrorNew", fTrainErrorNew);
@@ -669,9 +657,13 @@ std::ostream& ScaledConjGrad::Display(std::ostream& out) const {
     out << "fAccumError = " << fAccumError << std::endl;
     out << "fMiniBatchSize = " << fMiniBatchSize << std::endl;
     if (fMiniBatchSize > 0 && fpMiniBatch) fpMiniBatch->Display(out);
-    out << "End of ScaledConjGrad display" << std::endl;
+    out << "End of " << ClassName() << " display" << std::endl;
     out.flush();
     return out;
 }
+
+const char* ScaledConjGrad::ClassName() const { return kClassName; }
+
+const char* ScaledConjGrad::Tag() const { return kTag; }
 
 } // namespace AkNeural_820

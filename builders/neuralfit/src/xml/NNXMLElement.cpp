@@ -13,6 +13,13 @@ struct ElementParts : AkXML_820::XMLElement {
     static constexpr std::vector<AkXML_820::XMLInterface*> XMLElement::*kChildren = &ElementParts::fvChildren;
 };
 
+// The same for an attribute's name and value.
+struct AttributeParts : AkXML_820::XMLAttribute {
+    using XMLAttribute::XMLAttribute;
+    static constexpr std::string XMLAttribute::*kName = &AttributeParts::fName;
+    static constexpr std::string XMLAttribute::*kValue = &AttributeParts::fValue;
+};
+
 template <typename List, typename Pick>
 List Search(const AkXML_820::XMLElement* element, IXMLElementVisitor* visitor, const std::string& name, Pick pick) {
     if (element == nullptr) return List();
@@ -59,6 +66,28 @@ std::vector<AkXML_820::XMLInterface*> NNXMLElement::GetSubXMLs(IXMLElementVisito
 std::vector<AkXML_820::XMLAttribute*> NNXMLElement::GetXMLAttributes(IXMLElementVisitor* visitor,
                                                                      const std::string& name) const {
     return FindXMLAttributes(this, visitor, name);
+}
+
+std::vector<std::pair<std::string, std::string>> NNXMLElement::AttributesOf(const AkXML_820::XMLElement& element) {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (const AkXML_820::XMLAttribute* a : element.*ElementParts::kAttributes)
+        if (a != nullptr) attributes.emplace_back(a->*AttributeParts::kName, a->*AttributeParts::kValue);
+    return attributes;
+}
+
+std::vector<AkXML_820::XMLElement*> NNXMLElement::TakeChildren(AkXML_820::XMLElement& parent, const std::string& name) {
+    std::vector<AkXML_820::XMLElement*> taken;
+    std::vector<AkXML_820::XMLInterface*>& children = parent.*ElementParts::kChildren;
+    std::vector<AkXML_820::XMLInterface*> kept;
+    for (AkXML_820::XMLInterface* child : children) {
+        auto* element = dynamic_cast<AkXML_820::XMLElement*>(child);
+        if (element != nullptr && element->*ElementParts::kName == name)
+            taken.push_back(element);
+        else
+            kept.push_back(child);
+    }
+    children.swap(kept);
+    return taken;
 }
 
 } // namespace AkNeural_820

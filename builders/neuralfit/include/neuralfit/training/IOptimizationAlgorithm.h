@@ -15,6 +15,7 @@ class AkQueryCancel;
 namespace AkNeural_820 {
 
 class NeuralSettings;
+class NNetwork;
 
 /// A perceptron weight optimizer. It owns neither the network nor the settings: it moves the
 /// network's weights and learns the error and its gradient only by passing records through
@@ -64,6 +65,11 @@ public:
     virtual std::ostream& Display(std::ostream& out) const = 0;
     /// True once the host's cancel object answered true; the answer is kept.
     virtual bool IsCanceled() const;
+
+protected:
+    /// The opening of every optimizer's dump: an empty line, "Start of <class> display", the
+    /// cancel line, the network's dump, the status and stop reason and the four counters.
+    void DisplayHead(std::ostream& out, const char* className, const NNetwork* network) const;
 
 private:
     AkCommon_820::AkQueryCancel* fpCancel;

@@ -78,18 +78,23 @@ public:
     /// Sets the elapsed time since the start clock; whether limit has been reached.
     bool ReachedTime(double limit);
 
-private:
-    struct BestState;
-
+protected:
+    // The record tag and class name of the saved state and the dump.
+    virtual const char* ClassName() const;
+    virtual const char* Tag() const;
     void TrainingPass(AkCommon_820::MultiPassRecordIter& training, bool withTest, int nTraining, int& count);
     double TestPass(AkCommon_820::MultiPassRecordIter& test, int nTest);
     double SecondsSince(std::clock_t start) const;
     int BufferWidth() const;
     void Report(int& k);
+
+private:
+    struct BestState;
     int CheckStopRules(AkCommon_820::MultiPassRecordIter* test, int nTest, int step, int& bestStep, double& bestTest,
                        BestState& best, const std::valarray<double>& w, std::valarray<double>& bestW,
                        std::valarray<double>& bestG);
 
+protected:
     MLPSettings* fpSettings;
     NNetwork* fpNetwork;
     int fAlgStatus;

@@ -4,6 +4,7 @@
 #include "statbase/xml/XMLElement.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AkNeural_820 {
@@ -44,6 +45,11 @@ public:
                                                                    const std::string& name);
     /// The name of any element.
     static const std::string& NameOf(const AkXML_820::XMLElement& element);
+    /// The element's attributes as name and value texts, in order.
+    static std::vector<std::pair<std::string, std::string>> AttributesOf(const AkXML_820::XMLElement& element);
+    /// Takes the element children of that name out of the parent, in order; the caller owns
+    /// them from then on.
+    static std::vector<AkXML_820::XMLElement*> TakeChildren(AkXML_820::XMLElement& parent, const std::string& name);
 };
 
 } // namespace AkNeural_820
