@@ -5,6 +5,9 @@
 #include "pmmlcore/CompoundPredicate.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/ScoreEncoder.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/SetPredicate.h"
 #include "pmmlcore/SimplePredicate.h"
 
@@ -19,6 +22,26 @@ using Truth = ScorePredicate::PredicateResult;
 
 // The predictor index entry of a constant condition, never read.
 constexpr int32_t kNoPredictor = -1;
+
+// The values a set predicate lists. The scoring core's reader keeps, for "isNotIn", the
+// field's categories that are not listed (the values for which the predicate holds); the
+// listed values are the field's other categories. The condition tests the listed values, so
+// that a known value that is no category is "not in" the list.
+std::vector<double> ListedMembers(const SetPredicate& predicate, const ScoreDictVar& field) {
+    const std::vector<double>& data = predicate.GetArrayData();
+    if (predicate.GetPredicateOperator() != SetPredicate::kIsNotIn) return data;
+    std::vector<double> listed;
+    const ScoreValueLabelSet* labels = field.GetValueLabels();
+    if (labels == nullptr) return listed;
+    const ScoreEncoder* encoder = field.GetEncoder();
+    for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
+        const ScoreValue* value = label != nullptr ? label->GetValue() : nullptr;
+        if (value == nullptr) continue;
+        const double member = encoder != nullptr ? static_cast<double>(encoder->EncodeConst(value)) : value->GetDouble();
+        if (std::find(data.begin(), data.end(), member) == data.end()) listed.push_back(member);
+    }
+    return listed;
+}
 
 Truth FromBool(bool on) { return on ? ScorePredicate::kPredTrue : ScorePredicate::kPredFalse; }
 
@@ -139,7 +162,8 @@ bool RuleSetModel::FillSetPredToRule(const SetPredicate* predicate, ST_RuleSet* 
     if (predicate == nullptr || set == nullptr) return false;
     const int32_t index = RegisterPredictor(predicate, set);
     if (index == kNoPredictor) return false;
-    rule.conditions.emplace_back(predicate->GetArrayData(), predicate->GetPredicateOperator());
+    rule.conditions.emplace_back(ListedMembers(*predicate, *fvPredictors[static_cast<size_t>(index)]),
+                                 predicate->GetPredicateOperator());
     rule.predictorIndexes.push_back(index);
     return true;
 }
@@ -149,7 +173,8 @@ bool RuleSetModel::FillSetPredToComp(const SetPredicate* predicate, ST_RuleSet* 
     const int32_t index = RegisterPredictor(predicate, set);
     if (index == kNoPredictor) return false;
     compound.memberOrder.push_back(static_cast<int32_t>(compound.conditions.size()));
-    compound.conditions.emplace_back(predicate->GetArrayData(), predicate->GetPredicateOperator());
+    compound.conditions.emplace_back(ListedMembers(*predicate, *fvPredictors[static_cast<size_t>(index)]),
+                                     predicate->GetPredicateOperator());
     compound.predictorIndexes.push_back(index);
     return true;
 }

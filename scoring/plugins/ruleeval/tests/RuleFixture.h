@@ -14,6 +14,8 @@
 #include "pmmlcore/SetPredicate.h"
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TruePredicate.h"
+#include "pmmlcore/FalsePredicate.h"
 
 #include "xmlparse/AkXDOMUtil.h"
 
@@ -52,6 +54,8 @@ public:
         try {
             if (tag == "SimplePredicate") return fTranslator.ParsePredicate(element, fpDataView, nullptr, false);
             if (tag == "SimpleSetPredicate") return fTranslator.ParseSetPredicate(element, fpDataView, nullptr);
+            if (tag == "True") return new TruePredicate();
+            if (tag == "False") return new FalsePredicate();
             return fTranslator.ParseCompoundPredicate(element, fpDataView, nullptr, false);
         } catch (const VlmException& e) {
             ADD_FAILURE() << "fragment " << i << ": " << thrown::MessageText(e);
