@@ -189,8 +189,10 @@ void RuleSetModel::SetUpDictVarIndex(const ScoreCaseRecord* record) {
             for (ScoreDictVar* field : data->GetScoreDictVars()) field->SetValueIndex(record->GetIndex(field->GetName()));
         }
     }
+    fTotalRuleCount = 0;
     for (int i = 0; i < fNumberOfModels; ++i) {
         fvCompiledRuleCounts[static_cast<size_t>(i)] = static_cast<int>(fvRuleSets[static_cast<size_t>(i)].rules.size());
+        fTotalRuleCount += fvRuleSets[static_cast<size_t>(i)].rules.size();
     }
     fvCategoryWeights.assign(fvCategories.size(), 0.0);
     fvCategoryTotals.assign(fvCategories.size(), 0.0);
@@ -225,6 +227,8 @@ void RuleSetModel::SetUpScoreResult(ScoreResult*& result) {
         result = reused;
     }
     reused->SetTarget(fpTargetVar);
+    // Every compiled rule may fire: room for all their ids (allocates only for a new result).
+    reused->ReserveRuleIDs(fTotalRuleCount);
     fpResult = reused;
 }
 

@@ -248,6 +248,7 @@ private:
     std::vector<RuleSetMethod> fvMethodUsed;
     std::vector<ST_RuleSet> fvRuleSets;
     std::vector<int> fvCompiledRuleCounts;
+    size_t fTotalRuleCount = 0;
 
     const ScoreDictVar* fpTargetVar = nullptr;
     bool fStringTarget = false;

@@ -45,6 +45,8 @@ public:
     std::string GetFirstRuleID() const;
     /// Empties the fired rule ids, keeping their storage for the next record.
     void RemoveRuleIDs() { fvFiredIDs.clear(); }
+    /// Makes room for count fired rule ids, so that filling them allocates nothing.
+    void ReserveRuleIDs(size_t count) { fvFiredIDs.reserve(count); }
     /// The fired rule ids without a copy.
     const std::vector<std::string>& FiredRuleIDs() const { return fvFiredIDs; }
 
