@@ -223,6 +223,16 @@ void RuleSetTranslator::SetRuleDiscreteSplit(SplitList& splits, DOMElement* pare
     int last = field->GetNumberOfCats() - 1;
     bool valid = true;
     int equals = 0;
+    // Narrows the ordinal window by one predicate (a notEqual leaves it); true when the
+    // predicate's own window and the narrowed one do not meet.
+    const auto Narrow = [&](DOMElement* predicate) {
+        int from = 0;
+        int to = 0;
+        if (HandleOrdinalVariable(predicate, field, from, to) == kOrdinalNotEqual) return false;
+        first = std::max(first, from);
+        last = std::min(last, to);
+        return to < first || last < from;
+    };
     const std::string fieldName = GetTranscoder()->transcodeTo(name);
     for (DOMElement* child = GetFirstChildElt(parent); child != nullptr; child = GetNextSiblingElt(child)) {
         if (!Named(child, Tags::XML_ELE_PREDICATE) || Required(child, Tags::XML_ATT_FIELD) != fieldName) continue;
@@ -242,14 +252,8 @@ void RuleSetTranslator::SetRuleDiscreteSplit(SplitList& splits, DOMElement* pare
                 split->SetMissvalMap(index);
             } else if (!ordinal) {
                 SetDiscreteSplitValue(field, split.get(), value, index);
-            } else {
-                int from = 0;
-                int to = 0;
-                if (HandleOrdinalVariable(child, field, from, to) != kOrdinalNotEqual) {
-                    first = std::max(first, from);
-                    last = std::min(last, to);
-                    if (to < first || last < from) valid = false;
-                }
+            } else if (Narrow(child)) {
+                valid = false;
             }
             continue;
         }
@@ -257,12 +261,7 @@ void RuleSetTranslator::SetRuleDiscreteSplit(SplitList& splits, DOMElement* pare
             SetDiscreteSplitValue(field, split.get(), value, index);
             ++equals;
         } else {
-            int from = 0;
-            int to = 0;
-            if (HandleOrdinalVariable(child, field, from, to) != kOrdinalNotEqual) {
-                first = std::max(first, from);
-                last = std::min(last, to);
-            }
+            Narrow(child);
         }
     }
     if (equals > 1 || !valid) RaiseMessage(VlmMessageId::kInvalidValueRange, field->GetName());

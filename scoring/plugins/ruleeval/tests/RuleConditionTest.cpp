@@ -15,17 +15,6 @@ using namespace ruletest;
 
 namespace {
 
-// x and y continuous with the declared missing value 99; c categorical a, b, c with the
-// declared missing value zz.
-const char* const kDictionary =
-    "<DataDictionary>"
-    "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"><Value value=\"99\" property=\"missing\"/></DataField>"
-    "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"><Value value=\"99\" property=\"missing\"/></DataField>"
-    "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\">"
-    "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/><Value value=\"zz\" property=\"missing\"/></DataField>"
-    "<DataField name=\"T\" optype=\"categorical\" dataType=\"string\"><Value value=\"yes\"/><Value value=\"no\"/></DataField>"
-    "</DataDictionary>";
-
 enum Truth { T, F, U };
 
 // Inputs: an empty x or y is the system-missing number, an empty c no value at all; 99 and zz
@@ -131,7 +120,7 @@ class TruthTableTest : public testing::TestWithParam<TruthCase> {};
 // predicate is false: together they tell true, false and unknown apart.
 TEST_P(TruthTableTest, FiresOnlyWhenTrue) {
     const TruthCase& c = GetParam();
-    RuleDocument document(kDictionary, {c.predicate, Compound("xor", {c.predicate, kTrue})});
+    RuleDocument document(kMissingValuesDictionary, {c.predicate, Compound("xor", {c.predicate, kTrue})});
     auto model = MakeModel(document, "T");
     model->SetAllRuleSelectionMethods({RuleSetModel::kWeightedSum}, 0);
     ASSERT_TRUE(AddRule(*model, 0, "p", "yes", 1.0, 1.0, document.Predicate(0)));
@@ -151,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, TruthTableTest, testing::ValuesIn(kTruthCas
                          [](const testing::TestParamInfo<TruthCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(RuleCompilation, PredictorsInOrderOfFirstUseWithOneIndexPerCondition) {
-    RuleDocument document(kDictionary, {Simple("c", "equal", "a"),
+    RuleDocument document(kMissingValuesDictionary, {Simple("c", "equal", "a"),
                                         Compound("xor", {Simple("y", "greaterThan", "1"), kTrue, Simple("c", "equal", "b"),
                                                          Compound("or", {Simple("x", "lessThan", "0"), Simple("y", "lessThan", "0")})})});
     auto model = MakeModel(document, "T");
@@ -212,7 +201,7 @@ TEST(RuleCompilation, ConstantsUnderOrAndAndBecomeConstantKinds) {
 }
 
 TEST(RuleCompilation, FailedCompilationAppendsNothing) {
-    RuleDocument document(kDictionary, {Compound("surrogate", {Simple("x", "greaterThan", "1"), kTrue}),
+    RuleDocument document(kMissingValuesDictionary, {Compound("surrogate", {Simple("x", "greaterThan", "1"), kTrue}),
                                         Compound("surrogate", {Simple("x", "greaterThan", "1"), kFalse}),
                                         Simple("x", "greaterThan", "1")});
     auto model = MakeModel(document, "T");
@@ -234,7 +223,7 @@ TEST(RuleCompilation, FailedCompilationAppendsNothing) {
 }
 
 TEST(RuleCompilation, IsNewPredVar) {
-    RuleDocument document(kDictionary, {Simple("x", "greaterThan", "1")});
+    RuleDocument document(kMissingValuesDictionary, {Simple("x", "greaterThan", "1")});
     auto model = MakeModel(document, "T");
     const ScoreDictVar* x = model->GetDictionary()->GetVar("x");
     EXPECT_TRUE(model->IsNewPredVar(x));

@@ -33,6 +33,17 @@ namespace ruletest {
 
 using namespace AkVelmoraScore_820;
 
+// x and y continuous with the declared missing value 99; c categorical a, b, c with the
+// declared missing value zz; the target T with yes and no.
+const char* const kMissingValuesDictionary =
+    "<DataDictionary>"
+    "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"><Value value=\"99\" property=\"missing\"/></DataField>"
+    "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"><Value value=\"99\" property=\"missing\"/></DataField>"
+    "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\">"
+    "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/><Value value=\"zz\" property=\"missing\"/></DataField>"
+    "<DataField name=\"T\" optype=\"categorical\" dataType=\"string\"><Value value=\"yes\"/><Value value=\"no\"/></DataField>"
+    "</DataDictionary>";
+
 // A DataDictionary element and predicate fragments after it; the dictionary is read with
 // category encoders, as the rule set translator reads it, and each fragment against it.
 class RuleDocument {

@@ -14,14 +14,6 @@ using namespace ruletest;
 
 namespace {
 
-const char* const kDictionary =
-    "<DataDictionary>"
-    "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"><Value value=\"99\" property=\"missing\"/></DataField>"
-    "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\">"
-    "<Value value=\"a\"/><Value value=\"b\"/><Value value=\"c\"/><Value value=\"zz\" property=\"missing\"/></DataField>"
-    "<DataField name=\"T\" optype=\"categorical\" dataType=\"string\"><Value value=\"yes\"/><Value value=\"no\"/></DataField>"
-    "</DataDictionary>";
-
 TEST(RuleSetModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
     delete new NumericValue(1.0);
@@ -51,7 +43,7 @@ const std::pair<const char*, const char*> kCycle[] = {{"2", "a"}, {"", "b"}, {"9
 TEST(RuleSetModelAlloc, NoAllocationAfterTheFirstRecord) {
     for (const AllocCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        RuleDocument document(kDictionary,
+        RuleDocument document(kMissingValuesDictionary,
                               {Simple("x", "greaterThan", "1"), Compound("and", {Simple("x", "lessThan", "5"), Set("c", "isIn", "a b")}),
                                Compound("surrogate", {Simple("c", "equal", "c"), Simple("x", "greaterOrEqual", "3")}),
                                Compound("xor", {Simple("c", "notEqual", "a"), Missing("x", "isMissing"), "<True/>"}),
