@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -196,7 +197,11 @@ void RuleSetModel::SetUpDictVarIndex(const ScoreCaseRecord* record) {
     }
     fvCategoryWeights.assign(fvCategories.size(), 0.0);
     fvCategoryTotals.assign(fvCategories.size(), 0.0);
-    fvPredictorValues.assign(fvPredictors.size(), NumericValue::GetSysmisValue());
+    fSysmis = NumericValue::GetSysmisValue();
+    fvPredictorValues.assign(fvPredictors.size(), fSysmis);
+    fvPredictorMissing.assign(fvPredictors.size(), 1);
+    fvDeclaresMissing.assign(fvPredictors.size(), 0);
+    for (size_t k = 0; k < fvPredictors.size(); ++k) fvDeclaresMissing[k] = fvPredictors[k]->GetMissingValues() != nullptr;
     fPrepared = true;
 }
 
@@ -204,21 +209,31 @@ void RuleSetModel::ProcessScoreCase(const ScoreCaseRecord* record) {
     for (size_t k = 0; k < fvPredictors.size(); ++k) {
         const ScoreDictVar* field = fvPredictors[k];
         const ScoreValue* value = record->Get(field->GetValueIndex());
-        const bool missing = value == nullptr || field->IsMissingValue(value);
         if (fvCodedPredictors[k]) {
+            const bool missing = value == nullptr || field->IsMissingValue(value);
             const ScoreEncoder* encoder = field->GetEncoder();
             fvPredictorValues[k] =
                 missing ? kMissingCategoryCode : (encoder != nullptr ? static_cast<double>(encoder->EncodeConst(value)) : -1.0);
+            fvPredictorMissing[k] = missing;
         } else {
-            fvPredictorValues[k] = missing ? NumericValue::GetSysmisValue() : value->GetDouble();
+            // A number is missing when it is system-missing or, for a field that declares
+            // missing values, one of them.
+            const double x = value != nullptr ? value->GetDouble() : fSysmis;
+            const bool missing = x == fSysmis || (fvDeclaresMissing[k] && field->IsMissingValue(value));
+            fvPredictorValues[k] = missing ? fSysmis : x;
+            fvPredictorMissing[k] = missing;
         }
     }
 }
 
 void RuleSetModel::SetUpScoreResult(ScoreResult*& result) {
-    auto* reused = result != nullptr && result->GetScoreResultType() == ScoreResult::RT_RULE_SET
-                       ? dynamic_cast<RuleSetResult*>(result)
-                       : nullptr;
+    // An exact rule set result is recognised by its type alone (cheaper than a cast search).
+    RuleSetResult* reused = nullptr;
+    if (result != nullptr && typeid(*result) == typeid(RuleSetResult)) {
+        reused = static_cast<RuleSetResult*>(result);
+    } else if (result != nullptr && result->GetScoreResultType() == ScoreResult::RT_RULE_SET) {
+        reused = dynamic_cast<RuleSetResult*>(result);
+    }
     if (reused != nullptr) {
         reused->RemoveRuleIDs();
     } else {

@@ -282,10 +282,7 @@ bool RuleSetModel::AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* p
     return true;
 }
 
-bool RuleSetModel::IsMissingPredictor(int32_t predictor) const {
-    const double x = fvPredictorValues[static_cast<size_t>(predictor)];
-    return fvCodedPredictors[static_cast<size_t>(predictor)] ? x == kMissingCategoryCode : NumericValue::IsSystemMissingValue(x);
-}
+bool RuleSetModel::IsMissingPredictor(int32_t predictor) const { return fvPredictorMissing[static_cast<size_t>(predictor)] != 0; }
 
 ScorePredicate::PredicateResult RuleSetModel::EvaluateCondition(const ST_Condition& condition, int32_t predictor) const {
     if (condition.isTrue) return ScorePredicate::kPredTrue;
@@ -316,6 +313,17 @@ ScorePredicate::PredicateResult RuleSetModel::EvaluateCondition(const ST_Conditi
 ScorePredicate::PredicateResult RuleSetModel::EvaluateCompound(const ST_COMP_Condition& compound) const {
     if (compound.constantKind == kAlwaysTrue) return ScorePredicate::kPredTrue;
     if (compound.constantKind == kAlwaysFalse) return ScorePredicate::kPredFalse;
+    // The common case, an "and" of direct conditions (a path of a tree), without the general walk.
+    if (compound.boolOperator == ScorePredicate::kAnd && compound.nested.empty()) {
+        bool unknown = false;
+        for (size_t k = 0; k < compound.conditions.size(); ++k) {
+            const Truth answer = EvaluateCondition(compound.conditions[k], compound.predictorIndexes[k]);
+            if (answer == ScorePredicate::kPredFalse) return answer;
+            unknown = unknown || answer == ScorePredicate::kPredUnknown;
+        }
+        return compound.conditions.empty() ? ScorePredicate::kPredFalse
+                                           : (unknown ? ScorePredicate::kPredUnknown : ScorePredicate::kPredTrue);
+    }
     TruthCombiner combiner(compound.boolOperator);
     for (const int32_t member : compound.memberOrder) {
         const Truth answer =

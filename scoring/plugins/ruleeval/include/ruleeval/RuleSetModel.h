@@ -260,6 +260,11 @@ private:
     // Per predictor: whether its values are category codes (a field with an encoder, or a
     // string field) rather than numbers.
     std::vector<bool> fvCodedPredictors;
+    // Per predictor, fixed on the first record: whether the field declares missing values (only
+    // then is the dictionary asked per record), and per record whether its value is missing.
+    std::vector<char> fvDeclaresMissing;
+    std::vector<char> fvPredictorMissing;
+    double fSysmis = 0.0;
     bool fPrepared = false;
     std::vector<double> fvPredictorValues;
     std::vector<double> fvCategoryWeights;
