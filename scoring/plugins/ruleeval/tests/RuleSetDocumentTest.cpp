@@ -188,6 +188,37 @@ const RefusalCase kRefusals[] = {
      "E260283(X-MisclassificationCost)"},
 };
 
+// Documents around the target and the schema.
+std::string TargetDocument(const std::string& target, const std::string& schemas = "<MiningSchema><MiningField name=\"x\"/>"
+                                                                                 "<MiningField name=\"T\" usageType=\"predicted\"/></MiningSchema>",
+                           const std::string& after = "") {
+    return "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>" + target +
+           "</DataDictionary><RuleSetModel functionName=\"classification\">" + schemas +
+           "<RuleSet><RuleSelectionMethod criterion=\"firstHit\"/><SimpleRule id=\"r\" score=\"1\"><True/></SimpleRule></RuleSet>"
+           "</RuleSetModel>" + after + "</PMML>";
+}
+
+const std::string kNumericTarget = "<DataField name=\"T\" optype=\"categorical\" dataType=\"integer\"><Value value=\"1\"/><Value value=\"2\"/></DataField>";
+
+const RefusalCase kTargetRefusals[] = {
+    {"no data dictionary", "<PMML version=\"4.1\"><RuleSetModel/></PMML>", "E260114(DataDictionary)"},
+    {"schemas and models differ", TargetDocument(kNumericTarget, ""), "E260115(MiningSchema;RuleSetModel)"},
+    {"continuous target", TargetDocument("<DataField name=\"T\" optype=\"continuous\" dataType=\"double\"/>"), "E260299(T)"},
+    {"target not a data field", TargetDocument(""), "E260124(T;DataDictionary)"},
+    {"target without categories", TargetDocument("<DataField name=\"T\" optype=\"categorical\" dataType=\"integer\"/>"), "E260126(T)"},
+    {"text cost on a numeric target",
+     TargetDocument(kNumericTarget, "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"T\" usageType=\"predicted\"/></MiningSchema>",
+                    "<Extension><X-MisclassificationCost><p type=\"A\">1</p><q type=\"J\">2</q><c>1</c></X-MisclassificationCost></Extension>"),
+     "E260253(A;type;T)"},
+    {"predicted field without a name",
+     TargetDocument(kNumericTarget, "<MiningSchema><MiningField usageType=\"predicted\"/></MiningSchema>"), "E260120(name;MiningField)"},
+};
+
+TEST_F(RuleSetDocuments, TargetRefusals) {
+    for (const RefusalCase& c : kTargetRefusals) EXPECT_EQ(Refusal(c.document), c.message) << c.name;
+    EXPECT_EQ(Refusal(TargetDocument(kNumericTarget)), "ok");
+}
+
 TEST_F(RuleSetDocuments, Refusals) {
     for (const RefusalCase& c : kRefusals) EXPECT_EQ(Refusal(c.document), c.message) << c.name;
 }
