@@ -29,7 +29,7 @@ const char* const kNumericTargetDictionary =
 
 // A rule: id, score, confidence, weight and whether it fires for x = 1 (x greaterThan 0, else
 // x greaterThan 5).
-struct RuleSpec {
+struct RuleInput {
     const char* id;
     const char* score;
     double confidence;
@@ -39,7 +39,7 @@ struct RuleSpec {
 
 struct MethodCase {
     const char* name;
-    std::vector<RuleSpec> rules;
+    std::vector<RuleInput> rules;
     RuleSetModel::RuleSetMethod method;
     const char* defaultScore; // nullptr: none
     double defaultConfidence;
@@ -48,8 +48,8 @@ struct MethodCase {
     std::vector<std::string> fired;
 };
 
-const RuleSpec kA = {"A", "yes", 0.8, 2.0, true};
-const RuleSpec kB = {"B", "no", 0.6, 5.0, true};
+const RuleInput kA = {"A", "yes", 0.8, 2.0, true};
+const RuleInput kB = {"B", "no", 0.6, 5.0, true};
 
 const MethodCase kMethodCases[] = {
     {"firstHit stops at the first fired rule", {kA, kB}, RuleSetModel::kFirstHit, nullptr, 0.0, "yes", 0.8, {"A"}},
@@ -81,7 +81,7 @@ TEST_P(MethodTest, PredictsConfidenceAndFiredRules) {
     }
     model->SetDefaultConfidence(c.defaultConfidence, 0);
     model->SetAllRuleSelectionMethods({c.method}, 0);
-    for (const RuleSpec& rule : c.rules) {
+    for (const RuleInput& rule : c.rules) {
         ASSERT_TRUE(AddRule(*model, 0, rule.id, rule.score, rule.confidence, rule.weight, document.Predicate(rule.fires ? 0 : 1)));
     }
     CaseRecord record;
