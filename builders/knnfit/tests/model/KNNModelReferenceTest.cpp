@@ -1,13 +1,9 @@
 // Scoring with fixed features and K = 5 against FNN::get.knnx, class::knn, FNN::knn.reg and
 // their leave-one-out forms (tools/refgen/knnfit_model.R): neighbours, distances, votes,
 // probabilities, classes, means and medians for every k up to K.
-#include "KNNTestSupport.h"
-
-#include "knnfit/component/KNNAlgorithm.h"
+#include "KNNModelFixture.h"
 
 #include "statbase/core/AkMV.h"
-
-#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
@@ -27,51 +23,10 @@ constexpr double kSumTolerance = 1e-12;
 // Probabilities (votes + 1) / (K + n): one division each side.
 constexpr double kProbabilityTolerance = 1e-15;
 
-// Fixture columns as read: id x1..x5 c1 c2 y z fold; record columns add "focal" after id.
-enum FixtureColumn { kFId, kFX1, kFC1 = 6, kFC2, kFY, kFZ, kFFold, kFWidth };
-enum RecordColumn { kId, kFocal, kX1, kC1 = 7, kC2, kY, kZ, kFold, kWidth };
-
 // Golden row: row, 5 rows, 5 distances, 3 votes, reference class, 5 classes, 5 means, 5 medians.
 enum GoldenColumn { kGRow, kGRows, kGDistances = kGRows + kK, kGVotes = kGDistances + kK,
                     kGRefClass = kGVotes + kCategories, kGClasses, kGMeans = kGClasses + kK,
                     kGMedians = kGMeans + kK, kGWidth = kGMedians + kK };
-
-std::vector<Field> ModelFields() {
-    return {Cont("id", 0, 100000), Cont("focal", 0, 1), Cont("x1"), Cont("x2"), Cont("x3"), Cont("x4"),
-            Cont("x5"),            Cat("c1", 3),         Cat("c2", 4), Cat("y", 3), Cont("z", -20, 60),
-            Cat("fold", 5)};
-}
-
-std::vector<Param> ModelParams() {
-    return {P("CaseIDVar", "id"), P("FocalVar", "focal"), L("inputs", {"x1", "x2", "x3", "x4", "x5", "c1", "c2"}),
-            L("target", {"y", "z"}), P("SpecifiedK", "5")};
-}
-
-std::vector<double> ToRecord(const std::vector<double>& f) {
-    std::vector<double> r{f[kFId], 0.0};
-    r.insert(r.end(), f.begin() + kFX1, f.end());
-    return r;
-}
-
-std::vector<std::vector<double>> Records(const std::string& name) {
-    std::vector<std::vector<double>> records;
-    for (const auto& f : ReadNumberCsv(name)) records.push_back(ToRecord(f));
-    return records;
-}
-
-std::unique_ptr<KNNAlgorithm> Built(const std::vector<Param>& params) {
-    std::istringstream in(Document(ModelFields(), params));
-    auto algorithm = std::make_unique<KNNAlgorithm>(in, nullptr);
-    aktest::VectorRecordSource source(Records("knn_model_fixture.csv"));
-    EXPECT_TRUE(algorithm->BuildModel(source, nullptr).IsOK());
-    return algorithm;
-}
-
-AkCommon_820::Record AsRecord(const std::vector<double>& values) {
-    AkCommon_820::Record record(static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) record[static_cast<int>(i)] = values[i];
-    return record;
-}
 
 void ExpectNear(double actual, double expected, double relative, const std::string& what) {
     EXPECT_NEAR(actual, expected, relative * std::max(1.0, std::fabs(expected))) << what;
@@ -117,9 +72,9 @@ protected:
 };
 
 TEST_F(KNNModelReference, FreshQueriesWithMeansAndMedians) {
-    const auto queries = Records("knn_model_queries.csv");
+    const auto queries = ModelRecords("knn_model_queries.csv");
     for (bool medians : {false, true}) {
-        auto algorithm = Built(medians ? With(ModelParams(), {P("ComputePredValFunc", "Median")}) : ModelParams());
+        auto algorithm = BuiltModel(medians ? With(ModelParams(), {P("ComputePredValFunc", "Median")}) : ModelParams());
         std::vector<double> values;
         std::vector<std::vector<double>> results;
         for (size_t q = 0; q < queries.size(); ++q) {
@@ -130,15 +85,15 @@ TEST_F(KNNModelReference, FreshQueriesWithMeansAndMedians) {
 }
 
 TEST_F(KNNModelReference, TrainingRowsLeaveThemselvesOutUnlessTheirIdIsMissing) {
-    auto algorithm = Built(ModelParams());
-    const auto training = Records("knn_model_fixture.csv");
+    auto algorithm = BuiltModel(ModelParams());
+    const auto training = ModelRecords("knn_model_fixture.csv");
     std::vector<double> values;
     std::vector<std::vector<double>> results;
     for (size_t i = 0; i < training.size(); ++i) {
         ASSERT_TRUE(algorithm->Score(AsRecord(training[i]), values, results).IsOK());
         ExpectGolden(results, golden[100 + i], false, "training row " + std::to_string(i));
         std::vector<double> anonymous = training[i];
-        anonymous[kId] = AkMV::Missing();
+        anonymous[kMId] = AkMV::Missing();
         ASSERT_TRUE(algorithm->Score(AsRecord(anonymous), values, results).IsOK());
         EXPECT_EQ(results[0][0], double(i + 1));
         EXPECT_EQ(results[0][kK], 0.0);
