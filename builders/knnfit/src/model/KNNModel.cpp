@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace KNN_800 {
 
@@ -55,14 +54,10 @@ AkStatus KNNModel::BuildModel() {
     AkCommon_820::ProgressListener* listener = fpSettings->GetProgressListener();
     KNNReporter* reporter = fpSettings->GetReporter();
     const auto startStage = [reporter] {
-        if (reporter == nullptr) return;
-        reporter->Reset();
-        reporter->SetStartTime(static_cast<double>(std::clock()));
+        if (reporter != nullptr) reporter->StartStage();
     };
     const auto endStage = [listener, reporter](int stage) {
-        if (reporter == nullptr) return;
-        reporter->SetValues(KNNReporter::GetStageName(stage), 1, static_cast<double>(std::clock()));
-        if (listener != nullptr) listener->OnProgress(reporter);
+        if (reporter != nullptr) reporter->EndStage(stage, listener);
     };
     if (fSelects) {
         startStage();

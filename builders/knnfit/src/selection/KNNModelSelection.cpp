@@ -7,7 +7,6 @@
 #include "knnfit/selection/KNNFeatureSelection.h"
 #include "knnfit/settings/KNNSettings.h"
 
-#include <ctime>
 
 namespace KNN_800 {
 
@@ -51,16 +50,12 @@ KNNModelSelection::~KNNModelSelection() {
 }
 
 void KNNModelSelection::RestReportProgress(KNNReporter* reporter) {
-    if (reporter == nullptr) return;
-    reporter->Reset();
-    reporter->SetStartTime(static_cast<double>(std::clock()));
+    if (reporter != nullptr) reporter->StartStage();
 }
 
 void KNNModelSelection::ReportProgress(AkCommon_820::ProgressListener* listener, KNNReporter* reporter,
                                        const std::string& step) {
-    if (reporter == nullptr) return;
-    reporter->SetValues(KNNReporter::GetStageName(StageOfStep(step)), 1, static_cast<double>(std::clock()));
-    if (listener != nullptr) listener->OnProgress(reporter);
+    if (reporter != nullptr) reporter->EndStage(StageOfStep(step), listener);
 }
 
 AkStatus KNNModelSelection::SelectModel() {
