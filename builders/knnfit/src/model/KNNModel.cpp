@@ -19,7 +19,7 @@ using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 
 KNNModel::KNNModel(KNNDataPreparation& preparation, KNNCancelInfo& cancel)
-    : fpSettings(&const_cast<KNNSettings&>(preparation.GetSettings())),
+    : fpSettings(&preparation.GetSettings()),
       fpDictionary(&preparation.GetVarList()),
       fpCancel(&cancel),
       fpPreparation(&preparation),

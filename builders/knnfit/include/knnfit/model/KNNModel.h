@@ -63,7 +63,7 @@ private:
     // prediction block for the transformed record (with a target), case labels.
     void FillResult(KNNSingleResponseModel* model, KNNMinKValues& neighbours, std::vector<double>& out);
 
-    KNNSettings* fpSettings;
+    const KNNSettings* fpSettings;
     const AkXML_820::AkVarList* fpDictionary;
     KNNCancelInfo* fpCancel;
     KNNDataPreparation* fpPreparation;
