@@ -4,7 +4,12 @@
 // Nearest-neighbour settings documents written from a field list and a parameter list, and the
 // standard dictionary most tests use.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <fstream>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +109,29 @@ inline std::vector<Param> Without(std::vector<Param> params, const std::string& 
     for (Param& p : params)
         if (p.name != name) kept.push_back(std::move(p));
     return kept;
+}
+
+// The rows of a CSV file of numbers under tests/data/ (header skipped); a cell of several
+// numbers separated by blanks gives them all, in order.
+inline std::vector<std::vector<double>> ReadNumberCsv(const std::string& name) {
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::string line;
+    std::getline(in, line);  // header
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row;
+        std::string cell;
+        while (std::getline(fields, cell, ',')) {
+            std::istringstream value(cell);
+            value.imbue(std::locale::classic());
+            double v = 0.0;
+            while (value >> v) row.push_back(v);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace knntest

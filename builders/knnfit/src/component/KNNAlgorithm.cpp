@@ -3,6 +3,7 @@
 #include "knnfit/common/KNNStatus.h"
 #include "knnfit/common/KNNWarning.h"
 #include "knnfit/data/KNNDataPreparation.h"
+#include "knnfit/model/KNNModel.h"
 #include "knnfit/settings/KNNSettings.h"
 
 #include "statbase/core/AkDisplay.h"
@@ -20,6 +21,7 @@ KNNAlgorithm::KNNAlgorithm(std::istream& settingsDocument, AkXML_820::AkVarList*
     : fpSettings(nullptr),
       fpVarList(nullptr),
       fpDataPreparation(nullptr),
+      fpModel(nullptr),
       fBuilt(false),
       fpCallerDictionary(callerDictionary) {
     KNNWarning::GetInstance()->ClearWarning();
@@ -31,7 +33,10 @@ KNNAlgorithm::KNNAlgorithm(std::istream& settingsDocument, AkXML_820::AkVarList*
     }
 }
 
-KNNAlgorithm::~KNNAlgorithm() { delete fpDataPreparation; }
+KNNAlgorithm::~KNNAlgorithm() {
+    delete fpModel;
+    delete fpDataPreparation;
+}
 
 AkStatus KNNAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training, AkCommon_820::MultiPassRecordIter*) {
     AkStatus result = fStatus;
@@ -41,21 +46,28 @@ AkStatus KNNAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training, A
     if (!training.HasMore()) result = KNNStatus::Error(KNNStatus::kEmptySource);
     if (!result.IsError()) {
         fBuilt = false;
+        delete fpModel;
+        fpModel = nullptr;
         delete fpDataPreparation;
         fpDataPreparation = new KNNDataPreparation(*fpSettings, *fpVarList, fpCallerDictionary, fCancelInfo);
         result = fpDataPreparation->InputData(training);
-        // The model over the prepared cases (K and feature selection, the search structures and
-        // the predictions) is made here by the next stage of the builder; until then a build
-        // ends with the prepared data and no model.
+    }
+    if (!result.IsError()) {
+        // Warnings of the preparation (K lowered) stand unless the model fails.
+        fpModel = new KNNModel(*fpDataPreparation, fCancelInfo);
+        const AkStatus modelStatus = fpModel->BuildModel();
+        if (!modelStatus.IsOK()) result = modelStatus;
+        fBuilt = fpModel->IsModelBuilt();
     }
     fvWarnings = KNNWarning::GetInstance()->GetWarning();
     fStatus = result;
     return fStatus;
 }
 
-AkStatus KNNAlgorithm::Score(const AkCommon_820::Record&, std::vector<double>&,
-                             std::vector<std::vector<double>>&) const {
-    return KNNStatus::Error(KNNStatus::kModelNotBuilt);
+AkStatus KNNAlgorithm::Score(const AkCommon_820::Record& record, std::vector<double>&,
+                             std::vector<std::vector<double>>& results) const {
+    if (!fBuilt || fpModel == nullptr) return KNNStatus::Error(KNNStatus::kModelNotBuilt);
+    return fpModel->Score(record, results);
 }
 
 AkStatus KNNAlgorithm::ExportModel(std::ostream&, AkCommon_820::AkApplicInfo4XML*) const {
@@ -77,6 +89,7 @@ void KNNAlgorithm::Display(std::ostream& out) const {
     AkDisplay_820::DisplayText(1, "KNNAlgorithm display start");
     if (fpSettings != nullptr) fpSettings->Display();
     if (fpDataPreparation != nullptr) fpDataPreparation->Display();
+    if (fpModel != nullptr) fpModel->Display();
     AkDisplay_820::DisplayText(1, "KNNAlgorithm display end");
 }
 

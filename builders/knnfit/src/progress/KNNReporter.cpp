@@ -3,6 +3,7 @@
 #include "statbase/core/AkMV.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace reporterConst_800 {
 const std::string reportStage = "ReportStage";
@@ -64,6 +65,16 @@ double KNNReporter::ScaleMeasure(const std::string& name) {
     double last = fLastTime;
     if (last < fStartTime) last += kClockWrap;
     return (last - fStartTime) / kTicksPerSecond;
+}
+
+void KNNReporter::StartStage() {
+    Reset();
+    SetStartTime(static_cast<double>(std::clock()));
+}
+
+void KNNReporter::EndStage(int stage, AkCommon_820::ProgressListener* listener) {
+    SetValues(GetStageName(stage), 1, static_cast<double>(std::clock()));
+    if (listener != nullptr) listener->OnProgress(this);
 }
 
 } // namespace KNN_800

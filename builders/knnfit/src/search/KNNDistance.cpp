@@ -18,13 +18,13 @@ namespace {
 // without its logarithms and exponential for every term.
 constexpr double kSquareCheckFrom = 9.0e153;
 
-bool SquareOverflows(double d) {
+} // namespace
+
+bool KNNSquareOverflows(double d) {
     const double magnitude = std::fabs(d);
     return magnitude > kSquareCheckFrom &&
            std::log(magnitude) + std::log(magnitude) > ReVero_820::AkPower::gMachineMaxExp;
 }
-
-} // namespace
 
 KNNDistance* KNNDistance::CreateDistance(bool euclidean) {
     if (euclidean) return new KNNEuclideanDis();
@@ -36,7 +36,7 @@ AkStatus KNNEuclideanDis::CompPow(double difference, double weight, bool continu
         term = weight * difference;
         return AkStatus();
     }
-    if (SquareOverflows(difference)) {
+    if (KNNSquareOverflows(difference)) {
         term = weight;
         return KNNStatus::Error(KNNStatus::kNoNeighbour);
     }

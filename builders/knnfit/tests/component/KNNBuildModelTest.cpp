@@ -297,9 +297,11 @@ TEST(KNNBuildModel, AListenerSeesCasesEvery30000Records) {
     for (int i = 0; i < 1000; ++i) records[static_cast<size_t>(59 * i)][kX1] = kMissing;
     aktest::VectorRecordSource source(records);
     EXPECT_FALSE(algorithm->BuildModel(source, nullptr).IsError());
-    EXPECT_EQ(listener.stages, (std::vector<int>{0, 0}));
+    // Two reports of "cases", then the build of the model (no target: no selection stage,
+    // and the report was reset for the new stage).
+    EXPECT_EQ(listener.stages, (std::vector<int>{0, 0, 2}));
     // 30000 records read of which 509 skipped (positions 0, 59, ..., 29972), then 59000 stored.
-    EXPECT_EQ(listener.cases, (std::vector<int>{29491, 59000}));
+    EXPECT_EQ(listener.cases, (std::vector<int>{29491, 59000, -1}));
 }
 
 TEST(KNNBuildModel, AFailedDocumentComesBackFromEveryBuild) {
@@ -315,6 +317,7 @@ TEST(KNNBuildModel, AFailedDocumentComesBackFromEveryBuild) {
 }
 
 TEST(KNNBuildModel, ScoreAndExportWithoutAModelAnswer6AndTouchNothing) {
+    // Before any build, and after a build that failed in the reading (one case: 200058).
     auto algorithm = Make(BaseParams());
     AkCommon_820::Record record(kWidth);
     std::vector<double> values{7.0};
@@ -327,11 +330,11 @@ TEST(KNNBuildModel, ScoreAndExportWithoutAModelAnswer6AndTouchNothing) {
         EXPECT_EQ(values, std::vector<double>{7.0});
         EXPECT_EQ(results, (std::vector<std::vector<double>>{{1.0, 2.0}}));
         EXPECT_EQ(out.str(), "");
-        aktest::VectorRecordSource source(Rows(5));
+        aktest::VectorRecordSource source(Rows(1));
         algorithm->BuildModel(source, nullptr);
     }
     // Score and ExportModel leave the stored status alone.
-    EXPECT_TRUE(algorithm->GetStatus().IsOK());
+    EXPECT_EQ(algorithm->GetStatus().GetErrorCode(), 200058);
 }
 
 TEST(KNNBuildModel, AnEmptySourceKeepsTheEarlierBuildAndTheSecondSourceIsNeverRead) {

@@ -34,28 +34,7 @@ namespace {
 constexpr double kDistanceTolerance = 1e-12;
 constexpr int kMaxK = 10;
 
-std::vector<std::vector<double>> ReadCsv(const std::string& name) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::string line;
-    std::getline(in, line);  // header
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::vector<double> row;
-        std::string cell;
-        while (std::getline(fields, cell, ',')) {
-            std::istringstream value(cell);
-            value.imbue(std::locale::classic());
-            double v = 0.0;
-            value >> v;
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+std::vector<std::vector<double>> ReadCsv(const std::string& name) { return ReadNumberCsv(name); }
 
 // The fixture's dictionary: 0 id, 1 focal, 2..5 x1..x4 on [0, 10], 6 c1 (3 categories), 7 c2 (5).
 std::vector<Field> FixtureFields() {

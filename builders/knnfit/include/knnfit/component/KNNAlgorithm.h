@@ -16,6 +16,7 @@ class AkVarList;
 namespace KNN_800 {
 
 class KNNDataPreparation;
+class KNNModel;
 class KNNSettings;
 
 /// The nearest neighbour component as the host drives it: made from a settings document,
@@ -33,12 +34,16 @@ public:
     /// A failed settings document answers its own error, unchanged. An empty source answers
     /// 200001 and keeps what an earlier build made; otherwise the training data are read and
     /// prepared again (Errors of KNNDataPreparation::InputData: 200001, 1, 200004, 200034,
-    /// 200035, 200054, 200058, 200065; warnings 200069, 200070). The second source is never read.
+    /// 200035, 200054, 200058, 200065; warnings 200069, 200070) and the model is built over
+    /// them (KNNModel::BuildModel: the selection's and the tree's errors). The second source is
+    /// never read.
     AkCommon_820::AkStatus BuildModel(AkCommon_820::MultiPassRecordIter& training,
                                       AkCommon_820::MultiPassRecordIter* second) override;
     /// True while the current model is the outcome of a successful build.
     bool IsModelBuilt() const override { return fBuilt; }
-    /// Error 6 (results untouched) while no model is built.
+    /// Error 6 (results untouched) while no model is built; otherwise the model's scoring of
+    /// the record into one result vector per target (KNNModel::Score: 200049, 200064). The
+    /// values vector is not used. Scoring counts into the categorical confusion matrices.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, std::vector<double>& values,
                                  std::vector<std::vector<double>>& results) const override;
     /// Error 6 (nothing written) while no model is built.
@@ -64,6 +69,8 @@ public:
 
     /// The prepared training data of the last build that got past the empty-source check; null before.
     const KNNDataPreparation* GetDataPreparation() const { return fpDataPreparation; }
+    /// The model of the last build that got past the data preparation; null before.
+    const KNNModel* GetModel() const { return fpModel; }
     /// The settings; null when the document failed.
     const KNNSettings* GetSettings() const { return fpSettings; }
 
@@ -71,6 +78,7 @@ private:
     KNNSettings* fpSettings;
     AkXML_820::AkVarList* fpVarList;
     KNNDataPreparation* fpDataPreparation;
+    KNNModel* fpModel;
     bool fBuilt;
     KNNCancelInfo fCancelInfo;
     AkXML_820::AkVarList* fpCallerDictionary;

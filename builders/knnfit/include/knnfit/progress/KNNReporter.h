@@ -1,6 +1,7 @@
 #ifndef KNNFIT_KNNREPORTER_H
 #define KNNFIT_KNNREPORTER_H
 
+#include "statbase/protocol/ProgressListener.h"
 #include "statbase/protocol/ProgressReport.h"
 
 #include <string>
@@ -57,6 +58,11 @@ public:
     /// the current stage; in every case the time of the last record becomes ticks.
     void SetValues(const std::string& name, int value, double ticks);
 
+    /// Reset, with the start time the processor clock now: the opening of a stage.
+    void StartStage();
+    /// Records the stage with the value 1 at the processor clock now and calls the listener
+    /// (when there is one) with the report: the close of a stage.
+    void EndStage(int stage, AkCommon_820::ProgressListener* listener);
     /// The name of a stage code, empty outside 0 to kStageCount - 1.
     static const std::string& GetStageName(int stage);
 

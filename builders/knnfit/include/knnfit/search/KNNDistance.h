@@ -5,6 +5,10 @@
 
 namespace KNN_800 {
 
+/// True exactly when the guarded product AkPower::Multiply(d, d) would overflow; below that d * d
+/// is the square.
+bool KNNSquareOverflows(double d);
+
 /// The metric of the neighbour search: the weighted term of one feature's difference, the
 /// reported distance of a sum of terms, and the scaled coordinate difference the k-d tree cuts
 /// and boxes with. A categorical difference arrives as 0 (same category) or 2.0 (mismatch).
