@@ -28,7 +28,8 @@ FAMILIES = [  # prefix, count stated by the document; checked against the rows f
 ]
 EXTENDER = "XML_VAL_EXTENSION_EXTENDER"
 # Texts the model plug-ins read that the design table does not list, appended after its rows
-# in this order (the tree plug-in's document test, algorithm names, cost types and extensions).
+# in this order (the tree plug-in's document test, algorithm names, cost types and extensions; the
+# ensemble plug-in's modelName of the combined form).
 PLUGIN_ROWS = [
     ("XML_VAL_APPLICATION_VORN", "VORN"),
     ("XML_VAL_APPLICATION_SKELNOR", "Skelnor"),
@@ -46,6 +47,7 @@ PLUGIN_ROWS = [
     ("XML_VAL_COST_TYPE_TEXT", "A"),
     ("XML_VAL_COST_TYPE_DOUBLE", "D"),
     ("XML_VAL_COST_TYPE_INTEGER", "J"),
+    ("XML_VAL_MINING_ENSEMBLE", "ensemble"),
 ]
 CELL = re.compile(r'`(XML_[A-Za-z0-9_]+)`\s*\|\s*("(?:[^"]*)"|\([^)]*\))')
 
