@@ -143,8 +143,15 @@ void MiningTranslator::BuildMembers(DOMElement* miningModel, const std::string& 
         ScoreModel* member = ModelFactory::MakeModelFromXML(child, noNames, fModel, encoding);
         if (member == nullptr) RaiseMessage(kRestoreBaseModelFailed, tag);
         fModel->AddBaseModel(member);
-        // Member outputs become known fields, so later members can read them.
-        if (const ScoreDictionary* outputs = member->GetResultDictionary()) fModel->GetDictionary()->AddVar(outputs);
+        // Member outputs become known fields, so later members can read them; a member copies
+        // the ensemble's roles, so an output is also made an input of the members after it
+        // (the mining schema cannot list it: it is no data field when the schema is read).
+        const ScoreDictionary* outputs = member->GetResultDictionary();
+        if (outputs == nullptr) continue;
+        fModel->GetDictionary()->AddVar(outputs);
+        for (const std::string& name : outputs->GetVarNames()) {
+            if (fModel->GetVarRole(name) == ScoreModel::kRoleAbsent) fModel->SetVarRole(name, ScoreModel::kRolePredictor);
+        }
     }
 }
 

@@ -25,7 +25,7 @@ TEST_F(FactoryReading, EnsembleFormReadsRuleMembersAndRoles) {
     EXPECT_EQ(model->GetBaseModels().size(), 4u);  // the rule's Regression is a member too
     EXPECT_EQ(model->GetPredictorNames(), std::vector<std::string>{"x"});
     EXPECT_EQ(model->GetVarRole("x"), ScoreModel::kRolePredictor);
-    EXPECT_EQ(model->GetVarRole("z"), -1);  // another usage gets no role
+    EXPECT_EQ(model->GetVarRole("z"), ScoreModel::kRoleAbsent);  // another usage gets no role
     EXPECT_EQ(model->GetVarRole("y"), ScoreModel::kRoleTarget);
     ASSERT_NE(model->GetTargetVar(), nullptr);
     EXPECT_EQ(model->GetTargetVar()->GetName(), "y");
