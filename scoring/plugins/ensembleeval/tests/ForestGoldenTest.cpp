@@ -14,6 +14,8 @@
 #include "QuotedCsv.h"
 #include "SklearnIrisTree.h"
 
+#include <cmath>
+
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
@@ -76,6 +78,37 @@ TEST_F(FactoryReading, HundredTreeForestMatchesPredictAndPredictProba) {
                 << "row " << i << " class " << kClasses[k];
         }
     }
+}
+
+// Every mtcars row through the randomForest regression forest under "avg" (predict) and under
+// "median" (the median of the trees' predictions), one record and one result throughout.
+TEST_F(FactoryReading, RandomForestRegressionMatchesPredictAndTheTreesMedian) {
+    auto model = Read(ReadFile(AK_TESTDATA_DIR "/pmml/forest_mtcars_randomforest.xml"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetBaseModels().size(), 51u);
+    EXPECT_EQ(model->GetModelType(), MiningModel::kTypeRegression);
+    const quotedcsv::CsvTable cars = quotedcsv::ReadCsvFile(AK_TESTDATA_DIR "/mtcars.csv");
+    const quotedcsv::CsvTable golden =
+        quotedcsv::ReadCsvFile(AK_SOURCE_TESTS_DIR "/data/forest_mtcars_randomforest.csv");
+    ASSERT_EQ(golden.rows.size(), cars.rows.size());
+    const std::vector<std::string> features{"cyl", "disp", "hp", "drat", "wt", "qsec"};
+    CaseRecord record;
+    for (const std::string& name : features) record.Add(name, new NumericValue(0.0));
+    ScoreResult* result = nullptr;
+    for (const char* rule : {"avg", "median"}) {
+        model->SetCombinerType(rule);
+        const int column = golden.Column(std::string(rule) == "avg" ? "predict" : "median");
+        for (std::size_t i = 0; i < cars.rows.size(); ++i) {
+            for (const std::string& name : features) {
+                record.SetValue(name, quotedcsv::ParseNumber(cars.rows[i][cars.Column(name)].text));
+            }
+            ASSERT_TRUE(model->GetScore(&record, result, false).IsOK()) << rule << " row " << i;
+            const double expected = quotedcsv::ParseNumber(golden.rows[i][column].text);
+            EXPECT_NEAR(result->GetPrediction()->GetDouble(), expected, 1e-12 * std::fabs(expected))
+                << rule << " row " << i;
+        }
+    }
+    delete result;
 }
 
 class FiveTreeRules : public FactoryReading, public ::testing::WithParamInterface<const char*> {};
