@@ -9,8 +9,11 @@
 #include "pmmlcore/VlmException.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,15 +21,16 @@
 
 namespace akbench {
 
-// The model the factory reads from the document for the model element, the build time printed;
-// null, with the reason on standard error, when the document is refused or gives no model.
+// The model the factory reads from the document, serving the model elements of the names list
+// (also the one its nested member builds use), the build time printed; null, with the reason on
+// standard error, when the document is refused or gives no model.
 inline std::unique_ptr<AkVelmoraScore_820::ScoreModel> BuildScoringModel(const std::string& document,
-                                                                         const std::string& element) {
+                                                                         const std::vector<std::string>& names) {
     std::unique_ptr<AkVelmoraScore_820::ScoreModel> model;
     const auto start = std::chrono::steady_clock::now();
     try {
         std::istringstream in(document);
-        model.reset(AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, {element}, "UTF-8"));
+        model.reset(AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
     } catch (const AkVelmoraScore_820::VlmException& e) {
         std::fprintf(stderr, "the document was refused: %d %s\n", e.GetErrorCode(), e.GetErrorMessage().c_str());
         return nullptr;
@@ -38,6 +42,32 @@ inline std::unique_ptr<AkVelmoraScore_820::ScoreModel> BuildScoringModel(const s
     }
     std::printf("model built from the document in %.3f ms\n", seconds * 1e3);
     return model;
+}
+
+// The same for a document of one model element.
+inline std::unique_ptr<AkVelmoraScore_820::ScoreModel> BuildScoringModel(const std::string& document,
+                                                                         const std::string& element) {
+    return BuildScoringModel(document, std::vector<std::string>{element});
+}
+
+// The four measurements of each row of an iris file (header skipped), in file order; empty when
+// the file cannot be read.
+inline std::vector<std::array<double, 4>> ReadIrisRows(const std::string& path) {
+    std::vector<std::array<double, 4>> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::array<double, 4> row{};
+        for (double& x : row) {
+            std::string cell;
+            std::getline(fields, cell, ',');
+            x = std::strtod(cell.c_str(), nullptr);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 inline double Median(std::vector<double> v) {
