@@ -130,3 +130,38 @@ TEST_F(FactoryReading, NullRecordIsStatus90029AndLeavesTheResult) {
 
 } // namespace
 } // namespace ensembletest
+
+namespace ensembletest {
+namespace {
+
+// Combinations the rules cannot answer are status 90027, never a read outside the arrays.
+TEST_F(FactoryReading, UnanswerableCombinationsAreStatus90027) {
+    const struct {
+        const char* what;
+        std::string members;
+        const char* rule;
+        std::vector<double> weights;
+    } cases[] = {
+        {"no voters", Combiner("classification", "avg"), "avg", {}},
+        {"weights summing to 0", ConstantTree(0.6) + ConstantTree(0.3) + Combiner("classification", "weightedAverage"),
+         "weightedAverage", {0.0, 0.0}},
+        {"a voting weight of 1", ConstantTree(0.6) + ConstantTree(0.3) + Combiner("classification", "ensembleWeightedVoting"),
+         "ensembleWeightedVoting", {1.0, 0.9}},
+    };
+    for (const auto& c : cases) {
+        const std::string transformations =
+            c.weights.empty() ? "" : "<TransformationDictionary>" + WeightFunction(c.rule, c.weights) + "</TransformationDictionary>";
+        auto model = Read(Document("classification", "ensemble", c.members, transformations));
+        ASSERT_NE(model, nullptr) << c.what;
+        CaseRecord record;
+        record.Add("x", new NumericValue(1.0));
+        ScoreResult* result = nullptr;
+        const AkScore::AkStatus status = model->GetScore(&record, result, false);
+        delete result;
+        EXPECT_TRUE(status.IsError()) << c.what;
+        EXPECT_EQ(status.GetErrorCode(), ScoreStatus::kNoMissingValueFallback) << c.what;
+    }
+}
+
+} // namespace
+} // namespace ensembletest
