@@ -10,99 +10,10 @@
 // Usage: forest_score_bench [records] [--repeat n] [--no-python]
 // Target: at most 20 us per record (release preset).
 
-#include "BenchPeers.h"
+
 #include "ScoringBench.h"
 
-#include "pmmlcore/CaseRecord.h"
-#include "pmmlcore/NumericValue.h"
-#include "pmmlcore/ScoreResult.h"
-
-#include <unistd.h>
-
-#include <cstring>
-
-using namespace AkVelmoraScore_820;
-using namespace akbench;
-
-namespace {
-
-constexpr long kDefaultRecords = 100000;
-constexpr double kMicrosecondsTarget = 20.0;
-const std::array<const char*, 4> kFeatures = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    long records = kDefaultRecords;
-    int repeats = 3;
-    bool withPython = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
-            repeats = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--no-python") == 0) {
-            withPython = false;
-        } else {
-            records = std::max(1L, std::atol(argv[i]));
-        }
-    }
-    PrintMachine();
-    const std::string source = AK_SOURCE_DIR;
-    const std::vector<std::array<double, 4>> iris = ReadIrisRows(source + "/testdata/iris.csv");
-    if (iris.empty()) {
-        std::printf("cannot read %s/testdata/iris.csv\n", source.c_str());
-        return 1;
-    }
-    std::unique_ptr<ScoreModel> model = BuildScoringModel(
-        ReadText(source + "/testdata/pmml/forest_iris_sklearn.xml"), {"MiningModel", "TreeModel", "RegressionModel"});
-    if (model == nullptr) return 1;
-
-    CaseRecord record;
-    for (const char* name : kFeatures) record.Add(name, new NumericValue(0.0));
-    ScoreResult* result = nullptr;
-    std::vector<double> seconds;
-    double checksum = 0.0;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        size_t row = 0;
-        for (long i = 0; i < records; ++i) {
-            for (int f = 0; f < 4; ++f) record.SetValue(f, iris[row][static_cast<size_t>(f)]);
-            model->GetScore(&record, result, false);
-            checksum += result->GetConfidence();
-            if (++row == iris.size()) row = 0;
-        }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    delete result;
-    const double median = Median(seconds);
-    const double microseconds = median / static_cast<double>(records) * 1e6;
-    std::printf("ensemble plug-in, 100 trees: %ld records, median of %d runs %.3f s: %.3f us per record (checksum %.6g)\n",
-                records, repeats, median, microseconds, checksum);
-    std::printf("  ratio to 20 us per record: %.2fx   target <= %g us: %s\n", microseconds / kMicrosecondsTarget,
-                kMicrosecondsTarget, microseconds <= kMicrosecondsTarget ? "met" : "not met");
-
-    if (!withPython) {
-        std::printf("scikit-learn: skipped (--no-python)\n");
-        return 0;
-    }
-    const char* python = "/usr/bin/python3";
-    if (access(python, X_OK) != 0) {
-        std::printf("scikit-learn: skipped (%s is not installed; Debian python3, python3-sklearn)\n", python);
-        return 0;
-    }
-    std::printf("scikit-learn (%s tools/bench/treeeval_sklearn_reference.py --forest):\n", python);
-    PeerValues values;
-    RunPeer({python, source + "/tools/bench/treeeval_sklearn_reference.py", source + "/testdata/iris.csv", "--forest"},
-            values);
-    const double sklearn = PeerNumber(values, "predict_proba us per row");
-    if (sklearn > 0.0) {
-        std::printf("  ratio scikit-learn per row / ensemble plug-in per record: %.0fx\n", sklearn / microseconds);
-    }
-    return 0;
+    const akbench::IrisStreamBench bench{"forest_iris_sklearn.xml", {"MiningModel", "TreeModel", "RegressionModel"}, "ensemble plug-in, 100 trees", 20.0, 100000, {"--forest"}};
+    return akbench::RunIrisStreamBench(bench, AK_SOURCE_DIR, argc, argv);
 }
