@@ -17,7 +17,7 @@ namespace AkVelmoraScore_820 {
 MiningModel::~MiningModel() {
     // Member results may point into their members: they go first.
     delete fpMemberResult;
-    for (ScoreResult* result : fChainResults) delete result;
+    for (ScoreResult* result : fvChainResults) delete result;
     for (ScoreModel* member : fBaseModels) {
         if (member == nullptr) continue;
         // The members share this model's dictionaries, which BaseModel deletes.

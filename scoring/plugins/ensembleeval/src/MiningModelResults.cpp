@@ -5,24 +5,24 @@
 namespace AkVelmoraScore_820 {
 
 MiningClsResult::~MiningClsResult() {
-    for (ValuePercent& pair : fvValuePercents) delete pair.first;
-    delete fpPrediction;
+    for (ValuePercent& pair : fValuePercents) delete pair.first;
+    delete fPrediction;
 }
 
 void MiningClsResult::SetPrediction(ScoreValue* value) {
-    if (value != fpPrediction) delete fpPrediction;
-    fpPrediction = value;
+    if (value != fPrediction) delete fPrediction;
+    fPrediction = value;
 }
 
 bool MiningClsResult::AddValuePercent(ScoreValue* value, double percent) {
-    fvValuePercents.emplace_back(value, percent);
+    fValuePercents.emplace_back(value, percent);
     return true;
 }
 
 double MiningClsResult::GetPercent(const ScoreValue* value) const {
     double percent = -1.0;
     if (value == nullptr) return percent;
-    for (const ValuePercent& pair : fvValuePercents) {
+    for (const ValuePercent& pair : fValuePercents) {
         if (pair.first != nullptr && *pair.first == *value) percent = pair.second;
     }
     return percent;
@@ -30,7 +30,7 @@ double MiningClsResult::GetPercent(const ScoreValue* value) const {
 
 bool MiningClsResult::SetPercent(const ScoreValue* value, double percent) {
     if (value == nullptr) return false;
-    for (ValuePercent& pair : fvValuePercents) {
+    for (ValuePercent& pair : fValuePercents) {
         if (pair.first != nullptr && *pair.first == *value) {
             pair.second = percent;
             return true;
@@ -40,13 +40,13 @@ bool MiningClsResult::SetPercent(const ScoreValue* value, double percent) {
 }
 
 MiningRegResult::MiningRegResult(const ScoreDictVar* target)
-    : fpTarget(target), fpPrediction(new NumericValue(NumericValue::gSysmisValue)) {}
+    : fTarget(target), fPrediction(new NumericValue(NumericValue::gSysmisValue)) {}
 
-MiningRegResult::~MiningRegResult() { delete fpPrediction; }
+MiningRegResult::~MiningRegResult() { delete fPrediction; }
 
 void MiningRegResult::SetPrediction(ScoreValue* value) {
-    if (value != fpPrediction) delete fpPrediction;
-    fpPrediction = value;
+    if (value != fPrediction) delete fPrediction;
+    fPrediction = value;
 }
 
 } // namespace AkVelmoraScore_820

@@ -8,7 +8,7 @@
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreResultField.h"
-#include "pmmlcore/ScoreStatusCodes.h"
+#include "ensembleeval/EnsembleStatus.h"
 #include "pmmlcore/StringValue.h"
 
 #include <algorithm>
@@ -78,11 +78,11 @@ AkScore::AkStatus MiningModel::GetStandardScore(const ScoreCaseRecord* record, S
     if (fBaseModels.empty()) return status;
     // Every member but the last scores into a result of its own kept for the next record; the
     // last one scores into the caller's result, which it reuses or replaces.
-    if (fChainResults.size() < fBaseModels.size() - 1) fChainResults.resize(fBaseModels.size() - 1, nullptr);
+    if (fvChainResults.size() < fBaseModels.size() - 1) fvChainResults.resize(fBaseModels.size() - 1, nullptr);
     auto* writable = const_cast<ScoreCaseRecord*>(record);
     for (std::size_t i = 0; i < fBaseModels.size(); ++i) {
         const bool last = i + 1 == fBaseModels.size();
-        ScoreResult*& memberResult = last ? result : fChainResults[i];
+        ScoreResult*& memberResult = last ? result : fvChainResults[i];
         status = fBaseModels[i]->GetScore(record, memberResult, derivedGiven);
         // A failed member ends the chain: the members after it would score without its outputs.
         if (status.IsError()) return status;
@@ -104,7 +104,7 @@ AkScore::AkStatus MiningModel::GetStandardScore(const ScoreCaseRecord* record, S
 
 AkScore::AkStatus MiningModel::GetOldEnsembleScore(const ScoreCaseRecord* record, ScoreResult*& result,
                                                    bool derivedGiven) {
-    if (record == nullptr) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
+    if (record == nullptr) return EnsembleStatus::Error(EnsembleStatus::kInvalidRecord);
     // A result of the kind this model answers is reused; any other is replaced, since the
     // combination writes through the interface of its own kind.
     const int ownKind = GetModelType() == kTypeRegression ? ScoreResult::RT_MINING_REG : ScoreResult::RT_MINING_CLS;
@@ -166,8 +166,8 @@ void MiningModel::CollectPrediction(const ScoreValue* prediction) {
 }
 
 AkScore::AkStatus MiningModel::FillProbMatrixPredVec(const ScoreCaseRecord* record, bool derivedGiven) {
-    if (!RuleAllowed()) return ScoreStatus::Error(ScoreStatus::kRuleNotAllowed);
-    if (fNumVoters <= 0) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    if (!RuleAllowed()) return EnsembleStatus::Error(EnsembleStatus::kRuleNotAllowed);
+    if (fNumVoters <= 0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     const bool voting = IsVotingRule(fCombinerType);
     std::size_t column = 0;
     for (int j = 0; j < fNumVoters; ++j) {
@@ -180,7 +180,7 @@ AkScore::AkStatus MiningModel::FillProbMatrixPredVec(const ScoreCaseRecord* reco
             if (classes == nullptr) continue;
             const std::vector<ScoreClsResult::ValuePercent>& pairs = classes->GetAllValuePercent();
             // A member with more categories than the target cannot be placed in the matrix.
-            if (pairs.size() > fProbMatrix.size()) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+            if (pairs.size() > fProbMatrix.size()) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
             for (std::size_t k = 0; k < pairs.size(); ++k) fProbMatrix[k][column] = pairs[k].second;
             ++column;
             if (voting) CollectPrediction(fpMemberResult->GetPrediction());
@@ -209,14 +209,14 @@ AkScore::AkStatus MiningModel::DoClsScore(std::vector<double>& scores, int& best
     best = 0;
     // The winner is indexed among the categories: a target whose categories are not all known
     // by value cannot be scored.
-    if (rows == 0 || fCategories.size() < rows) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    if (rows == 0 || fCategories.size() < rows) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     double weightSum = 0.0;
     for (double w : fWeights) weightSum += w;
     const bool weighted = rule == XML_ATT_VAL_WEIGHTED_AVERAGE || rule == XML_ATT_VAL_WEIGHTED_MAJORITY;
-    if (weighted && weightSum == 0.0) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    if (weighted && weightSum == 0.0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     if (rule == XML_ATT_VAL_WEIGHTED_MAJORITY &&
         std::any_of(fWeights.begin(), fWeights.end(), [](double w) { return w >= 1.0; })) {
-        return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+        return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     }
 
     if (!IsVotingRule(rule)) {
@@ -231,12 +231,12 @@ AkScore::AkStatus MiningModel::DoClsScore(std::vector<double>& scores, int& best
             } else if (rule == XML_ATT_VAL_MAXIMUM) {
                 for (double cell : row) score = std::max(score, cell);
             } else if (rule == XML_ATT_VAL_MEDIAN) {
-                fSortBuffer.assign(row.begin(), row.end());
-                score = SortedMedian(fSortBuffer, voters);
+                fvSortBuffer.assign(row.begin(), row.end());
+                score = SortedMedian(fvSortBuffer, voters);
             } else if (rule == XML_ATT_VAL_WEIGHTED_AVERAGE) {
                 for (std::size_t j = 0; j < voters && j < fWeights.size(); ++j) score += fWeights[j] / weightSum * row[j];
             } else {
-                return ScoreStatus::Error(ScoreStatus::kRuleNotAllowed);
+                return EnsembleStatus::Error(EnsembleStatus::kRuleNotAllowed);
             }
             scores[i] = score;
             if (score > bestScore) {
@@ -248,14 +248,14 @@ AkScore::AkStatus MiningModel::DoClsScore(std::vector<double>& scores, int& best
     }
 
     // The voting rules count one prediction per voter.
-    if (fNumPredictions != voters) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    if (fNumPredictions != voters) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     const bool weightedVote = rule == XML_ATT_VAL_WEIGHTED_MAJORITY;
-    if (weightedVote) VotingWeights(fVoteWeights);
+    if (weightedVote) VotingWeights(fvVoteWeights);
     double bestScore = 0.0;
     for (std::size_t i = 0; i < rows; ++i) {
         double votes = 0.0;
         for (std::size_t j = 0; j < voters; ++j) {
-            if (Equal(fMemberPredictions[j], fCategories[i])) votes += weightedVote ? fVoteWeights[j] : 1.0;
+            if (Equal(fMemberPredictions[j], fCategories[i])) votes += weightedVote ? fvVoteWeights[j] : 1.0;
         }
         if (votes > bestScore) {
             bestScore = votes;
@@ -269,7 +269,7 @@ AkScore::AkStatus MiningModel::DoClsScore(std::vector<double>& scores, int& best
     double divisor = 0.0;
     for (std::size_t j = 0; j < voters; ++j) {
         if (!Equal(fMemberPredictions[j], winner)) continue;
-        const double weight = weightedVote ? fVoteWeights[j] : 1.0;
+        const double weight = weightedVote ? fvVoteWeights[j] : 1.0;
         sum += weight * row[j];
         divisor += weight;
     }
@@ -280,7 +280,7 @@ AkScore::AkStatus MiningModel::DoClsScore(std::vector<double>& scores, int& best
 
 AkScore::AkStatus MiningModel::ScoreCls(ScoreResult* result, bool fresh) {
     int best = 0;
-    AkScore::AkStatus status = DoClsScore(fScores, best);
+    AkScore::AkStatus status = DoClsScore(fvScores, best);
     if (!status.IsOK()) return status;
     auto* answer = static_cast<MiningClsResult*>(result);
     const ScoreValue* winner = fCategories[static_cast<std::size_t>(best)];
@@ -298,13 +298,13 @@ AkScore::AkStatus MiningModel::ScoreCls(ScoreResult* result, bool fresh) {
         answer->SetPrediction(winner->Clone());
     }
     if (fPredictionOnly) return status;
-    answer->SetConfidence(fScores[static_cast<std::size_t>(best)]);
+    answer->SetConfidence(fvScores[static_cast<std::size_t>(best)]);
     const bool append = fresh || answer->GetAllValuePercent().empty();
-    for (std::size_t i = 0; i < fScores.size(); ++i) {
+    for (std::size_t i = 0; i < fvScores.size(); ++i) {
         if (append) {
-            answer->AddValuePercent(fCategories[i]->Clone(), fScores[i]);
+            answer->AddValuePercent(fCategories[i]->Clone(), fvScores[i]);
         } else {
-            answer->SetPercent(fCategories[i], fScores[i]);
+            answer->SetPercent(fCategories[i], fvScores[i]);
         }
     }
     return status;
@@ -313,18 +313,18 @@ AkScore::AkStatus MiningModel::ScoreCls(ScoreResult* result, bool fresh) {
 AkScore::AkStatus MiningModel::ScoreReg(ScoreResult* result) {
     const std::size_t n = fNumPredictions;
     if (n == 0 || n != static_cast<std::size_t>(fNumVoters)) {
-        return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+        return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     }
     double value = 0.0;
     if (fCombinerType == XML_ATT_VAL_AVERAGE) {
         for (std::size_t j = 0; j < n; ++j) value += fMemberPredictions[j]->GetDouble();
         value /= static_cast<double>(n);
     } else if (fCombinerType == XML_ATT_VAL_MEDIAN) {
-        fSortBuffer.resize(n);
-        for (std::size_t j = 0; j < n; ++j) fSortBuffer[j] = fMemberPredictions[j]->GetDouble();
-        value = SortedMedian(fSortBuffer, n);
+        fvSortBuffer.resize(n);
+        for (std::size_t j = 0; j < n; ++j) fvSortBuffer[j] = fMemberPredictions[j]->GetDouble();
+        value = SortedMedian(fvSortBuffer, n);
     } else {
-        return ScoreStatus::Error(ScoreStatus::kRuleNotAllowed);
+        return EnsembleStatus::Error(EnsembleStatus::kRuleNotAllowed);
     }
     auto* number = dynamic_cast<NumericValue*>(result->GetPrediction());
     if (number != nullptr) {

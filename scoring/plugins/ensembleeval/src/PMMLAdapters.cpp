@@ -83,7 +83,7 @@ AkScore::AkStatus BaseModelPMMLAdapter::CreateXMLElement(DOMNode* node, XMLEleme
     if (node == nullptr) return AkScore::AkStatus();
     using namespace XERCES_CPP_NAMESPACE;
     DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(kLoadSave);
-    if (implementation == nullptr) return AkScore::AkStatus(kCopyFailed, false);
+    if (implementation == nullptr) return EnsembleStatus::Error(EnsembleStatus::kCopyFailed);
     DOMLSSerializer* serializer = implementation->createLSSerializer();
     AkScore::AkStatus status;
     try {
@@ -96,11 +96,11 @@ AkScore::AkStatus BaseModelPMMLAdapter::CreateXMLElement(DOMNode* node, XMLEleme
         XMLString::release(&text);
         out = DOMCHXMLElement::Create(fTranscoder->transcodeTo(node->getNodeName()), markup);
     } catch (const XMLException&) {
-        status = AkScore::AkStatus(kCopyFailed, false);
+        status = EnsembleStatus::Error(EnsembleStatus::kCopyFailed);
     } catch (const DOMException&) {
-        status = AkScore::AkStatus(kCopyFailed, false);
+        status = EnsembleStatus::Error(EnsembleStatus::kCopyFailed);
     } catch (...) {
-        status = AkScore::AkStatus(kCopyFailed, false);
+        status = EnsembleStatus::Error(EnsembleStatus::kCopyFailed);
     }
     serializer->release();
     return status;

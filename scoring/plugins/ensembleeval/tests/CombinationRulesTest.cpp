@@ -6,7 +6,7 @@
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/NumericValue.h"
-#include "pmmlcore/ScoreStatusCodes.h"
+#include "ensembleeval/EnsembleStatus.h"
 #include "pmmlcore/StringValue.h"
 
 #include <cmath>
@@ -116,7 +116,7 @@ TEST_F(FactoryReading, RuleNotAllowedForTheModelTypeIsStatus90000) {
     const AkScore::AkStatus status = model->GetScore(&record, result, false);
     delete result;
     EXPECT_TRUE(status.IsError());
-    EXPECT_EQ(status.GetErrorCode(), ScoreStatus::kRuleNotAllowed);
+    EXPECT_EQ(status.GetErrorCode(), EnsembleStatus::kRuleNotAllowed);
 }
 
 TEST_F(FactoryReading, NullRecordIsStatus90029AndLeavesTheResult) {
@@ -124,7 +124,7 @@ TEST_F(FactoryReading, NullRecordIsStatus90029AndLeavesTheResult) {
     ASSERT_NE(model, nullptr);
     ScoreResult* result = nullptr;
     const AkScore::AkStatus status = model->GetScore(nullptr, result, false);
-    EXPECT_EQ(status.GetErrorCode(), ScoreStatus::kInvalidRecord);
+    EXPECT_EQ(status.GetErrorCode(), EnsembleStatus::kInvalidRecord);
     EXPECT_EQ(result, nullptr);
 }
 
@@ -159,7 +159,7 @@ TEST_F(FactoryReading, UnanswerableCombinationsAreStatus90027) {
         const AkScore::AkStatus status = model->GetScore(&record, result, false);
         delete result;
         EXPECT_TRUE(status.IsError()) << c.what;
-        EXPECT_EQ(status.GetErrorCode(), ScoreStatus::kNoMissingValueFallback) << c.what;
+        EXPECT_EQ(status.GetErrorCode(), EnsembleStatus::kNoAnswer) << c.what;
     }
 }
 

@@ -113,10 +113,10 @@ private:
     // voting members score into, one result per chained member but the last, the category
     // scores, a row being sorted and the voting weights.
     ScoreResult* fpMemberResult = nullptr;
-    std::vector<ScoreResult*> fChainResults;
-    std::vector<double> fScores;
-    std::vector<double> fSortBuffer;
-    std::vector<double> fVoteWeights;
+    std::vector<ScoreResult*> fvChainResults;
+    std::vector<double> fvScores;
+    std::vector<double> fvSortBuffer;
+    std::vector<double> fvVoteWeights;
 };
 
 } // namespace AkVelmoraScore_820

@@ -13,7 +13,7 @@ namespace AkVelmoraScore_820 {
 class MiningClsResult : public ScoreClsResult {
 public:
     /// No prediction, no pairs; the target is lent.
-    explicit MiningClsResult(const ScoreDictVar* target) : fpTarget(target) {}
+    explicit MiningClsResult(const ScoreDictVar* target) : fTarget(target) {}
     MiningClsResult(const MiningClsResult&) = delete;
     MiningClsResult& operator=(const MiningClsResult&) = delete;
     /// Deletes the pair values and the prediction.
@@ -21,8 +21,8 @@ public:
 
     /// Deletes the held prediction (unless it is value itself) and takes value.
     void SetPrediction(ScoreValue* value) override;
-    ScoreValue* GetPrediction() const override { return fpPrediction; }
-    const ScoreDictVar* GetTarget() const override { return fpTarget; }
+    ScoreValue* GetPrediction() const override { return fPrediction; }
+    const ScoreDictVar* GetTarget() const override { return fTarget; }
     void SetConfidence(double confidence) override { fConfidence = confidence; }
     double GetConfidence() const override { return fConfidence; }
     int GetScoreResultType() const override { return RT_MINING_CLS; }
@@ -30,18 +30,18 @@ public:
     bool AddValuePercent(ScoreValue* value, double percent) override;
     /// The probability of the last pair whose value equals value; -1 for null or no match.
     double GetPercent(const ScoreValue* value) const override;
-    const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
+    const std::vector<ValuePercent>& GetAllValuePercent() const override { return fValuePercents; }
 
     /// Sets the probability of the first pair whose value equals value; false when none does
     /// (nothing is added then).
     bool SetPercent(const ScoreValue* value, double percent);
     /// Empties the pair list without deleting the values (their owner is then the caller).
-    void RemoveValuePercent() { fvValuePercents.clear(); }
+    void RemoveValuePercent() { fValuePercents.clear(); }
 
 private:
-    const ScoreDictVar* fpTarget;
-    ScoreValue* fpPrediction = nullptr;
-    std::vector<ValuePercent> fvValuePercents;
+    const ScoreDictVar* fTarget;
+    ScoreValue* fPrediction = nullptr;
+    std::vector<ValuePercent> fValuePercents;
     double fConfidence = -1.0;
 };
 
@@ -59,8 +59,8 @@ public:
 
     /// Deletes the held prediction (unless it is value itself) and takes value.
     void SetPrediction(ScoreValue* value) override;
-    ScoreValue* GetPrediction() const override { return fpPrediction; }
-    const ScoreDictVar* GetTarget() const override { return fpTarget; }
+    ScoreValue* GetPrediction() const override { return fPrediction; }
+    const ScoreDictVar* GetTarget() const override { return fTarget; }
     /// No effect: an ensemble regression has no confidence.
     void SetConfidence(double) override {}
     double GetConfidence() const override { return -1.0; }
@@ -69,8 +69,8 @@ public:
     double GetStdDev() const override { return fStdDev; }
 
 private:
-    const ScoreDictVar* fpTarget;
-    ScoreValue* fpPrediction;
+    const ScoreDictVar* fTarget;
+    ScoreValue* fPrediction;
     double fStdDev = -1.0;
 };
 

@@ -6,7 +6,7 @@
 // and header. The translator does not use these classes; they are offered to hosts that keep
 // members as documents of their own.
 
-#include "pmmlcore/AkScoreStatus.h"
+#include "ensembleeval/EnsembleStatus.h"
 
 #include "statbase/xml/XMLElement.h"
 
@@ -51,9 +51,6 @@ class BaseModelPMMLAdapter {
 public:
     using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
     using DOMNode = XERCES_CPP_NAMESPACE::DOMNode;
-
-    /// Status code of a node that could not be serialised.
-    static constexpr long kCopyFailed = 118;
 
     BaseModelPMMLAdapter(const std::string& encoding, bool flag);
     BaseModelPMMLAdapter(const BaseModelPMMLAdapter&) = delete;
