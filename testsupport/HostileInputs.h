@@ -16,8 +16,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace hostile {
 
@@ -114,6 +116,48 @@ inline std::string Laughs(int levels, int fanOut) {
         d += "\">\n";
     }
     return d + "]>";
+}
+
+// One hostile document: the DOCTYPE, and the element that uses its entities (or none), which a
+// test puts into a document of its own kind.
+struct HostileCase {
+    const char* name;
+    std::string doctype;
+    std::string element;
+    bool mayParse; // read without the entity is an acceptable answer; else it must be refused
+};
+
+// The cases every reader of documents from outside is tried with: external entities to the
+// secret file (in content, in an attribute value, as a parameter entity), an external DTD and
+// entities over http to the listener, and entity bombs. `inContent` and `inAttribute` wrap an
+// entity reference (or markup) as the content or an attribute value of the element that the
+// reader copies or keeps; `plain` is that element without entity.
+inline std::vector<HostileCase> ExternalReferenceCases(const SecretFile& secret, const Listener& listener,
+                                                       const std::function<std::string(const std::string&)>& inContent,
+                                                       const std::function<std::string(const std::string&)>& inAttribute,
+                                                       const std::string& plain) {
+    const std::string file = secret.Path();
+    const std::string laughs = Laughs(9, 10);
+    return {
+        {"general entity to a file URL in content", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>",
+         inContent("&s;"), true},
+        {"general entity to a bare path in content", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
+         inContent("&s;"), true},
+        {"external entity in an attribute value", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
+         inAttribute("&s;"), false},
+        {"parameter entity to a file", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>", plain,
+         true},
+        {"external DTD over http", "<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", plain, true},
+        {"public id with an http system id",
+         "<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", plain, true},
+        {"parameter entity over http", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>",
+         plain, true},
+        {"general entity over http", "<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>",
+         inContent("&g;"), true},
+        {"billion laughs in content", laughs, inContent("&l9;"), false},
+        {"billion laughs in an attribute", laughs, inAttribute("&l9;"), false},
+        {"billion laughs deep inside", laughs, inContent("<A><B><C>&l8;</C></B></A>"), false},
+    };
 }
 
 } // namespace hostile

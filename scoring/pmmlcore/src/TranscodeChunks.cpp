@@ -1,4 +1,4 @@
-#include "TranscodeChunks.h"
+#include "pmmlcore/TranscodeChunks.h"
 
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>

@@ -1,6 +1,6 @@
 #include "pmmlcore/VelmoraString.h"
 
-#include "TranscodeChunks.h"
+#include "pmmlcore/TranscodeChunks.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>

@@ -4,7 +4,7 @@
 #include "pmmlcore/VlmMessageIds.h"
 
 #include "pmmlcore/RaiseMessage.h"
-#include "TranscodeChunks.h"
+#include "pmmlcore/TranscodeChunks.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>

@@ -32,6 +32,7 @@ using hostile::kMaxGrowthKiB;
 using hostile::Laughs;
 using hostile::Listener;
 using hostile::PeakKiB;
+using hostile::HostileCase;
 using hostile::SecretFile;
 
 // Every name, value and attribute of the DOM below `node`, back to back.
@@ -73,12 +74,6 @@ Outcome ParseBothWays(const std::string& xml) {
     return outcome;
 }
 
-struct HostileCase {
-    const char* name;
-    std::string xml;
-    bool mayParse;  // read without the entity is an acceptable answer; else it must be refused
-};
-
 std::string Doc(const std::string& doctype, const std::string& body) {
     return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.2\">" + body +
            "<NearestNeighborModel/></PMML>";
@@ -89,34 +84,12 @@ std::string Doc(const std::string& doctype, const std::string& body) {
 TEST(HostileDocuments, NothingOutsideTheDocumentIsReadOrReached) {
     SecretFile secret;
     Listener listener;
-    const std::string file = secret.Path();
-    const std::string laughs = Laughs(9, 10);
-    const std::vector<HostileCase> cases = {
-        {"general entity to a file URL in content",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>", "<Header>&s;</Header>"), true},
-        {"general entity to a bare path in content",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<Header><Annotation>&s;</Annotation></Header>"),
-         true},
-        {"external entity in an attribute value",
-         Doc("<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>", "<Header copyright=\"&s;\"/>"), false},
-        {"parameter entity to a file",
-         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>", "<Header/>"), true},
-        {"external DTD over http", Doc("<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", "<Header/>"),
-         true},
-        {"public id with an http system id",
-         Doc("<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", "<Header/>"), true},
-        {"parameter entity over http",
-         Doc("<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>", "<Header/>"), true},
-        {"general entity over http",
-         Doc("<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>", "<Header>&g;</Header>"),
-         true},
-        {"billion laughs in content", Doc(laughs, "<Header>&l9;</Header>"), false},
-        {"billion laughs in an attribute", Doc(laughs, "<Header copyright=\"&l9;\"/>"), false},
-        {"billion laughs before the wanted element, deep inside", Doc(laughs, "<A><B><C>&l8;</C></B></A>"), false},
-    };
+    const std::vector<HostileCase> cases = hostile::ExternalReferenceCases(
+        secret, listener, [](const std::string& use) { return "<Header>" + use + "</Header>"; },
+        [](const std::string& use) { return "<Header copyright=\"" + use + "\"/>"; }, "<Header/>");
     for (const HostileCase& c : cases) {
         const long peakBefore = PeakKiB();
-        const Outcome outcome = ParseBothWays(c.xml);
+        const Outcome outcome = ParseBothWays(Doc(c.doctype, c.element));
         SCOPED_TRACE(c.name);
         EXPECT_LT(PeakKiB() - peakBefore, kMaxGrowthKiB);
         EXPECT_EQ(outcome.text.find(kMarker), std::string::npos) << outcome.text;

@@ -23,17 +23,10 @@ namespace {
 
 using hostile::kMarker;
 using hostile::kMaxGrowthKiB;
-using hostile::Laughs;
 using hostile::Listener;
 using hostile::PeakKiB;
+using hostile::HostileCase;
 using hostile::SecretFile;
-
-struct HostileCase {
-    const char* name;
-    std::string doctype;
-    std::string header;  // the Header element, where the entity is used
-    bool mayMerge;       // merged without the entity is an acceptable answer; else it must be refused
-};
 
 std::string Transformation(const std::string& doctype, const std::string& header) {
     return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.1\">" + header + "<DataDictionary>" +
@@ -51,34 +44,15 @@ std::string Model(const std::string& doctype, const std::string& header) {
 TEST(MergeHostile, NothingOutsideTheDocumentsIsReadOrReached) {
     SecretFile secret;
     Listener listener;
-    const std::string file = secret.Path();
-    const std::string laughs = Laughs(9, 10);
-    const std::vector<HostileCase> cases = {
-        {"general entity to a file URL in content", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"file://" + file + "\">]>",
-         "<Header>&s;</Header>", true},
-        {"general entity to a bare path", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
-         "<Header><Annotation>&s;</Annotation></Header>", true},
-        {"external entity in an attribute value", "<!DOCTYPE PMML [<!ENTITY s SYSTEM \"" + file + "\">]>",
-         "<Header copyright=\"&s;\"/>", false},
-        {"parameter entity to a file", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>",
-         "<Header/>", true},
-        {"external DTD over http", "<!DOCTYPE PMML SYSTEM \"" + listener.Url("x.dtd") + "\">", "<Header/>", true},
-        {"public id with an http system id",
-         "<!DOCTYPE PMML PUBLIC \"-//X//Y//EN\" \"" + listener.Url("y.dtd") + "\">", "<Header/>", true},
-        {"parameter entity over http", "<!DOCTYPE PMML [<!ENTITY % p SYSTEM \"" + listener.Url("p.ent") + "\"> %p;]>",
-         "<Header/>", true},
-        {"general entity over http", "<!DOCTYPE PMML [<!ENTITY g SYSTEM \"" + listener.Url("g.ent") + "\">]>",
-         "<Header>&g;</Header>", true},
-        {"billion laughs in content", laughs, "<Header>&l9;</Header>", false},
-        {"billion laughs in an attribute", laughs, "<Header copyright=\"&l9;\"/>", false},
-        {"billion laughs deep inside", laughs, "<Header><Annotation><A><B>&l8;</B></A></Annotation></Header>", false},
-    };
+    const std::vector<HostileCase> cases = hostile::ExternalReferenceCases(
+        secret, listener, [](const std::string& use) { return "<Header>" + use + "</Header>"; },
+        [](const std::string& use) { return "<Header copyright=\"" + use + "\"/>"; }, "<Header/>");
     const std::string goodTransformation = Transformation("", "<Header/>");
     const std::string goodModel = Model("", "<Header/>");
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string transformation = Transformation(c.doctype, c.header);
-        const std::string model = Model(c.doctype, c.header);
+        const std::string transformation = Transformation(c.doctype, c.element);
+        const std::string model = Model(c.doctype, c.element);
         struct Form {
             const char* name;
             std::string transformation;
@@ -119,7 +93,7 @@ TEST(MergeHostile, NothingOutsideTheDocumentsIsReadOrReached) {
                 EXPECT_EQ(code, form.refusal);
                 EXPECT_EQ(merged, "");
             } else {
-                EXPECT_TRUE(c.mayMerge);
+                EXPECT_TRUE(c.mayParse);
                 // Merged without the entity: the document's own structure is all there.
                 EXPECT_NE(merged.find("<MiningField name=\"x\"/>"), std::string::npos) << merged;
             }

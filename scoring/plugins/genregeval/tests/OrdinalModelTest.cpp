@@ -82,7 +82,7 @@ const std::vector<GoldenFit>& Golden() {
 
 // The fixture model: target y with categories 1..n, factor f (texts), covariate x, parameters
 // p0 (thresholds), p1 (f = "b"), p2 (f = "c"), p3 (x).
-struct Spec {
+struct OrdinalCase {
     bool generalized = false;
     int link = 0;
     std::vector<double> thresholds; // n - 1 of them
@@ -95,14 +95,14 @@ struct Spec {
     bool predictionOnly = false;
 };
 
-std::unique_ptr<OrdinalModel> Build(const Spec& spec) {
+std::unique_ptr<OrdinalModel> Build(const OrdinalCase& design) {
     std::unique_ptr<OrdinalModel> model;
-    if (spec.generalized) {
+    if (design.generalized) {
         model = std::make_unique<OGZLRModel>();
     } else {
         model = std::make_unique<ORModel>();
     }
-    const size_t n = spec.thresholds.size() + 1;
+    const size_t n = design.thresholds.size() + 1;
     auto* data = new BaseDictionary();
     auto* target = new DictVar("y", ScoreDictVar::kNUMERIC_VAR);
     target->SetMLevel(ScoreDictVar::ORDINAL);
@@ -110,39 +110,39 @@ std::unique_ptr<OrdinalModel> Build(const Spec& spec) {
     data->AddVar("y", target);
     data->AddVar("f", new DictVar("f", ScoreDictVar::STRING_VAR));
     auto* x = new DictVar("x", ScoreDictVar::kNUMERIC_VAR);
-    if (spec.xMean != kSysmis) x->SetVarStats(new VarStats(-100.0, 100.0, spec.xMean, 1.0));
+    if (design.xMean != kSysmis) x->SetVarStats(new VarStats(-100.0, 100.0, design.xMean, 1.0));
     data->AddVar("x", x);
     data->AddVar("off", new DictVar("off", ScoreDictVar::kNUMERIC_VAR));
     model->SetScoreDictionary(data);
     EXPECT_TRUE(model->SetTargetVar("y"));
-    model->SetLinkFunction(static_cast<OrdinalModel::CumulLinkFunction>(spec.link));
+    model->SetLinkFunction(static_cast<OrdinalModel::CumulLinkFunction>(design.link));
     EXPECT_TRUE(model->AddPredictor("f"));
     EXPECT_TRUE(model->AddPredictor("x"));
     model->SetVarRole("f", ScoreModel::kRoleFactor);
     model->SetVarRole("x", ScoreModel::kRoleCovariate);
     for (const char* p : {"p0", "p1", "p2", "p3"}) EXPECT_TRUE(model->AddParameter(p, p));
-    if (spec.offsetKind == 1) {
+    if (design.offsetKind == 1) {
         EXPECT_TRUE(model->SetOffsetVar(data->GetVar("off")));
         model->SetVarRole("off", RegressionModel::kRoleOffset);
-    } else if (spec.offsetKind == 2) {
-        EXPECT_TRUE(model->SetOffsetValue(spec.offset));
+    } else if (design.offsetKind == 2) {
+        EXPECT_TRUE(model->SetOffsetValue(design.offset));
     }
     EXPECT_TRUE(model->Setup());
     ParamTable* table = model->GetParamTable();
     for (size_t c = 0; c + 1 < n; ++c) {
-        EXPECT_TRUE(table->SetCell(NumericCategoryKey(static_cast<double>(c + 1)), "p0", ParamTableCell(spec.thresholds[c], 1)));
+        EXPECT_TRUE(table->SetCell(NumericCategoryKey(static_cast<double>(c + 1)), "p0", ParamTableCell(design.thresholds[c], 1)));
     }
     const std::string slopeRow = NumericCategoryKey(static_cast<double>(n - 1));
-    EXPECT_TRUE(table->SetCell(slopeRow, "p1", ParamTableCell(spec.bB, 1)));
-    EXPECT_TRUE(table->SetCell(slopeRow, "p2", ParamTableCell(spec.bC, 1)));
-    EXPECT_TRUE(table->SetCell(slopeRow, "p3", ParamTableCell(spec.bX, 1)));
+    EXPECT_TRUE(table->SetCell(slopeRow, "p1", ParamTableCell(design.bB, 1)));
+    EXPECT_TRUE(table->SetCell(slopeRow, "p2", ParamTableCell(design.bC, 1)));
+    EXPECT_TRUE(table->SetCell(slopeRow, "p3", ParamTableCell(design.bX, 1)));
     PPCMatrix* ppc = model->GetPPCMatrix();
     EXPECT_TRUE(ppc->SetCell("p1", "f", new StringValue("b")));
     EXPECT_TRUE(ppc->SetCell("p2", "f", new StringValue("c")));
     EXPECT_TRUE(ppc->SetCell("p3", "x", new NumericValue(1.0)));
-    model->SetMissingValuePolicy(spec.policy);
-    model->SetScoreCaseValidationCheck(spec.validation);
-    model->SetPredictionOnly(spec.predictionOnly);
+    model->SetMissingValuePolicy(design.policy);
+    model->SetScoreCaseValidationCheck(design.validation);
+    model->SetPredictionOnly(design.predictionOnly);
     model->FinishSetup();
     return model;
 }
@@ -163,14 +163,14 @@ TEST(OrdinalModel, ProbabilitiesMatchPolrUnderEveryLink) {
             SCOPED_TRACE(g.method + (generalized ? " OGZLRModel" : " ORModel"));
             // polr: P(Y <= k) = F(zeta_k - eta); ORModel's F(theta + eta) takes the negated slopes.
             const double sign = generalized ? 1.0 : -1.0;
-            Spec spec;
-            spec.generalized = generalized;
-            spec.link = g.link;
-            spec.thresholds = g.zeta;
-            spec.bB = sign * g.coef.at("fb");
-            spec.bC = sign * g.coef.at("fc");
-            spec.bX = sign * g.coef.at("x");
-            auto model = Build(spec);
+            OrdinalCase design;
+            design.generalized = generalized;
+            design.link = g.link;
+            design.thresholds = g.zeta;
+            design.bB = sign * g.coef.at("fb");
+            design.bC = sign * g.coef.at("fc");
+            design.bX = sign * g.coef.at("x");
+            auto model = Build(design);
             EXPECT_EQ(model->GetModelType(), 7);
             ScoreResult* reused = nullptr;
             for (const GoldenRow& row : g.rows) {
@@ -214,7 +214,7 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
     const double l2 = 1.0 / (1.0 + std::exp(2.0)); // logit^-1(-2)
     struct Case {
         const char* name;
-        Spec spec;
+        OrdinalCase design;
         std::string f;
         double x;
         long code;                 // 0 for OK
@@ -222,52 +222,52 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
         double predicted;          // category; kSysmis for a missing prediction, 0 for none
         double off = 1.0;          // the record's offset column
     };
-    auto spec = [](bool generalized, std::vector<double> thresholds) {
-        Spec s;
+    auto design = [](bool generalized, std::vector<double> thresholds) {
+        OrdinalCase s;
         s.generalized = generalized;
         s.thresholds = std::move(thresholds);
         return s;
     };
-    Spec shiftOR = spec(false, {-1.0, 1.0});
+    OrdinalCase shiftOR = design(false, {-1.0, 1.0});
     shiftOR.offsetKind = 2;
     shiftOR.offset = 800.0;
-    Spec shiftOG = shiftOR;
+    OrdinalCase shiftOG = shiftOR;
     shiftOG.generalized = true;
-    Spec meanX = spec(false, {-1.0, 1.0});
+    OrdinalCase meanX = design(false, {-1.0, 1.0});
     meanX.xMean = 1.0;
-    Spec policy1 = spec(true, {-1.0, 1.0});
+    OrdinalCase policy1 = design(true, {-1.0, 1.0});
     policy1.policy = 1;
-    Spec policy2 = spec(false, {-1.0, 1.0});
+    OrdinalCase policy2 = design(false, {-1.0, 1.0});
     policy2.policy = 2;
-    Spec noCheck = spec(false, {-1.0, 1.0});
+    OrdinalCase noCheck = design(false, {-1.0, 1.0});
     noCheck.validation = false;
-    Spec factorB = spec(false, {-1.0, 1.0});
+    OrdinalCase factorB = design(false, {-1.0, 1.0});
     factorB.bB = 1.0;
-    Spec cauchit = spec(false, {-1.0, 1.0});
+    OrdinalCase cauchit = design(false, {-1.0, 1.0});
     cauchit.link = 1;
-    Spec offVarOG = spec(true, {-1.0, 1.0});
+    OrdinalCase offVarOG = design(true, {-1.0, 1.0});
     offVarOG.offsetKind = 1;
-    Spec offVarOR = spec(false, {-1.0, 1.0});
+    OrdinalCase offVarOR = design(false, {-1.0, 1.0});
     offVarOR.offsetKind = 1;
-    Spec onlyPrediction = spec(true, {-1.0, 1.0});
+    OrdinalCase onlyPrediction = design(true, {-1.0, 1.0});
     onlyPrediction.predictionOnly = true;
     const Case cases[] = {
-        {"logit, eta 0, ORModel", spec(false, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
-        {"logit, eta 0, OGZLRModel", spec(true, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
-        {"eta 1 moves ORModel down", spec(false, {-1.0, 1.0}), "a", 1.0, 0, {0.5, 1 - l2 - 0.5, l2}, 1},
-        {"eta 1 moves OGZLRModel up", spec(true, {-1.0, 1.0}), "a", 1.0, 0, {l2, 0.5 - l2, 0.5}, 3},
+        {"logit, eta 0, ORModel", design(false, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
+        {"logit, eta 0, OGZLRModel", design(true, {-1.0, 1.0}), "a", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
+        {"eta 1 moves ORModel down", design(false, {-1.0, 1.0}), "a", 1.0, 0, {0.5, 1 - l2 - 0.5, l2}, 1},
+        {"eta 1 moves OGZLRModel up", design(true, {-1.0, 1.0}), "a", 1.0, 0, {l2, 0.5 - l2, 0.5}, 3},
         {"cauchit at 0", cauchit, "a", 1.0, 0, {0.5, std::atan(2.0) / M_PI, 0.5 - std::atan(2.0) / M_PI}, 1},
-        {"decreasing thresholds", spec(false, {1.0, -1.0}), "a", 0.0, 0, {1 - l1, 0.0, l1}, 1},
+        {"decreasing thresholds", design(false, {1.0, -1.0}), "a", 0.0, 0, {1 - l1, 0.0, l1}, 1},
         {"offset 800, ORModel", shiftOR, "a", 0.0, 0, {1.0, 0.0, 0.0}, 1},
         {"offset 800, OGZLRModel", shiftOG, "a", 0.0, 0, {0.0, 0.0, 1.0}, 3},
-        {"tie, ORModel keeps the first", spec(false, {0.0}), "a", 0.0, 0, {0.5, 0.5}, 1},
-        {"tie, OGZLRModel keeps the first", spec(true, {0.0}), "a", 0.0, 0, {0.5, 0.5}, 1},
-        {"within 1e-14, ORModel takes the second", spec(false, {-4e-15}), "a", 0.0, 0, {0.5 - 1e-15, 0.5 + 1e-15}, 2},
-        {"within 1e-14, OGZLRModel keeps the first", spec(true, {-4e-15}), "a", 0.0, 0, {0.5 - 1e-15, 0.5 + 1e-15}, 1},
+        {"tie, ORModel keeps the first", design(false, {0.0}), "a", 0.0, 0, {0.5, 0.5}, 1},
+        {"tie, OGZLRModel keeps the first", design(true, {0.0}), "a", 0.0, 0, {0.5, 0.5}, 1},
+        {"within 1e-14, ORModel takes the second", design(false, {-4e-15}), "a", 0.0, 0, {0.5 - 1e-15, 0.5 + 1e-15}, 2},
+        {"within 1e-14, OGZLRModel keeps the first", design(true, {-4e-15}), "a", 0.0, 0, {0.5 - 1e-15, 0.5 + 1e-15}, 1},
         {"level b adds its slope", factorB, "b", -1.0, 0, {l1, 1 - 2 * l1, l1}, 2},
         {"unknown level contributes nothing", factorB, "z", 0.0, 0, {l1, 1 - 2 * l1, l1}, 2},
         {"missing x, policy 0, the mean 1 stands in", meanX, "a", kNoValue, 0, {0.5, 1 - l2 - 0.5, l2}, 1},
-        {"missing x, policy 0 without statistics", spec(false, {-1.0, 1.0}), "a", kNoValue, kInvalid, {}, kSysmis},
+        {"missing x, policy 0 without statistics", design(false, {-1.0, 1.0}), "a", kNoValue, kInvalid, {}, kSysmis},
         {"missing x, policy 1", policy1, "a", kNoValue, kInvalid, {}, kSysmis},
         {"missing x, policy 2 leaves the prediction", policy2, "a", kNoValue, kInvalid, {}, 0},
         {"validation off: absent x is 0", noCheck, "a", kNoValue, 0, {l1, 1 - 2 * l1, l1}, 2},
@@ -279,7 +279,7 @@ TEST(OrdinalModel, EdgeCasesGiveExactCodesAndProbabilities) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto model = Build(c.spec);
+        auto model = Build(c.design);
         auto record = Record(c.f, c.x, c.off);
         // A result of another type is replaced.
         ScoreResult* result = new LRResult(nullptr);
@@ -330,7 +330,7 @@ TEST(OrdinalModel, SetupAndOffsetRules) {
 }
 
 TEST(OrdinalModel, OGZLRDisplayNamesLinkAndOffset) {
-    Spec s;
+    OrdinalCase s;
     s.generalized = true;
     s.thresholds = {-1.0, 1.0};
     s.link = 3;

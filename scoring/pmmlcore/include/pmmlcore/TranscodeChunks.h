@@ -1,7 +1,7 @@
 #ifndef PMMLCORE_TRANSCODECHUNKS_H
 #define PMMLCORE_TRANSCODECHUNKS_H
 
-// The chunked conversion shared by VelmoraTranscoder and VelmoraString: successive calls of a
+// The chunked conversion shared by the UTF-16 strings and transcoders of the scoring side: successive calls of a
 // parser transcoder, each into a buffer of 1000 output units, appending what each call
 // produced and advancing by what it consumed, until the input is used up. A transcoder
 // exception (a character the target cannot represent, input that cannot be decoded) ends the
