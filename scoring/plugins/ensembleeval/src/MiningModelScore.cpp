@@ -20,25 +20,7 @@ using namespace PMMLModelTags;
 
 namespace {
 
-// Result kinds whose probabilities fill the matrix, and kinds that give one value each.
-bool IsClassificationKind(int type) {
-    switch (type) {
-    case ScoreResult::RT_TREE_CLS:
-    case ScoreResult::RT_DA:
-    case ScoreResult::RT_MLR:
-    case ScoreResult::RT_CLR:
-    case ScoreResult::RT_NNET_CLS:
-    case ScoreResult::RT_NAIVE_BAYES_CLS:
-    case ScoreResult::RT_RULE_SET:
-    case ScoreResult::RT_SVM_CLS:
-    case ScoreResult::RT_BAYES_NET_CLS:
-    case ScoreResult::RT_KNN_CLS:
-    case ScoreResult::RT_MINING_CLS:
-    case ScoreResult::RT_REG_MODEL_CLS: return true;
-    default: return false;
-    }
-}
-
+// Result kinds that give one value each (the others with pairs fill the matrix).
 bool IsSingleValueKind(int type) {
     switch (type) {
     case ScoreResult::RT_TREE_REG:
@@ -175,7 +157,7 @@ AkScore::AkStatus MiningModel::FillProbMatrixPredVec(const ScoreCaseRecord* reco
         if (!status.IsOK()) return status;
         if (fpMemberResult == nullptr) continue;
         const int type = fpMemberResult->GetScoreResultType();
-        if (IsClassificationKind(type)) {
+        if (IsValuePercentKind(type)) {
             const auto* classes = dynamic_cast<const ScoreClsResult*>(fpMemberResult);
             if (classes == nullptr) continue;
             const std::vector<ScoreClsResult::ValuePercent>& pairs = classes->GetAllValuePercent();
