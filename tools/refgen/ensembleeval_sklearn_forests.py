@@ -41,15 +41,13 @@ import os
 import numpy as np
 from sklearn.ensemble import RandomForestClassifier
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The tree script's number text (repr: the shortest round-trip text) and file writer.
+from treeeval_sklearn_trees import ROOT, num, write
+
 DATA = "scoring/plugins/ensembleeval/tests/data"
 FEATURES = ["Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"]
 WEIGHTS = [0.9, 0.6, 0.8, 0.55, 0.7]
 RULES = ["max", "median", "weightedAverage", "ensembleVoting", "ensembleWeightedVoting"]
-
-
-def num(x):
-    return repr(float(x))
 
 
 def node_lines(tree, node, classes, predicate, depth, lines):
@@ -121,12 +119,6 @@ def document(forest, classes, rule, weights):
     lines.append("  </MiningModel>")
     lines.append("</PMML>")
     return "\n".join(lines) + "\n"
-
-
-def write(path, text):
-    with open(os.path.join(ROOT, path), "w") as out:
-        out.write(text)
-    print(path)
 
 
 def rule_scores(rule, p, w):
