@@ -11,7 +11,9 @@
 //
 // What is printed depends on the kind of result the model gives (ResultPrinter below): the
 // clustering models print the cluster and the distance to its centre (the map position for a
-// Kohonen map). A result kind without a printer makes the program exit with 1.
+// Kohonen map); the classification models (trees, ensembles, regression models) the predicted
+// category, the confidence and the probability of every category. A result kind without a
+// printer makes the program exit with 1.
 #include "clustereval/ClusteringResult.h"
 
 #include "pmmlcore/CaseRecord.h"
@@ -36,7 +38,7 @@ using namespace AkVelmoraScore_820;
 namespace {
 
 // The model elements the factory may serve, in the order it tries them.
-const std::vector<std::string> kModelElements{"ClusteringModel"};
+const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel"};
 // How many records are printed one by one.
 constexpr std::size_t kRecordsShown = 5;
 
@@ -153,11 +155,29 @@ public:
     }
 };
 
+// Classification results: the predicted category, the confidence and each category's
+// probability, in the order the result lists them.
+class ClassPrinter : public ResultPrinter {
+public:
+    void Header() const override { std::printf("%-8s %-14s %12s %s\n", "Record", "Predicted", "Confidence", "Probabilities"); }
+    void Line(std::size_t record, const ScoreResult& result) const override {
+        std::printf("%-8zu %-14s %12.6f", record, Key(result).c_str(), result.GetConfidence());
+        for (const auto& [category, probability] : static_cast<const ScoreClsResult&>(result).GetAllValuePercent())
+            std::printf("  %s %.6f", category != nullptr ? category->GetString().c_str() : "?", probability);
+        std::printf("\n");
+    }
+};
+
 // The printer of a result kind; null for a kind this program cannot print.
 std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
     switch (resultType) {
     case ScoreResult::RT_CLUSTERING:
         return std::make_unique<ClusterPrinter>();
+    case ScoreResult::RT_TREE_CLS:
+    case ScoreResult::RT_RULE_SET:
+    case ScoreResult::RT_MINING_CLS:
+    case ScoreResult::RT_REG_MODEL_CLS:
+        return std::make_unique<ClassPrinter>();
     default:
         return nullptr;
     }
