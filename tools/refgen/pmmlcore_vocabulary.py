@@ -28,7 +28,8 @@ FAMILIES = [  # prefix, count stated by the document; checked against the rows f
 ]
 EXTENDER = "XML_VAL_EXTENSION_EXTENDER"
 # Texts the model plug-ins read that the design table does not list, appended after its rows
-# in this order (the tree plug-in's document test, algorithm names, cost types and extensions).
+# in this order (the tree plug-in's document test, algorithm names, cost types and extensions; the
+# ensemble plug-in's modelName of the combined form).
 PLUGIN_ROWS = [
     ("XML_VAL_APPLICATION_VORN", "VORN"),
     ("XML_VAL_APPLICATION_SKELNOR", "Skelnor"),
@@ -46,6 +47,35 @@ PLUGIN_ROWS = [
     ("XML_VAL_COST_TYPE_TEXT", "A"),
     ("XML_VAL_COST_TYPE_DOUBLE", "D"),
     ("XML_VAL_COST_TYPE_INTEGER", "J"),
+    # the clustering plug-in: comparison matrices, measure parameters and vendor extensions
+    ("XML_ELE_COMPARISONS", "Comparisons"),
+    ("XML_ELE_MATCELL", "MatCell"),
+    ("XML_ATT_MATCELL_ROW", "row"),
+    ("XML_ATT_MATCELL_COL", "col"),
+    ("XML_ATT_DIAGDEFAULT", "diagDefault"),
+    ("XML_ATT_OFFDIAGDEFAULT", "offDiagDefault"),
+    ("XML_ATT_P_PARAMETER", "p-parameter"),
+    ("XML_ATT_C00_PARAMETER", "c00-parameter"),
+    ("XML_ATT_C01_PARAMETER", "c01-parameter"),
+    ("XML_ATT_C10_PARAMETER", "c10-parameter"),
+    ("XML_ATT_C11_PARAMETER", "c11-parameter"),
+    ("XML_ATT_D00_PARAMETER", "d00-parameter"),
+    ("XML_ATT_D01_PARAMETER", "d01-parameter"),
+    ("XML_ATT_D10_PARAMETER", "d10-parameter"),
+    ("XML_ATT_D11_PARAMETER", "d11-parameter"),
+    ("XML_VAL_LOGLIKELIHOOD", "loglikelihood"),
+    ("XML_VAL_EUCLIDEAN", "euclidean"),
+    ("XML_VAL_EXT_OUTLIERTHRESHOLD", "x-outlier-threshold"),
+    ("XML_VAL_EXT_ADJUSTMENT", "x-adjustment"),
+    ("XML_VAL_EXT_CLUSTERSIZE", "N"),
+    ("XML_VAL_EXT_DISTANCETHRESHOLD", "x-distance-threshold"),
+    ("XML_ELE_COUNTS", "Counts"),
+    ("XML_ATT_TOTALFREQ", "totalFreq"),
+    ("XML_ATT_MISSINGFREQ", "missingFreq"),
+    ("XML_VAL_CLUSTERID_FIELD", "VelmoraScoreClusterID"),
+    ("XML_VAL_CLUSTERID_LABEL", "ClusterID"),
+    # the ensemble plug-in: the modelName of the combined form
+    ("XML_VAL_MINING_ENSEMBLE", "ensemble"),
 ]
 CELL = re.compile(r'`(XML_[A-Za-z0-9_]+)`\s*\|\s*("(?:[^"]*)"|\([^)]*\))')
 

@@ -12,29 +12,6 @@
 
 namespace AkVelmoraScore_820 {
 
-namespace {
-
-// The result kinds that receive the priors as value and probability pairs.
-bool TakesValuePercents(int kind) {
-    switch (kind) {
-    case ScoreResult::RT_TREE_CLS:
-    case ScoreResult::RT_DA:
-    case ScoreResult::RT_MLR:
-    case ScoreResult::RT_CLR:
-    case ScoreResult::RT_NNET_CLS:
-    case ScoreResult::RT_NAIVE_BAYES_CLS:
-    case ScoreResult::RT_RULE_SET:
-    case ScoreResult::RT_SVM_CLS:
-    case ScoreResult::RT_BAYES_NET_CLS:
-    case ScoreResult::RT_KNN_CLS:
-    case ScoreResult::RT_MINING_CLS:
-    case ScoreResult::RT_REG_MODEL_CLS: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 BaseModel::BaseModel(const BaseModel& other)
     : ScoreModel(other),
       fpDataDictionary(CloneOrNull(other.fpDataDictionary)),
@@ -123,7 +100,7 @@ AkScore::AkStatus BaseModel::HandleMissingValue(ScoreResult* result) const {
     }
     // Only a result with the classification interface takes pairs, whatever its kind code says.
     ScoreClsResult* pairs = nullptr;
-    if (!GetPredictionOnly() && TakesValuePercents(result->GetScoreResultType())) {
+    if (!GetPredictionOnly() && IsValuePercentKind(result->GetScoreResultType())) {
         pairs = dynamic_cast<ScoreClsResult*>(result);
     }
     ScoreValue* best = nullptr;

@@ -57,7 +57,7 @@ std::vector<GoldenTag> GoldenTable() {
 TEST(PMMLModelTags, EveryConstantEqualsTheGoldenTableByteForByte) {
     const std::vector<CompiledTag> compiled = CompiledTable();
     const std::vector<GoldenTag> golden = GoldenTable();
-    ASSERT_EQ(golden.size(), 751u); // the design table's 735 and the plug-in rows
+    ASSERT_EQ(golden.size(), 778u); // the design table's 735 and the plug-in rows
     ASSERT_EQ(compiled.size(), golden.size());
     for (size_t i = 0; i < golden.size(); ++i) {
         SCOPED_TRACE(golden[i].name);
@@ -77,8 +77,9 @@ TEST(PMMLModelTags, FamiliesHoldTheirCounts) {
     const struct {
         const char* prefix;
         size_t count;
-    } families[] = {// the design table's counts, and the plug-in rows: one attribute and 15 values
-                    {"XML_ELE_", 174}, {"XML_ATT_", 281 + 1}, {"XML_VAL_", 182 + 15}, {"XML_VORN_", 72},
+    } families[] = {// the design table's counts, and the plug-in rows: 3 elements, 16 attributes
+                    // and 24 values
+                    {"XML_ELE_", 174 + 3}, {"XML_ATT_", 281 + 16}, {"XML_VAL_", 182 + 24}, {"XML_VORN_", 72},
                     {"XML_EXT_", 21},  {"XML_ELM_", 3},   {"XML_MSTAT_", 2}};
     size_t total = 0;
     for (const auto& family : families) {

@@ -70,6 +70,26 @@ protected:
     ScoreResult& operator=(const ScoreResult&) = default;
 };
 
+/// Whether results of the kind carry (category, probability) pairs: the kinds 0, 2, 3, 4, 6, 10,
+/// 15, 18, 20, 21, 24 and 26 (kind 4 is a regression result all the same).
+inline bool IsValuePercentKind(int kind) {
+    switch (kind) {
+    case ScoreResult::RT_TREE_CLS:
+    case ScoreResult::RT_DA:
+    case ScoreResult::RT_MLR:
+    case ScoreResult::RT_CLR:
+    case ScoreResult::RT_NNET_CLS:
+    case ScoreResult::RT_NAIVE_BAYES_CLS:
+    case ScoreResult::RT_RULE_SET:
+    case ScoreResult::RT_SVM_CLS:
+    case ScoreResult::RT_BAYES_NET_CLS:
+    case ScoreResult::RT_KNN_CLS:
+    case ScoreResult::RT_MINING_CLS:
+    case ScoreResult::RT_REG_MODEL_CLS: return true;
+    default: return false;
+    }
+}
+
 /// A classification result: besides the prediction, value and probability pairs in the order
 /// added.
 class ScoreClsResult : public ScoreResult {

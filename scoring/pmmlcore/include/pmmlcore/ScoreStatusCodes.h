@@ -10,6 +10,7 @@
 namespace AkVelmoraScore_820 {
 namespace ScoreStatus {
 
+constexpr long kRuleNotAllowed = 90000;         // a combination rule that the model's kind does not allow (an ensemble's rule)
 constexpr long kMissingInputValue = 90021;      // an input whose value is missing and has no usable replacement (a value was found)
 constexpr long kNoMissingValueFallback = 90027; // a record that cannot be scored and a target with nothing to fall back on (no priors, no default value, no target)
 constexpr long kInvalidRecord = 90029;          // a null record, or a missing input that the missing-value policy does not replace

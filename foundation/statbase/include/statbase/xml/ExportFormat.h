@@ -19,6 +19,8 @@ public:
     void SetFormat(bool on) { fFormat = on; }
     void SetIndentation(bool on) { fIndentation = on; }
     void SetIsNewParagraph(bool on) { fNewParagraph = on; }
+    // The depth of the element being written (0 at the root), for nodes that indent themselves.
+    int GetDepth() const { return fDepth; }
 
 private:
     friend class XMLElement;  // the element writer raises and lowers the depth

@@ -1,0 +1,275 @@
+// A scoring host: reads a PMML model document through the scoring core's model factory (which
+// loads the model's plug-in from the folder of the suite's libraries), scores every record of a
+// CSV file into one reused result and prints the first records' outputs and a table of the
+// predictions against the file's last text column.
+//
+// Usage: pmml_score_demo <data.csv> <document.xml>
+// The CSV file's first line names the columns; a column whose every cell reads as a number is
+// numeric, any other a text column (double quotes around a cell are dropped). Each column goes
+// into the case record under its name, so the model finds its fields by name; columns the
+// model does not use are ignored by it.
+//
+// What is printed depends on the kind of result the model gives (ResultPrinter below): the
+// clustering models print the cluster and the distance to its centre (the map position for a
+// Kohonen map); the classification models (trees, ensembles, regression models) the predicted
+// category, the confidence and the probability of every category. A result kind without a
+// printer makes the program exit with 1.
+#include "clustereval/ClusteringResult.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmException.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AkVelmoraScore_820;
+
+namespace {
+
+// The model elements the factory may serve, in the order it tries them.
+const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel"};
+// How many records are printed one by one.
+constexpr std::size_t kRecordsShown = 5;
+
+// --- the data --------------------------------------------------------------------------------
+
+struct Table {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> cells; // by row, then column
+    std::vector<bool> numeric;                   // by column
+};
+
+std::vector<std::string> SplitLine(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) fields.push_back(std::move(field)), field.clear();
+        else if (c != '\r') field += c;
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+bool IsNumber(const std::string& text) {
+    double x = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool ReadTable(const std::string& path, Table& table) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    table.names = SplitLine(line);
+    while (std::getline(in, line)) {
+        if (line.empty() || line == "\r") continue;
+        std::vector<std::string> row = SplitLine(line);
+        if (row.size() != table.names.size()) {
+            std::fprintf(stderr, "%s: a line with %zu fields instead of %zu\n", path.c_str(), row.size(),
+                         table.names.size());
+            return false;
+        }
+        table.cells.push_back(std::move(row));
+    }
+    table.numeric.assign(table.names.size(), true);
+    for (const auto& row : table.cells)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (!IsNumber(row[c])) table.numeric[c] = false;
+    return true;
+}
+
+double Number(const std::string& text) {
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    return x;
+}
+
+// One record holding every column under its name; its values are replaced row by row.
+CaseRecord MakeRecord(const Table& table) {
+    CaseRecord record(static_cast<int>(table.names.size()));
+    for (std::size_t c = 0; c < table.names.size(); ++c) {
+        if (table.numeric[c]) record.Add(table.names[c], new NumericValue(NumericValue::GetSysmisValue()));
+        else record.Add(table.names[c], new StringValue(std::string()));
+    }
+    return record;
+}
+
+bool FillRecord(const Table& table, std::size_t row, CaseRecord& record) {
+    for (std::size_t c = 0; c < table.names.size(); ++c) {
+        const std::string& cell = table.cells[row][c];
+        const bool set = table.numeric[c] ? record.SetValue(static_cast<int>(c), Number(cell))
+                                          : record.SetValue(static_cast<int>(c), cell);
+        if (!set) return false;
+    }
+    return true;
+}
+
+// The last text column: the grouping the predictions are tabled against; -1 without one.
+int GroupColumn(const Table& table) {
+    for (std::size_t c = table.names.size(); c-- > 0;)
+        if (!table.numeric[c]) return static_cast<int>(c);
+    return -1;
+}
+
+// --- the printers of the result kinds ----------------------------------------------------------
+
+// Prints the outputs of one kind of result: a header, one line per record shown, and the text
+// under which a record is counted in the table against the grouping column.
+class ResultPrinter {
+public:
+    virtual ~ResultPrinter() = default;
+    virtual void Header() const = 0;
+    virtual void Line(std::size_t record, const ScoreResult& result) const = 0;
+    virtual std::string Key(const ScoreResult& result) const { return result.GetPrediction()->GetString(); }
+};
+
+// Clustering results: the cluster's label, the distance to its centre, the map position of a
+// Kohonen unit.
+class ClusterPrinter : public ResultPrinter {
+public:
+    void Header() const override { std::printf("%-8s %-14s %20s %10s\n", "Record", "Cluster", "Distance", "Position"); }
+    void Line(std::size_t record, const ScoreResult& result) const override {
+        const auto& clustering = static_cast<const ClusteringResult&>(result);
+        const std::pair<int, int>& position = clustering.GetPosition();
+        std::string where = ".";
+        if (position.first >= 0 && position.second >= 0)
+            where = std::to_string(position.first) + "," + std::to_string(position.second);
+        std::printf("%-8zu %-14s %20.12f %10s\n", record, Key(result).c_str(), clustering.GetDistance(), where.c_str());
+    }
+};
+
+// Classification results: the predicted category, the confidence and each category's
+// probability, in the order the result lists them.
+class ClassPrinter : public ResultPrinter {
+public:
+    void Header() const override { std::printf("%-8s %-14s %12s %s\n", "Record", "Predicted", "Confidence", "Probabilities"); }
+    void Line(std::size_t record, const ScoreResult& result) const override {
+        std::printf("%-8zu %-14s %12.6f", record, Key(result).c_str(), result.GetConfidence());
+        for (const auto& [category, probability] : static_cast<const ScoreClsResult&>(result).GetAllValuePercent())
+            std::printf("  %s %.6f", category != nullptr ? category->GetString().c_str() : "?", probability);
+        std::printf("\n");
+    }
+};
+
+// The printer of a result kind; null for a kind this program cannot print.
+std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
+    switch (resultType) {
+    case ScoreResult::RT_CLUSTERING:
+        return std::make_unique<ClusterPrinter>();
+    case ScoreResult::RT_TREE_CLS:
+    case ScoreResult::RT_RULE_SET:
+    case ScoreResult::RT_MINING_CLS:
+    case ScoreResult::RT_REG_MODEL_CLS:
+        return std::make_unique<ClassPrinter>();
+    default:
+        return nullptr;
+    }
+}
+
+// --- scoring ---------------------------------------------------------------------------------
+
+std::unique_ptr<ScoreModel> ReadModel(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return nullptr;
+    }
+    try {
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelElements, "UTF-8"));
+        if (!model) std::fprintf(stderr, "%s: no model\n", path.c_str());
+        return model;
+    } catch (const VlmException& e) {
+        std::fprintf(stderr, "%s: message %d: %s\n", path.c_str(), e.GetErrorCode(), e.GetErrorMessage().c_str());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <data.csv> <document.xml>\n", argv[0]);
+        return 2;
+    }
+    Table table;
+    if (!ReadTable(argv[1], table)) return 1;
+    std::unique_ptr<ScoreModel> model = ReadModel(argv[2]);
+    if (!model) return 1;
+    std::printf("Model read through the model factory: %s (model type %d), %zu records of %s\n",
+                std::filesystem::path(argv[2]).filename().c_str(), model->GetModelType(), table.cells.size(),
+                std::filesystem::path(argv[1]).filename().c_str());
+
+    const int group = GroupColumn(table);
+    CaseRecord record = MakeRecord(table);
+    ScoreResult* result = nullptr; // one result, reused by every record
+    std::unique_ptr<ResultPrinter> printer;
+    std::vector<std::string> keys, groups;               // in order of first appearance
+    std::map<std::pair<std::string, std::string>, int> counts;
+    int status = 0;
+    for (std::size_t r = 0; r < table.cells.size(); ++r) {
+        if (!FillRecord(table, r, record)) {
+            std::fprintf(stderr, "record %zu: a value cannot be set\n", r + 1);
+            status = 1;
+            break;
+        }
+        const AkScore::AkStatus scored = model->GetScore(&record, result, false);
+        if (!scored.IsOK() || result == nullptr || result->GetPrediction() == nullptr) {
+            std::fprintf(stderr, "record %zu scored with status %ld\n", r + 1, static_cast<long>(scored.GetErrorCode()));
+            status = 1;
+            break;
+        }
+        if (!printer) {
+            printer = PrinterFor(result->GetScoreResultType());
+            if (!printer) {
+                std::fprintf(stderr, "no printer for results of kind %d\n", result->GetScoreResultType());
+                status = 1;
+                break;
+            }
+            printer->Header();
+        }
+        if (r < kRecordsShown) printer->Line(r + 1, *result);
+        const std::string key = printer->Key(*result);
+        const std::string g = group >= 0 ? table.cells[r][static_cast<std::size_t>(group)] : std::string();
+        if (counts.emplace(std::make_pair(key, g), 0).second) {
+            bool seen = false;
+            for (const auto& k : keys) seen = seen || k == key;
+            if (!seen) keys.push_back(key);
+            seen = false;
+            for (const auto& x : groups) seen = seen || x == g;
+            if (!seen) groups.push_back(g);
+        }
+        ++counts[{key, g}];
+    }
+    delete result;
+    if (status != 0) return status;
+
+    std::printf("\nPredictions against %s\n%-14s", group >= 0 ? table.names[static_cast<std::size_t>(group)].c_str() : "(all)", "");
+    for (const auto& g : groups) std::printf(" %12s", g.c_str());
+    std::printf("\n");
+    for (const auto& k : keys) {
+        std::printf("%-14s", k.c_str());
+        for (const auto& g : groups) {
+            auto it = counts.find({k, g});
+            std::printf(" %12d", it != counts.end() ? it->second : 0);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,0 +1,168 @@
+// Small ClusteringModel documents read through the model factory: every refusal gives its
+// message id and arguments and no model (LeakSanitizer checks that the partly built model and
+// its dictionaries are gone), and the repaired readings of cluster counts, normalisation lists,
+// comparison matrices, target labels and numeric category keys.
+#include "clustereval/ClusteringResult.h"
+#include "clustereval/KMeansModel.h"
+#include "clustereval/StandardClusteringModel.h"
+#include "clustereval/ClusteringTranslator.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+
+#include "ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace AkVelmoraScore_820;
+
+namespace {
+
+// A K-means model over x and y normalised to [0, 1] by centre fields in LocalTransformations.
+const char kKMeans[] = R"(<PMML version="4.1"><DataDictionary>
+<DataField name="x" optype="continuous" dataType="double"/>
+<DataField name="y" optype="continuous" dataType="double"/>
+</DataDictionary>
+<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="2">
+<MiningSchema><MiningField name="x"/><MiningField name="y"/></MiningSchema>
+<LocalTransformations>
+<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="10" norm="1"/></NormContinuous></DerivedField>
+<DerivedField name="ny" optype="continuous" dataType="double"><NormContinuous field="y"><LinearNorm orig="0" norm="0"/><LinearNorm orig="10" norm="1"/></NormContinuous></DerivedField>
+</LocalTransformations>
+<ComparisonMeasure kind="distance"><squaredEuclidean/></ComparisonMeasure>
+<ClusteringField field="nx" isCenterField="true"/><ClusteringField field="ny" isCenterField="true"/>
+<Cluster name="a"><Array n="2" type="real">0 0</Array></Cluster>
+<Cluster name="b"><Array n="2" type="real">1 1</Array></Cluster>
+</ClusteringModel></PMML>)";
+
+// A standard model comparing raw x and y.
+const char kStandard[] = R"(<PMML version="4.1"><DataDictionary>
+<DataField name="x" optype="continuous" dataType="double"/>
+<DataField name="y" optype="continuous" dataType="double"/>
+</DataDictionary>
+<ClusteringModel functionName="clustering" numberOfClusters="2">
+<MiningSchema><MiningField name="x"/><MiningField name="y"/></MiningSchema>
+<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+<ClusteringField field="x"/><ClusteringField field="y"/>
+<Cluster name="a"><Array n="2" type="real">0 0</Array></Cluster>
+<Cluster name="b"><Array n="2" type="real">10 10</Array></Cluster>
+</ClusteringModel></PMML>)";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::unique_ptr<ScoreModel> Read(const std::string& document) {
+    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
+    std::istringstream in(document);
+    return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
+}
+
+std::string Outcome(const std::string& document) {
+    return thrown::Outcome([&] {
+        std::unique_ptr<ScoreModel> model = Read(document);
+        if (!model) throw std::runtime_error("no model and no message");
+    });
+}
+
+struct Refusal {
+    const char* what;
+    std::string document;
+    const char* expected;
+};
+
+TEST(TranslatorRefusals, EveryRefusalGivesItsMessageAndNoModel) {
+    const std::string k = kKMeans, s = kStandard;
+    const Refusal cases[] = {
+        {"no version", Replace(k, R"(<PMML version="4.1">)", "<PMML>"), "E260120(version;PMML)"},
+        {"not scorable, any case", Replace(k, "numberOfClusters=\"2\">", "numberOfClusters=\"2\" isScorable=\"FaLsE\">"),
+         "E260281(isScorable;PMML)"},
+        {"no mining schema", Replace(k, R"(<MiningSchema><MiningField name="x"/><MiningField name="y"/></MiningSchema>)", ""),
+         "E260114(MiningSchema)"},
+        {"no active field",
+         Replace(k, R"(<MiningField name="x"/><MiningField name="y"/>)",
+                 R"(<MiningField name="x" usageType="supplementary"/>)"),
+         "E260134()"},
+        {"unknown mining field", Replace(k, R"(<MiningField name="x"/>)", R"(<MiningField name="z"/>)"),
+         "E260125(z;DataDictionary;TransformationDictionary)"},
+        {"cluster count not an integer", Replace(k, R"(numberOfClusters="2")", R"(numberOfClusters="2.5")"),
+         "E260151(2.5;integer)"},
+        {"empty cluster count", Replace(k, R"(numberOfClusters="2")", R"(numberOfClusters="")"),
+         "E260120(numberOfClusters;ClusteringModel)"},
+        // More Cluster elements than declared: counted before any list is filled.
+        {"more clusters than declared", Replace(k, R"(numberOfClusters="2")", R"(numberOfClusters="1")"),
+         "E260242(1;numberOfClusters;2;Cluster;ClusteringModel)"},
+        {"no cluster declared", Replace(k, R"(numberOfClusters="2")", R"(numberOfClusters="0")"),
+         "E260242(0;numberOfClusters;2;Cluster;ClusteringModel)"},
+        {"fewer clusters than declared", Replace(k, R"(numberOfClusters="2")", R"(numberOfClusters="3")"),
+         "E260242(3;numberOfClusters;2;Cluster;ClusteringModel)"},
+        {"integer centre array", Replace(k, R"(<Array n="2" type="real">0 0)", R"(<Array n="2" type="int">0 0)"),
+         "E260179(int;type;Cluster;real)"},
+        {"centre of another length", Replace(k, R"(<Array n="2" type="real">0 0)", R"(<Array n="3" type="real">0 0 0)"),
+         "E260248(3;numberOfClusters;2)"},
+        {"one LinearNorm", Replace(k, R"(<LinearNorm orig="10" norm="1"/></NormContinuous></DerivedField>
+<DerivedField name="ny")",
+                                   R"(</NormContinuous></DerivedField>
+<DerivedField name="ny")"),
+         "E260176(LinearNorm;NormContinuous)"},
+        {"K-means without centre fields",
+         Replace(k, R"(<ClusteringField field="nx" isCenterField="true"/><ClusteringField field="ny" isCenterField="true"/>)",
+                 ""),
+         "E260115(CenterFields;PMML)"},
+        // More normalising fields than continuous fields: refused before the lists are written.
+        {"more normalisations than fields",
+         Replace(Replace(k, "</LocalTransformations>",
+                         R"(<DerivedField name="nz" optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="5" norm="1"/></NormContinuous></DerivedField></LocalTransformations>)"),
+                 "</ComparisonMeasure>", R"(</ComparisonMeasure><ClusteringField field="nz" isCenterField="true"/>)"),
+         "E260251(3;DerivedField;LocalTransformations;2;MiningField;MiningSchema)"},
+        {"unknown measure", Replace(s, "<euclidean/>", "<Extension/><euclidean/>"), "E260152(Extension;ComparisonMeasure)"},
+        {"minkowski p not an integer", Replace(s, "<euclidean/>", R"(<minkowski p-parameter="2.0"/>)"),
+         "E260151(2.0;integer)"},
+        {"minkowski without p", Replace(s, "<euclidean/>", R"(<minkowski p-parameter=""/>)"),
+         "E260120(p-parameter;minkowski)"},
+        {"unknown compare function", Replace(s, R"(<ClusteringField field="x"/>)", R"(<ClusteringField field="x" compareFunction="near"/>)"),
+         "E260153(near;compareFunction;field)"},
+        {"zero field weight", Replace(s, R"(<ClusteringField field="x"/>)", R"(<ClusteringField field="x" fieldWeight="0"/>)"),
+         "E260182(0;fieldWeight)"},
+        // A matrix cell outside the declared matrix (rows and columns count from 1).
+        {"matrix cell below the matrix",
+         Replace(s, "<Cluster name=\"a\">",
+                 R"(<Comparisons><Matrix nbRows="2" nbCols="2"><MatCell row="3" col="1">1</MatCell></Matrix></Comparisons><Cluster name="a">)"),
+         "E260153(3;row;MatCell)"},
+        {"matrix cell in column 0",
+         Replace(s, "<Cluster name=\"a\">",
+                 R"(<Comparisons><Matrix nbRows="2" nbCols="2"><MatCell row="1" col="0">1</MatCell></Matrix></Comparisons><Cluster name="a">)"),
+         "E260153(0;col;MatCell)"},
+        // A predicted field with fewer labels than clusters would be indexed past its end.
+        {"target with fewer labels than clusters",
+         Replace(Replace(s, "</DataDictionary>",
+                         R"(<DataField name="cl" optype="categorical" dataType="string"><Value value="a"/></DataField></DataDictionary>)"),
+                 "</MiningSchema>", R"(<MiningField name="cl" usageType="predicted"/></MiningSchema>)"),
+         "E260260(1;cl;2;Cluster)"},
+        {"two-step cluster without size",
+         Replace(Replace(s, "numberOfClusters=\"2\"", "algorithmName=\"TwoStep\" numberOfClusters=\"2\""),
+                 "<Cluster name=\"b\">", "<Cluster name=\"b\" size=\"3\">"),
+         "E260285(size;ModelStats)"},
+        {"negative size", Replace(s, "<Cluster name=\"a\">", "<Cluster name=\"a\" size=\"-1\">"), "E260182(-1;size)"},
+    };
+    for (const Refusal& c : cases) EXPECT_EQ(Outcome(c.document), c.expected) << c.what;
+}
+
+// Sanity of the two templates: both are read and score.
+TEST(TranslatorRefusals, TemplatesAreRead) {
+    EXPECT_EQ(Outcome(kKMeans), "ok");
+    EXPECT_EQ(Outcome(kStandard), "ok");
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#ifndef ENSEMBLEEVAL_MININGMODEL_H
+#define ENSEMBLEEVAL_MININGMODEL_H
+
+#include "pmmlcore/BaseModel.h"
+
+#include <string>
+#include <vector>
+
+namespace AkVelmoraScore_820 {
+
+class ScoreValue;
+
+/// The scoring model of a PMML MiningModel: member models (built by the scoring core's model
+/// factory on this model's dictionaries) combined in one of two forms.
+/// - The ensemble form (document modelName "ensemble"): every member but the last (the
+///   Regression element that carries the combination rule) scores the record; their category
+///   probabilities or predictions are combined by "avg", "max", "median", "weightedAverage",
+///   "ensembleVoting" or "ensembleWeightedVoting" for classification (MiningClsResult) and by
+///   "avg" or "median" for regression (MiningRegResult).
+/// - The chained form: members score in document order, each member's output fields are
+///   written into the record before the next one scores, and the last member's own result is
+///   the answer. The first member error stops the chain and is returned.
+/// The model owns its members; they share its data and transformation dictionaries and are
+/// given null for them before they are deleted. Scoring keeps scratch state (matrix,
+/// prediction copies, member results), so one model scores on one thread at a time; after the
+/// first record it allocates nothing in the ensemble form.
+class MiningModel : public BaseModel {
+public:
+    /// Model type codes of GetModelType.
+    static constexpr int kTypeClassification = 35;
+    static constexpr int kTypeRegression = 36;
+
+    MiningModel() = default;
+    MiningModel(const MiningModel&) = delete;
+    MiningModel& operator=(const MiningModel&) = delete;
+    /// Detaches the shared dictionaries from every member, then deletes the members, the
+    /// scratch results and the prediction copies.
+    ~MiningModel() override;
+
+    void SetPredictionOnly(bool on) override { fPredictionOnly = on; }
+    bool GetPredictionOnly() const override { return fPredictionOnly; }
+    /// A new dictionary (the caller's) of clones: the target alone for the target role, else
+    /// every data field of the requested role; null when there is none.
+    ScoreDictionary* GetVarsOfRole(VarRole role) const override;
+    /// The ensemble form when it is on, else the chained form. derivedGiven goes unchanged to
+    /// every member.
+    AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
+    /// 35 for "classification", 36 for "regression", else 0.
+    int GetModelType() const override;
+    void Display(std::ostream& out) const override;
+
+    /// Appends an active field (not owned).
+    void AddPredictorVar(const std::string& name, const ScoreDictVar* var);
+    /// The predicted field (not owned); its value labels become the categories in label order.
+    /// A field without value labels leaves the categories as they were.
+    void SetTargetVar(const ScoreDictVar* var);
+    /// The mining function name ("classification" or "regression").
+    void SetModelTypeStr(const std::string& type) { fModelTypeStr = type; }
+    /// Selects the ensemble form.
+    void SetOldEnsembleFlag(bool on) { fOldEnsemble = on; }
+    /// The combination rule of the ensemble form.
+    void SetCombinerType(const std::string& rule) { fCombinerType = rule; }
+    /// Appends a member weight (document order).
+    void AddWeight(double weight) { fWeights.push_back(weight); }
+    /// Appends a member, which the model then owns.
+    void AddBaseModel(ScoreModel* member) { fBaseModels.push_back(member); }
+    /// A new result for the model type (MiningRegResult for 36, else MiningClsResult), owned by
+    /// the caller.
+    ScoreResult* CreateMiningScoreResult() const;
+
+    const std::vector<ScoreModel*>& GetBaseModels() const { return fBaseModels; }
+    const std::string& GetCombinerType() const { return fCombinerType; }
+    const std::vector<double>& GetWeights() const { return fWeights; }
+    const std::vector<ScoreValue*>& GetCategories() const { return fCategories; }
+    const std::vector<std::string>& GetPredictorNames() const { return fPredictorNames; }
+    bool GetOldEnsembleFlag() const { return fOldEnsemble; }
+    const std::string& GetModelTypeStr() const { return fModelTypeStr; }
+
+private:
+    AkScore::AkStatus GetStandardScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
+    AkScore::AkStatus GetOldEnsembleScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
+    void Initialize();
+    AkScore::AkStatus FillProbMatrixPredVec(const ScoreCaseRecord* record, bool derivedGiven);
+    AkScore::AkStatus DoClsScore(std::vector<double>& scores, int& best);
+    AkScore::AkStatus ScoreCls(ScoreResult* result, bool fresh);
+    AkScore::AkStatus ScoreReg(ScoreResult* result);
+    bool RuleAllowed() const;
+    // Keeps a copy of a member prediction in the next slot of the collected predictions,
+    // overwriting the copy left there by an earlier record when it is of the same kind.
+    void CollectPrediction(const ScoreValue* prediction);
+    // The voting weights v(j) (normalised log-odds of the member weights), fNumVoters long.
+    void VotingWeights(std::vector<double>& v) const;
+
+    const ScoreDictVar* fTargetVar = nullptr;
+    std::vector<ScoreValue*> fCategories;
+    std::vector<const ScoreDictVar*> fPredictorVars;
+    std::vector<std::string> fPredictorNames;
+    bool fPredictionOnly = false;
+    std::vector<ScoreModel*> fBaseModels;
+    std::string fCombinerType = "avg";
+    std::vector<double> fWeights;
+    int fNumCategories = 0;
+    int fNumVoters = 0;
+    std::vector<std::vector<double>> fProbMatrix;
+    // Copies of the member predictions of the current scoring: the first fNumPredictions
+    // entries count; the rest are copies kept from earlier records for reuse.
+    std::vector<ScoreValue*> fMemberPredictions;
+    std::size_t fNumPredictions = 0;
+    std::string fModelTypeStr = "classification";
+    bool fOldEnsemble = false;
+
+    // Scratch kept between records so that scoring allocates nothing once warm: the result the
+    // voting members score into, one result per chained member but the last, the category
+    // scores, a row being sorted and the voting weights.
+    ScoreResult* fpMemberResult = nullptr;
+    std::vector<ScoreResult*> fvChainResults;
+    std::vector<double> fvScores;
+    std::vector<double> fvSortBuffer;
+    std::vector<double> fvVoteWeights;
+};
+
+} // namespace AkVelmoraScore_820
+
+#endif
