@@ -39,6 +39,7 @@ d$nom[c(8)] <- NA
 d$ord[c(11, 12)] <- NA
 d$x2[c(2, 21, 33)] <- NA
 d$tcont[c(36)] <- NA
+d$x1[c(36)] <- NA                   # x1 and tcont share their records
 write.csv(d, file.path(root, "testdata/prepfit_fixture.csv"), row.names = FALSE, na = "")
 
 out <- list()
