@@ -1,6 +1,7 @@
 #include "prepfit/statistics/ADPPredictivePower.h"
 
 #include "prepfit/component/ADPStatus.h"
+#include "prepfit/fields/ADPVariableHandleList.h"
 #include "prepfit/statistics/ADPUnivariate.h"
 
 #include "statbase/core/AkMV.h"
@@ -174,6 +175,16 @@ AkStatus ADPBivarContTargetContPredictivePower::SetStatisticInfo(const ADPStatis
 }
 
 // ---- ADPPredictivePowerCalculator ---------------------------------------------------------
+
+AkStatus ADPPredictivePowerCalculator::Calculate(AkADP_8_0_0::ADPVariableHandleInfo* feature,
+                                                 AkADP_8_0_0::ADPVariableHandleInfo* target) {
+    if (feature == nullptr || target == nullptr) return fStatus = Status::Error(Status::kMissingItem);
+    const ADPStatistics* statistics = feature->GetPredictivePowerStatistics();
+    if (target->IsScaleVariable()) {
+        return feature->IsScaleVariable() ? CalculateContTargetCont(statistics) : CalculateContTargetCat(statistics);
+    }
+    return feature->IsScaleVariable() ? CalculateCatTargetCont(statistics) : CalculateCatTargetCat(statistics);
+}
 
 AkStatus ADPPredictivePowerCalculator::CalculateContTargetCont(const ADPStatistics* statistics) {
     const auto* s = dynamic_cast<const ADPBivarContTargetContPredictivePower*>(statistics);

@@ -12,6 +12,10 @@
 /// or columns remain.
 double CalculatePPCatTargetCat(double n, const std::vector<std::vector<double>>& counts);
 
+namespace AkADP_8_0_0 {
+class ADPVariableHandleInfo;
+}
+
 namespace ADPStatistic_8_0_0 {
 
 /// What the predictive power of a continuous feature against a categorical target needs: the
@@ -86,6 +90,10 @@ private:
 class ADPPredictivePowerCalculator {
 public:
     virtual ~ADPPredictivePowerCalculator() = default;
+
+    /// The predictive power of a feature entry against a target entry, by whether each is
+    /// continuous; a missing entry is 210006.
+    AkCommon_820::AkStatus Calculate(AkADP_8_0_0::ADPVariableHandleInfo* feature, AkADP_8_0_0::ADPVariableHandleInfo* target);
 
     /// r^2 from an `ADPBivarContTargetContPredictivePower`.
     AkCommon_820::AkStatus CalculateContTargetCont(const ADPStatistics* statistics);
