@@ -8,10 +8,7 @@
 #include "prepfit/statistics/ADPPredictivePower.h"
 #include "prepfit/statistics/ADPUnivariate.h"
 
-#include "statistics/ADPStatisticsFixture.h"
-
-#include "statbase/variables/AkCatVar.h"
-#include "statbase/variables/AkVarList.h"
+#include "fields/ADPFieldListFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,39 +20,11 @@ using namespace AkADP_8_0_0;
 using namespace ADPStatistic_8_0_0;
 using AkXML_820::IAkVariable;
 using ADPOperation_8_0_0::ADPOperationInfo;
+using adptest::FixtureDictionary;
+using adptest::FixtureList;
 using adptest::Near;
+using adptest::Pass;
 namespace Status = AkADP_8_0_0::ADPStatus;
-
-// The fixture's fields as a dictionary; `catTarget` makes tcat the target, else tcont.
-AkXML_820::AkVarList FixtureDictionary(bool catTarget) {
-    AkXML_820::AkVarList fields;
-    const IAkVariable::VariableRole input = IAkVariable::InputRole;
-    EXPECT_EQ(fields.SetWeightVar("fw", "Frequency", IAkVariable::TruncateWeight), adptest::kFw);
-    EXPECT_EQ(fields.AddContVar("aw", "Analysis weight", input), adptest::kAw);
-    EXPECT_EQ(fields.AddCatVar("s", "Text", std::vector<std::string>{"B", "a", "c"}, input), adptest::kS);
-    EXPECT_EQ(fields.AddCatVar("nom", "Nominal", std::vector<double>{1, 2, 3, 5}, input), adptest::kNom);
-    const AkXML_820::AkCatVar ordinal("ord", "Ordinal", 4, IAkVariable::NumericCategoricalLevel, input, true);
-    EXPECT_EQ(fields.AddNewVar(&ordinal), adptest::kOrd);
-    EXPECT_EQ(fields.AddContVar("x1", "X1", input), adptest::kX1);
-    EXPECT_EQ(fields.AddContVar("x2", "X2", input), adptest::kX2);
-    EXPECT_EQ(fields.AddCatVar("tcat", "Category target", std::vector<std::string>{"B", "a", "c"},
-                               catTarget ? IAkVariable::TargetRole : input), adptest::kTcat);
-    EXPECT_EQ(fields.AddContVar("tcont", "Continuous target", catTarget ? input : IAkVariable::TargetRole), adptest::kTcont);
-    return fields;
-}
-
-std::unique_ptr<ADPVariableHandleList> FixtureList(const ADPSettings& settings, const AkXML_820::AkVarList& fields) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < fields.Size(); ++i) EXPECT_EQ(list->AddVar(fields.GetVarAt(i)), i);
-    return list;
-}
-
-// One data pass of the fixture through the list.
-void Pass(ADPVariableHandleList& list, const std::vector<AkCommon_820::RawRecord>& records) {
-    list.PrepareNeedStatisticsVarIndexs();
-    for (const auto& r : records) ASSERT_FALSE(list.DoStatistics(r).IsError());
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
 
 TEST(ADPVariableHandleListTest, EntriesOfEachKind) {
     auto settings = adptest::FixtureSettings(true);
