@@ -14,24 +14,14 @@ using AkCommon_820::RawData;
 using AkCommon_820::RawRecord;
 namespace Status = AkADP_8_0_0::ADPStatus;
 
-namespace {
-constexpr int32_t kInteger = 1;
-constexpr int32_t kReal = 2;
-constexpr int32_t kString = 3;
-constexpr int32_t kTimestamp = 6;
-
-bool IsIntegerOrReal(const RawData& value) { return value.storageType == kInteger || value.storageType == kReal; }
-
-} // namespace
-
 int IndexInCats(const RawData& value, const std::vector<std::string>& textCats, const std::vector<double>& numericCats) {
-    if (value.storageType == kString) {
+    if (value.storageType == kStorageString) {
         for (size_t i = 0; i < textCats.size(); ++i) {
             if (textCats[i] == value.text) return static_cast<int>(i);
         }
         return -1;
     }
-    if (value.storageType < kInteger || value.storageType > kTimestamp) return -1;
+    if (value.storageType < kStorageInteger || value.storageType > kStorageTimestamp) return -1;
     const double x = ADPStatistics::NumberOf(value);
     for (size_t i = 0; i < numericCats.size(); ++i) {
         if (numericCats[i] == x) return static_cast<int>(i);

@@ -13,19 +13,17 @@ using AkCommon_820::RawRecord;
 namespace Status = AkADP_8_0_0::ADPStatus;
 
 namespace {
-constexpr int32_t kInteger = 1;
-constexpr int32_t kReal = 2;
 // The bins below the centre bin: bound k is m + (k - kCentre) s_w.
 constexpr int kCentre = 3;
 constexpr int kBoundedBins = ADPOutlier::kNumberOfBins - 1;
 
 // Reads an integer or real value into x; false for any other type.
 bool ReadNumber(const RawData& value, double& x) {
-    if (value.storageType == kInteger) {
+    if (value.storageType == kStorageInteger) {
         x = static_cast<double>(value.intValue);
         return true;
     }
-    if (value.storageType == kReal) {
+    if (value.storageType == kStorageReal) {
         x = value.realValue;
         return true;
     }
@@ -124,7 +122,7 @@ ADPBoxCox::ADPBoxCox(const ADPSettings& settings, int fieldIndex, double lambdaL
       fMinimum(minimum),
       fRequestedSD(requestedSD),
       fRequestedMean(requestedMean) {
-    fTransformed.storageType = kReal;
+    fTransformed.storageType = kStorageReal;
     fTransformed.missing = false;
     if (!(lambdaLower < lambdaUpper) || !(lambdaIncrement > 0.0)) {
         fStatus = Status::Error(Status::kStatisticMismatch);

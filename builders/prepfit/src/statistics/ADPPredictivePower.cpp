@@ -45,13 +45,6 @@ namespace ADPStatistic_8_0_0 {
 using AkADP_8_0_0::ADPSettings;
 
 namespace {
-constexpr int32_t kInteger = 1;
-constexpr int32_t kReal = 2;
-constexpr int32_t kString = 3;
-constexpr int32_t kTimestamp = 6;
-
-bool IsIntegerOrReal(const RawData& value) { return value.storageType == kInteger || value.storageType == kReal; }
-
 // One provisional-means update of a cross product of (first, second) with weight w.
 void UpdateCrossProduct(double& weightSum, double& cross, double& firstMean, double& secondMean,
                         double first, double second, double w) {
@@ -89,7 +82,7 @@ AkStatus ADPBivarCatTargetContPredictivePower::DoStatistics(const RawRecord& rec
     const RawData& target = record[fTargetIndex];
     if (feature.missing || target.missing) return fStatus;
     size_t bin = fBinCount;
-    if (feature.storageType >= kInteger && feature.storageType <= kTimestamp && feature.storageType != kString) {
+    if (feature.storageType >= kStorageInteger && feature.storageType <= kStorageTimestamp && feature.storageType != kStorageString) {
         const double x = NumberOf(feature);
         bin = 0;
         while (bin < fBinCount && !(std::fabs(x - fvUpperBounds[bin]) < kBoundTolerance || x < fvUpperBounds[bin])) ++bin;

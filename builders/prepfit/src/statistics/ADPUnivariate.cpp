@@ -15,14 +15,6 @@ using AkCommon_820::RawRecord;
 namespace Status = AkADP_8_0_0::ADPStatus;
 
 namespace {
-// Storage codes of raw values.
-constexpr int32_t kInteger = 1;
-constexpr int32_t kReal = 2;
-constexpr int32_t kString = 3;
-constexpr int32_t kDate = 4;
-constexpr int32_t kTime = 5;
-constexpr int32_t kTimestamp = 6;
-
 // The skewness needs three records and a variance above rounding noise.
 constexpr long long kSkewnessMinRecords = 3;
 constexpr double kSkewnessMinVariance = 1e-19;
@@ -50,10 +42,10 @@ AkStatus ADPNumericUnivarHelper::HandleData(const RawData& value, double fw, dou
     }
     double x;
     switch (value.storageType) {
-    case kInteger: x = static_cast<double>(value.intValue); break;
-    case kReal:
-    case kDate:
-    case kTime: x = value.realValue; break;
+    case kStorageInteger: x = static_cast<double>(value.intValue); break;
+    case kStorageReal:
+    case kStorageDate:
+    case kStorageTime: x = value.realValue; break;
     default:
         fStatus = Status::Error(Status::kUnusableValueType);
         return fStatus;
@@ -133,7 +125,7 @@ AkStatus ADPStringUnivarHelper::HandleData(const RawData& value, double fw) {
         fNumberOfMissing += static_cast<unsigned long long>(Truncated(fw));
         return fStatus;
     }
-    if (value.storageType != kString) {
+    if (value.storageType != kStorageString) {
         fStatus = Status::Error(Status::kUnusableValueType);
         return fStatus;
     }
@@ -289,11 +281,11 @@ AkStatus ADPUnivarContHistogram::DoStatistics(const RawRecord& record) {
     const double aw = AnalysisWeight(record);
     double x;
     switch (value.storageType) {
-    case kInteger: x = static_cast<double>(value.intValue); break;
-    case kReal:
-    case kDate:
-    case kTime:
-    case kTimestamp: x = value.realValue; break;
+    case kStorageInteger: x = static_cast<double>(value.intValue); break;
+    case kStorageReal:
+    case kStorageDate:
+    case kStorageTime:
+    case kStorageTimestamp: x = value.realValue; break;
     default:
         fStatus = Status::Error(Status::kUnusableValueType);
         return fStatus;

@@ -11,6 +11,19 @@
 
 namespace ADPStatistic_8_0_0 {
 
+/// Storage codes of raw values (a raw value's type).
+constexpr int32_t kStorageInteger = 1;
+constexpr int32_t kStorageReal = 2;
+constexpr int32_t kStorageString = 3;
+constexpr int32_t kStorageDate = 4;
+constexpr int32_t kStorageTime = 5;
+constexpr int32_t kStorageTimestamp = 6;
+
+/// Whether a raw value is an integer or a real, the two types continuous statistics take.
+inline bool IsIntegerOrReal(const AkCommon_820::RawData& value) {
+    return value.storageType == kStorageInteger || value.storageType == kStorageReal;
+}
+
 /// What the statistics generator creates between two data passes. The numbers are fixed.
 enum StatisticsAction : int32_t {
     UnKnown_Action = 0,
