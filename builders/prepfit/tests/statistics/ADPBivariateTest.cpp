@@ -292,6 +292,32 @@ TEST(ADPBivariateTest, ChiSquareEdges) {
     EXPECT_EQ(square.GetFeatureNumberOfCats(), 1u);
 }
 
+TEST(ADPBivariateTest, EmptyRowOfAWeightedTable) {
+    // The empty row's factor goes to 0 once and stays there (no 0/0): its fitted counts are 0 and
+    // leave the statistic; the other rows are fitted as without it.
+    ADPBivarInfoCatCat info;
+    info.SetCatVariableValue(std::vector<double>{1, 2, 3}, false);
+    info.SetCatVariableValue(std::vector<double>{0, 1}, true);
+    info.SetNIJ(0, std::vector<double>{5, 3});
+    info.SetNIJ(1, std::vector<double>{0, 0});
+    info.SetNIJ(2, std::vector<double>{2, 7});
+    info.SetWIJ(0, std::vector<double>{2.5, 6});
+    info.SetWIJ(1, std::vector<double>{0, 0});
+    info.SetWIJ(2, std::vector<double>{3, 7});
+    for (bool ordinal : {false, true}) {
+        ADPPValueCatFeature test;
+        const double p = test.Calculate(info, ordinal);
+        ASSERT_TRUE(test.GetStatus().IsOK()) << ordinal;
+        EXPECT_GE(p, 0.0) << ordinal;
+        EXPECT_LE(p, 1.0) << ordinal;
+        EXPECT_EQ(test.GetIndependenceFit()[1][0], 0.0);
+        EXPECT_EQ(test.GetIndependenceFit()[1][1], 0.0);
+        double fitted = 0.0;
+        for (const auto& row : test.GetIndependenceFit()) fitted += row[0] + row[1];
+        EXPECT_NEAR(fitted, 17.0, 1e-9);
+    }
+}
+
 TEST(ADPBivariateTest, CramersVLeavesOutEmptyRowsAndColumns) {
     // One empty row and one empty column: k = min(2, 2) - 1 = 1.
     const std::vector<std::vector<double>> table = {{5, 0, 1}, {0, 0, 0}, {2, 0, 6}};
