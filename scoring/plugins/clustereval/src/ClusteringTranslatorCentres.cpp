@@ -51,6 +51,34 @@ void Segments(const std::vector<double>& o, const std::vector<double>& v, std::v
     }
 }
 
+// The LinearNorm points of a NormContinuous; fewer than two throw 260176.
+std::vector<DOMElement*> LinearNormPoints(DOMElement* normContinuous) {
+    std::vector<DOMElement*> points = Elements(BaseTranslator::GetElementsByTagName(normContinuous, XML_ELE_LINEARNORM));
+    if (points.size() < 2)
+        RaiseMessage(kRequiredSeveral, std::string(XML_ELE_LINEARNORM), std::string(XML_ELE_NORMCONTINUOUS));
+    return points;
+}
+
+// The segments of the points into one normalisation entry; the "orig" values are its break points.
+void ReadLinearNorm(const std::vector<DOMElement*>& points, std::vector<double>& slopes,
+                    std::vector<double>& intercepts, std::vector<double>& breakPoints) {
+    std::vector<double> o, v;
+    for (DOMElement* point : points) {
+        o.push_back(BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_ORIG)));
+        v.push_back(BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_NORM)));
+    }
+    Segments(o, v, slopes, intercepts);
+    breakPoints = o;
+}
+
+// The normalisation lists hold one entry per continuous field: more normalising derived fields
+// would be written past them, so they are refused (260251) before any is read.
+void CheckNormalisingCount(size_t normalising, const DOMElement* source, size_t entries) {
+    if (normalising > entries)
+        RaiseMessage(kNumberMismatch, std::to_string(normalising), std::string(XML_ELE_DERIVEDFIELD), TagOf(source),
+                     std::to_string(entries), std::string(XML_ELE_MININGFIELD), std::string(XML_ELE_MININGSCHEMA));
+}
+
 } // namespace
 
 int ClusteringTranslator::CompareFunctionCode(const std::string& text, bool fromMeasure) const {
@@ -355,15 +383,12 @@ void ClusteringTranslator::ParseKohonenCenterField(DOMElement* source, const Sco
         const std::string name = ForcedText(derived, XML_ATT_DATAFIELD_NAME);
         return fCenterFieldNames.empty() || fCenterFieldNames.count(name) != 0;
     };
-    // The lists hold one entry per continuous field: more NormContinuous fields would write past them.
     size_t normalising = 0;
     for (DOMElement* derived : derivedFields) {
         DOMElement* first = GetFirstChildElt(derived);
         if (taken(derived) && first != nullptr && TagOf(first) == XML_ELE_NORMCONTINUOUS) ++normalising;
     }
-    if (normalising > slopes.size())
-        RaiseMessage(kNumberMismatch, std::to_string(normalising), std::string(XML_ELE_DERIVEDFIELD), TagOf(source),
-                     std::to_string(slopes.size()), std::string(XML_ELE_MININGFIELD), std::string(XML_ELE_MININGSCHEMA));
+    CheckNormalisingCount(normalising, source, slopes.size());
 
     auto readDefaults = [&](DOMElement* mapValues, const std::string& field) {
         if (HasText(mapValues, XML_ATT_DEFAULTVALUE))
@@ -401,9 +426,7 @@ void ClusteringTranslator::ParseKohonenCenterField(DOMElement* source, const Sco
         if (first == nullptr) RaiseMessage(kNoChildElement, std::string(XML_ELE_DERIVEDFIELD));
         const std::string tag = TagOf(first);
         if (tag == XML_ELE_NORMCONTINUOUS) {
-            const std::vector<DOMElement*> points = Elements(GetElementsByTagName(first, XML_ELE_LINEARNORM));
-            if (points.size() < 2)
-                RaiseMessage(kRequiredSeveral, std::string(XML_ELE_LINEARNORM), std::string(XML_ELE_NORMCONTINUOUS));
+            const std::vector<DOMElement*> points = LinearNormPoints(first);
             const std::string field = ForcedText(first, XML_ATT_FIELD);
             if (!Contain(continuousFields, field))
                 RaiseMessage(kRequiredAttributeValue, std::string(XML_VAL_OT_CONTINUOUS), std::string(XML_ATT_DATAFIELD_OPTYPE), field);
@@ -412,13 +435,7 @@ void ClusteringTranslator::ParseKohonenCenterField(DOMElement* source, const Sco
             if (outliers == XML_VAL_MININGFIELD_OUTLIERS_ASIS) method = ScoreDictVar::AS_IS;
             else if (outliers == XML_VAL_MININGFIELD_OUTLIERS_ASMISS) method = ScoreDictVar::AS_MISSING_VALUES;
             sources.push_back(field);
-            std::vector<double> o, v;
-            for (DOMElement* point : points) {
-                o.push_back(VerifyDouble(GetAttributeForced(point, XML_ATT_ORIG)));
-                v.push_back(VerifyDouble(GetAttributeForced(point, XML_ATT_NORM)));
-            }
-            Segments(o, v, slopes[j], intercepts[j]);
-            breakPoints[j] = o;
+            ReadLinearNorm(points, slopes[j], intercepts[j], breakPoints[j]);
             outlierMethods[j] = method;
             ++j;
         } else if (tag == XML_ELE_MAPVALUES) {
@@ -522,7 +539,6 @@ void ClusteringTranslator::ReadCenterNormalisation(Reading& r) {
         } else {
             ReadLinearCenterFields(r);
         }
-        (void)source;
     }
     if (IsKmean() || IsKohonen()) r.model->SetFieldNames(r.activeFields);
 }
@@ -548,28 +564,18 @@ void ClusteringTranslator::ReadLinearCenterFields(Reading& r) {
             ++normalising;
         taken.push_back(child);
     }
-    if (normalising > r.slopes.size())
-        RaiseMessage(kNumberMismatch, std::to_string(normalising), std::string(XML_ELE_DERIVEDFIELD), TagOf(source),
-                     std::to_string(r.slopes.size()), std::string(XML_ELE_MININGFIELD), std::string(XML_ELE_MININGSCHEMA));
+    CheckNormalisingCount(normalising, source, r.slopes.size());
     size_t j = 0;
     for (DOMElement* child : taken) {
         DOMElement* first = GetFirstChildElt(child);
         const std::string tag = TagOf(first);
         if (tag == XML_ELE_NORMCONTINUOUS) {
-            const std::vector<DOMElement*> points = Elements(GetElementsByTagName(first, XML_ELE_LINEARNORM));
-            if (points.size() < 2)
-                RaiseMessage(kRequiredSeveral, std::string(XML_ELE_LINEARNORM), std::string(XML_ELE_NORMCONTINUOUS));
+            const std::vector<DOMElement*> points = LinearNormPoints(first);
             const std::string field = ForcedText(first, XML_ATT_FIELD);
             if (Contain(r.continuousFields, field)) {
                 if (r.versionFlag && r.derived != nullptr && !Contain(r.orderedNames, field))
                     RaiseMessage(kMissingDefinitionIn, field, std::string(XML_ELE_CLUSTERINGFIELD));
-                std::vector<double> o, v;
-                for (DOMElement* point : points) {
-                    o.push_back(VerifyDouble(GetAttributeForced(point, XML_ATT_ORIG)));
-                    v.push_back(VerifyDouble(GetAttributeForced(point, XML_ATT_NORM)));
-                }
-                Segments(o, v, r.slopes[j], r.intercepts[j]);
-                r.breakPoints[j] = o;
+                ReadLinearNorm(points, r.slopes[j], r.intercepts[j], r.breakPoints[j]);
                 ++j;
             } else if (!r.setEncFound) {
                 bool indicator = false;
