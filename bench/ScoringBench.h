@@ -18,7 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <fstream>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,6 +85,24 @@ inline std::vector<std::array<double, 4>> ReadIrisRows(const std::string& path) 
         rows.push_back(row);
     }
     return rows;
+}
+
+// A number as a document writes it: 17 significant digits in the classic locale, so that it
+// reads back as the same double whatever the process locale.
+inline std::string NumberText(double x) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << x;
+    return out.str();
+}
+
+// The largest absolute difference between two equally long result vectors.
+inline double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
 }
 
 inline double Median(std::vector<double> v) {

@@ -85,14 +85,6 @@ std::vector<double> Generate(long records) {
     return data;
 }
 
-std::string Num(double v) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << v;
-    return out.str();
-}
-
 std::string CovariateName(int j) { return "x" + std::to_string(j + 1); }
 std::string FactorName(int f) { return "f" + std::to_string(f + 1); }
 
@@ -155,7 +147,7 @@ std::string Document(const Model& m) {
         d << "<Predictor name=\"" << CovariateName(j) << "\"/>\n";
     d << "</CovariateList>\n<PPMatrix>\n" << ppm.str() << "</PPMatrix>\n<ParamMatrix>\n";
     for (std::size_t p = 0; p < names.size(); ++p)
-        d << "<PCell targetCategory=\"1\" parameterName=\"" << names[p] << "\" beta=\"" << Num(betas[p])
+        d << "<PCell targetCategory=\"1\" parameterName=\"" << names[p] << "\" beta=\"" << akbench::NumberText(betas[p])
           << "\" df=\"" << (betas[p] == 0.0 ? 0 : 1) << "\"/>\n";
     d << "</ParamMatrix>\n</GeneralRegressionModel>\n</PMML>\n";
     return d.str();
@@ -269,9 +261,7 @@ int main(int argc, char** argv) {
             repeat, [&] { Naive(m, data, records, naive); },
             [&] { return ThroughPlugin(*model, data, records, plugin); }, tn, tp))
         return 1;
-    double largest = 0.0;
-    for (long i = 0; i < records; ++i)
-        largest = std::max(largest, std::fabs(naive[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
+    const double largest = akbench::LargestDifference(naive, plugin);
 
     const double perRecord = tp / static_cast<double>(records) * 1e6;
     std::printf("naive:   %.3f s, %.3g records/s, %.4f us per record\n", tn, records / tn, tn / records * 1e6);

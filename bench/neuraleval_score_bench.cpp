@@ -66,14 +66,6 @@ Network MakeNetwork() {
     return n;
 }
 
-std::string Num(double x) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << x;
-    return out.str();
-}
-
 std::string InputName(int j) { return "x" + std::to_string(j + 1); }
 
 std::string Document(const Network& n) {
@@ -93,14 +85,14 @@ std::string Document(const Network& n) {
     }
     d << "</NeuralInputs>\n<NeuralLayer numberOfNeurons=\"" << kHidden << "\">\n";
     for (int k = 0; k < kHidden; ++k) {
-        d << "<Neuron id=\"" << kInputs + k << "\" bias=\"" << Num(n.hiddenBias[k]) << "\">";
-        for (int j = 0; j < kInputs; ++j) d << "<Con from=\"" << j << "\" weight=\"" << Num(n.hiddenWeights[k * kInputs + j]) << "\"/>";
+        d << "<Neuron id=\"" << kInputs + k << "\" bias=\"" << akbench::NumberText(n.hiddenBias[k]) << "\">";
+        for (int j = 0; j < kInputs; ++j) d << "<Con from=\"" << j << "\" weight=\"" << akbench::NumberText(n.hiddenWeights[k * kInputs + j]) << "\"/>";
         d << "</Neuron>\n";
     }
     d << "</NeuralLayer>\n<NeuralLayer numberOfNeurons=\"" << kOutputs << "\" activationFunction=\"identity\">\n";
     for (int o = 0; o < kOutputs; ++o) {
-        d << "<Neuron id=\"" << kInputs + kHidden + o << "\" bias=\"" << Num(n.outputBias[o]) << "\">";
-        for (int k = 0; k < kHidden; ++k) d << "<Con from=\"" << kInputs + k << "\" weight=\"" << Num(n.outputWeights[o * kHidden + k]) << "\"/>";
+        d << "<Neuron id=\"" << kInputs + kHidden + o << "\" bias=\"" << akbench::NumberText(n.outputBias[o]) << "\">";
+        for (int k = 0; k < kHidden; ++k) d << "<Con from=\"" << kInputs + k << "\" weight=\"" << akbench::NumberText(n.outputWeights[o * kHidden + k]) << "\"/>";
         d << "</Neuron>\n";
     }
     d << "</NeuralLayer>\n<NeuralOutputs numberOfOutputs=\"" << kOutputs << "\">\n";
@@ -205,10 +197,7 @@ int main(int argc, char** argv) {
             [&] { return ThroughPlugin(*model, data, records, plugin); }, tn, tp)) {
         return 1;
     }
-    double largest = 0.0;
-    for (long i = 0; i < records; ++i) {
-        largest = std::max(largest, std::fabs(naive[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
-    }
+    const double largest = akbench::LargestDifference(naive, plugin);
     std::printf("naive:   %.3f s, %.3g records/s, %.4f us per record\n", tn, records / tn, tn / records * 1e6);
     std::printf("plug-in: %.3f s, %.3g records/s, %.4f us per record\n", tp, records / tp, tp / records * 1e6);
     std::printf("largest difference of the probabilities: %.3g\n", largest);

@@ -83,14 +83,6 @@ std::vector<double> Generate(long records) {
     return data;
 }
 
-std::string Num(double v) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << v;
-    return out.str();
-}
-
 std::string NumericName(int j) { return "x" + std::to_string(j + 1); }
 std::string FactorName(int f) { return "f" + std::to_string(f + 1); }
 
@@ -116,13 +108,13 @@ std::string Document(const Model& m) {
     for (int f = 0; f < kFactors; ++f)
         d << "<MiningField name=\"" << FactorName(f) << "\"/>\n";
     d << "<MiningField name=\"y\" usageType=\"predicted\"/>\n</MiningSchema>\n"
-      << "<RegressionTable intercept=\"" << Num(m.intercept) << "\">\n";
+      << "<RegressionTable intercept=\"" << akbench::NumberText(m.intercept) << "\">\n";
     for (int j = 0; j < kNumeric; ++j)
-        d << "<NumericPredictor name=\"" << NumericName(j) << "\" coefficient=\"" << Num(m.slopes[j]) << "\"/>\n";
+        d << "<NumericPredictor name=\"" << NumericName(j) << "\" coefficient=\"" << akbench::NumberText(m.slopes[j]) << "\"/>\n";
     for (int f = 0; f < kFactors; ++f)
         for (int l = 2; l <= kLevels; ++l)
             d << "<CategoricalPredictor name=\"" << FactorName(f) << "\" value=\"" << l << "\" coefficient=\""
-              << Num(m.factorEffects[f][l - 1]) << "\"/>\n";
+              << akbench::NumberText(m.factorEffects[f][l - 1]) << "\"/>\n";
     d << "</RegressionTable>\n</RegressionModel>\n</PMML>\n";
     return d.str();
 }
@@ -207,9 +199,7 @@ int main(int argc, char** argv) {
             repeat, [&] { Direct(m, data, records, direct); },
             [&] { return ThroughPlugin(*model, data, records, plugin); }, td, tp))
         return 1;
-    double largest = 0.0;
-    for (long i = 0; i < records; ++i)
-        largest = std::max(largest, std::fabs(direct[static_cast<std::size_t>(i)] - plugin[static_cast<std::size_t>(i)]));
+    const double largest = akbench::LargestDifference(direct, plugin);
 
     const double perRecord = tp / static_cast<double>(records) * 1e6;
     std::printf("direct:  %.3f s, %.3g records/s, %.4f us per record\n", td, records / td, td / records * 1e6);

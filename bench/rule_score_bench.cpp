@@ -10,6 +10,7 @@
 // Target: at most 1 us per record and within 3x of numpy's time per row (release preset).
 
 #include "BenchPeers.h"
+#include "ScoringBench.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
@@ -40,24 +41,6 @@ constexpr long kDefaultRecords = 1000000;
 constexpr double kMicrosecondsTarget = 1.0;
 constexpr double kNumpyRatioTarget = 3.0;
 const std::array<const char*, 4> kFeatures = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
-
-std::vector<std::array<double, 4>> ReadIris(const std::string& path) {
-    std::vector<std::array<double, 4>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::array<double, 4> row{};
-        for (double& x : row) {
-            std::string cell;
-            std::getline(fields, cell, ',');
-            x = std::strtod(cell.c_str(), nullptr);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // The median microseconds per record of scoring records rows in turn; -1 when the document
 // gives no model.
@@ -112,7 +95,7 @@ int main(int argc, char** argv) {
     }
     PrintMachine();
     const std::string source = AK_SOURCE_DIR;
-    const std::vector<std::array<double, 4>> iris = ReadIris(source + "/testdata/iris.csv");
+    const std::vector<std::array<double, 4>> iris = ReadIrisRows(source + "/testdata/iris.csv");
     if (iris.empty()) {
         std::printf("cannot read %s/testdata/iris.csv\n", source.c_str());
         return 1;
