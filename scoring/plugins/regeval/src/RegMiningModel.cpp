@@ -83,11 +83,9 @@ AkScore::AkStatus RegMiningModel::Publish(const std::string& name, double x, Sco
     if (named == nullptr) return ScoreStatus::Error(kUnusableValue);
     // A name already published is updated in place (allocation-free); a held value of another
     // kind is left as it is, as a copy of the content would leave it.
-    if (named->GetMapResultValue().count(name) != 0) {
-        if (named->GetResultValue(name) != nullptr) {
-            named->SetResultValue(name, x);
-            return AkScore::AkStatus();
-        }
+    if (named->GetResultValue(name) != nullptr) {
+        named->SetResultValue(name, x);
+        return AkScore::AkStatus();
     }
     return FillRegResult(name, new NumericValue(x), result);
 }
