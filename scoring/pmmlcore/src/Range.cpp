@@ -134,24 +134,15 @@ void Range::SetMax(ScoreValue* value) {
     UpdateSingleValue();
 }
 
-bool Range::IsWithinLimits(double x) const {
-    return (fLowIncluded && NumericValue::IsEqual(x, fLowerLimit)) ||
-           (fHighIncluded && NumericValue::IsEqual(x, fUpperLimit)) || (fLowerLimit < x && x < fUpperLimit);
-}
-
 bool Range::IsInRange(const ScoreValue* value) const {
     if (value == nullptr) return false;
     if (fSingleValue) return *value == *fpMin;
     const ScoreValue::ValueType kind = value->GetType();
     if ((kind != ScoreValue::NUMERIC && kind != ScoreValue::DATE_TIME) || value->IsSystemMissingValue()) return false;
-    return IsWithinLimits(value->GetDouble());
+    return WithinLimits(GetLimits(), value->GetDouble());
 }
 
-bool Range::IsInRange(double x) const {
-    if (fSingleValue) return NumericValue::IsEqual(x, fLowerLimit);
-    if (x == NumericValue::GetSysmisValue()) return false;
-    return IsWithinLimits(x);
-}
+bool Range::IsInRange(double x) const { return Contains(GetLimits(), x); }
 
 std::ostream& Range::Display(std::ostream& out) const {
     out << "  Start Range Display   \n"

@@ -2,9 +2,11 @@
 
 #include "SplitPredicateEval.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScaleSplit.h"
 #include "pmmlcore/ScoreEncoder.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -56,6 +58,24 @@ ScorePredicate::PredicateResult SimplePredicate::Evaluate(const std::vector<doub
     double x = 0.0;
     if (ReadEncoded(*var, encoded, x)) return fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
     return Answer(*var, fpSplit->GetSplitChildIndex(x) != -1);
+}
+
+bool SimplePredicate::GetEncodedTest(size_t encodedCount, EncodedTest& test) const {
+    const ScoreDictVar* var = FieldOf(fpSplit);
+    if (var == nullptr || typeid(*fpSplit) != typeid(ScaleSplit)) return false;
+    const ScoreDictVar::MeasureLevel level = var->GetMLevel();
+    if (level == ScoreDictVar::ORDINAL || level == ScoreDictVar::NOMINAL) return false;
+    const int index = var->GetEncodedValueIndex();
+    if (index < 0 || static_cast<size_t>(index) >= encodedCount) return false;
+    const auto& ranges = static_cast<const ScaleSplit*>(fpSplit)->GetSplitRanges();
+    if (ranges.size() != 1 || ranges.front().second == -1 || ranges.front().first == nullptr ||
+        typeid(*ranges.front().first) != typeid(Range)) {
+        return false;
+    }
+    test.index = index;
+    test.limits = static_cast<const Range*>(ranges.front().first)->GetLimits();
+    test.missingAnswer = fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
+    return true;
 }
 
 bool SimplePredicate::IsDerivedPredictor() const {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -467,4 +468,62 @@ TEST(SimplePredicate, EvaluationAllocatesNothing) {
     EXPECT_GT(answers[kTrue], 0);
     EXPECT_GT(answers[kFalse], 0);
     EXPECT_GT(answers[3], 0);
+}
+
+// The one-range test a tree walk takes out of a predicate answers as the predicate does on
+// every kind of number: inside, outside, on each limit (exactly and within the comparison's
+// tolerance), infinite and missing, for open, closed and single-value ranges.
+TEST(SimplePredicate, EncodedTestAnswersAsTheSplit) {
+    ContinuousField field;  // encoded slot 0
+    const double t = 2.45;
+    const double nearT = t * (1.0 + 1e-15);
+    struct Split {
+        const char* what;
+        double low, high;
+        bool lowIncluded, highIncluded;
+        int missvalMap;
+    };
+    const std::vector<Split> splits = {
+        {"x <= t", -kInf, t, false, true, -1},
+        {"x <= t, missing to the child", -kInf, t, false, true, 0},
+        {"x > t", t, kInf, false, false, -1},
+        {"t <= x < 5", t, 5.0, true, false, 1},
+        {"x == t", t, t, true, true, -1},
+    };
+    const std::vector<double> numbers = {-kInf, -1.0, 0.0, t, nearT, std::nextafter(t, 0.0), 3.0, 5.0, kInf, S};
+    for (const Split& s : splits) {
+        auto* split = new ScaleSplit(&field.var);
+        split->PutSplit(new Range(s.low, s.high, s.lowIncluded, s.highIncluded), 0);
+        split->SetMissvalMap(s.missvalMap);
+        const SimplePredicate predicate(split);
+        SimplePredicate::EncodedTest test{};
+        ASSERT_TRUE(predicate.GetEncodedTest(1, test)) << s.what;
+        EXPECT_EQ(test.index, 0);
+        for (double x : numbers) {
+            const std::vector<double> encoded{x};
+            EXPECT_EQ(SimplePredicate::EvaluateEncoded(test, encoded.data()), predicate.Evaluate(encoded))
+                << s.what << " at " << x;
+        }
+    }
+}
+
+// A predicate is a one-range test only for a continuous field inside the encoded values whose
+// scale split holds exactly one range that leads to a child.
+TEST(SimplePredicate, EncodedTestOnlyForOneRangeOfAContinuousField) {
+    ContinuousField continuous;
+    NominalField nominal;
+    SimplePredicate::EncodedTest test{};
+    EXPECT_TRUE(SimplePredicate(AtMost(&continuous.var, 1.0)).GetEncodedTest(1, test));
+    EXPECT_FALSE(SimplePredicate(AtMost(&continuous.var, 1.0)).GetEncodedTest(0, test));  // slot outside
+    EXPECT_FALSE(SimplePredicate(RedOrBlue(&nominal.var, -1)).GetEncodedTest(2, test));
+    EXPECT_FALSE(SimplePredicate().GetEncodedTest(1, test));
+    auto* two = AtMost(&continuous.var, 1.0);
+    two->PutSplit(new Range(3.0, 4.0, true, true), 0);
+    EXPECT_FALSE(SimplePredicate(two).GetEncodedTest(1, test));
+    auto* nowhere = new ScaleSplit(&continuous.var);
+    nowhere->PutSplit(new Range(-kInf, 1.0, false, true), -1);
+    EXPECT_FALSE(SimplePredicate(nowhere).GetEncodedTest(1, test));
+    ContinuousField ordinal;
+    ordinal.var.SetMLevel(ScoreDictVar::ORDINAL);
+    EXPECT_FALSE(SimplePredicate(AtMost(&ordinal.var, 1.0)).GetEncodedTest(1, test));
 }

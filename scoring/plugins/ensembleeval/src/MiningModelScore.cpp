@@ -158,7 +158,7 @@ AkScore::AkStatus MiningModel::FillProbMatrixPredVec(const ScoreCaseRecord* reco
         if (fpMemberResult == nullptr) continue;
         const int type = fpMemberResult->GetScoreResultType();
         if (IsValuePercentKind(type)) {
-            const auto* classes = dynamic_cast<const ScoreClsResult*>(fpMemberResult);
+            const ScoreClsResult* classes = fMemberClasses(fpMemberResult);
             if (classes == nullptr) continue;
             const std::vector<ScoreClsResult::ValuePercent>& pairs = classes->GetAllValuePercent();
             // A member with more categories than the target cannot be placed in the matrix.

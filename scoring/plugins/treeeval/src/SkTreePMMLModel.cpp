@@ -55,6 +55,13 @@ void SkTreePMMLModel::SetRoot(TreeNode* root) {
     fRoot = root;
     fTargetVar = GetTargetVar();
     SetUpCategories(true);
+    // The flat copy points into the tree it was made of.
+    if (fIndexSetUp) {
+        BuildFlatTree();
+    } else {
+        fvFlatNodes.clear();
+        fvFlatTests.clear();
+    }
 }
 
 void SkTreePMMLModel::SetUpCategories(bool checked) {
@@ -211,13 +218,14 @@ void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derived
     for (TreeNode* root : fMultipleNodes) TreeParts::PrepareTree(root, 0, height, fMaxPercentPairs);
     fvC5Distributions.assign(height + 1, std::vector<double>(categories, 0.0));
     fIndexSetUp = true;
+    BuildFlatTree();
 }
 
 ScoreResult* SkTreePMMLModel::AcquireResult(ScoreResult*& result) const {
     const bool classification = IsClassification();
     if (result != nullptr) {
-        const bool fits = classification ? dynamic_cast<TreeClsResult*>(result) != nullptr
-                                         : dynamic_cast<TreeRegResult*>(result) != nullptr;
+        const bool fits = classification ? TreeParts::CastTo<TreeClsResult>(result) != nullptr
+                                         : TreeParts::CastTo<TreeRegResult>(result) != nullptr;
         if (fits) return result;
         delete result;
         result = nullptr;

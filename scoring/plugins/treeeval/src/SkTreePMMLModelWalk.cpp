@@ -13,6 +13,8 @@
 #include "pmmlcore/ResultVar.h"
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScorePredicate.h"
+#include "pmmlcore/ScoreSplitVar.h"
+#include "pmmlcore/SimplePredicate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,62 @@ void SkTreePMMLModel::EncodePredictors(const ScoreCaseRecord* record, const Scor
     }
 }
 
+void SkTreePMMLModel::BuildFlatTree() {
+    fvFlatNodes.clear();
+    fvFlatTests.clear();
+    if (fRoot == nullptr) return;
+    std::vector<FlatTest> tests;
+    fvFlatNodes.push_back({fRoot, 0, -1});
+    for (size_t n = 0; n < fvFlatNodes.size(); ++n) {
+        TreeNode* node = fvFlatNodes[n].node;
+        if (node->IsLeaf()) continue;
+        // The tests of the children ChooseChild looks at, in its order; it skips a slot without
+        // predicate or child, and so do they. Only a node whose every such predicate is a
+        // one-range test of one of this model's own predictors at its own position is laid
+        // out; ChooseChild answers for it exactly what the first true test answers.
+        const std::vector<ScorePredicate*>& predicates = node->GetPredicates();
+        const int slots = PredicateSlots(node);
+        tests.clear();
+        bool flat = true;
+        for (int i = 0; flat && i < slots; ++i) {
+            const ScorePredicate* predicate = predicates[static_cast<size_t>(i)];
+            if (predicate == nullptr || node->GetChildAt(i) == nullptr) continue;
+            const auto* simple = predicate->GetPredType() == ScorePredicate::kSimplePredicate
+                                     ? dynamic_cast<const SimplePredicate*>(predicate)
+                                     : nullptr;
+            FlatTest test{};
+            flat = simple != nullptr && simple->GetEncodedTest(fEncodedValues.size(), test.test) &&
+                   fPredictors[static_cast<size_t>(test.test.index)] == simple->GetSplit()->GetSplitVar();
+            test.child = static_cast<size_t>(i);
+            if (flat) tests.push_back(test);
+        }
+        if (!flat) continue;
+        fvFlatNodes[n].firstTest = fvFlatTests.size();
+        fvFlatNodes[n].testCount = static_cast<int>(tests.size());
+        for (FlatTest& test : tests) {
+            TreeNode* child = node->GetChildAt(static_cast<int>(test.child));
+            test.child = fvFlatNodes.size();
+            fvFlatNodes.push_back({child, 0, -1});
+            fvFlatTests.push_back(test);
+        }
+    }
+}
+
+TreeNode* SkTreePMMLModel::FlatDescend() const {
+    const double* encoded = fEncodedValues.data();
+    const FlatTest* tests = fvFlatTests.data();
+    size_t n = 0;
+    for (;;) {
+        const FlatNode& flat = fvFlatNodes[n];
+        if (flat.testCount < 0) return flat.node;
+        const FlatTest* test = tests + flat.firstTest;
+        const FlatTest* end = test + flat.testCount;
+        while (test != end && SimplePredicate::EvaluateEncoded(test->test, encoded) != ScorePredicate::kPredTrue) ++test;
+        if (test == end) return flat.node;
+        n = test->child;
+    }
+}
+
 int SkTreePMMLModel::ChooseChild(const TreeNode* node, int& surrogateSteps) const {
     const std::vector<ScorePredicate*>& predicates = node->GetPredicates();
     const int slots = PredicateSlots(node);
@@ -106,6 +164,7 @@ AkScore::AkStatus SkTreePMMLModel::GetTreeScore(TreeNode* node, const ScoreCaseR
                                                 const ScoreCaseRecord* derived) {
     if (node == nullptr) return NullAnswer(result, true);
     EncodePredictors(record, derived);
+    if (node == fRoot && !fvFlatNodes.empty()) node = FlatDescend();
     int surrogateSteps = 0;
     int defaultSteps = 0;
     while (!node->IsLeaf()) {
@@ -172,14 +231,14 @@ AkScore::AkStatus SkTreePMMLModel::NodeAnswer(TreeNode* node, const ScoreCaseRec
                                               int surrogateSteps, int defaultSteps) {
     if (ScoreModel* embedded = node->GetEmbeddedModel()) return embedded->GetScore(record, result, false);
     if (!IsClassification()) {
-        auto* answer = dynamic_cast<TreeRegResult*>(result);
+        auto* answer = TreeParts::CastTo<TreeRegResult>(result);
         const TreeRegResult* stats = TreeParts::RegStats(node);
         if (answer == nullptr || stats == nullptr) return NullAnswer(result, true);
         answer->SetPrediction(stats->GetPrediction());
         answer->SetStdDev(stats->GetStdDev());
         answer->SetNodeID(stats->GetNodeID());
     } else {
-        auto* answer = dynamic_cast<TreeClsResult*>(result);
+        auto* answer = TreeParts::CastTo<TreeClsResult>(result);
         TreeClsResult* stats = TreeParts::ClsStats(node);
         if (answer == nullptr || stats == nullptr) return NullAnswer(result, true);
         answer->RemoveValuePercent();

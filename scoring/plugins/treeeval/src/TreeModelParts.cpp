@@ -1,7 +1,7 @@
 #include "TreeModelParts.h"
 
-#include "treeeval/TreeClsResult.h"
-#include "treeeval/TreeRegResult.h"
+#include "treeeval/TreeClsNodeStats.h"
+#include "treeeval/TreeRegNodeStats.h"
 
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
@@ -17,11 +17,11 @@ const std::string& NoNodeID() {
 }
 
 TreeClsResult* ClsStats(const TreeNode* node) {
-    return node != nullptr ? dynamic_cast<TreeClsResult*>(node->GetNodeStats()) : nullptr;
+    return node != nullptr ? CastTo<TreeClsResult, TreeClsNodeStats>(node->GetNodeStats()) : nullptr;
 }
 
 TreeRegResult* RegStats(const TreeNode* node) {
-    return node != nullptr ? dynamic_cast<TreeRegResult*>(node->GetNodeStats()) : nullptr;
+    return node != nullptr ? CastTo<TreeRegResult, TreeRegNodeStats>(node->GetNodeStats()) : nullptr;
 }
 
 ScoreValue* PredictionOf(const TreeNode* node) {

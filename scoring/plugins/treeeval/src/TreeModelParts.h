@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -19,6 +20,16 @@ class TreeClsResult;
 class TreeRegResult;
 
 namespace TreeParts {
+
+/// dynamic_cast<T*>(object), answering an object of exactly class Usual (T or a class derived
+/// from it) by one comparison of type identities: the walks meet their own result and node
+/// statistics classes on every record, where the general cast searches the class hierarchy and
+/// compares type names across libraries.
+template <class T, class Usual = T, class From>
+T* CastTo(From* object) {
+    if (object != nullptr && typeid(*object) == typeid(Usual)) return static_cast<Usual*>(object);
+    return dynamic_cast<T*>(object);
+}
 
 /// "-1", the identifier of no node.
 const std::string& NoNodeID();

@@ -1,6 +1,7 @@
 #ifndef PMMLCORE_RANGE_H
 #define PMMLCORE_RANGE_H
 
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreValueRange.h"
 
 namespace AkVelmoraScore_820 {
@@ -11,6 +12,16 @@ namespace AkVelmoraScore_820 {
 /// limit is the missing number.
 class Range : public ScoreValueRange {
 public:
+    /// What the containment of a number reads of a range, copied out so that a caller scoring
+    /// many records can test a number without the range object (see Contains).
+    struct Limits {
+        double lower;
+        double upper;
+        bool lowIncluded;
+        bool highIncluded;
+        bool singleValue;
+    };
+
     /// Owns min and max (the same object twice: the upper bound is a clone). Null bounds are
     /// minus and plus infinity.
     Range(ScoreValue* min, ScoreValue* max, bool lowIncluded, bool highIncluded);
@@ -31,6 +42,16 @@ public:
     /// of kind 0 or 5 can be inside: within the limits, or tolerantly equal to an included one.
     bool IsInRange(const ScoreValue* value) const override;
     bool IsInRange(double x) const override;
+    /// The limits IsInRange(double) tests.
+    Limits GetLimits() const { return {fLowerLimit, fUpperLimit, fLowIncluded, fHighIncluded, fSingleValue}; }
+    /// IsInRange(double) of the range whose limits these are: a single-value range holds the
+    /// value tolerantly equal to its lower limit; otherwise a number that is not
+    /// system-missing inside the limits or tolerantly equal to an included one.
+    static bool Contains(const Limits& limits, double x) {
+        if (limits.singleValue) return NumericValue::IsEqual(x, limits.lower);
+        if (x == NumericValue::GetSysmisValue()) return false;
+        return WithinLimits(limits, x);
+    }
     ScoreValue* GetMin() const override { return fpMin; }
     ScoreValue* GetMax() const override { return fpMax; }
     bool GetHighEnd() const override { return fHighIncluded; }
@@ -38,8 +59,13 @@ public:
     std::ostream& Display(std::ostream& out) const override;
 
 private:
-    // Steps 3 and 4 of the containment of a number that is not system-missing.
-    bool IsWithinLimits(double x) const;
+    // The containment of a number that is not system-missing: strictly inside the limits, or
+    // tolerantly equal to an included one.
+    static bool WithinLimits(const Limits& limits, double x) {
+        return (limits.lower < x && x < limits.upper) ||
+               (limits.lowIncluded && NumericValue::IsEqual(x, limits.lower)) ||
+               (limits.highIncluded && NumericValue::IsEqual(x, limits.upper));
+    }
     // A system-missing numeric value becomes minus infinity.
     static void MissingToMinusInfinity(ScoreValue* value);
     void UpdateSingleValue();

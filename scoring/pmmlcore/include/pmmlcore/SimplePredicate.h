@@ -1,6 +1,7 @@
 #ifndef PMMLCORE_SIMPLEPREDICATE_H
 #define PMMLCORE_SIMPLEPREDICATE_H
 
+#include "pmmlcore/Range.h"
 #include "pmmlcore/ScorePredicate.h"
 
 #include <string>
@@ -25,6 +26,15 @@ public:
         kIsNotMissing = 7    // "isNotMissing"
     };
 
+    /// The predicate reduced to one test of an encoded number, for walks that score many
+    /// records: the encoded-value index of the field, the limits of its one range and the
+    /// answer for a missing value.
+    struct EncodedTest {
+        int index;
+        Range::Limits limits;
+        PredicateResult missingAnswer;
+    };
+
     /// No split, operator 0, value system-missing, empty text.
     SimplePredicate();
     /// Takes ownership of split (null allowed).
@@ -47,6 +57,18 @@ public:
     void SetSplit(const ScoreSplitVar* split) override;
     ScoreSplitVar* GetSplit() const override { return fpSplit; }
     void Display(std::ostream& out) const override;
+
+    /// Fills test and answers true when Evaluate on encoded values is one range test: the split
+    /// field is continuous with an encoded-value index below encodedCount, and the split is a
+    /// scale split of exactly one Range that sends its values to a child. False otherwise
+    /// (test is then unspecified).
+    bool GetEncodedTest(size_t encodedCount, EncodedTest& test) const;
+    /// Evaluate on encoded values, for a test GetEncodedTest filled.
+    static PredicateResult EvaluateEncoded(const EncodedTest& test, const double* encoded) {
+        const double x = encoded[test.index];
+        if (x == NumericValue::GetSysmisValue()) return test.missingAnswer;
+        return Range::Contains(test.limits, x) ? kPredTrue : kPredFalse;
+    }
 
     /// The code of a PMML operator text; an empty text keeps the code.
     void SetPredicateOperator(const std::string& text);

@@ -1,6 +1,7 @@
 #ifndef ENSEMBLEEVAL_MININGMODEL_H
 #define ENSEMBLEEVAL_MININGMODEL_H
 
+#include "ensembleeval/RememberedCast.h"
 #include "pmmlcore/BaseModel.h"
 
 #include <string>
@@ -8,6 +9,8 @@
 
 namespace AkVelmoraScore_820 {
 
+class ScoreClsResult;
+class ScoreResult;
 class ScoreValue;
 
 /// The scoring model of a PMML MiningModel: member models (built by the scoring core's model
@@ -113,6 +116,7 @@ private:
     // voting members score into, one result per chained member but the last, the category
     // scores, a row being sorted and the voting weights.
     ScoreResult* fpMemberResult = nullptr;
+    RememberedCast<ScoreClsResult, ScoreResult> fMemberClasses;
     std::vector<ScoreResult*> fvChainResults;
     std::vector<double> fvScores;
     std::vector<double> fvSortBuffer;

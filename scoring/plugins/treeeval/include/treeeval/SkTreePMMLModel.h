@@ -2,6 +2,7 @@
 #define TREEEVAL_SKTREEPMMLMODEL_H
 
 #include "pmmlcore/BaseModel.h"
+#include "pmmlcore/SimplePredicate.h"
 
 #include <map>
 #include <string>
@@ -156,6 +157,12 @@ private:
     void SetOutputFields(ScoreResult* result) const;
     AkScore::AkStatus NullAnswer(ScoreResult* result, bool traced) const;
 
+    // The predicate walk down the flat copy of the tree, from the root to the first node that
+    // is a leaf, has conditions of another kind or has no true condition; the walk above goes
+    // on from there.
+    void BuildFlatTree();
+    TreeNode* FlatDescend() const;
+
     // The split walk of an old-format tree.
     AkScore::AkStatus GetOldTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                       const ScoreCaseRecord* derived);
@@ -196,6 +203,23 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
+
+    // The tree laid out flat once the encoded positions are fixed, for the common tree whose
+    // conditions are one-range tests of continuous predictors: each node's tests in child
+    // order, each leading to its child's entry. An entry without tests (testCount < 0) ends the
+    // flat walk: a leaf, or a node with a condition of another kind. Empty until the first
+    // record, and for a tree without such conditions.
+    struct FlatTest {
+        SimplePredicate::EncodedTest test;
+        size_t child;
+    };
+    struct FlatNode {
+        TreeNode* node;
+        size_t firstTest;
+        int testCount;
+    };
+    std::vector<FlatNode> fvFlatNodes;
+    std::vector<FlatTest> fvFlatTests;
 
     // Buffers reused from record to record, sized on the first call: the sums of weighted
     // confidence, aggregation and rule votes, the votes of several trees, and one C5
