@@ -307,3 +307,14 @@ m <- list(alpha = p[["alpha"]], gamma = p[["beta"]] / p[["alpha"]], sigma2 = fit
 write_doc(file.path(docdir, "wwwusage_damped.xml"), "usage", m, trend_of(m, "damped_additive", p[["phi"]]), NULL)
 fc <- forecast(fit, h = 36, level = 95)
 for (h in 1:36) line("D", "wwwusage_damped", h, fmt(fc$mean[h]), fmt(fc$lower[h, 1]), fmt(fc$upper[h, 1]))
+
+# ---- the scoring example: horizons 1 .. 24 of the co2 document and R's forecasts ----
+# testdata/co2_horizons.csv holds the order field h; examples/pmml_score_demo_co2_expected.txt the
+# regular expressions CheckOutput.cmake matches (7 decimals of R's numbers, the lower limit first).
+writeLines(c("h", as.character(1:24)), file.path(root, "testdata", "co2_horizons.csv"))
+pr <- predict(HoltWinters(co2), 24, prediction.interval = TRUE, level = 0.95)
+cut7 <- function(v) gsub(".", "\\.", sub("([0-9]*\\.[0-9]{7})[0-9]*$", "\\1", sprintf("%.10f", v)), fixed = TRUE)
+writeLines(c("^Model read through the model factory: co2_holtwinters\\.xml \\(model type 40\\), 24 records of co2_horizons\\.csv",
+             "Record +Forecast +Lower +Upper",
+             sprintf("%d +%s[0-9]* +%s[0-9]* +%s[0-9]*", 1:24, cut7(pr[, "fit"]), cut7(pr[, "lwr"]), cut7(pr[, "upr"]))),
+           file.path(root, "examples", "pmml_score_demo_co2_expected.txt"))
