@@ -6,18 +6,17 @@
 
 namespace AkVelmoraScore_820 {
 
-namespace {
-
-// Level = the span's last value, trend = minus the slope (0 without a trend).
-bool NonSeasonalEstimates(const TSDataSeries& series, TSSpan span, bool hasTrend, ESSmoothingState& estimates) {
-    double slope = 0.0;
-    if (hasTrend)
-        series.Slope(slope, span);
-    estimates.Reset(series[span.start + span.length - 1], hasTrend ? -slope : 0.0, 1);
-    return true;
+bool ESModel::NonSeasonalBackcast(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
+                                  ESSmoothingState& estimates, ESSmoothingState& initial, bool hasTrend) const {
+    // Level = the span's last value, trend = minus the slope (0 without a trend).
+    return Backcast(parm, series, span, estimates, initial, hasTrend, [&series, span, hasTrend](ESSmoothingState& e) {
+        double slope = 0.0;
+        if (hasTrend)
+            series.Slope(slope, span);
+        e.Reset(series[span.start + span.length - 1], hasTrend ? -slope : 0.0, 1);
+        return true;
+    });
 }
-
-} // namespace
 
 // ---- no trend ----
 
@@ -49,9 +48,7 @@ double ESModelNN::Predict(const ESSmoothingParm&, unsigned long, const ESSmoothi
 
 bool ESModelNN::InitSmState(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                             ESSmoothingState& estimates, ESSmoothingState& initial) const {
-    return Backcast(parm, series, span, estimates, initial, false, [&series, span](ESSmoothingState& e) {
-        return NonSeasonalEstimates(series, span, false, e);
-    });
+    return NonSeasonalBackcast(parm, series, span, estimates, initial, false);
 }
 
 // ---- additive trend ----
@@ -108,9 +105,7 @@ double ESModelAN::Predict(const ESSmoothingParm&, unsigned long h, const ESSmoot
 
 bool ESModelAN::InitSmState(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                             ESSmoothingState& estimates, ESSmoothingState& initial) const {
-    return Backcast(parm, series, span, estimates, initial, true, [&series, span](ESSmoothingState& e) {
-        return NonSeasonalEstimates(series, span, true, e);
-    });
+    return NonSeasonalBackcast(parm, series, span, estimates, initial, true);
 }
 
 // ---- damped additive trend ----
@@ -167,9 +162,7 @@ double ESModelDAN::Predict(const ESSmoothingParm&, unsigned long h, const ESSmoo
 
 bool ESModelDAN::InitSmState(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                              ESSmoothingState& estimates, ESSmoothingState& initial) const {
-    return Backcast(parm, series, span, estimates, initial, true, [&series, span](ESSmoothingState& e) {
-        return NonSeasonalEstimates(series, span, true, e);
-    });
+    return NonSeasonalBackcast(parm, series, span, estimates, initial, true);
 }
 
 // ---- double exponential smoothing ----
@@ -211,9 +204,7 @@ double ESModelDEN::Predict(const ESSmoothingParm& parm, unsigned long h, const E
 
 bool ESModelDEN::InitSmState(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                              ESSmoothingState& estimates, ESSmoothingState& initial) const {
-    return Backcast(parm, series, span, estimates, initial, true, [&series, span](ESSmoothingState& e) {
-        return NonSeasonalEstimates(series, span, true, e);
-    });
+    return NonSeasonalBackcast(parm, series, span, estimates, initial, true);
 }
 
 } // namespace AkVelmoraScore_820

@@ -21,6 +21,13 @@ double SeasonalPsi(const ESSmoothingParm& p, bool trended, unsigned long cycle, 
     return w;
 }
 
+// Standard errors of horizons 1 .. n with the weights over the season length s.
+void SeasonalStandardErrors(const ESSmoothingParm& p, bool trended, unsigned long s, unsigned long n,
+                            std::valarray<double>& se) {
+    esweights::StandardErrors(p.ErrVariance(), n, [&p, trended, s](unsigned long j) { return SeasonalPsi(p, trended, s, j); },
+                              se);
+}
+
 // The estimates state of a seasonal model: s zero indices, phase, span and origin cleared.
 void ResetSeasonalEstimates(ESSmoothingState& estimates, unsigned long s) { estimates.Reset(0.0, 0.0, s); }
 
@@ -61,10 +68,7 @@ void ESModelNA::Forecast(const TSDataSeriesArray&, unsigned, unsigned count, TSD
 }
 
 void ESModelNA::SEofPrediction(const TSDataSeries&, TSSpan span, std::valarray<double>& se) const {
-    const ESSmoothingParm& p = fParm;
-    const unsigned long s = SeasonLength();
-    esweights::StandardErrors(p.ErrVariance(), span.length,
-                              [&p, s](unsigned long j) { return SeasonalPsi(p, false, s, j); }, se);
+    SeasonalStandardErrors(fParm, false, SeasonLength(), span.length, se);
 }
 
 void ESModelNA::UpdateSmState(const ESSmoothingParm& parm, double y, ESSmoothingState& state) const {
@@ -121,10 +125,7 @@ void ESModelAA::Forecast(const TSDataSeriesArray&, unsigned, unsigned count, TSD
 }
 
 void ESModelAA::SEofPrediction(const TSDataSeries&, TSSpan span, std::valarray<double>& se) const {
-    const ESSmoothingParm& p = fParm;
-    const unsigned long s = SeasonLength();
-    esweights::StandardErrors(p.ErrVariance(), span.length,
-                              [&p, s](unsigned long j) { return SeasonalPsi(p, true, s, j); }, se);
+    SeasonalStandardErrors(fParm, true, SeasonLength(), span.length, se);
 }
 
 void ESModelAA::UpdateSmState(const ESSmoothingParm& parm, double y, ESSmoothingState& state) const {

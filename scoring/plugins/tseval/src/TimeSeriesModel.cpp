@@ -186,13 +186,12 @@ AkScore::AkStatus TimeSeriesModel::GetScore(const ScoreCaseRecord* record, Score
         result = new TimeSeriesRegResult(target);
         created = true;
     }
-    std::vector<const ScoreValue*> inputs;
     const ScoreCaseRecord* derived = nullptr;
     bool skip = false;
     bool replaced = false;
-    AkScore::AkStatus status = ValidScoreInputs(result, record, derivedGiven, &derived, skip, replaced, inputs);
+    AkScore::AkStatus status = ValidScoreInputs(result, record, derivedGiven, &derived, skip, replaced, fvInputs);
     if (!status.IsError() && !skip && fpForecaster != nullptr) {
-        const ScoreValue* order = inputs.empty() ? nullptr : inputs.back();
+        const ScoreValue* order = fvInputs.empty() ? nullptr : fvInputs.back();
         const int step = order != nullptr ? order->GetInt() : INT_MIN;
         const double forecast = fpForecaster->GetPrediction(step, fvNoPredictors);
         auto* held = created ? nullptr : dynamic_cast<NumericValue*>(result->GetPrediction());

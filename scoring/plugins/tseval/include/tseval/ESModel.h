@@ -174,6 +174,10 @@ protected:
     bool Backcast(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                   ESSmoothingState& estimates, ESSmoothingState& initial, bool hasTrend,
                   FillEstimates fillEstimates) const;
+    // The backcast of the models without season, from the span's last value and, with a
+    // trend, minus the slope of the span.
+    bool NonSeasonalBackcast(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
+                             ESSmoothingState& estimates, ESSmoothingState& initial, bool hasTrend) const;
     // Smooths forward over the span from state, as a fit does.
     void SmoothForward(const ESSmoothingParm& parm, const TSDataSeries& series, TSSpan span,
                        ESSmoothingState& state) const;

@@ -131,6 +131,8 @@ private:
     std::string fTargetFieldName;
     const ScoreDictVar* fpOrderField = nullptr;
     TSDataSeriesArray fvNoPredictors;
+    // The input values of the record being scored, kept between records to spare an allocation.
+    std::vector<const ScoreValue*> fvInputs;
 };
 
 } // namespace AkVelmoraScore_820
