@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace AkVelmoraScore_820 {
 
@@ -59,7 +60,12 @@ double ExponentialSmoothing::Answer(Request which, int index, const TSDataSeries
         const std::size_t k = static_cast<std::size_t>(index - n);
         if (forecast.size() > 0 && k <= forecast.size()) return forecast[k - 1];
         const int last = std::max(fForecastPeriod, index);
-        ForecastBand(TSSpan(static_cast<unsigned long>(n) + 1, static_cast<unsigned long>(last - n), 0), predictors);
+        try {
+            ForecastBand(TSSpan(static_cast<unsigned long>(n) + 1, static_cast<unsigned long>(last - n), 0), predictors);
+        } catch (const std::bad_alloc&) {
+            // A band too long to hold in memory: the request cannot be answered.
+            return Missing();
+        }
         return k <= forecast.size() ? forecast[k - 1] : Missing();
     }
     if (fitted.size() == 0) FittedBand();
