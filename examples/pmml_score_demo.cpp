@@ -12,9 +12,12 @@
 // What is printed depends on the kind of result the model gives (ResultPrinter below): the
 // clustering models print the cluster and the distance to its centre (the map position for a
 // Kohonen map); the classification models (trees, ensembles, regression models) the predicted
-// category, the confidence and the probability of every category. A result kind without a
-// printer makes the program exit with 1.
+// category, the confidence and the probability of every category; the time-series models (the
+// order field of each record gives the forecast step) print every record's forecast with its
+// lower and upper confidence limits, without the table. A result kind without a printer makes
+// the program exit with 1.
 #include "clustereval/ClusteringResult.h"
+#include "tseval/TimeSeriesModel.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
@@ -38,7 +41,8 @@ using namespace AkVelmoraScore_820;
 namespace {
 
 // The model elements the factory may serve, in the order it tries them.
-const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel"};
+const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel",
+                                              "TimeSeriesModel"};
 // How many records are printed one by one.
 constexpr std::size_t kRecordsShown = 5;
 
@@ -138,6 +142,9 @@ public:
     virtual void Header() const = 0;
     virtual void Line(std::size_t record, const ScoreResult& result) const = 0;
     virtual std::string Key(const ScoreResult& result) const { return result.GetPrediction()->GetString(); }
+    // How many records get their line, and whether the table against the grouping follows.
+    virtual std::size_t Shown() const { return kRecordsShown; }
+    virtual bool Tabled() const { return true; }
 };
 
 // Clustering results: the cluster's label, the distance to its centre, the map position of a
@@ -168,6 +175,20 @@ public:
     }
 };
 
+// Time-series forecasts: the record's number, the forecast and its limits, for every
+// record.
+class ForecastPrinter : public ResultPrinter {
+public:
+    void Header() const override { std::printf("%-8s %20s %20s %20s\n", "Record", "Forecast", "Lower", "Upper"); }
+    void Line(std::size_t record, const ScoreResult& result) const override {
+        const auto& forecast = static_cast<const TimeSeriesRegResult&>(result);
+        std::printf("%-8zu %20.10f %20.10f %20.10f\n", record, forecast.GetPrediction()->GetDouble(),
+                    forecast.GetLowerConfLimit(), forecast.GetUpperConfLimit());
+    }
+    std::size_t Shown() const override { return static_cast<std::size_t>(-1); }
+    bool Tabled() const override { return false; }
+};
+
 // The printer of a result kind; null for a kind this program cannot print.
 std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
     switch (resultType) {
@@ -178,6 +199,8 @@ std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
     case ScoreResult::RT_MINING_CLS:
     case ScoreResult::RT_REG_MODEL_CLS:
         return std::make_unique<ClassPrinter>();
+    case ScoreResult::RT_TIME_SERIES_REG:
+        return std::make_unique<ForecastPrinter>();
     default:
         return nullptr;
     }
@@ -244,7 +267,7 @@ int main(int argc, char** argv) {
             }
             printer->Header();
         }
-        if (r < kRecordsShown) printer->Line(r + 1, *result);
+        if (r < printer->Shown()) printer->Line(r + 1, *result);
         const std::string key = printer->Key(*result);
         const std::string g = group >= 0 ? table.cells[r][static_cast<std::size_t>(group)] : std::string();
         if (counts.emplace(std::make_pair(key, g), 0).second) {
@@ -259,6 +282,7 @@ int main(int argc, char** argv) {
     }
     delete result;
     if (status != 0) return status;
+    if (printer && !printer->Tabled()) return 0;
 
     std::printf("\nPredictions against %s\n%-14s", group >= 0 ? table.names[static_cast<std::size_t>(group)].c_str() : "(all)", "");
     for (const auto& g : groups) std::printf(" %12s", g.c_str());
