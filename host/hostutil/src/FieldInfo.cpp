@@ -21,6 +21,17 @@ namespace {
 
 constexpr double kHuge = 1.7976931348623157e308;
 
+// The categorical variable of a field: a placeholder of one category, or the categories with
+// the category numbers (when there are any) and the value labels.
+template <typename T>
+int AddCategories(AkXML_820::AkVarList& list, const std::string& name, const std::string& label, bool placeholder,
+                  IAkVariable::MeasureLevel level, const std::vector<T>& categories, const std::vector<double>& numbers,
+                  const std::vector<std::string>& labels, IAkVariable::VariableRole role) {
+    if (placeholder) return list.AddCatVar(name, label, 1, level, role);
+    if (numbers.empty()) return list.AddCatVar(name, label, categories, labels, role);
+    return list.AddCatVar(name, label, categories, numbers, labels, role);
+}
+
 } // namespace
 
 // --- model field ---------------------------------------------------------------------------------
@@ -164,6 +175,17 @@ void FieldInfo::SetBinaryFlag(AkXML_820::AkVarList& list) {
         variable->SetBinaryFlag(true, fBinaryFlagValue);
 }
 
+int FieldInfo::FinishCategorical(AkXML_820::AkVarList& list, int index) {
+    if (index < 0) return -1;
+    fVarIndex = index;
+    DealWithMissingValue(list);
+    AddStorageType(list);
+    SetOrdinalFlag(list);
+    SetBinaryFlag(list);
+    SetFieldFormatXML(list);
+    return index;
+}
+
 void FieldInfo::SetFieldFormatXML(AkXML_820::AkVarList& list) {
     IAkVariable* variable = list.GetVarAt(fVarIndex);
     if (variable != nullptr && fpFieldFormat != nullptr) variable->SetFieldFormatElement(fpFieldFormat->Clone());
@@ -190,22 +212,11 @@ void StrFieldInfo::AddCategoryValue(std::string value, bool missing, double numb
 
 int StrFieldInfo::AddToVarList(AkXML_820::AkVarList& list, const Direction& direction, bool targetAsInput,
                                bool placeholderCategories, bool keepAsGiven) {
-    const IAkVariable::VariableRole role = RoleOf(direction, targetAsInput);
-    int index = -1;
-    if (placeholderCategories || (!keepAsGiven && fvCategories.empty()) || (keepAsGiven && fDirection == RECORDID))
-        index = list.AddCatVar(fName, fLabel, 1, IAkVariable::StringCategoricalLevel, role);
-    else if (fvCategoryNumbers.empty())
-        index = list.AddCatVar(fName, fLabel, fvCategories, fvValueLabels, role);
-    else
-        index = list.AddCatVar(fName, fLabel, fvCategories, fvCategoryNumbers, fvValueLabels, role);
-    if (index < 0) return -1;
-    fVarIndex = index;
-    DealWithMissingValue(list);
-    AddStorageType(list);
-    FieldInfo::SetOrdinalFlag(list);
-    FieldInfo::SetBinaryFlag(list);
-    FieldInfo::SetFieldFormatXML(list);
-    return index;
+    const bool placeholder =
+        placeholderCategories || (!keepAsGiven && fvCategories.empty()) || (keepAsGiven && fDirection == RECORDID);
+    return FinishCategorical(list, AddCategories(list, fName, fLabel, placeholder, IAkVariable::StringCategoricalLevel,
+                                                 fvCategories, fvCategoryNumbers, fvValueLabels,
+                                                 RoleOf(direction, targetAsInput)));
 }
 
 void StrFieldInfo::DealWithMissingValue(AkXML_820::AkVarList& list) {
@@ -374,20 +385,10 @@ int NumericFieldInfo::AddToVarList(AkXML_820::AkVarList& list, const Direction& 
         FieldInfo::SetFieldFormatXML(list);
         return index;
     }
-    if (placeholderCategories || (!keepAsGiven && fvValues.empty()) || (keepAsGiven && fDirection == RECORDID))
-        index = list.AddCatVar(fName, fLabel, 1, IAkVariable::NumericCategoricalLevel, role);
-    else if (fvCategoryNumbers.empty())
-        index = list.AddCatVar(fName, fLabel, fvValues, fvValueLabels, role);
-    else
-        index = list.AddCatVar(fName, fLabel, fvValues, fvCategoryNumbers, fvValueLabels, role);
-    if (index < 0) return -1;
-    fVarIndex = index;
-    DealWithMissingValue(list);
-    AddStorageType(list);
-    FieldInfo::SetOrdinalFlag(list);
-    FieldInfo::SetBinaryFlag(list);
-    FieldInfo::SetFieldFormatXML(list);
-    return index;
+    const bool placeholder =
+        placeholderCategories || (!keepAsGiven && fvValues.empty()) || (keepAsGiven && fDirection == RECORDID);
+    return FinishCategorical(list, AddCategories(list, fName, fLabel, placeholder, IAkVariable::NumericCategoricalLevel,
+                                                 fvValues, fvCategoryNumbers, fvValueLabels, role));
 }
 
 void NumericFieldInfo::DealWithMissingValue(AkXML_820::AkVarList& list) {

@@ -175,6 +175,9 @@ protected:
     FieldInfo() = default;
     /// The role of the variable for a direction.
     static AkXML_820::IAkVariable::VariableRole RoleOf(Direction direction, bool targetAsInput);
+    /// The variable at index made the descriptor's: missing values, storage, ordinal and binary
+    /// flags, format; index, or -1 when the list refused the variable.
+    int FinishCategorical(AkXML_820::AkVarList& list, int index);
     /// The leading number of a text in the classic form; 0 when it has none.
     static double LeadingNumber(const std::string& text);
 

@@ -2,6 +2,8 @@
 // of the model read through the model factory: its kind, field names, category encodings,
 // normalisation entries, cluster labels and the sizes and statistics of the two-step and
 // anomaly detection clusters. Each expected dump is worked out from its document by hand.
+#include "FactoryRead.h"
+
 #include "clustereval/AnomalyDetectionModel.h"
 #include "clustereval/KMeansModel.h"
 #include "clustereval/KohonenModel.h"
@@ -27,16 +29,7 @@ using namespace AkVelmoraScore_820;
 
 namespace {
 
-std::unique_ptr<ScoreModel> Read(const std::string& document) {
-    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
-    std::istringstream in(document);
-    try {
-        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        ADD_FAILURE() << e.GetErrorCode() << " " << e.GetErrorMessage();
-        return nullptr;
-    }
-}
+std::unique_ptr<ScoreModel> Read(const std::string& document) { return clustertest::ReadText(document); }
 
 std::string Kind(const ScoreModel& model) {
     if (dynamic_cast<const KMeansModel*>(&model) != nullptr) return "KMeans";

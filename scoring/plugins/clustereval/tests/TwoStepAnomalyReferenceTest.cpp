@@ -5,6 +5,7 @@
 // statuses, reason orders and texts exactly. The same fixtures written as ClusteringModel
 // documents by that script and read through the model factory give the same answers.
 #include "ClusterTestModels.h"
+#include "FactoryRead.h"
 #include "GoldenLines.h"
 
 #include "clustereval/AnomalyDetectionModel.h"
@@ -72,20 +73,6 @@ DictVar* Category(const std::string& name, const std::vector<std::string>& categ
     DictVar* var = Categorical(name, categories);
     var->SetEncoder(new ScoreCatStringEncoder(categories));
     return var;
-}
-
-// Reads a fixture document of tests/data/documents through the model factory.
-std::unique_ptr<ScoreModel> ReadDocument(const std::string& name) {
-    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
-    const std::string path = std::string(AK_SOURCE_TESTS_DIR) + "/data/documents/" + name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    try {
-        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        ADD_FAILURE() << path << ": " << e.GetErrorMessage();
-        return nullptr;
-    }
 }
 
 // Scores the cases of the T lines of one configuration; returns how many were checked.
@@ -178,7 +165,7 @@ TEST(TwoStepAnomalyReference, TwoStepDocumentsMatchTheFormulas) {
     int checked = 0;
     for (const auto& g : golden["G"]) {
         SCOPED_TRACE("twostep_" + g[0] + ".xml");
-        std::unique_ptr<ScoreModel> read = ReadDocument("twostep_" + g[0] + ".xml");
+        std::unique_ptr<ScoreModel> read = ReadDocumentFile("twostep_" + g[0] + ".xml");
         auto* model = dynamic_cast<TwoStepClusterModel*>(read.get());
         ASSERT_NE(model, nullptr);
         checked += CheckTwoStep(*model, golden, std::stoi(g[0]), records);
@@ -273,7 +260,7 @@ TEST(TwoStepAnomalyReference, AnomalyDetectionMatchesTheFormulas) {
 // The same fixture as an anomaly detection document (anomaly.xml).
 TEST(TwoStepAnomalyReference, AnomalyDocumentMatchesTheFormulas) {
     Lines golden = ReadTagged("anomaly_python.txt");
-    std::unique_ptr<ScoreModel> read = ReadDocument("anomaly.xml");
+    std::unique_ptr<ScoreModel> read = ReadDocumentFile("anomaly.xml");
     auto* model = dynamic_cast<AnomalyDetectionModel*>(read.get());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(CheckAnomaly(*model, golden), 500);
