@@ -8,6 +8,8 @@
 #include "statbase/variables/AkContVar.h"
 #include "statbase/xml/ExportFormat.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,9 +57,9 @@ TEST(DataModelParser, EveryPartOfAFieldWithWideRangeOnAndOff) {
         double counts[5];
         parser.GetRecordsCount(counts[0], counts[1], counts[2], counts[3], counts[4]);
         EXPECT_EQ(std::vector<double>(counts, counts + 5), (std::vector<double>{150, 149.5, 2, 0, 0}));
-        EXPECT_EQ(parser.GetFieldCount(), 7);
+        EXPECT_EQ(parser.GetFieldCount(), 8);
         const std::vector<FieldInfo*>& f = parser.GetFieldInfos();
-        ASSERT_EQ(f.size(), 6u);
+        ASSERT_EQ(f.size(), 7u);
 
         // age: its range, statistics, mean and sd
         EXPECT_EQ(f[0]->GetName(), "age");
@@ -118,6 +120,11 @@ TEST(DataModelParser, EveryPartOfAFieldWithWideRangeOnAndOff) {
         EXPECT_EQ(f[5]->GetType(), FieldInfo::TYPELESS);
         EXPECT_EQ(f[5]->GetNumbersOfCategories(), 0);
 
+        // a numeric flag with the true value first, the other "flagValue" text second
+        EXPECT_EQ(Numeric(f[6]).GetValues(), (std::vector<double>{1, 0}));
+        EXPECT_EQ(f[6]->GetFieldLabel(), (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(f[6]->GetBinaryFlagValue(), 0);
+
         // the descriptors as variables: the statistics' ends replace age's range; code's missing
         // value and range are declared on its encoder, colour's missing text on its.
         AkXML_820::AkVarList list;
@@ -135,6 +142,15 @@ TEST(DataModelParser, EveryPartOfAFieldWithWideRangeOnAndOff) {
         EXPECT_FALSE(code->IsMissing(-1.0));
         EXPECT_TRUE(list.GetVariable("colour")->GetEncoder()->IsMissing(std::string("x")));
         EXPECT_TRUE(dynamic_cast<AkXML_820::AkCatVar*>(list.GetVariable("ok"))->GetBinaryFlag());
+
+        // The list as the foundation displays it (tests/data/fields_varlist.txt, written from the
+        // document by the adding rules): the same with wideRange on and off, as a continuous field
+        // without a range gets the whole finite range when added (its low end is the
+        // system-missing value, shown "miss"); absent statistics leave the sums at 0.
+        std::ifstream golden(std::string(AK_SOURCE_TESTS_DIR) + "/data/fields_varlist.txt");
+        std::stringstream expected;
+        expected << golden.rdbuf();
+        EXPECT_EQ(displaytest::Captured([&list] { list.Display(); }), expected.str());
     }
 }
 
