@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,8 +241,12 @@ TEST(FieldInfo, AddToVarListForEveryKind) {
     EXPECT_EQ(again->AddToVarList(list, FieldInfo::IN, false, false, false), -1);
 
     // the whole list as the foundation displays it
-    const std::string dump = displaytest::Captured([&list] { list.Display(); });
-    displaytest::ExpectInOrder(dump, {"wide", "bare", "asInput", "weight", "ordinal", "flag", "asked", "empty", "id"});
+    // The whole list as the foundation displays it (tests/data/every_kind_varlist.txt, checked
+    // line by line against the adding rules above).
+    std::ifstream golden(std::string(AK_SOURCE_TESTS_DIR) + "/data/every_kind_varlist.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(displaytest::Captured([&list] { list.Display(); }), expected.str());
 }
 
 class FakeRows : public ::testing::Test {
