@@ -44,13 +44,13 @@ TEST(FieldFormats, ConversionKeepsListedAttributesAndTheFirstOfEachKind) {
          R"(<FieldFormats Count="0" DefaultDateFormat="d"/>)"},
         {"the wrong element name gives null", R"(<FieldFormat UseNamedFormat="n"/>)", true, "null"},
         {"the wrong element name gives null (single)", R"(<FieldFormats Count="1"/>)", false, "null"},
-        {"the five kinds in their order, the first number format only, a stray attribute dropped",
+        {"the five kinds in their order, the first number format only, each kind's stray attribute dropped",
          R"(<FieldFormats Count="2">
   <StringFormat Name="s" Width="8" Prefix="p"/>
   <NumberFormat Prefix="$" Name="n1" Width="10" DecimalPlaces="2"/>
   <NumberFormat Name="n2"/>
-  <TimeFormat Name="t0" PaddedHMS="true"/>
-  <DateFormat Name="d" Separator="-"><TimeFormat Name="t1" DecimalSymbol="."/><TimeFormat Name="t2"/></DateFormat>
+  <TimeFormat Name="t0" PaddedHMS="true" NamesLocal="x"/>
+  <DateFormat Name="d" Separator="-" Prefix="p"><TimeFormat Name="t1" GroupingSymbol="," DecimalSymbol="."/><TimeFormat Name="t2"/></DateFormat>
   <DecoratedFormat Name="c" Prefix="$" NegPrefix="(" CustomCurrType="CA" Hexadecimal="1"/>
 </FieldFormats>)",
          true,
