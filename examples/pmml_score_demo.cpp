@@ -12,11 +12,13 @@
 // What is printed depends on the kind of result the model gives (ResultPrinter below): the
 // clustering models print the cluster and the distance to its centre (the map position for a
 // Kohonen map); the classification models (trees, ensembles, regression models) the predicted
-// category, the confidence and the probability of every category; the time-series models (the
-// order field of each record gives the forecast step) print every record's forecast with its
-// lower and upper confidence limits, without the table. A result kind without a printer makes
-// the program exit with 1.
+// category, the confidence and the probability of every category; the rule set models the
+// predicted category, the confidence and the id of the first rule that fired; the time-series
+// models (the order field of each record gives the forecast step) print every record's forecast
+// with its lower and upper confidence limits, without the table. A result kind without a printer
+// makes the program exit with 1.
 #include "clustereval/ClusteringResult.h"
+#include "ruleeval/RuleSetResult.h"
 #include "tseval/TimeSeriesModel.h"
 
 #include "pmmlcore/CaseRecord.h"
@@ -42,7 +44,7 @@ namespace {
 
 // The model elements the factory may serve, in the order it tries them.
 const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel",
-                                              "TimeSeriesModel"};
+                                              "TimeSeriesModel", "RuleSetModel"};
 // How many records are printed one by one.
 constexpr std::size_t kRecordsShown = 5;
 
@@ -189,13 +191,26 @@ public:
     bool Tabled() const override { return false; }
 };
 
+// Rule set results: the predicted category, the confidence and the id of the first rule that
+// fired ("." when none fired and the default score was given).
+class RulePrinter : public ResultPrinter {
+public:
+    void Header() const override { std::printf("%-8s %-14s %12s %s\n", "Record", "Predicted", "Confidence", "First rule"); }
+    void Line(std::size_t record, const ScoreResult& result) const override {
+        const std::string first = static_cast<const RuleSetResult&>(result).GetFirstRuleID();
+        std::printf("%-8zu %-14s %12.6f %s\n", record, Key(result).c_str(), result.GetConfidence(),
+                    first.empty() ? "." : first.c_str());
+    }
+};
+
 // The printer of a result kind; null for a kind this program cannot print.
 std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
     switch (resultType) {
     case ScoreResult::RT_CLUSTERING:
         return std::make_unique<ClusterPrinter>();
-    case ScoreResult::RT_TREE_CLS:
     case ScoreResult::RT_RULE_SET:
+        return std::make_unique<RulePrinter>();
+    case ScoreResult::RT_TREE_CLS:
     case ScoreResult::RT_MINING_CLS:
     case ScoreResult::RT_REG_MODEL_CLS:
         return std::make_unique<ClassPrinter>();

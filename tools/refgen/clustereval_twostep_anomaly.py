@@ -25,9 +25,30 @@ anomaly_python.txt
   Y <case> <code> <warning 0/1> <cluster ID> <size> <proportion|NA> <index|NA> <reasons...>
     each reason as name|value|norm|impact (impact NA when missing); three reasons at most
   D <case> <gdi0> <gdi1> <gdi2> <gdi3>    for the cases that reach the peer-group search
+
+and the same fixtures as PMML 4.1 ClusteringModel documents in documents/ below that folder:
+  twostep_<cfg>.xml   algorithmName "TwoStep", one per G line: the standard deviations as
+                      ClusteringField fieldWeight (their squares), each cluster's means as its
+                      Array, variances as Covariances, counts and valid counts in a Partition
+                      (Counts totalFreq/missingFreq of the continuous fields, an Array of
+                      category counts per categorical field), the distance threshold as an
+                      "x-distance-threshold" Extension; the log-likelihood distance by an
+                      Extension of the ComparisonMeasure ("loglikelihood"), the Euclidean one
+                      by squaredEuclidean; adjustment and outlier threshold as "x-adjustment"
+                      and "x-outlier-threshold" Extensions; noise as the attributes
+                      x-handleNoise="True" and x-volume (those documents are not valid PMML)
+  anomaly.xml         algorithmName "AnomalyDetection": the overall variances as fieldWeight,
+                      the missing-proportion field marked by a "missingPropVar" Extension of
+                      its MiningField, the replacements as missingValueReplacement, each
+                      cluster's mean distance as its first child (a "meanClusterDistance"
+                      Extension), means and variances of x1..x3 and missProp, the category
+                      counts in a Partition
+Documents without x- attributes are checked against pmml-4-1.xsd by xmllint when it is there.
 """
 import math
 import os
+import shutil
+import subprocess
 
 import numpy
 from scipy.special import softmax
@@ -35,6 +56,8 @@ from scipy.special import softmax
 SEED = 20260603
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "scoring", "plugins", "clustereval", "tests", "data")
+DOCUMENTS = os.path.join(OUT, "documents")
+SCHEMA = os.environ.get("AK_PMML_SCHEMA", os.path.join(ROOT, "foundation", "statbase", "tests", "data", "schemas", "pmml-4-1.xsd"))
 C1 = ["a", "b", "c"]
 C2 = ["p", "q"]
 EPS = 2.0 ** -52
@@ -64,9 +87,9 @@ SD = [1.5, 2.0, 1.2]
 CLUSTERS = [
     # N, means, variances, counts (a b c p q), cont valid, cat valid, threshold
     (20, [0.5, -1.0, 3.0], [1.2, 2.5, 0.8], [10, 6, 4, 12, 8], [19, 20, 18], [20, 20], 2.5),
-    (35, [2.0, -3.0, 5.0], [2.0, 1.5, 1.1], [5, 20, 10, 15, 20], [35, 33, 35], [34, 35], 3.0),
+    (35, [2.0, -3.0, 5.0], [2.0, 1.5, 1.1], [5, 19, 10, 15, 20], [35, 33, 35], [34, 35], 3.0),
     (15, [-1.0, 0.0, 4.0], [0.7, 3.0, 2.2], [1, 2, 12, 3, 12], [15, 15, 14], [15, 15], 2.0),
-    (30, [1.0, -2.0, 6.5], [1.5, 2.2, 0.9], [12, 12, 6, 25, 5], [30, 29, 30], [30, 28], 2.8),
+    (30, [1.0, -2.0, 6.5], [1.5, 2.2, 0.9], [12, 12, 6, 23, 5], [30, 29, 30], [30, 28], 2.8),
 ]
 CONFIGS = [
     # logLikelihood, adjustment, outlier threshold, noise volume
@@ -362,11 +385,103 @@ def write_anomaly(rng):
                 f.write("D %d %s\n" % (i, " ".join(fmt(g) for g in gdis)))
 
 
+# ---------------------------------------------------------------- documents
+
+def dictionary(continuous):
+    out = ['<DataDictionary numberOfFields="%d">' % (len(continuous) + 2)]
+    out += ['<DataField name="%s" optype="continuous" dataType="double"/>' % name for name in continuous]
+    for name, cats in (("c1", C1), ("c2", C2)):
+        out.append('<DataField name="%s" optype="categorical" dataType="string">%s</DataField>'
+                   % (name, "".join('<Value value="%s"/>' % c for c in cats)))
+    out.append("</DataDictionary>")
+    return out
+
+
+def array(values, kind="real"):
+    return '<Array n="%d" type="%s">%s</Array>' % (len(values), kind, " ".join(fmt(v) if kind == "real" else str(v) for v in values))
+
+
+def category_stats(counts):
+    return ['<PartitionFieldStats field="c1">%s</PartitionFieldStats>' % array(counts[0:3], "int"),
+            '<PartitionFieldStats field="c2">%s</PartitionFieldStats>' % array(counts[3:5], "int")]
+
+
+def document(lines):
+    return "\n".join(['<?xml version="1.0" encoding="UTF-8"?>', '<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">',
+                      '<Header description="clustering plug-in test fixture"/>'] + lines + ["</PMML>"]) + "\n"
+
+
+def twostep_document(cfg):
+    loglik, delta, threshold, volume = cfg
+    noise = ' x-handleNoise="True" x-volume="%s"' % fmt(volume) if volume is not None else ""
+    out = dictionary(["x1", "x2", "x3"])
+    out.append('<ClusteringModel functionName="clustering" modelClass="distributionBased" algorithmName="TwoStep" '
+               'numberOfClusters="%d"%s>' % (len(CLUSTERS), noise))
+    if delta is not None:
+        out.append('<Extension name="x-adjustment" value="%s"/>' % fmt(delta))
+    if threshold != -1.0:
+        out.append('<Extension name="x-outlier-threshold" value="%s"/>' % fmt(threshold))
+    out.append("<MiningSchema>%s</MiningSchema>" % "".join('<MiningField name="%s"/>' % n for n in ("x1", "x2", "x3", "c1", "c2")))
+    measure = '<Extension value="loglikelihood"/><euclidean/>' if loglik else "<squaredEuclidean/>"
+    out.append('<ComparisonMeasure kind="distance">%s</ComparisonMeasure>' % measure)
+    out += ['<ClusteringField field="x%d" fieldWeight="%s"/>' % (i + 1, fmt(sd * sd)) for i, sd in enumerate(SD)]
+    out += ['<ClusteringField field="c1"/>', '<ClusteringField field="c2"/>']
+    for k, (n, means, variances, counts, cv, kv, t) in enumerate(CLUSTERS):
+        out.append('<Cluster name="c%d" size="%d"><Extension name="x-distance-threshold" value="%s"/>' % (k, n, fmt(t)))
+        out.append(array(means))
+        out.append('<Partition name="p%d" size="%d">' % (k, n))
+        out += ['<PartitionFieldStats field="x%d"><Counts totalFreq="%d" missingFreq="%d"/></PartitionFieldStats>'
+                % (i + 1, n, n - cv[i]) for i in range(3)]
+        out += category_stats(counts)
+        out.append("</Partition>")
+        out.append("<Covariances><Matrix>%s</Matrix></Covariances></Cluster>" % array(variances))
+    out.append("</ClusteringModel>")
+    return document(out)
+
+
+def anomaly_document():
+    names = ["x1", "x2", "x3"]
+    out = dictionary(names + ["missProp"])
+    out.append('<ClusteringModel functionName="clustering" modelClass="distributionBased" algorithmName="AnomalyDetection" '
+               'numberOfClusters="%d">' % len(ANOMALY))
+    out.append('<MiningSchema><MiningField name="x1"/><MiningField name="x2" missingValueReplacement="%s"/>'
+               '<MiningField name="x3"/><MiningField name="c1"/><MiningField name="c2" missingValueReplacement="%s"/>'
+               '<MiningField name="missProp"><Extension name="missingPropVar"/></MiningField></MiningSchema>'
+               % (fmt(REPLACE_X2), REPLACE_C2))
+    out.append('<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>')
+    out += ['<ClusteringField field="%s" fieldWeight="%s"/>' % (n, fmt(v)) for n, v in zip(names, OVERALL)]
+    out += ['<ClusteringField field="c1"/>', '<ClusteringField field="c2"/>',
+            '<ClusteringField field="missProp" fieldWeight="%s"/>' % fmt(OVERALL[3])]
+    for k, (n, means, variances, counts, distance) in enumerate(ANOMALY):
+        out.append('<Cluster name="c%d" size="%d"><Extension name="meanClusterDistance" value="%s"/>' % (k, n, fmt(distance)))
+        out.append(array(means))
+        out.append('<Partition name="p%d" size="%d">' % (k, n))
+        out += category_stats(counts)
+        out.append("</Partition>")
+        out.append("<Covariances><Matrix>%s</Matrix></Covariances></Cluster>" % array(variances))
+    out.append("</ClusteringModel>")
+    return document(out)
+
+
+def write_documents():
+    os.makedirs(DOCUMENTS, exist_ok=True)
+    written = [("twostep_%d.xml" % g, twostep_document(cfg), cfg[3] is None) for g, cfg in enumerate(CONFIGS)]
+    written.append(("anomaly.xml", anomaly_document(), True))
+    lint = shutil.which("xmllint")
+    for name, text, valid in written:
+        path = os.path.join(DOCUMENTS, name)
+        with open(path, "w", newline="\n") as f:
+            f.write(text)
+        if valid and lint:
+            subprocess.run([lint, "--noout", "--nonet", "--schema", SCHEMA, path], check=True, capture_output=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rng = numpy.random.default_rng(SEED)
     write_twostep(rng)
     write_anomaly(rng)
+    write_documents()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // ClusteringModel documents read through the model factory (which loads this plug-in) and
 // scored against the references they were written from (tools/refgen/clustereval_documents.py):
 // scikit-learn's KMeans, scipy's cdist and the kohonen package's som.
+#include "FactoryRead.h"
 #include "GoldenLines.h"
 
 #include "clustereval/ClusteringResult.h"
@@ -32,15 +33,8 @@ namespace {
 const std::vector<std::string> kIrisFields{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
 
 std::unique_ptr<ScoreModel> ReadDocument(const std::string& path) {
-    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
     std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    try {
-        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        ADD_FAILURE() << path << ": " << e.GetErrorMessage();
-        return nullptr;
-    }
+    return ReadThroughFactory(in, path);
 }
 
 std::string Document(const std::string& name) { return std::string(AK_SOURCE_TESTS_DIR) + "/data/documents/" + name; }

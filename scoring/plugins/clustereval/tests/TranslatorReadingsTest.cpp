@@ -2,6 +2,8 @@
 // factory: the model kind, cluster labels, the encodings of indicator groups and MapValues
 // groups (numeric categories under their exact keys), the standard model's per-field settings
 // and comparison matrix.
+#include "FactoryRead.h"
+
 #include "clustereval/ClusteringResult.h"
 #include "clustereval/KMeansModel.h"
 #include "clustereval/StandardClusteringModel.h"
@@ -27,16 +29,7 @@ using namespace AkVelmoraScore_820;
 
 namespace {
 
-std::unique_ptr<ScoreModel> Read(const std::string& document) {
-    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
-    std::istringstream in(document);
-    try {
-        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
-    } catch (const VlmException& e) {
-        ADD_FAILURE() << e.GetErrorMessage();
-        return nullptr;
-    }
-}
+std::unique_ptr<ScoreModel> Read(const std::string& document) { return clustertest::ReadText(document); }
 
 // A model over x and y with two clusters; {MODEL}, {MEASURE} and {CLUSTER_ATTRIBUTES} vary.
 std::string Standard(const std::string& model, const std::string& measure, const std::string& a = "",

@@ -2,20 +2,26 @@
 // formulas in numpy (tools/refgen/clustereval_twostep_anomaly.py): 500 random cases with missing
 // values and unknown categories, over fixtures of 4 clusters with 3 continuous and 2 categorical
 // fields. Numbers to 1e-12 relative (sums of a few dozen logarithms), winners, predictions,
-// statuses, reason orders and texts exactly.
+// statuses, reason orders and texts exactly. The same fixtures written as ClusteringModel
+// documents by that script and read through the model factory give the same answers.
 #include "ClusterTestModels.h"
+#include "FactoryRead.h"
 #include "GoldenLines.h"
 
 #include "clustereval/AnomalyDetectionModel.h"
 #include "clustereval/TwoStepClusterModel.h"
 
+#include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/ScoreCatStringEncoder.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+#include "pmmlcore/VlmException.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +75,41 @@ DictVar* Category(const std::string& name, const std::vector<std::string>& categ
     return var;
 }
 
+// Scores the cases of the T lines of one configuration; returns how many were checked.
+int CheckTwoStep(TwoStepClusterModel& model, Lines& golden, int config, const std::vector<CaseRecord>& records) {
+    model.SetOutputDist(true);
+    model.SetOutputProbs(true);
+    ScoreResult* result = nullptr;
+    int checked = 0;
+    for (const auto& t : golden["T"]) {
+        if (std::stoi(t[0]) != config) continue;
+        const size_t i = static_cast<size_t>(std::stoi(t[1]));
+        const std::string what = "config " + std::to_string(config) + " case " + t[1];
+        const AkScore::AkStatus status = model.GetScore(&records[i], result, false);
+        EXPECT_EQ(status.GetErrorCode(), std::stol(t[2])) << what;
+        auto* clustering = dynamic_cast<ClusteringResult*>(result);
+        if (clustering == nullptr) {
+            ADD_FAILURE() << what << ": no clustering result";
+            break;
+        }
+        EXPECT_EQ("\"" + clustering->GetPrediction()->GetString() + "\"", t[3]) << what;
+        ExpectNumber(clustering->GetDistance(), t[4], what + " distance");
+        const auto& pairs = clustering->GetAllValuePercent();
+        EXPECT_EQ(pairs.size(), 4u) << what;
+        for (size_t k = 0; k < 4 && k < pairs.size(); ++k)
+            ExpectNumber(pairs[k].second, t[5 + k], what + " probability " + std::to_string(k));
+        ++checked;
+    }
+    delete result;
+    return checked;
+}
+
+std::vector<CaseRecord> TwoStepCases(Lines& golden) {
+    std::vector<CaseRecord> records;
+    for (const auto& x : golden["X"]) records.push_back(CaseOf(x, true));
+    return records;
+}
+
 TEST(TwoStepAnomalyReference, TwoStepMatchesTheFormulas) {
     Lines golden = ReadTagged("twostep_python.txt");
     ASSERT_EQ(golden["G"].size(), 5u);
@@ -87,8 +128,7 @@ TEST(TwoStepAnomalyReference, TwoStepMatchesTheFormulas) {
         catValid.push_back(Take<int>(f, 15, 2));
         thresholds.push_back(std::stod(f[17]));
     }
-    std::vector<CaseRecord> records;
-    for (const auto& x : golden["X"]) records.push_back(CaseOf(x, true));
+    const std::vector<CaseRecord> records = TwoStepCases(golden);
 
     int checked = 0;
     for (const auto& g : golden["G"]) {
@@ -110,28 +150,78 @@ TEST(TwoStepAnomalyReference, TwoStepMatchesTheFormulas) {
             model.SetHandleNoise(true);
             model.SetNoiseVolume(std::stod(g[4]));
         }
-        model.SetOutputDist(true);
-        model.SetOutputProbs(true);
         model.Finish();
-        ScoreResult* result = nullptr;
-        for (const auto& t : golden["T"]) {
-            if (std::stoi(t[0]) != config) continue;
-            const size_t i = static_cast<size_t>(std::stoi(t[1]));
-            const std::string what = "config " + g[0] + " case " + t[1];
-            const AkScore::AkStatus status = model.GetScore(&records[i], result, false);
-            EXPECT_EQ(status.GetErrorCode(), std::stol(t[2])) << what;
-            auto* clustering = dynamic_cast<ClusteringResult*>(result);
-            ASSERT_NE(clustering, nullptr);
-            EXPECT_EQ("\"" + clustering->GetPrediction()->GetString() + "\"", t[3]) << what;
-            ExpectNumber(clustering->GetDistance(), t[4], what + " distance");
-            const auto& pairs = clustering->GetAllValuePercent();
-            ASSERT_EQ(pairs.size(), 4u) << what;
-            for (size_t k = 0; k < 4; ++k) ExpectNumber(pairs[k].second, t[5 + k], what + " probability " + std::to_string(k));
-            ++checked;
-        }
-        delete result;
+        checked += CheckTwoStep(model, golden, config, records);
     }
     EXPECT_EQ(checked, 2500);
+}
+
+// The same configurations as two-step documents (twostep_<config>.xml): the translator hands
+// the model the statistics the direct test sets.
+TEST(TwoStepAnomalyReference, TwoStepDocumentsMatchTheFormulas) {
+    Lines golden = ReadTagged("twostep_python.txt");
+    ASSERT_EQ(golden["G"].size(), 5u);
+    const std::vector<CaseRecord> records = TwoStepCases(golden);
+    int checked = 0;
+    for (const auto& g : golden["G"]) {
+        SCOPED_TRACE("twostep_" + g[0] + ".xml");
+        std::unique_ptr<ScoreModel> read = ReadDocumentFile("twostep_" + g[0] + ".xml");
+        auto* model = dynamic_cast<TwoStepClusterModel*>(read.get());
+        ASSERT_NE(model, nullptr);
+        checked += CheckTwoStep(*model, golden, std::stoi(g[0]), records);
+    }
+    EXPECT_EQ(checked, 2500);
+}
+
+// Scores every Y line's case; returns how many were checked.
+int CheckAnomaly(AnomalyDetectionModel& model, Lines& golden) {
+    model.SetNumberOfReason(3);
+    std::map<int, std::vector<std::string>> gdis;
+    for (const auto& d : golden["D"]) gdis[std::stoi(d[0])] = d;
+    ScoreResult* result = nullptr;
+    int checked = 0;
+    for (const auto& y : golden["Y"]) {
+        const int i = std::stoi(y[0]);
+        const std::string what = "case " + y[0];
+        const CaseRecord record = CaseOf(golden["X"].at(static_cast<size_t>(i)), false);
+        const AkScore::AkStatus status = model.GetScore(&record, result, false);
+        EXPECT_EQ(status.GetErrorCode(), std::stol(y[1])) << what;
+        EXPECT_EQ(status.IsWarning(), y[2] == "1") << what;
+        auto* anomaly = dynamic_cast<AnomalyDetectionResult*>(result);
+        if (anomaly == nullptr) {
+            ADD_FAILURE() << what << ": no anomaly result";
+            break;
+        }
+        EXPECT_EQ(anomaly->GetClusterID(), y[3]) << what;
+        EXPECT_EQ(anomaly->GetClusterSize(), std::stoi(y[4])) << what;
+        ExpectNumber(anomaly->GetClusterSizeProportion(), y[5], what + " proportion");
+        ExpectNumber(anomaly->GetPrediction()->GetDouble(), y[6], what + " index");
+        const auto& reasons = anomaly->GetAnomalousVariableInfo();
+        EXPECT_EQ(reasons.size(), y.size() - 7) << what;
+        for (size_t r = 0; r < reasons.size() && 7 + r < y.size(); ++r) {
+            std::istringstream parts(y[7 + r]);
+            std::string name, value, norm, impact;
+            std::getline(parts, name, '|');
+            std::getline(parts, value, '|');
+            std::getline(parts, norm, '|');
+            std::getline(parts, impact, '|');
+            EXPECT_EQ(reasons[r].varName, name) << what << " reason " << r;
+            EXPECT_EQ(reasons[r].varValue, value) << what << " reason " << r;
+            EXPECT_EQ(reasons[r].normValue, norm) << what << " reason " << r;
+            ExpectNumber(reasons[r].varImpact, impact, what + " impact " + std::to_string(r));
+        }
+        auto expected = gdis.find(i);
+        if (expected != gdis.end()) {
+            EXPECT_EQ(model.GetGroupDeviations().size(), 4u) << what;
+            for (size_t k = 0; k < 4 && k < model.GetGroupDeviations().size(); ++k)
+                ExpectNumber(model.GetGroupDeviations()[k], expected->second[1 + k], what + " gdi");
+        } else {
+            EXPECT_TRUE(model.GetGroupDeviations().empty()) << what;
+        }
+        ++checked;
+    }
+    delete result;
+    return checked;
 }
 
 TEST(TwoStepAnomalyReference, AnomalyDetectionMatchesTheFormulas) {
@@ -163,50 +253,17 @@ TEST(TwoStepAnomalyReference, AnomalyDetectionMatchesTheFormulas) {
     }
     model.SetMeanClusterDistance(meanDistances);
     model.SetClusterStats(counts, means, variances, categories);
-    model.SetNumberOfReason(3);
 
-    std::map<int, std::vector<std::string>> gdis;
-    for (const auto& d : golden["D"]) gdis[std::stoi(d[0])] = d;
-    ScoreResult* result = nullptr;
-    int checked = 0;
-    for (const auto& y : golden["Y"]) {
-        const int i = std::stoi(y[0]);
-        const std::string what = "case " + y[0];
-        const CaseRecord record = CaseOf(golden["X"].at(static_cast<size_t>(i)), false);
-        const AkScore::AkStatus status = model.GetScore(&record, result, false);
-        EXPECT_EQ(status.GetErrorCode(), std::stol(y[1])) << what;
-        EXPECT_EQ(status.IsWarning(), y[2] == "1") << what;
-        auto* anomaly = dynamic_cast<AnomalyDetectionResult*>(result);
-        ASSERT_NE(anomaly, nullptr);
-        EXPECT_EQ(anomaly->GetClusterID(), y[3]) << what;
-        EXPECT_EQ(anomaly->GetClusterSize(), std::stoi(y[4])) << what;
-        ExpectNumber(anomaly->GetClusterSizeProportion(), y[5], what + " proportion");
-        ExpectNumber(anomaly->GetPrediction()->GetDouble(), y[6], what + " index");
-        const auto& reasons = anomaly->GetAnomalousVariableInfo();
-        ASSERT_EQ(reasons.size(), y.size() - 7) << what;
-        for (size_t r = 0; r < reasons.size(); ++r) {
-            std::istringstream parts(y[7 + r]);
-            std::string name, value, norm, impact;
-            std::getline(parts, name, '|');
-            std::getline(parts, value, '|');
-            std::getline(parts, norm, '|');
-            std::getline(parts, impact, '|');
-            EXPECT_EQ(reasons[r].varName, name) << what << " reason " << r;
-            EXPECT_EQ(reasons[r].varValue, value) << what << " reason " << r;
-            EXPECT_EQ(reasons[r].normValue, norm) << what << " reason " << r;
-            ExpectNumber(reasons[r].varImpact, impact, what + " impact " + std::to_string(r));
-        }
-        auto expected = gdis.find(i);
-        if (expected != gdis.end()) {
-            ASSERT_EQ(model.GetGroupDeviations().size(), 4u) << what;
-            for (size_t k = 0; k < 4; ++k) ExpectNumber(model.GetGroupDeviations()[k], expected->second[1 + k], what + " gdi");
-        } else {
-            EXPECT_TRUE(model.GetGroupDeviations().empty()) << what;
-        }
-        ++checked;
-    }
-    EXPECT_EQ(checked, 500);
-    delete result;
+    EXPECT_EQ(CheckAnomaly(model, golden), 500);
+}
+
+// The same fixture as an anomaly detection document (anomaly.xml).
+TEST(TwoStepAnomalyReference, AnomalyDocumentMatchesTheFormulas) {
+    Lines golden = ReadTagged("anomaly_python.txt");
+    std::unique_ptr<ScoreModel> read = ReadDocumentFile("anomaly.xml");
+    auto* model = dynamic_cast<AnomalyDetectionModel*>(read.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(CheckAnomaly(*model, golden), 500);
 }
 
 } // namespace
