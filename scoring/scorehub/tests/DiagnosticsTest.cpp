@@ -1,4 +1,5 @@
 // The process mutex, the scoring exception and the message collector.
+#include "RecordingFormater.h"
 #include "scorehub/diag/MessageCollector.h"
 #include "scorehub/diag/ScoringException.h"
 #include "scorehub/diag/ScoringMutex.h"
@@ -15,33 +16,6 @@ using AkScoring_820::ScoringMutex;
 using AkScoring_820::ScoringMutexContainer;
 using AkScoring_820::ScoringMutexLock;
 
-namespace {
-
-// A formatter that records what reaches Format; every message takes up to three texts.
-class RecordingFormater : public ScoreContext::IErrorFormater {
-public:
-    virtual ~RecordingFormater() = default;
-    std::string VFormatN(int, int, va_list) override {
-        ADD_FAILURE() << "the C variadic form must not be used";
-        return {};
-    }
-    std::string FormatN(int, int, ...) override {
-        ADD_FAILURE() << "the C variadic form must not be used";
-        return {};
-    }
-    std::string Format(int id, const std::vector<std::string>& params) override {
-        fIds.push_back(id);
-        fParams.push_back(params);
-        return "formatted";
-    }
-    int GetParameterNumber(int) override { return 3; }
-    bool LoadMessages(int, const ScoreContext::MessageItem*) override { return false; }
-
-    std::vector<int> fIds;
-    std::vector<std::vector<std::string>> fParams;
-};
-
-} // namespace
 
 TEST(ScoringMutexTest, ALockLeftByAnExceptionIsFree) {
     ScoringMutex* mutex = ScoringMutexContainer::GetMutex();
