@@ -63,12 +63,6 @@ XMLElement* Extension(const std::string& name) {
     return element;
 }
 
-void AddMetadataMethod(XMLElement* table) {
-    XMLElement* metadata = XMLElement::Create(Tags::XML_ELE_METADATA);
-    metadata->AddAttribute(Tags::XML_ATT_NAME, "method");
-    metadata->AddAttribute(Tags::XML_ATT_VALUE, "forwardSelection");
-    table->AddElement(metadata);
-}
 
 } // namespace
 
@@ -510,60 +504,60 @@ XMLElement* KNNPMMLExporter::BuildMiningSchema(unsigned i) const {
     return schema;
 }
 
-XMLElement* KNNPMMLExporter::BuildFeatureKSelection(unsigned i) const {
-    XMLElement* table = KNNPMMLHelper::BuildTable("FeatureKSelection", KNNPMMLHelper::kPlain, fUtf8, std::string());
-    AddMetadataMethod(table);
-    KNNPMMLHelper::BuildRowColumnNames(table, "model;features;K;error;selected");
-    const KNNModelSelection* selection = fModel.GetModelSelection();
-    const KNNBothKAndFeaSelection* joint = selection != nullptr ? selection->GetBothKAndFeaSelection() : nullptr;
-    if (joint == nullptr) return table;
-    const int minK = fSettings.GetMinK();
-    const int maxK = fSettings.GetMaxK();
-    const std::vector<int>& forced = fSettings.GetForcedFeature();
-    const int chosenK = i < joint->GetSeletedK().size() ? joint->GetSeletedK()[i] : -1;
-    for (int k = minK; k <= maxK; ++k) {
-        const size_t entry = static_cast<size_t>(i) * static_cast<size_t>(maxK - minK + 1) + static_cast<size_t>(k - minK);
-        if (entry >= joint->GetFeatureList().size() || entry >= joint->GetErrorList().size()) break;
-        const std::vector<int>& features = joint->GetFeatureList()[entry];
-        const std::vector<double>& errors = joint->GetErrorList()[entry];
-        size_t first = 0;
-        if (!forced.empty() && !errors.empty()) {
-            KNNPMMLHelper::BuildRow(table, "0;" + FeatureNames(forced, "+") + ";" + std::to_string(k) + ";" +
-                                               KNNPMMLHelper::Real(errors[0]) + ";no");
-            first = 1;
-        }
-        for (size_t j = first; j < errors.size(); ++j) {
-            const long at = static_cast<long>(features.size()) - static_cast<long>(errors.size()) + static_cast<long>(j);
-            const std::string name = at >= 0 ? FieldName(features[static_cast<size_t>(at)]) : std::string();
-            KNNPMMLHelper::BuildRow(table, std::to_string(j - first + 1) + ";" + name + ";" + std::to_string(k) + ";" +
-                                               KNNPMMLHelper::Real(errors[j]) + ";" + (k == chosenK ? "yes" : "no"));
-        }
-    }
+// Makes a history table: its "Metadata" and column names.
+XMLElement* KNNPMMLExporter::BuildHistoryTable(const std::string& name, const std::string& columns) const {
+    XMLElement* table = KNNPMMLHelper::BuildTable(name, KNNPMMLHelper::kPlain, fUtf8, std::string());
+    XMLElement* metadata = XMLElement::Create(Tags::XML_ELE_METADATA);
+    metadata->AddAttribute(Tags::XML_ATT_NAME, "method");
+    metadata->AddAttribute(Tags::XML_ATT_VALUE, "forwardSelection");
+    table->AddElement(metadata);
+    KNNPMMLHelper::BuildRowColumnNames(table, columns);
     return table;
 }
 
-XMLElement* KNNPMMLExporter::BuildFeatureSelection(unsigned i) const {
-    XMLElement* table = KNNPMMLHelper::BuildTable("FeatureSelection", KNNPMMLHelper::kPlain, fUtf8, std::string());
-    AddMetadataMethod(table);
-    KNNPMMLHelper::BuildRowColumnNames(table, "model;features;error;selected");
-    const KNNModelSelection* selection = fModel.GetModelSelection();
-    const KNNFeatureSelection* forward = selection != nullptr ? selection->GetFeatureSelection() : nullptr;
-    if (forward == nullptr || i >= forward->GetFeatureList().size() || i >= forward->GetFeatureErrors().size())
-        return table;
-    const std::vector<int>& features = forward->GetFeatureList()[i];
-    const std::vector<double>& errors = forward->GetFeatureErrors()[i];
+void KNNPMMLExporter::AddSelectionSteps(XMLElement* table, const std::vector<int>& features,
+                                        const std::vector<double>& errors, const std::string& kColumn,
+                                        const char* selected) const {
+    // With forced features the first error is theirs (step 0); every later error belongs to the
+    // feature added at its step, the lists aligned from their ends.
     const std::vector<int>& forced = fSettings.GetForcedFeature();
     size_t first = 0;
     if (!forced.empty() && !errors.empty()) {
-        KNNPMMLHelper::BuildRow(table, "0;" + FeatureNames(forced, "+") + ";" + KNNPMMLHelper::Real(errors[0]) + ";no");
+        KNNPMMLHelper::BuildRow(table, "0;" + FeatureNames(forced, "+") + ";" + kColumn +
+                                           KNNPMMLHelper::Real(errors[0]) + ";no");
         first = 1;
     }
     for (size_t j = first; j < errors.size(); ++j) {
         const long at = static_cast<long>(features.size()) - static_cast<long>(errors.size()) + static_cast<long>(j);
         const std::string name = at >= 0 ? FieldName(features[static_cast<size_t>(at)]) : std::string();
-        KNNPMMLHelper::BuildRow(table, std::to_string(j - first + 1) + ";" + name + ";" +
-                                           KNNPMMLHelper::Real(errors[j]) + ";yes");
+        KNNPMMLHelper::BuildRow(table, std::to_string(j - first + 1) + ";" + name + ";" + kColumn +
+                                           KNNPMMLHelper::Real(errors[j]) + ";" + selected);
     }
+}
+
+XMLElement* KNNPMMLExporter::BuildFeatureKSelection(unsigned i) const {
+    XMLElement* table = BuildHistoryTable("FeatureKSelection", "model;features;K;error;selected");
+    const KNNModelSelection* selection = fModel.GetModelSelection();
+    const KNNBothKAndFeaSelection* joint = selection != nullptr ? selection->GetBothKAndFeaSelection() : nullptr;
+    if (joint == nullptr) return table;
+    const int minK = fSettings.GetMinK();
+    const int maxK = fSettings.GetMaxK();
+    const int chosenK = i < joint->GetSeletedK().size() ? joint->GetSeletedK()[i] : -1;
+    for (int k = minK; k <= maxK; ++k) {
+        const size_t entry = static_cast<size_t>(i) * static_cast<size_t>(maxK - minK + 1) + static_cast<size_t>(k - minK);
+        if (entry >= joint->GetFeatureList().size() || entry >= joint->GetErrorList().size()) break;
+        AddSelectionSteps(table, joint->GetFeatureList()[entry], joint->GetErrorList()[entry], std::to_string(k) + ";",
+                          k == chosenK ? "yes" : "no");
+    }
+    return table;
+}
+
+XMLElement* KNNPMMLExporter::BuildFeatureSelection(unsigned i) const {
+    XMLElement* table = BuildHistoryTable("FeatureSelection", "model;features;error;selected");
+    const KNNModelSelection* selection = fModel.GetModelSelection();
+    const KNNFeatureSelection* forward = selection != nullptr ? selection->GetFeatureSelection() : nullptr;
+    if (forward != nullptr && i < forward->GetFeatureList().size() && i < forward->GetFeatureErrors().size())
+        AddSelectionSteps(table, forward->GetFeatureList()[i], forward->GetFeatureErrors()[i], std::string(), "yes");
     return table;
 }
 

@@ -85,10 +85,11 @@ void KNNXMLArchiveElement::Spool(const std::string& text) {
         fFailed = true;
 }
 
-long KNNXMLArchiveElement::AddElement(AkXML_820::XMLElement* child) {
+template <class Node>
+long KNNXMLArchiveElement::SpoolNode(Node* child) {
     if (child != nullptr) {
         std::ostringstream text;
-        ExportFormat format;
+        ExportFormat format;  // a fresh format: each element on a new line, no indentation
         child->ToStream(text, format, fUtf8);
         Spool(text.str());
         delete child;
@@ -96,16 +97,9 @@ long KNNXMLArchiveElement::AddElement(AkXML_820::XMLElement* child) {
     return ++fCount;
 }
 
-long KNNXMLArchiveElement::AddElement(AkXML_820::XMLString* child) {
-    if (child != nullptr) {
-        std::ostringstream text;
-        ExportFormat format;
-        child->ToStream(text, format, fUtf8);
-        Spool(text.str());
-        delete child;
-    }
-    return ++fCount;
-}
+long KNNXMLArchiveElement::AddElement(AkXML_820::XMLElement* child) { return SpoolNode(child); }
+
+long KNNXMLArchiveElement::AddElement(AkXML_820::XMLString* child) { return SpoolNode(child); }
 
 long KNNXMLArchiveElement::AddElement(const std::string& raw) {
     Spool(raw);

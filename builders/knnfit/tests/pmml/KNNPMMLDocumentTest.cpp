@@ -7,6 +7,7 @@
 #include "knnfit/model/KNNModel.h"
 #include "knnfit/model/KNNSingleResponseModel.h"
 #include "knnfit/pmml/KNNPMMLExporter.h"
+#include "knnfit/progress/KNNReporter.h"
 #include "knnfit/settings/KNNSettings.h"
 
 #include "statbase/core/AkMV.h"
@@ -566,4 +567,67 @@ TEST(KNNPMMLDocument, FieldFormatTextOnlyWhenWellFormedContent) {
             EXPECT_LT(extension, document.find("name=\"VORN Models\""));
         }
     }
+}
+
+namespace {
+
+// Answers true from the given poll on.
+class CancelAt : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAt(int poll) : fPoll(poll) {}
+    bool GetCancel() override { return ++fCalls >= fPoll; }
+    bool CheckCancel() const override { return fCalls >= fPoll; }
+    int fPoll;
+    int fCalls = 0;
+};
+
+// Records the stage of every report.
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        stages.push_back(report->DiscreteMeasure("ReportStage"));
+        return 0;
+    }
+    std::vector<int> stages;
+};
+
+} // namespace
+
+TEST(KNNPMMLDocument, ACancelDuringTheNeighbourPassIsAFailedPass) {
+    auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
+    // The training data poll once per row (12 polls); the pass polls before each case.
+    CancelAt cancel(15);
+    algorithm->SetCancelPtr(&cancel);
+    long code = -1;
+    EXPECT_EQ(Exported(*algorithm, &code), "");
+    EXPECT_EQ(code, KNN_800::KNNStatus::kNeighbourPassFailed);
+    EXPECT_GE(cancel.fCalls, 15);
+}
+
+TEST(KNNPMMLDocument, ThreeProgressStages) {
+    auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y", "z"})}));
+    StageListener listener;
+    algorithm->SetProgressListener(&listener);
+    long code = -1;
+    Exported(*algorithm, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(listener.stages, (std::vector<int>{KNN_800::KNNReporter::kWriteOrigToDisk,
+                                                 KNN_800::KNNReporter::kCompDisSaveToDisk,
+                                                 KNN_800::KNNReporter::kWritePMML}));
+    // A failed export reports the training-data stage only, and no document.
+    listener.stages.clear();
+    algorithm->Cancel();
+    Exported(*algorithm, &code);
+    EXPECT_EQ(listener.stages, (std::vector<int>{KNN_800::KNNReporter::kWriteOrigToDisk}));
+}
+
+TEST(KNNPMMLDocument, UTF8ConversionAsTheApplicationRecordAsks) {
+    auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
+    AkCommon_820::AkApplicInfo4XML record;
+    record.fAppName = "H\xe9te";  // a Latin-1 byte, not UTF-8
+    const std::string plain = Exported(*algorithm, nullptr, &record);
+    record.fOption = true;
+    const std::string converted = Exported(*algorithm, nullptr, &record);
+    EXPECT_NE(converted.find("<Application name=\"H\xc3\xa9te\"/>"), std::string::npos);
+    EXPECT_EQ(plain.find("H\xc3\xa9te"), std::string::npos);
 }

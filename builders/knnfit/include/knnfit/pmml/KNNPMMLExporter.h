@@ -85,6 +85,11 @@ private:
     AkXML_820::XMLElement* BuildFeatureKSelection(unsigned i) const;
     AkXML_820::XMLElement* BuildFeatureSelection(unsigned i) const;
     AkXML_820::XMLElement* BuildKSelection(unsigned i) const;
+    AkXML_820::XMLElement* BuildHistoryTable(const std::string& name, const std::string& columns) const;
+    /// The rows of one forward selection: the forced features' row (step 0), then one row per
+    /// added feature; kColumn (the K and ";", or empty) stands before the error.
+    void AddSelectionSteps(AkXML_820::XMLElement* table, const std::vector<int>& features,
+                           const std::vector<double>& errors, const std::string& kColumn, const char* selected) const;
     void BuildNeighborsDistances(AkXML_820::XMLElement* element, unsigned m);
     bool FillNeighbourTables();
     AkXML_820::XMLElement* BuildModelQuality(unsigned i) const;

@@ -51,6 +51,9 @@ private:
     template <class Sink>
     int WriteTo(Sink& sink, AkXML_820::ExportFormat& format) const;
     void Spool(const std::string& text);
+    // Writes the node to the spool file and deletes it.
+    template <class Node>
+    long SpoolNode(Node* child);
 
     int fCount;
     std::FILE* fpFile;
