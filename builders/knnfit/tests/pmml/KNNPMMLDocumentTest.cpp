@@ -631,3 +631,31 @@ TEST(KNNPMMLDocument, UTF8ConversionAsTheApplicationRecordAsks) {
     EXPECT_NE(converted.find("<Application name=\"H\xc3\xa9te\"/>"), std::string::npos);
     EXPECT_EQ(plain.find("H\xc3\xa9te"), std::string::npos);
 }
+
+TEST(KNNPMMLDocument, AStringFocalFieldCarriesItsTrueValue) {
+    const std::string document =
+        "<?xml version=\"1.0\"?>\n<PMML version=\"4.1\"><DataDictionary numberOfFields=\"4\">"
+        "<DataField name=\"id\" optype=\"continuous\" dataType=\"double\"><Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"100\"/></DataField>"
+        "<DataField name=\"flag\" optype=\"categorical\" dataType=\"string\"><Value value=\"no\"/><Value value=\"yes\"/></DataField>"
+        "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"><Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"10\"/></DataField>"
+        "<DataField name=\"w\" optype=\"continuous\" dataType=\"double\"><Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"10\"/></DataField>"
+        "</DataDictionary><MiningBuildTask><Extension><Parameters>"
+        "<Parameter name=\"CaseIDVar\" value=\"id\"/><Parameter name=\"FocalVar\" value=\"flag\"/>"
+        "<Parameter name=\"FocalCaseValue\" value=\"yes\"/>"
+        "<Parameter name=\"inputs\"><ListValue><Value value=\"x\"/><Value value=\"w\"/></ListValue></Parameter>"
+        "<Parameter name=\"SpecifiedK\" value=\"2\"/></Parameters></Extension></MiningBuildTask></PMML>";
+    std::istringstream in(document);
+    KNNAlgorithm algorithm(in, nullptr);
+    aktest::VectorRecordSource source;
+    for (int i = 0; i < 5; ++i) source.Add({double(i + 1), double(i % 2), double(i), double((i * 3) % 7)});
+    ASSERT_TRUE(algorithm.BuildModel(source, nullptr).IsOK());
+    const std::string written = Exported(algorithm);
+    // The values, then the extension.
+    EXPECT_NE(written.find("<DataField name=\"flag\" optype=\"categorical\" dataType=\"string\">\n"
+                           "<Value value=\"no\" property=\"valid\"/>\n"
+                           "<Value value=\"yes\" property=\"valid\"/>\n"
+                           "<Extension extender=\""),
+              std::string::npos);
+    EXPECT_NE(written.find("name=\"flagTypeTrueValue\" value=\"yes\"/>\n</DataField>"), std::string::npos);
+    EXPECT_EQ(FindTable(written, "originalData").rows[1], "2;2;yes;1;3");
+}
