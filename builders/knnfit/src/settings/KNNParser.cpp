@@ -36,7 +36,8 @@ constexpr int kDefaultMaxSelectedFeatures = 20;
 constexpr double kExtremeTolerance = 1.0;
 
 // True when the text is well-formed XML element content (elements, text, references to the
-// predefined entities; no document type, no declaration) as the hardened parser reads it.
+// predefined entities; no document type, no declaration, no undeclared namespace prefix) as
+// the hardened parser reads it.
 // The document writer copies the field-format text into its output unchanged, so anything
 // else could break the document or inject markup into it.
 bool IsWellFormedContent(const std::string& text) {
@@ -45,6 +46,7 @@ bool IsWellFormedContent(const std::string& text) {
     AkXML_820::AkXSafeDOMParser parser;
     XERCES_CPP_NAMESPACE::HandlerBase errors;  // every error and fatal error throws
     parser.setErrorHandler(&errors);
+    parser.setDoNamespaces(true);
     std::istringstream in("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fieldFormat>" + text + "</fieldFormat>");
     AkXML_820::AkXInputSource source(in);
     try {

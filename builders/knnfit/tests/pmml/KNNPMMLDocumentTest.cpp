@@ -549,6 +549,8 @@ TEST(KNNPMMLDocument, FieldFormatTextOnlyWhenWellFormedContent) {
         {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", false},
         {"<a>&e;</a>", false},
         {"<?xml version=\"1.0\"?><a/>", false},
+        {"<x:a/>", false},
+        {"<x:a xmlns:x=\"urn:x\"/>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -562,6 +564,11 @@ TEST(KNNPMMLDocument, FieldFormatTextOnlyWhenWellFormedContent) {
         EXPECT_EQ(Count(document, "injected"), 0);
         ParsedDocument parsed(document);
         if (c.kept) {
+            const std::string xmllint = aktest::FindXmllint();
+            if (!xmllint.empty()) {
+                const aktest::LintResult lint = aktest::Validate(xmllint, kSchema, document);
+                EXPECT_EQ(lint.exitCode, 0) << lint.output;
+            }
             const size_t extension = document.find("name=\"DataDictionaryFieldProperties\"");
             EXPECT_LT(document.find("</DataDictionary>"), extension);
             EXPECT_LT(extension, document.find("name=\"VORN Models\""));
