@@ -63,7 +63,6 @@ XMLElement* Extension(const std::string& name) {
     return element;
 }
 
-
 } // namespace
 
 KNNPMMLExporter::KNNPMMLExporter(const KNNSettings& settings, const AkXML_820::AkVarList& dictionary, KNNModel& model,
@@ -406,10 +405,14 @@ std::string KNNPMMLExporter::DecodeRecord(const double* record) const {
 }
 
 bool KNNPMMLExporter::NeedRescale(int f) const {
+    // The preparation rescales a continuous field only when the settings use it (a field no
+    // list names is stored as read), so decoding inverts exactly what it did.
     const std::vector<int>& contTargets = fSettings.GetContResVar();
+    const std::vector<int>& used = fSettings.GetUsedVar();
     return fSettings.GetRescaleMeth() == KNNConst_800::Normalized &&
            std::find(contTargets.begin(), contTargets.end(), f) == contTargets.end() &&
-           f != fSettings.GetFocalCaseVariable() && f != fSettings.GetCaseIDVar();
+           f != fSettings.GetFocalCaseVariable() && f != fSettings.GetCaseIDVar() &&
+           std::find(used.begin(), used.end(), f) != used.end();
 }
 
 std::string KNNPMMLExporter::DecodeVariable(double x, unsigned f) const {

@@ -280,6 +280,9 @@ TEST(KNNPMMLDocument, DataDictionaryAndTrainingDataDecoded) {
     // Rescaled features come back in the units of the data; the target, ID and codes as stored.
     EXPECT_EQ(data.rows[0], "1;101;0;0.5;9;0;0;0;12.5;0");
     EXPECT_EQ(data.rows[11], "12;112;0;9.75;6.75;2;2;1;35;2");
+    // A continuous field no list names (z without being the target) was stored as read.
+    auto other = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
+    EXPECT_EQ(FindTable(Exported(*other), "originalData").rows[0], "1;101;0;0.5;9;0;0;0;12.5;0");
 }
 
 TEST(KNNPMMLDocument, DecodingInvertsTheRescalingWhereItWasApplied) {
@@ -338,6 +341,14 @@ TEST(KNNPMMLDocument, StringCategoriesAreEscapedForTheSeparator) {
     EXPECT_EQ(FindTable(written, "confusionMatrix").columns, "a\\;b;c\\\\d;e");
     // Attribute values are escaped by the writer.
     EXPECT_NE(written.find("<Value value=\"a;b\" property=\"valid\"/>"), std::string::npos);
+    // A missing string code is "-1"; a code without a category gives an empty text.
+    KNN_800::KNNCancelInfo cancel;
+    KNN_800::KNNPMMLExporter writer(*algorithm.GetSettings(), *algorithm.GetVarList(),
+                                    const_cast<KNN_800::KNNModel&>(*algorithm.GetModel()),
+                                    *algorithm.GetDataPreparation(), cancel, false);
+    EXPECT_EQ(writer.DecodeVariable(-1.0, 4), "-1");
+    EXPECT_EQ(writer.DecodeVariable(1.0, 4), "c\\\\d");
+    EXPECT_EQ(writer.DecodeVariable(7.0, 4), "");
 }
 
 TEST(KNNPMMLDocument, SelectionHistoriesWithTheirStepNumbering) {

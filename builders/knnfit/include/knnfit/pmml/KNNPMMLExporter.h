@@ -56,7 +56,8 @@ public:
     std::string DecodeVariable(double x, unsigned f) const;
     /// ";" and the decoded value of every field, in dictionary order.
     std::string DecodeRecord(const double* record) const;
-    /// True when the preparation rescaled field f.
+    /// True when the preparation rescaled field f: normalising, a field the settings use, not a
+    /// continuous target, the focal field or the case ID.
     bool NeedRescale(int f) const;
     /// The decoded category values of field f, in code order.
     std::vector<std::string> GetVariableValue(int f) const;
