@@ -27,9 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -676,4 +678,43 @@ TEST(KNNPMMLDocument, AStringFocalFieldCarriesItsTrueValue) {
               std::string::npos);
     EXPECT_NE(written.find("name=\"flagTypeTrueValue\" value=\"yes\"/>\n</DataField>"), std::string::npos);
     EXPECT_EQ(FindTable(written, "originalData").rows[1], "2;2;yes;1;3");
+}
+
+namespace {
+
+// Limits the size of files the process writes (writes beyond fail with EFBIG instead of
+// raising SIGXFSZ) while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &fSaved);
+        fHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = fSaved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &fSaved);
+        std::signal(SIGXFSZ, fHandler);
+    }
+
+private:
+    struct rlimit fSaved {};
+    void (*fHandler)(int);
+};
+
+} // namespace
+
+TEST(KNNPMMLDocument, ASpoolFileThatCannotBeWrittenFailsTheExport) {
+    auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
+    long code = -1;
+    std::string document;
+    {
+        FileSizeLimit limit(200);  // the training data table needs more
+        document = Exported(*algorithm, &code);
+    }
+    EXPECT_EQ(code, KNN_800::KNNStatus::kSpoolFileNotWritten);
+    EXPECT_EQ(document, "");
+    EXPECT_EQ(Exported(*algorithm, &code).empty(), false);
+    EXPECT_EQ(code, 0);
 }
