@@ -4,6 +4,7 @@
 #include "knnfit/common/KNNWarning.h"
 #include "knnfit/data/KNNDataPreparation.h"
 #include "knnfit/model/KNNModel.h"
+#include "knnfit/pmml/KNNPMMLExporter.h"
 #include "knnfit/settings/KNNSettings.h"
 
 #include "statbase/core/AkDisplay.h"
@@ -70,8 +71,11 @@ AkStatus KNNAlgorithm::Score(const AkCommon_820::Record& record, std::vector<dou
     return fpModel->Score(record, results);
 }
 
-AkStatus KNNAlgorithm::ExportModel(std::ostream&, AkCommon_820::AkApplicInfo4XML*) const {
-    return KNNStatus::Error(KNNStatus::kModelNotBuilt);
+AkStatus KNNAlgorithm::ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* application) const {
+    if (!fBuilt || fpModel == nullptr || fpDataPreparation == nullptr)
+        return KNNStatus::Error(KNNStatus::kModelNotBuilt);
+    KNNPMMLExporter writer(*fpSettings, *fpVarList, *fpModel, *fpDataPreparation, fCancelInfo, true);
+    return writer.ExportPMML(out, application);
 }
 
 void KNNAlgorithm::SetProgressListener(AkCommon_820::ProgressListener* listener) {

@@ -10,10 +10,16 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
 #include "xmlparse/AkSettingsParser.h"
+#include "xmlparse/AkXInputSource.h"
+#include "xmlparse/AkXPlatformInit.h"
+#include "xmlparse/AkXSafeParser.h"
+
+#include <xercesc/sax/HandlerBase.hpp>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <sstream>
 
 namespace KNN_800 {
 
@@ -28,6 +34,28 @@ constexpr int kDefaultMaxSelectedFeatures = 20;
 // Interval ends within this many units of 2^-52 of the extreme finite doubles are the
 // dictionary's "no interval given" values.
 constexpr double kExtremeTolerance = 1.0;
+
+// True when the text is well-formed XML element content (elements, text, references to the
+// predefined entities; no document type, no declaration, no undeclared namespace prefix) as
+// the hardened parser reads it.
+// The document writer copies the field-format text into its output unchanged, so anything
+// else could break the document or inject markup into it.
+bool IsWellFormedContent(const std::string& text) {
+    AkXML_820::AkXPlatformInit init;
+    if (!init.IsOK()) return false;
+    AkXML_820::AkXSafeDOMParser parser;
+    XERCES_CPP_NAMESPACE::HandlerBase errors;  // every error and fatal error throws
+    parser.setErrorHandler(&errors);
+    parser.setDoNamespaces(true);
+    std::istringstream in("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fieldFormat>" + text + "</fieldFormat>");
+    AkXML_820::AkXInputSource source(in);
+    try {
+        parser.parse(source);
+    } catch (...) {
+        return false;
+    }
+    return parser.getErrorCount() == 0 && parser.getDocument() != nullptr;
+}
 
 bool IsExtreme(double value, double extreme) { return ReVero_820::AkPower::AlmostEqual(value, extreme, kExtremeTolerance); }
 
@@ -290,6 +318,8 @@ AkStatus KNNParser::FillOutTempFileOutput(const Reader& reader) {
 AkStatus KNNParser::FillFormatExtension(const Reader& reader) {
     std::string format;
     if (reader.GetParameter(Tags::kFieldFormatKey, format).IsError()) format.clear();
+    // Text that is not well-formed content is dropped like an unreadable value.
+    if (!format.empty() && !IsWellFormedContent(format)) format.clear();
     fpSettings->SetFiledFormat(format);
     return fStatus;
 }

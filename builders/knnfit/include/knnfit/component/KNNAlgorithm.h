@@ -46,7 +46,9 @@ public:
     /// values vector is not used. Scoring counts into the categorical confusion matrices.
     AkCommon_820::AkStatus Score(const AkCommon_820::Record& record, std::vector<double>& values,
                                  std::vector<std::vector<double>>& results) const override;
-    /// Error 6 (nothing written) while no model is built.
+    /// Error 6 (nothing written) while no model is built; otherwise the PMML document of the
+    /// model, its large tables spooled through temporary files (KNNPMMLExporter: 1, 200056,
+    /// 200057, 200063, each leaving the stream untouched). The component's status is kept.
     AkCommon_820::AkStatus ExportModel(std::ostream& out, AkCommon_820::AkApplicInfo4XML* application) const override;
     /// The reader's status, then the status of the last BuildModel.
     AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
@@ -80,7 +82,7 @@ private:
     KNNDataPreparation* fpDataPreparation;
     KNNModel* fpModel;
     bool fBuilt;
-    KNNCancelInfo fCancelInfo;
+    mutable KNNCancelInfo fCancelInfo;  // polled by the export too
     AkXML_820::AkVarList* fpCallerDictionary;
     KNNParser fParser;
     AkCommon_820::AkStatus fStatus;
