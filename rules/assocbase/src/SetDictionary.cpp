@@ -73,6 +73,7 @@ void SetDictionary::BuildFixedKeys() {
 }
 
 SetDictionary::~SetDictionary() {
+    fpDiskStore.reset();
     for (ItemSet* key : fvFixedSets) delete key;
     for (HashtablePair* level : fvLevels) delete level;
 }
@@ -102,7 +103,8 @@ const ItemSet* SetDictionary::KeyOf(const int* all, const int* idx, int n, std::
 // --- sizes ---------------------------------------------------------------------------------
 
 int SetDictionary::CountSetsOfSize(int k) const {
-    return k >= 0 && k <= fMaxLevel ? fvLevels[static_cast<size_t>(k)]->size() : 0;
+    if (k < 0 || k > fMaxLevel) return 0;
+    return fvLevels[static_cast<size_t>(k)]->size() + (DiskMayHold(k) ? fpDiskStore->countSetsOfSize(k) : 0);
 }
 
 int SetDictionary::CountSetsBiggerThan(int k) const {
@@ -148,7 +150,8 @@ int SetDictionary::getCountOfEmpty() const {
 
 bool SetDictionary::containsKey(const ItemSet* s, int level) const {
     if (s == nullptr || level < 0 || level > fMaxLevel) return false;
-    return fvLevels[static_cast<size_t>(level)]->containsKey(s);
+    if (fvLevels[static_cast<size_t>(level)]->containsKey(s)) return true;
+    return DiskMayHold(s->getSize()) && fpDiskStore->hasSet(s);
 }
 
 SetCounter* SetDictionary::Lookup(const ItemSet& key) const {
@@ -175,13 +178,17 @@ bool SetDictionary::hasSetCheckTid(const OrderedArray& all, const OrderedArray& 
     std::unique_ptr<ItemSet> temp;
     const ItemSet* key = KeyOf(all.getData(), idx.getData(), idx.getSize(), temp);
     SetCounter* counter = key != nullptr ? Lookup(*key) : nullptr;
-    if (counter == nullptr) return false;
+    if (counter == nullptr) return key != nullptr && DiskMayHold(key->getSize()) && fpDiskStore->hasSet(key);
     if (fSpillToDisk) return true;
     if (counter->getOrdinalOfEntry() > tid) counter->incrementCount();
     return true;
 }
 
-SetCounter* SetDictionary::getDescriptor(const ItemSet* s) const { return s != nullptr ? Lookup(*s) : nullptr; }
+SetCounter* SetDictionary::getDescriptor(const ItemSet* s) const {
+    if (s == nullptr) return nullptr;
+    if (SetCounter* held = Lookup(*s)) return held;
+    return DiskMayHold(s->getSize()) ? fpDiskStore->getDescriptor(s) : nullptr;
+}
 
 SetCounter* SetDictionary::getDescriptor(const OrderedArray& a) const { return getDescriptor(a.getData(), a.getSize()); }
 
@@ -190,17 +197,21 @@ SetCounter* SetDictionary::getDescriptor(int item) const { return getDescriptor(
 SetCounter* SetDictionary::getDescriptor(const int* items, int n) const {
     std::unique_ptr<ItemSet> temp;
     const ItemSet* key = KeyOf(items, n, temp);
-    return key != nullptr ? Lookup(*key) : nullptr;
+    return key != nullptr ? getDescriptor(key) : nullptr;
 }
 
 int SetDictionary::getCount(const ItemSet* s) const {
-    const SetCounter* c = getDescriptor(s);
-    return c != nullptr ? c->getCount() : 0;
+    if (s == nullptr) return 0;
+    if (const SetCounter* held = Lookup(*s)) return held->getCount();
+    if (!DiskMayHold(s->getSize())) return 0;
+    const std::unique_ptr<SetCounter> stored(fpDiskStore->getDescriptor(s));
+    return stored != nullptr ? stored->getCount() : 0;
 }
 
 int SetDictionary::getCount(int item) const {
-    const SetCounter* c = getDescriptor(item);
-    return c != nullptr ? c->getCount() : 0;
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(&item, 1, temp);
+    return getCount(key);
 }
 
 // --- adding --------------------------------------------------------------------------------
@@ -228,8 +239,8 @@ int SetDictionary::Add(ItemSet* s, SetCounter* c, bool owned) {
         ++fSetsInStore;
         return kStored;
     }
+    if (fSpillToDisk) return Spill(s, c, owned);
     // Memory is full: the oldest queued set makes room; without one the new set is refused.
-    // (With spill on, the set would go to the disk store, which this dictionary does not open.)
     ItemSet* evicted = removeFirstFromSmallQueue();
     if (evicted == nullptr) {
         if (owned) delete s;
@@ -241,6 +252,38 @@ int SetDictionary::Add(ItemSet* s, SetCounter* c, bool owned) {
     addToSmallQueue(s);
     fSmallQueueMaxCount = 1;
     return kStored;
+}
+
+int SetDictionary::Spill(ItemSet* s, SetCounter* c, bool owned) {
+    try {
+        if (fpDiskStore == nullptr) setupDiskBasedDict();
+        // The oldest queued set goes to disk and the new one takes its place in memory.
+        if (ItemSet* evicted = removeFirstFromSmallQueue()) {
+            HashtablePair& from = *fvLevels[static_cast<size_t>(evicted->getSize())];
+            const ISCPair* pair = from.get(evicted);
+            if (pair != nullptr && fpDiskStore->addSet(evicted, pair->counter) == kStored) {
+                DeletePair(from, evicted);
+                fvLevels[static_cast<size_t>(s->getSize())]->put(s, c);
+                addToSmallQueue(s);
+                fSmallQueueMaxCount = 1;
+                return kStored;
+            }
+        }
+        const int code = fpDiskStore->addSet(s, c);
+        if (owned) delete s;
+        delete c;
+        return code;
+    } catch (const std::exception&) {
+        Diagnostics() << "addSet failed for the set: ";
+        s->Display(Diagnostics());
+        if (owned) delete s;
+        delete c;
+        throw DictionaryFailure("the disk spill failed");
+    }
+}
+
+void SetDictionary::setupDiskBasedDict() {
+    fpDiskStore = std::make_unique<DiskBasedItemSetDictionary>(this, fpSettings->GetSpillFileName(), fMaxLevel, fDictLevel);
 }
 
 void SetDictionary::DeletePair(HashtablePair& table, ItemSet* key) {
@@ -294,7 +337,15 @@ SetCounter* SetDictionary::Increment(const ISCPair* pair) {
 
 SetCounter* SetDictionary::Increment(const ItemSet& key) {
     if (key.getSize() > fMaxLevel) return nullptr;
-    return Increment(fvLevels[static_cast<size_t>(key.getSize())]->get(&key));
+    if (SetCounter* held = Increment(fvLevels[static_cast<size_t>(key.getSize())]->get(&key))) return held;
+    if (!fSpillToDisk || fpDiskStore == nullptr) return nullptr;
+    try {
+        return fpDiskStore->incrementCount(&key);
+    } catch (const std::exception&) {
+        Diagnostics() << "Increment failed for the set: ";
+        key.Display(Diagnostics());
+        throw DictionaryFailure("the disk spill failed");
+    }
 }
 
 SetCounter* SetDictionary::incrementCount(const OrderedArray& a) { return incrementCount(a.getData(), a.getSize()); }
@@ -378,6 +429,16 @@ int SetDictionary::reduceDictionary(int level, double x) {
                 setSignature(pair.set);
             }
         }
+    }
+    if (fSpillToDisk && fpDiskStore != nullptr) {
+        // The sets spilled to disk come back when they reach the threshold; the store goes.
+        try {
+            removed += fpDiskStore->reduceDictionary(level, x);
+        } catch (const std::exception&) {
+            Diagnostics() << "Failed to reduce dictionary on disk." << '\n';
+            throw DictionaryFailure("the disk spill could not be drained");
+        }
+        fpDiskStore.reset();
     }
     return removed;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -86,9 +87,17 @@ void Combinations(int n, int k, F f) {
 
 // The Apriori cycle: count level k over every transaction (only items the signature still
 // knows), prune it, move on; each level is compared with the brute-force counts.
-void CountLevels(const std::vector<std::vector<int>>& baskets, const Counts& truth, double x, int maxLevel) {
+// With memoryCap above 0 the dictionary holds at most that many sets and spills the level being
+// counted to its disk store.
+void CountLevels(const std::vector<std::vector<int>>& baskets, const Counts& truth, double x, int maxLevel,
+                 int memoryCap = 0) {
     DictionarySettings settings;
+    if (memoryCap > 0) {
+        settings.SetDiskSpill(true);
+        settings.SetMaxInStoreSets(memoryCap);
+    }
     SetDictionary dict(maxLevel, &settings, false);
+    std::vector<std::string> spillFiles;
     dict.defineLevel0(new SetCounter(0, 0));
     const int t = SetDictionary::Threshold(x);
     OrderedArray all(16, 16);
@@ -104,6 +113,11 @@ void CountLevels(const std::vector<std::vector<int>>& baskets, const Counts& tru
                 }
             });
         }
+        if (dict.getDiskStore() != nullptr) {
+            spillFiles.push_back(dict.getDiskStore()->GetPath());
+            EXPECT_GT(dict.getDiskStore()->numberOfSets(), 0);
+            EXPECT_EQ(dict.getSetsInStore(), memoryCap);
+        }
         const int before = dict.CountSetsOfSize(k);
         const int removed = dict.reduceDictionary(k, x);
         const Counts expected = Expected(truth, k, t);
@@ -114,6 +128,20 @@ void CountLevels(const std::vector<std::vector<int>>& baskets, const Counts& tru
         }
     }
     EXPECT_EQ(dict.getSetsInStore(), dict.NumberOfSets());
+    if (memoryCap > 0) {
+        EXPECT_FALSE(spillFiles.empty()) << "nothing spilled";
+    }
+    for (const std::string& path : spillFiles) {
+        EXPECT_FALSE(path.empty());
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << path << " left behind";
+    }
+}
+
+// 1 (the empty set) plus the sets of every level that reach the threshold.
+int Survivors(const Counts& truth, int maxLevel, int threshold) {
+    int n = 1;
+    for (int k = 1; k <= maxLevel; ++k) n += static_cast<int>(Expected(truth, k, threshold).size());
+    return n;
 }
 
 } // namespace
@@ -133,6 +161,15 @@ TEST(CountingTest, SeededBasketsCountsEqualBruteForce) {
     CountLevels(baskets, truth, 1.0, 4);
     CountLevels(baskets, truth, 5.0, 4);
     CountLevels(baskets, truth, 2.5, 4); // threshold 3
+}
+
+TEST(CountingTest, SpilledLevelsCountAlike) {
+    const auto baskets = ReadBaskets(std::string(AK_TESTDATA_DIR) + "/baskets.csv", false);
+    const Counts truth = ReadCounts("baskets_counts.txt");
+    // Room for every survivor but not for every candidate of the larger levels.
+    const int cap = Survivors(truth, 3, 5) + 50;
+    ASSERT_LT(cap, Survivors(truth, 3, 1));
+    CountLevels(baskets, truth, 5.0, 3, cap);
 }
 
 TEST(CountingTest, CarmaModeCountsEveryLevelInOnePassAndResets) {

@@ -2,6 +2,7 @@
 #define ASSOCBASE_SETDICTIONARY_H
 
 #include "assocbase/AssociationSettings.h"
+#include "assocbase/DiskBasedItemSetDictionary.h"
 #include "assocbase/HashtablePair.h"
 #include "assocbase/ItemSet.h"
 #include "assocbase/SemiLattice.h"
@@ -19,8 +20,10 @@ namespace ASSOC_NAMESPACE_800 {
 /// The store in which the association builders count candidate item sets: one hash table per
 /// set size (level k holds the k-item sets, level 0 the empty set), lookups and increments that
 /// refill reusable keys instead of allocating, a cap on the sets held in memory with eviction
-/// through a small queue, and pruning by support. Level tables have at least 2 buckets whatever
-/// the settings say. Used by one thread at a time; only Cancel may come from another.
+/// through a small queue or a spill of the level being counted to the disk store, and pruning by
+/// support. Level tables have at least 2 buckets whatever the settings say. Disk store failures
+/// leave addSet, incrementCount and reduceDictionary as DictionaryFailure. Used by one thread
+/// at a time; only Cancel may come from another.
 class SetDictionary : public SemiLattice {
 public:
     /// What addSet answers.
@@ -59,7 +62,8 @@ public:
     /// Adds one to the count of the set when it was entered after transaction tid; false when
     /// the set is not stored.
     virtual bool hasSetCheckTid(const OrderedArray& all, const OrderedArray& idx, int tid);
-    /// The stored counter (still the dictionary's); null when not stored.
+    /// The stored counter (still the dictionary's); for a set held only in the disk store a new
+    /// counter of its count, which the caller owns; null when not stored.
     virtual SetCounter* getDescriptor(const ItemSet* s) const;
     virtual SetCounter* getDescriptor(const OrderedArray& a) const;
     virtual SetCounter* getDescriptor(int item) const;
@@ -71,7 +75,9 @@ public:
     /// Stores a set not yet held with its counter; the dictionary owns both. kStored; for a set
     /// already held, the stored pair stays and what was given is freed (kStored too);
     /// kMemoryFull when the cap is reached and no queued set can be evicted (what was given is
-    /// freed, except the set of the ItemSet* form).
+    /// freed, except the set of the ItemSet* form). With spill on, a full memory sends the oldest
+    /// queued set, else the new one, to the disk store (which keeps only items and count): the
+    /// store's code (0 stored, 2 a set of another length than the level being counted).
     virtual int addSet(const OrderedArray& a, SetCounter* c);
     virtual int addSet(const OrderedArray& all, const OrderedArray& idx, SetCounter* c);
     virtual int addSet(ItemSet* s, SetCounter* c);
@@ -87,6 +93,10 @@ public:
     /// Stores a pair when memory has room (kStored, its items marked in the signature), else
     /// kNoRoom and nothing stored.
     int moveSetToStore(ItemSet* s, SetCounter* c);
+    /// Opens the disk store for sets of dictLevel items.
+    void setupDiskBasedDict();
+    /// The disk store; null when none is open.
+    const DiskBasedItemSetDictionary* getDiskStore() const { return fpDiskStore.get(); }
 
     // --- pruning, removal and the item signature ---
     /// Removes the sets of the level whose count is below the threshold of x; the number
@@ -158,12 +168,16 @@ private:
     }
     SetCounter* Lookup(const ItemSet& key) const;
     SetCounter* Increment(const ItemSet& key);
+    // Whether the disk store may hold a set of k items (spill on, a store, k == dictLevel).
+    bool DiskMayHold(int k) const { return fSpillToDisk && fpDiskStore != nullptr && k == fDictLevel; }
     // Counts one more for a stored pair and keeps the small queue in order; null for null.
     SetCounter* Increment(const ISCPair* pair);
     // Stores a set built or given by an addSet form; owned tells whether s is to be freed when
     // it is not stored.
     int Add(ItemSet* s, SetCounter* c, bool owned);
     void DeletePair(HashtablePair& table, ItemSet* key);
+    // The spill path of Add once memory is full.
+    int Spill(ItemSet* s, SetCounter* c, bool owned);
 
     std::vector<ItemSet*> fvFixedSets;
     std::vector<HashtablePair*> fvLevels;
@@ -174,6 +188,7 @@ private:
     int fSetsInStore = 0;
     int fMaxInStoreSets = 0;
     bool fSpillToDisk = false;
+    std::unique_ptr<DiskBasedItemSetDictionary> fpDiskStore;
     DictionarySettings* fpSettings = nullptr;
     DictionarySettings fOwnSettings;
     ItemSet* fpSmallQueueHead = nullptr;
