@@ -20,6 +20,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace akbench;
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     std::printf("set dictionary: %lld subsets of %d baskets, %d distinct sets, %.3f s (median of 3), %.1f million subsets/s\n",
                 tally.subsets, kBaskets, tally.distinct, ours, tally.subsets / ours / 1e6);
     if (!python) return 0;
-    const std::string py = FindOnPath("python3");
+    // Debian's interpreter (with python3-numpy) first, else the first on PATH.
+    const std::string py = access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindOnPath("python3");
     if (py.empty()) {
         std::printf("python3 not found: no reference\n");
         return 0;

@@ -87,21 +87,25 @@ void showList(PairNode* head) {
     }
 }
 
-HashIterator& HashIterator::operator++() {
-    if (fpNode != nullptr) fpNode = fpNode->next;
-    if (fpNode == nullptr) {
-        fBucket = fpTable->NextNonEmptyBucket(fBucket + 1);
-        fpNode = fBucket < fpTable->getBucketCount() ? fpTable->BucketHead(fBucket) : nullptr;
+namespace {
+// One step of an iteration: the next node of the chain, else the head of the next non-empty
+// bucket, else the end (no node, the bucket count).
+void Advance(const HashtablePair& table, PairNode*& node, int& bucket) {
+    if (node != nullptr) node = node->next;
+    if (node == nullptr) {
+        bucket = table.NextNonEmptyBucket(bucket + 1);
+        node = bucket < table.getBucketCount() ? table.BucketHead(bucket) : nullptr;
     }
+}
+} // namespace
+
+HashIterator& HashIterator::operator++() {
+    Advance(*fpTable, fpNode, fBucket);
     return *this;
 }
 
 const_HashIterator& const_HashIterator::operator++() {
-    if (fpNode != nullptr) fpNode = fpNode->next;
-    if (fpNode == nullptr) {
-        fBucket = fpTable->NextNonEmptyBucket(fBucket + 1);
-        fpNode = fBucket < fpTable->getBucketCount() ? fpTable->BucketHead(fBucket) : nullptr;
-    }
+    Advance(*fpTable, fpNode, fBucket);
     return *this;
 }
 

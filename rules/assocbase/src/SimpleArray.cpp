@@ -103,14 +103,7 @@ void OrderedArray::removeAt(int i) {
     --fCount;
 }
 
-bool OrderedArray::removeItem(const int& v) {
-    for (int i = 0; i < fCount; ++i) {
-        if (fpData[i] == v) {
-            removeAt(i);
-            return true;
-        }
-    }
-    return false;
-}
+// The linear search of the base, whose removal is this class's order-keeping removeAt.
+bool OrderedArray::removeItem(const int& v) { return SimpleArray::removeItem(v); }
 
 } // namespace ASSOC_NAMESPACE_800

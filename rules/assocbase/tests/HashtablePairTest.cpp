@@ -62,15 +62,19 @@ TEST(HashtablePairTest, DuplicateIsRefusedAndStaysTheCallers) {
 }
 
 TEST(HashtablePairTest, RemovalInsideAChainKeepsIterationWhole) {
-    // The sets {0}, {100} and {200} hash to 0, 700 and 1400: one chain in bucket 0 of 100.
+    // Three one-item sets of one bucket of 100: one chain.
     HashtablePair big(100);
-    ItemSet* a = NewSet({0});
-    ItemSet* b = NewSet({100});
-    ItemSet* c = NewSet({200});
+    std::vector<int> same;
+    for (int v = 0; same.size() < 3; ++v) {
+        if (ItemSet(v).GetMixedHash() % 100u == ItemSet(0).GetMixedHash() % 100u) same.push_back(v);
+    }
+    ItemSet* a = NewSet({same[0]});
+    ItemSet* b = NewSet({same[1]});
+    ItemSet* c = NewSet({same[2]});
     big.put(a, new SetCounter());
     big.put(b, new SetCounter());
     big.put(c, new SetCounter());
-    ASSERT_EQ(big.begin().bucket(), 0);
+    ASSERT_EQ(big.begin().bucket(), static_cast<int>(ItemSet(0).GetMixedHash() % 100u));
     // The chain is c, b, a (head insertion); remove the second node.
     ISCPair* removed = big.remove(b);
     ASSERT_NE(removed, nullptr);
@@ -78,29 +82,39 @@ TEST(HashtablePairTest, RemovalInsideAChainKeepsIterationWhole) {
     delete removed->set;
     delete removed->counter;
     delete removed;
-    EXPECT_EQ(Visits(big), (std::map<int, int>{{0, 1}, {200, 1}}));
+    EXPECT_EQ(Visits(big), (std::map<int, int>{{same[0], 1}, {same[2], 1}}));
     EXPECT_EQ(big.size(), 2);
     EXPECT_EQ(big.FreeNodeCount(), 1);
 }
 
 TEST(HashtablePairTest, AdvanceThenRemoveVisitsEveryPairOnce) {
+    // Chains of several pairs: values of one bucket of 7 mixed with others.
     HashtablePair table(100);
-    for (int v : {0, 100, 200, 300, 1, 2}) table.put(NewSet({v}), new SetCounter(v, 0));
+    std::vector<int> values;
+    for (int v = 0; values.size() < 4; ++v) {
+        if (ItemSet(v).GetMixedHash() % 100u == ItemSet(0).GetMixedHash() % 100u) values.push_back(v);
+    }
+    for (int v : values) table.put(NewSet({v}), new SetCounter(v, 0));
+    table.put(NewSet({-1}), new SetCounter());
+    table.put(NewSet({-2}), new SetCounter());
+    const std::vector<int> removedValues = values;
     std::map<int, int> seen;
     HashIterator it = table.begin();
     while (it != table.end()) {
         ISCPair pair = *it;
         ++it;
         ++seen[pair.set->getItemAt(0)];
-        if (pair.set->getItemAt(0) % 100 == 0) {
+        if (pair.set->getItemAt(0) >= 0) {
             ISCPair* gone = table.remove(pair.set);
             delete gone->set;
             delete gone->counter;
             delete gone;
         }
     }
-    EXPECT_EQ(seen, (std::map<int, int>{{0, 1}, {100, 1}, {200, 1}, {300, 1}, {1, 1}, {2, 1}}));
-    EXPECT_EQ(Visits(table), (std::map<int, int>{{1, 1}, {2, 1}}));
+    std::map<int, int> all{{-1, 1}, {-2, 1}};
+    for (int v : removedValues) all[v] = 1;
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(Visits(table), (std::map<int, int>{{-1, 1}, {-2, 1}}));
 }
 
 TEST(HashtablePairTest, ClearKeepsNodesForReuse) {
@@ -168,6 +182,8 @@ TEST(SetCounterTest, PlainCounterMissesNothingAndPrintsCountAndTid) {
     HashtablePair pairs(3);
     pairs.put(NewSet({1, 2}), new SetCounter(4, 2));
     pairs.Display(table);
-    EXPECT_EQ(table.str(), "\nBegin Hashtable display.\nBucket 2 : ISCPair:  ItemSet:  1 2 End of Set \n count=4, TID=2\n\n"
-                          "End of Hashtable.\n");
+    const int items[] = {1, 2};
+    const std::string bucket = std::to_string(ItemSet(items, 2).GetMixedHash() % 3u);
+    EXPECT_EQ(table.str(), "\nBegin Hashtable display.\nBucket " + bucket +
+                               " : ISCPair:  ItemSet:  1 2 End of Set \n count=4, TID=2\n\nEnd of Hashtable.\n");
 }

@@ -124,7 +124,7 @@ inline bool operator==(const HashIterator& a, const const_HashIterator& b) { ret
 inline bool operator!=(const HashIterator& a, const const_HashIterator& b) { return !(a == b); }
 
 /// A chained hash table from item sets to their counters, with recycled nodes. A set's bucket
-/// is its hash read as unsigned 32 bits modulo the bucket count. The table owns the sets and
+/// is its mixed hash (ItemSet::GetMixedHash) modulo the bucket count. The table owns the sets and
 /// counters of its pairs as far as its destructor and clearDeep delete them; clear, the copy
 /// constructor and assignment treat pairs as shared. Every table needs at least one bucket
 /// (the core builds them with 2 or more).
@@ -188,7 +188,7 @@ public:
 
 private:
     int BucketOf(const ItemSet* s) const {
-        return static_cast<int>(s->GetBucketHash() % static_cast<std::uint32_t>(fBucketCount));
+        return static_cast<int>(s->GetMixedHash() % static_cast<std::uint32_t>(fBucketCount));
     }
     void CopyChainsFrom(const HashtablePair& other, PairNodeStack& nodes);
     static int ThresholdOf(int buckets, float loadFactor) {

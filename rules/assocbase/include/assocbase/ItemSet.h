@@ -14,9 +14,11 @@ extern const int factor[47];
 /// A set of item ids in ascending order with a cached hash: the key of every table of the
 /// association core. Keeping the items ascending and free of duplicates is the caller's part
 /// for the constructors and updates that take items as given. The hash is the exclusive or,
-/// over positions i, of the 32-bit wrapping product factor[i mod 47] x items[i]; tables take
-/// their indexes from it read as unsigned 32 bits (GetBucketHash), so large or negative ids
-/// still give a valid index. The queue links (next, previous) belong to the dictionary's small
+/// over positions i, of the 32-bit wrapping product factor[i mod 47] x items[i]; the disk store
+/// takes its slots from it read as unsigned 32 bits (GetBucketHash), so large or negative ids
+/// still give a valid index. That hash takes few values for small ids (sets of three ids below
+/// 100 share about 2,000 values), so the in-memory tables place sets by a second, well-mixed
+/// hash of the items (GetMixedHash), cached beside the first. The queue links (next, previous) belong to the dictionary's small
 /// queue: no constructor copies them.
 class ItemSet {
 public:
@@ -48,6 +50,8 @@ public:
     int getHash() const { return fHash; }
     /// The hash read as unsigned 32 bits: what tables take a remainder of.
     std::uint32_t GetBucketHash() const { return static_cast<std::uint32_t>(fHash); }
+    /// The well-mixed hash of the items that places the set in a hash table.
+    std::uint32_t GetMixedHash() const { return fMixedHash; }
     /// The items, getSize() of them (null for an empty set that never held items).
     const int* getItems() const { return fpItems; }
 
@@ -62,6 +66,7 @@ public:
     void clear() {
         fSize = 0;
         fHash = 0;
+        fMixedHash = ComputeMixedHash(nullptr, 0);
     }
 
     // In-place refills (the size does not change) that recompute the hash; the dictionary
@@ -104,15 +109,21 @@ public:
 
     /// The hash of n items.
     static int ComputeHash(const int* items, int n);
+    /// The mixed hash of n items.
+    static std::uint32_t ComputeMixedHash(const int* items, int n);
 
 private:
-    void Rehash() { fHash = ComputeHash(fpItems, fSize); }
+    void Rehash() {
+        fHash = ComputeHash(fpItems, fSize);
+        fMixedHash = ComputeMixedHash(fpItems, fSize);
+    }
     // Makes the array hold exactly n items (a new array when n differs from the size).
     void Reserve(int n);
 
     int* fpItems = nullptr;
     int fSize = 0;
     int fHash = 0;
+    std::uint32_t fMixedHash = ComputeMixedHash(nullptr, 0);
     ItemSet* fpNext = nullptr;
     ItemSet* fpPrevious = nullptr;
 };
