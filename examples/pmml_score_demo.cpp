@@ -4,6 +4,7 @@
 // predictions against the file's last text column.
 //
 // Usage: pmml_score_demo <data.csv> <document.xml>
+//        pmml_score_demo --basket <baskets.txt> <document.xml>
 // The CSV file's first line names the columns; a column whose every cell reads as a number is
 // numeric, any other a text column (double quotes around a cell are dropped). Each column goes
 // into the case record under its name, so the model finds its fields by name; columns the
@@ -17,6 +18,12 @@
 // models (the order field of each record gives the forecast step) print every record's forecast
 // with its lower and upper confidence limits, without the table. A result kind without a printer
 // makes the program exit with 1.
+//
+// With --basket the document holds association rules (a PMML AssociationModel) and every
+// line of the baskets file is one basket of item texts separated by blanks: the program prints
+// the basket and its three best rules by confidence (rule id, consequent items, confidence),
+// the options going into the case record by name as the association model reads them.
+#include "assoceval/AssocRuleDescriptor.h"
 #include "clustereval/ClusteringResult.h"
 #include "ruleeval/RuleSetResult.h"
 #include "tseval/TimeSeriesModel.h"
@@ -47,6 +54,8 @@ const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "M
                                               "TimeSeriesModel", "RuleSetModel"};
 // How many records are printed one by one.
 constexpr std::size_t kRecordsShown = 5;
+// How many rules are printed per basket.
+constexpr int kRulesShown = 3;
 
 // --- the data --------------------------------------------------------------------------------
 
@@ -223,14 +232,15 @@ std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
 
 // --- scoring ---------------------------------------------------------------------------------
 
-std::unique_ptr<ScoreModel> ReadModel(const std::string& path) {
+std::unique_ptr<ScoreModel> ReadModel(const std::string& path,
+                                      const std::vector<std::string>& elements = kModelElements) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return nullptr;
     }
     try {
-        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelElements, "UTF-8"));
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, elements, "UTF-8"));
         if (!model) std::fprintf(stderr, "%s: no model\n", path.c_str());
         return model;
     } catch (const VlmException& e) {
@@ -239,11 +249,53 @@ std::unique_ptr<ScoreModel> ReadModel(const std::string& path) {
     }
 }
 
+// Scores every basket of the file with the association rules of the document.
+int ScoreBaskets(const std::string& basketsPath, const std::string& documentPath) {
+    std::ifstream in(basketsPath);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", basketsPath.c_str());
+        return 1;
+    }
+    std::unique_ptr<ScoreModel> model = ReadModel(documentPath, {"AssociationModel"});
+    if (!model) return 1;
+    std::printf("Association rules read through the model factory: %s (model type %d)\n",
+                std::filesystem::path(documentPath).filename().c_str(), model->GetModelType());
+    CaseRecord record;
+    record.Add("Basket", new StringValue(std::string()));
+    record.Add("maxNumResult", new NumericValue(kRulesShown));
+    ScoreResult* result = nullptr; // one result, refilled for every basket
+    std::string basket;
+    int status = 0;
+    while (std::getline(in, basket)) {
+        if (!basket.empty() && basket.back() == '\r') basket.pop_back();
+        record.SetValue("Basket", basket);
+        const AkScore::AkStatus scored = model->GetScore(&record, result, false);
+        const auto* rules = dynamic_cast<const AssociationRuleResult*>(result);
+        if (!scored.IsOK() || rules == nullptr || rules->GetRules() == nullptr) {
+            std::fprintf(stderr, "basket \"%s\" scored with status %ld\n", basket.c_str(),
+                         static_cast<long>(scored.GetErrorCode()));
+            status = 1;
+            break;
+        }
+        std::printf("basket: %s\n", basket.c_str());
+        for (const AssocRuleDescriptor& rule : *rules->GetRules()) {
+            std::string consequent;
+            for (int i = 0; i < rule.GetConsLength(); ++i) consequent += (i > 0 ? " " : "") + rule.GetItemAt(i);
+            std::printf("  rule %d -> %s confidence %.6f\n", rule.GetRuleId(), consequent.c_str(),
+                        rule.GetCriterionValue());
+        }
+    }
+    delete result;
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--basket") return ScoreBaskets(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data.csv> <document.xml>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data.csv> <document.xml>\n       %s --basket <baskets.txt> <document.xml>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     Table table;

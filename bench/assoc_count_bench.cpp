@@ -1,0 +1,131 @@
+// Counts every 1- to 3-item subset of generated baskets into one set dictionary of the
+// association core and times it against Python's collections.Counter over
+// itertools.combinations (tools/bench/assoc_count_reference.py).
+//
+// The baskets are generated here: 200,000 baskets over the items 1..100, sizes uniform on 1..15
+// (mean 8), items drawn with weights falling linearly from 100 to 1 (a seeded mt19937_64). Each
+// subset is counted as the builders count: incrementCount of the transaction and the subset's
+// positions, addSet of a new counter when the set is not stored yet.
+//
+// Usage: assoc_count_bench [--no-python]
+// Prints the subsets counted per second and the ratio to Python (target: at least 5x).
+
+#include "BenchPeers.h"
+
+#include "assocbase/SetDictionary.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace akbench;
+using namespace ASSOC_NAMESPACE_800;
+
+namespace {
+
+constexpr int kBaskets = 200000;
+constexpr int kItems = 100;
+constexpr int kMaxBasket = 15;
+constexpr int kLongestSubset = 3;
+constexpr double kTarget = 5.0;
+
+std::vector<std::vector<int>> Generate() {
+    std::mt19937_64 rng(20261217);
+    std::vector<double> weights;
+    for (int i = 1; i <= kItems; ++i) weights.push_back(kItems + 1 - i);
+    std::discrete_distribution<int> item(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> size(1, kMaxBasket);
+    std::vector<std::vector<int>> baskets(kBaskets);
+    for (auto& b : baskets) {
+        const int n = size(rng);
+        while (static_cast<int>(b.size()) < n) {
+            const int x = item(rng) + 1;
+            if (std::find(b.begin(), b.end(), x) == b.end()) b.push_back(x);
+        }
+        std::sort(b.begin(), b.end());
+    }
+    return baskets;
+}
+
+struct Tally {
+    long long subsets = 0;
+    int distinct = 0;
+};
+
+// One counting run into a fresh dictionary.
+Tally Count(const std::vector<std::vector<int>>& baskets) {
+    DictionarySettings settings;
+    SetDictionary dict(kLongestSubset, &settings, false);
+    dict.defineLevel0(new SetCounter(0, 0));
+    OrderedArray all(kMaxBasket, kMaxBasket);
+    OrderedArray idx(kLongestSubset, kLongestSubset);
+    Tally tally;
+    for (size_t tid = 0; tid < baskets.size(); ++tid) {
+        all.clear();
+        for (int x : baskets[tid]) all.add(x);
+        const int n = all.getSize();
+        for (int k = 1; k <= kLongestSubset && k <= n; ++k) {
+            idx.clear();
+            for (int j = 0; j < k; ++j) idx.add(j);
+            while (true) {
+                if (dict.incrementCount(all, idx) == nullptr) dict.addSet(all, idx, new SetCounter(1, static_cast<int>(tid)));
+                ++tally.subsets;
+                int j = k - 1;
+                while (j >= 0 && idx[j] == n - k + j) --j;
+                if (j < 0) break;
+                ++idx[j];
+                for (int m = j + 1; m < k; ++m) idx[m] = idx[m - 1] + 1;
+            }
+        }
+    }
+    tally.distinct = dict.CountSetsOfSize(1) + dict.CountSetsOfSize(2) + dict.CountSetsOfSize(3);
+    return tally;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool python = !(argc > 1 && std::strcmp(argv[1], "--no-python") == 0);
+    PrintMachine();
+    const std::vector<std::vector<int>> baskets = Generate();
+    std::vector<double> times;
+    Tally tally;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        tally = Count(baskets);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    const double ours = times[1];
+    std::printf("set dictionary: %lld subsets of %d baskets, %d distinct sets, %.3f s (median of 3), %.1f million subsets/s\n",
+                tally.subsets, kBaskets, tally.distinct, ours, tally.subsets / ours / 1e6);
+    if (!python) return 0;
+    // Debian's interpreter (with python3-numpy) first, else the first on PATH.
+    const std::string py = access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindOnPath("python3");
+    if (py.empty()) {
+        std::printf("python3 not found: no reference\n");
+        return 0;
+    }
+    std::vector<std::vector<double>> rows;
+    for (const auto& b : baskets) {
+        std::vector<double> r{static_cast<double>(b.size())};
+        r.insert(r.end(), b.begin(), b.end());
+        rows.push_back(r);
+    }
+    TempDataFile file(rows, "assoc_count_bench_");
+    if (!file.Ok()) return 1;
+    PeerValues values;
+    if (!RunPeer({py, std::string(AK_SOURCE_DIR) + "/tools/bench/assoc_count_reference.py", file.Path()}, values)) return 1;
+    if (static_cast<long long>(PeerNumber(values, "subsets counted")) != tally.subsets ||
+        static_cast<int>(PeerNumber(values, "distinct sets")) != tally.distinct) {
+        std::printf("  the reference counted other sets\n");
+        return 1;
+    }
+    PrintRatio("Counter", PeerSeconds(values, "counter seconds"), "set dictionary", ours, kTarget);
+    return 0;
+}

@@ -1,0 +1,206 @@
+#ifndef ASSOCBASE_SETDICTIONARY_H
+#define ASSOCBASE_SETDICTIONARY_H
+
+#include "assocbase/AssociationSettings.h"
+#include "assocbase/DiskBasedItemSetDictionary.h"
+#include "assocbase/HashtablePair.h"
+#include "assocbase/ItemSet.h"
+#include "assocbase/SemiLattice.h"
+#include "assocbase/SetCounter.h"
+#include "assocbase/SimpleArray.h"
+
+#include "statbase/core/AkStatus.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace ASSOC_NAMESPACE_800 {
+
+/// The store in which the association builders count candidate item sets: one hash table per
+/// set size (level k holds the k-item sets, level 0 the empty set), lookups and increments that
+/// refill reusable keys instead of allocating, a cap on the sets held in memory with eviction
+/// through a small queue or a spill of the level being counted to the disk store, and pruning by
+/// support. Level tables have at least 2 buckets whatever the settings say. Disk store failures
+/// leave addSet, incrementCount and reduceDictionary as DictionaryFailure. Used by one thread
+/// at a time; only Cancel may come from another.
+class SetDictionary : public SemiLattice {
+public:
+    /// What addSet answers.
+    static constexpr int kStored = 0;     // the set was stored (or was there already)
+    static constexpr int kMemoryFull = 3; // memory full and no set could make room
+    /// What moveSetToStore answers when memory is full.
+    static constexpr int kNoRoom = 5;
+    /// The bits of the item signature; item i is bit i mod this (as unsigned 32 bits).
+    static constexpr int kSignatureBits = 368639;
+
+    /// Level tables sized from the settings, numberOfFixedSets lowered to maxLevel + 1 (and
+    /// written back) when larger. settings must outlive the dictionary, which does not free it.
+    SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode);
+    /// Adopts the maxLevel + 1 level tables (a built lattice): dictLevel 1, default settings
+    /// of its own.
+    SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode);
+    SetDictionary(const SetDictionary&) = delete;
+    SetDictionary& operator=(const SetDictionary&) = delete;
+    /// Deletes every level table with its sets and counters.
+    ~SetDictionary() override;
+
+    // --- SemiLattice ---
+    int NumberOfSets() const override;
+    int LongestSet() const override;
+    int CountSetsOfSize(int k) const override;
+    int CountSetsBiggerThan(int k) const override;
+    void DisplayTables() const override;
+    void Cancel() override { fCancelled = true; }
+
+    /// Stores the empty set with counter c (owned) in level 0; setsInStore becomes 1.
+    virtual void defineLevel0(SetCounter* c);
+    virtual bool containsKey(const ItemSet* s, int level) const;
+    virtual bool hasSet(const OrderedArray& a) const;
+    virtual bool hasSet(const OrderedArray& all, const OrderedArray& idx) const;
+    virtual bool hasSet(const ItemSet* s) const;
+    /// Adds one to the count of the set when it was entered after transaction tid; false when
+    /// the set is not stored.
+    virtual bool hasSetCheckTid(const OrderedArray& all, const OrderedArray& idx, int tid);
+    /// The stored counter (still the dictionary's); for a set held only in the disk store a new
+    /// counter of its count, which the caller owns; null when not stored.
+    virtual SetCounter* getDescriptor(const ItemSet* s) const;
+    virtual SetCounter* getDescriptor(const OrderedArray& a) const;
+    virtual SetCounter* getDescriptor(int item) const;
+    virtual SetCounter* getDescriptor(const int* items, int n) const;
+    virtual int getCount(const ItemSet* s) const;
+    virtual int getCount(int item) const;
+    /// The count of the empty set; 0 when level 0 is not defined.
+    virtual int getCountOfEmpty() const;
+    /// Stores a set not yet held with its counter; the dictionary owns both. kStored; for a set
+    /// already held, the stored pair stays and what was given is freed (kStored too);
+    /// kMemoryFull when the cap is reached and no queued set can be evicted (what was given is
+    /// freed, except the set of the ItemSet* form). With spill on, a full memory sends the oldest
+    /// queued set, else the new one, to the disk store (which keeps only items and count): the
+    /// store's code (0 stored, 2 a set of another length than the level being counted).
+    virtual int addSet(const OrderedArray& a, SetCounter* c);
+    virtual int addSet(const OrderedArray& all, const OrderedArray& idx, SetCounter* c);
+    virtual int addSet(ItemSet* s, SetCounter* c);
+    virtual int addSet(const int* items, int n, SetCounter* c);
+    virtual int addSet(const int* all, int unused, const int* idx, int n, SetCounter* c);
+    /// Adds one to the stored count and returns the counter; null when not stored.
+    virtual SetCounter* incrementCount(const OrderedArray& a);
+    virtual SetCounter* incrementCount(int item);
+    virtual SetCounter* incrementCount(const int* items, int n);
+    virtual SetCounter* incrementCount(const ItemSet* s);
+    virtual SetCounter* incrementCount(const OrderedArray& all, const OrderedArray& idx);
+
+    /// Stores a pair when memory has room (kStored, its items marked in the signature), else
+    /// kNoRoom and nothing stored.
+    int moveSetToStore(ItemSet* s, SetCounter* c);
+    /// Opens the disk store for sets of dictLevel items.
+    void setupDiskBasedDict();
+    /// The disk store; null when none is open.
+    const DiskBasedItemSetDictionary* getDiskStore() const { return fpDiskStore.get(); }
+
+    // --- pruning, removal and the item signature ---
+    /// Removes the sets of the level whose count is below the threshold of x; the number
+    /// removed. Apriori: the signature then marks the items of the surviving sets.
+    int reduceDictionary(int level, double x);
+    /// reduceDictionary of levels 1 up, stopping at the first empty level; the total removed.
+    int reduceAll(double x);
+    /// The CARMA pruning: removes the sets whose count plus missed bound is below the threshold
+    /// of x, from level 1 (withSingletons) or 2.
+    int removeSmall(double x, bool withSingletons);
+    /// Removes the sets entered after transaction tid (levels 1 to maxLevel - 1); the others
+    /// take their missed bound into their count.
+    AkCommon_820::AkStatus dropAfter(int tid);
+    /// Every count and missed bound 0; 0, or one more than the last level with a pair without
+    /// a counter.
+    int resetAllCounts();
+    /// Removes the pair of a set equal to s (s is only the key): 0; s's size when it is longer
+    /// than maxLevel.
+    int remove(ItemSet* s);
+    void remove(const int* items, int n);
+    void remove(const OrderedArray& a);
+    /// The next level is counted; the finished level's free nodes move to it. Refused (false,
+    /// nothing changes) at the top level.
+    bool nextLevel();
+    /// The integer count threshold of a support count x: x rounded when it is a whole number
+    /// within 100 units of the last place, else x truncated plus 1.
+    static int Threshold(double x);
+
+    void setSignature(const ItemSet* s);
+    void clearSignature(const ItemSet* s);
+    void clearSignature();
+    void setSignature(int level);
+    void clearSignature(int level);
+    bool itemOk(int item) const { return fvSignature[SignatureBit(item)]; }
+
+    // --- the small queue (sets threaded through their own links, oldest first) ---
+    void addToSmallQueue(ItemSet* s);
+    ItemSet* removeFirstFromSmallQueue();
+    void removeFromSmallQueue(ItemSet* s);
+    ItemSet* getSmallQueueHead() const { return fpSmallQueueHead; }
+
+    int getSetsInStore() const { return fSetsInStore; }
+    void setLeaveInMainStoreCount(int n) { fLeaveInMainStoreCount = n; }
+    void setMaxInStoreSets(int n) { fMaxInStoreSets = n; }
+    void setSpillToDisk(bool on) { fSpillToDisk = on; }
+    bool isLatticeBuilt() const { return fLatticeBuilt; }
+    int getDictLevel() const { return fDictLevel; }
+    void setDictLevel(int level) { fDictLevel = level; }
+    int getMaxLevel() const { return fMaxLevel; }
+    int getNumberOfFixedSets() const { return fNumberOfFixedSets; }
+    bool isCarmaMode() const { return fCarmaMode; }
+    void setCancel() { fCancelled = true; }
+    bool isCancelled() const { return fCancelled; }
+    bool traverse() const { return true; }
+    SemiLattice* getLattice() { return this; }
+    int intHashCode(int x) const { return x; }
+    /// The table of a level (0 to maxLevel), still the dictionary's.
+    HashtablePair* getLevel(int level) const { return fvLevels[static_cast<size_t>(level)]; }
+
+private:
+    // The lookup key of n items (items[j], or all[idx[j]]): the fixed key n refilled in place,
+    // else a temporary set kept in temp; null for a set longer than maxLevel.
+    const ItemSet* KeyOf(const int* items, int n, std::unique_ptr<ItemSet>& temp) const;
+    const ItemSet* KeyOf(const int* all, const int* idx, int n, std::unique_ptr<ItemSet>& temp) const;
+
+    void BuildFixedKeys();
+    static int SignatureBit(int item) {
+        return static_cast<int>(static_cast<unsigned>(item) % static_cast<unsigned>(kSignatureBits));
+    }
+    SetCounter* Lookup(const ItemSet& key) const;
+    SetCounter* Increment(const ItemSet& key);
+    // Whether the disk store may hold a set of k items (spill on, a store, k == dictLevel).
+    bool DiskMayHold(int k) const { return fSpillToDisk && fpDiskStore != nullptr && k == fDictLevel; }
+    // Counts one more for a stored pair and keeps the small queue in order; null for null.
+    SetCounter* Increment(const ISCPair* pair);
+    // Stores a set built or given by an addSet form; owned tells whether s is to be freed when
+    // it is not stored.
+    int Add(ItemSet* s, SetCounter* c, bool owned);
+    void DeletePair(HashtablePair& table, ItemSet* key);
+    // The spill path of Add once memory is full.
+    int Spill(ItemSet* s, SetCounter* c, bool owned);
+
+    std::vector<ItemSet*> fvFixedSets;
+    std::vector<HashtablePair*> fvLevels;
+    std::vector<bool> fvSignature;
+    int fDictLevel = 1;
+    ItemSet fEmptySet;
+    int fMaxLevel = 0;
+    int fSetsInStore = 0;
+    int fMaxInStoreSets = 0;
+    bool fSpillToDisk = false;
+    std::unique_ptr<DiskBasedItemSetDictionary> fpDiskStore;
+    DictionarySettings* fpSettings = nullptr;
+    DictionarySettings fOwnSettings;
+    ItemSet* fpSmallQueueHead = nullptr;
+    int fSmallQueueMaxCount = 0;
+    int fLeaveInMainStoreCount = 0;
+    std::atomic<bool> fCancelled{false};
+    bool fCarmaMode = false;
+    AkCommon_820::AkStatus fStatus;
+    bool fLatticeBuilt = false;
+    int fNumberOfFixedSets = 0;
+};
+
+} // namespace ASSOC_NAMESPACE_800
+
+#endif

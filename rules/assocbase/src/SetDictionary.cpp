@@ -1,0 +1,573 @@
+// The set dictionary: level tables, lookups with reusable keys, adds under the memory cap,
+// counting, pruning and the item signature.
+#include "assocbase/SetDictionary.h"
+
+#include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkPower.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace ASSOC_NAMESPACE_800 {
+
+namespace {
+
+// Every level table holds at least this many buckets, whatever the settings give.
+constexpr int kMinBuckets = 2;
+// The relative tolerance, in units of 2^-52, within which a support count is a whole number.
+constexpr double kThresholdUlps = 100.0;
+
+int Buckets(int n) { return n >= kMinBuckets ? n : kMinBuckets; }
+
+// The bucket count of a level from the settings.
+int LevelBuckets(int level, const DictionarySettings& s) {
+    const int search = s.GetInitialBoundarySearchSize();
+    switch (level) {
+    case 0: return kMinBuckets;
+    case 1:
+    case 4:
+    case 5: return Buckets(search);
+    case 2:
+    case 3: return Buckets(s.GetInitialHashtableSet23Size());
+    case 6:
+    case 7: return Buckets((search - 1) / 2);
+    case 8: return Buckets((search - 1) / 4);
+    default: return Buckets(s.GetInitialSetSize());
+    }
+}
+
+std::ostream& Diagnostics() { return *AkDisplay_820::GetOutStream(); }
+
+} // namespace
+
+SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
+    : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0),
+      fMaxInStoreSets(settings->GetMaxInStoreSets()), fSpillToDisk(settings->GetDiskSpill()), fpSettings(settings),
+      fLeaveInMainStoreCount(settings->GetLeaveInMainStoreCount()), fCarmaMode(carmaMode) {
+    for (int level = 0; level <= fMaxLevel; ++level) fvLevels.push_back(new HashtablePair(LevelBuckets(level, *settings)));
+    fNumberOfFixedSets = settings->GetNumberOfFixedSets();
+    if (fNumberOfFixedSets > fMaxLevel + 1) {
+        fNumberOfFixedSets = fMaxLevel + 1;
+        settings->SetNumberOfFixedSets(fNumberOfFixedSets);
+    }
+    BuildFixedKeys();
+}
+
+SetDictionary::SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode)
+    : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0), fSetsInStore(setsInStore),
+      fpSettings(&fOwnSettings), fCarmaMode(carmaMode), fLatticeBuilt(true), fNumberOfFixedSets(fMaxLevel + 1) {
+    fMaxInStoreSets = fOwnSettings.GetMaxInStoreSets();
+    for (int level = 0; level <= fMaxLevel; ++level) {
+        fvLevels.push_back(levels[level] != nullptr ? levels[level] : new HashtablePair(kMinBuckets));
+    }
+    delete[] levels;
+    BuildFixedKeys();
+}
+
+void SetDictionary::BuildFixedKeys() {
+    std::vector<int> items;
+    for (int k = 0; k < fNumberOfFixedSets; ++k) {
+        fvFixedSets.push_back(new ItemSet(items.data(), k));
+        items.push_back(k + 1);
+    }
+}
+
+SetDictionary::~SetDictionary() {
+    fpDiskStore.reset();
+    for (ItemSet* key : fvFixedSets) delete key;
+    for (HashtablePair* level : fvLevels) delete level;
+}
+
+const ItemSet* SetDictionary::KeyOf(const int* items, int n, std::unique_ptr<ItemSet>& temp) const {
+    if (n < 0 || n > fMaxLevel) return nullptr;
+    if (n < fNumberOfFixedSets) {
+        ItemSet* key = fvFixedSets[static_cast<size_t>(n)];
+        key->updateItemSet(items, n);
+        return key;
+    }
+    temp = std::make_unique<ItemSet>(items, n);
+    return temp.get();
+}
+
+const ItemSet* SetDictionary::KeyOf(const int* all, const int* idx, int n, std::unique_ptr<ItemSet>& temp) const {
+    if (n < 0 || n > fMaxLevel) return nullptr;
+    if (n < fNumberOfFixedSets) {
+        ItemSet* key = fvFixedSets[static_cast<size_t>(n)];
+        key->updateItemSet(all, 0, idx, n);
+        return key;
+    }
+    temp = std::make_unique<ItemSet>(all, 0, idx, n);
+    return temp.get();
+}
+
+// --- sizes ---------------------------------------------------------------------------------
+
+int SetDictionary::CountSetsOfSize(int k) const {
+    if (k < 0 || k > fMaxLevel) return 0;
+    return fvLevels[static_cast<size_t>(k)]->size() + (DiskMayHold(k) ? fpDiskStore->countSetsOfSize(k) : 0);
+}
+
+int SetDictionary::CountSetsBiggerThan(int k) const {
+    int n = 0;
+    for (int level = std::max(k + 1, 0); level <= fMaxLevel; ++level) n += CountSetsOfSize(level);
+    return n;
+}
+
+int SetDictionary::LongestSet() const {
+    int longest = 0;
+    while (longest < fMaxLevel && CountSetsOfSize(longest + 1) > 0) ++longest;
+    return longest;
+}
+
+int SetDictionary::NumberOfSets() const {
+    int n = 1;
+    for (int k = 1; k <= fMaxLevel; ++k) n += CountSetsOfSize(k);
+    return n;
+}
+
+void SetDictionary::DisplayTables() const {
+    std::ostream& out = Diagnostics();
+    out << "\nThe DICTIONARY:   total sets: " << fSetsInStore << '\n';
+    const int longest = LongestSet();
+    for (int i = 0; i <= longest; ++i) {
+        out << " ---- LEVEL  " << i << " --------- " << CountSetsOfSize(i) << " sets -----------\n";
+        fvLevels[static_cast<size_t>(i)]->display();
+    }
+    out.flush();
+}
+
+// --- lookups -------------------------------------------------------------------------------
+
+void SetDictionary::defineLevel0(SetCounter* c) {
+    fvLevels[0]->putOverwrite(new ItemSet(), c);
+    fSetsInStore = 1;
+}
+
+int SetDictionary::getCountOfEmpty() const {
+    const ISCPair* pair = fvLevels[0]->get(&fEmptySet);
+    return pair != nullptr && pair->counter != nullptr ? pair->counter->getCount() : 0;
+}
+
+bool SetDictionary::containsKey(const ItemSet* s, int level) const {
+    if (s == nullptr || level < 0 || level > fMaxLevel) return false;
+    if (fvLevels[static_cast<size_t>(level)]->containsKey(s)) return true;
+    return DiskMayHold(s->getSize()) && fpDiskStore->hasSet(s);
+}
+
+SetCounter* SetDictionary::Lookup(const ItemSet& key) const {
+    if (key.getSize() > fMaxLevel) return nullptr;
+    const ISCPair* pair = fvLevels[static_cast<size_t>(key.getSize())]->get(&key);
+    return pair != nullptr ? pair->counter : nullptr;
+}
+
+bool SetDictionary::hasSet(const OrderedArray& a) const {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(a.getData(), a.getSize(), temp);
+    return key != nullptr && containsKey(key, key->getSize());
+}
+
+bool SetDictionary::hasSet(const OrderedArray& all, const OrderedArray& idx) const {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(all.getData(), idx.getData(), idx.getSize(), temp);
+    return key != nullptr && containsKey(key, key->getSize());
+}
+
+bool SetDictionary::hasSet(const ItemSet* s) const { return s != nullptr && containsKey(s, s->getSize()); }
+
+bool SetDictionary::hasSetCheckTid(const OrderedArray& all, const OrderedArray& idx, int tid) {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(all.getData(), idx.getData(), idx.getSize(), temp);
+    SetCounter* counter = key != nullptr ? Lookup(*key) : nullptr;
+    if (counter == nullptr) return key != nullptr && DiskMayHold(key->getSize()) && fpDiskStore->hasSet(key);
+    if (fSpillToDisk) return true;
+    if (counter->getOrdinalOfEntry() > tid) counter->incrementCount();
+    return true;
+}
+
+SetCounter* SetDictionary::getDescriptor(const ItemSet* s) const {
+    if (s == nullptr) return nullptr;
+    if (SetCounter* held = Lookup(*s)) return held;
+    return DiskMayHold(s->getSize()) ? fpDiskStore->getDescriptor(s) : nullptr;
+}
+
+SetCounter* SetDictionary::getDescriptor(const OrderedArray& a) const { return getDescriptor(a.getData(), a.getSize()); }
+
+SetCounter* SetDictionary::getDescriptor(int item) const { return getDescriptor(&item, 1); }
+
+SetCounter* SetDictionary::getDescriptor(const int* items, int n) const {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(items, n, temp);
+    return key != nullptr ? getDescriptor(key) : nullptr;
+}
+
+int SetDictionary::getCount(const ItemSet* s) const {
+    if (s == nullptr) return 0;
+    if (const SetCounter* held = Lookup(*s)) return held->getCount();
+    if (!DiskMayHold(s->getSize())) return 0;
+    const std::unique_ptr<SetCounter> stored(fpDiskStore->getDescriptor(s));
+    return stored != nullptr ? stored->getCount() : 0;
+}
+
+int SetDictionary::getCount(int item) const {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(&item, 1, temp);
+    return getCount(key);
+}
+
+// --- adding --------------------------------------------------------------------------------
+
+int SetDictionary::Add(ItemSet* s, SetCounter* c, bool owned) {
+    const int k = s->getSize();
+    if (k > fMaxLevel) {
+        if (owned) delete s;
+        delete c;
+        return kMemoryFull;
+    }
+    HashtablePair& table = *fvLevels[static_cast<size_t>(k)];
+    if (const ISCPair* stored = table.get(s)) {
+        // Already held: the stored pair stays; what was given goes (never the stored objects).
+        if (owned && s != stored->set) delete s;
+        if (c != stored->counter) delete c;
+        return kStored;
+    }
+    if (fSetsInStore < fMaxInStoreSets) {
+        table.put(s, c);
+        if (fLeaveInMainStoreCount > 0) {
+            addToSmallQueue(s);
+            fSmallQueueMaxCount = 1;
+        }
+        ++fSetsInStore;
+        return kStored;
+    }
+    if (fSpillToDisk) return Spill(s, c, owned);
+    // Memory is full: the oldest queued set makes room; without one the new set is refused.
+    ItemSet* evicted = removeFirstFromSmallQueue();
+    if (evicted == nullptr) {
+        if (owned) delete s;
+        delete c;
+        return kMemoryFull;
+    }
+    DeletePair(*fvLevels[static_cast<size_t>(evicted->getSize())], evicted);
+    table.put(s, c);
+    addToSmallQueue(s);
+    fSmallQueueMaxCount = 1;
+    return kStored;
+}
+
+int SetDictionary::Spill(ItemSet* s, SetCounter* c, bool owned) {
+    try {
+        if (fpDiskStore == nullptr) setupDiskBasedDict();
+        // The oldest queued set goes to disk and the new one takes its place in memory.
+        if (ItemSet* evicted = removeFirstFromSmallQueue()) {
+            HashtablePair& from = *fvLevels[static_cast<size_t>(evicted->getSize())];
+            const ISCPair* pair = from.get(evicted);
+            if (pair != nullptr && fpDiskStore->addSet(evicted, pair->counter) == kStored) {
+                DeletePair(from, evicted);
+                fvLevels[static_cast<size_t>(s->getSize())]->put(s, c);
+                addToSmallQueue(s);
+                fSmallQueueMaxCount = 1;
+                return kStored;
+            }
+        }
+        const int code = fpDiskStore->addSet(s, c);
+        if (owned) delete s;
+        delete c;
+        return code;
+    } catch (const std::exception&) {
+        Diagnostics() << "addSet failed for the set: ";
+        s->Display(Diagnostics());
+        if (owned) delete s;
+        delete c;
+        throw DictionaryFailure("the disk spill failed");
+    }
+}
+
+void SetDictionary::setupDiskBasedDict() {
+    fpDiskStore = std::make_unique<DiskBasedItemSetDictionary>(this, fpSettings->GetSpillFileName(), fMaxLevel, fDictLevel);
+}
+
+void SetDictionary::DeletePair(HashtablePair& table, ItemSet* key) {
+    ISCPair* pair = table.remove(key);
+    if (pair == nullptr) return;
+    delete pair->set;
+    delete pair->counter;
+    delete pair;
+}
+
+int SetDictionary::addSet(const OrderedArray& a, SetCounter* c) { return Add(new ItemSet(a), c, true); }
+
+int SetDictionary::addSet(const OrderedArray& all, const OrderedArray& idx, SetCounter* c) {
+    return Add(new ItemSet(all, idx), c, true);
+}
+
+int SetDictionary::addSet(ItemSet* s, SetCounter* c) { return Add(s, c, false); }
+
+int SetDictionary::addSet(const int* items, int n, SetCounter* c) { return Add(new ItemSet(items, n), c, true); }
+
+int SetDictionary::addSet(const int* all, int unused, const int* idx, int n, SetCounter* c) {
+    return Add(new ItemSet(all, unused, idx, n), c, true);
+}
+
+int SetDictionary::moveSetToStore(ItemSet* s, SetCounter* c) {
+    if (fSetsInStore >= fMaxInStoreSets || s->getSize() > fMaxLevel) return kNoRoom;
+    fvLevels[static_cast<size_t>(s->getSize())]->put(s, c);
+    ++fSetsInStore;
+    setSignature(s);
+    return kStored;
+}
+
+// --- counting ------------------------------------------------------------------------------
+
+SetCounter* SetDictionary::Increment(const ISCPair* pair) {
+    if (pair == nullptr || pair->counter == nullptr) return nullptr;
+    SetCounter* counter = pair->counter;
+    counter->incrementCount();
+    ItemSet* set = pair->set;
+    if (fpSmallQueueHead != nullptr && set->getNext() != nullptr) {
+        if (counter->getCount() > fLeaveInMainStoreCount) {
+            removeFromSmallQueue(set);
+        } else if (counter->getCount() > fSmallQueueMaxCount) {
+            removeFromSmallQueue(set);
+            addToSmallQueue(set);
+            fSmallQueueMaxCount = counter->getCount();
+        }
+    }
+    return counter;
+}
+
+SetCounter* SetDictionary::Increment(const ItemSet& key) {
+    if (key.getSize() > fMaxLevel) return nullptr;
+    if (SetCounter* held = Increment(fvLevels[static_cast<size_t>(key.getSize())]->get(&key))) return held;
+    if (!fSpillToDisk || fpDiskStore == nullptr) return nullptr;
+    try {
+        return fpDiskStore->incrementCount(&key);
+    } catch (const std::exception&) {
+        Diagnostics() << "Increment failed for the set: ";
+        key.Display(Diagnostics());
+        throw DictionaryFailure("the disk spill failed");
+    }
+}
+
+SetCounter* SetDictionary::incrementCount(const OrderedArray& a) { return incrementCount(a.getData(), a.getSize()); }
+
+SetCounter* SetDictionary::incrementCount(int item) { return incrementCount(&item, 1); }
+
+SetCounter* SetDictionary::incrementCount(const int* items, int n) {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(items, n, temp);
+    return key != nullptr ? Increment(*key) : nullptr;
+}
+
+SetCounter* SetDictionary::incrementCount(const ItemSet* s) { return s != nullptr ? Increment(*s) : nullptr; }
+
+SetCounter* SetDictionary::incrementCount(const OrderedArray& all, const OrderedArray& idx) {
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(all.getData(), idx.getData(), idx.getSize(), temp);
+    return key != nullptr ? Increment(*key) : nullptr;
+}
+
+// --- the small queue -----------------------------------------------------------------------
+
+void SetDictionary::addToSmallQueue(ItemSet* s) {
+    if (fpSmallQueueHead == nullptr) {
+        s->setNext(s);
+        s->setPrevious(s);
+        fpSmallQueueHead = s;
+        return;
+    }
+    ItemSet* newest = fpSmallQueueHead->getPrevious();
+    s->setPrevious(newest);
+    s->setNext(fpSmallQueueHead);
+    newest->setNext(s);
+    fpSmallQueueHead->setPrevious(s);
+}
+
+ItemSet* SetDictionary::removeFirstFromSmallQueue() {
+    ItemSet* first = fpSmallQueueHead;
+    if (first != nullptr) removeFromSmallQueue(first);
+    return first;
+}
+
+void SetDictionary::removeFromSmallQueue(ItemSet* s) {
+    if (s == nullptr || s->getNext() == nullptr) return;
+    if (s->getNext() == s) {
+        fpSmallQueueHead = nullptr;
+    } else {
+        s->getPrevious()->setNext(s->getNext());
+        s->getNext()->setPrevious(s->getPrevious());
+        if (fpSmallQueueHead == s) fpSmallQueueHead = s->getNext();
+    }
+    s->setNext(nullptr);
+    s->setPrevious(nullptr);
+}
+
+// --- pruning -------------------------------------------------------------------------------
+
+int SetDictionary::Threshold(double x) {
+    const int r = static_cast<int>(x + 0.5);
+    if (ReVero_820::AkPower::AlmostEqual(x, r, kThresholdUlps)) return r;
+    return static_cast<int>(x) + 1;
+}
+
+int SetDictionary::reduceDictionary(int level, double x) {
+    if (level < 0 || level > fMaxLevel) return 0;
+    const int t = Threshold(x);
+    if (!fCarmaMode && level > 1) clearSignature(level - 1);
+    int removed = 0;
+    if (level >= 1) {
+        HashtablePair& table = *fvLevels[static_cast<size_t>(level)];
+        HashIterator it = table.begin();
+        while (it != table.end()) {
+            const ISCPair pair = *it;
+            ++it;
+            if (!fCarmaMode) removeFromSmallQueue(pair.set);
+            if (pair.counter == nullptr || pair.counter->getCount() < t) {
+                DeletePair(table, pair.set);
+                --fSetsInStore;
+                ++removed;
+            } else if (!fCarmaMode) {
+                setSignature(pair.set);
+            }
+        }
+    }
+    if (fSpillToDisk && fpDiskStore != nullptr) {
+        // The sets spilled to disk come back when they reach the threshold; the store goes.
+        try {
+            removed += fpDiskStore->reduceDictionary(level, x);
+        } catch (const std::exception&) {
+            Diagnostics() << "Failed to reduce dictionary on disk." << '\n';
+            throw DictionaryFailure("the disk spill could not be drained");
+        }
+        fpDiskStore.reset();
+    }
+    return removed;
+}
+
+int SetDictionary::reduceAll(double x) {
+    int removed = 0;
+    for (int k = 1; k <= fMaxLevel && CountSetsOfSize(k) > 0; ++k) removed += reduceDictionary(k, x);
+    return removed;
+}
+
+int SetDictionary::removeSmall(double x, bool withSingletons) {
+    const int start = withSingletons ? 1 : 2;
+    if (LongestSet() < start) return 0;
+    const int t = Threshold(x);
+    int removed = 0;
+    for (int level = start; level <= LongestSet(); ++level) {
+        HashtablePair& table = *fvLevels[static_cast<size_t>(level)];
+        HashIterator it = table.begin();
+        while (it != table.end()) {
+            const ISCPair pair = *it;
+            ++it;
+            if (pair.counter == nullptr) {
+                Diagnostics() << "No descriptor in removeSmall for set:";
+                if (pair.set != nullptr) pair.set->Display(Diagnostics());
+                else Diagnostics() << " NULL\n";
+                continue;
+            }
+            if (pair.counter->getCount() + pair.counter->getMaxMissed() < t) {
+                remove(pair.set);
+                ++removed;
+            }
+        }
+    }
+    return removed;
+}
+
+AkCommon_820::AkStatus SetDictionary::dropAfter(int tid) {
+    for (int level = 1; level < fMaxLevel; ++level) {
+        HashtablePair& table = *fvLevels[static_cast<size_t>(level)];
+        HashIterator it = table.begin();
+        while (it != table.end()) {
+            const ISCPair pair = *it;
+            ++it;
+            if (pair.counter == nullptr) continue;
+            if (pair.counter->getOrdinalOfEntry() > tid) {
+                removeFromSmallQueue(pair.set);
+                DeletePair(table, pair.set);
+                --fSetsInStore;
+            } else {
+                pair.counter->setCount(pair.counter->getCount() + pair.counter->getMaxMissed());
+                pair.counter->setMaxMissed(0);
+            }
+        }
+    }
+    return AkCommon_820::AkStatus();
+}
+
+int SetDictionary::resetAllCounts() {
+    int result = 0;
+    const int longest = LongestSet();
+    for (int level = 0; level <= longest; ++level) {
+        for (HashIterator it = fvLevels[static_cast<size_t>(level)]->begin(); it != fvLevels[static_cast<size_t>(level)]->end();
+             ++it) {
+            SetCounter* counter = (*it).counter;
+            if (counter == nullptr) {
+                Diagnostics() << "Error in resetAllCounts: null descriptor for set: ";
+                if ((*it).set != nullptr) (*it).set->Display(Diagnostics());
+                else Diagnostics() << "NULL\n";
+                Diagnostics() << "in level " << level << "\n";
+                result = level + 1;
+                continue;
+            }
+            counter->setMaxMissed(0);
+            counter->setCount(0);
+        }
+    }
+    return result;
+}
+
+int SetDictionary::remove(ItemSet* s) {
+    if (s->getSize() > fMaxLevel) return s->getSize();
+    HashtablePair& table = *fvLevels[static_cast<size_t>(s->getSize())];
+    if (const ISCPair* stored = table.get(s)) {
+        removeFromSmallQueue(stored->set);
+        DeletePair(table, s);
+        --fSetsInStore;
+    }
+    return 0;
+}
+
+void SetDictionary::remove(const int* items, int n) {
+    if (n < 0 || n > fMaxLevel) return;
+    ItemSet key(items, n);
+    remove(&key);
+}
+
+void SetDictionary::remove(const OrderedArray& a) { remove(a.getData(), a.getSize()); }
+
+bool SetDictionary::nextLevel() {
+    if (fDictLevel >= fMaxLevel || fDictLevel < 0) return false;
+    fvLevels[static_cast<size_t>(fDictLevel + 1)]->moveFreeStack(*fvLevels[static_cast<size_t>(fDictLevel)]);
+    ++fDictLevel;
+    return true;
+}
+
+// --- the item signature ----------------------------------------------------------------------
+
+void SetDictionary::setSignature(const ItemSet* s) {
+    for (int i = 0; i < s->getSize(); ++i) fvSignature[static_cast<size_t>(SignatureBit(s->getItemAt(i)))] = true;
+}
+
+void SetDictionary::clearSignature(const ItemSet* s) {
+    for (int i = 0; i < s->getSize(); ++i) fvSignature[static_cast<size_t>(SignatureBit(s->getItemAt(i)))] = false;
+}
+
+void SetDictionary::clearSignature() { std::fill(fvSignature.begin(), fvSignature.end(), false); }
+
+void SetDictionary::setSignature(int level) {
+    if (level < 0 || level > fMaxLevel) return;
+    for (HashIterator it = fvLevels[static_cast<size_t>(level)]->begin(); it != fvLevels[static_cast<size_t>(level)]->end(); ++it) {
+        setSignature((*it).set);
+    }
+}
+
+void SetDictionary::clearSignature(int level) {
+    if (level < 0 || level > fMaxLevel) return;
+    for (HashIterator it = fvLevels[static_cast<size_t>(level)]->begin(); it != fvLevels[static_cast<size_t>(level)]->end(); ++it) {
+        clearSignature((*it).set);
+    }
+}
+
+} // namespace ASSOC_NAMESPACE_800

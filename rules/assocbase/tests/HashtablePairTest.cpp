@@ -1,0 +1,189 @@
+// The item-set hash table: growth, refusal of duplicates, removal during iteration, node reuse.
+#include "assocbase/HashtablePair.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <vector>
+
+using namespace ASSOC_NAMESPACE_800;
+
+namespace {
+
+ItemSet* NewSet(std::initializer_list<int> items) {
+    std::vector<int> v(items);
+    return new ItemSet(v.data(), static_cast<int>(v.size()));
+}
+
+// Counts of the pairs an iteration visits, by the first item of each set.
+std::map<int, int> Visits(HashtablePair& table) {
+    std::map<int, int> seen;
+    for (HashIterator it = table.begin(); it != table.end(); ++it) ++seen[(*it).set->getItemAt(0)];
+    return seen;
+}
+
+} // namespace
+
+TEST(HashtablePairTest, GrowsPastTheThreshold) {
+    HashtablePair table(2);
+    EXPECT_EQ(table.getThreshold(), 1);
+    EXPECT_TRUE(table.put(NewSet({1}), new SetCounter()));
+    EXPECT_EQ(table.getBucketCount(), 2);
+    EXPECT_TRUE(table.put(NewSet({2}), new SetCounter()));
+    EXPECT_EQ(table.getBucketCount(), 5);
+    EXPECT_EQ(table.getThreshold(), 3);
+    EXPECT_TRUE(table.put(NewSet({3}), new SetCounter()));
+    EXPECT_TRUE(table.put(NewSet({4}), new SetCounter()));
+    EXPECT_EQ(table.getBucketCount(), 11);
+    EXPECT_EQ(table.getRehashCount(), 2);
+    EXPECT_EQ(table.size(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        ItemSet key(i);
+        EXPECT_TRUE(table.containsKey(&key)) << i;
+    }
+}
+
+TEST(HashtablePairTest, DuplicateIsRefusedAndStaysTheCallers) {
+    HashtablePair table(7);
+    auto* counter = new SetCounter(3, 0);
+    EXPECT_TRUE(table.put(NewSet({1, 2}), counter));
+    ItemSet* again = NewSet({1, 2});
+    auto* other = new SetCounter();
+    EXPECT_FALSE(table.put(again, other));
+    EXPECT_EQ(table.size(), 1);
+    EXPECT_EQ(table.get(again)->counter, counter);
+    delete again;
+    delete other;
+    ItemSet missing(9);
+    EXPECT_EQ(table.get(&missing), nullptr);
+    EXPECT_EQ(table.remove(&missing), nullptr);
+}
+
+TEST(HashtablePairTest, RemovalInsideAChainKeepsIterationWhole) {
+    // Three one-item sets of one bucket of 100: one chain.
+    HashtablePair big(100);
+    std::vector<int> same;
+    for (int v = 0; same.size() < 3; ++v) {
+        if (ItemSet(v).GetMixedHash() % 100u == ItemSet(0).GetMixedHash() % 100u) same.push_back(v);
+    }
+    ItemSet* a = NewSet({same[0]});
+    ItemSet* b = NewSet({same[1]});
+    ItemSet* c = NewSet({same[2]});
+    big.put(a, new SetCounter());
+    big.put(b, new SetCounter());
+    big.put(c, new SetCounter());
+    ASSERT_EQ(big.begin().bucket(), static_cast<int>(ItemSet(0).GetMixedHash() % 100u));
+    // The chain is c, b, a (head insertion); remove the second node.
+    ISCPair* removed = big.remove(b);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->set, b);
+    delete removed->set;
+    delete removed->counter;
+    delete removed;
+    EXPECT_EQ(Visits(big), (std::map<int, int>{{same[0], 1}, {same[2], 1}}));
+    EXPECT_EQ(big.size(), 2);
+    EXPECT_EQ(big.FreeNodeCount(), 1);
+}
+
+TEST(HashtablePairTest, AdvanceThenRemoveVisitsEveryPairOnce) {
+    // Chains of several pairs: values of one bucket of 7 mixed with others.
+    HashtablePair table(100);
+    std::vector<int> values;
+    for (int v = 0; values.size() < 4; ++v) {
+        if (ItemSet(v).GetMixedHash() % 100u == ItemSet(0).GetMixedHash() % 100u) values.push_back(v);
+    }
+    for (int v : values) table.put(NewSet({v}), new SetCounter(v, 0));
+    table.put(NewSet({-1}), new SetCounter());
+    table.put(NewSet({-2}), new SetCounter());
+    const std::vector<int> removedValues = values;
+    std::map<int, int> seen;
+    HashIterator it = table.begin();
+    while (it != table.end()) {
+        ISCPair pair = *it;
+        ++it;
+        ++seen[pair.set->getItemAt(0)];
+        if (pair.set->getItemAt(0) >= 0) {
+            ISCPair* gone = table.remove(pair.set);
+            delete gone->set;
+            delete gone->counter;
+            delete gone;
+        }
+    }
+    std::map<int, int> all{{-1, 1}, {-2, 1}};
+    for (int v : removedValues) all[v] = 1;
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(Visits(table), (std::map<int, int>{{-1, 1}, {-2, 1}}));
+}
+
+TEST(HashtablePairTest, ClearKeepsNodesForReuse) {
+    HashtablePair table(11);
+    std::vector<ItemSet*> sets;
+    std::vector<SetCounter*> counters;
+    for (int v : {1, 2, 3}) {
+        sets.push_back(NewSet({v}));
+        counters.push_back(new SetCounter());
+        table.put(sets.back(), counters.back());
+    }
+    table.clear();
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(table.FreeNodeCount(), 3);
+    EXPECT_TRUE(table.begin() == table.end());
+    table.put(sets[0], counters[0]);
+    EXPECT_EQ(table.FreeNodeCount(), 2);
+    for (size_t i = 1; i < sets.size(); ++i) {
+        delete sets[i];
+        delete counters[i];
+    }
+    HashtablePair other(3);
+    other.moveFreeStack(table);
+    EXPECT_EQ(other.FreeNodeCount(), 2);
+    EXPECT_EQ(table.FreeNodeCount(), 0);
+}
+
+TEST(HashtablePairTest, CopiesSharePairsAndOverwriteReplaces) {
+    HashtablePair table(5);
+    ItemSet* s = NewSet({4, 7});
+    table.put(s, new SetCounter(2, 0));
+    {
+        HashtablePair copy(table);
+        EXPECT_EQ(copy.size(), 1);
+        EXPECT_EQ(copy.get(s)->set, s);
+        copy.clear();
+    }
+    auto* replacement = new SetCounter(9, 1);
+    EXPECT_TRUE(table.putOverwrite(NewSet({4, 7}), replacement));
+    EXPECT_EQ(table.size(), 1);
+    ISCPair* stored = table.begin().operator->();
+    EXPECT_EQ(stored->counter, replacement);
+    EXPECT_NE(stored->set, s); // the former set was deleted, the new one kept
+}
+
+TEST(HashtablePairTest, NegativeHashesFindTheirBucket) {
+    HashtablePair table(7);
+    for (int v : {-1, -5, 2000000000, 1}) table.put(NewSet({v}), new SetCounter());
+    for (int v : {-1, -5, 2000000000, 1}) {
+        ItemSet key(v);
+        EXPECT_TRUE(table.containsKey(&key)) << v;
+    }
+    EXPECT_EQ(Visits(table).size(), 4u);
+}
+
+TEST(SetCounterTest, PlainCounterMissesNothingAndPrintsCountAndTid) {
+    SetCounter counter(4, 2);
+    counter.setMaxMissed(5);
+    counter.decrementMaxMissed();
+    EXPECT_EQ(counter.getMaxMissed(), 0);
+    std::ostringstream out;
+    counter.Display(out);
+    EXPECT_EQ(out.str(), " count=4, TID=2\n");
+    std::ostringstream table;
+    HashtablePair pairs(3);
+    pairs.put(NewSet({1, 2}), new SetCounter(4, 2));
+    pairs.Display(table);
+    const int items[] = {1, 2};
+    const std::string bucket = std::to_string(ItemSet(items, 2).GetMixedHash() % 3u);
+    EXPECT_EQ(table.str(), "\nBegin Hashtable display.\nBucket " + bucket +
+                               " : ISCPair:  ItemSet:  1 2 End of Set \n count=4, TID=2\n\nEnd of Hashtable.\n");
+}
