@@ -1,0 +1,83 @@
+#ifndef PREPFIT_ADPPENDINGHANDLERS_H
+#define PREPFIT_ADPPENDINGHANDLERS_H
+
+// The handlers of screening, the check point, missing values, the target, category reordering
+// and merging, binning, selection and construction. Each checks that the operation is of its
+// step and otherwise leaves the fields as they are: their decisions are not built yet.
+
+#include "prepfit/transformation/ADPOperationHandler.h"
+
+namespace ADPTransformation_8_0_0 {
+
+/// A handler of `kStep` that treats no field.
+template <ADPOperation_8_0_0::Step kStep>
+class ADPPendingHandler : public ADPOperationHandler {
+public:
+    using ADPOperationHandler::ADPOperationHandler;
+    AkCommon_820::AkStatus CheckOperationType() override { return CheckStep(kStep); }
+    AkCommon_820::AkStatus DoTransformationForVariable(AkADP_8_0_0::ADPVariableHandleInfo*, int) override {
+        return AkCommon_820::AkStatus();
+    }
+    bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
+};
+
+class ADPFeatureScreenHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kFeatureScreening> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPCheckPointHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kCheckPoint> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPMissingValueHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleMissingValue> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPTargetHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleTarget> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+/// Reorders a categorical target (step 8) or categorical features (step 9).
+class ADPReorderHandler final : public ADPOperationHandler {
+public:
+    using ADPOperationHandler::ADPOperationHandler;
+    AkCommon_820::AkStatus CheckOperationType() override {
+        const ADPOperation_8_0_0::Step step = fOperation.GetStep();
+        return CheckStep(step == ADPOperation_8_0_0::kHandleTarget ? step : ADPOperation_8_0_0::kHandleCategoricalFeatures);
+    }
+    AkCommon_820::AkStatus DoTransformationForVariable(AkADP_8_0_0::ADPVariableHandleInfo*, int) override {
+        return AkCommon_820::AkStatus();
+    }
+    bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
+};
+class ADPUnsupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPCatFeatureSelectionHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPSupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+/// Excludes fields left constant by merging, binning or construction (steps 9 and 10).
+class ADPPostFeatureScreenHandler final : public ADPOperationHandler {
+public:
+    using ADPOperationHandler::ADPOperationHandler;
+    AkCommon_820::AkStatus CheckOperationType() override {
+        const ADPOperation_8_0_0::Step step = fOperation.GetStep();
+        return CheckStep(step == ADPOperation_8_0_0::kHandleCategoricalFeatures ? step : ADPOperation_8_0_0::kHandleContinuousFeatures);
+    }
+    AkCommon_820::AkStatus DoTransformationForVariable(AkADP_8_0_0::ADPVariableHandleInfo*, int) override {
+        return AkCommon_820::AkStatus();
+    }
+    bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
+};
+class ADPSupervisedBinningHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPContFeatureSelectionHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+class ADPConstructFeatureHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
+    using ADPPendingHandler::ADPPendingHandler;
+};
+
+} // namespace ADPTransformation_8_0_0
+
+#endif

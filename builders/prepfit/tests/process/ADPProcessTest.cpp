@@ -1,0 +1,128 @@
+// Whole builds through the process: the plan of seven passes, the derived fields with their
+// working and final names, the exclusions, the summaries, cancels and the record-source faults.
+#include "prepfit/component/ADPCancelInfo.h"
+#include "prepfit/component/ADPStatus.h"
+#include "prepfit/component/ADPWarning.h"
+#include "prepfit/process/ADPProcess.h"
+#include "prepfit/transformation/ADPTransformRule.h"
+
+#include "process/ADPProcessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace AkADP_8_0_0;
+using namespace ADPOperation_8_0_0;
+using adptest::BuildDictionary;
+using adptest::BuildRows;
+using adptest::BuildSettings;
+namespace Status = AkADP_8_0_0::ADPStatus;
+
+std::string Op(const ADPOperationInfo& o) { return std::to_string(o.GetStep()) + "," + std::to_string(o.GetAction()); }
+
+std::string Numbers(const std::vector<double>& v) {
+    std::ostringstream out;
+    for (double x : v) out << ' ' << x;
+    return out.str();
+}
+
+// Every field (name, origin, class, exclusion), then the summaries.
+std::string Dump(const ADPProcess& process) {
+    std::ostringstream out;
+    const ADPVariableHandleList& fields = process.GetVariableHandleList();
+    for (int i = 0; i < fields.Size(); ++i) {
+        const ADPVariableHandleInfo* f = fields.GetVar(i);
+        out << i << ' ' << f->GetVariableName() << " class " << fields.GetClassOfField(i);
+        if (f->IsDerived()) out << " from " << f->GetTransformRule()->GetRefVarIndex(0) << " by " << Op(f->GetTransformRule()->GetOperationInfo());
+        if (f->IsExcluded()) out << " excluded " << Op(f->GetExcludedOperation());
+        out << '\n';
+    }
+    const ADPSummary_8_0_0::ADPSummaries& s = process.GetSummary();
+    for (const auto* step : s.GetStepSum().GetStepSumInfos()) {
+        if (step == nullptr) continue;
+        out << "step " << step->GetStep() << " in " << step->GetNumOfInputFeatures() << " out " << step->GetNumOfOutputFeatures();
+        for (const auto* a : step->GetActionInfos()) out << " [" << a->GetActionStep() << Numbers(a->GetNumericParam()) << ']';
+        out << '\n';
+    }
+    out << "counts";
+    for (int a = 0; a <= kMaxAction; ++a) {
+        if (s.GetStepSum().GetNumOfEachAction()[a] != 0) out << ' ' << a << ':' << s.GetStepSum().GetNumOfEachAction()[a];
+    }
+    const auto& p = s.GetProcessSum();
+    out << "\nprocess " << p.GetTargetNumber() << ' ' << p.GetOriginalInputFieldsNumber() << ' ' << p.GetRecommendedTotalNumber() << ' '
+        << p.GetRecOriginalFieldsNumber() << ' ' << p.GetRecTransOfOrigFieldsNumber() << ' ' << p.GetRecDerivedFromDateTimeNumber()
+        << ' ' << p.GetRecConstructedNumber() << ' ' << p.GetRecTargetNumber() << ' ' << p.GetRecTransTargetNumber() << ' '
+        << p.GetOriginalNotUsedNumber() << '\n';
+    const auto& chains = s.GetVariableSum();
+    for (size_t i = 0; i < chains.size(); ++i) {
+        if (chains[i] == nullptr) continue;
+        out << "chain " << i << ':';
+        for (const auto* a : chains[i]->GetVarActionSum()) out << " (" << Op(a->GetOperation()) << Numbers(a->GetNumericParam()) << ')';
+        for (const std::string& name : chains[i]->GetOriginalField()) out << ' ' << name;
+        out << '\n';
+    }
+    return out.str();
+}
+
+TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
+    const auto settings = BuildSettings();
+    const auto dictionary = BuildDictionary();
+    ADPCancelInfo cancel;
+    ADPWarning warnings;
+    ADPProcess process(*settings, dictionary, cancel);
+    process.SetWarningCollector(&warnings);
+    aktest::VectorRawRecordSource source(BuildRows());
+    const AkCommon_820::AkStatus status = process.HandleData(source);
+    // Every pass rewinds the source, the skipped outlier pass and the last one included.
+    EXPECT_EQ(source.PassCount(), 7);
+    EXPECT_EQ(process.GetDataPasses().size(), 7u);
+    // Unsupervised merging is on by default although the build has a target.
+    EXPECT_EQ(status, Status::Warning(Status::kUnsupervisedWithTarget));
+    // The latest usable born day is 11080, 123 days after the reference: months are kept. The
+    // latest usable clock is 2400 seconds: minutes are kept. Only name has trailing blanks.
+    const std::string expected =
+        "0 fw class 6\n"
+        "1 aw class 7\n"
+        "2 name class 0 excluded 1,1\n"
+        "3 code class 0\n"
+        "4 born class 0 excluded 2,15\n"
+        "5 clock class 0 excluded 2,15\n"
+        "6 stamp class 0 excluded 2,15\n"
+        "7 x class 0 excluded 10,39\n"
+        "8 t class 4\n"
+        "9 name_transformed class 3 from 2 by 1,1\n"
+        "10 code_TrimString class 3 from 3 by 1,1 excluded 1,2\n"
+        "11 born_year class 2 from 4 by 2,6\n"
+        "12 born_DurationYears class 2 from 4 by 2,3 excluded 2,16\n"
+        "13 born_DurationMonths class 2 from 4 by 2,4 excluded 10,39\n"
+        "14 born_DurationDays class 2 from 4 by 2,5 excluded 2,16\n"
+        "15 clock_DurationHours class 2 from 5 by 2,9 excluded 2,17\n"
+        "16 clock_DurationMinutes class 2 from 5 by 2,10 excluded 10,39\n"
+        "17 clock_DurationSeconds class 2 from 5 by 2,11 excluded 2,17\n"
+        "18 x_transformed class 3 from 7 by 10,39\n"
+        "19 born_months class 2 from 13 by 10,39\n"
+        "20 clock_minutes class 2 from 16 by 10,39\n"
+        // Counts leave out the target: 6 fields before trimming, 8 after it, 15 with the date
+        // and time fields, 13 after the choice of twins, 6 after the choice of durations.
+        "step 1 in 6 out 13 [1]\n"
+        "step 2 in 8 out 6 [6] [4 10957] [10 0]\n"
+        "step 3 in 6 out 6\n"
+        "step 4 in 6 out 6\n"
+        "step 7 in 6 out 6\n"
+        "step 9 in 6 out 6\n"
+        "step 10 in 6 out 6 [39 0 1]\n"
+        "counts 1:1 4:1 6:1 10:1 39:3\n"
+        "process 1 6 6 1 2 3 0 1 0 5\n"
+        "chain 9: (1,1) name\n"
+        "chain 11: (2,6) born\n"
+        "chain 18: (10,39) x\n"
+        "chain 19: (10,39) (2,4 10957) born\n"
+        "chain 20: (10,39) (2,10 0) clock\n";
+    EXPECT_EQ(Dump(process), expected);
+}
+
+} // namespace
