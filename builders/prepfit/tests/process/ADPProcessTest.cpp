@@ -8,8 +8,11 @@
 
 #include "process/ADPProcessFixture.h"
 
+#include "statbase/protocol/ProgressListener.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -123,6 +126,172 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "chain 19: (10,39) (2,4 10957) born\n"
         "chain 20: (10,39) (2,10 0) clock\n";
     EXPECT_EQ(Dump(process), expected);
+    // The first bivariate pass planned its operations from the fields then valid.
+    const std::vector<ADPOperationInfo> bivariate = {
+        ADPOperationInfo(kHandleCategoricalFeatures, kReorderCatFeature), ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature),
+        ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso),
+        ADPOperationInfo(kHandleCategoricalFeatures, kExcludeConstantAfterMerge), ADPOperationInfo(kHandleContinuousFeatures, kBinContFeature)};
+    EXPECT_EQ(process.GetDataPasses()[4]->GetOperations(), bivariate);
+    EXPECT_EQ(warnings.GetWarning().size(), 1u);
+}
+
+// A build of the fixture with a cancel object, a listener, or a source with a fault.
+struct Build {
+    std::unique_ptr<ADPSettings> settings = BuildSettings();
+    AkXML_820::AkVarList dictionary = BuildDictionary();
+    ADPCancelInfo cancel;
+    ADPWarning warnings;
+    aktest::VectorRawRecordSource source{BuildRows()};
+    std::unique_ptr<ADPProcess> process;
+
+    AkCommon_820::AkStatus Run() {
+        process = std::make_unique<ADPProcess>(*settings, dictionary, cancel);
+        process->SetWarningCollector(&warnings);
+        return process->HandleData(source);
+    }
+    std::string Name(int index) const { return process->GetVariableHandleList().GetVar(index)->GetVariableName(); }
+};
+
+TEST(ADPProcessTest, Cancels) {
+    // Seen inside the first pass (before its third record): the pass's error, nothing after it.
+    {
+        Build b;
+        adptest::CancelAtPoll host(3);
+        b.cancel.SetCancelPtr(&host);
+        EXPECT_EQ(b.Run(), Status::Error(Status::kCancelled));
+        EXPECT_EQ(b.source.PassCount(), 0);
+        EXPECT_EQ(b.Name(9), "name_TrimString");
+        EXPECT_EQ(b.process->GetSummary().GetProcessSum().GetTargetNumber(), 0);
+    }
+    // Seen right after the first pass ended (eight records, eight polls): the derived fields
+    // are renamed, the summaries are not computed.
+    {
+        Build b;
+        adptest::CancelAtPoll host(9);
+        b.cancel.SetCancelPtr(&host);
+        EXPECT_EQ(b.Run(), Status::Error(Status::kCancelled));
+        EXPECT_EQ(b.source.PassCount(), 0);
+        EXPECT_EQ(b.Name(9), "name_transformed");
+        EXPECT_EQ(b.Name(13), "born_months");
+        EXPECT_EQ(b.process->GetSummary().GetProcessSum().GetTargetNumber(), 0);
+        EXPECT_EQ(b.process->GetSummary().GetVariableSum().size(), 0u);
+        ASSERT_NE(b.process->GetSummary().GetStepSum().GetStepSumInfos()[kDateTimeHandle], nullptr);
+    }
+}
+
+TEST(ADPProcessTest, RecordSourceFaults) {
+    struct Case {
+        const char* what;
+        void (*arrange)(Build&);
+        long code;
+    };
+    const Case cases[] = {
+        {"no record", [](Build& b) { b.source = aktest::VectorRawRecordSource(); }, Status::kNoRecords},
+        // The source reports more records but hands a null one.
+        {"null record", [](Build& b) { b.source.NullRecordAt(2); }, Status::kNoRecords},
+        // A record narrower than the dictionary is never read past its end.
+        {"narrow record",
+         [](Build& b) {
+             auto rows = BuildRows();
+             rows[3].pop_back();
+             b.source = aktest::VectorRawRecordSource(rows);
+         },
+         Status::kUnusableValueType},
+        // No field at all: the rule generation of the first pass fails.
+        {"empty dictionary",
+         [](Build& b) {
+             b.dictionary = AkXML_820::AkVarList();
+             b.settings->SetFrequencyWeightFeatureIndex(-1);
+             b.settings->SetAnalysisWeightFeatureIndex(-1);
+             b.settings->SetTrimBlank(false);
+             b.settings->SetComputeDateDuration(false);
+             b.settings->SetComputeTimeDuration(false);
+             b.settings->SetExtractYear(false);
+             b.source = aktest::VectorRawRecordSource({{}, {}});
+         },
+         Status::kNoRecords},
+    };
+    for (const Case& c : cases) {
+        Build b;
+        c.arrange(b);
+        EXPECT_EQ(b.Run(), Status::Error(c.code)) << c.what;
+        EXPECT_EQ(b.source.PassCount(), 0) << c.what;
+    }
+}
+
+TEST(ADPProcessTest, NoValidFieldLeft) {
+    Build b;
+    b.dictionary = AkXML_820::AkVarList();
+    b.dictionary.AddContVar("stamp", "Stamp", AkXML_820::IAkVariable::InputRole);
+    b.dictionary.GetVarAt(0)->SetVariableStorage(AkXML_820::IAkVariable::TimestampStorage);
+    b.settings->SetFrequencyWeightFeatureIndex(-1);
+    b.settings->SetAnalysisWeightFeatureIndex(-1);
+    b.source = aktest::VectorRawRecordSource({{aktest::RawReal(1e9, 6)}, {aktest::RawReal(2e9, 6)}});
+    EXPECT_EQ(b.Run(), Status::Warning(Status::kNoValidFieldLeft));
+    EXPECT_EQ(b.source.PassCount(), 7);
+    // Nothing to rescale or reorder; without a target selection, supervised merging, binning
+    // and construction warn.
+    std::vector<long> codes;
+    for (const auto& w : b.warnings.GetWarning()) codes.push_back(w.GetErrorCode());
+    EXPECT_EQ(codes, (std::vector<long>{Status::kNoContFeatureToRescale, Status::kNoNominalFeatureToReorder, Status::kNoTargetForSelection, Status::kNoTargetForMerging, Status::kNoCatTargetForBinning,
+                                        Status::kNoContFeatureForBinning, Status::kNoContFeatureForConstruction,
+                                        Status::kNoValidFieldLeft}));
+}
+
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        stages.push_back(report->DiscreteMeasure("BuildStage"));
+        return 0;
+    }
+    std::vector<int> stages;
+};
+
+TEST(ADPProcessTest, ProgressOfEveryPassThatRan) {
+    Build b;
+    StageListener listener;
+    b.settings->SetProgressListener(&listener);
+    EXPECT_FALSE(b.Run().IsError());
+    // Planned, six passes (the outlier pass is skipped as a whole), passes done.
+    EXPECT_EQ(listener.stages, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 2}));
+}
+
+TEST(ADPProcessTest, FinalNames) {
+    const auto settings = BuildSettings();
+    settings->SetTargetNameExtension("_T");
+    settings->SetFeatureNameExtension("_F");
+    const auto dictionary = BuildDictionary();
+    ADPCancelInfo cancel;
+    ADPProcess process(*settings, dictionary, cancel);
+    ADPVariableHandleList& list = const_cast<ADPVariableHandleList&>(process.GetVariableHandleList());
+    for (int i = 0; i < dictionary.Size(); ++i) ASSERT_EQ(list.AddVar(dictionary.GetVarAt(i)), i);
+    const auto add = [&list](const char* name, bool target, ADPOperationInfo operation, int source) {
+        const int index = list.AddVar(name, name, ADPVariableHandleInfo::MeasureScale, target, AkXML_820::IAkVariable::RealStorage, operation);
+        list.GetVar(index)->GetTransformRule()->AddFieldRef(list.GetVar(source)->GetVariableName(), source);
+        return index;
+    };
+    const int t1 = add("t_a", true, ADPOperationInfo(kHandleMissingValue, kReplaceMissingNominalTarget), adptest::kBT);
+    const int t2 = add("t_b", true, ADPOperationInfo(kCheckType, kTypeOrdinalToScale), t1);
+    const int x1 = add("x_a", false, ADPOperationInfo(kHandleMissingValue, kReplaceMissingScaleFeature), adptest::kBX);
+    const int x2 = add("x_b", false, ADPOperationInfo(kHandleContinuousFeatures, kZscoreContFeature), x1);
+    const int d1 = add("born_d", false, ADPOperationInfo(kDateTimeHandle, kDateDurationsDay), adptest::kBBorn);
+    const int d2 = add("born_d_z", false, ADPOperationInfo(kHandleContinuousFeatures, kZscoreContFeature), d1);
+    const int pc = add("feature_1", false, ADPOperationInfo(kHandleContinuousFeatures, kConstructContFeature), x2);
+    const int gone = add("x_c", false, ADPOperationInfo(kHandleContinuousFeatures, kMinMaxContFeature), x1);
+    for (int i : {int(adptest::kBT), t1, x1, d1}) list.GetVar(i)->ExcludeThisVariable(ADPOperationInfo(kFeatureScreening, kScreenConstantFeature), true);
+    list.GetVar(gone)->ExcludeThisVariable(ADPOperationInfo(kFeatureScreening, kScreenConstantFeature), true);
+    process.ChangeTransformedVariablesName(list);
+    EXPECT_EQ(list.GetVar(t2)->GetVariableName(), "t_T");
+    EXPECT_EQ(list.GetVar(t1)->GetVariableName(), "t_a");
+    EXPECT_EQ(list.GetVar(x2)->GetVariableName(), "x_F");
+    EXPECT_EQ(list.GetVar(d2)->GetVariableName(), "born_days");
+    EXPECT_EQ(list.GetVar(pc)->GetVariableName(), "feature_1");
+    EXPECT_EQ(list.GetVar(gone)->GetVariableName(), "x_c");
+    EXPECT_EQ(list.GetVar(adptest::kBX)->GetVariableName(), "x");
+    EXPECT_EQ(ADPProcess::FindDateTimeTransformationToOriginalVar(list, d2), d1);
+    EXPECT_EQ(ADPProcess::FindDateTimeTransformationToOriginalVar(list, x2), -1);
+    EXPECT_EQ(ADPProcess::GetHandleDateTimeExtensionName(*settings, ADPOperationInfo(kDateTimeHandle, kTimeElementSecond)), "_second");
+    EXPECT_EQ(ADPProcess::GetHandleDateTimeExtensionName(*settings, ADPOperationInfo(kDateTimeHandle, kSelectDateBestDuration)), "");
 }
 
 } // namespace
