@@ -95,9 +95,9 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "4 born class 0 excluded 2,15\n"
         "5 clock class 0 excluded 2,15\n"
         "6 stamp class 0 excluded 2,15\n"
-        "7 x class 0 excluded 10,39\n"
+        "7 x class 0 excluded 7,30\n"
         "8 t class 4\n"
-        "9 name_transformed class 3 from 2 by 1,1\n"
+        "9 name_TrimString class 3 from 2 by 1,1 excluded 7,31\n"
         "10 code_TrimString class 3 from 3 by 1,1 excluded 1,2\n"
         "11 born_year class 2 from 4 by 2,6\n"
         "12 born_DurationYears class 2 from 4 by 2,3 excluded 2,16\n"
@@ -106,25 +106,30 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "15 clock_DurationHours class 2 from 5 by 2,9 excluded 2,17\n"
         "16 clock_DurationMinutes class 2 from 5 by 2,10 excluded 10,39\n"
         "17 clock_DurationSeconds class 2 from 5 by 2,11 excluded 2,17\n"
-        "18 x_transformed class 3 from 7 by 10,39\n"
-        "19 born_months class 2 from 13 by 10,39\n"
-        "20 clock_minutes class 2 from 16 by 10,39\n"
+        // x (user-missing 99 in row 7) and the trimmed name ("n/a" in row 7) have missing values.
+        "18 x_ReplaceMissingCont class 3 from 7 by 7,30 excluded 10,39\n"
+        "19 name_transformed class 3 from 9 by 7,31\n"
+        "20 born_months class 2 from 13 by 10,39\n"
+        "21 clock_minutes class 2 from 16 by 10,39\n"
+        "22 x_transformed class 3 from 18 by 10,39\n"
         // Counts leave out the target: 6 fields before trimming, 8 after it, 15 with the date
         // and time fields, 13 after the choice of twins, 6 after the choice of durations.
         "step 1 in 6 out 13 [1]\n"
         "step 2 in 8 out 6 [6] [4 10957] [10 0]\n"
         "step 3 in 6 out 6\n"
         "step 4 in 6 out 6\n"
-        "step 7 in 6 out 6\n"
+        "step 7 in 6 out 6 [30] [31]\n"
         "step 9 in 6 out 6\n"
         "step 10 in 6 out 6 [39 0 1]\n"
-        "counts 1:1 4:1 6:1 10:1 39:3\n"
+        "counts 1:1 4:1 6:1 10:1 30:1 31:1 39:3\n"
         "process 1 6 6 1 2 3 0 1 0 5\n"
-        "chain 9: (1,1) name\n"
         "chain 11: (2,6) born\n"
-        "chain 18: (10,39) x\n"
-        "chain 19: (10,39) (2,4 10957) born\n"
-        "chain 20: (10,39) (2,10 0) clock\n";
+        "chain 19: (7,31) (1,1) name\n"
+        "chain 20: (10,39) (2,4 10957) born\n"
+        "chain 21: (10,39) (2,10 0) clock\n"
+        // The mean of x over the usable rows 0, 1, 5, 6 with weights fw aw:
+        // (1.5 + 2.5 * 3 + 6 * 0.001 + 7 * 4) / 8.001 = 4.62517...
+        "chain 22: (10,39) (7,30 4.62517) x\n";
     EXPECT_EQ(Dump(process), expected);
     // The first bivariate pass planned its operations from the fields then valid.
     const std::vector<ADPOperationInfo> bivariate = {
@@ -219,7 +224,9 @@ TEST(ADPProcessTest, RecordSourceFaults) {
     }
 }
 
-TEST(ADPProcessTest, NoValidFieldLeft) {
+TEST(ADPProcessTest, CheckPointEndsABuildWithoutInputs) {
+    // A lone timestamp field is excluded by the date and time step: the check point of the
+    // first pass finds no input left.
     Build b;
     b.dictionary = AkXML_820::AkVarList();
     b.dictionary.AddContVar("stamp", "Stamp", AkXML_820::IAkVariable::InputRole);
@@ -227,15 +234,9 @@ TEST(ADPProcessTest, NoValidFieldLeft) {
     b.settings->SetFrequencyWeightFeatureIndex(-1);
     b.settings->SetAnalysisWeightFeatureIndex(-1);
     b.source = aktest::VectorRawRecordSource({{aktest::RawReal(1e9, 6)}, {aktest::RawReal(2e9, 6)}});
-    EXPECT_EQ(b.Run(), Status::Warning(Status::kNoValidFieldLeft));
-    EXPECT_EQ(b.source.PassCount(), 7);
-    // Nothing to rescale or reorder; without a target selection, supervised merging, binning
-    // and construction warn.
-    std::vector<long> codes;
-    for (const auto& w : b.warnings.GetWarning()) codes.push_back(w.GetErrorCode());
-    EXPECT_EQ(codes, (std::vector<long>{Status::kNoContFeatureToRescale, Status::kNoNominalFeatureToReorder, Status::kNoTargetForSelection, Status::kNoTargetForMerging, Status::kNoCatTargetForBinning,
-                                        Status::kNoContFeatureForBinning, Status::kNoContFeatureForConstruction,
-                                        Status::kNoValidFieldLeft}));
+    EXPECT_EQ(b.Run(), Status::Error(Status::kNoInputLeft));
+    EXPECT_EQ(b.source.PassCount(), 0);
+    EXPECT_TRUE(b.warnings.GetWarning().empty());
 }
 
 class StageListener : public AkCommon_820::ProgressListener {

@@ -1,8 +1,7 @@
 #ifndef PREPFIT_ADPPENDINGHANDLERS_H
 #define PREPFIT_ADPPENDINGHANDLERS_H
 
-// The handlers of screening, the check point, missing values, the target, category reordering
-// and merging, binning, selection and construction. Each checks that the operation is of its
+// The handlers of screening, category reordering and merging, binning, selection and construction. Each checks that the operation is of its
 // step and otherwise leaves the fields as they are: their decisions are not built yet.
 
 #include "prepfit/transformation/ADPOperationHandler.h"
@@ -22,15 +21,6 @@ public:
 };
 
 class ADPFeatureScreenHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kFeatureScreening> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
-class ADPCheckPointHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kCheckPoint> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
-class ADPMissingValueHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleMissingValue> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
-class ADPTargetHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleTarget> {
     using ADPPendingHandler::ADPPendingHandler;
 };
 /// Reorders a categorical target (step 8) or categorical features (step 9).
