@@ -3,6 +3,7 @@
 #include "prepfit/component/ADPStatus.h"
 #include "prepfit/transformation/ADPFieldHandlers.h"
 #include "prepfit/transformation/ADPPendingHandlers.h"
+#include "prepfit/transformation/ADPSelectionHandlers.h"
 #include "prepfit/transformation/ADPValueHandlers.h"
 
 namespace ADPTransformation_8_0_0 {

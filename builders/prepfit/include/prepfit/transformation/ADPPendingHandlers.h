@@ -1,8 +1,9 @@
 #ifndef PREPFIT_ADPPENDINGHANDLERS_H
 #define PREPFIT_ADPPENDINGHANDLERS_H
 
-// The handlers of screening, category reordering and merging, binning, selection and construction. Each checks that the operation is of its
-// step and otherwise leaves the fields as they are: their decisions are not built yet.
+// The handlers of category reordering and merging, binning and construction. Each checks that
+// the operation is of its step and otherwise leaves the fields as they are: their decisions are
+// not built yet.
 
 #include "prepfit/transformation/ADPOperationHandler.h"
 
@@ -20,9 +21,6 @@ public:
     bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
 };
 
-class ADPFeatureScreenHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kFeatureScreening> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
 /// Reorders a categorical target (step 8) or categorical features (step 9).
 class ADPReorderHandler final : public ADPOperationHandler {
 public:
@@ -39,29 +37,10 @@ public:
 class ADPUnsupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
     using ADPPendingHandler::ADPPendingHandler;
 };
-class ADPCatFeatureSelectionHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
 class ADPSupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
     using ADPPendingHandler::ADPPendingHandler;
 };
-/// Excludes fields left constant by merging, binning or construction (steps 9 and 10).
-class ADPPostFeatureScreenHandler final : public ADPOperationHandler {
-public:
-    using ADPOperationHandler::ADPOperationHandler;
-    AkCommon_820::AkStatus CheckOperationType() override {
-        const ADPOperation_8_0_0::Step step = fOperation.GetStep();
-        return CheckStep(step == ADPOperation_8_0_0::kHandleCategoricalFeatures ? step : ADPOperation_8_0_0::kHandleContinuousFeatures);
-    }
-    AkCommon_820::AkStatus DoTransformationForVariable(AkADP_8_0_0::ADPVariableHandleInfo*, int) override {
-        return AkCommon_820::AkStatus();
-    }
-    bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
-};
 class ADPSupervisedBinningHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
-class ADPContFeatureSelectionHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
     using ADPPendingHandler::ADPPendingHandler;
 };
 class ADPConstructFeatureHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
