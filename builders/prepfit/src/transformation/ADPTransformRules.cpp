@@ -244,7 +244,31 @@ const RawData* ADPReorderFunctionRule::TransformData(const RawRecord& record) {
 
 const RawData* ADPUnsupervisedMergeMappingRule::TransformData(const RawRecord& record) {
     CopySourceValue(record);
-    return &fResult;
+    if (fResult.missing) return &fResult;
+    // A value the table does not hold is not one the merge saw: it has no group, so it is
+    // missing rather than mapped to an invented group.
+    switch (fResult.storageType) {
+    case kTypeInteger:
+    case kTypeReal: {
+        const double key = NumberOf(fResult);
+        const auto it = fNumericTable.find(key);
+        if (it == fNumericTable.end()) {
+            fResult.missing = true;
+        } else if (fResult.storageType == kTypeInteger) {
+            fResult.intValue = static_cast<int64_t>(it->second);
+        } else {
+            fResult.realValue = it->second;
+        }
+        return &fResult;
+    }
+    case kTypeText: {
+        const auto it = fStringTable.find(fResult.text);
+        if (it == fStringTable.end()) fResult.missing = true;
+        else fResult.text = it->second;
+        return &fResult;
+    }
+    default: return &fResult;
+    }
 }
 
 const RawData* ADPSupervisedMergeMappingRule::TransformData(const RawRecord& record) {

@@ -91,7 +91,7 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "0 fw class 6\n"
         "1 aw class 7\n"
         "2 name class 0 excluded 1,1\n"
-        "3 code class 0\n"
+        "3 code class 0 excluded 9,37\n"
         "4 born class 0 excluded 2,15\n"
         "5 clock class 0 excluded 2,15\n"
         "6 stamp class 0 excluded 2,15\n"
@@ -109,10 +109,13 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         // Every usable born day lies in 2000: the year is constant and screened out. x
         // (user-missing 99 in row 7) and the trimmed name ("n/a" in row 7) have missing values.
         "18 x_ReplaceMissingCont class 3 from 7 by 7,30 excluded 10,39\n"
-        "19 name_transformed class 3 from 9 by 7,31\n"
+        "19 name_TrimString_ReplaceMissingNominal class 3 from 9 by 7,31 excluded 9,37\n"
         "20 born_months class 2 from 13 by 10,39\n"
         "21 clock_minutes class 2 from 16 by 10,39\n"
         "22 x_transformed class 3 from 18 by 10,39\n"
+        // The nominal features are reordered in the first bivariate pass.
+        "23 code_transformed class 3 from 3 by 9,37\n"
+        "24 name_transformed class 3 from 19 by 9,37\n"
         // Counts leave out the target: 6 fields before trimming, 8 after it, 15 with the date
         // and time fields, 13 after the choice of twins, 6 after the choice of durations.
         "step 1 in 6 out 13 [1]\n"
@@ -120,16 +123,17 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "step 3 in 6 out 5 [19]\n"
         "step 4 in 5 out 5\n"
         "step 7 in 5 out 5 [30] [31]\n"
-        "step 9 in 5 out 5\n"
+        "step 9 in 5 out 5 [37]\n"
         "step 10 in 5 out 5 [39 0 1]\n"
-        "counts 1:1 4:1 6:1 10:1 19:1 30:1 31:1 39:3\n"
-        "process 1 6 5 1 2 2 0 1 0 5\n"
-        "chain 19: (7,31) (1,1) name\n"
+        "counts 1:1 4:1 6:1 10:1 19:1 30:1 31:1 37:2 39:3\n"
+        "process 1 6 5 0 3 2 0 1 0 6\n"
         "chain 20: (10,39) (2,4 10957) born\n"
         "chain 21: (10,39) (2,10 0) clock\n"
         // The mean of x over the usable rows 0, 1, 5, 6 with weights fw aw:
         // (1.5 + 2.5 * 3 + 6 * 0.001 + 7 * 4) / 8.001 = 4.62517...
-        "chain 22: (10,39) (7,30 4.62517) x\n";
+        "chain 22: (10,39) (7,30 4.62517) x\n"
+        "chain 23: (9,37) code\n"
+        "chain 24: (9,37) (7,31) (1,1) name\n";
     EXPECT_EQ(Dump(process), expected);
     // The first bivariate pass planned its operations from the fields then valid.
     const std::vector<ADPOperationInfo> bivariate = {

@@ -1,7 +1,7 @@
 #ifndef PREPFIT_ADPPENDINGHANDLERS_H
 #define PREPFIT_ADPPENDINGHANDLERS_H
 
-// The handlers of category reordering and merging, binning and construction. Each checks that
+// The handlers of supervised merging, binning and construction. Each checks that
 // the operation is of its step and otherwise leaves the fields as they are: their decisions are
 // not built yet.
 
@@ -21,22 +21,6 @@ public:
     bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
 };
 
-/// Reorders a categorical target (step 8) or categorical features (step 9).
-class ADPReorderHandler final : public ADPOperationHandler {
-public:
-    using ADPOperationHandler::ADPOperationHandler;
-    AkCommon_820::AkStatus CheckOperationType() override {
-        const ADPOperation_8_0_0::Step step = fOperation.GetStep();
-        return CheckStep(step == ADPOperation_8_0_0::kHandleTarget ? step : ADPOperation_8_0_0::kHandleCategoricalFeatures);
-    }
-    AkCommon_820::AkStatus DoTransformationForVariable(AkADP_8_0_0::ADPVariableHandleInfo*, int) override {
-        return AkCommon_820::AkStatus();
-    }
-    bool IsSupportOperationInSetting(const AkADP_8_0_0::ADPSettings&) const override { return true; }
-};
-class ADPUnsupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
 class ADPSupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
     using ADPPendingHandler::ADPPendingHandler;
 };

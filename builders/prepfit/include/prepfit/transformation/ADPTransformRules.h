@@ -13,6 +13,9 @@
 #include "prepfit/transformation/ADPTransformRule.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace ADPTransformation_8_0_0 {
 
@@ -150,18 +153,46 @@ public:
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
 };
 
-/// Categories given new codes by their order. Passes the value through until reordering lands.
+/// A nominal field whose categories are listed from the least to the most frequent. The values
+/// pass through unchanged; only the document recodes them to positions in the new order.
 class ADPReorderFunctionRule final : public ADPFunctionTransformRule {
 public:
     using ADPFunctionTransformRule::ADPFunctionTransformRule;
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
+    void SetOrderedValues(const std::vector<std::string>& values) { fvOrderedStrings = values; }
+    void SetOrderedValues(const std::vector<double>& values) { fvOrderedDoubles = values; }
+    const std::vector<std::string>& GetOrderedStringValues() const { return fvOrderedStrings; }
+    const std::vector<double>& GetOrderedDoubleValues() const { return fvOrderedDoubles; }
+    void SetValueLabels(const std::vector<std::string>& labels) { fvLabels = labels; }
+    const std::vector<std::string>& GetValueLabels() const { return fvLabels; }
+
+private:
+    std::vector<std::string> fvOrderedStrings;
+    std::vector<double> fvOrderedDoubles;
+    std::vector<std::string> fvLabels;
 };
 
-/// Sparse categories merged without a target. Passes the value through until merging lands.
+/// Sparse categories pooled into groups without a target: each category maps to its group
+/// number ("0", "1", ... for texts). A value the table does not hold gives a missing result.
 class ADPUnsupervisedMergeMappingRule final : public ADPValueMappingTransformRule {
 public:
     using ADPValueMappingTransformRule::ADPValueMappingTransformRule;
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
+    void SetValueMappingTable(const std::map<double, double>& table) { fNumericTable = table; }
+    void SetValueMappingTable(const std::map<std::string, std::string>& table) { fStringTable = table; }
+    const std::map<double, double>& GetNumericValueMappingTable() const { return fNumericTable; }
+    const std::map<std::string, std::string>& GetStringValueMappingTable() const { return fStringTable; }
+    /// The source's order when the source is itself a reordered field.
+    void SetOrderedValue(const std::vector<std::string>& values) { fvOrderedStrings = values; }
+    void SetOrderedValue(const std::vector<double>& values) { fvOrderedDoubles = values; }
+    const std::vector<std::string>& GetStrOrderedValue() const { return fvOrderedStrings; }
+    const std::vector<double>& GetNumericOrderedValue() const { return fvOrderedDoubles; }
+
+private:
+    std::map<double, double> fNumericTable;
+    std::map<std::string, std::string> fStringTable;
+    std::vector<std::string> fvOrderedStrings;
+    std::vector<double> fvOrderedDoubles;
 };
 
 /// Categories merged by their association with the target. Passes the value through until
