@@ -1,6 +1,7 @@
 #include "prepfit/transformation/ADPTransformRuleGenerator.h"
 
 #include "prepfit/component/ADPStatus.h"
+#include "prepfit/transformation/ADPBinningHandler.h"
 #include "prepfit/transformation/ADPCategoryHandlers.h"
 #include "prepfit/transformation/ADPFieldHandlers.h"
 #include "prepfit/transformation/ADPPendingHandlers.h"

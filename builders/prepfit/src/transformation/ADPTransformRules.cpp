@@ -278,6 +278,11 @@ const RawData* ADPSupervisedMergeMappingRule::TransformData(const RawRecord& rec
 
 const RawData* ADPSupervisedBinningDiscretizationRule::TransformData(const RawRecord& record) {
     CopySourceValue(record);
+    if (fResult.missing) return &fResult;
+    const double x = NumberOf(fResult);
+    size_t bin = 0;
+    while (bin < fvCuts.size() && !(x <= fvCuts[bin])) ++bin;
+    SetRealValue(fResult, static_cast<double>(bin));
     return &fResult;
 }
 

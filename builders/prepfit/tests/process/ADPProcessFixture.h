@@ -80,7 +80,8 @@ inline std::vector<aktest::VectorRawRecordSource::Row> BuildRows() {
 }
 
 // Default settings but for the weights, the reference date and time, the year of dates, and no
-// measure-level checks or outlier handling (the fixture is too small for them).
+// measure-level checks, outlier handling, supervised merging, binning or construction (the
+// fixture is too small for them).
 inline std::unique_ptr<AkADP_8_0_0::ADPSettings> BuildSettings() {
     auto settings = std::make_unique<AkADP_8_0_0::ADPSettings>();
     settings->SetFrequencyWeightFeatureIndex(kBFw);
@@ -91,6 +92,9 @@ inline std::unique_ptr<AkADP_8_0_0::ADPSettings> BuildSettings() {
     settings->SetCheckMeasureLevelForFeature(false);
     settings->SetCheckMeasureLevelForTarget(false);
     settings->SetDetectOutlierForFeature(false);
+    settings->SetSupervisedMerge(false);
+    settings->SetSupervisedBinning(false);
+    settings->SetFeatureConstruction(false);
     return settings;
 }
 

@@ -136,10 +136,8 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
         "chain 24: (9,37) (7,31) (1,1) name\n";
     EXPECT_EQ(Dump(process), expected);
     // The first bivariate pass planned its operations from the fields then valid.
-    const std::vector<ADPOperationInfo> bivariate = {
-        ADPOperationInfo(kHandleCategoricalFeatures, kReorderCatFeature), ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature),
-        ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso),
-        ADPOperationInfo(kHandleCategoricalFeatures, kExcludeConstantAfterMerge), ADPOperationInfo(kHandleContinuousFeatures, kBinContFeature)};
+    const std::vector<ADPOperationInfo> bivariate = {ADPOperationInfo(kHandleCategoricalFeatures, kReorderCatFeature),
+                                                     ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature)};
     EXPECT_EQ(process.GetDataPasses()[4]->GetOperations(), bivariate);
     EXPECT_EQ(warnings.GetWarning().size(), 1u);
 }

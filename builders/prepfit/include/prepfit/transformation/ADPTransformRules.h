@@ -203,11 +203,23 @@ public:
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
 };
 
-/// A continuous feature binned against the target. Passes the value through until binning lands.
+/// A continuous feature binned against the target: the bin number of a value, the first k with
+/// x <= cut[k], or the number of cut points above them all.
 class ADPSupervisedBinningDiscretizationRule final : public ADPDiscretizationTransformRule {
 public:
     using ADPDiscretizationTransformRule::ADPDiscretizationTransformRule;
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
+    void SetCutPointOfBins(const std::vector<double>& cuts) { fvCuts = cuts; }
+    const std::vector<double>& GetCutPointOfBins() const { return fvCuts; }
+    void SetMin(double v) { fMin = v; }
+    double GetMin() const { return fMin; }
+    void SetMax(double v) { fMax = v; }
+    double GetMax() const { return fMax; }
+
+private:
+    std::vector<double> fvCuts;
+    double fMin = 0.0;
+    double fMax = 0.0;
 };
 
 } // namespace ADPTransformation_8_0_0
