@@ -3,6 +3,7 @@
 #include "prepfit/component/ADPStatus.h"
 #include "prepfit/transformation/ADPBinningHandler.h"
 #include "prepfit/transformation/ADPCategoryHandlers.h"
+#include "prepfit/transformation/ADPConstructFeatureHandler.h"
 #include "prepfit/transformation/ADPFieldHandlers.h"
 #include "prepfit/transformation/ADPPendingHandlers.h"
 #include "prepfit/transformation/ADPSelectionHandlers.h"

@@ -1,7 +1,7 @@
 #ifndef PREPFIT_ADPPENDINGHANDLERS_H
 #define PREPFIT_ADPPENDINGHANDLERS_H
 
-// The handlers of supervised merging and construction. Each checks that
+// The handler of supervised merging. Each checks that
 // the operation is of its step and otherwise leaves the fields as they are: their decisions are
 // not built yet.
 
@@ -22,9 +22,6 @@ public:
 };
 
 class ADPSupervisedMergeHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleCategoricalFeatures> {
-    using ADPPendingHandler::ADPPendingHandler;
-};
-class ADPConstructFeatureHandler final : public ADPPendingHandler<ADPOperation_8_0_0::kHandleContinuousFeatures> {
     using ADPPendingHandler::ADPPendingHandler;
 };
 
