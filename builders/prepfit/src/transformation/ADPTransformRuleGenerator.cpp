@@ -5,8 +5,8 @@
 #include "prepfit/transformation/ADPCategoryHandlers.h"
 #include "prepfit/transformation/ADPConstructFeatureHandler.h"
 #include "prepfit/transformation/ADPFieldHandlers.h"
-#include "prepfit/transformation/ADPPendingHandlers.h"
 #include "prepfit/transformation/ADPSelectionHandlers.h"
+#include "prepfit/transformation/ADPSupervisedMerge.h"
 #include "prepfit/transformation/ADPValueHandlers.h"
 
 namespace ADPTransformation_8_0_0 {

@@ -242,37 +242,45 @@ const RawData* ADPReorderFunctionRule::TransformData(const RawRecord& record) {
     return &fResult;
 }
 
-const RawData* ADPUnsupervisedMergeMappingRule::TransformData(const RawRecord& record) {
-    CopySourceValue(record);
-    if (fResult.missing) return &fResult;
-    // A value the table does not hold is not one the merge saw: it has no group, so it is
-    // missing rather than mapped to an invented group.
-    switch (fResult.storageType) {
+namespace {
+
+// The mapping of a merge rule: a missing value stays missing; an integer is looked up as a real
+// and stays an integer, a real is looked up as it is, a text in the text map; other types pass.
+// A value the maps do not hold is not one the merge saw: it has no category, so the result is
+// missing rather than an invented entry.
+void MapValue(RawData& value, const std::map<double, double>& numbers, const std::map<std::string, std::string>& texts) {
+    if (value.missing) return;
+    switch (value.storageType) {
     case kTypeInteger:
     case kTypeReal: {
-        const double key = NumberOf(fResult);
-        const auto it = fNumericTable.find(key);
-        if (it == fNumericTable.end()) {
-            fResult.missing = true;
-        } else if (fResult.storageType == kTypeInteger) {
-            fResult.intValue = static_cast<int64_t>(it->second);
-        } else {
-            fResult.realValue = it->second;
-        }
-        return &fResult;
+        const double key = value.storageType == kTypeInteger ? static_cast<double>(value.intValue) : value.realValue;
+        const auto it = numbers.find(key);
+        if (it == numbers.end()) value.missing = true;
+        else if (value.storageType == kTypeInteger) value.intValue = static_cast<int64_t>(it->second);
+        else value.realValue = it->second;
+        return;
     }
     case kTypeText: {
-        const auto it = fStringTable.find(fResult.text);
-        if (it == fStringTable.end()) fResult.missing = true;
-        else fResult.text = it->second;
-        return &fResult;
+        const auto it = texts.find(value.text);
+        if (it == texts.end()) value.missing = true;
+        else value.text = it->second;
+        return;
     }
-    default: return &fResult;
+    default: return;
     }
+}
+
+} // namespace
+
+const RawData* ADPUnsupervisedMergeMappingRule::TransformData(const RawRecord& record) {
+    CopySourceValue(record);
+    MapValue(fResult, fNumericTable, fStringTable);
+    return &fResult;
 }
 
 const RawData* ADPSupervisedMergeMappingRule::TransformData(const RawRecord& record) {
     CopySourceValue(record);
+    MapValue(fResult, fNumericMap, fStringMap);
     return &fResult;
 }
 

@@ -9,7 +9,7 @@
 #include "prepfit/statistics/ADPUnivariate.h"
 #include "prepfit/transformation/ADPRecordGenerator.h"
 #include "prepfit/transformation/ADPSelectionHandlers.h"
-#include "prepfit/transformation/ADPTransformRule.h"
+#include "prepfit/transformation/ADPTransformRules.h"
 
 #include "statistics/ADPStatisticsFixture.h"
 
@@ -136,6 +136,8 @@ TEST(ADPSelectionHandlersTest, PostScreen) {
         return i;
     };
     const int merged = add("c_merged", ADPVariableHandleInfo::MeasureNominal, ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso), 0);
+    // The merge maps the one category to group 0.
+    dynamic_cast<ADPSupervisedMergeMappingRule&>(*list->GetVar(merged)->GetTransformRule()).SetMapInfos(std::map<double, double>{{1, 0}});
     const int binned = add("x_bin", ADPVariableHandleInfo::MeasureOrdinal, ADPOperationInfo(kHandleContinuousFeatures, kBinContFeature), 0);
     const int built = add("feature_1", ADPVariableHandleInfo::MeasureScale, ADPOperationInfo(kHandleContinuousFeatures, kConstructContFeature), 1);
     Rows rows;

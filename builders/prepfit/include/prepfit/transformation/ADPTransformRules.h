@@ -195,12 +195,27 @@ private:
     std::vector<double> fvOrderedDoubles;
 };
 
-/// Categories merged by their association with the target. Passes the value through until
-/// merging lands.
+/// Categories merged by their association with the target: each source category maps to its
+/// new category (texts "0", "1", ...). A value the maps do not hold gives a missing result.
 class ADPSupervisedMergeMappingRule final : public ADPValueMappingTransformRule {
 public:
     using ADPValueMappingTransformRule::ADPValueMappingTransformRule;
     const AkCommon_820::RawData* TransformData(const AkCommon_820::RawRecord& record) override;
+    void SetMapInfos(const std::map<double, double>& map) { fNumericMap = map; }
+    void SetMapInfos(const std::map<std::string, std::string>& map) { fStringMap = map; }
+    const std::map<double, double>& GetNumericMapInfos() const { return fNumericMap; }
+    const std::map<std::string, std::string>& GetStrMapInfos() const { return fStringMap; }
+    /// The source's order when the source is itself a reordered field.
+    void SetOrderedValue(const std::vector<double>& values) { fvOrderedDoubles = values; }
+    void SetOrderedValue(const std::vector<std::string>& values) { fvOrderedStrings = values; }
+    const std::vector<double>& GetNumericOrderedValue() const { return fvOrderedDoubles; }
+    const std::vector<std::string>& GetStrOrderedValue() const { return fvOrderedStrings; }
+
+private:
+    std::map<double, double> fNumericMap;
+    std::map<std::string, std::string> fStringMap;
+    std::vector<double> fvOrderedDoubles;
+    std::vector<std::string> fvOrderedStrings;
 };
 
 /// A continuous feature binned against the target: the bin number of a value, the first k with
