@@ -351,6 +351,7 @@ AkStatus ADPSupervisedMergeTransformation::DoTransformation() {
         double best = -1.0;
         status = GetCatPairWithLargestPValue(i, j, best);
         if (status.IsError()) return status;
+        fvBestPValues.push_back(best);
         if (!(best > level)) break;
         status = MergeTwoCategories(i, j);
         if (status.IsError()) return status;

@@ -12,6 +12,7 @@
 
 #include "statistics/ADPStatisticsFixture.h"
 
+#include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
 
 #include "statbase/variables/AkCatVar.h"
@@ -226,6 +227,52 @@ TEST(ADPSupervisedMergeTest, ContinuousTarget) {
     ADPSupervisedMergeHandler(ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso), empty, &warnings);
     ASSERT_EQ(warnings.GetWarning().size(), 1u);
     EXPECT_EQ(warnings.GetWarning()[0], Status::Warning(Status::kNoTargetForMerging));
+}
+
+TEST(ADPSupervisedMergeTest, MergesEqualR) {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/merging_r.csv");
+    std::vector<std::vector<std::string>> data;
+    std::map<std::string, std::vector<double>> pValues;
+    std::map<std::string, std::map<std::string, std::string>> maps;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        const std::string& name = row[0].text;
+        if (name == "row") data.push_back({row[1].text, row[2].text, row[3].text});
+        else if (name.size() > 2 && name.substr(name.size() - 2) == "_p") pValues[name.substr(0, name.size() - 2)].push_back(std::stod(row[2].text));
+        else maps[name.substr(0, name.size() - 4)][row[1].text] = row[2].text;
+    }
+    ASSERT_EQ(data.size(), 150u);
+    for (const std::string kind : {"nominal", "ordinal", "continuous"}) {
+        ADPSettings settings;
+        AkXML_820::AkVarList dictionary;
+        dictionary.AddCatVar("f", "F", std::vector<std::string>{"a"}, IAkVariable::InputRole);
+        dictionary.GetVarAt(0)->SetVariableStorage(IAkVariable::StringStorage);
+        if (kind == "continuous") {
+            dictionary.AddContVar("t", "T", IAkVariable::TargetRole);
+        } else {
+            const AkXML_820::AkCatVar target("t", "T", 3, IAkVariable::NumericCategoricalLevel, IAkVariable::TargetRole, kind == "ordinal");
+            dictionary.AddNewVar(&target);
+        }
+        Rows rows;
+        for (const auto& d : data)
+            rows.push_back({RawText(d[0]), kind == "continuous" ? RawReal(std::stod(d[2])) : RawInteger(std::stoll(d[1]))});
+        ADPVariableHandleList list(settings);
+        for (int i = 0; i < dictionary.Size(); ++i) ASSERT_EQ(list.AddVar(dictionary.GetVarAt(i)), i);
+        RunPass(list, rows);
+        const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
+        ADPStatistic_8_0_0::ADPStatisticsGenerator generator(list, actions);
+        ASSERT_FALSE(generator.Generate().IsError());
+        RunPass(list, rows);
+        ADPSupervisedMergeHandler handler(ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso), list, nullptr);
+        ASSERT_TRUE(handler.DoTransformation().IsOK()) << kind;
+        ASSERT_NE(handler.GetLastMerge(), nullptr);
+        const std::vector<double>& best = handler.GetLastMerge()->GetBestPValues();
+        ASSERT_EQ(best.size(), pValues[kind].size()) << kind;
+        // The row-effects statistic comes from an iterative fit stopped at 0.001.
+        const double tolerance = kind == "ordinal" ? 1e-3 : 1e-10;
+        for (size_t k = 0; k < best.size(); ++k) EXPECT_TRUE(adptest::Near(best[k], pValues[kind][k], tolerance)) << kind << " " << k;
+        ASSERT_EQ(list.Size(), 3) << kind;
+        EXPECT_EQ(dynamic_cast<const ADPSupervisedMergeMappingRule*>(list.GetVar(2)->GetTransformRule())->GetStrMapInfos(), maps[kind]) << kind;
+    }
 }
 
 } // namespace

@@ -66,6 +66,9 @@ public:
     const std::map<std::string, std::string>& GetStringMap() const { return fStringMap; }
     const std::map<double, double>& GetNumericMap() const { return fNumericMap; }
     const std::vector<long long>& GetNewCounts() const { return fvNewCounts; }
+    /// The best pair's p-value of every pass of the merge loop, the last one (not merged)
+    /// included.
+    const std::vector<double>& GetBestPValues() const { return fvBestPValues; }
 
 protected:
     AkCommon_820::AkStatus GetOriginalCatsInfo();
@@ -105,6 +108,7 @@ protected:
     std::map<double, double> fNumericMap;
     std::map<std::string, std::string> fStringMap;
     bool fMerged = false;
+    std::vector<double> fvBestPValues;
 };
 
 /// Any two categories may merge; new categories in the order of the groups, the empty ones
