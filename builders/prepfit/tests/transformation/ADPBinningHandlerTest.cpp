@@ -8,7 +8,7 @@
 #include "prepfit/transformation/ADPRecordGenerator.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -35,20 +35,10 @@ using aktest::RawMissing;
 using aktest::RawReal;
 using adptest::Near;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 TEST(ADPBinningHandlerTest, CutPointsEqualR) {
     const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/binning_r.csv");
@@ -69,11 +59,7 @@ TEST(ADPBinningHandlerTest, CutPointsEqualR) {
     dictionary.AddCatVar("t", "T", std::vector<double>{1, 2, 3, 4}, IAkVariable::TargetRole);
     ADPVariableHandleList list(settings);
     for (int i = 0; i < dictionary.Size(); ++i) ASSERT_EQ(list.AddVar(dictionary.GetVarAt(i)), i);
-    RunPass(list, rows);
-    const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-    ADPStatistic_8_0_0::ADPStatisticsGenerator generator(list, actions);
-    ASSERT_FALSE(generator.Generate().IsError());
-    RunPass(list, rows);
+    adptest::GatherAgainstTarget(list, rows);
     ADPWarning warnings;
     ADPSupervisedBinningHandler handler(ADPOperationInfo(kHandleContinuousFeatures, kBinContFeature), list, &warnings);
     ASSERT_TRUE(handler.DoTransformation().IsOK());

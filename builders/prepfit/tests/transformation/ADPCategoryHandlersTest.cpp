@@ -7,7 +7,7 @@
 #include "prepfit/transformation/ADPRecordGenerator.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "VectorRawRecordSource.h"
 
@@ -34,27 +34,11 @@ using aktest::RawMissing;
 using aktest::RawReal;
 using aktest::RawText;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 using Groups = std::vector<std::vector<size_t>>;
-
-std::unique_ptr<ADPVariableHandleList> ListOf(const ADPSettings& settings, const AkXML_820::AkVarList& dictionary) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    return list;
-}
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
 
 // One numeric categorical field (nominal or ordinal) whose category k (1, 2, ...) holds
 // counts[k - 1] records.

@@ -11,7 +11,7 @@
 #include "prepfit/transformation/ADPSelectionHandlers.h"
 #include "prepfit/transformation/ADPTransformRule.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -36,20 +36,10 @@ using AkXML_820::IAkVariable;
 using aktest::RawReal;
 using adptest::Near;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 // A list of a continuous target and continuous inputs with its pairwise statistics gathered.
 std::unique_ptr<ADPVariableHandleList> Gathered(const ADPSettings& settings, int inputs, const Rows& rows, bool target) {
@@ -58,11 +48,7 @@ std::unique_ptr<ADPVariableHandleList> Gathered(const ADPSettings& settings, int
     for (int i = 1; i <= inputs; ++i) dictionary.AddContVar("x" + std::to_string(i), "X", IAkVariable::InputRole);
     auto list = std::make_unique<ADPVariableHandleList>(settings);
     for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    RunPass(*list, rows);
-    const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-    ADPStatistic_8_0_0::ADPStatisticsGenerator generator(*list, actions);
-    EXPECT_FALSE(generator.Generate().IsError());
-    RunPass(*list, rows);
+    adptest::GatherAgainstTarget(*list, rows);
     return list;
 }
 

@@ -10,7 +10,7 @@
 #include "prepfit/transformation/ADPRecordGenerator.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -41,31 +41,12 @@ using aktest::RawReal;
 using aktest::RawText;
 using adptest::Near;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 // A field list over the dictionary, every field in order.
-std::unique_ptr<ADPVariableHandleList> ListOf(const ADPSettings& settings, const AkXML_820::AkVarList& dictionary) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    return list;
-}
-
-// One reading pass: records extended by the record generator, gathered when usable.
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
-
-AkCommon_820::AkStatus RunHandler(ADPOperationHandler&& handler) { return handler.DoTransformation(); }
-
 // Names of the fields appended after the first `from`, with "!" for an excluded one.
 std::vector<std::string> Appended(const ADPVariableHandleList& list, int from) {
     std::vector<std::string> names;

@@ -9,6 +9,7 @@
 #include "prepfit/transformation/ADPTransformRules.h"
 
 #include "process/ADPProcessFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ using aktest::RawMissing;
 using aktest::RawReal;
 using aktest::RawText;
 namespace Status = AkADP_8_0_0::ADPStatus;
-
-std::unique_ptr<ADPVariableHandleList> ListOf(const ADPSettings& settings, const AkXML_820::AkVarList& dictionary) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    return list;
-}
+using adptest::ListOf;
 
 RawRecord Row(const aktest::VectorRawRecordSource::Row& values) {
     RawRecord record(static_cast<int>(values.size()));

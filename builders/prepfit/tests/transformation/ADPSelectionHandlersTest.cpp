@@ -11,7 +11,7 @@
 #include "prepfit/transformation/ADPSelectionHandlers.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -41,28 +41,10 @@ using aktest::RawReal;
 using aktest::RawText;
 using adptest::Near;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
-
-std::unique_ptr<ADPVariableHandleList> ListOf(const ADPSettings& settings, const AkXML_820::AkVarList& dictionary) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    return list;
-}
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
-
-AkCommon_820::AkStatus RunHandler(ADPOperationHandler&& handler) { return handler.DoTransformation(); }
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 std::string Exclusion(const ADPVariableHandleInfo* field) {
     return field->IsExcluded() ? std::to_string(field->GetExcludedOperation().GetAction()) : "-";
@@ -188,11 +170,7 @@ TEST(ADPSelectionHandlersTest, CategoricalSelectionAtTheSelectionLevel) {
         put(1, 2, c.b);
         put(2, 1, c.b);
         put(2, 2, c.a);
-        RunPass(*list, rows);
-        const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-        ADPStatistic_8_0_0::ADPStatisticsGenerator generator(*list, actions);
-        ASSERT_FALSE(generator.Generate().IsError());
-        RunPass(*list, rows);
+        adptest::GatherAgainstTarget(*list, rows);
         ADPWarning warnings;
         ASSERT_TRUE(RunHandler(ADPCatFeatureSelectionHandler(ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature), *list, &warnings)).IsOK());
         EXPECT_EQ(list->GetVar(0)->IsExcluded(), c.excluded) << c.a << " " << c.b << " " << c.level;
@@ -234,11 +212,7 @@ TEST(ADPSelectionHandlersTest, ContinuousSelectionEqualsRCorTest) {
     dictionary.AddContVar("y", "Y", IAkVariable::TargetRole);
     for (int i = 1; i <= 5; ++i) dictionary.AddContVar("x" + std::to_string(i), "X", IAkVariable::InputRole);
     const auto list = ListOf(settings, dictionary);
-    RunPass(*list, rows);
-    const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-    ADPStatistic_8_0_0::ADPStatisticsGenerator generator(*list, actions);
-    ASSERT_FALSE(generator.Generate().IsError());
-    RunPass(*list, rows);
+    adptest::GatherAgainstTarget(*list, rows);
     const auto* pairs = dynamic_cast<const ADPStatistic_8_0_0::ADPBivarContCont*>(list->GetBivariateStatisticsContCont());
     ASSERT_NE(pairs, nullptr);
     ASSERT_EQ(pairs->GetVariableIndex(), (std::vector<int>{0, 1, 2, 3, 4, 5}));

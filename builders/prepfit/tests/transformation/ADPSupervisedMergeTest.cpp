@@ -10,7 +10,7 @@
 #include "prepfit/transformation/ADPSupervisedMerge.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -38,20 +38,10 @@ using aktest::RawMissing;
 using aktest::RawReal;
 using aktest::RawText;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 // A text feature (nominal) or a numeric ordinal feature, and a nominal numeric target (or a
 // continuous one), with the statistics against the target gathered.
@@ -74,11 +64,7 @@ struct Field {
         else dictionary.AddCatVar("t", "T", std::vector<double>{1, 2}, IAkVariable::TargetRole);
         list = std::make_unique<ADPVariableHandleList>(settings);
         for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-        RunPass(*list, rows);
-        const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-        ADPStatistic_8_0_0::ADPStatisticsGenerator generator(*list, actions);
-        EXPECT_FALSE(generator.Generate().IsError());
-        RunPass(*list, rows);
+        adptest::GatherAgainstTarget(*list, rows);
     }
     AkCommon_820::AkStatus Merge(ADPWarning* warnings = nullptr) {
         return ADPSupervisedMergeHandler(ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso), *list, warnings).DoTransformation();
@@ -257,11 +243,7 @@ TEST(ADPSupervisedMergeTest, MergesEqualR) {
             rows.push_back({RawText(d[0]), kind == "continuous" ? RawReal(std::stod(d[2])) : RawInteger(std::stoll(d[1]))});
         ADPVariableHandleList list(settings);
         for (int i = 0; i < dictionary.Size(); ++i) ASSERT_EQ(list.AddVar(dictionary.GetVarAt(i)), i);
-        RunPass(list, rows);
-        const std::vector<ADPStatistic_8_0_0::StatisticsAction> actions = {ADPStatistic_8_0_0::CreateBivariate};
-        ADPStatistic_8_0_0::ADPStatisticsGenerator generator(list, actions);
-        ASSERT_FALSE(generator.Generate().IsError());
-        RunPass(list, rows);
+        adptest::GatherAgainstTarget(list, rows);
         ADPSupervisedMergeHandler handler(ADPOperationInfo(kHandleCategoricalFeatures, kMergeCatFeatureForAsso), list, nullptr);
         ASSERT_TRUE(handler.DoTransformation().IsOK()) << kind;
         ASSERT_NE(handler.GetLastMerge(), nullptr);

@@ -9,7 +9,7 @@
 #include "prepfit/transformation/ADPTransformRules.h"
 #include "prepfit/transformation/ADPValueHandlers.h"
 
-#include "statistics/ADPStatisticsFixture.h"
+#include "transformation/ADPHandlerFixture.h"
 
 #include "QuotedCsv.h"
 #include "VectorRawRecordSource.h"
@@ -39,28 +39,10 @@ using aktest::RawReal;
 using aktest::RawText;
 using adptest::Near;
 namespace Status = AkADP_8_0_0::ADPStatus;
-using Rows = std::vector<std::vector<RawData>>;
-
-std::unique_ptr<ADPVariableHandleList> ListOf(const ADPSettings& settings, const AkXML_820::AkVarList& dictionary) {
-    auto list = std::make_unique<ADPVariableHandleList>(settings);
-    for (int i = 0; i < dictionary.Size(); ++i) EXPECT_EQ(list->AddVar(dictionary.GetVarAt(i)), i);
-    return list;
-}
-
-void RunPass(ADPVariableHandleList& list, const Rows& rows) {
-    list.PrepareNeedStatisticsVarIndexs();
-    ADPRecordGenerator generator(list);
-    for (const auto& values : rows) {
-        const RawRecord raw = adptest::RecordOf(values);
-        const RawRecord* record = generator.TransformData(&raw);
-        if (generator.IsUsable()) {
-            ASSERT_FALSE(list.DoStatistics(*record).IsError());
-        }
-    }
-    ASSERT_FALSE(list.CollectStatisticInfo().IsError());
-}
-
-AkCommon_820::AkStatus RunHandler(ADPOperationHandler&& handler) { return handler.DoTransformation(); }
+using adptest::ListOf;
+using adptest::Rows;
+using adptest::RunHandler;
+using adptest::RunPass;
 
 std::vector<std::string> Names(const ADPVariableHandleList& list) {
     std::vector<std::string> names;
