@@ -45,12 +45,15 @@ void Row(long row, double* out) {
     uint64_t state = 0x5eedULL * 1000003ULL + static_cast<uint64_t>(row);
     const double target = std::floor(Uniform(state) * 3);
     for (int j = 0; j < kContinuous; ++j) {
-        // Roughly normal (the sum of three uniforms), shifted by the target for half the fields;
-        // one value in a thousand far out.
-        double x = (Uniform(state) + Uniform(state) + Uniform(state) - 1.5) * 2.0 + j;
+        // Triangular (the sum of two halves of one draw), shifted by the target for half the
+        // fields; one value in a thousand far out.
+        const uint64_t bits = testsupport::SplitMix64(state);
+        const double a = static_cast<double>(bits >> 40) * (1.0 / 16777216.0);
+        const double b = static_cast<double>((bits >> 16) & 0xFFFFFF) * (1.0 / 16777216.0);
+        double x = (a + b - 1.0) * 3.0 + j;
         if (j % 2 == 0) x += target * 0.3;
-        if (Uniform(state) < 0.001) x += 25;
-        out[j] = std::round(x * 1e4) / 1e4;
+        if ((bits & 0xFFFF) < 66) x += 25;
+        out[j] = x;
     }
     for (int j = 0; j < kCategorical; ++j) out[kContinuous + j] = std::floor(Uniform(state) * (3 + j));
     out[kDate] = 10957 + std::floor(Uniform(state) * 3650);

@@ -47,6 +47,7 @@ ADPRecordGenerator::ADPRecordGenerator(const AkADP_8_0_0::ADPVariableHandleList&
     fAnalysisIndex = settings.GetAnalysisWeightFeatureIndex();
     fvUseful.assign(fFieldCount, false);
     fvHasRange.assign(fFieldCount, false);
+    fvHasDefinition.assign(fFieldCount, false);
     fvRangeLow.assign(fFieldCount, 0.0);
     fvRangeHigh.assign(fFieldCount, 0.0);
     fvMissingNumbers.resize(fFieldCount);
@@ -64,6 +65,7 @@ ADPRecordGenerator::ADPRecordGenerator(const AkADP_8_0_0::ADPVariableHandleList&
         }
         if (const std::vector<double>* numbers = encoder->GetDiscreteMissValues()) fvMissingNumbers[i] = *numbers;
         if (const std::vector<std::string>* texts = encoder->GetDiscreteMissValuesStr()) fvMissingTexts[i] = *texts;
+        fvHasDefinition[i] = fvHasRange[i] || !fvMissingNumbers[i].empty() || !fvMissingTexts[i].empty();
     }
     const std::vector<int>& needed = fields.GetNeedStatisticsVarIndexs();
     const int target = fields.GetValidTargetVarIndex();
@@ -102,8 +104,9 @@ RawRecord* ADPRecordGenerator::TransformData(const RawRecord* raw) {
     }
     for (int index : fvOriginal) {
         RawData& value = fRecord[index];
-        value = (*raw)[index];
-        SetMissingFlag(value, index);
+        CopyRawValue(value, (*raw)[index]);
+        if (fvHasDefinition[index]) SetMissingFlag(value, index);
+        else if (value.storageType == 0) value.missing = true;
     }
     if (fFrequencyIndex >= 0 && fFrequencyIndex < fFieldCount) ReadFrequencyWeight();
     if (fAnalysisIndex >= 0 && fAnalysisIndex < fFieldCount) ReadAnalysisWeight();
@@ -111,7 +114,7 @@ RawRecord* ADPRecordGenerator::TransformData(const RawRecord* raw) {
     for (int index : fvDerived) {
         ADPTransformRule* rule = fFields.GetVar(index)->GetTransformRule();
         if (rule == nullptr) continue;
-        fRecord[index] = *rule->TransformData(fRecord);
+        CopyRawValue(fRecord[index], *rule->TransformData(fRecord));
     }
     return &fRecord;
 }

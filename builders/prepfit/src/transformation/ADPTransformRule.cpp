@@ -73,7 +73,7 @@ void ADPTransformRule::Display(std::ostream& out) const {
 bool ADPTransformRule::CopySourceValue(const RawRecord& record) {
     const int index = GetRefVarIndex(0);
     if (index < 0 || index >= record.Size()) return false;
-    fResult = record[index];
+    CopyRawValue(fResult, record[index]);
     return true;
 }
 

@@ -57,6 +57,8 @@ private:
     std::vector<double> fvRangeHigh;
     std::vector<std::vector<double>> fvMissingNumbers;
     std::vector<std::vector<std::string>> fvMissingTexts;
+    // The field defines user-missing values at all; the others are only checked for type 0.
+    std::vector<bool> fvHasDefinition;
     bool fUsable = false;
     AkCommon_820::AkStatus fStatus;
 };

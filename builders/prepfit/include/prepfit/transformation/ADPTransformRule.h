@@ -58,6 +58,16 @@ int32_t GetValueMappingTypeByAction(const ADPOperationInfo& operation);
 
 namespace ADPTransformation_8_0_0 {
 
+/// Copies a raw value: type, missing flag and number, and the text only for a text value (the
+/// text of any other value is never read), so that copying numbers allocates nothing.
+inline void CopyRawValue(AkCommon_820::RawData& to, const AkCommon_820::RawData& from) {
+    to.storageType = from.storageType;
+    to.missing = from.missing;
+    if (from.storageType == 1) to.intValue = from.intValue;
+    else to.realValue = from.realValue;
+    if (from.storageType == 3) to.text = from.text;
+}
+
 /// How a derived field is computed from a raw record: the operation that derived it, the fields
 /// it is computed from (name and index, in parallel) and the parameters the deciding handler
 /// worked out. The record generator asks it for the value of each record; the PMML writer reads
