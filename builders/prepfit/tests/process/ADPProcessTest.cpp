@@ -9,9 +9,11 @@
 #include "process/ADPProcessFixture.h"
 
 #include "statbase/protocol/ProgressListener.h"
+#include "statbase/variables/AkCatVar.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -295,6 +297,102 @@ TEST(ADPProcessTest, FinalNames) {
     EXPECT_EQ(ADPProcess::FindDateTimeTransformationToOriginalVar(list, x2), -1);
     EXPECT_EQ(ADPProcess::GetHandleDateTimeExtensionName(*settings, ADPOperationInfo(kDateTimeHandle, kTimeElementSecond)), "_second");
     EXPECT_EQ(ADPProcess::GetHandleDateTimeExtensionName(*settings, ADPOperationInfo(kDateTimeHandle, kSelectDateBestDuration)), "");
+}
+
+} // namespace
+
+namespace {
+
+// Every option on, over generated rows with a categorical and with a continuous target: the
+// build ends without error after seven rewinds, every kept derived field computes from fields
+// before it, and the summaries count the kept fields by their class.
+TEST(ADPProcessTest, EveryOptionOn) {
+    for (const bool continuousTarget : {false, true}) {
+        ADPSettings settings;
+        settings.SetExtractYear(true);
+        settings.SetExtractMonth(true);
+        settings.SetExtractDay(true);
+        settings.SetDetectOutlierForTarget(true);
+        settings.SetReplaceMissingScaleTarget(true);
+        settings.SetReplaceMissingNominalTarget(true);
+        settings.SetReplaceMissingOrdinalTarget(true);
+        settings.SetReorderCatsOfNominalTarget(true);
+        settings.SetRescaleContTarget(true);
+        settings.SetScreeningCatFeature(true);
+        settings.SetComputeDurationReferenceDate(ADPDate::FromDayCount(10957));
+        AkXML_820::AkVarList dictionary;
+        using AkXML_820::IAkVariable;
+        for (int j = 0; j < 4; ++j) dictionary.AddContVar("x" + std::to_string(j), "X", IAkVariable::InputRole);
+        dictionary.AddContVar("d", "D", IAkVariable::InputRole);
+        dictionary.AddCatVar("s", "S", std::vector<std::string>{"a"}, IAkVariable::InputRole);
+        const AkXML_820::AkCatVar ordinal("o", "O", 5, IAkVariable::NumericCategoricalLevel, IAkVariable::InputRole, true);
+        dictionary.AddNewVar(&ordinal);
+        if (continuousTarget) dictionary.AddContVar("t", "T", IAkVariable::TargetRole);
+        else dictionary.AddCatVar("t", "T", std::vector<std::string>{"p"}, IAkVariable::TargetRole);
+        const IAkVariable::VariableStorage storage[] = {IAkVariable::RealStorage, IAkVariable::RealStorage, IAkVariable::RealStorage,
+                                                        IAkVariable::RealStorage, IAkVariable::DateStorage, IAkVariable::StringStorage,
+                                                        IAkVariable::IntegerStorage,
+                                                        continuousTarget ? IAkVariable::RealStorage : IAkVariable::StringStorage};
+        for (int j = 0; j < 8; ++j) dictionary.GetVarAt(j)->SetVariableStorage(storage[j]);
+        aktest::VectorRawRecordSource source;
+        const char* const texts[] = {"red", "green", "blue", "grey", "pink", "teal"};
+        for (int i = 0; i < 300; ++i) {
+            const double u = std::sin(i * 12.9898) * 43758.5453;
+            const double r = u - std::floor(u);
+            const int k = i % 3;
+            const double x0 = std::cos(i * 0.37) * 3 + k;
+            aktest::VectorRawRecordSource::Row row = {
+                aktest::RawReal(x0), aktest::RawReal(-x0 * 1.1 + r * 0.2), aktest::RawReal(r * 10),
+                i % 50 == 7 ? aktest::RawMissing(2) : aktest::RawReal(std::sin(i * 0.11) * 2 + (i == 5 ? 80 : 0)),
+                aktest::RawReal(10957 + (i * 37) % 900, 4), aktest::RawText(texts[(i * 7 + (r < 0.5 ? 0 : 1)) % (i % 10 == 0 ? 6 : 3)]),
+                aktest::RawInteger(1 + (i * 3 + k) % 5),
+                continuousTarget ? aktest::RawReal(5 + k * 2 + r + x0 * 0.5 + 3) : aktest::RawText(texts[k])};
+            if (i % 40 == 3) row[7] = aktest::RawMissing(continuousTarget ? 2 : 3);
+            source.Add(row);
+        }
+        ADPCancelInfo cancel;
+        ADPWarning warnings;
+        ADPProcess process(settings, dictionary, cancel);
+        process.SetWarningCollector(&warnings);
+        const AkCommon_820::AkStatus status = process.HandleData(source);
+        ASSERT_FALSE(status.IsError()) << continuousTarget << " " << status.GetErrorCode();
+        EXPECT_EQ(source.PassCount(), 7);
+        const ADPVariableHandleList& list = process.GetVariableHandleList();
+        int byClass[8] = {};
+        for (int i = 0; i < list.Size(); ++i) {
+            const ADPVariableHandleInfo* field = list.GetVar(i);
+            if (field->IsDerived()) {
+                const auto* rule = field->GetTransformRule();
+                ASSERT_NE(rule, nullptr);
+                for (int r = 0; r < rule->GetFieldRefsCount(); ++r) EXPECT_LT(rule->GetRefVarIndex(r), i) << field->GetVariableName();
+            }
+            if (!field->IsExcluded()) ++byClass[list.GetClassOfField(i)];
+        }
+        const auto& p = process.GetSummary().GetProcessSum();
+        EXPECT_EQ(p.GetRecOriginalFieldsNumber(), byClass[kClassOriginalPredictor]);
+        EXPECT_EQ(p.GetRecConstructedNumber(), byClass[kClassConstructedFeature]);
+        EXPECT_EQ(p.GetRecDerivedFromDateTimeNumber(), byClass[kClassDerivedFromDateTime]);
+        EXPECT_EQ(p.GetRecTransOfOrigFieldsNumber(), byClass[kClassTransformedFeature]);
+        EXPECT_EQ(p.GetRecTargetNumber() + p.GetRecTransTargetNumber(), 1);
+        // The target was replaced (missing values, then Box-Cox or reordering): it carries the
+        // target suffix.
+        const ADPVariableHandleInfo* target = list.GetVar(list.GetValidTargetVarIndex());
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(target->IsDerived());
+        EXPECT_EQ(target->GetVariableName(), "t_transformed");
+        // With a continuous target, x0 and x1 move together (after their outlier treatment): a
+        // field is constructed from them, both excluded by (10, 44). A categorical target bins
+        // continuous inputs instead.
+        int constructed = 0;
+        for (int i = 0; i < list.Size(); ++i) {
+            const auto* rule = list.GetVar(i)->GetTransformRule();
+            if (rule == nullptr || rule->GetOperationInfo().GetAction() != kConstructContFeature) continue;
+            ++constructed;
+            EXPECT_EQ(list.GetOriginalVarIndexOfDerivedVar(rule->GetRefVarIndex(0)) + list.GetOriginalVarIndexOfDerivedVar(rule->GetRefVarIndex(1)), 1);
+            EXPECT_EQ(list.GetVar(rule->GetRefVarIndex(0))->GetExcludedOperation().GetAction(), kExcludeContFeatureOfConstruct);
+        }
+        EXPECT_EQ(constructed, continuousTarget ? 1 : 0);
+    }
 }
 
 } // namespace
