@@ -177,4 +177,36 @@ TEST(ADPConstructFeatureHandlerTest, GroupsAndSuffixes) {
               Status::Error(Status::kPairwiseStatsUnfit));
 }
 
+TEST(ADPConstructFeatureHandlerTest, MostCorrelatedPairFirstByAbsoluteValue) {
+    // Orthogonal columns of equal norm: a and b correlate at 0.95, c and d at -0.97, the rest at 0.
+    const double h[4][8] = {{1, 1, 1, 1, -1, -1, -1, -1}, {1, 1, -1, -1, 1, 1, -1, -1}, {1, -1, 1, -1, 1, -1, 1, -1},
+                            {1, -1, -1, 1, 1, -1, -1, 1}};
+    Rows rows;
+    for (int i = 0; i < 8; ++i) {
+        rows.push_back({RawReal(h[0][i]), RawReal(0.95 * h[0][i] + std::sqrt(1 - 0.95 * 0.95) * h[1][i]), RawReal(h[2][i]),
+                        RawReal(-(0.97 * h[2][i] + std::sqrt(1 - 0.97 * 0.97) * h[3][i]))});
+    }
+    ADPSettings settings;
+    AkXML_820::AkVarList dictionary;
+    for (const char* name : {"a", "b", "c", "d"}) dictionary.AddContVar(name, name, IAkVariable::InputRole);
+    const auto list = ListOf(settings, dictionary);
+    adptest::GatherAgainstTarget(*list, rows);
+    ASSERT_TRUE(ADPConstructFeatureHandler(ADPOperationInfo(kHandleContinuousFeatures, kConstructContFeature), *list, nullptr)
+                    .DoTransformation()
+                    .IsOK());
+    ASSERT_EQ(list->Size(), 6);
+    // The first cycle takes the pair at |r| 0.97 (the later candidate first), the second the pair
+    // at 0.95; then no candidate is left.
+    const ADPTransformRule* first = list->GetVar(4)->GetTransformRule();
+    const ADPTransformRule* second = list->GetVar(5)->GetTransformRule();
+    EXPECT_EQ(first->GetRefVarIndex(0), 3);
+    EXPECT_EQ(first->GetRefVarIndex(1), 2);
+    EXPECT_EQ(second->GetRefVarIndex(0), 1);
+    EXPECT_EQ(second->GetRefVarIndex(1), 0);
+    // The first member's weight is not negative; the anti-correlated member's is.
+    EXPECT_GE(first->GetDoubleParameter(0), 0.0);
+    EXPECT_LT(first->GetDoubleParameter(1), 0.0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetVar(i)->GetExcludedOperation().GetAction(), kExcludeContFeatureOfConstruct);
+}
+
 } // namespace
