@@ -408,6 +408,9 @@ AkStatus ADPSupervisedMergeTransformation::TransformForSupervisedMerge() {
         cats->SetMin(0);
         cats->SetMax(static_cast<double>(K) - 1);
     }
+    // The median and the mode are those of the new categories.
+    status = univariate->CollectStatisticInfo();
+    if (status.IsError()) return status;
     // The summaries against the target, one per new category position.
     std::vector<std::string> textCats;
     std::vector<double> numericCats;

@@ -175,6 +175,9 @@ TEST(ADPSupervisedMergeTest, EmptyAndSingleCategories) {
     EXPECT_EQ(rule->GetNumericMapInfos(), (std::map<double, double>{{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}));
     const auto* stats = dynamic_cast<const ADPStatistic_8_0_0::ADPUnivarNumericCat*>(ordinal.list->GetVar(2)->GetUnivariateStatistics());
     EXPECT_EQ(stats->GetNumberOfEachCat(), (std::map<double, long long>{{0, 40}, {1, 43}, {2, 42}}));
+    EXPECT_EQ(stats->GetMode(), 1);
+    EXPECT_EQ(stats->GetMin(), 0);
+    EXPECT_EQ(stats->GetMax(), 2);
     // One non-empty category: everything maps to 0, and a field is still derived.
     Rows single;
     Put(single, RawText("A"), RawInteger(1), 10);
