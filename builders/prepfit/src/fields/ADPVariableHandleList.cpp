@@ -117,7 +117,10 @@ AkStatus ADPVariableHandleInfo::CreateUnivariateStatistics(int index) {
     switch (fVariable->GetMeasureLevel()) {
     case IAkVariable::NumericCategoricalLevel: {
         const auto* cat = dynamic_cast<const AkXML_820::AkCatVar*>(fVariable);
-        fUnivariate = new ADPUnivarNumericCat(fSettings, index, cat == nullptr || !cat->GetOrdinalFlag());
+        auto* numericCat = new ADPUnivarNumericCat(fSettings, index, cat == nullptr || !cat->GetOrdinalFlag());
+        // The role of a field never changes, so the flag is set once rather than per record.
+        numericCat->SetIsTargetVariable(IsTargetVariable());
+        fUnivariate = numericCat;
         break;
     }
     case IAkVariable::StringCategoricalLevel: fUnivariate = new ADPUnivarStringCat(fSettings, index); break;
@@ -294,9 +297,6 @@ bool ADPVariableHandleInfo::IsNeedDoStatistics() const {
 }
 
 AkStatus ADPVariableHandleInfo::DoStatistics(const RawRecord& record) {
-    if (NeedsData(fUnivariate)) {
-        if (auto* numericCat = dynamic_cast<ADPUnivarNumericCat*>(fUnivariate)) numericCat->SetIsTargetVariable(IsTargetVariable());
-    }
     Feed(fUnivariate, record, fStatus) && Feed(fOutlier, record, fStatus) && Feed(fBoxCox, record, fStatus) &&
         Feed(fBivariate, record, fStatus) && Feed(fPredictivePower, record, fStatus) && Feed(fHistogram, record, fStatus);
     return fStatus;

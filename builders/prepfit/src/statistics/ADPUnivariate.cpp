@@ -45,7 +45,11 @@ AkStatus ADPNumericUnivarHelper::HandleData(const RawData& value, double fw, dou
     case kStorageInteger: x = static_cast<double>(value.intValue); break;
     case kStorageReal:
     case kStorageDate:
-    case kStorageTime: x = value.realValue; break;
+    case kStorageTime:
+    // A timestamp is a real too. Refusing it would fail every build whose dictionary holds a
+    // timestamp field: its statistics are gathered in the first pass, before the date and time
+    // step excludes it.
+    case kStorageTimestamp: x = value.realValue; break;
     default:
         fStatus = Status::Error(Status::kUnusableValueType);
         return fStatus;

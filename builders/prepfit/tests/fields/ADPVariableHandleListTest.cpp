@@ -7,12 +7,15 @@
 #include "prepfit/statistics/ADPOutlierBoxCox.h"
 #include "prepfit/statistics/ADPPredictivePower.h"
 #include "prepfit/statistics/ADPUnivariate.h"
+#include "prepfit/transformation/ADPTransformRule.h"
 
 #include "fields/ADPFieldListFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -79,16 +82,71 @@ TEST(ADPVariableHandleListTest, EntriesOfEachKind) {
     EXPECT_FALSE(same.GetVar(0)->IsAnalysisWeight());
 }
 
-TEST(ADPVariableHandleListTest, DerivedFieldsNeedATransformRule) {
+TEST(ADPVariableHandleListTest, DerivedFieldsCarryTheRuleOfTheirOperation) {
+    using namespace ADPOperation_8_0_0;
     const auto settings = adptest::FixtureSettings(false);
     const auto fields = FixtureDictionary(true);
     const auto list = FixtureList(*settings, fields);
-    const ADPOperationInfo recast(ADPOperation_8_0_0::kCheckType, ADPOperation_8_0_0::Action(23));
-    EXPECT_EQ(list->AddVar("x1_derived", fields.GetVarAt(adptest::kX1), recast), -1);
+    const int n = fields.Size();
+    // An operation that derives nothing is refused and appends nothing.
+    EXPECT_EQ(list->AddVar("x1_screened", fields.GetVarAt(adptest::kX1), ADPOperationInfo(kFeatureScreening, kScreenMissingFeature)), -1);
     EXPECT_EQ(list->GetStatus().GetErrorCode(), Status::kWrongOperation);
-    EXPECT_EQ(list->AddVar("x1_scaled", "X1", ADPVariableHandleInfo::MeasureScale, false, IAkVariable::RealStorage, recast), -1);
-    EXPECT_EQ(list->GetStatus().GetErrorCode(), Status::kWrongOperation);
-    EXPECT_EQ(list->Size(), fields.Size());
+    EXPECT_EQ(list->AddVar("x1_bad", "X1", ADPVariableHandleInfo::MeasureScale, false, IAkVariable::RealStorage,
+                           ADPOperationInfo(kHandleContinuousFeatures, kExcludeContFeature)), -1);
+    EXPECT_EQ(list->Size(), n);
+    // A chain: recast x1, replace its missing values, rescale that; a date duration; a
+    // constructed field; a derived target.
+    struct Add {
+        std::string name;
+        ADPVariableHandleInfo::ADPMeasureLevel level;
+        bool target;
+        ADPOperationInfo operation;
+        int source;
+        ADPClassOfField expected;
+    };
+    const Add adds[] = {
+        {"x1_ord", ADPVariableHandleInfo::MeasureOrdinal, false, ADPOperationInfo(kCheckType, kTypeScaleToOrdinal), adptest::kX1,
+         kClassTransformedFeature},
+        {"x1_ord_mv", ADPVariableHandleInfo::MeasureOrdinal, false, ADPOperationInfo(kHandleMissingValue, kReplaceMissingOrdinalFeature),
+         n, kClassTransformedFeature},
+        {"x2_days", ADPVariableHandleInfo::MeasureScale, false, ADPOperationInfo(kDateTimeHandle, kDateDurationsDay), adptest::kX2,
+         kClassDerivedFromDateTime},
+        {"x2_days_z", ADPVariableHandleInfo::MeasureScale, false, ADPOperationInfo(kHandleContinuousFeatures, kZscoreContFeature),
+         n + 2, kClassDerivedFromDateTime},
+        {"pc", ADPVariableHandleInfo::MeasureScale, false, ADPOperationInfo(kHandleContinuousFeatures, kConstructContFeature),
+         n + 3, kClassConstructedFeature},
+        {"tcat_mv", ADPVariableHandleInfo::MeasureNominal, true, ADPOperationInfo(kHandleMissingValue, kReplaceMissingNominalTarget),
+         adptest::kTcat, kClassTransformedTarget},
+    };
+    for (const Add& a : adds) {
+        const int index = list->AddVar(a.name, a.name, a.level, a.target,
+                                       a.level == ADPVariableHandleInfo::MeasureScale ? IAkVariable::RealStorage : IAkVariable::IntegerStorage,
+                                       a.operation);
+        ASSERT_EQ(index, list->Size() - 1) << a.name;
+        ADPVariableHandleInfo* e = list->GetVar(index);
+        ASSERT_NE(e->GetTransformRule(), nullptr);
+        e->GetTransformRule()->AddFieldRef(list->GetVar(a.source)->GetVariableName(), a.source);
+        EXPECT_TRUE(e->IsDerived());
+        EXPECT_EQ(e->GetVariableName(), a.name);
+        EXPECT_EQ(e->GetMeasureLevel(), a.level);
+        EXPECT_EQ(e->GetTransformRule()->GetOperationInfo(), a.operation);
+        ASSERT_NE(e->GetUnivariateStatistics(), nullptr) << a.name;
+        EXPECT_TRUE(e->IsNeedDoStatistics());
+    }
+    for (int i = 0; i < static_cast<int>(std::size(adds)); ++i)
+        EXPECT_EQ(list->GetClassOfField(n + i), adds[i].expected) << adds[i].name;
+    EXPECT_EQ(list->GetOriginalVarIndexOfDerivedVar(n + 1), adptest::kX1);
+    EXPECT_EQ(list->GetOriginalVarIndexOfDerivedVar(n + 4), adptest::kX2);
+    // The derived target is the first valid target only once the original is excluded.
+    EXPECT_EQ(list->GetValidTargetVarIndex(), adptest::kTcat);
+    list->GetVar(adptest::kTcat)->ExcludeThisVariable(ADPOperationInfo(kHandleMissingValue, kReplaceMissingNominalTarget), true);
+    EXPECT_EQ(list->GetValidTargetVarIndex(), n + 5);
+    // A twin keeping the source's description: same storage and level, its own name.
+    const int twin = list->AddVar("s_trim", fields.GetVarAt(adptest::kS), ADPOperationInfo(kHandleStringFeature, kTrimTrailing));
+    ASSERT_EQ(twin, n + 6);
+    EXPECT_EQ(list->GetVar(twin)->GetVariableName(), "s_trim");
+    EXPECT_EQ(list->GetVar(twin)->GetVariableStorage(), fields.GetVarAt(adptest::kS)->GetVariableStorage());
+    EXPECT_EQ(list->GetVar(twin)->GetUnivariateStatistics()->GetStatisticsType(), ADPStatistics::UnivariateStringCat);
 }
 
 TEST(ADPVariableHandleListTest, NeedForData) {

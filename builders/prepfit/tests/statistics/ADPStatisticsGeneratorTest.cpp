@@ -3,6 +3,7 @@
 #include "prepfit/fields/ADPVariableHandleList.h"
 #include "prepfit/statistics/ADPBivariate.h"
 #include "prepfit/statistics/ADPStatisticsGenerator.h"
+#include "prepfit/transformation/ADPTransformRule.h"
 
 #include "fields/ADPFieldListFixture.h"
 
@@ -89,6 +90,40 @@ TEST(ADPStatisticsGeneratorTest, PassesOfAContinuousTarget) {
         EXPECT_GE(power, 0.0) << i;
         EXPECT_LE(power, 1.0) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Predictive power and histograms reach back from derived fields: through every derived step to
+// the original, but only to the recast (step 5) or date/time (step 2) field they come from.
+TEST(ADPStatisticsGeneratorTest, DerivedFieldsReachTheirOriginOrRecast) {
+    using namespace ADPOperation_8_0_0;
+    // Without weight fields the two weight columns are plain continuous features.
+    const auto settings = adptest::FixtureSettings(false);
+    const auto fields = FixtureDictionary(true);
+    const auto list = FixtureList(*settings, fields);
+    const auto derive = [&list](const char* name, ADPVariableHandleInfo::ADPMeasureLevel level, ADPOperationInfo operation, int source) {
+        const int index = list->AddVar(name, name, level, false, AkXML_820::IAkVariable::RealStorage, operation);
+        list->GetVar(index)->GetTransformRule()->AddFieldRef(list->GetVar(source)->GetVariableName(), source);
+        list->GetVar(source)->ExcludeThisVariable(operation, true);
+        return index;
+    };
+    const int mv = derive("x1_mv", ADPVariableHandleInfo::MeasureScale, ADPOperationInfo(kHandleMissingValue, kReplaceMissingScaleFeature), adptest::kX1);
+    const int z = derive("x1_mv_z", ADPVariableHandleInfo::MeasureScale, ADPOperationInfo(kHandleContinuousFeatures, kZscoreContFeature), mv);
+    const int ord = derive("x2_ord", ADPVariableHandleInfo::MeasureOrdinal, ADPOperationInfo(kCheckType, kTypeScaleToOrdinal), adptest::kX2);
+    const int ordMv = derive("x2_ord_mv", ADPVariableHandleInfo::MeasureOrdinal, ADPOperationInfo(kHandleMissingValue, kReplaceMissingOrdinalFeature), ord);
+    const std::vector<StatisticsAction> none;
+    ADPStatisticsGenerator generator(*list, none);
+    generator.FindFeaturesNeedPredictivePower();
+    EXPECT_EQ(generator.GetPredictivePowerIndexes(),
+              (std::vector<int>{adptest::kFw, adptest::kAw, adptest::kS, adptest::kNom, adptest::kOrd, adptest::kTcont, z, adptest::kX1, ordMv, ord}));
+    generator.FindVarsNeedHistogram();
+    EXPECT_EQ(generator.GetHistogramIndexes(), (std::vector<unsigned long>{adptest::kFw, adptest::kAw, adptest::kS, adptest::kNom, adptest::kOrd, adptest::kTcat,
+                                                                            adptest::kTcont, static_cast<unsigned long>(z),
+                                                                            static_cast<unsigned long>(ordMv), adptest::kX1,
+                                                                            static_cast<unsigned long>(ord)}));
 }
 
 } // namespace

@@ -192,6 +192,9 @@ TEST(ADPUnivariateTest, UnusableValuesAndCopies) {
     ADPUnivarCont cont(*settings, 0);
     EXPECT_EQ(cont.DoStatistics(adptest::RecordOf({RawText("x")})).GetErrorCode(), Status::kUnusableValueType);
     EXPECT_EQ(cont.GetNumberOfValid(), 0);
+    ADPUnivarCont stamp(*settings, 0);
+    EXPECT_TRUE(stamp.DoStatistics(adptest::RecordOf({RawReal(1e9, 6)})).IsOK());
+    EXPECT_EQ(stamp.GetNumberOfValid(), 1);
     ADPUnivarStringCat text(*settings, 0);
     EXPECT_EQ(text.DoStatistics(adptest::RecordOf({RawReal(1.0)})).GetErrorCode(), Status::kUnusableValueType);
     EXPECT_TRUE(text.DoStatistics(adptest::RecordOf({RawMissing(2)})).IsError());  // the error stays
