@@ -147,9 +147,9 @@ AkStatus ScoringAdjustedPropensity::ComputeRawPropensity(ValueRecord& record) co
     const int prediction = record.IndexOf(AkScoreTags::AkSCORE_PREDICTION);
     const int probability = record.IndexOf(AkScoreTags::AkSCORE_PROBABILITY);
     if (prediction < 0 || probability < 0) return fail;
-    const std::vector<int> targets = fVarList.GetResponseVarIndices();
-    if (targets.empty()) return fail;
-    const AkXML_820::IAkVariable* target = fVarList.GetVarAt(targets.front());
+    const int first = fVarList.GetResponseVarIndex();
+    if (first < 0) return fail;
+    const AkXML_820::IAkVariable* target = fVarList.GetVarAt(first);
     if (target == nullptr) return fail;
     const int level = target->GetMeasureLevel();
     if ((level != AkXML_820::IAkVariable::NumericCategoricalLevel &&
