@@ -6,6 +6,7 @@
 #include "scorehub/model/ScoringScorerFactory.h"
 #include "scorehub/predicate/ScoringPredicate.h"
 #include "scorehub/vocab/AkScoringConst.h"
+#include "scorehub/xml/ScoringModelAttr.h"
 #include "statbase/loading/AkDynamicLoadedLibrary.h"
 #include "xmlparse/AkXPlatformInit.h"
 
@@ -447,4 +448,80 @@ TEST_F(Plugins, FactoriesInParallel) {
     std::unique_ptr<ScoringModel> model(factory.CreateScoringModel(settings, doc));
     EXPECT_NE(model, nullptr);
     factory.Detach();
+}
+
+TEST_F(Plugins, DocumentsTheFactoryScoresItself) {
+    // A Vantrel document: its own scorer, the forecast field as the target, four outputs.
+    {
+        ScoringFactory factory;
+        AkSettings settings = Settings();
+        std::stringstream doc("<Vantrel><Header><Application name=\"Forecaster\" version=\"2\"/></Header>"
+                              "<ExpSmoothingModel variableID=\"sales\"/></Vantrel>");
+        std::unique_ptr<ScoringModel> model(factory.CreateScoringModel(settings, doc));
+        ASSERT_NE(model, nullptr) << factory.GetStatus().GetErrorCode();
+        factory.Detach();
+        EXPECT_EQ(model->GetType(), AkScoringConst::kVantrelTimeSeries);
+        EXPECT_EQ(model->GetModelType(), "Vantrel_XML");
+        EXPECT_EQ(model->GetAppName(), "Forecaster");
+        const AkVarList& list = model->GetVarList();
+        ASSERT_EQ(list.Size(), 1);
+        EXPECT_EQ(list.GetVarAt(0)->GetVariableName(), "sales");
+        EXPECT_EQ(list.GetVarAt(0)->GetVariableRole(), AkXML_820::IAkVariable::TargetResponseRole);
+        ValueRecord output;
+        ASSERT_TRUE(model->Scorable(output).IsOK());
+        EXPECT_EQ(output.Size(), 4);
+        ValueRecord input;
+        EXPECT_EQ(model->Score(input, output).GetErrorCode(), 260085);
+    }
+    // A document holding only a transformation dictionary: type 16 and the transformation scorer.
+    {
+        ScoringFactory factory;
+        AkSettings settings = Settings("");
+        std::stringstream doc("<PMML version=\"4.1\"><DataDictionary numberOfFields=\"1\">"
+                              "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>" +
+                              kTransformation + "</PMML>");
+        std::unique_ptr<ScoringModel> model(factory.CreateScoringModel(settings, doc));
+        ASSERT_NE(model, nullptr) << factory.GetStatus().GetErrorCode();
+        factory.Detach();
+        EXPECT_EQ(model->GetType(), AkScoringConst::kTransformationOnly);
+        EXPECT_EQ(model->GetModelType(), "TRANSFORMATION");
+        EXPECT_NE(model->GetTransformation(), nullptr);
+        EXPECT_EQ(model->GetVarList().GetVariable("x")->GetVariableRole(), AkXML_820::IAkVariable::InputRole);
+    }
+}
+
+TEST_F(Plugins, VariableListRoles) {
+    struct Case {
+        const char* what;
+        std::string model;
+        std::string dataType;
+        long status;  // 0 OK; a warning otherwise
+        AkXML_820::IAkVariable::VariableRole targetRole;
+    };
+    const std::vector<Case> cases = {
+        {"a target and a predictor", "RegressionModel", "double", 0, AkXML_820::IAkVariable::TargetResponseRole},
+        {"an association model's target is an input", "AssociationModel", "double", 0, AkXML_820::IAkVariable::InputRole},
+        {"a dictionary error becomes a warning", "RegressionModel", "decimal", 260054,
+         AkXML_820::IAkVariable::TargetResponseRole},
+    };
+    for (const Case& c : cases) {
+        std::string document = Document(c.model);
+        const std::string from = "name=\"x\" optype=\"continuous\" dataType=\"double\"";
+        document.replace(document.find(from), from.size(), "name=\"x\" optype=\"continuous\" dataType=\"" + c.dataType + "\"");
+        std::stringstream doc(document);
+        ScoringModelAttr record;
+        ASSERT_TRUE(ScoringScorerFactory::GetModelAttr(nullptr, doc, {c.model}, record, "UTF-8").IsOK()) << c.what;
+        AkVarList list;
+        const AkStatus status = ScoringScorerFactory::ParseVarList(nullptr, list, &record);
+        EXPECT_EQ(status.GetErrorCode(), c.status) << c.what;
+        EXPECT_EQ(status.IsWarning(), c.status != 0) << c.what;
+        const int t = list.FindVariable("t");
+        if (c.status != 0) {
+            EXPECT_EQ(t, -1) << c.what;  // the reading stopped at the first field
+            continue;
+        }
+        ASSERT_GE(t, 0) << c.what;
+        EXPECT_EQ(list.GetVariableRole(t), c.targetRole) << c.what;
+        EXPECT_EQ(list.GetVariableRole(list.FindVariable("x")), AkXML_820::IAkVariable::InputRole) << c.what;
+    }
 }
