@@ -115,6 +115,7 @@ TEST_F(Plugins, ChoiceOfTheLibrary) {
         {"a file name", "4.1", "TreeModel", "", "fakescorer.so", "none"},
         {"a decorated file name", "4.1", "TreeModel", "", "libfakescorer820r.so", "none"},
         {"a library without the entry point", "4.1", "TreeModel", "", "scorehub", "none"},
+        {"a library with an unresolved symbol fails to load", "4.1", "TreeModel", "", "fakescorerunbound", "none"},
     };
     for (const Case& c : cases) {
         AkSettings settings = Settings(c.generic);

@@ -52,6 +52,14 @@ public:
 
 } // namespace
 
+#ifdef AK_FAKE_UNBOUND
+// Defined nowhere: a loader that binds lazily would open this library and fail at the call.
+extern "C" void ak_fake_scorer_undefined_function();
+#endif
+
 extern "C" __attribute__((visibility("default"))) AkCommon_820::IAkScoreParser* GetScoreParser() {
+#ifdef AK_FAKE_UNBOUND
+    ak_fake_scorer_undefined_function();
+#endif
     return new FakeParser();
 }
