@@ -172,6 +172,29 @@ AkStatus ScoringSoloModel::Scorable(ValueRecord& output) {
     return status;
 }
 
+// ---- ScoringCompositeModel ----
+
+const AkSettings& ScoringCompositeModel::GetSettings() const {
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? fSettings : first->GetSettings();
+}
+AkSettings& ScoringCompositeModel::GetSettings() {
+    ScoringModel* first = FirstPart();
+    return first == nullptr ? fSettings : first->GetSettings();
+}
+int ScoringCompositeModel::GetType() const {
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? ScoringAbsModel::GetType() : first->GetType();
+}
+std::string ScoringCompositeModel::GetModelType() const {
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? ScoringAbsModel::GetModelType() : first->GetModelType();
+}
+std::string ScoringCompositeModel::GetSubType() const {
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? ScoringAbsModel::GetSubType() : first->GetSubType();
+}
+
 // ---- ScoringMultiModel ----
 
 ScoringMultiModel::~ScoringMultiModel() {
@@ -187,21 +210,10 @@ void ScoringMultiModel::SetModels(const std::vector<ScoringModel*>& models) {
     if (fvModels.empty()) fvModels = models;
 }
 
-const AkSettings& ScoringMultiModel::GetSettings() const {
-    return fvModels.empty() ? fSettings : static_cast<const ScoringModel*>(fvModels.front())->GetSettings();
-}
-AkSettings& ScoringMultiModel::GetSettings() { return fvModels.empty() ? fSettings : fvModels.front()->GetSettings(); }
 const AkVarList& ScoringMultiModel::GetVarList() const {
     return fvModels.empty() ? fVarList : static_cast<const ScoringModel*>(fvModels.front())->GetVarList();
 }
 AkVarList& ScoringMultiModel::GetVarList() { return fvModels.empty() ? fVarList : fvModels.front()->GetVarList(); }
-int ScoringMultiModel::GetType() const { return fvModels.empty() ? ScoringAbsModel::GetType() : fvModels.front()->GetType(); }
-std::string ScoringMultiModel::GetModelType() const {
-    return fvModels.empty() ? ScoringAbsModel::GetModelType() : fvModels.front()->GetModelType();
-}
-std::string ScoringMultiModel::GetSubType() const {
-    return fvModels.empty() ? ScoringAbsModel::GetSubType() : fvModels.front()->GetSubType();
-}
 
 AkStatus ScoringMultiModel::Score(ValueRecord& input, ValueRecord& output) {
     if (fvModels.empty()) return NoModel();
@@ -264,26 +276,13 @@ void ScoringSplitModel::SetModel(const ModelMap& models) {
     if (fModels.empty()) fModels = models;
 }
 
-const AkSettings& ScoringSplitModel::GetSettings() const {
-    return fModels.empty() ? fSettings : static_cast<const ScoringModel*>(fModels.begin()->second)->GetSettings();
-}
-AkSettings& ScoringSplitModel::GetSettings() {
-    return fModels.empty() ? fSettings : fModels.begin()->second->GetSettings();
-}
-int ScoringSplitModel::GetType() const {
-    return fModels.empty() ? ScoringAbsModel::GetType() : fModels.begin()->second->GetType();
-}
-std::string ScoringSplitModel::GetModelType() const {
-    return fModels.empty() ? ScoringAbsModel::GetModelType() : fModels.begin()->second->GetModelType();
-}
-std::string ScoringSplitModel::GetSubType() const {
-    return fModels.empty() ? ScoringAbsModel::GetSubType() : fModels.begin()->second->GetSubType();
-}
 std::string ScoringSplitModel::GetAppName() const {
-    return fModels.empty() ? ScoringAbsModel::GetAppName() : fModels.begin()->second->GetAppName();
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? ScoringAbsModel::GetAppName() : first->GetAppName();
 }
 std::string ScoringSplitModel::GetAppVersion() const {
-    return fModels.empty() ? ScoringAbsModel::GetAppVersion() : fModels.begin()->second->GetAppVersion();
+    const ScoringModel* first = FirstPart();
+    return first == nullptr ? ScoringAbsModel::GetAppVersion() : first->GetAppVersion();
 }
 
 std::vector<std::string> ScoringSplitModel::GetDerivedFields() const {

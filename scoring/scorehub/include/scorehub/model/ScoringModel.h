@@ -171,8 +171,23 @@ private:
     std::vector<std::string> fvSetUpNames;  // the derived names every input must hold
 };
 
+/// A model made of part models: the settings, the model type and the sub-type are those of the
+/// first part, or its own while it holds none.
+class ScoringCompositeModel : public ScoringAbsModel {
+public:
+    const AkXML_820::AkSettings& GetSettings() const override;
+    AkXML_820::AkSettings& GetSettings() override;
+    int GetType() const override;
+    std::string GetModelType() const override;
+    std::string GetSubType() const override;
+
+protected:
+    /// The first part, null while none is held.
+    virtual ScoringModel* FirstPart() const = 0;
+};
+
 /// Several models side by side: each output value becomes a map from model id to value.
-class ScoringMultiModel : public ScoringAbsModel {
+class ScoringMultiModel : public ScoringCompositeModel {
 public:
     ScoringMultiModel() = default;
     ~ScoringMultiModel() override;
@@ -181,13 +196,8 @@ public:
     /// OK when at least one part scored, else the first part's error; 260081 without parts.
     AkCommon_820::AkStatus Score(AkCommon_820::ValueRecord& input, AkCommon_820::ValueRecord& output) override;
     AkCommon_820::AkStatus Scorable(AkCommon_820::ValueRecord& output) override;
-    const AkXML_820::AkSettings& GetSettings() const override;
-    AkXML_820::AkSettings& GetSettings() override;
     const AkXML_820::AkVarList& GetVarList() const override;
     AkXML_820::AkVarList& GetVarList() override;
-    int GetType() const override;
-    std::string GetModelType() const override;
-    std::string GetSubType() const override;
     int GetScoringModelType() const override { return 2; }
 
     /// Appends the id and the model (owned from now on).
@@ -197,6 +207,9 @@ public:
     void SetModels(const std::vector<ScoringModel*>& models);
     const std::vector<std::string>& GetModelIds() const { return fvIds; }
     const std::vector<ScoringModel*>& GetModels() const { return fvModels; }
+
+protected:
+    ScoringModel* FirstPart() const override { return fvModels.empty() ? nullptr : fvModels.front(); }
 
 private:
     std::vector<std::string> fvIds;
@@ -210,7 +223,7 @@ struct ScoringSplitKeyLess {
 };
 
 /// One model per combination of split-field values.
-class ScoringSplitModel : public ScoringAbsModel {
+class ScoringSplitModel : public ScoringCompositeModel {
 public:
     using Key = std::vector<AkCommon_820::Value>;
     using ModelMap = std::map<Key, ScoringModel*, ScoringSplitKeyLess>;
@@ -224,14 +237,9 @@ public:
     /// the values or one of them is missing.
     AkCommon_820::AkStatus Score(AkCommon_820::ValueRecord& input, AkCommon_820::ValueRecord& output) override;
     AkCommon_820::AkStatus Scorable(AkCommon_820::ValueRecord& output) override;
-    const AkXML_820::AkSettings& GetSettings() const override;
-    AkXML_820::AkSettings& GetSettings() override;
     /// The merged variable list of the parts, built once.
     const AkXML_820::AkVarList& GetVarList() const override;
     AkXML_820::AkVarList& GetVarList() override;
-    int GetType() const override;
-    std::string GetModelType() const override;
-    std::string GetSubType() const override;
     std::string GetAppName() const override;
     std::string GetAppVersion() const override;
     std::vector<std::string> GetDerivedFields() const override;
@@ -245,6 +253,9 @@ public:
     void SetSplitFields(const std::vector<std::string>& fields) { fvSplitFields = fields; }
     std::vector<std::string> GetSplitFields() const { return fvSplitFields; }
     const ModelMap& GetModels() const { return fModels; }
+
+protected:
+    ScoringModel* FirstPart() const override { return fModels.empty() ? nullptr : fModels.begin()->second; }
 
 private:
     void MergeVarList() const;
