@@ -6,9 +6,11 @@
 #include "scorehub/model/ScoringScorerFactory.h"
 #include "scorehub/predicate/ScoringPredicate.h"
 #include "scorehub/vocab/AkScoringConst.h"
+#include "scorehub/xml/ScoringBaseParser.h"
 #include "scorehub/xml/ScoringModelAttr.h"
 #include "statbase/loading/AkDynamicLoadedLibrary.h"
 #include "xmlparse/AkXPlatformInit.h"
+#include "xmlparse/AkXSafeParser.h"
 
 #include "RecordingFormater.h"
 
@@ -524,5 +526,46 @@ TEST_F(Plugins, VariableListRoles) {
         ASSERT_GE(t, 0) << c.what;
         EXPECT_EQ(list.GetVariableRole(t), c.targetRole) << c.what;
         EXPECT_EQ(list.GetVariableRole(list.FindVariable("x")), AkXML_820::IAkVariable::InputRole) << c.what;
+    }
+}
+
+TEST_F(Plugins, DomDocumentOfTheFirstListedModel) {
+    struct Case {
+        const char* what;
+        std::string document;
+        std::vector<std::string> names;
+        bool context;
+        std::string element;  // empty: none, 260022
+        std::vector<int> messages;
+    };
+    const std::vector<Case> cases = {
+        {"the first listed name present", Document("TreeModel"), {"RegressionModel", "TreeModel"}, true, "TreeModel", {}},
+        {"no listed model", Document("TreeModel"), {"RegressionModel"}, true, "", {260022}},
+        {"another root", "<Other><TreeModel/></Other>", {"TreeModel"}, true, "", {260022}},
+        {"not XML", "<PMML>", {"TreeModel"}, true, "", {260022}},
+        {"no context: the status alone", Document("TreeModel"), {"RegressionModel"}, false, "", {}},
+    };
+    for (const Case& c : cases) {
+        RecordingFormater formater;
+        ScoreContext::Context context;
+        context.errorFormater = &formater;
+        AkXML_820::AkXSafeDOMParser parser;
+        std::stringstream doc(c.document);
+        std::string consumed;
+        doc >> consumed;  // the stream is rewound first
+        xercesc::DOMDocument* document = nullptr;
+        xercesc::DOMElement* element = nullptr;
+        const AkStatus status = ScoringScorerFactory::GetDOMDocument(c.context ? &context : nullptr, c.names, doc, parser,
+                                                                     document, element);
+        if (c.element.empty()) {
+            EXPECT_EQ(status.GetErrorCode(), 260022) << c.what;
+            EXPECT_EQ(document, nullptr) << c.what;
+            EXPECT_EQ(element, nullptr) << c.what;
+        } else {
+            ASSERT_TRUE(status.IsOK()) << c.what;
+            ASSERT_NE(element, nullptr) << c.what;
+            EXPECT_TRUE(ScoringBaseParser::TagNameEquals(element, c.element)) << c.what;
+        }
+        EXPECT_EQ(formater.fIds, c.messages) << c.what;
     }
 }
