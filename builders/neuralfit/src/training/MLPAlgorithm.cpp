@@ -425,6 +425,10 @@ AkStatus MLPAlgorithm::ComputeOutputStats(MultiPassRecordIter& records, int n, N
 
 AkStatus MLPAlgorithm::Score(const AkCommon_820::Record& input, AkCommon_820::Record& output) const {
     if (IsCanceled() || fpNetwork == nullptr || fStatus.IsError()) return fStatus;
+    return ScoreRecord(input, output);
+}
+
+AkStatus MLPAlgorithm::ScoreRecord(const AkCommon_820::Record& input, AkCommon_820::Record& output) const {
     const int nOutputs = fSettings.GetNumOutUnits();
     if (output.Size() != nOutputs && !output.Resize(nOutputs)) return NNStatus::Error(NNStatus::kCannotCreateModel);
     if (fpPreparator != nullptr) {
@@ -446,7 +450,7 @@ const NNOutputList& MLPAlgorithm::Score(const AkCommon_820::Record& input) {
         return fOutList;
     }
     AkCommon_820::Record output(0);
-    const AkStatus status = Score(input, output);
+    const AkStatus status = ScoreRecord(input, output);
     // Shown by GetStatus until the next operation, which finds the status it replaced.
     if (!fScoreOverlay) fStatusBeforeScore = fStatus;
     fScoreOverlay = true;

@@ -447,7 +447,7 @@ AkStatus MLPAlgorithm::Search() {
                 }
             };
             while (!done) {
-                if (IsCanceled() || !fStatus.IsOK() || fElapsedTime >= searchTime) break;
+                if (IsCanceled() || !status.IsOK() || fElapsedTime >= searchTime) break;
                 if (removing) {
                     int weakest = 0;
                     fpNetwork->WeakestHiddenUnit(*samples.test, samples.nTest, weakest);

@@ -143,6 +143,8 @@ private:
     void ResizeHidden(int units);
     void TakeConfiguration(Configuration& c, int units) const;
     void ReportSearch();
+    // Scores one record, judged by the record alone.
+    AkCommon_820::AkStatus ScoreRecord(const AkCommon_820::Record& input, AkCommon_820::Record& output) const;
 
     MLPSettings fSettings;
     IOptimizationAlgorithm* fpOptimizer;
