@@ -24,7 +24,7 @@ class RBFSettings;
 /// the centres and widths are fixed: the hidden units' values (and a constant over plain radial
 /// basis units) are the regressors, the target units the dependents. The coefficients of output
 /// unit u are written as block u of the output layer's weights, the constant first.
-class RBFLinReg {
+class RBFLinReg final {
 public:
     /// Neither the settings nor the network are owned.
     RBFLinReg(RBFSettings& settings, NNetwork* network);
