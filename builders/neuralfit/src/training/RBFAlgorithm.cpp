@@ -54,6 +54,13 @@ public:
     }
 };
 
+// The initial state also searches the number of hidden units.
+class RBFSearchContext : public RBFInitContext {
+public:
+    using RBFInitContext::RBFInitContext;
+    AkStatus SelectArchitecture() override { return fpAlg->Search(); }
+};
+
 class RBFTrainedContext : public RBFInitContext {
 public:
     using RBFInitContext::RBFInitContext;
@@ -230,7 +237,7 @@ void RBFAlgorithm::InitMembers() {
     fTestError = AkMV::kMissing;
     fBIC = AkMV::kMissing;
     fpNetwork = nullptr;
-    fpInit.reset(new RBFInitContext(this));
+    fpInit.reset(new RBFSearchContext(this));
     fpSave.reset(new RBFContext(this));
     fpFailed.reset(new RBFFailedRestartContext(this, NNStatus::kNotBuilt));
     fpCancelled.reset(new RBFFailedRestartContext(this, NNStatus::kCancelled));

@@ -9,9 +9,16 @@
 #include "neuralfit/training/NNClusterAdapter.h"
 #include "neuralfit/training/RBFAlgorithm.h"
 #include "neuralfit/training/RBFLinReg.h"
+#include "statbase/core/AkMV.h"
+#include "statbase/protocol/ProgressListener.h"
+#include "statbase/protocol/ProgressReport.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <ctime>
 #include <iostream>
+#include <memory>
 
 using namespace AkNNCommon_820;
 using AkCommon_820::AkStatus;
@@ -200,6 +207,198 @@ AkStatus RBFAlgorithm::DoTrain(int records) {
         fStatus = fpLinReg->Optimize(*fpTraining, records);
         fStopReason = StoppedComputed;
         ++fNDataPasses;
+    }
+    return fStatus;
+}
+
+} // namespace AkNeural_820
+
+namespace AkNeural_820 {
+
+namespace {
+
+// The progress report of the size search, read from the algorithm at the moment of the call.
+class RBFExpertReporter : public AkCommon_820::ProgressReport {
+public:
+    explicit RBFExpertReporter(const RBFAlgorithm& alg) : fAlg(alg) {}
+    int DiscreteMeasure(const std::string& name) override {
+        if (name == "hiddenUnits") return fAlg.GetNumberOfHiddenUnits();
+        if (name == "records") return fAlg.GetNumberOfRecords();
+        if (name == "weights" && fAlg.GetNetwork() != nullptr) return fAlg.GetNetwork()->GetNWeightsOutputLayer();
+        return -1;
+    }
+    double ScaleMeasure(const std::string& name) override {
+        if (name == "trainError") return fAlg.GetTrainingError();
+        if (name == "testError") return fAlg.GetTestingError();
+        if (name == "bic") return fAlg.GetTrainingBIC();
+        if (name == "elapsedTime") return fAlg.GetElapsedTime();
+        return AkCommon_820::AkMV::kMissing;
+    }
+
+private:
+    const RBFAlgorithm& fAlg;
+};
+
+double SecondsSince(std::clock_t start) {
+    return static_cast<double>(std::clock() - start) / static_cast<double>(CLOCKS_PER_SEC);
+}
+
+} // namespace
+
+AkStatus RBFAlgorithm::Search() {
+    const std::clock_t start = std::clock();
+    AkCommon_820::ProgressListener* listener = fSettings.GetProgressListener();
+    RBFExpertReporter reporter(*this);
+    int lo = fSettings.GetMinNHiddenUnits();
+    int hi = fSettings.GetMaxNHiddenUnits();
+    const int inputs = fpNetwork->GetNInputs();
+    const int outputs = fpNetwork->GetNOutputs();
+    const bool normalized = fSettings.GetActivFnHiddenLayer() == ActNormRadialBasis;
+    int n = fSettings.GetNTrainRecords();
+    int t = 0;
+    if (fpTest != nullptr) {
+        t = fSettings.GetNTestRecords();
+        if (t < 1) {
+            t = 0;
+            while (fpTest->HasMore() && fpTest->Next() != nullptr) ++t;
+            fpTest->NewPass();
+            fSettings.SetNTestRecords(t);
+        }
+    }
+    fNRecords = n + t;
+    AkStatus s = fStatus;
+    if (IsCanceled()) s = NNStatus::Error(NNStatus::kCancelled);
+    AkCluster_820::ClusterVarList vars(1);
+    std::vector<int> inputCounts, allCounts;
+    if (s.IsOK()) s = CluVarList(vars, inputCounts, allCounts);
+    AkCluster_820::ClusterModel model(AkCluster_820::ClusterSettings(), vars);
+    if (s.IsOK()) {
+        NNClusterAdapter adapter(*fpTraining, allCounts);
+        const AkStatus pre = model.PreCluster(adapter);
+        ++fNDataPasses;
+        if (!pre.IsOK()) {
+            std::cerr << "PreCluster returned error code " << pre.GetErrorCode() << "\n";
+            s = NNStatus::Error(pre.GetErrorCode());
+        }
+        n = adapter.GetRecordCount();
+    }
+    if (s.IsOK() && hi < lo) {
+        hi = std::min(2 * (outputs + inputs), n);
+        const AkStatus automatic = model.AutoCluster(1, hi);
+        if (!automatic.IsOK()) {
+            s = NNStatus::Error(automatic.GetErrorCode());
+            lo = 1;
+        } else {
+            const int c = model.GetNumOfClusters();
+            logTrace(kTraceFile, kTraceLevel, "\nNumber of clusters found by autocluster = %d", c);
+            lo = std::min(c, outputs);
+            if (lo < 2 && normalized) lo = 2;
+            hi = std::max({2 * c, outputs, 10});
+        }
+    }
+    const bool useTest = s.IsOK() && t > 0;
+    if (s.IsOK() && hi > n) {
+        lo = std::min(lo, n);
+        hi = n;
+    }
+    // N q as a double: the product of two counts can pass the int range.
+    const double nq = static_cast<double>(n) * outputs;
+    const double parametersPerUnit = inputs + outputs + 1;
+    const double fixedParameters = normalized ? 0.0 : outputs;
+    auto criterion = [&](int k, double e) {
+        if (!(e > 0.0)) return -DBL_MAX;
+        return nq * std::log(2.0 * e / nq) + std::log(static_cast<double>(n)) * (k * parametersPerUnit + fixedParameters);
+    };
+    int bestCount = -1;
+    double bestValue = DBL_MAX;
+    double bestTraining = AkCommon_820::AkMV::kMissing;
+    std::valarray<double> bestWeights;
+    std::unique_ptr<RBFLinReg> bestLinReg;
+    int last = lo - 1;
+    bool lastFitted = true;
+    fpNetwork->SetOverlapFactor(fSettings.GetOverlapFactor());
+    // One least-squares pass per candidate count (the one-pass form gives the same candidates).
+    for (int k = lo; k <= hi && s.IsOK(); ++k) {
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        const AkStatus clustered = model.Cluster(k);
+        if (!clustered.IsOK()) {
+            if (bestCount < 0) {
+                std::cerr << "Cluster returned error code " << clustered.GetErrorCode() << "\n";
+                s = NNStatus::Error(clustered.GetErrorCode());
+            }
+            break;
+        }
+        fNHiddenUnits = k;
+        fpNetwork->ChangeNHiddenUnits(k);
+        fpLinReg->AdjustForNetworkChange();
+        int found = 0;
+        ExtractClusters(model, inputCounts, found);
+        logTrace(kTraceFile, kTraceLevel, "\nNumber of RBF units in the loop = %d", k);
+        logTrace(kTraceFile, kTraceLevel, "Actual number of clusters for this number of hidden units = %d", found);
+        last = k;
+        if (found < k && k > lo) {
+            lastFitted = false;
+            break;
+        }
+        fpNetwork->AdjustVariances();
+        fpLinReg->Optimize(*fpTraining, n);
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        const double e = fpLinReg->GetEstError();
+        fTrainError = e;
+        ++fNDataPasses;
+        double value = 0.0;
+        if (useTest) {
+            fpNetwork->ResetForBatch();
+            int count = 0;
+            fpNetwork->PassRecords(*fpTest, t, count, true, true);
+            fpTest->NewPass();
+            value = fpNetwork->GetAccumError();
+            fTestError = value;
+        } else {
+            value = criterion(k, e);
+            fBIC = value;
+        }
+        // Only a finite, strictly smaller value wins: a tie keeps the fewer units.
+        if (std::isfinite(value) && value < bestValue) {
+            bestCount = k;
+            bestValue = value;
+            bestTraining = e;
+            fpNetwork->WeightsOut(bestWeights);
+            bestLinReg.reset(new RBFLinReg(*fpLinReg));
+        }
+        fElapsedTime = SecondsSince(start);
+        if (listener != nullptr) listener->OnProgress(&reporter);
+    }
+    if (s.IsOK() && bestCount < 0) s = NNStatus::Error(NNStatus::kCannotCreateModel);
+    if (s.IsOK()) {
+        if (!lastFitted) fpNetwork->AdjustVariances();
+        fSettings.SetNumHiddenUnits(bestCount, 1);
+        fNHiddenUnits = bestCount;
+        fpNetwork->ChangeNHiddenUnits(bestCount);
+        fpNetwork->WeightsIn(bestWeights);
+        fpNetwork->SetAccumError(bestTraining);
+        fpLinReg->AdjustForNetworkChange();
+        *fpLinReg = *bestLinReg;
+        fTrainError = bestTraining;
+        fTestError = useTest ? bestValue : AkCommon_820::AkMV::kMissing;
+        fBIC = useTest ? AkCommon_820::AkMV::kMissing : bestValue;
+        fStopReason = StoppedComputed;
+        fElapsedTime = SecondsSince(start);
+        if (listener != nullptr && bestCount != last) listener->OnProgress(&reporter);
+    }
+    fStatus = s;
+    if (IsCanceled()) {
+        DoCancel();
+    } else if (s.IsOK()) {
+        SetState(fpTrained.get(), StatusTrained);
+    } else {
+        Fail(NNStatus::kCannotCreateModel);
     }
     return fStatus;
 }

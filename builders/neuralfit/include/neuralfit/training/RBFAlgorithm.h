@@ -130,6 +130,10 @@ public:
     /// The centres and per-input variances of the last clustering into the network.
     AkCommon_820::AkStatus ExtractClusters(const AkCluster_820::ClusterModel& model, const std::vector<int>& inputCounts,
                                            int& clusters);
+    /// The size search: every number of hidden units in a range, the one with the smallest BIC
+    /// (or, with test records, test error) kept. The search polls cancellation itself and ends
+    /// without touching the network it works on; a search without a best candidate fails.
+    AkCommon_820::AkStatus Search();
 
 private:
     friend class RBFContext;
