@@ -288,7 +288,10 @@ TEST(RBFFactory, ChecksAndDictionaryRefusal) {
     ASSERT_NE(alg, nullptr);
     EXPECT_EQ(alg->GetAlgorithmType(), C::RBFAlgorithm);
     EXPECT_EQ(alg->GetStopRules(), nullptr);
+    // The search belongs to the initial state; a trained algorithm answers the warning 6.
+    ASSERT_TRUE(alg->Train(600, -1).IsOK());
     EXPECT_EQ(alg->SelectArchitecture().GetErrorCode(), NNStatus::kInvalidInState);
+    EXPECT_TRUE(alg->GetStatus().IsWarning());
 }
 
 } // namespace
