@@ -1,5 +1,7 @@
 #include "neuralfit/training/MLPAlgorithm.h"
 
+#include "NNAlgorithmShared.h"
+
 #include "neuralfit/common/IOException.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/NNStatus.h"
@@ -43,7 +45,6 @@ void MLPAlgorithm::InitMembers() {
     fCanceled = false;
     fReinitWeights = true;
     fpState = nullptr;
-    fScoreOverlay = false;
     fAlgStatus = StatusNotStarted;
     fStopReason = StoppedUndefined;
     fNDataPasses = 0;
@@ -254,14 +255,7 @@ MLPAlgorithm::~MLPAlgorithm() {
 }
 
 NNetwork* MLPAlgorithm::CreateNetwork(bool initialize) {
-    std::unique_ptr<NNetwork> network;
-    try {
-        network.reset(new NNetwork(fSettings));
-        if (initialize) network->InitializeWeights(fRandom);
-    } catch (...) {
-        return nullptr;
-    }
-    return network.release();
+    return NNAlgorithmShared::NewNetwork(fSettings, fRandom, initialize);
 }
 
 IOptimizationAlgorithm* MLPAlgorithm::CreateOptimizer(NNetwork* network) {
@@ -291,15 +285,7 @@ IOptimizationAlgorithm* MLPAlgorithm::CreateOptimizer(NNetwork* network) {
     }
 }
 
-bool MLPAlgorithm::Blocked() {
-    const AkStatus& stored = fScoreOverlay ? fStatusBeforeScore : fStatus;
-    if (IsCanceled() || stored.IsError()) return true;
-    if (fScoreOverlay) {
-        fStatus = fStatusBeforeScore;
-        fScoreOverlay = false;
-    }
-    return false;
-}
+bool MLPAlgorithm::Blocked() { return fScoreReport.Blocked(IsCanceled(), fStatus); }
 
 bool MLPAlgorithm::IsCanceled() const {
     if (fCanceled) return true;
@@ -329,15 +315,14 @@ AkStatus MLPAlgorithm::Update(MultiPassRecordIter& records, int n) {
     AkStatus result;
     if (fpPreparator != nullptr) {
         fpPreparator->SetUpdatingDataRecs(n);
-        MultiPassRecordIter* encoded = nullptr;
-        int count = 0;
-        fStatus = fpPreparator->ProcessSource(records, n, encoded, count);
-        result = fStatus;
-        if (fStatus.IsOK() && encoded != nullptr) {
-            result = fpState->Update(*encoded, count);
+        result = NNAlgorithmShared::RunEncoded(*fpPreparator, records, n, fStatus, AkStatus(),
+                                               [&](MultiPassRecordIter& encoded, int count) { return fpState->Update(encoded, count); });
+        // A failed encoding is the answer; otherwise the update's status is also stored.
+        if (fStatus.IsOK()) {
             fStatus = result;
+        } else {
+            result = fStatus;
         }
-        delete encoded;
     } else {
         result = fpState->Update(records, n);
         fStatus = result;
@@ -349,13 +334,8 @@ AkStatus MLPAlgorithm::Update(MultiPassRecordIter& records, int n) {
 double MLPAlgorithm::GetErrorOnData(AkCommon_820::RecordIterator& records, int n) {
     if (Blocked()) return AkMV::kMissing;
     if (fpPreparator == nullptr || fAlgStatus == StatusExpert) return fpState->GetErrorOnData(records, n);
-    MultiPassRecordIter* encoded = nullptr;
-    int count = 0;
-    fStatus = fpPreparator->ProcessSource(records, n, encoded, count);
-    double result = AkMV::kMissing;
-    if (fStatus.IsOK() && encoded != nullptr) result = fpState->GetErrorOnData(*encoded, count);
-    delete encoded;
-    return result;
+    return NNAlgorithmShared::RunEncoded(*fpPreparator, records, n, fStatus, AkMV::kMissing,
+                                         [&](MultiPassRecordIter& encoded, int count) { return fpState->GetErrorOnData(encoded, count); });
 }
 
 double MLPAlgorithm::GetAccuracy() const {
@@ -380,17 +360,8 @@ AkStatus MLPAlgorithm::ComputeSensitivity(int nFields, const std::vector<int>& u
     }
     // Without a variable list the caller's description must lay the fields over exactly the
     // input units, with a range for every continuous field when ranges are given.
-    int units = 0;
-    int continuous = 0;
-    bool valid = nFields >= 0 && static_cast<int>(unitsPerField.size()) == nFields;
-    for (int f = 0; valid && f < nFields; ++f) {
-        if (unitsPerField[f] < 1) valid = false;
-        units += unitsPerField[f];
-        if (unitsPerField[f] == 1) ++continuous;
-    }
-    if (!valid || units != fSettings.GetNumInputs() ||
-        (rangesGiven && (static_cast<int>(rangeMin.size()) < continuous ||
-                         static_cast<int>(rangeMax.size()) < continuous))) {
+    if (!NNAlgorithmShared::DescriptionFits(nFields, unitsPerField, rangesGiven, rangeMin, rangeMax,
+                                            fSettings.GetNumInputs())) {
         return NNStatus::Error(NNStatus::kInputsDiffer);
     }
     if (!fSettings.GetComputeSensitivity()) return AkStatus();
@@ -413,13 +384,16 @@ AkStatus MLPAlgorithm::ComputeSensitivity(std::vector<double>& importance) const
 AkStatus MLPAlgorithm::ComputeOutputStats(MultiPassRecordIter& records, int n, NNOutputStatistics& stats) {
     if (Blocked()) return AkStatus();
     if (fpPreparator == nullptr) return fpState->ComputeOutputStats(records, n, stats);
-    MultiPassRecordIter* encoded = nullptr;
-    int count = 0;
-    fStatus = fpPreparator->ProcessSource(records, n, encoded, count);
+    AkStatus encoding;
+    const AkStatus result = NNAlgorithmShared::RunEncoded(
+        *fpPreparator, records, n, encoding, AkStatus(),
+        [&](MultiPassRecordIter& encoded, int count) { return fpState->ComputeOutputStats(encoded, count, stats); });
     records.NewPass();
-    AkStatus result = fStatus;
-    if (fStatus.IsOK() && encoded != nullptr) result = fpState->ComputeOutputStats(*encoded, count, stats);
-    delete encoded;
+    // A failed encoding is the answer.
+    if (!encoding.IsOK()) {
+        fStatus = encoding;
+        return encoding;
+    }
     return result;
 }
 
@@ -429,19 +403,7 @@ AkStatus MLPAlgorithm::Score(const AkCommon_820::Record& input, AkCommon_820::Re
 }
 
 AkStatus MLPAlgorithm::ScoreRecord(const AkCommon_820::Record& input, AkCommon_820::Record& output) const {
-    const int nOutputs = fSettings.GetNumOutUnits();
-    if (output.Size() != nOutputs && !output.Resize(nOutputs)) return NNStatus::Error(NNStatus::kCannotCreateModel);
-    if (fpPreparator != nullptr) {
-        if (input.Size() < fpPreparator->GetVarList().GetNumInputVars()) {
-            return NNStatus::Error(NNStatus::kMissingInputValue);
-        }
-        AkCommon_820::Record encoded(fSettings.GetNumInputs());
-        const AkStatus status = fpPreparator->ProcessInputs(input, encoded);
-        if (!status.IsOK()) return status;
-        return fpNetwork->Score(encoded.GetAll(), output.GetAll());
-    }
-    if (input.Size() < fSettings.GetNumInputs()) return NNStatus::Error(NNStatus::kMissingInputValue);
-    return fpNetwork->Score(input.GetAll(), output.GetAll());
+    return NNAlgorithmShared::ScoreRecord(fSettings, fpPreparator, *fpNetwork, input, output);
 }
 
 const NNOutputList& MLPAlgorithm::Score(const AkCommon_820::Record& input) {
@@ -452,9 +414,7 @@ const NNOutputList& MLPAlgorithm::Score(const AkCommon_820::Record& input) {
     AkCommon_820::Record output(0);
     const AkStatus status = ScoreRecord(input, output);
     // Shown by GetStatus until the next operation, which finds the status it replaced.
-    if (!fScoreOverlay) fStatusBeforeScore = fStatus;
-    fScoreOverlay = true;
-    fStatus = status;
+    fScoreReport.Show(fStatus, status);
     if (status.IsOK()) {
         fOutList.SetOutputs(output.GetAll());
     } else {
@@ -522,13 +482,7 @@ AkStatus MLPAlgorithm::DoSaveXML(std::ostream& out) {
     MLPContext* state = fpState;
     const AlgorithmStatus status = fAlgStatus;
     SetState(fpSave.get(), StatusSaving);
-    {
-        std::unique_ptr<AkXML_820::XMLDocType> docType(
-            AkXML_820::XMLDocType::Create(SaveXMLTags::XML_ELE_ROOT, SaveXMLTags::SAVEXML_DTD_LOC, 0));
-        AkXML_820::ExportFormat format;
-        docType->ToStream(out, format, true);
-    }
-    AkXML_820::StartRoot(out, AkPMMLTags::XML_VAL_HEADRIGHT);
+    NNAlgorithmShared::StartSaveXML(out);
     fSettings.WriteObjectXML(out);
     if (fpPreparator != nullptr) fpPreparator->GetVarList().WriteObjectXML(out, 1);
     const AkXML_820::XMLObj obj(kBlockName, 0);

@@ -83,8 +83,8 @@ TEST(RBFAlgorithm, BlobsEqualTheTranscription) {
         std::sort(centres.begin(), centres.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
         const double truth[3][2] = {{0.0, 0.0}, {2.0, 7.0}, {6.0, 1.0}};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(centres[k][0], truth[k][0], 0.1);
-            EXPECT_NEAR(centres[k][1], truth[k][1], 0.1);
+            EXPECT_NEAR(centres[k][0], truth[k][0], 0.05);
+            EXPECT_NEAR(centres[k][1], truth[k][1], 0.05);
         }
         AkCommon_820::Record input(2), output(0);
         const std::vector<double>& fitted = blobs.fitted.at(activation);

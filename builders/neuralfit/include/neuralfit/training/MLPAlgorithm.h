@@ -5,6 +5,7 @@
 #include "neuralfit/output/NNOutputList.h"
 #include "neuralfit/settings/MLPSettings.h"
 #include "neuralfit/training/INeuralAlgorithm.h"
+#include "neuralfit/training/NNScoreReport.h"
 #include "neuralfit/training/MLPContext.h"
 #include "statbase/protocol/ProgressReport.h"
 
@@ -154,9 +155,8 @@ private:
     bool fReinitWeights;
     MLPContext* fpState;
     AkCommon_820::AkStatus fStatus;
-    // While a single-record score's status is shown by GetStatus: the status it replaced.
-    AkCommon_820::AkStatus fStatusBeforeScore;
-    bool fScoreOverlay;
+    // A failed single-record score shown by GetStatus: the status it replaced.
+    NNAlgorithmShared::ScoreReport fScoreReport;
     AkNNCommon_820::AlgorithmStatus fAlgStatus;
     AkNNCommon_820::StopReason fStopReason;
     int fNDataPasses;

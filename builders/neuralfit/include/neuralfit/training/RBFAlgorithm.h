@@ -5,6 +5,7 @@
 #include "neuralfit/output/NNOutputList.h"
 #include "neuralfit/settings/RBFSettings.h"
 #include "neuralfit/training/INeuralAlgorithm.h"
+#include "neuralfit/training/NNScoreReport.h"
 
 #include <memory>
 #include <valarray>
@@ -159,8 +160,8 @@ private:
     NNOutputList fOutList;
     RBFContext* fpState;
     AkCommon_820::AkStatus fStatus;
-    AkCommon_820::AkStatus fStatusBeforeScore;
-    bool fScoreOverlay;
+    // A failed single-record score shown by GetStatus: the status it replaced.
+    NNAlgorithmShared::ScoreReport fScoreReport;
     AkNNCommon_820::AlgorithmStatus fAlgStatus;
     AkNNCommon_820::StopReason fStopReason;
     int fNDataPasses;
