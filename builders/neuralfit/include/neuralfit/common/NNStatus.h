@@ -3,8 +3,7 @@
 
 // The status codes of the neural network builder: the shared codes 1 to 6 and its own range
 // 50001 to 50019. Hosts and stored results rely on the numbers, so a code is never renumbered.
-// The comment gives what a code means, not its severity (AkStatus carries that). Code 50013
-// is not used.
+// The comment gives what a code means, not its severity (AkStatus carries that).
 
 #include "statbase/core/AkStatus.h"
 
@@ -29,6 +28,7 @@ constexpr long kInvalidVarList = 50009;        // the variable list is not valid
 constexpr long kInputUnitsDiffer = 50010;      // the list's input-unit count differs from the settings'
 constexpr long kOutputCatsDiffer = 50011;      // the list's output category counts differ from the settings'
 constexpr long kNoTrainRecordCount = 50012;    // the settings' training-record count is below 1
+constexpr long kNotWritten = 50013;            // a saved state or a document could not be written
 constexpr long kNoTrainRecord = 50014;         // the training record source has no record
 constexpr long kNoTestRecord = 50015;          // a test record source was given but has no record
 constexpr long kRestoreStreamBad = 50016;      // the stream of a restore is not in a good state

@@ -10,9 +10,13 @@
 #include <valarray>
 #include <vector>
 
+#include <string>
+
 namespace AkCommon_820 {
 class Record;
 class RecordIterator;
+class MultiPassRecordIter;
+struct AkApplicInfo4XML;
 }
 namespace AkNeuralMath_820 {
 class AkRandom;
@@ -21,6 +25,9 @@ class AkRandom;
 namespace AkNeural_820 {
 
 class NeuralSettings;
+class NNOutputStatistics;
+class NNStructImp;
+class NNVarList;
 
 /// The model of both network kinds: a chain of layers (entry 0 the input layer, the last the
 /// output layer) that turns an encoded input vector into output unit values. Records reaching
@@ -110,6 +117,44 @@ public:
     /// The hidden unit whose removal leaves the least error; ties go to the later unit.
     AkCommon_820::AkStatus WeakestHiddenUnit(AkCommon_820::RecordIterator& records, int maxRecords, int& weakest);
 
+    // Operations on the trained network for the host.
+
+    /// Predictor importance by sensitivity passes over the training and then the test records:
+    /// per record and input field, the largest distance between the output vectors of the
+    /// field's settings (five points of a continuous field's range, each category of a
+    /// categorical one), averaged over the records and scaled to sum 1. OK (raw sums when
+    /// cancelled) or error 50008 for a categorical input without indicator.
+    AkCommon_820::AkStatus ComputeSensitivity(AkCommon_820::MultiPassRecordIter& training,
+                                              AkCommon_820::MultiPassRecordIter* test, int maxTraining, int maxTest,
+                                              int nFields, const std::vector<int>& unitsPerField, bool rangesGiven,
+                                              const std::vector<double>& rangeMin,
+                                              const std::vector<double>& rangeMax, std::vector<double>& importance);
+    /// Fit statistics over at most maxRecords records; OK, or error 50008 for a categorical
+    /// target without indicator (statistics reset). Cancelled: OK, status Default, no rewind.
+    AkCommon_820::AkStatus ComputeOutputStats(AkCommon_820::MultiPassRecordIter& records, int maxRecords,
+                                              NNOutputStatistics& stats);
+    /// A new description of the network's layers and units, owned by the caller.
+    NNStructImp* GetStructImp(const NNVarList& list) const;
+    /// The PMML document; writes nothing for a null list or a target outside the targets.
+    /// OK, or error 50013 when the document could not be written.
+    AkCommon_820::AkStatus ExportModelXML(std::ostream& out, const NNVarList* list, int target,
+                                          const AkCommon_820::AkApplicInfo4XML* appInfo);
+    /// The Tabrix document; needs a PMML export of the network first (it writes nothing
+    /// before). OK, or error 50013 when a document was built but could not be written.
+    AkCommon_820::AkStatus ExportModelTabrix(std::ostream& out, const NNVarList* list, int target,
+                                             const AkCommon_820::AkApplicInfo4XML* appInfo);
+    void SetUsedStopRule(const AkNNCommon_820::StopReason& reason) { fUsedStopRule = reason; }
+    /// The stop-rule text of the stored reason ("kStoppedUndefined" for an unknown one).
+    std::string GetUsedStopRule() const;
+    /// False (nothing changed) for an empty vector.
+    bool SetImportancesOfVars(const std::vector<double>& importances);
+    /// False when none are stored.
+    bool GetImportancesOfVars(std::vector<double>& importances) const;
+    int GetSensRecordCount() const { return fSensRecordCount; }
+    double GetSensTime() const { return fSensTime; }
+    const std::string& GetModelIdText() const { return fModelIdText; }
+    const std::vector<int>& GetModelSizes() const { return fvModelSizes; }
+
     int WriteObject(std::fstream& out) const;
     /// Throws IOException on a wrong tag or sizes that disagree with each other or the stream.
     int ReadObject(std::fstream& in);
@@ -146,6 +191,12 @@ private:
     bool fComputeAverages;
     bool fComputeErrorAverages;
     NeuralSettings* fpSettings;
+    int fSensRecordCount = 0;
+    double fSensTime = 0.0;
+    std::vector<double> fvImportances;
+    int fUsedStopRule = 0;
+    std::vector<int> fvModelSizes;
+    std::string fModelIdText;
 };
 
 } // namespace AkNeural_820

@@ -1,0 +1,298 @@
+// The factory shared by both network kinds; included by the two factories' sources, which
+// define AdapterCorrection for their settings and instantiate the template.
+#include "neuralfit/training/NNAlgorithmFactory.h"
+
+#include "neuralfit/common/IOException.h"
+#include "neuralfit/common/NNStatus.h"
+#include "neuralfit/records/NNDataPreparator.h"
+#include "neuralfit/variables/NNVarList.h"
+#include "neuralfit/variables/NNVarListAdapter.h"
+#include "statbase/xml/SaveXML.h"
+
+using AkCommon_820::AkStatus;
+using AkCommon_820::MultiPassRecordIter;
+
+namespace AkNeural_820 {
+
+namespace {
+
+// The readers of the two saved-state forms and their failure codes.
+struct BinaryForm {
+    static constexpr long kReadFailed = NNStatus::kBinaryRestoreFailed;
+    template <typename S>
+    static void Read(std::fstream& in, S& settings) { settings.ReadObject(in); }
+    static void Read(std::fstream& in, NNVarList& list) { list.ReadObject(in); }
+};
+
+struct XMLForm {
+    static constexpr long kReadFailed = NNStatus::kXMLRestoreFailed;
+    template <typename S>
+    static void Read(std::ifstream& in, S& settings) { settings.ReadObjectXML(in); }
+    static void Read(std::ifstream& in, NNVarList& list) { list.ReadObjectXML(in); }
+};
+
+BinaryForm FormOf(std::fstream&) { return {}; }
+XMLForm FormOf(std::ifstream&) { return {}; }
+
+// Reads one block of the saved state; false when the reader threw.
+template <typename Stream, typename Object>
+bool ReadBlock(Stream& in, Object& object) {
+    try {
+        decltype(FormOf(in))::Read(in, object);
+    } catch (IOException* e) {
+        delete e;
+        return false;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename Settings, typename Algorithm>
+NNAlgorithmFactory<Settings, Algorithm>::NNAlgorithmFactory() : fpAlgorithm(nullptr), fpPreparator(nullptr) {}
+
+template <typename Settings, typename Algorithm>
+NNAlgorithmFactory<Settings, Algorithm>::~NNAlgorithmFactory() = default;
+
+template <typename Settings, typename Algorithm>
+bool NNAlgorithmFactory<Settings, Algorithm>::SourcesHaveRecords(MultiPassRecordIter& training, MultiPassRecordIter* test) {
+    if (!training.HasMore()) {
+        fStatus = NNStatus::Error(NNStatus::kNoTrainRecord);
+        return false;
+    }
+    if (test != nullptr && !test->HasMore()) {
+        fStatus = NNStatus::Error(NNStatus::kNoTestRecord);
+        return false;
+    }
+    return true;
+}
+
+template <typename Settings, typename Algorithm>
+bool NNAlgorithmFactory<Settings, Algorithm>::CheckCreate(Settings& settings, MultiPassRecordIter& training, MultiPassRecordIter* test) {
+    if (!SourcesHaveRecords(training, test)) return false;
+    if (settings.GetNTrainRecords() < 1) {
+        fStatus = NNStatus::Error(NNStatus::kNoTrainRecordCount);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void CountTestSource(NeuralSettings& settings, MultiPassRecordIter* test) {
+    if (test == nullptr || settings.GetNTestRecords() >= 1) return;
+    int count = 0;
+    while (test->HasMore() && test->Next() != nullptr) ++count;
+    test->NewPass();
+    settings.SetNTestRecords(count);
+}
+
+} // namespace
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::Take(Algorithm* algorithm) {
+    fpAlgorithm = algorithm;
+    fStatus = algorithm->GetStatus();
+    if (fStatus.IsError()) {
+        delete algorithm;
+        algorithm = nullptr;
+    }
+    fpAlgorithm = nullptr;
+    return algorithm;
+}
+
+template <typename Settings, typename Algorithm>
+NNDataPreparator* NNAlgorithmFactory<Settings, Algorithm>::Prepare(const NNVarList& list, Settings& settings, MultiPassRecordIter& training,
+                                      MultiPassRecordIter* test) {
+    fpPreparator = new NNDataPreparator(list, settings, training, test);
+    fStatus = fpPreparator->PrepareData(settings);
+    NNDataPreparator* preparator = fpPreparator;
+    fpPreparator = nullptr;
+    if (fStatus.IsError()) {
+        delete preparator;
+        return nullptr;
+    }
+    return preparator;
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::CreateNeuralAlgorithm(Settings& settings, MultiPassRecordIter& training,
+                                                MultiPassRecordIter* test) {
+    fStatus = AkStatus();
+    if (!CheckCreate(settings, training, test)) return nullptr;
+    CountTestSource(settings, test);
+    settings.SetHasVarList(false);
+    return Take(new Algorithm(settings, training, test));
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::CreateNeuralAlgorithm(Settings& settings, NNVarList& list, MultiPassRecordIter& training,
+                                                MultiPassRecordIter* test, const std::valarray<double>* weights) {
+    fStatus = AkStatus();
+    if (!CheckCreate(settings, training, test)) return nullptr;
+    std::vector<int> constant, invalid;
+    if (!list.IsValidList(constant, invalid)) {
+        fStatus = NNStatus::Error(NNStatus::kInvalidVarList);
+        return nullptr;
+    }
+    if (list.GetNumInputs() != settings.GetNumInputs()) {
+        fStatus = NNStatus::Error(NNStatus::kInputUnitsDiffer);
+        return nullptr;
+    }
+    if (list.GetNOutputCats() != settings.GetNumOutCategories()) {
+        fStatus = NNStatus::Error(NNStatus::kOutputCatsDiffer);
+        return nullptr;
+    }
+    CountTestSource(settings, test);
+    settings.SetHasVarList(true);
+    NNDataPreparator* preparator = Prepare(list, settings, training, test);
+    if (preparator == nullptr) return nullptr;
+    Algorithm* algorithm = weights != nullptr ? new Algorithm(settings, preparator, *weights)
+                                                 : new Algorithm(settings, preparator);
+    return Take(algorithm);
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::CreateNeuralAlgorithm(Settings& settings, AkXML_820::AkVarList& dictionary,
+                                                MultiPassRecordIter& training, MultiPassRecordIter* test,
+                                                const std::valarray<double>* weights) {
+    NNVarList list;
+    if (!NNVarListAdapter::AkVarList2NNVarList(dictionary, list, AdapterCorrection(settings))) {
+        fStatus = NNStatus::Error(NNStatus::kInvalidVarList);
+        return nullptr;
+    }
+    return CreateNeuralAlgorithm(settings, list, training, test, weights);
+}
+
+template <typename Settings, typename Algorithm>
+template <typename Stream>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::Restore(Stream& in, Settings& settings, const NNVarList* list,
+                                  MultiPassRecordIter& training, MultiPassRecordIter* test) {
+    if (list == nullptr) return Take(new Algorithm(in, settings, nullptr, &training, test));
+    NNDataPreparator* preparator = Prepare(*list, settings, training, test);
+    if (preparator == nullptr) return nullptr;
+    return Take(new Algorithm(in, settings, preparator, preparator->GetTrainingIterator(),
+                                 preparator->GetTestIterator()));
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::RestoreNeuralAlgorithmFromBinary(std::fstream& in, MultiPassRecordIter& training,
+                                                           MultiPassRecordIter* test) {
+    fStatus = AkStatus();
+    if (!SourcesHaveRecords(training, test)) return nullptr;
+    if (!in.good()) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreStreamBad);
+        return nullptr;
+    }
+    Settings settings;
+    NNVarList list;
+    if (!ReadBlock(in, settings) || (settings.GetHasVarList() && !ReadBlock(in, list))) {
+        fStatus = NNStatus::Error(NNStatus::kBinaryRestoreFailed);
+        return nullptr;
+    }
+    return Restore(in, settings, settings.GetHasVarList() ? &list : nullptr, training, test);
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::RestoreNeuralAlgorithmFromXML(std::ifstream& in, MultiPassRecordIter& training,
+                                                        MultiPassRecordIter* test) {
+    fStatus = AkStatus();
+    if (!in.good()) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreStreamBad);
+        return nullptr;
+    }
+    Settings settings;
+    NNVarList list;
+    if (!AkXML_820::ParseStartXML(in) || !ReadBlock(in, settings) ||
+        (settings.GetHasVarList() && !ReadBlock(in, list))) {
+        fStatus = NNStatus::Error(NNStatus::kXMLRestoreFailed);
+        return nullptr;
+    }
+    return Restore(in, settings, settings.GetHasVarList() ? &list : nullptr, training, test);
+}
+
+template <typename Settings, typename Algorithm>
+NNVarList* NNAlgorithmFactory<Settings, Algorithm>::RestoreNNVarListFromBinary(std::fstream& in) {
+    fStatus = AkStatus();
+    if (!in.good()) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreStreamBad);
+        return nullptr;
+    }
+    fpKeptList.reset();
+    fpKeptSettings.reset(new Settings());
+    if (!ReadBlock(in, *fpKeptSettings)) {
+        fpKeptSettings.reset();
+        fStatus = NNStatus::Error(NNStatus::kBinaryRestoreFailed);
+        return nullptr;
+    }
+    if (!fpKeptSettings->GetHasVarList()) return nullptr;
+    std::unique_ptr<NNVarList> list(new NNVarList());
+    if (!ReadBlock(in, *list)) {
+        fStatus = NNStatus::Error(NNStatus::kBinaryRestoreFailed);
+        return nullptr;
+    }
+    fpKeptList = std::move(list);
+    return fpKeptList.get();
+}
+
+template <typename Settings, typename Algorithm>
+NNVarList* NNAlgorithmFactory<Settings, Algorithm>::RestoreNNVarListFromXML(std::ifstream& in) {
+    fStatus = AkStatus();
+    if (!in.good()) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreStreamBad);
+        return nullptr;
+    }
+    if (!AkXML_820::ParseStartXML(in)) {
+        fStatus = NNStatus::Error(NNStatus::kXMLRestoreFailed);
+        return nullptr;
+    }
+    fpKeptList.reset();
+    fpKeptSettings.reset(new Settings());
+    if (!ReadBlock(in, *fpKeptSettings)) {
+        fpKeptSettings.reset();
+        fStatus = NNStatus::Error(NNStatus::kXMLRestoreFailed);
+        return nullptr;
+    }
+    if (!fpKeptSettings->GetHasVarList()) return nullptr;
+    std::unique_ptr<NNVarList> list(new NNVarList());
+    if (!ReadBlock(in, *list)) {
+        fStatus = NNStatus::Error(NNStatus::kXMLRestoreFailed);
+        return nullptr;
+    }
+    fpKeptList = std::move(list);
+    return fpKeptList.get();
+}
+
+template <typename Settings, typename Algorithm>
+template <typename Stream>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::Finish(Stream& in, MultiPassRecordIter& training, MultiPassRecordIter* test) {
+    fStatus = AkStatus();
+    if (!SourcesHaveRecords(training, test)) return nullptr;
+    if (!in.good()) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreStreamBad);
+        return nullptr;
+    }
+    if (!fpKeptSettings || (fpKeptSettings->GetHasVarList() && !fpKeptList)) {
+        fStatus = NNStatus::Error(NNStatus::kRestoreIncomplete);
+        return nullptr;
+    }
+    std::unique_ptr<Settings> settings = std::move(fpKeptSettings);
+    std::unique_ptr<NNVarList> list = std::move(fpKeptList);
+    return Restore(in, *settings, list.get(), training, test);
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::FinishRestoringAlgorithmFromBinary(std::fstream& in, MultiPassRecordIter& training,
+                                                             MultiPassRecordIter* test) {
+    return Finish(in, training, test);
+}
+
+template <typename Settings, typename Algorithm>
+Algorithm* NNAlgorithmFactory<Settings, Algorithm>::FinishRestoringAlgorithmFromXML(std::ifstream& in, MultiPassRecordIter& training,
+                                                          MultiPassRecordIter* test) {
+    return Finish(in, training, test);
+}
+
+} // namespace AkNeural_820
