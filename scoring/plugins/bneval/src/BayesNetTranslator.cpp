@@ -1,0 +1,462 @@
+#include "bneval/BayesNetTranslator.h"
+
+#include "bneval/BayesNetModel.h"
+#include "nbeval/MarginText.h"
+#include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreValueLabel.h"
+#include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VersionInfo.h"
+#include "pmmlcore/VlmMessageIds.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <climits>
+#include <cstdlib>
+#include <locale>
+#include <memory>
+#include <sstream>
+
+namespace AkVelmoraScore_820 {
+
+using namespace VlmMessageId;
+
+namespace {
+
+namespace Tag {
+constexpr const char* kPMML = "PMML";
+constexpr const char* kApplication = "Application";
+constexpr const char* kVersion = "version";
+constexpr const char* kDefaultVersion = "3.1";
+constexpr const char* kMiningBuildTask = "MiningBuildTask";
+constexpr const char* kExtension = "Extension";
+constexpr const char* kBayesNetSettings = "BayesNetSettings";
+constexpr const char* kParameterLearning = "ParameterLearning";
+constexpr const char* kMethod = "method";
+constexpr const char* kAdjustedBayes = "adjustedBayes";
+constexpr const char* kBayesMethod = "bayesMethod";
+constexpr const char* kDataDictionary = "DataDictionary";
+constexpr const char* kTransformationDictionary = "TransformationDictionary";
+constexpr const char* kDerivedField = "DerivedField";
+constexpr const char* kDiscretize = "Discretize";
+constexpr const char* kDiscretizeBin = "DiscretizeBin";
+constexpr const char* kInterval = "Interval";
+constexpr const char* kLeftMargin = "leftMargin";
+constexpr const char* kRightMargin = "rightMargin";
+constexpr const char* kBayesNetModel = "BayesNetModel";
+constexpr const char* kMiningSchema = "MiningSchema";
+constexpr const char* kMiningField = "MiningField";
+constexpr const char* kName = "name";
+constexpr const char* kUsageType = "usageType";
+constexpr const char* kActive = "active";
+constexpr const char* kPredicted = "predicted";
+constexpr const char* kDerivedFieldRef = "DerivedFieldRef";
+constexpr const char* kExtender = "extender";
+constexpr const char* kDerivedFields = "DerivedFields";
+constexpr const char* kLinkSource = "LinkSource";
+constexpr const char* kConditionalTables = "ConditionalTables";
+constexpr const char* kConditionalTable = "ConditionalTable";
+constexpr const char* kNames = "names";
+constexpr const char* kRow = "row";
+constexpr const char* kYes = "yes";
+constexpr const char* kFieldName = "fieldName";
+constexpr const char* kParentsNumber = "parentsNumber";
+constexpr const char* kTotalN = "totalN";
+constexpr const char* kOnlyOneTarget = "Only one target is allowed.";
+} // namespace Tag
+
+constexpr char kSeparator = ';';
+constexpr char kEscape = '\\';
+
+ScoringLog* Trace() { return ScoringLog::GetInstance(); }
+
+using DOMElement = BaseTranslator::DOMElement;
+
+bool HasTag(const DOMElement* element, const char* tag) {
+    return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), tag);
+}
+
+// The leading decimal integer of a text (0 when it does not begin with one), saturated.
+int LeadingInteger(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+struct BayesNetTranslator::Parse {
+    BayesNetModel* model = nullptr;
+    ScoreDictionary* dictionary = nullptr;
+    TransformationDictionary* derived = nullptr;
+    std::vector<std::string> predictors;
+    std::string target;
+    CutPoints cutPoints;
+    bool predictorsSet = false;
+};
+
+ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::string& encoding) {
+    Trace()->TraceText(1, "Enter:%s", "ParseFromTree");
+    CreateTranscoder(encoding);
+    if (document == nullptr) RaiseMessage(kMissingNode, Tag::kDataDictionary);
+    Parse parse;
+
+    std::string version = Tag::kDefaultVersion;
+    DOMNodeList* applications = GetElementsByTagName(document, Tag::kApplication);
+    if (applications->getLength() > 0) {
+        const std::string text = ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), Tag::kVersion));
+        if (!text.empty()) version = text;
+    }
+    std::unique_ptr<BayesNetModel> model(new BayesNetModel());
+    parse.model = model.get();
+    model->SetVersionInfo(new VersionInfo(version));
+
+    DOMElement* root = document->getDocumentElement();
+    ParseSettings(parse, GetChildByTag(root, Tag::kMiningBuildTask));
+
+    DOMElement* dataDictionary = GetChildByTagForced(root, Tag::kDataDictionary);
+    parse.dictionary = ParseDictionary(dataDictionary, false);
+    model->SetScoreDictionary(parse.dictionary);
+
+    if (DOMElement* transformations = GetChildByTag(root, Tag::kTransformationDictionary)) {
+        std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(transformations, parse.dictionary));
+        if (derived) {
+            derived->SetUpDerivedCaseRecord();
+            parse.derived = derived.get();
+            model->SetTransformationScoreDictionary(derived.release());
+        }
+        ParseDiscretize(transformations, parse.cutPoints);
+    }
+
+    DOMNodeList* models = GetElementsByTagName(document, Tag::kBayesNetModel);
+    if (models->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kBayesNetModel, Tag::kPMML);
+    auto* modelElement = static_cast<DOMElement*>(models->item(0));
+
+    parse.target = HandleMiningSchema(parse, GetChildByTagForced(modelElement, Tag::kMiningSchema));
+    const ScoreDictVar* targetVar = parse.target.empty() ? nullptr : parse.dictionary->GetVar(parse.target);
+    const int targetCategories = targetVar == nullptr ? 0 : targetVar->GetNumberOfCats();
+
+    bool arcsSeen = false;
+    bool tablesSeen = false;
+    for (DOMElement* child = GetFirstChildElt(modelElement); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (HasTag(child, Tag::kLinkSource)) {
+            ReadLinkSource(parse, child);
+            arcsSeen = true;
+        } else if (HasTag(child, Tag::kConditionalTables)) {
+            ReadConditionalTables(parse, child);
+            tablesSeen = true;
+        }
+    }
+    if (targetCategories < 1 || !arcsSeen || !tablesSeen) {
+        RaiseMessage(kRequireOneOfThree, Tag::kMiningSchema, Tag::kLinkSource, Tag::kConditionalTables);
+    }
+    Trace()->TraceText(1, "Exit:%s", "ParseFromTree");
+    return model.release();
+}
+
+void BayesNetTranslator::ParseSettings(Parse& parse, DOMElement* buildTask) {
+    DOMElement* extension = buildTask == nullptr ? nullptr : GetChildByTag(buildTask, Tag::kExtension);
+    DOMElement* settings = extension == nullptr ? nullptr : GetChildByTag(extension, Tag::kBayesNetSettings);
+    DOMElement* learning = settings == nullptr ? nullptr : GetChildByTag(settings, Tag::kParameterLearning);
+    if (learning == nullptr) return;
+    const std::string method = ToString(GetAttribute(learning, Tag::kMethod));
+    parse.model->SetParamLearnMethod(method == Tag::kAdjustedBayes ? 1 : method == Tag::kBayesMethod ? 2 : 0);
+}
+
+int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints) {
+    DOMNodeList* fields = GetElementsByTagName(transformations, Tag::kDerivedField);
+    const int count = static_cast<int>(fields->getLength());
+    if (count == 0) RaiseMessage(kMissingElementIn, Tag::kDerivedField, Tag::kTransformationDictionary);
+    const std::unique_ptr<XMLCh[]> leftName(ToUTF16(Tag::kLeftMargin));
+    for (int f = 0; f < count; ++f) {
+        auto* field = static_cast<DOMElement*>(fields->item(static_cast<XMLSize_t>(f)));
+        const std::string name = ToString(GetAttributeForced(field, Tag::kName));
+        DOMElement* discretize = GetFirstChildElt(field);
+        if (!HasTag(discretize, Tag::kDiscretize)) {
+            RaiseMessage(kInvalidNodeExpect, discretize == nullptr ? std::string() : ToString(discretize->getTagName()),
+                         Tag::kDiscretize, Tag::kDerivedField);
+        }
+        std::vector<double> cuts;
+        double lastLeft = NumericValue::GetSysmisValue();
+        double lastRight = NumericValue::GetSysmisValue();
+        int j = 0;
+        for (DOMElement* bin = GetFirstChildElt(discretize); bin != nullptr; bin = GetNextSiblingElt(bin), ++j) {
+            if (!HasTag(bin, Tag::kDiscretizeBin)) {
+                RaiseMessage(kInvalidNodeExpect, ToString(bin->getTagName()), Tag::kDiscretizeBin, Tag::kDiscretize);
+            }
+            DOMElement* interval = GetFirstChildElt(bin);
+            if (!HasTag(interval, Tag::kInterval)) {
+                RaiseMessage(kInvalidNodeExpect, interval == nullptr ? std::string() : ToString(interval->getTagName()),
+                             Tag::kInterval, Tag::kDiscretizeBin);
+            }
+            if (j >= 1) {
+                if (leftName && interval->hasAttribute(leftName.get())) {
+                    lastLeft = VerifyDouble(GetAttribute(interval, Tag::kLeftMargin));
+                }
+                if (lastLeft != lastRight) {
+                    RaiseMessage(kValueMismatch, MarginText::Truncated(lastLeft), Tag::kLeftMargin,
+                                 MarginText::Truncated(lastRight), Tag::kRightMargin, Tag::kInterval);
+                }
+                cuts.push_back(lastLeft);
+            }
+            const std::string right = ToString(GetAttribute(interval, Tag::kRightMargin));
+            if (!right.empty()) lastRight = VerifyDouble(right);
+        }
+        if (cuts.empty()) RaiseMessage(kBadCutpoints, Tag::kDiscretize);
+        cutPoints[name] = cuts;
+    }
+    return count;
+}
+
+std::string BayesNetTranslator::HandleMiningSchema(Parse& parse, DOMElement* schema) {
+    std::string target;
+    for (DOMElement* child = GetFirstChildElt(schema); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (!HasTag(child, Tag::kExtension)) {
+            const std::string name = ToString(GetAttributeForced(child, Tag::kName));
+            const std::string usage = ToString(GetAttribute(child, Tag::kUsageType));
+            ScoreDictVar* var = parse.dictionary->GetVar(name);
+            if (var == nullptr) RaiseMessage(kMissingVariable, name, Tag::kDataDictionary);
+            if (usage.empty() || usage == Tag::kActive) {
+                parse.model->SetVarRole(name, ScoreModel::kRolePredictor);
+                parse.predictors.push_back(name);
+            } else if (usage == Tag::kPredicted) {
+                if (!target.empty()) {
+                    throw VlmException(kOnlyOneTargetCode, Tag::kOnlyOneTarget, &gErrorFormater);
+                }
+                target = name;
+                parse.model->SetVarRole(name, ScoreModel::kRoleTarget);
+                parse.model->SetTargetVar(var);
+            }
+            for (DOMElement* extension = GetFirstChildElt(child); extension != nullptr;
+                 extension = GetNextSiblingElt(extension)) {
+                if (!HasTag(extension, Tag::kExtension)) continue;
+                DOMElement* ref = GetFirstChildElt(extension);
+                if (!HasTag(ref, Tag::kDerivedFieldRef)) continue;
+                const std::string derivedName = ToString(GetAttribute(ref, Tag::kName));
+                if (parse.derived == nullptr || parse.derived->GetVar(derivedName) == nullptr) {
+                    RaiseMessage(kMissingVariable, derivedName, Tag::kTransformationDictionary);
+                }
+                parse.model->SetDerivedToDataField(derivedName, name);
+            }
+            continue;
+        }
+        if (parse.derived == nullptr) continue;
+        if (!IsEqual(GetTranscoder(), GetAttribute(child, Tag::kExtender), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
+            !IsEqual(GetTranscoder(), GetAttribute(child, Tag::kName), Tag::kDerivedFields)) {
+            continue;
+        }
+        DOMNodeList* fields = GetElementsByTagName(child, Tag::kMiningField);
+        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kMiningField, Tag::kDerivedFields);
+        for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
+            const std::string name = ToString(GetAttributeForced(static_cast<DOMElement*>(fields->item(k)), Tag::kName));
+            if (parse.derived->GetVar(name) == nullptr) RaiseMessage(kMissingVariable, name, Tag::kTransformationDictionary);
+            parse.predictors.push_back(name);
+        }
+    }
+    return target;
+}
+
+std::string BayesNetTranslator::CheckFieldName(Parse& parse, const std::string& name) {
+    if (parse.dictionary->GetVar(name) != nullptr) return name;
+    if (parse.derived != nullptr && parse.derived->GetVar(name) != nullptr) return parse.model->GetDataField(name);
+    RaiseMessage(kMissingVariableInEither, name, Tag::kDataDictionary, Tag::kTransformationDictionary);
+}
+
+void BayesNetTranslator::ReadLinkSource(Parse& parse, DOMElement* linkSource) {
+    DOMElement* names = GetFirstChildElt(linkSource);
+    if (!HasTag(names, Tag::kNames)) {
+        RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), Tag::kNames,
+                     Tag::kLinkSource);
+    }
+    std::vector<std::string> items;
+    for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
+        if (!HasTag(row, Tag::kRow)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), Tag::kRow, Tag::kNames);
+        const std::string text = ToString(row->getTextContent());
+        if (!SplitString(items, text, kSeparator, kEscape) || items.size() != 3) {
+            RaiseMessage(kInvalidContent, text, Tag::kRow);
+        }
+        const std::string& source = items[0];
+        const std::string destination = TrimFirstBlank(items[1]);
+        const std::string flag = TrimFirstBlank(items[2]);
+        if (destination == source) RaiseMessage(kSourceIsDestination, source, Tag::kRow);
+        if (flag != Tag::kYes) continue;
+        const std::string from = CheckFieldName(parse, source);
+        const std::string to = CheckFieldName(parse, destination);
+        BayesNetModel::ArcTable& arcs = parse.model->GetLinkSource();
+        arcs[from][to] = 0;
+        arcs[to][from] = 1;
+    }
+}
+
+IVlmEncoder* BayesNetTranslator::SetupCatEncoder(const ScoreDictVar* var) {
+    std::unique_ptr<IVlmEncoder> encoder;
+    if (var->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
+        encoder.reset(new VlmCatStringEncoder(2));
+    } else {
+        encoder.reset(new VlmCatNumericEncoder(2));
+    }
+    if (const ScoreValueLabelSet* labels = var->GetValueLabels()) {
+        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
+            const int code = encoder->Encode(label->GetValue());
+            encoder->SetValueLabel(code, label->GetLabel());
+        }
+    }
+    return encoder.release();
+}
+
+int BayesNetTranslator::ParentValueIndex(Parse& parse, const std::string& parent, const std::string& text) {
+    const IVlmEncoder* encoder = parse.model->GetEncoder(parent);
+    if (encoder == nullptr) RaiseMessage(kMissingEncoderInfo, parent);
+    if (const std::vector<std::string>* labels = encoder->GetValueLabels()) {
+        for (size_t i = 0; i < labels->size(); ++i) {
+            if ((*labels)[i] == text) return static_cast<int>(i);
+        }
+    }
+    const ScoreDictVar* var = parent.empty() ? nullptr : parse.dictionary->GetVar(parent);
+    if (var != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS) return LeadingInteger(text);
+    if (var != nullptr) {
+        const double number = Str2Double(text);
+        for (int i = 0; i < encoder->GetNumberOfCategories(); ++i) {
+            if (encoder->GetEncoderType() == 3 && encoder->Decode(i) == text) return i;
+            if (encoder->DecodeNum(i) == number) return i;
+        }
+    }
+    // A categorical parent (or a derived one, which the data dictionary does not hold) whose
+    // text names none of its categories.
+    RaiseMessage(kValueNotInValueList, text, parent);
+}
+
+void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables) {
+    BayesNetModel* model = parse.model;
+    if (!parse.predictorsSet) {
+        parse.predictorsSet = true;
+        for (const std::string& name : parse.predictors) {
+            const ScoreDictVar* var = parse.dictionary->GetVar(name);
+            if (var == nullptr && parse.derived != nullptr) {
+                var = parse.derived->GetVar(name);
+                if (var != nullptr) model->SetNeedDerivedPredictor(true);
+            }
+            if (var == nullptr) RaiseMessage(kMissingVariableInEither, name, Tag::kDataDictionary, Tag::kTransformationDictionary);
+            model->AddPredictorVar(name, var);
+            if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+                const auto cuts = parse.cutPoints.find(model->GetDerivedField(name));
+                if (cuts == parse.cutPoints.end()) RaiseMessage(kBadBinning, name, Tag::kTransformationDictionary);
+                model->AddEncoder(new VlmBinningEncoder(cuts->second));
+            } else {
+                model->AddEncoder(SetupCatEncoder(var));
+            }
+        }
+        if (const ScoreDictVar* target = model->GetTargetVar()) model->AddEncoder(SetupCatEncoder(target));
+    }
+
+    std::vector<std::string> items;
+    for (DOMElement* table = GetFirstChildElt(tables); table != nullptr; table = GetNextSiblingElt(table)) {
+        if (HasTag(table, Tag::kExtension)) continue;
+        if (!HasTag(table, Tag::kConditionalTable)) {
+            RaiseMessage(kInvalidNodeExpect, ToString(table->getTagName()), Tag::kConditionalTable, Tag::kConditionalTables);
+        }
+        const std::string node = CheckFieldName(parse, ToString(GetAttributeForced(table, Tag::kFieldName)));
+        const int parentCount = VerifyInt(GetAttribute(table, Tag::kParentsNumber));
+        DOMElement* names = GetFirstChildElt(table);
+        if (!HasTag(names, Tag::kNames)) {
+            RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), Tag::kNames,
+                         Tag::kConditionalTable);
+        }
+        struct Row {
+            std::string text;
+            int totalN;
+        };
+        std::vector<Row> rows;
+        for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
+            if (!HasTag(row, Tag::kRow)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), Tag::kRow, Tag::kNames);
+            rows.push_back({ToString(row->getTextContent()), VerifyInt(GetAttribute(row, Tag::kTotalN))});
+        }
+
+        const std::string namesText = ToString(names->getTextContent());
+        SplitString(items, namesText, kSeparator, kEscape);
+        // Every parent the rows key on must be named.
+        if (parentCount < 0 || items.size() < static_cast<size_t>(parentCount)) {
+            RaiseMessage(kInvalidContent, namesText, Tag::kNames);
+        }
+        std::vector<std::string> parents;
+        for (int l = 0; l < parentCount; ++l) {
+            parents.push_back(CheckFieldName(parse, l == 0 ? items[0] : TrimFirstBlank(items[static_cast<size_t>(l)])));
+        }
+        model->GetParentsTable()[node] = parents;
+        BayesNetModel::CPTable& cpt = model->GetCPT()[node];
+        cpt.clear();
+
+        // The node's number of categories, which every row must list a probability for.
+        int categories = -1;
+        if (const IVlmEncoder* encoder = model->GetEncoder(node)) {
+            categories = encoder->GetNumberOfCategories();
+        } else if (const ScoreDictVar* var = node.empty() ? nullptr : parse.dictionary->GetVar(node)) {
+            categories = var->GetNumberOfCats();
+        }
+        for (const Row& row : rows) {
+            SplitString(items, row.text, kSeparator, kEscape);
+            std::vector<double> values;
+            for (size_t k = static_cast<size_t>(parentCount); k < items.size(); ++k) {
+                values.push_back(Str2Double(k == 0 ? items[k] : TrimFirstBlank(items[k])));
+            }
+            if (categories >= 0 && values.size() != static_cast<size_t>(categories)) {
+                RaiseMessage(kInvalidContent, row.text, Tag::kRow);
+            }
+            std::vector<int> key(static_cast<size_t>(parentCount), 0);
+            for (int l = 0; l < parentCount && static_cast<size_t>(l) < items.size(); ++l) {
+                const std::string text = l == 0 ? items[0] : TrimFirstBlank(items[static_cast<size_t>(l)]);
+                key[static_cast<size_t>(l)] = ParentValueIndex(parse, parents[static_cast<size_t>(l)], text);
+            }
+            values.push_back(row.totalN);
+            cpt[key] = values;
+        }
+    }
+}
+
+bool BayesNetTranslator::SplitString(std::vector<std::string>& items, const std::string& text, char separator,
+                                     char escape) {
+    items.clear();
+    std::string copy = text;
+    bool ok = true;
+    size_t start = 0;
+    for (size_t i = 0; i < copy.size(); ++i) {
+        const char c = copy[i];
+        if (c == escape) {
+            if (i + 1 == copy.size() || (copy[i + 1] != escape && copy[i + 1] != separator)) {
+                ok = false;
+                break;
+            }
+            copy.erase(i, 1);
+        } else if (c == separator || i + 1 == copy.size()) {
+            items.push_back(copy.substr(start, c == separator ? i - start : i - start + 1));
+            start = i + 1;
+        }
+    }
+    if (start < copy.size()) items.push_back(copy.substr(start));
+    return ok;
+}
+
+std::string BayesNetTranslator::TrimFirstBlank(const std::string& text) {
+    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
+}
+
+double BayesNetTranslator::Str2Double(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double x = 0.0;
+    if (in >> x) return x;
+    return 0.0;
+}
+
+std::string BayesNetTranslator::TrimString(const std::string& text, char c) {
+    const size_t first = text.find_first_not_of(c);
+    if (first == std::string::npos) return text;
+    const size_t last = text.find_last_not_of(c);
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace AkVelmoraScore_820
