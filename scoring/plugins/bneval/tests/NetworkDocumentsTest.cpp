@@ -354,3 +354,47 @@ TEST_F(BnDocuments, BlanketCases) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace bntest;
+
+TEST_F(BnDocuments, LabelsFirstAndDisplay) {
+    // A row key matches a display label before the category's own text.
+    Network labelled;
+    labelled.fields = "<DataField name=\"a\" optype=\"categorical\" dataType=\"string\"><Value value=\"x\" "
+                      "displayValue=\"y\"/><Value value=\"y\" displayValue=\"x\"/></DataField>";
+    labelled.schemaFields = "<MiningField name=\"a\"/>";
+    labelled.links = "<LinkSource><names/><row>a; t; yes</row></LinkSource>";
+    labelled.tables = "<ConditionalTables><ConditionalTable fieldName=\"t\" parentsNumber=\"1\"><names>a; p; q</names>"
+                      "<row totalN=\"1\">x; 0.9; 0.1</row><row totalN=\"1\">y; 0.2; 0.8</row></ConditionalTable>"
+                      "</ConditionalTables>";
+    labelled.transformations = "<TransformationDictionary/>";
+    std::string text = labelled.Text();
+    text.replace(text.find("<TransformationDictionary/>"), 27, "");
+    std::unique_ptr<BayesNetModel> model = Build(text);
+    ASSERT_TRUE(model);
+    // Label "x" is category 1 (value y).
+    EXPECT_EQ(model->GetCPT().at("t").at({1}), (std::vector<double>{0.9, 0.1, 1}));
+    CaseRecord record;
+    record.Add("a", new StringValue("y"));
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+    EXPECT_NEAR(Percents(result)[0], 0.9, 1e-15);
+    delete result;
+
+    std::ostringstream out;
+    model->Display(out);
+    const std::string shown = out.str();
+    size_t at = 0;
+    for (const char* label : {"\nBegin Display of BayesNetModel.\n", "Input variable names: a  Only prediction? False.\n",
+                              "Encoders: \n", "Target variable: ", "Target categories: pqTarget category counts: \n",
+                              "Target probabilities: \n", "Dict var index set up? True\n",
+                              "Predictor variables and their stats:", "End of BayesNetModel display.\n"}) {
+        const size_t found = shown.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label;
+        at = found;
+    }
+}
+
+} // namespace
