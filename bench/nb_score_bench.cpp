@@ -34,21 +34,13 @@ double TimeTitanic(AkVelmoraScore_820::ScoreModel& model, const akbench::StreamO
     record.Add("Class", new StringValue(""));
     record.Add("Sex", new StringValue(""));
     record.Add("Age", new StringValue(""));
-    ScoreResult* result = nullptr;
-    std::vector<double> seconds;
-    for (int r = 0; r < options.repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t cell = 0;
-        for (long i = 0; i < options.records; ++i) {
-            for (int f = 0; f < 3; ++f) record.SetValue(f, cells[cell][static_cast<std::size_t>(f)]);
-            model.GetScore(&record, result, false);
-            checksum += result->GetConfidence();
-            if (++cell == cells.size()) cell = 0;
-        }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    delete result;
-    return akbench::Median(seconds);
+    return akbench::TimeRecordStream(
+        model, record,
+        [&cells](CaseRecord& r, long i) {
+            const std::array<std::string, 3>& cell = cells[static_cast<std::size_t>(i) % cells.size()];
+            for (int f = 0; f < 3; ++f) r.SetValue(f, cell[static_cast<std::size_t>(f)]);
+        },
+        options, checksum);
 }
 
 // scikit-learn's batch time per row (us); -1 when skipped.
