@@ -22,49 +22,13 @@
 
 namespace AkVelmoraScore_820 {
 
+using namespace PMMLModelTags;
 using namespace VlmMessageId;
 
 namespace {
 
 namespace Tag {
-constexpr const char* kPMML = "PMML";
-constexpr const char* kApplication = "Application";
-constexpr const char* kVersion = "version";
 constexpr const char* kDefaultVersion = "3.1";
-constexpr const char* kMiningBuildTask = "MiningBuildTask";
-constexpr const char* kExtension = "Extension";
-constexpr const char* kBayesNetSettings = "BayesNetSettings";
-constexpr const char* kParameterLearning = "ParameterLearning";
-constexpr const char* kMethod = "method";
-constexpr const char* kAdjustedBayes = "adjustedBayes";
-constexpr const char* kBayesMethod = "bayesMethod";
-constexpr const char* kDataDictionary = "DataDictionary";
-constexpr const char* kTransformationDictionary = "TransformationDictionary";
-constexpr const char* kDerivedField = "DerivedField";
-constexpr const char* kDiscretize = "Discretize";
-constexpr const char* kDiscretizeBin = "DiscretizeBin";
-constexpr const char* kInterval = "Interval";
-constexpr const char* kLeftMargin = "leftMargin";
-constexpr const char* kRightMargin = "rightMargin";
-constexpr const char* kBayesNetModel = "BayesNetModel";
-constexpr const char* kMiningSchema = "MiningSchema";
-constexpr const char* kMiningField = "MiningField";
-constexpr const char* kName = "name";
-constexpr const char* kUsageType = "usageType";
-constexpr const char* kActive = "active";
-constexpr const char* kPredicted = "predicted";
-constexpr const char* kDerivedFieldRef = "DerivedFieldRef";
-constexpr const char* kExtender = "extender";
-constexpr const char* kDerivedFields = "DerivedFields";
-constexpr const char* kLinkSource = "LinkSource";
-constexpr const char* kConditionalTables = "ConditionalTables";
-constexpr const char* kConditionalTable = "ConditionalTable";
-constexpr const char* kNames = "names";
-constexpr const char* kRow = "row";
-constexpr const char* kYes = "yes";
-constexpr const char* kFieldName = "fieldName";
-constexpr const char* kParentsNumber = "parentsNumber";
-constexpr const char* kTotalN = "totalN";
 constexpr const char* kOnlyOneTarget = "Only one target is allowed.";
 } // namespace Tag
 
@@ -102,13 +66,13 @@ struct BayesNetTranslator::Parse {
 ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::string& encoding) {
     Trace()->TraceText(1, "Enter:%s", "ParseFromTree");
     CreateTranscoder(encoding);
-    if (document == nullptr) RaiseMessage(kMissingNode, Tag::kDataDictionary);
+    if (document == nullptr) RaiseMessage(kMissingNode, XML_ELE_DATADICTIONARY);
     Parse parse;
 
     std::string version = Tag::kDefaultVersion;
-    DOMNodeList* applications = GetElementsByTagName(document, Tag::kApplication);
+    DOMNodeList* applications = GetElementsByTagName(document, XML_ELE_APPLICATION);
     if (applications->getLength() > 0) {
-        const std::string text = ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), Tag::kVersion));
+        const std::string text = ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), XML_ATT_VERSION));
         if (!text.empty()) version = text;
     }
     std::unique_ptr<BayesNetModel> model(new BayesNetModel());
@@ -116,13 +80,13 @@ ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::
     model->SetVersionInfo(new VersionInfo(version));
 
     DOMElement* root = document->getDocumentElement();
-    ParseSettings(parse, GetChildByTag(root, Tag::kMiningBuildTask));
+    ParseSettings(parse, GetChildByTag(root, XML_ELE_MININGBUILDTASK));
 
-    DOMElement* dataDictionary = GetChildByTagForced(root, Tag::kDataDictionary);
+    DOMElement* dataDictionary = GetChildByTagForced(root, XML_ELE_DATADICTIONARY);
     parse.dictionary = ParseDictionary(dataDictionary, false);
     model->SetScoreDictionary(parse.dictionary);
 
-    if (DOMElement* transformations = GetChildByTag(root, Tag::kTransformationDictionary)) {
+    if (DOMElement* transformations = GetChildByTag(root, XML_ELE_TRANSFORMATION)) {
         std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(transformations, parse.dictionary));
         if (derived) {
             derived->SetUpDerivedCaseRecord();
@@ -132,81 +96,81 @@ ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::
         ParseDiscretize(transformations, parse.cutPoints);
     }
 
-    DOMNodeList* models = GetElementsByTagName(document, Tag::kBayesNetModel);
-    if (models->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kBayesNetModel, Tag::kPMML);
+    DOMNodeList* models = GetElementsByTagName(document, XML_ELE_BNMODEL);
+    if (models->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_BNMODEL, XML_ELE_PMML);
     auto* modelElement = static_cast<DOMElement*>(models->item(0));
 
-    parse.target = HandleMiningSchema(parse, GetChildByTagForced(modelElement, Tag::kMiningSchema));
+    parse.target = HandleMiningSchema(parse, GetChildByTagForced(modelElement, XML_ELE_MININGSCHEMA));
     const ScoreDictVar* targetVar = parse.target.empty() ? nullptr : parse.dictionary->GetVar(parse.target);
     const int targetCategories = targetVar == nullptr ? 0 : targetVar->GetNumberOfCats();
 
     bool arcsSeen = false;
     bool tablesSeen = false;
     for (DOMElement* child = GetFirstChildElt(modelElement); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (HasTag(child, Tag::kLinkSource)) {
+        if (HasTag(child, XML_ELE_LINKSOURCE)) {
             ReadLinkSource(parse, child);
             arcsSeen = true;
-        } else if (HasTag(child, Tag::kConditionalTables)) {
+        } else if (HasTag(child, XML_ELE_CONDITIONALTABLES)) {
             ReadConditionalTables(parse, child);
             tablesSeen = true;
         }
     }
     if (targetCategories < 1 || !arcsSeen || !tablesSeen) {
-        RaiseMessage(kRequireOneOfThree, Tag::kMiningSchema, Tag::kLinkSource, Tag::kConditionalTables);
+        RaiseMessage(kRequireOneOfThree, XML_ELE_MININGSCHEMA, XML_ELE_LINKSOURCE, XML_ELE_CONDITIONALTABLES);
     }
     Trace()->TraceText(1, "Exit:%s", "ParseFromTree");
     return model.release();
 }
 
 void BayesNetTranslator::ParseSettings(Parse& parse, DOMElement* buildTask) {
-    DOMElement* extension = buildTask == nullptr ? nullptr : GetChildByTag(buildTask, Tag::kExtension);
-    DOMElement* settings = extension == nullptr ? nullptr : GetChildByTag(extension, Tag::kBayesNetSettings);
-    DOMElement* learning = settings == nullptr ? nullptr : GetChildByTag(settings, Tag::kParameterLearning);
+    DOMElement* extension = buildTask == nullptr ? nullptr : GetChildByTag(buildTask, XML_ELE_EXTENSION);
+    DOMElement* settings = extension == nullptr ? nullptr : GetChildByTag(extension, XML_ELE_BAYESNETSETTINGS);
+    DOMElement* learning = settings == nullptr ? nullptr : GetChildByTag(settings, XML_ELE_PARAMETERLEARNING);
     if (learning == nullptr) return;
-    const std::string method = ToString(GetAttribute(learning, Tag::kMethod));
-    parse.model->SetParamLearnMethod(method == Tag::kAdjustedBayes ? 1 : method == Tag::kBayesMethod ? 2 : 0);
+    const std::string method = ToString(GetAttribute(learning, XML_ATT_METHOD));
+    parse.model->SetParamLearnMethod(method == XML_VAL_ADJUSTEDBAYES ? 1 : method == XML_VAL_BAYESMETHOD ? 2 : 0);
 }
 
 int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints) {
-    DOMNodeList* fields = GetElementsByTagName(transformations, Tag::kDerivedField);
+    DOMNodeList* fields = GetElementsByTagName(transformations, XML_ELE_DERIVEDFIELD);
     const int count = static_cast<int>(fields->getLength());
-    if (count == 0) RaiseMessage(kMissingElementIn, Tag::kDerivedField, Tag::kTransformationDictionary);
-    const std::unique_ptr<XMLCh[]> leftName(ToUTF16(Tag::kLeftMargin));
+    if (count == 0) RaiseMessage(kMissingElementIn, XML_ELE_DERIVEDFIELD, XML_ELE_TRANSFORMATION);
+    const std::unique_ptr<XMLCh[]> leftName(ToUTF16(XML_ATT_INTERVAL_LEFTMARGIN));
     for (int f = 0; f < count; ++f) {
         auto* field = static_cast<DOMElement*>(fields->item(static_cast<XMLSize_t>(f)));
-        const std::string name = ToString(GetAttributeForced(field, Tag::kName));
+        const std::string name = ToString(GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
         DOMElement* discretize = GetFirstChildElt(field);
-        if (!HasTag(discretize, Tag::kDiscretize)) {
+        if (!HasTag(discretize, XML_ELE_DISCRETIZE)) {
             RaiseMessage(kInvalidNodeExpect, discretize == nullptr ? std::string() : ToString(discretize->getTagName()),
-                         Tag::kDiscretize, Tag::kDerivedField);
+                         XML_ELE_DISCRETIZE, XML_ELE_DERIVEDFIELD);
         }
         std::vector<double> cuts;
         double lastLeft = NumericValue::GetSysmisValue();
         double lastRight = NumericValue::GetSysmisValue();
         int j = 0;
         for (DOMElement* bin = GetFirstChildElt(discretize); bin != nullptr; bin = GetNextSiblingElt(bin), ++j) {
-            if (!HasTag(bin, Tag::kDiscretizeBin)) {
-                RaiseMessage(kInvalidNodeExpect, ToString(bin->getTagName()), Tag::kDiscretizeBin, Tag::kDiscretize);
+            if (!HasTag(bin, XML_ELE_DISCRETIZEBIN)) {
+                RaiseMessage(kInvalidNodeExpect, ToString(bin->getTagName()), XML_ELE_DISCRETIZEBIN, XML_ELE_DISCRETIZE);
             }
             DOMElement* interval = GetFirstChildElt(bin);
-            if (!HasTag(interval, Tag::kInterval)) {
+            if (!HasTag(interval, XML_ELE_INTERVAL)) {
                 RaiseMessage(kInvalidNodeExpect, interval == nullptr ? std::string() : ToString(interval->getTagName()),
-                             Tag::kInterval, Tag::kDiscretizeBin);
+                             XML_ELE_INTERVAL, XML_ELE_DISCRETIZEBIN);
             }
             if (j >= 1) {
                 if (leftName && interval->hasAttribute(leftName.get())) {
-                    lastLeft = VerifyDouble(GetAttribute(interval, Tag::kLeftMargin));
+                    lastLeft = VerifyDouble(GetAttribute(interval, XML_ATT_INTERVAL_LEFTMARGIN));
                 }
                 if (lastLeft != lastRight) {
-                    RaiseMessage(kValueMismatch, MarginText::Truncated(lastLeft), Tag::kLeftMargin,
-                                 MarginText::Truncated(lastRight), Tag::kRightMargin, Tag::kInterval);
+                    RaiseMessage(kValueMismatch, MarginText::Truncated(lastLeft), XML_ATT_INTERVAL_LEFTMARGIN,
+                                 MarginText::Truncated(lastRight), XML_ATT_INTERVAL_RIGHTMARGIN, XML_ELE_INTERVAL);
                 }
                 cuts.push_back(lastLeft);
             }
-            const std::string right = ToString(GetAttribute(interval, Tag::kRightMargin));
+            const std::string right = ToString(GetAttribute(interval, XML_ATT_INTERVAL_RIGHTMARGIN));
             if (!right.empty()) lastRight = VerifyDouble(right);
         }
-        if (cuts.empty()) RaiseMessage(kBadCutpoints, Tag::kDiscretize);
+        if (cuts.empty()) RaiseMessage(kBadCutpoints, XML_ELE_DISCRETIZE);
         cutPoints[name] = cuts;
     }
     return count;
@@ -215,15 +179,15 @@ int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& 
 std::string BayesNetTranslator::HandleMiningSchema(Parse& parse, DOMElement* schema) {
     std::string target;
     for (DOMElement* child = GetFirstChildElt(schema); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (!HasTag(child, Tag::kExtension)) {
-            const std::string name = ToString(GetAttributeForced(child, Tag::kName));
-            const std::string usage = ToString(GetAttribute(child, Tag::kUsageType));
+        if (!HasTag(child, XML_ELE_EXTENSION)) {
+            const std::string name = ToString(GetAttributeForced(child, XML_ATT_DATAFIELD_NAME));
+            const std::string usage = ToString(GetAttribute(child, XML_ATT_MININGFIELD_USAGETYPE));
             ScoreDictVar* var = parse.dictionary->GetVar(name);
-            if (var == nullptr) RaiseMessage(kMissingVariable, name, Tag::kDataDictionary);
-            if (usage.empty() || usage == Tag::kActive) {
+            if (var == nullptr) RaiseMessage(kMissingVariable, name, XML_ELE_DATADICTIONARY);
+            if (usage.empty() || usage == XML_ATT_MF_FUT_ACTIVE) {
                 parse.model->SetVarRole(name, ScoreModel::kRolePredictor);
                 parse.predictors.push_back(name);
-            } else if (usage == Tag::kPredicted) {
+            } else if (usage == XML_ATT_MF_FUT_PREDICTED) {
                 if (!target.empty()) {
                     throw VlmException(kOnlyOneTargetCode, Tag::kOnlyOneTarget, &gErrorFormater);
                 }
@@ -233,27 +197,27 @@ std::string BayesNetTranslator::HandleMiningSchema(Parse& parse, DOMElement* sch
             }
             for (DOMElement* extension = GetFirstChildElt(child); extension != nullptr;
                  extension = GetNextSiblingElt(extension)) {
-                if (!HasTag(extension, Tag::kExtension)) continue;
+                if (!HasTag(extension, XML_ELE_EXTENSION)) continue;
                 DOMElement* ref = GetFirstChildElt(extension);
-                if (!HasTag(ref, Tag::kDerivedFieldRef)) continue;
-                const std::string derivedName = ToString(GetAttribute(ref, Tag::kName));
+                if (!HasTag(ref, XML_ELE_DERIVEDFIELDREF)) continue;
+                const std::string derivedName = ToString(GetAttribute(ref, XML_ATT_DATAFIELD_NAME));
                 if (parse.derived == nullptr || parse.derived->GetVar(derivedName) == nullptr) {
-                    RaiseMessage(kMissingVariable, derivedName, Tag::kTransformationDictionary);
+                    RaiseMessage(kMissingVariable, derivedName, XML_ELE_TRANSFORMATION);
                 }
                 parse.model->SetDerivedToDataField(derivedName, name);
             }
             continue;
         }
         if (parse.derived == nullptr) continue;
-        if (!IsEqual(GetTranscoder(), GetAttribute(child, Tag::kExtender), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
-            !IsEqual(GetTranscoder(), GetAttribute(child, Tag::kName), Tag::kDerivedFields)) {
+        if (!IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_EXTENSION_EXTENDER), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
+            !IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_DATAFIELD_NAME), XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD)) {
             continue;
         }
-        DOMNodeList* fields = GetElementsByTagName(child, Tag::kMiningField);
-        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kMiningField, Tag::kDerivedFields);
+        DOMNodeList* fields = GetElementsByTagName(child, XML_ELE_MININGFIELD);
+        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
         for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
-            const std::string name = ToString(GetAttributeForced(static_cast<DOMElement*>(fields->item(k)), Tag::kName));
-            if (parse.derived->GetVar(name) == nullptr) RaiseMessage(kMissingVariable, name, Tag::kTransformationDictionary);
+            const std::string name = ToString(GetAttributeForced(static_cast<DOMElement*>(fields->item(k)), XML_ATT_DATAFIELD_NAME));
+            if (parse.derived->GetVar(name) == nullptr) RaiseMessage(kMissingVariable, name, XML_ELE_TRANSFORMATION);
             parse.predictors.push_back(name);
         }
     }
@@ -263,27 +227,27 @@ std::string BayesNetTranslator::HandleMiningSchema(Parse& parse, DOMElement* sch
 std::string BayesNetTranslator::CheckFieldName(Parse& parse, const std::string& name) {
     if (parse.dictionary->GetVar(name) != nullptr) return name;
     if (parse.derived != nullptr && parse.derived->GetVar(name) != nullptr) return parse.model->GetDataField(name);
-    RaiseMessage(kMissingVariableInEither, name, Tag::kDataDictionary, Tag::kTransformationDictionary);
+    RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
 }
 
 void BayesNetTranslator::ReadLinkSource(Parse& parse, DOMElement* linkSource) {
     DOMElement* names = GetFirstChildElt(linkSource);
-    if (!HasTag(names, Tag::kNames)) {
-        RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), Tag::kNames,
-                     Tag::kLinkSource);
+    if (!HasTag(names, XML_ELE_NAMES)) {
+        RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), XML_ELE_NAMES,
+                     XML_ELE_LINKSOURCE);
     }
     std::vector<std::string> items;
     for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
-        if (!HasTag(row, Tag::kRow)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), Tag::kRow, Tag::kNames);
+        if (!HasTag(row, XML_ELE_ROW)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
         const std::string text = ToString(row->getTextContent());
         if (!SplitString(items, text, kSeparator, kEscape) || items.size() != 3) {
-            RaiseMessage(kInvalidContent, text, Tag::kRow);
+            RaiseMessage(kInvalidContent, text, XML_ELE_ROW);
         }
         const std::string& source = items[0];
         const std::string destination = TrimFirstBlank(items[1]);
         const std::string flag = TrimFirstBlank(items[2]);
-        if (destination == source) RaiseMessage(kSourceIsDestination, source, Tag::kRow);
-        if (flag != Tag::kYes) continue;
+        if (destination == source) RaiseMessage(kSourceIsDestination, source, XML_ELE_ROW);
+        if (flag != XML_VAL_YES) continue;
         const std::string from = CheckFieldName(parse, source);
         const std::string to = CheckFieldName(parse, destination);
         BayesNetModel::ArcTable& arcs = parse.model->GetLinkSource();
@@ -340,11 +304,11 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
                 var = parse.derived->GetVar(name);
                 if (var != nullptr) model->SetNeedDerivedPredictor(true);
             }
-            if (var == nullptr) RaiseMessage(kMissingVariableInEither, name, Tag::kDataDictionary, Tag::kTransformationDictionary);
+            if (var == nullptr) RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
             model->AddPredictorVar(name, var);
             if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
                 const auto cuts = parse.cutPoints.find(model->GetDerivedField(name));
-                if (cuts == parse.cutPoints.end()) RaiseMessage(kBadBinning, name, Tag::kTransformationDictionary);
+                if (cuts == parse.cutPoints.end()) RaiseMessage(kBadBinning, name, XML_ELE_TRANSFORMATION);
                 model->AddEncoder(new VlmBinningEncoder(cuts->second));
             } else {
                 model->AddEncoder(SetupCatEncoder(var));
@@ -355,16 +319,16 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
 
     std::vector<std::string> items;
     for (DOMElement* table = GetFirstChildElt(tables); table != nullptr; table = GetNextSiblingElt(table)) {
-        if (HasTag(table, Tag::kExtension)) continue;
-        if (!HasTag(table, Tag::kConditionalTable)) {
-            RaiseMessage(kInvalidNodeExpect, ToString(table->getTagName()), Tag::kConditionalTable, Tag::kConditionalTables);
+        if (HasTag(table, XML_ELE_EXTENSION)) continue;
+        if (!HasTag(table, XML_ELE_CONDITIONALTABLE)) {
+            RaiseMessage(kInvalidNodeExpect, ToString(table->getTagName()), XML_ELE_CONDITIONALTABLE, XML_ELE_CONDITIONALTABLES);
         }
-        const std::string node = CheckFieldName(parse, ToString(GetAttributeForced(table, Tag::kFieldName)));
-        const int parentCount = VerifyInt(GetAttribute(table, Tag::kParentsNumber));
+        const std::string node = CheckFieldName(parse, ToString(GetAttributeForced(table, XML_ATT_FIELDNAME)));
+        const int parentCount = VerifyInt(GetAttribute(table, XML_ATT_PARENTNUMBER));
         DOMElement* names = GetFirstChildElt(table);
-        if (!HasTag(names, Tag::kNames)) {
-            RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), Tag::kNames,
-                         Tag::kConditionalTable);
+        if (!HasTag(names, XML_ELE_NAMES)) {
+            RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), XML_ELE_NAMES,
+                         XML_ELE_CONDITIONALTABLE);
         }
         struct Row {
             std::string text;
@@ -372,15 +336,15 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
         };
         std::vector<Row> rows;
         for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
-            if (!HasTag(row, Tag::kRow)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), Tag::kRow, Tag::kNames);
-            rows.push_back({ToString(row->getTextContent()), VerifyInt(GetAttribute(row, Tag::kTotalN))});
+            if (!HasTag(row, XML_ELE_ROW)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
+            rows.push_back({ToString(row->getTextContent()), VerifyInt(GetAttribute(row, XML_ATT_TOTALN))});
         }
 
         const std::string namesText = ToString(names->getTextContent());
         SplitString(items, namesText, kSeparator, kEscape);
         // Every parent the rows key on must be named.
         if (parentCount < 0 || items.size() < static_cast<size_t>(parentCount)) {
-            RaiseMessage(kInvalidContent, namesText, Tag::kNames);
+            RaiseMessage(kInvalidContent, namesText, XML_ELE_NAMES);
         }
         std::vector<std::string> parents;
         for (int l = 0; l < parentCount; ++l) {
@@ -404,7 +368,7 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
                 values.push_back(Str2Double(k == 0 ? items[k] : TrimFirstBlank(items[k])));
             }
             if (categories >= 0 && values.size() != static_cast<size_t>(categories)) {
-                RaiseMessage(kInvalidContent, row.text, Tag::kRow);
+                RaiseMessage(kInvalidContent, row.text, XML_ELE_ROW);
             }
             std::vector<int> key(static_cast<size_t>(parentCount), 0);
             for (int l = 0; l < parentCount && static_cast<size_t>(l) < items.size(); ++l) {

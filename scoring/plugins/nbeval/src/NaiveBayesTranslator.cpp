@@ -21,57 +21,15 @@
 
 namespace AkVelmoraScore_820 {
 
+using namespace PMMLModelTags;
 using namespace VlmMessageId;
 
 namespace {
 
 // Element, attribute and value texts of the documents read here.
 namespace Tag {
-constexpr const char* kPMML = "PMML";
-constexpr const char* kApplication = "Application";
-constexpr const char* kVersion = "version";
 constexpr const char* kDefaultVersion = "2.1";
-constexpr const char* kDataDictionary = "DataDictionary";
-constexpr const char* kDataField = "DataField";
-constexpr const char* kTransformationDictionary = "TransformationDictionary";
-constexpr const char* kNaiveBayesModel = "NaiveBayesModel";
-constexpr const char* kAlgorithmName = "algorithmName";
-constexpr const char* kSelfLearning = "SelfLearning";
-constexpr const char* kIsScorable = "isScorable";
-constexpr const char* kThreshold = "threshold";
-constexpr const char* kModelName = "modelName";
-constexpr const char* kExtension = "Extension";
-constexpr const char* kName = "name";
-constexpr const char* kValue = "value";
-constexpr const char* kExtender = "extender";
-constexpr const char* kMeanPerformance = "meanPerformance";
-constexpr const char* kStdDevPerformance = "stdDevPerformance";
-constexpr const char* kTrainingSampleSize = "trainingSampleSize";
 constexpr const char* kIsSelfLearningTarget = "isSelfLearningTarget";
-constexpr const char* kTrue = "true";
-constexpr const char* kFalse = "false";
-constexpr const char* kMiningSchema = "MiningSchema";
-constexpr const char* kMiningField = "MiningField";
-constexpr const char* kUsageType = "usageType";
-constexpr const char* kActive = "active";
-constexpr const char* kPredicted = "predicted";
-constexpr const char* kDerivedFields = "DerivedFields";
-constexpr const char* kBayesInputs = "BayesInputs";
-constexpr const char* kBayesInput = "BayesInput";
-constexpr const char* kBayesOutput = "BayesOutput";
-constexpr const char* kFieldName = "fieldName";
-constexpr const char* kTargetValueCounts = "TargetValueCounts";
-constexpr const char* kTargetValueCount = "TargetValueCount";
-constexpr const char* kCount = "count";
-constexpr const char* kPairCounts = "PairCounts";
-constexpr const char* kDerivedField = "DerivedField";
-constexpr const char* kDiscretize = "Discretize";
-constexpr const char* kDiscretizeBin = "DiscretizeBin";
-constexpr const char* kBinValue = "binValue";
-constexpr const char* kInterval = "Interval";
-constexpr const char* kLeftMargin = "leftMargin";
-constexpr const char* kRightMargin = "rightMargin";
-constexpr const char* kValueWord = "Value";
 } // namespace Tag
 
 ScoringLog* Trace() { return ScoringLog::GetInstance(); }
@@ -109,7 +67,7 @@ struct NaiveBayesTranslator::Parse {
 
     // A target encoder exists only once the first MiningSchema has named the target.
     void RequireTarget() const {
-        if (!targetEncoder) RaiseMessage(kMissingElementWithValue, Tag::kPredicted, Tag::kUsageType, Tag::kMiningSchema);
+        if (!targetEncoder) RaiseMessage(kMissingElementWithValue, XML_ATT_MF_FUT_PREDICTED, XML_ATT_MININGFIELD_USAGETYPE, XML_ELE_MININGSCHEMA);
     }
     int TargetCategoryCount() const {
         return static_cast<int>(selfLearning ? self->GetTargetCategories().size() : plain->GetTargetCategories().size());
@@ -126,41 +84,41 @@ struct NaiveBayesTranslator::Parse {
 ScoreModel* NaiveBayesTranslator::ParseFromTree(DOMDocument* document, const std::string& encoding) {
     Trace()->TraceText(1, "Enter:%s", "ParseFromTree");
     CreateTranscoder(encoding);
-    if (document == nullptr) RaiseMessage(kMissingNode, Tag::kDataDictionary);
+    if (document == nullptr) RaiseMessage(kMissingNode, XML_ELE_DATADICTIONARY);
     Parse parse;
 
     // Version of the writing application.
     std::string version = Tag::kDefaultVersion;
-    if (DOMNodeList* applications = GetElementsByTagName(document, Tag::kApplication)) {
+    if (DOMNodeList* applications = GetElementsByTagName(document, XML_ELE_APPLICATION)) {
         if (applications->getLength() > 0) {
             const std::string text =
-                ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), Tag::kVersion));
+                ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), XML_ATT_VERSION));
             if (!text.empty()) version = text;
         }
     }
     std::unique_ptr<VersionInfo> versionInfo(new VersionInfo(version));
 
     DOMElement* root = document->getDocumentElement();
-    DOMElement* dataDictionaryNode = GetChildByTagForced(root, Tag::kDataDictionary);
+    DOMElement* dataDictionaryNode = GetChildByTagForced(root, XML_ELE_DATADICTIONARY);
     std::unique_ptr<ScoreDictionary> dictionary(ParseDictionary(dataDictionaryNode, false));
     std::string slTarget;
     const bool hasSLTarget = HandleSLTargetField(dataDictionaryNode, slTarget);
 
     std::unique_ptr<TransformationDictionary> derived;
-    if (DOMElement* transforms = GetChildByTag(root, Tag::kTransformationDictionary)) {
+    if (DOMElement* transforms = GetChildByTag(root, XML_ELE_TRANSFORMATION)) {
         derived.reset(HandleTransformationDictionary(transforms, dictionary.get()));
         if (derived) derived->SetUpDerivedCaseRecord();
     }
 
-    DOMNodeList* modelList = GetElementsByTagName(document, Tag::kNaiveBayesModel);
+    DOMNodeList* modelList = GetElementsByTagName(document, XML_ELE_NBMODEL);
     std::vector<DOMElement*> elements;
     for (XMLSize_t k = 0; k < modelList->getLength(); ++k) {
         elements.push_back(static_cast<DOMElement*>(modelList->item(k)));
     }
     const int n = static_cast<int>(elements.size());
-    if (n == 0 && !hasSLTarget) RaiseMessage(kMissingElementIn, Tag::kNaiveBayesModel, Tag::kPMML);
+    if (n == 0 && !hasSLTarget) RaiseMessage(kMissingElementIn, XML_ELE_NBMODEL, XML_ELE_PMML);
     parse.selfLearning =
-        n == 0 || IsEqual(GetTranscoder(), GetAttribute(elements.front(), Tag::kAlgorithmName), Tag::kSelfLearning);
+        n == 0 || IsEqual(GetTranscoder(), GetAttribute(elements.front(), XML_ATT_MODELALGO), XML_VAL_MODELALGO_SL);
 
     std::unique_ptr<BaseModel> model;
     if (parse.selfLearning) {
@@ -201,16 +159,16 @@ ScoreModel* NaiveBayesTranslator::ParseFromTree(DOMDocument* document, const std
 
 bool NaiveBayesTranslator::HandleSLTargetField(DOMNode* dataDictionary, std::string& target) {
     for (DOMElement* field = GetFirstChildElt(dataDictionary); field != nullptr; field = GetNextSiblingElt(field)) {
-        if (!HasTag(field, Tag::kDataField)) {
-            RaiseMessage(kInvalidNodeExpect, TagOf(*this, field), Tag::kDataField, Tag::kDataDictionary);
+        if (!HasTag(field, XML_ELE_DATAFIELD)) {
+            RaiseMessage(kInvalidNodeExpect, TagOf(*this, field), XML_ELE_DATAFIELD, XML_ELE_DATADICTIONARY);
         }
-        const std::string name = ToString(GetAttributeForced(field, Tag::kName));
-        if (name.empty()) RaiseMessage(kNullAttribute, Tag::kName, Tag::kDataField);
-        DOMNodeList* extensions = GetElementsByTagName(field, Tag::kExtension);
+        const std::string name = ToString(GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
+        if (name.empty()) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
+        DOMNodeList* extensions = GetElementsByTagName(field, XML_ELE_EXTENSION);
         for (XMLSize_t k = 0; k < extensions->getLength(); ++k) {
             const auto* extension = static_cast<const DOMElement*>(extensions->item(k));
-            if (IsEqual(GetTranscoder(), GetAttribute(extension, Tag::kName), Tag::kIsSelfLearningTarget) &&
-                IsEqual(GetTranscoder(), GetAttribute(extension, Tag::kValue), Tag::kTrue)) {
+            if (IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_DATAFIELD_NAME), Tag::kIsSelfLearningTarget) &&
+                IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_VALUE), XML_ATT_EXT_VALUE_VALUE_TRUE)) {
                 target = name;
                 return true;
             }
@@ -229,34 +187,34 @@ void NaiveBayesTranslator::ReadModelElement(Parse& parse, DOMElement* element, i
     parse.inputCount = 0;
     parse.settled = parse.targetEncoder && parse.targetEncoder->GetNumberOfCategories() > 0;
 
-    std::string scorable = ToString(GetAttribute(element, Tag::kIsScorable));
+    std::string scorable = ToString(GetAttribute(element, XML_ATT_RM_IS_SCORABLE));
     for (char& c : scorable) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scorable == Tag::kFalse) RaiseMessage(kElementFalse, Tag::kIsScorable, Tag::kPMML);
+    if (scorable == XML_VAL_FALSE) RaiseMessage(kElementFalse, XML_ATT_RM_IS_SCORABLE, XML_ELE_PMML);
 
-    const std::string thresholdText = ToString(GetAttributeForced(element, Tag::kThreshold));
+    const std::string thresholdText = ToString(GetAttributeForced(element, XML_ATT_THRESHOLD));
     const double threshold = VerifyDouble(thresholdText);
-    if (!(threshold > 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, Tag::kThreshold);
+    if (!(threshold > 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, XML_ATT_THRESHOLD);
     if (parse.selfLearning) {
         parse.self->SetThreshold(threshold);
-        parse.self->SetModelName(i, ToString(GetAttributeForced(element, Tag::kModelName)));
+        parse.self->SetModelName(i, ToString(GetAttributeForced(element, XML_ATT_MODELNAME)));
     } else {
         parse.plain->SetThreshold(threshold);
     }
 
     for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (HasTag(child, Tag::kExtension)) {
+        if (HasTag(child, XML_ELE_EXTENSION)) {
             if (!parse.selfLearning) continue;
-            const XMLCh* name = GetAttribute(child, Tag::kName);
-            const bool mean = IsEqual(GetTranscoder(), name, Tag::kMeanPerformance);
-            const bool stdDev = IsEqual(GetTranscoder(), name, Tag::kStdDevPerformance);
-            const bool sampleSize = IsEqual(GetTranscoder(), name, Tag::kTrainingSampleSize);
+            const XMLCh* name = GetAttribute(child, XML_ATT_DATAFIELD_NAME);
+            const bool mean = IsEqual(GetTranscoder(), name, XML_EXT_NAME_SL_VAL_MEANP);
+            const bool stdDev = IsEqual(GetTranscoder(), name, XML_EXT_NAME_SL_VAL_STDDEVP);
+            const bool sampleSize = IsEqual(GetTranscoder(), name, XML_EXT_NAME_SL_VAL_TSIZE);
             if (!mean && !stdDev && !sampleSize) continue;
-            const double value = VerifyDouble(GetAttribute(child, Tag::kValue));
+            const double value = VerifyDouble(GetAttribute(child, XML_ATT_VALUE));
             // The sample size is checked as a number but is no performance: only the standard
             // deviation extension sets the standard-deviation performance.
             if (mean) parse.self->SetAssessmentMeanValues(i, value);
             if (stdDev) parse.self->SetAssessmentStdDevValues(i, value);
-        } else if (HasTag(child, Tag::kMiningSchema)) {
+        } else if (HasTag(child, XML_ELE_MININGSCHEMA)) {
             const std::string target = HandleMiningSchema(parse, child, i);
             if (i == 0) {
                 if (target.empty()) parse.RequireTarget();
@@ -268,18 +226,18 @@ void NaiveBayesTranslator::ReadModelElement(Parse& parse, DOMElement* element, i
             }
             if (!parse.settled) {
                 parse.RequireTarget();
-                DOMNodeList* outputs = GetElementsByTagName(element, Tag::kBayesOutput);
-                if (outputs->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kBayesOutput, Tag::kNaiveBayesModel);
-                if (outputs->getLength() > 1) RaiseMessage(kMoreThanOne, Tag::kBayesOutput, Tag::kNaiveBayesModel);
+                DOMNodeList* outputs = GetElementsByTagName(element, XML_ELE_BAYESOUTPUT);
+                if (outputs->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_BAYESOUTPUT, XML_ELE_NBMODEL);
+                if (outputs->getLength() > 1) RaiseMessage(kMoreThanOne, XML_ELE_BAYESOUTPUT, XML_ELE_NBMODEL);
                 ParseBayesOutput(parse, static_cast<DOMElement*>(outputs->item(0)));
                 parse.outputRead = parse.outputMet = parse.outputReadBySchema = true;
                 parse.settled = true;
             }
-        } else if (HasTag(child, Tag::kBayesInputs)) {
+        } else if (HasTag(child, XML_ELE_BAYESINPUTS)) {
             parse.RequireTarget();
             parse.inputsMet = true;
             ParseBayesInputs(parse, child, i);
-        } else if (HasTag(child, Tag::kBayesOutput)) {
+        } else if (HasTag(child, XML_ELE_BAYESOUTPUT)) {
             if (!parse.outputRead) {
                 parse.RequireTarget();
                 parse.outputMet = true;
@@ -288,13 +246,13 @@ void NaiveBayesTranslator::ReadModelElement(Parse& parse, DOMElement* element, i
             } else if (parse.outputReadBySchema) {
                 parse.outputReadBySchema = false; // the one read at the MiningSchema
             } else {
-                RaiseMessage(kMoreThanOne, Tag::kBayesOutput, Tag::kNaiveBayesModel);
+                RaiseMessage(kMoreThanOne, XML_ELE_BAYESOUTPUT, XML_ELE_NBMODEL);
             }
         }
     }
-    if (!parse.outputMet) RaiseMessage(kMissingElementIn, Tag::kBayesOutput, Tag::kNaiveBayesModel);
+    if (!parse.outputMet) RaiseMessage(kMissingElementIn, XML_ELE_BAYESOUTPUT, XML_ELE_NBMODEL);
     if (!parse.selfLearning && (!parse.inputsMet || parse.inputCount == 0)) {
-        RaiseMessage(kMissingElementIn, Tag::kBayesInput, Tag::kNaiveBayesModel);
+        RaiseMessage(kMissingElementIn, XML_ELE_BAYESINPUT, XML_ELE_NBMODEL);
     }
 }
 
@@ -302,20 +260,20 @@ std::string NaiveBayesTranslator::HandleMiningSchema(Parse& parse, DOMElement* s
     std::string target;
     bool firstPredicted = false;
     for (DOMElement* child = GetFirstChildElt(schema); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (!HasTag(child, Tag::kExtension)) {
-            const std::string name = ToString(GetAttributeForced(child, Tag::kName));
+        if (!HasTag(child, XML_ELE_EXTENSION)) {
+            const std::string name = ToString(GetAttributeForced(child, XML_ATT_DATAFIELD_NAME));
             ScoreDictVar* field = parse.dictionary->GetVar(name);
-            if (field == nullptr) RaiseMessage(kMissingVariable, name, Tag::kDataDictionary);
-            const std::string usage = ToString(GetAttribute(child, Tag::kUsageType));
+            if (field == nullptr) RaiseMessage(kMissingVariable, name, XML_ELE_DATADICTIONARY);
+            const std::string usage = ToString(GetAttribute(child, XML_ATT_MININGFIELD_USAGETYPE));
             if (i == 0 && parse.model->GetVarRole(name) != ScoreModel::kRoleAbsent) {
                 RaiseMessage(kDuplicateVariableDefinition, name);
             }
-            if (usage.empty() || usage == Tag::kActive) {
+            if (usage.empty() || usage == XML_ATT_MF_FUT_ACTIVE) {
                 if (i == 0 || parse.model->GetVarRole(name) == ScoreModel::kRoleAbsent) {
                     parse.model->SetVarRole(name, ScoreModel::kRolePredictor);
                 }
                 parse.predictors.push_back(name);
-            } else if (usage == Tag::kPredicted) {
+            } else if (usage == XML_ATT_MF_FUT_PREDICTED) {
                 if (i == 0) {
                     if (firstPredicted) RaiseMessage(kMultipleTargets, name, target);
                     firstPredicted = true;
@@ -328,17 +286,17 @@ std::string NaiveBayesTranslator::HandleMiningSchema(Parse& parse, DOMElement* s
             continue;
         }
         if (parse.derived == nullptr) continue;
-        if (!IsEqual(GetTranscoder(), GetAttribute(child, Tag::kExtender), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
-            !IsEqual(GetTranscoder(), GetAttribute(child, Tag::kName), Tag::kDerivedFields)) {
+        if (!IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_EXTENSION_EXTENDER), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
+            !IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_DATAFIELD_NAME), XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD)) {
             continue;
         }
-        DOMNodeList* fields = GetElementsByTagName(child, Tag::kMiningField);
-        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, Tag::kMiningField, Tag::kDerivedFields);
+        DOMNodeList* fields = GetElementsByTagName(child, XML_ELE_MININGFIELD);
+        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
         for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
             const std::string name =
-                ToString(GetAttributeForced(static_cast<const DOMElement*>(fields->item(k)), Tag::kName));
+                ToString(GetAttributeForced(static_cast<const DOMElement*>(fields->item(k)), XML_ATT_DATAFIELD_NAME));
             if (parse.derived->GetVar(name) == nullptr) {
-                RaiseMessage(kMissingVariable, name, Tag::kTransformationDictionary);
+                RaiseMessage(kMissingVariable, name, XML_ELE_TRANSFORMATION);
             }
             parse.predictors.push_back(name);
         }
@@ -348,10 +306,10 @@ std::string NaiveBayesTranslator::HandleMiningSchema(Parse& parse, DOMElement* s
 
 void NaiveBayesTranslator::ParseBayesOutput(Parse& parse, DOMElement* output) {
     const int n = parse.targetEncoder->GetNumberOfCategories();
-    const std::string fieldName = ToString(GetAttributeForced(output, Tag::kFieldName));
+    const std::string fieldName = ToString(GetAttributeForced(output, XML_ATT_FIELDNAME));
     if (fieldName != parse.firstTarget) {
-        RaiseMessage(kValueNotTargetDefinition, fieldName, Tag::kFieldName, TagOf(*this, output), parse.firstTarget,
-                     Tag::kMiningSchema);
+        RaiseMessage(kValueNotTargetDefinition, fieldName, XML_ATT_FIELDNAME, TagOf(*this, output), parse.firstTarget,
+                     XML_ELE_MININGSCHEMA);
     }
     std::vector<double> counts;
     ParseTargetValueCounts(parse, GetFirstChildElt(output), counts, n == 0, true);
@@ -359,15 +317,15 @@ void NaiveBayesTranslator::ParseBayesOutput(Parse& parse, DOMElement* output) {
         parse.plain->SetTargetCounts(counts);
         return;
     }
-    if (counts.size() != 2) RaiseMessage(kRequireTwo, Tag::kValueWord, parse.firstTarget);
+    if (counts.size() != 2) RaiseMessage(kRequireTwo, XML_ELE_VALUE, parse.firstTarget);
     parse.self->SetTargetCounts(counts);
 }
 
 void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* first, std::vector<double>& counts,
                                                   bool allowNewCategories, bool forOutput) {
-    if (first == nullptr) RaiseMessage(kMissingElementIn, Tag::kTargetValueCounts, Tag::kBayesOutput);
-    if (!HasTag(first, Tag::kTargetValueCounts)) {
-        RaiseMessage(kInvalidNodeExpected, TagOf(*this, first), Tag::kTargetValueCounts);
+    if (first == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_TARGETVALUECOUNTS, XML_ELE_BAYESOUTPUT);
+    if (!HasTag(first, XML_ELE_TARGETVALUECOUNTS)) {
+        RaiseMessage(kInvalidNodeExpected, TagOf(*this, first), XML_ELE_TARGETVALUECOUNTS);
     }
     INBVlmEncoder* encoder = parse.targetEncoder.get();
     if (encoder->GetNumberOfCategories() >= 2) {
@@ -377,17 +335,17 @@ void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* firs
     int children = 0;
     for (DOMElement* child = GetFirstChildElt(first); child != nullptr; child = GetNextSiblingElt(child)) {
         ++children;
-        if (!HasTag(child, Tag::kTargetValueCount)) {
-            RaiseMessage(kInvalidNodeExpect, TagOf(*this, child), Tag::kTargetValueCount, Tag::kTargetValueCounts);
+        if (!HasTag(child, XML_ELE_TARGETVALUECOUNT)) {
+            RaiseMessage(kInvalidNodeExpect, TagOf(*this, child), XML_ELE_TARGETVALUECOUNT, XML_ELE_TARGETVALUECOUNTS);
         }
-        const std::string text = ToString(GetAttribute(child, Tag::kValue));
+        const std::string text = ToString(GetAttribute(child, XML_ATT_VALUE));
         int code = encoder->EncodeConst(text);
         if (code < 0 && allowNewCategories) {
             added.emplace_back(CarefullyMakeVarValue(parse.model->GetTargetVar(), text));
             code = encoder->Encode(text);
         }
         if (code < 0) continue;
-        const double count = VerifyDouble(GetAttribute(child, Tag::kCount));
+        const double count = VerifyDouble(GetAttribute(child, XML_ATT_COUNT));
         if (counts.size() <= static_cast<size_t>(code)) counts.resize(static_cast<size_t>(code) + 1, 0.0);
         counts[static_cast<size_t>(code)] = count;
     }
@@ -405,7 +363,7 @@ void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* firs
         }
     }
     if (parse.selfLearning && forOutput && (children < 1 || children > 2)) {
-        RaiseMessage(kRequireOneOrTwo, Tag::kTargetValueCount);
+        RaiseMessage(kRequireOneOrTwo, XML_ELE_TARGETVALUECOUNT);
     }
 }
 
@@ -423,54 +381,54 @@ INBVlmEncoder* NaiveBayesTranslator::SetupCatEncoder(const ScoreDictVar* field) 
 }
 
 NBinningEncoder* NaiveBayesTranslator::ParseDiscretize(DOMElement* first, std::vector<std::string>& labels) {
-    if (!HasTag(first, Tag::kDerivedField)) {
+    if (!HasTag(first, XML_ELE_DERIVEDFIELD)) {
         std::cerr << "Element DerivedField not found in ParseDiscretize" << std::endl;
         std::cerr << "The element is " << TagOf(*this, first) << std::endl;
-        RaiseMessage(kInvalidNodeExpected, TagOf(*this, first), Tag::kDerivedField);
+        RaiseMessage(kInvalidNodeExpected, TagOf(*this, first), XML_ELE_DERIVEDFIELD);
     }
     DOMElement* discretize = GetFirstChildElt(first);
-    if (!HasTag(discretize, Tag::kDiscretize)) {
-        RaiseMessage(kInvalidNodeExpect, TagOf(*this, discretize), Tag::kDiscretize, Tag::kDerivedField);
+    if (!HasTag(discretize, XML_ELE_DISCRETIZE)) {
+        RaiseMessage(kInvalidNodeExpect, TagOf(*this, discretize), XML_ELE_DISCRETIZE, XML_ELE_DERIVEDFIELD);
     }
     std::vector<double> cutpoints;
     double right = NumericValue::GetSysmisValue();
     bool firstBin = true;
     for (DOMElement* bin = GetFirstChildElt(discretize); bin != nullptr; bin = GetNextSiblingElt(bin)) {
-        if (!HasTag(bin, Tag::kDiscretizeBin)) {
-            RaiseMessage(kInvalidNodeExpect, TagOf(*this, bin), Tag::kDiscretizeBin, Tag::kDiscretize);
+        if (!HasTag(bin, XML_ELE_DISCRETIZEBIN)) {
+            RaiseMessage(kInvalidNodeExpect, TagOf(*this, bin), XML_ELE_DISCRETIZEBIN, XML_ELE_DISCRETIZE);
         }
-        labels.push_back(ToString(GetAttribute(bin, Tag::kBinValue)));
+        labels.push_back(ToString(GetAttribute(bin, XML_ATT_BINVALUE)));
         DOMElement* interval = GetFirstChildElt(bin);
-        if (!HasTag(interval, Tag::kInterval)) {
-            RaiseMessage(kInvalidNodeExpect, TagOf(*this, interval), Tag::kInterval, Tag::kDiscretizeBin);
+        if (!HasTag(interval, XML_ELE_INTERVAL)) {
+            RaiseMessage(kInvalidNodeExpect, TagOf(*this, interval), XML_ELE_INTERVAL, XML_ELE_DISCRETIZEBIN);
         }
         if (!firstBin) {
-            const double left = VerifyDouble(GetAttribute(interval, Tag::kLeftMargin));
+            const double left = VerifyDouble(GetAttribute(interval, XML_ATT_INTERVAL_LEFTMARGIN));
             if (left != right) {
-                RaiseMessage(kValueMismatch, MarginText::Truncated(left), Tag::kLeftMargin, MarginText::Truncated(right),
-                             Tag::kRightMargin, Tag::kInterval);
+                RaiseMessage(kValueMismatch, MarginText::Truncated(left), XML_ATT_INTERVAL_LEFTMARGIN, MarginText::Truncated(right),
+                             XML_ATT_INTERVAL_RIGHTMARGIN, XML_ELE_INTERVAL);
             }
             cutpoints.push_back(left);
         }
-        const std::string rightText = ToString(GetAttribute(interval, Tag::kRightMargin));
+        const std::string rightText = ToString(GetAttribute(interval, XML_ATT_INTERVAL_RIGHTMARGIN));
         if (!rightText.empty()) right = VerifyDouble(rightText);
         firstBin = false;
     }
-    if (cutpoints.empty()) RaiseMessage(kBadCutpoints, Tag::kDiscretize);
+    if (cutpoints.empty()) RaiseMessage(kBadCutpoints, XML_ELE_DISCRETIZE);
     return new NBinningEncoder(cutpoints);
 }
 
 void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, int i) {
     for (DOMElement* input = GetFirstChildElt(inputs); input != nullptr; input = GetNextSiblingElt(input)) {
-        if (HasTag(input, Tag::kExtension)) continue;
-        if (!HasTag(input, Tag::kBayesInput)) {
-            RaiseMessage(kInvalidNodeExpect, TagOf(*this, input), Tag::kBayesInput, Tag::kBayesInputs);
+        if (HasTag(input, XML_ELE_EXTENSION)) continue;
+        if (!HasTag(input, XML_ELE_BAYESINPUT)) {
+            RaiseMessage(kInvalidNodeExpect, TagOf(*this, input), XML_ELE_BAYESINPUT, XML_ELE_BAYESINPUTS);
         }
-        const std::string name = ToString(GetAttributeForced(input, Tag::kFieldName));
+        const std::string name = ToString(GetAttributeForced(input, XML_ATT_FIELDNAME));
         ++parse.inputCount;
         const bool mined = std::find(parse.predictors.begin(), parse.predictors.end(), name) != parse.predictors.end();
         if (!mined && (parse.derived == nullptr || parse.derived->GetVar(name) == nullptr)) {
-            RaiseMessage(kMissingVariableInEither, name, Tag::kMiningSchema, Tag::kTransformationDictionary);
+            RaiseMessage(kMissingVariableInEither, name, XML_ELE_MININGSCHEMA, XML_ELE_TRANSFORMATION);
         }
         const ScoreDictVar* field = parse.dictionary->GetVar(name);
         if (field == nullptr && parse.derived != nullptr) {
@@ -484,7 +442,7 @@ void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, in
             }
         }
         if (field == nullptr) {
-            RaiseMessage(kMissingVariableInEither, name, Tag::kDataDictionary, Tag::kTransformationDictionary);
+            RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
         }
         if (parse.selfLearning) {
             parse.self->AddPredictorVar(i, name, field);
@@ -505,7 +463,7 @@ void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, in
             fpBinLabels.reset(new NBCatStringEncoder(2));
             for (const std::string& label : labels) fpBinLabels->Encode(label);
             if (fpBinLabels->GetNumberOfCategories() < static_cast<int>(labels.size())) {
-                RaiseMessage(kRepeatedBinValues, Tag::kDiscretize);
+                RaiseMessage(kRepeatedBinValues, XML_ELE_DISCRETIZE);
             }
             pairs = GetNextSiblingElt(pairs);
         }
@@ -519,20 +477,20 @@ void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, in
         const int k = inputEncoder->GetNumberOfCategories();
         std::vector<std::vector<double>> table(static_cast<size_t>(std::max(k, 0)));
         for (DOMElement* pair = pairs; pair != nullptr; pair = GetNextSiblingElt(pair)) {
-            if (!HasTag(pair, Tag::kPairCounts)) {
-                RaiseMessage(kInvalidNodeExpect, TagOf(*this, pair), Tag::kPairCounts, Tag::kBayesInput);
+            if (!HasTag(pair, XML_ELE_PAIRCOUNTS)) {
+                RaiseMessage(kInvalidNodeExpect, TagOf(*this, pair), XML_ELE_PAIRCOUNTS, XML_ELE_BAYESINPUT);
             }
-            const std::string value = ToString(GetAttributeForced(pair, Tag::kValue));
+            const std::string value = ToString(GetAttributeForced(pair, XML_ATT_VALUE));
             int code = -1;
             if (!categorical) {
                 code = fpBinLabels->EncodeConst(value);
-                if (code < 0) RaiseMessage(kMissingValueDefinition, value, Tag::kDiscretize);
+                if (code < 0) RaiseMessage(kMissingValueDefinition, value, XML_ELE_DISCRETIZE);
             } else if (k > 0) {
                 code = inputEncoder->EncodeConst(value);
-                if (code < 0) RaiseMessage(kInvalidAttributeValueIn, value, Tag::kValue, Tag::kPairCounts);
+                if (code < 0) RaiseMessage(kInvalidAttributeValueIn, value, XML_ATT_VALUE, XML_ELE_PAIRCOUNTS);
             } else {
                 code = inputEncoder->Encode(value);
-                if (code < 0) RaiseMessage(kInvalidAttributeValueIn, value, Tag::kValue, Tag::kPairCounts);
+                if (code < 0) RaiseMessage(kInvalidAttributeValueIn, value, XML_ATT_VALUE, XML_ELE_PAIRCOUNTS);
             }
             std::vector<double> row;
             ParseTargetValueCounts(parse, GetFirstChildElt(pair), row, !parse.settled, false);
