@@ -161,17 +161,9 @@ ScoreDictionary* BayesNetModel::GetVarsOfRole(VarRole role) const {
 AkScore::AkStatus BayesNetModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     if (record == nullptr) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     if (!fIndexSetUp && record->HasMap()) SetUpDictVarIndex(record, derivedGiven);
-    if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_BAYES_NET_CLS) {
-        delete result;
-        result = new BayesNetClsResult(fpTarget);
-    }
-    auto* answer = static_cast<BayesNetClsResult*>(result);
+    auto* answer = ModelHelpers::ReuseResult<BayesNetClsResult>(result, ScoreResult::RT_BAYES_NET_CLS, fpTarget);
 
-    const ScoreCaseRecord* derived = nullptr;
-    TransformationDictionary* transforms = GetTransformationDictionary();
-    if (fNeedDerivedPredictor && transforms != nullptr && !derivedGiven) {
-        derived = transforms->GetValuesForDerivedVars(record, GetDictionary());
-    }
+    const ScoreCaseRecord* derived = ModelHelpers::DerivedValues(*this, fNeedDerivedPredictor, record, derivedGiven);
 
     const size_t n = fvPredictorVars.size();
     fvCodes.assign(n, NumericValue::GetSysmisValue());

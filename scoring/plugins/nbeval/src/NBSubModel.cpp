@@ -2,6 +2,7 @@
 
 #include "nbeval/InputValue.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreDictVar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,17 @@ void NBSubModel::Posteriors(const double* codes, int targetCategories, double* o
         sum += out[j];
     }
     for (int j = 0; j < targetCategories; ++j) out[j] = sum > 0.0 ? out[j] / sum : 0.0;
+}
+
+void NBSubModel::DisplayEncoders(std::ostream& out) const {
+    for (const INBVlmEncoder* encoder : fvEncoders) encoder->Display(out);
+}
+
+void NBSubModel::DisplayInputs(std::ostream& out) const {
+    for (size_t i = 0; i < fvPredictorVars.size(); ++i) {
+        if (fvPredictorVars[i] != nullptr) fvPredictorVars[i]->Display(out);
+        if (i < fvInputs.size()) fvInputs[i]->Display(out);
+    }
 }
 
 } // namespace AkVelmoraScore_820

@@ -40,17 +40,9 @@ AkScore::AkStatus NaiveBayesModel::GetScore(const ScoreCaseRecord* record, Score
                                             bool derivedGiven) {
     if (record == nullptr) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     if (!fIndexSetUp && record->HasMap()) SetUpDictVarIndex(record, derivedGiven);
-    if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_NAIVE_BAYES_CLS) {
-        delete result;
-        result = new NaiveBayesClsResult(fpTarget);
-    }
-    auto* answer = static_cast<NaiveBayesClsResult*>(result);
+    auto* answer = ModelHelpers::ReuseResult<NaiveBayesClsResult>(result, ScoreResult::RT_NAIVE_BAYES_CLS, fpTarget);
 
-    const ScoreCaseRecord* derived = nullptr;
-    TransformationDictionary* transforms = GetTransformationDictionary();
-    if (fNeedDerivedPredictor && transforms != nullptr && !derivedGiven) {
-        derived = transforms->GetValuesForDerivedVars(record, GetDictionary());
-    }
+    const ScoreCaseRecord* derived = ModelHelpers::DerivedValues(*this, fNeedDerivedPredictor, record, derivedGiven);
 
     const int k = static_cast<int>(fvTargetCategories.size());
     if (k == 0) return AkScore::AkStatus();
@@ -111,7 +103,7 @@ void NaiveBayesModel::Display(std::ostream& out) const {
     out << "Threshold value = " << fModel.fThreshold << " Only prediction? " << (fPredictionOnly ? "True." : "False.")
         << std::endl;
     out << "Encoders: " << std::endl;
-    for (const INBVlmEncoder* encoder : fModel.fvEncoders) encoder->Display(out);
+    fModel.DisplayEncoders(out);
     out << "Target variable: ";
     if (fpTarget != nullptr) fpTarget->Display(out);
     out << "Target categories: ";
@@ -124,10 +116,7 @@ void NaiveBayesModel::Display(std::ostream& out) const {
     out << std::endl;
     out << "Dict var index set up? " << (fIndexSetUp ? "True" : "False") << std::endl;
     out << "Predictor variables and their stats:";
-    for (size_t i = 0; i < fModel.fvPredictorVars.size(); ++i) {
-        if (fModel.fvPredictorVars[i] != nullptr) fModel.fvPredictorVars[i]->Display(out);
-        if (i < fModel.fvInputs.size()) fModel.fvInputs[i]->Display(out);
-    }
+    fModel.DisplayInputs(out);
     out << "End of NaiveBayesModel display." << std::endl;
 }
 

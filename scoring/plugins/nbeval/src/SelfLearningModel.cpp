@@ -114,15 +114,8 @@ AkScore::AkStatus SelfLearningModel::GetScore(const ScoreCaseRecord* record, Sco
     if (record == nullptr) return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     if (!fIndexSetUp && record->HasMap()) SetUpDictVarIndex(record, derivedGiven);
     if (!fPriorsComputed) ComputeTargetProbabilities();
-    if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_SELF_LEARNING) {
-        delete result;
-        result = new SelfLearningResult(fpTarget);
-    }
-    const ScoreCaseRecord* derived = nullptr;
-    TransformationDictionary* transforms = GetTransformationDictionary();
-    if (fNeedDerivedPredictor && transforms != nullptr && !derivedGiven) {
-        derived = transforms->GetValuesForDerivedVars(record, GetDictionary());
-    }
+    ModelHelpers::ReuseResult<SelfLearningResult>(result, ScoreResult::RT_SELF_LEARNING, fpTarget);
+    const ScoreCaseRecord* derived = ModelHelpers::DerivedValues(*this, fNeedDerivedPredictor, record, derivedGiven);
 
     fvDescriptors.resize(static_cast<size_t>(fNumOfModels));
     for (int i = 0; i < fNumOfModels; ++i) {
@@ -156,16 +149,13 @@ void SelfLearningModel::Display(std::ostream& out) const {
         out << std::endl;
         out << "Threshold value = " << model.fThreshold << " Only prediction? ";
         out << "Encoders: " << std::endl;
-        for (const INBVlmEncoder* encoder : model.fvEncoders) encoder->Display(out);
+        model.DisplayEncoders(out);
         out << "Target category counts: ";
         if (i < fvTargetCounts.size()) {
             for (double n : fvTargetCounts[i]) out << n << " ";
         }
         out << "Predictor variables and their stats:";
-        for (size_t j = 0; j < model.fvPredictorVars.size(); ++j) {
-            if (model.fvPredictorVars[j] != nullptr) model.fvPredictorVars[j]->Display(out);
-            if (j < model.fvInputs.size()) model.fvInputs[j]->Display(out);
-        }
+        model.DisplayInputs(out);
     }
     out << "End of SelfLearningModel display." << std::endl;
 }

@@ -45,17 +45,9 @@ protected:
 };
 
 /// The bin of a number among ascending cut points; no labels, nothing to decode.
-class VlmBinningEncoder : public IVlmEncoder {
+class VlmBinningEncoder : public EncoderCore::BinningEncoderBase<IVlmEncoder> {
 public:
-    VlmBinningEncoder() = default;
-    explicit VlmBinningEncoder(const std::vector<double>& cutpoints) : fCore(cutpoints) {}
-
-    int GetEncoderType() const override { return 1; }
-    int GetNumberOfCategories() const override { return fCore.fNumberOfCategories; }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.Encode(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.Encode(text); }
+    using BinningEncoderBase::BinningEncoderBase;
     std::string Decode(int) const override { return std::string(); }
     double DecodeNum(int) const override { return NumericValue::GetSysmisValue(); }
     IVlmEncoder* Clone() const override { return new VlmBinningEncoder(*this); }
@@ -63,16 +55,10 @@ public:
     void SetValueLabel(int, const std::string&) override {}
     const std::vector<std::string>* GetValueLabels() const override { return nullptr; }
     void Display(std::ostream& out) const override { fCore.Display(out, "VlmBinningEncoder"); }
-
-    int Encode(double x) const { return fCore.Encode(x); }
-    const std::vector<double>& GetBinningCutpoints() const { return fCore.fvCutpoints; }
-    void SetBinningCutpoints(const std::vector<double>& cutpoints) { fCore.SetCutpoints(cutpoints); }
-
-private:
-    EncoderCore::Binning fCore;
 };
 
-/// Value labels of a category encoder: label i belongs to code i. Copies start without labels.
+/// Value labels of a category encoder: label i belongs to code i. Copies start without labels,
+/// and assignment leaves the labels as they were.
 class VlmValueLabels {
 public:
     VlmValueLabels() = default;
@@ -93,19 +79,9 @@ private:
 };
 
 /// Numeric categories by exact value, codes in order of first appearance, with labels.
-class VlmCatNumericEncoder : public IVlmEncoder {
+class VlmCatNumericEncoder : public EncoderCore::CatNumericEncoderBase<IVlmEncoder> {
 public:
-    explicit VlmCatNumericEncoder(int capacity) : fCore(capacity) {}
-    explicit VlmCatNumericEncoder(const std::vector<double>& values) {
-        for (double x : values) fCore.Encode(x);
-    }
-
-    int GetEncoderType() const override { return 2; }
-    int GetNumberOfCategories() const override { return fCore.Size(); }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+    using CatNumericEncoderBase::CatNumericEncoderBase;
     std::string Decode(int) const override { return std::string(); }
     double DecodeNum(int code) const override { return fCore.ValueOf(code); }
     IVlmEncoder* Clone() const override { return new VlmCatNumericEncoder(*this); }
@@ -114,29 +90,14 @@ public:
     const std::vector<std::string>* GetValueLabels() const override { return fLabels.Get(); }
     void Display(std::ostream& out) const override { fCore.Display(out, "VlmCatNumericEncoder"); }
 
-    int Encode(double x) { return fCore.Encode(x); }
-    int EncodeConst(double x) const { return fCore.EncodeConst(x); }
-    int GetLastCode() const { return fCore.fLastCode; }
-
 private:
-    EncoderCore::CatNumeric fCore;
     VlmValueLabels fLabels;
 };
 
 /// Text categories by exact text, codes in order of first appearance, with labels.
-class VlmCatStringEncoder : public IVlmEncoder {
+class VlmCatStringEncoder : public EncoderCore::CatStringEncoderBase<IVlmEncoder> {
 public:
-    explicit VlmCatStringEncoder(int capacity) : fCore(capacity) {}
-    explicit VlmCatStringEncoder(const std::vector<std::string>& texts) {
-        for (const std::string& t : texts) fCore.Encode(t);
-    }
-
-    int GetEncoderType() const override { return 3; }
-    int GetNumberOfCategories() const override { return fCore.Size(); }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+    using CatStringEncoderBase::CatStringEncoderBase;
     std::string Decode(int code) const override { return fCore.TextOf(code); }
     double DecodeNum(int) const override { return NumericValue::GetSysmisValue(); }
     IVlmEncoder* Clone() const override { return new VlmCatStringEncoder(*this); }
@@ -147,11 +108,7 @@ public:
     const std::vector<std::string>* GetValueLabels() const override { return fLabels.Get(); }
     void Display(std::ostream& out) const override { fCore.Display(out, "VlmCatStringEncoder"); }
 
-    void CreateLinks() { fCore.CreateLinks(); }
-    int GetLastCode() const { return fCore.fLastCode; }
-
 private:
-    EncoderCore::CatString fCore;
     VlmValueLabels fLabels;
 };
 

@@ -192,6 +192,80 @@ struct CatString {
     }
 };
 
+/// The operations both encoder interfaces share, over one of the three encodings: each plug-in's
+/// encoder class derives from these with its own interface, adding its copy and display (and,
+/// for the Bayesian network encoders, labels and decoding).
+template <typename Interface>
+class BinningEncoderBase : public Interface {
+public:
+    BinningEncoderBase() = default;
+    explicit BinningEncoderBase(const std::vector<double>& cutpoints) : fCore(cutpoints) {}
+
+    int GetEncoderType() const override { return 1; }
+    int GetNumberOfCategories() const override { return fCore.fNumberOfCategories; }
+    // Binning never adds a category: the writing forms are the reading forms.
+    int Encode(const std::string& text) override { return fCore.Encode(text); }
+    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
+    int EncodeConst(const ScoreValue* value) const override { return fCore.Encode(value); }
+    int EncodeConst(const std::string& text) const override { return fCore.Encode(text); }
+
+    /// The bin of x; NaN gives -1.
+    int Encode(double x) const { return fCore.Encode(x); }
+    const std::vector<double>& GetBinningCutpoints() const { return fCore.fvCutpoints; }
+    void SetBinningCutpoints(const std::vector<double>& cutpoints) { fCore.SetCutpoints(cutpoints); }
+
+protected:
+    Binning fCore;
+};
+
+template <typename Interface>
+class CatNumericEncoderBase : public Interface {
+public:
+    explicit CatNumericEncoderBase(int capacity) : fCore(capacity) {}
+    /// The values encoded in order: duplicates collapse onto their first code.
+    explicit CatNumericEncoderBase(const std::vector<double>& values) {
+        for (double x : values) fCore.Encode(x);
+    }
+
+    int GetEncoderType() const override { return 2; }
+    int GetNumberOfCategories() const override { return fCore.Size(); }
+    int Encode(const std::string& text) override { return fCore.Encode(text); }
+    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
+    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
+    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+
+    int Encode(double x) { return fCore.Encode(x); }
+    int EncodeConst(double x) const { return fCore.EncodeConst(x); }
+    int GetLastCode() const { return fCore.fLastCode; }
+
+protected:
+    CatNumeric fCore;
+};
+
+template <typename Interface>
+class CatStringEncoderBase : public Interface {
+public:
+    explicit CatStringEncoderBase(int capacity) : fCore(capacity) {}
+    /// The texts encoded in order.
+    explicit CatStringEncoderBase(const std::vector<std::string>& texts) {
+        for (const std::string& t : texts) fCore.Encode(t);
+    }
+
+    int GetEncoderType() const override { return 3; }
+    int GetNumberOfCategories() const override { return fCore.Size(); }
+    int Encode(const std::string& text) override { return fCore.Encode(text); }
+    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
+    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
+    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+
+    /// Rebuilds the index from code to text.
+    void CreateLinks() { fCore.CreateLinks(); }
+    int GetLastCode() const { return fCore.fLastCode; }
+
+protected:
+    CatString fCore;
+};
+
 } // namespace EncoderCore
 } // namespace AkVelmoraScore_820
 

@@ -71,6 +71,26 @@ inline void SetUpRecordIndexes(const BaseModel& model, const std::vector<std::st
     }
 }
 
+/// The result passed in when it is of the kind, else (the old one deleted) a new Result of the
+/// target stored in place of it.
+template <typename Result>
+Result* ReuseResult(ScoreResult*& result, int kind, const ScoreDictVar* target) {
+    if (result == nullptr || result->GetScoreResultType() != kind) {
+        delete result;
+        result = new Result(target);
+    }
+    return static_cast<Result*>(result);
+}
+
+/// The derived values of the record when the model needs derived inputs that the caller has not
+/// put into the record; null otherwise.
+inline const ScoreCaseRecord* DerivedValues(const BaseModel& model, bool needDerived, const ScoreCaseRecord* record,
+                                            bool derivedGiven) {
+    TransformationDictionary* transforms = model.GetTransformationDictionary();
+    if (!needDerived || transforms == nullptr || derivedGiven) return nullptr;
+    return transforms->GetValuesForDerivedVars(record, model.GetDictionary());
+}
+
 /// The predicted category into the result: a prediction the result holds is updated in place,
 /// else a new number (numeric storage) or text is given to it. A null category predicts the
 /// missing number or the empty text.

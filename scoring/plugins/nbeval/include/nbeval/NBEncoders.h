@@ -35,77 +35,27 @@ protected:
 };
 
 /// The bin of a number among ascending cut points; never adds a category.
-class NBinningEncoder : public INBVlmEncoder {
+class NBinningEncoder : public EncoderCore::BinningEncoderBase<INBVlmEncoder> {
 public:
-    NBinningEncoder() = default;
-    explicit NBinningEncoder(const std::vector<double>& cutpoints) : fCore(cutpoints) {}
-
-    int GetEncoderType() const override { return 1; }
-    int GetNumberOfCategories() const override { return fCore.fNumberOfCategories; }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.Encode(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.Encode(text); }
+    using BinningEncoderBase::BinningEncoderBase;
     INBVlmEncoder* Clone() const override { return new NBinningEncoder(*this); }
     void Display(std::ostream& out) const override { fCore.Display(out, "NBinningEncoder"); }
-
-    /// The bin of x; NaN gives -1.
-    int Encode(double x) const { return fCore.Encode(x); }
-    const std::vector<double>& GetBinningCutpoints() const { return fCore.fvCutpoints; }
-    void SetBinningCutpoints(const std::vector<double>& cutpoints) { fCore.SetCutpoints(cutpoints); }
-
-private:
-    EncoderCore::Binning fCore;
 };
 
 /// Numeric categories by exact value, codes in order of first appearance.
-class NBCatNumericEncoder : public INBVlmEncoder {
+class NBCatNumericEncoder : public EncoderCore::CatNumericEncoderBase<INBVlmEncoder> {
 public:
-    explicit NBCatNumericEncoder(int capacity) : fCore(capacity) {}
-    explicit NBCatNumericEncoder(const std::vector<double>& values) {
-        for (double x : values) fCore.Encode(x);
-    }
-
-    int GetEncoderType() const override { return 2; }
-    int GetNumberOfCategories() const override { return fCore.Size(); }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+    using CatNumericEncoderBase::CatNumericEncoderBase;
     INBVlmEncoder* Clone() const override { return new NBCatNumericEncoder(*this); }
     void Display(std::ostream& out) const override { fCore.Display(out, "NBCatNumericEncoder"); }
-
-    int Encode(double x) { return fCore.Encode(x); }
-    int EncodeConst(double x) const { return fCore.EncodeConst(x); }
-    int GetLastCode() const { return fCore.fLastCode; }
-
-private:
-    EncoderCore::CatNumeric fCore;
 };
 
 /// Text categories by exact text, codes in order of first appearance.
-class NBCatStringEncoder : public INBVlmEncoder {
+class NBCatStringEncoder : public EncoderCore::CatStringEncoderBase<INBVlmEncoder> {
 public:
-    explicit NBCatStringEncoder(int capacity) : fCore(capacity) {}
-    explicit NBCatStringEncoder(const std::vector<std::string>& texts) {
-        for (const std::string& t : texts) fCore.Encode(t);
-    }
-
-    int GetEncoderType() const override { return 3; }
-    int GetNumberOfCategories() const override { return fCore.Size(); }
-    int Encode(const std::string& text) override { return fCore.Encode(text); }
-    int Encode(const ScoreValue* value) override { return fCore.Encode(value); }
-    int EncodeConst(const ScoreValue* value) const override { return fCore.EncodeConst(value); }
-    int EncodeConst(const std::string& text) const override { return fCore.EncodeConst(text); }
+    using CatStringEncoderBase::CatStringEncoderBase;
     INBVlmEncoder* Clone() const override { return new NBCatStringEncoder(*this); }
     void Display(std::ostream& out) const override { fCore.Display(out, "NBCatStringEncoder"); }
-
-    /// Rebuilds the index from code to text.
-    void CreateLinks() { fCore.CreateLinks(); }
-    int GetLastCode() const { return fCore.fLastCode; }
-
-private:
-    EncoderCore::CatString fCore;
 };
 
 } // namespace AkVelmoraScore_820

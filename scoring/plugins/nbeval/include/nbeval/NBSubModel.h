@@ -4,6 +4,7 @@
 #include "nbeval/NBEncoders.h"
 #include "nbeval/NBayesInputBase.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     /// The posterior probabilities of the K target categories into out, by sums of logarithms
     /// shifted by the largest before exponentiating, so that many inputs do not underflow.
     void Posteriors(const double* codes, int targetCategories, double* out) const;
+
+    /// Every encoder's display.
+    void DisplayEncoders(std::ostream& out) const;
+    /// Every input's field and table displays.
+    void DisplayInputs(std::ostream& out) const;
 
     double fThreshold = 0.0;
     std::vector<std::string> fvPredictorNames;
