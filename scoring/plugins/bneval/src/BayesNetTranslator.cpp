@@ -2,6 +2,7 @@
 
 #include "bneval/BayesNetModel.h"
 #include "nbeval/MarginText.h"
+#include "nbeval/TranslatorHelpers.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -208,17 +209,8 @@ std::string BayesNetTranslator::HandleMiningSchema(Parse& parse, DOMElement* sch
             }
             continue;
         }
-        if (parse.derived == nullptr) continue;
-        if (!IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_EXTENSION_EXTENDER), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
-            !IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_DATAFIELD_NAME), XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD)) {
-            continue;
-        }
-        DOMNodeList* fields = GetElementsByTagName(child, XML_ELE_MININGFIELD);
-        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
-        for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
-            const std::string name = ToString(GetAttributeForced(static_cast<DOMElement*>(fields->item(k)), XML_ATT_DATAFIELD_NAME));
-            if (parse.derived->GetVar(name) == nullptr) RaiseMessage(kMissingVariable, name, XML_ELE_TRANSFORMATION);
-            parse.predictors.push_back(name);
+        if (parse.derived != nullptr) {
+            TranslatorHelpers::ReadDerivedFieldsExtension(*this, child, *parse.derived, parse.predictors);
         }
     }
     return target;
@@ -257,19 +249,8 @@ void BayesNetTranslator::ReadLinkSource(Parse& parse, DOMElement* linkSource) {
 }
 
 IVlmEncoder* BayesNetTranslator::SetupCatEncoder(const ScoreDictVar* var) {
-    std::unique_ptr<IVlmEncoder> encoder;
-    if (var->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
-        encoder.reset(new VlmCatStringEncoder(2));
-    } else {
-        encoder.reset(new VlmCatNumericEncoder(2));
-    }
-    if (const ScoreValueLabelSet* labels = var->GetValueLabels()) {
-        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-            const int code = encoder->Encode(label->GetValue());
-            encoder->SetValueLabel(code, label->GetLabel());
-        }
-    }
-    return encoder.release();
+    return TranslatorHelpers::CategoryEncoderOf<IVlmEncoder, VlmCatNumericEncoder, VlmCatStringEncoder>(
+        var, [](IVlmEncoder& encoder, int code, const std::string& label) { encoder.SetValueLabel(code, label); });
 }
 
 int BayesNetTranslator::ParentValueIndex(Parse& parse, const std::string& parent, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "nbeval/MarginText.h"
 #include "nbeval/NaiveBayesModel.h"
 #include "nbeval/SelfLearningModel.h"
+#include "nbeval/TranslatorHelpers.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -285,20 +286,8 @@ std::string NaiveBayesTranslator::HandleMiningSchema(Parse& parse, DOMElement* s
             }
             continue;
         }
-        if (parse.derived == nullptr) continue;
-        if (!IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_EXTENSION_EXTENDER), PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) ||
-            !IsEqual(GetTranscoder(), GetAttribute(child, XML_ATT_DATAFIELD_NAME), XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD)) {
-            continue;
-        }
-        DOMNodeList* fields = GetElementsByTagName(child, XML_ELE_MININGFIELD);
-        if (fields->getLength() == 0) RaiseMessage(kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
-        for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
-            const std::string name =
-                ToString(GetAttributeForced(static_cast<const DOMElement*>(fields->item(k)), XML_ATT_DATAFIELD_NAME));
-            if (parse.derived->GetVar(name) == nullptr) {
-                RaiseMessage(kMissingVariable, name, XML_ELE_TRANSFORMATION);
-            }
-            parse.predictors.push_back(name);
+        if (parse.derived != nullptr) {
+            TranslatorHelpers::ReadDerivedFieldsExtension(*this, child, *parse.derived, parse.predictors);
         }
     }
     return target;
@@ -368,16 +357,8 @@ void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* firs
 }
 
 INBVlmEncoder* NaiveBayesTranslator::SetupCatEncoder(const ScoreDictVar* field) {
-    std::unique_ptr<INBVlmEncoder> encoder;
-    if (field->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
-        encoder.reset(new NBCatStringEncoder(2));
-    } else {
-        encoder.reset(new NBCatNumericEncoder(2));
-    }
-    if (const ScoreValueLabelSet* labels = field->GetValueLabels()) {
-        for (const ScoreValueLabel* label : labels->GetAllValueLabels()) encoder->Encode(label->GetValue());
-    }
-    return encoder.release();
+    return TranslatorHelpers::CategoryEncoderOf<INBVlmEncoder, NBCatNumericEncoder, NBCatStringEncoder>(
+        field, [](INBVlmEncoder&, int, const std::string&) {});
 }
 
 NBinningEncoder* NaiveBayesTranslator::ParseDiscretize(DOMElement* first, std::vector<std::string>& labels) {
