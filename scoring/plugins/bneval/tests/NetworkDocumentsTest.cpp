@@ -337,6 +337,23 @@ TEST_F(BnDocuments, BlanketCases) {
     EXPECT_NEAR(Percents(result)[0], sp / (sp + sq), 1e-15);
     delete result;
 
+    // Under the fallback, a child named by a derived field that no mining field refers to
+    // stands for no data field: its factor is 0, not 1/k.
+    Network unlinked = untabled;
+    unlinked.schemaFields = Network().schemaFields;
+    unlinked.links = Network().links + "<LinkSource><names/><row>t; ub; yes</row></LinkSource>";
+    unlinked.transformations =
+        "<TransformationDictionary><DerivedField name=\"vb\" optype=\"categorical\" dataType=\"string\">"
+        "<Discretize field=\"v\">" + unlinked.bins + "</Discretize></DerivedField>"
+        "<DerivedField name=\"ub\" optype=\"categorical\" dataType=\"string\"><Discretize field=\"v\">" +
+        unlinked.bins + "</Discretize></DerivedField></TransformationDictionary>";
+    model = Build(unlinked.Text());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetParamLearnMethod(), 1);
+    result = nullptr;
+    EXPECT_EQ(Score(*model, result, "x", 1, 5).GetErrorCode(), 90021);
+    delete result;
+
     // A numeric target predicts a number.
     Network numeric;
     numeric.target = "<DataField name=\"t\" optype=\"categorical\" dataType=\"integer\"><Value value=\"7\"/>"
