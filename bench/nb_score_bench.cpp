@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
                 "(checksum %.6g)\n",
                 options.records, options.repeats, irisUs, checksum);
     const double worst = std::max(titanicUs, irisUs);
-    std::printf("  target <= %g us per record: %s\n", kTargetMicroseconds, worst <= kTargetMicroseconds ? "met" : "not met");
+    std::printf("  target <= %g us per record: %s\n", kTargetMicroseconds,
+                worst <= kTargetMicroseconds ? "met" : "not met");
     const double batch = SklearnBatchPerRow(source, options);
     if (batch > 0.0) {
         std::printf("  ratio ours (binned iris) / scikit-learn batch per row: %.2fx   target <= %gx: %s\n",

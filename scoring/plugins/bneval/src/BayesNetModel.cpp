@@ -202,7 +202,8 @@ AkScore::AkStatus BayesNetModel::GetScore(const ScoreCaseRecord* record, ScoreRe
             if (!fPredictionOnly) {
                 answer->SetConfidence(fvScores[static_cast<size_t>(best)]);
                 for (int c = 0; c < k; ++c) {
-                    answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(c)], fvScores[static_cast<size_t>(c)]);
+                    answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(c)],
+                                            fvScores[static_cast<size_t>(c)]);
                 }
             }
             ModelHelpers::SetPredictedCategory(answer, fpTarget, fvTargetCategories[static_cast<size_t>(best)]);
@@ -210,7 +211,8 @@ AkScore::AkStatus BayesNetModel::GetScore(const ScoreCaseRecord* record, ScoreRe
         }
     }
     if (!fPredictionOnly) {
-        for (ScoreValue* category : fvTargetCategories) answer->AddValuePercent(category, NumericValue::GetSysmisValue());
+        for (ScoreValue* category : fvTargetCategories)
+            answer->AddValuePercent(category, NumericValue::GetSysmisValue());
     }
     ModelHelpers::SetPredictedCategory(answer, fpTarget, nullptr);
     return ScoreStatus::Error(failed && valid == n ? ScoreStatus::kMissingInputValue : ScoreStatus::kInvalidRecord);

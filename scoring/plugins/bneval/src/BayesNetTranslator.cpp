@@ -73,7 +73,8 @@ ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::
     std::string version = Tag::kDefaultVersion;
     DOMNodeList* applications = GetElementsByTagName(document, XML_ELE_APPLICATION);
     if (applications->getLength() > 0) {
-        const std::string text = ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), XML_ATT_VERSION));
+        const std::string text =
+            ToString(GetAttribute(static_cast<DOMElement*>(applications->item(0)), XML_ATT_VERSION));
         if (!text.empty()) version = text;
     }
     std::unique_ptr<BayesNetModel> model(new BayesNetModel());
@@ -88,7 +89,8 @@ ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::
     model->SetScoreDictionary(parse.dictionary);
 
     if (DOMElement* transformations = GetChildByTag(root, XML_ELE_TRANSFORMATION)) {
-        std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(transformations, parse.dictionary));
+        std::unique_ptr<TransformationDictionary> derived(
+            HandleTransformationDictionary(transformations, parse.dictionary));
         if (derived) {
             derived->SetUpDerivedCaseRecord();
             parse.derived = derived.get();
@@ -151,7 +153,8 @@ int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& 
         int j = 0;
         for (DOMElement* bin = GetFirstChildElt(discretize); bin != nullptr; bin = GetNextSiblingElt(bin), ++j) {
             if (!HasTag(bin, XML_ELE_DISCRETIZEBIN)) {
-                RaiseMessage(kInvalidNodeExpect, ToString(bin->getTagName()), XML_ELE_DISCRETIZEBIN, XML_ELE_DISCRETIZE);
+                RaiseMessage(kInvalidNodeExpect, ToString(bin->getTagName()), XML_ELE_DISCRETIZEBIN,
+                             XML_ELE_DISCRETIZE);
             }
             DOMElement* interval = GetFirstChildElt(bin);
             if (!HasTag(interval, XML_ELE_INTERVAL)) {
@@ -225,12 +228,13 @@ std::string BayesNetTranslator::CheckFieldName(Parse& parse, const std::string& 
 void BayesNetTranslator::ReadLinkSource(Parse& parse, DOMElement* linkSource) {
     DOMElement* names = GetFirstChildElt(linkSource);
     if (!HasTag(names, XML_ELE_NAMES)) {
-        RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), XML_ELE_NAMES,
-                     XML_ELE_LINKSOURCE);
+        RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()),
+                     XML_ELE_NAMES, XML_ELE_LINKSOURCE);
     }
     std::vector<std::string> items;
     for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
-        if (!HasTag(row, XML_ELE_ROW)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
+        if (!HasTag(row, XML_ELE_ROW))
+            RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
         const std::string text = ToString(row->getTextContent());
         if (!SplitString(items, text, kSeparator, kEscape) || items.size() != 3) {
             RaiseMessage(kInvalidContent, text, XML_ELE_ROW);
@@ -285,7 +289,8 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
                 var = parse.derived->GetVar(name);
                 if (var != nullptr) model->SetNeedDerivedPredictor(true);
             }
-            if (var == nullptr) RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
+            if (var == nullptr)
+                RaiseMessage(kMissingVariableInEither, name, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
             model->AddPredictorVar(name, var);
             if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
                 const auto cuts = parse.cutPoints.find(model->GetDerivedField(name));
@@ -302,14 +307,15 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
     for (DOMElement* table = GetFirstChildElt(tables); table != nullptr; table = GetNextSiblingElt(table)) {
         if (HasTag(table, XML_ELE_EXTENSION)) continue;
         if (!HasTag(table, XML_ELE_CONDITIONALTABLE)) {
-            RaiseMessage(kInvalidNodeExpect, ToString(table->getTagName()), XML_ELE_CONDITIONALTABLE, XML_ELE_CONDITIONALTABLES);
+            RaiseMessage(kInvalidNodeExpect, ToString(table->getTagName()), XML_ELE_CONDITIONALTABLE,
+                         XML_ELE_CONDITIONALTABLES);
         }
         const std::string node = CheckFieldName(parse, ToString(GetAttributeForced(table, XML_ATT_FIELDNAME)));
         const int parentCount = VerifyInt(GetAttribute(table, XML_ATT_PARENTNUMBER));
         DOMElement* names = GetFirstChildElt(table);
         if (!HasTag(names, XML_ELE_NAMES)) {
-            RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()), XML_ELE_NAMES,
-                         XML_ELE_CONDITIONALTABLE);
+            RaiseMessage(kInvalidNodeExpect, names == nullptr ? std::string() : ToString(names->getTagName()),
+                         XML_ELE_NAMES, XML_ELE_CONDITIONALTABLE);
         }
         struct Row {
             std::string text;
@@ -317,7 +323,8 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
         };
         std::vector<Row> rows;
         for (DOMElement* row = GetNextSiblingElt(names); row != nullptr; row = GetNextSiblingElt(row)) {
-            if (!HasTag(row, XML_ELE_ROW)) RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
+            if (!HasTag(row, XML_ELE_ROW))
+                RaiseMessage(kInvalidNodeExpect, ToString(row->getTagName()), XML_ELE_ROW, XML_ELE_NAMES);
             rows.push_back({ToString(row->getTextContent()), VerifyInt(GetAttribute(row, XML_ATT_TOTALN))});
         }
 

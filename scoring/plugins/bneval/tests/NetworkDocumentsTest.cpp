@@ -87,8 +87,10 @@ TEST_F(BnDocuments, RefusalsAndAcceptances) {
         {"unknown mining field", [](Network& d) { d.schemaFields += "<MiningField name=\"zz\"/>"; },
          "E260124(zz;DataDictionary)"},
         {"unknown derived ref",
-         [](Network& d) { d.schemaFields += "<MiningField name=\"w\"><Extension><DerivedFieldRef name=\"nn\"/>"
-                                             "</Extension></MiningField>"; },
+         [](Network& d) {
+             d.schemaFields += "<MiningField name=\"w\"><Extension><DerivedFieldRef name=\"nn\"/>"
+                               "</Extension></MiningField>";
+         },
          "E260124(nn;TransformationDictionary)"},
         {"supplementary field has no role",
          [](Network& d) { d.schemaFields += "<MiningField name=\"w\" usageType=\"supplementary\"/>"; }, "ok"},
@@ -105,8 +107,7 @@ TEST_F(BnDocuments, RefusalsAndAcceptances) {
         {"link bad escape", [](Network& d) { d.links = "<LinkSource><names/><row>t\\x; a; yes</row></LinkSource>"; },
          "E260156(t\\x; a; yes;row)"},
         {"link to itself whatever the flag",
-         [](Network& d) { d.links = "<LinkSource><names/><row>t; t; no</row></LinkSource>"; },
-         "E260297(t;row)"},
+         [](Network& d) { d.links = "<LinkSource><names/><row>t; t; no</row></LinkSource>"; }, "E260297(t;row)"},
         {"link to itself after one blank",
          [](Network& d) { d.links = "<LinkSource><names/><row>a;  a; yes</row></LinkSource>"; },
          "E260125( a;DataDictionary;TransformationDictionary)"},
@@ -124,17 +125,19 @@ TEST_F(BnDocuments, RefusalsAndAcceptances) {
          "E260129(Discretize)"},
         {"derived field that is no Discretize",
          [](Network& d) {
-             d.transformations = "<TransformationDictionary><DerivedField name=\"vb\" optype=\"continuous\" "
-                                 "dataType=\"double\"><FieldRef field=\"v\"/></DerivedField></TransformationDictionary>";
+             d.transformations =
+                 "<TransformationDictionary><DerivedField name=\"vb\" optype=\"continuous\" "
+                 "dataType=\"double\"><FieldRef field=\"v\"/></DerivedField></TransformationDictionary>";
          },
          "E260178(FieldRef;Discretize;DerivedField)"},
         {"continuous predictor without a link",
-         [](Network& d) { d.schemaFields = "<MiningField name=\"a\"/><MiningField name=\"n\"/><MiningField name=\"v\"/>"; },
+         [](Network& d) {
+             d.schemaFields = "<MiningField name=\"a\"/><MiningField name=\"n\"/><MiningField name=\"v\"/>";
+         },
          "E260132(v;TransformationDictionary)"},
-        {"short row",
-         [](Network& d) { d.tables.replace(d.tables.find("p; 0.7; 0.3"), 11, "p; 0.7"); }, "E260156(p; 0.7;row)"},
-        {"long row",
-         [](Network& d) { d.tables.replace(d.tables.find("p; 0.7; 0.3"), 11, "p; 0.7; 0.3; 0"); },
+        {"short row", [](Network& d) { d.tables.replace(d.tables.find("p; 0.7; 0.3"), 11, "p; 0.7"); },
+         "E260156(p; 0.7;row)"},
+        {"long row", [](Network& d) { d.tables.replace(d.tables.find("p; 0.7; 0.3"), 11, "p; 0.7; 0.3; 0"); },
          "E260156(p; 0.7; 0.3; 0;row)"},
         {"names shorter than the parents",
          [](Network& d) {
@@ -145,18 +148,14 @@ TEST_F(BnDocuments, RefusalsAndAcceptances) {
         {"parent value no category",
          [](Network& d) { d.tables.replace(d.tables.find("q; 0.2; 0.8"), 11, "z; 0.2; 0.8"); }, "E260127(z;t)"},
         {"parent without encoder",
-         [](Network& d) {
-             d.tables.replace(d.tables.find("<names>t; x; y</names>"), 22, "<names>w; x; y</names>");
-         },
+         [](Network& d) { d.tables.replace(d.tables.find("<names>t; x; y</names>"), 22, "<names>w; x; y</names>"); },
          "E260135(w)"},
         {"table of another element",
          [](Network& d) { d.tables.insert(d.tables.find("<ConditionalTable "), "<Other/>"); },
          "E260178(Other;ConditionalTable;ConditionalTables)"},
-        {"table without names",
-         [](Network& d) { d.tables.replace(d.tables.find("<names>p; q</names>"), 19, ""); },
+        {"table without names", [](Network& d) { d.tables.replace(d.tables.find("<names>p; q</names>"), 19, ""); },
          "E260178(row;names;ConditionalTable)"},
-        {"no totalN",
-         [](Network& d) { d.tables.replace(d.tables.find("<row totalN=\"10\">"), 17, "<row>"); },
+        {"no totalN", [](Network& d) { d.tables.replace(d.tables.find("<row totalN=\"10\">"), 17, "<row>"); },
          "E260151(;integer)"},
     };
     for (const Case& c : cases) {
@@ -404,10 +403,10 @@ TEST_F(BnDocuments, LabelsFirstAndDisplay) {
     model->Display(out);
     const std::string shown = out.str();
     size_t at = 0;
-    for (const char* label : {"\nBegin Display of BayesNetModel.\n", "Input variable names: a  Only prediction? False.\n",
-                              "Encoders: \n", "Target variable: ", "Target categories: pqTarget category counts: \n",
-                              "Target probabilities: \n", "Dict var index set up? True\n",
-                              "Predictor variables and their stats:", "End of BayesNetModel display.\n"}) {
+    for (const char* label :
+         {"\nBegin Display of BayesNetModel.\n", "Input variable names: a  Only prediction? False.\n", "Encoders: \n",
+          "Target variable: ", "Target categories: pqTarget category counts: \n", "Target probabilities: \n",
+          "Dict var index set up? True\n", "Predictor variables and their stats:", "End of BayesNetModel display.\n"}) {
         const size_t found = shown.find(label, at);
         ASSERT_NE(found, std::string::npos) << label;
         at = found;

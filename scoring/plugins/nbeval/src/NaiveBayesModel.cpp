@@ -74,7 +74,9 @@ AkScore::AkStatus NaiveBayesModel::GetScore(const ScoreCaseRecord* record, Score
     }
     if (tied) {
         const std::vector<double>& counts = fModel.fvTargetCounts;
-        auto countOf = [&](int j) { return static_cast<size_t>(j) < counts.size() ? counts[static_cast<size_t>(j)] : 0.0; };
+        auto countOf = [&](int j) {
+            return static_cast<size_t>(j) < counts.size() ? counts[static_cast<size_t>(j)] : 0.0;
+        };
         double leading = static_cast<double>(static_cast<long long>(countOf(best)));
         for (int j = best + 1; j < k; ++j) {
             if (!NumericValue::IsEqual(fvProbabilities[static_cast<size_t>(j)], max)) continue;
@@ -88,7 +90,8 @@ AkScore::AkStatus NaiveBayesModel::GetScore(const ScoreCaseRecord* record, Score
     if (!fPredictionOnly) {
         answer->SetConfidence(fvProbabilities[static_cast<size_t>(best)]);
         for (int j = 0; j < k; ++j) {
-            answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(j)], fvProbabilities[static_cast<size_t>(j)]);
+            answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(j)],
+                                    fvProbabilities[static_cast<size_t>(j)]);
         }
     }
     ModelHelpers::SetPredictedCategory(answer, fpTarget, fvTargetCategories[static_cast<size_t>(best)]);

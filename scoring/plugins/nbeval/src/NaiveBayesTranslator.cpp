@@ -68,10 +68,13 @@ struct NaiveBayesTranslator::Parse {
 
     // A target encoder exists only once the first MiningSchema has named the target.
     void RequireTarget() const {
-        if (!targetEncoder) RaiseMessage(kMissingElementWithValue, XML_ATT_MF_FUT_PREDICTED, XML_ATT_MININGFIELD_USAGETYPE, XML_ELE_MININGSCHEMA);
+        if (!targetEncoder)
+            RaiseMessage(kMissingElementWithValue, XML_ATT_MF_FUT_PREDICTED, XML_ATT_MININGFIELD_USAGETYPE,
+                         XML_ELE_MININGSCHEMA);
     }
     int TargetCategoryCount() const {
-        return static_cast<int>(selfLearning ? self->GetTargetCategories().size() : plain->GetTargetCategories().size());
+        return static_cast<int>(selfLearning ? self->GetTargetCategories().size()
+                                             : plain->GetTargetCategories().size());
     }
     void SetTargetVar(const ScoreDictVar* field) {
         if (selfLearning) {
@@ -386,8 +389,8 @@ NBinningEncoder* NaiveBayesTranslator::ParseDiscretize(DOMElement* first, std::v
         if (!firstBin) {
             const double left = VerifyDouble(GetAttribute(interval, XML_ATT_INTERVAL_LEFTMARGIN));
             if (left != right) {
-                RaiseMessage(kValueMismatch, MarginText::Truncated(left), XML_ATT_INTERVAL_LEFTMARGIN, MarginText::Truncated(right),
-                             XML_ATT_INTERVAL_RIGHTMARGIN, XML_ELE_INTERVAL);
+                RaiseMessage(kValueMismatch, MarginText::Truncated(left), XML_ATT_INTERVAL_LEFTMARGIN,
+                             MarginText::Truncated(right), XML_ATT_INTERVAL_RIGHTMARGIN, XML_ELE_INTERVAL);
             }
             cutpoints.push_back(left);
         }

@@ -102,7 +102,8 @@ TEST(EncoderDisplayTest, Layouts) {
     EXPECT_EQ(out.str(), "\tNBinningEncoder: number of bins = 3\n\t\tCutpoints: 10 20.5 \n");
     out.str("");
     NBCatNumericEncoder(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}).Display(out);
-    EXPECT_EQ(out.str(), "\tNBCatNumericEncoder: Last code = 8\n\t\tNumeric values of categories: 1 2 3 4 5 6 7 \n8 9 \n");
+    EXPECT_EQ(out.str(),
+              "\tNBCatNumericEncoder: Last code = 8\n\t\tNumeric values of categories: 1 2 3 4 5 6 7 \n8 9 \n");
 }
 
 } // namespace

@@ -240,8 +240,9 @@ TEST_F(NbTranslatorReadings, TargetCategoriesAndCounts) {
 
 TEST_F(NbTranslatorReadings, InputRowsFollowTheDictionaryOrder) {
     SmallDocument doc;
-    doc.dataFields = "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"v\"/>"
-                     "<Value value=\"u\"/></DataField><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>";
+    doc.dataFields =
+        "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"v\"/>"
+        "<Value value=\"u\"/></DataField><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>";
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(doc.Text());
     ASSERT_TRUE(model);
     EXPECT_EQ(model->GetInputTables()[0]->GetCounts()[0], (std::vector<double>{1, 5}));

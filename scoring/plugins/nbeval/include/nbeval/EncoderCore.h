@@ -152,7 +152,8 @@ struct CatString {
         if (found != fTextMap.end()) return found->second;
         ++fLastCode;
         const auto inserted = fTextMap.emplace(text, fLastCode).first;
-        if (fvCodeIndex.size() <= static_cast<size_t>(fLastCode)) fvCodeIndex.resize(static_cast<size_t>(fLastCode) + 1);
+        if (fvCodeIndex.size() <= static_cast<size_t>(fLastCode))
+            fvCodeIndex.resize(static_cast<size_t>(fLastCode) + 1);
         fvCodeIndex[static_cast<size_t>(fLastCode)] = &inserted->first;
         return fLastCode;
     }

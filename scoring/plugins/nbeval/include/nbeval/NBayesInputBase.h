@@ -34,7 +34,9 @@ public:
     const std::vector<std::vector<double>>& GetCounts() const { return fvCounts; }
     const std::vector<std::vector<double>>& GetProbabilities() const { return fvProbabilities; }
     /// The logarithms of row m's probabilities (J entries); m must be a row.
-    const double* LogRow(int m) const { return fvLogProbabilities.data() + static_cast<size_t>(m) * fNumTargetCategories; }
+    const double* LogRow(int m) const {
+        return fvLogProbabilities.data() + static_cast<size_t>(m) * fNumTargetCategories;
+    }
 
     void Display(std::ostream& out) const;
 

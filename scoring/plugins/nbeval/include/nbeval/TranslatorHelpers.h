@@ -30,7 +30,8 @@ inline void ReadDerivedFieldsExtension(const BaseTranslator& translator, BaseTra
     if (!BaseTranslator::IsEqual(translator.GetTranscoder(),
                                  BaseTranslator::GetAttribute(extension, XML_ATT_EXTENSION_EXTENDER),
                                  XML_VAL_EXTENSION_EXTENDER) ||
-        !BaseTranslator::IsEqual(translator.GetTranscoder(), BaseTranslator::GetAttribute(extension, XML_ATT_DATAFIELD_NAME),
+        !BaseTranslator::IsEqual(translator.GetTranscoder(),
+                                 BaseTranslator::GetAttribute(extension, XML_ATT_DATAFIELD_NAME),
                                  XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD)) {
         return;
     }
