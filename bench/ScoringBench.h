@@ -131,6 +131,27 @@ inline StreamOptions ParseStreamOptions(int argc, char** argv, long defaultRecor
     return options;
 }
 
+// Scores options.records records into one reused result, setRow(record, i) setting record i of
+// the stream in place into the one reused record, options.repeats times; the median seconds.
+// checksum accumulates the confidences so that the work cannot be dropped.
+template <typename SetRow>
+double TimeRecordStream(AkVelmoraScore_820::ScoreModel& model, AkVelmoraScore_820::CaseRecord& record,
+                        SetRow&& setRow, const StreamOptions& options, double& checksum) {
+    AkVelmoraScore_820::ScoreResult* result = nullptr;
+    std::vector<double> seconds;
+    for (int r = 0; r < options.repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = 0; i < options.records; ++i) {
+            setRow(record, i);
+            model.GetScore(&record, result, false);
+            checksum += result->GetConfidence();
+        }
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    delete result;
+    return Median(seconds);
+}
+
 // Scores options.records records, the iris rows in turn, each set in place by slot index into
 // one reused record and scored into one reused result, options.repeats times; the median
 // seconds. checksum accumulates the confidences so that the work cannot be dropped.
@@ -139,21 +160,13 @@ inline double TimeIrisStream(AkVelmoraScore_820::ScoreModel& model, const std::v
                              double& checksum) {
     AkVelmoraScore_820::CaseRecord record;
     for (const char* name : features) record.Add(name, new AkVelmoraScore_820::NumericValue(0.0));
-    AkVelmoraScore_820::ScoreResult* result = nullptr;
-    std::vector<double> seconds;
-    for (int r = 0; r < options.repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t row = 0;
-        for (long i = 0; i < options.records; ++i) {
-            for (int f = 0; f < 4; ++f) record.SetValue(f, iris[row][static_cast<std::size_t>(f)]);
-            model.GetScore(&record, result, false);
-            checksum += result->GetConfidence();
-            if (++row == iris.size()) row = 0;
-        }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    delete result;
-    return Median(seconds);
+    return TimeRecordStream(
+        model, record,
+        [&iris](AkVelmoraScore_820::CaseRecord& r, long i) {
+            const std::array<double, 4>& row = iris[static_cast<std::size_t>(i) % iris.size()];
+            for (int f = 0; f < 4; ++f) r.SetValue(f, row[static_cast<std::size_t>(f)]);
+        },
+        options, checksum);
 }
 
 // Runs naive() and then plugin() repeat times; the median seconds of each. False as soon as

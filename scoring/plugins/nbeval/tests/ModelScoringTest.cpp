@@ -1,0 +1,253 @@
+// Scoring behaviours of the plain model: priors, usable inputs, ties, prediction-only and reused
+// results, many inputs, and the input tables and listings.
+#include "NbTestSupport.h"
+
+#include "nbeval/AkNaiveBayes.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace nbtest;
+
+// A document of target counts a, b and the input c whose row u is (ua, ub) and row v (va, vb).
+std::string Counts(const std::string& threshold, double a, double b, double ua, double ub, double va, double vb) {
+    SmallDocument doc;
+    doc.modelAttributes = "threshold=\"" + threshold + "\"";
+    std::ostringstream output;
+    output << "<BayesOutput fieldName=\"y\"><TargetValueCounts><TargetValueCount value=\"a\" count=\"" << a
+           << "\"/><TargetValueCount value=\"b\" count=\"" << b << "\"/></TargetValueCounts></BayesOutput>";
+    doc.output = output.str();
+    doc.inputs = "<BayesInputs><BayesInput fieldName=\"c\">" + Pair("u", ua, ub) + Pair("v", va, vb) +
+                 "</BayesInput>" + "<BayesInput fieldName=\"x\">" +
+                 Discretize({{"0", "10"}, {"10", "20"}}, {"lo", "hi"}) + Pair("lo", 1, 2) + Pair("hi", 2, 1) +
+                 "</BayesInput></BayesInputs>";
+    return doc.Text();
+}
+
+using NbModelScoring = NbPluginTest;
+
+TEST_F(NbModelScoring, WithoutUsableInputThePriorsSumToOne) {
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("0.5", 30, 10, 1, 1, 1, 1));
+    ASSERT_TRUE(model);
+    ScoreResult* result = nullptr;
+    // No value, a value that is no category, the missing value of a continuous input.
+    const std::vector<std::vector<std::pair<std::string, std::string>>> records = {
+        {{"c", "w"}, {"x", "#-1.7976931348623157e308"}}, {{"c", "U"}, {"x", "text"}}};
+    for (const auto& values : records) {
+        auto record = Record(values);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        const std::vector<double> p = Percents(result);
+        EXPECT_NEAR(p[0], 30.5 / 41.0, 1e-15);
+        EXPECT_NEAR(p[1], 10.5 / 41.0, 1e-15);
+        EXPECT_EQ(result->GetPrediction()->GetString(), "a");
+    }
+    EXPECT_EQ(static_cast<NaiveBayesClsResult*>(result)->GetPercent(nullptr), -1.0);
+    StringValue other("z");
+    EXPECT_EQ(static_cast<NaiveBayesClsResult*>(result)->GetPercent(&other), -1.0);
+    delete result;
+}
+
+TEST_F(NbModelScoring, PosteriorsAndBins) {
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
+    ASSERT_TRUE(model);
+    // p(u|a) = 4/6, p(u|b) = 2/8; bins lo (1, 2), hi (2, 1): p(lo|a) = 2/5, p(lo|b) = 3/5.
+    const struct {
+        std::vector<std::pair<std::string, std::string>> values;
+        double a;
+        double b;
+    } cases[] = {
+        {{{"c", "u"}, {"x", "text"}}, 5 * 4.0 / 6, 7 * 2.0 / 8}, // a text: no bin
+        {{{"c", "u"}, {"x", "#10"}}, 5 * 4.0 / 6 * 2 / 5, 7 * 2.0 / 8 * 3 / 5},   // on the cut point: lo
+        {{{"c", "u"}, {"x", "#10.5"}}, 5 * 4.0 / 6 * 3 / 5, 7 * 2.0 / 8 * 2 / 5}, // hi
+        {{{"c", "u"}, {"x", "#-50"}}, 5 * 4.0 / 6 * 2 / 5, 7 * 2.0 / 8 * 3 / 5},  // below the first margin: lo
+        {{{"c", "u"}, {"x", "#-1.7976931348623157e308"}}, 5 * 4.0 / 6, 7 * 2.0 / 8}, // missing
+    };
+    // The record indexes are taken from the first record: every record has the same layout.
+    ScoreResult* result = nullptr;
+    for (const auto& c : cases) {
+        auto record = Record(c.values);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        const std::vector<double> p = Percents(result);
+        EXPECT_NEAR(p[0], c.a / (c.a + c.b), 1e-14);
+        EXPECT_NEAR(p[1], c.b / (c.a + c.b), 1e-14);
+        std::vector<double> codes = {0, NumericValue::GetSysmisValue()};
+        EXPECT_NEAR(model->ComputePXYPY(codes, 0) / model->ComputePXYPY(codes, 1), (5 * 4.0 / 6) / (7 * 2.0 / 8),
+                    1e-14);
+    }
+    delete result;
+}
+
+TEST_F(NbModelScoring, TiesGoToTheLargerTruncatedCountThenTheFirst) {
+    // Row u holds (n_b, n_a), so with target counts n_a, n_b the posteriors of u are equal.
+    const struct {
+        const char* a;
+        const char* b;
+        const char* predicted;
+    } cases[] = {{"5", "9", "b"}, {"9", "5", "a"}, {"7", "7", "a"}, {"2.7", "2.5", "b"}, {"2.5", "2.7", "b"}};
+    for (const auto& c : cases) {
+        const double a = std::stod(c.a);
+        const double b = std::stod(c.b);
+        std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", a, b, b, a, a, b));
+        ASSERT_TRUE(model);
+        ScoreResult* result = nullptr;
+        auto record = Record({{"c", "u"}});
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        EXPECT_NEAR(result->GetConfidence(), 0.5, 1e-14) << c.a << " " << c.b;
+        EXPECT_EQ(result->GetPrediction()->GetString(), c.predicted) << c.a << " " << c.b;
+        delete result;
+    }
+}
+
+TEST_F(NbModelScoring, PredictionOnlyAndReusedResults) {
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
+    ASSERT_TRUE(model);
+    ScoreResult* result = nullptr;
+    auto u = Record({{"c", "u"}});
+    auto v = Record({{"c", "v"}});
+    ASSERT_TRUE(model->GetScore(u.get(), result, false).IsOK());
+    ScoreResult* first = result;
+    const ScoreValue* prediction = result->GetPrediction();
+    EXPECT_EQ(prediction->GetString(), "a");
+    ASSERT_TRUE(model->GetScore(v.get(), result, false).IsOK());
+    EXPECT_EQ(result, first);
+    EXPECT_EQ(result->GetPrediction(), prediction);
+    EXPECT_EQ(prediction->GetString(), "b");
+    EXPECT_EQ(Percents(result).size(), 2u);
+
+    model->SetPredictionOnly(true);
+    EXPECT_TRUE(model->GetPredictionOnly());
+    ScoreResult* only = nullptr;
+    ASSERT_TRUE(model->GetScore(u.get(), only, false).IsOK());
+    EXPECT_EQ(only->GetConfidence(), -1.0);
+    EXPECT_TRUE(Percents(only).empty());
+    EXPECT_EQ(only->GetPrediction()->GetString(), "a");
+    delete only;
+
+    // A result of another kind is replaced.
+    ScoreResult* replaced = new SelfLearningResult(nullptr);
+    ASSERT_TRUE(model->GetScore(u.get(), replaced, false).IsOK());
+    EXPECT_EQ(replaced->GetScoreResultType(), 10);
+    delete replaced;
+    delete result;
+    ScoreResult* none = nullptr;
+    EXPECT_EQ(model->GetScore(nullptr, none, false).GetErrorCode(), 90029);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(model->GetModelType(), 21);
+}
+
+TEST_F(NbModelScoring, SixtyInputsOfSmallProbabilitiesDoNotUnderflow) {
+    // Every input: p(u|a) = 2 / (1e6 + 3), p(u|b) = 4 / (1e6 + 5), about 1e-6 each, so the plain
+    // product of 60 inputs is far below the smallest double.
+    SmallDocument doc;
+    doc.dataFields.clear();
+    std::string schema = "<MiningSchema>";
+    std::string inputs = "<BayesInputs>";
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        doc.dataFields += "<DataField name=\"" + name + "\" optype=\"categorical\" dataType=\"string\"/>";
+        schema += "<MiningField name=\"" + name + "\"/>";
+        inputs += "<BayesInput fieldName=\"" + name + "\">" + Pair("u", 1, 3) + Pair("v", 1e6, 1e6) + "</BayesInput>";
+    }
+    doc.miningSchema = schema + "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>";
+    doc.inputs = inputs + "</BayesInputs>";
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(doc.Text());
+    ASSERT_TRUE(model);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 0; i < 60; ++i) values.emplace_back("c" + std::to_string(i), "u");
+    auto record = Record(values);
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    // log of p(b) / p(a) over the inputs, with priors 5/12 and 7/12.
+    const long double logRatio =
+        std::log(7.0L / 5.0L) + 60 * (std::log(4.0L / (1e6L + 5)) - std::log(2.0L / (1e6L + 3)));
+    const double pa = static_cast<double>(1.0L / (1.0L + std::exp(logRatio)));
+    const std::vector<double> p = Percents(result);
+    EXPECT_NEAR(p[0] / pa, 1.0, 1e-12);
+    EXPECT_NEAR(p[1], 1.0, 1e-15);
+    EXPECT_EQ(result->GetPrediction()->GetString(), "b");
+    delete result;
+}
+
+TEST(NBayesInputBaseTest, NonEmptyRowsAndThreshold) {
+    AkNB_700::NBayesInputBase table;
+    EXPECT_EQ(table.GetNumberOfCategories(), -1);
+    EXPECT_EQ(table.GetNumberOfTargetCategories(), -1);
+    table.Setup(1.0, {{3, 0}, {0, 0}});
+    EXPECT_EQ(table.GetNumberOfNonEmptyCategories(), 1);
+    EXPECT_EQ(table.GetProbabilities()[0], (std::vector<double>{1.0, 1.0}));
+    EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.25, 1.0}));
+    table.Setup(0.3, {{0, 0}, {0}});
+    EXPECT_EQ(table.GetNumberOfNonEmptyCategories(), 0);
+    EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.3, 0.3}));
+    AkNB_700::NBayesInputBase zeros(2, 3);
+    EXPECT_EQ(zeros.GetCounts()[1], (std::vector<double>{0, 0, 0}));
+}
+
+TEST(NBayesInputBaseTest, Listings) {
+    std::ostringstream out;
+    AkNB_700::AkNaiveBayes::DisplayD(out, std::vector<double>{1, 2.5}, "Counts  ");
+    EXPECT_EQ(out.str(), "Counts   (2 elements): \n       1      2.5 \n");
+    out.str("");
+    AkNB_700::AkNaiveBayes::DisplayD(out, std::vector<double>{}, "Counts  ");
+    EXPECT_EQ(out.str(), "Counts  : <empty>\n");
+    out.str("");
+    AkNB_700::AkNaiveBayes::DisplayD(out, std::vector<double>(9, 1.0), "v");
+    EXPECT_EQ(out.str(), "v (9 elements): \n"
+                         "       1        1        1        1        1        1        1        1 \n       1 \n");
+    out.str("");
+    AkNB_700::AkNaiveBayes::DisplayD(out, std::vector<double>{NumericValue::GetSysmisValue()}, "m");
+    EXPECT_EQ(out.str(), "m (1 element): \n<missing> \n");
+    out.str("");
+    AkNB_700::NBayesInputBase table;
+    table.Setup(1.0, {{3, 0}});
+    table.Display(out);
+    EXPECT_EQ(out.str(), "Begin NBayesInputBase object. Number of categories: 1, non-empty categories: 1, "
+                         "target categories: 2\nCategory 0: Counts   (2 elements): \n       3        0 \n"
+                         "Probability_{mk}^j (2 elements): \n       1        1 \nEnd of NBayesInputBase display.\n");
+}
+
+TEST(AkNaiveBayesTest, VectorHelpers) {
+    using AkNB_700::AkNaiveBayes;
+    int index = 0;
+    const double x[] = {3, 7, 7};
+    EXPECT_EQ(AkNaiveBayes::VectorMaxX(x, 3, index), 7);
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(NumericValue::IsSystemMissingValue(AkNaiveBayes::VectorMaxX(x, 0, index)));
+    EXPECT_EQ(index, -1);
+    const double z[] = {0, 0, -2};
+    EXPECT_EQ(AkNaiveBayes::VectorXNonZero(z, 3), 2);
+    EXPECT_EQ(AkNaiveBayes::VectorXNonZero(z, 2), -1);
+    double dst[] = {9, 9, 9, 9, 9};
+    const double src[] = {1, 2, 3, 4};
+    AkNaiveBayes::VectorCopy(src, dst, 3, 1, 2);
+    EXPECT_EQ(std::vector<double>(dst, dst + 5), (std::vector<double>{9, 9, 2, 3, 4}));
+    const double a[] = {1, 2, 3, 4, 5};
+    const double b[] = {1, 1, 1, 1, 1};
+    EXPECT_EQ(AkNaiveBayes::VectorDotProduct(a, b, 5), 15);
+    EXPECT_EQ(AkNaiveBayes::VectorDiffNorm(a, b, 2), 1);
+    EXPECT_EQ(AkNaiveBayes::VectorNormSquared(std::valarray<double>{3, 4}), 25);
+    EXPECT_EQ(AkNaiveBayes::VectorNorm(std::valarray<double>{3, 4}), 5);
+}
+
+TEST_F(NbModelScoring, ModelDisplayOrder) {
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
+    ASSERT_TRUE(model);
+    std::ostringstream out;
+    model->Display(out);
+    const std::string text = out.str();
+    size_t at = 0;
+    for (const char* label : {"\nBegin Display of NaiveBayesModel.\n", "Input variable names: c x \n",
+                              "Threshold value = 1 Only prediction? False.\n", "Encoders: \n",
+                              "\tNBCatStringEncoder object:  ", "\tNBinningEncoder: number of bins = 2",
+                              "Target variable: ", "Target categories: ab", "Target category counts: 4 6 \n",
+                              "Target probabilities: 0.416667 0.583333 \n", "Dict var index set up? False\n",
+                              "Predictor variables and their stats:", "Begin NBayesInputBase object.",
+                              "End of NaiveBayesModel display.\n"}) {
+        const size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label;
+        at = found;
+    }
+}
+
+} // namespace
