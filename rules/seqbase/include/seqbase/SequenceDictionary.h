@@ -1,0 +1,122 @@
+#ifndef SEQBASE_SEQUENCEDICTIONARY_H
+#define SEQBASE_SEQUENCEDICTIONARY_H
+
+// The leveled store of counted sequences: level k holds the sequences of exactly k items, each
+// with its counter; level 0 holds the empty sequence, whose count is the number of counted
+// customer sequences. A sequence of levelCount or more items is never stored and never found.
+
+#include "seqbase/HashtableSQPair.h"
+#include "seqbase/SeqDictionarySettings.h"
+#include "seqbase/Sequence.h"
+#include "statbase/core/AkStatus.h"
+
+#include <iosfwd>
+
+namespace SEQUENCE_NAMESPACE_800 {
+
+class SequenceDictionary {
+public:
+    // Default settings with the given level count. DictionaryFailure for a level count outside
+    // 1..32 or when memory runs out.
+    explicit SequenceDictionary(int levelCount);
+    // DictionaryFailure for unusable settings or when memory runs out.
+    explicit SequenceDictionary(SeqDictionarySettings settings);
+    // Over levelCount tables the caller filled (an array made with new[]); takes both.
+    SequenceDictionary(HashtableSQPair** tables, int levelCount);
+    // A shell to be filled by readObject or readObjectXML.
+    SequenceDictionary();
+    SequenceDictionary(const SequenceDictionary&) = delete;
+    SequenceDictionary& operator=(const SequenceDictionary&) = delete;
+    ~SequenceDictionary();
+
+    // Builds the storage (releasing any earlier one). DictionaryFailure for unusable settings or
+    // when memory runs out.
+    void createDictionary(SeqDictionarySettings settings);
+    // Stores the empty sequence with a fresh counter in level 0.
+    void defineLevel0();
+    // Only the empty sequence with count 0 remains.
+    void reset();
+
+    bool hasSequence(int** sets, int n);
+    NTSequence* getSequence(int** sets, int n);
+    SequenceCounter* getDescriptor(int** sets, int n);
+    SequenceCounter* getDescriptor(const Sequence* sequence);
+    SequenceCounter* getDescriptor(const NTSequence* key) const;
+    // Stores the sequence with a new CarmaSequenceDescriptor copying the counter's three numbers
+    // (or no counter), replacing an equal entry. A sequence of levelCount or more items is not
+    // stored; more than 31 items throw DictionaryFailure.
+    void addSequence(int** sets, int n, SequenceCounter* counter);
+    // Adds 1 to the stored counter and returns it; null when absent.
+    SequenceCounter* incrementCount(int** sets, int n);
+    void remove(const Sequence* sequence);
+    void remove(int** sets, int n);
+    void remove(NTSequence* key);
+
+    int CountSequencesOfSize(int k) const;
+    int NumberOfSequences() const;
+    // Largest k with levels 1..k all non-empty.
+    int LargestSequence() const;
+
+    // Removes entries created after the ordinal and folds maxMissed into count for the others.
+    AkCommon_820::AkStatus dropAfter(int ordinal);
+    // Removes the level's entries whose count + maxMissed is below the threshold of minCount.
+    int reduceDictionary(int level, double minCount);
+    // reduceDictionary on levels 1.. up to the first empty one; minSupport = minCount / N.
+    int reduceAll(double minCount);
+    int reduceDictionaryWithCount(int level, double minCount);
+    int reduceAllWithCount(double minCount);
+    // The smallest whole count not below minCount, tolerating rounding noise above an integer.
+    static long long CountThreshold(double minCount);
+
+    void setSlidingWindow(double value) { fSlidingWindow = value; }
+    void setMinGap(double value) { fMinGap = value; }
+    void setMaxGap(double value) { fMaxGap = value; }
+    void setCancel() { fCancelled = true; }
+    bool isCancelled() const { return fCancelled; }
+    bool isLatticeBuilt() const { return fLatticeBuilt; }
+    double getMinSupport() const { return fMinSupport; }
+    double getSlidingWindow() const { return fSlidingWindow; }
+    double getMinGap() const { return fMinGap; }
+    double getMaxGap() const { return fMaxGap; }
+    int getLevelCount() const { return fLevelCount; }
+    const SeqDictionarySettings& getSettings() const { return fSettings; }
+    // The table of a level, null outside 0..levelCount-1.
+    HashtableSQPair* getLevel(int k) const;
+
+    // Entries 0..last of the level: each key's display and its counter's (without adjacency).
+    void displaySize(int level, int last, std::ostream& os) const;
+
+    // Persistence: binary tag "SD", savexml object "SequenceDictionary". Writers throw
+    // IOException (writing nothing) on a bad stream or an entry without a counter; readers
+    // throw IOException on a malformed object, or answer 0.
+    int writeObject(std::ostream& out) const;
+    int readObject(std::istream& in);
+    int writeObjectXML(std::ostream& out) const;
+    int readObjectXML(std::istream& in);
+    int readObjectXML(std::istream& in, const char* version);
+
+private:
+    void ReleaseStorage();
+    // Encodes into the lookup key; false when the sequence cannot be stored.
+    bool EncodeLookup(int** sets, int n);
+    bool EncodeLookup(const Sequence* sequence);
+    template <typename Test>
+    int ReduceLevel(int level, double minCount, Test countOf);
+    void CheckWritable(std::ostream& out, const char* message) const;
+
+    int fLevelCount;
+    double fMinSupport;
+    double fSlidingWindow;
+    double fMinGap;
+    double fMaxGap;
+    SeqDictionarySettings fSettings;
+    HashtableSQPair** fpLevels;
+    int* fpTableSizes;
+    bool fCancelled;
+    bool fLatticeBuilt;
+    NTSequence* fpLookupKey;
+};
+
+} // namespace SEQUENCE_NAMESPACE_800
+
+#endif
