@@ -61,6 +61,19 @@ bool SetRange(std::int64_t pattern, int n, int s, int& begin, int& end) {
     return false;
 }
 
+int SizeOfSet(std::int64_t pattern, int n, int s) {
+    int begin = 0;
+    int end = 0;
+    return SetRange(pattern, n, s, begin, end) ? end - begin : 0;
+}
+
+int ItemInSet(const int* items, std::int64_t pattern, int n, int i, int s) {
+    int begin = 0;
+    int end = 0;
+    if (!SetRange(pattern, n, s, begin, end) || i < 0 || i >= end - begin) return 0;
+    return items[begin + i];
+}
+
 int Hash(const int* items, int n, std::int64_t pattern, const std::int64_t* table, std::uint32_t c0,
          std::uint32_t c1) {
     if (n == 0) return 0;
@@ -241,11 +254,7 @@ void NTSequence::EncodeSequence(const Sequence& sequence, int setLimit) {
     computeHash();
 }
 
-int NTSequence::getSizeOfSet(int s) const {
-    int begin = 0;
-    int end = 0;
-    return SeqEncoding::SetRange(fPattern, fItemCount, s, begin, end) ? end - begin : 0;
-}
+int NTSequence::getSizeOfSet(int s) const { return SeqEncoding::SizeOfSet(fPattern, fItemCount, s); }
 
 void NTSequence::getSetAsArray(int s, int* out) const {
     int begin = 0;
@@ -254,10 +263,7 @@ void NTSequence::getSetAsArray(int s, int* out) const {
 }
 
 int NTSequence::getItemInSet(int i, int s) const {
-    int begin = 0;
-    int end = 0;
-    if (!SeqEncoding::SetRange(fPattern, fItemCount, s, begin, end) || i < 0 || i >= end - begin) return 0;
-    return fpItems[begin + i];
+    return SeqEncoding::ItemInSet(fpItems, fPattern, fItemCount, i, s);
 }
 
 int NTSequence::getItemIndex(int item) const {
@@ -486,17 +492,10 @@ void PackedSequence::reuseAs(int** sets, const double* starts, const double* end
     EncodeSets(sets, starts, ends, n);
 }
 
-int PackedSequence::getSizeOfSet(int s) const {
-    int begin = 0;
-    int end = 0;
-    return SeqEncoding::SetRange(fPattern, fItemCount, s, begin, end) ? end - begin : 0;
-}
+int PackedSequence::getSizeOfSet(int s) const { return SeqEncoding::SizeOfSet(fPattern, fItemCount, s); }
 
 int PackedSequence::getItemInSet(int i, int s) const {
-    int begin = 0;
-    int end = 0;
-    if (!SeqEncoding::SetRange(fPattern, fItemCount, s, begin, end) || i < 0 || i >= end - begin) return 0;
-    return fpItems[begin + i];
+    return SeqEncoding::ItemInSet(fpItems, fPattern, fItemCount, i, s);
 }
 
 std::pair<double, double> PackedSequence::getTimeForSet(int s) const {

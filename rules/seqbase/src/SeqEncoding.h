@@ -17,6 +17,11 @@ inline bool EndsSet(std::int64_t pattern, int n, int k) {
 // The index range [begin, end) of set s; false when there is no set s.
 bool SetRange(std::int64_t pattern, int n, int s, int& begin, int& end);
 
+// Items of set s; 0 when there is no set s.
+int SizeOfSet(std::int64_t pattern, int n, int s);
+// The i-th item of set s; 0 when there is none.
+int ItemInSet(const int* items, std::int64_t pattern, int n, int i, int s);
+
 // The hash of the encoding: 0 for no items, the item for one, the two-item constants c0 and c1
 // for two, the factor table for more. Computed in unsigned arithmetic (two's complement
 // wrapping); the result is the magnitude as a 32-bit value, the most negative one staying itself.

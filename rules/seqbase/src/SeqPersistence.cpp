@@ -271,6 +271,18 @@ int SequenceCounter::readObjectXML(std::istream& in) {
 
 // --- NTSequence -------------------------------------------------------------------------
 
+void NTSequence::AssignRead(const int* items, int itemCount, int setCount, std::int64_t pattern) {
+    int* fresh = new int[itemCount > 0 ? itemCount : 1];
+    std::memcpy(fresh, items, sizeof(int) * static_cast<std::size_t>(itemCount));
+    delete[] fpItems;
+    fpItems = fresh;
+    fCapacity = itemCount > 0 ? itemCount : 1;
+    fItemCount = itemCount;
+    fSetCount = setCount;
+    fPattern = pattern;
+    computeHash();
+}
+
 int NTSequence::writeObject(std::ostream& out) const {
     out.write(kTagSequence, kTagSequenceLength);
     WriteRaw(out, fPattern);
@@ -292,15 +304,7 @@ int NTSequence::readObject(std::istream& in) {
         if (!ReadRaw(in, items[j])) Fail(kMessage);
     int setCount = 0;
     if (!ReadRaw(in, setCount) || !PatternFits(pattern, itemCount, setCount)) Fail(kMessage);
-    int* fresh = new int[itemCount > 0 ? itemCount : 1];
-    std::memcpy(fresh, items, sizeof(int) * static_cast<std::size_t>(itemCount));
-    delete[] fpItems;
-    fpItems = fresh;
-    fCapacity = itemCount > 0 ? itemCount : 1;
-    fItemCount = itemCount;
-    fSetCount = setCount;
-    fPattern = pattern;
-    computeHash();
+    AssignRead(items, itemCount, setCount, pattern);
     return 1;
 }
 
@@ -329,15 +333,7 @@ int NTSequence::readObjectXML(std::istream& in) {
     if (!AkXML_820::ParseValue(in, setCount) || !AkXML_820::ParseEndObj(in) ||
         !PatternFits(pattern, itemCount, setCount))
         Fail(kMessage);
-    int* fresh = new int[itemCount > 0 ? itemCount : 1];
-    std::memcpy(fresh, items, sizeof(int) * static_cast<std::size_t>(itemCount));
-    delete[] fpItems;
-    fpItems = fresh;
-    fCapacity = itemCount > 0 ? itemCount : 1;
-    fItemCount = itemCount;
-    fSetCount = setCount;
-    fPattern = pattern;
-    computeHash();
+    AssignRead(items, itemCount, setCount, pattern);
     return 1;
 }
 

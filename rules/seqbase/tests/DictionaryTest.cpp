@@ -1,3 +1,4 @@
+#include "ArmedAllocationCounter.h"
 #include "SeqTestSupport.h"
 #include "seqbase/SeqExceptions.h"
 #include "seqbase/SequenceDictionary.h"
@@ -16,20 +17,11 @@
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::MakeNT;
 using seqtest::MakeSequence;
+using seqtest::Add;
+using seqtest::Counter;
 using seqtest::SetArrays;
 
 namespace {
-
-void Add(SequenceDictionary& d, const std::string& text, int ordinal, int maxMissed, int count) {
-    SetArrays arrays(text);
-    CarmaSequenceDescriptor counter(ordinal, maxMissed, count);
-    d.addSequence(arrays.sets(), arrays.n(), &counter);
-}
-
-SequenceCounter* Counter(SequenceDictionary& d, const std::string& text) {
-    SetArrays arrays(text);
-    return d.getDescriptor(arrays.sets(), arrays.n());
-}
 
 TEST(SeqDictionarySettings, DefaultsAndTableSizes) {
     const SeqDictionarySettings s;
@@ -337,6 +329,21 @@ TEST_F(CountedCustomers, ReduceAllKeepsExactlyThoseAtTheThreshold) {
     }
     EXPECT_EQ(d_.NumberOfSequences() - 1, kept);
     EXPECT_DOUBLE_EQ(d_.getMinSupport(), minCount / 300);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SequenceDictionary, CountingAStoredSequenceAllocatesNothing) {
+    SequenceDictionary d(5);
+    Add(d, "1 2|3", 0, 0, 0);
+    SetArrays arrays("1 2|3");
+    d.incrementCount(arrays.sets(), arrays.n());
+    AllocationCounting::ArmedCounter counter;
+    for (int i = 0; i < 10; ++i) d.incrementCount(arrays.sets(), arrays.n());
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(Counter(d, "1 2|3")->getCount(), 11);
 }
 
 } // namespace

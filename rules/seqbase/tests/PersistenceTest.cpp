@@ -16,6 +16,8 @@
 #include <vector>
 
 using namespace SEQUENCE_NAMESPACE_800;
+using seqtest::Add;
+using seqtest::Counter;
 using seqtest::SetArrays;
 
 namespace {
@@ -43,17 +45,6 @@ std::string Outcome(Read read) {
     } catch (const SeqExceptions::DictionaryFailure&) {
         return "DictionaryFailure";
     }
-}
-
-void Add(SequenceDictionary& d, const std::string& text, int ordinal, int maxMissed, int count) {
-    SetArrays arrays(text);
-    CarmaSequenceDescriptor counter(ordinal, maxMissed, count);
-    d.addSequence(arrays.sets(), arrays.n(), &counter);
-}
-
-SequenceCounter* Counter(SequenceDictionary& d, const std::string& text) {
-    SetArrays arrays(text);
-    return d.getDescriptor(arrays.sets(), arrays.n());
 }
 
 // A counted dictionary with adjacency pairs, gap statistics and awkward doubles.

@@ -3,6 +3,7 @@
 
 #include "seqbase/NTSequence.h"
 #include "seqbase/Sequence.h"
+#include "seqbase/SequenceDictionary.h"
 
 #include <sstream>
 #include <string>
@@ -66,6 +67,21 @@ std::string TextOf(const Encoded& sequence) {
         }
     }
     return text;
+}
+
+// Adds the sequence with a counter of the three numbers.
+inline void Add(SEQUENCE_NAMESPACE_800::SequenceDictionary& d, const std::string& text, int ordinal, int maxMissed,
+                int count) {
+    SetArrays arrays(text);
+    SEQUENCE_NAMESPACE_800::CarmaSequenceDescriptor counter(ordinal, maxMissed, count);
+    d.addSequence(arrays.sets(), arrays.n(), &counter);
+}
+
+// The stored counter of the sequence, or null.
+inline SEQUENCE_NAMESPACE_800::SequenceCounter* Counter(SEQUENCE_NAMESPACE_800::SequenceDictionary& d,
+                                                        const std::string& text) {
+    SetArrays arrays(text);
+    return d.getDescriptor(arrays.sets(), arrays.n());
 }
 
 } // namespace seqtest

@@ -91,6 +91,8 @@ private:
     void Resize(int itemCount);
     void EncodeSets(int** sets, int n);
     void EncodeSequence(const Sequence& sequence, int setLimit);
+    // Takes the checked content a reader has read.
+    void AssignRead(const int* items, int itemCount, int setCount, std::int64_t pattern);
 
     int fItemCount;
     int fSetCount;
