@@ -11,8 +11,22 @@
 #include "statbase/core/AkStatus.h"
 
 #include <iosfwd>
+#include <set>
+#include <vector>
 
 namespace SEQUENCE_NAMESPACE_800 {
+
+// Orders pointers to compact sequences by the pointed-to values: ascending with direction 0,
+// descending otherwise.
+template <typename T>
+class SeqCarmaCmp {
+public:
+    explicit SeqCarmaCmp(int direction = 0) : fDirection(direction) {}
+    bool operator()(const T* a, const T* b) const { return fDirection == 0 ? *a < *b : *b < *a; }
+
+private:
+    int fDirection;
+};
 
 class SequenceDictionary {
 public:
@@ -83,6 +97,28 @@ public:
     // The table of a level, null outside 0..levelCount-1.
     HashtableSQPair* getLevel(int k) const;
 
+    // Links every stored sequence's counter to the stored one-item extensions of it (the
+    // adjacent items). OK, or 60000 when memory runs out (latticeBuilt then stays unset).
+    AkCommon_820::AkStatus buildLattice();
+    // Appends a new Sequence (the caller's; set j at time j) for every stored sequence of size
+    // items, with the flag only for those without adjacent items. OK, or 60000.
+    AkCommon_820::AkStatus getSequencesOfSize(std::vector<const Sequence*>& out, int size, bool onlyWithoutExtensions);
+
+    // The stored sequences that contain the query (anywhere, at their beginning, at their end),
+    // reached through the adjacent items with a count of at least minCount, and inserted into out
+    // (as new Sequences, the caller's) when their count is at most maxCount. Always OK.
+    AkCommon_820::AkStatus FindSequences(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount);
+    AkCommon_820::AkStatus FindSequencesBeginning(const Sequence* query, std::set<Sequence*>& out, int minCount,
+                                                  int maxCount);
+    AkCommon_820::AkStatus FindSequencesEnding(const Sequence* query, std::set<Sequence*>& out, int minCount,
+                                               int maxCount);
+    // Stored sequences of k or more items, on levels k to LargestSequence().
+    int CountSequencesBiggerThan(int k) const;
+    // The stored sequences found in the input without its last t sets that end in its last
+    // considered set, grown backwards by the greedy match; appended to out as new objects (the
+    // caller's). Always OK.
+    AkCommon_820::AkStatus getSubsequencesInSequence(std::vector<NTSequence*>& out, const Sequence* input, int t);
+
     // Entries 0..last of the level: each key's display and its counter's (without adjacency).
     void displaySize(int level, int last, std::ostream& os) const;
 
@@ -103,6 +139,10 @@ private:
     template <typename Test>
     int ReduceLevel(int level, double minCount, Test countOf);
     void CheckWritable(std::ostream& out, const char* message) const;
+    // Which adjacent pairs a containment search follows.
+    enum class Follow { kAll, kBeginning, kEnding };
+    AkCommon_820::AkStatus FindContaining(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount,
+                                          Follow follow);
 
     int fLevelCount;
     double fMinSupport;
