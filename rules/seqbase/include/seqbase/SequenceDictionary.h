@@ -7,10 +7,12 @@
 
 #include "seqbase/HashtableSQPair.h"
 #include "seqbase/SeqDictionarySettings.h"
+#include "seqbase/SeqRules.h"
 #include "seqbase/Sequence.h"
 #include "statbase/core/AkStatus.h"
 
 #include <iosfwd>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -119,6 +121,23 @@ public:
     // caller's). Always OK.
     AkCommon_820::AkStatus getSubsequencesInSequence(std::vector<NTSequence*>& out, const Sequence* input, int t);
 
+    // Items that complete the input's last set, best first, at most maxItems appended to out.
+    // A null or empty input gives the prior predictions of the one-item sequences. OK, or 60000.
+    AkCommon_820::AkStatus GetCurrentItems(std::vector<SeqConsequentDescriptor>& out, const Sequence* input, int maxItems);
+    // Items of a later set, predicted from the input's end and (unless onlyFromEnd) from every
+    // earlier point without the items bought after it. OK, 1 when cancelled (nothing
+    // appended), or 60000.
+    AkCommon_820::AkStatus GetFutureItems(std::vector<SeqConsequentDescriptor>& out, const Sequence* input, int maxItems,
+                                          bool onlyFromEnd);
+    // The rules (all sets but the last => the last set) of the stored sequences of two or more
+    // sets within the bounds, sorted by the key ('A' cause, 'C' confidence, 'S' support), the
+    // largest first. OK, 1 when cancelled, or 60000; nothing is appended unless OK.
+    AkCommon_820::AkStatus GetRules(std::vector<SeqAssociationRule>& rules, double lowestSupport, double highestSupport,
+                                    double lowestConfidence, double highestConfidence, double lowestCause,
+                                    double highestCause, char sortKey, bool maximalOnly);
+    // The largest whole count not above maxCount, tolerating rounding noise below an integer.
+    static long long HighestCountWithin(double maxCount);
+
     // Entries 0..last of the level: each key's display and its counter's (without adjacency).
     void displaySize(int level, int last, std::ostream& os) const;
 
@@ -141,6 +160,11 @@ private:
     void CheckWritable(std::ostream& out, const char* message) const;
     // Which adjacent pairs a containment search follows.
     enum class Follow { kAll, kBeginning, kEnding };
+    double CountOfEmpty() const;
+    AkCommon_820::AkStatus PriorItems(std::vector<SeqConsequentDescriptor>& out, int maxItems) const;
+    // Offers the item's candidate from the matched sequence and its extension at the position.
+    void OfferExtension(std::map<int, SeqConsequentDescriptor>& best, const NTSequence& matched,
+                        const SequenceCounter& counter, int item, int position);
     AkCommon_820::AkStatus FindContaining(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount,
                                           Follow follow);
 
