@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace SEQUENCE_NAMESPACE_800;
@@ -297,6 +298,68 @@ TEST_F(PrunedCustomers, ContainmentSearchesEqualTheBruteForce) {
             ASSERT_EQ(Texts(out), ending) << query.first;
         }
     }
+}
+
+std::string RuleText(const Sequence& sequence) {
+    std::string text = TextOf(NTSequence(&sequence));
+    std::replace(text.begin(), text.end(), ' ', ',');
+    return text;
+}
+
+TEST_F(PrunedCustomers, RulesEqualThePythonEnumeration) {
+    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/seqbase_rules.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        std::istringstream head(line);
+        std::string word;
+        double lowS = 0, highS = 0, lowC = 0, highC = 0, lowK = 0, highK = 0;
+        char key = 0;
+        int maximal = 0;
+        head >> word >> lowS >> highS >> lowC >> highC >> lowK >> highK >> key >> maximal;
+        ASSERT_EQ(word, "case");
+        std::vector<std::tuple<std::string, double, double, double>> expected;
+        std::size_t total = 0;
+        while (std::getline(in, line) && line != "end") {
+            std::istringstream fields(line);
+            std::string text;
+            double support = 0, confidence = 0, cause = 0;
+            fields >> word;
+            if (word == "total") {
+                fields >> total;
+                continue;
+            }
+            fields >> text >> support >> confidence >> cause;
+            expected.emplace_back(text, support, confidence, cause);
+        }
+        std::vector<SeqAssociationRule> rules;
+        ASSERT_TRUE(d_.GetRules(rules, lowS, highS, lowC, highC, lowK, highK, key, maximal != 0).IsOK());
+        ASSERT_EQ(rules.size(), total) << cases;
+        auto keyOf = [&](const SeqAssociationRule& r) {
+            return key == 'A' ? r.GetCause() : key == 'C' ? r.GetConfidence() : r.GetSupport();
+        };
+        std::vector<std::tuple<double, std::string, const SeqAssociationRule*>> got;
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (i > 0) {
+                ASSERT_GE(keyOf(rules[i - 1]), keyOf(rules[i])) << cases;
+            }
+            got.emplace_back(1.0 - keyOf(rules[i]),
+                             RuleText(rules[i].GetAntecedent()) + "=>" + RuleText(rules[i].GetConsequent()), &rules[i]);
+        }
+        // Rules of equal key value are compared as sets: ordered by their text, as the reference.
+        std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+            return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+        });
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(std::get<1>(got[i]), std::get<0>(expected[i])) << cases << " " << i;
+            EXPECT_NEAR(std::get<2>(got[i])->GetSupport(), std::get<1>(expected[i]), 1e-12);
+            EXPECT_NEAR(std::get<2>(got[i])->GetConfidence(), std::get<2>(expected[i]), 1e-12);
+            EXPECT_NEAR(std::get<2>(got[i])->GetCause(), std::get<3>(expected[i]), 1e-12);
+        }
+        ++cases;
+    }
+    EXPECT_EQ(cases, 256);
 }
 
 } // namespace
