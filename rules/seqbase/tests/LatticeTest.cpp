@@ -362,4 +362,51 @@ TEST_F(PrunedCustomers, RulesEqualThePythonEnumeration) {
     EXPECT_EQ(cases, 256);
 }
 
+// "item support confidence cause ..." of the predictions.
+std::vector<std::tuple<int, double, double, double>> ParsePredictions(std::istringstream& fields) {
+    std::vector<std::tuple<int, double, double, double>> rows;
+    int item = 0;
+    double support = 0, confidence = 0, cause = 0;
+    while (fields >> item >> support >> confidence >> cause) rows.emplace_back(item, support, confidence, cause);
+    return rows;
+}
+
+TEST_F(PrunedCustomers, PredictionsEqualThePythonTranscription) {
+    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/seqbase_predictions.txt");
+    ASSERT_TRUE(in.good());
+    constexpr int kMaxItems = 8;
+    std::string line;
+    int inputs = 0;
+    while (std::getline(in, line)) {
+        std::istringstream head(line);
+        std::string word, text;
+        int customer = 0;
+        head >> word >> customer >> text;
+        ASSERT_EQ(word, "input");
+        std::replace(text.begin(), text.end(), ',', ' ');
+        const Sequence input = MakeSequence(text);
+        for (const char* kind : {"current", "future-end", "future-all"}) {
+            ASSERT_TRUE(std::getline(in, line));
+            std::istringstream fields(line);
+            fields >> word;
+            ASSERT_EQ(word, kind);
+            const auto expected = ParsePredictions(fields);
+            std::vector<SeqConsequentDescriptor> got;
+            const std::string k = kind;
+            const AkCommon_820::AkStatus status = k == "current" ? d_.GetCurrentItems(got, &input, kMaxItems)
+                                                                 : d_.GetFutureItems(got, &input, kMaxItems, k == "future-end");
+            ASSERT_TRUE(status.IsOK());
+            ASSERT_EQ(got.size(), expected.size()) << customer << " " << text << " " << kind;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].GetItem(), std::get<0>(expected[i])) << customer << " " << text << " " << kind;
+                EXPECT_NEAR(got[i].GetSupport(), std::get<1>(expected[i]), 1e-12);
+                EXPECT_NEAR(got[i].GetConfidence(), std::get<2>(expected[i]), 1e-12);
+                EXPECT_NEAR(got[i].GetCause(), std::get<3>(expected[i]), 1e-12);
+            }
+        }
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 1000);
+}
+
 } // namespace
