@@ -8,8 +8,7 @@
 namespace SEQUENCE_NAMESPACE_800 {
 
 CollectItems::CollectItems(const SequenceDictionary* dictionary) {
-    // The queries take a non-const dictionary; listing a level changes nothing.
-    SequenceDictionary* d = const_cast<SequenceDictionary*>(dictionary);
+    const SequenceDictionary* d = dictionary;
     const int largest = d->LargestSequence();
     for (int k = 0; k <= largest; ++k) {
         std::vector<const Sequence*> sequences;

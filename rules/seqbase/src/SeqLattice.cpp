@@ -61,7 +61,7 @@ AkCommon_820::AkStatus SequenceDictionary::buildLattice() {
 }
 
 AkCommon_820::AkStatus SequenceDictionary::getSequencesOfSize(std::vector<const Sequence*>& out, int size,
-                                                             bool onlyWithoutExtensions) {
+                                                             bool onlyWithoutExtensions) const {
     if (size < 0 || size >= fLevelCount) return AkCommon_820::AkStatus();
     try {
         const HashtableSQPair& table = *fpLevels[size];

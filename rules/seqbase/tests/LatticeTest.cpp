@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -246,15 +247,12 @@ protected:
         ASSERT_TRUE(d_.buildLattice().IsOK());
     }
 
-    std::map<std::string, int> counts_;
-    SequenceDictionary d_{5};
-};
-
-TEST_F(PrunedCustomers, LinksEqualTheStoredOneItemExtensions) {
-    for (const auto& entry : counts_) {
-        const NTSequence base = MakeNT(entry.first);
-        if (base.size() == 4) continue;
+    // The stored one-item extensions of a stored sequence, by brute force over every item and
+    // position (none for the largest level, whose extensions are not stored).
+    Pairs ExpectedPairs(const std::string& text) const {
+        const NTSequence base = MakeNT(text);
         Pairs expected;
+        if (base.size() == 4) return expected;
         for (int x = 1; x <= 10; ++x) {
             for (int p = 0; p <= 2 * base.getNSets() + 1; ++p) {
                 if (p == 2 * base.getNSets() && p > 0) continue;
@@ -263,8 +261,15 @@ TEST_F(PrunedCustomers, LinksEqualTheStoredOneItemExtensions) {
                 if (counts_.count(TextOf(extended)) != 0) expected.emplace_back(x, p);
             }
         }
-        EXPECT_EQ(PairsOf(d_, entry.first), expected) << entry.first;
+        return expected;
     }
+
+    std::map<std::string, int> counts_;
+    SequenceDictionary d_{5};
+};
+
+TEST_F(PrunedCustomers, LinksEqualTheStoredOneItemExtensions) {
+    for (const auto& entry : counts_) EXPECT_EQ(PairsOf(d_, entry.first), ExpectedPairs(entry.first)) << entry.first;
 }
 
 TEST_F(PrunedCustomers, ContainmentSearchesEqualTheBruteForce) {
@@ -407,6 +412,55 @@ TEST_F(PrunedCustomers, PredictionsEqualThePythonTranscription) {
         ++inputs;
     }
     EXPECT_GT(inputs, 1000);
+}
+
+// The value of an attribute on a line of the lattice document.
+int AttributeOf(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + name.size() + 3));
+}
+
+TEST_F(PrunedCustomers, CommittedLatticeDocumentHoldsTheBruteForceCountsAndLinks) {
+    std::ostringstream written;
+    ASSERT_TRUE(d_.ExportLatticeXML(written, 0.02).IsOK());
+    std::ifstream in(AK_TESTDATA_DIR "/pmml/sequences_lattice.xml", std::ios::binary);
+    const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.str(), committed);
+
+    std::map<int, int> items;
+    std::map<int, std::string> itemsets;
+    std::istringstream lines(committed);
+    std::string line, sequence;
+    int openItemset = -1, sequences = 0, occurrence = -1;
+    Pairs pairs;
+    auto finish = [&]() {
+        if (occurrence < 0) return;
+        ASSERT_EQ(counts_.count(sequence), 1u) << sequence;
+        EXPECT_EQ(occurrence, counts_[sequence]) << sequence;
+        EXPECT_EQ(pairs, ExpectedPairs(sequence)) << sequence;
+        ++sequences;
+        occurrence = -1;
+    };
+    while (std::getline(lines, line)) {
+        if (line.rfind("<Item ", 0) == 0) items[AttributeOf(line, "id")] = AttributeOf(line, "value");
+        if (line.rfind("<Itemset ", 0) == 0) openItemset = AttributeOf(line, "id");
+        if (line.rfind("<ItemRef ", 0) == 0) {
+            std::string& text = itemsets[openItemset];
+            text += (text.empty() ? "" : " ") + std::to_string(items.at(AttributeOf(line, "itemRef")));
+        }
+        if (line.rfind("<Sequence ", 0) == 0) {
+            finish();
+            occurrence = AttributeOf(line, "occurrence");
+            sequence.clear();
+            pairs.clear();
+        }
+        if (line.rfind("<ItemsetRef ", 0) == 0)
+            sequence += (sequence.empty() ? "" : "|") + itemsets.at(AttributeOf(line, "itemsetRef"));
+        if (line.rfind("<AdjacentItem ", 0) == 0)
+            pairs.emplace_back(items.at(AttributeOf(line, "itemRef")), AttributeOf(line, "position"));
+    }
+    finish();
+    EXPECT_EQ(sequences, static_cast<int>(counts_.size()));
 }
 
 } // namespace

@@ -104,7 +104,12 @@ public:
     AkCommon_820::AkStatus buildLattice();
     // Appends a new Sequence (the caller's; set j at time j) for every stored sequence of size
     // items, with the flag only for those without adjacent items. OK, or 60000.
-    AkCommon_820::AkStatus getSequencesOfSize(std::vector<const Sequence*>& out, int size, bool onlyWithoutExtensions);
+    AkCommon_820::AkStatus getSequencesOfSize(std::vector<const Sequence*>& out, int size,
+                                              bool onlyWithoutExtensions) const;
+    // Writes the lattice document ("SequentialAssociationLattice") of every stored sequence of
+    // levels 0 to LargestSequence() with its count and adjacent items; minimumSupport is the
+    // larger of minSupport and supportLevel. Always OK.
+    AkCommon_820::AkStatus ExportLatticeXML(std::ostream& out, double supportLevel) const;
 
     // The stored sequences that contain the query (anywhere, at their beginning, at their end),
     // reached through the adjacent items with a count of at least minCount, and inserted into out
