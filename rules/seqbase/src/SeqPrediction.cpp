@@ -175,7 +175,7 @@ AkCommon_820::AkStatus SequenceDictionary::GetFutureItems(std::vector<SeqConsequ
 AkCommon_820::AkStatus SequenceDictionary::GetRules(std::vector<SeqAssociationRule>& rules, double lowestSupport,
                                                     double highestSupport, double lowestConfidence,
                                                     double highestConfidence, double lowestCause, double highestCause,
-                                                    char sortKey, bool maximalOnly) {
+                                                    char sortKey, bool maximalOnly) const {
     const double total = CountOfEmpty();
     // The support bounds as whole counts: the smallest not below the lowest, the largest not
     // above the highest, each tolerating rounding noise.

@@ -1,3 +1,4 @@
+#include "SchemaLint.h"
 #include "SeqTestSupport.h"
 #include "seqbase/SeqXMLTags.h"
 #include "seqbase/SequenceDictionary.h"
@@ -78,6 +79,55 @@ TEST(LatticeDocument, OnlyTheEmptySequenceAndSupportBounds) {
     b.reduceAll(5);  // minSupport 0.05
     EXPECT_NE(Document(a, 0.05).find("minimumSupport=\"0.05\""), std::string::npos);
     EXPECT_NE(Document(b, 0.02).find("minimumSupport=\"0.05\""), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+class RulesDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Counter(d_, "")->setCount(10);
+        for (const auto& e : std::vector<std::pair<std::string, int>>{
+                 {"1", 6}, {"2", 5}, {"3", 4}, {"1|2", 3}, {"1|3", 2}, {"1 2", 2}})
+            Add(d_, e.first, 0, 0, e.second);
+        ASSERT_TRUE(d_.buildLattice().IsOK());
+        d_.setSlidingWindow(2.5);
+        d_.setMinGap(0);
+        d_.setMaxGap(7);
+    }
+    std::string Document(char key) {
+        std::ostringstream out;
+        EXPECT_TRUE(d_.ExportRulesXML(out, 0, 1, 0, 1, 0, 1, 3, 1.5, key, false).IsOK());
+        return out.str();
+    }
+    SequenceDictionary d_{4};
+};
+
+TEST_F(RulesDocument, TenCustomersMatchTheGolden) {
+    EXPECT_EQ(Document('C'), ReadFile(AK_SOURCE_TESTS_DIR "/data/seqbase_rules_ten.xml"));
+}
+
+TEST_F(RulesDocument, ValidatesAgainstThePmmlSchema) {
+    const std::string xmllint = aktest::FindXmllint();
+    if (xmllint.empty()) GTEST_SKIP() << "no xmllint";
+    const std::string schema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-3-2.xsd";
+    for (char key : {'A', 'C', 'S'}) {
+        const aktest::LintResult lint = aktest::Validate(xmllint, schema, Document(key));
+        EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    }
+}
+
+TEST_F(RulesDocument, NoRulesAndCancel) {
+    const std::string none = Document('X');
+    EXPECT_NE(none.find("name=\"numberOfRules\" value=\"0\""), std::string::npos);
+    for (const char* element : {"<Item ", "<Itemset ", "<Sequence ", "<SequenceRule "})
+        EXPECT_EQ(none.find(element), std::string::npos) << element;
+    d_.setCancel();
+    std::ostringstream out;
+    EXPECT_EQ(d_.ExportRulesXML(out, 0, 1, 0, 1, 0, 1, 3, 1.5, 'C', false).GetErrorCode(), 1);
+    EXPECT_EQ(out.str(), "");
 }
 
 } // namespace

@@ -139,7 +139,14 @@ public:
     // largest first. OK, 1 when cancelled, or 60000; nothing is appended unless OK.
     AkCommon_820::AkStatus GetRules(std::vector<SeqAssociationRule>& rules, double lowestSupport, double highestSupport,
                                     double lowestConfidence, double highestConfidence, double lowestCause,
-                                    double highestCause, char sortKey, bool maximalOnly);
+                                    double highestCause, char sortKey, bool maximalOnly) const;
+    // Generates the rules as GetRules does and writes them as a PMML 3.2 SequenceModel document
+    // with the items, item sets and sequences they use. Returns GetRules' status; the stream is
+    // written only when it is OK.
+    AkCommon_820::AkStatus ExportRulesXML(std::ostream& out, double lowestSupport, double highestSupport,
+                                          double lowestConfidence, double highestConfidence, double lowestCause,
+                                          double highestCause, int maxItemsPerTransaction,
+                                          double avgItemsPerTransaction, char sortKey, bool maximalOnly) const;
     // The largest whole count not above maxCount, tolerating rounding noise below an integer.
     static long long HighestCountWithin(double maxCount);
 
