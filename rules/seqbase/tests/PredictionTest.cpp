@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,30 @@ TEST(Rules, MaximalOnlyMissingPartsAndMissingCounters) {
     d.addSequence(bare.sets(), bare.n(), nullptr);
     EXPECT_EQ(d.GetRules(rules, 0, 1, 0, 1, 0, 1, 'S', false).GetErrorCode(), SeqStatus::kNoMemory);
     EXPECT_TRUE(rules.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TenCustomers, TheInterfaceAnswersAsTheDictionary) {
+    SequenceSemiLattice& lattice = d_;
+    EXPECT_EQ(lattice.NumberOfSequences(), 7);
+    EXPECT_EQ(lattice.LargestSequence(), 2);
+    EXPECT_EQ(lattice.CountSequencesOfSize(2), 3);
+    EXPECT_EQ(lattice.CountSequencesBiggerThan(1), 6);
+    std::vector<SeqAssociationRule> rules;
+    EXPECT_TRUE(lattice.GetRules(rules, 0, 1, 0, 1, 0, 1, 'S', false).IsOK());
+    EXPECT_EQ(rules.size(), 2u);
+    std::vector<SeqConsequentDescriptor> out;
+    const Sequence one = MakeSequence("1");
+    EXPECT_TRUE(lattice.GetFutureItems(out, &one, 5, true).IsOK());
+    EXPECT_TRUE(lattice.GetCurrentItems(out, &one, 5).IsOK());
+    EXPECT_EQ(out.size(), 3u);
+    std::set<Sequence*> found;
+    EXPECT_TRUE(lattice.FindSequencesEnding(&one, found, 0, 100).IsOK());
+    EXPECT_EQ(found.size(), 2u);
+    for (Sequence* s : found) delete s;
 }
 
 } // namespace

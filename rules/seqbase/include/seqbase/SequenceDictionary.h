@@ -9,6 +9,7 @@
 #include "seqbase/SeqDictionarySettings.h"
 #include "seqbase/SeqRules.h"
 #include "seqbase/Sequence.h"
+#include "seqbase/SequenceSemiLattice.h"
 #include "statbase/core/AkStatus.h"
 
 #include <iosfwd>
@@ -30,7 +31,7 @@ private:
     int fDirection;
 };
 
-class SequenceDictionary {
+class SequenceDictionary final : public SequenceSemiLattice {
 public:
     // Default settings with the given level count. DictionaryFailure for a level count outside
     // 1..32 or when memory runs out.
@@ -43,7 +44,7 @@ public:
     SequenceDictionary();
     SequenceDictionary(const SequenceDictionary&) = delete;
     SequenceDictionary& operator=(const SequenceDictionary&) = delete;
-    ~SequenceDictionary();
+    ~SequenceDictionary();  // not virtual: never destroyed through the interface
 
     // Builds the storage (releasing any earlier one). DictionaryFailure for unusable settings or
     // when memory runs out.
@@ -68,10 +69,10 @@ public:
     void remove(int** sets, int n);
     void remove(NTSequence* key);
 
-    int CountSequencesOfSize(int k) const;
-    int NumberOfSequences() const;
+    int CountSequencesOfSize(int k) const override;
+    int NumberOfSequences() const override;
     // Largest k with levels 1..k all non-empty.
-    int LargestSequence() const;
+    int LargestSequence() const override;
 
     // Removes entries created after the ordinal and folds maxMissed into count for the others.
     AkCommon_820::AkStatus dropAfter(int ordinal);
@@ -109,18 +110,18 @@ public:
     // Writes the lattice document ("SequentialAssociationLattice") of every stored sequence of
     // levels 0 to LargestSequence() with its count and adjacent items; minimumSupport is the
     // larger of minSupport and supportLevel. Always OK.
-    AkCommon_820::AkStatus ExportLatticeXML(std::ostream& out, double supportLevel) const;
+    AkCommon_820::AkStatus ExportLatticeXML(std::ostream& out, double supportLevel) const override;
 
     // The stored sequences that contain the query (anywhere, at their beginning, at their end),
     // reached through the adjacent items with a count of at least minCount, and inserted into out
     // (as new Sequences, the caller's) when their count is at most maxCount. Always OK.
-    AkCommon_820::AkStatus FindSequences(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount);
+    AkCommon_820::AkStatus FindSequences(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount) override;
     AkCommon_820::AkStatus FindSequencesBeginning(const Sequence* query, std::set<Sequence*>& out, int minCount,
-                                                  int maxCount);
+                                                  int maxCount) override;
     AkCommon_820::AkStatus FindSequencesEnding(const Sequence* query, std::set<Sequence*>& out, int minCount,
-                                               int maxCount);
+                                               int maxCount) override;
     // Stored sequences of k or more items, on levels k to LargestSequence().
-    int CountSequencesBiggerThan(int k) const;
+    int CountSequencesBiggerThan(int k) const override;
     // The stored sequences found in the input without its last t sets that end in its last
     // considered set, grown backwards by the greedy match; appended to out as new objects (the
     // caller's). Always OK.
@@ -128,25 +129,25 @@ public:
 
     // Items that complete the input's last set, best first, at most maxItems appended to out.
     // A null or empty input gives the prior predictions of the one-item sequences. OK, or 60000.
-    AkCommon_820::AkStatus GetCurrentItems(std::vector<SeqConsequentDescriptor>& out, const Sequence* input, int maxItems);
+    AkCommon_820::AkStatus GetCurrentItems(std::vector<SeqConsequentDescriptor>& out, const Sequence* input, int maxItems) override;
     // Items of a later set, predicted from the input's end and (unless onlyFromEnd) from every
     // earlier point without the items bought after it. OK, 1 when cancelled (nothing
     // appended), or 60000.
     AkCommon_820::AkStatus GetFutureItems(std::vector<SeqConsequentDescriptor>& out, const Sequence* input, int maxItems,
-                                          bool onlyFromEnd);
+                                          bool onlyFromEnd) override;
     // The rules (all sets but the last => the last set) of the stored sequences of two or more
     // sets within the bounds, sorted by the key ('A' cause, 'C' confidence, 'S' support), the
     // largest first. OK, 1 when cancelled, or 60000; nothing is appended unless OK.
     AkCommon_820::AkStatus GetRules(std::vector<SeqAssociationRule>& rules, double lowestSupport, double highestSupport,
                                     double lowestConfidence, double highestConfidence, double lowestCause,
-                                    double highestCause, char sortKey, bool maximalOnly) const;
+                                    double highestCause, char sortKey, bool maximalOnly) const override;
     // Generates the rules as GetRules does and writes them as a PMML 3.2 SequenceModel document
     // with the items, item sets and sequences they use. Returns GetRules' status; the stream is
     // written only when it is OK.
     AkCommon_820::AkStatus ExportRulesXML(std::ostream& out, double lowestSupport, double highestSupport,
                                           double lowestConfidence, double highestConfidence, double lowestCause,
                                           double highestCause, int maxItemsPerTransaction,
-                                          double avgItemsPerTransaction, char sortKey, bool maximalOnly) const;
+                                          double avgItemsPerTransaction, char sortKey, bool maximalOnly) const override;
     // The largest whole count not above maxCount, tolerating rounding noise below an integer.
     static long long HighestCountWithin(double maxCount);
 
