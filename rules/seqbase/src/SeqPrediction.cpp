@@ -1,0 +1,239 @@
+// Item prediction and rule generation over the built lattice.
+
+#include "seqbase/SeqExceptions.h"
+#include "seqbase/SeqStatus.h"
+#include "seqbase/SequenceDictionary.h"
+#include "statbase/core/AkPower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+
+namespace SEQUENCE_NAMESPACE_800 {
+
+namespace {
+
+// Units of 2^-52 within which a count bound counts as a whole number.
+constexpr double kWholeCountTolerance = 100.0;
+
+using BestPerItem = std::map<int, SeqConsequentDescriptor>;
+
+// Keeps the candidate when it beats the item's entry: higher confidence, or equal confidence
+// and higher support.
+void Offer(BestPerItem& best, const SeqConsequentDescriptor& candidate) {
+    auto found = best.find(candidate.GetItem());
+    if (found == best.end()) {
+        best.emplace(candidate.GetItem(), candidate);
+        return;
+    }
+    SeqConsequentDescriptor& entry = found->second;
+    if (candidate.GetConfidence() > entry.GetConfidence() ||
+        (candidate.GetConfidence() == entry.GetConfidence() && candidate.GetSupport() > entry.GetSupport())) {
+        if (candidate.GetConfidence() > entry.GetConfidence()) entry.SetConfidence(candidate.GetConfidence());
+        entry.SetSupport(candidate.GetSupport());
+        entry.SetCause(candidate.GetCause());
+    }
+}
+
+// Sorts the descriptors (in ascending item order) best first and appends the first maxItems.
+void Finish(std::vector<SeqConsequentDescriptor> list, std::vector<SeqConsequentDescriptor>& out, int maxItems) {
+    std::stable_sort(list.begin(), list.end(), greaterConfidence);
+    if (maxItems <= 0) return;
+    const std::size_t n = std::min(static_cast<std::size_t>(maxItems), list.size());
+    out.insert(out.end(), list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void Finish(const BestPerItem& best, std::vector<SeqConsequentDescriptor>& out, int maxItems) {
+    std::vector<SeqConsequentDescriptor> list;
+    list.reserve(best.size());
+    for (const auto& entry : best) list.push_back(entry.second);
+    Finish(std::move(list), out, maxItems);
+}
+
+// Owns the matched sub-sequences of one search.
+struct Matched {
+    std::vector<NTSequence*> fv;
+    ~Matched() {
+        for (NTSequence* s : fv) delete s;
+    }
+};
+
+// The sequence of the key with every set at time 0.
+Sequence AtTimeZero(const NTSequence& key) {
+    Sequence sequence(key.getNSets());
+    TimedItemSet set;
+    int items[kMaxItems];
+    for (int s = 0; s < key.getNSets(); ++s) {
+        key.getSetAsArray(s, items);
+        set.AddAllItems(items, key.getSizeOfSet(s), 0.0);
+        sequence.AddTimedItemSet(&set);
+    }
+    return sequence;
+}
+
+bool Holds(const TimedItemSet& set, int item) { return std::binary_search(set.Begin(), set.End(), item); }
+
+} // namespace
+
+long long SequenceDictionary::HighestCountWithin(double maxCount) {
+    if (!(maxCount < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    if (maxCount < static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<long long>::min();
+    const long long below = static_cast<long long>(std::floor(maxCount));
+    if (ReVero_820::AkPower::AlmostEqual(maxCount, static_cast<double>(below + 1), kWholeCountTolerance)) return below + 1;
+    return below;
+}
+
+void SequenceDictionary::OfferExtension(std::map<int, SeqConsequentDescriptor>& best, const NTSequence& matched,
+                                        const SequenceCounter& counter, int item, int position) {
+    if (matched.size() + 1 >= fLevelCount) return;
+    const NTSequence extension(matched, item, position);
+    const SequenceCounter* stored = getDescriptor(&extension);
+    if (stored == nullptr) return;
+    int single[2] = {1, item};
+    const NTSequence alone(single);
+    const SequenceCounter* itemCounter = getDescriptor(&alone);
+    const double c = static_cast<double>(stored->getCount());
+    Offer(best, SeqConsequentDescriptor(item, c / CountOfEmpty(), c / static_cast<double>(counter.getCount()),
+                                        itemCounter == nullptr ? 0.0 : c / static_cast<double>(itemCounter->getCount())));
+}
+
+double SequenceDictionary::CountOfEmpty() const {
+    const NTSequence emptyKey;
+    const SequenceCounter* empty = getDescriptor(&emptyKey);
+    return empty == nullptr ? 0.0 : static_cast<double>(empty->getCount());
+}
+
+AkCommon_820::AkStatus SequenceDictionary::PriorItems(std::vector<SeqConsequentDescriptor>& out, int maxItems) const {
+    try {
+        const double n = CountOfEmpty();
+        std::vector<SeqConsequentDescriptor> list;
+        if (fLevelCount > 1) {
+            const HashtableSQPair& level1 = *fpLevels[1];
+            for (HashtableSQPair::const_iterator it = level1.begin(); it != level1.end(); ++it) {
+                if (it->counter == nullptr) continue;
+                const double support = static_cast<double>(it->counter->getCount()) / n;
+                list.emplace_back(it->sequence->getItems()[0], support, support, 1.0);
+            }
+        }
+        Finish(std::move(list), out, maxItems);
+    } catch (const std::bad_alloc&) {
+        return SeqStatus::Error(SeqStatus::kNoMemory);
+    }
+    return AkCommon_820::AkStatus();
+}
+
+AkCommon_820::AkStatus SequenceDictionary::GetCurrentItems(std::vector<SeqConsequentDescriptor>& out,
+                                                           const Sequence* input, int maxItems) {
+    if (input == nullptr || input->Length() == 0) return PriorItems(out, maxItems);
+    Matched matched;
+    getSubsequencesInSequence(matched.fv, input, 0);
+    if (matched.fv.empty()) return AkCommon_820::AkStatus();
+    const TimedItemSet& last = (*input)[input->Length() - 1];
+    BestPerItem best;
+    for (const NTSequence* s : matched.fv) {
+        const SequenceCounter* counter = getDescriptor(s);
+        if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
+        const int joinsLast = 2 * s->getNSets() - 2;
+        for (const auto& pair : *counter->getAdjacentItems()) {
+            if (pair.second != joinsLast || Holds(last, pair.first)) continue;
+            OfferExtension(best, *s, *counter, pair.first, joinsLast);
+        }
+    }
+    Finish(best, out, maxItems);
+    return AkCommon_820::AkStatus();
+}
+
+AkCommon_820::AkStatus SequenceDictionary::GetFutureItems(std::vector<SeqConsequentDescriptor>& out,
+                                                          const Sequence* input, int maxItems, bool onlyFromEnd) {
+    if (input == nullptr || input->Length() == 0) return PriorItems(out, maxItems);
+    const int length = input->Length();
+    BestPerItem best;
+    for (int t = 0; t < (onlyFromEnd ? 1 : length); ++t) {
+        if (fCancelled) return SeqStatus::Error(SeqStatus::kCancelled);
+        Matched matched;
+        getSubsequencesInSequence(matched.fv, input, t);
+        for (const NTSequence* s : matched.fv) {
+            const SequenceCounter* counter = getDescriptor(s);
+            if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
+            const int newLast = 2 * s->getNSets() + 1;
+            for (const auto& pair : *counter->getAdjacentItems()) {
+                if (pair.second != newLast) continue;
+                // Items bought after this point are not predicted from it.
+                bool later = false;
+                for (int set = length - t; set < length && !later; ++set) later = Holds((*input)[set], pair.first);
+                if (!later) OfferExtension(best, *s, *counter, pair.first, newLast);
+            }
+        }
+    }
+    Finish(best, out, maxItems);
+    return AkCommon_820::AkStatus();
+}
+
+AkCommon_820::AkStatus SequenceDictionary::GetRules(std::vector<SeqAssociationRule>& rules, double lowestSupport,
+                                                    double highestSupport, double lowestConfidence,
+                                                    double highestConfidence, double lowestCause, double highestCause,
+                                                    char sortKey, bool maximalOnly) const {
+    const double total = CountOfEmpty();
+    // The support bounds as whole counts: the smallest not below the lowest, the largest not
+    // above the highest, each tolerating rounding noise.
+    const long long lowestCount = CountThreshold(lowestSupport * total);
+    const long long highestCount = HighestCountWithin(highestSupport * total);
+    const int largest = LargestSequence();
+    std::vector<SeqAssociationRule> made;
+    try {
+        std::vector<int> items;
+        for (int k = 2; k <= largest; ++k) {
+            if (fCancelled) return SeqStatus::Error(SeqStatus::kCancelled);
+            const HashtableSQPair& table = *fpLevels[k];
+            for (HashtableSQPair::const_iterator it = table.begin(); it != table.end(); ++it) {
+                const SequenceCounter* counter = it->counter;
+                if (counter == nullptr) return SeqStatus::Error(SeqStatus::kNoMemory);
+                const long long c = counter->getCount();
+                if (c < lowestCount || c > highestCount) continue;
+                if (maximalOnly && counter->getNAdjacent() > 0) continue;
+                const NTSequence& key = *it->sequence;
+                const int sets = key.getNSets();
+                if (sets < 2) continue;
+                // A: every set but the last; C: the last set. A sequence whose parts are not
+                // stored has nothing to divide by and gives no rule.
+                const int lastSize = key.getSizeOfSet(sets - 1);
+                NTSequence antecedent;
+                antecedent = key;
+                for (int i = 0; i < lastSize; ++i) antecedent.removeItem(antecedent.size() - 1, &antecedent);
+                const SequenceCounter* a = getDescriptor(&antecedent);
+                if (a == nullptr || a->getCount() == 0) continue;
+                const double confidence = static_cast<double>(c) / static_cast<double>(a->getCount());
+                if (!(lowestConfidence <= confidence && confidence <= highestConfidence)) continue;
+                items.assign(static_cast<std::size_t>(lastSize) + 1, lastSize);
+                key.getSetAsArray(sets - 1, items.data() + 1);
+                int* consequentSets[1] = {items.data()};
+                const NTSequence consequent(consequentSets, 1);
+                const SequenceCounter* cc = getDescriptor(&consequent);
+                if (cc == nullptr || cc->getCount() == 0) continue;
+                const double cause = static_cast<double>(c) / static_cast<double>(cc->getCount());
+                if (!(lowestCause <= cause && cause <= highestCause)) continue;
+                made.emplace_back(AtTimeZero(antecedent), AtTimeZero(consequent), static_cast<double>(c) / total,
+                                  confidence, cause, 1);
+            }
+        }
+        if (made.empty() || (sortKey != 'A' && sortKey != 'C' && sortKey != 'S')) return AkCommon_820::AkStatus();
+        std::vector<std::pair<double, std::size_t>> order;
+        order.reserve(made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const SeqAssociationRule& r = made[i];
+            const double v = sortKey == 'A' ? r.GetCause() : sortKey == 'C' ? r.GetConfidence() : r.GetSupport();
+            order.emplace_back(1.0 - v, i);
+        }
+        std::sort(order.begin(), order.end());
+        rules.reserve(rules.size() + made.size());
+        for (const auto& entry : order) rules.push_back(made[entry.second]);
+    } catch (const std::bad_alloc&) {
+        return SeqStatus::Error(SeqStatus::kNoMemory);
+    }
+    return AkCommon_820::AkStatus();
+}
+
+} // namespace SEQUENCE_NAMESPACE_800

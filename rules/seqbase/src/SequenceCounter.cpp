@@ -1,0 +1,85 @@
+#include "seqbase/SequenceCounter.h"
+
+#include "seqbase/SeqExceptions.h"
+
+#include <new>
+#include <ostream>
+
+namespace SEQUENCE_NAMESPACE_800 {
+
+namespace {
+constexpr int kGapPrecision = 2;
+} // namespace
+
+void StatsBucket::InitialGap(double gap) {
+    fNOfGaps = 1.0;
+    fSumOfGaps = gap;
+    fMinOfGaps = gap;
+    fMaxOfGaps = gap;
+}
+
+void StatsBucket::UpdateGap(double gap) {
+    fNOfGaps += 1.0;
+    fSumOfGaps += gap;
+    if (gap < fMinOfGaps) fMinOfGaps = gap;
+    if (gap > fMaxOfGaps) fMaxOfGaps = gap;
+}
+
+double StatsBucket::GetMeanOfGaps() const { return fNOfGaps == 0.0 ? 0.0 : fSumOfGaps / fNOfGaps; }
+
+SequenceCounter::SequenceCounter(int ordinalOfEntry, int count, StatsBucket* bucket)
+    : fCount(count), fOrdinalOfEntry(ordinalOfEntry), fMaxMissed(0), fpStatsBucket(bucket), fpAdjacentItems(nullptr) {}
+
+SequenceCounter::~SequenceCounter() {
+    delete fpStatsBucket;
+    delete fpAdjacentItems;
+}
+
+void SequenceCounter::setStatsBucket(StatsBucket* bucket) {
+    if (bucket == fpStatsBucket) return;
+    delete fpStatsBucket;
+    fpStatsBucket = bucket;
+}
+
+void SequenceCounter::setAdjacentItems(AdjacencySet* items) {
+    if (items == fpAdjacentItems) return;
+    delete fpAdjacentItems;
+    fpAdjacentItems = items;
+}
+
+int SequenceCounter::getNAdjacent() const {
+    return fpAdjacentItems == nullptr ? 0 : static_cast<int>(fpAdjacentItems->size());
+}
+
+void SequenceCounter::addAdjacentItem(int item, int position) {
+    try {
+        if (fpAdjacentItems == nullptr) fpAdjacentItems = new AdjacencySet;
+        fpAdjacentItems->insert(std::make_pair(item, position));
+    } catch (const std::bad_alloc&) {
+        throw SeqExceptions::DictionaryFailure();
+    }
+}
+
+void SequenceCounter::clearAdjacentItems() {
+    if (fpAdjacentItems != nullptr) fpAdjacentItems->clear();
+}
+
+void SequenceCounter::display(std::ostream& os, bool withAdjacency) const {
+    os << " count " << fCount << " ordinalOfEntry " << fOrdinalOfEntry << " max missed " << fMaxMissed << "\n";
+    if (fpStatsBucket != nullptr) {
+        os.precision(kGapPrecision);
+        os << " Occurrences " << fpStatsBucket->GetNOfGaps() << "\n";
+        if (fpStatsBucket->GetSumOfGaps() > 0.0) {
+            os << " mean " << fpStatsBucket->GetMeanOfGaps() << "\n min " << fpStatsBucket->GetMinOfGaps() << "\n max "
+               << fpStatsBucket->GetMaxOfGaps() << "\n";
+        }
+    }
+    if (fpAdjacentItems != nullptr && withAdjacency) {
+        os << "Adjacent list " << "{";
+        for (const auto& pair : *fpAdjacentItems) os << "(item " << pair.first << " position " << pair.second << ")\n";
+        os << "}End Adjacent list " << "\n";
+    }
+    os.flush();
+}
+
+} // namespace SEQUENCE_NAMESPACE_800

@@ -1,0 +1,2 @@
+// The counting allocation functions of this test binary.
+#include "CountingOperatorNew.h"
