@@ -101,10 +101,11 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
     handlers.SetInputs(inputs);
     if (inputs.empty()) RaiseMessage(VlmMessageId::kMissingPredictor);
 
-    handlers.SetCaseIDVar(!handlers.IsMiningBuildTaskExist() || handlers.IsNeedCreateMBT()
-                              ? std::string(KnnParserHandlers::kIndexField)
-                              : std::string());
-    handlers.SetFocalVar(inputs.front());
+    // The builder leaves its focal field out of the distances, so a generated build task names
+    // the added case index, never an input.
+    const bool generated = !handlers.IsMiningBuildTaskExist() || handlers.IsNeedCreateMBT();
+    handlers.SetCaseIDVar(generated ? std::string(KnnParserHandlers::kIndexField) : std::string());
+    handlers.SetFocalVar(generated ? std::string(KnnParserHandlers::kIndexField) : inputs.front());
 
     if (DOMElement* measure = BaseTranslator::GetChildByTag(model, "ComparisonMeasure")) {
         const std::string kind = Text(BaseTranslator::GetAttributeForced(measure, "kind"));

@@ -142,7 +142,9 @@ bool KNNScoreModel::GetRecordFromScoreCase(const ScoreCaseRecord* record, const 
     for (int v = 0; v < n; ++v) {
         const std::string& name = fvVarNames[v];
         if (v == 0 && name == kIndexField) {
-            fRecord[v] = fCaseIndex;
+            // A case with an index leaves out the training case of that index when it lies at
+            // distance 0, so the scored case goes without one.
+            fRecord[v] = AkMV::Missing();
             continue;
         }
         const ScoreValue* value = record->Get(name);

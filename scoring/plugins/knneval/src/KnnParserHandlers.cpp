@@ -153,7 +153,8 @@ void KnnParserHandlers::WriteBuildTask() {
     parameter("TempFileDir", "string", ".\\temp");
     line(13, "<Parameter name=\"target\">");
     line(17, "<ListValue>");
-    line(21, "<Value value=\"" + XMLUtil::Escape(fTarget) + "\" />");
+    // A model without target names none: the builder refuses an empty field name.
+    if (!fTarget.empty()) line(21, "<Value value=\"" + XMLUtil::Escape(fTarget) + "\" />");
     line(17, "</ListValue>");
     line(13, "</Parameter>");
     line(13, "<Parameter name=\"inputs\">");

@@ -61,7 +61,6 @@ private:
     std::string fCaseLabelName;
     const AkXML_820::IAkEncoder* fpCaseLabelEncoder = nullptr;
     bool fDerivedPredictors = false;
-    int fCaseIndex = 1;
 
     // Reused per record.
     AkCommon_820::Record fRecord{0};
