@@ -149,6 +149,16 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
     }
 }
 
+// The builder's own document: its models lie in the top-level extension with the training data
+// in "originalData", and its build task is complete, so it is copied and nothing is generated.
+bool IsBuilderDocument(const DOMElement* root) {
+    DOMElement* node = const_cast<DOMElement*>(root);
+    if (BaseTranslator::GetChildByTag(node, "NearestNeighborModel") != nullptr) return false;
+    DOMElement* task = BaseTranslator::GetChildByTag(node, "MiningBuildTask");
+    DOMElement* extension = task != nullptr ? BaseTranslator::GetChildByTag(task, "Extension") : nullptr;
+    return extension != nullptr && BaseTranslator::GetChildByTag(extension, "Parameters") != nullptr;
+}
+
 } // namespace
 
 void KNNSax2Reader::Inspect(std::istream& in, KnnParserHandlers*& handlers, const std::string& encoding,
@@ -169,7 +179,7 @@ void KNNSax2Reader::Inspect(std::istream& in, KnnParserHandlers*& handlers, cons
     handlers = new KnnParserHandlers(encoding, XMLFormatter::UnRep_CharRef, prefix);
     fSettingsName = handlers->GetXmlFileName();
     fDataName = handlers->GetDataFileName();
-    if (atLeast41) ReadModelSettings(root, *handlers);
+    if (atLeast41 && !IsBuilderDocument(root)) ReadModelSettings(root, *handlers);
 }
 
 bool KNNSax2Reader::open(std::istream& in, const std::string& encoding, const std::string& prefix) {
