@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +229,99 @@ TEST_F(Conversion, AnExternalEntityIsNeverLoaded) {
     ::unlink(path);
     EXPECT_EQ(ReadAll(fReader.GetDataFileName()).find("SECRET"), std::string::npos);
     EXPECT_EQ(ReadAll(fReader.GetXmlFileName()).find("SECRET"), std::string::npos);
+}
+
+// A 4.0 document: nothing generated, the dictionaries copied unchanged, the rows not read.
+TEST_F(Conversion, OlderVersionCopiesTheDictionaries) {
+    std::string document = Replace(kInline, "version=\"4.1\"", "version=\"4.0\"");
+    document = Replace(document, "<NearestNeighborModel ", "<MiningBuildTask><Extension><Parameters/></Extension></MiningBuildTask><NearestNeighborModel ");
+    ASSERT_TRUE(Open(document));
+    const std::string expected =
+        Head() + R"(<DataDictionary numberOfFields="3"><DataField name="x" optype="continuous" dataType="double"><Interval closure="closedClosed" leftMargin="0" rightMargin="10"></Interval></DataField>)"
+        "\n  " R"(<DataField name="y" optype="continuous" dataType="double"></DataField>)"
+        R"(<DataField name="s" optype="categorical" dataType="string"><Value value="a&amp;b"></Value><Value value="c"></Value></DataField>)"
+        R"(</DataDictionary><MiningBuildTask><Extension><Parameters></Parameters></Extension></MiningBuildTask>)";
+    EXPECT_EQ(ReadAll(fReader.GetXmlFileName()), expected);
+    EXPECT_EQ(ReadAll(fReader.GetDataFileName()), "");
+}
+
+// Version 4.2 counts as 4.1 or later in both passes.
+TEST_F(Conversion, LaterVersionIsReadAs41) {
+    ASSERT_TRUE(Open(Replace(kInline, "version=\"4.1\"", "version=\"4.2\"")));
+    EXPECT_NE(ReadAll(fReader.GetXmlFileName()).find(" <MiningBuildTask>\n"), std::string::npos);
+    EXPECT_EQ(ReadAll(fReader.GetDataFileName()), "1;1.5;2;a&b\n2;3;.;c\n3;a\\;b\\\\c;.;c\n");
+}
+
+// A 4.1 document with its own build task: the task is copied, no index field is added and the
+// rows hold the values only; only the first model's rows are written.
+TEST_F(Conversion, CopiedBuildTaskAndSecondModel) {
+    const std::string task =
+        R"(<MiningBuildTask><Extension name="s"><Parameters><Parameter name="CaseIDVar" value="x"/></Parameters></Extension></MiningBuildTask>)";
+    std::string document = Replace(kInline, "<DataDictionary ", task + "<DataDictionary ");
+    const size_t model = document.find("<NearestNeighborModel ");
+    const size_t end = document.find("</NearestNeighborModel>") + std::string("</NearestNeighborModel>").size();
+    document.insert(end, document.substr(model, end - model));
+    ASSERT_TRUE(Open(document));
+    const std::string settings = ReadAll(fReader.GetXmlFileName());
+    EXPECT_EQ(settings.find("$CNT_Index"), std::string::npos);
+    EXPECT_NE(settings.find(R"(<MiningBuildTask><Extension name="s"><Parameters><Parameter name="CaseIDVar" value="x"></Parameter></Parameters></Extension></MiningBuildTask><DataDictionary numberOfFields="3">)"),
+              std::string::npos)
+        << settings;
+    EXPECT_EQ(ReadAll(fReader.GetDataFileName()), "1.5;2;a&b\n3;.;c\na\\;b\\\\c;.;c\n");
+    EXPECT_EQ(fReader.GetVarNames(), (std::vector<std::string>{"x", "y", "s"}));
+}
+
+// A build task without Parameters is replaced: its tags go, its text stays.
+TEST_F(Conversion, IncompleteBuildTaskIsReplaced) {
+    ASSERT_TRUE(Open(Replace(kInline, "<DataDictionary ", "<MiningBuildTask>\n<Extension/>\n</MiningBuildTask><DataDictionary ")));
+    const std::string settings = ReadAll(fReader.GetXmlFileName());
+    EXPECT_NE(settings.find(" </MiningBuildTask>\n\n\n<DataDictionary numberOfFields=\"4\">"), std::string::npos) << settings;
+    EXPECT_EQ(ReadAll(fReader.GetDataFileName()).substr(0, 2), "1;");
+}
+
+// The builder's raw-data table: the case identifier column and value go, escaped values stay
+// escaped, indentation around the texts is trimmed, and text split by the parser is joined.
+TEST_F(Conversion, RawDataTable) {
+    const std::string document =
+        R"(<?xml version="1.0"?><PMML version="3.2"><Header/>)" + kDictionary +
+        R"(<Extension name="VORN Models"><NearestNeighborModels><SimpleTable name="originalData"><RowNames/>)"
+        "<ColumnNames>ID;x;y;s\t\t</ColumnNames>\n"
+        "<Row>1;1.5;2;a&amp;b</Row>\n\t<Row>2;3;4;c\\;d\\\\e\t\t</Row>\n<Row>3;5<![CDATA[.5;6;c]]></Row>"
+        R"(</SimpleTable></NearestNeighborModels></Extension></PMML>)";
+    ASSERT_TRUE(Open(document));
+    EXPECT_EQ(ReadAll(fReader.GetDataFileName()), "1.5;2;a&b\n3;4;c\\;d\\\\e\n5.5;6;c\n");
+    EXPECT_EQ(fReader.GetVarNames(), (std::vector<std::string>{"x", "y", "s"}));
+    EXPECT_EQ(ReadAll(fReader.GetXmlFileName()).substr(ReadAll(fReader.GetXmlFileName()).size() - 8), "\n</PMML>");
+}
+
+TEST(KNNTempFile, TwoThreadsGetDistinctPrivateFiles) {
+    std::vector<std::string> names[2];
+    auto make = [](std::vector<std::string>& out) {
+        for (int i = 0; i < 50; ++i) {
+            std::string name;
+            std::FILE* file = KNNMakeTempFile(std::string(), "knn", "dat", name);
+            if (file != nullptr) std::fclose(file);
+            out.push_back(name);
+        }
+    };
+    std::thread a(make, std::ref(names[0])), b(make, std::ref(names[1]));
+    a.join();
+    b.join();
+    std::set<std::string> all;
+    for (const auto& list : names)
+        for (const std::string& name : list) {
+            EXPECT_FALSE(name.empty());
+            struct stat info;
+            EXPECT_EQ(::lstat(name.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            all.insert(name);
+            KNNRemoveTempFile(name);
+        }
+    EXPECT_EQ(all.size(), 100u);
+    std::string name;
+    EXPECT_EQ(KNNMakeTempFile("/nonexistent-dir/", "knn", "dat", name), nullptr);
+    EXPECT_EQ(name, "");
 }
 
 } // namespace
