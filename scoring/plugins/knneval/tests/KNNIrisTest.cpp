@@ -230,6 +230,11 @@ TEST_F(KNNIris, StatusesAndResultObjects) {
     textual.Add("Sepal.Length", new StringValue("5.1"));
     for (int f = 1; f < 4; ++f) textual.Add(kFields[f], new NumericValue(fQueries[0][f]));
     EXPECT_EQ(model->GetScore(&textual, result, false).GetErrorCode(), KNNStatus::kScoreFailed);
+    std::ostringstream display;
+    model->Display(display);
+    EXPECT_EQ(display.str().rfind("\nBegin display of NearestNeighbor Model.\n", 0), 0u);
+    EXPECT_NE(display.str().find("KNNAlgorithm display start"), std::string::npos);
+    EXPECT_NE(display.str().find("End display of NearestNeighbor Model.\n"), std::string::npos);
     delete result;
 }
 
@@ -256,6 +261,7 @@ TEST_F(KNNIris, NoTemporaryFileRemainsAfterSuccessOrFailure) {
          "<MiningField name=\"Sepal.Length\" usageType=\"predicted\"/><MiningField name=\"Sepal.Width\" usageType=\"predicted\"/>"},
         {"<Sepal.Width>3.5</Sepal.Width>", "<Sepal.Width>x3.5</Sepal.Width>"},
         {"<euclidean/>", "<chebychev/>"},
+        {"<MiningField name=\"Petal.Width\"/>", "<MiningField name=\"Petal.W\"/>"},
     };
     for (const auto& change : failures) {
         std::string document = bad;
@@ -264,7 +270,14 @@ TEST_F(KNNIris, NoTemporaryFileRemainsAfterSuccessOrFailure) {
         EXPECT_NE(outcome, "ok") << change.second;
         EXPECT_EQ(CountTempFiles(dir), 0) << change.second;
     }
-    if (old != nullptr) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    std::string unknown = bad;
+    unknown.replace(unknown.find("<MiningField name=\"Petal.Width\"/>"), 33, "<MiningField name=\"Petal.W\"/>");
+    EXPECT_EQ(thrown::Outcome([&] { Read(unknown); }), "E260125(Petal.W;DataDictionary;TransformationDictionary)");
+    if (old != nullptr) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
     ::rmdir(dir);
 }
 
