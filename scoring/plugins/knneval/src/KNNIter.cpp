@@ -35,6 +35,19 @@ int LevelOf(const AkXML_820::AkVarList& list, int v) {
     return variable == nullptr ? 0 : static_cast<int>(variable->GetMeasureLevel());
 }
 
+// The text of a category code: "%g" of a numeric category, the text of a string category, empty
+// for any other level.
+std::string DecodeCategory(const AkXML_820::IAkEncoder* encoder, int level, int code) {
+    if (encoder == nullptr) return std::string();
+    if (level == IAkVariable::NumericCategoricalLevel) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%g", encoder->DecodeNum(code));
+        return buffer;
+    }
+    if (level == IAkVariable::StringCategoricalLevel) return encoder->Decode(code);
+    return std::string();
+}
+
 } // namespace
 
 namespace KNNIter {
@@ -93,14 +106,7 @@ double CSVEncoder::Encode(double x, int v) {
 }
 
 std::string CSVEncoder::Decode(int code, int v) const {
-    if (fvEncoders[v] == nullptr) return std::string();
-    if (fvLevels[v] == IAkVariable::NumericCategoricalLevel) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", fvEncoders[v]->DecodeNum(code));
-        return buffer;
-    }
-    if (fvLevels[v] == IAkVariable::StringCategoricalLevel) return fvEncoders[v]->Decode(code);
-    return std::string();
+    return DecodeCategory(fvEncoders[v], fvLevels[v], code);
 }
 
 void CSVEncoder::UpdateContStats() {
@@ -288,14 +294,7 @@ double KNNEncoder::Encode(double x, int v) const {
 }
 
 std::string KNNEncoder::Decode(int code, int v) const {
-    if (fvEncoders[v] == nullptr) return std::string();
-    if (fvLevels[v] == IAkVariable::NumericCategoricalLevel) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", fvEncoders[v]->DecodeNum(code));
-        return buffer;
-    }
-    if (fvLevels[v] == IAkVariable::StringCategoricalLevel) return fvEncoders[v]->Decode(code);
-    return std::string();
+    return DecodeCategory(fvEncoders[v], fvLevels[v], code);
 }
 
 } // namespace AkVelmoraScore_820

@@ -10,6 +10,7 @@
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/xml/XMLUtil.h"
 
+#include "KNNTestFiles.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ using namespace AkVelmoraScore_820;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using knntest::ReadAll;
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);

@@ -14,6 +14,7 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 
+#include "KNNTestFiles.h"
 #include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ using namespace AkVelmoraScore_820;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using knntest::ReadAll;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> out;
