@@ -320,4 +320,15 @@ TEST(KNNTempFile, TwoThreadsGetDistinctPrivateFiles) {
     EXPECT_EQ(name, "");
 }
 
+// A fault that only the namespace-aware SAX pass sees: false with the handlers' report, level 0.
+TEST_F(Conversion, SaxOnlyFailureIsAnsweredFalse) {
+    EXPECT_FALSE(Open(Replace(kInline, "<InlineTable>", "<InlineTable><q:row/>")));
+    ASSERT_NE(fReader.GetErrorMessage(), nullptr);
+    const std::string message = fReader.GetErrorMessage();
+    EXPECT_EQ(message.rfind("\nFatal Error at file ", 0), 0u) << message;
+    EXPECT_NE(message.find(", line 3, char "), std::string::npos) << message;
+    EXPECT_EQ(fReader.GetErrorLevel(), 0);
+    EXPECT_FALSE(fReader.GetXmlFileName().empty());
+}
+
 } // namespace
