@@ -11,6 +11,7 @@
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 
@@ -226,6 +227,13 @@ TEST_F(KNNIris, StatusesAndResultObjects) {
     textual.Add("Sepal.Length", new StringValue("5.1"));
     for (int f = 1; f < 4; ++f) textual.Add(kFields[f], new NumericValue(fQueries[0][f]));
     EXPECT_EQ(model->GetScore(&textual, result, false).GetErrorCode(), KNNStatus::kScoreFailed);
+    std::unique_ptr<ScoreDictionary> predictors(model->GetVarsOfRole(ScoreModel::kRolePredictor));
+    ASSERT_NE(predictors, nullptr);
+    EXPECT_EQ(predictors->GetVarNames().size(), 4u);
+    std::unique_ptr<ScoreDictionary> target(model->GetVarsOfRole(ScoreModel::kRoleTarget));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetVarNames(), std::vector<std::string>{"Species"});
+    EXPECT_EQ(model->GetVarsOfRole(ScoreModel::kRoleSubject), nullptr);
     std::ostringstream display;
     model->Display(display);
     EXPECT_EQ(display.str().rfind("\nBegin display of NearestNeighbor Model.\n", 0), 0u);
