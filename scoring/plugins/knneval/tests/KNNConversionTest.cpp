@@ -331,4 +331,16 @@ TEST_F(Conversion, SaxOnlyFailureIsAnsweredFalse) {
     EXPECT_FALSE(fReader.GetXmlFileName().empty());
 }
 
+// An encoding the transcoding service does not know fails before any file exists.
+TEST(KNNReader, UnknownEncodingCreatesNoFile) {
+    XercesWrapper scope;
+    KNNScoreParser::KNNSax2Reader reader;
+    std::istringstream in(kInline);
+    EXPECT_FALSE(reader.open(in, "NO-SUCH-ENCODING", std::string()));
+    ASSERT_NE(reader.GetErrorMessage(), nullptr);
+    EXPECT_EQ(std::string(reader.GetErrorMessage()).rfind("\nAn error occurred\n  Error: ", 0), 0u);
+    EXPECT_EQ(reader.GetXmlFileName(), "");
+    EXPECT_EQ(reader.GetDataFileName(), "");
+}
+
 } // namespace
