@@ -1,0 +1,299 @@
+// Iris models rebuilt through the model factory and the builder score as R does: neighbours and
+// distances on the rescaled fields (FNN::get.knnx, brute force city block), probabilities
+// (votes + 1) / (K + C), the predicted class index and the means of the nearest targets, from
+// tools/refgen/knneval_iris.R. Also the model's result objects, statuses and the removal of
+// every temporary file.
+#include "knneval/KNNResults.h"
+#include "knneval/KNNScoreModel.h"
+#include "knneval/KNNStatus.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmDynamicLoadedLibrary.h"
+
+#include "KNNTestFiles.h"
+#include "ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace AkVelmoraScore_820;
+
+namespace {
+
+using knntest::ReadAll;
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, separator)) out.push_back(item);
+    if (!text.empty() && text.back() == separator) out.push_back(std::string());
+    return out;
+}
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> out;
+    for (const std::string& item : Split(text, ' '))
+        if (!item.empty()) out.push_back(std::strtod(item.c_str(), nullptr));
+    return out;
+}
+
+struct Golden {
+    std::vector<double> ids, distances, probabilities, predictions;
+};
+
+std::map<std::string, std::vector<Golden>> ReadGolden() {
+    std::map<std::string, std::vector<Golden>> out;
+    std::istringstream in(ReadAll(std::string(KNNEVAL_TEST_DATA) + "/knn_iris_golden.csv"));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cells = Split(line, ',');
+        if (cells.size() != 6) continue;
+        out[cells[0]].push_back({Numbers(cells[2]), Numbers(cells[3]), Numbers(cells[4]), Numbers(cells[5])});
+    }
+    return out;
+}
+
+std::vector<std::vector<double>> ReadQueries() {
+    std::vector<std::vector<double>> out;
+    std::istringstream in(ReadAll(std::string(KNNEVAL_TEST_DATA) + "/knn_iris_queries.csv"));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<double> row;
+        for (const std::string& cell : Split(line, ',')) row.push_back(std::strtod(cell.c_str(), nullptr));
+        out.push_back(row);
+    }
+    return out;
+}
+
+const char* const kFields[] = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+
+std::unique_ptr<ScoreModel> Read(const std::string& document) {
+    EXPECT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
+    std::istringstream in(document);
+    return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, {"NearestNeighborModel"}, "UTF-8"));
+}
+
+// The model, or a failure naming the message and its detail.
+std::unique_ptr<ScoreModel> ReadOrReport(const std::string& document) {
+    try {
+        return Read(document);
+    } catch (const VlmException& e) {
+        ADD_FAILURE() << thrown::MessageText(e) << " " << e.GetDetail();
+        return nullptr;
+    }
+}
+
+std::string Document(const std::string& name) {
+    return ReadAll(std::string(KNNEVAL_TEST_DATA) + "/knn_iris_" + name + ".xml");
+}
+
+void ExpectNear(double actual, double expected, const std::string& what) {
+    EXPECT_LE(std::fabs(actual - expected), 1e-12 * std::max(1.0, std::fabs(expected))) << what;
+}
+
+// The distances of R's neighbours, and their ids where a distance is not tied with another.
+void ExpectNeighbours(const KNNNeighbors& result, const Golden& golden, const std::string& what) {
+    const int k = static_cast<int>(golden.ids.size());
+    ASSERT_EQ(result.size(), k) << what;
+    for (int j = 0; j < k; ++j) {
+        ExpectNear(result.GetDistance(j), golden.distances[j], what + " distance " + std::to_string(j));
+        const bool tied = (j > 0 && std::fabs(golden.distances[j] - golden.distances[j - 1]) < 1e-12) ||
+                          (j + 1 < k && std::fabs(golden.distances[j + 1] - golden.distances[j]) < 1e-12);
+        if (!tied) {
+            EXPECT_EQ(result.GetCaseID(j), golden.ids[j]) << what << " id " << j;
+        }
+        EXPECT_EQ(result.GetCaseLabel(j), "") << what;
+    }
+}
+
+class KNNIris : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fGolden = ReadGolden();
+        fQueries = ReadQueries();
+        ASSERT_EQ(fQueries.size(), 20u);
+    }
+    CaseRecord Query(size_t q) const {
+        CaseRecord record;
+        for (int f = 0; f < 4; ++f) record.Add(kFields[f], new NumericValue(fQueries[q][f]));
+        return record;
+    }
+    std::map<std::string, std::vector<Golden>> fGolden;
+    std::vector<std::vector<double>> fQueries;
+};
+
+TEST_F(KNNIris, ClassificationScoresAsR) {
+    std::unique_ptr<ScoreModel> model = ReadOrReport(Document("cls_k3_euclidean"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetModelType(), KNNScoreModel::kTypeClassification);
+    const std::vector<Golden>& golden = fGolden["cls_k3_euclidean"];
+    ASSERT_EQ(golden.size(), 20u);
+    ScoreResult* result = nullptr;
+    for (size_t q = 0; q < 20; ++q) {
+        const std::string what = "query " + std::to_string(q + 1);
+        CaseRecord record = Query(q);
+        ASSERT_FALSE(model->GetScore(&record, result, false).IsError()) << what;
+        auto* cls = dynamic_cast<KNNClsResult*>(result);
+        ASSERT_NE(cls, nullptr);
+        ExpectNeighbours(*cls, golden[q], what);
+        const auto& percents = cls->GetAllValuePercent();
+        ASSERT_EQ(percents.size(), 3u);
+        double best = 0;
+        for (int c = 0; c < 3; ++c) {
+            ExpectNear(percents[c].second, golden[q].probabilities[c], what + " probability");
+            best = std::max(best, golden[q].probabilities[c]);
+        }
+        // Category k is the target's k-th value.
+        EXPECT_EQ(percents[0].first->GetString(), "setosa");
+        EXPECT_EQ(percents[2].first->GetString(), "virginica");
+        ExpectNear(cls->GetConfidence(), best, what + " confidence");
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(cls->GetKPrediction(j), golden[q].predictions[j]) << what;
+        EXPECT_EQ(cls->GetPrediction()->GetDouble(), golden[q].predictions.back()) << what;
+    }
+    delete result;
+}
+
+TEST_F(KNNIris, RegressionAndNoTargetScoreAsR) {
+    for (const char* name : {"reg_k5_cityblock", "none_k5_euclidean"}) {
+        std::unique_ptr<ScoreModel> model = ReadOrReport(Document(name));
+        ASSERT_NE(model, nullptr) << name;
+        const bool regression = std::string(name) == "reg_k5_cityblock";
+        EXPECT_EQ(model->GetModelType(), regression ? KNNScoreModel::kTypeRegression : KNNScoreModel::kTypeNoTarget);
+        const std::vector<Golden>& golden = fGolden[name];
+        ASSERT_EQ(golden.size(), 20u);
+        ScoreResult* result = nullptr;
+        for (size_t q = 0; q < 20; ++q) {
+            const std::string what = std::string(name) + " query " + std::to_string(q + 1);
+            CaseRecord record = Query(q);
+            ASSERT_FALSE(model->GetScore(&record, result, false).IsError()) << what;
+            if (regression) {
+                auto* reg = dynamic_cast<KNNRegResult*>(result);
+                ASSERT_NE(reg, nullptr);
+                ExpectNeighbours(*reg, golden[q], what);
+                for (int j = 0; j < 5; ++j) ExpectNear(reg->GetKPrediction(j), golden[q].predictions[j], what);
+                ExpectNear(reg->GetPrediction()->GetDouble(), golden[q].predictions.back(), what);
+                EXPECT_EQ(reg->GetConfidence(), -1.0);
+                EXPECT_EQ(reg->GetStdDev(), -1.0);
+            } else {
+                auto* none = dynamic_cast<KNNNoResResult*>(result);
+                ASSERT_NE(none, nullptr);
+                ExpectNeighbours(*none, golden[q], what);
+                EXPECT_TRUE(none->GetPrediction()->IsSystemMissingValue());
+                EXPECT_EQ(none->GetTarget(), nullptr);
+            }
+        }
+        delete result;
+    }
+}
+
+TEST_F(KNNIris, StatusesAndResultObjects) {
+    std::unique_ptr<ScoreModel> model = ReadOrReport(Document("cls_k3_euclidean"));
+    ASSERT_NE(model, nullptr);
+    ScoreResult* result = nullptr;
+    EXPECT_EQ(model->GetScore(nullptr, result, false).GetErrorCode(), KNNStatus::kNullRecord);
+    EXPECT_EQ(result, nullptr);
+    KNNScoreModel empty;
+    CaseRecord record = Query(0);
+    EXPECT_EQ(empty.GetScore(&record, result, false).GetErrorCode(), KNNStatus::kNoAlgorithm);
+
+    ASSERT_FALSE(model->GetScore(&record, result, false).IsError());
+    auto* first = dynamic_cast<KNNClsResult*>(result);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetCaseID(-1), -1.0);
+    EXPECT_EQ(first->GetDistance(first->size()), -1.0);
+    EXPECT_EQ(first->GetCaseLabel(first->size()), "");
+    EXPECT_EQ(first->GetKPrediction(7), -1.0);
+    // A field given as text where a number is needed is missing: the builder cannot use it.
+    CaseRecord textual;
+    textual.Add("Sepal.Length", new StringValue("5.1"));
+    for (int f = 1; f < 4; ++f) textual.Add(kFields[f], new NumericValue(fQueries[0][f]));
+    EXPECT_EQ(model->GetScore(&textual, result, false).GetErrorCode(), KNNStatus::kScoreFailed);
+    std::unique_ptr<ScoreDictionary> predictors(model->GetVarsOfRole(ScoreModel::kRolePredictor));
+    ASSERT_NE(predictors, nullptr);
+    EXPECT_EQ(predictors->GetVarNames().size(), 4u);
+    std::unique_ptr<ScoreDictionary> target(model->GetVarsOfRole(ScoreModel::kRoleTarget));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetVarNames(), std::vector<std::string>{"Species"});
+    EXPECT_EQ(model->GetVarsOfRole(ScoreModel::kRoleSubject), nullptr);
+    std::ostringstream display;
+    model->Display(display);
+    EXPECT_EQ(display.str().rfind("\nBegin display of NearestNeighbor Model.\n", 0), 0u);
+    EXPECT_NE(display.str().find("KNNAlgorithm display start"), std::string::npos);
+    EXPECT_NE(display.str().find("End display of NearestNeighbor Model.\n"), std::string::npos);
+    delete result;
+}
+
+int CountTempFiles(const std::string& dir) {
+    int count = 0;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) count += std::string(e->d_name).compare(0, 3, "knn") == 0;
+        ::closedir(d);
+    }
+    return count;
+}
+
+TEST_F(KNNIris, NoTemporaryFileRemainsAfterSuccessOrFailure) {
+    char dir[] = "/tmp/knnirisXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("TMPDIR", dir, 1);
+    EXPECT_NE(ReadOrReport(Document("none_k5_euclidean")), nullptr);
+    EXPECT_EQ(CountTempFiles(dir), 0);
+    const std::string bad = Document("none_k5_euclidean");
+    const std::vector<std::pair<std::string, std::string>> failures = {
+        {"<MiningField name=\"Sepal.Length\"/>\n      <MiningField name=\"Sepal.Width\"/>",
+         "<MiningField name=\"Sepal.Length\" usageType=\"predicted\"/><MiningField name=\"Sepal.Width\" usageType=\"predicted\"/>"},
+        {"<Sepal.Width>3.5</Sepal.Width>", "<Sepal.Width>x3.5</Sepal.Width>"},
+        {"<euclidean/>", "<chebychev/>"},
+        {"<MiningField name=\"Petal.Width\"/>", "<MiningField name=\"Petal.W\"/>"},
+    };
+    for (const auto& change : failures) {
+        std::string document = bad;
+        document.replace(document.find(change.first), change.first.size(), change.second);
+        const std::string outcome = thrown::Outcome([&] { Read(document); });
+        EXPECT_NE(outcome, "ok") << change.second;
+        EXPECT_EQ(CountTempFiles(dir), 0) << change.second;
+    }
+    std::string unknown = bad;
+    unknown.replace(unknown.find("<MiningField name=\"Petal.Width\"/>"), 33, "<MiningField name=\"Petal.W\"/>");
+    EXPECT_EQ(thrown::Outcome([&] { Read(unknown); }), "E260125(Petal.W;DataDictionary;TransformationDictionary)");
+    if (old != nullptr) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ::rmdir(dir);
+}
+
+TEST_F(KNNIris, TwoThreadsBuildAtOnce) {
+    const std::string document = Document("reg_k5_cityblock");
+    std::unique_ptr<ScoreModel> a, b;
+    std::thread first([&] { a = Read(document); });
+    std::thread second([&] { b = Read(document); });
+    first.join();
+    second.join();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+}
+
+} // namespace
