@@ -2,6 +2,7 @@
 // level, with the item and item-set vocabularies they refer to. The sequence scoring plug-in
 // restores the lattice from it.
 
+#include "SeqDocumentParts.h"
 #include "seqbase/CollectItems.h"
 #include "seqbase/SeqXMLTags.h"
 #include "seqbase/SequenceDictionary.h"
@@ -19,15 +20,10 @@ namespace {
 using AkXML_820::XMLElement;
 namespace Tag = SeqXMLTags;
 namespace Pmml = AkPMMLTags;
+using SeqDocumentParts::AddChild;
 
 // The position code with which the empty sequence lists the one-item sequences.
 constexpr int kNewFirstSet = 1;
-
-XMLElement* AddChild(XMLElement* parent, const std::string& name) {
-    XMLElement* child = XMLElement::Create(name);
-    parent->AddElement(child);
-    return child;
-}
 
 } // namespace
 
@@ -41,12 +37,7 @@ AkCommon_820::AkStatus SequenceDictionary::ExportLatticeXML(std::ostream& out, d
     std::unique_ptr<XMLElement> root(XMLElement::Create(Tag::XML_ELE_ROOTMODEL_LAT));
     root->AddAttribute(Tag::XML_ATT_ROOTVERSION, Tag::XML_VAL_ROOTVERSION_LAT);
 
-    XMLElement* header = AddChild(root.get(), Pmml::XML_ELE_HEADER);
-    header->AddAttribute(Pmml::XML_ATT_HEADRIGHT, Pmml::XML_VAL_HEADRIGHT);
-    header->AddAttribute(Pmml::XML_ATT_DESCRIPTION, Tag::XML_VAL_HEADCAR_LAT);
-    XMLElement* application = AddChild(header, Pmml::XML_ELE_APPLICATION);
-    application->AddAttribute(Pmml::XML_ATT_NAME, Tag::XML_VAL_APPLICATION_NAME);
-    application->AddAttribute(Tag::XML_ATT_ROOTVERSION, Tag::XML_VAL_APPLICATION_VERSION);
+    SeqDocumentParts::AddHeader(root.get(), Tag::XML_VAL_HEADCAR_LAT);
 
     XMLElement* dictionary = AddChild(root.get(), Pmml::XML_ELE_DATADICTIONARY);
     dictionary->AddAttribute(Pmml::XML_ATT_NUMBEROFFIELDS, 1.0);
@@ -63,19 +54,7 @@ AkCommon_820::AkStatus SequenceDictionary::ExportLatticeXML(std::ostream& out, d
     stats->AddAttribute(Tag::XML_ATT_INITEMSETS, static_cast<double>(collected.GetNUniqItemsets()));
     stats->AddAttribute(Tag::XML_ATT_INSEQUENCES, static_cast<double>(collected.GetNSequences()));
 
-    for (const auto& item : collected.GetUniqItems()) {
-        XMLElement* element = AddChild(lattice, Tag::XML_ELE_ITEM);
-        element->AddAttribute(Tag::XML_ATT_ITEMID, static_cast<double>(item.second));
-        element->AddAttribute(Tag::XML_ATT_ITEMVALUE, static_cast<double>(item.first));
-    }
-    for (const auto& set : collected.GetUniqItemsets()) {
-        XMLElement* element = AddChild(lattice, Tag::XML_ELE_ITEMSET);
-        element->AddAttribute(Tag::XML_ATT_ID, static_cast<double>(set.second));
-        element->AddAttribute(Tag::XML_ATT_SETNITEMS, static_cast<double>(set.first.Size()));
-        for (const int* it = set.first.Begin(); it != set.first.End(); ++it)
-            AddChild(element, Tag::XML_ELE_ITEMREF)
-                ->AddAttribute(Tag::XML_ATT_ITEMREF, static_cast<double>(collected.IndexOfUniqItem(*it)));
-    }
+    SeqDocumentParts::AddItemsAndItemsets(lattice, collected);
 
     int id = 0;
     for (int k = 0; k <= largest; ++k) {

@@ -1,5 +1,6 @@
 // The PMML 3.2 SequenceModel document of the sequence rules.
 
+#include "SeqDocumentParts.h"
 #include "seqbase/CollectItems.h"
 #include "seqbase/SeqXMLTags.h"
 #include "seqbase/SequenceDictionary.h"
@@ -17,14 +18,9 @@ namespace {
 using AkXML_820::XMLElement;
 namespace Tag = SeqXMLTags;
 namespace Pmml = AkPMMLTags;
+using SeqDocumentParts::AddChild;
 
 constexpr double kNumberOfFields = 3.0;
-
-XMLElement* AddChild(XMLElement* parent, const std::string& name) {
-    XMLElement* child = XMLElement::Create(name);
-    parent->AddElement(child);
-    return child;
-}
 
 XMLElement* AddField(XMLElement* parent, const std::string& element, const std::string& name) {
     XMLElement* field = AddChild(parent, element);
@@ -87,12 +83,7 @@ AkCommon_820::AkStatus SequenceDictionary::ExportRulesXML(std::ostream& out, dou
     root->AddAttribute(Pmml::XML_ATT_XMLNSXSI, Pmml::XML_VAL_SCHEMAINSTANCE);
     root->AddAttribute(Pmml::XML_ATT_SCHEMALOC, Pmml::XML_VAL_SCHEMAFILE);
 
-    XMLElement* header = AddChild(root.get(), Pmml::XML_ELE_HEADER);
-    header->AddAttribute(Pmml::XML_ATT_HEADRIGHT, Pmml::XML_VAL_HEADRIGHT);
-    header->AddAttribute(Pmml::XML_ATT_DESCRIPTION, Tag::XML_VAL_HEADCARMA);
-    XMLElement* application = AddChild(header, Pmml::XML_ELE_APPLICATION);
-    application->AddAttribute(Pmml::XML_ATT_NAME, Tag::XML_VAL_APPLICATION_NAME);
-    application->AddAttribute(Tag::XML_ATT_ROOTVERSION, Tag::XML_VAL_APPLICATION_VERSION);
+    SeqDocumentParts::AddHeader(root.get(), Tag::XML_VAL_HEADCARMA);
 
     XMLElement* dictionary = AddChild(root.get(), Pmml::XML_ELE_DATADICTIONARY);
     dictionary->AddAttribute(Pmml::XML_ATT_NUMBEROFFIELDS, kNumberOfFields);
@@ -128,19 +119,7 @@ AkCommon_820::AkStatus SequenceDictionary::ExportRulesXML(std::ostream& out, dou
     AddMiningField(schema, Tag::XML_VAL_TIME, Pmml::XML_VAL_MININGFIELDACT);
     AddMiningField(schema, Tag::XML_VAL_CUSTOMER, Tag::XML_VAL_SUPPLEMENTARY);
 
-    for (const auto& item : collected.GetUniqItems()) {
-        XMLElement* element = AddChild(model, Tag::XML_ELE_ITEM);
-        element->AddAttribute(Tag::XML_ATT_ITEMID, static_cast<double>(item.second));
-        element->AddAttribute(Tag::XML_ATT_ITEMVALUE, static_cast<double>(item.first));
-    }
-    for (const auto& set : collected.GetUniqItemsets()) {
-        XMLElement* element = AddChild(model, Tag::XML_ELE_ITEMSET);
-        element->AddAttribute(Tag::XML_ATT_ID, static_cast<double>(set.second));
-        element->AddAttribute(Tag::XML_ATT_SETNITEMS, static_cast<double>(set.first.Size()));
-        for (const int* it = set.first.Begin(); it != set.first.End(); ++it)
-            AddChild(element, Tag::XML_ELE_ITEMREF)
-                ->AddAttribute(Tag::XML_ATT_ITEMREF, static_cast<double>(collected.IndexOfUniqItem(*it)));
-    }
+    SeqDocumentParts::AddItemsAndItemsets(model, collected);
     for (const auto& entry : collected.GetUniqSequences()) {
         const Sequence& sequence = entry.first;
         const double count = countOf(sequence);

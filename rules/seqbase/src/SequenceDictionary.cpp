@@ -45,6 +45,9 @@ SequenceDictionary::SequenceDictionary(SeqDictionarySettings settings) : Sequenc
 }
 
 SequenceDictionary::SequenceDictionary(HashtableSQPair** tables, int levelCount) : SequenceDictionary() {
+    // Refused before the tables are taken: the caller keeps them.
+    if (tables == nullptr || levelCount < kMinLevelCount || levelCount > kMaxLevelCount)
+        throw SeqExceptions::DictionaryFailure();
     fSettings.levelCount = levelCount;
     fLevelCount = levelCount;
     fpLevels = tables;

@@ -54,6 +54,9 @@ TEST(SequenceDictionary, UnusableSettingsAreRefused) {
     EXPECT_THROW(SequenceDictionary d(negative), SeqExceptions::DictionaryFailure);
     EXPECT_NO_THROW(SequenceDictionary d(1));
     EXPECT_NO_THROW(SequenceDictionary d(32));
+    HashtableSQPair* tables[1] = {nullptr};
+    EXPECT_THROW(SequenceDictionary d(tables, 0), SeqExceptions::DictionaryFailure);
+    EXPECT_THROW(SequenceDictionary d(nullptr, 3), SeqExceptions::DictionaryFailure);
 }
 
 TEST(SequenceDictionary, NewDictionaryHoldsOnlyTheEmptySequence) {

@@ -37,10 +37,7 @@ TEST(SeqXMLTags, VocabularyEnds) {
 
 TEST(LatticeDocument, TenCustomersMatchTheGolden) {
     SequenceDictionary d(4);
-    Counter(d, "")->setCount(10);
-    for (const auto& e : std::vector<std::pair<std::string, int>>{
-             {"1", 6}, {"2", 5}, {"3", 4}, {"1|2", 3}, {"1|3", 2}, {"1 2", 2}})
-        Add(d, e.first, 0, 0, e.second);
+    seqtest::FillTenCustomers(d);
     ASSERT_TRUE(d.buildLattice().IsOK());
     d.reduceAll(0.2);
     const std::string text = Document(d, 0.05);
@@ -88,10 +85,7 @@ namespace {
 class RulesDocument : public ::testing::Test {
 protected:
     void SetUp() override {
-        Counter(d_, "")->setCount(10);
-        for (const auto& e : std::vector<std::pair<std::string, int>>{
-                 {"1", 6}, {"2", 5}, {"3", 4}, {"1|2", 3}, {"1|3", 2}, {"1 2", 2}})
-            Add(d_, e.first, 0, 0, e.second);
+        seqtest::FillTenCustomers(d_);
         ASSERT_TRUE(d_.buildLattice().IsOK());
         d_.setSlidingWindow(2.5);
         d_.setMinGap(0);

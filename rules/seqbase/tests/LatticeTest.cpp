@@ -1,3 +1,4 @@
+#include "SchemaLint.h"
 #include "SeqTestSupport.h"
 #include "seqbase/SequenceDictionary.h"
 
@@ -461,6 +462,17 @@ TEST_F(PrunedCustomers, CommittedLatticeDocumentHoldsTheBruteForceCountsAndLinks
     }
     finish();
     EXPECT_EQ(sequences, static_cast<int>(counts_.size()));
+}
+
+TEST_F(PrunedCustomers, RulesDocumentValidatesAgainstThePmmlSchema) {
+    const std::string xmllint = aktest::FindXmllint();
+    if (xmllint.empty()) GTEST_SKIP() << "no xmllint";
+    std::ostringstream out;
+    ASSERT_TRUE(d_.ExportRulesXML(out, 0.05, 1, 0.3, 1, 0, 1, 3, 1.7, 'C', false).IsOK());
+    ASSERT_NE(out.str().find("<SequenceRule "), std::string::npos);
+    const std::string schema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-3-2.xsd";
+    const aktest::LintResult lint = aktest::Validate(xmllint, schema, out.str());
+    EXPECT_EQ(lint.exitCode, 0) << lint.output;
 }
 
 } // namespace

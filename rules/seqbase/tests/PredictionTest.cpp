@@ -22,10 +22,7 @@ constexpr double kTolerance = 1e-15;
 class TenCustomers : public ::testing::Test {
 protected:
     void SetUp() override {
-        Counter(d_, "")->setCount(10);
-        for (const auto& e : std::vector<std::pair<std::string, int>>{
-                 {"1", 6}, {"2", 5}, {"3", 4}, {"1|2", 3}, {"1|3", 2}, {"1 2", 2}})
-            Add(d_, e.first, 0, 0, e.second);
+        seqtest::FillTenCustomers(d_);
         ASSERT_TRUE(d_.buildLattice().IsOK());
         ASSERT_EQ(d_.LargestSequence(), 2);
     }

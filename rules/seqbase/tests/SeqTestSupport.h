@@ -84,6 +84,15 @@ inline SEQUENCE_NAMESPACE_800::SequenceCounter* Counter(SEQUENCE_NAMESPACE_800::
     return d.getDescriptor(arrays.sets(), arrays.n());
 }
 
+// The example dictionary of ten customers: <(1)> 6, <(2)> 5, <(3)> 4, <(1)(2)> 3, <(1)(3)> 2,
+// <(1 2)> 2.
+inline void FillTenCustomers(SEQUENCE_NAMESPACE_800::SequenceDictionary& d) {
+    Counter(d, "")->setCount(10);
+    for (const auto& e : std::vector<std::pair<std::string, int>>{
+             {"1", 6}, {"2", 5}, {"3", 4}, {"1|2", 3}, {"1|3", 2}, {"1 2", 2}})
+        Add(d, e.first, 0, 0, e.second);
+}
+
 } // namespace seqtest
 
 #endif

@@ -39,6 +39,7 @@ public:
     // DictionaryFailure for unusable settings or when memory runs out.
     explicit SequenceDictionary(SeqDictionarySettings settings);
     // Over levelCount tables the caller filled (an array made with new[]); takes both.
+    // DictionaryFailure (the caller keeping the tables) for a level count outside 1..32.
     SequenceDictionary(HashtableSQPair** tables, int levelCount);
     // A shell to be filled by readObject or readObjectXML.
     SequenceDictionary();
