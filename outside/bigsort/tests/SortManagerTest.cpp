@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MemoryTempStorage.h"
+#include "SplitMix64.h"
+#include "TreeScratchDir.h"
+#include "bigsort/SortManager.h"
+#include "treeutil/SkUtilsException.h"
+#include "treeutil/TempFileStorageMgr.h"
+
+namespace {
+
+using Scratch = TreeScratchDir;
+
+struct Row {
+    double v[3];
+};
+
+// Rows of 3 doubles: the row number, a key with many ties (and NaN now and then), a payload.
+std::vector<Row> MakeRows(std::size_t n, std::uint64_t seed) {
+    std::uint64_t state = seed;
+    std::vector<Row> rows(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t r = testsupport::SplitMix64(state);
+        double key = static_cast<double>(r % 1000) - 500.0;
+        if (r % 97 == 0) key = std::numeric_limits<double>::quiet_NaN();
+        rows[i] = Row{{static_cast<double>(i), key, static_cast<double>(r >> 40)}};
+    }
+    return rows;
+}
+
+std::vector<Row> Expected(std::vector<Row> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (std::isnan(a.v[1])) return false;
+        if (std::isnan(b.v[1])) return true;
+        return a.v[1] < b.v[1];
+    });
+    return rows;
+}
+
+void WriteFile(const std::string& name, const std::vector<Row>& rows) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size() * sizeof(Row)));
+}
+
+std::vector<Row> ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Row> rows(bytes.size() / sizeof(Row));
+    if (!rows.empty()) std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(Row));
+    return rows;
+}
+
+bool SameBytes(const std::vector<Row>& a, const std::vector<Row>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Row)) == 0);
+}
+
+} // namespace
+
+TEST(BigSort, MillionRowsManyPassesEqualStableSort) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const std::vector<Row> rows = MakeRows(1000000, 20261217);
+    const std::string input = dir.fPath + "/input.bin";
+    WriteFile(input, rows);
+    SortManager sorter(4, 64 * 1024, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 1, env, -1);
+    EXPECT_EQ(sorter.Sort(), -1);
+    const std::vector<Row> sorted = ReadFile(input + "out");
+    EXPECT_TRUE(SameBytes(sorted, Expected(rows)));
+    EXPECT_TRUE(std::isnan(sorted.back().v[1]));
+    // Only the output is left: the runs and the input are gone.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.fPath)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"input.binout"});
+}
+
+TEST(BigSort, SmallCasesTable) {
+    struct Case { std::size_t rows; int memBuf; int files; };
+    for (const Case c : {Case{0, 1024, 4}, Case{1, 1024, 4}, Case{100, 24, 2}, Case{1000, 240, 3}, Case{500, 1 << 20, 16}}) {
+        Scratch dir;
+        AkTree_800::EnvironmentSettings env;
+        const std::vector<Row> rows = MakeRows(c.rows, c.rows + 7);
+        const std::string input = dir.fPath + "/in";
+        WriteFile(input, rows);
+        SortManager sorter(c.files, c.memBuf, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 1,
+                           env, -1);
+        EXPECT_EQ(sorter.Sort(), -1);
+        EXPECT_TRUE(SameBytes(ReadFile(input + "out"), Expected(rows))) << c.rows;
+    }
+}
+
+TEST(BigSort, HostStorageInAndOut) {
+    Scratch dir;
+    MemoryTempStorage prototype;
+    AkTree_800::EnvironmentSettings env;
+    env.SetStoragePrototype(&prototype);
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const std::vector<Row> rows = MakeRows(5000, 3);
+    std::unique_ptr<TempFileStorage> in(TempFileStorageMgr::instance().getObject(env));
+    in->Open("input", 1, env.GetCompressionLevel());
+    in->Write(reinterpret_cast<const char*>(rows.data()), static_cast<int>(rows.size() * sizeof(Row)));
+    in->Close();
+    SortManager sorter(3, 2400, env.GetCompressionLevel(), dir.fPath.c_str(), "input", "inputout", 24, 1, env,
+                       in->GetSeqId());
+    const int id = sorter.Sort();
+    ASSERT_GE(id, 1);
+    std::unique_ptr<TempFileStorage> out(TempFileStorageMgr::instance().getObject(env, id));
+    ASSERT_NE(out, nullptr);
+    out->Open("inputout", 0, env.GetCompressionLevel());
+    std::vector<Row> sorted(rows.size() + 1);
+    EXPECT_EQ(out->Read(reinterpret_cast<char*>(sorted.data()), static_cast<int>(sorted.size() * sizeof(Row))),
+              static_cast<int>(rows.size() * sizeof(Row)));
+    sorted.pop_back();
+    EXPECT_TRUE(SameBytes(sorted, Expected(rows)));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.fPath));  // nothing on disk
+}
+
+TEST(BigSort, FailuresThrowAndLeaveNothing) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    SortManager missing(4, 1024, env.GetCompressionLevel(), dir.fPath.c_str(), dir.fPath + "/none", dir.fPath + "/out",
+                        24, 1, env, -1);
+    EXPECT_THROW(missing.Sort(), skg_800::SkUtilsException);
+    SortManager unregistered(4, 1024, env.GetCompressionLevel(), dir.fPath.c_str(), "x", dir.fPath + "/out", 24, 1,
+                             env, 3);
+    EXPECT_THROW(unregistered.Sort(), skg_800::SkUtilsException);
+    const std::string input = dir.fPath + "/in";
+    WriteFile(input, MakeRows(100, 1));
+    SortManager noRunFolder(2, 240, env.GetCompressionLevel(), "/nonexistent-folder-for-tree-tests", input,
+                            input + "out", 24, 1, env, -1);
+    EXPECT_THROW(noRunFolder.Sort(), skg_800::SkUtilsException);
+    SortManager badColumn(2, 240, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 3, env, -1);
+    EXPECT_THROW(badColumn.Sort(), skg_800::SkUtilsException);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.fPath)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"in"});
+}

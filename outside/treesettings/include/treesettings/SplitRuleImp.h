@@ -1,0 +1,168 @@
+#ifndef TREESETTINGS_SPLITRULEIMP_H
+#define TREESETTINGS_SPLITRULEIMP_H
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "treesettings/TreeTypes.h"
+
+namespace tree_800 {
+
+// The values a split rule sends to one child; told apart by run-time type.
+class ValueSet {
+public:
+    virtual ~ValueSet() = default;
+};
+
+// Category codes, ascending.
+class NValueSet : public ValueSet {
+public:
+    explicit NValueSet(std::vector<int> codes) : fCodes(std::move(codes)) {}
+    const std::vector<int>& GetCodes() const { return fCodes; }
+
+private:
+    std::vector<int> fCodes;
+};
+
+// One interval of an ordered predictor. An end that is not bounded is infinite.
+class OValueSet : public ValueSet {
+public:
+    OValueSet(double lower, double upper, bool boundedLeft, bool boundedRight, bool openLeft,
+              bool openRight)
+        : fLower(lower), fUpper(upper), fBoundedLeft(boundedLeft), fBoundedRight(boundedRight),
+          fOpenLeft(openLeft), fOpenRight(openRight) {}
+    double GetLower() const { return fLower; }
+    double GetUpper() const { return fUpper; }
+    bool IsBoundedLeft() const { return fBoundedLeft; }
+    bool IsBoundedRight() const { return fBoundedRight; }
+    bool IsOpenLeft() const { return fOpenLeft; }
+    bool IsOpenRight() const { return fOpenRight; }
+
+private:
+    double fLower;
+    double fUpper;
+    bool fBoundedLeft;
+    bool fBoundedRight;
+    bool fOpenLeft;
+    bool fOpenRight;
+};
+
+// A split of a node by one predictor. A record's values are read by predictor index (values[i]
+// is predictor i). A system-missing value goes to the missing-value mapping (none when
+// negative); a value the rule cannot route answers -1, so that a surrogate can be tried.
+class SplitRuleImp {
+public:
+    virtual ~SplitRuleImp() = default;
+    virtual SplitRuleImp* Clone() const = 0;
+
+    int GetPredictorIndex() const { return fPredictor; }
+    void SetPredictorIndex(int i) { fPredictor = i; }
+    // 0: none.
+    int GetNumChildren() const { return fNumChildren; }
+    void SetNumChildren(int n) { fNumChildren = n; }
+    int GetMissingValueMapping() const { return fMissingMapping; }
+    void SetMissingValueMapping(int child) { fMissingMapping = child; }
+    // The child of a record that neither the rule nor a surrogate routes; negative: none.
+    int GetDefaultChild() const { return fDefaultChild; }
+    void SetDefaultChild(int child) { fDefaultChild = child; }
+
+    bool HasProperty(int flag) const { return (fProperties & flag) != 0; }
+    void SetProperty(int flag, bool on) { fProperties = on ? (fProperties | flag) : (fProperties & ~flag); }
+
+    // True, with the value, when the rule carries the statistic.
+    bool GetStatistic(StatisticFlag flag, double* value) const;
+    bool HasStatistic(StatisticFlag flag) const { return fStatistics.count(flag) != 0; }
+    void SetStatistic(StatisticFlag flag, double value) { fStatistics[flag] = value; }
+
+    // The child of a record, or -1.
+    int Route(const double* values) const;
+    // 0 same predictor and same mapping, 1 same predictor, 2 another predictor.
+    int Compare(const SplitRuleImp& other) const;
+    // A new value set of the values sent to that child (caller owns), null for no such child.
+    virtual ValueSet* GetMappedValues(int child) const = 0;
+
+protected:
+    SplitRuleImp(int predictor, int numChildren) : fPredictor(predictor), fNumChildren(numChildren) {}
+    SplitRuleImp(const SplitRuleImp&) = default;
+
+    // The child of a present value, or -1.
+    virtual int RouteValue(double value) const = 0;
+    // The child of a missing value when there is no missing-value mapping, or -1.
+    virtual int RouteMissing() const { return -1; }
+    // True when the other rule (same class, same predictor) maps every value alike.
+    virtual bool SameMapping(const SplitRuleImp& other) const = 0;
+
+private:
+    int fPredictor;
+    int fNumChildren;
+    int fMissingMapping = -1;
+    int fDefaultChild = -1;
+    int fProperties = 0;
+    std::map<int, double> fStatistics;
+};
+
+// A split of a nominal predictor: each category code goes to the child it is mapped to; an
+// unmapped category routes to -1.
+class NSplitRule : public SplitRuleImp {
+public:
+    NSplitRule(int predictor, int numChildren) : SplitRuleImp(predictor, numChildren) {}
+    SplitRuleImp* Clone() const override { return new NSplitRule(*this); }
+
+    void SetCatMapping(int category, int child) { fMap[category] = child; }
+    // -1 for an unmapped category.
+    int GetCatMapping(int category) const;
+    ValueSet* GetMappedValues(int child) const override;
+
+protected:
+    int RouteValue(double value) const override;
+    bool SameMapping(const SplitRuleImp& other) const override;
+
+private:
+    std::map<int, int> fMap;
+};
+
+// A split of an ordered predictor at a cut point: values <= cut go to child 0, the others to
+// child 1 (SetReverse swaps the children). A system-missing cut makes the rule the missing
+// branch: a missing value without a mapping goes where values <= cut go (child 0, or 1
+// reversed), every present value to the other child.
+class OSplitRule : public SplitRuleImp {
+public:
+    OSplitRule(int predictor, double cut) : SplitRuleImp(predictor, 2), fCut(cut) {}
+    SplitRuleImp* Clone() const override { return new OSplitRule(*this); }
+
+    double GetCutPoint() const { return fCut; }
+    void SetCutPoint(double cut) { fCut = cut; }
+    bool IsReverse() const { return fReverse; }
+    void SetReverse(bool on) { fReverse = on; }
+    ValueSet* GetMappedValues(int child) const override;
+
+protected:
+    int RouteValue(double value) const override;
+    int RouteMissing() const override;
+    bool SameMapping(const SplitRuleImp& other) const override;
+
+private:
+    double fCut;
+    bool fReverse = false;
+};
+
+// A handle on a split rule, owning a copy.
+class SplitRule {
+public:
+    explicit SplitRule(const SplitRuleImp& rule) : fpImp(rule.Clone()) {}
+    SplitRule(const SplitRule& other) : fpImp(other.fpImp->Clone()) {}
+    SplitRule& operator=(const SplitRule& other) {
+        if (this != &other) fpImp.reset(other.fpImp->Clone());
+        return *this;
+    }
+    const SplitRuleImp& GetImp() const { return *fpImp; }
+    SplitRuleImp& GetImp() { return *fpImp; }
+
+private:
+    std::unique_ptr<SplitRuleImp> fpImp;
+};
+
+} // namespace tree_800
+
+#endif

@@ -1,0 +1,130 @@
+#ifndef TREECACHE_NODEDATASOURCE_H
+#define TREECACHE_NODEDATASOURCE_H
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "treecache/Canceler.h"
+#include "treecache/TreeProgressReport.h"
+#include "treecache/ViewTemplate.h"
+#include "treecommon/AIterator.h"
+#include "treecommon/EnvironmentSettings.h"
+#include "treecommon/Progress.h"
+#include "treecommon/TRecord.h"
+
+namespace skg_800 {
+
+class NodeDataView;
+class SkViewSetManager;
+
+// Reads a view row by row: while HasMore() answers 0, Next() is the row.
+class NodeDataViewIterator : public AkTree_800::AIterator<Observation> {
+public:
+    explicit NodeDataViewIterator(NodeDataView& view);
+    int HasMore() const override;
+    Observation* Next() override { return &fCurrent; }
+    int GetFailReason() const override { return fReason; }
+
+private:
+    NodeDataView* fpView;
+    mutable Observation fCurrent;
+    mutable int fReason = 0;
+};
+
+// One view of a node: its template and its store (owned).
+class NodeDataView {
+public:
+    NodeDataView(const ViewTemplate& t, ObservationsDepot* depot) : fpDepot(depot), fpTemplate(&t) {}
+    NodeDataView(const NodeDataView&) = delete;
+    NodeDataView& operator=(const NodeDataView&) = delete;
+    ~NodeDataView() { delete fpDepot; }
+
+    void SetObservationDepot(ObservationsDepot* depot);
+    ObservationsDepot* GetObservationDepot() const { return fpDepot; }
+    int OpenRead() { return fpDepot->OpenRead(); }
+    int OpenWrite() { return fpDepot->OpenWrite(); }
+    int Sort() { return fpDepot->Sort(); }
+    int Close() { return fpDepot->Close(); }
+    const ViewTemplate& GetTemplate() const { return *fpTemplate; }
+    // Throws AkTree_800::AkStatus(10031) when the store refuses the row.
+    void AddObservation(const Observation& o);
+    // Opens the view for reading; the caller deletes the iterator and closes the view.
+    NodeDataViewIterator* GetObservations();
+    // A view of the same template over an empty store of the same kind.
+    NodeDataView* StubClone() const;
+    std::string ToString() const;
+
+private:
+    ObservationsDepot* fpDepot;
+    const ViewTemplate* fpTemplate;
+};
+
+enum OpenMode { kOpenRead = 0, kOpenWrite = 1 };
+
+// The cached learning records of one tree node: one view per template. The root's views live
+// in a private cache folder (mode 0700) made inside the environment's temporary directory;
+// when the process may keep fewer files open than there are views, the sorted views share one
+// buffered view-set file until SortViews moves them to files of their own.
+class NodeDataSource {
+public:
+    // The root data source. Throws CacheException when the cache folder cannot be made.
+    NodeDataSource(std::vector<const ViewTemplate*> templates, int predictors, bool freqWeight, bool caseWeight,
+                   AkTree_800::EnvironmentSettings& env);
+    // A stub: empty stores of the kinds of the given views.
+    NodeDataSource(std::vector<const ViewTemplate*> templates, const std::vector<NodeDataView*>& views,
+                   AkTree_800::EnvironmentSettings& env, bool flag);
+    NodeDataSource(const NodeDataSource&) = delete;
+    NodeDataSource& operator=(const NodeDataSource&) = delete;
+    ~NodeDataSource();
+
+    void SetTemplates(const std::vector<const ViewTemplate*>& templates);
+    const std::vector<NodeDataView*>& GetNodeDataViews() const { return fViews; }
+    // n new empty data sources (caller owns).
+    std::vector<NodeDataSource*> Split(int n);
+    NodeDataSource* StubClone();
+    // 1 when this data source is not empty (nothing merged), else 0 after merging the sources'
+    // views: unsorted views source after source, sorted views by a k-way merge whose ties go to
+    // the lowest source.
+    int MergeFrom(const std::vector<NodeDataSource*>& sources);
+    bool IsEmpty() const;
+    int OpenFilesIteration(int i, OpenMode m);
+    int CloseFilesIteration(int i);
+    int OpenIteration(OpenMode m);
+    int CloseIteration();
+    // Sorts every view with a sort column; stops at the canceler's check (no more progress).
+    void SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
+                   Canceler* canceler);
+    // Writes the record to every view (root only). Throws AkStatus(10031) for a record shorter
+    // than the columns the views read, or a row a store refuses.
+    const std::vector<Observation*>& AddRecord(const AkTree_800::TRecord<double>& record);
+    void DumpDataTo(std::ostream& out);
+    std::string ToString() const;
+
+    const AkTree_800::EnvironmentSettings& GetEnvironment() const { return fEnv; }
+    bool HasViewSet() const { return fpViewSet != nullptr; }
+
+    // The open-files limit the root reads when it places its views (GetMaxOpenFiles by
+    // default); tests set another one. Null restores the default.
+    using OpenFilesLimit = long (*)();
+    static void SetOpenFilesLimitHook(OpenFilesLimit hook);
+
+private:
+    std::vector<NodeDataView*> fViews;
+    std::vector<const ViewTemplate*> fTemplates;
+    std::vector<Observation*> fScratch;
+    long fRecordCounter = 0;
+    int fFreqWeightColumn = -1;
+    int fCaseWeightColumn = -1;
+    AkTree_800::EnvironmentSettings fEnv;
+    SkViewSetManager* fpViewSet = nullptr;
+    std::vector<int> fViewSetIndices;
+    bool fFlag = false;
+    // The shortest record AddRecord accepts.
+    std::size_t fMinRecordSize = 1;
+};
+
+} // namespace skg_800
+
+#endif

@@ -1,0 +1,302 @@
+#include "treecache/NodeDataSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "treecache/SkFile.h"
+#include "treecommon/AkStatus.h"
+#include "treecommon/TreeStatusCodes.h"
+#include "treeutil/SkUtils.h"
+#include "treeutil/SkViewSetManager.h"
+
+namespace skg_800 {
+
+namespace {
+
+NodeDataSource::OpenFilesLimit gOpenFilesLimit = nullptr;
+
+long OpenFilesLimitNow() { return gOpenFilesLimit != nullptr ? gOpenFilesLimit() : GetMaxOpenFiles(); }
+
+AkTree_800::AkStatus CacheFailure() { return AkTree_800::AkStatus(AkTree_800::TreeStatusCodes::kCacheFailure, false); }
+
+} // namespace
+
+// ---- NodeDataViewIterator / NodeDataView ----------------------------------------------------
+
+NodeDataViewIterator::NodeDataViewIterator(NodeDataView& view) : fpView(&view), fCurrent(view.GetTemplate()) {}
+
+int NodeDataViewIterator::HasMore() const {
+    fReason = fpView->GetObservationDepot()->Peek(fCurrent) == 0 ? 0 : 1;
+    return fReason;
+}
+
+void NodeDataView::SetObservationDepot(ObservationsDepot* depot) {
+    if (depot == fpDepot) return;
+    delete fpDepot;
+    fpDepot = depot;
+}
+
+void NodeDataView::AddObservation(const Observation& o) {
+    if (fpDepot->Store(o) != 0) throw CacheFailure();
+}
+
+NodeDataViewIterator* NodeDataView::GetObservations() {
+    fpDepot->OpenRead();
+    return new NodeDataViewIterator(*this);
+}
+
+NodeDataView* NodeDataView::StubClone() const { return new NodeDataView(*fpTemplate, fpDepot->Clone()); }
+
+std::string NodeDataView::ToString() const {
+    char buf[160];
+    std::string text = "\nobject = NodeDataView\n";
+    std::snprintf(buf, sizeof buf, "address = %ld\n", reinterpret_cast<long>(this));
+    text += buf;
+    std::snprintf(buf, sizeof buf, "fpObservationsDepot = %ld\n", reinterpret_cast<long>(fpDepot));
+    text += buf;
+    std::snprintf(buf, sizeof buf, "fpViewTemplate = %ld\n", reinterpret_cast<long>(fpTemplate));
+    text += buf;
+    text += "END NodeDataView";
+    return text;
+}
+
+// ---- NodeDataSource --------------------------------------------------------------------------
+
+void NodeDataSource::SetOpenFilesLimitHook(OpenFilesLimit hook) { gOpenFilesLimit = hook; }
+
+NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, int predictors, bool freqWeight,
+                               bool caseWeight, AkTree_800::EnvironmentSettings& env)
+    : fEnv(env) {
+    if (!fEnv.HasHostStorage()) {
+        const std::string folder = CreateTempSubDirectory(env.GetTempDirectory());
+        if (folder.empty()) throw CacheException("Error creating the cache folder");
+        fEnv.SetCPTempDirectory(folder.c_str());
+    } else {
+        fEnv.SetCPTempDirectory("");
+    }
+    try {
+        SetTemplates(templates);
+        const std::size_t n = fTemplates.size();
+        fViewSetIndices.assign(n, -1);
+        std::vector<ViewInfo> infos;
+        if (OpenFilesLimitNow() < static_cast<long>(n)) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (fTemplates[i]->GetSortColumn() < 0) continue;
+                fViewSetIndices[i] = static_cast<int>(infos.size());
+                infos.push_back(ViewInfo{fTemplates[i]->GetDataSize(), fTemplates[i]->GetSortColumn()});
+            }
+            if (!infos.empty()) fpViewSet = new SkViewSetManager(env.GetMemBufSize(), infos, fEnv);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            ObservationsDepot* depot;
+            if (fViewSetIndices[i] < 0) {
+                depot = new SkFile(*fTemplates[i], fEnv);
+            } else {
+                const int index = fViewSetIndices[i];
+                depot = new SkVirtualView(index, *fpViewSet, fpViewSet->GetViewBuffer(index, fTemplates[i]->GetDataSize()));
+            }
+            fViews.push_back(new NodeDataView(*fTemplates[i], depot));
+        }
+    } catch (...) {
+        for (NodeDataView* v : fViews) delete v;
+        fViews.clear();
+        for (Observation* o : fScratch) delete o;
+        fScratch.clear();
+        delete fpViewSet;
+        fpViewSet = nullptr;
+        if (!fEnv.HasHostStorage()) RemoveFolder(fEnv.GetTempDirectory());
+        throw;
+    }
+    const int n = predictors;
+    fFreqWeightColumn = freqWeight ? n + 1 : -1;
+    fCaseWeightColumn = caseWeight ? (freqWeight ? n + 2 : n + 1) : -1;
+    // The record must hold the target, every predictor a view reads and the weight columns.
+    long needed = 1;
+    for (const ViewTemplate* t : fTemplates) {
+        for (int j = 0; j < t->GetNumPredictors(); ++j) needed = std::max(needed, static_cast<long>(t->GetPredictorPosition(j)) + 1);
+    }
+    needed = std::max({needed, static_cast<long>(fFreqWeightColumn) + 1, static_cast<long>(fCaseWeightColumn) + 1});
+    fMinRecordSize = static_cast<std::size_t>(needed);
+}
+
+NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, const std::vector<NodeDataView*>& views,
+                               AkTree_800::EnvironmentSettings& env, bool flag)
+    : fTemplates(std::move(templates)), fEnv(env), fFlag(flag) {
+    try {
+        for (const NodeDataView* v : views) fViews.push_back(v->StubClone());
+    } catch (...) {
+        for (NodeDataView* v : fViews) delete v;
+        throw;
+    }
+    fViewSetIndices.assign(fViews.size(), -1);
+}
+
+NodeDataSource::~NodeDataSource() {
+    for (NodeDataView* v : fViews) delete v;
+    for (Observation* o : fScratch) delete o;
+    // The view set goes before the folder, so that files it still holds are gone by then.
+    delete fpViewSet;
+    if (!fEnv.HasHostStorage()) RemoveFolder(fEnv.GetTempDirectory());
+}
+
+void NodeDataSource::SetTemplates(const std::vector<const ViewTemplate*>& templates) {
+    fTemplates = templates;
+    for (const ViewTemplate* t : templates) fScratch.push_back(new Observation(*t));
+}
+
+std::vector<NodeDataSource*> NodeDataSource::Split(int n) {
+    std::vector<NodeDataSource*> out;
+    try {
+        for (int i = 0; i < n; ++i) out.push_back(StubClone());
+    } catch (...) {
+        for (NodeDataSource* s : out) delete s;
+        throw;
+    }
+    return out;
+}
+
+NodeDataSource* NodeDataSource::StubClone() { return new NodeDataSource(fTemplates, fViews, fEnv, fFlag); }
+
+int NodeDataSource::OpenFilesIteration(int i, OpenMode m) {
+    NodeDataView* v = fViews[static_cast<std::size_t>(i)];
+    return m != kOpenRead ? v->OpenWrite() : v->OpenRead();
+}
+
+int NodeDataSource::CloseFilesIteration(int i) { return fViews[static_cast<std::size_t>(i)]->Close(); }
+
+int NodeDataSource::OpenIteration(OpenMode m) {
+    int status = 0;
+    for (std::size_t i = 0; i < fViews.size(); ++i) {
+        const int r = OpenFilesIteration(static_cast<int>(i), m);
+        if (r != 0) status = r;
+    }
+    return status;
+}
+
+int NodeDataSource::CloseIteration() {
+    int status = 0;
+    for (std::size_t i = 0; i < fViews.size(); ++i) {
+        const int r = CloseFilesIteration(static_cast<int>(i));
+        if (r != 0) status = r;
+    }
+    return status;
+}
+
+const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRecord<double>& r) {
+    if (r.GetSize() < fMinRecordSize || fScratch.size() < fViews.size()) throw CacheFailure();
+    const double target = r[0];
+    const double caseWeight = fCaseWeightColumn >= 0 ? r[static_cast<std::size_t>(fCaseWeightColumn)] : 1.0;
+    const double freqWeight =
+        fFreqWeightColumn >= 0 ? std::floor(r[static_cast<std::size_t>(fFreqWeightColumn)] + 0.499999999) : 1.0;
+    const int id = static_cast<int>(fRecordCounter);
+    for (std::size_t i = 0; i < fViews.size(); ++i) {
+        Observation& o = *fScratch[i];
+        const ViewTemplate& t = *fTemplates[i];
+        o.SetID(id);
+        o.SetTarget(target);
+        o.SetCaseWeight(caseWeight);
+        o.SetFreqWeight(freqWeight);
+        for (int j = 0; j < t.GetNumPredictors(); ++j) {
+            o.SetPredictorByIndex(r[static_cast<std::size_t>(t.GetPredictorPosition(j))], j);
+        }
+        fViews[i]->AddObservation(o);
+    }
+    ++fRecordCounter;
+    return fScratch;
+}
+
+void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
+                               Canceler* canceler) {
+    const std::size_t n = fViews.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fTemplates[i]->GetSortColumn() < 0) continue;
+        if (canceler != nullptr && canceler->CheckCancel()) return;
+        if (fpViewSet != nullptr && fViewSetIndices[i] >= 0) {
+            TempFileStorage* file = fpViewSet->GetFile(fViewSetIndices[i]);
+            if (file == nullptr) throw CacheException("Error opening file");
+            fViews[i]->SetObservationDepot(new SkFile(*fTemplates[i], fEnv, file));
+            fViewSetIndices[i] = -1;
+        }
+        fViews[i]->Sort();
+        if (listener != nullptr) {
+            report.SetRootPreprocessingProgress(static_cast<double>(i + 1) / static_cast<double>(n));
+            listener->Progress(&report);
+        }
+    }
+}
+
+bool NodeDataSource::IsEmpty() const {
+    for (NodeDataView* v : fViews) {
+        std::unique_ptr<NodeDataViewIterator> it(v->GetObservations());
+        const bool any = it->HasMore() == 0;
+        it.reset();
+        v->Close();
+        if (any) return false;
+    }
+    return true;
+}
+
+int NodeDataSource::MergeFrom(const std::vector<NodeDataSource*>& sources) {
+    if (!IsEmpty()) return 1;
+    for (std::size_t i = 0; i < fViews.size(); ++i) {
+        NodeDataView& target = *fViews[i];
+        target.OpenWrite();
+        std::vector<std::unique_ptr<NodeDataViewIterator>> its;
+        for (NodeDataSource* s : sources) its.emplace_back(s->fViews[i]->GetObservations());
+        if (fTemplates[i]->GetSortColumn() < 0) {
+            for (auto& it : its) {
+                while (it->HasMore() == 0) target.AddObservation(*it->Next());
+            }
+        } else {
+            std::vector<bool> live(its.size());
+            for (std::size_t s = 0; s < its.size(); ++s) live[s] = its[s]->HasMore() == 0;
+            for (;;) {
+                int best = -1;
+                for (std::size_t s = 0; s < its.size(); ++s) {
+                    if (!live[s]) continue;
+                    if (best < 0 || its[static_cast<std::size_t>(best)]->Next()->CompareTo(*its[s]->Next()) == 1) {
+                        best = static_cast<int>(s);
+                    }
+                }
+                if (best < 0) break;
+                target.AddObservation(*its[static_cast<std::size_t>(best)]->Next());
+                live[static_cast<std::size_t>(best)] = its[static_cast<std::size_t>(best)]->HasMore() == 0;
+            }
+        }
+        its.clear();
+        for (NodeDataSource* s : sources) s->fViews[i]->Close();
+        target.Close();
+    }
+    return 0;
+}
+
+void NodeDataSource::DumpDataTo(std::ostream& out) {
+    for (NodeDataView* v : fViews) {
+        std::unique_ptr<NodeDataViewIterator> it(v->GetObservations());
+        while (it->HasMore() == 0) {
+            const Observation* o = it->Next();
+            out.write(reinterpret_cast<const char*>(o->getBuffer()), o->getBufferSize());
+        }
+        it.reset();
+        v->Close();
+    }
+}
+
+std::string NodeDataSource::ToString() const {
+    char buf[64];
+    std::string text = "\nobject = NodeDataSource\n";
+    std::snprintf(buf, sizeof buf, "address = %ld", reinterpret_cast<long>(this));
+    text += buf;
+    text += "\nBEGIN List NodeDataViews :\n";
+    for (std::size_t i = 0; i < fViews.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "NodeDataView %d\n", static_cast<int>(i));
+        text += buf;
+        text += fViews[i]->ToString();
+        text += "\n";
+    }
+    text += "END List NodeDataViews :\n";
+    return text;
+}
+
+} // namespace skg_800

@@ -1,0 +1,142 @@
+#include "treecache/SkFile.h"
+
+#include <unistd.h>
+
+#include "bigsort/SortManager.h"
+#include "treeutil/SkUtils.h"
+#include "treeutil/SkViewSetManager.h"
+#include "treeutil/TempFileStorageMgr.h"
+
+namespace skg_800 {
+
+namespace {
+const char* const kOpenError = "Error opening file";
+} // namespace
+
+SkFile::SkFile(const ViewTemplate& t, const AkTree_800::EnvironmentSettings& env)
+    : fpTemplate(&t), fEnv(env), fRowSize(t.GetDataSize()), fLevel(env.GetCompressionLevel()) {
+    fpStorage = TempFileStorageMgr::instance().getObject(fEnv);
+    if (fpStorage == nullptr) throw CacheException(kOpenError);
+    std::string name;
+    try {
+        name = fEnv.HasHostStorage() ? GenerateTempName(fEnv.GetTempDirectory(), "skf", "tmp")
+                                     : CreateTempFile(fEnv.GetTempDirectory(), "skf", "tmp");
+    } catch (const std::exception&) {
+        delete fpStorage;
+        throw CacheException(kOpenError);
+    }
+    if (!fpStorage->Open(name, 1, fEnv.GetCompressionLevel())) {
+        if (!fEnv.HasHostStorage()) ::unlink(name.c_str());
+        delete fpStorage;
+        throw CacheException(kOpenError);
+    }
+    SetOpenWrite();
+    Close();
+}
+
+SkFile::SkFile(const ViewTemplate& t, const AkTree_800::EnvironmentSettings& env, TempFileStorage* storage)
+    : fpTemplate(&t), fEnv(env), fpStorage(storage), fRowSize(t.GetDataSize()), fLevel(env.GetCompressionLevel()) {
+    SetUninitialized();
+}
+
+SkFile::~SkFile() {
+    if (fpStorage == nullptr) return;
+    if (fpStorage->Close()) SetClosed();
+    // A host storage's name is not a file of ours (the base answers "abc"): only our own disk
+    // files are removed.
+    if (!fEnv.HasHostStorage()) ::unlink(fpStorage->GetFileName().c_str());
+    delete fpStorage;
+}
+
+std::string SkFile::GetFileName() const { return fpStorage != nullptr ? fpStorage->GetFileName() : std::string(); }
+
+ObservationsDepot* SkFile::Clone() { return new SkFile(*fpTemplate, fEnv); }
+
+void SkFile::Open(int mode) {
+    if (!fpStorage->Open(fpStorage->GetFileName(), mode,
+                         static_cast<AkTree_800::EnvironmentSettings::CompressionLevel>(fLevel))) {
+        throw CacheException(kOpenError);
+    }
+}
+
+int SkFile::OpenRead() {
+    Open(0);
+    SetOpenRead();
+    return 0;
+}
+
+int SkFile::OpenWrite() {
+    Open(1);
+    SetOpenWrite();
+    return 0;
+}
+
+int SkFile::Close() {
+    if (!fpStorage->Close()) return -1;
+    SetClosed();
+    return 0;
+}
+
+int SkFile::Peek(Observation& o) {
+    return fpStorage->Read(reinterpret_cast<char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+}
+
+int SkFile::Store(const Observation& o) {
+    return fpStorage->Write(reinterpret_cast<const char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+}
+
+int SkFile::ReadDisk(char* buffer, int n) {
+    if (n <= 0) return 0;
+    return fpStorage->Read(buffer, n * fRowSize) / fRowSize;
+}
+
+int SkFile::WriteDisk(const char* buffer, int n) {
+    if (n <= 0) return 0;
+    return fpStorage->Write(buffer, n * fRowSize) / fRowSize;
+}
+
+int SkFile::Sort() {
+    const int column = fpTemplate->GetSortColumn();
+    if (column < 0) {
+        SetSorted();
+        return 0;
+    }
+    const std::string input = fpStorage->GetFileName();
+    const std::string output = input + "out";
+    SortManager sorter(fEnv.GetNumExtSortTempFiles(), fEnv.GetMemBufSize(), fEnv.GetCompressionLevel(),
+                       fEnv.GetTempDirectory(), input, output, 8 * fpTemplate->GetNumColumns(), column, fEnv,
+                       fpStorage->GetSeqId());
+    const int r = sorter.Sort();
+    fpStorage->SetFileName(output);
+    if (r != -1) {
+        TempFileStorage* sorted = TempFileStorageMgr::instance().getObject(fEnv, r);
+        if (sorted == nullptr) throw CacheException(kOpenError);
+        delete fpStorage;
+        fpStorage = sorted;
+        fpStorage->SetFileName(output);
+    }
+    SetSorted();
+    return 0;
+}
+
+ObservationsDepot* SkVirtualView::Clone() {
+    throw CacheException("Clone operation not supported by SkVirtualView");
+}
+
+int SkVirtualView::OpenRead() { throw CacheException("OpenRead operation not supported by SkVirtualView"); }
+
+int SkVirtualView::Peek(Observation&) { throw CacheException("Peek operation not supported by SkVirtualView"); }
+
+int SkVirtualView::Sort() { throw CacheException("Sort operation not supported by SkVirtualView"); }
+
+int SkVirtualView::Close() { return fpManager->Close(fIndex); }
+
+int SkVirtualView::Store(const Observation& o) {
+    if (fpBuffer == nullptr) return -1;
+    if (fpBuffer->IsFull()) fpManager->Write(fIndex);
+    if (fpBuffer->IsFull()) return -1;
+    const int bytes = o.getBufferSize();
+    return fpBuffer->Store(reinterpret_cast<const char*>(o.getBuffer()), bytes) == bytes ? 0 : -1;
+}
+
+} // namespace skg_800

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "CacheFixtures.h"
+#include "VectorTreeRecords.h"
+#include "treecache/SkFile.h"
+#include "treecommon/AkStatus.h"
+
+#include <sstream>
+
+using namespace cachetest;
+using skg_800::NodeDataSource;
+using skg_800::Observation;
+using skg_800::ViewTemplate;
+
+namespace {
+
+// A root over the templates (one predictor; frequency and case weights).
+std::unique_ptr<NodeDataSource> Root(const std::vector<const ViewTemplate*>& templates,
+                                     AkTree_800::EnvironmentSettings& env, bool weights = true) {
+    return std::make_unique<NodeDataSource>(templates, 1, weights, weights, env);
+}
+
+void Fill(NodeDataSource& s, const std::vector<std::vector<double>>& records) {
+    s.OpenIteration(skg_800::kOpenWrite);
+    VectorTreeRecords source(records);
+    while (source.HasMore() == 0) s.AddRecord(*source.Next());
+    s.CloseIteration();
+}
+
+} // namespace
+
+TEST(TreeNodeDataSource, PlacementByOpenFilesLimit) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate base({-1, 0, 1}, -1, 0), s1({-1, 0, 1}, 2, 1), s2({-1, 0, 1, -2}, 2, 2);
+    struct Case { long limit; std::vector<const ViewTemplate*> templates; bool viewSet; std::vector<bool> files; };
+    const Case cases[] = {
+        {2, {&base, &s1, &s2}, true, {true, false, false}},
+        {3, {&base, &s1, &s2}, false, {true, true, true}},
+        {1, {&base, &base}, false, {true, true}},  // no sorted template: no view set
+    };
+    for (const Case& c : cases) {
+        OpenFilesLimit limit(c.limit);
+        NodeDataSource s(c.templates, 1, false, false, env);
+        EXPECT_EQ(s.HasViewSet(), c.viewSet) << c.limit;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            const bool isFile = dynamic_cast<skg_800::SkFile*>(s.GetNodeDataViews()[i]->GetObservationDepot()) != nullptr;
+            EXPECT_EQ(isFile, c.files[i]) << c.limit << " view " << i;
+        }
+        // The cache folder is private and lies in the environment's folder.
+        const std::string folder = s.GetEnvironment().GetTempDirectory();
+        EXPECT_EQ(folder.compare(0, dir.fPath.size() + 4, dir.fPath + "/skd"), 0) << folder;
+        EXPECT_TRUE(dir.PrivateModes());
+    }
+    EXPECT_EQ(dir.CacheEntries(), 0);
+}
+
+TEST(TreeNodeDataSource, WeightsAndIds) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate a({-1, 0, 1, -2, -3}, -1, 0), b({-1, 0, -2}, 2, 1);
+    auto root = Root({&a, &b}, env);
+    // target, predictor, frequency weight, case weight
+    Fill(*root, {{1, 5, 2.5, 0.7}, {0, 6, 2.500000002, 1.5}, {2, 7, 1, 3}});
+    const auto rowsA = ReadView(*root->GetNodeDataViews()[0]);
+    const auto rowsB = ReadView(*root->GetNodeDataViews()[1]);
+    ASSERT_EQ(rowsA.size(), 3u);
+    const double freq[] = {2, 3, 1};
+    const double cw[] = {0.7, 1.5, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rowsA[static_cast<std::size_t>(i)][0], i);      // ids 0, 1, 2 in every view
+        EXPECT_EQ(rowsB[static_cast<std::size_t>(i)][0], i);
+        EXPECT_EQ(rowsA[static_cast<std::size_t>(i)][3], freq[i]);
+        EXPECT_EQ(rowsB[static_cast<std::size_t>(i)][2], freq[i]);
+        EXPECT_EQ(rowsA[static_cast<std::size_t>(i)][4], cw[i]);  // unrounded
+    }
+    // Case weight only: column n + 1.
+    auto cwOnly = std::make_unique<NodeDataSource>(std::vector<const ViewTemplate*>{&a}, 1, false, true, env);
+    Fill(*cwOnly, {{1, 5, 0.25}});
+    EXPECT_EQ(ReadView(*cwOnly->GetNodeDataViews()[0])[0][4], 0.25);
+    // A record shorter than the columns the views read is refused.
+    AkTree_800::TRecord<double> shortRecord;
+    double values[] = {1, 5, 2};
+    shortRecord.Borrow(values, 3);
+    root->OpenIteration(skg_800::kOpenWrite);
+    try {
+        root->AddRecord(shortRecord);
+        FAIL() << "no exception";
+    } catch (const AkTree_800::AkStatus& s) {
+        EXPECT_EQ(s.GetErrorCode(), 10031);
+        EXPECT_TRUE(s.IsError());
+    }
+    root->CloseIteration();
+    EXPECT_TRUE(root->IsEmpty());  // reopened for writing: empty again
+}
+
+TEST(TreeNodeDataSource, MergeTable) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate sortedT({-1, 0, 1}, 2, 0), plainT({-1, 0, 1}, -1, 1);
+    auto root = Root({&sortedT, &plainT}, env, false);
+    // Rows are (id, target, value); the target tells the rows apart.
+    auto fill = [&](NodeDataSource& s, const std::vector<std::pair<double, double>>& rows) {
+        s.OpenIteration(skg_800::kOpenWrite);
+        for (std::size_t v = 0; v < 2; ++v) {
+            Observation o(v == 0 ? sortedT : plainT);
+            for (const auto& r : rows) {
+                o.SetID(0);
+                o.SetTarget(r.first);
+                o.SetPredictorByIndex(r.second, 0);
+                s.GetNodeDataViews()[v]->AddObservation(o);
+            }
+        }
+        s.CloseIteration();
+    };
+    struct Case {
+        std::vector<std::pair<double, double>> first, second;
+        std::vector<double> sortedTargets, plainTargets;
+    };
+    const Case cases[] = {
+        {{{10, 1}, {11, 4}}, {{20, 1}, {21, 2}}, {10, 20, 21, 11}, {10, 11, 20, 21}},
+        {{}, {{20, 3}, {21, 5}}, {20, 21}, {20, 21}},
+        {{{10, 2}}, {}, {10}, {10}},
+        {{}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<NodeDataSource*> sources = root->Split(2);
+        fill(*sources[0], c.first);
+        fill(*sources[1], c.second);
+        std::unique_ptr<NodeDataSource> parent(root->StubClone());
+        EXPECT_TRUE(parent->IsEmpty());
+        EXPECT_EQ(parent->MergeFrom(sources), 0);
+        std::vector<double> got[2];
+        for (int v = 0; v < 2; ++v) {
+            for (const auto& row : ReadView(*parent->GetNodeDataViews()[static_cast<std::size_t>(v)])) got[v].push_back(row[1]);
+        }
+        EXPECT_EQ(got[0], c.sortedTargets);
+        EXPECT_EQ(got[1], c.plainTargets);
+        if (!c.sortedTargets.empty()) {
+            // A data source that holds a row merges nothing.
+            EXPECT_EQ(parent->MergeFrom(sources), 1);
+            EXPECT_EQ(ReadView(*parent->GetNodeDataViews()[0]).size(), c.sortedTargets.size());
+        }
+        for (NodeDataSource* s : sources) delete s;
+    }
+    EXPECT_TRUE(root->Split(0).empty());
+    std::unique_ptr<NodeDataSource> stub(root->StubClone());
+    EXPECT_TRUE(stub->IsEmpty());
+    EXPECT_NE(stub->ToString().find("BEGIN List NodeDataViews :\nNodeDataView 0\n"), std::string::npos);
+}
+
+TEST(TreeNodeDataSource, StubOfAnUnsortedViewSetThrows) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    OpenFilesLimit limit(1);
+    const ViewTemplate base({-1, 0, 1}, -1, 0), s1({-1, 0, 1}, 2, 1);
+    auto root = Root({&base, &s1}, env, false);
+    Fill(*root, {{1, 2}, {0, 1}});
+    EXPECT_THROW(root->StubClone(), CacheException);
+    std::ostringstream dump;
+    statcom_800::TreeProgressReport report;
+    root->SortViews(nullptr, report, nullptr);
+    std::unique_ptr<NodeDataSource> stub(root->StubClone());
+    root->DumpDataTo(dump);
+    // Two views of two rows of three doubles.
+    EXPECT_EQ(dump.str().size(), 2u * 2 * 3 * 8);
+}
