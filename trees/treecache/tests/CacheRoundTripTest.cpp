@@ -13,6 +13,7 @@
 #include "VectorTreeRecords.h"
 #include "treecache/Canceler.h"
 #include "treecommon/AkStatus.h"
+#include "treecommon/TreeStatusCodes.h"
 
 using namespace cachetest;
 using skg_800::NodeDataSource;
@@ -203,7 +204,7 @@ TEST(TreeCacheLeftovers, NothingLeftAfterFailures) {
                     root.AddRecord(r);
                     ADD_FAILURE() << "no exception";
                 } catch (const AkTree_800::AkStatus& s) {
-                    EXPECT_EQ(s.GetErrorCode(), 10031);
+                    EXPECT_EQ(s.GetErrorCode(), AkTree_800::TreeStatusCodes::kCacheFailure);
                 }
             }
             if (c.what != 2) root.CloseIteration();

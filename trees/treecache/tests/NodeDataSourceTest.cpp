@@ -7,6 +7,7 @@
 #include "VectorTreeRecords.h"
 #include "treecache/SkFile.h"
 #include "treecommon/AkStatus.h"
+#include "treecommon/TreeStatusCodes.h"
 
 #include <sstream>
 
@@ -92,7 +93,7 @@ TEST(TreeNodeDataSource, WeightsAndIds) {
         root->AddRecord(shortRecord);
         FAIL() << "no exception";
     } catch (const AkTree_800::AkStatus& s) {
-        EXPECT_EQ(s.GetErrorCode(), 10031);
+        EXPECT_EQ(s.GetErrorCode(), AkTree_800::TreeStatusCodes::kCacheFailure);
         EXPECT_TRUE(s.IsError());
     }
     root->CloseIteration();

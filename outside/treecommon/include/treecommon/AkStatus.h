@@ -4,7 +4,7 @@
 namespace AkTree_800 {
 
 // The result of a tree operation: a code and a warning flag. Copied, returned and thrown by
-// value (the data cache throws AkStatus(10031)). Code 0 is success whatever the flag, so a
+// value (the data cache throws AkStatus(TreeStatusCodes::kCacheFailure)). Code 0 is success whatever the flag, so a
 // success answered as a warning is still OK; an error is a nonzero code without the flag.
 class AkStatus {
 public:

@@ -48,7 +48,7 @@ public:
     int Sort() { return fpDepot->Sort(); }
     int Close() { return fpDepot->Close(); }
     const ViewTemplate& GetTemplate() const { return *fpTemplate; }
-    // Throws AkTree_800::AkStatus(10031) when the store refuses the row.
+    // Throws AkTree_800::AkStatus(TreeStatusCodes::kCacheFailure) when the store refuses the row.
     void AddObservation(const Observation& o);
     // Opens the view for reading; the caller deletes the iterator and closes the view.
     NodeDataViewIterator* GetObservations();
@@ -96,8 +96,9 @@ public:
     // Sorts every view with a sort column; stops at the canceler's check (no more progress).
     void SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
                    Canceler* canceler);
-    // Writes the record to every view (root only). Throws AkStatus(10031) for a record shorter
-    // than the columns the views read, or a row a store refuses.
+    // Writes the record to every view (root only). Throws
+    // AkStatus(TreeStatusCodes::kCacheFailure) for a record shorter than the columns the views
+    // read, or a row a store refuses.
     const std::vector<Observation*>& AddRecord(const AkTree_800::TRecord<double>& record);
     void DumpDataTo(std::ostream& out);
     std::string ToString() const;
