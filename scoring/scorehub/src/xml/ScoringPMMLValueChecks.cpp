@@ -15,6 +15,14 @@ bool IsCategorical(int level) {
     return level == AkXML_820::IAkVariable::NumericCategoricalLevel || level == AkXML_820::IAkVariable::StringCategoricalLevel;
 }
 
+// The text form of a value: a text value's own text without copying it (the checks run for every
+// record a predicate reads), any other value's conversion.
+template <class Use>
+auto WithTextForm(const AkCommon_820::Value& value, Use use) {
+    if (value.GetType() == AkCommon_820::Value::STRING_TYPE) return use(value.GetStringRef());
+    return use(value.GetString());
+}
+
 } // namespace
 
 bool ScoringPMMLParser::IsMissingValue(const IAkVariable* var, const Value& value) {
@@ -24,7 +32,9 @@ bool ScoringPMMLParser::IsMissingValue(const IAkVariable* var, const Value& valu
     if (!textCategorical && value.GetReal() == Value::GetSysmisValue()) return true;
     const IAkEncoder* encoder = var->GetEncoder();
     if (encoder == nullptr) return false;
-    if (encoder->GetEncoderType() == IAkEncoder::StringEncoderType) return encoder->IsMissing(value.GetString());
+    if (encoder->GetEncoderType() == IAkEncoder::StringEncoderType) {
+        return WithTextForm(value, [encoder](const std::string& text) { return encoder->IsMissing(text); });
+    }
     return encoder->IsMissing(value.GetReal());
 }
 
@@ -33,8 +43,10 @@ bool ScoringPMMLParser::IsValidValue(const IAkVariable* var, const Value& value)
     const int level = var->GetMeasureLevel();
     const IAkEncoder* encoder = var->GetEncoder();
     if (IsCategorical(level) && encoder != nullptr && encoder->GetNumberOfCategories() > 0) {
-        const double code = level == IAkVariable::StringCategoricalLevel ? encoder->EncodeConst(value.GetString())
-                                                                         : encoder->EncodeConst(value.GetReal());
+        const double code =
+            level == IAkVariable::StringCategoricalLevel
+                ? WithTextForm(value, [encoder](const std::string& text) { return encoder->EncodeConst(text); })
+                : encoder->EncodeConst(value.GetReal());
         return code != -1.0;
     }
     // A number is any numeric value: an integer read from a host's integer field is as valid
