@@ -245,10 +245,206 @@ double SecondsSince(std::clock_t start) {
 
 } // namespace
 
+struct RBFAlgorithm::SearchFrame {
+    std::clock_t start;
+    AkCommon_820::ProgressListener* listener;
+    RBFExpertReporter* reporter;
+    int lo;
+    int hi;
+    int n;
+    int t;
+    bool useTest;
+    // N q as a double: the product of two counts can pass the int range.
+    double nq;
+    double parametersPerUnit;
+    double fixedParameters;
+    int bestCount;
+    double bestValue;
+    double bestTraining;
+    // The count after which the listener is not called again at the end.
+    int last;
+
+    double Criterion(int k, double e) const {
+        if (!(e > 0.0)) return -DBL_MAX;
+        return nq * std::log(2.0 * e / nq) + std::log(static_cast<double>(n)) * (k * parametersPerUnit + fixedParameters);
+    }
+};
+
+bool RBFAlgorithm::JudgeCandidate(SearchFrame& frame, int k, double e) {
+    double value = 0.0;
+    if (frame.useTest) {
+        // The network's own pass, not the state's: a cancel seen there must not delete the
+        // network the search still works on.
+        fpNetwork->ResetForBatch();
+        int count = 0;
+        fpNetwork->PassRecords(*fpTest, frame.t, count, true, true);
+        fpTest->NewPass();
+        value = fpNetwork->GetAccumError();
+        fTestError = value;
+    } else {
+        value = frame.Criterion(k, e);
+        fBIC = value;
+    }
+    // Only a finite, strictly smaller value wins: a tie keeps the fewer units.
+    if (!std::isfinite(value) || !(value < frame.bestValue)) return false;
+    frame.bestCount = k;
+    frame.bestValue = value;
+    frame.bestTraining = e;
+    return true;
+}
+
+void RBFAlgorithm::SearchPerCandidate(SearchFrame& frame, AkCluster_820::ClusterModel& model,
+                                      const std::vector<int>& inputCounts, AkStatus& s) {
+    std::valarray<double> bestWeights;
+    std::unique_ptr<RBFLinReg> bestLinReg;
+    bool lastFitted = true;
+    frame.last = frame.hi;
+    fpNetwork->SetOverlapFactor(fSettings.GetOverlapFactor());
+    for (int k = frame.lo; k <= frame.hi && s.IsOK(); ++k) {
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        const AkStatus clustered = model.Cluster(k);
+        if (!clustered.IsOK()) {
+            if (frame.bestCount < 0) {
+                std::cerr << "Cluster returned error code " << clustered.GetErrorCode() << "\n";
+                s = NNStatus::Error(clustered.GetErrorCode());
+            }
+            break;
+        }
+        fNHiddenUnits = k;
+        fpNetwork->ChangeNHiddenUnits(k);
+        fpLinReg->AdjustForNetworkChange();
+        int found = 0;
+        ExtractClusters(model, inputCounts, found);
+        logTrace(kTraceFile, kTraceLevel, "\nNumber of RBF units in the loop = %d", k);
+        logTrace(kTraceFile, kTraceLevel, "Actual number of clusters for this number of hidden units = %d", found);
+        if (found < k && k > frame.lo) {
+            lastFitted = false;
+            break;
+        }
+        fpNetwork->AdjustVariances();
+        fpLinReg->Optimize(*fpTraining, frame.n);
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        const double e = fpLinReg->GetEstError();
+        fTrainError = e;
+        ++fNDataPasses;
+        if (JudgeCandidate(frame, k, e)) {
+            fpNetwork->WeightsOut(bestWeights);
+            bestLinReg.reset(new RBFLinReg(*fpLinReg));
+        }
+        fElapsedTime = SecondsSince(frame.start);
+        if (frame.listener != nullptr) frame.listener->OnProgress(frame.reporter);
+    }
+    if (!s.IsOK() || frame.bestCount < 0) return;
+    if (!lastFitted) fpNetwork->AdjustVariances();
+    fpNetwork->ChangeNHiddenUnits(frame.bestCount);
+    fpNetwork->WeightsIn(bestWeights);
+    fpLinReg->AdjustForNetworkChange();
+    *fpLinReg = *bestLinReg;
+}
+
+void RBFAlgorithm::SearchOnePass(SearchFrame& frame, AkCluster_820::ClusterModel& model,
+                                 const std::vector<int>& inputCounts, AkStatus& s) {
+    // The algorithm's own objects stay aside, untouched, until a best candidate replaces them;
+    // the candidates are freed on every other way out.
+    NNetwork* const keptNetwork = fpNetwork;
+    RBFLinReg* const keptLinReg = fpLinReg;
+    struct Candidate {
+        int k;
+        std::unique_ptr<NNetwork> network;
+        std::unique_ptr<RBFLinReg> fit;
+    };
+    std::vector<Candidate> candidates;
+    for (int k = frame.lo; k <= frame.hi && s.IsOK(); ++k) {
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        std::unique_ptr<NNetwork> network(CreateNetwork(false));
+        if (network == nullptr) {
+            if (candidates.empty()) s = NNStatus::Error(NNStatus::kCannotCreateModel);
+            break;
+        }
+        network->ChangeNHiddenUnits(k);
+        const AkStatus clustered = model.Cluster(k);
+        if (!clustered.IsOK()) {
+            if (candidates.empty()) s = NNStatus::Error(clustered.GetErrorCode());
+            break;
+        }
+        if (model.GetNumOfClusters() < k) {
+            if (candidates.empty()) s = NNStatus::Error(NNStatus::kCannotCreateModel);
+            break;
+        }
+        fpNetwork = network.get();
+        int found = 0;
+        ExtractClusters(model, inputCounts, found);
+        fpNetwork = keptNetwork;
+        network->SetOverlapFactor(fSettings.GetOverlapFactor());
+        network->AdjustVariances();
+        std::unique_ptr<RBFLinReg> fit(new RBFLinReg(fSettings, network.get()));
+        candidates.push_back(Candidate{k, std::move(network), std::move(fit)});
+        frame.last = k;
+    }
+    if (s.IsOK() && !candidates.empty()) {
+        // One pass feeds every candidate's cross products.
+        fpTraining->NewPass();
+        int read = 0;
+        while (s.IsOK() && fpTraining->HasMore() && read < frame.n && !IsCanceled()) {
+            const AkCommon_820::Record* record = fpTraining->Next();
+            if (record == nullptr) break;
+            ++read;
+            for (Candidate& candidate : candidates) {
+                if (IsCanceled()) {
+                    s = NNStatus::Error(NNStatus::kCancelled);
+                    break;
+                }
+                s = candidate.fit->AddCase(record);
+                if (!s.IsOK()) break;
+            }
+        }
+        ++fNDataPasses;
+        fpTraining->NewPass();
+    }
+    std::size_t best = candidates.size();
+    for (std::size_t i = 0; i < candidates.size() && s.IsOK(); ++i) {
+        if (IsCanceled()) {
+            s = NNStatus::Error(NNStatus::kCancelled);
+            break;
+        }
+        Candidate& candidate = candidates[i];
+        fpNetwork = candidate.network.get();
+        fpLinReg = candidate.fit.get();
+        s = candidate.fit->Estimate();
+        if (!s.IsOK()) break;
+        const double e = std::max(0.0, candidate.fit->GetEstError());
+        fNHiddenUnits = candidate.k;
+        fTrainError = e;
+        fTestError = AkCommon_820::AkMV::kMissing;
+        fBIC = AkCommon_820::AkMV::kMissing;
+        if (JudgeCandidate(frame, candidate.k, e)) best = i;
+        fElapsedTime = SecondsSince(frame.start);
+        if (frame.listener != nullptr) frame.listener->OnProgress(frame.reporter);
+    }
+    fpNetwork = keptNetwork;
+    fpLinReg = keptLinReg;
+    if (!s.IsOK() || best == candidates.size()) return;
+    delete keptNetwork;
+    delete keptLinReg;
+    fpNetwork = candidates[best].network.release();
+    fpLinReg = candidates[best].fit.release();
+}
+
 AkStatus RBFAlgorithm::Search() {
-    const std::clock_t start = std::clock();
-    AkCommon_820::ProgressListener* listener = fSettings.GetProgressListener();
     RBFExpertReporter reporter(*this);
+    SearchFrame frame{};
+    frame.start = std::clock();
+    frame.listener = fSettings.GetProgressListener();
+    frame.reporter = &reporter;
     int lo = fSettings.GetMinNHiddenUnits();
     int hi = fSettings.GetMaxNHiddenUnits();
     const int inputs = fpNetwork->GetNInputs();
@@ -296,101 +492,40 @@ AkStatus RBFAlgorithm::Search() {
             hi = std::max({2 * c, outputs, 10});
         }
     }
-    const bool useTest = s.IsOK() && t > 0;
     if (s.IsOK() && hi > n) {
         lo = std::min(lo, n);
         hi = n;
     }
-    // N q as a double: the product of two counts can pass the int range.
-    const double nq = static_cast<double>(n) * outputs;
-    const double parametersPerUnit = inputs + outputs + 1;
-    const double fixedParameters = normalized ? 0.0 : outputs;
-    auto criterion = [&](int k, double e) {
-        if (!(e > 0.0)) return -DBL_MAX;
-        return nq * std::log(2.0 * e / nq) + std::log(static_cast<double>(n)) * (k * parametersPerUnit + fixedParameters);
-    };
-    int bestCount = -1;
-    double bestValue = DBL_MAX;
-    double bestTraining = AkCommon_820::AkMV::kMissing;
-    std::valarray<double> bestWeights;
-    std::unique_ptr<RBFLinReg> bestLinReg;
-    int last = lo - 1;
-    bool lastFitted = true;
-    fpNetwork->SetOverlapFactor(fSettings.GetOverlapFactor());
-    // One least-squares pass per candidate count (the one-pass form gives the same candidates).
-    for (int k = lo; k <= hi && s.IsOK(); ++k) {
-        if (IsCanceled()) {
-            s = NNStatus::Error(NNStatus::kCancelled);
-            break;
-        }
-        const AkStatus clustered = model.Cluster(k);
-        if (!clustered.IsOK()) {
-            if (bestCount < 0) {
-                std::cerr << "Cluster returned error code " << clustered.GetErrorCode() << "\n";
-                s = NNStatus::Error(clustered.GetErrorCode());
-            }
-            break;
-        }
-        fNHiddenUnits = k;
-        fpNetwork->ChangeNHiddenUnits(k);
-        fpLinReg->AdjustForNetworkChange();
-        int found = 0;
-        ExtractClusters(model, inputCounts, found);
-        logTrace(kTraceFile, kTraceLevel, "\nNumber of RBF units in the loop = %d", k);
-        logTrace(kTraceFile, kTraceLevel, "Actual number of clusters for this number of hidden units = %d", found);
-        last = k;
-        if (found < k && k > lo) {
-            lastFitted = false;
-            break;
-        }
-        fpNetwork->AdjustVariances();
-        fpLinReg->Optimize(*fpTraining, n);
-        if (IsCanceled()) {
-            s = NNStatus::Error(NNStatus::kCancelled);
-            break;
-        }
-        const double e = fpLinReg->GetEstError();
-        fTrainError = e;
-        ++fNDataPasses;
-        double value = 0.0;
-        if (useTest) {
-            fpNetwork->ResetForBatch();
-            int count = 0;
-            fpNetwork->PassRecords(*fpTest, t, count, true, true);
-            fpTest->NewPass();
-            value = fpNetwork->GetAccumError();
-            fTestError = value;
-        } else {
-            value = criterion(k, e);
-            fBIC = value;
-        }
-        // Only a finite, strictly smaller value wins: a tie keeps the fewer units.
-        if (std::isfinite(value) && value < bestValue) {
-            bestCount = k;
-            bestValue = value;
-            bestTraining = e;
-            fpNetwork->WeightsOut(bestWeights);
-            bestLinReg.reset(new RBFLinReg(*fpLinReg));
-        }
-        fElapsedTime = SecondsSince(start);
-        if (listener != nullptr) listener->OnProgress(&reporter);
-    }
-    if (s.IsOK() && bestCount < 0) s = NNStatus::Error(NNStatus::kCannotCreateModel);
+    frame.lo = lo;
+    frame.hi = hi;
+    frame.n = n;
+    frame.t = t;
+    frame.useTest = s.IsOK() && t > 0;
+    frame.nq = static_cast<double>(n) * outputs;
+    frame.parametersPerUnit = inputs + outputs + 1;
+    frame.fixedParameters = normalized ? 0.0 : outputs;
+    frame.bestCount = -1;
+    frame.bestValue = DBL_MAX;
+    frame.bestTraining = AkCommon_820::AkMV::kMissing;
+    frame.last = hi;
     if (s.IsOK()) {
-        if (!lastFitted) fpNetwork->AdjustVariances();
-        fSettings.SetNumHiddenUnits(bestCount, 1);
-        fNHiddenUnits = bestCount;
-        fpNetwork->ChangeNHiddenUnits(bestCount);
-        fpNetwork->WeightsIn(bestWeights);
-        fpNetwork->SetAccumError(bestTraining);
-        fpLinReg->AdjustForNetworkChange();
-        *fpLinReg = *bestLinReg;
-        fTrainError = bestTraining;
-        fTestError = useTest ? bestValue : AkCommon_820::AkMV::kMissing;
-        fBIC = useTest ? AkCommon_820::AkMV::kMissing : bestValue;
+        if (fSettings.GetExpertOneDataPass()) {
+            SearchOnePass(frame, model, inputCounts, s);
+        } else {
+            SearchPerCandidate(frame, model, inputCounts, s);
+        }
+    }
+    if (s.IsOK() && frame.bestCount < 0) s = NNStatus::Error(NNStatus::kCannotCreateModel);
+    if (s.IsOK()) {
+        fSettings.SetNumHiddenUnits(frame.bestCount, 1);
+        fNHiddenUnits = frame.bestCount;
+        fpNetwork->SetAccumError(frame.bestTraining);
+        fTrainError = frame.bestTraining;
+        fTestError = frame.useTest ? frame.bestValue : AkCommon_820::AkMV::kMissing;
+        fBIC = frame.useTest ? AkCommon_820::AkMV::kMissing : frame.bestValue;
         fStopReason = StoppedComputed;
-        fElapsedTime = SecondsSince(start);
-        if (listener != nullptr && bestCount != last) listener->OnProgress(&reporter);
+        fElapsedTime = SecondsSince(frame.start);
+        if (frame.listener != nullptr && frame.bestCount != frame.last) frame.listener->OnProgress(frame.reporter);
     }
     fStatus = s;
     if (IsCanceled()) {

@@ -10,6 +10,8 @@
 #include "neuralfit/training/RBFLinReg.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/protocol/ProgressListener.h"
+#include "statbase/protocol/ProgressReport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <valarray>
+#include <vector>
 
 namespace {
 
@@ -88,11 +92,13 @@ TEST(RBFSearch, RangeFromTheAutomaticCountAndTheCriterion) {
 }
 
 TEST(RBFSearch, CancelInsideTheSearch) {
-    for (long limit : {3L, 40L, 2000L}) {
-        SCOPED_TRACE(limit);
+    for (bool onePass : {true, false})
+    for (long limit : {3L, 40L, 2000L, 4500L}) {
+        SCOPED_TRACE(::testing::Message() << "one pass " << onePass << ", limit " << limit);
         VectorRecordSource training(FourInputBlobs());
         ScriptedCancel cancel;
         RBFSettings settings(4, {1}, 1000);
+        settings.SetExpertOneDataPass(onePass);
         settings.SetCancelPointer(&cancel);
         RBFFactory factory;
         std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
@@ -106,8 +112,11 @@ TEST(RBFSearch, CancelInsideTheSearch) {
 }
 
 TEST(RBFSearch, FailedFirstClusteringEndsWith50001) {
+    for (bool onePass : {true, false}) {
+    SCOPED_TRACE(onePass);
     VectorRecordSource training(FourInputBlobs());
     RBFSettings settings(4, {1}, 1000);
+    settings.SetExpertOneDataPass(onePass);
     settings.SetNHiddenUnitsRange(2, 4);
     RBFFactory factory;
     std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
@@ -122,6 +131,163 @@ TEST(RBFSearch, FailedFirstClusteringEndsWith50001) {
     EXPECT_EQ(alg->Train(1000, -1).GetErrorCode(), 0) << "a guarded operation does nothing";
     EXPECT_EQ(alg->GetStatus().GetErrorCode(), NNStatus::kCannotCreateModel);
     AkCluster_820::ClusterTestHooks::Reset();
+    }
+}
+
+// Counts the records handed out and the passes started.
+class CountingSource : public VectorRecordSource {
+public:
+    using VectorRecordSource::VectorRecordSource;
+    AkCommon_820::Record* Next() override {
+        ++fReads;
+        return VectorRecordSource::Next();
+    }
+    long fReads = 0;
+};
+
+class CountingListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        fUnits.push_back(report->DiscreteMeasure("hiddenUnits"));
+        fBIC.push_back(report->ScaleMeasure("bic"));
+        return 0;
+    }
+    std::vector<int> fUnits;
+    std::vector<double> fBIC;
+};
+
+struct SearchOutcome {
+    int units = 0;
+    std::valarray<double> weights;
+    double trainError = 0.0;
+    double testError = 0.0;
+    double bic = 0.0;
+    long reads = 0;
+    int passes = 0;
+    std::vector<int> reported;
+    std::vector<double> reportedBIC;
+};
+
+SearchOutcome RunSearch(bool onePass, C::ActivationFunction activation, bool withTest) {
+    std::vector<std::vector<double>> rows = FourInputBlobs();
+    std::vector<std::vector<double>> testRows;
+    if (withTest) {
+        testRows.assign(rows.begin() + 800, rows.end());
+        rows.resize(800);
+    }
+    CountingSource training(rows);
+    VectorRecordSource test(testRows);
+    const int n = static_cast<int>(rows.size());
+    RBFSettings settings(4, {1}, n);
+    settings.SetActivFnHiddenLayer(activation);
+    settings.SetExpertOneDataPass(onePass);
+    CountingListener listener;
+    settings.SetProgressListener(&listener);
+    RBFFactory factory;
+    std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, withTest ? &test : nullptr));
+    SearchOutcome out;
+    if (alg == nullptr) {
+        ADD_FAILURE() << "no algorithm";
+        return out;
+    }
+    training.fReads = 0;
+    const AkCommon_820::AkStatus status = alg->SelectArchitecture();
+    EXPECT_TRUE(status.IsOK()) << status.GetErrorCode();
+    EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusTrained);
+    out.units = alg->GetNumberOfHiddenUnits();
+    EXPECT_EQ(alg->GetNetwork()->GetNUnits(1), out.units);
+    EXPECT_EQ(alg->GetSettings()->GetNumHiddenUnits(1), out.units);
+    alg->GetNetwork()->WeightsOut(out.weights);
+    out.trainError = alg->GetTrainingError();
+    out.testError = alg->GetTestingError();
+    out.bic = alg->GetTrainingBIC();
+    out.reads = training.fReads;
+    out.passes = alg->GetNumberOfDataPasses();
+    out.reported = listener.fUnits;
+    out.reportedBIC = listener.fBIC;
+    // The kept least squares belongs to the kept network: a pass gives the kept error.
+    EXPECT_NEAR(alg->GetOptimizer()->GetEstError(), out.trainError, 1e-12 * out.trainError);
+    VectorRecordSource again(rows);
+    EXPECT_NEAR(alg->GetErrorOnData(again, n), out.trainError, 1e-9 * out.trainError);
+    return out;
+}
+
+TEST(RBFSearch, OnePassAndPerCandidateFormsAgree) {
+    for (C::ActivationFunction activation : {C::ActNormRadialBasis, C::ActRadialBasis})
+    for (bool withTest : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "activation " << activation << ", test records " << withTest);
+        const SearchOutcome one = RunSearch(true, activation, withTest);
+        const SearchOutcome per = RunSearch(false, activation, withTest);
+        // Both forms fit every candidate from the same cross products in the same order.
+        EXPECT_EQ(one.units, per.units);
+        ASSERT_EQ(one.weights.size(), per.weights.size());
+        for (std::size_t i = 0; i < one.weights.size(); ++i) EXPECT_EQ(one.weights[i], per.weights[i]) << i;
+        EXPECT_EQ(one.trainError, per.trainError);
+        EXPECT_EQ(AkCommon_820::AkMV::IsMissing(one.bic), withTest);
+        EXPECT_EQ(AkCommon_820::AkMV::IsMissing(one.testError), !withTest);
+        if (withTest) {
+            EXPECT_EQ(one.testError, per.testError);
+        } else {
+            EXPECT_EQ(one.bic, per.bic);
+        }
+        // Every candidate is reported in order (then the best once more), with its own criterion.
+        const int lo = activation == C::ActNormRadialBasis ? 2 : 1;
+        ASSERT_GE(one.reported.size(), static_cast<std::size_t>(10 - lo + 1));
+        for (int k = lo; k <= 10; ++k) EXPECT_EQ(one.reported[static_cast<std::size_t>(k - lo)], k);
+        EXPECT_EQ(one.reported, per.reported);
+        if (!withTest) {
+            for (std::size_t i = 0; i < one.reportedBIC.size(); ++i) EXPECT_EQ(one.reportedBIC[i], per.reportedBIC[i]);
+        }
+        // The pre-clustering reads the training records once; the one-pass form reads them once
+        // more for all candidates, the other form once per candidate.
+        const long n = withTest ? 800 : 1000;
+        const int candidates = 10 - lo + 1;
+        EXPECT_EQ(one.reads, 2 * n);
+        EXPECT_EQ(one.passes, 2);
+        EXPECT_EQ(per.reads, (1 + candidates) * n);
+        EXPECT_EQ(per.passes, 1 + candidates);
+    }
+}
+
+// Two distinct records repeated: no count above 2 finds as many clusters as asked.
+TEST(RBFSearch, FewerClustersThanAsked) {
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back(i % 2 == 0 ? std::vector<double>{0, 0, 1} : std::vector<double>{5, 5, 3});
+    struct Case {
+        bool onePass;
+        int lo, hi;
+        long code;  // of the search; 0 when it succeeds
+        int units;
+    };
+    const Case cases[] = {
+        // The one-pass form fails when its first candidate is short, and otherwise keeps the
+        // candidates before the first short one.
+        {true, 3, 5, NNStatus::kCannotCreateModel, 0},
+        {true, 1, 5, 0, 2},
+        // The other form fits a short first count anyway and ends at a later short one.
+        {false, 3, 5, 0, 3},
+        {false, 1, 5, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "one pass " << c.onePass << ", range " << c.lo << "-" << c.hi);
+        VectorRecordSource training(rows);
+        RBFSettings settings(2, {1}, 200);
+        settings.SetActivFnHiddenLayer(C::ActRadialBasis);
+        settings.SetExpertOneDataPass(c.onePass);
+        settings.SetNHiddenUnitsRange(c.lo, c.hi);
+        RBFFactory factory;
+        std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
+        ASSERT_NE(alg, nullptr);
+        const AkCommon_820::AkStatus status = alg->SelectArchitecture();
+        EXPECT_EQ(status.GetErrorCode(), c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusInconsistent);
+            continue;
+        }
+        EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusTrained);
+        EXPECT_EQ(alg->GetNumberOfHiddenUnits(), c.units);
+        EXPECT_EQ(alg->GetNetwork()->GetNUnits(1), c.units);
+    }
 }
 
 } // namespace

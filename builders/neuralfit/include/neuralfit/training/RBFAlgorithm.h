@@ -142,6 +142,19 @@ private:
     friend class RBFTrainedContext;
     friend class RBFFailedRestartContext;
 
+    // The quantities of a size search shared by its two forms.
+    struct SearchFrame;
+    // Every candidate count clustered first, then one pass over the training records feeding
+    // all candidates' least squares; the best candidate's network becomes the algorithm's.
+    void SearchOnePass(SearchFrame& frame, AkCluster_820::ClusterModel& model, const std::vector<int>& inputCounts,
+                       AkCommon_820::AkStatus& s);
+    // One least-squares pass per candidate count on the algorithm's own network.
+    void SearchPerCandidate(SearchFrame& frame, AkCluster_820::ClusterModel& model,
+                            const std::vector<int>& inputCounts, AkCommon_820::AkStatus& s);
+    // The test error (with test records) or the criterion of a candidate with k hidden units
+    // and training error e, stored as the algorithm's; true when it is the best so far.
+    bool JudgeCandidate(SearchFrame& frame, int k, double e);
+
     void InitMembers();
     void CreateStates();
     void SetState(RBFContext* state, AkNNCommon_820::AlgorithmStatus status);
