@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     gd.Optimize(source, nullptr, static_cast<int>(rows), 0);
     const double ourEpoch = Seconds(start) / epochs;
-    std::printf("ours: mini-batch seconds per epoch: %.4f (%d updates, training error %.6g)\n", ourEpoch,
+    std::printf("ours: mini-batch seconds per epoch: %.4f (%d updates, training error %.17g)\n", ourEpoch,
                 gd.GetNumberOfIterations(), gd.GetTrainingError());
 
     MLPSettings scgSettings = Settings(rows, kScgPasses);
@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     scg.Optimize(source, nullptr, static_cast<int>(rows), 0);
     const double scgSeconds = Seconds(start);
     const double ourPassesPerSecond = scg.GetNumberOfDataPasses() / scgSeconds;
-    std::printf("ours: scaled conjugate gradient data passes per second: %.3f (%d passes)\n", ourPassesPerSecond,
-                scg.GetNumberOfDataPasses());
+    std::printf("ours: scaled conjugate gradient data passes per second: %.3f (%d passes, training error %.17g)\n",
+                ourPassesPerSecond, scg.GetNumberOfDataPasses(), scg.GetTrainingError());
 
     if (!python) return 0;
     const std::string py = "/usr/bin/python3";

@@ -65,6 +65,8 @@ void MLPLayer::SizeCaseArrays() {
     const std::size_t caseUnits = fLayerType == InputLayer ? 0 : static_cast<std::size_t>(fNUnits);
     ResizeZero(fUnitCombinations, caseUnits);
     ResizeZero(fDeltas, caseUnits);
+    // Sized with the weights, so a pass that caches them allocates nothing.
+    ResizeZero(fWeightsByInput, fLayerType == InputLayer ? 0 : fLayerWeights.size());
     fvGroups.resize(fNOutputCategories.size());
     for (std::size_t i = 0; i < fNOutputCategories.size(); ++i) fvGroups[i] = fNOutputCategories[i];
 }
@@ -118,6 +120,58 @@ void MLPLayer::ComputeActivatedValues(bool logSoftmax) {
     Activate(IsSoftmaxLayer(), logSoftmax);
 }
 
+void MLPLayer::CacheWeightsByInput() {
+    if (fpLower == nullptr || fLayerType == InputLayer) return;
+    const std::size_t size = fLayerWeights.size();
+    if (fWeightsByInput.size() != size) fWeightsByInput.resize(size);
+    if (size == 0) return;
+    const int width = fNUnitsLower;
+    const double* w = &fLayerWeights[0];
+    double* t = &fWeightsByInput[0];
+    for (int i = 0; i < fNUnits; ++i)
+        for (int j = 0; j < width; ++j) t[static_cast<std::size_t>(j) * fNUnits + i] = w[static_cast<std::size_t>(i) * width + j];
+}
+
+void MLPLayer::ComputeFromCachedWeights(bool logSoftmax) {
+    if (fpLower == nullptr || fLayerType == InputLayer || fNUnits == 0) return;
+    const int n = fNUnits;
+    const int lower = fNUnitsLower - 1;
+    const double* __restrict x = fpLower->GetPtrUnitValues();
+    const double* __restrict t = &fWeightsByInput[0];
+    double* __restrict net = &fUnitCombinations[0];
+    // Unit i's sum is bias, then + w[i][1] x[0], + w[i][2] x[1], ...: the order of
+    // ComputeActivatedValues. Four units at a time keep four independent sums in registers.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double* __restrict c = t + i;
+        double a0 = c[0], a1 = c[1], a2 = c[2], a3 = c[3];
+        for (int j = 0; j < lower; ++j) {
+            c += n;
+            const double xj = x[j];
+            a0 += c[0] * xj;
+            a1 += c[1] * xj;
+            a2 += c[2] * xj;
+            a3 += c[3] * xj;
+        }
+        net[i] = a0;
+        net[i + 1] = a1;
+        net[i + 2] = a2;
+        net[i + 3] = a3;
+    }
+    for (; i < n; ++i) {
+        const double* __restrict c = t + i;
+        double a = c[0];
+        for (int j = 0; j < lower; ++j) {
+            c += n;
+            a += c[0] * x[j];
+        }
+        net[i] = a;
+    }
+    Activate(IsSoftmaxLayer(), logSoftmax);
+}
+
+void MLPLayer::ClearDeltas() { fDeltas = 0.0; }
+
 void MLPLayer::OutputWithRemovedHiddenUnit(int k, bool logSoftmax) {
     if (fpLower == nullptr || fLayerType == InputLayer) return;
     const double* x = fpLower->GetPtrUnitValues();
@@ -134,22 +188,33 @@ void MLPLayer::OutputWithRemovedHiddenUnit(int k, bool logSoftmax) {
 
 void MLPLayer::PropagateDeltas() {
     if (fpLower == nullptr || fNUnits == 0) return;
-    const double* x = fpLower->GetPtrUnitValues();
+    const double* __restrict x = fpLower->GetPtrUnitValues();
     const bool lowerHasDeltas = fpLower->GetLayerType() != InputLayer;
-    double* lowerDeltas = lowerHasDeltas ? fpLower->GetDeltas() : nullptr;
+    double* __restrict lowerDeltas = lowerHasDeltas ? fpLower->GetDeltas() : nullptr;
     const int width = fNUnitsLower;
+    const int lower = width - 1;
     const double* row = GetWeights();
     double* grad = &fAccumGradient[0];
+    const double* deltas = &fDeltas[0];
     for (int i = 0; i < fNUnits; ++i, row += width, grad += width) {
-        const double delta = fDeltas[i];
+        const double delta = deltas[i];
         grad[0] += delta;
-        for (int j = 1; j < width; ++j) grad[j] += x[j - 1] * delta;
-        if (lowerDeltas != nullptr)
-            for (int j = 1; j < width; ++j) lowerDeltas[j - 1] += row[j] * delta;
+        // Element by element, so the compiler can run them side by side.
+        double* __restrict g = grad + 1;
+        for (int j = 0; j < lower; ++j) g[j] += x[j] * delta;
+        if (lowerDeltas != nullptr) {
+            const double* __restrict w = row + 1;
+            for (int j = 0; j < lower; ++j) lowerDeltas[j] += w[j] * delta;
+        }
     }
     if (lowerDeltas != nullptr) {
+        // The activation chosen once for the loop (the derivative of any other is 1).
         const int lowerActiv = fpLower->GetActivationFunction();
-        for (int j = 0; j < width - 1; ++j) lowerDeltas[j] *= DerivativeFromValue(lowerActiv, x[j]);
+        if (lowerActiv == ActTanH) {
+            for (int j = 0; j < lower; ++j) lowerDeltas[j] *= DerivativeFromValue(ActTanH, x[j]);
+        } else if (lowerActiv == ActSigmoid) {
+            for (int j = 0; j < lower; ++j) lowerDeltas[j] *= DerivativeFromValue(ActSigmoid, x[j]);
+        }
     }
 }
 

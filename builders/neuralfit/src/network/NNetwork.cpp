@@ -289,13 +289,28 @@ AkStatus NNetwork::PassRecords(AkCommon_820::RecordIterator& records, int maxRec
                                bool noBackPropagation, bool computeAccuracy) {
     passed = 0;
     if (!records.HasMore()) return AkStatus();
+    // A perceptron's weights do not change during a pass: its layers read them from a copy laid
+    // out by lower unit, and a case clears only the deltas (everything else is overwritten).
+    const bool perceptron = fAlgType == MLPAlgorithm && !fvLayers.empty();
+    if (perceptron)
+        for (int i = 1; i <= fNLayers; ++i) static_cast<MLPLayer*>(fvLayers[i])->CacheWeightsByInput();
+    const bool logSoftmax = IsLogSoftmaxOutput();
     while (passed < maxRecords && !IsCanceled()) {
         const AkCommon_820::Record* record = records.Next();
         if (record == nullptr) break;
         ++passed;
         const double* v = record->GetAll();
-        ResetForCase();
-        ForwardPropagate(v, true);
+        if (perceptron) {
+            fvLayers[0]->StoreInputs(v, fNInputs);
+            for (int i = 1; i <= fNLayers; ++i) {
+                MLPLayer* layer = static_cast<MLPLayer*>(fvLayers[i]);
+                layer->ClearDeltas();
+                layer->ComputeFromCachedWeights(i == fNLayers && logSoftmax);
+            }
+        } else {
+            ResetForCase();
+            ForwardPropagate(v, true);
+        }
         const double* t = v + fNInputs;
         CaseError(t, computeAccuracy);
         if (fComputeAverages)

@@ -129,6 +129,47 @@ TEST(NNetworkPass, AllocatesNothing) {
     EXPECT_EQ(passed, 30);
 }
 
+// A pass computes every unit from a copy of the weights laid out by lower unit; its values must
+// be those of a forward sweep over the weights themselves to the bit, and the copy must follow
+// weights loaded between passes. Unit counts around the block of four, two hidden layers and a
+// log-softmax output included.
+TEST(NNetworkPass, UnitValuesEqualTheForwardSweepToTheBit) {
+    const std::vector<Pairing> pairings = {
+        {{10}, ActTanH, ActIdentity, {1}},
+        {{3}, ActSigmoid, ActTanH, {1, 1}},
+        {{4, 7}, ActTanH, ActSoftMax, {3, 2}},
+        {{9, 5}, ActSigmoid, ActSigmoid, {1}},
+        {{}, ActTanH, ActSoftMax, {5}},
+    };
+    for (std::size_t p = 0; p < pairings.size(); ++p) {
+        const Pairing& pairing = pairings[p];
+        SCOPED_TRACE("pairing " + std::to_string(p));
+        AkNeural_820::MLPSettings settings = nntest::MakeSettings(6, pairing.categories, pairing.hidden,
+                                                                  pairing.hiddenActivation, pairing.outputActivation);
+        NNetwork net(settings);
+        AkNeuralMath_820::AkRandom rng(300 + p, true);
+        net.InitializeWeights(rng, -1.5, 1.5);
+        aktest::VectorRecordSource rows = MakeRows(6, pairing.categories, 12, 41 + p);
+        const int last = settings.GetNumHiddenLayers() + 1;
+        const int outputs = net.GetNUnits(last);
+        for (const std::vector<double>& row : rows.Rows()) {
+            net.ResetForBatch();
+            int passed = 0;
+            net.PassRecords(rows, 1, passed, false, false);
+            ASSERT_EQ(passed, 1);
+            const std::vector<double> fromPass(net.GetPtrUnitValues(last), net.GetPtrUnitValues(last) + outputs);
+            net.ResetForCase();
+            net.ForwardPropagate(row.data(), true);
+            for (int u = 0; u < outputs; ++u) EXPECT_EQ(fromPass[static_cast<std::size_t>(u)], net.GetPtrUnitValues(last)[u]) << u;
+            // New weights before the next record's pass.
+            std::valarray<double> w;
+            net.WeightsOut(w);
+            for (std::size_t i = 0; i < w.size(); ++i) w[i] = w[i] * 0.9 + 0.01 * static_cast<double>(i % 7);
+            net.WeightsIn(w);
+        }
+    }
+}
+
 TEST(NNetworkGradient, ShortVectorsChangeNothing) {
     AkNeural_820::MLPSettings settings = nntest::MakeSettings(3, {2}, {4}, ActTanH, ActSoftMax);
     NNetwork net(settings);

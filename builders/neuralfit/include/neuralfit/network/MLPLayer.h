@@ -65,6 +65,15 @@ public:
     /// Hidden layer: the deltas set by the layer above into the gradient and the layer below.
     void BackPropagate();
     double* GetDeltas() { return fDeltas.size() ? &fDeltas[0] : nullptr; }
+    /// Copies the weights into the by-input layout ComputeFromCachedWeights reads: the biases
+    /// of all units, then per lower unit its weights into all units. The copy is valid until
+    /// the weights change; a pass over records makes it once for all of them.
+    void CacheWeightsByInput();
+    /// ComputeActivatedValues from the cached copy: every unit's net input summed in the same
+    /// order, so the values are the same to the bit, but the units are updated side by side.
+    void ComputeFromCachedWeights(bool logSoftmax);
+    /// Zeroes the deltas only: the one part of a case's state the next case accumulates into.
+    void ClearDeltas();
     /// Copies the accumulated gradient to v[start..] (v must be long enough).
     int GradientOut(std::valarray<double>& v, int start) const;
     /// Loads the accumulated gradient from v[start..]; 0 and nothing changed when v is short.
@@ -90,6 +99,8 @@ private:
     std::valarray<double> fUnitCombinations;
     std::valarray<double> fDeltas;
     std::valarray<double> fAccumGradient;
+    // The weights by lower unit (see CacheWeightsByInput).
+    std::valarray<double> fWeightsByInput;
     MLPLayer* fpLower;
     std::vector<int> fNOutputCategories;
     // The softmax groups as the helpers take them, kept in step with fNOutputCategories.
