@@ -24,6 +24,10 @@ inline std::size_t U(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// The relative margin of the corrected AIC's residual bound: a residual fraction that far above
+// the bound gives a value at least n * 1e-9 above the last-ranked one, beyond any rounding.
+constexpr double kResidualBoundMargin = 1e-9;
+
 } // namespace
 
 ALMBuilderUtils::ALMBuilderUtils(const ALMSettings& settings, double n, const std::vector<int>& firstParams,
@@ -206,12 +210,27 @@ bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, in
 bool ALMBuilderUtils::RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                                    int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
                                    ALMModelManager& manager, ALMSubsetEnumeration* lagging) const {
+    // Most models of a search rank below the kept N on their value alone. Under the corrected
+    // AIC that is read off the residual fraction against a bound derived once per last-ranked
+    // value and parameter count, without the logarithm; a relative margin far above the
+    // rounding of either side leaves every model near the bound to the exact comparison.
+    if (criterion == ALMConst_820::kAICC) {
+        double last = 0.0;
+        if (manager.GetLastRankedValue(last)) {
+            const int s = state.sweptCount >= 0 ? state.sweptCount : state.swept.InSet();
+            double& bound = manager.BoundSlot(s, last);
+            if (bound == ALMModelManager::kBoundUnset)
+                bound = fCriteria.AICCResidualAt(s + fIntercept, fSST, last + ReVero_820::kTopNTieTolerance) *
+                        (1.0 + kResidualBoundMargin);
+            if (state.matrix.GetElem(p, p) > bound)
+                return true;
+        }
+    }
     double value = 0.0;
     ValueStatus status = ALMConst_820::kValidValue;
     if (!EvaluateSubset(criterion, p, state, coefficients, value, status))
         return false;
-    // Most models of a search rank below the kept N on their value alone: their records are
-    // not built.
+    // Their records are not built.
     if (!manager.CanKeepValue(value))
         return true;
     record.SetEffects(state.effects);

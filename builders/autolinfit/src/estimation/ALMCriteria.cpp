@@ -3,8 +3,10 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/dist/AkDistFun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace AkALM_820 {
 
@@ -41,6 +43,14 @@ double ALMCriteria::AICC(double q, double r, double sst, ValueStatus& status) co
         return kPosInfinityValue;
     }
     return fN * std::log(s) + 2.0 * q * fN / m;
+}
+
+double ALMCriteria::AICCResidualAt(double q, double sst, double value) const {
+    const double m = fN - q - 1.0;
+    if (std::fabs(m) < fTol)
+        return std::numeric_limits<double>::infinity();
+    const double r = std::max(fN / sst * std::exp((value - 2.0 * q * fN / m) / fN), fTol * fN / sst);
+    return r >= 0.0 ? r : std::numeric_limits<double>::infinity();
 }
 
 std::pair<double, double> ALMCriteria::OneEffFStats(int a, double b, double c, double d, bool enter,

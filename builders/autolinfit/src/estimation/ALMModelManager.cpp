@@ -2,6 +2,7 @@
 
 #include "statbase/core/AkDisplay.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace AkALM_820 {
@@ -43,11 +44,23 @@ ALMModelManager& ALMModelManager::operator=(const ALMModelManager& other) {
         fbTopN = copy.fbTopN;
         fN = copy.fN;
         fbAscending = copy.fbAscending;
+        fvBounds.clear();
     }
     return *this;
 }
 
 ALMModelManager::~ALMModelManager() = default;
+
+double& ALMModelManager::BoundSlot(int count, double lastRanked) {
+    const std::size_t slot = static_cast<std::size_t>(count < 0 ? 0 : count);
+    if (fvBounds.empty() || fBoundsFor != lastRanked) {
+        fvBounds.assign(std::max(fvBounds.size(), slot + 1), kBoundUnset);
+        fBoundsFor = lastRanked;
+    } else if (slot >= fvBounds.size()) {
+        fvBounds.resize(slot + 1, kBoundUnset);
+    }
+    return fvBounds[slot];
+}
 
 int ALMModelManager::AddModel(const ReVero_820::AkBitSet& effects,
                               const std::vector<double>& coefficients, double value, double r2,
@@ -142,6 +155,7 @@ void ALMModelManager::SetForTopNModels(const ALMConst_820::SelectCriterion& c, i
     fN = ModelsKept(n);
     if (c == ALMConst_820::kARS)
         fbAscending = false;
+    fvBounds.clear();
 
     std::unique_ptr<Keeper> old = std::move(fpKeeper);
     fpKeeper = std::make_unique<Keeper>(fN, fbAscending);

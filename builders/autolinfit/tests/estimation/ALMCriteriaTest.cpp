@@ -57,6 +57,27 @@ TEST(ALMCriteria, AdjustedRSquareAndCorrectedAICWithTheirSentinels) {
     }
 }
 
+TEST(ALMCriteria, ResidualFractionAtACorrectedAICValue) {
+    const ALMCriteria criteria(10, 1, kTol);
+    // The hand case above: AICC(3, 0.5, 20) = 10 and AICC(3, 0.25, 20) = 10 + 10 ln 0.5.
+    EXPECT_NEAR(criteria.AICCResidualAt(3, 20, 10.0), 0.5, 1e-15);
+    EXPECT_NEAR(criteria.AICCResidualAt(3, 20, 10.0 + 10.0 * std::log(0.5)), 0.25, 1e-15);
+    // The round trip over values on both sides of the bound a search compares against.
+    ValueStatus status = ALMConst_820::kSysmis;
+    for (const double r : {1e-6, 0.01, 0.3, 0.99}) {
+        const double v = criteria.AICC(4, r, 37.5, status);
+        EXPECT_NEAR(criteria.AICCResidualAt(4, 37.5, v), r, 1e-14 * r) << r;
+    }
+    // Below the perfect-fit fraction tol n / sst the value is minus infinity: the bound never
+    // goes under it.
+    EXPECT_DOUBLE_EQ(criteria.AICCResidualAt(3, 20, -1e6), kTol * 10 / 20);
+    // No degrees of freedom, or no spread to scale by: no bound.
+    EXPECT_EQ(criteria.AICCResidualAt(9, 20, 10.0), HUGE_VAL);
+    EXPECT_EQ(criteria.AICCResidualAt(3, 0.0, 10.0), HUGE_VAL);
+    EXPECT_EQ(criteria.AICCResidualAt(3, -5.0, 10.0), HUGE_VAL);
+    EXPECT_EQ(criteria.AICCResidualAt(3, 20, std::nan("")), HUGE_VAL);
+}
+
 TEST(ALMCriteria, FTestOfOneEffect) {
     // The upper tail of F(2, 6) at 6 is (1 + 2 * 6 / 6)^-3 = 1/27.
     struct Case {

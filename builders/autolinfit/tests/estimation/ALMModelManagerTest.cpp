@@ -288,3 +288,33 @@ TEST(ALMModelManagerTest, CanKeepValueTurnsAwayOnlyValuesNoRecordCouldBringIn) {
         EXPECT_FALSE(manager.WouldAdd(record)) << c;
     }
 }
+
+TEST(ALMModelManagerTest, LastRankedValueAndItsBoundSlots) {
+    ALMModelManager manager(C::kAICC, true, 2);
+    double last = -7.0;
+    // Every value can be kept below capacity, and in list mode.
+    EXPECT_FALSE(manager.GetLastRankedValue(last));
+    EXPECT_FALSE(ListOf({1.0, 2.0}).GetLastRankedValue(last));
+    EXPECT_EQ(last, -7.0);
+    manager.AddModel(Bits("100"), {}, 1.0, 0.5, ALMANOVA(), Bits("0011"), 0.0);
+    manager.AddModel(Bits("010"), {}, 2.0, 0.5, ALMANOVA(), Bits("0101"), 0.0);
+    ASSERT_TRUE(manager.GetLastRankedValue(last));
+    EXPECT_EQ(last, 2.0);
+
+    // Slots hold what was stored while the last-ranked value stays; a new one unsets them all.
+    EXPECT_EQ(manager.BoundSlot(3, last), ALMModelManager::kBoundUnset);
+    manager.BoundSlot(3, last) = 0.25;
+    manager.BoundSlot(0, last) = 0.5;
+    EXPECT_EQ(manager.BoundSlot(3, last), 0.25);
+    EXPECT_EQ(manager.BoundSlot(7, last), ALMModelManager::kBoundUnset); // grown on demand
+    EXPECT_EQ(manager.BoundSlot(3, last), 0.25);
+    manager.AddModel(Bits("001"), {}, 1.5, 0.5, ALMANOVA(), Bits("0110"), 0.0);
+    ASSERT_TRUE(manager.GetLastRankedValue(last));
+    EXPECT_EQ(last, 1.5);
+    EXPECT_EQ(manager.BoundSlot(3, last), ALMModelManager::kBoundUnset);
+    EXPECT_EQ(manager.BoundSlot(0, last), ALMModelManager::kBoundUnset);
+
+    // A sorted keeper keeps every value until the next offer.
+    manager.Sort();
+    EXPECT_FALSE(manager.GetLastRankedValue(last));
+}

@@ -33,6 +33,10 @@ public:
     /// both below tol: kSysmis; s below tol: kNegInfinity (a perfect fit); |m| below tol:
     /// kPosInfinity.
     double AICC(double q, double r, double sst, ALMConst_820::ValueStatus& status) const;
+    /// The residual fraction r at which AICC(q, r, sst) equals value: (n / sst) exp((value -
+    /// 2 q n / m) / n), raised to the fraction below which AICC answers kNegInfinity (tol n /
+    /// sst). +infinity when |m| is below tol or the bound is not a number.
+    double AICCResidualAt(double q, double sst, double value) const;
     /// The F test of one effect of b parameters entering (enter) or leaving a model of a
     /// parameters (intercept excluded) whose residual fraction goes from c to d. Answers
     /// (significance, F); the significance is the upper tail of F(b, g). Entering:

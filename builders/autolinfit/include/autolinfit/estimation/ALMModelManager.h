@@ -55,6 +55,16 @@ public:
     /// last-ranked value is better beyond the tie tolerance (WouldAdd is then false for every
     /// record of this value).
     bool CanKeepValue(double value) const { return !fbTopN || (fpKeeper && fpKeeper->CanKeepValue(value)); }
+    /// The full keeper's last-ranked value while CanKeepValue can refuse (top-N mode only);
+    /// false while every value can be kept.
+    bool GetLastRankedValue(double& value) const {
+        return fbTopN && fpKeeper && fpKeeper->GetLastRankedValue(value);
+    }
+    /// A caller's slot for a bound derived from the last-ranked value, one per count (at least
+    /// 0): every slot reads kBoundUnset again once the value differs from the one the slots were
+    /// filled for. A search keeps there what it derives once per value rather than per model.
+    double& BoundSlot(int count, double lastRanked);
+    static constexpr double kBoundUnset = -1.0;
     /// Records a copy of the record as it is. List mode: 0 and nothing added when the list
     /// holds a model of equal effect set, else the list's size after appending. Top-N mode: -1
     /// without a keeper; nothing added when a kept model has an equal effect set, else offered
@@ -112,6 +122,8 @@ private:
     bool fbTopN = false;
     int fN = kDefaultModelsKept;
     bool fbAscending = true;
+    std::vector<double> fvBounds;
+    double fBoundsFor = 0.0;
 };
 
 } // namespace AkALM_820

@@ -69,6 +69,16 @@ public:
         return std::fabs(value - last) < kTopNTieTolerance || (fbAscending ? value < last : value > last);
     }
 
+    /// The last-ranked kept value while CanKeepValue can refuse (full and not sorted): a value
+    /// can then be kept only when it beats this one beyond the tie tolerance. False, value
+    /// untouched, while every value can be kept.
+    bool GetLastRankedValue(double& value) const {
+        if (fCapacity < 1 || GetCount() < fCapacity || fbSorted)
+            return false;
+        value = fvPairs.front().first;
+        return true;
+    }
+
     /// Sorts the kept pairs best first and answers them. The keeper stays usable: the next
     /// offer to a full keeper first turns the sorted storage back into a heap.
     const std::vector<Pair>& GetTopNValues() {
