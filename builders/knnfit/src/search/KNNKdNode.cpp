@@ -1,7 +1,5 @@
 #include "knnfit/search/KNNKdNode.h"
 
-#include "knnfit/search/KNNFlatKdTree.h"
-
 #include "statbase/core/AkDisplay.h"
 
 #include <cfloat>
@@ -92,13 +90,6 @@ AkStatus KNNKdSplit::FindNN(double boxDistance, double const* query, KNNMinKValu
     return status;
 }
 
-void KNNKdSplit::AppendTo(KNNFlatKdTree& tree) const {
-    const int index = tree.AppendCut(fCutColumn, fCutValue, fLowBound, fHighBound, fContinuous);
-    fpLow->AppendTo(tree);
-    tree.SetHigh(index, tree.Size());
-    fpHigh->AppendTo(tree);
-}
-
 void KNNKdSplit::Print(int depth) const {
     fpHigh->Print(depth + 1);
     DisplayText(1, Indent(depth) + "Node Num " + std::to_string(fNodeNumber) + " Split cd " + std::to_string(fCutColumn) +
@@ -165,8 +156,6 @@ AkStatus KNNKdLeaf::FindNN(double, double const* query, KNNMinKValues* list, KNN
     }
     return AkStatus();
 }
-
-void KNNKdLeaf::AppendTo(KNNFlatKdTree& tree) const { tree.AppendBucket(fvBucket); }
 
 void KNNKdLeaf::Print(int depth) const {
     std::string bucket;

@@ -58,7 +58,6 @@ KNNKdTree::~KNNKdTree() {
 void KNNKdTree::Clear() {
     delete fpRoot;
     fpRoot = nullptr;
-    fFlat.Clear();
     fvIndex.clear();
     fvFeatures.clear();
     fvCatTable.clear();
@@ -106,9 +105,6 @@ AkStatus KNNKdTree::Optimize(std::vector<int> const& features, int fold, std::ve
     ComputeBndBoxWithWeight();
     fpRoot = recursiveKdTree(0, fPointCount, 0);
     RestoreBndBoxWithoutWeight();
-    fFlat.Reset(fvFeatures, fpRows, fCaseIdColumn);
-    if (fpRoot != nullptr) fpRoot->AppendTo(fFlat);
-    fFlat.SetWeights(fvWeights, fEuclidean);
     return fStatus;
 }
 
@@ -391,7 +387,7 @@ KNNMinKValues* KNNKdTree::FindNN(double const* query, int k, bool ownCase) {
 
     AkStatus status;
     const double start = CompBoxDistance(query, status);
-    if (!status.IsError()) status = fFlat.FindNN(start, query, *fpNeighbours, ownCase);
+    if (!status.IsError()) status = fpRoot->FindNN(start, query, fpNeighbours, fpDistance, ownCase);
     if (status.IsError()) {
         fpNeighbours->SetActiveNum(0);
         fStatus = status;

@@ -8,9 +8,6 @@ namespace KNN_800 {
 /// True exactly when the guarded product AkPower::Multiply(d, d) would overflow; below that d * d
 /// is the square.
 bool KNNSquareOverflows(double d);
-/// Below this magnitude d * d is far from overflowing: KNNSquareOverflows is false, and a loop
-/// over many terms tests this bound before it calls it.
-constexpr double kKNNSquareCheckFrom = 9.0e153;
 
 /// The metric of the neighbour search: the weighted term of one feature's difference, the
 /// reported distance of a sum of terms, and the scaled coordinate difference the k-d tree cuts

@@ -11,8 +11,6 @@
 
 namespace KNN_800 {
 
-class KNNFlatKdTree;
-
 /// The features of a tree: (column, continuous) in the order distances are summed.
 using KNNFeatureList = std::vector<std::pair<int, bool>>;
 
@@ -28,8 +26,6 @@ public:
     /// list; an error of a distance term ends the search.
     virtual AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list,
                                           KNNDistance* distance, bool ownCase) const = 0;
-    /// Appends the subtree to the flat layout, depth first, low child first.
-    virtual void AppendTo(KNNFlatKdTree& tree) const = 0;
 };
 
 /// A cut of one column: the rows below the cut (a continuous column) or without the cut
@@ -48,7 +44,6 @@ public:
     void Dump() const override;
     AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list, KNNDistance* distance,
                                   bool ownCase) const override;
-    void AppendTo(KNNFlatKdTree& tree) const override;
 
 private:
     int fCutColumn;
@@ -73,7 +68,6 @@ public:
     void Dump() const override;
     AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list, KNNDistance* distance,
                                   bool ownCase) const override;
-    void AppendTo(KNNFlatKdTree& tree) const override;
 
 private:
     int fPointCount;

@@ -2,7 +2,6 @@
 #define KNNFIT_KNNKDTREE_H
 
 #include "knnfit/search/IKNNNearestNeighbor.h"
-#include "knnfit/search/KNNFlatKdTree.h"
 #include "knnfit/search/KNNKdNode.h"
 
 #include <utility>
@@ -78,7 +77,6 @@ private:
     const std::vector<const double*>* fpRows;
     std::vector<int> fvIndex;
     KNNKdNode* fpRoot;
-    KNNFlatKdTree fFlat;  // the tree as the search walks it, laid out once per build
     std::vector<Bound> fvBox;
     AkCommon_820::AkStatus fStatus;
     bool fEuclidean;
