@@ -58,6 +58,7 @@ KNNKdTree::~KNNKdTree() {
 void KNNKdTree::Clear() {
     delete fpRoot;
     fpRoot = nullptr;
+    fFlat.Reset(KNNFeatureList(), fvWeights, fEuclidean, fCaseIdColumn);
     fvIndex.clear();
     fvFeatures.clear();
     fvCatTable.clear();
@@ -105,6 +106,8 @@ AkStatus KNNKdTree::Optimize(std::vector<int> const& features, int fold, std::ve
     ComputeBndBoxWithWeight();
     fpRoot = recursiveKdTree(0, fPointCount, 0);
     RestoreBndBoxWithoutWeight();
+    fFlat.Reset(fvFeatures, fvWeights, fEuclidean, fCaseIdColumn);
+    if (fpRoot != nullptr) fpRoot->AppendTo(fFlat);
     return fStatus;
 }
 
@@ -169,7 +172,7 @@ bool KNNKdTree::CheckIfAllSpreadRZero() const {
 KNNKdNode* KNNKdTree::recursiveKdTree(int start, int count, int nodeNumber) {
     if (count <= fBucketSize || CheckIfAllSpreadRZero())
         return new KNNKdLeaf(std::vector<int>(fvIndex.begin() + start, fvIndex.begin() + start + count), fpRows,
-                             &fvWeights, &fvFeatures, nodeNumber, fCaseIdColumn);
+                             nodeNumber);
 
     int cutColumn = 0, lowCount = 0;
     double cutValue = 0.0;
@@ -190,8 +193,7 @@ KNNKdNode* KNNKdTree::recursiveKdTree(int start, int count, int nodeNumber) {
     fvBox = saved;
     const double m = continuous ? Scale(cutColumn) : 1.0;
     const Bound& b = fvBox[static_cast<size_t>(cutColumn)];
-    return new KNNKdSplit(cutColumn, cutValue / m, b.second / m, b.first / m, continuous, &fvFeatures, &fvWeights,
-                          nodeNumber, low, high);
+    return new KNNKdSplit(cutColumn, cutValue / m, b.second / m, b.first / m, continuous, nodeNumber, low, high);
 }
 
 void KNNKdTree::ModiBndBoxForChild(int start, int count) { UpdateCatFeatureBndBox(start, count); }
@@ -387,7 +389,7 @@ KNNMinKValues* KNNKdTree::FindNN(double const* query, int k, bool ownCase) {
 
     AkStatus status;
     const double start = CompBoxDistance(query, status);
-    if (!status.IsError()) status = fpRoot->FindNN(start, query, fpNeighbours, fpDistance, ownCase);
+    if (!status.IsError()) status = fFlat.Search(start, query, fpNeighbours, ownCase);
     if (status.IsError()) {
         fpNeighbours->SetActiveNum(0);
         fStatus = status;

@@ -159,6 +159,13 @@ public:
     const SplitRuleImp& GetImp() const { return *fpImp; }
     SplitRuleImp& GetImp() { return *fpImp; }
 
+    // The rule's own answers, so that a caller holding the handle reads it as a rule.
+    int GetPredictorIndex() const { return fpImp->GetPredictorIndex(); }
+    int GetNumChildren() const { return fpImp->GetNumChildren(); }
+    int GetMissingValueMapping() const { return fpImp->GetMissingValueMapping(); }
+    ValueSet* GetMappedValues(int child) const { return fpImp->GetMappedValues(child); }
+    bool GetStatistic(StatisticFlag flag, double* value) const { return fpImp->GetStatistic(flag, value); }
+
 private:
     std::unique_ptr<SplitRuleImp> fpImp;
 };

@@ -3,8 +3,12 @@
 
 namespace global_800 {
 
-// Measurement level of a variable.
-enum MeasurementLevel { kNominal = 0, kOrdinal = 1, kContinuous = 2 };
+// Measurement level of a variable; the growers read every level other than 0 and 1 as
+// continuous, and the tree metadata uses 3 for a field whose level is not known.
+enum MeasurementLevel { kNominal = 0, kOrdinal = 1, kContinuous = 2, kUnknown = 3 };
+
+// Storage of a variable's values: numbers or texts. Other values count as numeric.
+enum StorageType { kNumericStorage = 0, kStringStorage = 1 };
 
 } // namespace global_800
 

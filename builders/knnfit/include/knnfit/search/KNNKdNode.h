@@ -1,10 +1,8 @@
 #ifndef KNNFIT_KNNKDNODE_H
 #define KNNFIT_KNNKDNODE_H
 
-#include "knnfit/search/KNNDistance.h"
+#include "knnfit/search/KNNKdFlatIndex.h"
 #include "knnfit/search/KNNMinKValues.h"
-
-#include "statbase/core/AkStatus.h"
 
 #include <utility>
 #include <vector>
@@ -22,10 +20,8 @@ public:
     virtual void Print(int depth) const = 0;
     /// The diagnostic dump of the subtree.
     virtual void Dump() const = 0;
-    /// Searches the subtree, whose box is boxDistance from the query (in summed terms), into the
-    /// list; an error of a distance term ends the search.
-    virtual AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list,
-                                          KNNDistance* distance, bool ownCase) const = 0;
+    /// Appends the subtree to the search layout, depth first, low subtree before high.
+    virtual void AppendTo(KNNKdFlatIndex& index) const = 0;
 };
 
 /// A cut of one column: the rows below the cut (a continuous column) or without the cut
@@ -33,17 +29,15 @@ public:
 class KNNKdSplit : public KNNKdNode {
 public:
     /// Owns both children. The cut and the bounds are unweighted.
-    KNNKdSplit(int cutColumn, double cutValue, double lowBound, double highBound, bool continuous,
-               const KNNFeatureList* features, const std::vector<double>* weights, int nodeNumber, KNNKdNode* low,
-               KNNKdNode* high);
+    KNNKdSplit(int cutColumn, double cutValue, double lowBound, double highBound, bool continuous, int nodeNumber,
+               KNNKdNode* low, KNNKdNode* high);
     ~KNNKdSplit() override;
     KNNKdSplit(const KNNKdSplit&) = delete;
     KNNKdSplit& operator=(const KNNKdSplit&) = delete;
 
     void Print(int depth) const override;
     void Dump() const override;
-    AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list, KNNDistance* distance,
-                                  bool ownCase) const override;
+    void AppendTo(KNNKdFlatIndex& index) const override;
 
 private:
     int fCutColumn;
@@ -53,30 +47,23 @@ private:
     KNNKdNode* fpLow;
     KNNKdNode* fpHigh;
     bool fContinuous;
-    const KNNFeatureList* fpFeatures;
-    const std::vector<double>* fpWeights;
     int fNodeNumber;
 };
 
 /// A bucket of training rows, searched one by one.
 class KNNKdLeaf : public KNNKdNode {
 public:
-    KNNKdLeaf(std::vector<int> bucket, const std::vector<const double*>* rows, const std::vector<double>* weights,
-              const KNNFeatureList* features, int nodeNumber, int caseIdColumn);
+    KNNKdLeaf(std::vector<int> bucket, const std::vector<const double*>* rows, int nodeNumber);
 
     void Print(int depth) const override;
     void Dump() const override;
-    AkCommon_820::AkStatus FindNN(double boxDistance, double const* query, KNNMinKValues* list, KNNDistance* distance,
-                                  bool ownCase) const override;
+    void AppendTo(KNNKdFlatIndex& index) const override;
 
 private:
     int fPointCount;
     std::vector<int> fvBucket;
     const std::vector<const double*>* fpRows;
-    const std::vector<double>* fpWeights;
-    const KNNFeatureList* fpFeatures;
     int fNodeNumber;
-    int fCaseIdColumn;
 };
 
 /// The search bound of a list: the distance of its last entry when it is full, else the largest

@@ -2,6 +2,8 @@
 #define KNNFIT_KNNKDTREE_H
 
 #include "knnfit/search/IKNNNearestNeighbor.h"
+#include "knnfit/search/KNNDistance.h"
+#include "knnfit/search/KNNKdFlatIndex.h"
 #include "knnfit/search/KNNKdNode.h"
 
 #include <utility>
@@ -77,6 +79,7 @@ private:
     const std::vector<const double*>* fpRows;
     std::vector<int> fvIndex;
     KNNKdNode* fpRoot;
+    KNNKdFlatIndex fFlat;  // the tree laid out for FindNN
     std::vector<Bound> fvBox;
     AkCommon_820::AkStatus fStatus;
     bool fEuclidean;
