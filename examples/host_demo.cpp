@@ -138,20 +138,8 @@ const char* const kSettings = R"(<ModelSettings>
 const char* const kContext = R"(<ContextInformation><Context Name="host_demo">
   <MultithreadingParms MaxCompThreads="1" MemCacheKB="4096"/></Context></ContextInformation>)";
 
-std::string Num(double v) {
-    if (AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
-
-std::string Sig(double p) {
-    if (AkMV::IsMissing(p) || !std::isfinite(p)) return ".";
-    if (p < 0.0005) return "<.001";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.3f", p);
-    return buf;
-}
+using demosupport::Num;
+using demosupport::Sig;
 
 // The component: a general linear model of the target on the inputs the settings name, with
 // each categorical input's interaction with each continuous one.

@@ -82,34 +82,34 @@ bool AkPeerAkSettingsReader::GetRecordIDVariable(std::string& name, int* error) 
 }
 
 bool AkPeerAkSettingsReader::IsInputVariable(const std::string& name, bool& found) const {
-    if (name.empty() || fpSettings == nullptr) return false;
-    std::vector<std::string> list;
-    GetInputVariables(list, nullptr);
-    found = Contains(list, name);
-    return true;
+    return IsListed(name, found, &AkPeerAkSettingsReader::GetInputVariables);
 }
 
 bool AkPeerAkSettingsReader::IsOutputVariable(const std::string& name, bool& found) const {
+    return IsListed(name, found, &AkPeerAkSettingsReader::GetOutputVariables);
+}
+
+bool AkPeerAkSettingsReader::IsFreqWeightVariable(const std::string& name, bool& found) const {
+    return IsNamed(name, found, &AkPeerAkSettingsReader::GetFreqWeightVariable);
+}
+
+bool AkPeerAkSettingsReader::IsRecordIDVariable(const std::string& name, bool& found) const {
+    return IsNamed(name, found, &AkPeerAkSettingsReader::GetRecordIDVariable);
+}
+
+bool AkPeerAkSettingsReader::IsListed(const std::string& name, bool& found, ListGetter get) const {
     if (name.empty() || fpSettings == nullptr) return false;
     std::vector<std::string> list;
-    GetOutputVariables(list, nullptr);
+    (this->*get)(list, nullptr);
     found = Contains(list, name);
     return true;
 }
 
-bool AkPeerAkSettingsReader::IsFreqWeightVariable(const std::string& name, bool& found) const {
+bool AkPeerAkSettingsReader::IsNamed(const std::string& name, bool& found, NameGetter get) const {
     if (name.empty() || fpSettings == nullptr) return false;
-    std::string weight;
-    GetFreqWeightVariable(weight, nullptr);
-    found = !weight.empty() && weight == name;
-    return true;
-}
-
-bool AkPeerAkSettingsReader::IsRecordIDVariable(const std::string& name, bool& found) const {
-    if (name.empty() || fpSettings == nullptr) return false;
-    std::string id;
-    GetRecordIDVariable(id, nullptr);
-    found = !id.empty() && id == name;
+    std::string named;
+    (this->*get)(named, nullptr);
+    found = !named.empty() && named == name;
     return true;
 }
 

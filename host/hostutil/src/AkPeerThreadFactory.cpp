@@ -74,23 +74,18 @@ AkPeerThreadLockImpl::~AkPeerThreadLockImpl() {
     fpThreads->destroyLock(fpLock, &error);
 }
 
-bool AkPeerThreadLockImpl::Lock() {
-    if (fpLock == nullptr || fpLock->lock == nullptr) {
-        fOwnMutex.lock();
+bool AkPeerThreadLockImpl::Call(int (*TbThreadLockStruct::*entry)(void*, int*), void (std::mutex::*own)()) {
+    if (fpLock == nullptr || fpLock->*entry == nullptr) {
+        (fOwnMutex.*own)();
         return true;
     }
     int error = 0;
-    return fpLock->lock(fpLock->handle, &error) == 0;
+    return (fpLock->*entry)(fpLock->handle, &error) == 0;
 }
 
-bool AkPeerThreadLockImpl::Unlock() {
-    if (fpLock == nullptr || fpLock->unlock == nullptr) {
-        fOwnMutex.unlock();
-        return true;
-    }
-    int error = 0;
-    return fpLock->unlock(fpLock->handle, &error) == 0;
-}
+bool AkPeerThreadLockImpl::Lock() { return Call(&TbThreadLockStruct::lock, &std::mutex::lock); }
+
+bool AkPeerThreadLockImpl::Unlock() { return Call(&TbThreadLockStruct::unlock, &std::mutex::unlock); }
 
 AkThread_820::IAkThreadPool* AkPeerThreadFactory::CreateThreadPool(int threadCount) {
     if (fpThreads == nullptr) return nullptr;

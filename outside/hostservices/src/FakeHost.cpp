@@ -175,16 +175,17 @@ FakeStorage& StorageOf(void* handle, const char* entry) {
     return storage;
 }
 
-// The modes are copied: the disk storage takes a writable text.
+// The disk storage takes the mode as a writable text.
+struct ModeCopy {
+    explicit ModeCopy(const char* mode) { std::strncpy(text, mode == nullptr ? "" : mode, sizeof text - 1); }
+    char text[4] = {};
+};
+
 int OpenStorage(void* handle, const char* mode, int* error) {
-    char copy[4] = {};
-    std::strncpy(copy, mode == nullptr ? "" : mode, sizeof copy - 1);
-    return StorageOf(handle, "open").storage->Open(copy, error);
+    return StorageOf(handle, "open").storage->Open(ModeCopy(mode).text, error);
 }
 int OpenStorageAdjusted(void* handle, const char* mode, unsigned long size, int* error) {
-    char copy[4] = {};
-    std::strncpy(copy, mode == nullptr ? "" : mode, sizeof copy - 1);
-    return StorageOf(handle, "openAdjusted").storage->OpenAdj(copy, size, error);
+    return StorageOf(handle, "openAdjusted").storage->OpenAdj(ModeCopy(mode).text, size, error);
 }
 int CloseStorage(void* handle, int* error) { return StorageOf(handle, "close").storage->Close(error); }
 int IsOpenStorage(void* handle, int* error) { return StorageOf(handle, "isOpen").storage->IsOpen(error); }

@@ -46,6 +46,12 @@ public:
     bool IsValidVariables(bool& valid, int* error) const;
 
 private:
+    using ListGetter = bool (AkPeerAkSettingsReader::*)(std::vector<std::string>&, int*) const;
+    using NameGetter = bool (AkPeerAkSettingsReader::*)(std::string&, int*) const;
+    // Whether a non-empty name is in the list, or equals the name, the getter reads.
+    bool IsListed(const std::string& name, bool& found, ListGetter get) const;
+    bool IsNamed(const std::string& name, bool& found, NameGetter get) const;
+
     const AkXML_820::AkSettings* fpSettings;
 };
 

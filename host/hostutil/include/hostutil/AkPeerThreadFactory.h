@@ -56,6 +56,9 @@ public:
     bool HasHostLock() const { return fpLock != nullptr; }
 
 private:
+    // The host's entry, or the own mutex's operation without a host lock.
+    bool Call(int (*TbThreadLockStruct::*entry)(void*, int*), void (std::mutex::*own)());
+
     TbThreadFactoryStruct* fpThreads;
     TbThreadLockStruct* fpLock = nullptr;
     std::mutex fOwnMutex;
