@@ -103,9 +103,9 @@ int AkPeer::GetExecutionRequirements(char* buffer, unsigned long size, unsigned 
     return CopyText(text, buffer, size, needed);
 }
 
-int AkPeer::GetInputIterator(int index, TbIterator** iterator, int* /*status*/) {
+int AkPeer::GetInputIterator(int index, TbIterator** iterator, int* status) {
     if (fpContext == nullptr || index < 0 || fpContext->inputIterator == nullptr) return kBadArgument;
-    return fpContext->inputIterator(fpContext->handle, index, iterator);
+    return fpContext->inputIterator(fpContext->handle, static_cast<long long>(index), iterator, status);
 }
 
 int AkPeer::BeginExecution(const std::vector<TbIterator*>&, TbProgress* progress, int* status) {

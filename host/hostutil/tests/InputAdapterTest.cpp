@@ -57,7 +57,7 @@ public:
         int status = 0;
         fRead = fReader.ParseDataModel(helper->createFromContents(model), &status, true);
         TbIterator* iterator = nullptr;
-        fHost.Context()->inputIterator(fHost.Context()->handle, fHost.AddRecordSource(rows), &iterator);
+        fHost.Context()->inputIterator(fHost.Context()->handle, fHost.AddRecordSource(rows), &iterator, nullptr);
         fData = std::make_unique<TbCppHelperV1::DataHelper>(iterator);
     }
     TbCppHelperV1::FakeHost fHost;
@@ -372,7 +372,7 @@ TEST(AkPeerIterator, SkipRulesPassesAndRebinding) {
     // The raw iterator over a second source with the same fields.
     TbIterator* second = nullptr;
     data.fHost.Context()->inputIterator(data.fHost.Context()->handle,
-                                        data.fHost.AddRecordSource({{"9", "9", "a", "1", "1", "1", "a"}}), &second);
+                                        data.fHost.AddRecordSource({{"9", "9", "a", "1", "1", "1", "a"}}), &second, nullptr);
     TbCppHelperV1::DataHelper secondData(second);
     data.fData->rewind();
     AkPeerRawRecIterator raw(data.fData.get(), &adapter, true);

@@ -64,12 +64,16 @@ int DataModel(void* handle, int index, char* buffer, int size, int* needed) {
 }
 
 // An index without a record source answers 1 and a null iterator.
-int InputIterator(void* handle, int index, TbIterator** iterator) {
+int InputIterator(void* handle, long long index, TbIterator** iterator, int* status) {
     FakeHost::State& state = StateOf(handle);
+    int ignored = 0;
+    if (status == nullptr) status = &ignored;
+    *status = 1;
     if (iterator == nullptr) return 1;
     *iterator = nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= state.sources.size()) return 1;
+    if (index < 0 || static_cast<unsigned long long>(index) >= state.sources.size()) return 1;
     *iterator = state.sources[static_cast<size_t>(index)].get();
+    *status = 0;
     return 0;
 }
 

@@ -162,9 +162,12 @@ TEST(HostServices, RecordSourcesGiveTextsNumbersAndMissingCells) {
     const int index = host.AddRecordSource({{"a", "12", "2.5"}, {"", "", ""}});
     TbContext* context = host.Context();
     TbIterator* iterator = nullptr;
-    ASSERT_EQ(context->inputIterator(context->handle, index, &iterator), 0);
+    int status = -1;
+    ASSERT_EQ(context->inputIterator(context->handle, index, &iterator, &status), 0);
+    EXPECT_EQ(status, 0);
     TbIterator* none = nullptr;
-    EXPECT_NE(context->inputIterator(context->handle, index + 1, &none), 0);
+    EXPECT_NE(context->inputIterator(context->handle, index + 1, &none, &status), 0);
+    EXPECT_NE(status, 0);
     EXPECT_EQ(none, nullptr);
 
     DataHelper data(iterator);

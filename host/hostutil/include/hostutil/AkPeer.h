@@ -66,7 +66,8 @@ public:
     virtual int GetDataModel(int index, char* buffer, unsigned long size, unsigned long* needed, int* status);
     /// 6 without execution requirements; else their text (0 or 13). status untouched.
     virtual int GetExecutionRequirements(char* buffer, unsigned long size, unsigned long* needed, int* status);
-    /// 2 without a context or for a negative index; else the context's input-iterator entry.
+    /// 2 without a context or for a negative index; else the context's input-iterator entry
+    /// (index as 64 bits, with the status).
     virtual int GetInputIterator(int index, TbIterator** iterator, int* status);
     virtual int Execute(int* status) = 0;
     /// 16 with a progress object, 2 without; status the same.

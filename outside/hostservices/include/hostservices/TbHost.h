@@ -29,8 +29,9 @@ enum { TB_BUFFER_TOO_SMALL = 13 };
 typedef int (*TbTextEntry)(void* handle, char* buffer, int size, int* needed);
 // A text entry by index; an index the host does not know answers a nonzero code other than 13.
 typedef int (*TbIndexedTextEntry)(void* handle, int index, char* buffer, int size, int* needed);
-// The record source of the input of an index; *iterator is null when there is none.
-typedef int (*TbIteratorEntry)(void* handle, int index, TbIterator** iterator);
+// The record source of the input of an index; *iterator is null when there is none. *status
+// receives the host's status (0 when the source is there).
+typedef int (*TbIteratorEntry)(void* handle, long long index, TbIterator** iterator, int* status);
 
 // A temporary storage the host made: its handle, then twelve entries, each called with the
 // handle first and the error pointer last (the host's code, 0 on success).
