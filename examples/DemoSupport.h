@@ -23,6 +23,23 @@ inline std::string G4(double v) {
     return buf;
 }
 
+// The number with 6 decimals; "." for a missing or non-finite one.
+inline std::string Num(double v) {
+    if (AkCommon_820::AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+// A significance with 3 decimals, "<.001" below 0.0005; "." for a missing or non-finite one.
+inline std::string Sig(double p) {
+    if (AkCommon_820::AkMV::IsMissing(p) || !std::isfinite(p)) return ".";
+    if (p < 0.0005) return "<.001";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.3f", p);
+    return buf;
+}
+
 // True unless the status is an error, which is said on standard error with the step's name.
 inline bool Report(const AkCommon_820::AkStatus& status, const char* step) {
     if (!status.IsError()) return true;

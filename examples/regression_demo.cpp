@@ -187,20 +187,8 @@ std::string ParameterLabel(const AkRegrParameter& p, const Table& table) {
     return label.empty() ? "Intercept" : label;
 }
 
-std::string Num(double v) {
-    if (AkMV::IsMissing(v) || !std::isfinite(v)) return ".";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
-
-std::string Sig(double p) {
-    if (AkMV::IsMissing(p) || !std::isfinite(p)) return ".";
-    if (p < 0.0005) return "<.001";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.3f", p);
-    return buf;
-}
+using demosupport::Num;
+using demosupport::Sig;
 
 using demosupport::Report;
 

@@ -229,6 +229,10 @@ void StrFieldInfo::DealWithMissingValue(AkXML_820::AkVarList& list) {
 void StrFieldInfo::GetValue(AkCommon_820::Record& record, bool& missing, bool learnCategories) {
     missing = false;
     if (fpEncoder == nullptr) return;
+    if (!InRecord(record.Size())) {
+        missing = true;
+        return;
+    }
     record[fVarIndex] = -1.0;
     const char* text = nullptr;
     bool hostMissing = true;
@@ -245,6 +249,7 @@ void StrFieldInfo::GetValue(AkCommon_820::Record& record, bool& missing, bool le
 void StrFieldInfo::GetValue(AkCommon_820::ValueRecord& record, bool& missing) {
     const char* text = nullptr;
     missing = true;
+    if (!InRecord(record.Size())) return;
     if (fpDataHelper != nullptr) fpDataHelper->getInputStringValue(fHostIndex, text, missing);
     if (missing || text == nullptr) {
         missing = true;
@@ -257,6 +262,7 @@ void StrFieldInfo::GetValue(AkCommon_820::ValueRecord& record, bool& missing) {
 void StrFieldInfo::GetRawValue(AkCommon_820::RawRecord& record, bool& missing) {
     const char* text = nullptr;
     missing = true;
+    if (!InRecord(record.Size())) return;
     if (fpDataHelper != nullptr) fpDataHelper->getInputStringValue(fHostIndex, text, missing);
     AkCommon_820::RawData& slot = record[fVarIndex];
     if (missing || text == nullptr) {
@@ -415,6 +421,10 @@ void NumericFieldInfo::GetValue(AkCommon_820::Record& record, bool& missing, boo
     // A continuous field starts at the system-missing value, any other at -1; numeric
     // categories are stored as their values. Only the host's missing mark, or the
     // system-missing value of a continuous field, is missing: a category coded -1 is a value.
+    if (!InRecord(record.Size())) {
+        missing = true;
+        return;
+    }
     const double start = fType == RANGE ? AkCommon_820::AkMV::Missing() : -1.0;
     record[fVarIndex] = start;
     double value = 0.0;
@@ -428,6 +438,10 @@ void NumericFieldInfo::GetValue(AkCommon_820::Record& record, bool& missing, boo
 }
 
 void NumericFieldInfo::GetValue(AkCommon_820::ValueRecord& record, bool& missing) {
+    if (!InRecord(record.Size())) {
+        missing = true;
+        return;
+    }
     double value = 0.0;
     long long integer = 0;
     missing = !ReadHostValue(value, integer);
@@ -437,6 +451,10 @@ void NumericFieldInfo::GetValue(AkCommon_820::ValueRecord& record, bool& missing
 }
 
 void NumericFieldInfo::GetRawValue(AkCommon_820::RawRecord& record, bool& missing) {
+    if (!InRecord(record.Size())) {
+        missing = true;
+        return;
+    }
     double value = 0.0;
     long long integer = 0;
     missing = !ReadHostValue(value, integer);

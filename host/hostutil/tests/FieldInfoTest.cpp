@@ -255,7 +255,7 @@ protected:
     void SetUp() override {
         const int source = fHost.AddRecordSource({{"-1", "2.5", "red"}, {"", "", ""}, {"1", "-3", "mauve"}});
         TbIterator* iterator = nullptr;
-        ASSERT_EQ(fHost.Context()->inputIterator(fHost.Context()->handle, source, &iterator), 0);
+        ASSERT_EQ(fHost.Context()->inputIterator(fHost.Context()->handle, source, &iterator, nullptr), 0);
         fData = std::make_unique<TbCppHelperV1::DataHelper>(iterator);
         fCode = Make("integer", "nominal", "input", 0, "code");
         for (const char* v : {"-1", "0", "1"}) fCode->AddCategoryValue(v, false, 0, "");

@@ -103,6 +103,13 @@ XMLElement XMLElement::getElement(const std::string& name) const {
     return found.hasMore() ? found.next() : XMLElement();
 }
 
+XMLElement XMLElement::getFirstElement() const {
+    if (!isValid()) return XMLElement();
+    for (const TbXML::Content& part : fpNode->content)
+        if (part.element) return XMLElement(part.element.get(), fpDocument);
+    return XMLElement();
+}
+
 XMLElementIterator XMLElement::getElements(const std::string& name) const {
     std::vector<TbXML*> nodes;
     if (isValid()) Collect(fpNode, name, false, nodes);

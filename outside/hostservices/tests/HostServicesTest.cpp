@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,9 +162,12 @@ TEST(HostServices, RecordSourcesGiveTextsNumbersAndMissingCells) {
     const int index = host.AddRecordSource({{"a", "12", "2.5"}, {"", "", ""}});
     TbContext* context = host.Context();
     TbIterator* iterator = nullptr;
-    ASSERT_EQ(context->inputIterator(context->handle, index, &iterator), 0);
+    int status = -1;
+    ASSERT_EQ(context->inputIterator(context->handle, index, &iterator, &status), 0);
+    EXPECT_EQ(status, 0);
     TbIterator* none = nullptr;
-    EXPECT_NE(context->inputIterator(context->handle, index + 1, &none), 0);
+    EXPECT_NE(context->inputIterator(context->handle, index + 1, &none, &status), 0);
+    EXPECT_NE(status, 0);
     EXPECT_EQ(none, nullptr);
 
     DataHelper data(iterator);
@@ -211,3 +215,63 @@ TEST(HostServices, RecordSourcesGiveTextsNumbersAndMissingCells) {
 }
 
 } // namespace
+
+namespace {
+
+int CountingRunner(void* task, int* error) {
+    if (error != nullptr) *error = 0;
+    if (task == nullptr) return 2;
+    static_cast<std::atomic<int>*>(task)->fetch_add(1);
+    return 0;
+}
+
+} // namespace
+
+TEST(HostServices, FakeHostPoolRunsEveryEntryOnceAndReportsAFailedRunner) {
+    FakeHost host;
+    TbThreadFactoryStruct* factory = host.ThreadFactory();
+    int error = -1;
+    TbThreadPoolStruct* pool = factory->createThreadPool(factory->handle, 4, &error);
+    ASSERT_NE(pool, nullptr);
+    std::atomic<int> counter{0};
+    std::vector<TbTaskEntry> entries(1000, TbTaskEntry{&counter, &CountingRunner});
+    std::vector<TbTaskEntry*> pointers;
+    for (TbTaskEntry& entry : entries) pointers.push_back(&entry);
+    EXPECT_EQ(pool->run(pool->handle, pointers.data(), 1000, &error), 0);
+    EXPECT_EQ(counter.load(), 1000);
+    EXPECT_EQ(host.LastRunCount(), 1000);
+    entries[3].task = nullptr;
+    EXPECT_EQ(pool->run(pool->handle, pointers.data(), 1000, &error), 1);
+    EXPECT_EQ(host.Calls("run"), 2);
+    factory->destroyThreadPool(pool, &error);
+    EXPECT_EQ(host.Calls("destroyPool"), 1);
+    host.SetRefusePools(true);
+    EXPECT_EQ(factory->createThreadPool(factory->handle, 4, &error), nullptr);
+    const int before = host.NullDestroys();
+    factory->destroyThreadPool(nullptr, &error);
+    EXPECT_EQ(host.NullDestroys(), before + 1);
+}
+
+TEST(HostServices, FakeHostStoragesAreDiskFilesReleasedByEntry23) {
+    FakeHost host;
+    TbContext* context = host.Context();
+    TbTempStorageStruct* storage = nullptr;
+    int error = -1;
+    ASSERT_EQ(context->createTemporaryStorage(context->handle, &storage, &error), 0);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(host.LiveStorages(), 1);
+    EXPECT_EQ(storage->open(storage->handle, "wb", &error), 0);
+    char text[] = "abc";
+    EXPECT_EQ(storage->write(storage->handle, text, 3, &error), 3u);
+    EXPECT_EQ(storage->openAdjusted(storage->handle, "rb", 3, &error), 0);
+    char back[3] = {};
+    EXPECT_EQ(storage->read(storage->handle, back, 3, &error), 3u);
+    EXPECT_EQ(std::string(back, 3), "abc");
+    EXPECT_EQ(host.Calls("write"), 1);
+    context->destroyTemporaryStorage(context->handle, storage, &error);
+    EXPECT_EQ(host.LiveStorages(), 0);
+    host.SetRefuseStorage(true);
+    storage = nullptr;
+    EXPECT_NE(context->createTemporaryStorage(context->handle, &storage, &error), 0);
+    EXPECT_EQ(storage, nullptr);
+}

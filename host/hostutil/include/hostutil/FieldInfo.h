@@ -115,7 +115,8 @@ public:
     virtual int AddToVarList(AkXML_820::AkVarList& list, const Direction& direction, bool targetAsInput,
                              bool placeholderCategories, bool keepAsGiven) = 0;
     virtual bool SetFrequencyRoundingOption(AkXML_820::IAkVariable::WRoundingOption option) = 0;
-    /// The current host record's value into slot "variable index" of the record.
+    /// The current host record's value into slot "variable index" of the record. A descriptor
+    /// whose variable index lies outside the record writes nothing and reports the value missing.
     virtual void GetValue(AkCommon_820::Record& record, bool& missing, bool learnCategories) = 0;
     virtual void GetValue(AkCommon_820::ValueRecord& record, bool& missing) = 0;
     virtual void GetRawValue(AkCommon_820::RawRecord& record, bool& missing) = 0;
@@ -178,6 +179,8 @@ protected:
     /// The variable at index made the descriptor's: missing values, storage, ordinal and binary
     /// flags, format; index, or -1 when the list refused the variable.
     int FinishCategorical(AkXML_820::AkVarList& list, int index);
+    /// The variable index names a slot of a record of that size.
+    bool InRecord(int size) const { return fVarIndex >= 0 && fVarIndex < size; }
     /// The leading number of a text in the classic form; 0 when it has none.
     static double LeadingNumber(const std::string& text);
 

@@ -1,7 +1,7 @@
 #ifndef HOSTUTIL_HOSTSTATUS_H
 #define HOSTUTIL_HOSTSTATUS_H
 
-// The status codes of the host adapters, in their range 240004 to 240051, written to the int
+// The status codes of the host adapters, in their range 240004 to 240052, written to the int
 // status of a host call. Hosts rely on the numbers: a code is never renumbered. Besides these the
 // adapters answer 1 for a cancelled call, 5 for a host document that could not be read and 13 for
 // a caller buffer that is too small.
@@ -27,7 +27,8 @@ constexpr int kWeightIsTarget = 240048;            // the frequency-weight field
 constexpr int kRecordIdIsTarget = 240049;          // the record id field is also a target
 constexpr int kRecordIdIsInput = 240050;           // the record id field is also an input
 constexpr int kRecordIdConflict = 240051;          // the record id field is also the weight, or a weight and a target
-constexpr int kLastCode = 240051;                  // the highest code of the range
+constexpr int kFieldNotAdded = 240052;             // the variable list refused a field (an empty or repeated name)
+constexpr int kLastCode = 240052;                  // the highest code of the range
 
 } // namespace HostStatus
 } // namespace AkTb_820

@@ -37,6 +37,9 @@ public:
     std::string getName() const;
     // The first element of that name below this one (in document order); invalid when none.
     XMLElement getElement(const std::string& name) const;
+    // The first element below this one, whatever its name (its first child element); invalid
+    // when none.
+    XMLElement getFirstElement() const;
     // The elements of that name anywhere below this one, in document order.
     XMLElementIterator getElements(const std::string& name) const;
     // The direct children of that name, in order.

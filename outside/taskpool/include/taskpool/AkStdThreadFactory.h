@@ -11,9 +11,15 @@ namespace AkThread_820 {
 class AkStdThreadLock : public IAkThreadLock {
 public:
     /// Blocks until the calling thread holds the mutex.
-    void Lock() override { fMutex.lock(); }
+    bool Lock() override {
+        fMutex.lock();
+        return true;
+    }
     /// Releases the mutex.
-    void Unlock() override { fMutex.unlock(); }
+    bool Unlock() override {
+        fMutex.unlock();
+        return true;
+    }
 
 private:
     std::mutex fMutex;

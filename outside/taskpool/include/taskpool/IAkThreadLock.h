@@ -8,10 +8,10 @@ class IAkThreadLock {
 public:
     virtual ~IAkThreadLock() = default;
 
-    /// Blocks until the calling thread holds the lock.
-    virtual void Lock() = 0;
-    /// Releases the lock the calling thread holds.
-    virtual void Unlock() = 0;
+    /// Blocks until the calling thread holds the lock; false when the lock could not be taken.
+    virtual bool Lock() = 0;
+    /// Releases the lock the calling thread holds; false when it could not be released.
+    virtual bool Unlock() = 0;
 };
 
 } // namespace AkThread_820
