@@ -117,6 +117,8 @@ inline double Member(const AkCommon_820::ValueRecord& record, const std::string&
     return value[member].GetReal();
 }
 
+inline std::string NumericCategoryKeyText(double x) { return AkVelmoraScore_820::NumericCategoryKey(x); }
+
 inline double Number(const std::string& text) { return std::stod(text); }
 
 /// The host's input record of a row.
