@@ -1,0 +1,114 @@
+#ifndef PMMLSCORER_SCORINGVELMORASCORER_H
+#define PMMLSCORER_SCORINGVELMORASCORER_H
+
+#include "scorehub/scorer/ScoringBaseScorer.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AkVelmoraScore_820 {
+class ScoreDictionary;
+class ScoreDictVar;
+class ScoreModel;
+class ScoreResult;
+class TransformationDictionary;
+} // namespace AkVelmoraScore_820
+
+namespace AkScoring_820 {
+
+class ScoringValueRecord;
+
+/// The scorer around a scoring-core model: per record it moves the input values into the
+/// model's case record, scores it, and writes the result under the score output names. It owns
+/// the model. One thread at a time: the value record, the caches and the result object change
+/// with every record.
+class ScoringVelmoraScorer : public ScoringBaseScorer {
+public:
+    /// Takes ownership of `model`; reads the scorer's settings.
+    ScoringVelmoraScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
+                         AkVelmoraScore_820::ScoreModel* model);
+    ~ScoringVelmoraScorer() override;
+    ScoringVelmoraScorer(const ScoringVelmoraScorer&) = delete;
+    ScoringVelmoraScorer& operator=(const ScoringVelmoraScorer&) = delete;
+
+    /// Prepares the scorer on its first call (dictionaries, the value record's slots); false
+    /// only without a model.
+    bool IsReady() override;
+    /// Scores one record; error 260084 (output untouched) when the model cannot score it.
+    AkCommon_820::AkStatus Score(const AkCommon_820::ValueRecord& input, AkCommon_820::ValueRecord& output) override;
+    /// Declares the output fields the model's results fill, each null; always OK.
+    AkCommon_820::AkStatus Scorable(AkCommon_820::ValueRecord& output) override;
+    /// The text of the model type ("UNKNOWN" for codes without one or without a model).
+    std::string GetType() override;
+    /// A new record owned by the caller with the slot layout of the scorer's own record; the
+    /// caller fills its slots and passes it back as the input of Score. The scorer keeps its own.
+    AkCommon_820::ValueRecord* GetValueRecord(int size) override;
+    void SetTransCompDict(void* dictionary) override { fpCompDict = dictionary; }
+    void SetTranslatedResources(const std::map<std::string, std::string>& resources) override {
+        fTranslatedResources = resources;
+    }
+    /// Sets the transaction field and marks the scorer transactional.
+    void SetTransId(const std::string& name);
+
+    /// The text of a model type code: "UNKNOWN" for 0, 39 and codes above 40.
+    static std::string ModelTypeText(int modelType);
+
+    AkVelmoraScore_820::ScoreModel* GetModel() const { return fpModel; }
+    /// The anomaly field count in use (never negative).
+    int GetAnomalyFieldCount() const { return fAnomalyFieldCount; }
+
+protected:
+    // The writing step after a successful GetScore.
+    void WriteOutputs(AkCommon_820::ValueRecord& output);
+    AkVelmoraScore_820::ScoreResult* GetResult() const { return fpResult; }
+
+private:
+    // Indexes of the output fields this scorer writes, looked up once per output layout.
+    struct OutputSlots {
+        const AkCommon_820::ValueRecord* record = nullptr;
+        int size = -1;
+        int prediction = -1, probability = -1, probcategory = -1, confidence = -1, stddev = -1;
+        int nodestats = -1, kohonen = -1, clusterid = -1, kmeansId = -1, kmeansDistance = -1;
+        int anomalyFlag = -1, anomalyIndex = -1, anomalyCluster = -1, anomalyInfo = -1, cumHazard = -1;
+    };
+
+    void LayOut(ScoringValueRecord& record);
+    std::vector<std::string> InputNames() const;
+    void CopyInput(const AkCommon_820::ValueRecord& input);
+    void RefreshOutputSlots(const AkCommon_820::ValueRecord& output);
+    void DeclarePrediction(AkCommon_820::ValueRecord& output);
+    void DeclareClassification(AkCommon_820::ValueRecord& output);
+    bool StdDevDeclared() const;
+    void WriteClassification(AkCommon_820::ValueRecord& output);
+    const AkVelmoraScore_820::ScoreDictVar* FindVar(const std::string& name) const;
+
+    AkVelmoraScore_820::ScoreModel* fpModel;
+    AkVelmoraScore_820::ScoreDictionary* fpPredictorDict = nullptr;
+    AkVelmoraScore_820::TransformationDictionary* fpTransDict = nullptr;
+    void* fpCompDict = nullptr;
+    AkVelmoraScore_820::ScoreResult* fpResult = nullptr;
+    std::vector<std::string> fvInputNames;
+    std::vector<int> fvInputIndexes;
+    std::vector<const AkVelmoraScore_820::ScoreDictVar*> fvInputVars;
+    double fAnomalyCutoff = 0.0;
+    bool fSuppressNonAnomalous = false;
+    int fAnomalyFieldCount = 0;
+    std::string fAdScoreMethod = "FLAG_AND_SCORE";
+    bool fTransactional = false;
+    std::string fTransactionField;
+    std::string fClusterLabelPrefix;
+    bool fOnlyOutputValue = false;
+    bool fOutputOrigInterval = false;
+    std::map<std::string, std::pair<std::string, std::string>> fNameTable;
+    std::map<std::string, std::string> fTranslatedResources;
+    ScoringValueRecord* fpValueRecord = nullptr;
+    bool fReady = false;
+    OutputSlots fSlots;
+    std::string fTextBuffer;  // reused for the text of a prediction
+};
+
+} // namespace AkScoring_820
+
+#endif
