@@ -111,7 +111,12 @@ TEST(TreeAlgorithm, RootCreationOutcomes) {
         CountingListener listener;
         g.fAlg->SetProgress(&listener);
         g.fAlg->SetHook("CreateRootImp", 1, c.action, c.code);
-        EXPECT_EQ(g.fAlg->CreateRoot(), c.first);
+        const AkStatus first = g.fAlg->CreateRoot();
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(first.IsError(), !c.rootKept && c.action != Action::kCancel);
+        if (c.rootKept) {
+            EXPECT_TRUE(first.IsOK());
+        }
         EXPECT_EQ(g.fAlg->GetRoot() != nullptr, c.rootKept);
         EXPECT_EQ(listener.fCalls, c.listenerCalls);
         EXPECT_EQ(g.fAlg->CreateRoot(), c.later);
