@@ -382,4 +382,80 @@ TEST(TreeStatNode, DataSourceOwnership) {
     EXPECT_EQ(dir.CacheEntries(), 0);
 }
 
+TEST(TreeStatNode, QuestMergesChiSquareAndFCompetitorsByPValue) {
+    Tree t(Settings(new tree_800::QuestSettingsImp()));
+    const struct {
+        int predictor;
+        bool chi;
+        double p;
+    } rules[] = {{0, true, 0.2}, {1, false, 0.3}, {2, true, 0.01}, {3, false, 0.05}};
+    for (const auto& r : rules) {
+        auto* rule = new tree_800::OSplitRule(r.predictor, 1.0);
+        rule->SetProperty(tree_800::kRuleProperty1, true);
+        rule->SetStatistic(r.chi ? tree_800::kChiSquare : tree_800::kFStatistic, 4.0);
+        rule->SetStatistic(tree_800::kPValue, r.p);
+        t.fRoot->AddCompetitor(rule, false);
+    }
+    t.fRoot->SortCompetitors();
+    std::vector<int> order;
+    for (unsigned i = 0; i < t.fRoot->GetNumCompetitors(); ++i) order.push_back(t.fRoot->GetCompetitorImp(i)->GetPredictorIndex());
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 0, 1}));
+}
+
+TEST(TreeStatNode, TestStatisticsPredictWithTheLearningPrediction) {
+    auto* s = static_cast<tree_800::CCartSettings*>(Settings(new tree_800::CCartSettings()));
+    s->GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    s->GetPriors().Resize(3);
+    for (int k = 0; k < 3; ++k) s->GetPriors().Set(k, 1.0 / 3);
+    s->GetPriors().Set(0, 0.5, 3);
+    s->GetPriors().Set(1, 0.25, 3);
+    s->GetPriors().Set(2, 0.25, 3);
+    Tree t(s);
+    StatNodeImp* child = t.Add(t.fRoot.get());
+    EXPECT_FALSE(t.fRoot->AreTestStatisticsCurrent());
+    Fill(*t.fRoot, {4, 4, 2});
+    Fill(*child, {1, 3, 0});
+    t.fRoot->ComputeNodeAssignment();
+    child->ComputeNodeAssignment();
+    ASSERT_EQ(child->GetAssignment(), 1);
+    for (StatNodeImp* n : {static_cast<StatNodeImp*>(t.fRoot.get()), child}) n->ResetTestStatistics();
+    const double rootTest[][2] = {{0, 2}, {1, 2}, {2, 4}, {-1, 5}, {3, 5}, {systemMissingValue(), 1}};
+    for (const auto& r : rootTest) t.fRoot->UpdateTestStatistics(r[0], r[1]);
+    child->UpdateTestStatistics(0, 2);
+    child->UpdateTestStatistics(2, 1);
+    for (StatNodeImp* n : {static_cast<StatNodeImp*>(t.fRoot.get()), child}) n->SetTestStatisticsCurrent();
+    EXPECT_TRUE(child->AreTestStatisticsCurrent());
+    const statcom_800::StatClsInfoImp* test = child->GetStatClsInfoImp(tree_800::kTestSample);
+    EXPECT_EQ(test->GetPrediction(), 1);
+    EXPECT_EQ(t.fRoot->GetNodeSize(tree_800::kTestSample), 8);  // codes outside the classes count nowhere
+    EXPECT_EQ(child->GetNodeSize(tree_800::kTestSample), 3);
+    // Percent size with the test priors: 2 * .5 / 2 + 1 * .25 / 4.
+    EXPECT_NEAR(child->GetPercentageNodeSize(tree_800::kTestSample), 0.5625, 1e-15);
+    // Risk of predicting class 1: the shares of classes 0 and 2, (0.5 + 0.0625) / 0.5625.
+    EXPECT_NEAR(child->GetAbsoluteRisk(tree_800::kTestSample), 1.0, 1e-15);
+
+    tree_800::RCartSettings* r = new tree_800::RCartSettings();
+    r->GetCoreSettings().AddPredictorSettings();
+    r->GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    Tree reg(r);
+    StatNodeImp* leaf = reg.Add(reg.fRoot.get());
+    const skg_800::ViewTemplate view({0, 1}, -1, 0);
+    skg_800::Observation o(view);
+    for (double y : {0.0, 10.0, 4.0}) {
+        o.SetTarget(y);
+        reg.fRoot->UpdateNodeTable(o);
+    }
+    o.SetTarget(4.0);
+    leaf->UpdateNodeTable(o);
+    leaf->ResetTestStatistics();
+    leaf->UpdateTestStatistics(9.0, 2.0);
+    leaf->UpdateTestStatistics(10.0, 1.0);
+    const statcom_800::StatRegInfoImp* info = leaf->GetStatRegInfoImp(tree_800::kTestSample);
+    EXPECT_EQ(info->GetPrediction(), 4.0);
+    EXPECT_NEAR(info->GetMean(), 28.0 / 3, 1e-14);
+    EXPECT_EQ(info->GetBinSize(9), 3.0);
+    // Mean squared deviation from the learning prediction 4: (2 * 25 + 36) / 3.
+    EXPECT_NEAR(leaf->GetAbsoluteRisk(tree_800::kTestSample), 86.0 / 3, 1e-12);
+}
+
 } // namespace
