@@ -19,8 +19,8 @@ TEST(TreeAkStatus, OkErrorAndWarning) {
         {0, false, true, false},
         {0, true, true, false},         // success answered as a warning is still OK
         {10031, false, false, true},
-        {10034, true, false, false},    // a warning is neither OK nor an error
-        {1, true, false, false},
+        {10034, true, true, false},     // a warning is OK and not an error
+        {1, true, true, false},
     };
     for (const Case& c : cases) {
         AkStatus s(c.code, c.warning);

@@ -13,6 +13,22 @@ void ClsInfoImp::SetClassCount(int i, double count) {
     fCounts[static_cast<std::size_t>(i)] = count;
 }
 
+void ClsInfoImp::AddClassCount(int i, double w) {
+    if (static_cast<std::size_t>(i) >= fCounts.size()) {
+        fCounts.resize(static_cast<std::size_t>(i) + 1, 0.0);
+        fProbabilities.resize(fCounts.size(), -1.0);
+    }
+    fCounts[static_cast<std::size_t>(i)] += w;
+    fTotal += w;
+}
+
+void ClsInfoImp::Reset(int n) {
+    fCounts.assign(static_cast<std::size_t>(n < 0 ? 0 : n), 0.0);
+    fProbabilities.assign(fCounts.size(), -1.0);
+    fTotal = 0;
+    fRecords = 0;
+}
+
 double ClsInfoImp::GetClassPercent(int i) const {
     return fTotal > 0 ? fCounts[static_cast<std::size_t>(i)] / fTotal : 0.0;
 }

@@ -53,8 +53,9 @@ public:
     const ClsInfoImp* GetClsInfo(DataSample s) const { return fCls[s].get(); }
     const RegInfoImp* GetRegInfo(DataSample s) const { return fReg[s].get(); }
 
-    double GetNodeSize(DataSample s) const { return fSize[s]; }
-    double GetUnweightedNodeSize(DataSample s) const { return fUnweightedSize[s]; }
+    // The sizes set by SetNodeSize; a node class that counts its records answers its own.
+    virtual double GetNodeSize(DataSample s) const { return fSize[s]; }
+    virtual double GetUnweightedNodeSize(DataSample s) const { return fUnweightedSize[s]; }
     void SetNodeSize(DataSample s, double weighted, double unweighted) {
         fSize[s] = weighted;
         fUnweightedSize[s] = unweighted;
@@ -73,6 +74,12 @@ public:
     // Follows the record down while Classify routes it and answers the node where it stops.
     // With a target node: that node when the record reaches it, else null.
     const NodeImp* DropObservationThroughTree(const double* values, const NodeImp* target = nullptr) const;
+
+protected:
+    // The lists themselves, for node classes that order, insert and remove splits.
+    std::vector<NodeImp*>& ChildList() { return fChildren; }
+    std::vector<std::unique_ptr<SplitRuleImp>>& CompetitorList() { return fCompetitors; }
+    std::vector<std::unique_ptr<SplitRuleImp>>& SurrogateList() { return fSurrogates; }
 
 private:
     unsigned fId = 0;

@@ -18,6 +18,14 @@ public:
     double GetClassCount(int i) const { return fCounts[static_cast<std::size_t>(i)]; }
     // Sets the count of a class; the total follows.
     void SetClassCount(int i, double count);
+    // Adds to the count of a class, first growing the classes to i + 1 (new ones 0); the total
+    // follows.
+    void AddClassCount(int i, double w);
+    // n classes, every count 0, probabilities not available; total and record count 0.
+    void Reset(int n);
+    // The number of records counted (unweighted).
+    double GetRecordCount() const { return fRecords; }
+    void SetRecordCount(double n) { fRecords = n; }
     double GetCount() const { return fTotal; }
     // The class's share of the node, 0 to 1 (0 for an empty node).
     double GetClassPercent(int i) const;
@@ -31,6 +39,7 @@ public:
 private:
     std::vector<double> fCounts;
     double fTotal = 0;
+    double fRecords = 0;
     int fPrediction = -1;
     double fPercentSize = 0;
     std::vector<double> fProbabilities;
@@ -51,7 +60,7 @@ public:
     double GetMean() const { return fMean; }
     void SetMean(double x) { fMean = x; }
     // The prediction of a regression node is its mean.
-    double GetPrediction() const { return fMean; }
+    virtual double GetPrediction() const { return fMean; }
     double GetMinimum() const { return fMin; }
     void SetMinimum(double x) { fMin = x; }
     double GetMaximum() const { return fMax; }
@@ -59,9 +68,11 @@ public:
     int GetNumBins() const { return static_cast<int>(fBins.size()); }
     double GetBinSize(int i) const { return fBins[static_cast<std::size_t>(i)]; }
     void SetBins(std::vector<double> bins) { fBins = std::move(bins); }
-    double GetStatistic(int flag) const;
+    // Adds to a bin; the bin must exist.
+    void AddBinCount(int i, double w) { fBins[static_cast<std::size_t>(i)] += w; }
+    virtual double GetStatistic(int flag) const;
     void SetStatistic(int flag, double x) { fStatistics[flag] = x; }
-    double GetStdDev() const { return GetStatistic(kStdDev); }
+    virtual double GetStdDev() const { return GetStatistic(kStdDev); }
 
 private:
     double fCount = 0;

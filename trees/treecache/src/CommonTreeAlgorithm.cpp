@@ -1,0 +1,290 @@
+#include "treecache/CommonTreeAlgorithm.h"
+
+#include <deque>
+#include <memory>
+
+#include "treecache/AlgSettingsUtil.h"
+#include "treecache/MathUtils.h"
+#include "treecommon/SystemMissing.h"
+#include "treecommon/TreeStatusCodes.h"
+#include "treeutil/SkUtils.h"
+
+namespace statcom_800 {
+
+namespace codes = AkTree_800::TreeStatusCodes;
+using AkTree_800::AkStatus;
+using tree_800::kLearningSample;
+
+namespace {
+
+AkStatus Error(long code) { return AkStatus(code, false); }
+AkStatus Warning(long code) { return AkStatus(code, true); }
+
+} // namespace
+
+CommonTreeAlgorithm::CommonTreeAlgorithm() = default;
+
+CommonTreeAlgorithm::~CommonTreeAlgorithm() {
+    DeleteRoot();
+    if (fpCache != nullptr) {
+        fpCache->ClearCrossValidation();
+        delete fpCache;
+        fpCache = nullptr;
+    }
+}
+
+void CommonTreeAlgorithm::DeleteRoot() {
+    if (fpRoot == nullptr) return;
+    // The root owns the cache's root data source from the moment it was given it.
+    if (fpCache != nullptr) fpCache->DisallowNDSDeletion();
+    delete fpRoot;
+    fpRoot = nullptr;
+}
+
+const tree_800::Node* CommonTreeAlgorithm::GetNode(int id) const {
+    return fpRoot != nullptr ? FindNodeById(*fpRoot, id) : nullptr;
+}
+
+const tree_800::Node* CommonTreeAlgorithm::FindNodeById(const tree_800::Node& from, int id) const {
+    if (static_cast<int>(from.GetId()) == id) return &from;
+    for (unsigned i = 0; i < from.GetNumChildren(); ++i) {
+        if (const tree_800::Node* hit = FindNodeById(*from.GetChild(i), id)) return hit;
+    }
+    return nullptr;
+}
+
+bool CommonTreeAlgorithm::HasClassificationTree() const {
+    if (fpRoot != nullptr) return fpRoot->IsClassificationNode();
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    return s != nullptr && AlgSettingsUtil::IsForClassificationTree(s);
+}
+
+tree_800::AlgSettings* CommonTreeAlgorithm::GetAlgSettings() const {
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    return s != nullptr ? s->Clone() : nullptr;
+}
+
+AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings&, tree_800::Gains*) const {
+    // Gains tables are not built by this version of the framework.
+    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kGainsBadTarget);
+}
+
+AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType, tree_800::TreeStatistics*) const {
+    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kWrongValidationType);
+}
+
+AkStatus CommonTreeAlgorithm::Prune() {
+    // This version of the framework keeps the tree as grown.
+    return fpRoot == nullptr ? Error(codes::kNoTree) : Warning(codes::kNotPruned);
+}
+
+AkStatus CommonTreeAlgorithm::CrossValidation() {
+    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kCrossValidationNotAsked);
+}
+
+AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource*) {
+    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kNoTestSample);
+}
+
+AkStatus CommonTreeAlgorithm::Init(const tree_800::AlgSettings& settings, RecordSource& learning, RecordSource* test,
+                                   const AkTree_800::EnvironmentSettings* env) {
+    const tree_800::CoreSettings& core = settings.GetCoreSettings();
+    if (fpLearning != nullptr) return Warning(codes::kAlreadyDone);
+    if (core.GetNumPredictors() == 0) return Error(codes::kInvalidArgument);
+    fpLearning = &learning;
+    fpTest = test;
+    if (env != nullptr) fEnv = *env;
+    const char* dir = fEnv.GetTempDirectory();
+    if (dir == nullptr || *dir == '\0') {
+        const std::string cwd = skg_800::GetCurrentFolder();
+        if (!cwd.empty()) fEnv.SetCPTempDirectory(cwd.c_str());
+    }
+    try {
+        fpCache = CreateCacheData();
+        if (fpCache != nullptr) fpCache->CreateCacheManagers(settings, fEnv);
+    } catch (...) {
+        return Error(codes::kCacheFailure);
+    }
+    return AkStatus();
+}
+
+bool CommonTreeAlgorithm::PassCancelCheck(bool warning, AkStatus* status) {
+    const int state = fCanceler.GetState();
+    if (state == skg_800::Canceler::kSeen) {
+        fCanceler.Reset();
+        return true;
+    }
+    if (state == skg_800::Canceler::kRequested) fCanceler.Set(skg_800::Canceler::kSeen, fCanceler.GetCancelType());
+    if (state != skg_800::Canceler::kRunning) {
+        *status = AkStatus(codes::kCancelled, warning);
+        return false;
+    }
+    return true;
+}
+
+AkStatus CommonTreeAlgorithm::CreateRoot() {
+    if (fpRoot != nullptr) return Warning(codes::kAlreadyDone);
+    if ((fFlags & kRootCancelled) != 0) return Error(codes::kRootCancelledBefore);
+    if ((fFlags & kRootFailed) != 0) return Error(codes::kRootFailedBefore);
+    AkStatus cancelled;
+    if (!PassCancelCheck(true, &cancelled)) return cancelled;
+    int r;
+    try {
+        r = CreateRootImp();
+    } catch (...) {
+        r = static_cast<int>(codes::kCacheFailure);
+    }
+    if (r == 0 || r == codes::kClassesAdjusted || r == codes::kPriorsAdjusted || r == codes::kGrownWithWarning) {
+        if (fpListener != nullptr) {
+            fReport.IncreaseNumberOfNodes();
+            fpListener->Progress(&fReport);
+        }
+        return Warning(r);
+    }
+    DeleteRoot();
+    fFlags = static_cast<std::uint8_t>(fFlags & ~(kRootCancelled | kRootFailed));
+    fFlags = static_cast<std::uint8_t>(fFlags | (r == codes::kCancelled ? kRootCancelled : kRootFailed));
+    // A cancellation is a warning here, as when it is found before the grower runs.
+    return AkStatus(r, r == codes::kCancelled);
+}
+
+AkStatus CommonTreeAlgorithm::Grow(const tree_800::Node* node, bool repeat) {
+    const int c = CheckBaseNode(node);
+    if (c != 0) return Error(c);
+    AkStatus cancelled;
+    if (!PassCancelCheck(true, &cancelled)) return cancelled;
+    StatNodeImp* target = node == nullptr ? fpRoot : const_cast<StatNodeImp*>(static_cast<const StatNodeImp*>(node));
+    bool grew = false;
+    long result = 0;
+    for (;;) {
+        long r;
+        try {
+            r = GrowImp(target, false);
+        } catch (...) {
+            r = codes::kCacheFailure;
+        }
+        if (r == 0 || r == codes::kGrownWithWarning) {
+            grew = true;
+            if (repeat) continue;
+        }
+        result = (repeat && r == codes::kNothingGrown && grew) ? 0 : r;
+        break;
+    }
+    const bool warning = result == 0 || result == codes::kCancelled || result == codes::kNothingGrown ||
+                         result == codes::kGrownWithWarning;
+    return AkStatus(result, warning);
+}
+
+AkStatus CommonTreeAlgorithm::GrowOneLevel(const tree_800::SplitRule& rule, const tree_800::Node* node) {
+    const int c = CheckBaseNode(node);
+    if (c != 0) return Error(c);
+    StatNodeImp* target = node == nullptr ? fpRoot : const_cast<StatNodeImp*>(static_cast<const StatNodeImp*>(node));
+    AkStatus cancelled;
+    if (!PassCancelCheck(false, &cancelled)) return cancelled;
+    if (target->GetNumChildren() > 0) return Error(codes::kNodeHasChildren);
+    const int check = target->CheckCustomRule(rule.GetImp());
+    if (check != 0 && check != codes::kGrownWithWarning) return Error(check);
+    std::unique_ptr<tree_800::SplitRuleImp> clone(rule.GetImp().Clone());
+    clone->SetProperty(tree_800::kRuleCustom, true);
+    long r;
+    try {
+        r = GrowImp(*clone, target);
+    } catch (...) {
+        r = codes::kCacheFailure;
+    }
+    if (r != 0 && r != codes::kGrownWithWarning) RemoveBranch(target);
+    return AkStatus(r, r == codes::kNothingGrown || r == codes::kGrownWithWarning);
+}
+
+AkStatus CommonTreeAlgorithm::RemoveBranch(const tree_800::Node* node) {
+    const int c = CheckBaseNode(node);
+    if (c != 0) return Error(c);
+    StatNodeImp* target = node == nullptr ? fpRoot : const_cast<StatNodeImp*>(static_cast<const StatNodeImp*>(node));
+    if (target->GetNumChildren() > 0) target->RemoveChildren(true);
+    return AkStatus();
+}
+
+AkStatus CommonTreeAlgorithm::ReorderSiblings(const std::vector<const tree_800::Node*>& nodes) {
+    if (nodes.size() < 2) return Error(codes::kInvalidArgument);
+    for (const tree_800::Node* n : nodes) {
+        if (n == nullptr) return Error(codes::kInvalidArgument);
+    }
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const int c = CheckBaseNode(nodes[i]);
+        if (c != 0) return Error(c);
+    }
+    tree_800::Node* parent = nodes[0]->GetParent();
+    if (parent == nullptr || nodes.size() != parent->GetNumChildren()) return Error(codes::kNotSiblings);
+    for (const tree_800::Node* n : nodes) {
+        if (n->GetParent() != parent) return Error(codes::kNotSiblings);
+    }
+    std::vector<int> order(parent->GetNumChildren(), -1);
+    for (unsigned j = 0; j < parent->GetNumChildren(); ++j) {
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            if (nodes[k] == parent->GetChild(j)) order[j] = static_cast<int>(k);
+        }
+    }
+    for (int entry : order) {
+        if (entry < 0) return Error(codes::kNotSiblings);
+    }
+    parent->ReorderSiblings(order);
+    return AkStatus();
+}
+
+void CommonTreeAlgorithm::ResetNodeIds() {
+    if (fpRoot == nullptr) return;
+    fNodeData.ResetIdBase();
+    std::deque<StatNodeImp*> queue{fpRoot};
+    while (!queue.empty()) {
+        StatNodeImp* node = queue.front();
+        queue.pop_front();
+        node->RefreshId();
+        for (unsigned i = 0; i < node->GetNumChildren(); ++i) queue.push_back(node->GetStatChild(static_cast<int>(i)));
+    }
+}
+
+int CommonTreeAlgorithm::CheckBaseNode(const tree_800::Node* node) const {
+    if (node == nullptr) return fpRoot != nullptr ? 0 : static_cast<int>(codes::kNoTree);
+    const tree_800::Node* top = node;
+    while (top->GetParent() != nullptr) top = top->GetParent();
+    return top == fpRoot ? 0 : static_cast<int>(codes::kInvalidArgument);
+}
+
+void CommonTreeAlgorithm::AddLeafNodes(StatNodeImp* from, std::vector<StatNodeImp*>* out, bool all) const {
+    for (StatNodeImp* node = PrefixStatNodeIterator::PrefixFindNext(from, nullptr); node != nullptr;
+         node = PrefixStatNodeIterator::PrefixFindNext(from, node)) {
+        if (node->GetNumChildren() == 0 && (all || node->GetTerminalStatus() == 0)) out->push_back(node);
+    }
+}
+
+void CommonTreeAlgorithm::CreateChildrenNodes(const std::vector<StatNodeImp*>& nodes) const {
+    for (StatNodeImp* node : nodes) node->CreateChildrenNodes(nullptr);
+}
+
+void CommonTreeAlgorithm::PreprocessRecord(const AkTree_800::TRecord<double>& record) const {
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (s == nullptr || !s->GetCoreSettings().GetFreqWeightFlag()) return;
+    const std::size_t at = static_cast<std::size_t>(s->GetCoreSettings().GetNumPredictors()) + 1;
+    if (at < record.GetSize()) record[at] = MathUtils::Round(record[at]);
+}
+
+int CommonTreeAlgorithm::CheckRootCriticalStop() const {
+    if (fpRoot == nullptr) return static_cast<int>(codes::kNoTree);
+    if (fpRoot->GetNodeSize(kLearningSample) == 0) return static_cast<int>(codes::kEmptyRoot);
+    if (fpRoot->IsClassificationNode()) {
+        const StatClsInfoImp* info = fpRoot->GetStatClsInfoImp(kLearningSample);
+        int classes = 0;
+        for (int c = 0; info != nullptr && c < info->GetNumClasses(); ++c) {
+            if (info->GetClassCount(c) >= 1.0) ++classes;
+        }
+        if (classes == 1) return static_cast<int>(codes::kNoSpread);
+        if (classes > 1000) return static_cast<int>(codes::kTooManyClasses);
+        return 0;
+    }
+    const StatRegInfoImp* info = fpRoot->GetStatRegInfoImp(kLearningSample);
+    const double sd = info != nullptr ? info->GetStdDev() : systemMissingValue();
+    if (sd == systemMissingValue() || sd < MathUtils::TOLERANCE) return static_cast<int>(codes::kNoSpread);
+    return 0;
+}
+
+} // namespace statcom_800
