@@ -46,7 +46,8 @@ public:
     // Adds every cell of other; stops at the first update that fails and answers its result.
     int Merge(const ContingencyTable& other);
 
-private:
+protected:
+    // Rows by predictor code, cells by dependent code; derived tables edit columns in place.
     std::vector<std::vector<double>> fCells;
     IncrementMap fDepCoder;
     IncrementMap fPredCoder;
