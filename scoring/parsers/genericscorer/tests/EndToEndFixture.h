@@ -91,6 +91,26 @@ inline std::map<std::string, Block> ReadBlocks(const std::string& path) {
     return blocks;
 }
 
+/// A table of numbers with a header line of names, every column an input.
+inline Block NumberTable(const std::string& path) {
+    Block block;
+    block.name = path;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    std::istringstream header(line);
+    std::string name;
+    while (header >> name) block.fields.push_back({name, true});
+    while (std::getline(in, line)) {
+        Row row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (cells >> cell) row.values.push_back(cell);
+        if (row.values.size() == block.fields.size()) block.rows.push_back(row);
+    }
+    return block;
+}
+
 /// The iris measurements of testdata/iris.csv with their species.
 inline Block IrisBlock() {
     Block block;

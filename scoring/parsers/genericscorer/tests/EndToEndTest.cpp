@@ -22,7 +22,7 @@ struct Case {
     const char* label;
     const char* document;  // relative to the project root
     const char* reference; // a block file of the plug-in's tests; empty: the iris CSV
-    const char* block;
+    const char* block;     // the document's block; empty: the reference is a table of numbers
 };
 
 // The front end's outputs of one record against the scoring core's.
@@ -50,13 +50,18 @@ void ExpectSameAsCore(const ValueRecord& out, const CoreScore& core, const std::
     }
 }
 
+// The rows the general linear model documents were fitted on.
+const char* const kGzlmFixture = "builders/genlinfit/tests/data/gzlalg_fixture_r.txt";
+
 class SameAsCore : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SameAsCore, EveryRecord) {
     const Case& c = GetParam();
     const std::string document = ReadFile(Source(c.document));
     ASSERT_FALSE(document.empty()) << c.document;
-    const Block block = std::string(c.reference).empty() ? IrisBlock() : ReadBlocks(Source(c.reference))[c.block];
+    const Block block = std::string(c.reference).empty() ? IrisBlock()
+                        : std::string(c.block).empty()   ? NumberTable(Source(c.reference))
+                                                         : ReadBlocks(Source(c.reference))[c.block];
     ASSERT_FALSE(block.rows.empty()) << c.block;
 
     AkXML_820::AkSettings settings;
@@ -88,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "scoring/plugins/genregeval/tests/data/genreg_documents_r.txt", "glm_gaussian"},
                       Case{"glm_logit", "scoring/plugins/genregeval/tests/data/documents/glm_logit.xml",
                            "scoring/plugins/genregeval/tests/data/genreg_documents_r.txt", "glm_logit"},
+                      Case{"gzlm_poisson_offset", "testdata/pmml/gzlm_poisson_offset.xml", kGzlmFixture, ""},
+                      Case{"gzlm_poisson_offset_cov", "testdata/pmml/gzlm_poisson_offset_cov.xml", kGzlmFixture, ""},
+                      Case{"gzlm_binomial_events_trials", "testdata/pmml/gzlm_binomial_events_trials.xml", kGzlmFixture, ""},
+                      Case{"gzlm_binomial_events_trials_cov", "testdata/pmml/gzlm_binomial_events_trials_cov.xml", kGzlmFixture, ""},
+                      Case{"gzlm_binomial_flag_probit", "testdata/pmml/gzlm_binomial_flag_probit.xml", kGzlmFixture, ""},
+                      Case{"gzlm_binomial_flag_probit_cov", "testdata/pmml/gzlm_binomial_flag_probit_cov.xml", kGzlmFixture, ""},
+                      Case{"gzlm_negbin_k0", "testdata/pmml/gzlm_negbin_k0.xml", kGzlmFixture, ""},
+                      Case{"gzlm_negbin_k0_cov", "testdata/pmml/gzlm_negbin_k0_cov.xml", kGzlmFixture, ""},
                       Case{"kmeans_iris_transformation_dictionary",
                            "scoring/plugins/clustereval/tests/data/documents/kmeans_iris_tdict.xml", "", ""},
                       Case{"multinom_numeric", "scoring/plugins/regeval/tests/data/documents/multinom_numeric.xml",
@@ -107,10 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // R's rpart on iris: the class of every row and its three class probabilities.
 TEST(AgainstR, IrisRpartTree) {
-    auto computer = [] {
-        AkXML_820::AkSettings settings;
-        return Computer(ReadFile(TestData("pmml/iris_rpart_tree.xml")), settings);
-    };
     AkXML_820::AkSettings settings;
     auto tree = Computer(ReadFile(TestData("pmml/iris_rpart_tree.xml")), settings);
     ASSERT_NE(tree, nullptr);
@@ -134,7 +143,6 @@ TEST(AgainstR, IrisRpartTree) {
         ++checked;
     }
     EXPECT_EQ(checked, 150);
-    (void)computer;
 }
 
 // R's predictions of the regression documents: the first number after "|" is the prediction.

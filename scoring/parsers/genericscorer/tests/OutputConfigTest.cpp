@@ -159,3 +159,27 @@ TEST(OutputConfig, ComputerModelTypes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OutputConfig, IntegerContinuousTargetGivesARealPrediction) {
+    std::string document = e2e::ReadFile(e2e::Source(kLm));
+    const std::string field = "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"/>";
+    const size_t at = document.find(field);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, field.size(), "<DataField name=\"y\" optype=\"continuous\" dataType=\"integer\"/>");
+    AkSettings settings;
+    auto computer = e2e::Computer(document, settings);
+    ASSERT_NE(computer, nullptr);
+    ASSERT_EQ(computer->GetNTargetVariables(), 1);
+    ASSERT_EQ(computer->GetTargetVarInfo(0)->GetVariableStorage(), IAkVariable::IntegerStorage);
+    AkVarList outputs;
+    std::vector<AkXML_820::AkScoringResult> results;
+    ASSERT_TRUE(computer->GetOutputInfo(outputs, results).IsOK());
+    const IAkVariable* prediction = outputs.GetVariable("prediction_y");
+    ASSERT_NE(prediction, nullptr);
+    EXPECT_EQ(prediction->GetMeasureLevel(), IAkVariable::ContinuousLevel);
+    EXPECT_EQ(prediction->GetVariableStorage(), IAkVariable::RealStorage);
+}
+
+} // namespace

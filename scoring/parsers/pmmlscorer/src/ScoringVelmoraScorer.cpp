@@ -5,6 +5,7 @@
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringTrace.h"
 #include "scorehub/vocab/AkScoreTags.h"
+#include "scorehub/xml/ScoringBaseParser.h"
 
 #include "clustereval/AnomalyDetectionModel.h"
 #include "clustereval/AnomalyDetectionResult.h"
@@ -32,7 +33,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace AkScoring_820 {
 
@@ -472,8 +472,16 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             if (fAnomalyCutoff > index && fSuppressNonAnomalous) output[fSlots.anomalyIndex] = Value::REAL_VALUE;
         }
         if (const auto* anomaly = dynamic_cast<const AnomalyDetectionResult*>(fpResult)) {
-            if (fSlots.anomalyCluster >= 0)
-                output[fSlots.anomalyCluster] = static_cast<double>(std::atoi(anomaly->GetClusterID().c_str()) + 1);
+            if (fSlots.anomalyCluster >= 0) {
+                // A peer group counted from 0 is reported counted from 1; a peer group named by
+                // a text that is no integer keeps its name rather than becoming group 1.
+                const std::string& id = anomaly->GetClusterID();
+                int number = 0;
+                if (ScoringBaseParser::ParseInt(id, number))
+                    output[fSlots.anomalyCluster] = static_cast<double>(number) + 1.0;
+                else
+                    output[fSlots.anomalyCluster] = id;
+            }
             if (fSlots.anomalyInfo >= 0) {
                 const auto& reasons = anomaly->GetAnomalousVariableInfo();
                 Value& info = output[fSlots.anomalyInfo];

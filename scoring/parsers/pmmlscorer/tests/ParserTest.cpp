@@ -315,3 +315,54 @@ TEST(ScoringVelmoraScorer, FailedScoreLeavesTheOutputUntouched) {
 }
 
 } // namespace
+
+namespace {
+
+// A one-node tree whose numeric categorical target has the given values (and extension).
+std::string NumericTargetTree(const std::string& values, const std::string& extension) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+  <DataDictionary numberOfFields="2">
+    <DataField name="x" optype="continuous" dataType="double"/>
+    <DataField name="t" optype="categorical" dataType="double">)" +
+           extension + values + R"(</DataField>
+  </DataDictionary>
+  <TreeModel functionName="classification">
+    <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+    <Node id="1" score="2"><True/></Node>
+  </TreeModel>
+</PMML>)";
+}
+
+TEST(ScoringVelmoraParser, WholeNumberTargetsGetIntegerStorage) {
+    struct Case {
+        const char* label;
+        std::string values;
+        std::string extension;
+        IAkVariable::VariableStorage storage;
+    };
+    const std::string whole = R"(<Value value="1"/><Value value="2"/>)";
+    const std::string fractional = R"(<Value value="1.5"/><Value value="2"/>)";
+    const std::string zeroDecimals = R"(<Extension name="decimals" value="0"/>)";
+    const Case cases[] = {
+        {"decimals 0", fractional, zeroDecimals, IAkVariable::IntegerStorage},
+        {"whole labels", whole, "", IAkVariable::IntegerStorage},
+        {"a fractional label", fractional, "", IAkVariable::RealStorage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScoringVelmoraParser parser;
+        AkSettings settings = Routing({"TreeModel"});
+        AkVarList list;
+        list.AddContVar("x", "", IAkVariable::InputRole);
+        const int t = list.AddCatVar("t", "", std::vector<double>{1.0, 2.0}, IAkVariable::TargetResponseRole);
+        ASSERT_GE(t, 0);
+        list.GetVarAt(t)->SetVariableStorage(IAkVariable::RealStorage);
+        std::istringstream in(NumericTargetTree(c.values, c.extension));
+        std::unique_ptr<IAkScore> scorer(parser.RestoreScorer(settings, list, in));
+        ASSERT_NE(scorer, nullptr);
+        EXPECT_EQ(list.GetVarAt(t)->GetVariableStorage(), c.storage);
+    }
+}
+
+} // namespace
