@@ -253,3 +253,23 @@ TEST(PValueMethods, EdgeCases) {
     EXPECT_EQ(flatF.GetTestStatistics(), std::numeric_limits<double>::infinity());
     EXPECT_EQ(flatF.GetPValue(), 0.0);
 }
+
+// Categories that each hold a single class drive their row effects without bound: the fit
+// runs its iterations and every fitted cell stays finite, the empty cells tending to 0.
+TEST(PValueMethods, DivergentRowEffectsStayFinite) {
+    // Two classes (rows) by two categories (columns), column by column with totals.
+    const std::vector<FreqCell> cells{{10, 10}, {0, 0}, {10, 10}, {0, 0}, {10, 10}, {10, 10},
+                                      {10, 10}, {10, 10}, {0, 0}};
+    const std::vector<double> scores{0, 1000};
+    const std::vector<double> m =
+        ExpCellFreqEngine(cells.data(), 3, 3, 1e-300, 500).ComputeRowEffectsModel(scores, {0, 1});
+    for (double v : m) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GE(v, 0.0);
+    }
+    // The approach to the boundary is slow: after 500 iterations the empty cells hold about 0.005.
+    EXPECT_NEAR(m[0], 10.0, 0.05);
+    EXPECT_LT(m[1], 0.05);
+    EXPECT_LT(m[3], 0.05);
+    EXPECT_NEAR(m[4], 10.0, 0.05);
+}
