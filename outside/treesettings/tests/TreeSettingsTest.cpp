@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -298,4 +299,56 @@ TEST(TreeStatisticsImp, MisclassificationFromLeaves) {
     g.SetRevenue(1, 10);
     g.SetExpense(1, 3);
     EXPECT_EQ(g.GetProfit(1), 7);
+}
+
+// Rules built child by child: codes or intervals appended in order, missing values with the last
+// child appended or in a child of their own.
+TEST(TreeSplitRule, BuiltChildByChild) {
+    NSplitRule n(0, 2);
+    NValueSet first, second;
+    first.Add(3);
+    first.Add(1);
+    second.Add(2);
+    EXPECT_TRUE(n.AppendChildValues(first));
+    n.AddMissingValueMapping(false);
+    EXPECT_TRUE(n.AppendChildValues(second));
+    EXPECT_FALSE(n.AppendChildValues(OValueSet()));
+    EXPECT_EQ(n.GetNumChildren(), 2);
+    EXPECT_EQ(n.GetMissingValueMapping(), 0);
+    const double rows[4][1] = {{1}, {2}, {3}, {kMiss}};
+    const int want[4] = {0, 1, 0, 0};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(n.Route(rows[r]), want[r]) << r;
+    n.AddMissingValueMapping(true);
+    EXPECT_EQ(n.GetNumChildren(), 3);
+    EXPECT_EQ(n.Route(rows[3]), 2);
+
+    const VariableSettings settings;
+    OSplitRule o(settings, 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(o.AppendChildValues(OValueSet(-inf, 1, false, true, true, false)));  // (-inf, 1]
+    EXPECT_TRUE(o.AppendChildValues(OValueSet(1, 4, true, true, true, false)));      // (1, 4]
+    EXPECT_TRUE(o.AppendChildValues(OValueSet(4, inf, true, false, true, true)));    // (4, +inf)
+    EXPECT_EQ(o.GetNumChildren(), 3);
+    const double values[5][1] = {{-7}, {1}, {1.5}, {4}, {4.25}};
+    const int child[5] = {0, 0, 1, 1, 2};
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(o.Route(values[r]), child[r]) << r;
+    EXPECT_EQ(o.Route(rows[3]), -1);  // no missing mapping yet
+    o.AddMissingValueMapping(true);
+    EXPECT_EQ(o.Route(rows[3]), 3);
+    std::unique_ptr<ValueSet> v(o.GetMappedValues(1));
+    auto* ov = dynamic_cast<OValueSet*>(v.get());
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(ov->GetLower(), 1.0);
+    EXPECT_EQ(ov->GetUpper(), 4.0);
+    std::unique_ptr<SplitRuleImp> copy(o.Clone());
+    EXPECT_EQ(copy->Compare(o), 0);
+    OSplitRule other(settings, 0);
+    other.AppendChildValues(OValueSet(-inf, 2, false, true, true, false));
+    other.AppendChildValues(OValueSet(2, inf, true, false, true, true));
+    EXPECT_EQ(other.Compare(o), 1);
+
+    o.SetDumbRule(1, 0.4);
+    EXPECT_EQ(o.GetDumbChildPos(), 1);
+    EXPECT_EQ(o.GetDumbChildProb(), 0.4);
+    EXPECT_EQ(o.GetDefaultChild(), 1);
 }

@@ -102,7 +102,9 @@ bool ExpCellFreqEngine::UpdateTable(std::vector<double>& m, const std::vector<do
             double e = std::log(alpha[i]) + std::log(beta[j]);
             if (gamma != nullptr) e += (*s)[i] * std::log((*gamma)[j]);
             e += std::log(c[k]);
-            if (e >= kMaxExponent) {
+            // Only the row-effects fit ends at an overflowing exponent; the independence fit is
+            // the plain product of its factors.
+            if (gamma != nullptr && e >= kMaxExponent) {
                 rowOverflow = true;
                 ok = false;
                 m[k] = 0.0;

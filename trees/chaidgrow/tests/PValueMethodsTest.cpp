@@ -253,3 +253,39 @@ TEST(PValueMethods, EdgeCases) {
     EXPECT_EQ(flatF.GetTestStatistics(), std::numeric_limits<double>::infinity());
     EXPECT_EQ(flatF.GetPValue(), 0.0);
 }
+
+// Categories that each hold a single class drive their row effects without bound: the fit
+// runs its iterations and every fitted cell stays finite, the empty cells tending to 0.
+TEST(PValueMethods, DivergentRowEffectsStayFinite) {
+    // Two classes (rows) by two categories (columns), column by column with totals.
+    const std::vector<FreqCell> cells{{10, 10}, {0, 0}, {10, 10}, {0, 0}, {10, 10}, {10, 10},
+                                      {10, 10}, {10, 10}, {0, 0}};
+    const std::vector<double> scores{0, 1000};
+    const std::vector<double> m =
+        ExpCellFreqEngine(cells.data(), 3, 3, 1e-300, 500).ComputeRowEffectsModel(scores, {0, 1});
+    for (double v : m) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GE(v, 0.0);
+    }
+    // The approach to the boundary is slow: after 500 iterations the empty cells hold about 0.005.
+    EXPECT_NEAR(m[0], 10.0, 0.05);
+    EXPECT_LT(m[1], 0.05);
+    EXPECT_LT(m[3], 0.05);
+    EXPECT_NEAR(m[4], 10.0, 0.05);
+}
+
+// An exponent reaching 709 in the row-effects update ends the fit at once: the overflowing
+// row's cells from that one on stay 0, the other rows are computed; the independence fit has no
+// such stop.
+TEST(PValueMethods, RowEffectsExponentLimitEndsTheFit) {
+    // Two classes by one category; base weights c = f/w of 1e308 and 1e300.
+    const std::vector<FreqCell> cells{{1e308, 1}, {1, 1e-300}, {1e308 + 1, 1}, {1e308, 1}, {1, 1e-300}, {0, 0}};
+    const std::vector<double> m =
+        ExpCellFreqEngine(cells.data(), 2, 3, 1e-13, 100).ComputeRowEffectsModel({0, 1}, {0, 1});
+    EXPECT_EQ(m[0], 0.0);
+    EXPECT_NEAR(m[1], 1e300, 1e-6 * 1e300);
+    EXPECT_EQ(m[2], m[1]);  // the column total of the table as it stood
+    const std::vector<double> indep = ExpCellFreqEngine(cells.data(), 2, 3, 1e-13, 100).ComputeIndepModel();
+    EXPECT_NEAR(indep[0], 1e308, 1e-6 * 1e308);
+    EXPECT_NEAR(indep[1], 1.0, 1e-6);
+}

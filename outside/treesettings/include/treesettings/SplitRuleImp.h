@@ -1,6 +1,7 @@
 #ifndef TREESETTINGS_SPLITRULEIMP_H
 #define TREESETTINGS_SPLITRULEIMP_H
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "treesettings/TreeTypes.h"
 
 namespace tree_800 {
+
+class VariableSettings;
 
 // The values a split rule sends to one child; told apart by run-time type.
 class ValueSet {
@@ -18,8 +21,10 @@ public:
 // Category codes, ascending.
 class NValueSet : public ValueSet {
 public:
+    NValueSet() = default;
     explicit NValueSet(std::vector<int> codes) : fCodes(std::move(codes)) {}
     const std::vector<int>& GetCodes() const { return fCodes; }
+    void Add(int code) { fCodes.push_back(code); }
 
 private:
     std::vector<int> fCodes;
@@ -32,6 +37,17 @@ public:
               bool openRight)
         : fLower(lower), fUpper(upper), fBoundedLeft(boundedLeft), fBoundedRight(boundedRight),
           fOpenLeft(openLeft), fOpenRight(openRight) {}
+    // (-inf, +inf), open at both ends.
+    OValueSet() : OValueSet(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                            false, false, true, true) {}
+    void SetOpenLeft(bool on) { fOpenLeft = on; }
+    void SetBoundedLeft(bool on) { fBoundedLeft = on; }
+    void SetLeftEnd(double x) { fLower = x; }
+    void SetBoundedRight(bool on) { fBoundedRight = on; }
+    void SetRightEnd(double x) { fUpper = x; }
+    void SetOpenRight(bool on) { fOpenRight = on; }
+    // True when x lies in the interval (an end that is not bounded admits everything).
+    bool Contains(double x) const;
     double GetLower() const { return fLower; }
     double GetUpper() const { return fUpper; }
     bool IsBoundedLeft() const { return fBoundedLeft; }
@@ -66,6 +82,22 @@ public:
     // The child of a record that neither the rule nor a surrogate routes; negative: none.
     int GetDefaultChild() const { return fDefaultChild; }
     void SetDefaultChild(int child) { fDefaultChild = child; }
+    // The default child with its share of the node (the missing-value rule of the growers).
+    void SetDumbRule(int child, double prob) {
+        fDefaultChild = child;
+        fDumbProb = prob;
+    }
+    int GetDumbChildPos() const { return fDefaultChild; }
+    double GetDumbChildProb() const { return fDumbProb; }
+    // Appends a value set as the values of the next child; false when the rule does not take
+    // that kind of set.
+    virtual bool AppendChildValues(const ValueSet& values) {
+        (void)values;
+        return false;
+    }
+    // Missing values go with the child appended last (ownChild false) or to a new child of
+    // their own (true).
+    void AddMissingValueMapping(bool ownChild);
 
     bool HasProperty(int flag) const { return (fProperties & flag) != 0; }
     void SetProperty(int flag, bool on) { fProperties = on ? (fProperties | flag) : (fProperties & ~flag); }
@@ -86,6 +118,9 @@ protected:
     SplitRuleImp(int predictor, int numChildren) : fPredictor(predictor), fNumChildren(numChildren) {}
     SplitRuleImp(const SplitRuleImp&) = default;
 
+    // The number of children given values by AppendChildValues.
+    int fAppendedChildren = 0;
+
     // The child of a present value, or -1.
     virtual int RouteValue(double value) const = 0;
     // The child of a missing value when there is no missing-value mapping, or -1.
@@ -98,6 +133,7 @@ private:
     int fNumChildren;
     int fMissingMapping = -1;
     int fDefaultChild = -1;
+    double fDumbProb = 0.0;
     int fProperties = 0;
     std::map<int, double> fStatistics;
 };
@@ -110,6 +146,8 @@ public:
     SplitRuleImp* Clone() const override { return new NSplitRule(*this); }
 
     void SetCatMapping(int category, int child) { fMap[category] = child; }
+    // Maps the codes of an NValueSet to the next child.
+    bool AppendChildValues(const ValueSet& values) override;
     // -1 for an unmapped category.
     int GetCatMapping(int category) const;
     ValueSet* GetMappedValues(int child) const override;
@@ -129,6 +167,9 @@ private:
 class OSplitRule : public SplitRuleImp {
 public:
     OSplitRule(int predictor, double cut) : SplitRuleImp(predictor, 2), fCut(cut) {}
+    // A rule of the predictor with a system-missing cut until SetCutPoint, or, once intervals
+    // are appended, one child per interval (in the order appended).
+    OSplitRule(const VariableSettings& settings, int predictor);
     SplitRuleImp* Clone() const override { return new OSplitRule(*this); }
 
     double GetCutPoint() const { return fCut; }
@@ -136,6 +177,8 @@ public:
     bool IsReverse() const { return fReverse; }
     void SetReverse(bool on) { fReverse = on; }
     ValueSet* GetMappedValues(int child) const override;
+    // Appends an OValueSet as the next child's interval.
+    bool AppendChildValues(const ValueSet& values) override;
 
 protected:
     int RouteValue(double value) const override;
@@ -145,6 +188,7 @@ protected:
 private:
     double fCut;
     bool fReverse = false;
+    std::vector<OValueSet> fIntervals;
 };
 
 // A handle on a split rule, owning a copy.
