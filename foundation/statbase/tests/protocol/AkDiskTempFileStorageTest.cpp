@@ -247,3 +247,35 @@ TEST(AkDiskTempFileStorage, TwoThreadsGetDistinctFiles) {
     EXPECT_EQ(paths[0].size() + paths[1].size(), 100u);
     EXPECT_EQ(all.size(), 100u);
 }
+
+TEST(AkDiskTempFileStorage, ALinkSwappedInForTheFileIsNeverWrittenThrough) {
+    TempFolder folder;
+    TempFolder victimFolder;
+    const std::string victim = victimFolder.Path() + "/victim";
+    { std::ofstream(victim) << "keep"; }
+    AkDiskTempFileStorageFactory factory(folder.Path());
+    {
+        auto storage = Make(factory);
+        ASSERT_NE(storage, nullptr);
+        // Someone replaces the file by a link to another file: the storage keeps working on its
+        // own descriptor and never opens the name again.
+        const std::string path = static_cast<AkDiskTempFileStorage&>(*storage).GetPath();
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+        int error = 0;
+        char text[] = "written";
+        ASSERT_EQ(storage->Open(kWb, &error), 0);
+        ASSERT_EQ(storage->Write(text, sizeof text, &error), sizeof text);
+        ASSERT_EQ(storage->Close(&error), 0);
+        ASSERT_EQ(storage->Open(kRb, &error), 0);
+        char back[sizeof text] = {};
+        ASSERT_EQ(storage->Read(back, sizeof back, &error), sizeof back);
+        EXPECT_STREQ(back, "written");
+    }
+    std::ifstream in(victim);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "keep");
+    // Removing the storage removed the link, not what it points to.
+    EXPECT_TRUE(folder.Entries().empty());
+}
