@@ -5,14 +5,18 @@ then kneighbors over all query rows at once. Arguments: the training file, the q
 doubles in the machine's byte order, row by row), the number of features, K and the interval
 half-width the features are divided by (the builder's rescaling). Prints
 "kneighbors us per query: <x>" (the median of three runs) and the sum of the nearest distances.
+The runs are held to one thread: n_jobs=1 alone does not bind the OpenMP threads of
+scikit-learn's brute-force neighbour kernels (nor a threaded BLAS), which otherwise take every
+CPU and make the time depend on the machine's load; the builder side runs on one thread too.
 
-Debian's python3 and python3-sklearn.
+Debian's python3, python3-sklearn and python3-threadpoolctl.
 """
 import sys
 import time
 
 import numpy as np
 from sklearn.neighbors import KNeighborsClassifier
+from threadpoolctl import threadpool_limits
 
 
 def main():
@@ -21,10 +25,11 @@ def main():
     query = np.fromfile(sys.argv[2], dtype=np.float64).reshape(-1, features) / half
     model = KNeighborsClassifier(n_neighbors=k, algorithm="brute", n_jobs=1).fit(train, np.zeros(len(train)))
     times = []
-    for _ in range(3):
-        start = time.perf_counter()
-        dist, _ = model.kneighbors(query)
-        times.append(time.perf_counter() - start)
+    with threadpool_limits(limits=1):
+        for _ in range(3):
+            start = time.perf_counter()
+            dist, _ = model.kneighbors(query)
+            times.append(time.perf_counter() - start)
     print("nearest distance sum: %.9g" % dist[:, 0].sum())
     print("kneighbors us per query: %.3f" % (sorted(times)[1] / len(query) * 1e6))
 

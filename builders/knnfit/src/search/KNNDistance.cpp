@@ -10,19 +10,13 @@ namespace KNN_800 {
 
 using AkCommon_820::AkStatus;
 
-namespace {
-
-// Below this magnitude d * d is far from overflowing; above it the square is taken only while
-// ln|d| + ln|d| stays within the largest exponent the guarded product allows, so the overflow
-// is reported exactly where AkPower::Multiply reports it (|d| > e^354.5, about 9.07e153),
-// without its logarithms and exponential for every term.
-constexpr double kSquareCheckFrom = 9.0e153;
-
-} // namespace
-
+// Below kKNNSquareCheckFrom d * d is far from overflowing; above it the square is taken only
+// while ln|d| + ln|d| stays within the largest exponent the guarded product allows, so the
+// overflow is reported exactly where AkPower::Multiply reports it (|d| > e^354.5, about
+// 9.07e153), without its logarithms and exponential for every term.
 bool KNNSquareOverflows(double d) {
     const double magnitude = std::fabs(d);
-    return magnitude > kSquareCheckFrom &&
+    return magnitude > kKNNSquareCheckFrom &&
            std::log(magnitude) + std::log(magnitude) > ReVero_820::AkPower::gMachineMaxExp;
 }
 

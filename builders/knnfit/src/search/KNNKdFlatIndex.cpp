@@ -25,7 +25,7 @@ inline bool Term(double difference, double weight, bool continuous, double& term
             term = weight * difference;
             return true;
         }
-        if (KNNSquareOverflows(difference)) return false;
+        if (std::fabs(difference) > kKNNSquareCheckFrom && KNNSquareOverflows(difference)) return false;
         term = weight * (difference * difference);
         return true;
     }
@@ -51,7 +51,18 @@ void KNNKdFlatIndex::Reset(const std::vector<std::pair<int, bool>>& features, co
     }
     fvColumnWeights = weights;
     fEuclidean = euclidean;
+    fAllContinuous = true;
+    for (const auto& feature : features) fAllContinuous = fAllContinuous && feature.second;
     fCaseIdColumn = caseIdColumn;
+}
+
+void KNNKdFlatIndex::Reserve(int rows) {
+    if (rows <= 0) return;
+    const size_t n = static_cast<size_t>(rows);
+    fvNodes.reserve(2 * n);
+    fvValues.reserve(n * fvColumns.size());
+    fvPositions.reserve(n);
+    if (fCaseIdColumn >= 0) fvCaseIds.reserve(n);
 }
 
 int KNNKdFlatIndex::AddSplit(int column, double cutValue, double lowBound, double highBound, bool continuous) {
@@ -84,18 +95,23 @@ void KNNKdFlatIndex::AddLeaf(const std::vector<int>& positions, const std::vecto
 
 AkStatus KNNKdFlatIndex::Search(double boxDistance, const double* query, KNNMinKValues* list, bool ownCase) const {
     if (fvNodes.empty()) return AkStatus();
-    const bool ok = fEuclidean ? SearchNode<true>(0, boxDistance, query, list, ownCase)
-                               : SearchNode<false>(0, boxDistance, query, list, ownCase);
+    bool ok = true;
+    if (fEuclidean)
+        ok = fAllContinuous ? SearchNode<true, true>(0, boxDistance, query, list, ownCase)
+                            : SearchNode<true, false>(0, boxDistance, query, list, ownCase);
+    else
+        ok = fAllContinuous ? SearchNode<false, true>(0, boxDistance, query, list, ownCase)
+                            : SearchNode<false, false>(0, boxDistance, query, list, ownCase);
     return ok ? AkStatus() : KNNStatus::Error(KNNStatus::kNoNeighbour);
 }
 
 // The nearer child first, then the farther one when its box is strictly nearer than the K-th
 // neighbour (KNNKdSplit::FindNN).
-template <bool kEuclidean>
+template <bool kEuclidean, bool kAllContinuous>
 bool KNNKdFlatIndex::SearchNode(int index, double boxDistance, const double* query, KNNMinKValues* list,
                                 bool ownCase) const {
     const Node& node = fvNodes[static_cast<size_t>(index)];
-    if (node.column < 0) return SearchLeaf<kEuclidean>(node, query, list, ownCase);
+    if (node.column < 0) return SearchLeaf<kEuclidean, kAllContinuous>(node, query, list, ownCase);
 
     const double q = query[node.column];
     const double scaled = (node.cutValue - q) * node.scale;  // KNNDistance::CompPandBoxDiff
@@ -108,7 +124,7 @@ bool KNNKdFlatIndex::SearchNode(int index, double boxDistance, const double* que
     const int low = index + 1;
     const int high = node.next;
 
-    if (!SearchNode<kEuclidean>(lowIsNear ? low : high, boxDistance, query, list, ownCase)) return false;
+    if (!SearchNode<kEuclidean, kAllContinuous>(lowIsNear ? low : high, boxDistance, query, list, ownCase)) return false;
 
     double boxDiff = 0.0;
     if (node.continuous) {
@@ -121,13 +137,13 @@ bool KNNKdFlatIndex::SearchNode(int index, double boxDistance, const double* que
     if (!Term<kEuclidean>(boxDiff, termWeight, true, boxTerm)) return false;
     const double farDistance = boxDistance + cutTerm - boxTerm;
     if (KNNSearchBound(*list) > farDistance)
-        return SearchNode<kEuclidean>(lowIsNear ? high : low, farDistance, query, list, ownCase);
+        return SearchNode<kEuclidean, kAllContinuous>(lowIsNear ? high : low, farDistance, query, list, ownCase);
     return true;
 }
 
 // Every row of the leaf against the K-th neighbour, terms summed in feature order and the sum
 // abandoned once it exceeds the bound (KNNKdLeaf::FindNN).
-template <bool kEuclidean>
+template <bool kEuclidean, bool kAllContinuous>
 bool KNNKdFlatIndex::SearchLeaf(const Node& leaf, const double* query, KNNMinKValues* list, bool ownCase) const {
     const int k = list->GetCapacity();
     std::vector<KNNMKnode>& nodes = list->GetNodes();
@@ -142,9 +158,10 @@ bool KNNKdFlatIndex::SearchLeaf(const Node& leaf, const double* query, KNNMinKVa
         bool within = true;
         for (size_t f = 0; f < featureCount; ++f) {
             double d = query[columns[f]] - values[f];
-            if (!continuous[f]) d = d == 0.0 ? 0.0 : 2.0;
+            const bool isContinuous = kAllContinuous || continuous[f] != 0;
+            if (!isContinuous) d = d == 0.0 ? 0.0 : 2.0;
             double term = 0.0;
-            if (!Term<kEuclidean>(d, weights[f], continuous[f] != 0, term)) return false;
+            if (!Term<kEuclidean>(d, weights[f], isContinuous, term)) return false;
             sum += term;
             if (sum > bound) {
                 within = false;

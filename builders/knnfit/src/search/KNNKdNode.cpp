@@ -2,7 +2,6 @@
 
 #include "statbase/core/AkDisplay.h"
 
-#include <cfloat>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -29,11 +28,6 @@ std::string Number(double v) {
 }
 
 } // namespace
-
-double KNNSearchBound(const KNNMinKValues& list) {
-    const int k = list.GetCapacity();
-    return list.GetActiveNum() >= k && k > 0 ? list.GetNodes()[static_cast<size_t>(k - 1)].distance : DBL_MAX;
-}
 
 KNNKdSplit::KNNKdSplit(int cutColumn, double cutValue, double lowBound, double highBound, bool continuous,
                        int nodeNumber, KNNKdNode* low, KNNKdNode* high)

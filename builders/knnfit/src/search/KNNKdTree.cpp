@@ -107,6 +107,7 @@ AkStatus KNNKdTree::Optimize(std::vector<int> const& features, int fold, std::ve
     fpRoot = recursiveKdTree(0, fPointCount, 0);
     RestoreBndBoxWithoutWeight();
     fFlat.Reset(fvFeatures, fvWeights, fEuclidean, fCaseIdColumn);
+    fFlat.Reserve(fPointCount);
     if (fpRoot != nullptr) fpRoot->AppendTo(fFlat);
     return fStatus;
 }

@@ -9,6 +9,9 @@ namespace KNN_800 {
 /// is the square.
 bool KNNSquareOverflows(double d);
 
+/// KNNSquareOverflows is false for every |d| up to this bound (a test callers can make inline).
+constexpr double kKNNSquareCheckFrom = 9.0e153;
+
 /// The metric of the neighbour search: the weighted term of one feature's difference, the
 /// reported distance of a sum of terms, and the scaled coordinate difference the k-d tree cuts
 /// and boxes with. A categorical difference arrives as 0 (same category) or 2.0 (mismatch).

@@ -22,6 +22,8 @@ public:
     /// case identifier (negative for none).
     void Reset(const std::vector<std::pair<int, bool>>& features, const std::vector<double>& weights,
                bool euclidean, int caseIdColumn);
+    /// Makes room for a tree over that many rows (at most two nodes a row).
+    void Reserve(int rows);
     /// Appends a split of the column at the cut with the box bounds of the column (all
     /// unweighted) and answers its index; its low subtree is appended next, and SetHigh names
     /// the first node of its high subtree.
@@ -50,9 +52,10 @@ private:
         bool continuous = true;  // split: a continuous cut
     };
 
-    template <bool kEuclidean>
+    // kAllContinuous: every feature is continuous, so the leaves skip the categorical test.
+    template <bool kEuclidean, bool kAllContinuous>
     bool SearchNode(int node, double boxDistance, const double* query, KNNMinKValues* list, bool ownCase) const;
-    template <bool kEuclidean>
+    template <bool kEuclidean, bool kAllContinuous>
     bool SearchLeaf(const Node& leaf, const double* query, KNNMinKValues* list, bool ownCase) const;
 
     std::vector<Node> fvNodes;
@@ -65,6 +68,7 @@ private:
     std::vector<double> fvColumnWeights;  // per column: its weight
     int fCaseIdColumn = -1;
     bool fEuclidean = true;
+    bool fAllContinuous = true;
 };
 
 } // namespace KNN_800

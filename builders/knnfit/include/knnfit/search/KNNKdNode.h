@@ -4,6 +4,8 @@
 #include "knnfit/search/KNNKdFlatIndex.h"
 #include "knnfit/search/KNNMinKValues.h"
 
+#include <cfloat>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -68,7 +70,10 @@ private:
 
 /// The search bound of a list: the distance of its last entry when it is full, else the largest
 /// finite double.
-double KNNSearchBound(const KNNMinKValues& list);
+inline double KNNSearchBound(const KNNMinKValues& list) {
+    const int k = list.GetCapacity();
+    return list.GetActiveNum() >= k && k > 0 ? list.GetNodes()[static_cast<std::size_t>(k - 1)].distance : DBL_MAX;
+}
 
 } // namespace KNN_800
 
