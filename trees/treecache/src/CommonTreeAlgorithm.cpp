@@ -5,6 +5,7 @@
 
 #include "treecache/AlgSettingsUtil.h"
 #include "treecache/MathUtils.h"
+#include "treecache/Pruning.h"
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 #include "treeutil/SkUtils.h"
@@ -74,8 +75,42 @@ AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType, tree_8
 }
 
 AkStatus CommonTreeAlgorithm::Prune() {
-    // This version of the framework keeps the tree as grown.
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Warning(codes::kNotPruned);
+    if (fpRoot == nullptr) return AkStatus();
+    const AkStatus tested = DoTestSampleValidation(nullptr);
+    const bool test = tested.GetErrorCode() == 0;
+    PruneUselessBranches(fpRoot, test);
+    PruningMap map;
+    SetupPruningWork(fpRoot, map, kLearningSample);
+    std::vector<PruningWork> sequence;
+    std::vector<const StatNodeImp*> cuts;
+    BuildPruningSequence(fpRoot, map, &sequence, &cuts);
+    tree_800::PruningSpec spec;
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (const auto* cart = dynamic_cast<const tree_800::CartSettings*>(s)) spec = cart->GetPruningSpec();
+    if (const auto* quest = dynamic_cast<const tree_800::QuestSettingsImp*>(s)) spec = quest->GetPruningSpec();
+    const int h = test ? TS_SelectSubtree(fpRoot, map, cuts, spec) : LS_SelectSubtree(fpRoot, map, sequence, spec);
+    for (StatNodeImp* node = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); node != nullptr;
+         node = PrefixStatNodeIterator::PrefixFindNext(fpRoot, node)) {
+        auto it = map.find(node);
+        if (it == map.end()) continue;
+        const int r = it->second.GetCutRanking();
+        if (r >= 1 && r <= h) RemoveBranch(node);
+    }
+    return AkStatus();
+}
+
+double CommonTreeAlgorithm::PruneUselessBranches(const StatNodeImp* node, bool testSample) {
+    const tree_800::DataSample sample = testSample ? tree_800::kTestSample : kLearningSample;
+    const double r = node->GetRelativeRisk(sample);
+    if (node->GetNumChildren() < 2) return r;
+    const double a = PruneUselessBranches(node->GetStatChild(0), testSample);
+    const double b = PruneUselessBranches(node->GetStatChild(1), testSample);
+    if (a < 0 || b < 0) return -1;
+    if (a + b + 1e-10 >= r) {
+        RemoveBranch(node);
+        return r;
+    }
+    return -1;
 }
 
 AkStatus CommonTreeAlgorithm::CrossValidation() {

@@ -74,6 +74,9 @@ public:
     // Rounds the frequency weight (the column after the predictors) in place.
     void PreprocessRecord(const AkTree_800::TRecord<double>& record) const;
     int CheckRootCriticalStop() const;
+    // Removes, bottom up, the splits that do not lower the sample's risk by more than 1e-10;
+    // answers the node's risk when its branch went (or it is a leaf), else -1.
+    double PruneUselessBranches(const StatNodeImp* node, bool testSample);
 
     skg_800::Canceler& GetCanceler() { return fCanceler; }
     AkTree_800::ProgressListener* GetProgressListener() const { return fpListener; }

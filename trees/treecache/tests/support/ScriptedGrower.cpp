@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "treecache/AlgSettingsUtil.h"
+#include "treecache/SettingsValidation.h"
 #include "treecommon/TreeStatusCodes.h"
 
 namespace treetest {
@@ -193,6 +194,22 @@ int ScriptedAlgorithm::CreateRootImp() {
         }
         it.reset();
         view.Close();
+    }
+    // Empirical priors follow the root's class counts, as a real grower's settings check does.
+    tree_800::PriorsImp* priors = statcom_800::AlgSettingsUtil::GetPriors(GetNodeData().GetSettings());
+    const statcom_800::StatClsInfoImp* info = root->GetStatClsInfoImp(kLearningSample);
+    if (priors != nullptr && info != nullptr && priors->GetPriorType() == tree_800::kPriorsEmpirical) {
+        const int n = info->GetNumClasses();
+        std::vector<double> counts(static_cast<std::size_t>(n));
+        std::vector<double> weighted(static_cast<std::size_t>(n));
+        int withCases = 0;
+        for (int c = 0; c < n; ++c) {
+            counts[static_cast<std::size_t>(c)] = info->GetClassCount(c);
+            weighted[static_cast<std::size_t>(c)] = root->GetWeightedClassCounts().Get(c);
+            if (counts[static_cast<std::size_t>(c)] > 0) ++withCases;
+        }
+        const bool caseWeights = root->GetWeightedClassCounts().GetCapacity() > 0;
+        statcom_800::ValidatePriors(priors, n, withCases, true, counts.data(), caseWeights ? weighted.data() : nullptr);
     }
     const int critical = CheckRootCriticalStop();
     if (critical != 0) return critical;

@@ -1,0 +1,150 @@
+// rpart's kyphosis and mtcars trees replayed through the scripted grower: the node tables and
+// the cost-complexity sequence must give rpart's frame and cptable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "support/TreeFixtures.h"
+#include "treecache/Pruning.h"
+
+namespace {
+
+using statcom_800::PruningMap;
+using statcom_800::PruningWork;
+using statcom_800::StatNodeImp;
+using tree_800::kLearningSample;
+
+struct RpartNode {
+    std::string path;
+    double n;
+    double yval;
+    double dev;
+};
+struct RpartCp {
+    double cp;
+    int nsplit;
+    double relError;
+};
+struct RpartTree {
+    treetest::Script script;
+    std::vector<RpartNode> nodes;
+    std::vector<RpartCp> cptable;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, ',')) out.push_back(f);
+    if (!line.empty() && line.back() == ',') out.emplace_back();
+    return out;
+}
+
+RpartTree ReadTree(const std::string& name) {
+    RpartTree t;
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = Fields(line);
+        if (f[0] == "split") {
+            auto rule = std::make_shared<tree_800::OSplitRule>(std::stoi(f[2]), std::stod(f[3]));
+            rule->SetReverse(f[4] == "1");
+            rule->SetProperty(tree_800::kRuleProperty1, true);
+            rule->SetMissingValueMapping(0);
+            t.script.fRules[f[1]] = {rule};
+        } else if (f[0] == "node") {
+            t.nodes.push_back({f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4])});
+        } else if (f[0] == "cp") {
+            t.cptable.push_back({std::stod(f[1]), std::stoi(f[2]), std::stod(f[3])});
+        }
+    }
+    return t;
+}
+
+// The rows of a CSV file with a header line; `skip` leading columns are dropped.
+std::vector<std::vector<double>> ReadCsv(const std::string& file, std::size_t skip) {
+    std::ifstream in(std::string(AK_TESTDATA_DIR) + "/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = Fields(line);
+        std::vector<double> row;
+        for (std::size_t i = skip; i < f.size(); ++i) row.push_back(std::stod(f[i]));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void Replay(const tree_800::AlgSettings& settings, std::vector<std::vector<double>> rows, const RpartTree& tree,
+            bool classification) {
+    treetest::Grower g(settings, std::move(rows));
+    ASSERT_TRUE(g.fStatus.IsOK());
+    g.fAlg->GetScript() = tree.script;
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    const StatNodeImp* root = g.fAlg->GetRootImp();
+    const double total = root->GetNodeSize(kLearningSample);
+    std::size_t nodes = 0;
+    tree_800::PrefixNodeIterator it(root);
+    while (it.Next() != nullptr) ++nodes;
+    EXPECT_EQ(nodes, tree.nodes.size());
+    for (const RpartNode& want : tree.nodes) {
+        SCOPED_TRACE("node \"" + want.path + "\"");
+        const StatNodeImp* node = g.Node(want.path.c_str());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetNodeSize(kLearningSample), want.n);
+        if (classification) {
+            EXPECT_EQ(node->GetAssignment(), static_cast<int>(want.yval));
+        } else {
+            EXPECT_NEAR(node->GetStatRegInfoImp(kLearningSample)->GetPrediction(), want.yval,
+                        1e-12 * std::fabs(want.yval));
+        }
+        EXPECT_NEAR(node->GetRelativeRisk(kLearningSample) * total, want.dev, 1e-10 * std::max(1.0, want.dev));
+    }
+
+    PruningMap map;
+    statcom_800::SetupPruningWork(root, map, kLearningSample);
+    std::vector<PruningWork> sequence;
+    std::vector<const StatNodeImp*> cuts;
+    statcom_800::BuildPruningSequence(root, map, &sequence, &cuts);
+    const double rootRisk = sequence.front().fNodeRisk;
+    for (const RpartCp& row : tree.cptable) {
+        SCOPED_TRACE(testing::Message() << "nsplit " << row.nsplit);
+        bool met = false;
+        for (std::size_t i = 0; i < sequence.size() && !met; ++i) {
+            if (sequence[i].fLeaves != row.nsplit + 1) continue;
+            met = true;
+            EXPECT_NEAR(sequence[i].fBranchRisk / rootRisk, row.relError, 1e-10 * std::max(1e-3, row.relError));
+            const double cp = i == 0 ? 0.0 : sequence[i - 1].fMinComplexity / rootRisk;
+            EXPECT_NEAR(cp, row.cp, 1e-10 * std::max(1e-3, row.cp));
+        }
+        EXPECT_TRUE(met);
+    }
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
+TEST(TreeRpartReplay, KyphosisClassificationTree) {
+    tree_800::CCartSettings s;
+    tree_800::CoreSettings& core = s.GetCoreSettings();
+    core.GetTargetSettings()->SetMeasureLevel(global_800::kNominal);
+    core.GetTargetSettings()->SetNumValues(2);
+    for (int i = 0; i < 3; ++i) core.AddPredictorSettings();
+    treetest::Permissive(s);
+    s.GetStopRule().SetMaxDepth(30);
+    Replay(s, ReadCsv("kyphosis.csv", 0), ReadTree("rpart_kyphosis.txt"), true);
+}
+
+TEST(TreeRpartReplay, MtcarsRegressionTree) {
+    tree_800::RCartSettings s;
+    for (int i = 0; i < 10; ++i) s.GetCoreSettings().AddPredictorSettings();
+    treetest::Permissive(s);
+    s.GetStopRule().SetMaxDepth(30);
+    Replay(s, ReadCsv("mtcars.csv", 1), ReadTree("rpart_mtcars.txt"), false);
+}
+
+} // namespace
