@@ -11,6 +11,11 @@
 #   split,<path>,<predictor index from 0>,<cut>,<1 when values above the cut go to child 0>
 #   node,<path>,<n>,<yval (class code from 0, or mean)>,<dev>
 #   cp,<CP>,<nsplit>,<rel error>
+# rpart_kyphosis_cp03.txt: the kyphosis tree pruned with cp = 0.03 (prune.rpart), in the same
+# form, followed by the test sample of the even rows (2, 4, ..., 80) dropped through it: per node its class counts, and the test risk (misclassified share, the
+# learning prediction of each leaf) with its binomial standard error sqrt(R (1 - R) / N):
+#   test,<path>,<count of class 0>,<count of class 1>
+#   testrisk,<risk>,<standard error>
 # A node path is the child positions from the root joined by "." (root ""); rpart's node
 # number 2k is child 0 of node k and 2k + 1 its child 1.
 suppressPackageStartupMessages(library(rpart))
@@ -56,6 +61,23 @@ k$Kyphosis <- as.integer(k$Kyphosis == "present")
 write.csv(k[, c("Kyphosis", "Age", "Number", "Start")], "testdata/kyphosis.csv", row.names = FALSE)
 fit <- rpart(factor(Kyphosis) ~ Age + Number + Start, data = k, method = "class", control = control)
 write_tree(fit, c("Age", "Number", "Start"), TRUE, "trees/treecache/tests/data/rpart_kyphosis.txt")
+pruned <- prune(fit, cp = 0.03)
+file <- "trees/treecache/tests/data/rpart_kyphosis_cp03.txt"
+write_tree(pruned, c("Age", "Number", "Start"), TRUE, file)
+fit <- pruned
+even <- k[seq(2, nrow(k), by = 2), ]
+nums <- as.integer(rownames(fit$frame))
+leaf <- nums[rpart:::pred.rpart(fit, rpart:::rpart.matrix(even))]
+lines <- c()
+for (num in nums) {
+  inside <- sapply(leaf, function(l) { while (l > num) l <- l %/% 2; l == num })
+  lines <- c(lines, sprintf("test,%s,%d,%d", path_of(num), sum(even$Kyphosis[inside] == 0),
+                            sum(even$Kyphosis[inside] == 1)))
+}
+predicted <- fit$frame$yval[match(leaf, nums)] - 1
+r <- mean(predicted != even$Kyphosis)
+lines <- c(lines, sprintf("testrisk,%.17g,%.17g", r, sqrt(r * (1 - r) / nrow(even))))
+write(lines, file, append = TRUE)
 
 m <- read.csv("testdata/mtcars.csv")
 m$model <- NULL

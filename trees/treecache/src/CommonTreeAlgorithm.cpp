@@ -70,8 +70,28 @@ AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings&, tree_800:
     return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kGainsBadTarget);
 }
 
-AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType, tree_800::TreeStatistics*) const {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kWrongValidationType);
+AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* stats) const {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    double risk = systemMissingValue();
+    double error = systemMissingValue();
+    if (type == tree_800::kValidationNone) {
+        risk = ComputeRisk(fpRoot, kLearningSample);
+        error = ComputeRiskStd(fpRoot, nullptr, kLearningSample, 0);
+    } else {
+        if (type != fNodeData.GetSettings()->GetValidationSpec().GetValidationType()) {
+            return Error(codes::kWrongValidationType);
+        }
+        if (type == tree_800::kValidationTestSample) {
+            if (!AreTestStatisticsCurrent()) return Error(codes::kTestStatisticsStale);
+            risk = ComputeRisk(fpRoot, tree_800::kTestSample);
+            error = ComputeRiskStd(fpRoot, nullptr, tree_800::kTestSample, 0);
+        } else if ((fFlags & kCrossValidated) != 0) {
+            risk = fCVRisk;
+            error = fCVRiskStdError;
+        }
+    }
+    if (stats != nullptr) *stats = tree_800::TreeStatisticsImp(fpRoot, risk, error, type);
+    return AkStatus();
 }
 
 AkStatus CommonTreeAlgorithm::Prune() {
@@ -117,8 +137,88 @@ AkStatus CommonTreeAlgorithm::CrossValidation() {
     return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kCrossValidationNotAsked);
 }
 
-AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource*) {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kNoTestSample);
+AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource* records) {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (s->GetValidationSpec().GetValidationType() != tree_800::kValidationTestSample) {
+        return Error(codes::kNoTestSample);
+    }
+    if (records == nullptr && AreTestStatisticsCurrent()) return AkStatus();
+    if (records == nullptr) {
+        fFlags = static_cast<std::uint8_t>(fFlags | kTestRecordsRead);
+        records = fpTest;
+        if (records == nullptr) return Error(codes::kNoTestSample);
+    } else if (records == fpTest) {
+        fFlags = static_cast<std::uint8_t>(fFlags | kTestRecordsRead);
+    }
+    int more;
+    try {
+        more = records->HasMore();
+        if (more != 0) {
+            auto* multi = dynamic_cast<AkTree_800::AMultiPassIterator<AkTree_800::TRecord<double>>*>(records);
+            if (multi == nullptr) return Error(codes::kTestStatisticsStale);
+            if (!multi->NewPass()) return Error(codes::kNoTestSample);
+            more = records->HasMore();
+        }
+    } catch (...) {
+        return Error(codes::kTestStatisticsStale);
+    }
+    ResetTestStatistics();
+    const tree_800::CoreSettings& core = s->GetCoreSettings();
+    const double missing = core.GetTargetSettings()->GetMissingValueCode();
+    const std::size_t p = static_cast<std::size_t>(core.GetNumPredictors());
+    const bool freq = core.GetFreqWeightFlag();
+    for (; more == 0; more = records->HasMore()) {
+        const AkTree_800::TRecord<double>* r = records->Next();
+        if (r == nullptr || r->GetSize() < p + 1) continue;
+        const double target = (*r)[0];
+        if (target == missing) continue;
+        const double weight = freq && r->GetSize() > p + 1 ? (*r)[p + 1] : 1.0;
+        UpdateTestStatistics(target, weight, r->GetValues() + 1);
+    }
+    tree_800::PriorsImp* priors = AlgSettingsUtil::GetPriors(fNodeData.GetSettings());
+    const StatClsInfoImp* rootTest = fpRoot->GetStatClsInfoImp(tree_800::kTestSample);
+    if (priors != nullptr && rootTest != nullptr && priors->GetPriorType() == tree_800::kPriorsEmpirical &&
+        !priors->GetAltered() && rootTest->GetCount() > 0) {
+        if (priors->GetNumClasses() < rootTest->GetNumClasses()) priors->Resize(rootTest->GetNumClasses());
+        for (int c = 0; c < rootTest->GetNumClasses(); ++c) {
+            priors->Set(c, rootTest->GetClassCount(c) / rootTest->GetCount(), 3);
+        }
+    }
+    SetTestStatisticsCurrent();
+    return AkStatus();
+}
+
+bool CommonTreeAlgorithm::AreTestStatisticsCurrent() const {
+    for (const StatNodeImp* n = ConstPrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = ConstPrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        if (!n->AreTestStatisticsCurrent()) return false;
+    }
+    return fpRoot != nullptr;
+}
+
+void CommonTreeAlgorithm::ResetTestStatistics() {
+    for (StatNodeImp* n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        n->ResetTestStatistics();
+    }
+}
+
+void CommonTreeAlgorithm::UpdateTestStatistics(double target, double weight, const double* predictors) {
+    StatNodeImp* node = fpRoot;
+    while (node != nullptr) {
+        node->UpdateTestStatistics(target, weight);
+        if (node->GetNumChildren() == 0) break;
+        const int i = node->Classify(predictors);
+        node = i < 0 ? nullptr : node->GetStatChild(i);
+    }
+}
+
+void CommonTreeAlgorithm::SetTestStatisticsCurrent() {
+    for (StatNodeImp* n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        n->SetTestStatisticsCurrent();
+    }
 }
 
 AkStatus CommonTreeAlgorithm::Init(const tree_800::AlgSettings& settings, RecordSource& learning, RecordSource* test,

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/TreeFixtures.h"
 #include "treecache/Pruning.h"
+#include "treecommon/TreeStatusCodes.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ struct RpartTree {
     treetest::Script script;
     std::vector<RpartNode> nodes;
     std::vector<RpartCp> cptable;
+    std::map<std::string, std::pair<double, double>> testCounts;
+    double testRisk = -1;
+    double testStdError = -1;
 };
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -59,6 +64,11 @@ RpartTree ReadTree(const std::string& name) {
             t.nodes.push_back({f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4])});
         } else if (f[0] == "cp") {
             t.cptable.push_back({std::stod(f[1]), std::stoi(f[2]), std::stod(f[3])});
+        } else if (f[0] == "test") {
+            t.testCounts[f[1]] = {std::stod(f[2]), std::stod(f[3])};
+        } else if (f[0] == "testrisk") {
+            t.testRisk = std::stod(f[1]);
+            t.testStdError = std::stod(f[2]);
         }
     }
     return t;
@@ -80,13 +90,8 @@ std::vector<std::vector<double>> ReadCsv(const std::string& file, std::size_t sk
     return rows;
 }
 
-void Replay(const tree_800::AlgSettings& settings, std::vector<std::vector<double>> rows, const RpartTree& tree,
-            bool classification) {
-    treetest::Grower g(settings, std::move(rows));
-    ASSERT_TRUE(g.fStatus.IsOK());
-    g.fAlg->GetScript() = tree.script;
-    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
-    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+// Every node's size, prediction and n x relative risk against rpart's frame.
+void CheckNodes(const treetest::Grower& g, const RpartTree& tree, bool classification) {
     const StatNodeImp* root = g.fAlg->GetRootImp();
     const double total = root->GetNodeSize(kLearningSample);
     std::size_t nodes = 0;
@@ -106,6 +111,17 @@ void Replay(const tree_800::AlgSettings& settings, std::vector<std::vector<doubl
         }
         EXPECT_NEAR(node->GetRelativeRisk(kLearningSample) * total, want.dev, 1e-10 * std::max(1.0, want.dev));
     }
+}
+
+void Replay(const tree_800::AlgSettings& settings, std::vector<std::vector<double>> rows, const RpartTree& tree,
+            bool classification) {
+    treetest::Grower g(settings, std::move(rows));
+    ASSERT_TRUE(g.fStatus.IsOK());
+    g.fAlg->GetScript() = tree.script;
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    CheckNodes(g, tree, classification);
+    const StatNodeImp* root = g.fAlg->GetRootImp();
 
     PruningMap map;
     statcom_800::SetupPruningWork(root, map, kLearningSample);
@@ -128,7 +144,7 @@ void Replay(const tree_800::AlgSettings& settings, std::vector<std::vector<doubl
     EXPECT_EQ(g.Destroy(), 0);
 }
 
-TEST(TreeRpartReplay, KyphosisClassificationTree) {
+tree_800::CCartSettings KyphosisSettings() {
     tree_800::CCartSettings s;
     tree_800::CoreSettings& core = s.GetCoreSettings();
     core.GetTargetSettings()->SetMeasureLevel(global_800::kNominal);
@@ -136,7 +152,54 @@ TEST(TreeRpartReplay, KyphosisClassificationTree) {
     for (int i = 0; i < 3; ++i) core.AddPredictorSettings();
     treetest::Permissive(s);
     s.GetStopRule().SetMaxDepth(30);
-    Replay(s, ReadCsv("kyphosis.csv", 0), ReadTree("rpart_kyphosis.txt"), true);
+    return s;
+}
+
+TEST(TreeRpartReplay, KyphosisClassificationTree) {
+    Replay(KyphosisSettings(), ReadCsv("kyphosis.csv", 0), ReadTree("rpart_kyphosis.txt"), true);
+}
+
+// rpart's kyphosis tree pruned with cp = 0.03, grown on every record, measured on the even ones.
+TEST(TreeRpartReplay, KyphosisTestSample) {
+    tree_800::CCartSettings s = KyphosisSettings();
+    s.GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    const std::vector<std::vector<double>> rows = ReadCsv("kyphosis.csv", 0);
+    std::vector<std::vector<double>> even;
+    for (std::size_t i = 1; i < rows.size(); i += 2) even.push_back(rows[i]);
+    const RpartTree tree = ReadTree("rpart_kyphosis_cp03.txt");
+    ASSERT_EQ(tree.testCounts.size(), tree.nodes.size());
+    treetest::Grower g(s, rows, true, even);
+    g.fAlg->GetScript() = tree.script;
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    CheckNodes(g, tree, true);
+
+    tree_800::TreeStatistics stats;
+    EXPECT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationTestSample, &stats),
+              AkTree_800::AkStatus(AkTree_800::TreeStatusCodes::kTestStatisticsStale, false));
+    ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
+    EXPECT_TRUE(g.fAlg->AreTestStatisticsCurrent());
+    for (const auto& [path, counts] : tree.testCounts) {
+        SCOPED_TRACE("node \"" + path + "\"");
+        const statcom_800::StatClsInfoImp* info = g.Node(path.c_str())->GetStatClsInfoImp(tree_800::kTestSample);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetCountOf(0), counts.first);
+        EXPECT_EQ(info->GetCountOf(1), counts.second);
+        EXPECT_EQ(info->GetPrediction(), g.Node(path.c_str())->GetAssignment());
+    }
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationTestSample, &stats), AkTree_800::AkStatus());
+    EXPECT_NEAR(stats.GetRisk(), tree.testRisk, 1e-12);
+    EXPECT_NEAR(stats.GetStdError(), tree.testStdError, 1e-12);
+    EXPECT_EQ(stats.GetValidationType(), tree_800::kValidationTestSample);
+    // A second call without records reads nothing.
+    ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
+    EXPECT_EQ(g.fTest.GetPasses(), 1);
+    // Other kinds of statistics.
+    EXPECT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationCross, &stats),
+              AkTree_800::AkStatus(AkTree_800::TreeStatusCodes::kWrongValidationType, false));
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationNone, &stats), AkTree_800::AkStatus());
+    EXPECT_NEAR(stats.GetRisk(), 0.1764705882352941 * 17 / 81, 1e-12);  // rel error x root risk
+    EXPECT_EQ(g.Destroy(), 0);
 }
 
 TEST(TreeRpartReplay, MtcarsRegressionTree) {

@@ -74,6 +74,12 @@ public:
     // Rounds the frequency weight (the column after the predictors) in place.
     void PreprocessRecord(const AkTree_800::TRecord<double>& record) const;
     int CheckRootCriticalStop() const;
+    // Test statistics of every node.
+    bool AreTestStatisticsCurrent() const;
+    void ResetTestStatistics();
+    // Counts a test record in every node it reaches from the root (predictors[i] is predictor i).
+    void UpdateTestStatistics(double target, double weight, const double* predictors);
+    void SetTestStatisticsCurrent();
     // Removes, bottom up, the splits that do not lower the sample's risk by more than 1e-10;
     // answers the node's risk when its branch went (or it is a leaf), else -1.
     double PruneUselessBranches(const StatNodeImp* node, bool testSample);
