@@ -1,5 +1,8 @@
 #include "treecache/CommonTreeAlgorithm.h"
 
+#include <cfloat>
+#include <cmath>
+#include <ctime>
 #include <deque>
 #include <memory>
 
@@ -133,8 +136,144 @@ double CommonTreeAlgorithm::PruneUselessBranches(const StatNodeImp* node, bool t
     return -1;
 }
 
+CVSampler* CommonTreeAlgorithm::CreateCVSampler(int fold, bool store) const {
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    const long seed = fCVSeed != 0 ? fCVSeed : static_cast<long>(s->GetValidationSpec().GetSeed());
+    return new CVSamplerImp(fpRoot->GetNodeSize(kLearningSample),
+                            static_cast<int>(fpRoot->GetUnweightedNodeSize(kLearningSample)), seed,
+                            s->GetValidationSpec().GetNumFolds(), fold, store,
+                            s->GetCoreSettings().GetFreqWeightFlag());
+}
+
+CommonTreeAlgorithm* CommonTreeAlgorithm::CreateCVFold(int fold, AkStatus& status) const {
+    std::unique_ptr<tree_800::AlgSettings> clone(fNodeData.GetSettings()->Clone());
+    clone->GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    skg_800::NodeDataSource* source =
+        fpCache != nullptr && fpCache->HasCrossValidation() ? fpCache->GetCVRootNode() : fpRoot->GetDataSource();
+    if (source == nullptr || source->GetNodeDataViews().empty()) {
+        status = Error(codes::kCacheFailure);
+        return nullptr;
+    }
+    skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    const skg_800::ViewTemplate& t = view.GetTemplate();
+    const int p = fNodeData.GetSettings()->GetCoreSettings().GetNumPredictors();
+    const bool freq = t.GetFreqWeightPosition() >= 0;
+    const bool cas = t.GetCaseWeightPosition() >= 0;
+    std::unique_ptr<CommonTreeAlgorithm> tree(EmptyClone());
+    {
+        std::unique_ptr<CVSampler> sampler(CreateCVSampler(fold, false));
+        std::unique_ptr<skg_800::NodeDataViewIterator> rows(view.GetObservations());
+        RecViewIterator learning(*rows, p, freq, cas, nullptr, sampler.get(), kLearningSample);
+        AkTree_800::EnvironmentSettings env = fEnv;
+        status = tree->Init(*clone, learning, nullptr, &env);
+        if (status.GetErrorCode() == 0) status = tree->CreateRoot();
+        rows.reset();
+        source->CloseFilesIteration(0);
+    }
+    if (status.IsError() || tree->GetRoot() == nullptr) {
+        if (!status.IsError()) status = Error(codes::kNoTree);
+        return nullptr;
+    }
+    tree->Grow(nullptr);
+    {
+        std::unique_ptr<CVSampler> sampler(CreateCVSampler(fold, false));
+        std::unique_ptr<skg_800::NodeDataViewIterator> rows(view.GetObservations());
+        RecViewIterator test(*rows, p, freq, cas, nullptr, sampler.get(), tree_800::kTestSample);
+        tree->DoTestSampleValidation(&test);
+        rows.reset();
+        source->CloseFilesIteration(0);
+    }
+    // The fold tree read its records through iterators that are gone now.
+    tree->fpLearning = nullptr;
+    return tree.release();
+}
+
+bool CommonTreeAlgorithm::IsFreeBranch(const StatNodeImp* node) const {
+    if (node->GetNumChildren() == 0) return node->IsTerminal() && !node->IsForcedTerminal();
+    if (node->HasForcedSplit()) return false;
+    for (unsigned i = 0; i < node->GetNumChildren(); ++i) {
+        if (!IsFreeBranch(node->GetStatChild(static_cast<int>(i)))) return false;
+    }
+    return true;
+}
+
 AkStatus CommonTreeAlgorithm::CrossValidation() {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kCrossValidationNotAsked);
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    AkStatus early;
+    if (s == nullptr || s->GetValidationSpec().GetValidationType() != tree_800::kValidationCross) {
+        early = Error(codes::kCrossValidationNotAsked);
+    } else if (fpRoot == nullptr) {
+        early = Error(codes::kNoTree);
+    } else if (!IsFreeBranch(fpRoot)) {
+        early = Error(codes::kCrossValidationForced);
+    } else if (fpRoot->GetNodeSize(kLearningSample) < s->GetValidationSpec().GetNumFolds()) {
+        early = Error(codes::kFewerCasesThanFolds);
+    }
+    if (early.IsError() || (fFlags & kCrossValidated) != 0) {
+        if (fpCache != nullptr) fpCache->ClearCrossValidation();
+        return early;
+    }
+    const int folds = s->GetValidationSpec().GetNumFolds();
+    // One seed for every sampler: a clock seed drawn per sampler could change between the
+    // learning and the test pass of a fold.
+    const long given = static_cast<long>(s->GetValidationSpec().GetSeed());
+    fCVSeed = given > 0 ? given : std::max(1L, static_cast<long>(std::time(nullptr)));
+    const StatClsInfoImp* rootInfo = fpRoot->GetStatClsInfoImp(kLearningSample);
+    const tree_800::PriorsImp* priors = AlgSettingsUtil::GetPriors(s);
+    const bool matrixMode = rootInfo != nullptr && priors != nullptr &&
+                            (priors->GetPriorType() != tree_800::kPriorsEmpirical || priors->GetAltered());
+    const int n = rootInfo != nullptr ? rootInfo->GetNumClasses() : 0;
+    std::vector<double> m(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    const double total = fpRoot->GetNodeSize(kLearningSample);
+    double risk = 0;
+    double v2 = 0;
+    for (int i = 0; i < folds; ++i) {
+        AkStatus status;
+        std::unique_ptr<CommonTreeAlgorithm> tree(CreateCVFold(i, status));
+        if (tree == nullptr) {
+            // Nothing is stored: the risk stays unknown and a retry runs every fold again.
+            fCVSeed = 0;
+            return status;
+        }
+        if (matrixMode) {
+            AddMissclassificationMatrix(tree.get(), m.data(), n);
+        } else {
+            const StatNodeImp* foldRoot = tree->GetRootImp();
+            const double e = foldRoot->GetNodeSize(tree_800::kTestSample);
+            const double f = ComputeRisk(foldRoot, tree_800::kTestSample);
+            const double g = ComputeRiskStd(foldRoot, nullptr, tree_800::kTestSample, 0);
+            risk += e * f / total;
+            v2 += (g * e) * (g * e) + f * f * e;
+        }
+    }
+    fCVSeed = 0;
+    if (!matrixMode) {
+        v2 = (v2 - total * risk * risk) / (total * total);
+    } else {
+        const tree_800::CostImp* cost = AlgSettingsUtil::GetCost(s);
+        const double* matrix = cost != nullptr && cost->GetNumClasses() == n ? cost->GetMatrix(1) : nullptr;
+        const double* pi = priors->GetNumClasses() >= n ? priors->GetValues(2) : nullptr;
+        double dsq = 0;
+        for (int j = 0; j < n; ++j) {
+            const double big = rootInfo->GetCountOf(j);
+            if (!(big > 0) || pi == nullptr) continue;
+            double d = 0;
+            for (int k = 0; k < n; ++k) {
+                const double c = matrix != nullptr ? matrix[k * n + j] : (k == j ? 0.0 : 1.0);
+                const double count = m[static_cast<std::size_t>(k * n + j)];
+                risk += pi[j] * c * count / big;
+                v2 += (pi[j] * c) * (pi[j] * c) * count / (big * big);
+                d += pi[j] * c * count / std::pow(big, 1.5);
+            }
+            dsq += d * d;
+        }
+        v2 -= dsq;
+    }
+    fCVRisk = risk;
+    fCVRiskStdError = v2 < 0 ? 0.0 : (v2 < DBL_MAX ? std::sqrt(v2) : systemMissingValue());
+    fFlags = static_cast<std::uint8_t>(fFlags | kCrossValidated);
+    if (fpCache != nullptr) fpCache->ClearCrossValidation();
+    return AkStatus();
 }
 
 AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource* records) {
