@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "treecache/AlgSettingsUtil.h"
+#include "treecache/GainsImp.h"
 #include "treecache/MathUtils.h"
 #include "treecache/Pruning.h"
 #include "treecommon/SystemMissing.h"
@@ -68,9 +69,33 @@ tree_800::AlgSettings* CommonTreeAlgorithm::GetAlgSettings() const {
     return s != nullptr ? s->Clone() : nullptr;
 }
 
-AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings&, tree_800::Gains*) const {
-    // Gains tables are not built by this version of the framework.
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kGainsBadTarget);
+AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings& settings, tree_800::Gains* gains) const {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    tree_800::GainsSettings copy = settings;
+    AkStatus status;
+    if (copy.GetDataSample() == tree_800::kTestSample &&
+        fNodeData.GetSettings()->GetValidationSpec().GetValidationType() != tree_800::kValidationTestSample) {
+        return Error(codes::kGainsBadTarget);
+    }
+    if (copy.GetSortSample() == tree_800::kTestSample && copy.GetDataSample() == tree_800::kLearningSample) {
+        status = Warning(codes::kGainsBadSortKey);
+        copy.SetSortSample(tree_800::kLearningSample);
+    }
+    const int target = copy.GetTargetCategory();
+    if (target >= 0) {
+        if (!fpRoot->IsClassificationNode()) return Error(codes::kGainsNoTree);
+        const StatClsInfoImp* info = fpRoot->GetStatClsInfoImp(copy.GetDataSample());
+        for (int i = 0; info != nullptr && i < info->GetNumClasses() && i < copy.GetNumClasses(); ++i) {
+            const double expected = i == target ? 1.0 : 0.0;
+            if (copy.GetProfit(i) != expected) {
+                status = Warning(codes::kGainsBadRevenue);
+                copy.SetRevenue(i, expected);
+                copy.SetExpense(i, 0.0);
+            }
+        }
+    }
+    if (gains != nullptr) gains->SetTable(new GainsImp(copy, *fpRoot));
+    return status;
 }
 
 AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* stats) const {
