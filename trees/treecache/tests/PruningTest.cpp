@@ -44,8 +44,11 @@ std::vector<std::vector<double>> Rows() {
     return rows;
 }
 
-std::unique_ptr<Grower> Grown(bool minRisk = false, double factor = 1.0) {
-    auto g = std::make_unique<Grower>(Settings(minRisk, factor), Rows());
+// With test rows the settings ask for test-sample validation and pruning uses the test sample.
+std::unique_ptr<Grower> Grown(bool minRisk = false, double factor = 1.0, std::vector<std::vector<double>> test = {}) {
+    tree_800::CCartSettings s = Settings(minRisk, factor);
+    if (!test.empty()) s.GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    auto g = std::make_unique<Grower>(s, Rows(), true, std::move(test));
     treetest::Script& script = g->fAlg->GetScript();
     script.fRules[""] = {treetest::Cut(0, 8.5, 0.4, 0)};
     script.fRules["0"] = {treetest::Cut(0, 5.5, 0.2, 0)};
@@ -139,6 +142,22 @@ TEST(TreePruning, SelectionRules) {
     EXPECT_EQ(one.fAlg->Prune(), AkTree_800::AkStatus());
     EXPECT_EQ(Paths(one.fAlg->GetRoot()), std::vector<std::string>{""});
     EXPECT_EQ(one.Destroy(), 0);
+}
+
+TEST(TreePruning, TestSampleSelection) {
+    // The learning records as test sample: the full tree has the lowest risk, nothing but the
+    // useless split goes.
+    auto same = Grown(false, 0.0, Rows());
+    EXPECT_EQ(same->fAlg->Prune(), AkTree_800::AkStatus());
+    EXPECT_EQ(Paths(same->fAlg->GetRoot()), (std::vector<std::string>{"", "0", "0.0", "0.1", "1", "1.0", "1.1"}));
+    EXPECT_TRUE(same->fAlg->AreTestStatisticsCurrent());
+    EXPECT_EQ(same->Destroy(), 0);
+    // Two class-0 records that LR gets wrong and one class-1 record of RL: the splits of L and R
+    // lower no test risk, the root's does (1 of 3 wrong without it).
+    auto other = Grown(true, 0.0, {{0, 6}, {0, 7}, {1, 10}});
+    EXPECT_EQ(other->fAlg->Prune(), AkTree_800::AkStatus());
+    EXPECT_EQ(Paths(other->fAlg->GetRoot()), (std::vector<std::string>{"", "0", "1"}));
+    EXPECT_EQ(other->Destroy(), 0);
 }
 
 } // namespace
