@@ -16,6 +16,11 @@
 # learning prediction of each leaf) with its binomial standard error sqrt(R (1 - R) / N):
 #   test,<path>,<count of class 0>,<count of class 1>
 #   testrisk,<risk>,<standard error>
+# and the gains table of its leaves for the class "present" (empirical priors: a leaf's score is
+# its share of "present", its index the score over the root's), rows by descending score and
+# then descending size, and the cumulative table over those rows:
+#   gains,<path>,<n>,<count present>,<score>,<index>
+#   cumgains,<n>,<count present>,<share of all present>,<score>,<index>
 # A node path is the child positions from the root joined by "." (root ""); rpart's node
 # number 2k is child 0 of node k and 2k + 1 its child 1.
 suppressPackageStartupMessages(library(rpart))
@@ -77,6 +82,22 @@ for (num in nums) {
 predicted <- fit$frame$yval[match(leaf, nums)] - 1
 r <- mean(predicted != even$Kyphosis)
 lines <- c(lines, sprintf("testrisk,%.17g,%.17g", r, sqrt(r * (1 - r) / nrow(even))))
+ff <- fit$frame
+leaves <- which(ff$var == "<leaf>")
+n <- ff$n[leaves]
+present <- ff$yval2[leaves, 3]
+score <- present / n
+root_score <- sum(k$Kyphosis) / nrow(k)
+o <- order(-score, -n)
+for (i in o) {
+  lines <- c(lines, sprintf("gains,%s,%d,%d,%.17g,%.17g", path_of(nums[leaves[i]]), n[i], present[i],
+                            score[i], score[i] / root_score))
+}
+cn <- cumsum(n[o]); cp <- cumsum(present[o])
+for (i in seq_along(o)) {
+  lines <- c(lines, sprintf("cumgains,%d,%d,%.17g,%.17g,%.17g", cn[i], cp[i], cp[i] / sum(k$Kyphosis),
+                            cp[i] / cn[i], cp[i] / cn[i] / root_score))
+}
 write(lines, file, append = TRUE)
 
 m <- read.csv("testdata/mtcars.csv")

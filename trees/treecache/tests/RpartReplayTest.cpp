@@ -36,6 +36,8 @@ struct RpartTree {
     std::map<std::string, std::pair<double, double>> testCounts;
     double testRisk = -1;
     double testStdError = -1;
+    std::vector<std::vector<std::string>> gains;
+    std::vector<std::vector<double>> cumulative;
 };
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -66,6 +68,10 @@ RpartTree ReadTree(const std::string& name) {
             t.cptable.push_back({std::stod(f[1]), std::stoi(f[2]), std::stod(f[3])});
         } else if (f[0] == "test") {
             t.testCounts[f[1]] = {std::stod(f[2]), std::stod(f[3])};
+        } else if (f[0] == "gains") {
+            t.gains.push_back(f);
+        } else if (f[0] == "cumgains") {
+            t.cumulative.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
         } else if (f[0] == "testrisk") {
             t.testRisk = std::stod(f[1]);
             t.testStdError = std::stod(f[2]);
@@ -208,6 +214,48 @@ TEST(TreeRpartReplay, MtcarsRegressionTree) {
     treetest::Permissive(s);
     s.GetStopRule().SetMaxDepth(30);
     Replay(s, ReadCsv("mtcars.csv", 1), ReadTree("rpart_mtcars.txt"), false);
+}
+
+// The gains of the pruned kyphosis tree for the class "present", by node and cumulative.
+TEST(TreeRpartReplay, KyphosisGains) {
+    const RpartTree tree = ReadTree("rpart_kyphosis_cp03.txt");
+    treetest::Grower g(KyphosisSettings(), ReadCsv("kyphosis.csv", 0));
+    g.fAlg->GetScript() = tree.script;
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    tree_800::GainsSettings settings(2);
+    settings.SetTargetCategory(1);
+    settings.SetRevenue(1, 1.0);
+    tree_800::Gains gains;
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
+    const tree_800::GainsIntf* t = gains.GetTable();
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(tree.gains.size()));
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<std::string>& want = tree.gains[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("row " + std::to_string(r) + " \"" + want[1] + "\"");
+        EXPECT_EQ(t->GetNode(r, 0), g.Node(want[1].c_str()));
+        EXPECT_EQ(t->GetValue(r, 0), std::stod(want[2]));
+        EXPECT_NEAR(t->GetValue(r, 1), 100 * std::stod(want[2]) / 81, 1e-12);
+        EXPECT_EQ(t->GetValue(r, 2), std::stod(want[3]));
+        EXPECT_NEAR(t->GetValue(r, 3), 100 * std::stod(want[3]) / 17, 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 4), 100 * std::stod(want[4]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[5]), 1e-12);
+    }
+    settings.SetCumulativeStatistics(true);
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
+    t = gains.GetTable();
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(tree.cumulative.size()));
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<double>& want = tree.cumulative[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("cumulative row " + std::to_string(r));
+        EXPECT_EQ(t->GetValue(r, 0), want[0]);
+        EXPECT_NEAR(t->GetValue(r, 1), 100 * want[0] / 81, 1e-12);
+        EXPECT_EQ(t->GetValue(r, 2), want[1]);
+        EXPECT_NEAR(t->GetValue(r, 3), 100 * want[2], 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 4), 100 * want[3], 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 5), 100 * want[4], 1e-12);
+    }
+    EXPECT_EQ(g.Destroy(), 0);
 }
 
 } // namespace
