@@ -212,4 +212,40 @@ TEST(TreeGains, RegressionMeansAndStatusCodes) {
     EXPECT_EQ(c->Destroy(), 0);
 }
 
+// Means 0.3 (three records) and 0.3 + 5e-11 (two records) are tied within the tolerance: the
+// larger leaf comes first in a descending table, the smaller first in an ascending one.
+TEST(TreeGains, NearTiesGoBySize) {
+    tree_800::RCartSettings s;
+    s.GetCoreSettings().AddPredictorSettings();
+    treetest::Permissive(s);
+    Grower g(s, {{0.1, 1}, {0.5, 2}, {0.3, 3}, {0.2, 4}, {0.4 + 1e-10, 5}});
+    g.fAlg->GetScript().fRules[""] = {treetest::Cut(0, 3.5, 0.1, 0)};
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    ASSERT_GT(g.Node("1")->GetStatRegInfoImp(tree_800::kLearningSample)->GetMean(),
+              g.Node("0")->GetStatRegInfoImp(tree_800::kLearningSample)->GetMean());
+    GainsSettings settings;
+    settings.SetTargetCategory(-1);
+    tree_800::Gains gains;
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkStatus());
+    EXPECT_EQ(gains.GetTable()->GetNode(0, 0), g.Node("0"));
+    settings.SetSortOrder(0);
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkStatus());
+    EXPECT_EQ(gains.GetTable()->GetNode(0, 0), g.Node("1"));
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
+TEST(TreeGains, SingleNode) {
+    Grower g(treetest::ClassificationSettings(), treetest::ClassificationRows());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    tree_800::Gains gains;
+    ASSERT_EQ(g.fAlg->GetGains(Category2(), &gains), AkStatus());
+    const tree_800::GainsIntf& t = *gains.GetTable();
+    ASSERT_EQ(t.GetNumRows(), 1);
+    EXPECT_NEAR(t.GetValue(0, 5), 100, 1e-12);
+    EXPECT_NEAR(t.GetValue(0, 3), 100, 1e-12);
+    EXPECT_NEAR(t.GetValue(0, 4), 20, 1e-12);  // the prior of class 2
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
 } // namespace
