@@ -21,6 +21,9 @@
 # then descending size, and the cumulative table over those rows:
 #   gains,<path>,<n>,<count present>,<score>,<index>
 #   cumgains,<n>,<count present>,<share of all present>,<score>,<index>
+# trees/treecache/tests/data/kyphosis_cp03_dump.txt: the text dump of that tree (grown on every
+# record, test sample the even rows, splits without statistics, missing values to child 0)
+# written from the layout rules with C's %g for every number.
 # A node path is the child positions from the root joined by "." (root ""); rpart's node
 # number 2k is child 0 of node k and 2k + 1 its child 1.
 suppressPackageStartupMessages(library(rpart))
@@ -69,6 +72,7 @@ write_tree(fit, c("Age", "Number", "Start"), TRUE, "trees/treecache/tests/data/r
 pruned <- prune(fit, cp = 0.03)
 file <- "trees/treecache/tests/data/rpart_kyphosis_cp03.txt"
 write_tree(pruned, c("Age", "Number", "Start"), TRUE, file)
+lines_tree <- readLines(file)
 fit <- pruned
 even <- k[seq(2, nrow(k), by = 2), ]
 nums <- as.integer(rownames(fit$frame))
@@ -99,6 +103,65 @@ for (i in seq_along(o)) {
                             cp[i] / cn[i], cp[i] / cn[i] / root_score))
 }
 write(lines, file, append = TRUE)
+
+tabs <- function(d) strrep("\t", d)
+g <- function(x) sprintf("%g", x)
+test_counts <- list()
+for (line in lines[startsWith(lines, "test,")]) {
+  f <- strsplit(line, ",", fixed = TRUE)[[1]]
+  if (length(f) == 3) f <- c(f[1], "", f[2:3])
+  test_counts[[paste0("p", f[2])]] <- as.numeric(f[3:4])
+}
+N <- nrow(k)
+out <- c()
+for (i in seq_len(nrow(ff))) {
+  num <- nums[i]
+  path <- path_of(num)
+  d <- if (path == "") 0 else length(strsplit(path, ".", fixed = TRUE)[[1]])
+  t <- tabs(d)
+  counts <- ff$yval2[i, 2:3]
+  tc <- test_counts[[paste0("p", path)]]
+  out <- c(out, paste0(t, "Node index ", i - 1), paste0(t, "Node information table:"),
+           paste0(t, "Assignment ", ff$yval[i] - 1), paste0(t, "NodeSize ", g(ff$n[i])),
+           paste0(t, "UnweightedNodeSize ", g(ff$n[i])), paste0(t, "Node Percentage Size ", g(100 * ff$n[i] / N)),
+           paste0(t, "Class membership ", g(counts[1]), " ", g(counts[2]), " "),
+           paste0(t, "Test sample - Class membership ", g(tc[1]), " ", g(tc[2]), " "))
+  leaf <- ff$var[i] == "<leaf>"
+  out <- c(out, paste0(t, "Competitor information: ", if (leaf) 0 else 1, " competitors"))
+  if (!leaf) {
+    f <- strsplit(lines_tree[startsWith(lines_tree, paste0("split,", path, ","))], ",", fixed = TRUE)[[1]]
+    cut <- as.numeric(f[4])
+    low <- paste0(" ( -Inf, ", g(cut), "]")
+    high <- paste0(" ( ", g(cut), ", +Inf )")
+    sets <- if (f[5] == "1") c(high, low) else c(low, high)
+    t1 <- tabs(d + 1)
+    t2 <- tabs(d + 2)
+    out <- c(out, paste0(t1, "Predictor index: ", f[3]), paste0(t1, "Num Children: 2"),
+             paste0(t2, "child 0:", sets[1], " <missing>"), paste0(t2, "child 1:", sets[2]), "", "", "")
+  }
+  kids <- match(c(2 * num, 2 * num + 1), nums)
+  dumb <- if (leaf) -1 else if (ff$n[kids[2]] > ff$n[kids[1]]) 1 else 0
+  out <- c(out, paste0(t, "Surrogate information:0 surrogates"), paste0(t, "Dumb Rule: ", dumb), "")
+}
+stats_block <- function(header, risk, se, matrix) {
+  c(header, "", paste0("tree risk : ", g(risk)), paste0("std for tree risk : ", g(se)), "",
+    "Misclassification Matrix:", apply(matrix, 1, function(r) paste0("\t", g(r[1]), "\t", g(r[2]))))
+}
+leaf_rows <- which(ff$var == "<leaf>")
+pred <- ff$yval[leaf_rows] - 1
+learn <- matrix(0, 2, 2)
+test <- matrix(0, 2, 2)
+for (j in seq_along(leaf_rows)) {
+  learn[pred[j] + 1, ] <- learn[pred[j] + 1, ] + ff$yval2[leaf_rows[j], 2:3]
+  test[pred[j] + 1, ] <- test[pred[j] + 1, ] + test_counts[[paste0("p", path_of(nums[leaf_rows[j]]))]]
+}
+wrong <- learn[1, 2] + learn[2, 1]
+risk <- wrong / N
+out <- c(out, stats_block("PrintTreeStatistics: VALIDATIONTYPE_NONE", risk, sqrt((risk - risk^2) / N), learn))
+tn <- sum(test)
+trisk <- (test[1, 2] + test[2, 1]) / tn
+out <- c(out, stats_block("PrintTreeStatistics: VALIDATIONTYPE_TEST_SAMPLE", trisk, sqrt((trisk - trisk^2) / tn), test))
+writeLines(out, "trees/treecache/tests/data/kyphosis_cp03_dump.txt")
 
 m <- read.csv("testdata/mtcars.csv")
 m$model <- NULL

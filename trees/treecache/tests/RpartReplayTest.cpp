@@ -9,6 +9,7 @@
 
 #include "support/TreeFixtures.h"
 #include "treecache/Pruning.h"
+#include "treecache/TreeDump.h"
 #include "treecommon/TreeStatusCodes.h"
 
 namespace {
@@ -197,6 +198,13 @@ TEST(TreeRpartReplay, KyphosisTestSample) {
     EXPECT_NEAR(stats.GetRisk(), tree.testRisk, 1e-12);
     EXPECT_NEAR(stats.GetStdError(), tree.testStdError, 1e-12);
     EXPECT_EQ(stats.GetValidationType(), tree_800::kValidationTestSample);
+    // The dump, byte for byte.
+    std::ostringstream dump;
+    VisitTree(g.fAlg.get(), &dump);
+    std::ifstream golden(std::string(AK_SOURCE_TESTS_DIR) + "/data/kyphosis_cp03_dump.txt");
+    std::stringstream want;
+    want << golden.rdbuf();
+    EXPECT_EQ(dump.str(), want.str());
     // A second call without records reads nothing.
     ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
     EXPECT_EQ(g.fTest.GetPasses(), 1);
