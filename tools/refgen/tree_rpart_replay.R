@@ -21,6 +21,11 @@
 # then descending size, and the cumulative table over those rows:
 #   gains,<path>,<n>,<count present>,<score>,<index>
 #   cumgains,<n>,<count present>,<share of all present>,<score>,<index>
+# Also the gains of the even rows (test sample) in the rows' training order (code 4 the test
+# share of "present", NA for a leaf without test records; index against the test root's 8/40):
+#   testgains,<path>,<test n>,<test count present>,<score>,<index>
+# rpart_mtcars.txt ends with the gains by mean of its leaves, by descending mean then size:
+#   meangains,<path>,<n>,<mean>,<index>
 # trees/treecache/tests/data/kyphosis_cp03_dump.txt: the text dump of that tree (grown on every
 # record, test sample the even rows, splits without statistics, missing values to child 0)
 # written from the layout rules with C's %g for every number.
@@ -102,6 +107,16 @@ for (i in seq_along(o)) {
   lines <- c(lines, sprintf("cumgains,%d,%d,%.17g,%.17g,%.17g", cn[i], cp[i], cp[i] / sum(k$Kyphosis),
                             cp[i] / cn[i], cp[i] / cn[i] / root_score))
 }
+for (i in o) {
+  tc <- NULL
+  num <- nums[leaves[i]]
+  inside <- sapply(leaf, function(l) { while (l > num) l <- l %/% 2; l == num })
+  tn <- sum(inside)
+  tp <- sum(even$Kyphosis[inside] == 1)
+  ts <- if (tn > 0) tp / tn else NA
+  lines <- c(lines, sprintf("testgains,%s,%d,%d,%.17g,%.17g", path_of(num), tn, tp, ts,
+                            ts / (sum(even$Kyphosis) / nrow(even))))
+}
 write(lines, file, append = TRUE)
 
 tabs <- function(d) strrep("\t", d)
@@ -167,3 +182,9 @@ m <- read.csv("testdata/mtcars.csv")
 m$model <- NULL
 fit <- rpart(mpg ~ ., data = m, method = "anova", control = control)
 write_tree(fit, setdiff(names(m), "mpg"), FALSE, "trees/treecache/tests/data/rpart_mtcars.txt")
+ff <- fit$frame
+nums <- as.integer(rownames(ff))
+leaves <- which(ff$var == "<leaf>")
+o <- leaves[order(-ff$yval[leaves], -ff$n[leaves])]
+write(sprintf("meangains,%s,%d,%.17g,%.17g", sapply(nums[o], path_of), ff$n[o], ff$yval[o], ff$yval[o] / mean(m$mpg)),
+      "trees/treecache/tests/data/rpart_mtcars.txt", append = TRUE)

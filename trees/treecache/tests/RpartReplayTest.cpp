@@ -10,6 +10,7 @@
 #include "support/TreeFixtures.h"
 #include "treecache/Pruning.h"
 #include "treecache/TreeDump.h"
+#include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
 namespace {
@@ -70,6 +71,8 @@ RpartTree ReadTree(const std::string& name) {
         } else if (f[0] == "test") {
             t.testCounts[f[1]] = {std::stod(f[2]), std::stod(f[3])};
         } else if (f[0] == "gains") {
+            t.gains.push_back(f);
+        } else if (f[0] == "testgains" || f[0] == "meangains") {
             t.gains.push_back(f);
         } else if (f[0] == "cumgains") {
             t.cumulative.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
@@ -205,6 +208,35 @@ TEST(TreeRpartReplay, KyphosisTestSample) {
     std::stringstream want;
     want << golden.rdbuf();
     EXPECT_EQ(dump.str(), want.str());
+    // Gains of the test sample in the training order.
+    tree_800::GainsSettings settings(2);
+    settings.SetTargetCategory(1);
+    settings.SetRevenue(1, 1.0);
+    settings.SetDataSample(tree_800::kTestSample);
+    tree_800::Gains gains;
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
+    const tree_800::GainsIntf* t = gains.GetTable();
+    std::vector<std::vector<std::string>> testRows;
+    for (const auto& f : tree.gains) {
+        if (f[0] == "testgains") testRows.push_back(f);
+    }
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(testRows.size()));
+    const double missing = systemMissingValue();
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<std::string>& want = testRows[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("test row " + std::to_string(r) + " \"" + want[1] + "\"");
+        EXPECT_EQ(t->GetNode(r, 0), g.Node(want[1].c_str()));
+        EXPECT_EQ(t->GetValue(r, 0), std::stod(want[2]));
+        EXPECT_EQ(t->GetValue(r, 2), std::stod(want[3]));
+        EXPECT_NEAR(t->GetValue(r, 3), 100 * std::stod(want[3]) / 8, 1e-12);
+        if (want[4] == "NA") {
+            EXPECT_EQ(t->GetValue(r, 4), missing);
+            EXPECT_EQ(t->GetValue(r, 5), missing);
+        } else {
+            EXPECT_NEAR(t->GetValue(r, 4), 100 * std::stod(want[4]), 1e-12);
+            EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[5]), 1e-12);
+        }
+    }
     // A second call without records reads nothing.
     ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
     EXPECT_EQ(g.fTest.GetPasses(), 1);
@@ -237,9 +269,13 @@ TEST(TreeRpartReplay, KyphosisGains) {
     tree_800::Gains gains;
     ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
     const tree_800::GainsIntf* t = gains.GetTable();
-    ASSERT_EQ(t->GetNumRows(), static_cast<int>(tree.gains.size()));
+    std::vector<std::vector<std::string>> byNode;
+    for (const auto& f : tree.gains) {
+        if (f[0] == "gains") byNode.push_back(f);
+    }
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(byNode.size()));
     for (int r = 0; r < t->GetNumRows(); ++r) {
-        const std::vector<std::string>& want = tree.gains[static_cast<std::size_t>(r)];
+        const std::vector<std::string>& want = byNode[static_cast<std::size_t>(r)];
         SCOPED_TRACE("row " + std::to_string(r) + " \"" + want[1] + "\"");
         EXPECT_EQ(t->GetNode(r, 0), g.Node(want[1].c_str()));
         EXPECT_EQ(t->GetValue(r, 0), std::stod(want[2]));
@@ -262,6 +298,33 @@ TEST(TreeRpartReplay, KyphosisGains) {
         EXPECT_NEAR(t->GetValue(r, 3), 100 * want[2], 1e-12);
         EXPECT_NEAR(t->GetValue(r, 4), 100 * want[3], 1e-12);
         EXPECT_NEAR(t->GetValue(r, 5), 100 * want[4], 1e-12);
+    }
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
+TEST(TreeRpartReplay, MtcarsGainsByMean) {
+    const RpartTree tree = ReadTree("rpart_mtcars.txt");
+    tree_800::RCartSettings s;
+    for (int i = 0; i < 10; ++i) s.GetCoreSettings().AddPredictorSettings();
+    treetest::Permissive(s);
+    s.GetStopRule().SetMaxDepth(30);
+    treetest::Grower g(s, ReadCsv("mtcars.csv", 1));
+    g.fAlg->GetScript() = tree.script;
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    tree_800::GainsSettings settings;
+    settings.SetTargetCategory(-1);
+    tree_800::Gains gains;
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
+    const tree_800::GainsIntf* t = gains.GetTable();
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(tree.gains.size()));
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<std::string>& want = tree.gains[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("row " + std::to_string(r) + " \"" + want[1] + "\"");
+        EXPECT_EQ(t->GetNode(r, 0), g.Node(want[1].c_str()));
+        EXPECT_EQ(t->GetValue(r, 0), std::stod(want[2]));
+        EXPECT_NEAR(t->GetValue(r, 4), std::stod(want[3]), 1e-12 * std::stod(want[3]));
+        EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[4]), 1e-10);
     }
     EXPECT_EQ(g.Destroy(), 0);
 }
