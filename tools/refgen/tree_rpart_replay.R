@@ -24,6 +24,13 @@
 # Also the gains of the even rows (test sample) in the rows' training order (code 4 the test
 # share of "present", NA for a leaf without test records; index against the test root's 8/40):
 #   testgains,<path>,<test n>,<test count present>,<score>,<index>
+# The percentile table (increment 10) over the rows by node: for percentile i the cases
+# t = i / 10 * 81, the rows before the one holding t consumed whole, the score the mean of the
+# consumed scores weighted by size fractions moved to the holding row's score by its share:
+#   pctgains,<cases rounded>,<count present>,<share of all present>,<score>,<index>
+# By average profit with revenues 10 / 30 and expenses 2 / 5 for absent / present (a leaf's
+# profit and expense are the class shares times the class's profit and expense):
+#   profitgains,<path>,<n>,<profit>,<index>,<expense>
 # rpart_mtcars.txt ends with the gains by mean of its leaves, by descending mean then size:
 #   meangains,<path>,<n>,<mean>,<index>
 # trees/treecache/tests/data/kyphosis_cp03_dump.txt: the text dump of that tree (grown on every
@@ -106,6 +113,32 @@ cn <- cumsum(n[o]); cp <- cumsum(present[o])
 for (i in seq_along(o)) {
   lines <- c(lines, sprintf("cumgains,%d,%d,%.17g,%.17g,%.17g", cn[i], cp[i], cp[i] / sum(k$Kyphosis),
                             cp[i] / cn[i], cp[i] / cn[i] / root_score))
+}
+NN <- nrow(k)
+B <- data.frame(n = n[o], frac = n[o] / NN, count = present[o], score = score[o])
+t_last <- nrow(B)
+j <- 1; H <- 0; Fr <- 0; cnt <- 0; ssum <- 0
+for (i in 1:10) {
+  t <- i * 0.1 * NN
+  while (j < t_last && H + B$n[j] < t) {
+    H <- H + B$n[j]; Fr <- Fr + B$frac[j]; cnt <- cnt + B$count[j]; ssum <- ssum + B$score[j] * B$frac[j]
+    j <- j + 1
+  }
+  v <- if (B$n[j] > 0) Fr + (t - H) * B$frac[j] / B$n[j] else Fr
+  before <- if (Fr > 0) ssum / Fr else 0
+  sc <- if (v > 0) before + (B$score[j] - before) * (v - Fr) / v else B$score[j]
+  count <- cnt + if (B$n[j] > 0) (t - H) * B$count[j] / B$n[j] else 0
+  lines <- c(lines, sprintf("pctgains,%d,%.17g,%.17g,%.17g,%.17g", as.integer(floor(t + 0.5)), count,
+                            count / sum(k$Kyphosis), sc, sc / root_score))
+}
+revenue <- c(10, 30); expense <- c(2, 5)
+shares <- ff$yval2[leaves, 2:3] / n
+profit <- as.vector(shares %*% (revenue - expense))
+cost <- as.vector(shares %*% expense)
+root_profit <- sum(c(NN - sum(k$Kyphosis), sum(k$Kyphosis)) / NN * (revenue - expense))
+for (i in order(-profit, -n)) {
+  lines <- c(lines, sprintf("profitgains,%s,%d,%.17g,%.17g,%.17g", path_of(nums[leaves[i]]), n[i], profit[i],
+                            profit[i] / root_profit, cost[i]))
 }
 for (i in o) {
   tc <- NULL

@@ -72,7 +72,7 @@ RpartTree ReadTree(const std::string& name) {
             t.testCounts[f[1]] = {std::stod(f[2]), std::stod(f[3])};
         } else if (f[0] == "gains") {
             t.gains.push_back(f);
-        } else if (f[0] == "testgains" || f[0] == "meangains") {
+        } else if (f[0] == "testgains" || f[0] == "meangains" || f[0] == "pctgains" || f[0] == "profitgains") {
             t.gains.push_back(f);
         } else if (f[0] == "cumgains") {
             t.cumulative.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
@@ -298,6 +298,51 @@ TEST(TreeRpartReplay, KyphosisGains) {
         EXPECT_NEAR(t->GetValue(r, 3), 100 * want[2], 1e-12);
         EXPECT_NEAR(t->GetValue(r, 4), 100 * want[3], 1e-12);
         EXPECT_NEAR(t->GetValue(r, 5), 100 * want[4], 1e-12);
+    }
+    // Percentiles of 10.
+    settings.SetCumulativeStatistics(false);
+    settings.SetPercentileStatistics(true);
+    settings.SetPercentileIncrement(10);
+    ASSERT_EQ(g.fAlg->GetGains(settings, &gains), AkTree_800::AkStatus());
+    t = gains.GetTable();
+    std::vector<std::vector<std::string>> pct;
+    std::vector<std::vector<std::string>> profit;
+    for (const auto& f : tree.gains) {
+        if (f[0] == "pctgains") pct.push_back(f);
+        if (f[0] == "profitgains") profit.push_back(f);
+    }
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(pct.size()));
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<std::string>& want = pct[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("percentile row " + std::to_string(r));
+        EXPECT_EQ(t->GetValue(r, 6), 10.0 * (r + 1));
+        EXPECT_EQ(t->GetValue(r, 7), std::stod(want[1]));
+        EXPECT_EQ(t->GetValue(r, 2), std::floor(std::stod(want[2]) + 0.5));
+        EXPECT_NEAR(t->GetValue(r, 3), 100 * std::stod(want[3]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 4), 100 * std::stod(want[4]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[5]), 1e-12);
+    }
+    // By average profit: revenues 10 / 30, expenses 2 / 5.
+    tree_800::GainsSettings money(2);
+    money.SetTargetCategory(-1);
+    money.SetAverageStatistics(true);
+    money.SetRevenue(0, 10);
+    money.SetRevenue(1, 30);
+    money.SetExpense(0, 2);
+    money.SetExpense(1, 5);
+    ASSERT_EQ(g.fAlg->GetGains(money, &gains), AkTree_800::AkStatus());
+    t = gains.GetTable();
+    ASSERT_EQ(t->GetNumRows(), static_cast<int>(profit.size()));
+    for (int r = 0; r < t->GetNumRows(); ++r) {
+        const std::vector<std::string>& want = profit[static_cast<std::size_t>(r)];
+        SCOPED_TRACE("profit row " + std::to_string(r) + " \"" + want[1] + "\"");
+        EXPECT_EQ(t->GetNode(r, 0), g.Node(want[1].c_str()));
+        EXPECT_EQ(t->GetValue(r, 0), std::stod(want[2]));
+        EXPECT_NEAR(t->GetValue(r, 11), std::stod(want[3]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 4), std::stod(want[3]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[4]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 12), std::stod(want[5]), 1e-12);
+        EXPECT_NEAR(t->GetValue(r, 13), 100 * std::stod(want[3]) / std::stod(want[5]), 1e-10);
     }
     EXPECT_EQ(g.Destroy(), 0);
 }
