@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "CacheFixtures.h"
 #include "support/TreeFixtures.h"
 #include "treecache/Pruning.h"
 #include "treecache/TreeDump.h"
@@ -40,6 +41,7 @@ struct RpartTree {
     double testStdError = -1;
     std::vector<std::vector<std::string>> gains;
     std::vector<std::vector<double>> cumulative;
+    std::vector<std::vector<double>> prune;
 };
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -74,6 +76,8 @@ RpartTree ReadTree(const std::string& name) {
             t.gains.push_back(f);
         } else if (f[0] == "testgains" || f[0] == "meangains" || f[0] == "pctgains" || f[0] == "profitgains") {
             t.gains.push_back(f);
+        } else if (f[0] == "prune") {
+            t.prune.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4])});
         } else if (f[0] == "cumgains") {
             t.cumulative.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
         } else if (f[0] == "testrisk") {
@@ -372,6 +376,44 @@ TEST(TreeRpartReplay, MtcarsGainsByMean) {
         EXPECT_NEAR(t->GetValue(r, 5), 100 * std::stod(want[4]), 1e-10);
     }
     EXPECT_EQ(g.Destroy(), 0);
+}
+
+// rpart's tree of the odd rows pruned by the minimum risk and by one standard error, on the
+// learning sample and on the even rows as test sample: the leaves kept match an R transcription
+// of the pruning rules.
+TEST(TreeRpartReplay, KyphosisPruneOddAndEvenRows) {
+    const RpartTree tree = ReadTree("prune_kyphosis.txt");
+    ASSERT_EQ(tree.prune.size(), 4u);
+    const std::vector<std::vector<double>> rows = ReadCsv("kyphosis.csv", 0);
+    std::vector<std::vector<double>> odd;
+    std::vector<std::vector<double>> even;
+    for (std::size_t i = 0; i < rows.size(); ++i) (i % 2 == 0 ? odd : even).push_back(rows[i]);
+    for (const std::vector<double>& c : tree.prune) {
+        SCOPED_TRACE(testing::Message() << "minimum risk " << c[0] << ", factor " << c[1] << ", test " << c[2]);
+        tree_800::CCartSettings s = KyphosisSettings();
+        s.GetPruningSpec().SetMinRiskFlag(c[0] == 1);
+        s.GetPruningSpec().SetSEFactor(c[1]);
+        if (c[2] == 1) s.GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+        treetest::Grower g(s, odd, true, c[2] == 1 ? even : std::vector<std::vector<double>>{});
+        g.fAlg->GetScript() = tree.script;
+        ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+        ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+        ASSERT_EQ(g.fAlg->Prune(), AkTree_800::AkStatus());
+        int leaves = 0;
+        double rowsBack = 0;
+        tree_800::PrefixNodeIterator it(g.fAlg->GetRoot());
+        while (const tree_800::Node* n = it.Next()) {
+            if (n->GetNumChildren() != 0) continue;
+            ++leaves;
+            const auto* stat = static_cast<const StatNodeImp*>(n);
+            rowsBack += stat->GetDataSource()->GetNodeDataViews().empty()
+                            ? 0
+                            : static_cast<double>(cachetest::ReadView(*stat->GetDataSource()->GetNodeDataViews()[0]).size());
+        }
+        EXPECT_EQ(leaves, static_cast<int>(c[3]));
+        EXPECT_EQ(rowsBack, 41.0);  // every learning row is in exactly one leaf again
+        EXPECT_EQ(g.Destroy(), 0);
+    }
 }
 
 } // namespace
