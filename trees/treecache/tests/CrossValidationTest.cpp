@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/TreeFixtures.h"
+#include "treecache/NodeDataSource.h"
 #include "treecache/CrossValidation.h"
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
@@ -184,6 +185,63 @@ TEST(TreeCrossValidation, Refusals) {
     ASSERT_TRUE(plain.fAlg->CreateRoot().IsOK());
     EXPECT_EQ(plain.fAlg->CrossValidation(), AkStatus(codes::kCrossValidationNotAsked, false));
     EXPECT_EQ(plain.Destroy(), 0);
+}
+
+// A sampler that answers fixed unit counts by record position.
+class FixedSampler : public statcom_800::CVSampler {
+public:
+    explicit FixedSampler(std::vector<double> units) : fUnits(std::move(units)) {}
+    double Sample(double, int position, tree_800::DataSample) override { return fUnits[static_cast<std::size_t>(position)]; }
+    double ReplicateSample(double w, int position, tree_800::DataSample s) override { return Sample(w, position, s); }
+
+private:
+    std::vector<double> fUnits;
+};
+
+TEST(TreeRecViewIterator, RecordsOfTheSampleWithTheirUnits) {
+    TreeScratchDir dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.Path().c_str());
+    // Target, two predictors, frequency and case weights.
+    const skg_800::ViewTemplate view({0, 1, 2, -2, -3}, -1, 0);
+    {
+        skg_800::NodeDataSource source({&view}, 2, true, true, env);
+        VectorTreeRecords records({{1, 10, 20, 3, 0.5}, {0, 11, 21, 2, 1.0}, {1, 12, 22, 3, 2.0}, {0, 13, 23, 1, 1.5}});
+        source.OpenIteration(skg_800::kOpenWrite);
+        while (records.HasMore() == 0) source.AddRecord(*records.Next());
+        source.CloseIteration();
+        skg_800::NodeDataView& v = *source.GetNodeDataViews()[0];
+        std::unique_ptr<skg_800::NodeDataViewIterator> rows(v.GetObservations());
+        FixedSampler sampler({2, 0, 3, 0});
+        statcom_800::RecViewIterator it(*rows, 2, true, true, nullptr, &sampler, tree_800::kLearningSample);
+        std::vector<std::vector<double>> got;
+        while (it.HasMore() == 0) {
+            const AkTree_800::TRecord<double>* r = it.Next();
+            if (r == nullptr) break;
+            got.emplace_back(r->GetValues(), r->GetValues() + r->GetSize());
+        }
+        // The second and the last record have no unit in the sample; the first keeps 2 of 3.
+        EXPECT_EQ(got, (std::vector<std::vector<double>>{{1, 10, 20, 2, 0.5}, {1, 12, 22, 3, 2.0}}));
+        rows.reset();
+        v.Close();
+    }
+    EXPECT_EQ(dir.CacheEntries(), 0);
+}
+
+TEST(TreeCVSampler, UnitsOfARecordSplitBetweenLearningAndTest) {
+    for (int h = 0; h < 3; ++h) {
+        statcom_800::CVSamplerImp learning(12, 4, 777, 3, h, true, true);
+        statcom_800::CVSamplerImp test(12, 4, 777, 3, h, false, true);
+        double heldOut = 0;
+        for (int r = 0; r < 4; ++r) {
+            const double e = learning.Sample(3, r, tree_800::kLearningSample);
+            const double t = test.Sample(3, r, tree_800::kTestSample);
+            EXPECT_EQ(e + t, 3);
+            EXPECT_EQ(learning.ReplicateSample(3, r, tree_800::kTestSample), t);
+            heldOut += t;
+        }
+        EXPECT_EQ(heldOut, 4);  // quotas of 12 units over 3 folds
+    }
 }
 
 } // namespace

@@ -191,8 +191,10 @@ TEST(TreeRpartReplay, KyphosisTestSample) {
     tree_800::TreeStatistics stats;
     EXPECT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationTestSample, &stats),
               AkTree_800::AkStatus(AkTree_800::TreeStatusCodes::kTestStatisticsStale, false));
+    EXPECT_EQ(g.fAlg->GetFlags() & statcom_800::CommonTreeAlgorithm::kTestRecordsRead, 0);
     ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
     EXPECT_TRUE(g.fAlg->AreTestStatisticsCurrent());
+    EXPECT_NE(g.fAlg->GetFlags() & statcom_800::CommonTreeAlgorithm::kTestRecordsRead, 0);
     for (const auto& [path, counts] : tree.testCounts) {
         SCOPED_TRACE("node \"" + path + "\"");
         const statcom_800::StatClsInfoImp* info = g.Node(path.c_str())->GetStatClsInfoImp(tree_800::kTestSample);
