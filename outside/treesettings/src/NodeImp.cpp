@@ -107,6 +107,11 @@ double NodeImp::GetPercentSize(DataSample s) const {
     return total > 0 ? GetNodeSize(s) / total : 0.0;
 }
 
+int NodeImp::GetAssignment() const {
+    const ClsInfoImp* info = GetClsInfo(kLearningSample);
+    return info != nullptr ? info->GetPrediction() : -1;
+}
+
 void NodeImp::SetPredictor(int i, PredictorImp* p) {
     if (i < 0) {
         delete p;

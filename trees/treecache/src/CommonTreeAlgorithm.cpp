@@ -1,10 +1,15 @@
 #include "treecache/CommonTreeAlgorithm.h"
 
+#include <cfloat>
+#include <cmath>
+#include <ctime>
 #include <deque>
 #include <memory>
 
 #include "treecache/AlgSettingsUtil.h"
+#include "treecache/GainsImp.h"
 #include "treecache/MathUtils.h"
+#include "treecache/Pruning.h"
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 #include "treeutil/SkUtils.h"
@@ -64,26 +69,320 @@ tree_800::AlgSettings* CommonTreeAlgorithm::GetAlgSettings() const {
     return s != nullptr ? s->Clone() : nullptr;
 }
 
-AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings&, tree_800::Gains*) const {
-    // Gains tables are not built by this version of the framework.
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kGainsBadTarget);
+AkStatus CommonTreeAlgorithm::GetGains(const tree_800::GainsSettings& settings, tree_800::Gains* gains) const {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    tree_800::GainsSettings copy = settings;
+    AkStatus status;
+    if (copy.GetDataSample() == tree_800::kTestSample &&
+        fNodeData.GetSettings()->GetValidationSpec().GetValidationType() != tree_800::kValidationTestSample) {
+        return Error(codes::kGainsBadTarget);
+    }
+    if (copy.GetSortSample() == tree_800::kTestSample && copy.GetDataSample() == tree_800::kLearningSample) {
+        status = Warning(codes::kGainsBadSortKey);
+        copy.SetSortSample(tree_800::kLearningSample);
+    }
+    const int target = copy.GetTargetCategory();
+    if (target >= 0) {
+        if (!fpRoot->IsClassificationNode()) return Error(codes::kGainsNoTree);
+        const StatClsInfoImp* info = fpRoot->GetStatClsInfoImp(copy.GetDataSample());
+        for (int i = 0; info != nullptr && i < info->GetNumClasses() && i < copy.GetNumClasses(); ++i) {
+            const double expected = i == target ? 1.0 : 0.0;
+            if (copy.GetProfit(i) != expected) {
+                status = Warning(codes::kGainsBadRevenue);
+                copy.SetRevenue(i, expected);
+                copy.SetExpense(i, 0.0);
+            }
+        }
+    }
+    if (gains != nullptr) gains->SetTable(new GainsImp(copy, *fpRoot));
+    return status;
 }
 
-AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType, tree_800::TreeStatistics*) const {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kWrongValidationType);
+AkStatus CommonTreeAlgorithm::GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* stats) const {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    double risk = systemMissingValue();
+    double error = systemMissingValue();
+    if (type == tree_800::kValidationNone) {
+        risk = ComputeRisk(fpRoot, kLearningSample);
+        error = ComputeRiskStd(fpRoot, nullptr, kLearningSample, 0);
+    } else {
+        if (type != fNodeData.GetSettings()->GetValidationSpec().GetValidationType()) {
+            return Error(codes::kWrongValidationType);
+        }
+        if (type == tree_800::kValidationTestSample) {
+            if (!AreTestStatisticsCurrent()) return Error(codes::kTestStatisticsStale);
+            risk = ComputeRisk(fpRoot, tree_800::kTestSample);
+            error = ComputeRiskStd(fpRoot, nullptr, tree_800::kTestSample, 0);
+        } else if ((fFlags & kCrossValidated) != 0) {
+            risk = fCVRisk;
+            error = fCVRiskStdError;
+        }
+    }
+    if (stats != nullptr) *stats = tree_800::TreeStatisticsImp(fpRoot, risk, error, type);
+    return AkStatus();
 }
 
 AkStatus CommonTreeAlgorithm::Prune() {
-    // This version of the framework keeps the tree as grown.
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Warning(codes::kNotPruned);
+    if (fpRoot == nullptr) return AkStatus();
+    const AkStatus tested = DoTestSampleValidation(nullptr);
+    const bool test = tested.GetErrorCode() == 0;
+    PruneUselessBranches(fpRoot, test);
+    PruningMap map;
+    SetupPruningWork(fpRoot, map, kLearningSample);
+    std::vector<PruningWork> sequence;
+    std::vector<const StatNodeImp*> cuts;
+    BuildPruningSequence(fpRoot, map, &sequence, &cuts);
+    tree_800::PruningSpec spec;
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (const auto* cart = dynamic_cast<const tree_800::CartSettings*>(s)) spec = cart->GetPruningSpec();
+    if (const auto* quest = dynamic_cast<const tree_800::QuestSettingsImp*>(s)) spec = quest->GetPruningSpec();
+    const int h = test ? TS_SelectSubtree(fpRoot, map, cuts, spec) : LS_SelectSubtree(fpRoot, map, sequence, spec);
+    for (StatNodeImp* node = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); node != nullptr;
+         node = PrefixStatNodeIterator::PrefixFindNext(fpRoot, node)) {
+        auto it = map.find(node);
+        if (it == map.end()) continue;
+        const int r = it->second.GetCutRanking();
+        if (r >= 1 && r <= h) RemoveBranch(node);
+    }
+    return AkStatus();
+}
+
+double CommonTreeAlgorithm::PruneUselessBranches(const StatNodeImp* node, bool testSample) {
+    const tree_800::DataSample sample = testSample ? tree_800::kTestSample : kLearningSample;
+    const double r = node->GetRelativeRisk(sample);
+    if (node->GetNumChildren() < 2) return r;
+    const double a = PruneUselessBranches(node->GetStatChild(0), testSample);
+    const double b = PruneUselessBranches(node->GetStatChild(1), testSample);
+    if (a < 0 || b < 0) return -1;
+    if (a + b + 1e-10 >= r) {
+        RemoveBranch(node);
+        return r;
+    }
+    return -1;
+}
+
+CVSampler* CommonTreeAlgorithm::CreateCVSampler(int fold, bool store) const {
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    const long seed = fCVSeed != 0 ? fCVSeed : static_cast<long>(s->GetValidationSpec().GetSeed());
+    return new CVSamplerImp(fpRoot->GetNodeSize(kLearningSample),
+                            static_cast<int>(fpRoot->GetUnweightedNodeSize(kLearningSample)), seed,
+                            s->GetValidationSpec().GetNumFolds(), fold, store,
+                            s->GetCoreSettings().GetFreqWeightFlag());
+}
+
+CommonTreeAlgorithm* CommonTreeAlgorithm::CreateCVFold(int fold, AkStatus& status) const {
+    std::unique_ptr<tree_800::AlgSettings> clone(fNodeData.GetSettings()->Clone());
+    clone->GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    skg_800::NodeDataSource* source =
+        fpCache != nullptr && fpCache->HasCrossValidation() ? fpCache->GetCVRootNode() : fpRoot->GetDataSource();
+    if (source == nullptr || source->GetNodeDataViews().empty()) {
+        status = Error(codes::kCacheFailure);
+        return nullptr;
+    }
+    skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    const skg_800::ViewTemplate& t = view.GetTemplate();
+    const int p = fNodeData.GetSettings()->GetCoreSettings().GetNumPredictors();
+    const bool freq = t.GetFreqWeightPosition() >= 0;
+    const bool cas = t.GetCaseWeightPosition() >= 0;
+    std::unique_ptr<CommonTreeAlgorithm> tree(EmptyClone());
+    {
+        std::unique_ptr<CVSampler> sampler(CreateCVSampler(fold, false));
+        std::unique_ptr<skg_800::NodeDataViewIterator> rows(view.GetObservations());
+        RecViewIterator learning(*rows, p, freq, cas, nullptr, sampler.get(), kLearningSample);
+        AkTree_800::EnvironmentSettings env = fEnv;
+        status = tree->Init(*clone, learning, nullptr, &env);
+        if (status.GetErrorCode() == 0) status = tree->CreateRoot();
+        rows.reset();
+        source->CloseFilesIteration(0);
+    }
+    if (status.IsError() || tree->GetRoot() == nullptr) {
+        if (!status.IsError()) status = Error(codes::kNoTree);
+        return nullptr;
+    }
+    tree->Grow(nullptr);
+    {
+        std::unique_ptr<CVSampler> sampler(CreateCVSampler(fold, false));
+        std::unique_ptr<skg_800::NodeDataViewIterator> rows(view.GetObservations());
+        RecViewIterator test(*rows, p, freq, cas, nullptr, sampler.get(), tree_800::kTestSample);
+        tree->DoTestSampleValidation(&test);
+        rows.reset();
+        source->CloseFilesIteration(0);
+    }
+    // The fold tree read its records through iterators that are gone now.
+    tree->fpLearning = nullptr;
+    return tree.release();
+}
+
+bool CommonTreeAlgorithm::IsFreeBranch(const StatNodeImp* node) const {
+    if (node->GetNumChildren() == 0) return node->IsTerminal() && !node->IsForcedTerminal();
+    if (node->HasForcedSplit()) return false;
+    for (unsigned i = 0; i < node->GetNumChildren(); ++i) {
+        if (!IsFreeBranch(node->GetStatChild(static_cast<int>(i)))) return false;
+    }
+    return true;
 }
 
 AkStatus CommonTreeAlgorithm::CrossValidation() {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kCrossValidationNotAsked);
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    AkStatus early;
+    if (s == nullptr || s->GetValidationSpec().GetValidationType() != tree_800::kValidationCross) {
+        early = Error(codes::kCrossValidationNotAsked);
+    } else if (fpRoot == nullptr) {
+        early = Error(codes::kNoTree);
+    } else if (!IsFreeBranch(fpRoot)) {
+        early = Error(codes::kCrossValidationForced);
+    } else if (fpRoot->GetNodeSize(kLearningSample) < s->GetValidationSpec().GetNumFolds()) {
+        early = Error(codes::kFewerCasesThanFolds);
+    }
+    if (early.IsError() || (fFlags & kCrossValidated) != 0) {
+        if (fpCache != nullptr) fpCache->ClearCrossValidation();
+        return early;
+    }
+    const int folds = s->GetValidationSpec().GetNumFolds();
+    // One seed for every sampler: a clock seed drawn per sampler could change between the
+    // learning and the test pass of a fold.
+    const long given = static_cast<long>(s->GetValidationSpec().GetSeed());
+    fCVSeed = given > 0 ? given : std::max(1L, static_cast<long>(std::time(nullptr)));
+    const StatClsInfoImp* rootInfo = fpRoot->GetStatClsInfoImp(kLearningSample);
+    const tree_800::PriorsImp* priors = AlgSettingsUtil::GetPriors(s);
+    const bool matrixMode = rootInfo != nullptr && priors != nullptr &&
+                            (priors->GetPriorType() != tree_800::kPriorsEmpirical || priors->GetAltered());
+    const int n = rootInfo != nullptr ? rootInfo->GetNumClasses() : 0;
+    std::vector<double> m(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    const double total = fpRoot->GetNodeSize(kLearningSample);
+    double risk = 0;
+    double v2 = 0;
+    for (int i = 0; i < folds; ++i) {
+        AkStatus status;
+        std::unique_ptr<CommonTreeAlgorithm> tree(CreateCVFold(i, status));
+        if (tree == nullptr) {
+            // Nothing is stored: the risk stays unknown and a retry runs every fold again.
+            fCVSeed = 0;
+            return status;
+        }
+        if (matrixMode) {
+            AddMissclassificationMatrix(tree.get(), m.data(), n);
+        } else {
+            const StatNodeImp* foldRoot = tree->GetRootImp();
+            const double e = foldRoot->GetNodeSize(tree_800::kTestSample);
+            const double f = ComputeRisk(foldRoot, tree_800::kTestSample);
+            const double g = ComputeRiskStd(foldRoot, nullptr, tree_800::kTestSample, 0);
+            risk += e * f / total;
+            v2 += (g * e) * (g * e) + f * f * e;
+        }
+    }
+    fCVSeed = 0;
+    if (!matrixMode) {
+        v2 = (v2 - total * risk * risk) / (total * total);
+    } else {
+        const tree_800::CostImp* cost = AlgSettingsUtil::GetCost(s);
+        const double* matrix = cost != nullptr && cost->GetNumClasses() == n ? cost->GetMatrix(1) : nullptr;
+        const double* pi = priors->GetNumClasses() >= n ? priors->GetValues(2) : nullptr;
+        double dsq = 0;
+        for (int j = 0; j < n; ++j) {
+            const double big = rootInfo->GetCountOf(j);
+            if (!(big > 0) || pi == nullptr) continue;
+            double d = 0;
+            for (int k = 0; k < n; ++k) {
+                const double c = matrix != nullptr ? matrix[k * n + j] : (k == j ? 0.0 : 1.0);
+                const double count = m[static_cast<std::size_t>(k * n + j)];
+                risk += pi[j] * c * count / big;
+                v2 += (pi[j] * c) * (pi[j] * c) * count / (big * big);
+                d += pi[j] * c * count / std::pow(big, 1.5);
+            }
+            dsq += d * d;
+        }
+        v2 -= dsq;
+    }
+    fCVRisk = risk;
+    fCVRiskStdError = v2 < 0 ? 0.0 : (v2 < DBL_MAX ? std::sqrt(v2) : systemMissingValue());
+    fFlags = static_cast<std::uint8_t>(fFlags | kCrossValidated);
+    if (fpCache != nullptr) fpCache->ClearCrossValidation();
+    return AkStatus();
 }
 
-AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource*) {
-    return fpRoot == nullptr ? Error(codes::kNoTree) : Error(codes::kNoTestSample);
+AkStatus CommonTreeAlgorithm::DoTestSampleValidation(RecordSource* records) {
+    if (fpRoot == nullptr) return Error(codes::kNoTree);
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (s->GetValidationSpec().GetValidationType() != tree_800::kValidationTestSample) {
+        return Error(codes::kNoTestSample);
+    }
+    if (records == nullptr && AreTestStatisticsCurrent()) return AkStatus();
+    if (records == nullptr) {
+        fFlags = static_cast<std::uint8_t>(fFlags | kTestRecordsRead);
+        records = fpTest;
+        if (records == nullptr) return Error(codes::kNoTestSample);
+    } else if (records == fpTest) {
+        fFlags = static_cast<std::uint8_t>(fFlags | kTestRecordsRead);
+    }
+    int more;
+    try {
+        more = records->HasMore();
+        if (more != 0) {
+            auto* multi = dynamic_cast<AkTree_800::AMultiPassIterator<AkTree_800::TRecord<double>>*>(records);
+            if (multi == nullptr) return Error(codes::kTestStatisticsStale);
+            if (!multi->NewPass()) return Error(codes::kNoTestSample);
+            more = records->HasMore();
+        }
+    } catch (...) {
+        return Error(codes::kTestStatisticsStale);
+    }
+    ResetTestStatistics();
+    const tree_800::CoreSettings& core = s->GetCoreSettings();
+    const double missing = core.GetTargetSettings()->GetMissingValueCode();
+    const std::size_t p = static_cast<std::size_t>(core.GetNumPredictors());
+    const bool freq = core.GetFreqWeightFlag();
+    for (; more == 0; more = records->HasMore()) {
+        const AkTree_800::TRecord<double>* r = records->Next();
+        if (r == nullptr || r->GetSize() < p + 1) continue;
+        const double target = (*r)[0];
+        if (target == missing) continue;
+        const double weight = freq && r->GetSize() > p + 1 ? (*r)[p + 1] : 1.0;
+        UpdateTestStatistics(target, weight, r->GetValues() + 1);
+    }
+    tree_800::PriorsImp* priors = AlgSettingsUtil::GetPriors(fNodeData.GetSettings());
+    const StatClsInfoImp* rootTest = fpRoot->GetStatClsInfoImp(tree_800::kTestSample);
+    if (priors != nullptr && rootTest != nullptr && priors->GetPriorType() == tree_800::kPriorsEmpirical &&
+        !priors->GetAltered() && rootTest->GetCount() > 0) {
+        if (priors->GetNumClasses() < rootTest->GetNumClasses()) priors->Resize(rootTest->GetNumClasses());
+        for (int c = 0; c < rootTest->GetNumClasses(); ++c) {
+            priors->Set(c, rootTest->GetClassCount(c) / rootTest->GetCount(), 3);
+        }
+    }
+    SetTestStatisticsCurrent();
+    return AkStatus();
+}
+
+bool CommonTreeAlgorithm::AreTestStatisticsCurrent() const {
+    for (const StatNodeImp* n = ConstPrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = ConstPrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        if (!n->AreTestStatisticsCurrent()) return false;
+    }
+    return fpRoot != nullptr;
+}
+
+void CommonTreeAlgorithm::ResetTestStatistics() {
+    for (StatNodeImp* n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        n->ResetTestStatistics();
+    }
+}
+
+void CommonTreeAlgorithm::UpdateTestStatistics(double target, double weight, const double* predictors) {
+    StatNodeImp* node = fpRoot;
+    while (node != nullptr) {
+        node->UpdateTestStatistics(target, weight);
+        if (node->GetNumChildren() == 0) break;
+        const int i = node->Classify(predictors);
+        node = i < 0 ? nullptr : node->GetStatChild(i);
+    }
+}
+
+void CommonTreeAlgorithm::SetTestStatisticsCurrent() {
+    for (StatNodeImp* n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, nullptr); n != nullptr;
+         n = PrefixStatNodeIterator::PrefixFindNext(fpRoot, n)) {
+        n->SetTestStatisticsCurrent();
+    }
 }
 
 AkStatus CommonTreeAlgorithm::Init(const tree_800::AlgSettings& settings, RecordSource& learning, RecordSource* test,

@@ -131,4 +131,28 @@ TEST(TreeGrownRegression, EveryNodeMatchesTheHandTable) {
     EXPECT_EQ(g.Destroy(), 0);
 }
 
+// The twelve records again as test sample (frequency weights as test weights): under custom
+// priors the risk is the sum over leaves and classes of n_c pi_c C(a, c) / N_c, 0.52, and its
+// standard error sqrt(sum_c (pi_c / N_c)^2 (S2_c - S1_c^2 / N_c)) with S1 = (1, 7, 3) and
+// S2 = (1, 7, 9): sqrt(0.01 * 0.8 + 0 + 0.0016 * 7.2).
+TEST(TreeGrownClassification, TestSampleUnderCustomPriorsAndCosts) {
+    tree_800::CCartSettings s = treetest::ClassificationSettings();
+    s.GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    Grower g(s, treetest::ClassificationRows(), true, treetest::ClassificationRows());
+    treetest::ClassificationScript(g.fAlg->GetScript());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    ASSERT_EQ(g.fAlg->DoTestSampleValidation(nullptr), AkTree_800::AkStatus());
+    tree_800::TreeStatistics stats;
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationTestSample, &stats), AkTree_800::AkStatus());
+    EXPECT_NEAR(stats.GetRisk(), 0.52, 1e-12);
+    EXPECT_NEAR(stats.GetStdError(), std::sqrt(0.01 * 0.8 + 0.0016 * 7.2), 1e-12);
+    EXPECT_EQ(stats.GetMisclassification(2, 0), 1);
+    EXPECT_EQ(stats.GetMisclassification(0, 1), 4);
+    EXPECT_EQ(g.Node("1.0")->GetNodeSize(tree_800::kTestSample), 6);
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationNone, &stats), AkTree_800::AkStatus());
+    EXPECT_NEAR(stats.GetRisk(), 0.52, 1e-12);
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
 } // namespace

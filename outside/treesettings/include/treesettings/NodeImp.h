@@ -62,6 +62,10 @@ public:
     }
     // The node's size over the root's in that sample; 0 when the root is empty.
     double GetPercentSize(DataSample s) const;
+    // The node's share of the sample as its node class measures it (by default GetPercentSize).
+    virtual double GetPercentageNodeSize(DataSample s) const { return GetPercentSize(s); }
+    // The predicted class of the learning sample; -1 without class information.
+    virtual int GetAssignment() const;
 
     // Predictor information, taken over; null when absent.
     void SetPredictor(int i, PredictorImp* p);

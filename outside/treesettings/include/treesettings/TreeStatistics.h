@@ -1,6 +1,7 @@
 #ifndef TREESETTINGS_TREESTATISTICS_H
 #define TREESETTINGS_TREESTATISTICS_H
 
+#include <memory>
 #include <vector>
 
 #include "treesettings/NodeImp.h"
@@ -52,12 +53,45 @@ public:
     void SetTargetCategory(int i) { fTarget = i; }
     DataSample GetSortSample() const { return fSortSample; }
     void SetSortSample(DataSample s) { fSortSample = s; }
+    // The sample the table describes.
+    DataSample GetDataSample() const { return fDataSample; }
+    void SetDataSample(DataSample s) { fDataSample = s; }
+    // 0 ascending, anything else descending.
+    int GetSortOrder() const { return fSortOrder; }
+    void SetSortOrder(int order) { fSortOrder = order; }
+    bool GetAverageStatistics() const { return fAverage; }
+    void SetAverageStatistics(bool on) { fAverage = on; }
+    bool GetCumulativeStatistics() const { return fCumulative; }
+    void SetCumulativeStatistics(bool on) { fCumulative = on; }
+    bool GetPercentileStatistics() const { return fPercentile; }
+    void SetPercentileStatistics(bool on) { fPercentile = on; }
+    // In percent.
+    int GetPercentileIncrement() const { return fIncrement; }
+    void SetPercentileIncrement(int percent) { fIncrement = percent; }
 
 private:
     std::vector<double> fRevenue;
     std::vector<double> fExpense;
     int fTarget = 0;
     DataSample fSortSample = kLearningSample;
+    DataSample fDataSample = kLearningSample;
+    int fSortOrder = 1;
+    bool fAverage = false;
+    bool fCumulative = false;
+    bool fPercentile = false;
+    int fIncrement = 10;
+};
+
+// A gains table as the host reads it: cells by row and column code, the nodes behind a row.
+class GainsIntf {
+public:
+    virtual ~GainsIntf() = default;
+    virtual int GetNumRows() const = 0;
+    virtual int GetNumNodes(int row) const = 0;
+    virtual const Node* GetNode(int row, int i) const = 0;
+    virtual bool HasColumn(int code) const = 0;
+    virtual double GetValue(int row, int code) const = 0;
+    virtual GainsIntf* Clone() const = 0;
 };
 
 // One row of a gains table per terminal node.
@@ -73,9 +107,13 @@ class Gains {
 public:
     std::vector<GainsRow>& Rows() { return fRows; }
     const std::vector<GainsRow>& Rows() const { return fRows; }
+    // The table behind the gains (taken over); null when none was built.
+    void SetTable(GainsIntf* table) { fpTable.reset(table); }
+    const GainsIntf* GetTable() const { return fpTable.get(); }
 
 private:
     std::vector<GainsRow> fRows;
+    std::shared_ptr<GainsIntf> fpTable;
 };
 
 } // namespace tree_800

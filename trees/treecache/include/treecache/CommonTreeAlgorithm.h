@@ -6,6 +6,7 @@
 
 #include "treecache/CacheData.h"
 #include "treecache/Canceler.h"
+#include "treecache/CrossValidation.h"
 #include "treecache/StatNodeImp.h"
 #include "treecache/TreeProgressReport.h"
 #include "treecommon/AIterator.h"
@@ -74,6 +75,22 @@ public:
     // Rounds the frequency weight (the column after the predictors) in place.
     void PreprocessRecord(const AkTree_800::TRecord<double>& record) const;
     int CheckRootCriticalStop() const;
+    // The fold sampler over the root's learning records (caller owns).
+    CVSampler* CreateCVSampler(int fold, bool store) const;
+    // A fold tree grown on the other folds' units and measured on the fold's; null, with the
+    // status, when its root cannot be made (caller owns).
+    CommonTreeAlgorithm* CreateCVFold(int fold, AkTree_800::AkStatus& status) const;
+    // No forced split and every leaf finished (terminal, not forced terminal).
+    bool IsFreeBranch(const StatNodeImp* node) const;
+    // Test statistics of every node.
+    bool AreTestStatisticsCurrent() const;
+    void ResetTestStatistics();
+    // Counts a test record in every node it reaches from the root (predictors[i] is predictor i).
+    void UpdateTestStatistics(double target, double weight, const double* predictors);
+    void SetTestStatisticsCurrent();
+    // Removes, bottom up, the splits that do not lower the sample's risk by more than 1e-10;
+    // answers the node's risk when its branch went (or it is a leaf), else -1.
+    double PruneUselessBranches(const StatNodeImp* node, bool testSample);
 
     skg_800::Canceler& GetCanceler() { return fCanceler; }
     AkTree_800::ProgressListener* GetProgressListener() const { return fpListener; }
@@ -116,6 +133,9 @@ private:
     double fCVRisk = 0;
     double fCVRiskStdError = 0;
     std::uint8_t fFlags = 0;
+    // The seed every sampler of one cross-validation uses (drawn once from the clock when the
+    // settings' seed is not positive); 0 outside a cross-validation.
+    long fCVSeed = 0;
 };
 
 } // namespace statcom_800

@@ -80,8 +80,8 @@ public:
     double GetUnweightedNodeSize(tree_800::DataSample s) const override;
     // Classification: the class info's percent size (priors taken into account); regression:
     // the share of the root's count. System-missing without the information.
-    double GetPercentageNodeSize(tree_800::DataSample s) const;
-    int GetAssignment() const;
+    double GetPercentageNodeSize(tree_800::DataSample s) const override;
+    int GetAssignment() const override;
 
     virtual int GetNumPredictors() const;
     // Removes the children; with merge the branch's data first comes back to this node, and

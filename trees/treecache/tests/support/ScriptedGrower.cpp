@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "treecache/AlgSettingsUtil.h"
+#include "treecache/SettingsValidation.h"
 #include "treecommon/TreeStatusCodes.h"
 
 namespace treetest {
@@ -91,6 +92,14 @@ AkTree_800::AkStatus ScriptedAlgorithm::Init(const tree_800::AlgSettings& settin
     return status;
 }
 
+statcom_800::CommonTreeAlgorithm* ScriptedAlgorithm::EmptyClone() const {
+    auto* fold = new ScriptedAlgorithm();
+    fold->fScript = fScript;
+    auto it = fFoldHooks.find(fClones++);
+    if (it != fFoldHooks.end()) fold->SetHook("CreateRootImp", 1, it->second.fAction, it->second.fCode);
+    return fold;
+}
+
 void ScriptedAlgorithm::SetHook(const std::string& call, int n, Action action, long code) {
     fHooks[call][n] = Hook{action, code};
 }
@@ -152,15 +161,21 @@ int ScriptedAlgorithm::CreateRootImp() {
     std::vector<double> low(static_cast<std::size_t>(predictors), 0.0);
     std::vector<double> high(static_cast<std::size_t>(predictors), 0.0);
     std::vector<bool> seen(static_cast<std::size_t>(predictors), false);
+    // The cross-validation copy of the records, when the cache keeps one.
+    skg_800::NodeDataSource* cv = GetCacheData()->GetCVRootNode();
     source->OpenIteration(skg_800::kOpenWrite);
+    if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
     long rows = 0;
     while (records->HasMore() == 0) {
         if ((++rows & 1023) == 0 && GetCanceler().CheckCancel()) {
             source->CloseIteration();
+            if (cv != nullptr) cv->CloseIteration();
             return static_cast<int>(codes::kCancelled);
         }
         const AkTree_800::TRecord<double>* record = records->Next();
+        if (record == nullptr) continue;
         PreprocessRecord(*record);
+        if (cv != nullptr) cv->AddRecord(*record);
         const std::vector<skg_800::Observation*>& obs = source->AddRecord(*record);
         root->UpdateNodeTable(*obs[0]);
         for (int i = 0; i < predictors; ++i) {
@@ -177,6 +192,7 @@ int ScriptedAlgorithm::CreateRootImp() {
         }
     }
     source->CloseIteration();
+    if (cv != nullptr) cv->CloseIteration();
     for (int i = 0; i < predictors; ++i) {
         if (seen[static_cast<std::size_t>(i)]) root->GetPredictor(i)->SetValueRange(low[static_cast<std::size_t>(i)], high[static_cast<std::size_t>(i)]);
     }
@@ -193,6 +209,22 @@ int ScriptedAlgorithm::CreateRootImp() {
         }
         it.reset();
         view.Close();
+    }
+    // Empirical priors follow the root's class counts, as a real grower's settings check does.
+    tree_800::PriorsImp* priors = statcom_800::AlgSettingsUtil::GetPriors(GetNodeData().GetSettings());
+    const statcom_800::StatClsInfoImp* info = root->GetStatClsInfoImp(kLearningSample);
+    if (priors != nullptr && info != nullptr && priors->GetPriorType() == tree_800::kPriorsEmpirical) {
+        const int n = info->GetNumClasses();
+        std::vector<double> counts(static_cast<std::size_t>(n));
+        std::vector<double> weighted(static_cast<std::size_t>(n));
+        int withCases = 0;
+        for (int c = 0; c < n; ++c) {
+            counts[static_cast<std::size_t>(c)] = info->GetClassCount(c);
+            weighted[static_cast<std::size_t>(c)] = root->GetWeightedClassCounts().Get(c);
+            if (counts[static_cast<std::size_t>(c)] > 0) ++withCases;
+        }
+        const bool caseWeights = root->GetWeightedClassCounts().GetCapacity() > 0;
+        statcom_800::ValidatePriors(priors, n, withCases, true, counts.data(), caseWeights ? weighted.data() : nullptr);
     }
     const int critical = CheckRootCriticalStop();
     if (critical != 0) return critical;

@@ -91,6 +91,10 @@ public:
     // before the work (which stops at its first check).
     void SetHook(const std::string& call, int n, Action action, long code = 0);
     int GetCalls(const std::string& call) const;
+    // The root of the n-th fold tree (from 0) of a cross-validation does the action.
+    void SetFoldHook(int fold, Action action, long code = 0) { fFoldHooks[fold] = Hook{action, code}; }
+    // Fold trees made so far.
+    int GetFolds() const { return fClones; }
     // Cancels through Cancel() once that many rows were routed by a growth step.
     void CancelAfterRows(long rows) { fCancelAfterRows = rows; }
     // Rows routed to children so far (read from any thread).
@@ -101,7 +105,8 @@ protected:
     int GrowImp(statcom_800::StatNodeImp* node, bool flag) override;
     int GrowImp(const tree_800::SplitRuleImp& rule, statcom_800::StatNodeImp* node) override;
     statcom_800::CacheData* CreateCacheData() const override { return new ScriptedCacheData(); }
-    statcom_800::CommonTreeAlgorithm* EmptyClone() const override { return new ScriptedAlgorithm(); }
+    // A fold tree replays the same script.
+    statcom_800::CommonTreeAlgorithm* EmptyClone() const override;
 
 private:
     // Runs the hook of this call before (cancel) the work; the answer is the hook's code
@@ -116,6 +121,8 @@ private:
     Script fScript;
     std::map<std::string, std::map<int, Hook>> fHooks;
     std::map<std::string, int> fCalls;
+    std::map<int, Hook> fFoldHooks;
+    mutable int fClones = 0;
     long fCancelAfterRows = -1;
     std::atomic<long> fRowsRouted{0};
     AkTree_800::AkVersionImp fVersion{1, 0, 0, 0, "test"};

@@ -92,12 +92,15 @@ struct Grower {
     TreeScratchDir fDir;
     AkTree_800::EnvironmentSettings fEnv;
     VectorTreeRecords fRecords;
+    VectorTreeRecords fTest;
     std::unique_ptr<ScriptedAlgorithm> fAlg = std::make_unique<ScriptedAlgorithm>();
 
-    Grower(const tree_800::AlgSettings& settings, std::vector<std::vector<double>> rows, bool init = true)
-        : fRecords(std::move(rows)) {
+    // With test rows the algorithm is given them as its test records.
+    Grower(const tree_800::AlgSettings& settings, std::vector<std::vector<double>> rows, bool init = true,
+           std::vector<std::vector<double>> testRows = {})
+        : fRecords(std::move(rows)), fTest(std::move(testRows)) {
         fEnv.SetCPTempDirectory(fDir.Path().c_str());
-        if (init) fStatus = fAlg->Init(settings, fRecords, nullptr, &fEnv);
+        if (init) fStatus = fAlg->Init(settings, fRecords, fTest.Rows().empty() ? nullptr : &fTest, &fEnv);
     }
     // Destroys the algorithm; answers the number of cache entries left behind.
     int Destroy() {
