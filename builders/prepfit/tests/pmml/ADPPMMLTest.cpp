@@ -13,12 +13,16 @@
 #include "prepfit/statistics/ADPUnivariate.h"
 #include "prepfit/transformation/ADPTransformRules.h"
 
+#include "prepfit/pmml/ADPPMMLExporter.h"
+
 #include "pmml/FunctionEvaluator.h"
 #include "process/ADPEveryOptionFixture.h"
 #include "process/ADPProcessFixture.h"
 #include "statistics/ADPStatisticsFixture.h"
 
+#include "PmmlDocumentText.h"
 #include "QuotedCsv.h"
+#include "SchemaLint.h"
 #include "VectorRawRecordSource.h"
 
 #include "statbase/pmml/AkPMMLTags.h"
@@ -30,6 +34,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -408,6 +413,78 @@ TEST(ADPPMMLHelperTest, RequiredAttributesOfEveryDataField) {
         EXPECT_NE(text.find("optype=\""), std::string::npos) << text;
         EXPECT_NE(text.find("dataType=\""), std::string::npos) << text;
     }
+}
+
+const std::string kSchema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
+
+// Whole documents of the builds: valid against pmml-4-1.xsd, with the header's defaults and the
+// pieces each kind of build writes.
+TEST(ADPPMMLExporterTest, DocumentsOfWholeBuildsAreValid) {
+    const std::string xmllint = aktest::FindXmllint();
+    const adptest::BuildsR r;
+    const adptest::EveryOptionBuild nominal(r.nominal, false);
+    const adptest::EveryOptionBuild continuous(r.continuous, true);
+    const Library dates;
+    const struct {
+        const ADPProcess* process;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {nominal.process.get(),
+         {"<Application name=\"AutomatedDataPreparation\" version=\"1.0\"/>", "<DataDictionary numberOfFields=\"4\">", "<StepSummary  stepKey=\"Target\"",
+          "<TargetInverse>", "<DerivedField name=\"t_transformed_inverse\"", "<Discretize field=\"x_Outlier_ReplaceMissingCont_RescaleScaleFeature\">"}},
+        {continuous.process.get(), {"<Apply function=\"exp\">", "name=\"y_transformed_inverse\"", "recommendedConstructed=\"1\""}},
+        {dates.process.get(), {"<DefineFunction name=\"mod\"", "<Apply function=\"month-from-date\">", "name=\"noSpaceTrim\""}},
+    };
+    for (const auto& row : rows) {
+        ADPPMMLExporter exporter(*row.process);
+        std::ostringstream out;
+        ASSERT_TRUE(exporter.ExportPMML(out, nullptr).IsOK());
+        const std::string text = out.str();
+        for (const std::string& piece : row.pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece;
+        if (xmllint.empty()) continue;
+        const aktest::LintResult lint = aktest::Validate(xmllint, kSchema, text);
+        EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    }
+}
+
+TEST(ADPPMMLExporterTest, HeaderFallbacksAndAFailedStage) {
+    const adptest::BuildsR r;
+    const adptest::EveryOptionBuild build(r.nominal, false);
+    AkCommon_820::AkApplicInfo4XML application;
+    application.fAppVersion = "14";
+    std::ostringstream out;
+    ASSERT_TRUE(ADPPMMLExporter(*build.process).ExportPMML(out, &application).IsOK());
+    EXPECT_NE(out.str().find("<Application name=\"AutomatedDataPreparation\" version=\"14\"/>"), std::string::npos);
+    application.fAppName = "Host";
+    application.fAppVersion.clear();
+    std::ostringstream named;
+    ASSERT_TRUE(ADPPMMLExporter(*build.process).ExportPMML(named, &application).IsOK());
+    EXPECT_NE(named.str().find("<Application name=\"Host\" version=\"1.0\"/>"), std::string::npos);
+    // Two exports differ in their time stamps only.
+    std::ostringstream again;
+    ASSERT_TRUE(ADPPMMLExporter(*build.process).ExportPMML(again, &application).IsOK());
+    EXPECT_EQ(aktest::MaskTimestamp(again.str()), aktest::MaskTimestamp(named.str()));
+    // A rule of the wrong class for its action fails the transformation dictionary: the stream
+    // stays as it was.
+    ADPSettings settings;
+    AkXML_820::AkVarList dictionary;
+    dictionary.AddContVar("x", "", IAkVariable::InputRole);
+    ADPCancelInfo cancel;
+    ADPProcess process(settings, dictionary, cancel);
+    aktest::VectorRawRecordSource source;
+    for (int i = 0; i < 5; ++i) source.Add({aktest::RawReal(i)});
+    ASSERT_FALSE(process.HandleData(source).IsError());
+    ADPVariableHandleList& fields = const_cast<ADPVariableHandleList&>(process.GetVariableHandleList());
+    const int added = fields.AddVar("x_scaled", "", ADPVariableHandleInfo::MeasureScale, false, IAkVariable::RealStorage,
+                                    ADPOperationInfo(kHandleContinuousFeatures, kZscoreContFeature));
+    ASSERT_GE(added, 0);
+    // A z-score rule whose statistics are there but whose operation says Box-Cox target.
+    std::ostringstream untouched("before");
+    untouched.seekp(0, std::ios::end);
+    fields.GetVar(added)->GetTransformRule()->AddFieldRef("x", 0);
+    const_cast<ADPOperationInfo&>(fields.GetVar(added)->GetTransformRule()->GetOperationInfo()).SetAction(kRescaleScaleTarget);
+    EXPECT_EQ(ADPPMMLExporter(process).ExportPMML(untouched, nullptr), Status::Error(Status::kWrongClass));
+    EXPECT_EQ(untouched.str(), "before");
 }
 
 } // namespace
