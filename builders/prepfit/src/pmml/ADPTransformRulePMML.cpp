@@ -356,18 +356,19 @@ AkStatus ADPTransformRulePMML::BuildBinContFeatureTransRule() {
     const std::vector<double>& cuts = rule->GetCutPointOfBins();
     XMLElement* discretize = ADPPMMLHelper::BuildSimpleElement(Tags::XML_ELE_DISCRETIZE, Tags::XML_ATT_FIELD, Source());
     fpDerivedField->AddElement(discretize);
-    // Without a cut point every value is bin 0: a Discretize without bins whose default is 0
-    // keeps the DerivedField valid and computes that.
-    if (cuts.empty()) {
-        discretize->AddAttribute(Tags::XML_ATT_DEFAULTVALUE, "0");
-        return AkStatus();
-    }
     const size_t n = cuts.size();
     const auto bin = [discretize](size_t value, XMLElement* interval) {
         XMLElement* element = ADPPMMLHelper::BuildSimpleElement(Tags::XML_ELE_DISCRETIZEBIN, Tags::XML_ATT_BINVALUE, std::to_string(value));
         element->AddElement(interval);
         discretize->AddElement(element);
     };
+    // Without a cut point every value is bin 0: the default 0 and one bin over the whole line
+    // (the scoring core reads no Discretize without a bin).
+    if (cuts.empty()) {
+        discretize->AddAttribute(Tags::XML_ATT_DEFAULTVALUE, "0");
+        bin(0, ADPPMMLHelper::BuildSimpleElement(Tags::XML_ELE_INTERVAL, Tags::XML_ATT_CLOSURE, "openOpen"));
+        return AkStatus();
+    }
     bin(0, ADPPMMLHelper::BuildSimpleElement(Tags::XML_ELE_INTERVAL, Tags::XML_ATT_CLOSURE, "openClosed", Tags::XML_ATT_RIGHTMARGIN,
                                              ADPPMMLHelper::NumberText(cuts[0])));
     for (size_t k = 1; k < n; ++k) {

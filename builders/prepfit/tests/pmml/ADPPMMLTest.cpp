@@ -241,8 +241,9 @@ TEST(ADPTransformRulePMMLTest, FormsOfTheNominalBuild) {
         {9, "<DerivedField><Apply function=\"+\"><Apply function=\"*\"><Apply function=\"/\"><Constant>1</Constant><Constant>" +
             N(rescale.GetSD()) + "</Constant></Apply><Apply function=\"-\"><FieldRef field=\"x_Outlier_ReplaceMissingCont\"/><Constant>" +
             N(rescale.GetMean()) + "</Constant></Apply></Apply><Constant>0</Constant></Apply></DerivedField>"},
-        // A binned field without cut point: a Discretize of the default bin 0.
-        {12, "<DerivedField><Discretize field=\"z_Outlier_RescaleScaleFeature\" defaultValue=\"0\"/></DerivedField>"},
+        // A binned field without cut point: bin 0 by default and over the whole line.
+        {12, "<DerivedField><Discretize field=\"z_Outlier_RescaleScaleFeature\" defaultValue=\"0\"><DiscretizeBin binValue=\"0\">"
+             "<Interval closure=\"openOpen\"/></DiscretizeBin></Discretize></DerivedField>"},
         // Three bins: up to and including c0, then up to c1, then above.
         {13, "<DerivedField><Discretize field=\"x_Outlier_ReplaceMissingCont_RescaleScaleFeature\">"
              "<DiscretizeBin binValue=\"0\"><Interval closure=\"openClosed\" rightMargin=\"" + N(c[0]) + "\"/></DiscretizeBin>"
