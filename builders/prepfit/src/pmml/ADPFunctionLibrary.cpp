@@ -40,13 +40,6 @@ XMLElement* Ref(const std::string& name) { return ADPPMMLHelper::BuildSimpleElem
 
 XMLElement* Const(const std::string& text) { return ADPPMMLHelper::BuildSimpleElement(AdpTags::XML_ELE_CONSTANT, text); }
 
-// A text Constant: typed, so that a reader compares it as a text.
-XMLElement* TextConst(const std::string& text) {
-    XMLElement* constant = ADPPMMLHelper::BuildSimpleElement(AdpTags::XML_ELE_CONSTANT, Tags::XML_ATT_DATATYPE, Tags::XML_VAL_STRING);
-    constant->AddElement(AkXML_820::XMLString::Create(text));
-    return constant;
-}
-
 XMLElement* Copy(const XMLElement* tree) { return tree->Clone(); }
 
 // trunc(x) = if(x < 0, ceil(x), floor(x)); x is used twice and copied once.
@@ -220,7 +213,7 @@ void ADPPMMLHelper::BuildOneDefineFunElement(XMLElement* dictionary, DefineFunct
             Define_func_Bounds, real, continuous, {mean, sd, cutoff, weight, coeff},
             Apply("+", {Ref(mean), Apply("*", {Ref(coeff), Apply("*", {Ref(cutoff), Apply("/", {Ref(sd), Apply(AdpTags::XML_VAL_SQRT, {Ref(weight)})})})})})));
         dictionary->AddElement(Definition(Define_func_TreatOutlier, real, continuous, {extreme, method},
-                                          Apply(AdpTags::XML_VAL_IF, {Apply(AdpTags::XML_VAL_EQUAL, {Ref(method), TextConst(AdpTags::XML_VAL_ASEXTREMEVALUES)}),
+                                          Apply(AdpTags::XML_VAL_IF, {Apply(AdpTags::XML_VAL_EQUAL, {Ref(method), Const(AdpTags::XML_VAL_ASEXTREMEVALUES)}),
                                                                       Ref(extreme)})));
         const auto bound = [&](const char* coefficient) {
             return Apply(Define_func_Bounds, {Ref(mean), Ref(sd), Ref(cutoff), Ref(weight), Const(coefficient)});

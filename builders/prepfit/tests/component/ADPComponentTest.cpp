@@ -5,6 +5,7 @@
 #include "prepfit/component/ADPStatus.h"
 
 #include "process/ADPEveryOptionFixture.h"
+#include "process/ADPProcessFixture.h"
 
 #include "SchemaLint.h"
 #include "VectorRawRecordSource.h"
@@ -27,25 +28,9 @@ using namespace AkADP_8_0_0;
 using AkXML_820::IAkVariable;
 namespace Status = AkADP_8_0_0::ADPStatus;
 
-AkXML_820::AkVarList NominalDictionary() {
-    AkXML_820::AkVarList dictionary;
-    dictionary.AddContVar("x", "x", IAkVariable::InputRole);
-    dictionary.AddContVar("z", "z", IAkVariable::InputRole);
-    dictionary.AddCatVar("s", "s", std::vector<double>{1, 2, 3, 4}, IAkVariable::InputRole);
-    dictionary.AddCatVar("t", "t", std::vector<double>{1, 2, 3}, IAkVariable::TargetRole);
-    dictionary.GetVarAt(2)->SetVariableStorage(IAkVariable::IntegerStorage);
-    dictionary.GetVarAt(3)->SetVariableStorage(IAkVariable::IntegerStorage);
-    return dictionary;
-}
+using adptest::NominalDictionary;
 
-class StageListener : public AkCommon_820::ProgressListener {
-public:
-    int OnProgress(AkCommon_820::ProgressReport* report) override {
-        stages.push_back(report->DiscreteMeasure("BuildStage"));
-        return 0;
-    }
-    std::vector<int> stages;
-};
+using adptest::StageListener;
 
 std::vector<long> Codes(const std::vector<AkCommon_820::AkStatus>& warnings) {
     std::vector<long> codes;

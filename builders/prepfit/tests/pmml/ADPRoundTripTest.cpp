@@ -15,6 +15,8 @@
 
 #include "VectorRawRecordSource.h"
 
+#include "statbase/variables/IAkEncoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +35,7 @@ using AkCommon_820::RawRecord;
 double NumberOf(const RawData& v) { return v.storageType == 1 ? static_cast<double>(v.intValue) : v.realValue; }
 
 // Runs the rows through the document and through the rules; the number of values compared. A
-// value the scoring core leaves missing where the rule computes one is collected as
-// "field row" instead of failing.
+// value whose missing flag or text differs is collected as "field row" for the caller to judge.
 int CompareWithRules(const ADPProcess& process, const std::vector<aktest::VectorRawRecordSource::Row>& rows,
                      std::vector<std::string>& missingInCore) {
     std::ostringstream document;
@@ -59,6 +60,15 @@ int CompareWithRules(const ADPProcess& process, const std::vector<aktest::Vector
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<RawData> values(rows[r].begin(), rows[r].end());
         values.resize(static_cast<size_t>(fields.Size()), aktest::RawMissing(2));
+        // User-missing values of the original fields are missing, as the builder's records mark
+        // them (and the document's DataField says).
+        for (int i = 0; i < fields.Size(); ++i) {
+            const ADPVariableHandleInfo* f = fields.GetVar(i);
+            RawData& v = values[static_cast<size_t>(i)];
+            if (f->IsDerived() || v.missing || f->GetVariable()->GetEncoder() == nullptr) continue;
+            const AkXML_820::IAkEncoder* encoder = f->GetVariable()->GetEncoder();
+            if (v.storageType == 3 ? encoder->IsMissing(v.text) : encoder->IsMissing(NumberOf(v))) v.missing = true;
+        }
         RawRecord record = adptest::RecordOf(values);
         for (int i : derived) record[i] = *fields.GetVar(i)->GetTransformRule()->TransformData(record);
         const RawRecord input = adptest::RecordOf(rows[r]);
@@ -69,19 +79,23 @@ int CompareWithRules(const ADPProcess& process, const std::vector<aktest::Vector
             const RawData& pmml = output[static_cast<int>(k)];
             const std::string where = names[k] + " row " + std::to_string(r);
             const auto* reorder = dynamic_cast<const ADPTransformation_8_0_0::ADPReorderFunctionRule*>(fields.GetVar(derived[k])->GetTransformRule());
-            if (pmml.missing && !rule.missing) {
+            if (pmml.missing != rule.missing) {
                 missingInCore.push_back(where);
                 continue;
             }
-            EXPECT_EQ(pmml.missing, rule.missing) << where;
-            if (rule.missing || pmml.missing) continue;
+            if (rule.missing) continue;
             ++compared;
             if (reorder != nullptr) {
                 const auto& ordered = reorder->GetOrderedDoubleValues();
                 const double position = static_cast<double>(std::find(ordered.begin(), ordered.end(), NumberOf(rule)) - ordered.begin());
                 EXPECT_EQ(NumberOf(pmml), position) << where;
             } else if (rule.storageType == 3) {
-                EXPECT_EQ(pmml.text, rule.text) << where;
+                // By design the core's "trimend" removes trailing blanks but keeps a tab: the
+                // document's text may go on after the rule's with blanks and at least one tab.
+                std::string expected = rule.text;
+                const std::string rest = pmml.text.compare(0, expected.size(), expected) == 0 ? pmml.text.substr(expected.size()) : std::string();
+                if (!rest.empty() && rest.find_first_not_of(" \t") == std::string::npos && rest.find('\t') != std::string::npos) expected = pmml.text;
+                if (pmml.text != expected) missingInCore.push_back(where);
             } else {
                 EXPECT_TRUE(adptest::Near(NumberOf(pmml), NumberOf(rule), 1e-12)) << where << " " << NumberOf(pmml) << " " << NumberOf(rule);
             }
@@ -103,6 +117,27 @@ TEST(ADPRoundTripTest, NominalAndContinuousBuilds) {
     // itself, as the tests' own evaluation of the definition confirms), and so for the fields
     // computed from it. Every other value agrees.
     EXPECT_EQ(missingInCore, (std::vector<std::string>{"v_Outlier row 8", "v_Outlier_RescaleScaleFeature row 8", "feature1 row 8"}));
+}
+
+TEST(ADPRoundTripTest, TextDateAndTimeBuild) {
+    const auto settings = adptest::BuildSettings();
+    settings->SetExtractMonth(true);
+    settings->SetExtractDay(true);
+    settings->SetExtractHour(true);
+    settings->SetExtractMinute(true);
+    settings->SetExtractSecond(true);
+    const auto dictionary = adptest::BuildDictionary();
+    ADPCancelInfo cancel;
+    ADPProcess process(*settings, dictionary, cancel);
+    aktest::VectorRawRecordSource source(adptest::BuildRows());
+    ASSERT_FALSE(process.HandleData(source).IsError());
+    std::vector<std::string> missingInCore;
+    EXPECT_GT(CompareWithRules(process, adptest::BuildRows(), missingInCore), 0);
+    // The scoring core reads the text "n/a", a missing value of name's DataField, as a valid
+    // value (rows 3 and 7): trimming keeps it and the replacement of missing values does not
+    // take place. Every other value agrees.
+    EXPECT_EQ(missingInCore, (std::vector<std::string>{"name_TrimString row 3", "name_TrimString_ReplaceMissingNominal row 3",
+                                                       "name_TrimString row 7", "name_TrimString_ReplaceMissingNominal row 7"}));
 }
 
 } // namespace

@@ -75,6 +75,19 @@ inline ADPSettings EveryOption() {
     return settings;
 }
 
+// The fields of the nominal fixture: x, z, the numeric nominal s and the numeric nominal target t.
+inline AkXML_820::AkVarList NominalDictionary() {
+    using AkXML_820::IAkVariable;
+    AkXML_820::AkVarList dictionary;
+    dictionary.AddContVar("x", "x", IAkVariable::InputRole);
+    dictionary.AddContVar("z", "z", IAkVariable::InputRole);
+    dictionary.AddCatVar("s", "s", std::vector<double>{1, 2, 3, 4}, IAkVariable::InputRole);
+    dictionary.AddCatVar("t", "t", std::vector<double>{1, 2, 3}, IAkVariable::TargetRole);
+    dictionary.GetVarAt(2)->SetVariableStorage(IAkVariable::IntegerStorage);
+    dictionary.GetVarAt(3)->SetVariableStorage(IAkVariable::IntegerStorage);
+    return dictionary;
+}
+
 // A build of one fixture with every option on (and the categorical selection level given).
 struct EveryOptionBuild {
     ADPSettings settings = EveryOption();
@@ -90,12 +103,7 @@ struct EveryOptionBuild {
             for (const char* name : {"u", "v", "w"}) dictionary.AddContVar(name, name, IAkVariable::InputRole);
             dictionary.AddContVar("y", "y", IAkVariable::TargetRole);
         } else {
-            dictionary.AddContVar("x", "x", IAkVariable::InputRole);
-            dictionary.AddContVar("z", "z", IAkVariable::InputRole);
-            dictionary.AddCatVar("s", "s", std::vector<double>{1, 2, 3, 4}, IAkVariable::InputRole);
-            dictionary.AddCatVar("t", "t", std::vector<double>{1, 2, 3}, IAkVariable::TargetRole);
-            dictionary.GetVarAt(2)->SetVariableStorage(IAkVariable::IntegerStorage);
-            dictionary.GetVarAt(3)->SetVariableStorage(IAkVariable::IntegerStorage);
+            dictionary = NominalDictionary();
         }
         aktest::VectorRawRecordSource source(rows);
         process = std::make_unique<ADPProcess>(settings, dictionary, cancel);

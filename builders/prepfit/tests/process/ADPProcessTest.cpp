@@ -255,14 +255,7 @@ TEST(ADPProcessTest, CheckPointEndsABuildWithoutInputs) {
     EXPECT_TRUE(b.warnings.GetWarning().empty());
 }
 
-class StageListener : public AkCommon_820::ProgressListener {
-public:
-    int OnProgress(AkCommon_820::ProgressReport* report) override {
-        stages.push_back(report->DiscreteMeasure("BuildStage"));
-        return 0;
-    }
-    std::vector<int> stages;
-};
+using adptest::StageListener;
 
 TEST(ADPProcessTest, ProgressOfEveryPassThatRan) {
     Build b;
