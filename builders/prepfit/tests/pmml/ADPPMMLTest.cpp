@@ -488,4 +488,50 @@ TEST(ADPPMMLExporterTest, HeaderFallbacksAndAFailedStage) {
     EXPECT_EQ(untouched.str(), "before");
 }
 
+// The summary of the nominal build, worked out from its dump (ADPProcessTest): z is the one
+// original input no kept field comes from; construction is on and built nothing; the steps with
+// action records in step order with the counts of their actions, then the enabled steps that
+// recorded none; the fields shown: the kept ones and z's bin, excluded by a listed action.
+TEST(ADPPMMLExporterTest, SummaryOfTheNominalBuild) {
+    const adptest::BuildsR r;
+    const adptest::EveryOptionBuild build(r.nominal, false);
+    std::ostringstream out;
+    ASSERT_TRUE(ADPPMMLExporter(*build.process).ExportPMML(out, nullptr).IsOK());
+    std::string text = out.str();
+    const size_t start = text.find("<Summary>");
+    const size_t end = text.find("</Summary>");
+    ASSERT_NE(start, std::string::npos);
+    std::string summary = text.substr(start, end + 10 - start);
+    std::string flat;
+    for (char c : summary) {
+        if (c != '\n' && c != '\t') flat += c;
+    }
+    const size_t time = flat.find("processingTimeInSecond=\"");
+    ASSERT_NE(time, std::string::npos);
+    flat.erase(time + 24, flat.find('"', time + 24) - (time + 24));
+    const std::string expected =
+        "<Summary><ProcessingSummary target=\"1\" originalIputFields=\"3\" recommendedTotal=\"2\" recommendedOriginalFields=\"0\" "
+        "recommendedTransformationsOfOriginalFields=\"2\" recommendedDerivedFromDateTime=\"0\" recommendedConstructed=\"0\" "
+        "originalFieldsNotUsed=\"1\" recommendedTarget=\"0\" recommendedTransformTarget=\"1\" processingTimeInSecond=\"\">"
+        "<Warning value=\"noConstructedField\"/></ProcessingSummary>"
+        "<StepSummary  stepKey=\"Outliers\" numOfInputFeatures=\"3\" numOfOutputFeatures=\"3\">"
+        "<Action numOfFields=\"2\" reasonKey=\"OutlierTrim2ExtremeValue\" parameter=\"3\"/></StepSummary >"
+        "<StepSummary  stepKey=\"MissingValues\" numOfInputFeatures=\"3\" numOfOutputFeatures=\"3\">"
+        "<Action numOfFields=\"1\" reasonKey=\"ReplaceMissingScaleFeature\"/></StepSummary >"
+        "<StepSummary  stepKey=\"Target\" numOfInputFeatures=\"3\" numOfOutputFeatures=\"3\">"
+        "<Action numOfFields=\"1\" reasonKey=\"TargetReorderCategories\"/></StepSummary >"
+        "<StepSummary  stepKey=\"CategoricalFeatures\" numOfInputFeatures=\"3\" numOfOutputFeatures=\"3\">"
+        "<Action numOfFields=\"1\" reasonKey=\"ReorderCategories\"/><Action numOfFields=\"1\" reasonKey=\"Merge4MaximizeAssociation\"/>"
+        "</StepSummary >"
+        "<StepSummary  stepKey=\"ContinuousFeatures\" numOfInputFeatures=\"3\" numOfOutputFeatures=\"2\">"
+        "<Action numOfFields=\"2\" reasonKey=\"TransformZscore\" parameter=\"0\" parameter2=\"1\"/>"
+        "<Action numOfFields=\"2\" reasonKey=\"BinValues\"/><Action numOfFields=\"1\" reasonKey=\"ExcludeConstantAfterBinning\"/></StepSummary >"
+        "<StepSummary  stepKey=\"TextFields\"/><StepSummary  stepKey=\"DateAndTimeFeatures\"/><StepSummary  stepKey=\"ScreenFeatures\"/>"
+        "<StepSummary  stepKey=\"CheckType\"/>"
+        "<VariableSummary><FieldRef field=\"t_transformed\"/><FieldRef field=\"s_transformed\"/>"
+        "<FieldRef field=\"z_Outlier_RescaleScaleFeature_CreateOrdinalFeatureCont\"/><FieldRef field=\"x_transformed\"/></VariableSummary>"
+        "</Summary>";
+    EXPECT_EQ(flat, expected);
+}
+
 } // namespace
