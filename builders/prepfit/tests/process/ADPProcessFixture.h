@@ -11,6 +11,7 @@
 #include "prepfit/settings/ADPTime.h"
 
 #include "statbase/protocol/AkQueryCancel.h"
+#include "statbase/protocol/ProgressListener.h"
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkEncoder.h"
 
@@ -97,6 +98,16 @@ inline std::unique_ptr<AkADP_8_0_0::ADPSettings> BuildSettings() {
     settings->SetFeatureConstruction(false);
     return settings;
 }
+
+// A progress listener that keeps the build stage of every report.
+class StageListener : public AkCommon_820::ProgressListener {
+public:
+    int OnProgress(AkCommon_820::ProgressReport* report) override {
+        stages.push_back(report->DiscreteMeasure("BuildStage"));
+        return 0;
+    }
+    std::vector<int> stages;
+};
 
 // A host cancel object that answers true from its n-th poll on.
 class CancelAtPoll : public AkCommon_820::AkQueryCancel {

@@ -5,8 +5,13 @@
 #include "prepfit/component/ADPWarning.h"
 #include "prepfit/process/ADPProcess.h"
 #include "prepfit/transformation/ADPTransformRule.h"
+#include "prepfit/transformation/ADPTransformRules.h"
 
+#include "process/ADPEveryOptionFixture.h"
 #include "process/ADPProcessFixture.h"
+#include "statistics/ADPStatisticsFixture.h"
+
+#include "QuotedCsv.h"
 
 #include "statbase/protocol/ProgressListener.h"
 #include "statbase/variables/AkCatVar.h"
@@ -14,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +33,10 @@ using namespace ADPOperation_8_0_0;
 using adptest::BuildDictionary;
 using adptest::BuildRows;
 using adptest::BuildSettings;
+using adptest::BuildsR;
+using adptest::EveryOption;
+using adptest::EveryOptionBuild;
+using ADPTransformation_8_0_0::ADPTransformRule;
 namespace Status = AkADP_8_0_0::ADPStatus;
 
 std::string Op(const ADPOperationInfo& o) { return std::to_string(o.GetStep()) + "," + std::to_string(o.GetAction()); }
@@ -243,14 +255,7 @@ TEST(ADPProcessTest, CheckPointEndsABuildWithoutInputs) {
     EXPECT_TRUE(b.warnings.GetWarning().empty());
 }
 
-class StageListener : public AkCommon_820::ProgressListener {
-public:
-    int OnProgress(AkCommon_820::ProgressReport* report) override {
-        stages.push_back(report->DiscreteMeasure("BuildStage"));
-        return 0;
-    }
-    std::vector<int> stages;
-};
+using adptest::StageListener;
 
 TEST(ADPProcessTest, ProgressOfEveryPassThatRan) {
     Build b;
@@ -308,18 +313,7 @@ namespace {
 // before it, and the summaries count the kept fields by their class.
 TEST(ADPProcessTest, EveryOptionOn) {
     for (const bool continuousTarget : {false, true}) {
-        ADPSettings settings;
-        settings.SetExtractYear(true);
-        settings.SetExtractMonth(true);
-        settings.SetExtractDay(true);
-        settings.SetDetectOutlierForTarget(true);
-        settings.SetReplaceMissingScaleTarget(true);
-        settings.SetReplaceMissingNominalTarget(true);
-        settings.SetReplaceMissingOrdinalTarget(true);
-        settings.SetReorderCatsOfNominalTarget(true);
-        settings.SetRescaleContTarget(true);
-        settings.SetScreeningCatFeature(true);
-        settings.SetComputeDurationReferenceDate(ADPDate::FromDayCount(10957));
+        const ADPSettings settings = EveryOption();
         AkXML_820::AkVarList dictionary;
         using AkXML_820::IAkVariable;
         for (int j = 0; j < 4; ++j) dictionary.AddContVar("x" + std::to_string(j), "X", IAkVariable::InputRole);
@@ -393,6 +387,173 @@ TEST(ADPProcessTest, EveryOptionOn) {
         }
         EXPECT_EQ(constructed, continuousTarget ? 1 : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A number as the dump prints it.
+std::string G(double x) {
+    std::ostringstream out;
+    out << x;
+    return out.str();
+}
+
+// The nominal fixture: x in three clusters by target category with two missing values, z
+// unrelated to the target, s whose categories 1 and 2 occur only with target category 1. No value
+// lies outside R's robust band (nominal.*.outside is 0), so the outlier fields keep every value.
+TEST(ADPProcessTest, EveryOptionNominalTargetEqualsRules) {
+    const BuildsR r;
+    ASSERT_EQ(r.nominal.size(), 60u);
+    ASSERT_EQ(r["nominal.x.outside"] + r["nominal.z.outside"], 0);
+    const EveryOptionBuild build(r.nominal, false);
+    const std::string expected =
+        // Every continuous input gets its outlier field (6, 45); only x has missing values (7, 30);
+        // the target is reordered (8, 33); both continuous fields are rescaled (10, 39) and binned
+        // (10, 41); s is reordered (9, 37), kept by the categorical selection (R's p-value
+        // nominal.s.selection.p is 1.6e-23) and merged (9, 38): the pair (1, 2) has p-value 1.
+        // The rescaled z has category means within the critical range (R: nominal.z.range 0.10
+        // against nominal.z.critical 0.81): one bin, excluded by the post screen (10, 49).
+        "0 x class 0 excluded 6,45\n"
+        "1 z class 0 excluded 6,45\n"
+        "2 s class 0 excluded 9,37\n"
+        "3 t class 4 excluded 8,33\n"
+        "4 x_Outlier class 3 from 0 by 6,45 excluded 7,30\n"
+        "5 z_Outlier class 3 from 1 by 6,45 excluded 10,39\n"
+        "6 x_Outlier_ReplaceMissingCont class 3 from 4 by 7,30 excluded 10,39\n"
+        "7 t_transformed class 5 from 3 by 8,33\n"
+        "8 z_Outlier_RescaleScaleFeature class 3 from 5 by 10,39 excluded 10,41\n"
+        "9 x_Outlier_ReplaceMissingCont_RescaleScaleFeature class 3 from 6 by 10,39 excluded 10,41\n"
+        "10 s_RearrangeNominal class 3 from 2 by 9,37 excluded 9,38\n"
+        "11 s_transformed class 3 from 10 by 9,38\n"
+        "12 z_Outlier_RescaleScaleFeature_CreateOrdinalFeatureCont class 3 from 8 by 10,41 excluded 10,49\n"
+        "13 x_transformed class 3 from 9 by 10,41\n"
+        // Inputs leave out the target: x, z, s in every step; s_transformed and x_transformed out
+        // of the last. One record per action and step, in field order, with the parameters of
+        // the settings (cutoff 3, z-score 0 and 1); the binning exclusion (41) is not counted.
+        "step 1 in 3 out 3\n"
+        "step 2 in 3 out 3\n"
+        "step 3 in 3 out 3\n"
+        "step 4 in 3 out 3\n"
+        "step 5 in 3 out 3\n"
+        "step 6 in 3 out 3 [45 3]\n"
+        "step 7 in 3 out 3 [30]\n"
+        "step 8 in 3 out 3 [33]\n"
+        "step 9 in 3 out 3 [37] [38]\n"
+        "step 10 in 3 out 2 [39 0 1] [41] [49]\n"
+        "counts 30:1 33:1 37:1 38:1 39:2 41:2 45:2 49:1\n"
+        "process 1 3 2 0 2 0 0 0 1 3\n"
+        "chain 7: (8,33) t\n"
+        "chain 11: (9,38) (9,37) s\n"
+        // The outlier rule's parameters: no weight fields, R's robust mean and SD, the cutoff.
+        "chain 13: (10,41) (10,39) (7,30 " + G(r["nominal.x.mean"]) + ") (6,45 -1 -1 " + G(r["nominal.x.robust.mean"]) + " " +
+        G(r["nominal.x.robust.sd"]) + " 3) x\n";
+    EXPECT_EQ(Dump(*build.process), expected);
+    // Rescaling with a nominal target warns; so does unsupervised merging with a target.
+    EXPECT_EQ(build.WarningCodes(), (std::vector<long>{Status::kNoContTargetToRescale, Status::kUnsupervisedWithTarget}));
+    // The replacement's mean, the cut points of the rescaled x against qf and the pooling, and the
+    // merge of s's categories 1 and 2 (3 and 4 apart: R's largest p-value after the merge is 2e-9).
+    EXPECT_TRUE(adptest::Near(build.Rule(6)->GetDoubleParameter(0), r["nominal.x.mean"], 1e-12));
+    const auto* bins = dynamic_cast<const ADPTransformation_8_0_0::ADPSupervisedBinningDiscretizationRule*>(build.Rule(13));
+    ASSERT_NE(bins, nullptr);
+    const std::vector<double>& cuts = r.numbers.at("nominal.x.cut");
+    ASSERT_EQ(bins->GetCutPointOfBins().size(), cuts.size());
+    for (size_t q = 0; q < cuts.size(); ++q) EXPECT_NEAR(bins->GetCutPointOfBins()[q], cuts[q], 1e-12) << q;
+    const auto* merge = dynamic_cast<const ADPTransformation_8_0_0::ADPSupervisedMergeMappingRule*>(build.Rule(11));
+    ASSERT_NE(merge, nullptr);
+    const std::map<double, double>& groups = merge->GetNumericMapInfos();
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups.at(1), groups.at(2));
+    EXPECT_NE(groups.at(3), groups.at(1));
+    EXPECT_NE(groups.at(4), groups.at(1));
+    EXPECT_NE(groups.at(3), groups.at(4));
+    // The merge rule looks a value up without inserting it: a category no merge saw is missing and
+    // the table keeps its four rows.
+    ADPTransformRule* lookup = build.process->GetVariableHandleList().GetVar(11)->GetTransformRule();
+    std::vector<AkCommon_820::RawData> record(14, aktest::RawMissing(1));
+    record[10] = aktest::RawInteger(9);
+    EXPECT_TRUE(lookup->TransformData(adptest::RecordOf(record))->missing);
+    EXPECT_EQ(merge->GetNumericMapInfos().size(), 4u);
+    // The categorical selection compares with the level of the settings: at 1e-30 s fails it,
+    // where a fixed 0.05 would keep it, and nothing is merged.
+    const EveryOptionBuild strict(r.nominal, false, 1e-30);
+    const ADPVariableHandleInfo* reordered = strict.process->GetVariableHandleList().GetVar(10);
+    EXPECT_EQ(reordered->GetVariableName(), "s_RearrangeNominal");
+    EXPECT_EQ(Op(reordered->GetExcludedOperation()), "9," + std::to_string(kExcludeCatFeature));
+    EXPECT_EQ(strict.process->GetSummary().GetProcessSum().GetRecommendedTotalNumber(), 1);
+}
+
+// The continuous fixture: u and v move together (R's correlation -0.996), w is unrelated to the
+// target (R's one-sided p-value 0.46), y is positive and skewed (R's Box-Cox exponent 0).
+TEST(ADPProcessTest, EveryOptionContinuousTargetEqualsRules) {
+    const BuildsR r;
+    ASSERT_EQ(r.continuous.size(), 60u);
+    for (const char* f : {"u", "v", "w", "y"}) ASSERT_EQ(r[std::string("continuous.") + f + ".outside"], 0) << f;
+    const EveryOptionBuild build(r.continuous, true);
+    const std::string expected =
+        // Outlier fields for the inputs and the target (detection for the target is on); the
+        // target's goes through Box-Cox (8, 34); the inputs are rescaled (10, 39); w fails the
+        // continuous selection (10, 42); u and v make feature1 (10, 43, the later candidate
+        // first), both excluded by (10, 44); no candidate is left for a selection after it.
+        "0 u class 0 excluded 6,45\n"
+        "1 v class 0 excluded 6,45\n"
+        "2 w class 0 excluded 6,45\n"
+        "3 y class 4 excluded 6,45\n"
+        "4 u_Outlier class 3 from 0 by 6,45 excluded 10,39\n"
+        "5 v_Outlier class 3 from 1 by 6,45 excluded 10,39\n"
+        "6 w_Outlier class 3 from 2 by 6,45 excluded 10,39\n"
+        "7 y_Outlier class 5 from 3 by 6,45 excluded 8,34\n"
+        "8 u_Outlier_RescaleScaleFeature class 3 from 4 by 10,39 excluded 10,44\n"
+        "9 v_Outlier_RescaleScaleFeature class 3 from 5 by 10,39 excluded 10,44\n"
+        "10 w_Outlier_RescaleScaleFeature class 3 from 6 by 10,39 excluded 10,42\n"
+        "11 y_transformed class 5 from 7 by 8,34\n"
+        "12 feature1 class 1 from 9 by 10,43\n"
+        "step 1 in 3 out 3\n"
+        "step 2 in 3 out 3\n"
+        "step 3 in 3 out 3\n"
+        "step 4 in 3 out 3\n"
+        "step 5 in 3 out 3\n"
+        "step 6 in 3 out 3 [45 3]\n"
+        "step 7 in 3 out 3\n"
+        // The target's mean and SD of the settings, then R's exponent.
+        "step 8 in 3 out 3 [34 0 1 " + G(r["continuous.y.lambda"]) + "]\n"
+        // Supervised merging is planned with any target and runs over no categorical feature.
+        "step 9 in 3 out 3\n"
+        // Records in field order: the rescaling, the members' exclusion, the selection, the
+        // construction.
+        "step 10 in 3 out 1 [39 0 1] [44] [42] [43]\n"
+        "counts 34:1 39:3 42:1 43:1 44:2 45:4\n"
+        "process 1 3 1 0 0 0 1 0 1 3\n"
+        // The members' chains are filled for the constructed field although they are excluded.
+        "chain 8: (10,39) (6,45 -1 -1 " + G(r["continuous.u.robust.mean"]) + " " + G(r["continuous.u.robust.sd"]) + " 3) u\n"
+        "chain 9: (10,39) (6,45 -1 -1 " + G(r["continuous.v.robust.mean"]) + " " + G(r["continuous.v.robust.sd"]) + " 3) v\n"
+        "chain 11: (8,34) (6,45 -1 -1 " + G(r["continuous.y.robust.mean"]) + " " + G(r["continuous.y.robust.sd"]) + " 3) y\n"
+        "chain 12: (10,43 " + G(r["continuous.feature.weight.v"]) + " " + G(r["continuous.feature.weight.u"]) +
+        ") v_Outlier_RescaleScaleFeature u_Outlier_RescaleScaleFeature\n";
+    EXPECT_EQ(Dump(*build.process), expected);
+    EXPECT_EQ(build.WarningCodes(), (std::vector<long>{Status::kNoNominalTargetToReorder, Status::kNoNominalFeatureToReorder,
+                                                       Status::kUnsupervisedWithTarget, Status::kNoCatTargetForBinning,
+                                                       Status::kNoCatFeatureForMerging}));
+    // The weights against eigen(cov) of the z-scores, and the transformed target's mean and SD.
+    const ADPTransformRule* feature = build.Rule(12);
+    EXPECT_TRUE(adptest::Near(feature->GetDoubleParameter(0), r["continuous.feature.weight.v"], 1e-10));
+    EXPECT_TRUE(adptest::Near(feature->GetDoubleParameter(1), r["continuous.feature.weight.u"], 1e-10));
+    ADPTransformRule* target = build.process->GetVariableHandleList().GetVar(11)->GetTransformRule();
+    ADPTransformRule* outlier = build.process->GetVariableHandleList().GetVar(7)->GetTransformRule();
+    std::vector<double> values;
+    for (const auto& row : r.continuous) {
+        std::vector<AkCommon_820::RawData> record(row.begin(), row.end());
+        record.resize(12, aktest::RawMissing(2));
+        record[7] = *outlier->TransformData(adptest::RecordOf(record));
+        values.push_back(target->TransformData(adptest::RecordOf(record))->realValue);
+    }
+    double mean = 0;
+    for (double v : values) mean += v / static_cast<double>(values.size());
+    double squares = 0;
+    for (double v : values) squares += (v - mean) * (v - mean);
+    EXPECT_NEAR(mean, 0, 1e-12);
+    EXPECT_TRUE(adptest::Near(std::sqrt(squares / static_cast<double>(values.size() - 1)), 1, 1e-12));
 }
 
 } // namespace

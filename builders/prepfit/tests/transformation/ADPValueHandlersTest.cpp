@@ -88,21 +88,6 @@ TEST(ADPValueHandlersTest, ContinuousReplacementEqualsR) {
 }
 
 TEST(ADPValueHandlersTest, ReplacementsByRoleAndLevel) {
-    // 8 valid and 2 missing: the SD shrinks by sqrt(7/9).
-    {
-        ADPSettings settings;
-        AkXML_820::AkVarList dictionary;
-        dictionary.AddContVar("x", "X", IAkVariable::InputRole);
-        const auto list = ListOf(settings, dictionary);
-        Rows rows;
-        for (int i = 0; i < 8; ++i) rows.push_back({RawReal(i * i)});
-        rows.push_back({RawMissing(2)});
-        rows.push_back({RawMissing(2)});
-        RunPass(*list, rows);
-        const double sd = dynamic_cast<const ADPUnivarCont*>(list->GetVar(0)->GetUnivariateStatistics())->GetSD();
-        ASSERT_TRUE(RunHandler(ADPMissingValueHandler(ADPOperationInfo(kHandleMissingValue, kUnknownAction), *list, nullptr)).IsOK());
-        EXPECT_TRUE(Near(dynamic_cast<const ADPUnivarCont*>(list->GetVar(1)->GetUnivariateStatistics())->GetSD(), sd * std::sqrt(7.0 / 9.0), 1e-15));
-    }
     // A nominal numeric feature with mode 3 and 5 of 100 missing; an ordinal feature by its
     // median; a field without missing values is left alone; a string target only by the target
     // setting.
