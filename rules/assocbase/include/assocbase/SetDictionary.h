@@ -53,6 +53,26 @@ public:
     void DisplayTables() const override;
     void Cancel() override { fCancelled = true; }
 
+    /// The binary form: "SD", maxLevel, dictLevel, setsInStore, maxInStoreSets,
+    /// leaveInMainStoreCount, numberOfFixedSets, '1' or '0' for the spill switch and for CARMA
+    /// mode, then the tables of levels 0 to maxLevel; flushes. Sets held on disk are not saved.
+    /// A bad stream: IOException after "Bad stream for saving SetDictionary!".
+    virtual int writeObject(std::ostream& out) const;
+    /// Replaces the dictionary's sets by the binary form's (the sets held are deleted, the small
+    /// queue and the disk store dropped). Each counter is built by the class its tag names, and a
+    /// lattice counter marks the dictionary lattice-built; an Apriori dictionary then marks in
+    /// the signature the items of level dictLevel - 1. Throws IOException (after its message)
+    /// for another tag, a maxLevel or numberOfFixedSets other than this dictionary's, a set in a
+    /// level of another size, or any table that does not read.
+    virtual int readObject(std::istream& in);
+    /// The savexml object "SetDictionary" (depth 1): the lattice flag, maxLevel, dictLevel,
+    /// setsInStore, maxInStoreSets, leaveInMainStoreCount, L = LongestSet(), the spill and
+    /// CARMA flags, then the tables of levels 0 to L.
+    virtual int writeObjectXML(std::ostream& out) const;
+    /// Reads the savexml object as readObject does; the counters are lattice descriptors when
+    /// the lattice flag is 1, else CARMA or plain counters by the mode.
+    virtual int readObjectXML(std::istream& in);
+
     /// Stores the empty set with counter c (owned) in level 0; setsInStore becomes 1.
     virtual void defineLevel0(SetCounter* c);
     virtual bool containsKey(const ItemSet* s, int level) const;
@@ -178,6 +198,11 @@ private:
     void DeletePair(HashtablePair& table, ItemSet* key);
     // The spill path of Add once memory is full.
     int Spill(ItemSet* s, SetCounter* c, bool owned);
+    // Deletes every stored pair and drops the small queue and the disk store before a read.
+    void ClearForRead();
+    // After a read: every set of level k has k items (else IOException), and the signature of
+    // an Apriori dictionary marks the items of level dictLevel - 1.
+    void FinishRead(const char* message, int levels);
 
     std::vector<ItemSet*> fvFixedSets;
     std::vector<HashtablePair*> fvLevels;
