@@ -105,7 +105,8 @@ public:
 
     /// Inserts an adjacent item in ascending order (a present item is inserted again).
     void addAdjacentItem(int item) { fAdjacentItems.add(item); }
-    int getAdjacentItem(int i) const { return fAdjacentItems[i]; }
+    /// The i-th adjacent item; 0 for a position outside the list.
+    int getAdjacentItem(int i) const { return i >= 0 && i < fAdjacentItems.getSize() ? fAdjacentItems[i] : 0; }
     int getNumberOfAdjacent() const { return fAdjacentItems.getSize(); }
     const OrderedArray& getAdjacentItems() const { return fAdjacentItems; }
     OrderedArray& getAdjacentItems() { return fAdjacentItems; }

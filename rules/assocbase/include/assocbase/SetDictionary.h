@@ -152,6 +152,33 @@ public:
     void clearSignature(int level);
     bool itemOk(int item) const { return fvSignature[SignatureBit(item)]; }
 
+    // --- the lattice ---
+    /// Replaces every counter of levels 0 to LongestSet() by a LatticeSetDescriptor (same
+    /// count, ordinal and missed bound; the empty set's keeps them only in CARMA mode) whose
+    /// adjacent items are the items that extend the set to a stored set one level up. The set
+    /// objects are kept. A subset that is not stored is reported and skipped.
+    void buildLattice();
+    /// Drops from the set's adjacent items every item whose extension is no longer stored, then
+    /// trims the list. A set without a lattice counter is reported.
+    void cleanAdjacentList(const ItemSet* set);
+    /// cleanAdjacentList of every stored set of levels 0 to LongestSet().
+    void cleanLattice();
+    /// Puts every stored pair whose count is at least minCount into out (shared pointers: the
+    /// caller clears out), level by level, then numbers their missed bounds 0, 1, 2, ... in
+    /// out's iteration order. The dictionary's OK status.
+    AkCommon_820::AkStatus* findAllSets(int minCount, HashtablePair* out);
+    /// Puts into out every stored set reachable upward from the set of the n items (not the set
+    /// itself), walking each adjacent list from its last item. OK (the dictionary's status) when
+    /// the set is not stored or longer than maxLevel; a set without a counter ends the walk
+    /// with a new status 40001, which the caller deletes.
+    virtual AkCommon_820::AkStatus* SuperSets(const int* items, int n, HashtablePair* out);
+    /// As SuperSets, taking only sets whose count is at least minCount and walking each list
+    /// from its first item; the empty set gives findAllSets. A set without a counter or below
+    /// minCount met by the walk gives a new status 40001 and the walk goes on.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, int minCount, HashtablePair* out);
+    /// The dictionary's OK status.
+    AkCommon_820::AkStatus* GetOkStatus() { return &fStatus; }
+
     // --- the small queue (sets threaded through their own links, oldest first) ---
     void addToSmallQueue(ItemSet* s);
     ItemSet* removeFirstFromSmallQueue();
@@ -198,6 +225,8 @@ private:
     void DeletePair(HashtablePair& table, ItemSet* key);
     // The spill path of Add once memory is full.
     int Spill(ItemSet* s, SetCounter* c, bool owned);
+    // The stored pair of s (level of its size), null when absent or longer than maxLevel.
+    ISCPair* StoredPair(const ItemSet& s) const;
     // Deletes every stored pair and drops the small queue and the disk store before a read.
     void ClearForRead();
     // After a read: every set of level k has k items (else IOException), and the signature of

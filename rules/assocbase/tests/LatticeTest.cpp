@@ -1,0 +1,221 @@
+// The lattice of a counted dictionary against brute force: the dictionary holds the frequent
+// sets of the seeded baskets (counts of tools/refgen/assocbase_counts.py), and every adjacent
+// list, superset walk and pruning after the lattice is checked against lists made from the
+// counts alone.
+#include "DisplayCapture.h"
+#include "assocbase/AssocStatus.h"
+#include "assocbase/SetDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ASSOC_NAMESPACE_800;
+
+namespace {
+
+using Items = std::vector<int>;
+using Counts = std::map<Items, int>;
+
+constexpr int kBaskets = 1000;
+
+// Every set of 1 to 4 items of the seeded baskets with its count, and the empty set.
+const Counts& AllCounts() {
+    static const Counts counts = [] {
+        Counts c;
+        std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/baskets_counts.txt");
+        EXPECT_TRUE(in.good());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            int count = 0;
+            words >> count;
+            Items items;
+            for (int item; words >> item;) items.push_back(item);
+            c[items] = count;
+        }
+        c[{}] = kBaskets;
+        return c;
+    }();
+    return counts;
+}
+
+Counts Frequent(int threshold) {
+    Counts out;
+    for (const auto& [items, count] : AllCounts())
+        if (count >= threshold) out[items] = count;
+    return out;
+}
+
+// The brute-force adjacent list of a set: the items whose addition gives a frequent set.
+Items Adjacent(const Counts& frequent, const Items& s) {
+    Items out;
+    for (const auto& [items, count] : frequent) {
+        if (items.size() != s.size() + 1) continue;
+        Items rest;
+        std::set_difference(items.begin(), items.end(), s.begin(), s.end(), std::back_inserter(rest));
+        if (rest.size() == 1 && std::includes(items.begin(), items.end(), s.begin(), s.end())) out.push_back(rest[0]);
+    }
+    return out;
+}
+
+// A dictionary holding exactly the frequent sets with their counts (what counting and pruning
+// leave), plain counters entered at ordinal 0.
+std::unique_ptr<SetDictionary> Dictionary(DictionarySettings& settings, const Counts& frequent, bool carma = false) {
+    auto d = std::make_unique<SetDictionary>(4, &settings, carma);
+    d->defineLevel0(carma ? new CarmaSetDescriptor(kBaskets, 3, 2) : new SetCounter(kBaskets, 0));
+    for (const auto& [items, count] : frequent)
+        if (!items.empty()) d->addSet(items.data(), static_cast<int>(items.size()), new SetCounter(count, 0));
+    return d;
+}
+
+Items ItemsOf(const ItemSet& s) { return Items(s.getItems(), s.getItems() + s.getSize()); }
+
+// Every stored set with its adjacent list (empty for a counter that is no lattice descriptor).
+std::map<Items, Items> Lists(const SetDictionary& d) {
+    std::map<Items, Items> out;
+    for (int k = 0; k <= d.getMaxLevel(); ++k) {
+        for (const_HashIterator it = d.getLevel(k)->begin(); it != d.getLevel(k)->end(); ++it) {
+            Items adjacent;
+            if (const auto* l = dynamic_cast<const LatticeSetDescriptor*>(it->counter))
+                for (int j = 0; j < l->getNumberOfAdjacent(); ++j) adjacent.push_back(l->getAdjacentItem(j));
+            out[ItemsOf(*it->set)] = adjacent;
+        }
+    }
+    return out;
+}
+
+std::map<Items, Items> BruteLists(const Counts& frequent) {
+    std::map<Items, Items> out;
+    for (const auto& entry : frequent) out[entry.first] = Adjacent(frequent, entry.first);
+    return out;
+}
+
+std::set<Items> Collected(const HashtablePair& table) {
+    std::set<Items> out;
+    for (const_HashIterator it = table.begin(); it != table.end(); ++it) out.insert(ItemsOf(*it->set));
+    return out;
+}
+
+} // namespace
+
+TEST(LatticeTest, AdjacentListsEqualBruteForce) {
+    const Counts frequent = Frequent(10);
+    ASSERT_GT(frequent.size(), 500u);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    EXPECT_TRUE(d->isLatticeBuilt());
+    EXPECT_EQ(Lists(*d), BruteLists(frequent));
+    // Counts survive, and the empty set's list has room for exactly the single items.
+    for (const auto& [items, count] : frequent) {
+        const ItemSet s(items.data(), static_cast<int>(items.size()));
+        ASSERT_NE(d->getDescriptor(&s), nullptr);
+        EXPECT_EQ(d->getDescriptor(&s)->getCount(), count);
+    }
+    const auto* top = dynamic_cast<const LatticeSetDescriptor*>(d->getLevel(0)->begin()->counter);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getAdjacentItems().getCapacity(), d->CountSetsOfSize(1));
+    EXPECT_EQ(top->getAdjacentItem(top->getNumberOfAdjacent()), 0);
+    EXPECT_EQ(top->getAdjacentItem(-1), 0);
+    EXPECT_EQ(top->getOrdinalOfEntry(), 0);
+}
+
+TEST(LatticeTest, CarmaKeepsTheEmptySetsOrdinalAndBound) {
+    DictionarySettings settings;
+    auto d = Dictionary(settings, Frequent(200), true);
+    d->buildLattice();
+    const SetCounter* top = d->getLevel(0)->begin()->counter;
+    EXPECT_EQ(top->getOrdinalOfEntry(), 3);
+    EXPECT_EQ(top->getMaxMissed(), 2);
+    // Only level 1 holds sets: the lattice is the empty set's list and level 1's counters.
+    EXPECT_EQ(d->LongestSet(), 1);
+    EXPECT_EQ(Lists(*d), BruteLists(Frequent(200)));
+}
+
+TEST(LatticeTest, PruningAfterTheLatticeCleansTheLists) {
+    DictionarySettings settings;
+    auto d = Dictionary(settings, Frequent(10));
+    d->buildLattice();
+    d->reduceAll(20);
+    const Counts frequent = Frequent(20);
+    EXPECT_EQ(Lists(*d), BruteLists(frequent));
+    // Lists are trimmed to their size.
+    for (const_HashIterator it = d->getLevel(1)->begin(); it != d->getLevel(1)->end(); ++it) {
+        const auto* l = dynamic_cast<const LatticeSetDescriptor*>(it->counter);
+        EXPECT_EQ(l->getAdjacentItems().getCapacity(), l->getNumberOfAdjacent());
+    }
+}
+
+TEST(LatticeTest, WalksCollectTheSupersetsOfBruteForce) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    for (const Items& start : {Items{1}, Items{2}, Items{1, 3}, Items{5}}) {
+        ASSERT_TRUE(frequent.count(start)) << start[0];
+        std::set<Items> above;
+        std::set<Items> above15;
+        for (const auto& [items, count] : frequent) {
+            if (items.size() > start.size() && std::includes(items.begin(), items.end(), start.begin(), start.end())) {
+                above.insert(items);
+                if (count >= 15) above15.insert(items);
+            }
+        }
+        HashtablePair supersets(7);
+        EXPECT_EQ(d->SuperSets(start.data(), static_cast<int>(start.size()), &supersets), d->GetOkStatus());
+        EXPECT_EQ(Collected(supersets), above);
+        supersets.clear();
+        HashtablePair found(7);
+        const ItemSet s(start.data(), static_cast<int>(start.size()));
+        EXPECT_EQ(d->FindItemSets(&s, 15, &found), d->GetOkStatus());
+        EXPECT_EQ(Collected(found), above15);
+        found.clear();
+    }
+    // A set not stored, or longer than maxLevel, finds nothing.
+    HashtablePair none(3);
+    const int absent[] = {1, 2, 3, 4};
+    const int tooLong[] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(d->SuperSets(absent, 4, &none), d->GetOkStatus());
+    EXPECT_EQ(d->SuperSets(tooLong, 6, &none), d->GetOkStatus());
+    EXPECT_EQ(none.size(), 0);
+}
+
+TEST(LatticeTest, FindFromTheEmptySetNumbersEverySetFound) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    HashtablePair all(11);
+    const ItemSet empty;
+    EXPECT_EQ(d->FindItemSets(&empty, 30, &all), d->GetOkStatus());
+    std::set<Items> expected;
+    for (const auto& [items, count] : frequent)
+        if (count >= 30) expected.insert(items);
+    EXPECT_EQ(Collected(all), expected);
+    std::vector<int> positions;
+    for (HashIterator it = all.begin(); it != all.end(); ++it) positions.push_back((*it).counter->getMaxMissed());
+    for (size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<int>(i));
+    all.clear();
+}
+
+TEST(LatticeTest, MissingSubsetIsReportedAndSkipped) {
+    DictionarySettings settings;
+    SetDictionary d(2, &settings, false);
+    d.defineLevel0(new SetCounter(5, 0));
+    const int one[] = {1};
+    const int pair[] = {1, 2};
+    d.addSet(one, 1, new SetCounter(3, 0));
+    d.addSet(pair, 2, new SetCounter(2, 0));  // {2} is not stored
+    const std::string text = displaytest::Captured([&] { d.buildLattice(); });
+    EXPECT_EQ(text, "Error during buildLattice! Not found subset:  2 End of Set \n of the set  1 2 End of Set \nz=0, i=2\n"
+                    "Error building lattice level 2\n");
+    EXPECT_EQ(Lists(d), (std::map<Items, Items>{{{}, {1}}, {{1}, {2}}, {{1, 2}, {}}}));
+}
