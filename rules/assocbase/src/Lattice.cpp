@@ -182,3 +182,139 @@ AkCommon_820::AkStatus* SetDictionary::FindItemSets(const ItemSet* set, int minC
 }
 
 } // namespace ASSOC_NAMESPACE_800
+
+namespace ASSOC_NAMESPACE_800 {
+
+AkCommon_820::AkStatus* SetDictionary::WalkUp(std::set<ItemSet>& work, const ItemSet* within, int minCount, int maxCount,
+                                              int minLen, int maxLen, bool quiet, const char* message,
+                                              std::set<ItemSet>& out) {
+    std::unique_ptr<AkCommon_820::AkStatus> failure;
+    while (!work.empty()) {
+        const ItemSet x = *work.begin();
+        work.erase(work.begin());
+        const SetCounter* d = getDescriptor(&x);
+        if (d == nullptr || d->getCount() < minCount) {
+            if (!quiet) {
+                std::cerr << message;
+                x.Display(Diagnostics());
+                failure = std::make_unique<AkCommon_820::AkStatus>(AssocStatus::Error(AssocStatus::kNoCounter));
+            }
+            continue;
+        }
+        const auto* lattice = dynamic_cast<const LatticeSetDescriptor*>(d);
+        const int adjacent = lattice != nullptr ? lattice->getNumberOfAdjacent() : 0;
+        for (int i = 0; i < adjacent; ++i) {
+            const int item = lattice->getAdjacentItem(i);
+            if (within != nullptr && !within->hasItem(item)) continue;
+            ItemSet y(x, item);
+            if (quiet && y.getSize() > maxLen) continue;
+            const SetCounter* yd = getDescriptor(&y);
+            if (yd == nullptr || yd->getCount() < minCount || out.count(y) != 0) continue;
+            if (y.getSize() >= minLen && yd->getCount() <= maxCount) out.insert(y);
+            if (y.getSize() < maxLen) work.insert(std::move(y));
+        }
+    }
+    return failure != nullptr ? failure.release() : &fStatus;
+}
+
+namespace {
+// The ordered-set FindItemSets forms: steps 1 to 3 before the walk; false when nothing is to
+// be walked.
+bool StartWalk(const ItemSet& set, const SetCounter* d, int minCount, int maxCount, int minLen, int maxLen,
+               std::set<ItemSet>& out) {
+    const int s = set.getSize();
+    if (s > maxLen || d == nullptr) return false;
+    const int count = d->getCount();
+    if (count >= minCount && s >= minLen && count <= maxCount) out.insert(set);
+    return count >= minCount && s < maxLen;
+}
+} // namespace
+
+AkCommon_820::AkStatus* SetDictionary::FindItemSets(const ItemSet* set, int minCount, int maxCount, int minLen,
+                                                    int maxLen, std::set<ItemSet>& out) {
+    if (!StartWalk(*set, getDescriptor(set), minCount, maxCount, minLen, maxLen, out)) return &fStatus;
+    std::set<ItemSet> work{*set};
+    return WalkUp(work, nullptr, minCount, maxCount, minLen, maxLen, false, "Error in findItemSets2: null descriptor.\n",
+                  out);
+}
+
+AkCommon_820::AkStatus* SetDictionary::FindItemSets(const ItemSet* set, ItemSet* within, int minCount, int maxCount,
+                                                    int minLen, int maxLen, std::set<ItemSet>& out) {
+    if (!StartWalk(*set, getDescriptor(set), minCount, maxCount, minLen, maxLen, out)) return &fStatus;
+    std::set<ItemSet> work{*set};
+    return WalkUp(work, within, minCount, maxCount, minLen, maxLen, false, "Error in findItemSets3: null descriptor.\n",
+                  out);
+}
+
+AkCommon_820::AkStatus* SetDictionary::FindItemSetsNew(ItemSet* seeds, int minCount, int maxCount, int minLen,
+                                                       int maxLen, std::set<ItemSet>& out) {
+    std::set<ItemSet> work;
+    for (int i = 0; i < seeds->getSize(); ++i) {
+        const int item = seeds->getItemAt(i);
+        const SetCounter* d = getDescriptor(item);
+        if (d == nullptr) continue;
+        if (d->getCount() >= minCount && maxLen > 1) work.insert(ItemSet(item));
+        if (minLen <= 1 && d->getCount() >= minCount && d->getCount() <= maxCount) out.insert(ItemSet(item));
+    }
+    WalkUp(work, nullptr, minCount, maxCount, minLen, maxLen, true, nullptr, out);
+    return &fStatus;
+}
+
+namespace {
+// A lattice descriptor copy of a counter (the copy constructor for a lattice descriptor).
+LatticeSetDescriptor* DescriptorCopy(const SetCounter* c) {
+    if (const auto* l = dynamic_cast<const LatticeSetDescriptor*>(c)) return new LatticeSetDescriptor(*l);
+    if (c == nullptr) return new LatticeSetDescriptor(0, 1);
+    return new LatticeSetDescriptor(c->getCount(), c->getOrdinalOfEntry(), c->getMaxMissed(), 1);
+}
+} // namespace
+
+template <typename Keep>
+SetDictionary* SetDictionary::CopySubLattice(double minSupport, bool onlyEmpty, Keep keep) {
+    const int longest = onlyEmpty ? 0 : LongestSet();
+    auto** levels = new HashtablePair*[static_cast<std::size_t>(longest) + 1];
+    levels[0] = new HashtablePair(2);
+    const ISCPair* empty = fvLevels[0]->get(&fEmptySet);
+    const SetCounter* emptyCounter = empty != nullptr ? empty->counter : nullptr;
+    levels[0]->put(new ItemSet(), DescriptorCopy(emptyCounter));
+    const double minCount = (emptyCounter != nullptr ? emptyCounter->getCount() : 0) * minSupport;
+    int kept = 0;
+    int total = 1;
+    for (int j = 1; j <= longest; ++j) {
+        const HashtablePair& source = *fvLevels[static_cast<std::size_t>(j)];
+        auto* table = new HashtablePair(static_cast<int>(1.5 * source.size()));
+        for (const_HashIterator it = source.begin(); it != source.end(); ++it) {
+            if (it->counter == nullptr || it->counter->getCount() < minCount || !keep(*it)) continue;
+            table->put(new ItemSet(*it->set), DescriptorCopy(it->counter));
+        }
+        levels[j] = table;
+        kept = j;
+        total += table->size();
+        // A set of level j + 1 needs j + 1 kept subsets.
+        if (j < longest && table->size() <= j) {
+            if (table->size() == 0) {
+                delete table;
+                kept = j - 1;
+            }
+            break;
+        }
+    }
+    auto* lattice = new SetDictionary(levels, total, kept, fCarmaMode);
+    lattice->cleanLattice();
+    return lattice;
+}
+
+SetDictionary* SetDictionary::GetSubLattice(double minSupport, ItemSet* filter) {
+    const bool filtered = filter != nullptr && LongestSet() >= 1 && filter->getSize() != CountSetsOfSize(1);
+    return CopySubLattice(minSupport, false, [&](const ISCPair& p) { return !filtered || p.set->isSubsetOf(filter); });
+}
+
+SetDictionary* SetDictionary::GetMinSubLattice(double minSupport, ItemSet* items) {
+    const bool onlyEmpty = items->getSize() == 0 || CountSetsOfSize(1) == 0;
+    return CopySubLattice(minSupport, onlyEmpty, [&](const ISCPair& p) {
+        const auto* l = dynamic_cast<const LatticeSetDescriptor*>(p.counter);
+        return p.set->hasOverlap(items) || (l != nullptr && items->hasOverlap(l->getAdjacentItems()));
+    });
+}
+
+} // namespace ASSOC_NAMESPACE_800

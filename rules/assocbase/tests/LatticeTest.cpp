@@ -219,3 +219,111 @@ TEST(LatticeTest, MissingSubsetIsReportedAndSkipped) {
                     "Error building lattice level 2\n");
     EXPECT_EQ(Lists(d), (std::map<Items, Items>{{{}, {1}}, {{1}, {2}}, {{1, 2}, {}}}));
 }
+
+TEST(LatticeTest, OrderedWalksKeepTheirBounds) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    struct Case {
+        Items start;
+        int minCount, maxCount, minLen, maxLen;
+        Items within;  // empty: no restriction
+    };
+    const Case cases[] = {
+        {{1}, 10, 1000, 1, 4, {}}, {{1}, 15, 60, 2, 3, {}}, {{2}, 10, 1000, 3, 3, {}},
+        {{}, 40, 1000, 0, 2, {}},  {{1, 3}, 10, 40, 2, 4, {}}, {{1}, 10, 1000, 1, 4, {2, 3, 4, 5, 9}},
+    };
+    for (const Case& c : cases) {
+        std::set<ItemSet> expected;
+        for (const auto& [items, count] : frequent) {
+            const int size = static_cast<int>(items.size());
+            if (!std::includes(items.begin(), items.end(), c.start.begin(), c.start.end())) continue;
+            Items added;
+            std::set_difference(items.begin(), items.end(), c.start.begin(), c.start.end(), std::back_inserter(added));
+            bool inside = true;
+            for (int item : added)
+                if (!c.within.empty() && std::find(c.within.begin(), c.within.end(), item) == c.within.end()) inside = false;
+            if (inside && count >= c.minCount && count <= c.maxCount && size >= c.minLen && size <= c.maxLen)
+                expected.insert(ItemSet(items.data(), size));
+        }
+        const ItemSet start(c.start.data(), static_cast<int>(c.start.size()));
+        std::set<ItemSet> found;
+        if (c.within.empty()) {
+            EXPECT_EQ(d->FindItemSets(&start, c.minCount, c.maxCount, c.minLen, c.maxLen, found), d->GetOkStatus());
+        } else {
+            ItemSet within(c.within.data(), static_cast<int>(c.within.size()));
+            EXPECT_EQ(d->FindItemSets(&start, &within, c.minCount, c.maxCount, c.minLen, c.maxLen, found), d->GetOkStatus());
+        }
+        EXPECT_TRUE(found == expected) << c.minCount << " " << c.maxLen << " " << found.size() << " " << expected.size();
+    }
+    // Seeds: every set within the bounds holding a seed item.
+    const Items seedItems{3, 7};
+    ItemSet seeds(seedItems.data(), 2);
+    std::set<ItemSet> fromSeeds;
+    EXPECT_EQ(d->FindItemSetsNew(&seeds, 12, 1000, 1, 3, fromSeeds), d->GetOkStatus());
+    std::set<ItemSet> expected;
+    for (const auto& [items, count] : frequent) {
+        const bool seeded = std::find(items.begin(), items.end(), 3) != items.end() ||
+                            std::find(items.begin(), items.end(), 7) != items.end();
+        if (seeded && count >= 12 && items.size() <= 3) expected.insert(ItemSet(items.data(), static_cast<int>(items.size())));
+    }
+    EXPECT_TRUE(fromSeeds == expected) << fromSeeds.size() << " " << expected.size();
+}
+
+TEST(LatticeTest, SubLatticesCopyTheSetsThatReachTheSupport) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    // Without a filter, and with a filter as large as level 1 (which counts as none).
+    const Items all = [&] {
+        Items v;
+        for (const auto& e : frequent)
+            if (e.first.size() == 1) v.push_back(e.first[0] + 100);
+        return v;
+    }();
+    ItemSet wide(all.data(), static_cast<int>(all.size()));
+    for (ItemSet* filter : {static_cast<ItemSet*>(nullptr), &wide}) {
+        std::unique_ptr<SetDictionary> sub(d->GetSubLattice(0.02, filter));
+        EXPECT_TRUE(sub->isLatticeBuilt());
+        EXPECT_EQ(Lists(*sub), BruteLists(Frequent(20)));
+        EXPECT_EQ(sub->getSetsInStore(), static_cast<int>(Frequent(20).size()));
+    }
+    // A filter keeps the subsets of its items; level 2 keeps too few sets for level 3.
+    const Items few{1, 2, 3};
+    ItemSet filter(few.data(), 3);
+    std::unique_ptr<SetDictionary> sub(d->GetSubLattice(0.01, &filter));
+    Counts kept;
+    for (const auto& [items, count] : frequent)
+        if (std::includes(few.begin(), few.end(), items.begin(), items.end())) kept[items] = count;
+    EXPECT_EQ(Lists(*sub), BruteLists(kept));
+    // A filter whose level 2 keeps 2 sets: copying stops after level 2.
+    const Items two{1, 2, 90};
+    ItemSet stop(two.data(), 3);
+    std::unique_ptr<SetDictionary> stopped(d->GetSubLattice(0.01, &stop));
+    Counts stopKept;
+    for (const auto& [items, count] : frequent)
+        if (items.size() <= 2 && std::includes(two.begin(), two.end(), items.begin(), items.end())) stopKept[items] = count;
+    ASSERT_LE(std::count_if(stopKept.begin(), stopKept.end(), [](const auto& e) { return e.first.size() == 2; }), 2);
+    EXPECT_LE(stopped->getMaxLevel(), 2);
+    EXPECT_EQ(Lists(*stopped), BruteLists(stopKept));
+    // The minimal sub-lattice of no items is the empty set alone.
+    ItemSet none;
+    std::unique_ptr<SetDictionary> empty(d->GetMinSubLattice(0.01, &none));
+    EXPECT_EQ(empty->getMaxLevel(), 0);
+    EXPECT_EQ(empty->NumberOfSets(), 1);
+    // The minimal sub-lattice of {4}: the sets holding 4, and those one item short of a set
+    // holding it.
+    const Items four{4};
+    ItemSet near(four.data(), 1);
+    std::unique_ptr<SetDictionary> min(d->GetMinSubLattice(0.02, &near));
+    for (const auto& [items, list] : Lists(*min)) {
+        if (items.empty()) continue;
+        EXPECT_GE(frequent.at(items), 20);
+        const bool has4 = std::find(items.begin(), items.end(), 4) != items.end();
+        const Items up = Adjacent(frequent, items);
+        EXPECT_TRUE(has4 || std::find(up.begin(), up.end(), 4) != up.end());
+    }
+    EXPECT_GT(min->NumberOfSets(), 1);
+}

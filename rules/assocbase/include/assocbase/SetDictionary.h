@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -176,6 +177,28 @@ public:
     /// from its first item; the empty set gives findAllSets. A set without a counter or below
     /// minCount met by the walk gives a new status 40001 and the walk goes on.
     virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, int minCount, HashtablePair* out);
+    /// Copies into out the stored sets reachable upward from set (set included) whose count
+    /// lies in minCount..maxCount and size in minLen..maxLen, walking only through sets of at
+    /// least minCount. A set without a counter (or below minCount) met by the walk gives a new
+    /// status 40001 and the walk goes on; else the dictionary's OK status.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, int minCount, int maxCount, int minLen, int maxLen,
+                                                 std::set<ItemSet>& out);
+    /// The same walk extending only by the items of within.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, ItemSet* within, int minCount, int maxCount,
+                                                 int minLen, int maxLen, std::set<ItemSet>& out);
+    /// Every stored set within the bounds that holds a seed item and is reachable through sets of
+    /// at least minCount. OK.
+    virtual AkCommon_820::AkStatus* FindItemSetsNew(ItemSet* seeds, int minCount, int maxCount, int minLen, int maxLen,
+                                                    std::set<ItemSet>& out);
+    /// A new built lattice (owned by the caller) of the sets whose count reaches the empty set's
+    /// count x minSupport and, with a filter that is not null and does not hold as many items as
+    /// level 1 holds sets, that are subsets of the filter. Copying stops at the first level j
+    /// below LongestSet() that keeps at most j sets (level j kept when not empty); the copy's
+    /// lists are then cleaned.
+    virtual SetDictionary* GetSubLattice(double minSupport, ItemSet* filter);
+    /// As GetSubLattice, keeping the sets that reach the count and share an item with items, or
+    /// whose adjacent list does. Only the empty set when items or level 1 is empty.
+    virtual SetDictionary* GetMinSubLattice(double minSupport, ItemSet* items);
     /// The dictionary's OK status.
     AkCommon_820::AkStatus* GetOkStatus() { return &fStatus; }
 
@@ -225,6 +248,13 @@ private:
     void DeletePair(HashtablePair& table, ItemSet* key);
     // The spill path of Add once memory is full.
     int Spill(ItemSet* s, SetCounter* c, bool owned);
+    // The ordered-set walk of FindItemSets and FindItemSetsNew from the sets of work: within
+    // (when not null) limits the extensions; quiet skips sets below minCount without a report.
+    AkCommon_820::AkStatus* WalkUp(std::set<ItemSet>& work, const ItemSet* within, int minCount, int maxCount, int minLen,
+                                   int maxLen, bool quiet, const char* message, std::set<ItemSet>& out);
+    // The sub-lattice of the sets that keep says to keep.
+    template <typename Keep>
+    SetDictionary* CopySubLattice(double minSupport, bool onlyEmpty, Keep keep);
     // The stored pair of s (level of its size), null when absent or longer than maxLevel.
     ISCPair* StoredPair(const ItemSet& s) const;
     // Deletes every stored pair and drops the small queue and the disk store before a read.
