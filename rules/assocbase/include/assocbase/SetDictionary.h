@@ -1,6 +1,7 @@
 #ifndef ASSOCBASE_SETDICTIONARY_H
 #define ASSOCBASE_SETDICTIONARY_H
 
+#include "assocbase/AssociationRule.h"
 #include "assocbase/AssociationSettings.h"
 #include "assocbase/DiskBasedItemSetDictionary.h"
 #include "assocbase/HashtablePair.h"
@@ -12,6 +13,7 @@
 #include "statbase/core/AkStatus.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -202,6 +204,31 @@ public:
     /// The dictionary's OK status.
     AkCommon_820::AkStatus* GetOkStatus() { return &fStatus; }
 
+    // --- rules ---
+    /// Appends every rule A => S - A of a stored set S whose count reaches the threshold of
+    /// minSupport x N (N the empty set's count) with confidence at least minConfidence (only the
+    /// non-redundant ones when asked; that needs the lattice), then sorts the whole vector by
+    /// confidence. 40002 (warning) for a dictionary without item sets; 1 when cancelled; 40001
+    /// for a set without a counter. Progress goes to the listener every reportFrequency sets.
+    virtual AkCommon_820::AkStatus* CreateNgetRules(double minSupport, double minConfidence,
+                                                    std::vector<AssociationRule>& rules,
+                                                    AkCommon_820::ProgressListener* listener, bool nonredundant);
+    /// The antecedents of the pair's set whose rule reaches the confidence, into a new table
+    /// (owned by the caller); visited and heap are the caller's empty scratch, emptied again.
+    AkCommon_820::AkStatus* createNgetBoundary(ISCPair* pair, double minConfidence, HashtablePair*& boundary,
+                                               HashtablePair* visited, Heap* heap, bool nonredundant);
+    void sortRulesBySupport(std::vector<AssociationRule>& rules) const;
+    void sortRulesByConfidence(std::vector<AssociationRule>& rules) const;
+    void sortRulesByLift(std::vector<AssociationRule>& rules) const;
+    /// Appends the candidates in item order, sorts all of out by confidence and keeps the first
+    /// maxItems (a negative maxItems keeps all).
+    void sortItemsByConfidence(std::map<int, ConsequentDescriptor>& candidates, int maxItems,
+                               std::vector<ConsequentDescriptor>& out) const;
+    /// The count bound of r: r rounded when within 100 units of the last place of a whole
+    /// number, else r truncated.
+    static int countThreshold(double r);
+    bool isCancelSeen() const { return fCancelSeen; }
+
     // --- the small queue (sets threaded through their own links, oldest first) ---
     void addToSmallQueue(ItemSet* s);
     ItemSet* removeFirstFromSmallQueue();
@@ -279,6 +306,7 @@ private:
     int fSmallQueueMaxCount = 0;
     int fLeaveInMainStoreCount = 0;
     std::atomic<bool> fCancelled{false};
+    bool fCancelSeen = false;
     bool fCarmaMode = false;
     AkCommon_820::AkStatus fStatus;
     bool fLatticeBuilt = false;
