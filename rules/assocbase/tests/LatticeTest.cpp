@@ -2,6 +2,7 @@
 // sets of the seeded baskets (counts of tools/refgen/assocbase_counts.py), and every adjacent
 // list, superset walk and pruning after the lattice is checked against lists made from the
 // counts alone.
+#include "BasketCounts.h"
 #include "DisplayCapture.h"
 #include "assocbase/AssocStatus.h"
 #include "assocbase/SetDictionary.h"
@@ -24,26 +25,11 @@ namespace {
 using Items = std::vector<int>;
 using Counts = std::map<Items, int>;
 
-constexpr int kBaskets = 1000;
+using assoctest::kBaskets;
 
 // Every set of 1 to 4 items of the seeded baskets with its count, and the empty set.
 const Counts& AllCounts() {
-    static const Counts counts = [] {
-        Counts c;
-        std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/baskets_counts.txt");
-        EXPECT_TRUE(in.good());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            int count = 0;
-            words >> count;
-            Items items;
-            for (int item; words >> item;) items.push_back(item);
-            c[items] = count;
-        }
-        c[{}] = kBaskets;
-        return c;
-    }();
+    static const Counts counts = assoctest::ReadBasketCounts();
     return counts;
 }
 

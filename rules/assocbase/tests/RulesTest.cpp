@@ -1,5 +1,6 @@
 // Rule generation against brute force over the counts of the seeded baskets, and the edge
 // cases of thresholds, non-redundant rules, progress, order and status.
+#include "BasketCounts.h"
 #include "assocbase/AssocStatus.h"
 #include "assocbase/SetDictionary.h"
 
@@ -22,22 +23,7 @@ namespace {
 using Items = std::vector<int>;
 using Counts = std::map<Items, int>;
 
-Counts ReadCounts() {
-    Counts c;
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/baskets_counts.txt");
-    EXPECT_TRUE(in.good());
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        int count = 0;
-        words >> count;
-        Items items;
-        for (int item; words >> item;) items.push_back(item);
-        c[items] = count;
-    }
-    c[{}] = 1000;
-    return c;
-}
+Counts ReadCounts() { return assoctest::ReadBasketCounts(); }
 
 std::unique_ptr<SetDictionary> Dictionary(DictionarySettings& settings, const Counts& counts, int threshold) {
     auto d = std::make_unique<SetDictionary>(4, &settings, false);
