@@ -2,6 +2,7 @@
 // cases of thresholds, non-redundant rules, progress, order and status.
 #include "BasketCounts.h"
 #include "assocbase/AssocStatus.h"
+#include "assocbase/ExtractUniqItems.h"
 #include "assocbase/SetDictionary.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,32 @@ TEST(RulesTest, HeapRisesNewerEqualCountsAndSortsItems) {
     out.clear();
     d.sortItemsByConfidence(candidates, -1, out);
     EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(RulesTest, UniqueItemsAndItemSetsOfRules) {
+    const int ab[] = {1, 2};
+    std::vector<AssociationRule> rules{AssociationRule(ItemSet(), ItemSet(3), 0.5, 0.5, 1),
+                                       AssociationRule(ItemSet(ab, 2), ItemSet(3), 0.2, 0.8, 1.6),
+                                       AssociationRule(ItemSet(1), ItemSet(2), 0.3, 0.6, 1.2),
+                                       AssociationRule(ItemSet(2), ItemSet(1), 0.3, 0.6, 1.2)};
+    ExtractUniqItems u(rules);
+    EXPECT_EQ(u.getNUniqItems(), 3);
+    EXPECT_EQ(ItemsOf(u.getUniqItems()), (Items{1, 2, 3}));
+    EXPECT_EQ(u.getNUniqItemsets(), 5);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet()), 1);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet(1)), 2);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet(2)), 3);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet(3)), 4);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet(ab, 2)), 5);
+    EXPECT_EQ(u.indexOfUniqItemset(ItemSet(7)), -1);
+    EXPECT_EQ(u.indexOfUniqItem(3), 2);
+    EXPECT_EQ(u.indexOfUniqItem(9), -1);
+    std::vector<AssociationRule> none;
+    EXPECT_EQ(ExtractUniqItems(none).getNUniqItemsets(), 0);
+
+    HashtablePair singles(5);
+    for (int item : {8, 3, 5}) singles.put(new ItemSet(item), new SetCounter(1, 0));
+    ExtractUniqItems fromTable(singles);
+    EXPECT_EQ(ItemsOf(fromTable.getUniqItems()), (Items{3, 5, 8}));
+    EXPECT_EQ(fromTable.getNUniqItemsets(), 0);
 }
