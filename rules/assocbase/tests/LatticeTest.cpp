@@ -313,3 +313,82 @@ TEST(LatticeTest, SubLatticesCopyTheSetsThatReachTheSupport) {
     }
     EXPECT_GT(min->NumberOfSets(), 1);
 }
+
+TEST(LatticeTest, RecommendationsEqualBruteForce) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    for (const Items& b : {Items{1}, Items{1, 2}, Items{2, 5, 9}, Items{3, 7, 11}, Items{4, 40}}) {
+        std::map<int, double> best;
+        for (const auto& [p, cP] : frequent) {
+            if (p.empty() || !std::includes(b.begin(), b.end(), p.begin(), p.end())) continue;
+            for (const auto& [q, cQ] : frequent) {
+                if (q.size() != p.size() + 1 || !std::includes(q.begin(), q.end(), p.begin(), p.end())) continue;
+                Items extra;
+                std::set_difference(q.begin(), q.end(), p.begin(), p.end(), std::back_inserter(extra));
+                if (std::binary_search(b.begin(), b.end(), extra[0])) continue;
+                const double conf = static_cast<double>(cQ) / cP;
+                if (!best.count(extra[0]) || conf > best[extra[0]]) best[extra[0]] = conf;
+            }
+        }
+        std::vector<std::pair<double, int>> expected;
+        for (const auto& [item, conf] : best) expected.emplace_back(-conf, item);
+        std::sort(expected.begin(), expected.end());
+        if (expected.size() > 5) expected.resize(5);
+        ItemSet basket(b.data(), static_cast<int>(b.size()));
+        std::vector<ConsequentDescriptor> out;
+        EXPECT_EQ(d->GetItems(&basket, 5, out), d->GetOkStatus());
+        ASSERT_EQ(out.size(), expected.size()) << b[0];
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].getItem(), expected[i].second);
+            EXPECT_EQ(out[i].getConfidence(), -expected[i].first);
+            EXPECT_DOUBLE_EQ(out[i].getLift(), out[i].getConfidence() / frequent.at({out[i].getItem()}) * kBaskets);
+        }
+    }
+    // No basket: the most frequent single items, support equal to confidence, lift 1.
+    std::vector<ConsequentDescriptor> singles;
+    EXPECT_EQ(d->GetItems(nullptr, 3, singles), d->GetOkStatus());
+    ASSERT_EQ(singles.size(), 3u);
+    std::vector<std::pair<int, int>> byCount;
+    for (const auto& [items, count] : frequent)
+        if (items.size() == 1) byCount.emplace_back(-count, items[0]);
+    std::sort(byCount.begin(), byCount.end());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(singles[i].getItem(), byCount[i].second);
+        EXPECT_EQ(singles[i].getSupport(), singles[i].getConfidence());
+        EXPECT_EQ(singles[i].getLift(), 1.0);
+    }
+    // An empty basket adds nothing.
+    ItemSet none;
+    std::vector<ConsequentDescriptor> nothing;
+    EXPECT_EQ(d->GetItems(&none, 5, nothing), d->GetOkStatus());
+    EXPECT_TRUE(nothing.empty());
+}
+
+TEST(LatticeTest, SupportOfTheKBestSupersets) {
+    const Counts frequent = Frequent(10);
+    DictionarySettings settings;
+    auto d = Dictionary(settings, frequent);
+    d->buildLattice();
+    for (const Items& start : {Items{}, Items{1}, Items{2, 5}}) {
+        std::vector<int> counts;
+        for (const auto& [items, count] : frequent)
+            if (std::includes(items.begin(), items.end(), start.begin(), start.end())) counts.push_back(count);
+        std::sort(counts.rbegin(), counts.rend());
+        const ItemSet s(start.data(), static_cast<int>(start.size()));
+        for (int k : {1, 2, 5, 17, static_cast<int>(counts.size()), static_cast<int>(counts.size()) + 1}) {
+            const double expected = k <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(k - 1)] / 1000.0 : -1;
+            EXPECT_EQ(d->FindSupport(&s, k), expected) << k;
+        }
+    }
+    const int absent[] = {1, 2, 3, 4};
+    const ItemSet missing(absent, 4);
+    EXPECT_EQ(d->FindSupport(&missing, 1), -1);
+    // The items with recommendations: single items with a stored pair.
+    std::unique_ptr<ItemSet> items(d->GetItemsWithRecommendations());
+    Items expected;
+    for (const auto& [s, count] : frequent)
+        if (s.size() == 1 && !Adjacent(frequent, s).empty()) expected.push_back(s[0]);
+    EXPECT_EQ(ItemsOf(*items), expected);
+}

@@ -229,6 +229,19 @@ public:
     static int countThreshold(double r);
     bool isCancelSeen() const { return fCancelSeen; }
 
+    // --- queries ---
+    /// Recommends items for a basket: for each item outside it, the best-confidence rule from a
+    /// stored part of the basket (first found wins ties), sorted by confidence and cut to
+    /// maxItems. A null basket gives the single items (support = confidence, lift 1). 40002
+    /// (new warning) without item sets; a stored part without a counter throws DictionaryFailure.
+    virtual AkCommon_820::AkStatus* GetItems(ItemSet* basket, int maxItems, std::vector<ConsequentDescriptor>& out);
+    /// The support of the k-th set taken, best count first, among the set and its stored
+    /// supersets (each taken once); -1 when the set is not stored or fewer than k are.
+    virtual double FindSupport(const ItemSet* set, int k);
+    /// A new set (the caller's) of the single items whose adjacent list is not empty; empty
+    /// before the lattice is built.
+    virtual ItemSet* GetItemsWithRecommendations();
+
     // --- the small queue (sets threaded through their own links, oldest first) ---
     void addToSmallQueue(ItemSet* s);
     ItemSet* removeFirstFromSmallQueue();
