@@ -230,6 +230,32 @@ public:
     bool isCancelSeen() const { return fCancelSeen; }
 
     // --- queries ---
+    /// The rules of the sets holding antHas and conHas whose support, confidence and lift lie in
+    /// the ranges, whose antecedent holds antHas, lies in antIn and has antMinLen..antMaxLen
+    /// items, and whose consequent likewise (conHas, conIn, conMinLen..conMaxLen); appended to
+    /// rules, which is then sorted by orderBy ('S', 'C', 'L'; other values leave the order) and
+    /// cut to maxRules (negative: no cut). Null constraints constrain nothing. 40002 (new
+    /// warning) without item sets; 1 when cancelled (no rules made; sort and cut still run).
+    virtual AkCommon_820::AkStatus* GetRulesSpecial(double minConfidence, double maxConfidence, double minSupport,
+                                                    double maxSupport, double minLift, char orderBy, ItemSet* antHas,
+                                                    ItemSet* antIn, int antMinLen, int antMaxLen, ItemSet* conHas,
+                                                    ItemSet* conIn, int conMinLen, int conMaxLen, int maxRules,
+                                                    bool nonredundant, std::vector<AssociationRule>& rules,
+                                                    AkCommon_820::ProgressListener* listener);
+    /// The single items that GetRulesSpecial's one-item consequents predict, each once, in the
+    /// rules' order, at most maxItems.
+    virtual AkCommon_820::AkStatus* GetItemsSpecial(double minConfidence, double maxConfidence, double minSupport,
+                                                    double maxSupport, double minLift, char orderBy, ItemSet* antHas,
+                                                    ItemSet* antIn, int antMinLen, int antMaxLen, ItemSet* conIn,
+                                                    int maxItems, std::vector<ConsequentDescriptor>& out,
+                                                    AkCommon_820::ProgressListener* listener);
+    /// The antecedents of set within the constraints whose confidence lies in the range, into a
+    /// new table (owned by the caller); visited is the caller's empty scratch, emptied again.
+    AkCommon_820::AkStatus* createNgetBoundary(ItemSet* set, const ItemSet* antHas, const ItemSet* antIn,
+                                               const ItemSet* conHas, const ItemSet* conIn, double minConfidence,
+                                               double maxConfidence, int antMinLen, int antMaxLen, int conMinLen,
+                                               int conMaxLen, bool nonredundant, HashtablePair*& boundary,
+                                               HashtablePair* visited);
     /// Recommends items for a basket: for each item outside it, the best-confidence rule from a
     /// stored part of the basket (first found wins ties), sorted by confidence and cut to
     /// maxItems. A null basket gives the single items (support = confidence, lift 1). 40002
