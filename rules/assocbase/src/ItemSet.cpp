@@ -19,9 +19,10 @@ constexpr int kFactorCount = 47;
 
 int ItemSet::ComputeHash(const int* items, int n) {
     // Unsigned arithmetic: the product wraps at 32 bits instead of overflowing.
+    // The factor index wraps by a compare instead of a division: this runs on every lookup.
     std::uint32_t h = 0;
-    for (int i = 0; i < n; ++i) {
-        h ^= static_cast<std::uint32_t>(factor[i % kFactorCount]) * static_cast<std::uint32_t>(items[i]);
+    for (int i = 0, f = 0; i < n; ++i, f = f + 1 == kFactorCount ? 0 : f + 1) {
+        h ^= static_cast<std::uint32_t>(factor[f]) * static_cast<std::uint32_t>(items[i]);
     }
     return static_cast<int>(h);
 }

@@ -446,6 +446,7 @@ int SetDictionary::reduceDictionary(int level, double x) {
 int SetDictionary::reduceAll(double x) {
     int removed = 0;
     for (int k = 1; k <= fMaxLevel && CountSetsOfSize(k) > 0; ++k) removed += reduceDictionary(k, x);
+    if (fLatticeBuilt) cleanLattice();
     return removed;
 }
 

@@ -4,6 +4,8 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include <climits>
+#include <istream>
+#include <ostream>
 #include <string>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -43,6 +45,18 @@ public:
     int GetLeaveInMainStoreCount() const { return fLeaveInMainStoreCount; }
     void SetLeaveInMainStoreCount(int n) { fLeaveInMainStoreCount = n; }
 
+    /// The binary form: "DS", L = the label's length + 1, the label with its NUL, then the nine
+    /// sizes and limits (the spill switch is not saved). Answers L + 42.
+    int WriteObject(std::ostream& out) const;
+    /// Reads the binary form; throws IOException (after "Error reading DictionarySettings!")
+    /// on another tag, an L outside 1..4096, a label without its final NUL or a cut stream,
+    /// leaving the record as it was. Answers L + 42.
+    int ReadObject(std::istream& in);
+    /// The savexml object "DictionarySettings" at the given depth: L, the label, the nine ints.
+    int WriteObjectXML(std::ostream& out, int depth) const;
+    /// Reads the savexml object; throws IOException as ReadObject does.
+    int ReadObjectXML(std::istream& in);
+
 private:
     std::string fSpillFileName = kDefaultSpillFileName;
     int fNumberOfFixedSets = 10;
@@ -80,6 +94,17 @@ public:
     void SetReportFrequencyForRules(int n) { fDictionarySettings.SetReportFrequency(n); }
     DictionarySettings& GetDictionarySettings() { return fDictionarySettings; }
     const DictionarySettings& GetDictionarySettings() const { return fDictionarySettings; }
+
+    /// Reads the binary form: 0 (after "Error reading AssocAlgSettings!") for another tag than
+    /// "AAS" or a cut stream; the dictionary settings' IOException passes through. The record is
+    /// left as it was on failure. Answers 11 + the dictionary settings' count.
+    virtual int ReadObject(std::istream& in);
+    /// "AAS", the transaction and set length limits, the dictionary settings; flushes.
+    virtual int WriteObject(std::ostream& out) const;
+    /// Reads the savexml object "AssociationAlgorithmSettings"; 0 on a miss, as ReadObject.
+    virtual int ReadObjectXML(std::istream& in);
+    /// The savexml object "AssociationAlgorithmSettings" at depth 2.
+    virtual int WriteObjectXML(std::ostream& out) const;
 
 private:
     DictionarySettings fDictionarySettings;

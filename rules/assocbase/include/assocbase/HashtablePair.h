@@ -5,14 +5,34 @@
 #include "assocbase/SetCounter.h"
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
+
+/// The class of counter a saved table's reader builds for each pair: a plain SetCounter ('A'),
+/// a CarmaSetDescriptor ('C'), a LatticeSetDescriptor ('L'), or, in the binary form only, the
+/// class whose tag the saved counter carries ('T').
+constexpr char kDescPlain = 'A';
+constexpr char kDescCarma = 'C';
+constexpr char kDescLattice = 'L';
+constexpr char kDescByTag = 'T';
 
 /// An item set and its counter, as a table stores them.
 struct ISCPair {
     ItemSet* set;
     SetCounter* counter;
+
+    /// The binary form: the set, then the counter by its own class. Answers their counts.
+    int writeObject(std::ostream& out) const;
+    /// Reads a set and a counter of the class descType names into set and counter, which the
+    /// caller then owns: their counts. 0 (set and counter null, nothing kept) when the set does
+    /// not read or descType is unknown; the counter's IOException passes through.
+    int readObject(std::istream& in, char descType);
+    /// The savexml object "ISCPair" (depth 3) holding the set's and the counter's objects.
+    int writeObjectXML(std::ostream& out) const;
+    /// Reads the savexml object as readObject does ('T' is unknown here).
+    int readObjectXML(std::istream& in, char descType);
 };
 
 /// A chain node: a pair and the next node of its chain (null at the end).
@@ -186,7 +206,25 @@ public:
     void display() const;
     void Display(std::ostream& out) const;
 
+    /// The binary form: "HT", the pair count, every pair in iteration order. Answers 6 + the
+    /// pairs' counts. A pair without a counter cannot be read back: IOException.
+    int writeObject(std::ostream& out) const;
+    /// Empties the table (clear: the pairs held are not deleted), then reads the binary form:
+    /// b = n x 1.55 buckets (truncated, then made divisible by neither 2 nor 3) and the n pairs,
+    /// their counters of the class descType names. 6 for a table saved empty. Throws
+    /// IOException for another tag, a negative count or one the stream cannot hold, a pair that
+    /// does not read, a set saved twice or a cut stream; what was read stays in the table.
+    int readObject(std::istream& in, char descType);
+    /// The savexml object "HashtablePair" (depth 2): the pair count and every pair's object.
+    int writeObjectXML(std::ostream& out) const;
+    /// Reads the savexml object as readObject does; a miss throws IOException.
+    int readObjectXML(std::istream& in, char descType);
+    /// The bucket count a table saved with n pairs is restored with.
+    static int RestoredBucketCount(int n);
+
 private:
+    // Empties the table into the free stack and gives it b buckets.
+    void ResetBuckets(int b);
     int BucketOf(const ItemSet* s) const {
         return static_cast<int>(s->GetMixedHash() % static_cast<std::uint32_t>(fBucketCount));
     }

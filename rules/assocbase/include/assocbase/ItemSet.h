@@ -2,6 +2,7 @@
 #define ASSOCBASE_ITEMSET_H
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -107,6 +108,17 @@ public:
     /// The hash, the items and the queue neighbours, to the diagnostic stream.
     void displayAll() const;
 
+    /// The binary form: "IS:" and a NUL, the size, the items. Answers 8 + 4 per item.
+    int writeObject(std::ostream& out) const;
+    /// Reads the binary form. 0 (after "Failure reading ItemSet!") for another tag or a cut
+    /// stream; throws IOException after the same message for a negative size, more items than
+    /// the stream holds, or items that do not ascend strictly. On failure the set is unchanged.
+    int readObject(std::istream& in);
+    /// The savexml object "ItemSet" at the given depth: the size and one value per item.
+    int writeObjectXML(std::ostream& out, int depth) const;
+    /// Reads the savexml object, failing as readObject does.
+    int readObjectXML(std::istream& in);
+
     /// The hash of n items.
     static int ComputeHash(const int* items, int n);
     /// The mixed hash of n items.
@@ -119,6 +131,8 @@ private:
     }
     // Makes the array hold exactly n items (a new array when n differs from the size).
     void Reserve(int n);
+    // Takes n read items (checked ascending) as the set's own; links cleared.
+    void AssignRead(const int* items, int n);
 
     int* fpItems = nullptr;
     int fSize = 0;

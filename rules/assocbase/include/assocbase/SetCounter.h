@@ -3,6 +3,7 @@
 
 #include "assocbase/SimpleArray.h"
 
+#include <istream>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -33,6 +34,15 @@ public:
     virtual void setMaxMissed(int) {}
     /// Ignored by a plain counter.
     virtual void decrementMaxMissed() {}
+    /// The binary form: "SC", the count, the ordinal. Answers 10.
+    virtual int writeObject(std::ostream& out) const;
+    /// Reads the binary form of this class; throws IOException (after "Error reading
+    /// SetCounter!") on another tag or a cut stream, leaving the counter as it was.
+    virtual int readObject(std::istream& in);
+    /// The savexml object "SetCounter" (depth 4): the count and the ordinal.
+    virtual int writeObjectXML(std::ostream& out) const;
+    /// Reads the savexml object; 0 (after the class's message) on a miss.
+    virtual int readObjectXML(std::istream& in);
 
     int getCount() const { return fCount; }
     void setCount(int count) { fCount = count; }
@@ -59,6 +69,12 @@ public:
     /// Lowers the bound by one, below 0 too.
     void decrementMaxMissed() override { --fMaxMissed; }
     virtual int getTID() const { return fOrdinalOfEntry; }
+
+    /// "CSD", the count, the ordinal, the bound. Answers 15.
+    int writeObject(std::ostream& out) const override;
+    int readObject(std::istream& in) override;
+    int writeObjectXML(std::ostream& out) const override;
+    int readObjectXML(std::istream& in) override;
 
 private:
     int fMaxMissed = 0;
@@ -89,10 +105,19 @@ public:
 
     /// Inserts an adjacent item in ascending order (a present item is inserted again).
     void addAdjacentItem(int item) { fAdjacentItems.add(item); }
-    int getAdjacentItem(int i) const { return fAdjacentItems[i]; }
+    /// The i-th adjacent item; 0 for a position outside the list.
+    int getAdjacentItem(int i) const { return i >= 0 && i < fAdjacentItems.getSize() ? fAdjacentItems[i] : 0; }
     int getNumberOfAdjacent() const { return fAdjacentItems.getSize(); }
     const OrderedArray& getAdjacentItems() const { return fAdjacentItems; }
     OrderedArray& getAdjacentItems() { return fAdjacentItems; }
+
+    /// "LSD", the count, the ordinal, the bound, n and the n adjacent items. Answers 19 + 4n.
+    int writeObject(std::ostream& out) const override;
+    /// Also throws for a negative n, more items than the stream holds or items that do not
+    /// ascend strictly.
+    int readObject(std::istream& in) override;
+    int writeObjectXML(std::ostream& out) const override;
+    int readObjectXML(std::istream& in) override;
 
 private:
     int fMaxMissed = 0;

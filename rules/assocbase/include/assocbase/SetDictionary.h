@@ -1,6 +1,7 @@
 #ifndef ASSOCBASE_SETDICTIONARY_H
 #define ASSOCBASE_SETDICTIONARY_H
 
+#include "assocbase/AssociationRule.h"
 #include "assocbase/AssociationSettings.h"
 #include "assocbase/DiskBasedItemSetDictionary.h"
 #include "assocbase/HashtablePair.h"
@@ -12,7 +13,9 @@
 #include "statbase/core/AkStatus.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -52,6 +55,26 @@ public:
     int CountSetsBiggerThan(int k) const override;
     void DisplayTables() const override;
     void Cancel() override { fCancelled = true; }
+
+    /// The binary form: "SD", maxLevel, dictLevel, setsInStore, maxInStoreSets,
+    /// leaveInMainStoreCount, numberOfFixedSets, '1' or '0' for the spill switch and for CARMA
+    /// mode, then the tables of levels 0 to maxLevel; flushes. Sets held on disk are not saved.
+    /// A bad stream: IOException after "Bad stream for saving SetDictionary!".
+    virtual int writeObject(std::ostream& out) const;
+    /// Replaces the dictionary's sets by the binary form's (the sets held are deleted, the small
+    /// queue and the disk store dropped). Each counter is built by the class its tag names, and a
+    /// lattice counter marks the dictionary lattice-built; an Apriori dictionary then marks in
+    /// the signature the items of level dictLevel - 1. Throws IOException (after its message)
+    /// for another tag, a maxLevel or numberOfFixedSets other than this dictionary's, a set in a
+    /// level of another size, or any table that does not read.
+    virtual int readObject(std::istream& in);
+    /// The savexml object "SetDictionary" (depth 1): the lattice flag, maxLevel, dictLevel,
+    /// setsInStore, maxInStoreSets, leaveInMainStoreCount, L = LongestSet(), the spill and
+    /// CARMA flags, then the tables of levels 0 to L.
+    virtual int writeObjectXML(std::ostream& out) const;
+    /// Reads the savexml object as readObject does; the counters are lattice descriptors when
+    /// the lattice flag is 1, else CARMA or plain counters by the mode.
+    virtual int readObjectXML(std::istream& in);
 
     /// Stores the empty set with counter c (owned) in level 0; setsInStore becomes 1.
     virtual void defineLevel0(SetCounter* c);
@@ -132,6 +155,119 @@ public:
     void clearSignature(int level);
     bool itemOk(int item) const { return fvSignature[SignatureBit(item)]; }
 
+    // --- the lattice ---
+    /// Replaces every counter of levels 0 to LongestSet() by a LatticeSetDescriptor (same
+    /// count, ordinal and missed bound; the empty set's keeps them only in CARMA mode) whose
+    /// adjacent items are the items that extend the set to a stored set one level up. The set
+    /// objects are kept. A subset that is not stored is reported and skipped.
+    void buildLattice();
+    /// Drops from the set's adjacent items every item whose extension is no longer stored, then
+    /// trims the list. A set without a lattice counter is reported.
+    void cleanAdjacentList(const ItemSet* set);
+    /// cleanAdjacentList of every stored set of levels 0 to LongestSet().
+    void cleanLattice();
+    /// Puts every stored pair whose count is at least minCount into out (shared pointers: the
+    /// caller clears out), level by level, then numbers their missed bounds 0, 1, 2, ... in
+    /// out's iteration order. The dictionary's OK status.
+    AkCommon_820::AkStatus* findAllSets(int minCount, HashtablePair* out);
+    /// Puts into out every stored set reachable upward from the set of the n items (not the set
+    /// itself), walking each adjacent list from its last item. OK (the dictionary's status) when
+    /// the set is not stored or longer than maxLevel; a set without a counter ends the walk
+    /// with a new status 40001, which the caller deletes.
+    virtual AkCommon_820::AkStatus* SuperSets(const int* items, int n, HashtablePair* out);
+    /// As SuperSets, taking only sets whose count is at least minCount and walking each list
+    /// from its first item; the empty set gives findAllSets. A set without a counter or below
+    /// minCount met by the walk gives a new status 40001 and the walk goes on.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, int minCount, HashtablePair* out);
+    /// Copies into out the stored sets reachable upward from set (set included) whose count
+    /// lies in minCount..maxCount and size in minLen..maxLen, walking only through sets of at
+    /// least minCount. A set without a counter (or below minCount) met by the walk gives a new
+    /// status 40001 and the walk goes on; else the dictionary's OK status.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, int minCount, int maxCount, int minLen, int maxLen,
+                                                 std::set<ItemSet>& out);
+    /// The same walk extending only by the items of within.
+    virtual AkCommon_820::AkStatus* FindItemSets(const ItemSet* set, ItemSet* within, int minCount, int maxCount,
+                                                 int minLen, int maxLen, std::set<ItemSet>& out);
+    /// Every stored set within the bounds that holds a seed item and is reachable through sets of
+    /// at least minCount. OK.
+    virtual AkCommon_820::AkStatus* FindItemSetsNew(ItemSet* seeds, int minCount, int maxCount, int minLen, int maxLen,
+                                                    std::set<ItemSet>& out);
+    /// A new built lattice (owned by the caller) of the sets whose count reaches the empty set's
+    /// count x minSupport and, with a filter that is not null and does not hold as many items as
+    /// level 1 holds sets, that are subsets of the filter. Copying stops at the first level j
+    /// below LongestSet() that keeps at most j sets (level j kept when not empty); the copy's
+    /// lists are then cleaned.
+    virtual SetDictionary* GetSubLattice(double minSupport, ItemSet* filter);
+    /// As GetSubLattice, keeping the sets that reach the count and share an item with items, or
+    /// whose adjacent list does. Only the empty set when items or level 1 is empty.
+    virtual SetDictionary* GetMinSubLattice(double minSupport, ItemSet* items);
+    /// The dictionary's OK status.
+    AkCommon_820::AkStatus* GetOkStatus() { return &fStatus; }
+
+    // --- rules ---
+    /// Appends every rule A => S - A of a stored set S whose count reaches the threshold of
+    /// minSupport x N (N the empty set's count) with confidence at least minConfidence (only the
+    /// non-redundant ones when asked; that needs the lattice), then sorts the whole vector by
+    /// confidence. 40002 (warning) for a dictionary without item sets; 1 when cancelled; 40001
+    /// for a set without a counter. Progress goes to the listener every reportFrequency sets.
+    virtual AkCommon_820::AkStatus* CreateNgetRules(double minSupport, double minConfidence,
+                                                    std::vector<AssociationRule>& rules,
+                                                    AkCommon_820::ProgressListener* listener, bool nonredundant);
+    /// The antecedents of the pair's set whose rule reaches the confidence, into a new table
+    /// (owned by the caller); visited and heap are the caller's empty scratch, emptied again.
+    AkCommon_820::AkStatus* createNgetBoundary(ISCPair* pair, double minConfidence, HashtablePair*& boundary,
+                                               HashtablePair* visited, Heap* heap, bool nonredundant);
+    void sortRulesBySupport(std::vector<AssociationRule>& rules) const;
+    void sortRulesByConfidence(std::vector<AssociationRule>& rules) const;
+    void sortRulesByLift(std::vector<AssociationRule>& rules) const;
+    /// Appends the candidates in item order, sorts all of out by confidence and keeps the first
+    /// maxItems (a negative maxItems keeps all).
+    void sortItemsByConfidence(std::map<int, ConsequentDescriptor>& candidates, int maxItems,
+                               std::vector<ConsequentDescriptor>& out) const;
+    /// The count bound of r: r rounded when within 100 units of the last place of a whole
+    /// number, else r truncated.
+    static int countThreshold(double r);
+    bool isCancelSeen() const { return fCancelSeen; }
+
+    // --- queries ---
+    /// The rules of the sets holding antHas and conHas whose support, confidence and lift lie in
+    /// the ranges, whose antecedent holds antHas, lies in antIn and has antMinLen..antMaxLen
+    /// items, and whose consequent likewise (conHas, conIn, conMinLen..conMaxLen); appended to
+    /// rules, which is then sorted by orderBy ('S', 'C', 'L'; other values leave the order) and
+    /// cut to maxRules (negative: no cut). Null constraints constrain nothing. 40002 (new
+    /// warning) without item sets; 1 when cancelled (no rules made; sort and cut still run).
+    virtual AkCommon_820::AkStatus* GetRulesSpecial(double minConfidence, double maxConfidence, double minSupport,
+                                                    double maxSupport, double minLift, char orderBy, ItemSet* antHas,
+                                                    ItemSet* antIn, int antMinLen, int antMaxLen, ItemSet* conHas,
+                                                    ItemSet* conIn, int conMinLen, int conMaxLen, int maxRules,
+                                                    bool nonredundant, std::vector<AssociationRule>& rules,
+                                                    AkCommon_820::ProgressListener* listener);
+    /// The single items that GetRulesSpecial's one-item consequents predict, each once, in the
+    /// rules' order, at most maxItems.
+    virtual AkCommon_820::AkStatus* GetItemsSpecial(double minConfidence, double maxConfidence, double minSupport,
+                                                    double maxSupport, double minLift, char orderBy, ItemSet* antHas,
+                                                    ItemSet* antIn, int antMinLen, int antMaxLen, ItemSet* conIn,
+                                                    int maxItems, std::vector<ConsequentDescriptor>& out,
+                                                    AkCommon_820::ProgressListener* listener);
+    /// The antecedents of set within the constraints whose confidence lies in the range, into a
+    /// new table (owned by the caller); visited is the caller's empty scratch, emptied again.
+    AkCommon_820::AkStatus* createNgetBoundary(ItemSet* set, const ItemSet* antHas, const ItemSet* antIn,
+                                               const ItemSet* conHas, const ItemSet* conIn, double minConfidence,
+                                               double maxConfidence, int antMinLen, int antMaxLen, int conMinLen,
+                                               int conMaxLen, bool nonredundant, HashtablePair*& boundary,
+                                               HashtablePair* visited);
+    /// Recommends items for a basket: for each item outside it, the best-confidence rule from a
+    /// stored part of the basket (first found wins ties), sorted by confidence and cut to
+    /// maxItems. A null basket gives the single items (support = confidence, lift 1). 40002
+    /// (new warning) without item sets; a stored part without a counter throws DictionaryFailure.
+    virtual AkCommon_820::AkStatus* GetItems(ItemSet* basket, int maxItems, std::vector<ConsequentDescriptor>& out);
+    /// The support of the k-th set taken, best count first, among the set and its stored
+    /// supersets (each taken once); -1 when the set is not stored or fewer than k are.
+    virtual double FindSupport(const ItemSet* set, int k);
+    /// A new set (the caller's) of the single items whose adjacent list is not empty; empty
+    /// before the lattice is built.
+    virtual ItemSet* GetItemsWithRecommendations();
+
     // --- the small queue (sets threaded through their own links, oldest first) ---
     void addToSmallQueue(ItemSet* s);
     ItemSet* removeFirstFromSmallQueue();
@@ -178,6 +314,20 @@ private:
     void DeletePair(HashtablePair& table, ItemSet* key);
     // The spill path of Add once memory is full.
     int Spill(ItemSet* s, SetCounter* c, bool owned);
+    // The ordered-set walk of FindItemSets and FindItemSetsNew from the sets of work: within
+    // (when not null) limits the extensions; quiet skips sets below minCount without a report.
+    AkCommon_820::AkStatus* WalkUp(std::set<ItemSet>& work, const ItemSet* within, int minCount, int maxCount, int minLen,
+                                   int maxLen, bool quiet, const char* message, std::set<ItemSet>& out);
+    // The sub-lattice of the sets that keep says to keep.
+    template <typename Keep>
+    SetDictionary* CopySubLattice(double minSupport, bool onlyEmpty, Keep keep);
+    // The stored pair of s (level of its size), null when absent or longer than maxLevel.
+    ISCPair* StoredPair(const ItemSet& s) const;
+    // Deletes every stored pair and drops the small queue and the disk store before a read.
+    void ClearForRead();
+    // After a read: every set of level k has k items (else IOException), and the signature of
+    // an Apriori dictionary marks the items of level dictLevel - 1.
+    void FinishRead(const char* message, int levels);
 
     std::vector<ItemSet*> fvFixedSets;
     std::vector<HashtablePair*> fvLevels;
@@ -195,6 +345,7 @@ private:
     int fSmallQueueMaxCount = 0;
     int fLeaveInMainStoreCount = 0;
     std::atomic<bool> fCancelled{false};
+    bool fCancelSeen = false;
     bool fCarmaMode = false;
     AkCommon_820::AkStatus fStatus;
     bool fLatticeBuilt = false;
