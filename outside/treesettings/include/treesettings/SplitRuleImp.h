@@ -66,6 +66,12 @@ public:
     // The child of a record that neither the rule nor a surrogate routes; negative: none.
     int GetDefaultChild() const { return fDefaultChild; }
     void SetDefaultChild(int child) { fDefaultChild = child; }
+    // The default child with the probability that a record of the node goes there.
+    void SetDumbRule(int child, double prob) {
+        fDefaultChild = child;
+        fDumbChildProb = prob;
+    }
+    double GetDumbChildProb() const { return fDumbChildProb; }
 
     bool HasProperty(int flag) const { return (fProperties & flag) != 0; }
     void SetProperty(int flag, bool on) { fProperties = on ? (fProperties | flag) : (fProperties & ~flag); }
@@ -98,6 +104,7 @@ private:
     int fNumChildren;
     int fMissingMapping = -1;
     int fDefaultChild = -1;
+    double fDumbChildProb = 0;
     int fProperties = 0;
     std::map<int, double> fStatistics;
 };
