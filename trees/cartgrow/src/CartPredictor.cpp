@@ -98,6 +98,15 @@ void OrdPredictor::DeleteRules() {
     fpSecond = nullptr;
 }
 
+void OrdPredictor::EndSurrogateSearch(bool keepBest) {
+    if (!keepBest) {
+        delete fpBest;
+        fpBest = nullptr;
+    }
+    delete fpSecond;
+    fpSecond = nullptr;
+}
+
 bool OrdPredictor::GetValueRange(double* lo, double* hi) const {
     if ((fFlags & (kSeenBit | kValidBit)) != (kSeenBit | kValidBit)) return false;
     if (lo != nullptr) *lo = fMin;

@@ -104,11 +104,11 @@ void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
         }
         fpWork->SetLastValue(v);
     }
-    if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
+    // The user's cut: the highest value at or below it against the rest. Checked before the
+    // stop at the maximum, so that a cut whose next value is the maximum is still honoured.
     const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
-    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && fpWork->GetLastValue() < fMax &&
+    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && last < fMax &&
         v > user->GetCutPoint()) {
-        // The user's cut: the highest value at or below it against the rest.
         int dumb = 1;
         double prob = 0;
         fpBest->SetStatistic(tree_800::kImprovement, fpEngine->GetImprovement(*fpWork));
@@ -118,6 +118,7 @@ void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
         fpWork->SetLastValue(fMax);
         return;
     }
+    if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
     fpEngine->Update(*fpWork, static_cast<int>(target), WeightOf(o), false);
 }
 
@@ -172,12 +173,8 @@ void ClsOrdPredictor::ComputeBestSurrogate() {
         double prob = 0;
         fpEngine->GetDumbRule(w, &dumb, &prob);
         fpBest->SetDumbRule(dumb, prob);
-    } else {
-        delete fpBest;
-        fpBest = nullptr;
     }
-    delete fpSecond;
-    fpSecond = nullptr;
+    EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
 }
 
 tree_800::SplitRuleImp* ClsOrdPredictor::GetBestSplit() {
@@ -280,9 +277,9 @@ void RegOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
         }
         fLastValue = v;
     }
-    if (!(v < fMax)) return;
     const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
-    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && fLastValue < fMax && v > user->GetCutPoint()) {
+    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && last < fMax &&
+        v > user->GetCutPoint()) {
         int dumb = 1;
         double prob = 0;
         fpBest->SetStatistic(tree_800::kImprovement, RegTargetStats::GetImprovement(fNode, left, RootCount()));
@@ -292,6 +289,7 @@ void RegOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
         fLastValue = fMax;
         return;
     }
+    if (!(v < fMax)) return;
     left.Update(target, o.GetFreqWeight(), o.GetCaseWeight());
 }
 
@@ -352,12 +350,8 @@ void RegOrdPredictor::ComputeBestSurrogate() {
         double prob = 0;
         RegTargetStats::GetDumbRule(fStats[0], side, &dumb, &prob);
         fpBest->SetDumbRule(dumb, prob);
-    } else {
-        delete fpBest;
-        fpBest = nullptr;
     }
-    delete fpSecond;
-    fpSecond = nullptr;
+    EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
 }
 
 tree_800::SplitRuleImp* RegOrdPredictor::GetBestSplit() {

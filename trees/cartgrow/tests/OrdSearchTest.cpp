@@ -155,6 +155,13 @@ TEST(ClsOrdSearch, UserCutPoint) {
     const double il = 1 - (0.25 + 1.0 / 36) / (pl * pl);
     const double expected = 1 * (1 - 0.25 - 0.25) - pl * il - pr * 0;
     EXPECT_NEAR(Improvement(*rule), expected, 1e-15);
+    // The value above the user's cut is the maximum: still honoured.
+    tree_800::OSplitRule high(0, 3.2);
+    high.SetProperty(tree_800::kRuleCustom, true);
+    ClsOrdPredictor q;
+    rule = h.Run(q, StatPredictor::kUpdate2, &high);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetCutPoint(), 3.5);
 }
 
 TEST(ClsOrdSearch, SurrogateDirectionTiesTakeTheLowerCut) {
@@ -190,4 +197,74 @@ TEST(ClsOrdSearch, SurrogateNoBetterThanDefaultIsDropped) {
     primary.SetDumbRule(0, 0.5);
     ClsOrdPredictor p;
     EXPECT_EQ(h.Run(p, StatPredictor::kUpdate4, &primary), nullptr);
+}
+
+namespace {
+
+// Drives a regression predictor 0 through its first pass and one search pass over records
+// (x, y, primary child) given ascending by x.
+std::unique_ptr<tree_800::OSplitRule> RunReg(const std::vector<double>& x, const std::vector<double>& y,
+                                             const std::vector<int>& child, global_800::MeasurementLevel level,
+                                             StatPredictor::UpdateFlags mode, const tree_800::SplitRuleImp* rule) {
+    skg_800::ViewTemplate view{{0, 1, 2}, -1, 0};
+    tree_800::RCartSettings settings;
+    for (int i = 0; i < 2; ++i) settings.GetCoreSettings().AddPredictorSettings()->SetMeasureLevel(level);
+    statcom_800::StatRegInfoImp root;
+    root.Init(10, false, false, false, false);
+    for (double v : y) root.UpdateStatistics(v, 1, 1);
+    RegOrdPredictor p(&root);
+    p.SetGlobData(0, &settings);
+    p.SetMissingValue(-1);
+    p.Init(nullptr);
+    skg_800::Observation o(view);
+    auto feed = [&] {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            o.SetTarget(y[i]);
+            o.SetPredictorByIndex(x[i], 0);
+            o.SetPredictorByIndex(1, 1);
+            p.Update(o, child[i]);
+        }
+    };
+    EXPECT_TRUE(p.InitializeState(&view, StatPredictor::kUpdate1, nullptr, false));
+    feed();
+    p.Compact(&view);
+    if (!p.InitializeState(&view, mode, rule, false)) return nullptr;
+    feed();
+    std::unique_ptr<tree_800::SplitRuleImp> best(p.GetBestSplit());
+    p.Compact(&view);
+    return std::unique_ptr<tree_800::OSplitRule>(static_cast<tree_800::OSplitRule*>(best.release()));
+}
+
+} // namespace
+
+TEST(RegOrdSearch, BestCutByFallInSquaredError) {
+    // Cuts 1.5, 2.5, 3.5 give W_L W_R (m_L - m_R)^2 / (W N) = 9.1875, 22.5625, 11.0208...
+    auto rule = RunReg({1, 2, 3, 4}, {1, 2, 10, 12}, {0, 0, 0, 0}, global_800::kContinuous,
+                       StatPredictor::kUpdate2, nullptr);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetCutPoint(), 2.5);
+    EXPECT_NEAR(Improvement(*rule), 2.0 * 2.0 * 9.5 * 9.5 / 16, 1e-13);
+    // A user cut 3.2 takes 3.5 whatever the search preferred, though the value above it is the
+    // maximum.
+    tree_800::OSplitRule user(0, 3.2);
+    user.SetProperty(tree_800::kRuleCustom, true);
+    rule = RunReg({1, 2, 3, 4}, {1, 2, 10, 12}, {0, 0, 0, 0}, global_800::kContinuous, StatPredictor::kUpdate2, &user);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetCutPoint(), 3.5);
+    EXPECT_NEAR(Improvement(*rule), 3.0 * (13.0 / 3 - 12) * (13.0 / 3 - 12) / 16, 1e-13);
+}
+
+TEST(RegOrdSearch, SurrogateExactTieTakesTheOppositeSide) {
+    tree_800::OSplitRule primary(1, 0.5);
+    primary.SetDumbRule(1, 0.5);
+    auto rule = RunReg({1, 2, 3, 4}, {1, 2, 3, 4}, {0, 1, 1, 0}, global_800::kOrdinal, StatPredictor::kUpdate4,
+                       &primary);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(rule->IsReverse());
+    EXPECT_EQ(rule->GetCutPoint(), 3);
+    double lambda = 0;
+    ASSERT_TRUE(rule->GetStatistic(tree_800::kAssociation, &lambda));
+    EXPECT_NEAR(lambda, 0.5, 1e-15);
+    // A surrogate that agrees only as often as the default child is dropped.
+    EXPECT_EQ(RunReg({1, 2}, {1, 2}, {0, 0}, global_800::kOrdinal, StatPredictor::kUpdate4, &primary), nullptr);
 }

@@ -106,6 +106,8 @@ protected:
     static constexpr std::uint8_t kContinuousBit = 4;
 
     void DeleteRules();
+    // Ends a surrogate search: the best rule is kept or deleted, the second rule deleted.
+    void EndSurrogateSearch(bool keepBest);
 
     double fMin = 0;
     double fMax = 0;
