@@ -19,10 +19,13 @@ void ResizeUnit(std::vector<double>& m, int oldN, int n) {
 }
 } // namespace
 
-bool CostImp::IsDefault() const {
+bool CostImp::IsDefault() const { return IsDefaultMatrix(0); }
+
+bool CostImp::IsDefaultMatrix(int matrix) const {
+    const std::vector<double>& m = fMatrix[matrix == 0 ? 0 : 1];
     for (int j = 0; j < fN; ++j) {
         for (int k = 0; k < fN; ++k) {
-            if (fMatrix[0][At(j, k, fN)] != (j == k ? 0.0 : 1.0)) return false;
+            if (m[At(j, k, fN)] != (j == k ? 0.0 : 1.0)) return false;
         }
     }
     return true;

@@ -242,9 +242,12 @@ TEST(TreeCost, DefaultResizeAndLayout) {
     EXPECT_EQ(c.GetCost(0, 1), 7);
     EXPECT_EQ(c.GetCost(2, 0), 1);
     EXPECT_EQ(c.GetCost(2, 2), 0);
+    EXPECT_FALSE(c.IsDefaultMatrix(1));
     c.SetDefault(1, 3);
     EXPECT_EQ(c.GetCost(0, 1, 1), 1);
     EXPECT_EQ(c.GetCost(0, 1, 0), 7);
+    EXPECT_TRUE(c.IsDefaultMatrix(1));  // the growers' matrix reset, the user's kept
+    EXPECT_FALSE(c.IsDefaultMatrix(0));
 }
 
 TEST(TreeSettingsClasses, TypesAndClone) {

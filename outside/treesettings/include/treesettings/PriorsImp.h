@@ -21,6 +21,8 @@ public:
     void SetMatrixType(int type) { fType = type; }
     // True when matrix 0 holds unit costs (0 on the diagonal, 1 elsewhere).
     bool IsDefault() const;
+    // True when the given matrix (0 or 1) holds unit costs.
+    bool IsDefaultMatrix(int matrix) const;
 
     // Gives the matrix unit costs for n classes (both matrices take n classes).
     void SetDefault(int matrix, int n);

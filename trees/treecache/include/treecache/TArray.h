@@ -48,6 +48,15 @@ public:
         return true;
     }
 
+    // Sets element i to v, growing to i + 1 first when needed.
+    bool SetAtGrow(int i, const T& v) {
+        if (i < 0) return false;
+        if (i >= fCapacity && !Grow(i + 1)) return false;
+        fpData[i] = v;
+        fCount = std::max(fCount, i + 1);
+        return true;
+    }
+
     // Adds v to element i, growing to i + 1 first when needed.
     bool AddAtGrow(int i, const T& v) {
         if (i < 0) return false;

@@ -1,0 +1,83 @@
+#ifndef CARTGROW_ORDSEARCH_H
+#define CARTGROW_ORDSEARCH_H
+
+#include <memory>
+
+#include "cartgrow/CartPredictor.h"
+#include "treecache/StatNodeInfo.h"
+
+namespace cart_800 {
+
+// The best cut point of an ordered predictor for a classification target, and its best
+// surrogate cut for a given primary split. The node's records arrive ascending by value in
+// the competitor and surrogate passes; a cut is evaluated each time the value rises, records
+// at or below it going left. Ties keep the lower cut.
+class ClsOrdPredictor : public OrdPredictor {
+public:
+    ClsOrdPredictor() = default;
+    ~ClsOrdPredictor() override;
+
+    void Init(const statcom_800::StatPredictor* src) override;
+    bool SetComputationEngine(const ClsEngine* engine) override;
+    bool InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode, const tree_800::SplitRuleImp* rule,
+                         bool primaryMissing) override;
+    bool Update(const skg_800::Observation& o, int child) override;
+    void Compact(const skg_800::ViewTemplate* t) override;
+    statcom_800::StatPredictor* ChildClone() const override;
+    tree_800::SplitRuleImp* GetBestSplit() override;
+
+    const statcom_800::TArray<double>& GetClassTotals() const { return fClassTotals; }
+
+private:
+    int NumClasses() const { return fpEngine != nullptr ? fpEngine->GetNumClasses() : 0; }
+    void UpdateCompetitors(double target, const skg_800::Observation& o);
+    void UpdateSurrogates(double target, const skg_800::Observation& o, int child);
+    void ComputeBestSurrogate();
+    void FreeWork();
+
+    statcom_800::TArray<double> fClassTotals;
+    ClsWork* fpWork = nullptr;
+    SurrWork* fpSurr = nullptr;
+    const ClsEngine* fpEngine = nullptr;
+};
+
+// The best cut point of an ordered predictor for a scale target by the fall in squared error,
+// and its best surrogate cut for a given primary split (the agreement weighted by frequency x
+// case weight).
+class RegOrdPredictor : public OrdPredictor {
+public:
+    // root: the root's learning-sample information; its weighted count normalises improvements.
+    explicit RegOrdPredictor(const statcom_800::StatRegInfoImp* root);
+    ~RegOrdPredictor() override = default;
+
+    void Init(const statcom_800::StatPredictor* src) override;
+    bool InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode, const tree_800::SplitRuleImp* rule,
+                         bool primaryMissing) override;
+    bool Update(const skg_800::Observation& o, int child) override;
+    void Compact(const skg_800::ViewTemplate* t) override;
+    statcom_800::StatPredictor* ChildClone() const override;
+    tree_800::SplitRuleImp* GetBestSplit() override;
+
+    const statcom_800::RegTargetStats& GetNodeStats() const { return fNode; }
+
+private:
+    double RootCount() const { return fpRoot != nullptr ? fpRoot->GetTWeightedCount() : 0.0; }
+    void UpdateCompetitors(double target, const skg_800::Observation& o);
+    void UpdateSurrogates(double target, const skg_800::Observation& o, int child);
+    void ComputeBestSurrogate();
+    void ResetSearch();
+
+    statcom_800::RegTargetStats fNode;
+    double fLastValue = 0;
+    double fD = 0;
+    double fHighestD = 0;
+    double fLowestD = 0;
+    double fR = 0;
+    double fL = 0;
+    std::vector<statcom_800::RegTargetStats> fStats;
+    const statcom_800::StatRegInfoImp* fpRoot;
+};
+
+} // namespace cart_800
+
+#endif

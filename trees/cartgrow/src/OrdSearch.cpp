@@ -1,0 +1,368 @@
+#include "cartgrow/OrdSearch.h"
+
+#include <algorithm>
+
+#include "treecache/MathUtils.h"
+#include "treecommon/SystemMissing.h"
+
+namespace cart_800 {
+
+using statcom_800::MathUtils;
+
+namespace {
+
+double GetImprovementOf(const tree_800::SplitRuleImp& r) {
+    double g = -1;
+    r.GetStatistic(tree_800::kImprovement, &g);
+    return g;
+}
+
+} // namespace
+
+ClsOrdPredictor::~ClsOrdPredictor() { FreeWork(); }
+
+void ClsOrdPredictor::FreeWork() {
+    delete fpWork;
+    delete fpSurr;
+    fpWork = nullptr;
+    fpSurr = nullptr;
+}
+
+void ClsOrdPredictor::Init(const statcom_800::StatPredictor* src) {
+    OrdPredictor::Init(src);
+    const auto* cls = dynamic_cast<const ClsOrdPredictor*>(src);
+    if (cls != nullptr) fpEngine = cls->fpEngine;
+    fClassTotals.Free();
+    if (NumClasses() > 0) fClassTotals.Init(NumClasses(), false);
+}
+
+bool ClsOrdPredictor::SetComputationEngine(const ClsEngine* engine) {
+    if (fpEngine != nullptr) return false;
+    fpEngine = engine;
+    return true;
+}
+
+statcom_800::StatPredictor* ClsOrdPredictor::ChildClone() const {
+    auto* p = new ClsOrdPredictor;
+    p->Init(this);
+    return p;
+}
+
+bool ClsOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode,
+                                      const tree_800::SplitRuleImp* rule, bool primaryMissing) {
+    if (!HasState(kPerformed1)) mode = kUpdate1;
+    if (!OrdPredictor::InitializeState(t, mode, rule, primaryMissing)) return false;
+    const int k = NumClasses();
+    if (InCompetitorPass() && fpEngine != nullptr) {
+        fClassTotals.Grow(k);  // the work reads k totals
+        fpWork = new ClsWork(GetRootCounts()->GetPredTWCounts(GetIndex()), fClassTotals.GetData(), k);
+        fpWork->SetLastValue(fMin);
+        fpEngine->Set(*fpWork);
+        delete fpBest;
+        fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpBest->SetStatistic(tree_800::kImprovement, -1);
+    } else if (InSurrogatePass() && fpEngine != nullptr && rule != nullptr) {
+        fpSurr = new SurrWork(fpEngine->GetPriors(), GetRootCounts()->GetPairTWCounts(GetIndex(), rule->GetPredictorIndex()),
+                              k, rule->GetDumbChildProb(), true);
+        fpSurr->SetLastValue(systemMissingValue());
+        DeleteRules();
+        fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpBest->SetStatistic(tree_800::kAssociation, -1);
+        fpSecond = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpSecond->SetStatistic(tree_800::kAssociation, -1);
+    } else if (InFirstPass() && fClassTotals.GetCapacity() == 0) {
+        fClassTotals.Init(4, false);
+    }
+    return true;
+}
+
+bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
+    if (!OrdPredictor::Update(o, child)) return false;
+    const double target = o.GetTarget();
+    if (InFirstPass()) {
+        fClassTotals.AddAtGrow(static_cast<int>(target), WeightOf(o));
+    } else if (InCompetitorPass() && fpWork != nullptr) {
+        UpdateCompetitors(target, o);
+    } else if (InSurrogatePass() && fpSurr != nullptr) {
+        UpdateSurrogates(target, o, child);
+    }
+    return true;
+}
+
+void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observation& o) {
+    const double v = ValueOf(o);
+    const double last = fpWork->GetLastValue();
+    if (v > last) {
+        const double g = fpEngine->GetImprovement(*fpWork);
+        if (g >= GetImprovementOf(*fpBest) + MathUtils::TOLERANCE) {
+            fpBest->SetStatistic(tree_800::kImprovement, g);
+            fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+            int dumb = 1;
+            double prob = 0;
+            fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
+            fpBest->SetDumbRule(dumb, prob);
+        }
+        fpWork->SetLastValue(v);
+    }
+    // The user's cut: the highest value at or below it against the rest. Checked before the
+    // stop at the maximum, so that a cut whose next value is the maximum is still honoured.
+    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
+    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && last < fMax &&
+        v > user->GetCutPoint()) {
+        int dumb = 1;
+        double prob = 0;
+        fpBest->SetStatistic(tree_800::kImprovement, fpEngine->GetImprovement(*fpWork));
+        fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+        fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
+        fpBest->SetDumbRule(dumb, prob);
+        fpWork->SetLastValue(fMax);
+        return;
+    }
+    if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
+    fpEngine->Update(*fpWork, static_cast<int>(target), WeightOf(o), false);
+}
+
+void ClsOrdPredictor::UpdateSurrogates(double target, const skg_800::Observation& o, int child) {
+    const double v = ValueOf(o);
+    if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
+    const double last = fpSurr->GetLastValue();
+    if (v > last) {
+        const double cut = IsContinuous() ? (last + v) / 2 : last;
+        const int s = fpSurr->UpdateDeltaCorrelation();
+        if (s == 0 || s == 2) {
+            fpBest->SetCutPoint(cut);
+            fpSurr->SaveBestCounts(true);
+        }
+        if (s == 1 || s == 2) {
+            fpSecond->SetCutPoint(cut);
+            fpSurr->SaveBestCounts(false);
+        }
+        fpSurr->SetLastValue(v);
+    }
+    const int j = static_cast<int>(target);
+    if (j < 0 || j >= NumClasses()) return;
+    const double w = WeightOf(o);
+    fpSurr->AddTotal(j, w);
+    if (child == 0) {
+        fpSurr->AddCounts(j, w, 0);
+        if (v < fMax) fpSurr->AddDelta(j, w);
+    } else if (child == 1) {
+        fpSurr->AddCounts(j, 0, w);
+        if (v < fMax) fpSurr->AddDelta(j, -w);
+    }
+}
+
+void ClsOrdPredictor::ComputeBestSurrogate() {
+    if (fpSurr == nullptr || fpBest == nullptr || fpSecond == nullptr) return;
+    const bool preferSame = fpSecond->GetCutPoint() >= fpBest->GetCutPoint();
+    double lambda = 0;
+    bool same = true;
+    fpSurr->GetAssociation(&lambda, &same, preferSame);
+    if (lambda > MathUtils::TOLERANCE) {
+        if (!same) {
+            fpBest->SetReverse(true);
+            fpBest->SetCutPoint(fpSecond->GetCutPoint());
+        }
+        const int k = NumClasses();
+        ClsWork w(GetRootCounts()->GetPredTWCounts(GetIndex()), fpSurr->GetTotalUnivariateCounts(), k);
+        fpEngine->Set(w);
+        fpEngine->Update(w, fpSurr->GetBestUnivariateCounts(same), false);
+        fpBest->SetStatistic(tree_800::kImprovement, std::max(0.0, fpEngine->GetImprovement(w)));
+        fpBest->SetStatistic(tree_800::kAssociation, lambda);
+        int dumb = 1;
+        double prob = 0;
+        fpEngine->GetDumbRule(w, &dumb, &prob);
+        fpBest->SetDumbRule(dumb, prob);
+    }
+    EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
+}
+
+tree_800::SplitRuleImp* ClsOrdPredictor::GetBestSplit() {
+    if (InSurrogatePass()) ComputeBestSurrogate();
+    return OrdPredictor::GetBestSplit();
+}
+
+void ClsOrdPredictor::Compact(const skg_800::ViewTemplate* t) {
+    if (!IsRegisteredWithTemplate(t)) return;
+    if (InFirstPass()) {
+        int classes = 0;
+        for (int j = 0; j < fClassTotals.GetCapacity(); ++j) classes += fClassTotals[j] > 0 ? 1 : 0;
+        if (classes <= 1) AddState(kConstantTarget);
+    }
+    FreeWork();
+    OrdPredictor::Compact(t);
+}
+
+} // namespace cart_800
+
+namespace cart_800 {
+
+using statcom_800::RegTargetStats;
+
+RegOrdPredictor::RegOrdPredictor(const statcom_800::StatRegInfoImp* root) : fpRoot(root) {
+    InitRegTargetStats(fNode);
+}
+
+void RegOrdPredictor::Init(const statcom_800::StatPredictor* src) {
+    OrdPredictor::Init(src);
+    const auto* reg = dynamic_cast<const RegOrdPredictor*>(src);
+    if (reg != nullptr) fpRoot = reg->fpRoot;
+}
+
+statcom_800::StatPredictor* RegOrdPredictor::ChildClone() const {
+    auto* p = new RegOrdPredictor(fpRoot);
+    p->Init(this);
+    return p;
+}
+
+void RegOrdPredictor::ResetSearch() {
+    fStats.clear();
+    fLastValue = systemMissingValue();
+    fD = fHighestD = fLowestD = fR = fL = 0;
+}
+
+bool RegOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode,
+                                      const tree_800::SplitRuleImp* rule, bool primaryMissing) {
+    if (!HasState(kPerformed1)) mode = kUpdate1;
+    if (!OrdPredictor::InitializeState(t, mode, rule, primaryMissing)) return false;
+    if (InCompetitorPass()) {
+        fLastValue = fMin;
+        fStats.assign(1, RegTargetStats());
+        InitRegTargetStats(fStats, 0, 1);
+        delete fpBest;
+        fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpBest->SetStatistic(tree_800::kImprovement, -1);
+    } else if (InSurrogatePass()) {
+        fStats.assign(3, RegTargetStats());
+        InitRegTargetStats(fStats, 0, 3);
+        fLastValue = systemMissingValue();
+        fD = 0;
+        fHighestD = -RootCount();
+        fLowestD = RootCount();
+        DeleteRules();
+        fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpBest->SetStatistic(tree_800::kAssociation, -1);
+        fpSecond = new tree_800::OSplitRule(GetIndex(), fMin);
+        fpSecond->SetStatistic(tree_800::kAssociation, -1);
+    }
+    return true;
+}
+
+bool RegOrdPredictor::Update(const skg_800::Observation& o, int child) {
+    if (!OrdPredictor::Update(o, child)) return false;
+    const double target = o.GetTarget();
+    if (InFirstPass()) {
+        fNode.Update(target, o.GetFreqWeight(), o.GetCaseWeight());
+    } else if (InCompetitorPass() && fStats.size() == 1) {
+        UpdateCompetitors(target, o);
+    } else if (InSurrogatePass() && fStats.size() == 3) {
+        UpdateSurrogates(target, o, child);
+    }
+    return true;
+}
+
+void RegOrdPredictor::UpdateCompetitors(double target, const skg_800::Observation& o) {
+    const double v = ValueOf(o);
+    const double last = fLastValue;
+    RegTargetStats& left = fStats[0];
+    if (v > last) {
+        const double g = RegTargetStats::GetImprovement(fNode, left, RootCount());
+        if (g >= GetImprovementOf(*fpBest) + MathUtils::TOLERANCE) {
+            fpBest->SetStatistic(tree_800::kImprovement, g);
+            fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+            int dumb = 1;
+            double prob = 0;
+            RegTargetStats::GetDumbRule(fNode, left, &dumb, &prob);
+            fpBest->SetDumbRule(dumb, prob);
+        }
+        fLastValue = v;
+    }
+    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
+    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && last < fMax &&
+        v > user->GetCutPoint()) {
+        int dumb = 1;
+        double prob = 0;
+        fpBest->SetStatistic(tree_800::kImprovement, RegTargetStats::GetImprovement(fNode, left, RootCount()));
+        fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+        RegTargetStats::GetDumbRule(fNode, left, &dumb, &prob);
+        fpBest->SetDumbRule(dumb, prob);
+        fLastValue = fMax;
+        return;
+    }
+    if (!(v < fMax)) return;
+    left.Update(target, o.GetFreqWeight(), o.GetCaseWeight());
+}
+
+void RegOrdPredictor::UpdateSurrogates(double target, const skg_800::Observation& o, int child) {
+    const double v = ValueOf(o);
+    if (fLastValue == systemMissingValue()) fLastValue = v;
+    if (v > fLastValue) {
+        const double cut = IsContinuous() ? (fLastValue + v) / 2 : fLastValue;
+        if (fD > fHighestD) {
+            fHighestD = fD;
+            fpBest->SetCutPoint(cut);
+            fStats[1] = fStats[0];
+        }
+        if (fD < fLowestD) {
+            fLowestD = fD;
+            fpSecond->SetCutPoint(cut);
+            fStats[2] = fStats[0];
+        }
+        fLastValue = v;
+    }
+    const double w = WeightOf(o);
+    fStats[0].Update(target, o.GetFreqWeight(), o.GetCaseWeight());
+    if (child == 1) {
+        fR += w;
+        fD -= w;
+    } else if (child == 0) {
+        fL += w;
+        fD += w;
+    }
+}
+
+void RegOrdPredictor::ComputeBestSurrogate() {
+    if (fpBest == nullptr || fpSecond == nullptr) return;
+    const double t = fL + fR;
+    double lambda = -1;
+    bool same = true;
+    if (t > 0) {
+        const double q = GetUpdateRule() != nullptr ? GetUpdateRule()->GetDumbChildProb() : 0.0;
+        double p = 0;
+        if (fHighestD + fLowestD > fL - fR) {
+            p = (fR + fHighestD) / t;
+        } else {
+            p = (fL - fLowestD) / t;
+            same = false;
+        }
+        lambda = (p - q) / (1 - q);
+    }
+    if (lambda > MathUtils::TOLERANCE) {
+        fpBest->SetStatistic(tree_800::kAssociation, lambda);
+        if (!same) {
+            fpBest->SetReverse(true);
+            fpBest->SetCutPoint(fpSecond->GetCutPoint());
+        }
+        const RegTargetStats& side = fStats[same ? 1 : 2];
+        fpBest->SetStatistic(tree_800::kImprovement,
+                             std::max(0.0, RegTargetStats::GetImprovement(fStats[0], side, RootCount())));
+        int dumb = 1;
+        double prob = 0;
+        RegTargetStats::GetDumbRule(fStats[0], side, &dumb, &prob);
+        fpBest->SetDumbRule(dumb, prob);
+    }
+    EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
+}
+
+tree_800::SplitRuleImp* RegOrdPredictor::GetBestSplit() {
+    if (InSurrogatePass()) ComputeBestSurrogate();
+    return OrdPredictor::GetBestSplit();
+}
+
+void RegOrdPredictor::Compact(const skg_800::ViewTemplate* t) {
+    if (!IsRegisteredWithTemplate(t)) return;
+    ResetSearch();
+    OrdPredictor::Compact(t);
+}
+
+} // namespace cart_800

@@ -1,0 +1,90 @@
+#include "cartgrow/RootCounts.h"
+
+namespace cart_800 {
+
+RootCounts::~RootCounts() { delete[] fpMissing; }
+
+void RootCounts::Free() {
+    delete[] fpMissing;
+    fpMissing = nullptr;
+    fClassWeights.Free();
+    fClassFreq.Free();
+    fPredWeights.Free();
+    fPredFreq.Free();
+    fPairWeights.Free();
+}
+
+void RootCounts::Init(const tree_800::CoreSettings& core) {
+    Free();
+    fN = core.GetNumPredictors();
+    fHighestClass = -1;
+    const bool freq = core.GetFreqWeightFlag();
+    const bool cas = core.GetCaseWeightFlag();
+    fFreqColumn = freq ? fN + 1 : -1;
+    fCaseColumn = cas ? (freq ? fN + 2 : fN + 1) : -1;
+    fpMissing = new double[static_cast<std::size_t>(fN) + 1];
+    for (int i = 0; i < fN; ++i) fpMissing[i] = core.GetPredictorSettings(i)->GetMissingValueCode();
+}
+
+void RootCounts::ResizeToFit(int c) {
+    fHighestClass = c;
+    const int cols = c + 1;
+    const int pairs = fN * (fN - 1) / 2;
+    fClassFreq.Grow(cols);
+    fPredFreq.Grow(fN, cols);
+    fPairWeights.Grow(pairs, cols);
+    if (fCaseColumn >= 0) {
+        fClassWeights.Grow(cols);
+        fPredWeights.Grow(fN, cols);
+    }
+}
+
+int RootCounts::PairRow(int i, int j, int n) { return i * (2 * n - i - 3) / 2 + j - 1; }
+
+void RootCounts::Update(const AkTree_800::TRecord<double>& r) {
+    const double* v = r.GetValues();
+    const int c = static_cast<int>(v[0]);
+    if (c < 0) return;  // no class code: nothing to count
+    if (c > fHighestClass) ResizeToFit(c);
+    const double f = fFreqColumn >= 0 ? v[fFreqColumn] : 1.0;
+    const double w = fCaseColumn >= 0 ? f * v[fCaseColumn] : f;
+    const bool weighted = fCaseColumn >= 0;
+
+    fClassFreq.AddAtGrow(c, f);
+    if (weighted) fClassWeights.AddAtGrow(c, w);
+    for (int i = fN - 1; i >= 0; --i) {
+        if (!IsPresent(v[i + 1], i)) continue;
+        fPredFreq.AddAt(i, c, f);
+        if (weighted) fPredWeights.AddAt(i, c, w);
+    }
+    for (int i = fN - 1; i >= 1; --i) {
+        if (!IsPresent(v[i + 1], i)) continue;
+        for (int j = i - 1; j >= 0; --j) {
+            if (IsPresent(v[j + 1], j)) fPairWeights.AddAt(PairRow(j, i, fN), c, w);
+        }
+    }
+}
+
+int RootCounts::GetNumValidClasses() const {
+    int n = 0;
+    for (int c = 0; c <= fHighestClass; ++c) {
+        if (fClassFreq.Get(c) > 0) ++n;
+    }
+    return n;
+}
+
+const double* RootCounts::GetTWCounts() const {
+    return fCaseColumn >= 0 ? fClassWeights.GetData() : fClassFreq.GetData();
+}
+
+const double* RootCounts::GetPredTWCounts(int i) const {
+    if (i < 0 || i >= fN) return nullptr;
+    return fCaseColumn >= 0 ? fPredWeights.GetRow(i) : fPredFreq.GetRow(i);
+}
+
+const double* RootCounts::GetPairTWCounts(int i, int j) const {
+    if (i == j || i < 0 || j < 0 || i >= fN || j >= fN) return nullptr;
+    return i < j ? fPairWeights.GetRow(PairRow(i, j, fN)) : fPairWeights.GetRow(PairRow(j, i, fN));
+}
+
+} // namespace cart_800
