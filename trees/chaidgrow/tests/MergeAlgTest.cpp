@@ -344,3 +344,44 @@ TEST(PredictorData, ConstantTargetAndPredictor) {
     d.predictorValues = {4, 5};
     EXPECT_FALSE(d.CheckIsConstantPredictor(false));
 }
+
+// 110 identical categories: every pair has p-value 1, the earliest pair always wins, and Kass
+// stops after its 100th merge with 10 categories left.
+TEST(MergeAlg, KassStopsAfterHundredMerges) {
+    const ClassificationData d = Data({std::vector<double>(110, 10.0), std::vector<double>(110, 10.0)});
+    const tree_800::CChaidSettingsImp s = Settings(global_800::kNominal, 0, 0, 0.05);
+    KassMergeAlg alg(s, 0, d);
+    alg.MergeCategories(0);
+    std::vector<int> want(110, 0);
+    for (int v = 101; v < 110; ++v) want[v] = v;
+    EXPECT_EQ(alg.GetStats()->GetIndexMap(), want);
+    EXPECT_EQ(alg.GetResult().statistic, 0.0);
+    EXPECT_EQ(alg.GetPValue(), 1.0);
+}
+
+// A scale target: categories 0 and 1 share their mean and merge; the ordinal predictor's
+// missing records (mean of category 2) join category 2; F of the two groups is that of R's
+// anova(lm(y ~ g)) with y = {1, 2, 3, 1, 2, 3, 9, 10, 11, 10, 9.5, 10.5}.
+TEST(MergeAlg, ScaleTarget) {
+    RegressionData d;
+    const std::vector<std::vector<double>> ys = {{1, 2, 3}, {1, 2, 3}, {9, 10, 11}};
+    d.categoryStats.resize(3);
+    InitRegTargetStats(d.categoryStats, 0, 3, false);
+    for (size_t c = 0; c < ys.size(); ++c) {
+        d.predictorValues.insert(static_cast<double>(c));
+        for (double y : ys[c]) d.categoryStats[c].Update(y, 1, 1);
+    }
+    InitRegTargetStats(d.missingStats, false);
+    for (double y : {10.0, 9.5, 10.5}) d.missingStats.Update(y, 1, 1);
+    tree_800::RChaidSettingsImp s;
+    s.GetCoreSettings().GetTargetSettings()->SetMeasureLevel(global_800::kContinuous);
+    s.GetCoreSettings().AddPredictorSettings()->SetMeasureLevel(global_800::kOrdinal);
+    s.SetBonferroniFlag(false);
+    KassMergeAlg alg(s, 0, d);
+    alg.MergeCategories(0);
+    EXPECT_EQ(alg.GetStats()->GetIndexMap(), (std::vector<int>{0, 0, 2, 2}));
+    EXPECT_EQ(alg.GetResult().df1, 1);
+    EXPECT_EQ(alg.GetResult().df2, 10);
+    // anova: between sum of squares 192 on 1 df, within 6.5 on 10 df, F = 295.38462.
+    EXPECT_NEAR(alg.GetResult().statistic, 192.0 / 0.65, 1e-9);
+}
