@@ -385,3 +385,27 @@ TEST(MergeAlg, ScaleTarget) {
     // anova: between sum of squares 192 on 1 df, within 6.5 on 10 df, F = 295.38462.
     EXPECT_NEAR(alg.GetResult().statistic, 192.0 / 0.65, 1e-9);
 }
+
+// The missing records resemble category 1. A nominal predictor merges them like any category;
+// an ordinal one pairs only neighbouring categories and leaves the missing one to the final
+// decision, which joins it to category 1 when that is more significant.
+TEST(MergeAlg, MissingCategoryInPairs) {
+    const ClassificationData d = Data({{90, 50, 10}, {10, 50, 90}}, {49, 51});
+    const struct {
+        global_800::MeasurementLevel level;
+        bool mergeFlag;
+        std::vector<int> map;
+    } cases[] = {{global_800::kNominal, true, {0, 1, 2, 1}},
+                 {global_800::kOrdinal, true, {0, 1, 2, 1}},
+                 {global_800::kOrdinal, false, {0, 1, 2, kM}}};
+    for (const auto& c : cases) {
+        tree_800::CChaidSettingsImp s = Settings(c.level, 0, 0, 0.05);
+        s.GetCoreSettings().GetPredictorSettings(0)->SetMergeFlag(c.mergeFlag);
+        KassMergeAlg alg(s, 0, d);
+        alg.MergeCategories(0);
+        EXPECT_EQ(alg.GetStats()->GetIndexMap(), c.map) << c.level << " " << c.mergeFlag;
+        std::unique_ptr<tree_800::SplitRuleImp> rule(alg.GetCompetitor());
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->GetNumChildren(), c.map.back() == kM ? 4 : 3);
+    }
+}
