@@ -237,8 +237,9 @@ void RegressionStats::Split(int a, int b, const PredictorStats& two, unsigned lo
     const int f = SplitIndexMap(a, b, mask);
     const auto* other = dynamic_cast<const RegressionStats*>(&two);
     if (other == nullptr) return;
-    fStats[a] = other->fStats[f];
-    fStats[b] = other->fStats[1 - f];
+    // A split that parts the missing category from a category refills the missing statistics.
+    (a == fMissingCode ? fMissing : fStats[a]) = other->fStats[f];
+    (b == fMissingCode ? fMissing : fStats[b]) = other->fStats[1 - f];
 }
 
 } // namespace chaid_800

@@ -34,7 +34,22 @@ struct ClassificationData : PredictorData {
 struct RegressionData : PredictorData {
     std::vector<statcom_800::RegTargetStats> categoryStats;
     statcom_800::RegTargetStats missingStats;
+
+    // True when every category with a positive weighted count has a sum of squared deviations
+    // within the tolerance and a mean within the tolerance of the first such category's mean;
+    // the missing statistics are not looked at.
+    bool CheckIsConstantTarget() const;
+    // True when no value was seen, or one value and flag is false.
+    bool CheckIsConstantPredictor(bool flag) const {
+        return predictorValues.empty() || (predictorValues.size() == 1 && !flag);
+    }
 };
+
+// The statistics the grower keeps per category: weighted count, mean and sum of squared
+// deviations, plus the frequency count when the records carry a frequency weight.
+void InitRegTargetStats(statcom_800::RegTargetStats& s, bool frequencyWeight);
+// The same for the entries [from, to) of a vector.
+void InitRegTargetStats(std::vector<statcom_800::RegTargetStats>& v, size_t from, size_t to, bool frequencyWeight);
 
 } // namespace chaid_800
 
