@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "CartGolden.h"
+#include "TaggedGoldenLines.h"
 #include "cartgrow/ClsEngine.h"
 
 using namespace cart_800;

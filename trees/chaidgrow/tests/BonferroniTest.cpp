@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ChaidGolden.h"
+#include "TaggedGoldenLines.h"
 #include "chaidgrow/Bonferroni.h"
 
 using namespace chaid_800;

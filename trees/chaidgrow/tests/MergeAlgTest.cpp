@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ChaidGolden.h"
+#include "TaggedGoldenLines.h"
 #include "chaidgrow/MergeAlg.h"
 #include "chaidgrow/SplitMerge.h"
 #include "treecache/MathUtils.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "ChaidGolden.h"
+#include "TaggedGoldenLines.h"
 #include "chaidgrow/CellFrequencies.h"
 #include "chaidgrow/PValueMethods.h"
 

@@ -1,29 +1,15 @@
 #ifndef TREECACHE_TESTS_TABLESGOLDEN_H
 #define TREECACHE_TESTS_TABLESGOLDEN_H
 
-#include <fstream>
-#include <locale>
-#include <sstream>
+#include "TaggedGoldenLines.h"
+
 #include <string>
 #include <vector>
 
 // The lines of tree_tables_r.txt (tools/refgen/tree_target_tables.R) that begin with tag, each
 // as its numbers.
 inline std::vector<std::vector<double>> GoldenLines(const std::string& tag) {
-    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/tree_tables_r.txt");
-    std::vector<std::vector<double>> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string first;
-        if (!(s >> first) || first != tag) continue;
-        std::vector<double> values;
-        double v;
-        while (s >> v) values.push_back(v);
-        lines.push_back(values);
-    }
-    return lines;
+    return GoldenLines("tree_tables_r.txt", tag);
 }
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef CARTGROW_TESTS_CARTGOLDEN_H
-#define CARTGROW_TESTS_CARTGOLDEN_H
+#ifndef TESTSUPPORT_TAGGEDGOLDENLINES_H
+#define TESTSUPPORT_TAGGEDGOLDENLINES_H
 
 #include <fstream>
 #include <locale>
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The lines of a golden file under tests/data that begin with tag, each as its numbers.
+// The lines of a golden file under the test binary's tests/data that begin with tag, each as its
+// numbers (read in the classic locale).
 inline std::vector<std::vector<double>> GoldenLines(const std::string& file, const std::string& tag) {
     std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/") + file);
     std::vector<std::vector<double>> lines;
