@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "questgrow/QuestPredStats.h"
 #include "treecache/ChiSquareTable.h"
 #include "treecache/TreeDistributions.h"
@@ -65,4 +67,30 @@ TEST(QuestStatsGolden, MatchesR) {
     EXPECT_NEAR(nv.GetChiSquared(), chisq[0], 1e-12 * chisq[0]);
     EXPECT_EQ(nv.GetDegreeOfFreedom(), chisq[1]);
     EXPECT_NEAR(ChiSquareTable::GetPValue(nv.GetChiSquared(), nv.GetDegreeOfFreedom()), chisq[2], 1e-10);
+}
+
+#include "questgrow/NominalToContinuous.h"
+
+// The category coordinates are an affine image of MASS::lda's first discriminant scores.
+TEST(QuestStatsGolden, CoordinatesMatchLda) {
+    statcom_800::ContingencyTable t;
+    for (const auto& c : Golden("lda")) t.Update(static_cast<int>(c[0]), static_cast<int>(c[1]), c[2]);
+    const auto ld = Golden("ld1");
+    ASSERT_EQ(ld.size(), 4u);
+    std::vector<double> z(4, 0.0);
+    NominalToContinuous(t, z);
+    // Least-squares fit z = alpha + beta ld1, then the residuals.
+    double mx = 0, my = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        mx += ld[k][1] / 4;
+        my += z[k] / 4;
+    }
+    double sxy = 0, sxx = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        sxy += (ld[k][1] - mx) * (z[k] - my);
+        sxx += (ld[k][1] - mx) * (ld[k][1] - mx);
+    }
+    const double beta = sxy / sxx;
+    EXPECT_GT(std::fabs(beta), 1e-6);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(z[k], my + beta * (ld[k][1] - mx), 1e-8) << k;
 }
