@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "treecache/MathUtils.h"
 #include "treecommon/SystemMissing.h"
 
 namespace quest_800 {
@@ -257,6 +258,39 @@ double SnapOrdinalCut(const std::set<double>& values, double split) {
     auto it = values.upper_bound(split + kOrdinalCutSlack);
     if (it == values.begin()) return split;
     return *std::prev(it);
+}
+
+int MapNominalCategories(const QuestNominalPredStats& stats, const std::vector<double>& coordinates, double split,
+                         const std::vector<double>& priors, const std::vector<double>& validCounts,
+                         tree_800::NSplitRule& rule, DumbRule& dumb) {
+    const statcom_800::ContingencyTable& table = stats.fTable;
+    const std::vector<int> classes = table.GetDependentValues(nullptr);
+    double left = 0.0;
+    double right = 0.0;
+    for (int v : table.GetPredictorValues()) {
+        if (v < 0 || static_cast<std::size_t>(v) >= coordinates.size()) continue;
+        const double z = coordinates[static_cast<std::size_t>(v)];
+        const int child = (z < split || statcom_800::IsEqualTo(z, split)) ? 0 : 1;
+        rule.SetCatMapping(v, child);
+        for (int c : classes) {
+            if (c < 0 || static_cast<std::size_t>(c) >= validCounts.size() ||
+                static_cast<std::size_t>(c) >= priors.size())
+                continue;
+            const double nc = validCounts[static_cast<std::size_t>(c)];
+            if (nc <= 0.0) continue;
+            const double share = priors[static_cast<std::size_t>(c)] * table.GetCellValue(c, v) / nc;
+            (child == 0 ? left : right) += share;
+        }
+    }
+    if (left == 0.0 || right == 0.0) return 1;
+    if (left > right) {
+        dumb.child = 0;
+        dumb.probability = left / (left + right);
+    } else {
+        dumb.child = 1;
+        dumb.probability = right / (left + right);
+    }
+    return 0;
 }
 
 } // namespace quest_800

@@ -123,3 +123,38 @@ TEST(DiscAnalysis, NominalStatsFromCoordinates) {
     EXPECT_GT(split, -1.0);
     EXPECT_LT(split, 2.0);
 }
+
+TEST(DiscAnalysis, NominalCategoryMapping) {
+    QuestNominalPredStats s;
+    VolatileNomStats view(&s);
+    view.Update(0, 0, 3);
+    view.Update(0, 1, 1);
+    view.Update(1, 1, 1);
+    view.Update(1, 2, 3);
+    const std::vector<double> z = {-1, 0.5, 2};
+    const std::vector<double> priors = {0.5, 0.5};
+    const std::vector<double> valid = {8, 4};
+    struct Case {
+        double split;
+        int ret;
+        int map1;
+        int child;
+        double prob;
+    };
+    // Left weight at split 0.5 (category 1 on the boundary goes left): 0.5 x 4 / 8 + 0.5 x 1 / 4
+    // = 0.375; right 0.5 x 3 / 4 = 0.375: a tie goes to child 1.
+    const std::vector<Case> cases = {
+        {0.5, 0, 0, 1, 0.5},
+        {0.0, 0, 1, 1, (0.5 * 1 / 8 + 0.5) / (0.5 * 1 / 8 + 0.5 + 0.5 * 3 / 8)},
+        {5.0, 1, 0, -1, 0.0},   // every category on one side
+        {-2.0, 1, 1, -1, 0.0},
+    };
+    for (const Case& c : cases) {
+        tree_800::NSplitRule rule(0, 2);
+        DumbRule dumb;
+        EXPECT_EQ(MapNominalCategories(s, z, c.split, priors, valid, rule, dumb), c.ret) << c.split;
+        EXPECT_EQ(rule.GetCatMapping(1), c.map1) << c.split;
+        EXPECT_EQ(dumb.child, c.child) << c.split;
+        EXPECT_NEAR(dumb.probability, c.prob, 1e-15) << c.split;
+    }
+}

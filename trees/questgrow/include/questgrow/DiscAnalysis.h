@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "questgrow/QuestPredStats.h"
+#include "treesettings/SplitRuleImp.h"
 
 namespace quest_800 {
 
@@ -102,6 +103,21 @@ private:
 // The cut point of an ordinal predictor: the largest of its distinct values at most
 // split + 1e-12, or split itself when there is none.
 double SnapOrdinalCut(const std::set<double>& values, double split);
+
+// The missing-value rule of a nominal split: the child and the probability of going there.
+struct DumbRule {
+    int child = -1;
+    double probability = 0.0;
+};
+
+// Maps every category of the statistics that has a coordinate to child 0 when its coordinate
+// is below split or equals it (IsEqualTo), else to child 1, and forms the missing-value rule
+// from the weights prior_c x o_cv / N_c of each side (N_c: validCounts[c], the root count of
+// class c with the predictor valid; classes with N_c = 0 add nothing). Answers 1 when either
+// side gets no weight (the split cannot route), else 0; ties of the two sides go to child 1.
+int MapNominalCategories(const QuestNominalPredStats& stats, const std::vector<double>& coordinates, double split,
+                         const std::vector<double>& priors, const std::vector<double>& validCounts,
+                         tree_800::NSplitRule& rule, DumbRule& dumb);
 
 } // namespace quest_800
 
