@@ -1,0 +1,111 @@
+#ifndef QUESTGROW_QUESTPREDSTATS_H
+#define QUESTGROW_QUESTPREDSTATS_H
+
+#include <set>
+#include <vector>
+
+#include "treecache/ContingencyTable.h"
+
+namespace quest_800 {
+
+// What a QUEST predictor accumulates during a competitor pass: the distinct target values and
+// (for nominal and ordinal predictors) the distinct predictor values seen.
+class QuestPredStats {
+public:
+    virtual ~QuestPredStats() = default;
+    // Union of both value sets into this object.
+    virtual void Merge(const QuestPredStats& other);
+
+    const std::set<double>& GetTargetValues() const { return fTargetValues; }
+    const std::set<double>& GetPredictorValues() const { return fPredictorValues; }
+
+    std::set<double> fTargetValues;
+    std::set<double> fPredictorValues;
+};
+
+// A nominal predictor's class-by-category table of frequency-weighted counts.
+class QuestNominalPredStats : public QuestPredStats {
+public:
+    // Also adds every cell of other's table when other is nominal.
+    void Merge(const QuestPredStats& other) override;
+
+    const statcom_800::ContingencyTable& GetTable() const { return fTable; }
+
+    statcom_800::ContingencyTable fTable;
+};
+
+// An ordered predictor's running per-class weights, means and means of squares, indexed by
+// class code, and the range of its values.
+class QuestOrdinalPredStats : public QuestPredStats {
+public:
+    explicit QuestOrdinalPredStats(unsigned long unused = 0);
+
+    // Merges values, weights, means and squares; the range is not merged.
+    void Merge(const QuestPredStats& other) override;
+    // Grows the vectors with zeros to k + 1 entries; never shrinks.
+    void Resize(unsigned long k);
+    unsigned long GetSize() const { return static_cast<unsigned long>(fWeights.size()); }
+    double GetTotalWeight() const;
+
+    std::vector<double> fWeights;
+    std::vector<double> fMeans;
+    std::vector<double> fSquares;
+    double fMinimum;
+    double fMaximum;
+};
+
+// The largest class code the statistics accept; a target that is negative, fractional, not
+// finite or above it names no class and updates nothing.
+constexpr double kMaxClassCode = 65535.0;
+// True when target is a whole class code in [0, kMaxClassCode].
+bool IsValidClassCode(double target);
+
+// Updates a nominal predictor's statistics and computes its chi-square.
+class VolatileNomStats {
+public:
+    explicit VolatileNomStats(QuestNominalPredStats* stats) : fpStats(stats) {}
+
+    // Records the pair; false when either value set then holds more than 127 values (the
+    // table is not touched) or the table refuses the update.
+    bool Update(double target, double value, double w);
+    // Pearson's chi-square of the table.
+    double GetChiSquared() const;
+    // (distinct targets - 1) x (distinct predictor values - 1).
+    double GetDegreeOfFreedom() const;
+    QuestNominalPredStats* GetPredStats() const { return fpStats; }
+
+private:
+    QuestNominalPredStats* fpStats;
+};
+
+// Updates an ordered predictor's statistics and computes its ANOVA and Levene F statistics.
+class VolatileOrdStats {
+public:
+    explicit VolatileOrdStats(QuestOrdinalPredStats* stats) : fpStats(stats) {}
+
+    void UpdateANOVAFStats(double target, double x, double w, bool ordinal);
+    // The Levene pass: deviations from the class means of the first pass, weighted by the
+    // class's final weight from that pass.
+    void UpdateLevineFStats(double target, double x, double w);
+    double GetANOVAFstatistic() const;
+    double GetLevineFstatistic() const;
+    double GetFirstDegreeOfFreedom() const;
+    double GetSecondDegreeOfFreedom() const;
+    QuestOrdinalPredStats* GetPredStats() const { return fpStats; }
+
+    // The one-way F of the per-class means m and means of squares s weighted by the class
+    // weights: system-missing when undefined, infinity when only the within part is 0.
+    double CalculateFstatistic(const std::vector<double>& m, const std::vector<double>& s) const;
+
+private:
+    QuestOrdinalPredStats* fpStats;
+    std::vector<double> fAbsDev;
+    std::vector<double> fSqDev;
+};
+
+} // namespace quest_800
+
+// The expected frequency of a cell: a x b / n.
+double GetCellFrequency(double a, double b, double n);
+
+#endif

@@ -1,0 +1,179 @@
+#include "questgrow/QuestPredStats.h"
+
+#include <cmath>
+#include <limits>
+
+#include "treecache/MathUtils.h"
+#include "treecommon/SystemMissing.h"
+#include "treeutil/SkUtils.h"
+
+double GetCellFrequency(double a, double b, double n) { return a * b / n; }
+
+namespace quest_800 {
+
+namespace {
+// A nominal value set may hold at most this many distinct values.
+constexpr std::size_t kMaxDistinctValues = 127;
+} // namespace
+
+bool IsValidClassCode(double target) {
+    return target >= 0.0 && target <= kMaxClassCode && std::floor(target) == target;
+}
+
+void QuestPredStats::Merge(const QuestPredStats& other) {
+    fTargetValues.insert(other.fTargetValues.begin(), other.fTargetValues.end());
+    fPredictorValues.insert(other.fPredictorValues.begin(), other.fPredictorValues.end());
+}
+
+void QuestNominalPredStats::Merge(const QuestPredStats& other) {
+    QuestPredStats::Merge(other);
+    if (const auto* nom = dynamic_cast<const QuestNominalPredStats*>(&other)) fTable.Merge(nom->fTable);
+}
+
+QuestOrdinalPredStats::QuestOrdinalPredStats(unsigned long)
+    : fMinimum(std::numeric_limits<double>::max()), fMaximum(std::numeric_limits<double>::lowest()) {
+    fWeights.reserve(30);
+    fMeans.reserve(30);
+    fSquares.reserve(30);
+}
+
+void QuestOrdinalPredStats::Resize(unsigned long k) {
+    if (fWeights.size() >= k + 1) return;
+    fWeights.resize(k + 1, 0.0);
+    fMeans.resize(k + 1, 0.0);
+    fSquares.resize(k + 1, 0.0);
+}
+
+double QuestOrdinalPredStats::GetTotalWeight() const {
+    double total = 0.0;
+    for (double w : fWeights) total += w;
+    return total;
+}
+
+void QuestOrdinalPredStats::Merge(const QuestPredStats& other) {
+    QuestPredStats::Merge(other);
+    const auto* ord = dynamic_cast<const QuestOrdinalPredStats*>(&other);
+    if (ord == nullptr || ord->GetSize() == 0) return;
+    Resize(ord->GetSize() - 1);
+    for (std::size_t k = 0; k < ord->fWeights.size(); ++k) {
+        const double wo = ord->fWeights[k];
+        const double n = fWeights[k] + wo;
+        if (n == 0.0) continue;
+        fWeights[k] = n;
+        fMeans[k] += (ord->fMeans[k] - fMeans[k]) * wo / n;
+        fSquares[k] += (ord->fSquares[k] - fSquares[k]) * wo / n;
+    }
+}
+
+bool VolatileNomStats::Update(double target, double value, double w) {
+    fpStats->fTargetValues.insert(target);
+    fpStats->fPredictorValues.insert(value);
+    if (fpStats->fTargetValues.size() > kMaxDistinctValues ||
+        fpStats->fPredictorValues.size() > kMaxDistinctValues)
+        return false;
+    return fpStats->fTable.Update(static_cast<int>(target), static_cast<int>(value), w) == 0;
+}
+
+double VolatileNomStats::GetChiSquared() const {
+    const statcom_800::ContingencyTable& table = fpStats->fTable;
+    const double total = table.GetMarginalTotal(nullptr);
+    if (total == 0.0) return 0.0;
+    const std::vector<int> preds = table.GetPredictorValues();
+    const std::vector<int> deps = table.GetDependentValues(nullptr);
+    std::vector<double> depTotals;
+    depTotals.reserve(deps.size());
+    for (int j : deps) depTotals.push_back(table.GetDepMarginalTotal(j, nullptr));
+    double chi = 0.0;
+    for (int v : preds) {
+        const double nv = table.GetPredMarginalTotal(v);
+        for (std::size_t j = 0; j < deps.size(); ++j) {
+            const double e = GetCellFrequency(depTotals[j], nv, total);
+            const double o = table.GetCellValue(deps[j], v);
+            if (o != e) chi += (o - e) * (o - e) / e;
+        }
+    }
+    return chi;
+}
+
+double VolatileNomStats::GetDegreeOfFreedom() const {
+    return (static_cast<double>(fpStats->fTargetValues.size()) - 1.0) *
+           (static_cast<double>(fpStats->fPredictorValues.size()) - 1.0);
+}
+
+void VolatileOrdStats::UpdateANOVAFStats(double target, double x, double w, bool ordinal) {
+    // A target that names no class (a missing target among them) must not size the vectors.
+    if (!IsValidClassCode(target)) return;
+    fpStats->fTargetValues.insert(target);
+    if (ordinal) fpStats->fPredictorValues.insert(x);
+    if (x < fpStats->fMinimum) fpStats->fMinimum = x;
+    if (x > fpStats->fMaximum) fpStats->fMaximum = x;
+    const auto k = static_cast<unsigned long>(target);
+    fpStats->Resize(k);
+    double& wk = fpStats->fWeights[k];
+    wk += w;
+    if (wk == 0.0) return;
+    fpStats->fMeans[k] += (x - fpStats->fMeans[k]) * w / wk;
+    fpStats->fSquares[k] += (x * x - fpStats->fSquares[k]) * w / wk;
+}
+
+void VolatileOrdStats::UpdateLevineFStats(double target, double x, double w) {
+    if (!IsValidClassCode(target)) return;
+    if (fAbsDev.size() < fpStats->GetSize()) {
+        fAbsDev.resize(fpStats->GetSize(), 0.0);
+        fSqDev.resize(fpStats->GetSize(), 0.0);
+    }
+    const auto k = static_cast<unsigned long>(target);
+    if (k >= fAbsDev.size()) return;
+    const double wk = fpStats->fWeights[k];
+    if (wk == 0.0) return;
+    const double d = x - fpStats->fMeans[k];
+    fAbsDev[k] += std::fabs(d) * w / wk;
+    fSqDev[k] += w * d * d / wk;
+}
+
+double VolatileOrdStats::CalculateFstatistic(const std::vector<double>& m, const std::vector<double>& s) const {
+    const std::vector<double>& w = fpStats->fWeights;
+    double n = 0.0;
+    double groups = 0.0;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        n += w[k];
+        if (w[k] > 0.0) groups += 1.0;
+        if (k < m.size()) sum += m[k] * w[k];
+    }
+    const double d2 = n - groups;
+    if (groups - 1.0 <= 0.0 || n == 0.0 || d2 == 0.0) return systemMissingValue();
+    const double grand = sum / n;
+    double within = 0.0;
+    double between = 0.0;
+    for (std::size_t k = 0; k < w.size() && k < m.size() && k < s.size(); ++k) {
+        if (w[k] <= 0.0) continue;
+        within += (s[k] - m[k] * m[k]) * w[k] / d2;
+        between += w[k] * (m[k] - grand) * (m[k] - grand) / (groups - 1.0);
+    }
+    if (between < statcom_800::MathUtils::TOLERANCE) between = 0.0;
+    if (within < statcom_800::MathUtils::TOLERANCE) within = 0.0;
+    if (within > 0.0) return between / within;
+    if (between > 0.0) return skg_800::GetInfinity();
+    return systemMissingValue();
+}
+
+double VolatileOrdStats::GetANOVAFstatistic() const { return CalculateFstatistic(fpStats->fMeans, fpStats->fSquares); }
+
+double VolatileOrdStats::GetLevineFstatistic() const { return CalculateFstatistic(fAbsDev, fSqDev); }
+
+double VolatileOrdStats::GetFirstDegreeOfFreedom() const {
+    double groups = 0.0;
+    for (double w : fpStats->fWeights)
+        if (w > 0.0) groups += 1.0;
+    return groups - 1.0;
+}
+
+double VolatileOrdStats::GetSecondDegreeOfFreedom() const {
+    double groups = 0.0;
+    for (double w : fpStats->fWeights)
+        if (w > 0.0) groups += 1.0;
+    return fpStats->GetTotalWeight() - groups;
+}
+
+} // namespace quest_800
