@@ -1,0 +1,175 @@
+// The network reader over small documents: a perceptron read and scored against a hand
+// calculation, and the refusals, each with its code and message arguments at a recording
+// formatter.
+#include "neuralscorer/ScoringNNetParser.h"
+#include "neuralscorer/ScoringNNetScorer.h"
+#include "statbase/settings/AkSettings.h"
+#include "statbase/variables/AkVarList.h"
+#include "xmlparse/AkXInputSource.h"
+#include "xmlparse/AkXPlatformInit.h"
+#include "xmlparse/AkXSafeParser.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <memory>
+#include <sstream>
+
+using namespace AkScoring_820;
+using AkCommon_820::Value;
+using AkCommon_820::ValueRecord;
+
+namespace {
+
+class RecordingFormater : public ScoreContext::IErrorFormater {
+public:
+    std::string VFormatN(int, int, va_list) override { return {}; }
+    std::string FormatN(int, int, ...) override { return {}; }
+    std::string Format(int id, const std::vector<std::string>& params) override {
+        fIds.push_back(id);
+        fParams.push_back(params);
+        return "formatted";
+    }
+    int GetParameterNumber(int) override { return 4; }
+    bool LoadMessages(int, const ScoreContext::MessageItem*) override { return false; }
+    std::vector<int> fIds;
+    std::vector<std::vector<std::string>> fParams;
+};
+
+const char* const kDictionary =
+    R"(<DataDictionary><DataField name="x" optype="continuous" dataType="double"/>)"
+    R"(<DataField name="c" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/><Value value="d"/></DataField>)"
+    R"(<DataField name="t" optype="categorical" dataType="string"><Value value="no"/><Value value="yes"/></DataField>)"
+    R"(</DataDictionary>)";
+
+const char* const kSchema =
+    R"(<MiningSchema><MiningField name="x"/><MiningField name="c"/><MiningField name="t" usageType="predicted"/></MiningSchema>)";
+
+const char* const kInputs =
+    R"(<NeuralInputs numberOfInputs="4">)"
+    R"(<NeuralInput id="0"><DerivedField optype="continuous" dataType="double"><NormContinuous field="x">)"
+    R"(<LinearNorm orig="10" norm="1"/><LinearNorm orig="0" norm="0"/></NormContinuous></DerivedField></NeuralInput>)"
+    R"(<NeuralInput id="1"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="a"/></DerivedField></NeuralInput>)"
+    R"(<NeuralInput id="2"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="b"/></DerivedField></NeuralInput>)"
+    R"(<NeuralInput id="3"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="c" value="d"/></DerivedField></NeuralInput>)"
+    R"(</NeuralInputs>)";
+
+const char* const kLayers =
+    R"(<NeuralLayer numberOfNeurons="2">)"
+    R"(<Neuron id="h1" bias="0.1"><Con from="0" weight="0.5"/><Con from="1" weight="-1"/><Con from="2" weight="0.3"/><Con from="3" weight="0.2"/></Neuron>)"
+    R"(<Neuron id="h2" bias="-0.2"><Con from="0" weight="-0.4"/><Con from="2" weight="1.5"/></Neuron></NeuralLayer>)"
+    R"(<NeuralLayer activationFunction="identity" normalizationMethod="softmax">)"
+    R"(<Neuron id="o1" bias="0.3"><Con from="h1" weight="1.2"/><Con from="h2" weight="-0.7"/></Neuron>)"
+    R"(<Neuron id="o2" bias="-0.1"><Con from="h1" weight="-0.8"/><Con from="h2" weight="0.9"/></Neuron></NeuralLayer>)";
+
+const char* const kOutputs =
+    R"(<NeuralOutputs><NeuralOutput outputNeuron="o1"><DerivedField optype="categorical" dataType="string"><NormDiscrete field="t" value="no"/></DerivedField></NeuralOutput>)"
+    R"(<NeuralOutput outputNeuron="o2"><DerivedField optype="categorical" dataType="string"><NormDiscrete field="t" value="yes"/></DerivedField></NeuralOutput></NeuralOutputs>)";
+
+std::string Document(const std::string& version, const std::string& networkAttributes, const std::string& body) {
+    const std::string function =
+        networkAttributes.find("functionName") == std::string::npos ? "functionName=\"classification\" " : "";
+    return "<PMML version=\"" + version + "\">" + kDictionary + "<NeuralNetwork " + function +
+           networkAttributes + ">" + body + "</NeuralNetwork></PMML>";
+}
+
+std::string Perceptron(const std::string& layers = kLayers) {
+    return Document("4.2", "activationFunction=\"logistic\"", std::string(kSchema) + kInputs + layers + kOutputs);
+}
+
+// Parses the document, fills the variable list from its dictionary and restores a scorer.
+struct Restored {
+    AkXML_820::AkXPlatformInit platform;
+    AkXML_820::AkSettings settings;
+    AkXML_820::AkVarList list;
+    RecordingFormater formater;
+    ScoreContext::Context context{&formater};
+    std::unique_ptr<AkCommon_820::IAkScore> scorer;
+    AkCommon_820::AkStatus status;
+
+    explicit Restored(const std::string& text) {
+        AkXML_820::AkXSafeDOMParser dom;
+        std::istringstream in(text);
+        AkXML_820::AkXInputSource source(in);
+        dom.parse(source);
+        auto* document = dom.getDocument();
+        auto* root = document->getDocumentElement();
+        ScoringPMMLParser dictionaryReader;
+        EXPECT_TRUE(dictionaryReader.FillVarList(list, ScoringBaseParser::GetFirstChildElement(root, "DataDictionary")).IsOK());
+        std::unique_ptr<AkCommon_820::IAkScoreParser> parser(GetScoreParser());
+        parser->SetContext(&context);
+        scorer.reset(parser->RestoreScorer(settings, list, document,
+                                           ScoringBaseParser::GetFirstChildElement(root, "NeuralNetwork")));
+        status = parser->GetStatus();
+    }
+};
+
+double Logistic(double v) { return 1.0 / (1.0 + std::exp(-v)); }
+
+TEST(NNetParser, PerceptronScoresAsHandCalculation) {
+    Restored r(Perceptron());
+    ASSERT_TRUE(r.status.IsOK()) << r.status.GetErrorCode() << " " << (r.formater.fParams.empty() ? std::string() : r.formater.fParams[0].at(0));
+    ASSERT_NE(r.scorer, nullptr);
+    auto* scorer = dynamic_cast<ScoringNNetScorer*>(r.scorer.get());
+    EXPECT_EQ(scorer->GetType(), "NNETWORK_MLP");
+    EXPECT_EQ(scorer->GetConfMethod(), ScoringNNetScorer::kSimpleMaxConf); // identity under softmax
+    EXPECT_EQ(scorer->GetNumInputUnits(), 4);
+    struct Row {
+        double x;
+        const char* c;
+    };
+    for (const Row row : {Row{4.0, "b"}, Row{9.5, "a"}, Row{0.0, "d"}}) {
+        SCOPED_TRACE(row.c);
+        const double xn = row.x / 10.0;
+        const double u1 = std::string(row.c) == "a", u2 = std::string(row.c) == "b", u3 = std::string(row.c) == "d";
+        const double h1 = Logistic(0.1 + 0.5 * xn - u1 + 0.3 * u2 + 0.2 * u3);
+        const double h2 = Logistic(-0.2 - 0.4 * xn + 1.5 * u2);
+        const double o1 = 0.3 + 1.2 * h1 - 0.7 * h2, o2 = -0.1 - 0.8 * h1 + 0.9 * h2;
+        const double pNo = 1.0 / (1.0 + std::exp(o2 - o1));
+        ValueRecord in, out;
+        in.Add("x", Value(row.x));
+        in.Add("c", Value(row.c));
+        ASSERT_TRUE(scorer->Scorable(out).IsOK());
+        ASSERT_TRUE(scorer->Score(in, out).IsOK());
+        EXPECT_EQ(out.Get("prediction").GetString(), pNo > 0.5 ? "no" : "yes");
+        Value members = out.Get("probcategory");
+        EXPECT_NEAR(members["no"].GetReal(), pNo, 1e-15);
+        EXPECT_NEAR(members["yes"].GetReal(), 1.0 - pNo, 1e-15);
+        EXPECT_NEAR(out.Get("probability").GetReal(), std::max(pNo, 1.0 - pNo), 1e-15);
+    }
+}
+
+TEST(NNetParser, Refusals) {
+    const std::string noLayer = Document("4.2", "activationFunction=\"logistic\"", std::string(kSchema) + kInputs + kOutputs);
+    std::string unknown = kLayers;
+    unknown.replace(unknown.find("identity"), 8, "wobbly");
+    const std::string badCount = std::string(kLayers).replace(std::string(kLayers).find("\"2\""), 3, "\"two\"");
+    const std::string map = Document("4.2", "activationFunction=\"radialBasis\" functionName=\"clustering\"",
+                                     std::string(kSchema) + kInputs + kLayers);
+    struct Case {
+        std::string what, document;
+        long code;
+        std::vector<std::vector<std::string>> messages;
+    };
+    const Case cases[] = {
+        {"version 3", Perceptron().replace(Perceptron().find("4.2"), 3, "3.2"), 260022, {}},
+        {"not scorable", Document("4.2", "isScorable=\"FALSE\"", kSchema), 260023, {{"isScorable", "PMML"}}},
+        {"no layer", noLayer, 260036, {{"NeuralLayer", "NeuralNetwork"}}},
+        {"unknown activation", Perceptron(unknown), 260053, {{"wobbly", "activationFunction", "NeuralLayer"}}},
+        {"map without dimensions", map, 260040, {{"x-kohonenXDimension", "x-kohonenYDimension", "NeuralNetwork"}}},
+        {"neuron count not a number", Perceptron(badCount), 260003, {{}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Restored r(t.document);
+        EXPECT_EQ(r.scorer, nullptr);
+        EXPECT_EQ(r.status.GetErrorCode(), t.code);
+        EXPECT_TRUE(r.status.IsError());
+        EXPECT_EQ(r.formater.fParams, t.messages);
+    }
+}
+
+} // namespace
