@@ -8,6 +8,7 @@
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
+#include "QuotedCsv.h"
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -170,6 +172,56 @@ TEST(NNetParser, Refusals) {
         EXPECT_TRUE(r.status.IsError());
         EXPECT_EQ(r.formater.fParams, t.messages);
     }
+}
+
+// The reference networks of the neural plug-in (scikit-learn and nnet fits with their
+// predictions, tools/refgen): the same documents read and scored here.
+std::string ReferencePath(const std::string& name) {
+    return std::string(AK_SOURCE_TESTS_DIR "/../../../plugins/neuraleval/tests/data/") + name;
+}
+
+void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
+    std::ifstream file(ReferencePath("documents/" + name + ".xml"), std::ios::binary);
+    ASSERT_TRUE(file.good()) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    Restored r(text.str());
+    ASSERT_TRUE(r.status.IsOK()) << name << " " << r.status.GetErrorCode();
+    ASSERT_NE(r.scorer, nullptr);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(name + ".csv"));
+    ASSERT_GT(table.rows.size(), 30u);
+    ValueRecord out;
+    ASSERT_TRUE(r.scorer->Scorable(out).IsOK());
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        ValueRecord in;
+        for (size_t i = 0; i < table.header.size(); ++i) {
+            const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
+            if (var == nullptr) continue;
+            if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
+                in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
+            else
+                in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
+        }
+        ASSERT_TRUE(r.scorer->Score(in, out).IsOK()) << name;
+        const std::string& predicted = row[table.Column("predicted")].text;
+        if (categories.empty()) {
+            const double expected = quotedcsv::ParseNumber(predicted);
+            EXPECT_NEAR(out.Get("prediction").GetReal(), expected, tolerance * std::fabs(expected)) << name;
+            continue;
+        }
+        EXPECT_EQ(out.Get("prediction").GetString(), predicted) << name;
+        Value members = out.Get("probcategory");
+        for (const std::string& c : categories)
+            EXPECT_NEAR(members[c].GetReal(), quotedcsv::ParseNumber(row[table.Column("p_" + c)].text), tolerance)
+                << name << " " << c;
+    }
+}
+
+TEST(NNetParser, AgreesWithReferenceFits) {
+    CheckReference("sk_iris_softmax", {"setosa", "versicolor", "virginica"}, 1e-12);
+    CheckReference("nnet_iris_softmax", {"setosa", "versicolor", "virginica"}, 1e-10);
+    CheckReference("sk_mtcars_reg", {}, 1e-12);
+    CheckReference("nnet_mtcars_linout", {}, 1e-10);
 }
 
 } // namespace
