@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -180,13 +182,19 @@ std::string ReferencePath(const std::string& name) {
     return std::string(AK_SOURCE_TESTS_DIR "/../../../plugins/neuraleval/tests/data/") + name;
 }
 
-void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
+std::unique_ptr<Restored> RestoreReference(const std::string& name) {
     std::ifstream file(ReferencePath("documents/" + name + ".xml"), std::ios::binary);
-    ASSERT_TRUE(file.good()) << name;
+    EXPECT_TRUE(file.good()) << name;
     std::ostringstream text;
     text << file.rdbuf();
-    Restored r(text.str());
-    ASSERT_TRUE(r.status.IsOK()) << name << " " << r.status.GetErrorCode();
+    auto r = std::make_unique<Restored>(text.str());
+    EXPECT_TRUE(r->status.IsOK()) << name << " " << r->status.GetErrorCode();
+    return r;
+}
+
+void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
+    const std::unique_ptr<Restored> restored = RestoreReference(name);
+    Restored& r = *restored;
     ASSERT_NE(r.scorer, nullptr);
     const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(name + ".csv"));
     ASSERT_GT(table.rows.size(), 30u);
@@ -222,6 +230,51 @@ TEST(NNetParser, AgreesWithReferenceFits) {
     CheckReference("nnet_iris_softmax", {"setosa", "versicolor", "virginica"}, 1e-10);
     CheckReference("sk_mtcars_reg", {}, 1e-12);
     CheckReference("nnet_mtcars_linout", {}, 1e-10);
+}
+
+// Every activation and both radial basis networks against a numpy forward pass.
+TEST(NNetParser, ActivationsAgreeWithNumpyPass) {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath("activations.csv"));
+    std::map<std::string, std::unique_ptr<Restored>> networks;
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        const std::string& name = row[0].text;
+        std::unique_ptr<Restored>& network = networks[name];
+        if (network == nullptr) network = RestoreReference(name);
+        ASSERT_NE(network->scorer, nullptr) << name;
+        ValueRecord in, out;
+        in.Add("x1", Value(quotedcsv::ParseNumber(row[1].text)));
+        in.Add("x2", Value(quotedcsv::ParseNumber(row[2].text)));
+        network->scorer->Scorable(out);
+        ASSERT_TRUE(network->scorer->Score(in, out).IsOK()) << name;
+        const double expected = quotedcsv::ParseNumber(row[3].text);
+        EXPECT_NEAR(out.Get("prediction").GetReal(), expected, 1e-14 * std::max(1.0, std::fabs(expected)))
+            << name << " at " << row[1].text << ", " << row[2].text;
+    }
+    EXPECT_EQ(networks.size(), 14u);
+    EXPECT_EQ(networks["rbf_plain"]->scorer->GetType(), "NNETWORK_RBF");
+}
+
+// A kohonen::som map of iris on a 4 by 3 grid: every row (ties aside) wins the unit
+// kohonen::map reports, at (unit / 3, unit % 3).
+TEST(NNetParser, MapAgreesWithKohonen) {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath("kohonen_iris.csv"));
+    const std::unique_ptr<Restored> r = RestoreReference("kohonen_iris");
+    ASSERT_NE(r->scorer, nullptr);
+    EXPECT_EQ(r->scorer->GetType(), "NNETWORK_SOM");
+    ValueRecord out;
+    r->scorer->Scorable(out);
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        if (row[table.Column("tie")].text == "1") continue;
+        ValueRecord in;
+        for (const char* field : {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"})
+            in.Add(field, Value(quotedcsv::ParseNumber(row[table.Column(field)].text)));
+        ASSERT_TRUE(r->scorer->Score(in, out).IsOK());
+        const int unit = static_cast<int>(quotedcsv::ParseNumber(row[table.Column("unit")].text)) - 1;
+        Value position = out.Get("prediction");
+        ASSERT_EQ(position.Size(), 2);
+        EXPECT_EQ(position[0].GetReal(), unit / 3);
+        EXPECT_EQ(position[1].GetReal(), unit % 3);
+    }
 }
 
 } // namespace
