@@ -176,6 +176,68 @@ TEST(NNetParser, Refusals) {
     }
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(NNetParser, FieldReaderRefusals) {
+    struct Case {
+        std::string what, from, to;
+        long code;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"only a target", R"(<MiningField name="x"/><MiningField name="c"/>)", "", 260035, {}},
+        {"no target", R"(<MiningField name="t" usageType="predicted"/>)", "", 260033, {}},
+        {"empty usage", R"(<MiningField name="x"/>)", R"(<MiningField name="x" usageType=""/>)", 260075, {"usageType", "MiningField"}},
+        {"unknown mining field", R"(<MiningField name="x"/>)", R"(<MiningField name="q"/>)", 260037, {"q", "DataDictionary", "TransformationDictionary"}},
+        {"not a category", R"(field="c" value="b")", R"(field="c" value="zz")", 260052, {"zz", "c"}},
+        {"no value", R"(field="c" value="b")", R"(field="c")", 260036, {"value", "NormDiscrete"}},
+        {"one norm point", R"(<LinearNorm orig="0" norm="0"/>)", "", 260073, {"LinearNorm", "NeuralInputs"}},
+        {"derived field without child", R"(<NormDiscrete field="c" value="d"/>)", "", 260072, {"DerivedField"}},
+        {"output not a category", R"(field="t" value="yes")", R"(field="t" value="maybe")", 260032, {"maybe", "t"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Restored r(Replaced(Perceptron(), t.from, t.to));
+        EXPECT_EQ(r.scorer, nullptr);
+        EXPECT_EQ(r.status.GetErrorCode(), t.code);
+        ASSERT_EQ(r.formater.fIds, std::vector<int>{static_cast<int>(t.code)});
+        EXPECT_EQ(r.formater.fParams[0], t.arguments);
+    }
+}
+
+// A two-category field written as one NormDiscrete is a flag with a single input unit: the
+// network's input total counts it once and its other category leaves the unit at 0.
+TEST(NNetParser, OneDiscreteOfTwoCategoriesIsAFlagUnit) {
+    const std::string dictionary = R"(<DataDictionary><DataField name="w" optype="categorical" dataType="string">)"
+                                   R"(<Value value="no"/><Value value="yes"/></DataField>)"
+                                   R"(<DataField name="y" optype="continuous" dataType="double"/></DataDictionary>)";
+    const std::string text =
+        R"(<PMML version="4.3">)" + dictionary +
+        R"(<NeuralNetwork functionName="regression" activationFunction="identity">)"
+        R"(<MiningSchema><MiningField name="w"/><MiningField name="y" usageType="predicted"/></MiningSchema>)"
+        R"(<NeuralInputs><NeuralInput id="in"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="w" value="yes"/></DerivedField></NeuralInput></NeuralInputs>)"
+        R"(<NeuralLayer><Neuron id="o" bias="1"><Con from="in" weight="5"/></Neuron></NeuralLayer>)"
+        R"(<NeuralOutputs><NeuralOutput outputNeuron="o"><DerivedField optype="continuous" dataType="double"><NormContinuous field="y"><LinearNorm orig="0" norm="0"/><LinearNorm orig="1" norm="1"/></NormContinuous></DerivedField></NeuralOutput></NeuralOutputs>)"
+        R"(</NeuralNetwork></PMML>)";
+    Restored r(text);
+    ASSERT_NE(r.scorer, nullptr) << r.status.GetErrorCode();
+    auto* scorer = dynamic_cast<ScoringNNetScorer*>(r.scorer.get());
+    EXPECT_EQ(scorer->GetInputCategs(), std::vector<int>{1});
+    EXPECT_EQ(scorer->GetNumInputUnits(), 1);
+    for (const auto& [value, expected] : std::vector<std::pair<const char*, double>>{{"yes", 6.0}, {"no", 1.0}}) {
+        ValueRecord in, out;
+        in.Add("w", Value(value));
+        scorer->Scorable(out);
+        ASSERT_TRUE(scorer->Score(in, out).IsOK());
+        EXPECT_EQ(out.Get("prediction").GetReal(), expected) << value;
+    }
+}
+
 // The reference networks of the neural plug-in (scikit-learn and nnet fits with their
 // predictions, tools/refgen): the same documents read and scored here.
 std::string ReferencePath(const std::string& name) {
