@@ -825,9 +825,13 @@ AkStatus ScoringNNetParser::ParseOutputCategs(DOMElement* neuralOutputs) {
                 status = Fail(SS::kTargetWithoutCategories, target->GetVariableName());
                 break;
             }
+            // A numeric category matches by its number too ("5" and 5.0 are one category).
+            double number = 0.0;
+            const bool numeric =
+                target->GetMeasureLevel() == IAkVariable::NumericCategoricalLevel && ParseDouble(value, number);
             const Value* match = nullptr;
             for (const auto& label : labels)
-                if (label.first.GetString() == value) {
+                if (label.first.GetString() == value || (numeric && label.first.GetReal() == number)) {
                     match = &label.first;
                     break;
                 }

@@ -238,6 +238,32 @@ TEST(NNetParser, OneDiscreteOfTwoCategoriesIsAFlagUnit) {
     }
 }
 
+// Numeric categories beyond six digits keep their own keys when read and when looked up: the
+// residual category 1234568 is found next to the unit of 1234567.
+TEST(NNetParser, LongNumericCategoriesKeepTheirKeys) {
+    const std::string text =
+        R"(<PMML version="4.3"><DataDictionary><DataField name="x" optype="continuous" dataType="double"/>)"
+        R"(<DataField name="t" optype="categorical" dataType="double"><Value value="5"/><Value value="1234567"/><Value value="1234568"/></DataField></DataDictionary>)"
+        R"(<NeuralNetwork functionName="classification" activationFunction="identity">)"
+        R"(<MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>)"
+        R"(<NeuralInputs><NeuralInput id="in"><DerivedField optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="1" norm="1"/></NormContinuous></DerivedField></NeuralInput></NeuralInputs>)"
+        R"(<NeuralLayer><Neuron id="o1" bias="0.1"><Con from="in" weight="0"/></Neuron><Neuron id="o2" bias="0.2"><Con from="in" weight="0"/></Neuron></NeuralLayer>)"
+        R"(<NeuralOutputs><NeuralOutput outputNeuron="o1"><DerivedField optype="categorical" dataType="double"><NormDiscrete field="t" value="5"/></DerivedField></NeuralOutput>)"
+        R"(<NeuralOutput outputNeuron="o2"><DerivedField optype="categorical" dataType="double"><NormDiscrete field="t" value="1234567"/></DerivedField></NeuralOutput></NeuralOutputs>)"
+        R"(</NeuralNetwork></PMML>)";
+    Restored r(text);
+    ASSERT_NE(r.scorer, nullptr) << r.status.GetErrorCode();
+    ValueRecord in, out;
+    in.Add("x", Value(0.5));
+    r.scorer->Scorable(out);
+    ASSERT_TRUE(r.scorer->Score(in, out).IsOK());
+    EXPECT_EQ(out.Get("prediction").GetReal(), 1234568.0);
+    EXPECT_NEAR(out.Get("probability").GetReal(), 0.7, 1e-15);
+    Value members = out.Get("probcategory");
+    EXPECT_EQ(members.Names(), (std::vector<std::string>{"1234567", "1234568", "5"}));
+    EXPECT_NEAR(members["1234567"].GetReal(), 0.2, 1e-15);
+}
+
 // The reference networks of the neural plug-in (scikit-learn and nnet fits with their
 // predictions, tools/refgen): the same documents read and scored here.
 std::string ReferencePath(const std::string& name) {
