@@ -9,13 +9,13 @@
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
 #include "QuotedCsv.h"
+#include "RecordingFormater.h"
 
 #include <xercesc/dom/DOM.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -27,21 +27,6 @@ using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 
 namespace {
-
-class RecordingFormater : public ScoreContext::IErrorFormater {
-public:
-    std::string VFormatN(int, int, va_list) override { return {}; }
-    std::string FormatN(int, int, ...) override { return {}; }
-    std::string Format(int id, const std::vector<std::string>& params) override {
-        fIds.push_back(id);
-        fParams.push_back(params);
-        return "formatted";
-    }
-    int GetParameterNumber(int) override { return 4; }
-    bool LoadMessages(int, const ScoreContext::MessageItem*) override { return false; }
-    std::vector<int> fIds;
-    std::vector<std::vector<std::string>> fParams;
-};
 
 const char* const kDictionary =
     R"(<DataDictionary><DataField name="x" optype="continuous" dataType="double"/>)"
