@@ -1,0 +1,135 @@
+#ifndef NEURALSCORER_SCORINGNNETSCORER_H
+#define NEURALSCORER_SCORINGNNETSCORER_H
+
+#include "scorehub/scorer/IAkScore.h"
+#include "statbase/core/Value.h"
+#include "statbase/variables/IAkVariable.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace AkXML_820 {
+class AkSettings;
+class AkVarList;
+} // namespace AkXML_820
+
+namespace AkScoring_820 {
+
+class ScoringINLayers;
+class ScoringLinearEncoder;
+
+/// The key a category is filed under in the network's output categories, when read and when
+/// looked up: a number by its six-digit text when that reads back to the same double, else by
+/// its shortest round-trip text; any other value by its text.
+std::string NNetCategoryKey(const AkCommon_820::Value& value);
+/// The same key for a number.
+std::string NNetNumericKey(double x);
+
+/// The scorer of a neural network document: prepares each predictor's value, turns the record
+/// into input units, runs the layers and writes the prediction and, for categorical targets,
+/// the probabilities and the confidence. Filled by the parser through the setters; keeps
+/// per-record scratch in its fields, so one scorer scores one record at a time.
+class ScoringNNetScorer : public AkCommon_820::IAkScore {
+public:
+    using Value = AkCommon_820::Value;
+    using ValueRecord = AkCommon_820::ValueRecord;
+    using AkStatus = AkCommon_820::AkStatus;
+    using IAkVariable = AkXML_820::IAkVariable;
+
+    enum AlgoType : int { MLP = 0, RBF = 1, SOM = 2 };
+    enum ConfMethod : int { kSoftmaxConf = 0, kSimpleMaxConf = 1, kMarginConf = 2 };
+    struct Pair {
+        const Value* category;
+        double value;
+    };
+
+    ScoringNNetScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList, AlgoType type);
+    ~ScoringNNetScorer() override;
+    ScoringNNetScorer(const ScoringNNetScorer&) = delete;
+    ScoringNNetScorer& operator=(const ScoringNNetScorer&) = delete;
+
+    bool IsReady() override { return false; }
+    AkStatus Score(const ValueRecord& input, ValueRecord& output) override;
+    AkStatus Scorable(ValueRecord& output) override;
+    std::string GetType() override;
+    ValueRecord* GetValueRecord(int size) override;
+
+    void SetTargetVar(const std::vector<const IAkVariable*>& targets);
+    void SetPredictorVarNames(const std::vector<std::string>& names);
+    void SetInputCategs(const std::vector<int>& unitCounts);
+    void SetCateDefaultValues(const std::map<std::string, double>& values) { fDefaultValues = values; }
+    void SetCateReplacementValues(const std::map<std::string, double>& values) { fMissingNumbers = values; }
+    /// Takes over the encoders.
+    void SetInLinearEncoder(const std::vector<ScoringLinearEncoder*>& encoders);
+    /// Takes over the encoders.
+    void SetOutLinearEncoder(std::map<std::string, ScoringLinearEncoder*>& encoders);
+    /// Takes over the layers.
+    void SetLayerInfo(std::vector<ScoringINLayers*>& layers);
+    void SetIndexMap(const std::map<std::string, int>& indices) { fNodeIndices = indices; }
+    void SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encoding);
+    void SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories) {
+        fStringCategories = categories;
+    }
+    void SetOutputCates(const std::map<std::string, std::map<std::string, int>>& categories,
+                        const std::vector<std::map<std::string, Value>>& valueMaps);
+    void SetConfMethod(ConfMethod method) { fConfMethod = method; }
+    ConfMethod GetConfMethod() const { return fConfMethod; }
+    void SetAlgorithmType(AlgoType type) { fType = type; }
+
+    const std::vector<const IAkVariable*>& GetTargetVars() const { return fvTargets; }
+    const IAkVariable* GetTargetVar(const std::string& name) const;
+    const std::vector<std::string>& GetPredictorVarNames() const { return fvPredictorNames; }
+    int GetLayerCount() const { return static_cast<int>(fvLayers.size()); }
+    ScoringINLayers* GetLayer(int i) const;
+    const std::vector<int>& GetInputCategs() const { return fvUnitCounts; }
+    int GetNumInputUnits() const { return fTotalInputUnits; }
+    const std::vector<ScoringLinearEncoder*>& GetInputEncoders() const { return fvInEncoders; }
+    const std::map<std::string, ScoringLinearEncoder*>& GetOutputEncoder() const { return fOutEncoders; }
+    double GetCateDefaultValue(const std::string& name) const;
+    double GetCateReplacementValue(const std::string& name) const;
+    int GetEncodedValue(const std::string& name, const Value& value) const;
+
+private:
+    AkStatus PrepareValues(const ValueRecord& input, ValueRecord& output);
+    void SetMissingPrediction(ValueRecord& output) const;
+    void SetContinuousPrediction(const IAkVariable* target, double y, ValueRecord& output) const;
+    void ClassOutputs(const IAkVariable* target, ValueRecord& output);
+    static void Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
+                    const Value& value);
+
+    AkXML_820::AkSettings* fpSettings;
+    AkXML_820::AkVarList* fpVarList;
+    int fPredictorCount = 0;
+    std::vector<double> fvValues;
+    std::vector<bool> fvPresent;
+    std::vector<bool> fvIsFlag;
+    std::vector<bool> fvIsCategorical;
+    AlgoType fType;
+    std::vector<int> fvUnitCounts;
+    int fTotalInputUnits = 0;
+    std::vector<std::string> fvPredictorNames;
+    std::vector<ScoringLinearEncoder*> fvInEncoders;
+    std::map<std::string, ScoringLinearEncoder*> fOutEncoders;
+    std::vector<ScoringINLayers*> fvLayers;
+    std::map<std::string, std::map<std::string, int>> fEncoding;
+    std::vector<const IAkVariable*> fvTargets;
+    int fTargetCount = 0;
+    std::map<std::string, std::vector<Value>> fTargetCategories;
+    std::vector<IAkVariable*> fvPredictorVars;
+    std::map<std::string, std::vector<std::string>> fStringCategories;
+    std::map<std::string, std::map<std::string, int>> fOutputCategories;
+    std::vector<std::map<std::string, Value>> fvOutputValueMaps;
+    int fOutputMapCount = 0;
+    ConfMethod fConfMethod = kMarginConf;
+    std::map<std::string, int> fNodeIndices;
+    std::map<std::string, double> fDefaultValues;
+    std::map<std::string, double> fMissingNumbers;
+    std::vector<Pair> fvPairs;
+    std::vector<double> fvActivations;
+    std::vector<double> fvProbabilities;
+};
+
+} // namespace AkScoring_820
+
+#endif

@@ -1,0 +1,411 @@
+#include "neuralscorer/ScoringNNetScorer.h"
+
+#include "neuralscorer/ScoringINLayers.h"
+#include "neuralscorer/ScoringInputLayer.h"
+#include "neuralscorer/ScoringLinearEncoder.h"
+#include "scorehub/ScoringStatus.h"
+#include "scorehub/diag/ScoringTrace.h"
+#include "scorehub/vocab/AkScoreTags.h"
+#include "scorehub/xml/ScoringPMMLParser.h"
+#include "statbase/variables/AkContVar.h"
+#include "statbase/variables/AkVarList.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+namespace AkScoring_820 {
+
+using AkCommon_820::AkStatus;
+using AkCommon_820::Value;
+using AkCommon_820::ValueRecord;
+using AkXML_820::IAkVariable;
+
+namespace {
+
+constexpr const char* kTraceFile = "scoring.log";
+constexpr int kKeyDigits = 6;        // the digits of the usual number text
+constexpr int kRoundTripDigits = 17; // enough for any double to read back exactly
+
+std::string GeneralText(double x, int digits) {
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
+    return std::string(buffer, r.ptr);
+}
+
+bool ReadsBackAs(const std::string& text, double x) {
+    double back = 0.0;
+    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), back);
+    return r.ec == std::errc() && back == x;
+}
+
+bool IsContinuous(const IAkVariable* v) { return v->GetMeasureLevel() == IAkVariable::ContinuousLevel; }
+
+} // namespace
+
+std::string NNetNumericKey(double x) {
+    if (x == 0.0) x = 0.0; // -0 and 0 are one category
+    std::string text = GeneralText(x, kKeyDigits);
+    if (!std::isfinite(x)) return text;
+    for (int digits = kKeyDigits + 1; !ReadsBackAs(text, x) && digits <= kRoundTripDigits; ++digits)
+        text = GeneralText(x, digits);
+    return text;
+}
+
+std::string NNetCategoryKey(const Value& value) {
+    return value.IsNumericValue() ? NNetNumericKey(value.GetReal()) : value.GetString();
+}
+
+ScoringNNetScorer::ScoringNNetScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList, AlgoType type)
+    : fpSettings(&settings), fpVarList(&varList), fType(type) {}
+
+ScoringNNetScorer::~ScoringNNetScorer() {
+    for (ScoringLinearEncoder* e : fvInEncoders) delete e;
+    for (auto& entry : fOutEncoders) delete entry.second;
+    for (ScoringINLayers* layer : fvLayers) delete layer;
+}
+
+void ScoringNNetScorer::SetTargetVar(const std::vector<const IAkVariable*>& targets) {
+    fvTargets = targets;
+    fTargetCount = static_cast<int>(targets.size());
+    for (const IAkVariable* t : targets) {
+        if (t != nullptr) fTargetCategories[t->GetVariableName()] = ScoringPMMLParser::GetValues(t);
+    }
+}
+
+void ScoringNNetScorer::SetPredictorVarNames(const std::vector<std::string>& names) {
+    fvPredictorNames = names;
+    fPredictorCount = static_cast<int>(names.size());
+    fvValues.assign(names.size(), 0.0);
+    fvPresent.assign(names.size(), false);
+    fvIsFlag.assign(names.size(), false);
+    fvIsCategorical.assign(names.size(), true);
+}
+
+void ScoringNNetScorer::SetInputCategs(const std::vector<int>& unitCounts) {
+    fvUnitCounts = unitCounts;
+    for (int c : unitCounts) fTotalInputUnits += c;
+}
+
+void ScoringNNetScorer::SetInLinearEncoder(const std::vector<ScoringLinearEncoder*>& encoders) {
+    for (ScoringLinearEncoder* e : fvInEncoders) delete e;
+    fvInEncoders = encoders;
+}
+
+void ScoringNNetScorer::SetOutLinearEncoder(std::map<std::string, ScoringLinearEncoder*>& encoders) {
+    for (auto& entry : fOutEncoders) delete entry.second;
+    fOutEncoders = encoders;
+}
+
+void ScoringNNetScorer::SetLayerInfo(std::vector<ScoringINLayers*>& layers) {
+    for (ScoringINLayers* layer : fvLayers) delete layer;
+    fvLayers = layers;
+}
+
+void ScoringNNetScorer::SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encoding) {
+    fEncoding = encoding;
+    fvPredictorVars.assign(fvPredictorNames.size(), nullptr);
+    for (size_t i = 0; i < fvPredictorNames.size(); ++i) fvPredictorVars[i] = fpVarList->GetVariable(fvPredictorNames[i]);
+}
+
+void ScoringNNetScorer::SetOutputCates(const std::map<std::string, std::map<std::string, int>>& categories,
+                                       const std::vector<std::map<std::string, Value>>& valueMaps) {
+    fOutputCategories = categories;
+    fvOutputValueMaps = valueMaps;
+    fOutputMapCount = static_cast<int>(valueMaps.size());
+    fvPairs.reserve(valueMaps.size());
+    fvProbabilities.reserve(valueMaps.size() + 1);
+}
+
+const IAkVariable* ScoringNNetScorer::GetTargetVar(const std::string& name) const {
+    for (const IAkVariable* t : fvTargets)
+        if (t != nullptr && t->GetVariableName() == name) return t;
+    return nullptr;
+}
+
+ScoringINLayers* ScoringNNetScorer::GetLayer(int i) const {
+    return (i >= 0 && i < static_cast<int>(fvLayers.size())) ? fvLayers[static_cast<size_t>(i)] : nullptr;
+}
+
+double ScoringNNetScorer::GetCateDefaultValue(const std::string& name) const {
+    auto it = fDefaultValues.find(name);
+    return it == fDefaultValues.end() ? Value::GetSysmisValue() : it->second;
+}
+
+double ScoringNNetScorer::GetCateReplacementValue(const std::string& name) const {
+    auto it = fMissingNumbers.find(name);
+    return it == fMissingNumbers.end() ? Value::GetSysmisValue() : it->second;
+}
+
+int ScoringNNetScorer::GetEncodedValue(const std::string& name, const Value& value) const {
+    auto field = fEncoding.find(name);
+    if (field == fEncoding.end()) return -1;
+    auto it = field->second.find(value.GetString());
+    return it == field->second.end() ? -1 : it->second;
+}
+
+std::string ScoringNNetScorer::GetType() {
+    logTrace(kTraceFile, 2, "Enter:%s", "GetType");
+    std::string type = fType == MLP ? "NNETWORK_MLP" : fType == RBF ? "NNETWORK_RBF" : fType == SOM ? "NNETWORK_SOM" : "UNKNOWN";
+    logTrace(kTraceFile, 2, "Exit :%s. RetType: %s", "GetType", type.c_str());
+    return type;
+}
+
+ValueRecord* ScoringNNetScorer::GetValueRecord(int size) { return new ValueRecord(size); }
+
+AkStatus ScoringNNetScorer::Scorable(ValueRecord& output) {
+    logTrace(kTraceFile, 2, "Enter:%s", "Scorable");
+    if (fType == SOM) {
+        output.Add(AkScoreTags::AkSCORE_PREDICTION, Value());
+    } else {
+        const bool several = fvTargets.size() > 1;
+        for (const IAkVariable* t : fvTargets) {
+            if (t == nullptr) continue;
+            output.Add(AkScoreTags::AkSCORE_PREDICTION, Value());
+            if (IsContinuous(t)) continue;
+            const std::string& name = t->GetVariableName();
+            const std::vector<Value>& cats = fTargetCategories[name];
+            if (!several) {
+                output.Add(AkScoreTags::AkSCORE_PROBABILITY, Value());
+                output.Add(AkScoreTags::AkSCORE_CONFIDENCE, Value());
+                Value& members = output[AkScoreTags::AkSCORE_PROBCATEGORY];
+                for (const Value& c : cats) members[NNetCategoryKey(c)];
+            } else {
+                output[AkScoreTags::AkSCORE_PROBABILITY][name];
+                output[AkScoreTags::AkSCORE_CONFIDENCE][name];
+                Value& members = output[AkScoreTags::AkSCORE_PROBCATEGORY][name];
+                for (const Value& c : cats) members[NNetCategoryKey(c)];
+            }
+        }
+    }
+    logTrace(kTraceFile, 2, "Exit :%s. Ret: %ld", "Scorable", 0L);
+    return AkStatus();
+}
+
+void ScoringNNetScorer::SetMissingPrediction(ValueRecord& output) const {
+    if (fType == SOM || !output.Contains(AkScoreTags::AkSCORE_PREDICTION)) return;
+    auto missingOf = [](const IAkVariable* t) {
+        return (t != nullptr && t->GetMeasureLevel() == IAkVariable::StringCategoricalLevel)
+                   ? Value(std::string())
+                   : Value(Value::GetSysmisValue());
+    };
+    Value& prediction = output[AkScoreTags::AkSCORE_PREDICTION];
+    if (fvTargets.size() == 1) {
+        prediction = missingOf(fvTargets[0]);
+    } else if (fvTargets.size() > 1) {
+        prediction = Value();
+        for (const IAkVariable* t : fvTargets)
+            if (t != nullptr) prediction[t->GetVariableName()] = missingOf(t);
+    }
+}
+
+AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord& output) {
+    for (size_t k = 0; k < fvPredictorVars.size(); ++k) {
+        IAkVariable* v = fvPredictorVars[k];
+        if (v == nullptr) {
+            SetMissingPrediction(output);
+            return ScoringStatus::Error(ScoringStatus::kInputMissing);
+        }
+        fvPresent[k] = true;
+        fvIsFlag[k] = v->IsFlagVariable();
+        const bool continuous = IsContinuous(v);
+        fvIsCategorical[k] = !continuous;
+        Value x = input.Get(v->GetVariableName());
+        bool missing = x.IsNull() || ScoringPMMLParser::IsMissingValue(v, x);
+        if (!missing && continuous) {
+            if (const auto* cv = dynamic_cast<const AkXML_820::AkContVar*>(v)) {
+                const double d = x.GetReal();
+                if (d < cv->GetMin() || d > cv->GetMax()) {
+                    if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsMissingValues)
+                        missing = true;
+                    else if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsExtremeValues)
+                        x = Value(d < cv->GetMin() ? cv->GetMin() : cv->GetMax());
+                }
+            }
+        }
+        if (missing) {
+            const std::string* replacement = v->GetMissingValueReplacement();
+            if (replacement != nullptr) {
+                if (continuous) {
+                    fvValues[k] = Value(*replacement).GetReal();
+                    continue;
+                }
+                x = Value(*replacement);
+            } else {
+                auto number = fMissingNumbers.find(v->GetVariableName());
+                if (!continuous && number != fMissingNumbers.end() && number->second != Value::GetSysmisValue()) {
+                    fvValues[k] = number->second;
+                    fvPresent[k] = false;
+                    continue;
+                }
+                SetMissingPrediction(output);
+                return ScoringStatus::Error(ScoringStatus::kInputMissing);
+            }
+        }
+        if (continuous) {
+            fvValues[k] = x.GetReal();
+            continue;
+        }
+        if (ScoringPMMLParser::IsValidValue(v, x)) {
+            int offset = -1;
+            auto field = fEncoding.find(v->GetVariableName());
+            if (field != fEncoding.end()) {
+                if (v->GetMeasureLevel() == IAkVariable::StringCategoricalLevel) {
+                    auto labels = fStringCategories.find(v->GetVariableName());
+                    if (labels != fStringCategories.end()) {
+                        const std::string text = x.GetString();
+                        for (const std::string& label : labels->second) {
+                            if (label != text) continue;
+                            auto it = field->second.find(label);
+                            if (it != field->second.end()) offset = it->second;
+                            break;
+                        }
+                    }
+                } else {
+                    auto it = field->second.find(x.GetString());
+                    if (it != field->second.end()) offset = it->second;
+                }
+            }
+            // A category without an input unit sets no unit (a flag's unit stays 0).
+            fvValues[k] = offset >= 0 ? offset : (fvIsFlag[k] ? 0.0 : -1.0);
+        } else {
+            auto def = fDefaultValues.find(v->GetVariableName());
+            if (def == fDefaultValues.end() || def->second == Value::GetSysmisValue())
+                return ScoringStatus::Error(ScoringStatus::kUnknownCategoryValue);
+            fvValues[k] = def->second;
+            fvPresent[k] = false;
+        }
+    }
+    return AkStatus();
+}
+
+void ScoringNNetScorer::Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
+                            const Value& value) {
+    if (!output.Contains(tag)) return;
+    if (several)
+        output[tag][target] = value;
+    else
+        output[tag] = value;
+}
+
+void ScoringNNetScorer::SetContinuousPrediction(const IAkVariable* target, double y, ValueRecord& output) const {
+    const std::string& name = target->GetVariableName();
+    auto encoder = fOutEncoders.find(name);
+    if (encoder != fOutEncoders.end() && encoder->second != nullptr) y = encoder->second->Unnormalize(y);
+    Put(output, AkScoreTags::AkSCORE_PREDICTION, fvTargets.size() > 1, name, Value(y));
+}
+
+void ScoringNNetScorer::ClassOutputs(const IAkVariable* target, ValueRecord& output) {
+    const size_t n = fvPairs.size();
+    if (n == 0) return;
+    const std::string& name = target->GetVariableName();
+    size_t best = 0;
+    bool negative = false;
+    double low = 0.0;
+    double sum = 0.0;
+    for (size_t j = 0; j < n; ++j) {
+        const double a = fvPairs[j].value;
+        if (a > fvPairs[best].value) best = j;
+        if (a < 0.0) negative = true;
+        low = std::min(low, a);
+        sum += a;
+    }
+    fvProbabilities.clear();
+    for (const Pair& pair : fvPairs) fvProbabilities.push_back(pair.value);
+    const Value* predicted = fvPairs[best].category;
+    size_t k = best;
+    const Value* residual = nullptr;
+    const std::vector<Value>& cats = fTargetCategories[name];
+    if (cats.size() == n + 1) {
+        const std::map<std::string, int>& known = fOutputCategories[name];
+        for (const Value& c : cats) {
+            if (known.find(NNetCategoryKey(c)) == known.end()) {
+                residual = &c;
+                break;
+            }
+        }
+        fvProbabilities.push_back(1.0 - sum);
+        if (1.0 - sum > fvPairs[best].value) {
+            predicted = residual;
+            k = n;
+        }
+    }
+    if (negative)
+        for (double& p : fvProbabilities) p -= low;
+    double total = 0.0;
+    for (double p : fvProbabilities) total += p;
+    for (double& p : fvProbabilities) p /= total;
+
+    const double probability = fvProbabilities[k];
+    double confidence = probability;
+    if (fConfMethod == kSoftmaxConf) {
+        double expSum = 0.0;
+        for (double p : fvProbabilities) expSum += std::exp(p);
+        confidence = std::exp(probability) / expSum;
+    } else if (fConfMethod == kMarginConf) {
+        double runnerUp = -DBL_MAX;
+        for (size_t i = 0; i < fvProbabilities.size(); ++i)
+            if (i != k) runnerUp = std::max(runnerUp, fvProbabilities[i]);
+        confidence = std::max(probability, 0.0) - std::max(runnerUp, 0.0);
+    }
+    if (fConfMethod != kSoftmaxConf) confidence = std::min(confidence, 1.0);
+
+    const bool several = fvTargets.size() > 1;
+    Put(output, AkScoreTags::AkSCORE_PREDICTION, several, name, predicted != nullptr ? *predicted : Value());
+    Put(output, AkScoreTags::AkSCORE_PROBABILITY, several, name, Value(probability));
+    Put(output, AkScoreTags::AkSCORE_CONFIDENCE, several, name, Value(confidence));
+    if (output.Contains(AkScoreTags::AkSCORE_PROBCATEGORY)) {
+        Value members;
+        for (size_t j = 0; j < n; ++j)
+            if (fvPairs[j].category != nullptr) members[NNetCategoryKey(*fvPairs[j].category)] = fvProbabilities[j];
+        if (residual != nullptr) members[NNetCategoryKey(*residual)] = fvProbabilities[n];
+        Put(output, AkScoreTags::AkSCORE_PROBCATEGORY, several, name, members);
+    }
+}
+
+AkStatus ScoringNNetScorer::Score(const ValueRecord& input, ValueRecord& output) {
+    const AkStatus prepared = PrepareValues(input, output);
+    if (!prepared.IsOK()) return prepared;
+    const std::vector<double> units = ScoringInputLayer::ProcessInputs(
+        fvInEncoders, false, fvIsFlag, fvUnitCounts, fTotalInputUnits, fvValues, fvPresent, fvIsCategorical);
+    if (fType == SOM) {
+        if (!fvLayers.empty() && output.Contains(AkScoreTags::AkSCORE_PREDICTION)) {
+            std::vector<double> in = units;
+            const std::vector<double> position = fvLayers[0]->ComputeActivatedValues(in);
+            Value array;
+            array.Resize(2);
+            for (int i = 0; i < 2 && i < static_cast<int>(position.size()); ++i) array[i] = position[static_cast<size_t>(i)];
+            output[AkScoreTags::AkSCORE_PREDICTION] = array;
+        }
+        return AkStatus();
+    }
+    // The activation vector spans every node index (inputs first); the reader refuses indexes beyond it.
+    fvActivations.assign(fNodeIndices.size(), 0.0);
+    std::copy_n(units.begin(), std::min(units.size(), fvActivations.size()), fvActivations.begin());
+    std::vector<double> outputs;
+    for (ScoringINLayers* layer : fvLayers) outputs = layer->ComputeActivatedValues(fvActivations);
+
+    for (size_t p = 0; p < fvTargets.size(); ++p) {
+        const IAkVariable* t = fvTargets[p];
+        if (t == nullptr) continue;
+        const bool continuous = IsContinuous(t);
+        fvPairs.clear();
+        if (fvOutputValueMaps.empty() && continuous && p < outputs.size() &&
+            output.Contains(AkScoreTags::AkSCORE_PREDICTION))
+            SetContinuousPrediction(t, outputs[p], output);
+        for (size_t j = 0; j < fvOutputValueMaps.size() && j < outputs.size(); ++j) {
+            auto it = fvOutputValueMaps[j].find(t->GetVariableName());
+            if (it == fvOutputValueMaps[j].end()) continue;
+            if (continuous) {
+                if (output.Contains(AkScoreTags::AkSCORE_PREDICTION)) SetContinuousPrediction(t, outputs[j], output);
+            } else {
+                fvPairs.push_back(Pair{&it->second, outputs[j]});
+            }
+        }
+        ClassOutputs(t, output);
+    }
+    return AkStatus();
+}
+
+} // namespace AkScoring_820
