@@ -12,6 +12,7 @@
 #include "treecommon/AIterator.h"
 #include "treecommon/AkStatus.h"
 #include "treecommon/EnvironmentSettings.h"
+#include "treemeta/TreeMetaStatus.h"
 #include "treecommon/Progress.h"
 #include "treecommon/RefCount.h"
 #include "treecommon/SystemMissing.h"
@@ -55,7 +56,7 @@ TEST(TreeInterface, CommonTypes) {
     const AkTree_800::AkStatus warning(10034, true);
     EXPECT_FALSE(warning.IsError());
     EXPECT_EQ(warning.GetErrorCode(), 10034);
-    EXPECT_TRUE(AkTree_800::AkStatus(11001, false).IsError());
+    EXPECT_TRUE(AkTree_800::AkStatus(mdt_800::TreeMetaStatus::kMissingSetHoldsNone, false).IsError());
 
     const AkTree_800::AkVersionImp version(3, 4, 5, 6, "stamp");
     EXPECT_EQ(version.GetMajor(), 3);

@@ -283,6 +283,9 @@ TEST(ScoringVelmoraScorer, TypeTexts) {
     EXPECT_EQ(ScoringVelmoraScorer::ModelTypeText(40), "Vantrel_PMML");
 }
 
+// Any error code: the scorer passes a model's failure on whatever its number.
+constexpr long kAnyModelFailure = 90001;
+
 // A model that fails every record after the first: the output keeps what it held.
 class FailingModel : public AkVelmoraScore_820::BaseModel {
 public:
@@ -290,7 +293,7 @@ public:
     AkVelmoraScore_820::ScoreDictionary* GetVarsOfRole(VarRole) const override { return nullptr; }
     AkScore::AkStatus GetScore(const AkVelmoraScore_820::ScoreCaseRecord*, AkVelmoraScore_820::ScoreResult*&,
                                bool) override {
-        return AkScore::AkStatus(90001, false);
+        return AkScore::AkStatus(kAnyModelFailure, false);
     }
     int GetModelType() const override { return 3; }
     bool GetPredictionOnly() const override { return false; }
