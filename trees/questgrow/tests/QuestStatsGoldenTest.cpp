@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <locale>
-#include <sstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include <cmath>
-
+#include "TaggedGoldenLines.h"
 #include "questgrow/QuestPredStats.h"
 #include "treecache/ChiSquareTable.h"
 #include "treecache/TreeDistributions.h"
@@ -16,22 +13,7 @@ using namespace quest_800;
 
 namespace {
 
-std::vector<std::vector<double>> Golden(const std::string& tag) {
-    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/quest_stats_r.txt");
-    std::vector<std::vector<double>> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        s.imbue(std::locale::classic());
-        std::string first;
-        if (!(s >> first) || first != tag) continue;
-        std::vector<double> values;
-        double v;
-        while (s >> v) values.push_back(v);
-        lines.push_back(values);
-    }
-    return lines;
-}
+std::vector<std::vector<double>> Golden(const std::string& tag) { return GoldenLines("quest_stats_r.txt", tag); }
 
 } // namespace
 
