@@ -3,9 +3,11 @@
 // nominal field of its texts; empty cells are missing), builds the preparation through the
 // factory with one column as target, prints the processing summary, the statistics of the
 // continuous fields and every recommended field with its class, source and predictive power,
-// and writes the PMML document of the prepared fields as survey_prep.xml. The settings keep every
-// field whose test against the target falls below 0.5 and switch supervised merging and binning
-// off: the survey's fields relate to smoking too weakly for the defaults to keep any.
+// the categories each supervised merge groups together and the cut points of each supervised
+// binning, and writes the PMML document of the prepared fields as survey_prep.xml. The settings
+// keep every field whose test against the target falls below 0.5, and merge and bin at the level
+// 0.5: the survey's fields relate to smoking too weakly for the defaults (0.05) to keep any, to
+// keep any two categories apart or to cut any value range.
 //
 // Usage: prep_demo <data.csv> [output-directory]
 // The target is the column Smoke (testdata/survey.csv, R's MASS::survey as
@@ -16,6 +18,7 @@
 #include "prepfit/fields/ADPVariableHandleList.h"
 #include "prepfit/process/ADPSummaries.h"
 #include "prepfit/statistics/ADPUnivariate.h"
+#include "prepfit/transformation/ADPTransformRules.h"
 
 #include "statbase/core/AkStatus.h"
 #include "statbase/settings/AkSettings.h"
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -38,7 +42,7 @@ namespace {
 using AkXML_820::IAkVariable;
 
 const char* const kTarget = "Smoke";
-constexpr double kSelectionLevel = 0.5;
+constexpr double kLevel = 0.5;
 
 struct Table {
     std::vector<std::string> names;
@@ -155,12 +159,12 @@ int main(int argc, char** argv) {
     }
 
     // The survey's fields relate to smoking only weakly (no test below 0.05, and merging or
-    // binning at 0.05 would pool every category and every value), so the demo keeps each field
-    // whose test falls below 0.5 as it is, without merging its categories or binning its values.
+    // binning at 0.05 would pool every category and every value), so the demo selects, merges
+    // and bins at the level 0.5.
     AkXML_820::AkSettings settings;
-    settings.AddSetting("featureSelectionPValue", kSelectionLevel, true);
-    settings.AddSetting("supervisedMerging", std::string("false"), true);
-    settings.AddSetting("supervisedBinning", std::string("false"), true);
+    settings.AddSetting("featureSelectionPValue", kLevel, true);
+    settings.AddSetting("supervisedMergingPValue", kLevel, true);
+    settings.AddSetting("homogeneousSubsetsPValue", kLevel, true);
     AkADP_8_0_0::ADPFactory factory;
     std::unique_ptr<AkCommon_820::IAkAlgorithm> algorithm(factory.CreateAkAlgorithm(settings, dictionary));
     if (algorithm == nullptr) {
@@ -220,6 +224,31 @@ int main(int argc, char** argv) {
         std::printf("  %s: %s, source %s, predictive power %s\n", f->GetVariableName().c_str(),
                     ADPOperation_8_0_0::GetActionString(f->GetExcludedOperation().GetAction()).c_str(),
                     SourceName(fields, i).c_str(), PowerText(*f).c_str());
+    }
+
+    // The categories of each supervised merge by new category, and the cut points of each
+    // supervised binning (on the scale of the binned field).
+    std::printf("Merged categories\n");
+    for (int i = 0; i < fields.Size(); ++i) {
+        const auto* rule = dynamic_cast<const ADPTransformation_8_0_0::ADPSupervisedMergeMappingRule*>(
+            fields.GetVar(i)->GetTransformRule());
+        if (rule == nullptr) continue;
+        std::map<std::string, std::string> groups;
+        for (const auto& [category, group] : rule->GetStrMapInfos())
+            groups[group] += (groups[group].empty() ? "" : " ") + category;
+        for (const auto& [number, value] : rule->GetNumericMapInfos())
+            groups[demosupport::Num(value)] += (groups[demosupport::Num(value)].empty() ? "" : " ") + demosupport::Num(number);
+        for (const auto& [group, members] : groups)
+            std::printf("  %s group %s: %s\n", fields.GetVar(i)->GetVariableName().c_str(), group.c_str(), members.c_str());
+    }
+    std::printf("Cut points\n");
+    for (int i = 0; i < fields.Size(); ++i) {
+        const auto* rule = dynamic_cast<const ADPTransformation_8_0_0::ADPSupervisedBinningDiscretizationRule*>(
+            fields.GetVar(i)->GetTransformRule());
+        if (rule == nullptr) continue;
+        std::string cuts;
+        for (double cut : rule->GetCutPointOfBins()) cuts += " " + demosupport::Num(cut);
+        std::printf("  %s:%s\n", fields.GetVar(i)->GetVariableName().c_str(), cuts.empty() ? " none" : cuts.c_str());
     }
 
     const std::string path = outDir + "/survey_prep.xml";

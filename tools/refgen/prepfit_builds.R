@@ -10,7 +10,8 @@
 # Package and functions: R (Debian r-base-core): mean, sd, findInterval, tapply, qf,
 # chisq.test(correct = FALSE), pchisq(lower.tail = FALSE), cor, cov, eigen(symmetric = TRUE),
 # cor.test, MASS::boxcox. The robust statistics of the outlier bins, the
-# binning's pools and cut points and the greedy merge are written out as the build defines them.
+# binning's pools and cut points and the greedy merge are written out as the build defines them
+# in prepfit_common.R.
 #
 # Output: builders/prepfit/tests/data/builds_r.csv, columns name,a,b,c,d: "nominal" and
 # "continuous" rows (the fixtures' values, blank = missing), then (name, value) rows of the
@@ -21,43 +22,7 @@ root <- normalizePath(file.path(dirname(sub("^--file=", "", grep("^--file=", com
 out <- list()
 put <- function(name, value) out[[length(out) + 1]] <<- data.frame(name = name, a = sprintf("%.17g", value), b = "", c = "", d = "")
 num <- function(v) ifelse(is.na(v), "", sprintf("%.17g", v))
-
-# Robust mean and SD of the outlier bins: seven bounds mean + (-3..3) sd, the thinner end
-# trimmed until at least 5 % of the records are left out.
-robust <- function(x) {
-  x <- x[!is.na(x)]; n <- length(x); m <- mean(x); s <- sd(x)
-  ob <- findInterval(x, m + (-3:3) * s, left.open = TRUE)
-  cnt <- sapply(0:7, function(k) sum(ob == k))
-  mk <- sapply(0:7, function(k) if (cnt[k + 1] > 0) mean(x[ob == k]) else 0)
-  sq <- sapply(0:7, function(k) if (cnt[k + 1] > 0) sum((x[ob == k] - mk[k + 1])^2) else 0)
-  lo <- 1; hi <- 8; t <- 0
-  while (lo <= hi) {
-    low <- cnt[hi] >= cnt[lo]; t <- t + (if (low) cnt[lo] else cnt[hi]) / n
-    if (abs(t - 0.05) < 1e-14 || t - 0.05 > 0) break
-    if (low) lo <- lo + 1 else hi <- hi - 1
-  }
-  keep <- lo:hi; rm <- sum(cnt[keep] * mk[keep]) / sum(cnt[keep])
-  c(rm, sqrt(sum((rm - mk[keep])^2 * cnt[keep] + sq[keep]) / (sum(cnt[keep]) - 1)))
-}
-
-# Cut points of supervised binning at the level p.
-cuts <- function(x, t, p = 0.05) {
-  ok <- !is.na(x); x <- x[ok]; t <- t[ok]
-  m <- tapply(x, t, mean); ss <- tapply(x, t, function(v) sum((v - mean(v))^2)); n <- tapply(x, t, length)
-  o <- order(m); m <- m[o]; ss <- ss[o]; n <- n[o]; k <- length(m); N <- sum(n)
-  D <- sqrt(sum(ss) * sum(1 / n) / (k * (N - k))) * sqrt(2 * (k - 1) * qf(1 - p, k - 1, N - k))
-  pm <- c(); ps <- c(); i <- 1
-  while (i <= k) {
-    j <- k
-    while (j > i && !(abs(m[j] - m[i]) <= D)) j <- j - 1
-    w <- n[i:j]; mp <- sum(w * m[i:j]) / sum(w)
-    pm <- c(pm, mp); ps <- c(ps, sqrt(sum((mp - m[i:j])^2 * w + ss[i:j]) / (sum(w) - 1)))
-    i <- j + 1
-  }
-  r <- c()
-  if (length(pm) > 1) for (q in 1:(length(pm) - 1)) r <- c(r, pm[q] + (ps[q] + 1e-11) * (pm[q + 1] - pm[q]) / (ps[q] + ps[q + 1] + 2e-11))
-  list(D = D, means = m, cuts = r)
-}
+source(file.path(root, "tools/refgen/prepfit_common.R"))
 
 # ---- nominal target -------------------------------------------------------------------------
 i <- 0:59; k <- i %% 3
@@ -82,10 +47,6 @@ put("nominal.x.critical", bx$D); for (c in bx$cuts) put("nominal.x.cut", c)
 put("nominal.z.critical", bz$D); put("nominal.z.range", diff(range(bz$means))); put("nominal.z.cuts", length(bz$cuts))
 # The categorical selection of s and the merge of its categories: the test of s against t, then
 # the pair (1, 2) (cells of expected 0 left out, df from the full table) and the pairs after it.
-pv <- function(tab) {
-  e <- outer(rowSums(tab), colSums(tab)) / sum(tab); ok <- e > 0
-  pchisq(sum(((tab - e)^2 / e)[ok]), (nrow(tab) - 1) * (ncol(tab) - 1), lower.tail = FALSE)
-}
 put("nominal.s.selection.p", suppressWarnings(chisq.test(table(s, t), correct = FALSE)$p.value))
 tab <- table(s, t)
 put("nominal.s.pair12.p", pv(tab[c("1", "2"), ]))

@@ -5,37 +5,27 @@
 #                         the lines the demo must print: the record count, the count of valid and
 #                         missing values, mean and SD of each continuous field, and the predictive
 #                         power against Smoke of every field the build recommends, the count of
-#                         those and the nominal fields set aside
-# The demo builds with Smoke as target, the selection level 0.5 and supervised merging and
-# binning off. What the build does to each field is written out here: a continuous field has its
-# values beyond the robust mean +- 3 robust SD (the outlier bins, as in prepfit_builds.R) set to
-# the bound, its missing values replaced by the mean of the trimmed values, and is rescaled to
-# z-scores; a nominal field has its missing values replaced by its most frequent category. The
-# predictive power against the nominal target is Cramer's V (chisq.test(correct = FALSE)) of the
-# field's categories, or for a continuous field of four equal-width bins over its range, closed
-# on the left, over the records with a target value.
+#                         those, the fields set aside, the merged groups of categories and the
+#                         cut points of the binned fields
+# The demo builds with Smoke as target and the selection, merging and binning level 0.5. What
+# the build does to each field is written out here: a continuous field has its values beyond the
+# robust mean +- 3 robust SD (the outlier bins of prepfit_common.R) set to the bound, its missing
+# values replaced by the mean of the trimmed values, is rescaled to z-scores and binned against
+# Smoke (prepfit_common.R's cut points; a value at a cut point goes to the lower bin), and set
+# aside when no cut point is found; a nominal field has its missing values replaced by its most
+# frequent category and, when kept, its categories merged against Smoke (prepfit_common.R's
+# greedy merge; the groups numbered in the merge's order). The predictive power against the
+# nominal target is Cramer's V (chisq.test(correct = FALSE)) of the field's final categories or
+# bins over the records with a target value.
 # Run from the repository root: Rscript tools/refgen/prepfit_demo_survey.R
 suppressPackageStartupMessages(library(MASS))
+source("tools/refgen/prepfit_common.R")
 
 d <- survey
 for (n in names(d)) if (is.factor(d[[n]])) d[[n]] <- as.character(d[[n]])
 write.csv(d, "testdata/survey.csv", row.names = FALSE, quote = FALSE, na = "")
 
-robust <- function(x) {
-  x <- x[!is.na(x)]; n <- length(x); m <- mean(x); s <- sd(x)
-  ob <- findInterval(x, m + (-3:3) * s, left.open = TRUE)
-  cnt <- sapply(0:7, function(k) sum(ob == k))
-  mk <- sapply(0:7, function(k) if (cnt[k + 1] > 0) mean(x[ob == k]) else 0)
-  sq <- sapply(0:7, function(k) if (cnt[k + 1] > 0) sum((x[ob == k] - mk[k + 1])^2) else 0)
-  lo <- 1; hi <- 8; t <- 0
-  while (lo <= hi) {
-    low <- cnt[hi] >= cnt[lo]; t <- t + (if (low) cnt[lo] else cnt[hi]) / n
-    if (abs(t - 0.05) < 1e-14 || t - 0.05 > 0) break
-    if (low) lo <- lo + 1 else hi <- hi - 1
-  }
-  keep <- lo:hi; rm <- sum(cnt[keep] * mk[keep]) / sum(cnt[keep])
-  c(rm, sqrt(sum((rm - mk[keep])^2 * cnt[keep] + sq[keep]) / (sum(cnt[keep]) - 1)))
-}
+esc <- function(text) gsub(".", "\\.", text, fixed = TRUE)
 
 cramer <- function(f, t) {
   tab <- table(f, t)
@@ -47,7 +37,7 @@ cramer <- function(f, t) {
 lines <- c(sprintf("%d records read", nrow(d)))
 withTarget <- !is.na(d$Smoke)
 cont <- c("Wr.Hnd", "NW.Hnd", "Pulse", "Height", "Age")
-power <- list()
+power <- list(); cutLines <- c(); aside <- c()
 for (f in cont) {
   x <- d[[f]]
   lines <- c(lines, sprintf("  %s: valid %d, missing %d, mean %s, SD %s", gsub(".", "\\.", f, fixed = TRUE),
@@ -58,21 +48,38 @@ for (f in cont) {
   y <- pmin(pmax(x, r[1] - 3 * r[2]), r[1] + 3 * r[2])
   y[is.na(y)] <- mean(y, na.rm = TRUE)
   y <- (y - mean(y)) / sd(y)
-  b <- cut(y, seq(min(y), max(y), length.out = 5), include.lowest = TRUE, right = FALSE)
+  cp <- cuts(y[withTarget], d$Smoke[withTarget], 0.5)$cuts
+  if (length(cp) == 0) {
+    aside <- c(aside, sprintf("  %s_[A-Za-z_]*: ExcludeConstantAfterBinning, source %s,", esc(f), esc(f)))
+    cutLines <- c(cutLines, sprintf("  %s_[A-Za-z_]*: none", esc(f)))
+    next
+  }
+  cutLines <- c(cutLines, sprintf("  %s_transformed: %s", esc(f), paste(esc(sprintf("%.6f", cp)), collapse = " ")))
+  b <- findInterval(y, cp, left.open = TRUE)
   power[[f]] <- cramer(b[withTarget], d$Smoke[withTarget])
 }
-# A nominal field is kept when Pearson's chi-square test against Smoke falls below 0.5.
-aside <- c()
+# A nominal field is kept when Pearson's chi-square test against Smoke falls below 0.5, then its
+# categories are merged.
+mergeLines <- c()
 for (f in c("Sex", "W.Hnd", "Fold", "Clap", "Exer", "M.I")) {
   x <- d[[f]]
   x[is.na(x)] <- names(which.max(table(x)))
   p <- suppressWarnings(chisq.test(table(x[withTarget], d$Smoke[withTarget]), correct = FALSE))$p.value
-  if (p < 0.5) power[[f]] <- cramer(x[withTarget], d$Smoke[withTarget]) else aside <- c(aside, f)
+  if (p >= 0.5) {
+    aside <- c(aside, sprintf("  %s_[A-Za-z_]*: ExcludeCatFeature, source %s,", esc(f), esc(f)))
+    next
+  }
+  g <- mergeGroups(x[withTarget], d$Smoke[withTarget], 0.5)
+  if (length(g) < length(unique(x))) {
+    for (k in seq_along(g)) {
+      mergeLines <- c(mergeLines, sprintf("  %s_transformed group %d: %s", esc(f), k - 1, paste(sort(g[[k]]), collapse = " ")))
+      x[x %in% g[[k]]] <- sprintf("group %d", k - 1)
+    }
+  }
+  power[[f]] <- cramer(x[withTarget], d$Smoke[withTarget])
 }
 lines <- c(lines, sprintf("  recommended inputs: %d \\(original 0, transformed %d,", length(power), length(power)))
-for (f in aside)
-  lines <- c(lines, sprintf("  %s_[A-Za-z_]*: ExcludeCatFeature, source %s,", gsub(".", "\\.", f, fixed = TRUE),
-                            gsub(".", "\\.", f, fixed = TRUE)))
+lines <- c(lines, aside, mergeLines, cutLines)
 for (f in names(power))
   lines <- c(lines, sprintf("  %s_transformed: transformed feature, source %s, predictive power %s",
                             gsub(".", "\\.", f, fixed = TRUE), gsub(".", "\\.", f, fixed = TRUE),
