@@ -27,6 +27,7 @@
 #include "DemoSupport.h"
 #include "VectorRawRecordSource.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -233,13 +234,15 @@ int main(int argc, char** argv) {
         const auto* rule = dynamic_cast<const ADPTransformation_8_0_0::ADPSupervisedMergeMappingRule*>(
             fields.GetVar(i)->GetTransformRule());
         if (rule == nullptr) continue;
-        std::map<std::string, std::string> groups;
-        for (const auto& [category, group] : rule->GetStrMapInfos())
+        // New categories are numbered 0, 1, ... (texts "0", "1", ... for a text field).
+        std::map<long, std::string> groups;
+        const auto add = [&groups](long group, const std::string& category) {
             groups[group] += (groups[group].empty() ? "" : " ") + category;
-        for (const auto& [number, value] : rule->GetNumericMapInfos())
-            groups[demosupport::Num(value)] += (groups[demosupport::Num(value)].empty() ? "" : " ") + demosupport::Num(number);
+        };
+        for (const auto& [category, group] : rule->GetStrMapInfos()) add(std::strtol(group.c_str(), nullptr, 10), category);
+        for (const auto& [number, group] : rule->GetNumericMapInfos()) add(std::lround(group), demosupport::Num(number));
         for (const auto& [group, members] : groups)
-            std::printf("  %s group %s: %s\n", fields.GetVar(i)->GetVariableName().c_str(), group.c_str(), members.c_str());
+            std::printf("  %s group %ld: %s\n", fields.GetVar(i)->GetVariableName().c_str(), group, members.c_str());
     }
     std::printf("Cut points\n");
     for (int i = 0; i < fields.Size(); ++i) {
