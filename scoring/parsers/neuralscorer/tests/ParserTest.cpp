@@ -1,6 +1,6 @@
 // The network reader over small documents: a perceptron read and scored against a hand
 // calculation, and the refusals, each with its code and message arguments at a recording
-// formatter.
+// formatter. This file holds the test binary's counting allocation functions.
 #include "neuralscorer/ScoringNNetParser.h"
 #include "neuralscorer/ScoringNNetScorer.h"
 #include "statbase/settings/AkSettings.h"
@@ -8,6 +8,7 @@
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
+#include "CountingOperatorNew.h"
 #include "QuotedCsv.h"
 #include "RecordingFormater.h"
 
@@ -265,6 +266,21 @@ std::unique_ptr<Restored> RestoreReference(const std::string& name) {
     return r;
 }
 
+// The record of a table row: every column the document's dictionary names, as a text or a
+// number by the field's measure.
+ValueRecord MakeRecord(const Restored& r, const quotedcsv::CsvTable& table, const quotedcsv::CsvRow& row) {
+    ValueRecord in;
+    for (size_t i = 0; i < table.header.size(); ++i) {
+        const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
+        if (var == nullptr) continue;
+        if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
+            in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
+        else
+            in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
+    }
+    return in;
+}
+
 void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
     const std::unique_ptr<Restored> restored = RestoreReference(name);
     Restored& r = *restored;
@@ -274,15 +290,7 @@ void CheckReference(const std::string& name, const std::vector<std::string>& cat
     ValueRecord out;
     ASSERT_TRUE(r.scorer->Scorable(out).IsOK());
     for (const quotedcsv::CsvRow& row : table.rows) {
-        ValueRecord in;
-        for (size_t i = 0; i < table.header.size(); ++i) {
-            const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
-            if (var == nullptr) continue;
-            if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
-                in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
-            else
-                in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
-        }
+        const ValueRecord in = MakeRecord(r, table, row);
         ASSERT_TRUE(r.scorer->Score(in, out).IsOK()) << name;
         const std::string& predicted = row[table.Column("predicted")].text;
         if (categories.empty()) {
@@ -347,6 +355,37 @@ TEST(NNetParser, MapAgreesWithKohonen) {
         ASSERT_EQ(position.Size(), 2);
         EXPECT_EQ(position[0].GetReal(), unit / 3);
         EXPECT_EQ(position[1].GetReal(), unit % 3);
+    }
+}
+
+// Once a record has been scored into an output record, scoring further records into it
+// allocates nothing, for a classifier, a regression and a map; the answers stay those of a
+// fresh output record.
+TEST(NNetParser, ReusedOutputAllocatesNothing) {
+    for (const char* name : {"sk_iris_softmax", "sk_mtcars_reg", "kohonen_iris"}) {
+        const std::unique_ptr<Restored> r = RestoreReference(name);
+        ASSERT_NE(r->scorer, nullptr) << name;
+        const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"));
+        std::vector<ValueRecord> records;
+        for (const quotedcsv::CsvRow& row : table.rows) records.push_back(MakeRecord(*r, table, row));
+        ValueRecord reused;
+        ASSERT_TRUE(r->scorer->Scorable(reused).IsOK());
+        ASSERT_TRUE(r->scorer->Score(records[0], reused).IsOK()) << name;
+        long allocations = 0;
+        for (size_t i = 1; i < records.size(); ++i) {
+            {
+                AllocationCounting::ArmedCounter counter;
+                ASSERT_TRUE(r->scorer->Score(records[i], reused).IsOK()) << name;
+                allocations += counter.Count();
+            }
+            ValueRecord fresh;
+            r->scorer->Scorable(fresh);
+            ASSERT_TRUE(r->scorer->Score(records[i], fresh).IsOK()) << name;
+            for (const char* tag : {"prediction", "probability", "confidence", "probcategory"})
+                ASSERT_EQ(reused.Contains(tag) ? reused.Get(tag) : Value(), fresh.Contains(tag) ? fresh.Get(tag) : Value())
+                    << name << " row " << i << " " << tag;
+        }
+        EXPECT_EQ(allocations, 0) << name;
     }
 }
 
