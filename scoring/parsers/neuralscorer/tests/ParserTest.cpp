@@ -9,6 +9,7 @@
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
 #include "CountingOperatorNew.h"
+#include "NeuralDocumentFixture.h"
 #include "QuotedCsv.h"
 #include "RecordingFormater.h"
 
@@ -387,6 +388,62 @@ TEST(NNetParser, ReusedOutputAllocatesNothing) {
         }
         EXPECT_EQ(allocations, 0) << name;
     }
+}
+
+// The neural plug-in read through the model factory scores every reference row as this
+// library does: each category's probability and the predicted category, or the prediction of a
+// continuous target, to 1e-12.
+void CompareWithPlugin(const std::string& name, const quotedcsv::CsvTable& table,
+                       const std::vector<const quotedcsv::CsvRow*>& rows) {
+    using namespace AkVelmoraScore_820;
+    const std::unique_ptr<Restored> r = RestoreReference(name);
+    ASSERT_NE(r->scorer, nullptr) << name;
+    const auto model = neuraltest::ReadNetwork(neuraltest::ReadText(ReferencePath("documents/" + name + ".xml")));
+    ASSERT_NE(model, nullptr) << name;
+    std::vector<std::string> categories;
+    for (const std::string& column : table.header)
+        if (column.rfind("p_", 0) == 0) categories.push_back(column.substr(2));
+    ValueRecord out;
+    ASSERT_TRUE(r->scorer->Scorable(out).IsOK());
+    ScoreResult* result = nullptr;
+    for (const quotedcsv::CsvRow* row : rows) {
+        ASSERT_TRUE(r->scorer->Score(MakeRecord(*r, table, *row), out).IsOK()) << name;
+        const auto record = neuraltest::MakeRecord(*model, table, *row);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK()) << name;
+        ASSERT_NE(result->GetPrediction(), nullptr) << name;
+        if (categories.empty()) {
+            const double expected = result->GetPrediction()->GetDouble();
+            EXPECT_NEAR(out.Get("prediction").GetReal(), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << name;
+            continue;
+        }
+        EXPECT_EQ(out.Get("prediction").GetString(), result->GetPrediction()->GetString()) << name;
+        Value members = out.Get("probcategory");
+        for (const std::string& c : categories) {
+            const StringValue category(c);
+            const auto* classification = dynamic_cast<const ScoreClsResult*>(result);
+            ASSERT_NE(classification, nullptr) << name;
+            EXPECT_NEAR(members[c].GetReal(), classification->GetPercent(&category), 1e-12) << name << " " << c;
+        }
+    }
+    delete result;
+}
+
+class PluginAgreement : public neuraltest::PluginFolderTest {};
+
+TEST_F(PluginAgreement, EveryReferenceRowScoresAlike) {
+    for (const char* name : {"sk_iris_softmax", "nnet_iris_softmax", "sk_iris_binary", "sk_mtcars_reg", "nnet_mtcars_linout"}) {
+        const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"));
+        std::vector<const quotedcsv::CsvRow*> rows;
+        for (const quotedcsv::CsvRow& row : table.rows) rows.push_back(&row);
+        ASSERT_GT(rows.size(), 30u) << name;
+        CompareWithPlugin(name, table, rows);
+    }
+    // The activation and radial basis networks over their grid of inputs.
+    const quotedcsv::CsvTable grid = quotedcsv::ReadCsvFile(ReferencePath("activations.csv"));
+    std::map<std::string, std::vector<const quotedcsv::CsvRow*>> byNetwork;
+    for (const quotedcsv::CsvRow& row : grid.rows) byNetwork[row[0].text].push_back(&row);
+    EXPECT_EQ(byNetwork.size(), 14u);
+    for (const auto& [name, rows] : byNetwork) CompareWithPlugin(name, grid, rows);
 }
 
 } // namespace
