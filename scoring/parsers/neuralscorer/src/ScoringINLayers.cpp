@@ -67,7 +67,9 @@ ScoringMLPLayers::ScoringMLPLayers(int layerType, int units, const std::vector<S
       fActivation(activation),
       fThreshold(threshold),
       fOutCategories(outCategories),
-      fvNeurons(neurons) {
+      fvNeurons(neurons),
+      fvNet(neurons.size(), 0.0),
+      fvOut(neurons.size(), 0.0) {
     ScoringNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
 }
 
@@ -91,10 +93,10 @@ double ScoringMLPLayers::Activate(double v) const {
     }
 }
 
-std::vector<double> ScoringMLPLayers::ComputeActivatedValues(std::vector<double>& act) {
+const std::vector<double>& ScoringMLPLayers::ComputeActivatedValues(std::vector<double>& act) {
     const size_t n = fvNeurons.size();
-    std::vector<double> out(n, 0.0);
-    std::vector<double> net(n, 0.0);
+    std::vector<double>& out = fvOut;
+    std::vector<double>& net = fvNet;
     const bool softmax = fActivation == kSoftmaxAF;
     for (size_t i = 0; i < n; ++i) {
         net[i] = NetInput(*fvNeurons[i], act);
@@ -115,7 +117,7 @@ std::vector<double> ScoringMLPLayers::ComputeActivatedValues(std::vector<double>
 
 ScoringRBFLayer::ScoringRBFLayer(int units, const std::vector<ScoringNeuron*>& neurons, bool normalized)
     : fUnits(units), fActivation(normalized ? kNormRadialBasisAF : kRadialBasisAF), fNormalized(normalized),
-      fvNeurons(neurons) {
+      fvNeurons(neurons), fvExponents(neurons.size(), 0.0), fvOut(neurons.size(), 0.0) {
     ScoringNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
 }
 
@@ -123,9 +125,9 @@ ScoringRBFLayer::~ScoringRBFLayer() { DeleteAll(fvNeurons); }
 
 double ScoringRBFLayer::GetThreshold() const { return kSystemMissing; }
 
-std::vector<double> ScoringRBFLayer::ComputeActivatedValues(std::vector<double>& act) {
+const std::vector<double>& ScoringRBFLayer::ComputeActivatedValues(std::vector<double>& act) {
     const size_t n = fvNeurons.size();
-    std::vector<double> e(n, 0.0);
+    std::vector<double>& e = fvExponents;
     for (size_t i = 0; i < n; ++i) {
         const ScoringNeuron& neuron = *fvNeurons[i];
         const std::vector<int>& from = neuron.GetFromIndexes();
@@ -138,7 +140,7 @@ std::vector<double> ScoringRBFLayer::ComputeActivatedValues(std::vector<double>&
         }
         e[i] = -0.5 * sum / (w * w);
     }
-    std::vector<double> out(n, 0.0);
+    std::vector<double>& out = fvOut;
     if (fNormalized) {
         double m = -DBL_MAX;
         for (double v : e) m = std::max(m, v);
@@ -153,7 +155,7 @@ std::vector<double> ScoringRBFLayer::ComputeActivatedValues(std::vector<double>&
 }
 
 ScoringRBFOutputLayer::ScoringRBFOutputLayer(int units, const std::vector<ScoringNeuron*>& neurons, int outCategories)
-    : fUnits(units), fOutCategories(outCategories), fvNeurons(neurons) {
+    : fUnits(units), fOutCategories(outCategories), fvNeurons(neurons), fvOut(neurons.size(), 0.0) {
     ScoringNeuron::FillIds(fvNeurons, fvIndexes, fvFromIndexes);
 }
 
@@ -161,11 +163,10 @@ ScoringRBFOutputLayer::~ScoringRBFOutputLayer() { DeleteAll(fvNeurons); }
 
 double ScoringRBFOutputLayer::GetThreshold() const { return kSystemMissing; }
 
-std::vector<double> ScoringRBFOutputLayer::ComputeActivatedValues(std::vector<double>& act) {
-    std::vector<double> out(fvNeurons.size(), 0.0);
-    for (size_t i = 0; i < fvNeurons.size(); ++i) out[i] = NetInput(*fvNeurons[i], act);
-    Store(fvNeurons, out, act);
-    return out;
+const std::vector<double>& ScoringRBFOutputLayer::ComputeActivatedValues(std::vector<double>& act) {
+    for (size_t i = 0; i < fvNeurons.size(); ++i) fvOut[i] = NetInput(*fvNeurons[i], act);
+    Store(fvNeurons, fvOut, act);
+    return fvOut;
 }
 
 // ---- self-organising map ----
@@ -175,7 +176,7 @@ ScoringKohonenLayer::ScoringKohonenLayer(int units, const std::vector<double>& w
 
 double ScoringKohonenLayer::GetThreshold() const { return kSystemMissing; }
 
-std::vector<double> ScoringKohonenLayer::ComputeActivatedValues(std::vector<double>& in) {
+const std::vector<double>& ScoringKohonenLayer::ComputeActivatedValues(std::vector<double>& in) {
     const size_t k = in.size();
     double best = DBL_MAX;
     int winner = 0;
@@ -194,7 +195,9 @@ std::vector<double> ScoringKohonenLayer::ComputeActivatedValues(std::vector<doub
         }
     }
     const int y = fY > 0 ? fY : 1;
-    return {static_cast<double>(winner / y), static_cast<double>(winner % y)};
+    fvPosition[0] = static_cast<double>(winner / y);
+    fvPosition[1] = static_cast<double>(winner % y);
+    return fvPosition;
 }
 
 } // namespace AkScoring_820

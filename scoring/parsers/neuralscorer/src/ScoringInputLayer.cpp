@@ -4,12 +4,22 @@
 
 namespace AkScoring_820 {
 
-std::vector<double> ScoringInputLayer::ProcessInputs(const std::vector<ScoringLinearEncoder*>& encoders, bool,
+std::vector<double> ScoringInputLayer::ProcessInputs(const std::vector<ScoringLinearEncoder*>& encoders, bool clamp,
                                                      const std::vector<bool>& isFlag, const std::vector<int>& unitCounts,
                                                      int totalUnits, const std::vector<double>& values,
                                                      const std::vector<bool>& present,
                                                      const std::vector<bool>& isCategorical) {
-    std::vector<double> result(totalUnits > 0 ? static_cast<size_t>(totalUnits) : 0, 0.0);
+    std::vector<double> result;
+    ProcessInputs(encoders, clamp, isFlag, unitCounts, totalUnits, values, present, isCategorical, result);
+    return result;
+}
+
+void ScoringInputLayer::ProcessInputs(const std::vector<ScoringLinearEncoder*>& encoders, bool,
+                                      const std::vector<bool>& isFlag, const std::vector<int>& unitCounts,
+                                      int totalUnits, const std::vector<double>& values,
+                                      const std::vector<bool>& present, const std::vector<bool>& isCategorical,
+                                      std::vector<double>& result) {
+    result.assign(totalUnits > 0 ? static_cast<size_t>(totalUnits) : 0, 0.0);
     size_t position = 0;
     size_t e = 0;
     for (size_t k = 0; k < values.size(); ++k) {
@@ -36,7 +46,6 @@ std::vector<double> ScoringInputLayer::ProcessInputs(const std::vector<ScoringLi
             position += 1;
         }
     }
-    return result;
 }
 
 } // namespace AkScoring_820

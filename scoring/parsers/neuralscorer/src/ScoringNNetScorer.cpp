@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace AkScoring_820 {
 
@@ -72,6 +73,7 @@ void ScoringNNetScorer::SetTargetVar(const std::vector<const IAkVariable*>& targ
     for (const IAkVariable* t : targets) {
         if (t != nullptr) fTargetCategories[t->GetVariableName()] = ScoringPMMLParser::GetValues(t);
     }
+    BuildTargetPlans();
 }
 
 void ScoringNNetScorer::SetPredictorVarNames(const std::vector<std::string>& names) {
@@ -86,6 +88,7 @@ void ScoringNNetScorer::SetPredictorVarNames(const std::vector<std::string>& nam
 void ScoringNNetScorer::SetInputCategs(const std::vector<int>& unitCounts) {
     fvUnitCounts = unitCounts;
     for (int c : unitCounts) fTotalInputUnits += c;
+    fvUnits.assign(fTotalInputUnits > 0 ? static_cast<size_t>(fTotalInputUnits) : 0, 0.0);
 }
 
 void ScoringNNetScorer::SetInLinearEncoder(const std::vector<ScoringLinearEncoder*>& encoders) {
@@ -96,6 +99,7 @@ void ScoringNNetScorer::SetInLinearEncoder(const std::vector<ScoringLinearEncode
 void ScoringNNetScorer::SetOutLinearEncoder(std::map<std::string, ScoringLinearEncoder*>& encoders) {
     for (auto& entry : fOutEncoders) delete entry.second;
     fOutEncoders = encoders;
+    BuildTargetPlans();
 }
 
 void ScoringNNetScorer::SetLayerInfo(std::vector<ScoringINLayers*>& layers) {
@@ -116,6 +120,42 @@ void ScoringNNetScorer::SetOutputCates(const std::map<std::string, std::map<std:
     fOutputMapCount = static_cast<int>(valueMaps.size());
     fvPairs.reserve(valueMaps.size());
     fvProbabilities.reserve(valueMaps.size() + 1);
+    BuildTargetPlans();
+}
+
+void ScoringNNetScorer::BuildTargetPlans() {
+    fvPlans.assign(fvTargets.size(), TargetPlan());
+    for (size_t p = 0; p < fvTargets.size(); ++p) {
+        TargetPlan& plan = fvPlans[p];
+        plan.target = fvTargets[p];
+        if (plan.target == nullptr) continue;
+        const std::string& name = plan.target->GetVariableName();
+        plan.continuous = IsContinuous(plan.target);
+        auto encoder = fOutEncoders.find(name);
+        if (encoder != fOutEncoders.end()) plan.encoder = encoder->second;
+        for (size_t j = 0; j < fvOutputValueMaps.size(); ++j) {
+            auto it = fvOutputValueMaps[j].find(name);
+            if (it == fvOutputValueMaps[j].end()) continue;
+            plan.outputs.push_back(j);
+            plan.categories.push_back(&it->second);
+            plan.keys.push_back(NNetCategoryKey(it->second));
+        }
+        auto cats = fTargetCategories.find(name);
+        if (cats != fTargetCategories.end()) {
+            plan.categoryCount = cats->second.size();
+            auto known = fOutputCategories.find(name);
+            for (const Value& c : cats->second) {
+                if (known == fOutputCategories.end() || known->second.find(NNetCategoryKey(c)) == known->second.end()) {
+                    plan.residual = &c;
+                    plan.residualKey = NNetCategoryKey(c);
+                    break;
+                }
+            }
+        }
+        std::set<std::string> members(plan.keys.begin(), plan.keys.end());
+        if (plan.categoryCount == plan.outputs.size() + 1 && plan.residual != nullptr) members.insert(plan.residualKey);
+        plan.memberCount = members.size();
+    }
 }
 
 const IAkVariable* ScoringNNetScorer::GetTargetVar(const std::string& name) const {
@@ -211,16 +251,23 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
         fvIsFlag[k] = v->IsFlagVariable();
         const bool continuous = IsContinuous(v);
         fvIsCategorical[k] = !continuous;
-        Value x = input.Get(v->GetVariableName());
-        bool missing = x.IsNull() || ScoringPMMLParser::IsMissingValue(v, x);
+        // The record's own value is read in place (no copy); `substitute` holds a value put in
+        // its stead (an extreme value, a replacement).
+        static const Value kAbsent;
+        const int at = input.IndexOf(v->GetVariableName());
+        const Value* x = at >= 0 ? &input[at] : &kAbsent;
+        Value substitute;
+        bool missing = x->IsNull() || ScoringPMMLParser::IsMissingValue(v, *x);
         if (!missing && continuous) {
             if (const auto* cv = dynamic_cast<const AkXML_820::AkContVar*>(v)) {
-                const double d = x.GetReal();
+                const double d = x->GetReal();
                 if (d < cv->GetMin() || d > cv->GetMax()) {
-                    if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsMissingValues)
+                    if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsMissingValues) {
                         missing = true;
-                    else if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsExtremeValues)
-                        x = Value(d < cv->GetMin() ? cv->GetMin() : cv->GetMax());
+                    } else if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsExtremeValues) {
+                        substitute = Value(d < cv->GetMin() ? cv->GetMin() : cv->GetMax());
+                        x = &substitute;
+                    }
                 }
             }
         }
@@ -231,7 +278,8 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
                     fvValues[k] = Value(*replacement).GetReal();
                     continue;
                 }
-                x = Value(*replacement);
+                substitute = Value(*replacement);
+                x = &substitute;
             } else {
                 auto number = fMissingNumbers.find(v->GetVariableName());
                 if (!continuous && number != fMissingNumbers.end() && number->second != Value::GetSysmisValue()) {
@@ -244,17 +292,19 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
             }
         }
         if (continuous) {
-            fvValues[k] = x.GetReal();
+            fvValues[k] = x->GetReal();
             continue;
         }
-        if (ScoringPMMLParser::IsValidValue(v, x)) {
+        if (ScoringPMMLParser::IsValidValue(v, *x)) {
             int offset = -1;
             auto field = fEncoding.find(v->GetVariableName());
             if (field != fEncoding.end()) {
                 if (v->GetMeasureLevel() == IAkVariable::StringCategoricalLevel) {
                     auto labels = fStringCategories.find(v->GetVariableName());
                     if (labels != fStringCategories.end()) {
-                        const std::string text = x.GetString();
+                        const bool isText = x->GetType() == Value::STRING_TYPE;
+                        const std::string textForm = isText ? std::string() : x->GetString();
+                        const std::string& text = isText ? x->GetStringRef() : textForm;
                         for (const std::string& label : labels->second) {
                             if (label != text) continue;
                             auto it = field->second.find(label);
@@ -263,7 +313,7 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
                         }
                     }
                 } else {
-                    auto it = field->second.find(x.GetString());
+                    auto it = field->second.find(x->GetString());
                     if (it != field->second.end()) offset = it->second;
                 }
             }
@@ -283,23 +333,46 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
 void ScoringNNetScorer::Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
                             const Value& value) {
     if (!output.Contains(tag)) return;
-    if (several)
-        output[tag][target] = value;
+    Value& slot = several ? output[tag][target] : output[tag];
+    // A text over a text reuses the slot's storage: a predicted category costs no allocation.
+    if (slot.GetType() == Value::STRING_TYPE && value.GetType() == Value::STRING_TYPE)
+        slot.SetValue(value.GetStringRef());
     else
-        output[tag] = value;
+        slot = value;
 }
 
-void ScoringNNetScorer::SetContinuousPrediction(const IAkVariable* target, double y, ValueRecord& output) const {
-    const std::string& name = target->GetVariableName();
-    auto encoder = fOutEncoders.find(name);
-    if (encoder != fOutEncoders.end() && encoder->second != nullptr) y = encoder->second->Unnormalize(y);
-    Put(output, AkScoreTags::AkSCORE_PREDICTION, fvTargets.size() > 1, name, Value(y));
+void ScoringNNetScorer::SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) const {
+    if (plan.encoder != nullptr) y = plan.encoder->Unnormalize(y);
+    Put(output, AkScoreTags::AkSCORE_PREDICTION, fvTargets.size() > 1, plan.target->GetVariableName(), Value(y));
 }
 
-void ScoringNNetScorer::ClassOutputs(const IAkVariable* target, ValueRecord& output) {
+void ScoringNNetScorer::PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual,
+                                          ValueRecord& output) const {
+    if (!output.Contains(AkScoreTags::AkSCORE_PROBCATEGORY)) return;
+    Value& tagged = output[AkScoreTags::AkSCORE_PROBCATEGORY];
+    Value& slot = fvTargets.size() > 1 ? tagged[plan.target->GetVariableName()] : tagged;
+    // The members are replaced whole. When the slot already holds exactly this record's keys
+    // (every record after the first), overwriting each member in place gives the same map
+    // without building a new one.
+    bool inPlace = n == plan.outputs.size() && slot.GetType() == Value::MAP_TYPE &&
+                   static_cast<size_t>(slot.Size()) == plan.memberCount &&
+                   (!withResidual || slot.Contains(plan.residualKey));
+    for (size_t j = 0; inPlace && j < n; ++j) inPlace = slot.Contains(*fvPairs[j].key);
+    if (inPlace) {
+        for (size_t j = 0; j < n; ++j) slot[*fvPairs[j].key] = fvProbabilities[j];
+        if (withResidual) slot[plan.residualKey] = fvProbabilities[n];
+        return;
+    }
+    Value members;
+    for (size_t j = 0; j < n; ++j) members[*fvPairs[j].key] = fvProbabilities[j];
+    if (withResidual) members[plan.residualKey] = fvProbabilities[n];
+    slot = std::move(members);
+}
+
+void ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output) {
     const size_t n = fvPairs.size();
     if (n == 0) return;
-    const std::string& name = target->GetVariableName();
+    const std::string& name = plan.target->GetVariableName();
     size_t best = 0;
     bool negative = false;
     double low = 0.0;
@@ -316,15 +389,8 @@ void ScoringNNetScorer::ClassOutputs(const IAkVariable* target, ValueRecord& out
     const Value* predicted = fvPairs[best].category;
     size_t k = best;
     const Value* residual = nullptr;
-    const std::vector<Value>& cats = fTargetCategories[name];
-    if (cats.size() == n + 1) {
-        const std::map<std::string, int>& known = fOutputCategories[name];
-        for (const Value& c : cats) {
-            if (known.find(NNetCategoryKey(c)) == known.end()) {
-                residual = &c;
-                break;
-            }
-        }
+    if (plan.categoryCount == n + 1) {
+        residual = plan.residual;
         fvProbabilities.push_back(1.0 - sum);
         if (1.0 - sum > fvPairs[best].value) {
             predicted = residual;
@@ -352,58 +418,55 @@ void ScoringNNetScorer::ClassOutputs(const IAkVariable* target, ValueRecord& out
     if (fConfMethod != kSoftmaxConf) confidence = std::min(confidence, 1.0);
 
     const bool several = fvTargets.size() > 1;
-    Put(output, AkScoreTags::AkSCORE_PREDICTION, several, name, predicted != nullptr ? *predicted : Value());
+    static const Value kNoCategory;
+    Put(output, AkScoreTags::AkSCORE_PREDICTION, several, name, predicted != nullptr ? *predicted : kNoCategory);
     Put(output, AkScoreTags::AkSCORE_PROBABILITY, several, name, Value(probability));
     Put(output, AkScoreTags::AkSCORE_CONFIDENCE, several, name, Value(confidence));
-    if (output.Contains(AkScoreTags::AkSCORE_PROBCATEGORY)) {
-        Value members;
-        for (size_t j = 0; j < n; ++j)
-            if (fvPairs[j].category != nullptr) members[NNetCategoryKey(*fvPairs[j].category)] = fvProbabilities[j];
-        if (residual != nullptr) members[NNetCategoryKey(*residual)] = fvProbabilities[n];
-        Put(output, AkScoreTags::AkSCORE_PROBCATEGORY, several, name, members);
-    }
+    PutProbCategories(plan, n, residual != nullptr, output);
 }
 
 AkStatus ScoringNNetScorer::Score(const ValueRecord& input, ValueRecord& output) {
     const AkStatus prepared = PrepareValues(input, output);
     if (!prepared.IsOK()) return prepared;
-    const std::vector<double> units = ScoringInputLayer::ProcessInputs(
-        fvInEncoders, false, fvIsFlag, fvUnitCounts, fTotalInputUnits, fvValues, fvPresent, fvIsCategorical);
+    ScoringInputLayer::ProcessInputs(fvInEncoders, false, fvIsFlag, fvUnitCounts, fTotalInputUnits, fvValues,
+                                     fvPresent, fvIsCategorical, fvUnits);
     if (fType == SOM) {
         if (!fvLayers.empty() && output.Contains(AkScoreTags::AkSCORE_PREDICTION)) {
-            std::vector<double> in = units;
-            const std::vector<double> position = fvLayers[0]->ComputeActivatedValues(in);
-            Value array;
-            array.Resize(2);
-            for (int i = 0; i < 2 && i < static_cast<int>(position.size()); ++i) array[i] = position[static_cast<size_t>(i)];
-            output[AkScoreTags::AkSCORE_PREDICTION] = array;
+            const std::vector<double>& position = fvLayers[0]->ComputeActivatedValues(fvUnits);
+            Value& prediction = output[AkScoreTags::AkSCORE_PREDICTION];
+            if (prediction.GetType() != Value::ARRAY_TYPE || prediction.Size() != 2) {
+                Value array;
+                array.Resize(2);
+                prediction = std::move(array);
+            }
+            for (int i = 0; i < 2; ++i)
+                prediction[i] = i < static_cast<int>(position.size()) ? Value(position[static_cast<size_t>(i)]) : Value();
         }
         return AkStatus();
     }
     // The activation vector spans every node index (inputs first); the reader refuses indexes beyond it.
     fvActivations.assign(fNodeIndices.size(), 0.0);
-    std::copy_n(units.begin(), std::min(units.size(), fvActivations.size()), fvActivations.begin());
-    std::vector<double> outputs;
-    for (ScoringINLayers* layer : fvLayers) outputs = layer->ComputeActivatedValues(fvActivations);
+    std::copy_n(fvUnits.begin(), std::min(fvUnits.size(), fvActivations.size()), fvActivations.begin());
+    static const std::vector<double> kNoOutputs;
+    const std::vector<double>* outputs = &kNoOutputs;
+    for (ScoringINLayers* layer : fvLayers) outputs = &layer->ComputeActivatedValues(fvActivations);
 
-    for (size_t p = 0; p < fvTargets.size(); ++p) {
-        const IAkVariable* t = fvTargets[p];
-        if (t == nullptr) continue;
-        const bool continuous = IsContinuous(t);
+    for (size_t p = 0; p < fvPlans.size(); ++p) {
+        const TargetPlan& plan = fvPlans[p];
+        if (plan.target == nullptr) continue;
         fvPairs.clear();
-        if (fvOutputValueMaps.empty() && continuous && p < outputs.size() &&
+        if (fvOutputValueMaps.empty() && plan.continuous && p < outputs->size() &&
             output.Contains(AkScoreTags::AkSCORE_PREDICTION))
-            SetContinuousPrediction(t, outputs[p], output);
-        for (size_t j = 0; j < fvOutputValueMaps.size() && j < outputs.size(); ++j) {
-            auto it = fvOutputValueMaps[j].find(t->GetVariableName());
-            if (it == fvOutputValueMaps[j].end()) continue;
-            if (continuous) {
-                if (output.Contains(AkScoreTags::AkSCORE_PREDICTION)) SetContinuousPrediction(t, outputs[j], output);
+            SetContinuousPrediction(plan, (*outputs)[p], output);
+        for (size_t i = 0; i < plan.outputs.size() && plan.outputs[i] < outputs->size(); ++i) {
+            const double y = (*outputs)[plan.outputs[i]];
+            if (plan.continuous) {
+                if (output.Contains(AkScoreTags::AkSCORE_PREDICTION)) SetContinuousPrediction(plan, y, output);
             } else {
-                fvPairs.push_back(Pair{&it->second, outputs[j]});
+                fvPairs.push_back(Pair{plan.categories[i], &plan.keys[i], y});
             }
         }
-        ClassOutputs(t, output);
+        ClassOutputs(plan, output);
     }
     return AkStatus();
 }

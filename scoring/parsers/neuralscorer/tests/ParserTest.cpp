@@ -1,6 +1,6 @@
 // The network reader over small documents: a perceptron read and scored against a hand
 // calculation, and the refusals, each with its code and message arguments at a recording
-// formatter.
+// formatter. This file holds the test binary's counting allocation functions.
 #include "neuralscorer/ScoringNNetParser.h"
 #include "neuralscorer/ScoringNNetScorer.h"
 #include "statbase/settings/AkSettings.h"
@@ -8,6 +8,8 @@
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
+#include "CountingOperatorNew.h"
+#include "NeuralDocumentFixture.h"
 #include "QuotedCsv.h"
 #include "RecordingFormater.h"
 
@@ -265,6 +267,21 @@ std::unique_ptr<Restored> RestoreReference(const std::string& name) {
     return r;
 }
 
+// The record of a table row: every column the document's dictionary names, as a text or a
+// number by the field's measure.
+ValueRecord MakeRecord(const Restored& r, const quotedcsv::CsvTable& table, const quotedcsv::CsvRow& row) {
+    ValueRecord in;
+    for (size_t i = 0; i < table.header.size(); ++i) {
+        const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
+        if (var == nullptr) continue;
+        if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
+            in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
+        else
+            in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
+    }
+    return in;
+}
+
 void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
     const std::unique_ptr<Restored> restored = RestoreReference(name);
     Restored& r = *restored;
@@ -274,15 +291,7 @@ void CheckReference(const std::string& name, const std::vector<std::string>& cat
     ValueRecord out;
     ASSERT_TRUE(r.scorer->Scorable(out).IsOK());
     for (const quotedcsv::CsvRow& row : table.rows) {
-        ValueRecord in;
-        for (size_t i = 0; i < table.header.size(); ++i) {
-            const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
-            if (var == nullptr) continue;
-            if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
-                in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
-            else
-                in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
-        }
+        const ValueRecord in = MakeRecord(r, table, row);
         ASSERT_TRUE(r.scorer->Score(in, out).IsOK()) << name;
         const std::string& predicted = row[table.Column("predicted")].text;
         if (categories.empty()) {
@@ -348,6 +357,93 @@ TEST(NNetParser, MapAgreesWithKohonen) {
         EXPECT_EQ(position[0].GetReal(), unit / 3);
         EXPECT_EQ(position[1].GetReal(), unit % 3);
     }
+}
+
+// Once a record has been scored into an output record, scoring further records into it
+// allocates nothing, for a classifier, a regression and a map; the answers stay those of a
+// fresh output record.
+TEST(NNetParser, ReusedOutputAllocatesNothing) {
+    for (const char* name : {"sk_iris_softmax", "sk_mtcars_reg", "kohonen_iris"}) {
+        const std::unique_ptr<Restored> r = RestoreReference(name);
+        ASSERT_NE(r->scorer, nullptr) << name;
+        const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"));
+        std::vector<ValueRecord> records;
+        for (const quotedcsv::CsvRow& row : table.rows) records.push_back(MakeRecord(*r, table, row));
+        ValueRecord reused;
+        ASSERT_TRUE(r->scorer->Scorable(reused).IsOK());
+        ASSERT_TRUE(r->scorer->Score(records[0], reused).IsOK()) << name;
+        long allocations = 0;
+        for (size_t i = 1; i < records.size(); ++i) {
+            {
+                AllocationCounting::ArmedCounter counter;
+                ASSERT_TRUE(r->scorer->Score(records[i], reused).IsOK()) << name;
+                allocations += counter.Count();
+            }
+            ValueRecord fresh;
+            r->scorer->Scorable(fresh);
+            ASSERT_TRUE(r->scorer->Score(records[i], fresh).IsOK()) << name;
+            for (const char* tag : {"prediction", "probability", "confidence", "probcategory"})
+                ASSERT_EQ(reused.Contains(tag) ? reused.Get(tag) : Value(), fresh.Contains(tag) ? fresh.Get(tag) : Value())
+                    << name << " row " << i << " " << tag;
+        }
+        EXPECT_EQ(allocations, 0) << name;
+    }
+}
+
+// The neural plug-in read through the model factory scores every reference row as this
+// library does: each category's probability and the predicted category, or the prediction of a
+// continuous target, to 1e-12.
+void CompareWithPlugin(const std::string& name, const quotedcsv::CsvTable& table,
+                       const std::vector<const quotedcsv::CsvRow*>& rows) {
+    using namespace AkVelmoraScore_820;
+    const std::unique_ptr<Restored> r = RestoreReference(name);
+    ASSERT_NE(r->scorer, nullptr) << name;
+    const auto model = neuraltest::ReadNetwork(neuraltest::ReadText(ReferencePath("documents/" + name + ".xml")));
+    ASSERT_NE(model, nullptr) << name;
+    std::vector<std::string> categories;
+    for (const std::string& column : table.header)
+        if (column.rfind("p_", 0) == 0) categories.push_back(column.substr(2));
+    ValueRecord out;
+    ASSERT_TRUE(r->scorer->Scorable(out).IsOK());
+    ScoreResult* result = nullptr;
+    for (const quotedcsv::CsvRow* row : rows) {
+        ASSERT_TRUE(r->scorer->Score(MakeRecord(*r, table, *row), out).IsOK()) << name;
+        const auto record = neuraltest::MakeRecord(*model, table, *row);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK()) << name;
+        ASSERT_NE(result->GetPrediction(), nullptr) << name;
+        if (categories.empty()) {
+            const double expected = result->GetPrediction()->GetDouble();
+            EXPECT_NEAR(out.Get("prediction").GetReal(), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << name;
+            continue;
+        }
+        EXPECT_EQ(out.Get("prediction").GetString(), result->GetPrediction()->GetString()) << name;
+        Value members = out.Get("probcategory");
+        for (const std::string& c : categories) {
+            const StringValue category(c);
+            const auto* classification = dynamic_cast<const ScoreClsResult*>(result);
+            ASSERT_NE(classification, nullptr) << name;
+            EXPECT_NEAR(members[c].GetReal(), classification->GetPercent(&category), 1e-12) << name << " " << c;
+        }
+    }
+    delete result;
+}
+
+class PluginAgreement : public neuraltest::PluginFolderTest {};
+
+TEST_F(PluginAgreement, EveryReferenceRowScoresAlike) {
+    for (const char* name : {"sk_iris_softmax", "nnet_iris_softmax", "sk_iris_binary", "sk_mtcars_reg", "nnet_mtcars_linout"}) {
+        const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"));
+        std::vector<const quotedcsv::CsvRow*> rows;
+        for (const quotedcsv::CsvRow& row : table.rows) rows.push_back(&row);
+        ASSERT_GT(rows.size(), 30u) << name;
+        CompareWithPlugin(name, table, rows);
+    }
+    // The activation and radial basis networks over their grid of inputs.
+    const quotedcsv::CsvTable grid = quotedcsv::ReadCsvFile(ReferencePath("activations.csv"));
+    std::map<std::string, std::vector<const quotedcsv::CsvRow*>> byNetwork;
+    for (const quotedcsv::CsvRow& row : grid.rows) byNetwork[row[0].text].push_back(&row);
+    EXPECT_EQ(byNetwork.size(), 14u);
+    for (const auto& [name, rows] : byNetwork) CompareWithPlugin(name, grid, rows);
 }
 
 } // namespace

@@ -46,7 +46,10 @@ public:
     virtual double GetThreshold() const = 0;
     virtual int GetNUnits() const = 0;
     virtual std::vector<double> GetWeights() const = 0;
-    virtual std::vector<double> ComputeActivatedValues(std::vector<double>& activations) = 0;
+    /// Runs the layer on one record. The answer is a buffer of the layer (or `activations`
+    /// itself), sized when the layer is built and overwritten by the next call: scoring
+    /// allocates nothing per record.
+    virtual const std::vector<double>& ComputeActivatedValues(std::vector<double>& activations) = 0;
     virtual std::vector<int> GetFromIndexes() const = 0;
     virtual std::vector<int> GetIndexes() const = 0;
 
@@ -70,7 +73,7 @@ public:
     double GetThreshold() const override { return fThreshold; }
     int GetNUnits() const override { return fUnits; }
     std::vector<double> GetWeights() const override { return fvWeights; }
-    std::vector<double> ComputeActivatedValues(std::vector<double>& activations) override;
+    const std::vector<double>& ComputeActivatedValues(std::vector<double>& activations) override;
     std::vector<int> GetFromIndexes() const override { return fvFromIndexes; }
     std::vector<int> GetIndexes() const override { return fvIndexes; }
     virtual int GetOutCategories() const { return fOutCategories; }
@@ -87,6 +90,8 @@ private:
     std::vector<int> fvFromIndexes;
     std::vector<int> fvIndexes;
     std::vector<ScoringNeuron*> fvNeurons;
+    std::vector<double> fvNet;  // per-record scratch, one entry per neuron
+    std::vector<double> fvOut;
 };
 
 /// The hidden layer of a radial basis function network; normalised ("simplemax") or not.
@@ -103,8 +108,8 @@ public:
     double GetThreshold() const override;
     int GetNUnits() const override { return fUnits; }
     std::vector<double> GetWeights() const override { return {}; }
-    /// Answers a copy of the whole activation vector.
-    std::vector<double> ComputeActivatedValues(std::vector<double>& activations) override;
+    /// Answers the whole activation vector (`activations` itself).
+    const std::vector<double>& ComputeActivatedValues(std::vector<double>& activations) override;
     std::vector<int> GetFromIndexes() const override { return fvFromIndexes; }
     std::vector<int> GetIndexes() const override { return fvIndexes; }
 
@@ -115,6 +120,8 @@ private:
     std::vector<int> fvFromIndexes;
     std::vector<int> fvIndexes;
     std::vector<ScoringNeuron*> fvNeurons;
+    std::vector<double> fvExponents;  // per-record scratch, one entry per neuron
+    std::vector<double> fvOut;
 };
 
 /// The output layer of a radial basis function network: identity units.
@@ -131,7 +138,7 @@ public:
     double GetThreshold() const override;
     int GetNUnits() const override { return fUnits; }
     std::vector<double> GetWeights() const override { return fvWeights; }
-    std::vector<double> ComputeActivatedValues(std::vector<double>& activations) override;
+    const std::vector<double>& ComputeActivatedValues(std::vector<double>& activations) override;
     std::vector<int> GetFromIndexes() const override { return fvFromIndexes; }
     std::vector<int> GetIndexes() const override { return fvIndexes; }
     virtual int GetOutCategories() const { return fOutCategories; }
@@ -143,6 +150,7 @@ private:
     std::vector<int> fvFromIndexes;
     std::vector<int> fvIndexes;
     std::vector<ScoringNeuron*> fvNeurons;
+    std::vector<double> fvOut;  // per-record scratch, one entry per neuron
 };
 
 /// The layer of a self-organising map: the winning unit for the input units, as its map
@@ -159,7 +167,7 @@ public:
     std::vector<double> GetWeights() const override { return fvWeights; }
     /// `inputs` are the input units themselves; answers {winner / Y, winner % Y}. The Y
     /// dimension must not be 0 (the reader refuses such a map).
-    std::vector<double> ComputeActivatedValues(std::vector<double>& inputs) override;
+    const std::vector<double>& ComputeActivatedValues(std::vector<double>& inputs) override;
     std::vector<int> GetFromIndexes() const override { return {}; }
     std::vector<int> GetIndexes() const override { return {}; }
     void SetDemensions(int x, int y) {
@@ -176,6 +184,7 @@ private:
     int fY = 1;
     int fUnits;
     std::vector<double> fvWeights;
+    std::vector<double> fvPosition = std::vector<double>(2, 0.0);  // the last winner's position
 };
 
 } // namespace AkScoring_820

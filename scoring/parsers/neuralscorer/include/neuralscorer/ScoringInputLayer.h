@@ -19,6 +19,12 @@ public:
                                              const std::vector<bool>& isFlag, const std::vector<int>& unitCounts,
                                              int totalUnits, const std::vector<double>& values,
                                              const std::vector<bool>& present, const std::vector<bool>& isCategorical);
+    /// The same into `units`, which is resized to `totalUnits` (no allocation once it has that
+    /// size) and overwritten whole.
+    static void ProcessInputs(const std::vector<ScoringLinearEncoder*>& encoders, bool clamp,
+                              const std::vector<bool>& isFlag, const std::vector<int>& unitCounts, int totalUnits,
+                              const std::vector<double>& values, const std::vector<bool>& present,
+                              const std::vector<bool>& isCategorical, std::vector<double>& units);
 };
 
 } // namespace AkScoring_820

@@ -41,6 +41,7 @@ public:
     enum ConfMethod : int { kSoftmaxConf = 0, kSimpleMaxConf = 1, kMarginConf = 2 };
     struct Pair {
         const Value* category;
+        const std::string* key;  // the category's key in "probcategory"
         double value;
     };
 
@@ -91,10 +92,27 @@ public:
     int GetEncodedValue(const std::string& name, const Value& value) const;
 
 private:
+    /// What scoring needs of one target, worked out once when the scorer is filled so that a
+    /// record costs no name lookup or allocation.
+    struct TargetPlan {
+        const IAkVariable* target = nullptr;
+        bool continuous = false;
+        const ScoringLinearEncoder* encoder = nullptr;
+        std::vector<size_t> outputs;            // the output maps naming the target, in order
+        std::vector<const Value*> categories;   // their categories
+        std::vector<std::string> keys;          // and those categories' keys
+        size_t categoryCount = 0;               // the target's own categories
+        const Value* residual = nullptr;        // its first category no output names
+        std::string residualKey;
+        size_t memberCount = 0;                 // distinct "probcategory" keys when every output is scored
+    };
+
+    void BuildTargetPlans();
+    void PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual, ValueRecord& output) const;
     AkStatus PrepareValues(const ValueRecord& input, ValueRecord& output);
     void SetMissingPrediction(ValueRecord& output) const;
-    void SetContinuousPrediction(const IAkVariable* target, double y, ValueRecord& output) const;
-    void ClassOutputs(const IAkVariable* target, ValueRecord& output);
+    void SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) const;
+    void ClassOutputs(const TargetPlan& plan, ValueRecord& output);
     static void Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
                     const Value& value);
 
@@ -127,7 +145,9 @@ private:
     std::map<std::string, double> fMissingNumbers;
     std::vector<Pair> fvPairs;
     std::vector<double> fvActivations;
+    std::vector<double> fvUnits;
     std::vector<double> fvProbabilities;
+    std::vector<TargetPlan> fvPlans;
 };
 
 } // namespace AkScoring_820
