@@ -13,8 +13,10 @@
 #include "statbase/variables/IAkEncoder.h"
 #include "statbase/xml/AkXMLFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <system_error>
 
 namespace ADPPMML_8_0_0 {
 
@@ -80,11 +82,13 @@ std::string LabelOf(const AkXML_820::IAkEncoder* encoder, const std::string& val
     return std::string();
 }
 
-// The closed Interval from the minimum to the maximum; beyond 2^63 a field not stored as a real
-// gets the 64-bit limits.
+// The closed Interval from the minimum to the maximum, both written to read back exactly: a
+// reader takes a value outside a DataField's Interval as invalid, so a margin rounded inwards
+// would turn the extreme value of the training data into a missing one. Beyond 2^63 a field not
+// stored as a real gets the 64-bit limits.
 XMLElement* RangeOf(const ADPVariableHandleInfo* field, const ADPUnivarCont& statistics) {
-    std::string left = ADPPMMLHelper::NumberText(statistics.GetMin());
-    std::string right = ADPPMMLHelper::NumberText(statistics.GetMax());
+    std::string left = ADPPMMLHelper::ExactNumberText(statistics.GetMin());
+    std::string right = ADPPMMLHelper::ExactNumberText(statistics.GetMax());
     if (field->GetVariableStorage() != IAkVariable::RealStorage &&
         (std::fabs(statistics.GetMin()) > kTwoTo63 || std::fabs(statistics.GetMax()) > kTwoTo63)) {
         left = "-" + kMaxInt64Text;
@@ -140,6 +144,21 @@ XMLElement* ADPPMMLHelper::BuildSimpleElement(const std::string& name, const std
 }
 
 std::string ADPPMMLHelper::NumberText(double value) { return AkXML_820::ReplaceSep(value, "%.15g"); }
+
+std::string ADPPMMLHelper::ExactNumberText(double value) {
+    std::string text = NumberText(value);
+    if (!std::isfinite(value)) return text;
+    // to_chars writes as printf's "%.Ng" does in the classic locale.
+    for (int precision = 16; precision <= 17; ++precision) {
+        double back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (read.ec == std::errc() && back == value) break;
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+        text.assign(buffer, written.ptr);
+    }
+    return text;
+}
 
 std::string ADPPMMLHelper::ToString(int value, unsigned long width) {
     std::string text = std::to_string(value);

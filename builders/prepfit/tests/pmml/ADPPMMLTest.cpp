@@ -91,6 +91,14 @@ TEST(ADPPMMLHelperTest, KeysDatesAndPadding) {
     EXPECT_EQ(ADPPMMLHelper::ToString(11, 2), "11");
     EXPECT_EQ(ADPPMMLHelper::NumberText(1.0 / 3), "0.333333333333333");
     EXPECT_EQ(ADPPMMLHelper::NumberText(1e20), "1e+20");
+    // Margins read back exactly: 15 digits where they do, else 16 or 17 (the maximum of v in the
+    // continuous build, 3.4258671674891747, at 15 digits would lie below itself).
+    const struct {
+        double value;
+        const char* text;
+    } margins[] = {{0.1, "0.1"}, {1e20, "1e+20"}, {-3.48825668008277, "-3.48825668008277"}, {1.0 / 3, "0.3333333333333333"},
+                   {3.4258671674891747, "3.4258671674891747"}, {-0.1 - 0.2, "-0.30000000000000004"}, {INFINITY, "inf"}};
+    for (const auto& m : margins) EXPECT_EQ(ADPPMMLHelper::ExactNumberText(m.value), m.text) << m.text;
     std::string escaped;
     ADPPMMLHelper::ReplaceSpecialChar("a\"b\\c", escaped);
     EXPECT_EQ(escaped, "a\\\"b\\\\c");

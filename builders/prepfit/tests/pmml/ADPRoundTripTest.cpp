@@ -112,11 +112,9 @@ TEST(ADPRoundTripTest, NominalAndContinuousBuilds) {
     EXPECT_TRUE(missingInCore.empty());
     const adptest::EveryOptionBuild continuous(r.continuous, true);
     EXPECT_GT(CompareWithRules(*continuous.process, r.continuous, missingInCore), 0);
-    // The scoring core answers missing for outlierHandle of v = 3.42586716748917 in row 8 (robust
-    // mean -0.0240607, SD 2.36344, cutoff 3: inside the band, the definition gives the value
-    // itself, as the tests' own evaluation of the definition confirms), and so for the fields
-    // computed from it. Every other value agrees.
-    EXPECT_EQ(missingInCore, (std::vector<std::string>{"v_Outlier row 8", "v_Outlier_RescaleScaleFeature row 8", "feature1 row 8"}));
+    // Every value agrees, the maximum of v included (row 8, 3.4258671674891747): its DataField's
+    // Interval reaches it exactly, so the core does not take it as invalid.
+    EXPECT_TRUE(missingInCore.empty()) << missingInCore.front();
 }
 
 TEST(ADPRoundTripTest, TextDateAndTimeBuild) {
@@ -133,9 +131,11 @@ TEST(ADPRoundTripTest, TextDateAndTimeBuild) {
     ASSERT_FALSE(process.HandleData(source).IsError());
     std::vector<std::string> missingInCore;
     EXPECT_GT(CompareWithRules(process, adptest::BuildRows(), missingInCore), 0);
-    // The scoring core reads the text "n/a", a missing value of name's DataField, as a valid
-    // value (rows 3 and 7): trimming keeps it and the replacement of missing values does not
-    // take place. Every other value agrees.
+    // The one difference is the scoring core's by design: a text value is never missing there,
+    // and a FieldRef hands a text field's user-missing value to a function as its text (a
+    // number's becomes the system-missing number). So "n/a", listed as missing in name's
+    // DataField, goes through "trimend" as a valid text in rows 3 and 7, where standard PMML
+    // makes the Apply missing (as the rule does) and the replacement then gives "bob".
     EXPECT_EQ(missingInCore, (std::vector<std::string>{"name_TrimString row 3", "name_TrimString_ReplaceMissingNominal row 3",
                                                        "name_TrimString row 7", "name_TrimString_ReplaceMissingNominal row 7"}));
 }

@@ -44,6 +44,10 @@ public:
                                                      const std::string& attribute3, const std::string& value3);
     /// A real as 15 significant digits in the classic locale ("%.15g").
     static std::string NumberText(double value);
+    /// A real that reads back as the same double: NumberText when its 15 digits do, else the
+    /// fewest digits up to 17 that do. Interval margins use it, so that a margin holds the
+    /// extreme value it stands for.
+    static std::string ExactNumberText(double value);
     /// The value in decimal, left-padded with "0" to width characters.
     static std::string ToString(int value, unsigned long width);
     /// The number of decimal digits of n (1 for 0 to 9).
