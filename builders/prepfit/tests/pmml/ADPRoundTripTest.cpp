@@ -9,6 +9,7 @@
 
 #include "fieldxform/AkTransformation.h"
 
+#include "pmml/ADPFixtureDocuments.h"
 #include "process/ADPEveryOptionFixture.h"
 #include "process/ADPProcessFixture.h"
 #include "statistics/ADPStatisticsFixture.h"
@@ -118,19 +119,9 @@ TEST(ADPRoundTripTest, NominalAndContinuousBuilds) {
 }
 
 TEST(ADPRoundTripTest, TextDateAndTimeBuild) {
-    const auto settings = adptest::BuildSettings();
-    settings->SetExtractMonth(true);
-    settings->SetExtractDay(true);
-    settings->SetExtractHour(true);
-    settings->SetExtractMinute(true);
-    settings->SetExtractSecond(true);
-    const auto dictionary = adptest::BuildDictionary();
-    ADPCancelInfo cancel;
-    ADPProcess process(*settings, dictionary, cancel);
-    aktest::VectorRawRecordSource source(adptest::BuildRows());
-    ASSERT_FALSE(process.HandleData(source).IsError());
+    const adptest::DateTimeBuild build;
     std::vector<std::string> missingInCore;
-    EXPECT_GT(CompareWithRules(process, adptest::BuildRows(), missingInCore), 0);
+    EXPECT_GT(CompareWithRules(*build.process, adptest::BuildRows(), missingInCore), 0);
     // The one difference is the scoring core's by design: a text value is never missing there,
     // and a FieldRef hands a text field's user-missing value to a function as its text (a
     // number's becomes the system-missing number). So "n/a", listed as missing in name's
