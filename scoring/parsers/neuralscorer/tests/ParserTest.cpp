@@ -3,6 +3,7 @@
 // formatter. This file holds the test binary's counting allocation functions.
 #include "neuralscorer/ScoringNNetParser.h"
 #include "neuralscorer/ScoringNNetScorer.h"
+#include "pmmlcore/VectorValue.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
 #include "xmlparse/AkXInputSource.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace AkScoring_820;
@@ -394,6 +396,40 @@ TEST_F(PluginAgreement, EveryReferenceRowScoresAlike) {
     for (const quotedcsv::CsvRow& row : grid.rows) byNetwork[row[0].text].push_back(&row);
     EXPECT_EQ(byNetwork.size(), 14u);
     for (const auto& [name, rows] : byNetwork) CompareWithPlugin(name, grid, rows);
+}
+
+// The map read by the neural plug-in through the model factory places every row, the rows with
+// two equally near units included, at the position this library gives it.
+TEST_F(PluginAgreement, MapPlacesEveryRowAlike) {
+    using namespace AkVelmoraScore_820;
+    const std::string document = neuraltest::ReadText(ReferencePath("documents/kohonen_iris.xml"));
+    Restored r(document);
+    ASSERT_NE(r.scorer, nullptr);
+    const auto model = neuraltest::ReadNetwork(document);
+    ASSERT_NE(model, nullptr);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath("kohonen_iris.csv"));
+    ASSERT_EQ(table.rows.size(), 150u);
+    ValueRecord out;
+    ASSERT_TRUE(r.scorer->Scorable(out).IsOK());
+    ScoreResult* result = nullptr;
+    std::set<std::pair<double, double>> positions;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ASSERT_TRUE(r.scorer->Score(MakeRecord(r, table, table.rows[i]), out).IsOK());
+        const auto record = neuraltest::MakeRecord(*model, table, table.rows[i]);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_NN_KOHONEN);
+        const auto* coordinates = dynamic_cast<const VectorValue<double>*>(result->GetPrediction());
+        ASSERT_NE(coordinates, nullptr);
+        ASSERT_EQ(coordinates->GetElements().size(), 2u);
+        Value position = out.Get("prediction");
+        ASSERT_EQ(position.Size(), 2);
+        EXPECT_EQ(position[0].GetReal(), coordinates->GetElements()[0]);
+        EXPECT_EQ(position[1].GetReal(), coordinates->GetElements()[1]);
+        positions.emplace(position[0].GetReal(), position[1].GetReal());
+    }
+    EXPECT_GT(positions.size(), 6u); // the rows spread over the 4 by 3 map
+    delete result;
 }
 
 } // namespace
