@@ -225,7 +225,11 @@ void ScoringNNetScorer::BuildPredictorPlans() {
         auto field = fEncoding.find(name);
         if (field == fEncoding.end()) continue;
         if (v->GetMeasureLevel() != IAkVariable::StringCategoricalLevel) {
-            plan.offsets.insert(field->second.begin(), field->second.end());
+            plan.numericCategories = true;
+            for (const auto& entry : field->second) {
+                const double number = Value(entry.first).GetReal();
+                if (!std::isnan(number)) plan.numericOffsets.emplace(number, entry.second);
+            }
             continue;
         }
         // A text is coded through the value labels of the field's encoder: the first label equal
@@ -395,9 +399,15 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
             continue;
         }
         if (ScoringPMMLParser::IsValidValue(v, *x)) {
-            char buffer[32];
-            auto it = plan.offsets.find(TextOf(*x, buffer, fTextSpill));
-            const int offset = it != plan.offsets.end() ? it->second : -1;
+            int offset = -1;
+            if (plan.numericCategories) {
+                auto it = plan.numericOffsets.find(x->GetReal());
+                if (it != plan.numericOffsets.end()) offset = it->second;
+            } else {
+                char buffer[32];
+                auto it = plan.offsets.find(TextOf(*x, buffer, fTextSpill));
+                if (it != plan.offsets.end()) offset = it->second;
+            }
             // A category without an input unit sets no unit (a flag's unit stays 0).
             fvValues[k] = offset >= 0 ? offset : (plan.flag ? 0.0 : -1.0);
         } else {

@@ -28,6 +28,12 @@ class DocumentForms : public neuraltest::PluginFolderTest {};
 TEST_F(DocumentForms, ScoreAsThePluginScoresTheSameNetwork) {
     const std::string swapped = EdgeVariant({{"<in>no</in><out>0</out>", "<in>no</in><out>1</out>"},
                                              {"<in>yes</in><out>1</out>", "<in>yes</in><out>0</out>"}});
+    // Numeric categories written with a trailing zero or with more than six digits.
+    const std::string otherDigits =
+        EdgeVariant({{R"(<Value value="2"/><Value value="3"/>)", R"(<Value value="2.50"/><Value value="1234567"/>)"},
+                     {R"(field="c" value="2")", R"(field="c" value="2.50")"},
+                     {R"(field="c" value="3")", R"(field="c" value="1234567")"}},
+                    NumericCategories());
     struct Case {
         const char* what;
         std::string document, pluginDocument;
@@ -39,6 +45,7 @@ TEST_F(DocumentForms, ScoreAsThePluginScoresTheSameNetwork) {
         {"MapValues table coding yes as 0", swapped, swapped, kRows, 4},
         {"replacements, default and missing number", Replacements(), Replacements(), kRows, 8},
         {"numeric categories", NumericCategories(), NumericCategories(), kNumericRows, 4},
+        {"numeric categories of other digits", otherDigits, otherDigits, "x,c,f\n4,1,no\n9.5,2.5,yes\n0,1234567,no\n", 3},
         // The plug-in scores the same network written with NormDiscrete inputs.
         {"FieldRef inputs through the transformation dictionary", FieldRefs(false), WithoutFlag(), kRows, 6},
         {"FieldRef inputs and outputs over both dictionaries", FieldRefs(true), WithoutFlag(), kRows, 6},

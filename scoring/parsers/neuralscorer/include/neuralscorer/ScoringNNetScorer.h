@@ -120,7 +120,11 @@ private:
         Value replacement;               // a categorical variable's replacement text
         double missingNumber = 0.0;      // system-missing when there is none
         double defaultValue = 0.0;       // system-missing when there is none
-        /// Category text -> unit offset; for a text-valued field only the categories whose value
+        /// A field of numeric categories finds a value's unit by its number, so that a category
+        /// written with other digits ("2.50") or beyond six digits finds its unit.
+        bool numericCategories = false;
+        std::map<double, int> numericOffsets;
+        /// Category text -> unit offset for a text-valued field, only the categories whose value
         /// label the field's encoder holds.
         std::map<std::string, int, std::less<>> offsets;
     };
