@@ -49,6 +49,7 @@ TEST_F(DocumentForms, ScoreAsThePluginScoresTheSameNetwork) {
         // The plug-in scores the same network written with NormDiscrete inputs.
         {"FieldRef inputs through the transformation dictionary", FieldRefs(false), WithoutFlag(), kRows, 6},
         {"FieldRef inputs and outputs over both dictionaries", FieldRefs(true), WithoutFlag(), kRows, 6},
+        {"FieldRef inputs beside a MapValues table", FieldRefsBesideTable(), kEdgeBase, kRows, 4},
     };
     for (const Case& t : cases) {
         const quotedcsv::CsvTable table = Table(t.rows);

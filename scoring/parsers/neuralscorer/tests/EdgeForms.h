@@ -71,6 +71,18 @@ inline std::string FieldRefOutput(const std::string& neuron, const std::string& 
            field + R"("/></DerivedField></NeuralOutput>)";
 }
 
+// The base network, its continuous and text inputs referenced by FieldRef from the
+// TransformationDictionary beside its MapValues flag input.
+inline std::string FieldRefsBesideTable() {
+    return EdgeVariant(
+        {{"</DataDictionary>", "</DataDictionary><TransformationDictionary>" + DerivedInputs() + "</TransformationDictionary>"},
+         {R"(<NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="10" norm="1"/></NormContinuous>)",
+          R"(<FieldRef field="xn"/>)"},
+         {R"(<NormDiscrete field="c" value="A"/>)", R"(<FieldRef field="cA"/>)"},
+         {R"(<NormDiscrete field="c" value="B"/>)", R"(<FieldRef field="cB"/>)"},
+         {R"(<NormDiscrete field="c" value="C"/>)", R"(<FieldRef field="cC"/>)"}});
+}
+
 // The network without its flag input, its inputs referenced by FieldRef. With `local` the input
 // derived fields are the model's LocalTransformations and the document's TransformationDictionary
 // holds the target derived fields, to which the outputs refer; else the TransformationDictionary
