@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 namespace AkScoring_820 {
 
@@ -42,6 +43,32 @@ bool ReadsBackAs(const std::string& text, double x) {
 }
 
 bool IsContinuous(const IAkVariable* v) { return v->GetMeasureLevel() == IAkVariable::ContinuousLevel; }
+
+// The text Value::GetString gives for a value: a text's own characters, a number written into
+// the buffer in the same form (six significant digits for a real), so that looking up a category
+// builds no text. Only an array or a map falls back to GetString, into the spill text.
+std::string_view TextOf(const Value& x, char (&buffer)[32], std::string& spill) {
+    switch (x.GetType()) {
+    case Value::NULL_TYPE:
+        return std::string_view();
+    case Value::BOOL_TYPE:
+        return x.GetBool() ? "1" : "0";
+    case Value::INTEGER_TYPE: {
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, x.GetInteger());
+        return std::string_view(buffer, static_cast<size_t>(r.ptr - buffer));
+    }
+    case Value::REAL_TYPE: {
+        const std::to_chars_result r =
+            std::to_chars(buffer, buffer + sizeof buffer, x.GetReal(), std::chars_format::general, kKeyDigits);
+        return std::string_view(buffer, static_cast<size_t>(r.ptr - buffer));
+    }
+    case Value::STRING_TYPE:
+        return x.GetStringRef();
+    default:
+        spill = x.GetString();
+        return spill;
+    }
+}
 
 } // namespace
 
@@ -77,6 +104,7 @@ void ScoringNNetScorer::SetTargetVar(const std::vector<const IAkVariable*>& targ
 }
 
 void ScoringNNetScorer::SetPredictorVarNames(const std::vector<std::string>& names) {
+    fPredictorPlansReady = false;
     fvPredictorNames = names;
     fPredictorCount = static_cast<int>(names.size());
     fvValues.assign(names.size(), 0.0);
@@ -107,7 +135,23 @@ void ScoringNNetScorer::SetLayerInfo(std::vector<ScoringINLayers*>& layers) {
     fvLayers = layers;
 }
 
+void ScoringNNetScorer::SetCateDefaultValues(const std::map<std::string, double>& values) {
+    fPredictorPlansReady = false;
+    fDefaultValues = values;
+}
+
+void ScoringNNetScorer::SetCateReplacementValues(const std::map<std::string, double>& values) {
+    fPredictorPlansReady = false;
+    fMissingNumbers = values;
+}
+
+void ScoringNNetScorer::SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories) {
+    fPredictorPlansReady = false;
+    fStringCategories = categories;
+}
+
 void ScoringNNetScorer::SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encoding) {
+    fPredictorPlansReady = false;
     fEncoding = encoding;
     fvPredictorVars.assign(fvPredictorNames.size(), nullptr);
     for (size_t i = 0; i < fvPredictorNames.size(); ++i) fvPredictorVars[i] = fpVarList->GetVariable(fvPredictorNames[i]);
@@ -156,6 +200,69 @@ void ScoringNNetScorer::BuildTargetPlans() {
         if (plan.categoryCount == plan.outputs.size() + 1 && plan.residual != nullptr) members.insert(plan.residualKey);
         plan.memberCount = members.size();
     }
+}
+
+void ScoringNNetScorer::BuildPredictorPlans() {
+    fvPredictorPlans.assign(fvPredictorVars.size(), PredictorPlan());
+    for (size_t k = 0; k < fvPredictorVars.size(); ++k) {
+        PredictorPlan& plan = fvPredictorPlans[k];
+        IAkVariable* v = fvPredictorVars[k];
+        plan.variable = v;
+        if (v == nullptr) continue;
+        const std::string& name = v->GetVariableName();
+        plan.continuous = IsContinuous(v);
+        plan.flag = v->IsFlagVariable();
+        fvIsFlag[k] = plan.flag;
+        fvIsCategorical[k] = !plan.continuous;
+        if (plan.continuous) plan.range = dynamic_cast<const AkXML_820::AkContVar*>(v);
+        if (const std::string* replacement = v->GetMissingValueReplacement()) {
+            plan.hasReplacement = true;
+            plan.replacement = Value(*replacement);
+            plan.replacementNumber = plan.replacement.GetReal();
+        }
+        plan.missingNumber = GetCateReplacementValue(name);
+        plan.defaultValue = GetCateDefaultValue(name);
+        auto field = fEncoding.find(name);
+        if (field == fEncoding.end()) continue;
+        if (v->GetMeasureLevel() != IAkVariable::StringCategoricalLevel) {
+            plan.numericCategories = true;
+            for (const auto& entry : field->second) {
+                const double number = Value(entry.first).GetReal();
+                if (!std::isnan(number)) plan.numericOffsets.emplace(number, entry.second);
+            }
+            continue;
+        }
+        // A text is coded through the value labels of the field's encoder: the first label equal
+        // to the text gives the offset its category has in the encoding, if any.
+        auto labels = fStringCategories.find(name);
+        if (labels == fStringCategories.end()) continue;
+        for (const std::string& label : labels->second) {
+            auto it = field->second.find(label);
+            if (it != field->second.end()) plan.offsets.emplace(label, it->second);
+        }
+    }
+    fInputSlots = RecordSlots();
+    fPredictorPlansReady = true;
+}
+
+void ScoringNNetScorer::RefreshInputSlots(const ValueRecord& input) {
+    if (fInputSlots.record == &input && fInputSlots.size == input.Size()) return;
+    fInputSlots.record = &input;
+    fInputSlots.size = input.Size();
+    fvInputPositions.assign(fvPredictorPlans.size(), -1);
+    for (size_t k = 0; k < fvPredictorPlans.size(); ++k)
+        if (fvPredictorPlans[k].variable != nullptr)
+            fvInputPositions[k] = input.IndexOf(fvPredictorPlans[k].variable->GetVariableName());
+}
+
+void ScoringNNetScorer::RefreshOutputSlots(const ValueRecord& output) {
+    if (fOutputSlots.record == &output && fOutputSlots.size == output.Size()) return;
+    fOutputSlots.record = &output;
+    fOutputSlots.size = output.Size();
+    fOutputSlots.prediction = output.IndexOf(AkScoreTags::AkSCORE_PREDICTION);
+    fOutputSlots.probability = output.IndexOf(AkScoreTags::AkSCORE_PROBABILITY);
+    fOutputSlots.confidence = output.IndexOf(AkScoreTags::AkSCORE_CONFIDENCE);
+    fOutputSlots.probcategory = output.IndexOf(AkScoreTags::AkSCORE_PROBCATEGORY);
 }
 
 const IAkVariable* ScoringNNetScorer::GetTargetVar(const std::string& name) const {
@@ -241,49 +348,45 @@ void ScoringNNetScorer::SetMissingPrediction(ValueRecord& output) const {
 }
 
 AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord& output) {
-    for (size_t k = 0; k < fvPredictorVars.size(); ++k) {
-        IAkVariable* v = fvPredictorVars[k];
+    if (!fPredictorPlansReady) BuildPredictorPlans();
+    RefreshInputSlots(input);
+    for (size_t k = 0; k < fvPredictorPlans.size(); ++k) {
+        const PredictorPlan& plan = fvPredictorPlans[k];
+        IAkVariable* v = plan.variable;
         if (v == nullptr) {
             SetMissingPrediction(output);
             return ScoringStatus::Error(ScoringStatus::kInputMissing);
         }
         fvPresent[k] = true;
-        fvIsFlag[k] = v->IsFlagVariable();
-        const bool continuous = IsContinuous(v);
-        fvIsCategorical[k] = !continuous;
         // The record's own value is read in place (no copy); `substitute` holds a value put in
-        // its stead (an extreme value, a replacement).
+        // its stead (an extreme value).
         static const Value kAbsent;
-        const int at = input.IndexOf(v->GetVariableName());
+        const int at = fvInputPositions[k];
         const Value* x = at >= 0 ? &input[at] : &kAbsent;
         Value substitute;
         bool missing = x->IsNull() || ScoringPMMLParser::IsMissingValue(v, *x);
-        if (!missing && continuous) {
-            if (const auto* cv = dynamic_cast<const AkXML_820::AkContVar*>(v)) {
-                const double d = x->GetReal();
-                if (d < cv->GetMin() || d > cv->GetMax()) {
-                    if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsMissingValues) {
-                        missing = true;
-                    } else if (cv->GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsExtremeValues) {
-                        substitute = Value(d < cv->GetMin() ? cv->GetMin() : cv->GetMax());
-                        x = &substitute;
-                    }
+        if (!missing && plan.range != nullptr) {
+            const AkXML_820::AkContVar& cv = *plan.range;
+            const double d = x->GetReal();
+            if (d < cv.GetMin() || d > cv.GetMax()) {
+                if (cv.GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsMissingValues) {
+                    missing = true;
+                } else if (cv.GetOutlierHandleMethod() == AkXML_820::AkContVar::OutliersAsExtremeValues) {
+                    substitute = Value(d < cv.GetMin() ? cv.GetMin() : cv.GetMax());
+                    x = &substitute;
                 }
             }
         }
         if (missing) {
-            const std::string* replacement = v->GetMissingValueReplacement();
-            if (replacement != nullptr) {
-                if (continuous) {
-                    fvValues[k] = Value(*replacement).GetReal();
+            if (plan.hasReplacement) {
+                if (plan.continuous) {
+                    fvValues[k] = plan.replacementNumber;
                     continue;
                 }
-                substitute = Value(*replacement);
-                x = &substitute;
+                x = &plan.replacement;
             } else {
-                auto number = fMissingNumbers.find(v->GetVariableName());
-                if (!continuous && number != fMissingNumbers.end() && number->second != Value::GetSysmisValue()) {
-                    fvValues[k] = number->second;
+                if (!plan.continuous && plan.missingNumber != Value::GetSysmisValue()) {
+                    fvValues[k] = plan.missingNumber;
                     fvPresent[k] = false;
                     continue;
                 }
@@ -291,49 +394,35 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
                 return ScoringStatus::Error(ScoringStatus::kInputMissing);
             }
         }
-        if (continuous) {
+        if (plan.continuous) {
             fvValues[k] = x->GetReal();
             continue;
         }
         if (ScoringPMMLParser::IsValidValue(v, *x)) {
             int offset = -1;
-            auto field = fEncoding.find(v->GetVariableName());
-            if (field != fEncoding.end()) {
-                if (v->GetMeasureLevel() == IAkVariable::StringCategoricalLevel) {
-                    auto labels = fStringCategories.find(v->GetVariableName());
-                    if (labels != fStringCategories.end()) {
-                        const bool isText = x->GetType() == Value::STRING_TYPE;
-                        const std::string textForm = isText ? std::string() : x->GetString();
-                        const std::string& text = isText ? x->GetStringRef() : textForm;
-                        for (const std::string& label : labels->second) {
-                            if (label != text) continue;
-                            auto it = field->second.find(label);
-                            if (it != field->second.end()) offset = it->second;
-                            break;
-                        }
-                    }
-                } else {
-                    auto it = field->second.find(x->GetString());
-                    if (it != field->second.end()) offset = it->second;
-                }
+            if (plan.numericCategories) {
+                auto it = plan.numericOffsets.find(x->GetReal());
+                if (it != plan.numericOffsets.end()) offset = it->second;
+            } else {
+                char buffer[32];
+                auto it = plan.offsets.find(TextOf(*x, buffer, fTextSpill));
+                if (it != plan.offsets.end()) offset = it->second;
             }
             // A category without an input unit sets no unit (a flag's unit stays 0).
-            fvValues[k] = offset >= 0 ? offset : (fvIsFlag[k] ? 0.0 : -1.0);
+            fvValues[k] = offset >= 0 ? offset : (plan.flag ? 0.0 : -1.0);
         } else {
-            auto def = fDefaultValues.find(v->GetVariableName());
-            if (def == fDefaultValues.end() || def->second == Value::GetSysmisValue())
+            if (plan.defaultValue == Value::GetSysmisValue())
                 return ScoringStatus::Error(ScoringStatus::kUnknownCategoryValue);
-            fvValues[k] = def->second;
+            fvValues[k] = plan.defaultValue;
             fvPresent[k] = false;
         }
     }
     return AkStatus();
 }
 
-void ScoringNNetScorer::Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
-                            const Value& value) {
-    if (!output.Contains(tag)) return;
-    Value& slot = several ? output[tag][target] : output[tag];
+void ScoringNNetScorer::Put(ValueRecord& output, int at, bool several, const std::string& target, const Value& value) {
+    if (at < 0) return;
+    Value& slot = several ? output[at][target] : output[at];
     // A text over a text reuses the slot's storage: a predicted category costs no allocation.
     if (slot.GetType() == Value::STRING_TYPE && value.GetType() == Value::STRING_TYPE)
         slot.SetValue(value.GetStringRef());
@@ -343,13 +432,13 @@ void ScoringNNetScorer::Put(ValueRecord& output, const std::string& tag, bool se
 
 void ScoringNNetScorer::SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) const {
     if (plan.encoder != nullptr) y = plan.encoder->Unnormalize(y);
-    Put(output, AkScoreTags::AkSCORE_PREDICTION, fvTargets.size() > 1, plan.target->GetVariableName(), Value(y));
+    Put(output, fOutputSlots.prediction, fvTargets.size() > 1, plan.target->GetVariableName(), Value(y));
 }
 
 void ScoringNNetScorer::PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual,
                                           ValueRecord& output) const {
-    if (!output.Contains(AkScoreTags::AkSCORE_PROBCATEGORY)) return;
-    Value& tagged = output[AkScoreTags::AkSCORE_PROBCATEGORY];
+    if (fOutputSlots.probcategory < 0) return;
+    Value& tagged = output[fOutputSlots.probcategory];
     Value& slot = fvTargets.size() > 1 ? tagged[plan.target->GetVariableName()] : tagged;
     // The members are replaced whole. When the slot already holds exactly this record's keys
     // (every record after the first), overwriting each member in place gives the same map
@@ -419,9 +508,9 @@ void ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output
 
     const bool several = fvTargets.size() > 1;
     static const Value kNoCategory;
-    Put(output, AkScoreTags::AkSCORE_PREDICTION, several, name, predicted != nullptr ? *predicted : kNoCategory);
-    Put(output, AkScoreTags::AkSCORE_PROBABILITY, several, name, Value(probability));
-    Put(output, AkScoreTags::AkSCORE_CONFIDENCE, several, name, Value(confidence));
+    Put(output, fOutputSlots.prediction, several, name, predicted != nullptr ? *predicted : kNoCategory);
+    Put(output, fOutputSlots.probability, several, name, Value(probability));
+    Put(output, fOutputSlots.confidence, several, name, Value(confidence));
     PutProbCategories(plan, n, residual != nullptr, output);
 }
 
@@ -430,10 +519,11 @@ AkStatus ScoringNNetScorer::Score(const ValueRecord& input, ValueRecord& output)
     if (!prepared.IsOK()) return prepared;
     ScoringInputLayer::ProcessInputs(fvInEncoders, false, fvIsFlag, fvUnitCounts, fTotalInputUnits, fvValues,
                                      fvPresent, fvIsCategorical, fvUnits);
+    RefreshOutputSlots(output);
     if (fType == SOM) {
-        if (!fvLayers.empty() && output.Contains(AkScoreTags::AkSCORE_PREDICTION)) {
+        if (!fvLayers.empty() && fOutputSlots.prediction >= 0) {
             const std::vector<double>& position = fvLayers[0]->ComputeActivatedValues(fvUnits);
-            Value& prediction = output[AkScoreTags::AkSCORE_PREDICTION];
+            Value& prediction = output[fOutputSlots.prediction];
             if (prediction.GetType() != Value::ARRAY_TYPE || prediction.Size() != 2) {
                 Value array;
                 array.Resize(2);
@@ -455,13 +545,12 @@ AkStatus ScoringNNetScorer::Score(const ValueRecord& input, ValueRecord& output)
         const TargetPlan& plan = fvPlans[p];
         if (plan.target == nullptr) continue;
         fvPairs.clear();
-        if (fvOutputValueMaps.empty() && plan.continuous && p < outputs->size() &&
-            output.Contains(AkScoreTags::AkSCORE_PREDICTION))
+        if (fvOutputValueMaps.empty() && plan.continuous && p < outputs->size() && fOutputSlots.prediction >= 0)
             SetContinuousPrediction(plan, (*outputs)[p], output);
         for (size_t i = 0; i < plan.outputs.size() && plan.outputs[i] < outputs->size(); ++i) {
             const double y = (*outputs)[plan.outputs[i]];
             if (plan.continuous) {
-                if (output.Contains(AkScoreTags::AkSCORE_PREDICTION)) SetContinuousPrediction(plan, y, output);
+                if (fOutputSlots.prediction >= 0) SetContinuousPrediction(plan, y, output);
             } else {
                 fvPairs.push_back(Pair{plan.categories[i], &plan.keys[i], y});
             }

@@ -3,15 +3,17 @@
 // formatter. This file holds the test binary's counting allocation functions.
 #include "neuralscorer/ScoringNNetParser.h"
 #include "neuralscorer/ScoringNNetScorer.h"
+#include "pmmlcore/VectorValue.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
 #include "CountingOperatorNew.h"
+#include "EdgeForms.h"
 #include "NeuralDocumentFixture.h"
 #include "QuotedCsv.h"
-#include "RecordingFormater.h"
+#include "RestoredNetwork.h"
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace AkScoring_820;
@@ -71,32 +74,8 @@ std::string Perceptron(const std::string& layers = kLayers) {
     return Document("4.2", "activationFunction=\"logistic\"", std::string(kSchema) + kInputs + layers + kOutputs);
 }
 
-// Parses the document, fills the variable list from its dictionary and restores a scorer.
-struct Restored {
-    AkXML_820::AkXPlatformInit platform;
-    AkXML_820::AkSettings settings;
-    AkXML_820::AkVarList list;
-    RecordingFormater formater;
-    ScoreContext::Context context{&formater};
-    std::unique_ptr<AkCommon_820::IAkScore> scorer;
-    AkCommon_820::AkStatus status;
-
-    explicit Restored(const std::string& text) {
-        AkXML_820::AkXSafeDOMParser dom;
-        std::istringstream in(text);
-        AkXML_820::AkXInputSource source(in);
-        dom.parse(source);
-        auto* document = dom.getDocument();
-        auto* root = document->getDocumentElement();
-        ScoringPMMLParser dictionaryReader;
-        EXPECT_TRUE(dictionaryReader.FillVarList(list, ScoringBaseParser::GetFirstChildElement(root, "DataDictionary")).IsOK());
-        std::unique_ptr<AkCommon_820::IAkScoreParser> parser(GetScoreParser());
-        parser->SetContext(&context);
-        scorer.reset(parser->RestoreScorer(settings, list, document,
-                                           ScoringBaseParser::GetFirstChildElement(root, "NeuralNetwork")));
-        status = parser->GetStatus();
-    }
-};
+using neuralscorertest::MakeRecord;
+using neuralscorertest::Restored;
 
 double Logistic(double v) { return 1.0 / (1.0 + std::exp(-v)); }
 
@@ -267,21 +246,6 @@ std::unique_ptr<Restored> RestoreReference(const std::string& name) {
     return r;
 }
 
-// The record of a table row: every column the document's dictionary names, as a text or a
-// number by the field's measure.
-ValueRecord MakeRecord(const Restored& r, const quotedcsv::CsvTable& table, const quotedcsv::CsvRow& row) {
-    ValueRecord in;
-    for (size_t i = 0; i < table.header.size(); ++i) {
-        const AkXML_820::IAkVariable* var = r.list.GetVariable(table.header[i]);
-        if (var == nullptr) continue;
-        if (var->GetMeasureLevel() == AkXML_820::IAkVariable::StringCategoricalLevel)
-            in.Add(table.header[i], Value(row[static_cast<int>(i)].text));
-        else
-            in.Add(table.header[i], Value(quotedcsv::ParseNumber(row[static_cast<int>(i)].text)));
-    }
-    return in;
-}
-
 void CheckReference(const std::string& name, const std::vector<std::string>& categories, double tolerance) {
     const std::unique_ptr<Restored> restored = RestoreReference(name);
     Restored& r = *restored;
@@ -360,15 +324,29 @@ TEST(NNetParser, MapAgreesWithKohonen) {
 }
 
 // Once a record has been scored into an output record, scoring further records into it
-// allocates nothing, for a classifier, a regression and a map; the answers stay those of a
-// fresh output record.
+// allocates nothing, for a classifier, a regression and a map, and along every path of value
+// preparation (replaced continuous and text values, a flag by its missing-value number and by its
+// default, numeric categories and their missing-value number); the answers stay those of a fresh
+// output record.
 TEST(NNetParser, ReusedOutputAllocatesNothing) {
-    for (const char* name : {"sk_iris_softmax", "sk_mtcars_reg", "kohonen_iris"}) {
-        const std::unique_ptr<Restored> r = RestoreReference(name);
+    struct Network {
+        std::string name, document;
+        quotedcsv::CsvTable table;
+    };
+    std::vector<Network> networks;
+    for (const char* name : {"sk_iris_softmax", "sk_mtcars_reg", "kohonen_iris"})
+        networks.push_back({name, neuraltest::ReadText(ReferencePath(std::string("documents/") + name + ".xml")),
+                            quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"))});
+    networks.push_back({"replacements", edgeforms::Replacements(),
+                        neuralscorertest::Table("x,c,f\n4,A,no\n,B,yes\n7,,no\n2,C,\n3,A,maybe\n12,B,yes\n")});
+    networks.push_back({"numeric categories", edgeforms::NumericCategories(),
+                        neuralscorertest::Table("x,c,f\n4,1,no\n9.5,2,yes\n7,,yes\n0,3,no\n")});
+    for (const Network& network : networks) {
+        const std::string& name = network.name;
+        const auto r = std::make_unique<Restored>(network.document);
         ASSERT_NE(r->scorer, nullptr) << name;
-        const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath(std::string(name) + ".csv"));
         std::vector<ValueRecord> records;
-        for (const quotedcsv::CsvRow& row : table.rows) records.push_back(MakeRecord(*r, table, row));
+        for (const quotedcsv::CsvRow& row : network.table.rows) records.push_back(MakeRecord(*r, network.table, row));
         ValueRecord reused;
         ASSERT_TRUE(r->scorer->Scorable(reused).IsOK());
         ASSERT_TRUE(r->scorer->Score(records[0], reused).IsOK()) << name;
@@ -395,37 +373,11 @@ TEST(NNetParser, ReusedOutputAllocatesNothing) {
 // continuous target, to 1e-12.
 void CompareWithPlugin(const std::string& name, const quotedcsv::CsvTable& table,
                        const std::vector<const quotedcsv::CsvRow*>& rows) {
-    using namespace AkVelmoraScore_820;
-    const std::unique_ptr<Restored> r = RestoreReference(name);
-    ASSERT_NE(r->scorer, nullptr) << name;
-    const auto model = neuraltest::ReadNetwork(neuraltest::ReadText(ReferencePath("documents/" + name + ".xml")));
-    ASSERT_NE(model, nullptr) << name;
     std::vector<std::string> categories;
     for (const std::string& column : table.header)
         if (column.rfind("p_", 0) == 0) categories.push_back(column.substr(2));
-    ValueRecord out;
-    ASSERT_TRUE(r->scorer->Scorable(out).IsOK());
-    ScoreResult* result = nullptr;
-    for (const quotedcsv::CsvRow* row : rows) {
-        ASSERT_TRUE(r->scorer->Score(MakeRecord(*r, table, *row), out).IsOK()) << name;
-        const auto record = neuraltest::MakeRecord(*model, table, *row);
-        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK()) << name;
-        ASSERT_NE(result->GetPrediction(), nullptr) << name;
-        if (categories.empty()) {
-            const double expected = result->GetPrediction()->GetDouble();
-            EXPECT_NEAR(out.Get("prediction").GetReal(), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << name;
-            continue;
-        }
-        EXPECT_EQ(out.Get("prediction").GetString(), result->GetPrediction()->GetString()) << name;
-        Value members = out.Get("probcategory");
-        for (const std::string& c : categories) {
-            const StringValue category(c);
-            const auto* classification = dynamic_cast<const ScoreClsResult*>(result);
-            ASSERT_NE(classification, nullptr) << name;
-            EXPECT_NEAR(members[c].GetReal(), classification->GetPercent(&category), 1e-12) << name << " " << c;
-        }
-    }
-    delete result;
+    const std::string document = neuraltest::ReadText(ReferencePath("documents/" + name + ".xml"));
+    neuralscorertest::ExpectPluginAgreement(name, document, document, categories, table, rows, true);
 }
 
 class PluginAgreement : public neuraltest::PluginFolderTest {};
@@ -444,6 +396,40 @@ TEST_F(PluginAgreement, EveryReferenceRowScoresAlike) {
     for (const quotedcsv::CsvRow& row : grid.rows) byNetwork[row[0].text].push_back(&row);
     EXPECT_EQ(byNetwork.size(), 14u);
     for (const auto& [name, rows] : byNetwork) CompareWithPlugin(name, grid, rows);
+}
+
+// The map read by the neural plug-in through the model factory places every row, the rows with
+// two equally near units included, at the position this library gives it.
+TEST_F(PluginAgreement, MapPlacesEveryRowAlike) {
+    using namespace AkVelmoraScore_820;
+    const std::string document = neuraltest::ReadText(ReferencePath("documents/kohonen_iris.xml"));
+    Restored r(document);
+    ASSERT_NE(r.scorer, nullptr);
+    const auto model = neuraltest::ReadNetwork(document);
+    ASSERT_NE(model, nullptr);
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(ReferencePath("kohonen_iris.csv"));
+    ASSERT_EQ(table.rows.size(), 150u);
+    ValueRecord out;
+    ASSERT_TRUE(r.scorer->Scorable(out).IsOK());
+    ScoreResult* result = nullptr;
+    std::set<std::pair<double, double>> positions;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ASSERT_TRUE(r.scorer->Score(MakeRecord(r, table, table.rows[i]), out).IsOK());
+        const auto record = neuraltest::MakeRecord(*model, table, table.rows[i]);
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        ASSERT_EQ(result->GetScoreResultType(), ScoreResult::RT_NN_KOHONEN);
+        const auto* coordinates = dynamic_cast<const VectorValue<double>*>(result->GetPrediction());
+        ASSERT_NE(coordinates, nullptr);
+        ASSERT_EQ(coordinates->GetElements().size(), 2u);
+        Value position = out.Get("prediction");
+        ASSERT_EQ(position.Size(), 2);
+        EXPECT_EQ(position[0].GetReal(), coordinates->GetElements()[0]);
+        EXPECT_EQ(position[1].GetReal(), coordinates->GetElements()[1]);
+        positions.emplace(position[0].GetReal(), position[1].GetReal());
+    }
+    EXPECT_GT(positions.size(), 6u); // the rows spread over the 4 by 3 map
+    delete result;
 }
 
 } // namespace

@@ -108,6 +108,37 @@ TEST(NNetScorer, ValuePreparationTable) {
     }
 }
 
+// What is resolved before the first record follows the setters called after it, and records of
+// another layout (fields in another order, a field more) are read by their own positions.
+TEST(NNetScorer, LaterSettersAndRecordLayouts) {
+    RegressionNet net(AkContVar::OutliersAsIs);
+    ValueRecord out;
+    net.scorer->Scorable(out);
+    ValueRecord in;
+    in.Add("x", Value(1.0));
+    in.Add("c", Value("zz"));
+    EXPECT_EQ(net.scorer->Score(in, out).GetErrorCode(), 260083);
+    net.scorer->SetCateDefaultValues({{"c", 2.0}});
+    ASSERT_TRUE(net.scorer->Score(in, out).IsOK());
+    EXPECT_EQ(out.Get("prediction").GetReal(), 31.0);
+
+    ValueRecord reversed;
+    reversed.Add("c", Value("b"));
+    reversed.Add("x", Value(3.0));
+    ValueRecord wider;
+    wider.Add("w", Value(100.0));
+    wider.Add("c", Value("a"));
+    wider.Add("x", Value(7.0));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(net.scorer->Score(reversed, out).IsOK());
+        EXPECT_EQ(out.Get("prediction").GetReal(), 23.0);
+        ASSERT_TRUE(net.scorer->Score(wider, out).IsOK());
+        EXPECT_EQ(out.Get("prediction").GetReal(), 17.0);
+        ASSERT_TRUE(net.scorer->Score(in, out).IsOK());
+        EXPECT_EQ(out.Get("prediction").GetReal(), 31.0);
+    }
+}
+
 TEST(NNetScorer, ValidCategoryWithoutUnitSetsNone) {
     RegressionNet net(AkContVar::OutliersAsIs);
     net.scorer->SetEncodingMap({{"c", {{"b", 1}, {"cc", 2}}}});

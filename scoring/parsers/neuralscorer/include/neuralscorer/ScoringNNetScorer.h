@@ -5,11 +5,13 @@
 #include "statbase/core/Value.h"
 #include "statbase/variables/IAkVariable.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace AkXML_820 {
+class AkContVar;
 class AkSettings;
 class AkVarList;
 } // namespace AkXML_820
@@ -59,8 +61,8 @@ public:
     void SetTargetVar(const std::vector<const IAkVariable*>& targets);
     void SetPredictorVarNames(const std::vector<std::string>& names);
     void SetInputCategs(const std::vector<int>& unitCounts);
-    void SetCateDefaultValues(const std::map<std::string, double>& values) { fDefaultValues = values; }
-    void SetCateReplacementValues(const std::map<std::string, double>& values) { fMissingNumbers = values; }
+    void SetCateDefaultValues(const std::map<std::string, double>& values);
+    void SetCateReplacementValues(const std::map<std::string, double>& values);
     /// Takes over the encoders.
     void SetInLinearEncoder(const std::vector<ScoringLinearEncoder*>& encoders);
     /// Takes over the encoders.
@@ -69,9 +71,7 @@ public:
     void SetLayerInfo(std::vector<ScoringINLayers*>& layers);
     void SetIndexMap(const std::map<std::string, int>& indices) { fNodeIndices = indices; }
     void SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encoding);
-    void SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories) {
-        fStringCategories = categories;
-    }
+    void SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories);
     void SetOutputCates(const std::map<std::string, std::map<std::string, int>>& categories,
                         const std::vector<std::map<std::string, Value>>& valueMaps);
     void SetConfMethod(ConfMethod method) { fConfMethod = method; }
@@ -107,14 +107,50 @@ private:
         size_t memberCount = 0;                 // distinct "probcategory" keys when every output is scored
     };
 
+    /// What value preparation needs of one predictor, worked out before the first record after
+    /// the scorer was filled (the variable's replacement text, its missing-value number and
+    /// default value, the unit offsets of its categories), so a record costs no name lookup.
+    struct PredictorPlan {
+        IAkVariable* variable = nullptr;
+        const AkXML_820::AkContVar* range = nullptr;  // a continuous variable's range and outlier method
+        bool continuous = false;
+        bool flag = false;
+        bool hasReplacement = false;
+        double replacementNumber = 0.0;  // a continuous variable's replacement text read as a real
+        Value replacement;               // a categorical variable's replacement text
+        double missingNumber = 0.0;      // system-missing when there is none
+        double defaultValue = 0.0;       // system-missing when there is none
+        /// A field of numeric categories finds a value's unit by its number, so that a category
+        /// written with other digits ("2.50") or beyond six digits finds its unit.
+        bool numericCategories = false;
+        std::map<double, int> numericOffsets;
+        /// Category text -> unit offset for a text-valued field, only the categories whose value
+        /// label the field's encoder holds.
+        std::map<std::string, int, std::less<>> offsets;
+    };
+    /// The positions of the predictors in the last input record, and the output tags' positions
+    /// in the last output record, each kept while the same record (address and size) comes back.
+    struct RecordSlots {
+        const ValueRecord* record = nullptr;
+        int size = -1;
+    };
+    struct OutputSlots : RecordSlots {
+        int prediction = -1;
+        int probability = -1;
+        int confidence = -1;
+        int probcategory = -1;
+    };
+
     void BuildTargetPlans();
+    void BuildPredictorPlans();
+    void RefreshInputSlots(const ValueRecord& input);
+    void RefreshOutputSlots(const ValueRecord& output);
     void PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual, ValueRecord& output) const;
     AkStatus PrepareValues(const ValueRecord& input, ValueRecord& output);
     void SetMissingPrediction(ValueRecord& output) const;
     void SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) const;
     void ClassOutputs(const TargetPlan& plan, ValueRecord& output);
-    static void Put(ValueRecord& output, const std::string& tag, bool several, const std::string& target,
-                    const Value& value);
+    static void Put(ValueRecord& output, int slot, bool several, const std::string& target, const Value& value);
 
     AkXML_820::AkSettings* fpSettings;
     AkXML_820::AkVarList* fpVarList;
@@ -148,6 +184,12 @@ private:
     std::vector<double> fvUnits;
     std::vector<double> fvProbabilities;
     std::vector<TargetPlan> fvPlans;
+    std::vector<PredictorPlan> fvPredictorPlans;
+    bool fPredictorPlansReady = false;
+    RecordSlots fInputSlots;
+    std::vector<int> fvInputPositions;
+    OutputSlots fOutputSlots;
+    std::string fTextSpill;  // the text of a value that is neither a scalar nor a text
 };
 
 } // namespace AkScoring_820
