@@ -36,6 +36,18 @@ int BlockOf(bool surrogate, int child) {
     return child < 0 ? 2 : (child >= 1 ? 1 : 0);
 }
 
+// The columns among the first cols (at most the used ones) with a positive cell: the classes
+// among the records counted.
+int CountPositiveColumns(const TMatrix<double>& m, int cols) {
+    int n = 0;
+    for (int j = 0; j < std::min(cols, m.GetUsedCols()); ++j) {
+        bool used = false;
+        for (int r = 0; r < m.GetUsedRows() && !used; ++r) used = m.GetRow(r)[j] > 0;
+        n += used ? 1 : 0;
+    }
+    return n;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -103,13 +115,7 @@ void ClsCatPredictor::ComputeTotalStats() {
                 ++seen;
             }
         }
-        int classes = 0;
-        for (int j = 0; j < cols; ++j) {
-            bool used = false;
-            for (int r = 0; r < rows && !used; ++r) used = fCounts.GetRow(r)[j] > 0;
-            classes += used ? 1 : 0;
-        }
-        if (classes <= 1) {
+        if (CountPositiveColumns(fCounts, cols) <= 1) {
             AddState(kConstantTarget);
         } else if (seen > MaxCategories()) {
             AddState(kTooManyCategories);
@@ -163,14 +169,8 @@ void ClsCatPredictor::ComputeAggregateCounts(int m, const TMatrix<double>& c, in
 
 tree_800::NSplitRule* ClsCatPredictor::ComputeBestCompetitor() {
     const int k = fK;
-    int classes = 0;
-    for (int j = 0; j < std::min(k, fCounts.GetUsedCols()); ++j) {
-        bool used = false;
-        for (int r = 0; r < fCounts.GetUsedRows() && !used; ++r) used = fCounts.GetRow(r)[j] > 0;
-        classes += used ? 1 : 0;
-    }
     const int m = GetNumPresentLevels(fCounts, -1, k);
-    if (classes < 2 || m < 2 || m > MaxCategories()) return nullptr;
+    if (CountPositiveColumns(fCounts, k) < 2 || m < 2 || m > MaxCategories()) return nullptr;
     std::vector<double> totals(static_cast<std::size_t>(k));
     std::vector<int> present(static_cast<std::size_t>(m));
     ComputeAggregateCounts(m, fCounts, k, totals.data(), present.data());

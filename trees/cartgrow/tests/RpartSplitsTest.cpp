@@ -181,3 +181,65 @@ INSTANTIATE_TEST_SUITE_P(Data, RpartSplits,
                                            DataCase{"cars_type", "car_test_frame.csv", "Type", true},
                                            DataCase{"cars_price", "car_test_frame.csv", "Price", true}),
                          [](const ::testing::TestParamInfo<DataCase>& i) { return i.param.name; });
+
+namespace {
+
+// The gears of mtcars (3, 4, 5 coded 0, 1, 2) as an ordinal target; mpg, hp, wt and qsec
+// continuous, cyl (4, 6, 8) and carb (1, 2, 3, 4, 6, 8) nominal, coded by rank.
+Records Gears() {
+    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(AK_TESTDATA_DIR "/mtcars.csv");
+    Records r;
+    r.names = {"mpg", "hp", "wt", "qsec", "cyl", "carb"};
+    r.nominal = {false, false, false, false, true, true};
+    const std::vector<std::vector<double>> codes = {{}, {}, {}, {}, {4, 6, 8}, {1, 2, 3, 4, 6, 8}};
+    for (const auto& row : t.rows) {
+        r.target.push_back(Number(row[static_cast<std::size_t>(t.Column("gear"))].text) - 3);
+        std::vector<double> x;
+        for (std::size_t p = 0; p < r.names.size(); ++p) {
+            double v = Number(row[static_cast<std::size_t>(t.Column(r.names[p]))].text);
+            if (!codes[p].empty()) v = static_cast<double>(std::find(codes[p].begin(), codes[p].end(), v) - codes[p].begin());
+            x.push_back(v);
+        }
+        r.x.push_back(x);
+    }
+    return r;
+}
+
+} // namespace
+
+// The twoing and ordered twoing searches, ordered and nominal, equal an R transcription of the
+// measures: every predictor's best split and its improvement (1e-12).
+TEST(TwoingSearch, EqualsRTranscription) {
+    const Records iris = LoadCsv(AK_TESTDATA_DIR "/iris.csv", "Species", {});
+    const Records gears = Gears();
+    std::string name, criterion;
+    std::vector<double> priors;
+    int checked = 0;
+    for (const auto& t : GoldenTokens("cart_twoing_r.txt")) {
+        if (t[0] == "tcase") {
+            name = t[1];
+            criterion = t[2];
+            priors.clear();
+            for (std::size_t i = 3; i < t.size(); ++i) priors.push_back(Number(t[i]));
+            continue;
+        }
+        const Records& recs = name == "iris" ? iris : gears;
+        std::unique_ptr<cart_800::ClsEngine> engine;
+        if (criterion == "twoing") engine = std::make_unique<cart_800::TwoingEngine>();
+        else engine = std::make_unique<cart_800::OrderedTwoingEngine>();
+        RootNode root(recs, priors, std::move(engine));
+        const int p = recs.Find(t[2]);
+        ASSERT_GE(p, 0) << t[2];
+        const auto rule = root.Competitor(p);
+        const std::string what = name + " " + criterion + " " + t[2];
+        ASSERT_NE(rule, nullptr) << what;
+        EXPECT_NEAR(StatisticOf(*rule, tree_800::kImprovement), Number(t[3]), 1e-12) << what;
+        if (t[4] == "ord") {
+            EXPECT_EQ(dynamic_cast<const tree_800::OSplitRule&>(*rule).GetCutPoint(), Number(t[5])) << what;
+        } else {
+            EXPECT_FALSE(NominalFlip(*rule, t[5], what)) << what;  // the candidate set goes left
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20);
+}

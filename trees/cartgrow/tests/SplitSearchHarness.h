@@ -156,17 +156,24 @@ public:
     // The best competitor split of predictor p (null when none).
     std::unique_ptr<tree_800::SplitRuleImp> Competitor(int p, const tree_800::SplitRuleImp* rule = nullptr) {
         auto pred = MakePredictor(p);
-        return Search(*pred, StatPredictor::kUpdate2, rule);
+        return Search(*pred, StatPredictor::kUpdate2, rule, false);
     }
 
-    // The best surrogate of predictor p for the primary split (null when none).
-    std::unique_ptr<tree_800::SplitRuleImp> Surrogate(int p, const tree_800::SplitRuleImp& primary) {
+    // The best surrogate of predictor p for the primary split (null when none); primaryMissing:
+    // the primary leaves some records unplaced.
+    std::unique_ptr<tree_800::SplitRuleImp> Surrogate(int p, const tree_800::SplitRuleImp& primary,
+                                                      bool primaryMissing = false) {
         auto pred = MakePredictor(p);
         if (fRecs.nominal[static_cast<std::size_t>(p)]) {
             // The first pass of a nominal predictor is its competitor pass.
-            Search(*pred, StatPredictor::kUpdate2, nullptr);
+            Search(*pred, StatPredictor::kUpdate2, nullptr, false);
         }
-        return Search(*pred, StatPredictor::kUpdate4, &primary);
+        return Search(*pred, StatPredictor::kUpdate4, &primary, primaryMissing);
+    }
+
+    // Runs the competitor pass of a predictor made by MakePredictor (its flags stay readable).
+    std::unique_ptr<tree_800::SplitRuleImp> Competitor(cart_800::CartPredictor& pred) {
+        return Search(pred, StatPredictor::kUpdate2, nullptr, false);
     }
 
     // The primary's child of record i.
@@ -200,7 +207,7 @@ private:
     }
 
     std::unique_ptr<tree_800::SplitRuleImp> Search(cart_800::CartPredictor& pred, StatPredictor::UpdateFlags mode,
-                                                    const tree_800::SplitRuleImp* rule) {
+                                                    const tree_800::SplitRuleImp* rule, bool primaryMissing) {
         const int p = pred.GetIndex();
         std::vector<std::size_t> order(fRecs.x.size());
         std::iota(order.begin(), order.end(), 0);
@@ -214,7 +221,7 @@ private:
                 return fRecs.x[a][static_cast<std::size_t>(p)] < fRecs.x[b][static_cast<std::size_t>(p)];
             });
         }
-        if (!pred.InitializeState(&fView, mode, rule, false)) return nullptr;
+        if (!pred.InitializeState(&fView, mode, rule, primaryMissing)) return nullptr;
         Feed(pred, order, mode == StatPredictor::kUpdate4 ? rule : nullptr);
         std::unique_ptr<tree_800::SplitRuleImp> best(pred.GetBestSplit());
         pred.Compact(&fView);
