@@ -17,6 +17,10 @@ double GetImprovementOf(const tree_800::SplitRuleImp& r) {
     return g;
 }
 
+// The measures name the side at or below the cut child 0; a reversed surrogate (sameSide false)
+// sends that side to child 1.
+int SurrogateChild(int lowSideChild, bool sameSide) { return sameSide ? lowSideChild : 1 - lowSideChild; }
+
 } // namespace
 
 ClsOrdPredictor::~ClsOrdPredictor() { FreeWork(); }
@@ -172,7 +176,7 @@ void ClsOrdPredictor::ComputeBestSurrogate() {
         int dumb = 1;
         double prob = 0;
         fpEngine->GetDumbRule(w, &dumb, &prob);
-        fpBest->SetDumbRule(dumb, prob);
+        fpBest->SetDumbRule(SurrogateChild(dumb, same), prob);
     }
     EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
 }
@@ -349,7 +353,7 @@ void RegOrdPredictor::ComputeBestSurrogate() {
         int dumb = 1;
         double prob = 0;
         RegTargetStats::GetDumbRule(fStats[0], side, &dumb, &prob);
-        fpBest->SetDumbRule(dumb, prob);
+        fpBest->SetDumbRule(SurrogateChild(dumb, same), prob);
     }
     EndSurrogateSearch(lambda > MathUtils::TOLERANCE);
 }

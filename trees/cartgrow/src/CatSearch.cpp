@@ -1,0 +1,483 @@
+#include "cartgrow/CatSearch.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "treecache/ContingencyTable.h"
+#include "treecache/MathUtils.h"
+
+namespace cart_800 {
+
+using statcom_800::MathUtils;
+using statcom_800::RegTargetStats;
+using statcom_800::SetIterator;
+
+namespace {
+
+// Maps each present category of a binary partition: present[i] is in the candidate set when
+// i < m - 1 and set[i] is 1 (the last present category is never in it); the set goes to child 0
+// when setLeft, else to child 1, the other categories to the other child.
+void MapPartition(tree_800::NSplitRule& rule, const int* present, int m, const int* set, bool setLeft) {
+    for (int i = 0; i < m; ++i) {
+        const bool inSet = i < m - 1 && set[i] != 0;
+        rule.SetCatMapping(present[i], inSet == setLeft ? 0 : 1);
+    }
+}
+
+int MaxCategoriesOf(const tree_800::AlgSettings* s) {
+    return s != nullptr ? s->GetMaxCategories() : INT_MAX;
+}
+
+// The block of a record in a pass: every record counts in block 0 in a competitor pass; in a
+// surrogate pass block 0 left, 1 right, 2 not placed by the primary.
+int BlockOf(bool surrogate, int child) {
+    if (!surrogate) return 0;
+    return child < 0 ? 2 : (child >= 1 ? 1 : 0);
+}
+
+// The columns among the first cols (at most the used ones) with a positive cell: the classes
+// among the records counted.
+int CountPositiveColumns(const TMatrix<double>& m, int cols) {
+    int n = 0;
+    for (int j = 0; j < std::min(cols, m.GetUsedCols()); ++j) {
+        bool used = false;
+        for (int r = 0; r < m.GetUsedRows() && !used; ++r) used = m.GetRow(r)[j] > 0;
+        n += used ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Classification
+
+void ClsCatPredictor::Init(const statcom_800::StatPredictor* src) {
+    CatPredictor::Init(src);
+    const auto* cls = dynamic_cast<const ClsCatPredictor*>(src);
+    if (cls != nullptr && fpEngine == nullptr) fpEngine = cls->fpEngine;
+}
+
+bool ClsCatPredictor::SetComputationEngine(const ClsEngine* engine) {
+    if (fpEngine != nullptr) return false;
+    fpEngine = engine;
+    return true;
+}
+
+statcom_800::StatPredictor* ClsCatPredictor::ChildClone() const {
+    auto* p = new ClsCatPredictor;
+    p->Init(this);
+    return p;
+}
+
+int ClsCatPredictor::MaxCategories() const { return MaxCategoriesOf(GetSettings()); }
+
+bool ClsCatPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode,
+                                      const tree_800::SplitRuleImp* rule, bool primaryMissing) {
+    if (!CatPredictor::InitializeState(t, mode, rule, primaryMissing)) return false;
+    if (!InCompetitorPass() && !InSurrogatePass()) return true;
+    fK = fpEngine != nullptr ? fpEngine->GetNumClasses() : 0;
+    if (fK < 1) fK = 4;
+    fBlocks = InCompetitorPass() ? 1 : (primaryMissing ? 3 : 2);
+    fCounts.Free();
+    fCounts.Init(std::max(1, GetNumCategoryEntries()), fK * fBlocks);
+    return true;
+}
+
+bool ClsCatPredictor::Update(const skg_800::Observation& o, int child) {
+    if (!CatPredictor::Update(o, child)) return false;
+    const double v = CategoryOf(o);
+    if (!(v >= 0 && v < INT_MAX)) return true;  // not a category code
+    const int c = static_cast<int>(v);
+    if (InCompetitorPass() || InSurrogatePass()) {
+        const int block = BlockOf(InSurrogatePass(), child);
+        const double target = o.GetTarget();
+        // Classes outside the tree's k have no root counts and could not be weighed.
+        if (block >= fBlocks || !(target >= 0 && target < fK)) return true;
+        fCounts.AddAtGrow(c, static_cast<int>(target) + block * fK, WeightOf(o));
+    } else if (InFirstPass()) {
+        MarkSeen(c);
+    }
+    return true;
+}
+
+void ClsCatPredictor::ComputeTotalStats() {
+    if (HasState(kPerformed1)) return;
+    if (InCompetitorPass()) {
+        const int rows = fCounts.GetUsedRows(), cols = fCounts.GetUsedCols();
+        Seen().Init(std::max(1, rows), false);
+        int seen = 0;
+        for (int r = 0; r < rows; ++r) {
+            const double* row = fCounts.GetRow(r);
+            if (std::any_of(row, row + cols, [](double x) { return x > 0; })) {
+                MarkSeen(r);
+                ++seen;
+            }
+        }
+        if (CountPositiveColumns(fCounts, cols) <= 1) {
+            AddState(kConstantTarget);
+        } else if (seen > MaxCategories()) {
+            AddState(kTooManyCategories);
+        } else if (seen <= 1) {
+            AddState(kConstant);
+        }
+    }
+    AddState(kPerformed1);
+}
+
+void ClsCatPredictor::Compact(const skg_800::ViewTemplate* t) {
+    if (!IsRegisteredWithTemplate(t)) return;
+    ComputeTotalStats();
+    fCounts.Free();
+    CatPredictor::Compact(t);
+}
+
+tree_800::SplitRuleImp* ClsCatPredictor::GetBestSplit() {
+    if (fpEngine == nullptr) return nullptr;
+    if (InCompetitorPass()) return ComputeBestCompetitor();
+    if (InSurrogatePass()) return ComputeBestSurrogate();
+    return nullptr;
+}
+
+int ClsCatPredictor::GetNumPresentLevels(const TMatrix<double>& m, int rows, int cols) {
+    const int usedRows = m.GetUsedRows();
+    const int r = (rows >= 1 && rows < usedRows) ? rows : usedRows;
+    const int c = (cols < 1 || cols >= m.GetUsedCols()) ? m.GetUsedCols() : cols;
+    int n = 0;
+    for (int i = 0; i < r; ++i) {
+        const double* row = m.GetRow(i);
+        if (row != nullptr && std::any_of(row, row + c, [](double x) { return x > 0; })) ++n;
+    }
+    return n;
+}
+
+void ClsCatPredictor::ComputeAggregateCounts(int m, const TMatrix<double>& c, int k, double* totals, int* present) {
+    std::fill(totals, totals + k, 0.0);
+    std::fill(present, present + m, -1);
+    int n = 0;
+    for (int r = 0; r < c.GetUsedRows(); ++r) {
+        const double* row = c.GetRow(r);
+        bool positive = false;
+        for (int j = 0; j < k; ++j) {
+            totals[j] += row[j];
+            positive = positive || row[j] > 0;
+        }
+        if (positive && n < m) present[n++] = r;
+    }
+}
+
+tree_800::NSplitRule* ClsCatPredictor::ComputeBestCompetitor() {
+    const int k = fK;
+    const int m = GetNumPresentLevels(fCounts, -1, k);
+    if (CountPositiveColumns(fCounts, k) < 2 || m < 2 || m > MaxCategories()) return nullptr;
+    std::vector<double> totals(static_cast<std::size_t>(k));
+    std::vector<int> present(static_cast<std::size_t>(m));
+    ComputeAggregateCounts(m, fCounts, k, totals.data(), present.data());
+
+    SetIterator it;
+    it.Init(m - 1);
+    ClsWork w(GetRootCounts()->GetPredTWCounts(GetIndex()), totals.data(), k);
+    fpEngine->Set(w);
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    double best = -1;
+    for (int step = it.Advance(); step != 0; step = it.Advance()) {
+        const int e = it.GetLastChanged();
+        fpEngine->Update(w, fCounts.GetRow(present[static_cast<std::size_t>(e)]), step < 0);
+        const double g = fpEngine->GetImprovement(w);
+        if (g >= best + MathUtils::TOLERANCE) {
+            best = g;
+            MapPartition(*rule, present.data(), m, it.GetSet(), true);
+            int dumb = 1;
+            double prob = 0;
+            fpEngine->GetDumbRule(w, &dumb, &prob);
+            rule->SetDumbRule(dumb, prob);
+        }
+    }
+    if (best < 0) return nullptr;
+    rule->SetStatistic(tree_800::kImprovement, best);
+    return rule.release();
+}
+
+tree_800::NSplitRule* ClsCatPredictor::ComputeBestSurrogate() {
+    const tree_800::SplitRuleImp* primary = GetUpdateRule();
+    if (primary == nullptr) return nullptr;
+    const int k = fK;
+    const int m = GetNumPresentLevels(fCounts, fCounts.GetUsedRows(), 2 * k);
+    if (m <= 1 || m > MaxCategories()) return nullptr;
+
+    SurrWork s(fpEngine->GetPriors(), GetRootCounts()->GetPairTWCounts(GetIndex(), primary->GetPredictorIndex()), k,
+               primary->GetDumbChildProb(), false);
+    std::vector<int> present;
+    present.reserve(static_cast<std::size_t>(m));
+    for (int r = 0; r < fCounts.GetUsedRows(); ++r) {
+        const double* row = fCounts.GetRow(r);
+        bool positive = false;
+        for (int j = 0; j < k; ++j) {
+            s.AddCounts(j, row[j], row[k + j]);
+            positive = positive || row[j] > 0 || row[k + j] > 0;
+        }
+        if (positive) present.push_back(r);
+    }
+
+    // The sets carry one padding element so that the Gray-order comparison of m elements reads
+    // no further than they reach.
+    std::vector<int> highest(static_cast<std::size_t>(m), 0), lowest(static_cast<std::size_t>(m), 0);
+    SetIterator it;
+    it.Init(m - 1);
+    for (int step = it.Advance(); step != 0; step = it.Advance()) {
+        const double* row = fCounts.GetRow(present[static_cast<std::size_t>(it.GetLastChanged())]);
+        s.UpdateDeltaCounts(row, row + k, step < 0);
+        const int c = s.UpdateDeltaCorrelation();
+        if (c == 0 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), highest.begin());
+        if (c == 1 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), lowest.begin());
+    }
+    const bool preferSame = SetIterator::Compare(m - 1, highest.data(), lowest.data()) <= 0;
+    double lambda = 0;
+    bool same = true;
+    s.GetAssociation(&lambda, &same, preferSame);
+    if (!(lambda > MathUtils::TOLERANCE)) return nullptr;
+
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    rule->SetStatistic(tree_800::kAssociation, lambda);
+    MapPartition(*rule, present.data(), m, same ? highest.data() : lowest.data(), same);
+    ComputeSurrogateImprovement(*rule);
+    return rule.release();
+}
+
+void ClsCatPredictor::ComputeSurrogateImprovement(tree_800::NSplitRule& rule) {
+    const int k = fK;
+    std::vector<double> node(static_cast<std::size_t>(k), 0.0), left(static_cast<std::size_t>(k), 0.0);
+    for (int r = 0; r < fCounts.GetUsedRows(); ++r) {
+        const int child = rule.GetCatMapping(r);
+        if (child < 0) continue;
+        const double* row = fCounts.GetRow(r);
+        for (int b = 0; b < fBlocks; ++b) {
+            for (int j = 0; j < k; ++j) {
+                node[static_cast<std::size_t>(j)] += row[b * k + j];
+                if (child == 0) left[static_cast<std::size_t>(j)] += row[b * k + j];
+            }
+        }
+    }
+    ClsWork w(GetRootCounts()->GetPredTWCounts(GetIndex()), node.data(), k);
+    fpEngine->Set(w);
+    fpEngine->Update(w, left.data(), false);
+    rule.SetStatistic(tree_800::kImprovement, std::max(0.0, fpEngine->GetImprovement(w)));
+    int dumb = 1;
+    double prob = 0;
+    fpEngine->GetDumbRule(w, &dumb, &prob);
+    rule.SetDumbRule(dumb, prob);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regression
+
+RegCatPredictor::RegCatPredictor(const statcom_800::StatRegInfoImp* root) : fpRoot(root) {}
+
+void RegCatPredictor::Init(const statcom_800::StatPredictor* src) {
+    CatPredictor::Init(src);
+    const auto* reg = dynamic_cast<const RegCatPredictor*>(src);
+    if (reg != nullptr) fpRoot = reg->fpRoot;
+}
+
+statcom_800::StatPredictor* RegCatPredictor::ChildClone() const {
+    auto* p = new RegCatPredictor(fpRoot);
+    p->Init(this);
+    return p;
+}
+
+int RegCatPredictor::MaxCategories() const { return MaxCategoriesOf(GetSettings()); }
+
+bool RegCatPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode,
+                                      const tree_800::SplitRuleImp* rule, bool primaryMissing) {
+    if (!CatPredictor::InitializeState(t, mode, rule, primaryMissing)) return false;
+    if (!InCompetitorPass() && !InSurrogatePass()) return true;
+    fN = std::max(1, GetNumCategoryEntries());
+    fBlocks = InCompetitorPass() ? 1 : (primaryMissing ? 3 : 2);
+    fStats.assign(static_cast<std::size_t>(fN * fBlocks), RegTargetStats());
+    InitRegTargetStats(fStats, 0, fN * fBlocks);
+    return true;
+}
+
+void RegCatPredictor::GrowCategories(int c) {
+    const int n = std::max(c + 1, 2 * fN);
+    std::vector<RegTargetStats> grown(static_cast<std::size_t>(n * fBlocks));
+    InitRegTargetStats(grown, 0, n * fBlocks);
+    for (int b = 0; b < fBlocks; ++b) {
+        for (int i = 0; i < fN; ++i) grown[static_cast<std::size_t>(i + b * n)] = fStats[static_cast<std::size_t>(i + b * fN)];
+    }
+    fStats.swap(grown);
+    fN = n;
+}
+
+bool RegCatPredictor::Update(const skg_800::Observation& o, int child) {
+    if (!CatPredictor::Update(o, child)) return false;
+    const double v = CategoryOf(o);
+    if (!(v >= 0 && v < INT_MAX)) return true;  // not a category code
+    const int c = static_cast<int>(v);
+    if (InCompetitorPass() || InSurrogatePass()) {
+        const int block = BlockOf(InSurrogatePass(), child);
+        if (block >= fBlocks) return true;
+        if (c >= fN) GrowCategories(c);
+        fStats[static_cast<std::size_t>(c + block * fN)].Update(o.GetTarget(), o.GetFreqWeight(), o.GetCaseWeight());
+    } else if (InFirstPass()) {
+        MarkSeen(c);
+    }
+    return true;
+}
+
+double RegCatPredictor::Weight(int category, int block) const {
+    if (block >= fBlocks || category >= fN) return 0;
+    return fStats[static_cast<std::size_t>(category + block * fN)].GetValue(RegTargetStats::kWeightedCount);
+}
+
+bool RegCatPredictor::IsPresentCategory(int c) const {
+    return Weight(c, 0) > 0 || (InSurrogatePass() && Weight(c, 1) > 0);
+}
+
+int RegCatPredictor::CheckNumPresentLevels() const {
+    int m = 0;
+    for (int c = 0; c < fN; ++c) m += IsPresentCategory(c) ? 1 : 0;
+    return m;
+}
+
+void RegCatPredictor::ComputeAggregateCounts(RegTargetStats& total, std::vector<int>* present,
+                                             double* rightWeight) const {
+    InitRegTargetStats(total);
+    if (rightWeight != nullptr) *rightWeight = 0;
+    for (int c = 0; c < fN; ++c) {
+        if (!IsPresentCategory(c)) continue;
+        if (present != nullptr) present->push_back(c);
+        const int blocks = InSurrogatePass() ? 2 : 1;
+        for (int b = 0; b < blocks; ++b) {
+            if (Weight(c, b) > 0) total.Update(fStats[static_cast<std::size_t>(c + b * fN)], true);
+        }
+        if (InSurrogatePass() && rightWeight != nullptr) *rightWeight += Weight(c, 1);
+    }
+}
+
+void RegCatPredictor::ComputeTotalStats() {
+    if (HasState(kPerformed1)) return;
+    if (InCompetitorPass()) {
+        int last = -1;
+        for (int c = 0; c < fN; ++c) {
+            if (Weight(c, 0) > 0) last = c;
+        }
+        Seen().Init(std::max(1, last + 1), false);
+        for (int c = 0; c <= last; ++c) {
+            if (Weight(c, 0) > 0) MarkSeen(c);
+        }
+    }
+    AddState(kPerformed1);
+}
+
+void RegCatPredictor::Compact(const skg_800::ViewTemplate* t) {
+    if (!IsRegisteredWithTemplate(t)) return;
+    ComputeTotalStats();
+    fStats.clear();
+    CatPredictor::Compact(t);
+}
+
+tree_800::SplitRuleImp* RegCatPredictor::GetBestSplit() {
+    if (InCompetitorPass()) {
+        ComputeTotalStats();
+        return ComputeBestCompetitor();
+    }
+    if (InSurrogatePass()) return ComputeBestSurrogate();
+    return nullptr;
+}
+
+tree_800::NSplitRule* RegCatPredictor::ComputeBestCompetitor() {
+    const int m = CheckNumPresentLevels();
+    if (m > 1 && m > MaxCategories()) AddState(kTooManyCategories);
+    if (m <= 1) AddState(kConstant);
+    if (m <= 1 || m > MaxCategories()) return nullptr;
+    RegTargetStats total;
+    std::vector<int> present;
+    present.reserve(static_cast<std::size_t>(m));
+    ComputeAggregateCounts(total, &present, nullptr);
+
+    SetIterator it;
+    it.Init(m - 1);
+    RegTargetStats left;
+    InitRegTargetStats(left);
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    const double n = RootCount();
+    double best = -1;
+    for (int step = it.Advance(); step != 0; step = it.Advance()) {
+        const int c = present[static_cast<std::size_t>(it.GetLastChanged())];
+        left.Update(fStats[static_cast<std::size_t>(c)], step > 0);
+        const double g = std::max(0.0, RegTargetStats::GetImprovement(total, left, n));
+        if (g > best + MathUtils::TOLERANCE) {
+            best = g;
+            MapPartition(*rule, present.data(), m, it.GetSet(), true);
+            int dumb = 1;
+            double prob = 0;
+            RegTargetStats::GetDumbRule(total, left, &dumb, &prob);
+            rule->SetDumbRule(dumb, prob);
+        }
+    }
+    if (best < 0) return nullptr;
+    rule->SetStatistic(tree_800::kImprovement, best);
+    return rule.release();
+}
+
+tree_800::NSplitRule* RegCatPredictor::ComputeBestSurrogate() {
+    const tree_800::SplitRuleImp* primary = GetUpdateRule();
+    if (primary == nullptr) return nullptr;
+    const int m = CheckNumPresentLevels();
+    if (m <= 1 || m > MaxCategories()) return nullptr;
+    RegTargetStats total;
+    std::vector<int> present;
+    present.reserve(static_cast<std::size_t>(m));
+    double right = 0;
+    ComputeAggregateCounts(total, &present, &right);
+    const double q = primary->GetDumbChildProb();
+    const double weight = total.GetValue(RegTargetStats::kWeightedCount);
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    double best = -1;
+
+    SetIterator it;
+    it.Init(m - 1);
+    double agree = right;  // the set empty: every right record agrees
+    for (int step = it.Advance(); step != 0; step = it.Advance()) {
+        const int c = present[static_cast<std::size_t>(it.GetLastChanged())];
+        agree += (Weight(c, 0) - Weight(c, 1)) * step;
+        const double g = agree / weight;
+        const double lambdaLeft = (g - q) / (1 - q);
+        const double lambdaRight = (1 - g - q) / (1 - q);
+        if (lambdaLeft <= 0 && lambdaRight <= 0) continue;
+        const double lambda = lambdaRight >= lambdaLeft + MathUtils::TOLERANCE ? lambdaRight : lambdaLeft;
+        if (lambda >= best + MathUtils::TOLERANCE) {
+            best = lambda;
+            MapPartition(*rule, present.data(), m, it.GetSet(), !(lambdaLeft < lambdaRight));
+        }
+    }
+    if (best < MathUtils::TOLERANCE) return nullptr;
+    rule->SetStatistic(tree_800::kAssociation, best);
+    ComputeSurrogateImprovement(*rule);
+    return rule.release();
+}
+
+void RegCatPredictor::ComputeSurrogateImprovement(tree_800::NSplitRule& rule) {
+    RegTargetStats total, left;
+    InitRegTargetStats(total);
+    InitRegTargetStats(left);
+    for (int c = 0; c < fN; ++c) {
+        const int child = rule.GetCatMapping(c);
+        if (child < 0) continue;
+        for (int b = 0; b < fBlocks; ++b) {
+            if (Weight(c, b) <= 0) continue;
+            const RegTargetStats& s = fStats[static_cast<std::size_t>(c + b * fN)];
+            total.Update(s, true);
+            if (child == 0) left.Update(s, true);
+        }
+    }
+    rule.SetStatistic(tree_800::kImprovement, std::max(0.0, RegTargetStats::GetImprovement(total, left, RootCount())));
+    int dumb = 1;
+    double prob = 0;
+    RegTargetStats::GetDumbRule(total, left, &dumb, &prob);
+    rule.SetDumbRule(dumb, prob);
+}
+
+} // namespace cart_800
