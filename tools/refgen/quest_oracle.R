@@ -9,9 +9,18 @@
 # first superclass's mean, by polyroot), moved to the midpoint of the means when outside
 # [min, max) of the node's values. Priors are the root's class proportions, so a class's
 # weight in a node is its share of the whole sample.
+# Surrogates (Part of the same description): per other predictor, the prior-weighted agreement
+# with the split beyond its missing-value rule, a cut between adjacent values (ordered) or the
+# best subset of categories (nominal); records without the split's value go by the surrogates
+# in order of association, then by the missing-value rule. Nominal predictors are placed on an
+# axis by lda's first discriminant scores of their dummy coding at the root; as those are fixed
+# only up to sign and scale, a nominal split's children are written in canonical order (child 0
+# holds the smallest category) with the sum of child 0's categories in place of the cut.
 # Writes trees/questgrow/tests/data/quest_oracle_r.txt: per fixture, one line per node in
 # prefix order: tag, path code (1, then a digit per child position), size, split predictor
-# (-1 for a leaf), cut point, adjusted p-value, then the class counts.
+# (-1 for a leaf), cut point, adjusted p-value, the class counts, and for a split the number of
+# surrogates, the missing-value child and its share, then each surrogate's predictor and
+# association. The generated fixture is written to trees/questgrow/tests/data/quest_generated.csv.
 args <- commandArgs(trailingOnly = TRUE)
 root <- if (length(args) > 0) args[1] else "."
 out <- file.path(root, "trees/questgrow/tests/data/quest_oracle_r.txt")
@@ -19,10 +28,10 @@ alpha <- 0.05
 maxDepth <- 3
 
 ftest <- function(x, g) {
-  g <- factor(g)
-  groups <- nlevels(droplevels(g))
-  if (groups < 2) return(NULL)
-  a <- anova(lm(x ~ droplevels(g)))
+  ok <- !is.na(x)
+  x <- x[ok]; g <- droplevels(factor(g[ok]))
+  if (nlevels(g) < 2) return(NULL)
+  a <- anova(lm(x ~ g))
   between <- a[1, "Mean Sq"]; within <- a[2, "Mean Sq"]
   if (abs(between) < 1e-10) between <- 0
   if (abs(within) < 1e-10) within <- 0
@@ -30,6 +39,14 @@ ftest <- function(x, g) {
   if (is.na(f)) return(NULL)
   p <- if (is.infinite(f)) 0 else 1 - pf(f, a[1, "Df"], a[2, "Df"])
   list(f = f, p = p)
+}
+
+chitest <- function(x, g) {
+  ok <- !is.na(x)
+  tab <- table(droplevels(factor(g[ok])), droplevels(factor(x[ok])))
+  if (nrow(tab) < 2 || ncol(tab) < 2) return(NULL)
+  t <- suppressWarnings(chisq.test(tab, correct = FALSE))
+  list(f = unname(t$statistic), p = t$p.value)
 }
 
 cluster2 <- function(means) {
@@ -43,12 +60,15 @@ cluster2 <- function(means) {
   s
 }
 
-cutPoint <- function(x, y, classes, N) {
+# The cut of values x (present ones) of classes y, with pi the classes' weights in the node.
+cutPoint <- function(x, y, pi, lo, hi) {
   k <- max(y) + 1
   w <- sapply(0:(k - 1), function(c) sum(y == c))
   m <- sapply(0:(k - 1), function(c) if (w[c + 1] > 0) mean(x[y == c]) else 0)
   if (k == 2) {
     sc <- c(0L, 1L)
+  } else if (all(m == m[1])) {
+    sc <- ifelse(w == max(w), 0L, 1L)
   } else {
     sc <- integer(k)
     present <- m != 0
@@ -60,10 +80,10 @@ cutPoint <- function(x, y, classes, N) {
   m1 <- if (n1 > 0) mean(x[sup == 1]) else 0
   v0 <- if (n0 > 1) var(x[sup == 0]) else 0
   v1 <- if (n1 > 1) var(x[sup == 1]) else 0
-  pi <- sapply(0:(classes - 1), function(c) sum(y == c) / N)
-  p0 <- sum(pi[sc[seq_len(min(k, classes))] == 0]) / sum(pi)
+  kk <- min(k, length(pi))
+  p0 <- sum(pi[seq_len(kk)][sc[seq_len(kk)] == 0]) / sum(pi[seq_len(kk)])
   p1 <- 1 - p0
-  adjust <- function(s) if (s < min(x) || s >= max(x)) (m0 + m1) / 2 else s
+  adjust <- function(s) if (s < lo || s >= hi) (m0 + m1) / 2 else s
   a <- v0 - v1
   if (a == 0) {
     if (m0 == m1) return(m0)
@@ -77,47 +97,222 @@ cutPoint <- function(x, y, classes, N) {
   if (4 * a * cc > b^2) return((m0 + m1) / 2)
   r <- Re(polyroot(c(cc, b, a)))
   r1 <- (-b - sqrt(b^2 - 4 * a * cc)) / (2 * a)
-  r2 <- (sqrt(b^2 - 4 * a * cc) - b) / (2 * a)
-  # polyroot's roots, labelled as the two closed forms to keep r1 on a tie.
   r <- r[order(abs(r - r1))]
   s <- if (abs(r[2] - m0) < abs(r[1] - m0)) r[2] else r[1]
   adjust(s)
 }
 
-grow <- function(d, preds, classes, N, path, depth, lines, tag) {
-  y <- d$y
-  counts <- sapply(0:(classes - 1), function(c) sum(y == c))
-  line <- function(var, cut, p) sprintf("%s %s %d %d %.17g %.17g %s", tag, path, nrow(d), var, cut, p,
-                                        paste(counts, collapse = " "))
-  K <- length(preds)
-  if (depth >= maxDepth || sum(counts >= 1) < 2) return(c(lines, line(-1, 0, 1)))
-  tests <- lapply(seq_len(K), function(j) ftest(d[[preds[j]]], y))
-  adj <- sapply(tests, function(t) if (is.null(t)) Inf else min(1, t$p * K))
-  f <- sapply(tests, function(t) if (is.null(t)) -Inf else t$f)
-  best <- order(adj, -f, seq_len(K))[1]
-  if (adj[best] > alpha) {
-    for (j in seq_len(K)) {
-      x <- d[[preds[j]]]
-      z <- abs(x - ave(x, y))
-      t <- ftest(z, y)
-      if (is.null(t)) next
-      lp <- min(1, t$p * 2 * K)
-      if (lp <= alpha && lp < adj[j]) { adj[j] <- lp; f[j] <- t$f }
-    }
-    best <- order(adj, -f, seq_len(K))[1]
-    if (adj[best] > alpha) return(c(lines, line(-1, 0, adj[best])))
-  }
-  x <- d[[preds[best]]]
-  cut <- cutPoint(x, y, classes, N)
-  lines <- c(lines, line(best - 1, cut, adj[best]))
-  lines <- grow(d[x <= cut, , drop = FALSE], preds, classes, N, paste0(path, "0"), depth + 1, NULL, tag)
-  lines2 <- grow(d[x > cut, , drop = FALSE], preds, classes, N, paste0(path, "1"), depth + 1, NULL, tag)
-  c(line(best - 1, cut, adj[best]), lines, lines2)
+# Category coordinates of a nominal predictor: lda's first discriminant scores of one record
+# per category, dummy coding with the first category dropped, fitted on the root's records.
+coordinates <- function(x, y) {
+  ok <- !is.na(x)
+  cats <- sort(unique(x[ok]))
+  dummies <- sapply(cats[-1], function(v) as.numeric(x[ok] == v))
+  fit <- MASS::lda(dummies, grouping = y[ok])
+  one <- sapply(cats[-1], function(v) as.numeric(cats == v))
+  z <- predict(fit, matrix(one, nrow = length(cats)))$x[, 1]
+  setNames(z, cats)
 }
 
-fixture <- function(d, tag) {
-  preds <- setdiff(names(d), "y")
-  grow(d, preds, max(d$y) + 1, nrow(d), "1", 0, NULL, tag)
+# State shared by every node of a tree.
+env <- new.env()
+
+# The agreement measure of the part of the records below, with per-class weights w.
+measure <- function(x, w) sum(ifelse(w > 0, x / w, 0) * env$priors)
+
+surrogate <- function(d, k, primary, child, dumbP) {
+  j <- env$preds[k]
+  x <- d[[j]]
+  ok <- !is.na(x) & child >= 0
+  if (!any(ok)) return(NULL)
+  y <- d$y[ok]; ch <- child[ok]; x <- x[ok]
+  classes <- env$classes
+  g <- sapply(0:(classes - 1), function(c) sum(env$root$y == c & !is.na(env$root[[j]]) & !is.na(env$root[[primary]])))
+  cells <- sort(unique(x))
+  c0 <- sapply(cells, function(v) sapply(0:(classes - 1), function(c) sum(x == v & y == c & ch == 0)))
+  c1 <- sapply(cells, function(v) sapply(0:(classes - 1), function(c) sum(x == v & y == c & ch == 1)))
+  c0 <- matrix(c0, nrow = classes); c1 <- matrix(c1, nrow = classes)
+  t0 <- measure(rowSums(c0), g); t1 <- measure(rowSums(c1), g)
+  lowest <- 1; highest <- -1
+  L <- length(cells)
+  association <- function(plus) {
+    if (t0 + t1 > 0) {
+      ap <- ((highest + t1) / (t0 + t1) - dumbP) / (1 - dumbP)
+      am <- ((t0 - lowest) / (t0 + t1) - dumbP) / (1 - dumbP)
+    } else {
+      ap <- t1; am <- t0
+    }
+    if (ap > 1e-10 && abs(ap - am) < 1e-10) { if (plus) am <- -1 else ap <- -1 }
+    if (ap > am && ap > 1e-10) return(c(ap, 1))
+    if (am > 1e-10) return(c(am, 0))
+    c(0, 1)
+  }
+  if (env$nominal[k]) {
+    if (L < 2 || L > 15) return(NULL)
+    n <- L - 1
+    set <- integer(n); best <- set; worst <- set; bestStep <- 0; worstStep <- 0
+    delta <- rep(0, classes)
+    for (step in seq_len(2^n - 1)) {
+      t <- 0; while (bitwAnd(step, bitwShiftL(1L, t)) == 0) t <- t + 1
+      e <- n - t
+      set[e] <- 1L - set[e]
+      s <- if (set[e] == 1) -1 else 1
+      delta <- delta + s * (c1[, e] - c0[, e])
+      m <- measure(delta, g)
+      r <- -1
+      if (lowest > m + 1e-10) { lowest <- m; r <- 1 }
+      if (m > highest + 1e-10) { highest <- m; r <- if (r == 1) 2 else 0 }
+      if (r == 0 || r == 2) { best <- set; bestStep <- step }
+      if (r == 1 || r == 2) { worst <- set; worstStep <- step }
+    }
+    a <- association(bestStep <= worstStep)
+    if (a[1] <= 1e-10) return(NULL)
+    inside <- if (a[2] == 1) best else worst
+    kid <- if (a[2] == 1) ifelse(c(inside, 0) == 1, 0L, 1L) else ifelse(c(inside, 0) == 1, 1L, 0L)
+    return(list(j = j, assoc = a[1], nominal = TRUE, cats = cells, kids = kid))
+  }
+  plusCut <- NA; minusCut <- NA
+  delta <- rep(0, classes)
+  for (i in seq_len(L)) {
+    if (i > 1) {
+      m <- measure(delta, g)
+      r <- -1
+      if (lowest > m + 1e-10) { lowest <- m; r <- 1 }
+      if (m > highest + 1e-10) { highest <- m; r <- if (r == 1) 2 else 0 }
+      cut <- (cells[i - 1] + cells[i]) / 2
+      if (r == 0 || r == 2) plusCut <- cut
+      if (r == 1 || r == 2) minusCut <- cut
+    }
+    delta <- delta + c0[, i] - c1[, i]
+  }
+  pc <- if (is.na(plusCut)) -Inf else plusCut
+  mc <- if (is.na(minusCut)) -Inf else minusCut
+  a <- association(mc >= pc)
+  if (a[1] <= 1e-10) return(NULL)
+  list(j = j, assoc = a[1], nominal = FALSE, cut = if (a[2] == 1) plusCut else minusCut, reverse = a[2] == 0)
+}
+
+routeBy <- function(s, v) {
+  if (is.na(v)) return(-1L)
+  if (s$nominal) {
+    i <- match(v, s$cats)
+    return(if (is.na(i)) -1L else s$kids[i])
+  }
+  low <- v <= s$cut
+  if (s$reverse) (if (low) 1L else 0L) else (if (low) 0L else 1L)
+}
+
+grow <- function(d, path, depth, tag) {
+  y <- d$y
+  classes <- env$classes
+  counts <- sapply(0:(classes - 1), function(c) sum(y == c))
+  line <- function(var, cut, p, extra = "") sprintf("%s %s %d %d %.17g %.17g %s%s", tag, path, nrow(d), var, cut, p,
+                                                    paste(counts, collapse = " "), extra)
+  preds <- env$preds
+  K <- length(preds)
+  if (depth >= env$maxDepth || sum(counts >= 1) < 2) return(line(-1, 0, 1))
+  pi <- counts / nrow(env$root)
+  rootValid <- function(j) sapply(0:(classes - 1), function(c) sum(env$root$y == c & !is.na(env$root[[j]])))
+  # Each predictor's candidate: its test, its cut (ordered) or its partition (nominal).
+  candidate <- function(j, t, mult) {
+    x <- d[[preds[j]]]
+    ok <- !is.na(x)
+    if (!env$nominal[j]) {
+      cut <- cutPoint(x[ok], y[ok], pi, min(x[ok]), max(x[ok]))
+      return(list(j = j, adj = min(1, t$p * mult), f = t$f, cut = cut))
+    }
+    z <- env$coords[[preds[j]]]
+    zx <- unname(z[as.character(x[ok])])
+    cats <- sort(unique(x[ok]))
+    zc <- unname(z[as.character(cats)])
+    cut <- cutPoint(zx, y[ok], pi, min(zc), max(zc))
+    kid <- ifelse(zc <= cut, 0L, 1L)
+    N <- rootValid(preds[j])
+    share <- sapply(cats, function(v) sum(sapply(0:(classes - 1), function(c)
+      if (N[c + 1] > 0) env$priors[c + 1] * sum(x[ok] == v & y[ok] == c) / N[c + 1] else 0)))
+    sL <- sum(share[kid == 0]); sR <- sum(share[kid == 1])
+    if (sL == 0 || sR == 0) return(NULL)
+    dumb <- if (sL > sR) c(0, sL / (sL + sR)) else c(1, sR / (sL + sR))
+    list(j = j, adj = min(1, t$p * mult), f = t$f, cats = cats, kids = kid, dumb = dumb)
+  }
+  cands <- list()
+  for (j in seq_len(K)) {
+    x <- d[[preds[j]]]
+    t <- if (env$nominal[j]) chitest(x, y) else ftest(x, y)
+    if (is.null(t)) next
+    c <- candidate(j, t, K)
+    if (!is.null(c)) cands[[length(cands) + 1]] <- c
+  }
+  pick <- function(cands) {
+    adj <- sapply(cands, `[[`, "adj"); f <- sapply(cands, `[[`, "f"); j <- sapply(cands, `[[`, "j")
+    cands[[order(adj, -f, j)[1]]]
+  }
+  if (length(cands) == 0) return(line(-1, 0, 1))
+  best <- pick(cands)
+  if (best$adj > alpha && !all(env$nominal)) {
+    for (j in which(!env$nominal)) {
+      x <- d[[preds[j]]]
+      ok <- !is.na(x)
+      z <- x; z[ok] <- abs(x[ok] - ave(x[ok], y[ok]))
+      t <- ftest(z, y)
+      if (is.null(t)) next
+      c <- candidate(j, t, 2 * K - sum(env$nominal))
+      if (c$adj > alpha) next
+      at <- which(sapply(cands, `[[`, "j") == j)
+      if (length(at) == 0) cands[[length(cands) + 1]] <- c else if (c$adj < cands[[at]]$adj) cands[[at]] <- c
+    }
+    best <- pick(cands)
+  }
+  if (best$adj > alpha) return(line(-1, 0, best$adj))
+  j <- best$j
+  x <- d[[preds[j]]]
+  child <- rep(-1L, nrow(d))
+  ok <- !is.na(x)
+  if (env$nominal[j]) {
+    child[ok] <- best$kids[match(x[ok], best$cats)]
+    # Children in canonical order: child 0 holds the smallest category.
+    flip <- best$kids[1] == 1
+    dumb <- best$dumb
+  } else {
+    child[ok] <- ifelse(x[ok] <= best$cut, 0L, 1L)
+    flip <- FALSE
+    N <- rootValid(preds[j])
+    s <- sapply(0:1, function(k) sum(sapply(0:(classes - 1), function(c)
+      if (N[c + 1] > 0) env$priors[c + 1] * sum(child == k & y == c) / N[c + 1] else 0)))
+    dumb <- if (s[1] <= s[2]) c(1, s[2] / sum(s)) else c(0, s[1] / sum(s))
+  }
+  surr <- list()
+  for (k in seq_len(K)) {
+    if (k == j) next
+    s <- surrogate(d, k, preds[j], child, dumb[2])
+    if (!is.null(s)) { s$k <- k; surr[[length(surr) + 1]] <- s }
+  }
+  if (length(surr) > 0) surr <- surr[order(-sapply(surr, `[[`, "assoc"), sapply(surr, `[[`, "k"))]
+  surr <- head(surr, 5)
+  for (r in which(!ok)) {
+    to <- -1L
+    for (s in surr) { to <- routeBy(s, d[[s$j]][r]); if (to >= 0) break }
+    child[r] <- if (to >= 0) to else as.integer(dumb[1])
+  }
+  cutOut <- if (env$nominal[j]) sum(best$cats[best$kids == best$kids[1]]) else best$cut
+  sInfo <- paste0(" ", length(surr), " ", as.integer(dumb[1] != flip), " ", sprintf("%.17g", dumb[2]),
+                  paste0(sapply(surr, function(s) sprintf(" %d %.17g", s$k - 1, s$assoc)), collapse = ""))
+  first <- line(j - 1, cutOut, best$adj, sInfo)
+  kids <- if (flip) c(1L, 0L) else c(0L, 1L)
+  c(first, grow(d[child == kids[1], , drop = FALSE], paste0(path, "0"), depth + 1, tag),
+    grow(d[child == kids[2], , drop = FALSE], paste0(path, "1"), depth + 1, tag))
+}
+
+fixture <- function(d, tag, nominal) {
+  env$root <- d
+  env$preds <- setdiff(names(d), "y")
+  env$nominal <- nominal
+  env$classes <- max(d$y) + 1
+  env$priors <- sapply(0:(env$classes - 1), function(c) sum(d$y == c)) / nrow(d)
+  env$maxDepth <- maxDepth
+  env$coords <- list()
+  for (j in env$preds[nominal]) env$coords[[j]] <- coordinates(d[[j]], d$y)
+  grow(d, "1", 0, tag)
 }
 
 iris <- read.csv(file.path(root, "testdata/iris.csv"))
@@ -129,4 +324,28 @@ if (!file.exists(kyph)) {
 }
 k <- read.csv(kyph)
 kyphD <- data.frame(y = k$Kyphosis, k[, 2:4])
-writeLines(c(fixture(irisD, "iris"), fixture(kyphD, "kyph")), out)
+
+# Three classes; x1 shifts with the class, n1 (4 categories) and n2 (6) overlap in what they
+# tell, x2 has equal class means and unequal spreads; some values of x1 and n1 missing.
+set.seed(20261217)
+n <- 240
+y <- rep(0:2, each = n / 3)
+x1 <- round(y * 0.8 + rnorm(n, sd = 1.2), 3)
+n1 <- ifelse(runif(n) < 0.55, pmin(y + sample(0:1, n, TRUE), 3), sample(0:3, n, TRUE))
+n2 <- ifelse(runif(n) < 0.45, 2 * y + sample(0:1, n, TRUE), sample(0:5, n, TRUE))
+x2 <- round(rnorm(n, sd = c(0.5, 1, 3)[y + 1]), 3)
+x1[sample(n, 12)] <- NA
+n1[sample(n, 10)] <- NA
+gen <- data.frame(y = y, x1 = x1, n1 = n1, n2 = n2, x2 = x2)
+genFile <- file.path(root, "trees/questgrow/tests/data/quest_generated.csv")
+write.csv(gen, genFile, row.names = FALSE, na = "NA")
+gen <- read.csv(genFile)
+
+# The root coordinates of the generated set's nominal predictors: predictor index, then the
+# lda scores of its categories in increasing order.
+coords <- sapply(c(n1 = 1, n2 = 2), function(j) {
+  z <- coordinates(gen[[j + 2]], gen$y)
+  sprintf("coord %d %s", j, paste(sprintf("%.17g", z), collapse = " "))
+})
+writeLines(c(fixture(irisD, "iris", rep(FALSE, 4)), fixture(kyphD, "kyph", rep(FALSE, 3)),
+             fixture(gen, "gen", c(FALSE, TRUE, TRUE, FALSE)), coords), out)
