@@ -257,6 +257,7 @@ grow <- function(d, path, depth, tag) {
       t <- ftest(z, y)
       if (is.null(t)) next
       c <- candidate(j, t, 2 * K - sum(env$nominal))
+      c$levene <- TRUE
       if (c$adj > alpha) next
       at <- which(sapply(cands, `[[`, "j") == j)
       if (length(at) == 0) cands[[length(cands) + 1]] <- c else if (c$adj < cands[[at]]$adj) cands[[at]] <- c
@@ -264,6 +265,7 @@ grow <- function(d, path, depth, tag) {
     best <- pick(cands)
   }
   if (best$adj > alpha) return(line(-1, 0, best$adj))
+  if (Sys.getenv("QDEBUG") != "" && !is.null(best$levene)) message(tag, " ", path, " Levene split on ", best$j)
   j <- best$j
   x <- d[[preds[j]]]
   child <- rep(-1L, nrow(d))
@@ -325,15 +327,16 @@ if (!file.exists(kyph)) {
 k <- read.csv(kyph)
 kyphD <- data.frame(y = k$Kyphosis, k[, 2:4])
 
-# Three classes; x1 shifts with the class, n1 (4 categories) and n2 (6) overlap in what they
-# tell, x2 has equal class means and unequal spreads; some values of x1 and n1 missing.
+# Three classes; x1, n1 (4 categories) and n2 (6) tell class 0 from the others in overlapping
+# ways but not class 1 from class 2, which only x2's spread tells apart (equal class means);
+# some values of x1 and n1 missing.
 set.seed(20261217)
 n <- 240
 y <- rep(0:2, each = n / 3)
-x1 <- round(y * 0.8 + rnorm(n, sd = 1.2), 3)
-n1 <- ifelse(runif(n) < 0.55, pmin(y + sample(0:1, n, TRUE), 3), sample(0:3, n, TRUE))
-n2 <- ifelse(runif(n) < 0.45, 2 * y + sample(0:1, n, TRUE), sample(0:5, n, TRUE))
-x2 <- round(rnorm(n, sd = c(0.5, 1, 3)[y + 1]), 3)
+x1 <- round((y == 0) * 1.2 + rnorm(n, sd = 1), 3)
+n1 <- ifelse(y == 0 & runif(n) < 0.6, 0, sample(0:3, n, TRUE))
+n2 <- ifelse(y == 0 & runif(n) < 0.5, sample(0:1, n, TRUE), sample(0:5, n, TRUE))
+x2 <- round(rnorm(n, sd = c(1, 0.4, 2.5)[y + 1]), 3)
 x1[sample(n, 12)] <- NA
 n1[sample(n, 10)] <- NA
 gen <- data.frame(y = y, x1 = x1, n1 = n1, n2 = n2, x2 = x2)
