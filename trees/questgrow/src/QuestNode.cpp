@@ -25,6 +25,21 @@ double AdjustedP(const SplitRuleImp* rule) {
     return p;
 }
 
+// The given rule's branches with the statistics and properties of the split found for its
+// predictor (which is deleted).
+SplitRuleImp* TakeBranches(const SplitRuleImp& rule, SplitRuleImp* found) {
+    SplitRuleImp* copy = rule.Clone();
+    for (tree_800::StatisticFlag flag : {tree_800::kFStatistic, tree_800::kChiSquare, tree_800::kLeveneF,
+                                         tree_800::kAdjustedPValue, tree_800::kDF1, tree_800::kDF2}) {
+        double v = 0.0;
+        if (found->GetStatistic(flag, &v)) copy->SetStatistic(flag, v);
+    }
+    copy->SetProperty(tree_800::kRuleProperty1, found->HasProperty(tree_800::kRuleProperty1));
+    copy->SetProperty(tree_800::kRuleCustom, true);
+    delete found;
+    return copy;
+}
+
 } // namespace
 
 QuestNode::QuestNode(statcom_800::CommonNodeData& data, QuestNodeData* questData)
@@ -181,7 +196,10 @@ int QuestNode::GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::Progress
                     }
                 }
             } else {
-                if (rule != nullptr) best->SetProperty(tree_800::kRuleCustom, true);
+                if (rule != nullptr) {
+                    best->SetProperty(tree_800::kRuleCustom, true);
+                    if (rule->GetNumChildren() > 0) best = TakeBranches(*rule, best);
+                }
                 AddCompetitor(best, false);
             }
         }

@@ -221,3 +221,49 @@ TEST(QuestGrower, LevenePass) {
     EXPECT_NEAR(Stat(best, tree_800::kAdjustedPValue), std::min(1.0, 3 * p), 1e-15);
     EXPECT_EQ(root->GetGrowthState(), QuestNode::kCompetitorsFinal);
 }
+
+// Without surrogates a split has no missing-value rule when its children are made: a third
+// child takes the records it cannot route, the rule follows from the children's prior-weighted
+// shares of the root's valid counts, and the third child is merged into the child it names.
+TEST(QuestGrower, DummyChildMergedIntoMissingValueChild) {
+    auto rows = SeparableRows();
+    rows.push_back({0, kMissing, kMissing, kMissing, 2});
+    rows.push_back({1, kMissing, kMissing, kMissing, 2});
+    rows.push_back({1, kMissing, kMissing, kMissing, 3});
+    tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2}, 2, 1);
+    s.SetMaxSurrogates(0);
+    QuestGrower g(s, rows);
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    QuestNode* root = g.Node("");
+    ASSERT_EQ(root->GetNumChildren(), 2u);
+    EXPECT_EQ(root->GetNumSurrogates(), 0u);
+    const tree_800::SplitRuleImp* split = root->GetCompetitorImp(0);
+    ASSERT_LE(split->GetPredictorIndex(), 2);
+    // Shares: class 0, prior 11/23, all 10 valid in child 0; class 1, prior 12/23, all 10 in
+    // child 1 (x2 runs the other way).
+    const int low = split->GetPredictorIndex() == 2 ? 1 : 0;
+    EXPECT_EQ(split->GetDumbChildPos(), 1 - low);
+    EXPECT_NEAR(split->GetDumbChildProb(), 12.0 / 23.0, 1e-15);
+    const tree_800::ClsInfoImp* dumb = root->GetStatChild(1 - low)->GetClsInfo(tree_800::kLearningSample);
+    EXPECT_EQ(dumb->GetClassCount(0), 1.0);
+    EXPECT_EQ(dumb->GetClassCount(1), 12.0);
+    EXPECT_EQ(root->GetStatChild(low)->GetNodeSize(tree_800::kLearningSample), 10.0);
+}
+
+// A complete forced split is used as given, in front of the competitors found.
+TEST(QuestGrower, ForcedCompleteRule) {
+    QuestGrower g(Settings({2, 2, 2, 2}, 2, 1), SeparableRows());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    const AkTree_800::AkStatus st = g.fAlg->GrowOneLevel(tree_800::SplitRule(tree_800::OSplitRule(3, 2.0)), nullptr);
+    EXPECT_TRUE(st.IsOK()) << st.GetErrorCode();
+    QuestNode* root = g.Node("");
+    ASSERT_EQ(root->GetNumChildren(), 2u);
+    const auto* rule = dynamic_cast<const tree_800::OSplitRule*>(root->GetCompetitorImp(0));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetPredictorIndex(), 3);
+    EXPECT_EQ(rule->GetCutPoint(), 2.0);
+    EXPECT_TRUE(rule->HasProperty(tree_800::kRuleCustom));
+    EXPECT_EQ(root->GetStatChild(0)->GetNodeSize(tree_800::kLearningSample), 12.0);
+    EXPECT_EQ(root->GetStatChild(1)->GetNodeSize(tree_800::kLearningSample), 8.0);
+}
