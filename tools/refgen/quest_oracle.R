@@ -15,12 +15,13 @@
 # in order of association, then by the missing-value rule. Nominal predictors are placed on an
 # axis by lda's first discriminant scores of their dummy coding at the root; as those are fixed
 # only up to sign and scale, a nominal split's children are written in canonical order (child 0
-# holds the smallest category) with the sum of child 0's categories in place of the cut.
+# holds the smallest category).
 # Writes trees/questgrow/tests/data/quest_oracle_r.txt: per fixture, one line per node in
 # prefix order: tag, path code (1, then a digit per child position), size, split predictor
-# (-1 for a leaf), cut point, adjusted p-value, the class counts, and for a split the number of
-# surrogates, the missing-value child and its share, then each surrogate's predictor and
-# association. The generated fixture is written to trees/questgrow/tests/data/quest_generated.csv.
+# (-1 for a leaf), cut point (for a nominal split the sum of 2^category over child 0), adjusted
+# p-value, the class counts, and for a split the number of surrogates, the missing-value child
+# and its share, then per surrogate its predictor, association, cut (or category mask of the
+# child-0 side) and orientation. The generated fixture is written to trees/questgrow/tests/data/quest_generated.csv.
 args <- commandArgs(trailingOnly = TRUE)
 root <- if (length(args) > 0) args[1] else "."
 out <- file.path(root, "trees/questgrow/tests/data/quest_oracle_r.txt")
@@ -296,9 +297,17 @@ grow <- function(d, path, depth, tag) {
     for (s in surr) { to <- routeBy(s, d[[s$j]][r]); if (to >= 0) break }
     child[r] <- if (to >= 0) to else as.integer(dumb[1])
   }
-  cutOut <- if (env$nominal[j]) sum(best$cats[best$kids == best$kids[1]]) else best$cut
+  mask <- function(cats) sum(2^cats)
+  cutOut <- if (env$nominal[j]) mask(best$cats[best$kids == best$kids[1]]) else best$cut
+  # A surrogate: predictor, association, then the mask of the categories it sends to the
+  # canonical child 0 (nominal) or its cut and whether values at or below it go to the
+  # canonical child 1 (ordered).
+  describe <- function(s) {
+    if (s$nominal) return(sprintf(" %d %.17g %.17g 0", s$k - 1, s$assoc, mask(s$cats[s$kids == as.integer(flip)])))
+    sprintf(" %d %.17g %.17g %d", s$k - 1, s$assoc, s$cut, as.integer(s$reverse != flip))
+  }
   sInfo <- paste0(" ", length(surr), " ", as.integer(dumb[1] != flip), " ", sprintf("%.17g", dumb[2]),
-                  paste0(sapply(surr, function(s) sprintf(" %d %.17g", s$k - 1, s$assoc)), collapse = ""))
+                  paste0(sapply(surr, describe), collapse = ""))
   first <- line(j - 1, cutOut, best$adj, sInfo)
   kids <- if (flip) c(1L, 0L) else c(0L, 1L)
   c(first, grow(d[child == kids[1], , drop = FALSE], paste0(path, "0"), depth + 1, tag),

@@ -61,6 +61,14 @@ const quest_800::QuestNode* At(const QuestGrower& g, double code) {
     return node;
 }
 
+// The sum of 2^category over the categories a nominal rule sends to the child.
+double Mask(const tree_800::SplitRuleImp& rule, int child) {
+    std::unique_ptr<tree_800::ValueSet> side(rule.GetMappedValues(child));
+    double mask = 0;
+    for (int code : static_cast<const tree_800::NValueSet&>(*side).GetCodes()) mask += std::ldexp(1.0, code);
+    return mask;
+}
+
 double Stat(const tree_800::SplitRuleImp* rule, tree_800::StatisticFlag flag) {
     double v = -1;
     rule->GetStatistic(flag, &v);
@@ -72,7 +80,7 @@ double Stat(const tree_800::SplitRuleImp* rule, tree_800::StatisticFlag flag) {
 // Trees grown to depth 3 on iris, kyphosis and a generated set with nominal predictors and
 // missing values split where the transcription of the published algorithm in R splits: the
 // same variables, cut points or category sets, adjusted p-values, node sizes, missing-value
-// rules and surrogates with their associations.
+// rules and surrogates with their associations, cuts or category sets and orientation.
 TEST(QuestOracle, TreesMatchTheTranscription) {
     const std::string data = AK_TESTDATA_DIR;
     const std::string own = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
@@ -106,10 +114,7 @@ TEST(QuestOracle, TreesMatchTheTranscription) {
             if (const auto* ordered = dynamic_cast<const tree_800::OSplitRule*>(rule)) {
                 EXPECT_NEAR(ordered->GetCutPoint(), line[3], 1e-10 * std::max(1.0, std::fabs(line[3]))) << where;
             } else {
-                std::unique_ptr<tree_800::ValueSet> side(rule->GetMappedValues(flipped ? 1 : 0));
-                double sum = 0;
-                for (int code : static_cast<const tree_800::NValueSet&>(*side).GetCodes()) sum += code;
-                EXPECT_EQ(sum, line[3]) << where;
+                EXPECT_EQ(Mask(*rule, flipped ? 1 : 0), line[3]) << where;
             }
             EXPECT_NEAR(Stat(rule, tree_800::kAdjustedPValue), line[4], 1e-10) << where;
             const std::size_t at = 5 + static_cast<std::size_t>(f.classes);
@@ -119,8 +124,16 @@ TEST(QuestOracle, TreesMatchTheTranscription) {
             ASSERT_EQ(node->GetNumSurrogates(), line[at]) << where;
             for (unsigned i = 0; i < node->GetNumSurrogates(); ++i) {
                 const tree_800::SplitRuleImp* s = node->GetSurrogateImp(i);
-                EXPECT_EQ(s->GetPredictorIndex(), line[at + 3 + 2 * i]) << where << " surrogate " << i;
-                EXPECT_NEAR(Stat(s, tree_800::kAssociation), line[at + 4 + 2 * i], 1e-12) << where << " surrogate " << i;
+                const std::size_t k = at + 3 + 4 * i;
+                const std::string which = where + " surrogate " + std::to_string(i);
+                EXPECT_EQ(s->GetPredictorIndex(), line[k]) << which;
+                EXPECT_NEAR(Stat(s, tree_800::kAssociation), line[k + 1], 1e-12) << which;
+                if (const auto* ordered = dynamic_cast<const tree_800::OSplitRule*>(s)) {
+                    EXPECT_NEAR(ordered->GetCutPoint(), line[k + 2], 1e-12 * std::max(1.0, std::fabs(line[k + 2]))) << which;
+                    EXPECT_EQ(ordered->IsReverse() != flipped, line[k + 3] != 0) << which;
+                } else {
+                    EXPECT_EQ(Mask(*s, flipped ? 1 : 0), line[k + 2]) << which;
+                }
             }
         }
     }
