@@ -88,6 +88,15 @@ inline double Number(const std::string& cell) {
     return std::stod(cell);
 }
 
+// Iris: species code (setosa 0, versicolor 1, virginica 2), then the four measurements.
+inline std::vector<std::vector<double>> IrisRows() {
+    const std::map<std::string, double> species{{"setosa", 0}, {"versicolor", 1}, {"virginica", 2}};
+    std::vector<std::vector<double>> rows;
+    for (const auto& r : ReadCsv(std::string(AK_TESTDATA_DIR) + "/iris.csv"))
+        rows.push_back({species.at(r[4]), Number(r[0]), Number(r[1]), Number(r[2]), Number(r[3])});
+    return rows;
+}
+
 } // namespace questtest
 
 #endif

@@ -267,3 +267,63 @@ TEST(QuestGrower, ForcedCompleteRule) {
     EXPECT_EQ(root->GetStatChild(0)->GetNodeSize(tree_800::kLearningSample), 12.0);
     EXPECT_EQ(root->GetStatChild(1)->GetNodeSize(tree_800::kLearningSample), 8.0);
 }
+
+// A frequency weight of 2 grows the tree of the records repeated: the same splits, cuts,
+// p-values and (doubled) sizes.
+TEST(QuestGrower, FrequencyWeightsEqualRepeatedRecords) {
+    std::vector<std::vector<double>> weighted;
+    std::vector<std::vector<double>> repeated;
+    for (const auto& r : IrisRows()) {
+        auto w = r;
+        w.push_back(2.0);
+        weighted.push_back(w);
+        repeated.push_back(r);
+        repeated.push_back(r);
+    }
+    QuestGrower a(Settings({2, 2, 2, 2}, 3, 3, true), weighted);
+    QuestGrower b(Settings({2, 2, 2, 2}, 3, 3, false), repeated);
+    for (QuestGrower* g : {&a, &b}) {
+        ASSERT_TRUE(g->fAlg->CreateRoot().IsOK());
+        ASSERT_TRUE(g->fAlg->Grow(nullptr).IsOK());
+    }
+    tree_800::PrefixNodeIterator ia(a.fAlg->GetRoot());
+    tree_800::PrefixNodeIterator ib(b.fAlg->GetRoot());
+    int nodes = 0;
+    for (const tree_800::Node *na = ia.Next(), *nb = ib.Next(); na != nullptr || nb != nullptr;
+         na = ia.Next(), nb = ib.Next(), ++nodes) {
+        ASSERT_TRUE(na != nullptr && nb != nullptr);
+        EXPECT_EQ(na->GetNodeSize(tree_800::kLearningSample), nb->GetNodeSize(tree_800::kLearningSample));
+        ASSERT_EQ(na->GetNumChildren(), nb->GetNumChildren());
+        if (na->GetNumChildren() == 0) continue;
+        const auto* ra = dynamic_cast<const tree_800::OSplitRule*>(na->GetCompetitorImp(0));
+        const auto* rb = dynamic_cast<const tree_800::OSplitRule*>(nb->GetCompetitorImp(0));
+        ASSERT_TRUE(ra != nullptr && rb != nullptr);
+        EXPECT_EQ(ra->GetPredictorIndex(), rb->GetPredictorIndex());
+        EXPECT_NEAR(ra->GetCutPoint(), rb->GetCutPoint(), 1e-9);
+        EXPECT_NEAR(Stat(ra, tree_800::kAdjustedPValue), Stat(rb, tree_800::kAdjustedPValue), 1e-12);
+    }
+    EXPECT_GE(nodes, 5);
+}
+
+// The framework's cross-validation grows fold trees through the grower's empty clone, and
+// pruning and the risk work on a grown QUEST tree.
+TEST(QuestGrower, CrossValidationAndPruning) {
+    tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2}, 3, 3);
+    s.GetValidationSpec().SetValidationType(tree_800::kValidationCross);
+    s.GetValidationSpec().SetNumFolds(5);
+    s.GetValidationSpec().SetSeed(7);
+    QuestGrower g(s, IrisRows());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    ASSERT_EQ(g.fAlg->CrossValidation().GetErrorCode(), 0);
+    tree_800::TreeStatistics cv;
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationCross, &cv).GetErrorCode(), 0);
+    EXPECT_GT(cv.GetRisk(), 0.0);
+    EXPECT_LT(cv.GetRisk(), 0.2);
+    tree_800::TreeStatistics learning;
+    ASSERT_EQ(g.fAlg->GetTreeStatistics(tree_800::kValidationNone, &learning).GetErrorCode(), 0);
+    // Leaves (50, 0, 0), (0, 48, 2), (0, 0, 2) and (0, 2, 46): 4 records off their class.
+    EXPECT_NEAR(learning.GetRisk(), 4.0 / 150.0, 1e-12);
+    EXPECT_TRUE(g.fAlg->Prune().IsOK());
+    EXPECT_GT(g.fAlg->GetRoot()->GetNumChildren(), 0u);
+}

@@ -23,15 +23,11 @@ struct Fixture {
 
 // The records of a fixture: class code first, then the predictors.
 std::vector<std::vector<double>> Rows(const Fixture& f) {
+    if (std::string(f.tag) == "iris") return IrisRows();
     std::vector<std::vector<double>> rows;
-    const std::map<std::string, double> species{{"setosa", 0}, {"versicolor", 1}, {"virginica", 2}};
     for (const auto& r : ReadCsv(f.file)) {
         std::vector<double> row;
-        if (std::string(f.tag) == "iris") {
-            row = {species.at(r[4]), Number(r[0]), Number(r[1]), Number(r[2]), Number(r[3])};
-        } else {
-            for (const std::string& cell : r) row.push_back(Number(cell));
-        }
+        for (const std::string& cell : r) row.push_back(Number(cell));
         rows.push_back(row);
     }
     return rows;
