@@ -9,7 +9,9 @@
 # first superclass's mean, by polyroot), moved to the midpoint of the means when outside
 # [min, max) of the node's values. Priors are the root's class proportions, so a class's
 # weight in a node is its share of the whole sample.
-# Surrogates (Part of the same description): per other predictor, the prior-weighted agreement
+# An ordinal predictor's cut moves down to the largest value seen at or below it, and its
+# surrogate cuts sit on values seen (a kyphosis tree with Number and Start ordinal).
+# Surrogates (from the same description): per other predictor, the prior-weighted agreement
 # with the split beyond its missing-value rule, a cut between adjacent values (ordered) or the
 # best subset of categories (nominal); records without the split's value go by the surrogates
 # in order of association, then by the missing-value rule. Nominal predictors are placed on an
@@ -180,7 +182,7 @@ surrogate <- function(d, k, primary, child, dumbP) {
       r <- -1
       if (lowest > m + 1e-10) { lowest <- m; r <- 1 }
       if (m > highest + 1e-10) { highest <- m; r <- if (r == 1) 2 else 0 }
-      cut <- (cells[i - 1] + cells[i]) / 2
+      cut <- if (env$ordinal[k]) cells[i - 1] else (cells[i - 1] + cells[i]) / 2
       if (r == 0 || r == 2) plusCut <- cut
       if (r == 1 || r == 2) minusCut <- cut
     }
@@ -220,6 +222,11 @@ grow <- function(d, path, depth, tag) {
     ok <- !is.na(x)
     if (!env$nominal[j]) {
       cut <- cutPoint(x[ok], y[ok], pi, min(x[ok]), max(x[ok]))
+      # An ordinal cut moves down to the largest value seen at or below it.
+      if (env$ordinal[j]) {
+        below <- unique(x[ok])[unique(x[ok]) <= cut + 1e-12]
+        if (length(below) > 0) cut <- max(below)
+      }
       return(list(j = j, adj = min(1, t$p * mult), f = t$f, cut = cut))
     }
     z <- env$coords[[preds[j]]]
@@ -314,10 +321,11 @@ grow <- function(d, path, depth, tag) {
     grow(d[child == kids[2], , drop = FALSE], paste0(path, "1"), depth + 1, tag))
 }
 
-fixture <- function(d, tag, nominal) {
+fixture <- function(d, tag, nominal, ordinal = rep(FALSE, length(nominal))) {
   env$root <- d
   env$preds <- setdiff(names(d), "y")
   env$nominal <- nominal
+  env$ordinal <- ordinal
   env$classes <- max(d$y) + 1
   env$priors <- sapply(0:(env$classes - 1), function(c) sum(d$y == c)) / nrow(d)
   env$maxDepth <- maxDepth
@@ -360,4 +368,5 @@ coords <- sapply(c(n1 = 1, n2 = 2), function(j) {
   sprintf("coord %d %s", j, paste(sprintf("%.17g", z), collapse = " "))
 })
 writeLines(c(fixture(irisD, "iris", rep(FALSE, 4)), fixture(kyphD, "kyph", rep(FALSE, 3)),
+             fixture(kyphD, "kypo", rep(FALSE, 3), c(FALSE, TRUE, TRUE)),
              fixture(gen, "gen", c(FALSE, TRUE, TRUE, FALSE)), coords), out)

@@ -73,8 +73,8 @@ double Stat(const tree_800::SplitRuleImp* rule, tree_800::StatisticFlag flag) {
 
 } // namespace
 
-// Trees grown to depth 3 on iris, kyphosis and a generated set with nominal predictors and
-// missing values split where the transcription of the published algorithm in R splits: the
+// Trees grown to depth 3 on iris, kyphosis (also with two ordinal predictors) and a generated
+// set with nominal predictors, missing values and a predictor that needs Levene's test split where the transcription of the published algorithm in R splits: the
 // same variables, cut points or category sets, adjusted p-values, node sizes, missing-value
 // rules and surrogates with their associations, cuts or category sets and orientation.
 TEST(QuestOracle, TreesMatchTheTranscription) {
@@ -82,9 +82,11 @@ TEST(QuestOracle, TreesMatchTheTranscription) {
     const std::string own = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
     const Fixture fixtures[] = {{"iris", nullptr, {2, 2, 2, 2}, 3},
                                 {"kyph", nullptr, {2, 2, 2}, 2},
+                                {"kypo", nullptr, {2, 1, 1}, 2},
                                 {"gen", nullptr, {2, 0, 0, 2}, 3}};
-    const std::string files[] = {data + "/iris.csv", data + "/kyphosis.csv", own + "quest_generated.csv"};
-    for (int fi = 0; fi < 3; ++fi) {
+    const std::string files[] = {data + "/iris.csv", data + "/kyphosis.csv", data + "/kyphosis.csv",
+                                 own + "quest_generated.csv"};
+    for (int fi = 0; fi < 4; ++fi) {
         Fixture f = fixtures[fi];
         f.file = files[fi].c_str();
         const std::string tag = f.tag;
