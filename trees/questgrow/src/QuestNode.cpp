@@ -128,7 +128,12 @@ bool QuestNode::PreparePass(const SplitRuleImp* rule, DataPassReason reason) {
             if (sp->InitializeState(view, static_cast<StatPredictor::UpdateFlags>(kind), handed, missing)) any = true;
         }
     }
-    if (any) return true;
+    if (any) {
+        // A surrogate pass that runs again (after children were removed or a cancellation)
+        // finds every surrogate anew.
+        if (reason == kSurrogatePass) SurrogateList().clear();
+        return true;
+    }
     if (GetGrowthState() == kLevenePending) SetGrowthState(kCompetitorsFinal);
     return false;
 }
@@ -268,7 +273,10 @@ int QuestNode::GrowSurrogates(skg_800::Canceler* canceler, AkTree_800::ProgressL
     SplitRuleImp& primary = *CompetitorList()[0];
     for (int i = 0; i < GetNumPredictors(); ++i) {
         if (canceler != nullptr && canceler->CheckCancel()) {
+            // The pass may have been cut short: it is to run again in full.
             CompactPredictors(view);
+            for (StatPredictor* sp : GetPredictors()) sp->AllowUpdate(StatPredictor::kUpdate4);
+            SurrogateList().clear();
             return codes::kCancelled;
         }
         if (i == 0 && !(primary.GetDumbChildProb() > 0.0)) {

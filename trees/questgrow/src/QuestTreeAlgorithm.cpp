@@ -215,6 +215,13 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
     RootDataPass(nullptr);
+    // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
+    // decided on them (the child-size rules would remove the children as if too small).
+    if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {
+        for (StatNodeImp* leaf : leaves)
+            if (leaf->GetNumChildren() > 0) leaf->RemoveChildren(true);
+        return codes::kCancelled;
+    }
     if (leaves.empty()) return codes::kNothingGrown;
     int status = 0;
     std::size_t removed = 0;

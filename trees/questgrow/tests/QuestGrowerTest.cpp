@@ -327,3 +327,46 @@ TEST(QuestGrower, CrossValidationAndPruning) {
     EXPECT_TRUE(g.fAlg->Prune().IsOK());
     EXPECT_GT(g.fAlg->GetRoot()->GetNumChildren(), 0u);
 }
+
+namespace {
+
+// Answers true from its n-th question on.
+class CancelAfter : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAfter(int n) : fLeft(n) {}
+    bool GetCancel() override { return --fLeft <= 0; }
+    bool CheckCancel() const override { return fLeft <= 0; }
+
+private:
+    int fLeft;
+};
+
+} // namespace
+
+// A cancellation during the growth of a level, in the surrogate pass (the first 150 records),
+// between the predictors or in the children's pass, leaves the leaves as they were and is
+// reported as a cancelled warning; growing again gives the tree grown without interruption.
+TEST(QuestGrower, CancelledGrowthLeavesTheLeaves) {
+    QuestGrower whole(Settings({2, 2, 2, 2}, 3, 2), IrisRows());
+    ASSERT_TRUE(whole.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(whole.fAlg->GrowOneLevel(nullptr).IsOK());
+    for (int n : {1, 30, 150, 152, 165, 200, 300}) {
+        QuestGrower g(Settings({2, 2, 2, 2}, 3, 2), IrisRows());
+        ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+        CancelAfter cancel(n);
+        g.fAlg->SetQueryCancel(&cancel);
+        const AkTree_800::AkStatus st = g.fAlg->GrowOneLevel(nullptr);
+        g.fAlg->SetQueryCancel(nullptr);
+        EXPECT_EQ(st.GetErrorCode(), codes::kCancelled) << n;
+        EXPECT_TRUE(st.IsWarning()) << n;
+        EXPECT_EQ(g.Node("")->GetNumChildren(), 0u) << n;
+        ASSERT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK()) << n;
+        ASSERT_EQ(g.Node("")->GetNumChildren(), 2u) << n;
+        for (const char* path : {"0", "1"}) {
+            EXPECT_EQ(g.Node(path)->GetNodeSize(tree_800::kLearningSample),
+                      whole.Node(path)->GetNodeSize(tree_800::kLearningSample)) << n;
+            EXPECT_EQ(g.Node(path)->GetNumCompetitors(), whole.Node(path)->GetNumCompetitors()) << n;
+        }
+        EXPECT_EQ(g.Node("")->GetNumSurrogates(), whole.Node("")->GetNumSurrogates()) << n;
+    }
+}
