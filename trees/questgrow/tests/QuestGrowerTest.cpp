@@ -370,3 +370,39 @@ TEST(QuestGrower, CancelledGrowthLeavesTheLeaves) {
         EXPECT_EQ(g.Node("")->GetNumSurrogates(), whole.Node("")->GetNumSurrogates()) << n;
     }
 }
+
+namespace {
+
+// Every node in prefix order: size, split predictor, cut or -1, surrogates.
+std::vector<std::vector<double>> Outline(const tree_800::Node* root) {
+    std::vector<std::vector<double>> out;
+    tree_800::PrefixNodeIterator it(root);
+    while (const tree_800::Node* n = it.Next()) {
+        std::vector<double> row{n->GetNodeSize(tree_800::kLearningSample), static_cast<double>(n->GetNumChildren())};
+        if (n->GetNumChildren() > 0) {
+            const auto* rule = dynamic_cast<const tree_800::OSplitRule*>(n->GetCompetitorImp(0));
+            row.push_back(n->GetCompetitorImp(0)->GetPredictorIndex());
+            row.push_back(rule != nullptr ? rule->GetCutPoint() : -1);
+            row.push_back(n->GetNumSurrogates());
+            row.push_back(n->GetCompetitorImp(0)->GetDumbChildPos());
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+} // namespace
+
+// Removing a branch and growing again gives the branch back as it was.
+TEST(QuestGrower, RegrowAfterRemovedBranch) {
+    QuestGrower g(Settings({2, 2, 2, 2}, 3, 3), IrisRows());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    const auto before = Outline(g.fAlg->GetRoot());
+    for (const char* path : {"1", ""}) {
+        ASSERT_TRUE(g.fAlg->RemoveBranch(g.Node(path)).IsOK()) << path;
+        EXPECT_EQ(g.Node(path)->GetNumChildren(), 0u) << path;
+        ASSERT_TRUE(g.fAlg->Grow(nullptr).IsOK()) << path;
+        EXPECT_EQ(Outline(g.fAlg->GetRoot()), before) << path;
+    }
+}
