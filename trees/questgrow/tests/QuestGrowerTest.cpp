@@ -406,3 +406,36 @@ TEST(QuestGrower, RegrowAfterRemovedBranch) {
         EXPECT_EQ(Outline(g.fAlg->GetRoot()), before) << path;
     }
 }
+
+// What a node tells of its predictors after its passes: the range and missing values of every
+// predictor, the values of nominal ones only.
+TEST(QuestGrower, NodePredictorQueries) {
+    std::vector<std::vector<double>> rows = {{0, 1.5, 2}, {1, kMissing, 0}, {0, -3.0, 5}, {1, 4.0, 2}, {1, 2.0, kMissing}};
+    QuestGrower g(Settings({2, 0}, 2), rows);
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    const QuestNode* root = g.Node("");
+    double low = 0, high = 0;
+    ASSERT_TRUE(root->GetPredictorRange(0, &low, &high));
+    EXPECT_EQ(low, -3.0);
+    EXPECT_EQ(high, 4.0);
+    ASSERT_TRUE(root->GetPredictorRange(1, &low, &high));
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(high, 5.0);
+    EXPECT_FALSE(root->GetPredictorRange(2, &low, &high));
+    int n = 0;
+    EXPECT_FALSE(root->GetNumPredictorValues(0, &n));
+    ASSERT_TRUE(root->GetNumPredictorValues(1, &n));
+    ASSERT_EQ(n, 3);
+    std::vector<double> values(3);
+    ASSERT_TRUE(root->GetPredictorValues(1, values.data(), n));
+    EXPECT_EQ(values, (std::vector<double>{0, 2, 5}));
+    bool missing = false;
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(root->GetPredictorMissingValueFlag(i, &missing));
+        EXPECT_TRUE(missing) << i;
+    }
+    EXPECT_FALSE(root->GetPredictorMissingValueFlag(-1, &missing));
+    const quest_800::QuestPredictor* x = root->GetQuestPredictor(0);
+    EXPECT_TRUE(x->IsValueInRange(-3.0));
+    EXPECT_FALSE(x->IsValueInRange(4.0));
+}

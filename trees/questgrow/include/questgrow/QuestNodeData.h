@@ -2,7 +2,6 @@
 #define QUESTGROW_QUESTNODEDATA_H
 
 #include <cstddef>
-#include <memory>
 #include <set>
 #include <vector>
 

@@ -17,9 +17,6 @@ namespace quest_800 {
 // the primary split's children during a surrogate pass.
 class QuestPredictor : public statcom_800::StatPredictor {
 public:
-    // Too many categories (update refused by the statistics or more than the settings allow).
-    static constexpr std::uint32_t kTooMany = kTooManyCategories;
-
     QuestPredictor() = default;
     QuestPredictor(const QuestPredictor&) = delete;
     QuestPredictor& operator=(const QuestPredictor&) = delete;
