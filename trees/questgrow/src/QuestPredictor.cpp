@@ -161,6 +161,14 @@ std::unique_ptr<SurrWork> QuestPredictor::StartSurrogateSearch(std::vector<doubl
     return work;
 }
 
+SplitRuleImp* QuestPredictor::GetBestSplit() {
+    // A nominal candidate is dropped only for too many categories (in its
+    // ComputeBestCompetitor), not because the last observation of the pass was skipped.
+    if (HasState(kUpdate2)) return ComputeBestCompetitor();
+    if (HasState(kUpdate4)) return ComputeBestSurrogate();
+    return nullptr;
+}
+
 double QuestPredictor::Adjust(double p, double multiplier) { return std::min(1.0, p * multiplier); }
 
 // ---- QuestNomPredictor ----
@@ -209,14 +217,6 @@ StatPredictor* QuestNomPredictor::ChildClone() const {
     auto* p = new QuestNomPredictor();
     p->Init(this);
     return p;
-}
-
-SplitRuleImp* QuestNomPredictor::GetBestSplit() {
-    // A candidate is dropped only for too many categories (in ComputeBestCompetitor), not
-    // because the last observation of the pass happened to be skipped.
-    if (HasState(kUpdate2)) return ComputeBestCompetitor();
-    if (HasState(kUpdate4)) return ComputeBestSurrogate();
-    return nullptr;
 }
 
 SplitRuleImp* QuestNomPredictor::ComputeBestCompetitor() {
@@ -390,12 +390,6 @@ StatPredictor* QuestOrdPredictor::ChildClone() const {
     auto* p = new QuestOrdPredictor();
     p->Init(this);
     return p;
-}
-
-SplitRuleImp* QuestOrdPredictor::GetBestSplit() {
-    if (HasState(kUpdate2)) return ComputeBestCompetitor();
-    if (HasState(kUpdate4)) return ComputeBestSurrogate();
-    return nullptr;
 }
 
 SplitRuleImp* QuestOrdPredictor::ComputeBestCompetitor() {

@@ -38,6 +38,9 @@ public:
     bool IsValueInRange(double x) const override;
     // Takes over the other's missing-value state and merges its statistics.
     virtual void Merge(const QuestPredictor& other);
+    // The candidate split while a competitor pass is pending, the surrogate split while a
+    // surrogate pass is; null otherwise (caller owns).
+    tree_800::SplitRuleImp* GetBestSplit() override;
     virtual double GetMinValue() const = 0;
     virtual double GetMaxValue() const = 0;
 
@@ -53,6 +56,8 @@ public:
     const QuestNodeData* GetQuestData() const { return fpQuestData; }
 
 protected:
+    virtual tree_800::SplitRuleImp* ComputeBestCompetitor() = 0;
+    virtual tree_800::SplitRuleImp* ComputeBestSurrogate() const = 0;
     // The prior vector 2 and the number of classes it covers; null without priors.
     const double* GetPriorValues(int* n) const;
     // The common scratch of both surrogate searches; null when there is nothing to search.
@@ -75,7 +80,6 @@ public:
     void Merge(const QuestPredictor& other) override;
     void Compact(const skg_800::ViewTemplate* view) override;
     statcom_800::StatPredictor* ChildClone() const override;
-    tree_800::SplitRuleImp* GetBestSplit() override;
     bool GetNumValues(int* n) const override;
     bool GetValues(double* values, int n) const override;
     double GetMinValue() const override;
@@ -90,9 +94,11 @@ public:
     QuestNominalPredStats* GetStatistics() { return fpStats.get(); }
     bool GetUpdateResult() const { return fUpdateResult; }
 
+protected:
+    tree_800::SplitRuleImp* ComputeBestCompetitor() override;
+    tree_800::SplitRuleImp* ComputeBestSurrogate() const override;
+
 private:
-    tree_800::SplitRuleImp* ComputeBestCompetitor();
-    tree_800::SplitRuleImp* ComputeBestSurrogate() const;
 
     std::unique_ptr<QuestNominalPredStats> fpStats;
     std::unique_ptr<VolatileNomStats> fpView;
@@ -114,7 +120,6 @@ public:
     void Merge(const QuestPredictor& other) override;
     void Compact(const skg_800::ViewTemplate* view) override;
     statcom_800::StatPredictor* ChildClone() const override;
-    tree_800::SplitRuleImp* GetBestSplit() override;
     bool GetNumValues(int* n) const override;
     bool GetValues(double* values, int n) const override;
     double GetMinValue() const override;
@@ -125,9 +130,11 @@ public:
     const QuestOrdinalPredStats* GetStatistics() const { return fpStats.get(); }
     QuestOrdinalPredStats* GetStatistics() { return fpStats.get(); }
 
+protected:
+    tree_800::SplitRuleImp* ComputeBestCompetitor() override;
+    tree_800::SplitRuleImp* ComputeBestSurrogate() const override;
+
 private:
-    tree_800::SplitRuleImp* ComputeBestCompetitor();
-    tree_800::SplitRuleImp* ComputeBestSurrogate() const;
 
     int fLeveneMode = kAnova;
     std::unique_ptr<QuestOrdinalPredStats> fpStats;
