@@ -439,3 +439,26 @@ TEST(QuestGrower, NodePredictorQueries) {
     EXPECT_TRUE(x->IsValueInRange(-3.0));
     EXPECT_FALSE(x->IsValueInRange(4.0));
 }
+
+// A nominal predictor keeps its candidate when the last record of the pass lacks its value;
+// one with more categories than the settings allow gives none and the warning 10034.
+TEST(QuestGrower, NominalCandidateAndTooManyCategories) {
+    struct Case {
+        int maxCategories;
+        bool candidate;
+        long code;
+    };
+    const Case cases[] = {{10, true, 0}, {2, false, codes::kGrownWithWarning}};
+    for (const Case& c : cases) {
+        std::vector<std::vector<double>> rows;
+        for (int i = 0; i < 30; ++i) rows.push_back({static_cast<double>(i % 2), static_cast<double>(i % 2 + 2 * (i % 3 == 0))});
+        rows.push_back({1, kMissing});
+        tree_800::QuestSettingsImp s = Settings({0}, 2);
+        s.SetMaxCategories(c.maxCategories);
+        QuestGrower g(s, rows);
+        const AkTree_800::AkStatus st = g.fAlg->CreateRoot();
+        EXPECT_EQ(st.GetErrorCode(), c.code) << c.maxCategories;
+        ASSERT_NE(g.Node(""), nullptr);
+        EXPECT_EQ(g.Node("")->GetNumCompetitors() > 0, c.candidate) << c.maxCategories;
+    }
+}
