@@ -1,5 +1,6 @@
 #include "questgrow/NominalToContinuous.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,6 +33,9 @@ void nrerror(const char* text) {
 namespace {
 
 constexpr int kMaxIterations = 300;
+// Singular values of the total matrix at or below both count as 0.
+constexpr double kMinSingularValue = 1e-12;
+constexpr double kRelativeRank = 1e-10;
 
 // A square (n + 1) x (n + 1) matrix of zeros as row pointers; row and column 0 stay unused.
 class Matrix {
@@ -338,6 +342,13 @@ void NominalToContinuous(const statcom_800::ContingencyTable& table, std::vector
     for (int r = 1; r <= nCats; ++r)
         for (int c = 1; c <= nCats; ++c) vs[r][c] = v[r][order[c]];
 
+    // The total matrix is singular (the dummies of all categories sum to 1): its null singular
+    // value comes out of the decomposition as rounding noise, tiny but often positive.
+    // Whitening by it would blow the noise up and make the null direction the most
+    // discriminating one, so in the whitening as in the coordinates a singular value at or
+    // below 1e-12, or below 1e-10 of the largest, counts as 0.
+    const double rank = std::max(kMinSingularValue, kRelativeRank * sorted[1]);
+
     // M = Vs' B Vs, whitened by the total matrix's singular values.
     Matrix work(nCats);
     Matrix m(nCats);
@@ -347,7 +358,7 @@ void NominalToContinuous(const statcom_800::ContingencyTable& table, std::vector
     statcom_800::SquareMatrixTrans(vs.Rows(), dim);
     for (int r = 1; r <= nCats; ++r)
         for (int t = 1; t <= nCats; ++t)
-            m[r][t] = (sorted[r] > 0.0 && sorted[t] > 0.0) ? m[r][t] / std::sqrt(sorted[r] * sorted[t]) : 0.0;
+            m[r][t] = (sorted[r] > rank && sorted[t] > rank) ? m[r][t] / std::sqrt(sorted[r] * sorted[t]) : 0.0;
 
     std::vector<double> ev(dim, 0.0);
     Matrix wm(nCats);
@@ -357,7 +368,7 @@ void NominalToContinuous(const statcom_800::ContingencyTable& table, std::vector
         if (ev[i] > ev[q]) q = i;
 
     std::vector<double> u(dim, 0.0);
-    for (int r = 1; r <= nCats; ++r) u[r] = sorted[r] > 1e-12 ? m[r][q] / std::sqrt(sorted[r]) : 0.0;
+    for (int r = 1; r <= nCats; ++r) u[r] = sorted[r] > rank ? m[r][q] / std::sqrt(sorted[r]) : 0.0;
     for (int k = 1; k <= nCats; ++k) {
         double z = 0.0;
         for (int r = 1; r <= nCats; ++r) z += vs[k][r] * u[r];

@@ -163,6 +163,9 @@ public:
     void SetAlpha(double x) { fAlpha = x; }
     int GetMaxSurrogates() const override { return fMaxSurrogates; }
     void SetMaxSurrogates(int n) { fMaxSurrogates = n; }
+    // The largest number of categories of a nominal predictor whose surrogate split is searched.
+    int GetNomSurrogateCategoryLimit() const { return fNomSurrogateCategoryLimit; }
+    void SetNomSurrogateCategoryLimit(int n) { fNomSurrogateCategoryLimit = n; }
     PruningSpec& GetPruningSpec() { return fPruning; }
     const PruningSpec& GetPruningSpec() const { return fPruning; }
     CostImp& GetCost() { return fCost; }
@@ -173,6 +176,7 @@ public:
 private:
     double fAlpha = 0.05;
     int fMaxSurrogates = 5;
+    int fNomSurrogateCategoryLimit = 15;
     PruningSpec fPruning;
     CostImp fCost;
     PriorsImp fPriors;

@@ -1,0 +1,67 @@
+#ifndef QUESTGROW_QUESTTREEALGORITHM_H
+#define QUESTGROW_QUESTTREEALGORITHM_H
+
+#include <vector>
+
+#include "questgrow/QuestNode.h"
+#include "questgrow/QuestNodeData.h"
+#include "treecache/CommonTreeAlgorithm.h"
+#include "treecommon/AkVersionImp.h"
+#include "treesettings/AlgSettings.h"
+
+namespace quest_800 {
+
+// The largest target class code a QUEST tree accepts; a larger one ends the load with 10007.
+constexpr double kMaxQuestClassCode = 999.0;
+
+// The QUEST grower on the common growing framework: binary splits of a nominal target, each
+// node grown in up to three passes over the root's cached records (competitors, Levene's test
+// for ordered predictors, surrogates).
+class QuestTreeAlgorithm : public statcom_800::CommonTreeAlgorithm {
+public:
+    QuestTreeAlgorithm() = default;
+    ~QuestTreeAlgorithm() override;
+
+    const AkTree_800::AkVersionImp* GetVersion() const override;
+    AkTree_800::AkStatus Init(const tree_800::AlgSettings& settings, RecordSource& learning, RecordSource* test,
+                              const AkTree_800::EnvironmentSettings* env) override;
+    const QuestNodeData& GetQuestData() const { return fQuestData; }
+
+protected:
+    int CreateRootImp() override;
+    int GrowImp(statcom_800::StatNodeImp* node, bool all) override;
+    int GrowImp(const tree_800::SplitRuleImp& rule, statcom_800::StatNodeImp* node) override;
+    statcom_800::CacheData* CreateCacheData() const override { return new statcom_800::CacheData(); }
+    statcom_800::CommonTreeAlgorithm* EmptyClone() const override { return new QuestTreeAlgorithm(); }
+
+private:
+    int FirstDataPass(QuestNode* root);
+    int CheckRoot(QuestNode* root);
+    // Every cached record goes to the node it reaches (the dummy child of a node whose split
+    // cannot route it); with a stop node only records reaching it count.
+    void RootDataPass(const statcom_800::StatNodeImp* stop);
+    int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
+    int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
+    // False when the record must not reach the tree; code gets 10007 for a class code above
+    // the limit.
+    bool AcceptRecord(const AkTree_800::TRecord<double>& record, int* code) const;
+
+    QuestNodeData fQuestData;
+};
+
+// Creates the settings of a QUEST tree and the tree; the caller owns every returned object.
+class AlgorithmFactory {
+public:
+    static tree_800::CoreSettings* CreateCoreSettings();
+    // Null with a case weight, without predictors, or for a target that is not nominal.
+    static tree_800::AlgSettings* CreateAlgSettings(const tree_800::CoreSettings& core);
+    // Null when Init fails.
+    static statcom_800::CommonTreeAlgorithm* CreateTree(const tree_800::AlgSettings& settings,
+                                                        AkTree_800::AIterator<AkTree_800::TRecord<double>>& records,
+                                                        AkTree_800::AIterator<AkTree_800::TRecord<double>>* testRecords,
+                                                        const AkTree_800::EnvironmentSettings* env);
+};
+
+} // namespace quest_800
+
+#endif

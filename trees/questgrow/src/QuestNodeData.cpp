@@ -1,0 +1,148 @@
+#include "questgrow/QuestNodeData.h"
+
+#include <cmath>
+
+namespace quest_800 {
+
+using statcom_800::MathUtils;
+using statcom_800::SymMatrix;
+
+statcom_800::SymMatrix* QuestNodeData::InsertSymMatrix(std::size_t c) {
+    localuse::ResizeVector<SymMatrix>(fPairCounts, SymMatrix(fMatrixSize), c);
+    return &fPairCounts[c];
+}
+
+void QuestNodeData::InsertProjDirects(std::size_t k, const std::vector<double>& v) {
+    localuse::ResizeVector<std::vector<double>>(fCoordinates, std::vector<double>(), k);
+    fCoordinates[k] = v;
+}
+
+void QuestNodeData::InsertProjDirects(std::size_t k, const double* v, std::size_t n) {
+    InsertProjDirects(k, std::vector<double>(v, v + n));
+}
+
+const std::vector<double>& QuestNodeData::GetProjDirects(std::size_t k) const {
+    static const std::vector<double> kNone;
+    return k < fCoordinates.size() ? fCoordinates[k] : kNone;
+}
+
+double QuestNodeData::GetValidCasesCount(int i, int c) const {
+    if (c < 0 || static_cast<std::size_t>(c) >= fPairCounts.size()) return 0.0;
+    const SymMatrix& m = fPairCounts[static_cast<std::size_t>(c)];
+    if (i < 0 || static_cast<unsigned long>(i) >= m.GetSize()) return 0.0;
+    return m.GetAt(static_cast<unsigned long>(i), static_cast<unsigned long>(i));
+}
+
+void QuestNodeData::AddRecord(std::size_t c, const std::vector<char>& valid, double w) {
+    SymMatrix& m = *InsertSymMatrix(c);
+    const std::size_t n = valid.size() < fMatrixSize ? valid.size() : fMatrixSize;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!valid[i]) continue;
+        for (std::size_t j = 0; j <= i; ++j)
+            if (valid[j]) m.AddAt(i, j, w);
+    }
+}
+
+double PairwiseCounts::GetPairwiseCount(int c) const {
+    if (c < 0 || static_cast<std::size_t>(c) >= fMatrices.size()) return 0.0;
+    const SymMatrix& m = fMatrices[static_cast<std::size_t>(c)];
+    if (fA < 0 || fB < 0 || static_cast<unsigned long>(fA) >= m.GetSize() ||
+        static_cast<unsigned long>(fB) >= m.GetSize())
+        return 0.0;
+    return m.GetAt(static_cast<unsigned long>(fA), static_cast<unsigned long>(fB));
+}
+
+void SurrDataCell::Resize(int n) const {
+    if (n < 0) return;
+    const std::size_t k = static_cast<std::size_t>(n);
+    if (fChild0.size() < k) fChild0.resize(k, 0.0);
+    if (fChild1.size() < k) fChild1.resize(k, 0.0);
+}
+
+double SurrDataCell::GetCount(int child, std::size_t c) const {
+    const std::vector<double>& v = child == 1 ? fChild1 : fChild0;
+    return c < v.size() ? v[c] : 0.0;
+}
+
+void SurrDataStore::Update(int c, double x, double w, int child) {
+    if (c < 0) return;
+    auto it = fCells.insert(SurrDataCell(x)).first;
+    it->Resize(c + 1);
+    (child == 1 ? it->fChild1 : it->fChild0)[static_cast<std::size_t>(c)] += w;
+}
+
+SurrWork::SurrWork(const double* priors, const PairwiseCounts& counts, int J, double p, bool)
+    : fCounts(counts), fP(p), fpPriors(priors), fTotals0(static_cast<std::size_t>(J > 0 ? J : 0), 0.0),
+      fTotals1(fTotals0.size(), 0.0), fDelta(fTotals0.size(), 0.0), fJ(J > 0 ? J : 0) {}
+
+void SurrWork::AddCounts(int i, double n0, double n1) {
+    if (i < 0 || i >= fJ) return;
+    fTotals0[static_cast<std::size_t>(i)] += n0;
+    fTotals1[static_cast<std::size_t>(i)] += n1;
+}
+
+void SurrWork::AddCellToTotals(const SurrDataCell& cell) {
+    for (int i = 0; i < fJ; ++i) AddCounts(i, cell.GetCount(0, static_cast<std::size_t>(i)), cell.GetCount(1, static_cast<std::size_t>(i)));
+}
+
+void SurrWork::UpdateDeltaCounts(const SurrDataCell& cell, bool add) {
+    const double s = add ? 1.0 : -1.0;
+    for (int i = 0; i < fJ; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        fDelta[k] += s * (cell.GetCount(1, k) - cell.GetCount(0, k));
+    }
+}
+
+double SurrWork::ComputeCorrelationMeasure(const double* priors, const PairwiseCounts& counts, const double* x,
+                                           int J) {
+    double m = 0.0;
+    for (int i = 0; i < J; ++i) {
+        const double g = counts.GetPairwiseCount(i);
+        if (g > 0.0) m += priors[i] * x[i] / g;
+    }
+    return m;
+}
+
+int SurrWork::UpdateDeltaCorrelation() {
+    const double m = ComputeCorrelationMeasure(fpPriors, fCounts, fDelta.data(), fJ);
+    int result = -1;
+    if (fLowest > m + MathUtils::TOLERANCE) {
+        fLowest = m;
+        result = 1;
+    }
+    if (m > fHighest + MathUtils::TOLERANCE) {
+        fHighest = m;
+        result = result == 1 ? 2 : 0;
+    }
+    return result;
+}
+
+void SurrWork::GetAssociation(double* measure, bool* positive, bool preferPositive) const {
+    const double t0 = ComputeCorrelationMeasure(fpPriors, fCounts, fTotals0.data(), fJ);
+    const double t1 = ComputeCorrelationMeasure(fpPriors, fCounts, fTotals1.data(), fJ);
+    double plus;
+    double minus;
+    if (t0 + t1 > 0.0) {
+        plus = ((fHighest + t1) / (t0 + t1) - fP) / (1.0 - fP);
+        minus = ((t0 - fLowest) / (t0 + t1) - fP) / (1.0 - fP);
+    } else {
+        plus = t1;
+        minus = t0;
+    }
+    if (plus > MathUtils::TOLERANCE && std::fabs(plus - minus) < MathUtils::TOLERANCE) {
+        if (preferPositive)
+            minus = -1.0;
+        else
+            plus = -1.0;
+    }
+    *measure = 0.0;
+    if (plus > minus && plus > MathUtils::TOLERANCE) {
+        *measure = plus;
+        *positive = true;
+    } else if (minus > MathUtils::TOLERANCE) {
+        *measure = minus;
+        *positive = false;
+    }
+}
+
+} // namespace quest_800

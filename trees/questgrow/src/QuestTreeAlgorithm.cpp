@@ -1,0 +1,305 @@
+#include "questgrow/QuestTreeAlgorithm.h"
+
+#include <cmath>
+#include <memory>
+
+#include "treecache/AlgSettingsUtil.h"
+#include "treecache/CacheData.h"
+#include "treecache/SettingsValidation.h"
+#include "treecommon/TreeStatusCodes.h"
+
+namespace quest_800 {
+
+namespace codes = AkTree_800::TreeStatusCodes;
+using AkTree_800::AkStatus;
+using statcom_800::AlgSettingsUtil;
+using statcom_800::StatNodeImp;
+using tree_800::kLearningSample;
+
+namespace {
+
+bool Continues(int s) { return s == 0 || s == codes::kGrownWithWarning; }
+bool RootGoesOn(int s) {
+    return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted;
+}
+constexpr double kMaxCategoryCode = 65535.0;
+
+} // namespace
+
+QuestTreeAlgorithm::~QuestTreeAlgorithm() = default;
+
+const AkTree_800::AkVersionImp* QuestTreeAlgorithm::GetVersion() const {
+    static const AkTree_800::AkVersionImp questVer(0, 3, 0, 411, "Thu Jun 11 22:22:15 2015");
+    return &questVer;
+}
+
+AkStatus QuestTreeAlgorithm::Init(const tree_800::AlgSettings& settings, RecordSource& learning, RecordSource* test,
+                                  const AkTree_800::EnvironmentSettings* env) {
+    AkStatus status = CommonTreeAlgorithm::Init(settings, learning, test, env);
+    if (!status.IsOK() || status.IsWarning()) return status;
+    if (!AlgSettingsUtil::IsForClassificationTree(&settings) || settings.GetCoreSettings().GetCaseWeightFlag())
+        return AkStatus(codes::kInvalidArgument, false);
+    const auto* quest = dynamic_cast<const tree_800::QuestSettingsImp*>(&settings);
+    if (quest == nullptr) return AkStatus(codes::kInvalidArgument, false);
+    try {
+        GetNodeData().SetSettings(new tree_800::QuestSettingsImp(*quest));
+    } catch (...) {
+        return AkStatus(codes::kInvalidArgument, false);
+    }
+    fQuestData.SetMatrixSize(static_cast<std::size_t>(settings.GetCoreSettings().GetNumPredictors()));
+    return AkStatus();
+}
+
+bool QuestTreeAlgorithm::AcceptRecord(const AkTree_800::TRecord<double>& record, int* code) const {
+    const tree_800::AlgSettings& s = *GetNodeData().GetSettings();
+    if (!statcom_800::InputRecordValidator::ValidateRecord(s, record)) return false;
+    const tree_800::CoreSettings& core = s.GetCoreSettings();
+    if (record[0] > kMaxQuestClassCode) {
+        *code = codes::kTooManyClasses;
+        return false;
+    }
+    for (int i = 0; i < core.GetNumPredictors(); ++i) {
+        const tree_800::VariableSettings* var = core.GetPredictorSettings(i);
+        const double v = record[static_cast<std::size_t>(i) + 1];
+        if (var->GetMeasureLevel() == global_800::kNominal && v != var->GetMissingValueCode() && v > kMaxCategoryCode)
+            return false;
+    }
+    return true;
+}
+
+int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
+    skg_800::NodeDataSource* source = root->GetDataSource();
+    skg_800::NodeDataSource* cv = GetCacheData()->GetCVRootNode();
+    RecordSource* records = GetLearningRecords();
+    const tree_800::CoreSettings& core = GetNodeData().GetSettings()->GetCoreSettings();
+    const int n = core.GetNumPredictors();
+    std::vector<char> valid(static_cast<std::size_t>(n), 0);
+    std::vector<double> missing(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) missing[static_cast<std::size_t>(i)] = core.GetPredictorSettings(i)->GetMissingValueCode();
+    source->OpenIteration(skg_800::kOpenWrite);
+    if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
+    int status = 0;
+    try {
+        while (status == 0 && records->HasMore() == 0) {
+            const AkTree_800::TRecord<double>* record = records->Next();
+            if (record == nullptr) continue;
+            PreprocessRecord(*record);
+            int refused = 0;
+            if (!AcceptRecord(*record, &refused)) {
+                status = refused;
+                continue;
+            }
+            if (cv != nullptr) cv->AddRecord(*record);
+            const skg_800::Observation& o = *source->AddRecord(*record)[0];
+            for (int i = 0; i < n; ++i)
+                valid[static_cast<std::size_t>(i)] = (*record)[static_cast<std::size_t>(i) + 1] != missing[static_cast<std::size_t>(i)];
+            fQuestData.AddRecord(static_cast<std::size_t>(o.GetTarget()), valid, o.GetFreqWeight());
+            root->Update(o);
+        }
+    } catch (const AkStatus& thrown) {
+        status = static_cast<int>(thrown.GetErrorCode());
+    }
+    if (GetTestRecords() == records) SetFlags(kTestRecordsRead);
+    source->CloseIteration();
+    if (cv != nullptr) cv->CloseIteration();
+    if (records->GetFailReason() == 2) return codes::kCancelled;
+    if (status != 0) return status;
+    return CheckRoot(root);
+}
+
+int QuestTreeAlgorithm::CheckRoot(QuestNode* root) {
+    const int critical = CheckRootCriticalStop();
+    if (critical != 0) return critical;
+    tree_800::AlgSettings* s = GetNodeData().GetSettings();
+    const statcom_800::StatClsInfoImp* info = root->GetStatClsInfoImp(kLearningSample);
+    const int k = info->GetNumClasses();
+    int m = 0;
+    std::vector<double> counts(static_cast<std::size_t>(k), 0.0);
+    for (int c = 0; c < k; ++c) {
+        counts[static_cast<std::size_t>(c)] = info->GetClassCount(c);
+        if (counts[static_cast<std::size_t>(c)] >= 1.0) ++m;
+    }
+    tree_800::CostImp* cost = AlgSettingsUtil::GetCost(s);
+    tree_800::PriorsImp* priors = AlgSettingsUtil::GetPriors(s);
+    const bool corrected = statcom_800::ValidateTargetClasses(s, k, true) || !statcom_800::ValidateCost(cost, k, true);
+    const long r = statcom_800::ValidatePriors(priors, k, m, true, counts.data(), nullptr);
+    int result = corrected ? static_cast<int>(codes::kClassesAdjusted) : static_cast<int>(r);
+    if (priors != nullptr && priors->GetAltered()) {
+        if (priors->ComputeAltered(*cost))
+            cost->SetDefault(1, k);
+        else
+            result = codes::kAlteredPriorsFailed;
+    }
+    s->GetCoreSettings().GetTargetSettings()->SetNumValues(k);
+    return result;
+}
+
+int QuestTreeAlgorithm::CreateRootImp() {
+    auto* root = new QuestNode(GetNodeData(), &fQuestData);
+    SetRoot(root);
+    root->SetDataSource(GetCacheData()->GetRootNode(), true);
+    int s = 0;
+    if (root->PreparePass(nullptr, QuestNode::kCompetitorPass)) {
+        s = FirstDataPass(root);
+        if (!RootGoesOn(s)) return s;
+        const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
+        if (r != 0) s = r;
+    }
+    if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
+        RootDataPass(nullptr);
+        const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
+        if (r != 0) s = r;
+        if (!RootGoesOn(s)) return s;
+    }
+    return s;
+}
+
+void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
+    StatNodeImp* root = GetRootImp();
+    skg_800::NodeDataSource* source = root->GetDataSource();
+    if (source == nullptr || source->GetNodeDataViews().empty()) return;
+    skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    {
+        std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
+        while (it->HasMore() == 0) {
+            if (GetCanceler().CheckCancel()) break;
+            const skg_800::Observation* o = it->Next();
+            if (o == nullptr) continue;
+            const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), stop);
+            if (reached == nullptr) continue;
+            if (reached->GetNumChildren() > 0) {
+                reached = reached->GetChild(2);
+                if (reached == nullptr) continue;
+            }
+            const_cast<QuestNode*>(static_cast<const QuestNode*>(reached))->Update(*o);
+        }
+    }
+    source->CloseFilesIteration(0);
+}
+
+int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
+    std::vector<StatNodeImp*> leaves;
+    AddLeafNodes(node, &leaves, all);
+    if (leaves.empty()) return codes::kNothingGrown;
+    int s = 0;
+    if (AlgSettingsUtil::GetMaxNumSurrogates(GetNodeData().GetSettings()) >= 1) {
+        s = GrowSurrogates(leaves);
+        if (!Continues(s)) return s;
+    }
+    CreateChildrenNodes(leaves);
+    for (int reason = QuestNode::kCompetitorPass; reason <= QuestNode::kLevenePass; ++reason) {
+        bool needed = false;
+        for (StatNodeImp* leaf : leaves)
+            for (unsigned c = 0; c < leaf->GetNumChildren(); ++c)
+                if (static_cast<QuestNode*>(leaf->GetStatChild(static_cast<int>(c)))
+                        ->PreparePass(nullptr, static_cast<QuestNode::DataPassReason>(reason)))
+                    needed = true;
+        if (needed) s = GrowChildrenCompetitors(leaves, all);
+    }
+    return s;
+}
+
+int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) {
+    bool needed = false;
+    for (StatNodeImp* leaf : leaves)
+        if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
+    if (!needed) return 0;
+    RootDataPass(nullptr);
+    int r = 0;
+    for (StatNodeImp* leaf : leaves) {
+        r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
+        if (r == codes::kCancelled) RemoveBranch(leaf);
+    }
+    return r;
+}
+
+int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
+    RootDataPass(nullptr);
+    // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
+    // decided on them (the child-size rules would remove the children as if too small).
+    if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {
+        for (StatNodeImp* leaf : leaves)
+            if (leaf->GetNumChildren() > 0) leaf->RemoveChildren(true);
+        return codes::kCancelled;
+    }
+    if (leaves.empty()) return codes::kNothingGrown;
+    int status = 0;
+    std::size_t removed = 0;
+    for (StatNodeImp* leaf : leaves) {
+        auto* node = static_cast<QuestNode*>(leaf);
+        if (node->GetNumChildren() == 0) {
+            ++removed;
+            continue;
+        }
+        node->ComputeDumbRule();
+        const int fired = node->CheckChildSizeStopRules();
+        if (!all && fired != 0) {
+            node->RemoveChildren(true);
+            ++removed;
+            continue;
+        }
+        for (unsigned c = 0; c < node->GetNumChildren(); ++c) {
+            status = node->GetStatChild(static_cast<int>(c))
+                         ->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
+            if (status == codes::kCancelled) {
+                node->RemoveChildren(true);
+                break;
+            }
+            if (GetProgressListener() != nullptr) {
+                GetProgressReport().IncreaseNumberOfNodes();
+                GetProgressListener()->Progress(&GetProgressReport());
+            }
+        }
+    }
+    if (status != 0) return status;
+    return removed == leaves.size() ? static_cast<int>(codes::kNothingGrown) : 0;
+}
+
+int QuestTreeAlgorithm::GrowImp(const tree_800::SplitRuleImp& rule, StatNodeImp* node) {
+    auto* quest = static_cast<QuestNode*>(node);
+    if (tree_800::SplitRuleImp* match = node->FindMatchingCompetitor(rule)) {
+        node->AddCompetitor(match, true);
+        return GrowImp(node, true);
+    }
+    if (rule.GetNumChildren() > 0) {
+        tree_800::SplitRuleImp* copy = rule.Clone();
+        copy->SetProperty(tree_800::kRuleCustom, true);
+        node->AddCompetitor(copy, true);
+        return GrowImp(node, true);
+    }
+    int s = 0;
+    for (int reason = QuestNode::kCompetitorPass; reason <= QuestNode::kLevenePass && Continues(s); ++reason) {
+        if (quest->PreparePass(&rule, static_cast<QuestNode::DataPassReason>(reason))) {
+            RootDataPass(node);
+            s = quest->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), &rule);
+        }
+    }
+    if (s == codes::kGrownWithWarning) {
+        const int r = GrowImp(node, true);
+        return r != 0 ? r : static_cast<int>(codes::kGrownWithWarning);
+    }
+    if (s != 0) return s;
+    return GrowImp(node, true);
+}
+
+tree_800::CoreSettings* AlgorithmFactory::CreateCoreSettings() { return new tree_800::CoreSettings(); }
+
+tree_800::AlgSettings* AlgorithmFactory::CreateAlgSettings(const tree_800::CoreSettings& core) {
+    if (core.GetCaseWeightFlag() || core.GetNumPredictors() <= 0 ||
+        core.GetTargetSettings()->GetMeasureLevel() != global_800::kNominal)
+        return nullptr;
+    auto* s = new tree_800::QuestSettingsImp();
+    s->SetCoreSettings(core);
+    return s;
+}
+
+statcom_800::CommonTreeAlgorithm* AlgorithmFactory::CreateTree(
+    const tree_800::AlgSettings& settings, AkTree_800::AIterator<AkTree_800::TRecord<double>>& records,
+    AkTree_800::AIterator<AkTree_800::TRecord<double>>* testRecords, const AkTree_800::EnvironmentSettings* env) {
+    auto tree = std::make_unique<QuestTreeAlgorithm>();
+    const AkStatus status = tree->Init(settings, records, testRecords, env);
+    if (status.IsError()) return nullptr;
+    return tree.release();
+}
+
+} // namespace quest_800
