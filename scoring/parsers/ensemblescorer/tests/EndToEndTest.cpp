@@ -74,22 +74,29 @@ void Build(const std::string& document, AkXML_820::AkSettings& settings, Scored&
     ASSERT_TRUE(scored.computer->Scorable(scored.out).IsOK());
 }
 
+// Scores every iris row and compares the prediction with column `predicted` of the reference
+// rows and the three class probabilities with the columns from `firstProbability` on.
+void ExpectIrisRows(Scored& scored, const std::vector<std::vector<std::string>>& reference, size_t predicted,
+                    size_t firstProbability, double tolerance) {
+    const Block iris = IrisBlock();
+    ASSERT_EQ(reference.size(), iris.rows.size());
+    for (size_t r = 0; r < reference.size(); ++r) {
+        ValueRecord input = InputRecord(iris, iris.rows[r]);
+        ASSERT_TRUE(scored.computer->Score(input, scored.out, false).IsOK()) << r;
+        EXPECT_EQ(scored.out.Get("prediction").GetString(), reference[r][predicted]) << "row " << r;
+        for (size_t k = 0; k < kSpecies.size(); ++k)
+            EXPECT_NEAR(Member(scored.out, "probcategory", kSpecies[k]), Number(reference[r][firstProbability + k]), tolerance)
+                << "row " << r;
+    }
+}
+
 } // namespace
 
 TEST(EnsembleEndToEnd, ForestOfTwentyFiveTreesAveragedEqualsPredictProba) {
     AkXML_820::AkSettings settings;
     Scored forest;
     Build(ReadFile(Data("forest25_iris_average.xml")), settings, forest);
-    const Block iris = IrisBlock();
-    const auto reference = Csv(Data("forest25_iris.csv"));
-    ASSERT_EQ(reference.size(), iris.rows.size());
-    for (size_t r = 0; r < reference.size(); ++r) {
-        ValueRecord input = InputRecord(iris, iris.rows[r]);
-        ASSERT_TRUE(forest.computer->Score(input, forest.out, false).IsOK()) << r;
-        EXPECT_EQ(forest.out.Get("prediction").GetString(), reference[r][1]) << "row " << r;
-        for (size_t k = 0; k < kSpecies.size(); ++k)
-            EXPECT_NEAR(Member(forest.out, "probcategory", kSpecies[k]), Number(reference[r][2 + k]), 1e-12) << "row " << r;
-    }
+    ExpectIrisRows(forest, Csv(Data("forest25_iris.csv")), 1, 2, 1e-12);
 }
 
 TEST(EnsembleEndToEnd, RandomForestMajorityVoteGivesTheTreesVoteShares) {
@@ -99,15 +106,7 @@ TEST(EnsembleEndToEnd, RandomForestMajorityVoteGivesTheTreesVoteShares) {
     AkXML_820::AkSettings settings;
     Scored forest;
     Build(document, settings, forest);
-    const Block iris = IrisBlock();
-    const auto reference = Csv(Data("forest25_iris.csv"));
-    for (size_t r = 0; r < reference.size(); ++r) {
-        ValueRecord input = InputRecord(iris, iris.rows[r]);
-        ASSERT_TRUE(forest.computer->Score(input, forest.out, false).IsOK()) << r;
-        EXPECT_EQ(forest.out.Get("prediction").GetString(), reference[r][5]) << "row " << r;
-        for (size_t k = 0; k < kSpecies.size(); ++k)
-            EXPECT_NEAR(Member(forest.out, "probcategory", kSpecies[k]), Number(reference[r][6 + k]), 1e-15) << "row " << r;
-    }
+    ExpectIrisRows(forest, Csv(Data("forest25_iris.csv")), 5, 6, 1e-15);
 }
 
 TEST(EnsembleEndToEnd, RegressionForestAverageAndMedian) {
@@ -187,16 +186,7 @@ TEST(EnsembleEndToEnd, MiningModelWithoutSegmentationIsScoredByTheCore) {
     AkXML_820::AkSettings settings;
     Scored forest;
     Build(ReadFile(TestData("pmml/forest_iris_sklearn.xml")), settings, forest);
-    const Block iris = IrisBlock();
-    const auto reference = Csv(Source("scoring/plugins/ensembleeval/tests/data/forest_iris_sklearn.csv"));
-    ASSERT_EQ(reference.size(), iris.rows.size());
-    for (size_t r = 0; r < reference.size(); ++r) {
-        ValueRecord input = InputRecord(iris, iris.rows[r]);
-        ASSERT_TRUE(forest.computer->Score(input, forest.out, false).IsOK()) << r;
-        EXPECT_EQ(forest.out.Get("prediction").GetString(), reference[r][1]) << "row " << r;
-        for (size_t k = 0; k < kSpecies.size(); ++k)
-            EXPECT_NEAR(Member(forest.out, "probcategory", kSpecies[k]), Number(reference[r][2 + k]), 1e-12) << "row " << r;
-    }
+    ExpectIrisRows(forest, Csv(Source("scoring/plugins/ensembleeval/tests/data/forest_iris_sklearn.csv")), 1, 2, 1e-12);
 }
 
 TEST(EnsembleEndToEnd, RefusedDocumentsGiveNoComputer) {

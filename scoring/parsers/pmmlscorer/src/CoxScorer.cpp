@@ -149,25 +149,25 @@ void CoxScorer::InitWarnSpecifiedMap() {
     for (const char* key : {"Int", "IntGrp", "Fld", "FldGrp", "Pst", "MaxMin", "SumPst"}) fWarningIssued[key] = false;
 }
 
-bool CoxScorer::Str2Double(const std::string& text, double& out) {
+namespace {
+
+// Stream extraction of one number in the classic locale; text after it is ignored.
+template <typename T>
+bool ReadNumber(const std::string& text, T& out) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    double value = 0.0;
+    T value{};
     in >> value;
     if (in.fail() || in.bad()) return false;
     out = value;
     return true;
 }
 
-bool CoxScorer::Str2Int(const std::string& text, int& out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    int value = 0;
-    in >> value;
-    if (in.fail() || in.bad()) return false;
-    out = value;
-    return true;
-}
+} // namespace
+
+bool CoxScorer::Str2Double(const std::string& text, double& out) { return ReadNumber(text, out); }
+
+bool CoxScorer::Str2Int(const std::string& text, int& out) { return ReadNumber(text, out); }
 
 void CoxScorer::ParseSettings(AkSettings& settings) {
     logTrace(kTraceFile, 2, "Enter:%s", "ParseSettings");
