@@ -76,6 +76,7 @@ void ScoringMiningScorer::SetVarList(const AkVarList& variables) {
     fPrepared = false;
     fpTarget = nullptr;
     fWork.Clear();
+    fRefWork.Clear();
 }
 
 bool ScoringMiningScorer::IsReady() { return !fvScorers.empty(); }
@@ -227,7 +228,10 @@ AkStatus ScoringMiningScorer::Scorable(ValueRecord& output) {
 
 void ScoringMiningScorer::KeepSegment(SegmentResult& result, const ValueRecord& work, bool continuous,
                                       bool keepEntries) {
-    result.prediction = work[0];
+    // A category's text is copied only where it is written out again (select first or all, the
+    // base-model entries); the other methods need its position among the categories alone.
+    const bool select = fMethod == Method::kSelectFirst || fMethod == Method::kSelectAll;
+    if (continuous || select || keepEntries) result.prediction = work[0];
     result.predicted = -1;
     result.predictedProbMissing = false;
     if (continuous) {
@@ -238,7 +242,7 @@ void ScoringMiningScorer::KeepSegment(SegmentResult& result, const ValueRecord& 
         const Value& members = work[3];
         const bool isMap = members.GetType() == Value::MAP_TYPE;
         for (size_t c = 0; c < fvCategories.size(); ++c) {
-            if (result.predicted < 0 && result.prediction == fvCategories[c]) result.predicted = static_cast<int>(c);
+            if (result.predicted < 0 && work[0] == fvCategories[c]) result.predicted = static_cast<int>(c);
             double p = 0.0;
             bool missing = true;
             if (isMap && members.Contains(fvCategoryTexts[c])) {
@@ -477,8 +481,9 @@ AkStatus ScoringMiningScorer::Score(const ValueRecord& input, ValueRecord& outpu
 
     // The reference model.
     if (fpRefScorer != nullptr && (sw.reference || (sw.ensemble && activeIsRef))) {
-        ValueRecord work;
-        PrepareWorkRecord(work, continuous);
+        ValueRecord& work = fRefWork;
+        if (work.Size() == 0) PrepareWorkRecord(work, continuous);
+        work.ClearValues();
         status = fpRefScorer->Score(input, work);
         if (status.IsOK()) {
             for (int e = 0; e < kEntryCount; ++e) {

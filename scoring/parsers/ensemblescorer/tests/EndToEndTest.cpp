@@ -7,10 +7,15 @@
 #include "ensemblescorer/ScoringMiningParser.h"
 #include "ensemblescorer/ScoringMiningScorer.h"
 
+#include "scorehub/model/ScoringScorerFactory.h"
+#include "scorehub/xml/ScoringModelAttr.h"
+#include "xmlparse/AkXPlatformInit.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
@@ -205,4 +210,40 @@ TEST(EnsembleEndToEnd, RefusedDocumentsGiveNoComputer) {
         AkXML_820::AkSettings settings;
         EXPECT_EQ(Computer(c.document, settings), nullptr) << c.what;
     }
+}
+
+TEST(EnsembleEndToEnd, EachSegmentReachesItsOwnParser) {
+    // The framework's steps by hand: the front end's settings, the header pass's variable list,
+    // then this parser, which names each segment's model in the settings before its restore.
+    AkXML_820::AkXPlatformInit platform;
+    AkXML_820::AkSettings settings;
+    AkScoring_820::AkScorerFactory().PrepareSettings(settings);
+    const std::string document = ReadFile(Data("voting_iris_soft.xml"));
+    AkScoring_820::ScoringModelAttr record;
+    std::istringstream header(document);
+    ASSERT_TRUE(AkScoring_820::ScoringScorerFactory::GetModelAttr(nullptr, header, ModelElements(), record, "UTF-8").IsOK());
+    AkXML_820::AkVarList list;
+    (void)AkScoring_820::ScoringScorerFactory::ParseVarList(nullptr, list, &record);
+    AkScoring_820::ScoringMiningParser parser;
+    std::istringstream in(document);
+    std::unique_ptr<AkCommon_820::IAkScore> restored(parser.RestoreScorer(settings, list, in));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(parser.GetStatus().IsOK());
+    auto* ensemble = dynamic_cast<AkScoring_820::ScoringMiningScorer*>(restored.get());
+    ASSERT_NE(ensemble, nullptr);
+    std::vector<std::string> types;
+    for (AkCommon_820::IAkScore* segment : ensemble->GetScorer()) types.push_back(segment->GetType());
+    EXPECT_EQ(types, (std::vector<std::string>{"TREE_PMML", "REG_CLS", "NNETWORK_MLP"}));
+    EXPECT_EQ(ensemble->GetType(), "TREE_PMML");
+    // The network went to the neural network parser's scorer, the others to the generic one.
+    const auto& segments = ensemble->GetScorer();
+    EXPECT_NE(std::string(typeid(*segments[2]).name()).find("ScoringNNetScorer"), std::string::npos);
+    EXPECT_NE(std::string(typeid(*segments[0]).name()).find("ScoringVelmoraScorer"), std::string::npos);
+    std::string version, modelType;
+    EXPECT_TRUE(settings.GetSettingValByName<std::string>("scoring_version", version));
+    EXPECT_TRUE(settings.GetSettingValByName<std::string>("scoring_modelType", modelType));
+    EXPECT_EQ(version, "4.1");
+    EXPECT_EQ(modelType, "NeuralNetwork");
+    // The segment documents were emptied once restored.
+    for (const std::stringstream* segment : ensemble->GetBaseModels()) EXPECT_TRUE(segment->str().empty());
 }

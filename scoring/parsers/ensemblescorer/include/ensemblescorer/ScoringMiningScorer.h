@@ -145,11 +145,13 @@ private:
     bool fRandomForest = false;
 
     // Worked out at the first call and kept: the target's categories and their texts, the
-    // working record the segments score into, and room for the scored segments' results.
+    // working records the segments and the reference model score into (their values cleared,
+    // names kept, before each use), and room for the scored segments' results.
     bool fPrepared = false;
     std::vector<AkCommon_820::Value> fvCategories;
     std::vector<std::string> fvCategoryTexts;
     AkCommon_820::ValueRecord fWork;
+    AkCommon_820::ValueRecord fRefWork;
     std::vector<SegmentResult> fvResults;
     int fScored = 0;
     std::vector<double> fvCombined;
