@@ -379,3 +379,25 @@ TEST(CoxScorer, RealStrataAreKeyedAsTheModelKeysThem) {
         EXPECT_EQ(cox.Cox()->GetMaxAllowedValueForTime(), scored ? 26.5 : 11.4) << g;
     }
 }
+
+TEST(CoxScorer, TheModelsFlagValueComesBeforeTheDataModels) {
+    // The status field marked as a flag whose true value is 1; the data model says 0.
+    std::string document = Document("cox_pmml");
+    const std::string field = "<DataField name=\"status\" optype=\"categorical\" dataType=\"integer\">";
+    const size_t at = document.find(field);
+    ASSERT_NE(at, std::string::npos);
+    document.insert(at + field.size(), "<Extension name=\"measure\" value=\"flag\"/>"
+                                       "<Extension name=\"flagTypeTrueValue\" value=\"1\"/>");
+    const std::string dataModel = "<DataModel><Fields><Field name=\"status\"><Values><Value value=\"0\" flagValue=\"true\"/>"
+                                  "<Value value=\"1\" flagValue=\"false\"/></Values></Field></Fields></DataModel>";
+    Restored cox(document, {{"future_time_as", "Intervals"}, {"time_interval", "1"}, {"num_future_times", "1"},
+                            {"InputDataModelForCox", dataModel}});
+    ASSERT_NE(cox.Cox(), nullptr);
+    EXPECT_EQ(cox.Cox()->GetTargetTrueValue(), "1");
+    EXPECT_EQ(cox.Cox()->GetTargetFalseValue(), "0");
+    // A data model that does not parse leaves the values as they were.
+    Restored broken(Document("cox_pmml"), {{"future_time_as", "Intervals"}, {"time_interval", "1"},
+                                           {"num_future_times", "1"}, {"InputDataModelForCox", "<DataModel><Fields>"}});
+    ASSERT_NE(broken.Cox(), nullptr);
+    EXPECT_EQ(broken.Cox()->GetTargetTrueValue(), "");
+}
