@@ -247,3 +247,42 @@ TEST(EnsembleEndToEnd, EachSegmentReachesItsOwnParser) {
     // The segment documents were emptied once restored.
     for (const std::stringstream* segment : ensemble->GetBaseModels()) EXPECT_TRUE(segment->str().empty());
 }
+
+TEST(EnsembleEndToEnd, ANestedEnsembleIsScoredThroughTheFrameworkAgain) {
+    // The outer ensemble selects its first segment, itself an ensemble averaging two one-node
+    // trees (A 3 : B 1 and A 1 : B 1): A at (0.75 + 0.5) / 2, B at (0.25 + 0.5) / 2.
+    auto tree = [](int a, int b) {
+        return "<TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"x\"/>"
+               "<MiningField name=\"t\" usageType=\"predicted\"/></MiningSchema><Node score=\"" +
+               std::string(a >= b ? "A" : "B") + "\" recordCount=\"" + std::to_string(a + b) + "\"><True/>"
+               "<ScoreDistribution value=\"A\" recordCount=\"" + std::to_string(a) + "\"/>"
+               "<ScoreDistribution value=\"B\" recordCount=\"" + std::to_string(b) + "\"/></Node></TreeModel>";
+    };
+    const std::string schema = "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"t\" usageType=\"predicted\"/>"
+                               "</MiningSchema>";
+    const std::string document =
+        "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+        "<DataField name=\"t\" optype=\"categorical\" dataType=\"string\"><Value value=\"A\"/><Value value=\"B\"/>"
+        "</DataField></DataDictionary><MiningModel functionName=\"classification\">" + schema +
+        "<Segmentation multipleModelMethod=\"selectFirst\"><Segment><SimplePredicate field=\"x\" operator=\"lessThan\" "
+        "value=\"5\"/><MiningModel functionName=\"classification\">" + schema +
+        "<Segmentation multipleModelMethod=\"average\"><Segment><True/>" + tree(3, 1) + "</Segment><Segment><True/>" +
+        tree(1, 1) + "</Segment></Segmentation></MiningModel></Segment><Segment><True/>" + tree(0, 2) +
+        "</Segment></Segmentation></MiningModel></PMML>";
+    AkXML_820::AkSettings settings;
+    Scored nested;
+    Build(document, settings, nested);
+    Block block;
+    block.fields = {{"x", true}};
+    block.rows = {Row{{"1"}, {}}, Row{{"7"}, {}}};
+    ValueRecord first = InputRecord(block, block.rows[0]);
+    ASSERT_TRUE(nested.computer->Score(first, nested.out, false).IsOK());
+    EXPECT_EQ(nested.out.Get("prediction").GetString(), "A");
+    EXPECT_NEAR(Member(nested.out, "probcategory", "A"), 0.625, 1e-15);
+    EXPECT_NEAR(Member(nested.out, "probcategory", "B"), 0.375, 1e-15);
+    // Where the nested segment's predicate is false, the second segment answers.
+    ValueRecord second = InputRecord(block, block.rows[1]);
+    ASSERT_TRUE(nested.computer->Score(second, nested.out, false).IsOK());
+    EXPECT_EQ(nested.out.Get("prediction").GetString(), "B");
+    EXPECT_NEAR(Member(nested.out, "probcategory", "B"), 1.0, 1e-15);
+}
