@@ -130,6 +130,36 @@ TEST_F(Plugins, ChoiceOfTheLibrary) {
     }
 }
 
+TEST_F(Plugins, RoutedLibraryThatRestoresNothingFallsBackToTheGenericLibrary) {
+    // The routed library is missing from the plug-in folder, or restores nothing from either
+    // form: the generic library gets the rewound stream.
+    struct Case {
+        const char* what;
+        std::string routed;
+        std::string generic;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"routed library missing", "nosuchscorer", "fakescorer", "fakescorer:stream"},
+        {"routed library restores from neither form", "fakescorertwin", "fakescorer", "fakescorer:stream"},
+        {"the generic library is the routed one", "fakescorer", "fakescorer", "fakescorer:stream"},
+        {"no generic library to fall back to", "nosuchscorer", "", "none"},
+    };
+    for (const Case& c : cases) {
+        AkSettings settings;
+        std::vector<std::pair<std::string, std::string>> libraries{{"MiningModel", c.routed}};
+        if (!c.generic.empty()) libraries.emplace_back("VelmoraScore", c.generic);
+        settings.AddNewSetting("scoringDll", Nested(libraries), "");
+        // The document's model element is not among the model names, so no DOM restore is made.
+        settings.AddNewSetting("modelDll", Nested({{"MiningModel", "x"}}), "");
+        settings.AddSetting("scoring_version", "4.1", true);
+        settings.AddSetting("scoring_modelType", "MiningModel", true);
+        AkVarList list;
+        std::stringstream doc(Document("TreeModel"));
+        EXPECT_EQ(ScorerType(ScoringScorerFactory::GetScorer(nullptr, settings, list, doc)), c.expected) << c.what;
+    }
+}
+
 TEST_F(Plugins, DecoyInTheWorkingDirectoryIsNeverLoaded) {
     // The plug-in folder has no library of that name; the working directory holds one.
     char folder[] = "/tmp/scorehub-empty-XXXXXX";

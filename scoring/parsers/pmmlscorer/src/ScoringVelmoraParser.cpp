@@ -1,5 +1,6 @@
 #include "pmmlscorer/ScoringVelmoraParser.h"
 
+#include "pmmlscorer/CoxScorer.h"
 #include "pmmlscorer/ScoringVelmoraScorer.h"
 
 #include "scorehub/ScoringStatus.h"
@@ -168,9 +169,21 @@ IAkScore* ScoringVelmoraParser::RestoreScorer(AkSettings& settings, AkVarList& v
         }
     }
 
-    // Cox models get this scorer too until they have one of their own.
+    // The two Cox kinds get the survival scorer. Its construction may refuse the settings
+    // ("Fields" without a time field): no scorer, and 260003.
     ScoreModel* raw = model.release();
-    std::unique_ptr<ScoringVelmoraScorer> scorer(new ScoringVelmoraScorer(settings, varList, raw));
+    std::unique_ptr<ScoringVelmoraScorer> scorer;
+    try {
+        if (type == kCoxFirst || type == kCoxSecond) scorer.reset(new CoxScorer(settings, varList, raw));
+        else scorer.reset(new ScoringVelmoraScorer(settings, varList, raw));
+    } catch (...) {
+        // The model went with the generic part of the scorer, which had taken it.
+        logTrace(kTraceFile, 2, " Exception:Function:%s; Line:%s", "RestoreScorer", "173");
+        CollectMsgs(ScoringStatus::kHeaderPassIncomplete);
+        fStatus = ScoringStatus::Error(ScoringStatus::kHeaderPassIncomplete);
+        logTrace(kTraceFile, 2, "Exit :%s.", "RestoreScorer");
+        return nullptr;
+    }
     if (!scorer->IsReady()) {
         logTrace(kTraceFile, 2, "Exit :%s.", "RestoreScorer");
         return nullptr;

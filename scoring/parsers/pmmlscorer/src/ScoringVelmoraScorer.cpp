@@ -156,6 +156,11 @@ std::vector<std::string> ScoringVelmoraScorer::InputNames() const {
     return names;
 }
 
+ScoreDictionary* ScoringVelmoraScorer::PredictorDictionary() {
+    if (fpPredictorDict == nullptr && fpModel != nullptr) fpPredictorDict = fpModel->GetVarsOfRole(ScoreModel::kRolePredictor);
+    return fpPredictorDict;
+}
+
 const ScoreDictVar* ScoringVelmoraScorer::FindVar(const std::string& name) const {
     const ScoreDictVar* var = fpPredictorDict != nullptr ? fpPredictorDict->GetVar(name) : nullptr;
     if (var == nullptr && fpTransDict != nullptr) var = fpTransDict->GetVar(name);

@@ -84,6 +84,22 @@ void Rewind(std::istream& stream) {
     stream.seekg(0);
 }
 
+// The library's stream restore; `parserStatus` receives the parser's status (OK when the library
+// gave no parser).
+IAkScore* RestoreFromStream(ScoreContext::Context* context, const std::string& library, AkSettings& settings,
+                            AkVarList& varList, std::istream& stream, AkStatus& parserStatus) {
+    parserStatus = AkStatus();
+    std::unique_ptr<IAkScoreParser> parser(LoadParser(context, library));
+    if (parser == nullptr) return nullptr;
+    IAkScore* scorer = parser->RestoreScorer(settings, varList, stream);
+    parserStatus = parser->GetStatus();
+    if (scorer != nullptr && parserStatus.IsError()) {
+        delete scorer;
+        scorer = nullptr;
+    }
+    return scorer;
+}
+
 } // namespace
 
 std::string ScoringDecorateLibraryName(const std::string& name) {
@@ -113,13 +129,25 @@ IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSett
     const auto found = scoringNames.find(key);
     const std::string library = found != scoringNames.end() ? found->second : std::string();
 
-    IAkScore* scorer = GetScorer(context, library, settings, varList, stream);
+    AkStatus parserStatus;
+    IAkScore* scorer = RestoreFromStream(context, library, settings, varList, stream, parserStatus);
     if (scorer == nullptr && !library.empty()) {
         AkXML_820::AkXSafeDOMParser parser;
         DOMDocument* document = nullptr;
         DOMElement* element = nullptr;
         status = GetDOMDocument(context, modelNames, stream, parser, document, element);
         if (status.IsOK()) scorer = GetScorer(context, library, settings, varList, document, element);
+    }
+    // A routed library that restored nothing without refusing the document (an ensemble without
+    // segments, say) leaves it to the generic library, which hands it to the scoring core.
+    if (scorer == nullptr && key != kGenericKey && !parserStatus.IsError()) {
+        const auto generic = scoringNames.find(kGenericKey);
+        if (generic != scoringNames.end() && !generic->second.empty() && generic->second != library) {
+            Rewind(stream);
+            AkStatus genericStatus;
+            scorer = RestoreFromStream(context, generic->second, settings, varList, stream, genericStatus);
+            if (scorer != nullptr) status = AkStatus();
+        }
     }
     if (status.IsError()) {
         delete scorer;
@@ -130,14 +158,8 @@ IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSett
 
 IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, const std::string& library,
                                           AkSettings& settings, AkVarList& varList, std::istream& stream) {
-    std::unique_ptr<IAkScoreParser> parser(LoadParser(context, library));
-    if (parser == nullptr) return nullptr;
-    IAkScore* scorer = parser->RestoreScorer(settings, varList, stream);
-    if (scorer != nullptr && parser->GetStatus().IsError()) {
-        delete scorer;
-        scorer = nullptr;
-    }
-    return scorer;
+    AkStatus parserStatus;
+    return RestoreFromStream(context, library, settings, varList, stream, parserStatus);
 }
 
 IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, const std::string& library,

@@ -63,6 +63,14 @@ protected:
     // The writing step after a successful GetScore.
     void WriteOutputs(AkCommon_820::ValueRecord& output);
     AkVelmoraScore_820::ScoreResult* GetResult() const { return fpResult; }
+    // For scorers built on this one: the input copy into the own record, the own record, the
+    // reused result, the predictor dictionary (taken from the model on first use) and the
+    // lookup of a field in the predictor and transformation dictionaries.
+    void CopyInput(const AkCommon_820::ValueRecord& input);
+    ScoringValueRecord* OwnValueRecord() const { return fpValueRecord; }
+    AkVelmoraScore_820::ScoreResult*& ResultSlot() { return fpResult; }
+    AkVelmoraScore_820::ScoreDictionary* PredictorDictionary();
+    const AkVelmoraScore_820::ScoreDictVar* FindVar(const std::string& name) const;
 
 private:
     // Indexes of the output fields this scorer writes, looked up once per output layout.
@@ -76,13 +84,11 @@ private:
 
     void LayOut(ScoringValueRecord& record);
     std::vector<std::string> InputNames() const;
-    void CopyInput(const AkCommon_820::ValueRecord& input);
     void RefreshOutputSlots(const AkCommon_820::ValueRecord& output);
     void DeclarePrediction(AkCommon_820::ValueRecord& output);
     void DeclareClassification(AkCommon_820::ValueRecord& output);
     bool StdDevDeclared() const;
     void WriteClassification(AkCommon_820::ValueRecord& output);
-    const AkVelmoraScore_820::ScoreDictVar* FindVar(const std::string& name) const;
 
     AkVelmoraScore_820::ScoreModel* fpModel;
     AkVelmoraScore_820::ScoreDictionary* fpPredictorDict = nullptr;

@@ -63,7 +63,9 @@ class ScoringScorerFactory {
 public:
     /// The scoring names' library for the settings' model type when its version is supported,
     /// else the "VelmoraScore" library; the stream restore first, then the DOM restore on the
-    /// rewound stream. Null when no scorer results.
+    /// rewound stream. When a routed library restores nothing and its parser reports no error
+    /// (or the library is missing), the "VelmoraScore" library is tried on the rewound stream.
+    /// Null when no scorer results.
     static AkCommon_820::IAkScore* GetScorer(ScoreContext::Context* context, AkXML_820::AkSettings& settings,
                                              AkXML_820::AkVarList& varList, std::istream& stream);
     static AkCommon_820::IAkScore* GetScorer(ScoreContext::Context* context, const std::string& library,

@@ -35,6 +35,21 @@ enum ModelType : std::int32_t {
     kVantrelTimeSeries = 17,  ///< the Vantrel time-series document
 };
 
+/// How an ensemble combines its segments' results (the Segmentation's "multipleModelMethod").
+enum MultipleModelMethod : std::int32_t {
+    kMethodNone = 0,
+    kMajorityVote = 1,
+    kWeightedMajorityVote = 2,
+    kAverage = 3,
+    kWeightedAverage = 4,
+    kMedian = 5,
+    kMax = 6,
+    kSum = 7,
+    kSelectFirst = 8,
+    kSelectAll = 9,
+    kWeightedMedian = 10,
+};
+
 /// The model type of a PMML model element name; kUnknownModel for any other name.
 ModelType ModelTypeOfElement(const char* elementName);
 
