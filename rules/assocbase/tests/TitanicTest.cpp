@@ -2,6 +2,7 @@
 // lattice-built, against brute force in R (tools/refgen/assocbase_titanic_rules.R): every rule
 // of four supports and three confidences, the lattice's counts and adjacent lists, and the
 // committed lattice document testdata/pmml/titanic_lattice.xml, which the writer reproduces.
+#include "BruteForceQueries.h"
 #include "CountingDriver.h"
 #include "SchemaLint.h"
 #include "assocbase/SetDictionary.h"
@@ -42,7 +43,7 @@ Items ParseItems(const std::string& text) {
     return out;
 }
 
-Items ItemsOf(const ItemSet& s) { return Items(s.getItems(), s.getItems() + s.getSize()); }
+using assoctest::ItemsOf;
 
 std::ifstream Reference(const char* name) {
     std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
@@ -276,4 +277,45 @@ TEST(TitanicTest, WriterReproducesTheCommittedLatticeDocument) {
         std::ofstream(::testing::TempDir() + "titanic_lattice.xml", std::ios::binary) << out.str();
         ADD_FAILURE() << "differs from " << kLatticeFile << "; written to " << ::testing::TempDir();
     }
+}
+
+namespace {
+
+// R's frequent sets with their counts, the empty set included.
+assoctest::Counts RefCounts() {
+    assoctest::Counts out;
+    for (const auto& [items, s] : ReadRefLattice().sets) out[items] = s.count;
+    return out;
+}
+
+// Class 1st..Crew are items 1 to 4, Male 5, Female 6, Child 7, Adult 8, not survived 9, survived 10.
+const std::vector<assoctest::RuleConstraints> kTitanicConstraints = {
+    {0.5, 1, 0.005, 1, 0, 'C', {}, {}, false, 0, 4, {}, {}, false, 1, 4, -1},
+    {0.1, 1, 0.005, 1, 0, 'S', {4}, {}, false, 1, 3, {}, {9, 10}, true, 1, 1, -1},
+    {0.2, 1, 0.01, 1, 1.5, 'L', {}, {1, 2, 3, 6, 7}, true, 1, 2, {10}, {}, false, 1, 2, -1},
+    {0.3, 0.9, 0.05, 0.3, 0, 'X', {}, {}, false, 2, 3, {}, {}, false, 1, 2, -1},
+    {0.1, 1, 0.005, 1, 1.2, 'L', {}, {}, false, 0, 2, {}, {}, false, 1, 3, 7},
+    {0.5, 1, 0.005, 1, 0, 'S', {}, {}, false, 0, 4, {}, {}, false, 1, 4, 0},
+};
+
+} // namespace
+
+TEST(TitanicTest, QueriesEqualBruteForce) {
+    const auto titanic = Titanic();
+    SetDictionary& d = *titanic->dict;
+    const assoctest::Counts frequent = RefCounts();
+    assoctest::ExpectConstrainedRules(d, frequent, 2201, kTitanicConstraints);
+    // Items in the order of a sorted rule list (without sorting, the first rule found per item
+    // depends on the walk).
+    for (const assoctest::RuleConstraints& c : kTitanicConstraints)
+        for (int maxItems : {2, 10})
+            if (c.order != 'X') assoctest::ExpectItemsSpecial(d, frequent, 2201, c, maxItems);
+    // Recommendations for every basket of 1 to 3 of the 10 items.
+    for (unsigned mask = 1; mask < (1u << 10); ++mask) {
+        Items basket;
+        for (int i = 0; i < 10; ++i)
+            if ((mask >> i) & 1u) basket.push_back(i + 1);
+        if (basket.size() <= 3) assoctest::ExpectRecommendations(d, frequent, 2201, basket, 10);
+    }
+    for (const auto& entry : frequent) assoctest::ExpectKBestSupport(d, frequent, 2201, entry.first);
 }
