@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -55,6 +56,10 @@ TEST(RulesTest, ThresholdsOfSupportAndConfidence) {
     EXPECT_EQ(SetDictionary::countThreshold(0.57 * 100), 57);
     EXPECT_EQ(SetDictionary::countThreshold(0.075 * 20), 1);
     EXPECT_EQ(SetDictionary::countThreshold(0.07 * 20), 1);
+    // A confidence of 0 divides a count by 0: no antecedent count lies above the bound.
+    EXPECT_EQ(SetDictionary::countThreshold(5 / 0.0), INT_MAX);
+    EXPECT_EQ(SetDictionary::countThreshold(std::nan("")), INT_MAX);
+    EXPECT_EQ(SetDictionary::countThreshold(-1e300), INT_MIN);
     // The support threshold is the pruning one: a count must reach the support.
     EXPECT_EQ(SetDictionary::Threshold(0.29 * 100), 29);
     EXPECT_EQ(SetDictionary::Threshold(0.075 * 20), 2);

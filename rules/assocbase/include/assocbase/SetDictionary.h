@@ -226,7 +226,8 @@ public:
     void sortItemsByConfidence(std::map<int, ConsequentDescriptor>& candidates, int maxItems,
                                std::vector<ConsequentDescriptor>& out) const;
     /// The count bound of r: r rounded when within 100 units of the last place of a whole
-    /// number, else r truncated.
+    /// number, else r truncated; INT_MAX for r not a number or at least INT_MAX (a confidence
+    /// of 0), INT_MIN at or below INT_MIN.
     static int countThreshold(double r);
     bool isCancelSeen() const { return fCancelSeen; }
 
