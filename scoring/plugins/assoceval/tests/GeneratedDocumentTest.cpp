@@ -2,6 +2,7 @@
 // model factory: the Titanic dictionary (brute-force counts of every set at support 0.005)
 // writes its rules, and the rule model holds exactly the generated rules and scores baskets.
 #include "AssocTestSupport.h"
+#include "TitanicDictionary.h"
 
 #include "assocbase/SetDictionary.h"
 
@@ -20,28 +21,6 @@ namespace {
 
 using Items = std::vector<int>;
 using Measures = std::tuple<double, double, double>;
-
-constexpr int kTransactions = 2201;
-
-// Titanic's frequent sets at support 0.005, counted by brute force, as a built lattice.
-std::unique_ptr<SetDictionary> Titanic(DictionarySettings& settings) {
-    std::ifstream in(std::string(AK_TESTDATA_DIR) + "/../rules/assocbase/tests/data/titanic_counts.txt");
-    EXPECT_TRUE(in.good());
-    auto d = std::make_unique<SetDictionary>(4, &settings, false);
-    d->defineLevel0(new SetCounter(kTransactions, 0));
-    const int minCount = SetDictionary::Threshold(0.005 * kTransactions);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        int count = 0;
-        words >> count;
-        Items items;
-        for (int item; words >> item;) items.push_back(item);
-        if (count >= minCount) d->addSet(items.data(), static_cast<int>(items.size()), new SetCounter(count, 0));
-    }
-    d->buildLattice();
-    return d;
-}
 
 // The number as the document holds it: 15 significant digits.
 double Written(double x) {
@@ -78,7 +57,7 @@ TEST(GeneratedDocumentTest, TitanicRulesReadBackThroughTheFactory) {
     for (const auto& [support, confidence, nonredundant] :
          {std::make_tuple(0.005, 0.5, false), std::make_tuple(0.01, 0.8, true), std::make_tuple(0.1, 0.95, false)}) {
         DictionarySettings settings;
-        auto d = Titanic(settings);
+        auto d = TitanicDictionary(settings);
         std::vector<AssociationRule> rules;
         ASSERT_EQ(d->CreateNgetRules(support, confidence, rules, nullptr, nonredundant), d->GetOkStatus());
         std::stringstream document;
@@ -103,7 +82,7 @@ TEST(GeneratedDocumentTest, TitanicRulesReadBackThroughTheFactory) {
 
 TEST(GeneratedDocumentTest, TitanicDocumentScoresBaskets) {
     DictionarySettings settings;
-    auto d = Titanic(settings);
+    auto d = TitanicDictionary(settings);
     std::stringstream document;
     ASSERT_EQ(d->ExportRulesXML(document, 0.01, 0.5, false, nullptr), d->GetOkStatus());
     std::unique_ptr<ScoreModel> model = ReadModel(document);
