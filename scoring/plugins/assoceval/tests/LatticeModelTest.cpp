@@ -11,6 +11,7 @@
 
 #include "pmmlcore/ScoreDictionary.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -374,4 +375,107 @@ TEST(LatticeModelTest, TitanicLatticeAnswersAsTheCore) {
         EXPECT_EQ(Tuples(*ItemsOf(result)), Tuples(expectedItems)) << ::testing::PrintToString(c.options);
     }
     delete result;
+}
+
+namespace {
+
+// One query of tools/refgen/assoceval_lattice_queries.py with its brute-force answer.
+struct ReferenceCase {
+    std::string label;
+    OptionList options;
+    std::string kind;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<ReferenceCase> ReadReferenceCases() {
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/lattice_small_answers.txt");
+    EXPECT_TRUE(in.good());
+    std::vector<ReferenceCase> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("case ", 0) == 0) {
+            ReferenceCase c;
+            c.label = line;
+            std::istringstream parts(line.substr(5) == "-" ? std::string() : line.substr(5));
+            for (std::string part; std::getline(parts, part, ';');) {
+                const size_t eq = part.find('=');
+                c.options.emplace_back(part.substr(0, eq), part.substr(eq + 1));
+            }
+            cases.push_back(c);
+        } else if (line == "items" || line == "rules") {
+            cases.back().kind = line;
+        } else {
+            std::istringstream words(line);
+            std::vector<std::string> row;
+            for (std::string w; words >> w;) row.push_back(w);
+            cases.back().rows.push_back(row);
+        }
+    }
+    return cases;
+}
+
+Items ParseCodes(const std::string& text) {
+    Items out;
+    if (text == "-") return out;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');) out.push_back(std::stoi(part));
+    return out;
+}
+
+void ExpectNear(double got, const std::string& expected, const std::string& label) {
+    const double e = std::stod(expected);
+    EXPECT_NEAR(got, e, 1e-12 * std::fabs(e)) << label;
+}
+
+} // namespace
+
+TEST(LatticeModelTest, HandWrittenLatticesAnswerAsTheBruteForceOfPython) {
+    const std::vector<ReferenceCase> cases = ReadReferenceCases();
+    ASSERT_EQ(cases.size(), 19u);
+    for (const char* name : {"lattice_small_apriori.xml", "lattice_small_carma.xml"}) {
+        std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::unique_ptr<ScoreModel> model = ReadLattice(text.str());
+        ASSERT_NE(model, nullptr) << name;
+        const bool carma = std::string(name).find("carma") != std::string::npos;
+        EXPECT_EQ(dynamic_cast<AssociationModel&>(*model).GetLattice()->isCarmaMode(), carma);
+        EXPECT_EQ(model->GetDictionary() != nullptr, carma);
+        if (carma) {
+            EXPECT_EQ(model->GetDictionary()->GetVar("12")->GetLabel(), "twelve");
+        }
+        ScoreResult* result = nullptr;
+        for (const ReferenceCase& c : cases) {
+            const std::string label = std::string(name) + " " + c.label;
+            const CaseRecord record = Record(c.options);
+            ASSERT_TRUE(model->GetScore(&record, result, false).IsOK()) << label;
+            if (c.kind == "items") {
+                ASSERT_NE(ItemsOf(result), nullptr) << label;
+                const std::vector<ConsequentDescriptor>& got = *ItemsOf(result);
+                ASSERT_EQ(got.size(), c.rows.size()) << label;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].getItem(), std::stoi(c.rows[i][1])) << label << " #" << i;
+                    ExpectNear(got[i].getSupport(), c.rows[i][2], label);
+                    ExpectNear(got[i].getConfidence(), c.rows[i][3], label);
+                    ExpectNear(got[i].getLift(), c.rows[i][4], label);
+                }
+            } else {
+                ASSERT_NE(LatticeRulesOf(result), nullptr) << label;
+                const std::vector<AssociationRule>& got = *LatticeRulesOf(result);
+                ASSERT_EQ(got.size(), c.rows.size()) << label;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(Codes(got[i].getAntecedent()), ParseCodes(c.rows[i][1])) << label << " #" << i;
+                    EXPECT_EQ(Codes(got[i].getConsequent()), ParseCodes(c.rows[i][2])) << label << " #" << i;
+                    ExpectNear(got[i].getSupport(), c.rows[i][3], label);
+                    ExpectNear(got[i].getConfidence(), c.rows[i][4], label);
+                    ExpectNear(got[i].getLift(), c.rows[i][5], label);
+                }
+            }
+            EXPECT_EQ(result->GetTarget()->GetName(),
+                      c.kind == "rules" ? "rules"
+                                        : (c.label.find("itemSpecials") != std::string::npos ? "itemSpecials" : "items"))
+                << label;
+        }
+        delete result;
+    }
 }
