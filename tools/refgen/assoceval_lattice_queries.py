@@ -20,9 +20,9 @@ Queries (N transactions, c() a count):
   items, no basket: every single item, support = confidence = c / N, lift 1;
   items, basket B: for every item x outside B and every non-empty frequent subset P of B with
     P + x frequent, confidence c(P + x) / c(P); per item the best, with support c(P + x) / N
-    and lift confidence / (c(x) / N);
+    and lift confidence / c(x) * N;
   rules: A => S - A for frequent S and A a proper subset of S (the empty set included), with
-    support c(S) / N, confidence c(S) / c(A), lift confidence / (c(S - A) / N), filtered by the
+    support c(S) / N, confidence c(S) / c(A), lift confidence / c(S - A) * N, filtered by the
     options;
   itemSpecials: the rules with one-item consequents (any conHas dropped), sorted, each
     consequent item once with its first rule's measures.
@@ -40,18 +40,28 @@ TRANSACTIONS = [
     [3, 7, 9], [3, 9], [3, 9, 12], [3], [7, 12], [3, 7], [9, 12], [3, 9], [3, 7, 9, 12], [12],
     [3, 12], [7, 9], [3, 9], [9], [3, 7, 12], [3], [7], [3, 9, 12], [9, 12], [3, 7, 9],
 ]
-N = len(TRANSACTIONS)
 MIN_COUNT = 2
 
-counts = {(): N}
-for t in TRANSACTIONS:
-    for k in range(1, len(t) + 1):
-        for s in itertools.combinations(sorted(t), k):
-            counts[s] = counts.get(s, 0) + 1
-frequent = {s: c for s, c in counts.items() if c >= MIN_COUNT}
-longest = max(len(s) for s in frequent)
-items = sorted(s[0] for s in frequent if len(s) == 1)
-item_id = {code: i + 1 for i, code in enumerate(items)}
+N = 0
+counts, frequent, items, item_id, longest = {}, {}, [], {}, 0
+
+
+def load(transactions, min_count):
+    """Counts every item set of the transactions and keeps those counted min_count times."""
+    global N, counts, frequent, items, item_id, longest
+    N = len(transactions)
+    counts = {(): N}
+    for t in transactions:
+        for k in range(1, len(t) + 1):
+            for s in itertools.combinations(sorted(t), k):
+                counts[s] = counts.get(s, 0) + 1
+    frequent = {s: c for s, c in counts.items() if c >= min_count}
+    longest = max(len(s) for s in frequent)
+    items = sorted(s[0] for s in frequent if len(s) == 1)
+    item_id = {code: i + 1 for i, code in enumerate(items)}
+
+
+load(TRANSACTIONS, MIN_COUNT)
 
 
 def adjacent(s):
@@ -170,7 +180,7 @@ def rules_of(p, one_item):
                 c = tuple(x for x in s if x not in a)
                 conf = cs / frequent[a]
                 supp = cs / N
-                lift = conf / (frequent[c] / N)
+                lift = conf / frequent[c] * N
                 if not (p["antMinLen"] <= len(a) <= p["antMaxLen"]):
                     continue
                 if not set(p["antHas"]) <= set(a) or (p["antIn"] is not None and not set(a) <= set(p["antIn"])):
@@ -212,7 +222,7 @@ def answer(p):
                         if x in basket or ext not in frequent:
                             continue
                         conf = frequent[ext] / frequent[part]
-                        entry = (frequent[ext] / N, conf, conf / (frequent[(x,)] / N))
+                        entry = (frequent[ext] / N, conf, conf / frequent[(x,)] * N)
                         if x in best and best[x][1] == conf and best[x][0] != entry[0]:
                             raise ValueError("a tie of confidence with another support for item %d" % x)
                         if x not in best or conf > best[x][1]:
