@@ -41,6 +41,9 @@ TRANSACTIONS = [
     [3, 12], [7, 9], [3, 9], [9], [3, 7, 12], [3], [7], [3, 9, 12], [9, 12], [3, 7, 9],
 ]
 MIN_COUNT = 2
+# Whether an item's best confidence reached by two supports stops the reference (its support
+# would depend on the search order); the benchmark's timing runs switch it off.
+CHECK_TIES = True
 
 N = 0
 counts, frequent, items, item_id, longest = {}, {}, [], {}, 0
@@ -223,7 +226,7 @@ def answer(p):
                             continue
                         conf = frequent[ext] / frequent[part]
                         entry = (frequent[ext] / N, conf, conf / frequent[(x,)] * N)
-                        if x in best and best[x][1] == conf and best[x][0] != entry[0]:
+                        if CHECK_TIES and x in best and best[x][1] == conf and best[x][0] != entry[0]:
                             raise ValueError("a tie of confidence with another support for item %d" % x)
                         if x not in best or conf > best[x][1]:
                             best[x] = entry
