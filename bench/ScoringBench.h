@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -255,6 +256,27 @@ inline int RunIrisStreamBench(const IrisStreamBench& bench, const std::string& s
         std::printf("  ratio scikit-learn per row / %s per record: %.0fx\n", bench.label, sklearn / microseconds);
     }
     return 0;
+}
+
+// The command line of the per-record scoring benchmarks: [records] [--repeat n] [--no-python].
+struct RunOptions {
+    long records;
+    int repeats = 3;
+    bool withPython = true;
+};
+
+inline RunOptions ParseRunOptions(int argc, char** argv, long defaultRecords) {
+    RunOptions options{defaultRecords};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            options.repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-python") == 0) {
+            options.withPython = false;
+        } else {
+            options.records = std::max(1L, std::atol(argv[i]));
+        }
+    }
+    return options;
 }
 
 } // namespace akbench

@@ -81,18 +81,10 @@ double TimeDocument(const std::string& path, const std::vector<std::array<double
 } // namespace
 
 int main(int argc, char** argv) {
-    long records = kDefaultRecords;
-    int repeats = 3;
-    bool withPython = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
-            repeats = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--no-python") == 0) {
-            withPython = false;
-        } else {
-            records = std::max(1L, std::atol(argv[i]));
-        }
-    }
+    const RunOptions options = ParseRunOptions(argc, argv, kDefaultRecords);
+    const long records = options.records;
+    const int repeats = options.repeats;
+    const bool withPython = options.withPython;
     PrintMachine();
     const std::string source = AK_SOURCE_DIR;
     const std::vector<std::array<double, 4>> iris = ReadIrisRows(source + "/testdata/iris.csv");

@@ -5,6 +5,8 @@
 //
 // Usage: pmml_score_demo <data.csv> <document.xml>
 //        pmml_score_demo --basket <baskets.txt> <document.xml>
+//        pmml_score_demo --lattice <queries.txt> <lattice.xml>
+//        pmml_score_demo --sequences <sequences.txt> <lattice.xml>
 // The CSV file's first line names the columns; a column whose every cell reads as a number is
 // numeric, any other a text column (double quotes around a cell are dropped). Each column goes
 // into the case record under its name, so the model finds its fields by name; columns the
@@ -23,7 +25,15 @@
 // line of the baskets file is one basket of item texts separated by blanks: the program prints
 // the basket and its three best rules by confidence (rule id, consequent items, confidence),
 // the options going into the case record by name as the association model reads them.
+//
+// With --lattice the document is an association lattice and every line of the queries file is
+// one query, its options as name=value pairs joined by ";" ("-" for none): the program prints
+// the query and the items or rules of the answer with their support, confidence and lift.
+// With --sequences the document is a sequence lattice and every line of the file is a sequence
+// text such as (1 2)(3): the program prints its three best current and future items.
 #include "assoceval/AssocRuleDescriptor.h"
+#include "assoceval/AssociationLatticeModel.h"
+#include "seqeval/SequentialAssocModel.h"
 #include "clustereval/ClusteringResult.h"
 #include "ruleeval/RuleSetResult.h"
 #include "tseval/TimeSeriesModel.h"
@@ -289,10 +299,92 @@ int ScoreBaskets(const std::string& basketsPath, const std::string& documentPath
     return status;
 }
 
+std::string CodesText(const ASSOC_NAMESPACE_800::ItemSet& s) {
+    std::string text;
+    for (int i = 0; i < s.getSize(); ++i) text += (i > 0 ? "," : "") + std::to_string(s.getItemAt(i));
+    return text.empty() ? "-" : text;
+}
+
+// Opens a line file; prints the failure.
+bool OpenLines(std::ifstream& in, const std::string& path) {
+    in.open(path);
+    if (!in) std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return static_cast<bool>(in);
+}
+
+// Answers every query of the file over the association lattice of the document.
+int ScoreLatticeQueries(const std::string& queriesPath, const std::string& documentPath) {
+    std::ifstream in;
+    if (!OpenLines(in, queriesPath)) return 1;
+    std::unique_ptr<ScoreModel> model = ReadModel(documentPath, {"AssociationModelLattice"});
+    if (!model) return 1;
+    ScoreResult* result = nullptr; // one result, refilled for every query
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        CaseRecord record;
+        std::size_t start = 0;
+        while (line != "-" && start < line.size()) {
+            std::size_t end = line.find(';', start);
+            if (end == std::string::npos) end = line.size();
+            const std::string part = line.substr(start, end - start);
+            const std::size_t eq = part.find('=');
+            if (eq != std::string::npos) record.Add(part.substr(0, eq), new StringValue(part.substr(eq + 1)));
+            start = end + 1;
+        }
+        model->GetScore(&record, result, false);
+        std::printf("query: %s\n", line.c_str());
+        if (const auto* items = dynamic_cast<const AssociationModel::ItemVector*>(result->GetPrediction())) {
+            for (const ASSOC_NAMESPACE_800::ConsequentDescriptor& c : items->GetElements())
+                std::printf("  item %d support %.6f confidence %.6f lift %.6f\n", c.getItem(), c.getSupport(),
+                            c.getConfidence(), c.getLift());
+        } else if (const auto* rules = dynamic_cast<const AssociationModel::RuleVector*>(result->GetPrediction())) {
+            for (const ASSOC_NAMESPACE_800::AssociationRule& r : rules->GetElements())
+                std::printf("  rule %s -> %s support %.6f confidence %.6f lift %.6f\n",
+                            CodesText(r.getAntecedent()).c_str(), CodesText(r.getConsequent()).c_str(), r.getSupport(),
+                            r.getConfidence(), r.getLift());
+        }
+    }
+    delete result;
+    return 0;
+}
+
+// Prints the three best current and future items of every sequence of the file.
+int ScoreSequences(const std::string& sequencesPath, const std::string& documentPath) {
+    std::ifstream in;
+    if (!OpenLines(in, sequencesPath)) return 1;
+    std::unique_ptr<ScoreModel> model = ReadModel(documentPath, {"SeqAssociationLattice"});
+    if (!model) return 1;
+    CaseRecord record;
+    record.Add("sequence", new StringValue(std::string()));
+    record.Add("returnType", new StringValue(std::string()));
+    record.Add("maxReturn", new StringValue("3"));
+    ScoreResult* result = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::printf("sequence: %s\n", line.c_str());
+        record.SetValue("sequence", line);
+        for (const char* kind : {"currentItems", "futureItems"}) {
+            record.SetValue("returnType", std::string(kind));
+            model->GetScore(&record, result, false);
+            std::printf("  %s:", kind);
+            if (const auto* items = dynamic_cast<const SequentialAssocModel::ItemVector*>(result->GetPrediction()))
+                for (const SEQUENCE_NAMESPACE_800::SeqConsequentDescriptor& d : items->GetElements())
+                    std::printf(" %d (%.6f)", d.GetItem(), d.GetConfidence());
+            std::printf("\n");
+        }
+    }
+    delete result;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--basket") return ScoreBaskets(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--lattice") return ScoreLatticeQueries(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--sequences") return ScoreSequences(argv[2], argv[3]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <data.csv> <document.xml>\n       %s --basket <baskets.txt> <document.xml>\n",
                      argv[0], argv[0]);

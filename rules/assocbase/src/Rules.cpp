@@ -123,6 +123,10 @@ int CreateRulesReporter::DiscreteMeasure(const std::string& name) {
 // --- rule generation ------------------------------------------------------------------------
 
 int SetDictionary::countThreshold(double r) {
+    // A confidence of 0 makes the bound infinite (or not a number for a count of 0): every
+    // count lies below it. Bounds beyond the int range are clamped before any conversion.
+    if (std::isnan(r) || r >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
     const int t = static_cast<int>(r + 0.5);
     if (ReVero_820::AkPower::AlmostEqual(r, t, kThresholdUlps)) return t;
     return static_cast<int>(r);

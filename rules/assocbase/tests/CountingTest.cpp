@@ -1,6 +1,7 @@
 // Counting item sets level by level in the set dictionary, against counts made by brute force
 // (tools/refgen/assocbase_counts.py: itertools.combinations and collections.Counter over R's
 // Titanic transactions and 1,000 seeded baskets).
+#include "CountingDriver.h"
 #include "assocbase/SetDictionary.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,8 @@ using namespace ASSOC_NAMESPACE_800;
 namespace {
 
 using Counts = std::map<std::vector<int>, int>;
-
-std::vector<std::vector<int>> ReadBaskets(const std::string& path, bool header) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    std::vector<std::vector<int>> baskets;
-    std::string line;
-    if (header) std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<int> basket;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ',')) basket.push_back(std::stoi(cell));
-        std::sort(basket.begin(), basket.end());
-        baskets.push_back(basket);
-    }
-    return baskets;
-}
+using assoctest::Combinations;
+using assoctest::ReadBaskets;
 
 Counts ReadCounts(const std::string& name) {
     std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/" + name);
@@ -67,22 +53,6 @@ Counts Expected(const Counts& all, int k, int threshold) {
         if (static_cast<int>(items.size()) == k && count >= threshold) out[items] = count;
     }
     return out;
-}
-
-// Calls f with the index array of every k-combination of n positions.
-template <typename F>
-void Combinations(int n, int k, F f) {
-    if (k > n) return;
-    OrderedArray idx(k, 1);
-    for (int j = 0; j < k; ++j) idx.add(j);
-    while (true) {
-        f(idx);
-        int j = k - 1;
-        while (j >= 0 && idx[j] == n - k + j) --j;
-        if (j < 0) return;
-        ++idx[j];
-        for (int m = j + 1; m < k; ++m) idx[m] = idx[m - 1] + 1;
-    }
 }
 
 // The Apriori cycle: count level k over every transaction (only items the signature still

@@ -3,6 +3,8 @@
 // list, superset walk and pruning after the lattice is checked against lists made from the
 // counts alone.
 #include "BasketCounts.h"
+#include "BruteForceQueries.h"
+#include "CountingDriver.h"
 #include "DisplayCapture.h"
 #include "assocbase/AssocStatus.h"
 #include "assocbase/SetDictionary.h"
@@ -62,7 +64,7 @@ std::unique_ptr<SetDictionary> Dictionary(DictionarySettings& settings, const Co
     return d;
 }
 
-Items ItemsOf(const ItemSet& s) { return Items(s.getItems(), s.getItems() + s.getSize()); }
+using assoctest::ItemsOf;
 
 // Every stored set with its adjacent list (empty for a counter that is no lattice descriptor).
 std::map<Items, Items> Lists(const SetDictionary& d) {
@@ -112,6 +114,13 @@ TEST(LatticeTest, AdjacentListsEqualBruteForce) {
     EXPECT_EQ(top->getAdjacentItem(top->getNumberOfAdjacent()), 0);
     EXPECT_EQ(top->getAdjacentItem(-1), 0);
     EXPECT_EQ(top->getOrdinalOfEntry(), 0);
+}
+
+TEST(LatticeTest, CountedAndPrunedBasketsGiveTheBruteForceLists) {
+    // The seeded baskets counted and pruned at support 0.005 (count 5) by the counting driver.
+    const auto baskets = assoctest::ReadBaskets(std::string(AK_TESTDATA_DIR) + "/baskets.csv", false);
+    const auto counted = assoctest::CountAndBuild(baskets, 0.005 * kBaskets, 4);
+    EXPECT_EQ(Lists(*counted->dict), BruteLists(Frequent(5)));
 }
 
 TEST(LatticeTest, CarmaKeepsTheEmptySetsOrdinalAndBound) {
@@ -319,33 +328,8 @@ TEST(LatticeTest, RecommendationsEqualBruteForce) {
     DictionarySettings settings;
     auto d = Dictionary(settings, frequent);
     d->buildLattice();
-    for (const Items& b : {Items{1}, Items{1, 2}, Items{2, 5, 9}, Items{3, 7, 11}, Items{4, 40}}) {
-        std::map<int, double> best;
-        for (const auto& [p, cP] : frequent) {
-            if (p.empty() || !std::includes(b.begin(), b.end(), p.begin(), p.end())) continue;
-            for (const auto& [q, cQ] : frequent) {
-                if (q.size() != p.size() + 1 || !std::includes(q.begin(), q.end(), p.begin(), p.end())) continue;
-                Items extra;
-                std::set_difference(q.begin(), q.end(), p.begin(), p.end(), std::back_inserter(extra));
-                if (std::binary_search(b.begin(), b.end(), extra[0])) continue;
-                const double conf = static_cast<double>(cQ) / cP;
-                if (!best.count(extra[0]) || conf > best[extra[0]]) best[extra[0]] = conf;
-            }
-        }
-        std::vector<std::pair<double, int>> expected;
-        for (const auto& [item, conf] : best) expected.emplace_back(-conf, item);
-        std::sort(expected.begin(), expected.end());
-        if (expected.size() > 5) expected.resize(5);
-        ItemSet basket(b.data(), static_cast<int>(b.size()));
-        std::vector<ConsequentDescriptor> out;
-        EXPECT_EQ(d->GetItems(&basket, 5, out), d->GetOkStatus());
-        ASSERT_EQ(out.size(), expected.size()) << b[0];
-        for (size_t i = 0; i < out.size(); ++i) {
-            EXPECT_EQ(out[i].getItem(), expected[i].second);
-            EXPECT_EQ(out[i].getConfidence(), -expected[i].first);
-            EXPECT_DOUBLE_EQ(out[i].getLift(), out[i].getConfidence() / frequent.at({out[i].getItem()}) * kBaskets);
-        }
-    }
+    for (const Items& b : {Items{1}, Items{1, 2}, Items{2, 5, 9}, Items{3, 7, 11}, Items{4, 40}})
+        assoctest::ExpectRecommendations(*d, frequent, kBaskets, b, 5);
     // No basket: the most frequent single items, support equal to confidence, lift 1.
     std::vector<ConsequentDescriptor> singles;
     EXPECT_EQ(d->GetItems(nullptr, 3, singles), d->GetOkStatus());
@@ -371,17 +355,7 @@ TEST(LatticeTest, SupportOfTheKBestSupersets) {
     DictionarySettings settings;
     auto d = Dictionary(settings, frequent);
     d->buildLattice();
-    for (const Items& start : {Items{}, Items{1}, Items{2, 5}}) {
-        std::vector<int> counts;
-        for (const auto& [items, count] : frequent)
-            if (std::includes(items.begin(), items.end(), start.begin(), start.end())) counts.push_back(count);
-        std::sort(counts.rbegin(), counts.rend());
-        const ItemSet s(start.data(), static_cast<int>(start.size()));
-        for (int k : {1, 2, 5, 17, static_cast<int>(counts.size()), static_cast<int>(counts.size()) + 1}) {
-            const double expected = k <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(k - 1)] / 1000.0 : -1;
-            EXPECT_EQ(d->FindSupport(&s, k), expected) << k;
-        }
-    }
+    for (const Items& start : {Items{}, Items{1}, Items{2, 5}}) assoctest::ExpectKBestSupport(*d, frequent, kBaskets, start);
     const int absent[] = {1, 2, 3, 4};
     const ItemSet missing(absent, 4);
     EXPECT_EQ(d->FindSupport(&missing, 1), -1);

@@ -1,6 +1,7 @@
 // Rule generation against brute force over the counts of the seeded baskets, and the edge
 // cases of thresholds, non-redundant rules, progress, order and status.
 #include "BasketCounts.h"
+#include "BruteForceQueries.h"
 #include "assocbase/AssocStatus.h"
 #include "assocbase/ExtractUniqItems.h"
 #include "assocbase/SetDictionary.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -34,13 +36,9 @@ std::unique_ptr<SetDictionary> Dictionary(DictionarySettings& settings, const Co
     return d;
 }
 
-Items ItemsOf(const ItemSet& s) { return Items(s.getItems(), s.getItems() + s.getSize()); }
-
-using Rule = std::tuple<Items, Items, double, double, double>;
-
-Rule RuleOf(const AssociationRule& r) {
-    return Rule(ItemsOf(r.getAntecedent()), ItemsOf(r.getConsequent()), r.getSupport(), r.getConfidence(), r.getLift());
-}
+using assoctest::ItemsOf;
+using assoctest::RuleOf;
+using Rule = assoctest::RuleTuple;
 
 class Listener : public AkCommon_820::ProgressListener {
 public:
@@ -58,6 +56,10 @@ TEST(RulesTest, ThresholdsOfSupportAndConfidence) {
     EXPECT_EQ(SetDictionary::countThreshold(0.57 * 100), 57);
     EXPECT_EQ(SetDictionary::countThreshold(0.075 * 20), 1);
     EXPECT_EQ(SetDictionary::countThreshold(0.07 * 20), 1);
+    // A confidence of 0 divides a count by 0: no antecedent count lies above the bound.
+    EXPECT_EQ(SetDictionary::countThreshold(5 / 0.0), INT_MAX);
+    EXPECT_EQ(SetDictionary::countThreshold(std::nan("")), INT_MAX);
+    EXPECT_EQ(SetDictionary::countThreshold(-1e300), INT_MIN);
     // The support threshold is the pruning one: a count must reach the support.
     EXPECT_EQ(SetDictionary::Threshold(0.29 * 100), 29);
     EXPECT_EQ(SetDictionary::Threshold(0.075 * 20), 2);
@@ -229,68 +231,19 @@ TEST(RulesTest, ConstrainedRulesEqualBruteForce) {
     DictionarySettings settings;
     auto d = Dictionary(settings, counts, 10);
     d->buildLattice();
-    struct Case {
-        double minConf, maxConf, minSupp, maxSupp, minLift;
-        char order;
-        Items antHas, antIn;
-        bool antInGiven;
-        int antMin, antMax;
-        Items conHas, conIn;
-        bool conInGiven;
-        int conMin, conMax, maxRules;
-    };
-    const Case cases[] = {
-        {0.2, 1, 0.01, 1, 0, 'C', {}, {}, false, 0, 4, {}, {}, false, 1, 4, -1},
-        {0.2, 1, 0.01, 1, 0, 'S', {1}, {1, 2, 3, 5}, true, 1, 2, {}, {}, false, 1, 1, -1},
-        {0.1, 0.9, 0.01, 0.5, 0, 'L', {}, {}, false, 1, 3, {2}, {}, false, 1, 2, -1},
-        {0.1, 1, 0.01, 1, 1.5, 'L', {}, {}, false, 1, 3, {}, {3, 5, 7}, true, 1, 2, 7},
-        {0.1, 1, 0.01, 1, 0, 'C', {}, {1, 2, 3, 4, 5, 6}, true, 1, 2, {}, {1, 2, 3, 4, 5, 6, 7, 8}, true, 1, 2, -1},
-        {0.5, 1, 0.01, 1, 0, 'C', {}, {}, false, 0, 4, {}, {}, false, 1, 4, 0},
-    };
-    for (const Case& c : cases) {
-        std::vector<AssociationRule> expected;
-        const int minCount = SetDictionary::countThreshold(1000 * c.minSupp);
-        const int maxCount = SetDictionary::countThreshold(1000 * c.maxSupp);
-        auto subset = [](const Items& a, const Items& b) { return std::includes(b.begin(), b.end(), a.begin(), a.end()); };
-        for (const auto& [s, cS] : counts) {
-            if (cS < 10 || cS < minCount || cS > maxCount || s.empty()) continue;
-            const double support = cS / 1000.0;
-            if (support < c.minSupp || support > c.maxSupp) continue;
-            for (unsigned mask = 0; mask < (1u << s.size()); ++mask) {
-                Items a;
-                Items con;
-                for (size_t i = 0; i < s.size(); ++i) ((mask >> i) & 1u ? a : con).push_back(s[i]);
-                const int an = static_cast<int>(a.size());
-                const int cn = static_cast<int>(con.size());
-                const double conf = static_cast<double>(cS) / counts.at(a);
-                if (an < c.antMin || an > c.antMax || !subset(c.antHas, a) || (c.antInGiven && !subset(a, c.antIn)) ||
-                    conf < c.minConf || conf > c.maxConf || cn < c.conMin || cn > c.conMax ||
-                    (c.conInGiven && !subset(con, c.conIn)) || !subset(c.conHas, con))
-                    continue;
-                const double lift = conf / counts.at(con) * 1000.0;
-                if (lift >= c.minLift)
-                    expected.emplace_back(ItemSet(a.data(), an), ItemSet(con.data(), cn), support, conf, lift);
-            }
-        }
-        if (c.order == 'S') std::sort(expected.begin(), expected.end(), RuleComparison::rulesSuppCompare);
-        if (c.order == 'L') std::sort(expected.begin(), expected.end(), RuleComparison::rulesLiftCompare);
-        if (c.order == 'C') std::sort(expected.begin(), expected.end(), RuleComparison::rulesConfCompare);
-        if (c.maxRules >= 0 && static_cast<int>(expected.size()) > c.maxRules) expected.erase(expected.begin() + c.maxRules, expected.end());
-        ItemSet antHas(c.antHas.data(), static_cast<int>(c.antHas.size()));
-        ItemSet antIn(c.antIn.data(), static_cast<int>(c.antIn.size()));
-        ItemSet conHas(c.conHas.data(), static_cast<int>(c.conHas.size()));
-        ItemSet conIn(c.conIn.data(), static_cast<int>(c.conIn.size()));
-        std::vector<AssociationRule> rules;
-        EXPECT_EQ(d->GetRulesSpecial(c.minConf, c.maxConf, c.minSupp, c.maxSupp, c.minLift, c.order, &antHas,
-                                     c.antInGiven ? &antIn : nullptr, c.antMin, c.antMax, &conHas,
-                                     c.conInGiven ? &conIn : nullptr, c.conMin, c.conMax, c.maxRules, false, rules, nullptr),
-                  d->GetOkStatus());
-        ASSERT_EQ(rules.size(), expected.size()) << c.order << c.minConf << " " << c.minLift;
-        if (c.maxRules != 0) {
-            EXPECT_GT(rules.size(), 2u) << c.order << c.minConf << " " << c.minLift << " " << c.antHas.size();
-        }
-        for (size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(RuleOf(rules[i]), RuleOf(expected[i])) << i;
-    }
+    Counts frequent;
+    for (const auto& [items, count] : counts)
+        if (count >= 10 || items.empty()) frequent[items] = count;
+    assoctest::ExpectConstrainedRules(
+        *d, frequent, assoctest::kBaskets,
+        {
+            {0.2, 1, 0.01, 1, 0, 'C', {}, {}, false, 0, 4, {}, {}, false, 1, 4, -1},
+            {0.2, 1, 0.01, 1, 0, 'S', {1}, {1, 2, 3, 5}, true, 1, 2, {}, {}, false, 1, 1, -1},
+            {0.1, 0.9, 0.01, 0.5, 0, 'L', {}, {}, false, 1, 3, {2}, {}, false, 1, 2, -1},
+            {0.1, 1, 0.01, 1, 1.5, 'L', {}, {}, false, 1, 3, {}, {3, 5, 7}, true, 1, 2, 7},
+            {0.1, 1, 0.01, 1, 0, 'C', {}, {1, 2, 3, 4, 5, 6}, true, 1, 2, {}, {1, 2, 3, 4, 5, 6, 7, 8}, true, 1, 2, -1},
+            {0.5, 1, 0.01, 1, 0, 'C', {}, {}, false, 0, 4, {}, {}, false, 1, 4, 0},
+        });
     // Single items predicted by one-item consequents, each once, at most 3.
     std::vector<ConsequentDescriptor> items;
     EXPECT_EQ(d->GetItemsSpecial(0.3, 1, 0.01, 1, 0, 'C', nullptr, nullptr, 1, 3, nullptr, 3, items, nullptr),

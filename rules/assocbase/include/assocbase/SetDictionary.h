@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -225,7 +226,8 @@ public:
     void sortItemsByConfidence(std::map<int, ConsequentDescriptor>& candidates, int maxItems,
                                std::vector<ConsequentDescriptor>& out) const;
     /// The count bound of r: r rounded when within 100 units of the last place of a whole
-    /// number, else r truncated.
+    /// number, else r truncated; INT_MAX for r not a number or at least INT_MAX (a confidence
+    /// of 0), INT_MIN at or below INT_MIN.
     static int countThreshold(double r);
     bool isCancelSeen() const { return fCancelSeen; }
 
@@ -267,6 +269,20 @@ public:
     /// A new set (the caller's) of the single items whose adjacent list is not empty; empty
     /// before the lattice is built.
     virtual ItemSet* GetItemsWithRecommendations();
+
+    // --- documents ---
+    /// Writes the lattice document (root "AssocLattice" with its document type): the single
+    /// items with their counts, then every stored set of levels 0 to LongestSet() in table
+    /// order with its count, support (count / N', N' = N or 1 when N is 0), items and adjacent
+    /// items. minSupport is only recorded. The dictionary's OK status; stream errors stay in
+    /// the stream.
+    virtual AkCommon_820::AkStatus* ExportLatticeXML(std::ostream& out, double minSupport) const;
+    /// Generates the rules (CreateNgetRules) and writes them as a PMML 3.2 AssociationModel
+    /// document: the rules' items, their item sets with supports, and the rules in confidence
+    /// order. When rule generation is not OK nothing is written and its status (the caller's)
+    /// is returned; else the dictionary's OK status.
+    virtual AkCommon_820::AkStatus* ExportRulesXML(std::ostream& out, double minSupport, double minConfidence,
+                                                   bool nonredundant, AkCommon_820::ProgressListener* listener);
 
     // --- the small queue (sets threaded through their own links, oldest first) ---
     void addToSmallQueue(ItemSet* s);

@@ -2,6 +2,10 @@
 #include "assoceval/AssociationTranslator.h"
 
 #include "assoceval/AssocXMLTags.h"
+#include "assoceval/AssociationLatticeModel.h"
+
+#include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/DictVar.h"
 
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
@@ -13,8 +17,11 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace AkVelmoraScore_820 {
 
@@ -28,6 +35,13 @@ constexpr int kTraceLevelSteps = 1;
 constexpr int kFirstRuleIdBase = 0;
 // A rule measure that the document does not give.
 constexpr double kMeasureNotGiven = -1.0;
+// The bucket count of the lattice's level 0 (the empty set alone), the least of any level, and
+// the buckets per set of the other levels.
+constexpr int kLevelZeroBuckets = 2;
+constexpr int kMinLevelBuckets = 2;
+constexpr double kBucketsPerSet = 1.5;
+// The room for adjacent items a lattice set's descriptor starts with.
+constexpr int kAdjacentCapacity = 10;
 
 using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
 
@@ -67,8 +81,14 @@ ScoreModel* AssociationTranslator::ParseFromTree(DOMDocument* document, const st
     CreateTranscoder(encoding);
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
     if (root == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_ASSOCMODEL);
-    // The lattice form is served by the association lattice model, not built here.
-    if (IsEqual(root->getTagName(), Tags::XML_ELE_ROOTMODEL_LAT)) RaiseMessage(VlmMessageId::kBuildModelFailed);
+    if (IsEqual(root->getTagName(), Tags::XML_ELE_ROOTMODEL_LAT)) {
+        ParseSameEncoding(root);
+        const std::string version = Text(root, Tags::XML_ATT_ASSOCVERSION);
+        std::unique_ptr<ScoreModel> model(ParseLattice(document));
+        model->SetVersionInfo(new VersionInfo(version));
+        ScoringLog::GetInstance()->TraceText(kTraceLevelSteps, "Exit:%s", "ParseFromTree");
+        return model.release();
+    }
 
     // A VlmException leaves through the unique_ptr, which deletes the model under construction.
     auto model = std::make_unique<AssociationRuleModel>();
@@ -94,6 +114,139 @@ ScoreModel* AssociationTranslator::ParseFromTree(DOMDocument* document, const st
     model->SetVersionInfo(new VersionInfo(version));
     fpModel = nullptr;
     ScoringLog::GetInstance()->TraceText(kTraceLevelSteps, "Exit:%s", "ParseFromTree");
+    return model.release();
+}
+
+int AssociationTranslator::CodeOf(const DOMElement* reference, const char* elementName) {
+    const std::string text = Text(reference, Tags::XML_ATT_ITEMREF);
+    const int id = VerifyInt(text);
+    if (id < 0 || id >= static_cast<int>(fvItemRead.size()) || !fvItemRead[static_cast<size_t>(id)]) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, text, Tags::XML_ATT_ITEMREF, elementName);
+    }
+    return fvCodeOf[static_cast<size_t>(id)];
+}
+
+ScoreModel* AssociationTranslator::ParseLattice(DOMDocument* document) {
+    using ASSOC_NAMESPACE_800::HashtablePair;
+    using ASSOC_NAMESPACE_800::ItemSet;
+    using ASSOC_NAMESPACE_800::LatticeSetDescriptor;
+
+    DOMElement* header = FirstInDocument(document, Tags::XML_ELE_HEADER);
+    if (header == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_HEADER);
+    const bool carma = Text(header, Tags::XML_ATT_HEADDESC) == Tags::XML_VAL_HEADCARMA_LATTICE;
+    DOMElement* stats = FirstInDocument(document, Tags::XML_ELE_INPUTSTATS);
+    if (stats == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_INPUTSTATS);
+    const int numberOfItemsets = Count(stats, Tags::XML_ATT_INITEMSETS, Tags::XML_ELE_INPUTSTATS);
+    const int lengthLimit = Count(stats, Tags::XML_ATT_ILENGTHLIMIT, Tags::XML_ELE_INPUTSTATS);
+    const int numberOfItems = Count(stats, Tags::XML_ATT_INITEMS, Tags::XML_ELE_INPUTSTATS);
+    if (lengthLimit > numberOfItems) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, Text(stats, Tags::XML_ATT_ILENGTHLIMIT),
+                     Tags::XML_ATT_ILENGTHLIMIT, Tags::XML_ELE_INPUTSTATS);
+    }
+
+    // Items: id -> code; a non-empty mapped value labels a variable named by the code's text.
+    fvCodeOf.assign(static_cast<size_t>(numberOfItems) + 1, 0);
+    fvItemRead.assign(static_cast<size_t>(numberOfItems) + 1, false);
+    std::unique_ptr<BaseDictionary> dictionary;
+    DOMElement* element = FirstInDocument(document, Tags::XML_ELE_ITEM);
+    for (int i = 0; i < numberOfItems; ++i, element = GetNextSiblingElt(element)) {
+        RequireNamed(element, Tags::XML_ELE_ITEM);
+        const std::string idText = Text(element, Tags::XML_ATT_ITEMID);
+        const int id = VerifyInt(idText);
+        if (id < 0 || id > numberOfItems) {
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, idText, Tags::XML_ATT_ITEMID, Tags::XML_ELE_ITEM);
+        }
+        const std::string value = Text(element, Tags::XML_ATT_ITEMVALUE);
+        fvCodeOf[static_cast<size_t>(id)] = VerifyInt(value);
+        fvItemRead[static_cast<size_t>(id)] = true;
+        const std::string mapped = Text(element, Tags::XML_ATT_MAPPEDVALUE);
+        if (mapped.empty()) continue;
+        if (dictionary == nullptr) dictionary = std::make_unique<BaseDictionary>();
+        auto var = std::make_unique<DictVar>(value, ScoreDictVar::kNUMERIC_VAR);
+        var->SetLabel(mapped);
+        if (dictionary->AddVar(value, var.get())) var.release();
+    }
+
+    // Levels: the sets of level k have k distinct items; the tables stay owned here until the
+    // model takes them.
+    std::vector<std::unique_ptr<HashtablePair>> tables(static_cast<size_t>(lengthLimit) + 1);
+    element = FirstInDocument(document, Tags::XML_ELE_LATLEVEL);
+    for (int k = 0; k <= lengthLimit; ++k, element = GetNextSiblingElt(element)) {
+        RequireNamed(element, Tags::XML_ELE_LATLEVEL);
+        const std::string levelText = Text(element, Tags::XML_ATT_LEVEL);
+        if (VerifyInt(levelText) != k) {
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, levelText, Tags::XML_ATT_LEVEL, Tags::XML_ELE_LATLEVEL);
+        }
+        const int n = Count(element, Tags::XML_ATT_LATNITEMSETS, Tags::XML_ELE_LATLEVEL);
+        const int buckets = k == 0 ? kLevelZeroBuckets
+                                   : std::max(kMinLevelBuckets, static_cast<int>(n * kBucketsPerSet));
+        HashtablePair& table = *(tables[static_cast<size_t>(k)] = std::make_unique<HashtablePair>(buckets));
+        DOMElement* setElement = GetFirstChildElt(element);
+        for (int j = 0; j < n; ++j, setElement = GetNextSiblingElt(setElement)) {
+            if (setElement == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_ITEMSET);
+            const int size = Count(setElement, Tags::XML_ATT_SETNITEMS, Tags::XML_ELE_ITEMSET);
+            const int count = Count(setElement, Tags::XML_ATT_SETCOUNT, Tags::XML_ELE_ITEMSET);
+            const auto wrongSize = [&]() {
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, Text(setElement, Tags::XML_ATT_SETNITEMS),
+                             Tags::XML_ATT_SETNITEMS, Tags::XML_ELE_ITEMSET);
+            };
+            if (size != k) wrongSize();
+            std::vector<int> codes;
+            DOMElement* child = GetFirstChildElt(setElement);
+            for (int r = 0; r < k; ++r, child = GetNextSiblingElt(child)) {
+                if (child == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_ITEMREF);
+                codes.push_back(CodeOf(child, Tags::XML_ELE_ITEMREF));
+            }
+            // References in any order; a repeated item leaves fewer items than the level.
+            std::sort(codes.begin(), codes.end());
+            codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+            if (static_cast<int>(codes.size()) != k) wrongSize();
+            if (child == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_ADJACENTLIST);
+            const int m = Count(child, Tags::XML_ATT_ADJNITEMS, Tags::XML_ELE_ADJACENTLIST);
+            auto descriptor = std::make_unique<LatticeSetDescriptor>(count, 0, m, kAdjacentCapacity);
+            DOMElement* adjacent = GetFirstChildElt(child);
+            for (int r = 0; r < m; ++r, adjacent = GetNextSiblingElt(adjacent)) {
+                if (adjacent == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_ITEMREF);
+                descriptor->getAdjacentItems().add(CodeOf(adjacent, Tags::XML_ELE_ADJACENTLIST));
+            }
+            descriptor->setCount(count);
+            auto set = std::make_unique<ItemSet>(codes.data(), k);
+            if (table.get(set.get()) != nullptr) {
+                std::string text;
+                for (int code : codes) text += (text.empty() ? "" : ",") + std::to_string(code);
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, text, Tags::XML_ATT_ITEMREF, Tags::XML_ELE_ITEMSET);
+            }
+            table.put(set.release(), descriptor.release());
+        }
+    }
+
+    // Every adjacent item must extend its set to a stored set one level up: the queries walk
+    // through them and take their counters.
+    for (int k = 0; k <= lengthLimit; ++k) {
+        const HashtablePair& table = *tables[static_cast<size_t>(k)];
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            const auto* descriptor = static_cast<const LatticeSetDescriptor*>((*it).counter);
+            for (int r = 0; r < descriptor->getNumberOfAdjacent(); ++r) {
+                const int item = descriptor->getAdjacentItem(r);
+                bool stored = k < lengthLimit && !(*it).set->hasItem(item);
+                if (stored) {
+                    const ItemSet extended(*(*it).set, item);
+                    stored = tables[static_cast<size_t>(k) + 1]->get(&extended) != nullptr;
+                }
+                if (!stored) {
+                    RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, std::to_string(item), Tags::XML_ATT_ITEMREF,
+                                 Tags::XML_ELE_ADJACENTLIST);
+                }
+            }
+        }
+    }
+
+    auto** levels = new HashtablePair*[static_cast<size_t>(lengthLimit) + 1];
+    for (int k = 0; k <= lengthLimit; ++k) levels[k] = tables[static_cast<size_t>(k)].release();
+    auto model = std::make_unique<AssociationModel>(levels, numberOfItemsets, lengthLimit, carma);
+    model->SetScoreDictionary(dictionary.release());
+    fvCodeOf.clear();
+    fvItemRead.clear();
     return model.release();
 }
 

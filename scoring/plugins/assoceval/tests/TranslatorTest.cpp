@@ -117,9 +117,11 @@ TEST(TranslatorTest, RefusedDocuments) {
 }
 
 TEST(TranslatorTest, DocumentsTheFactoryDoesNotBringRefusedAlike) {
-    EXPECT_EQ(DirectRefusal("<?xml version=\"1.0\"?><AssocLattice version=\"1.0\"><AssociationModelLattice/></AssocLattice>")
-                  .messageId,
-              260304);
+    // A lattice document without its header.
+    const VlmException::ErrorInfo lattice =
+        DirectRefusal("<?xml version=\"1.0\"?><AssocLattice version=\"1.0\"><AssociationModelLattice/></AssocLattice>");
+    EXPECT_EQ(lattice.messageId, 260114);
+    EXPECT_EQ(lattice.params, (std::vector<std::string>{"Header"}));
     const VlmException::ErrorInfo missing = DirectRefusal("<?xml version=\"1.0\"?><PMML version=\"4.1\"><Header/></PMML>");
     EXPECT_EQ(missing.messageId, 260114);
     EXPECT_EQ(missing.params, (std::vector<std::string>{"AssociationModel"}));

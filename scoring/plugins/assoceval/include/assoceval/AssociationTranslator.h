@@ -10,17 +10,24 @@
 
 namespace AkVelmoraScore_820 {
 
-/// Reads a PMML AssociationModel document into an AssociationRuleModel: the "Same Encoding"
-/// groups of the build task, the items, the item sets and the rules, then completes the
-/// lattice. A refused document throws VlmException with one numbered message and no model is
-/// returned:
+/// Reads a PMML AssociationModel document into an AssociationRuleModel (the "Same Encoding"
+/// groups of the build task, the items, the item sets and the rules, then the completed
+/// lattice), and an association lattice document (root "AssocLattice") into an
+/// AssociationModel (the items with their codes and mapped values, then every level's sets
+/// with their counts and adjacent items). A refused document throws VlmException with one
+/// numbered message and no model is returned (nothing read is kept):
 /// - 260281 ("isScorable", "PMML") for an "isScorable" of false in any letter case;
 /// - 260114 naming an element the document lacks (the model element, or fewer "Item",
 ///   "Itemset", "AssociationRule" or item reference elements than announced);
 /// - 260153 (text, attribute, element) for a negative count and for an item set "support"
 ///   that is not a number;
 /// - 260151 for any other number that does not parse;
-/// - 260304 for an association lattice document, which this plug-in does not score yet.
+/// - lattice form: 260114 for a missing "Header", "AssocInputStats", "Item", "LatticeLevel",
+///   item set, item reference or adjacent list; 260153 (text, attribute, element) for a
+///   negative count, a lengthLimit outside 0..numberOfItems, an item id outside
+///   0..numberOfItems, a "level" that is not its position, a reference that names no item read,
+///   a set whose distinct items are not as many as its level, a repeated set, and an adjacent
+///   item that extends the set to no stored set one level up.
 class AssociationTranslator : public PMMLTranslator {
 public:
     AssociationTranslator() : PMMLTranslator("") {}
@@ -34,6 +41,8 @@ public:
     const std::vector<std::vector<std::string>>& GetSameEncodingGroups() const { return fvSameEncoding; }
 
 private:
+    // The lattice form: the model of the levels read after the root.
+    ScoreModel* ParseLattice(DOMDocument* document);
     void ParseSameEncoding(DOMElement* root);
     void AddItemsBasedSameEncoding(const std::string& itemText);
     void ParseItems(DOMElement* first, int count);
@@ -46,7 +55,13 @@ private:
     // A measure of a rule: -1 (not given) when the attribute is empty or absent.
     double Measure(const DOMElement* rule, const char* name);
 
+    // The item code of an item reference of the lattice form (260153 when it names no item).
+    int CodeOf(const DOMElement* reference, const char* elementName);
+
     std::vector<std::vector<std::string>> fvSameEncoding;
+    // Lattice form: the item code of each item id 0..numberOfItems, and whether it was read.
+    std::vector<int> fvCodeOf;
+    std::vector<bool> fvItemRead;
     AssociationRuleModel* fpModel = nullptr;
 };
 
