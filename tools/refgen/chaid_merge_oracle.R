@@ -22,7 +22,6 @@
 # 1 likelihood ratio.
 suppressMessages(library(MASS))
 num <- function(x) sprintf("%.17g", x)
-cat("# made by tools/refgen/chaid_merge_oracle.R; do not edit.\n")
 
 cmp <- function(a, b) {  # 1 when a > b beyond the relative tolerance, -1 when below, else 0
   if (a == b) return(0)
@@ -137,6 +136,9 @@ grow <- function(tab, alg, kind, ordered, minsize, alpha) {
   list(map = map, res = res)
 }
 
+# Run as a script (not sourced by chaid_oracle.R): the merge cases.
+if (sys.nframe() == 0L) {
+cat("# made by tools/refgen/chaid_merge_oracle.R; do not edit.\n")
 emit <- function(id, tab, ordered, minsizes, alphas) {
   for (k in seq_len(nrow(tab))) for (v in seq_len(ncol(tab)))
     cat("t", id, k - 1, v - 1, num(tab[k, v]), "\n")
@@ -160,3 +162,4 @@ sizes <- c(120, 90, 15, 200, 60, 35, 150, 18, 80)
 tab <- sapply(1:9, function(v) as.vector(rmultinom(1, sizes[v], probs[v, ])))
 emit(2, tab, FALSE, c(0, 20, 50), c(0.05, 0.5))
 emit(3, tab, TRUE, c(0, 20, 50), c(0.05, 0.5))
+}
