@@ -35,9 +35,38 @@ less_significant <- function(a, b) {
   cmp(a$df, b$df) == 1
 }
 
+# kind 0 Pearson, 1 likelihood ratio (rows: target classes); 2 an ordinal target's row-effects
+# test (rows: target classes, attr "scores" their scores): the deviance of glm(f ~ tgt + cat)
+# less that of glm(f ~ tgt + cat + cat:s), df = groups - 1; 3 a scale target's F test (rows:
+# distinct target values, attr "y"): anova(lm(y ~ g)) on the records.
 test_groups <- function(tab, groups, kind) {
   m <- sapply(groups, function(g) rowSums(tab[, g + 1, drop = FALSE]))
-  m <- m[rowSums(m) > 0, , drop = FALSE]
+  m <- matrix(m, nrow = nrow(tab))
+  keep <- rowSums(m) > 0
+  if (kind == 3) {
+    yv <- attr(tab, "y")
+    n <- as.vector(m)
+    y <- rep(rep(yv, ncol(m)), n)
+    g <- factor(rep(rep(seq_len(ncol(m)), each = nrow(m)), n))
+    a <- anova(lm(y ~ g))
+    stat <- a[1, "F value"]
+    if (!is.finite(stat)) return(list(stat = 0, df = ncol(m) - 1, p = 1))
+    return(list(stat = stat, df = a[1, "Df"], p = a[1, "Pr(>F)"]))
+  }
+  if (kind == 2) {
+    sc <- attr(tab, "scores")[keep]
+    m <- m[keep, , drop = FALSE]
+    cells <- data.frame(f = as.vector(m), tgt = factor(rep(seq_len(nrow(m)), ncol(m))),
+                        cat = factor(rep(seq_len(ncol(m)), each = nrow(m))), s = rep(sc, ncol(m)))
+    ctl <- glm.control(epsilon = 1e-12, maxit = 100)
+    d0 <- suppressWarnings(glm(f ~ tgt + cat, poisson, cells, control = ctl))$deviance
+    d1 <- suppressWarnings(glm(f ~ tgt + cat + cat:s, poisson, cells, control = ctl))$deviance
+    stat <- max(d0 - d1, 0)
+    df <- ncol(m) - 1
+    p <- if (stat == 0) 1 else pchisq(stat, df, lower.tail = FALSE)
+    return(list(stat = stat, df = df, p = p))
+  }
+  m <- m[keep, , drop = FALSE]
   df <- (nrow(m) - 1) * (ncol(m) - 1)
   if (kind == 0) {
     stat <- if (nrow(m) < 2) 0 else unname(suppressWarnings(chisq.test(m, correct = FALSE))$statistic)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ChaidFixtures.h"
@@ -17,16 +19,60 @@ namespace {
 
 const char* const kTreeGolden = "chaid_tree_r.txt";
 
-std::vector<std::vector<double>> TitanicRows() { return GoldenLines(kTreeGolden, "d"); }
+// The fixture's records (target, predictors, frequency weight unless the fixture has none).
+std::vector<std::vector<double>> Rows(int fixture, bool freq) {
+    std::vector<std::vector<double>> rows;
+    for (auto d : GoldenLines(kTreeGolden, "d")) {
+        if (d[0] != fixture) continue;
+        d.erase(d.begin());
+        if (!freq) d.pop_back();
+        rows.push_back(d);
+    }
+    return rows;
+}
 
-tree_800::CChaidSettingsImp TitanicSettings(int alg, int kind) {
-    tree_800::CChaidSettingsImp s =
-        ClsSettings(2, {global_800::kNominal, global_800::kNominal, global_800::kNominal}, true, false);
-    s.SetSplitMergeMethod(alg);
-    s.SetChiSquareKind(kind);
-    s.SetMergeLevel(0.05);
-    s.SetSplitLevel(0.05);
-    s.SetBonferroniFlag(true);
+struct Fixture {
+    int id;
+    int classes;  // 0 for a scale target
+    global_800::MeasurementLevel target;
+    std::vector<global_800::MeasurementLevel> predictors;
+    bool freq;
+    int kinds;
+    double statTol;  // relative, for the statistic
+    double pTol;     // relative, for the adjusted p-value
+};
+
+const global_800::MeasurementLevel N = global_800::kNominal;
+const global_800::MeasurementLevel O = global_800::kOrdinal;
+
+const Fixture kFixtures[] = {
+    {0, 2, N, {N, N, N}, true, 2, 1e-12, 1e-10},             // Titanic
+    {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8},               // housing, ordinal satisfaction
+    {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
+};
+
+std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
+    std::unique_ptr<tree_800::ChaidSettings> s;
+    if (f.classes > 0) {
+        auto c = std::make_unique<tree_800::CChaidSettingsImp>(ClsSettings(f.classes, f.predictors, f.freq, false));
+        c->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(f.target);
+        c->GetScores().Resize(f.classes);
+        c->GetScores().SetDefault();
+        s = std::move(c);
+    } else {
+        auto r = std::make_unique<tree_800::RChaidSettingsImp>(ClsSettings(2, f.predictors, f.freq, false).GetCoreSettings());
+        r->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(global_800::kContinuous);
+        Permissive(*r);
+        s = std::move(r);
+    }
+    s->SetSplitMergeMethod(alg);
+    s->SetChiSquareKind(kind);
+    s->SetMergeLevel(0.05);
+    s->SetSplitLevel(0.05);
+    s->SetBonferroniFlag(true);
+    // Expected counts fitted to convergence, as the reference fits are.
+    s->SetTolerance(1e-13);
+    s->SetMaxIterations(500);
     return s;
 }
 
@@ -43,59 +89,66 @@ void Collect(const statcom_800::StatNodeImp* node, long code, std::map<long, con
 
 } // namespace
 
-// Trees grown to depth 3 by both algorithms and both chi-square statistics have the oracle's
-// nodes, sizes, class counts, split predictors, groups and p-values.
-TEST(ChaidTree, TitanicTreesMatchOracle) {
+// Trees grown to depth 3 by both algorithms (and both chi-square statistics for a nominal
+// target) have the oracle's nodes, sizes, class counts, split predictors, groups and p-values:
+// Titanic (nominal target, frequency weights), housing (ordinal target, an ordinal predictor)
+// and birthwt (scale target, the F test).
+TEST(ChaidTree, TreesMatchOracle) {
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");
     ASSERT_FALSE(nodes.empty());
-    for (int alg = 0; alg <= 1; ++alg) {
-        for (int kind = 0; kind <= 1; ++kind) {
-            const std::string name = "alg " + std::to_string(alg) + " kind " + std::to_string(kind);
-            ChaidGrower g(TitanicSettings(alg, kind), TitanicRows());
-            ASSERT_NE(g.fAlg, nullptr);
-            ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
-            ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
-            std::map<long, const statcom_800::StatNodeImp*> tree;
-            Collect(g.Root(), 1, tree);
-            size_t expected = 0;
-            for (const auto& n : nodes) {
-                if (n[0] != alg || n[1] != kind) continue;
-                ++expected;
-                const long code = static_cast<long>(n[2]);
-                auto it = tree.find(code);
-                ASSERT_NE(it, tree.end()) << name << " node " << code;
-                const statcom_800::StatNodeImp* node = it->second;
-                EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), n[3]) << name << " node " << code;
-                const statcom_800::StatClsInfoImp* info = node->GetStatClsInfoImp(tree_800::kLearningSample);
-                EXPECT_EQ(info->GetClassCount(0), n[4]) << name << " node " << code;
-                EXPECT_EQ(info->GetClassCount(1), n[5]) << name << " node " << code;
-            }
-            EXPECT_EQ(tree.size(), expected) << name;
-            for (const auto& s : splits) {
-                if (s[0] != alg || s[1] != kind) continue;
-                const long code = static_cast<long>(s[2]);
-                const std::string where = name + " node " + std::to_string(code);
-                auto it = tree.find(code);
-                ASSERT_NE(it, tree.end()) << where;
-                const tree_800::SplitRuleImp* rule = it->second->GetCompetitorImp(0);
-                ASSERT_NE(rule, nullptr) << where;
-                EXPECT_EQ(rule->GetPredictorIndex(), static_cast<int>(s[3])) << where;
-                double stat = 0, df = 0, p = 0;
-                ASSERT_TRUE(rule->GetStatistic(tree_800::kChiSquare, &stat)) << where;
-                ASSERT_TRUE(rule->GetStatistic(tree_800::kDF1, &df)) << where;
-                ASSERT_TRUE(rule->GetStatistic(tree_800::kAdjustedPValue, &p)) << where;
-                ExpectRel(s[4], stat, 1e-12, where + " statistic");
-                EXPECT_EQ(df, s[5]) << where;
-                ExpectRel(s[7], p, 1e-10, where + " adjusted p");
-                EXPECT_GE(p, 0.0);
-                EXPECT_LE(p, 1.0);
-                // The groups: every category present in the node goes to the oracle's child.
-                std::vector<double> values(3, 0.0);
-                for (size_t c = 8; c < s.size(); ++c) {
-                    if (s[c] < 0) continue;
-                    values[static_cast<size_t>(s[3])] = static_cast<double>(c - 8);
-                    EXPECT_EQ(rule->Route(values.data()), static_cast<int>(s[c])) << where << " code " << c - 8;
+    for (const Fixture& fx : kFixtures) {
+        for (int alg = 0; alg <= 1; ++alg) {
+            for (int kind = 0; kind < fx.kinds; ++kind) {
+                const std::string name =
+                    "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) + " kind " + std::to_string(kind);
+                auto settings = FixtureSettings(fx, alg, kind);
+                ChaidGrower g(*settings, Rows(fx.id, fx.freq));
+                ASSERT_NE(g.fAlg, nullptr);
+                ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
+                ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
+                std::map<long, const statcom_800::StatNodeImp*> tree;
+                Collect(g.Root(), 1, tree);
+                size_t expected = 0;
+                for (const auto& n : nodes) {
+                    if (n[0] != fx.id || n[1] != alg || n[2] != kind) continue;
+                    ++expected;
+                    const long code = static_cast<long>(n[3]);
+                    auto it = tree.find(code);
+                    ASSERT_NE(it, tree.end()) << name << " node " << code;
+                    const statcom_800::StatNodeImp* node = it->second;
+                    EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), n[4]) << name << " node " << code;
+                    const statcom_800::StatClsInfoImp* info = node->GetStatClsInfoImp(tree_800::kLearningSample);
+                    for (int c = 0; c < fx.classes; ++c)
+                        EXPECT_EQ(info->GetClassCount(c), n[5 + static_cast<size_t>(c)]) << name << " node " << code;
+                }
+                EXPECT_EQ(tree.size(), expected) << name;
+                for (const auto& s : splits) {
+                    if (s[0] != fx.id || s[1] != alg || s[2] != kind) continue;
+                    const long code = static_cast<long>(s[3]);
+                    const std::string where = name + " node " + std::to_string(code);
+                    auto it = tree.find(code);
+                    ASSERT_NE(it, tree.end()) << where;
+                    const tree_800::SplitRuleImp* rule = it->second->GetCompetitorImp(0);
+                    ASSERT_NE(rule, nullptr) << where;
+                    EXPECT_EQ(rule->GetPredictorIndex(), static_cast<int>(s[4])) << where;
+                    double stat = 0, df = 0, p = 0;
+                    const auto statFlag = fx.classes > 0 ? tree_800::kChiSquare : tree_800::kFStatistic;
+                    ASSERT_TRUE(rule->GetStatistic(statFlag, &stat)) << where;
+                    ASSERT_TRUE(rule->GetStatistic(tree_800::kDF1, &df)) << where;
+                    ASSERT_TRUE(rule->GetStatistic(tree_800::kAdjustedPValue, &p)) << where;
+                    ExpectRel(s[5], stat, fx.statTol, where + " statistic");
+                    EXPECT_EQ(df, s[6]) << where;
+                    ExpectRel(s[8], p, fx.pTol, where + " adjusted p");
+                    EXPECT_GE(p, 0.0);
+                    EXPECT_LE(p, 1.0);
+                    // The groups: every category present in the node goes to the oracle's child.
+                    std::vector<double> values(fx.predictors.size(), 0.0);
+                    for (size_t c = 9; c < s.size(); ++c) {
+                        if (s[c] < 0) continue;
+                        values[static_cast<size_t>(s[4])] = static_cast<double>(c - 9);
+                        EXPECT_EQ(rule->Route(values.data()), static_cast<int>(s[c])) << where << " code " << c - 9;
+                    }
                 }
             }
         }
