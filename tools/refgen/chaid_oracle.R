@@ -5,7 +5,7 @@
 # splits on the predictor of smallest adjusted p-value (ties: larger statistic, then fewer
 # degrees of freedom, then the earlier predictor) unless that p-value exceeds the split level.
 # One child per group, groups in the order of their smallest category code. A node stops at
-# depth 3, when it holds one class only, or (scale target) when its target has no spread. The minimum child size is 1.
+# depth 3 (unless the fixture says otherwise), when it holds one class only, or (scale target) when its target has no spread. The minimum child size is 1.
 #
 # Usage: Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
 #
@@ -13,7 +13,8 @@
 #   0: Titanic's 24 non-empty cells: target Survived; Class, Sex, Age nominal; Freq;
 #   1: MASS::housing: ordinal target Sat (scores 1, 2, 3); Infl ordinal, Type and Cont nominal;
 #      Freq;
-#   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal.
+#   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
+#   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain).
 # Lines: "d <fixture> <target> <x...> <freq>" (the records; freq 1 for birthwt);
 # "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
@@ -28,11 +29,9 @@ cat("# made by tools/refgen/chaid_oracle.R; do not edit.\n")
 
 suppressMessages(library(MASS))
 split_level <- 0.05
-merge_level <- 0.05
-max_depth <- 3
 
 # target 0 nominal, 1 ordinal (scores), 2 scale; ordered: which predictors are ordered.
-run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL) {
+run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_depth = 3, merge_level = 0.05) {
   for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], "\n")
   classes_all <- sort(unique(y))
   grow_node <- function(rows, depth, code, alg, kind) {
@@ -96,3 +95,15 @@ run(1, as.integer(h$Sat) - 1,
 b <- birthwt
 run(2, b$bwt, cbind(b$race - 1, b$smoke, b$ht, b$ui, b$ptl, b$ftv),
     rep(1, nrow(b)), c(3, 2, 2, 2, 4, 7), c(FALSE, FALSE, FALSE, FALSE, TRUE, TRUE), 2)
+
+# 40 categories of 400 records over 3 classes, the shares of classes 0 and 1 on a grid of step
+# 0.025 (0.2 to 0.35 and 0.2 to 0.325), so that every two categories differ a little; categories
+# 10, 20 and 30 repeat categories 9, 19 and 29 exactly. Merge level 0.95: only the repeated
+# pairs merge, leaving 37 groups. One level.
+grid <- expand.grid(a = 0.2 + 0.025 * (0:6), b = 0.2 + 0.025 * (0:5))[1:40, ]
+grid[c(11, 21, 31), ] <- grid[c(10, 20, 30), ]
+cells <- do.call(rbind, lapply(0:39, function(v) {
+  a <- round(400 * grid$a[v + 1]); b <- round(400 * grid$b[v + 1])
+  rbind(c(0, v, a), c(1, v, b), c(2, v, 400 - a - b))
+}))
+run(3, cells[, 1], cbind(cells[, 2]), cells[, 3], 40, FALSE, 0, max_depth = 1, merge_level = 0.95)

@@ -358,3 +358,37 @@ TEST(ChaidRoot, CancelInRootPass) {
     EXPECT_EQ(st.GetErrorCode(), codes::kCancelled);
     EXPECT_EQ(g.Root(), nullptr);
 }
+
+namespace {
+
+// A host cancel query that answers true once, at its n-th call.
+class CancelAt : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAt(int n) : fN(n) {}
+    bool GetCancel() override { return ++fCalls == fN; }
+    bool CheckCancel() const override { return fCalls >= fN; }
+    int fCalls = 0;
+
+private:
+    int fN;
+};
+
+} // namespace
+
+// A cancel during a level's pass over the root's records ends the pass; the competitor search
+// of the new children reports 1 and the branch just made is removed; the next growth succeeds.
+TEST(ChaidGrowth, CancelInLevelPass) {
+    ChaidGrower g(SeparableSettings(), Separable(400));
+    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
+    ASSERT_GT(g.Root()->GetNumCompetitors(), 0u);
+    CancelAt query(10);
+    g.fAlg->SetQueryCancel(&query);
+    const AkTree_800::AkStatus st = g.fAlg->GrowOneLevel(nullptr);
+    EXPECT_EQ(st.GetErrorCode(), codes::kCancelled);
+    EXPECT_EQ(query.fCalls, 10);  // the pass stopped at the cancel
+    EXPECT_EQ(g.Root()->GetNumChildren(), 0u);
+    const AkTree_800::AkStatus again = g.fAlg->GrowOneLevel(nullptr);
+    EXPECT_EQ(again.GetErrorCode(), 0);
+    EXPECT_GT(g.Root()->GetNumChildren(), 0u);
+    g.fAlg->SetQueryCancel(nullptr);
+}

@@ -40,6 +40,8 @@ struct Fixture {
     int kinds;
     double statTol;  // relative, for the statistic
     double pTol;     // relative, for the adjusted p-value
+    int depth = 3;
+    double mergeLevel = 0.05;
 };
 
 const global_800::MeasurementLevel N = global_800::kNominal;
@@ -49,6 +51,7 @@ const Fixture kFixtures[] = {
     {0, 2, N, {N, N, N}, true, 2, 1e-12, 1e-10},             // Titanic
     {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8},               // housing, ordinal satisfaction
     {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
+    {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95},  // 40 categories, 37 groups by Kass
 };
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
@@ -67,7 +70,8 @@ std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int a
     }
     s->SetSplitMergeMethod(alg);
     s->SetChiSquareKind(kind);
-    s->SetMergeLevel(0.05);
+    s->SetMergeLevel(f.mergeLevel);
+    s->GetStopRule().SetMaxDepth(f.depth);
     s->SetSplitLevel(0.05);
     s->SetBonferroniFlag(true);
     // Expected counts fitted to convergence, as the reference fits are.
@@ -92,7 +96,8 @@ void Collect(const statcom_800::StatNodeImp* node, long code, std::map<long, con
 // Trees grown to depth 3 by both algorithms (and both chi-square statistics for a nominal
 // target) have the oracle's nodes, sizes, class counts, split predictors, groups and p-values:
 // Titanic (nominal target, frequency weights), housing (ordinal target, an ordinal predictor)
-// and birthwt (scale target, the F test).
+// birthwt (scale target, the F test) and a nominal predictor of 40 categories that Kass
+// leaves in 37 groups (the Bonferroni multiplier of 40 categories into 37).
 TEST(ChaidTree, TreesMatchOracle) {
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");
@@ -123,6 +128,9 @@ TEST(ChaidTree, TreesMatchOracle) {
                         EXPECT_EQ(info->GetClassCount(c), n[5 + static_cast<size_t>(c)]) << name << " node " << code;
                 }
                 EXPECT_EQ(tree.size(), expected) << name;
+                if (fx.id == 3 && alg == 0) {
+                    EXPECT_GE(g.Root()->GetNumChildren(), 36u);
+                }
                 for (const auto& s : splits) {
                     if (s[0] != fx.id || s[1] != alg || s[2] != kind) continue;
                     const long code = static_cast<long>(s[3]);
