@@ -68,6 +68,25 @@ test_groups <- function(tab, groups, kind) {
   }
   m <- m[keep, , drop = FALSE]
   df <- (nrow(m) - 1) * (ncol(m) - 1)
+  wt <- attr(tab, "w")
+  if (!is.null(wt)) {
+    # Case weights: expected counts of the weighted independence model, glm(f ~ tgt + cat,
+    # poisson, offset = log(f / w)) over the cells (offset 0 where w = 0).
+    mw <- matrix(sapply(groups, function(g) rowSums(wt[, g + 1, drop = FALSE])), nrow = nrow(tab))[keep, , drop = FALSE]
+    cells <- data.frame(f = as.vector(m), tgt = factor(rep(seq_len(nrow(m)), ncol(m))),
+                        cat = factor(rep(seq_len(ncol(m)), each = nrow(m))))
+    off <- log(ifelse(as.vector(mw) != 0, as.vector(m) / as.vector(mw), 1))
+    ctl <- glm.control(epsilon = 1e-12, maxit = 100)
+    form <- if (nrow(m) > 1) f ~ tgt + cat else f ~ cat
+    e <- fitted(suppressWarnings(glm(form, poisson, cells, offset = off, control = ctl)))
+    o <- cells$f
+    ok <- e != 0 & o != e
+    ok2 <- ok & o != 0
+    stat <- if (kind == 0) sum((o[ok] - e[ok])^2 / e[ok]) else 2 * sum(o[ok2] * log(o[ok2] / e[ok2]))
+    if (abs(stat) < 1e-9) stat <- 0
+    p <- if (stat == 0) 1 else pchisq(stat, df, lower.tail = FALSE)
+    return(list(stat = stat, df = df, p = p))
+  }
   if (kind == 0) {
     stat <- if (nrow(m) < 2) 0 else unname(suppressWarnings(chisq.test(m, correct = FALSE))$statistic)
   } else {
@@ -81,9 +100,11 @@ test_groups <- function(tab, groups, kind) {
 S <- matrix(0, 128, 128)
 S[1, 1] <- 1
 for (n in 2:127) for (k in 1:n) S[n, k] <- k * S[n - 1, k] + (if (k > 1) S[n - 1, k - 1] else 0)
-bonf <- function(alg, ordered, r, c, p) {
+bonf <- function(alg, ordered, r, c, p, floating = FALSE) {
   if (r == c || r <= 1) return(min(1, p))
-  B <- if (alg == 0) { if (ordered) choose(c - 1, r - 1) else S[c, r] }
+  B <- if (alg == 0) {
+         if (ordered && floating) choose(c - 2, r - 2) + r * choose(c - 2, r - 1)
+         else if (ordered) choose(c - 1, r - 1) else S[c, r] }
        else { if (ordered) c * (c - 1) / 2 else sum(sapply(2:c, function(v) (v * (v - 1)) %/% 2)) }
   min(1, B * p)
 }
@@ -132,9 +153,33 @@ merge_small <- function(tab, groups, kind, ordered, alg, minsize) {
   groups
 }
 
-grow <- function(tab, alg, kind, ordered, minsize, alpha) {
+# The missing category floats on an ordered predictor: once the other groups are settled it
+# joins the group it resembles most (the greatest p-value of the pair; ties keep the earlier)
+# when the grouping then tests more significant; otherwise it stays a group of its own.
+merge_missing <- function(tab, groups, float, kind) {
+  if (length(groups) + 1 < 3) return(c(groups, list(float)))
+  base <- test_groups(tab, c(groups, list(float)), kind)
+  win <- 0; best <- NULL
+  for (t in seq_along(groups)) {
+    r <- test_groups(tab, list(groups[[t]], float), kind)
+    more <- is.null(best) || {
+      c <- cmp(r$p, best$p)
+      if (c != 0) c > 0 else { c <- cmp(r$stat, best$stat); if (c != 0) c < 0 else cmp(r$df, best$df) > 0 }
+    }
+    if (more) { best <- r; win <- t }
+  }
+  joined <- groups
+  joined[[win]] <- sort(c(joined[[win]], float))
+  if (less_significant(base, test_groups(tab, joined, kind))) joined else c(groups, list(float))
+}
+
+# miss: the last column is the missing category. It takes part in the pairs and the small-
+# category merging of a nominal predictor; on an ordered one it stays out of both and floats.
+grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE) {
   c <- ncol(tab)
   groups <- as.list(0:(c - 1))
+  float <- NULL
+  if (miss && ordered) { float <- groups[[c]]; groups <- groups[-c] }
   if (alg == 0) {
     turn <- 0
     while (length(groups) >= 3 && turn < 100) {
@@ -155,12 +200,13 @@ grow <- function(tab, alg, kind, ordered, minsize, alpha) {
     groups <- saved
   }
   groups <- merge_small(tab, groups, kind, ordered, alg, minsize)
+  if (!is.null(float)) groups <- merge_missing(tab, groups, float, kind)
   map <- integer(c)
   for (g in groups) map[g + 1] <- min(g)
   sizes <- sapply(groups, function(g) size_of(tab, g))
   res <- if (length(groups) >= 2 && min(sizes) >= minsize) {
     r <- test_groups(tab, groups, kind)
-    c(r$stat, r$df, r$p, bonf(alg, ordered, length(groups), c, r$p))
+    c(r$stat, r$df, r$p, bonf(alg, ordered, length(groups), c, r$p, miss))
   } else c(-1, -1, -1, -1)
   list(map = map, res = res)
 }

@@ -14,11 +14,14 @@
 #   1: MASS::housing: ordinal target Sat (scores 1, 2, 3); Infl ordinal, Type and Cont nominal;
 #      Freq;
 #   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
-#   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain).
-# Lines: "d <fixture> <target> <x...> <freq>" (the records; freq 1 for birthwt);
+#   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
+#   4: 3,000 generated records with missing values (-1) and case weights (below), one level.
+# Lines: "d <fixture> <target> <x...> <freq> [<case weight>]" (the records; freq 1 for birthwt);
 # "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
-# of each code of the predictor, -1 when absent>" for every split node. A node's number is 1
+# of each code of the predictor, -1 when absent> <child of the missing values, -1 when none>"
+# for every split node; "c <fixture> <alg> <kind> <predictor> ..." the same for every
+# predictor at the root (-1 four times when it gives no split). A node's number is 1
 # for the root and 10 x parent + child position + 1 below it. alg 0 Kass, 1 Biggs; kind 0
 # Pearson, 1 likelihood ratio (the chi-square of a nominal target only).
 args <- commandArgs(FALSE)
@@ -30,34 +33,58 @@ cat("# made by tools/refgen/chaid_oracle.R; do not edit.\n")
 suppressMessages(library(MASS))
 split_level <- 0.05
 
-# target 0 nominal, 1 ordinal (scores), 2 scale; ordered: which predictors are ordered.
-run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_depth = 3, merge_level = 0.05) {
-  for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], "\n")
+# target 0 nominal, 1 ordinal (scores), 2 scale; ordered: which predictors are ordered; a
+# predictor value -1 is missing; w: case weights (none when NULL).
+run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_depth = 3, merge_level = 0.05,
+                w = NULL) {
+  for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], if (!is.null(w)) num(w[i]), "\n")
   classes_all <- sort(unique(y))
+  test <- if (target == 0) NA else if (target == 1) 2 else 3
+  # The grouping of predictor j in a node: NULL when it gives no split.
+  search <- function(rows, j, alg, kind) {
+    x <- X[rows, j]
+    cats <- sort(unique(x[x >= 0]))
+    miss <- any(x < 0)
+    cols <- c(cats, if (miss) -1)
+    if (length(cols) <= 1) return(NULL)
+    rowv <- sort(unique(y[rows]))
+    cell <- function(wt) matrix(sapply(cols, function(v) sapply(rowv, function(k) sum(wt[x == v & y[rows] == k]))),
+                                nrow = length(rowv))
+    tab <- cell(f[rows])
+    if (!is.null(w)) attr(tab, "w") <- cell(f[rows] * w[rows])
+    if (target == 1) attr(tab, "scores") <- scores[rowv + 1]
+    if (target == 2) attr(tab, "y") <- rowv
+    out <- grow(tab, alg, if (is.na(test)) kind else test, ordered[j], 1, merge_level, miss)
+    if (out$res[1] == -1) return(NULL)
+    map <- cols[out$map + 1]
+    heads <- sort(unique(map[map >= 0]))
+    # Children: one per group in the order of its smallest code; a missing category left alone
+    # gets the last child.
+    child_of <- function(code) { m <- map[match(code, cols)]; if (m < 0) length(heads) else match(m, heads) - 1 }
+    child <- rep(-1, levels_of[j] + 1)
+    for (v in cats) child[v + 1] <- child_of(v)
+    if (miss) child[levels_of[j] + 1] <- child_of(-1)
+    list(j = j, res = out$res, child = child, n = length(heads) + (any(map < 0)))
+  }
   grow_node <- function(rows, depth, code, alg, kind) {
     size <- sum(f[rows])
     if (target == 2) {
       cat("n", fx, alg, kind, code, num(size), "\n")
-      w <- rep(y[rows], f[rows])
-      if (depth >= max_depth || length(w) < 2 || sd(w) < 1e-10) return(invisible())
+      yy <- rep(y[rows], f[rows])
+      if (depth >= max_depth || length(yy) < 2 || sd(yy) < 1e-10) return(invisible())
     } else {
       counts <- sapply(classes_all, function(k) sum(f[rows][y[rows] == k]))
       cat("n", fx, alg, kind, code, num(size), num(counts), "\n")
       if (depth >= max_depth || sum(counts >= 1) < 2) return(invisible())
     }
-    test <- if (target == 0) kind else if (target == 1) 2 else 3
     best <- NULL
     for (j in seq_len(ncol(X))) {
-      cats <- sort(unique(X[rows, j]))
-      if (length(cats) <= 1) next
-      rowv <- sort(unique(y[rows]))
-      tab <- sapply(cats, function(v) sapply(rowv, function(k) sum(f[rows][X[rows, j] == v & y[rows] == k])))
-      tab <- matrix(tab, nrow = length(rowv))
-      if (target == 1) attr(tab, "scores") <- scores[rowv + 1]
-      if (target == 2) attr(tab, "y") <- rowv
-      out <- grow(tab, alg, test, ordered[j], 1, merge_level)
-      if (out$res[1] == -1) next
-      cand <- list(j = j, cats = cats, map = cats[out$map + 1], res = out$res)
+      cand <- search(rows, j, alg, kind)
+      if (depth == 0) {
+        if (is.null(cand)) cat("c", fx, alg, kind, j - 1, -1, -1, -1, -1, "\n")
+        else cat("c", fx, alg, kind, j - 1, sapply(cand$res, num), cand$child, "\n")
+      }
+      if (is.null(cand)) next
       better <- is.null(best) || {
         c <- cmp(cand$res[4], best$res[4])
         if (c != 0) c < 0 else {
@@ -68,14 +95,10 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
       if (better) best <- cand
     }
     if (is.null(best) || best$res[4] > split_level) return(invisible())
-    heads <- sort(unique(best$map))
-    child <- rep(-1, levels_of[best$j])
-    for (i in seq_along(best$cats)) child[best$cats[i] + 1] <- match(best$map[i], heads) - 1
-    cat("s", fx, alg, kind, code, best$j - 1, sapply(best$res, num), child, "\n")
-    for (k in seq_along(heads)) {
-      sub <- rows[best$map[match(X[rows, best$j], best$cats)] == heads[k]]
-      grow_node(sub, depth + 1, code * 10 + k, alg, kind)
-    }
+    cat("s", fx, alg, kind, code, best$j - 1, sapply(best$res, num), best$child, "\n")
+    x <- X[rows, best$j]
+    to <- best$child[ifelse(x < 0, levels_of[best$j] + 1, x + 1)]
+    for (k in seq_len(best$n)) grow_node(rows[to == k - 1], depth + 1, code * 10 + k, alg, kind)
   }
   kinds <- if (target == 0) 0:1 else 0
   for (alg in 0:1) for (kind in kinds) grow_node(seq_along(y), 0, 1, alg, kind)
@@ -107,3 +130,28 @@ cells <- do.call(rbind, lapply(0:39, function(v) {
   rbind(c(0, v, a), c(1, v, b), c(2, v, 400 - a - b))
 }))
 run(3, cells[, 1], cbind(cells[, 2]), cells[, 3], 40, FALSE, 0, max_depth = 1, merge_level = 0.95)
+
+# 3,000 generated records: 3 classes; x0 nominal with 15 categories (four hidden groups, so
+# categories within a group are alike), x1 ordinal with 10 categories (three bands), each with
+# about 6 % missing values (never both); frequency weights 1 to 3, case weights 0.5 to 2. One
+# level, with the root's every predictor.
+set.seed(20261218)
+n <- 3000
+x0 <- sample(0:14, n, replace = TRUE)
+x1 <- sample(0:9, n, replace = TRUE)
+m0 <- runif(n) < 0.06
+m1 <- runif(n) < 0.06 & !m0
+g0 <- c(1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4)[x0 + 1]
+g0[m0] <- 2
+b1 <- c(1, 1, 1, 1, 2, 2, 2, 3, 3, 3)[x1 + 1]
+b1[m1] <- 2
+lp1 <- c(-0.6, 0, 0.3, 0.8)[g0] + c(-0.5, 0, 0.5)[b1]
+lp2 <- c(0.4, 0, -0.3, 0.2)[g0]
+pr <- cbind(1, exp(lp1), exp(lp2))
+pr <- pr / rowSums(pr)
+yg <- apply(pr, 1, function(p) sample(0:2, 1, prob = p))
+x0[m0] <- -1
+x1[m1] <- -1
+fw <- sample(1:3, n, replace = TRUE)
+cw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), n, replace = TRUE)
+run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, w = cw)

@@ -6,6 +6,7 @@
 #include "treecache/AlgSettingsUtil.h"
 #include "treecache/CacheData.h"
 #include "treecache/SettingsValidation.h"
+#include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
 namespace chaid_800 {
@@ -183,6 +184,14 @@ int ChaidTreeAlgorithm::RootDataPass(bool updateRoot, const StatNodeImp* stop, c
     ChaidNode* root = Root();
     skg_800::NodeDataSource* source = root->GetDataSource();
     skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    // Split rules send the system-missing value down their missing-value branch: each
+    // predictor's own missing code is translated before a record is routed.
+    const tree_800::CoreSettings& core = GetNodeData().GetSettings()->GetCoreSettings();
+    const auto n = static_cast<size_t>(core.GetNumPredictors());
+    std::vector<double> missing(n);
+    for (size_t i = 0; i < n; ++i) missing[i] = core.GetPredictorSettings(static_cast<int>(i))->GetMissingValueCode();
+    std::vector<double> values(n);
+    const double sysmis = systemMissingValue();
     std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
     int result = 0;
     while (it->HasMore() == 0) {
@@ -191,13 +200,14 @@ int ChaidTreeAlgorithm::RootDataPass(bool updateRoot, const StatNodeImp* stop, c
             break;
         }
         const skg_800::Observation* obs = it->Next();
-        const double* values = obs->GetPredictorValues();
-        const tree_800::NodeImp* reached = root->DropObservationThroughTree(values, stop);
+        const double* raw = obs->GetPredictorValues();
+        for (size_t i = 0; i < n; ++i) values[i] = raw[i] == missing[i] ? sysmis : raw[i];
+        const tree_800::NodeImp* reached = root->DropObservationThroughTree(values.data(), stop);
         if (reached == nullptr) continue;
         auto* node = const_cast<ChaidNode*>(static_cast<const ChaidNode*>(reached));
         if (updateRoot && node != root) result = root->Update(*obs);
         if (rule != nullptr) {
-            const int child = rule->Route(values);
+            const int child = rule->Route(values.data());
             if (child >= 0 && child < static_cast<int>(node->GetNumChildren()))
                 result = static_cast<ChaidNode*>(node->GetStatChild(child))->Update(*obs);
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,14 @@ namespace {
 
 const char* const kTreeGolden = "chaid_tree_r.txt";
 
-// The fixture's records (target, predictors, frequency weight unless the fixture has none).
-std::vector<std::vector<double>> Rows(int fixture, bool freq) {
+// The fixture's records (target, predictors, frequency weight unless the fixture has none,
+// case weight when it has one).
+std::vector<std::vector<double>> Rows(int fixture, bool freq, size_t predictors) {
     std::vector<std::vector<double>> rows;
     for (auto d : GoldenLines(kTreeGolden, "d")) {
         if (d[0] != fixture) continue;
         d.erase(d.begin());
-        if (!freq) d.pop_back();
+        if (!freq) d.erase(d.begin() + 1 + static_cast<std::ptrdiff_t>(predictors));
         rows.push_back(d);
     }
     return rows;
@@ -42,6 +44,7 @@ struct Fixture {
     double pTol;     // relative, for the adjusted p-value
     int depth = 3;
     double mergeLevel = 0.05;
+    bool caseWeight = false;
 };
 
 const global_800::MeasurementLevel N = global_800::kNominal;
@@ -52,12 +55,14 @@ const Fixture kFixtures[] = {
     {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8},               // housing, ordinal satisfaction
     {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
     {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95},  // 40 categories, 37 groups by Kass
+    {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.05, true},  // missing values, case weights
 };
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
     std::unique_ptr<tree_800::ChaidSettings> s;
     if (f.classes > 0) {
-        auto c = std::make_unique<tree_800::CChaidSettingsImp>(ClsSettings(f.classes, f.predictors, f.freq, false));
+        auto c = std::make_unique<tree_800::CChaidSettingsImp>(
+            ClsSettings(f.classes, f.predictors, f.freq, f.caseWeight));
         c->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(f.target);
         c->GetScores().Resize(f.classes);
         c->GetScores().SetDefault();
@@ -74,6 +79,7 @@ std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int a
     s->GetStopRule().SetMaxDepth(f.depth);
     s->SetSplitLevel(0.05);
     s->SetBonferroniFlag(true);
+    s->SetMaxCompetitors(10);
     // Expected counts fitted to convergence, as the reference fits are.
     s->SetTolerance(1e-13);
     s->SetMaxIterations(500);
@@ -89,6 +95,35 @@ void Collect(const statcom_800::StatNodeImp* node, long code, std::map<long, con
     out[code] = node;
     for (unsigned i = 0; i < node->GetNumChildren(); ++i)
         Collect(node->GetStatChild(static_cast<int>(i)), code * 10 + i + 1, out);
+}
+
+// The rule against an oracle line whose statistic is at `at` (then df, p, adjusted p, the child
+// of each code and of the missing values): the statistic, df, the adjusted p-value (or the
+// plain one without the adjustment), the groups and where missing values go.
+void CheckRule(const Fixture& fx, const tree_800::SplitRuleImp& rule, const std::vector<double>& line, size_t at,
+               bool adjusted, const std::string& where) {
+    double stat = 0, df = 0, p = 0;
+    const auto statFlag = fx.classes > 0 ? tree_800::kChiSquare : tree_800::kFStatistic;
+    ASSERT_TRUE(rule.GetStatistic(statFlag, &stat)) << where;
+    ASSERT_TRUE(rule.GetStatistic(tree_800::kDF1, &df)) << where;
+    ASSERT_TRUE(rule.GetStatistic(adjusted ? tree_800::kAdjustedPValue : tree_800::kPValue, &p)) << where;
+    ExpectRel(line[at], stat, fx.statTol, where + " statistic");
+    EXPECT_EQ(df, line[at + 1]) << where;
+    ExpectRel(line[adjusted ? at + 3 : at + 2], p, fx.pTol, where + (adjusted ? " adjusted p" : " p"));
+    EXPECT_GE(p, 0.0);
+    EXPECT_LE(p, 1.0);
+    // Every category present in the node goes to the oracle's child.
+    std::vector<double> values(fx.predictors.size(), 0.0);
+    const size_t first = at + 4;
+    const size_t missing = line.size() - 1;
+    for (size_t c = first; c < missing; ++c) {
+        if (line[c] < 0) continue;
+        values[static_cast<size_t>(rule.GetPredictorIndex())] = static_cast<double>(c - first);
+        EXPECT_EQ(rule.Route(values.data()), static_cast<int>(line[c])) << where << " code " << c - first;
+    }
+    if (line[missing] >= 0) {
+        EXPECT_EQ(rule.GetMissingValueMapping(), static_cast<int>(line[missing])) << where;
+    }
 }
 
 } // namespace
@@ -108,7 +143,7 @@ TEST(ChaidTree, TreesMatchOracle) {
                 const std::string name =
                     "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) + " kind " + std::to_string(kind);
                 auto settings = FixtureSettings(fx, alg, kind);
-                ChaidGrower g(*settings, Rows(fx.id, fx.freq));
+                ChaidGrower g(*settings, Rows(fx.id, fx.freq, fx.predictors.size()));
                 ASSERT_NE(g.fAlg, nullptr);
                 ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
                 ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
@@ -140,23 +175,49 @@ TEST(ChaidTree, TreesMatchOracle) {
                     const tree_800::SplitRuleImp* rule = it->second->GetCompetitorImp(0);
                     ASSERT_NE(rule, nullptr) << where;
                     EXPECT_EQ(rule->GetPredictorIndex(), static_cast<int>(s[4])) << where;
-                    double stat = 0, df = 0, p = 0;
-                    const auto statFlag = fx.classes > 0 ? tree_800::kChiSquare : tree_800::kFStatistic;
-                    ASSERT_TRUE(rule->GetStatistic(statFlag, &stat)) << where;
-                    ASSERT_TRUE(rule->GetStatistic(tree_800::kDF1, &df)) << where;
-                    ASSERT_TRUE(rule->GetStatistic(tree_800::kAdjustedPValue, &p)) << where;
-                    ExpectRel(s[5], stat, fx.statTol, where + " statistic");
-                    EXPECT_EQ(df, s[6]) << where;
-                    ExpectRel(s[8], p, fx.pTol, where + " adjusted p");
-                    EXPECT_GE(p, 0.0);
-                    EXPECT_LE(p, 1.0);
-                    // The groups: every category present in the node goes to the oracle's child.
-                    std::vector<double> values(fx.predictors.size(), 0.0);
-                    for (size_t c = 9; c < s.size(); ++c) {
-                        if (s[c] < 0) continue;
-                        values[static_cast<size_t>(s[4])] = static_cast<double>(c - 9);
-                        EXPECT_EQ(rule->Route(values.data()), static_cast<int>(s[c])) << where << " code " << c - 9;
+                    CheckRule(fx, *rule, s, 5, true, where);
+                }
+            }
+        }
+    }
+}
+
+// Every predictor at the root has the oracle's groups, statistic, degrees of freedom and
+// adjusted p-value, and (grown again without the adjustment) its plain p-value; a predictor the
+// oracle gives no split has no competitor.
+TEST(ChaidTree, RootPredictorsMatchOracle) {
+    const auto lines = GoldenLines(kTreeGolden, "c");
+    ASSERT_FALSE(lines.empty());
+    for (const Fixture& fx : kFixtures) {
+        for (int alg = 0; alg <= 1; ++alg) {
+            for (int kind = 0; kind < fx.kinds; ++kind) {
+                for (bool adjusted : {true, false}) {
+                    const std::string name = "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) +
+                                             " kind " + std::to_string(kind) + (adjusted ? " adjusted" : " plain");
+                    auto settings = FixtureSettings(fx, alg, kind);
+                    settings->SetBonferroniFlag(adjusted);
+                    ChaidGrower g(*settings, Rows(fx.id, fx.freq, fx.predictors.size()));
+                    ASSERT_NE(g.fAlg, nullptr);
+                    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
+                    size_t seen = 0;
+                    for (const auto& c : lines) {
+                        if (c[0] != fx.id || c[1] != alg || c[2] != kind) continue;
+                        ++seen;
+                        const int predictor = static_cast<int>(c[3]);
+                        const std::string where = name + " predictor " + std::to_string(predictor);
+                        const tree_800::SplitRuleImp* rule = nullptr;
+                        for (unsigned i = 0; i < g.Root()->GetNumCompetitors(); ++i) {
+                            if (g.Root()->GetCompetitorImp(i)->GetPredictorIndex() == predictor)
+                                rule = g.Root()->GetCompetitorImp(i);
+                        }
+                        if (c[4] < 0) {
+                            EXPECT_EQ(rule, nullptr) << where;
+                            continue;
+                        }
+                        ASSERT_NE(rule, nullptr) << where;
+                        CheckRule(fx, *rule, c, 4, adjusted, where);
                     }
+                    EXPECT_EQ(seen, fx.predictors.size()) << name;
                 }
             }
         }
