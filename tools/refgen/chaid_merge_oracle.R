@@ -180,6 +180,8 @@ grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE) {
   groups <- as.list(0:(c - 1))
   float <- NULL
   if (miss && ordered) { float <- groups[[c]]; groups <- groups[-c] }
+  # Nothing to merge among fewer than two categories (the floating one aside): no split.
+  if (length(groups) <= 1) return(list(map = 0:(c - 1), res = c(-1, -1, -1, -1)))
   if (alg == 0) {
     turn <- 0
     while (length(groups) >= 3 && turn < 100) {

@@ -4,7 +4,8 @@
 # de Ville and Suen; Pearson or likelihood-ratio chi-square; Bonferroni-adjusted p-values) and
 # splits on the predictor of smallest adjusted p-value (ties: larger statistic, then fewer
 # degrees of freedom, then the earlier predictor) unless that p-value exceeds the split level.
-# One child per group, groups in the order of their smallest category code. A node stops at
+# One child per group, groups in the order of their smallest category code; a predictor that
+# shows at most one non-missing value in a node is not searched in that node's descendants. A node stops at
 # depth 3 (unless the fixture says otherwise), when it holds one class only, or (scale target) when its target has no spread. The minimum child size is 1.
 #
 # Usage: Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
@@ -15,7 +16,7 @@
 #      Freq;
 #   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
-#   4: 3,000 generated records with missing values (-1) and case weights (below), one level.
+#   4: 3,000 generated records with missing values (-1) and case weights (below).
 # Lines: "d <fixture> <target> <x...> <freq> [<case weight>]" (the records; freq 1 for birthwt);
 # "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
@@ -66,7 +67,9 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
     if (miss) child[levels_of[j] + 1] <- child_of(-1)
     list(j = j, res = out$res, child = child, n = length(heads) + (any(map < 0)))
   }
-  grow_node <- function(rows, depth, code, alg, kind) {
+  # dead: predictors that showed at most one non-missing value in an ancestor; they are not
+  # searched again below it.
+  grow_node <- function(rows, depth, code, alg, kind, dead = integer(0)) {
     size <- sum(f[rows])
     if (target == 2) {
       cat("n", fx, alg, kind, code, num(size), "\n")
@@ -79,7 +82,7 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
     }
     best <- NULL
     for (j in seq_len(ncol(X))) {
-      cand <- search(rows, j, alg, kind)
+      cand <- if (j %in% dead) NULL else search(rows, j, alg, kind)
       if (depth == 0) {
         if (is.null(cand)) cat("c", fx, alg, kind, j - 1, -1, -1, -1, -1, "\n")
         else cat("c", fx, alg, kind, j - 1, sapply(cand$res, num), cand$child, "\n")
@@ -98,7 +101,11 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
     cat("s", fx, alg, kind, code, best$j - 1, sapply(best$res, num), best$child, "\n")
     x <- X[rows, best$j]
     to <- best$child[ifelse(x < 0, levels_of[best$j] + 1, x + 1)]
-    for (k in seq_len(best$n)) grow_node(rows[to == k - 1], depth + 1, code * 10 + k, alg, kind)
+    for (j in seq_len(ncol(X))) {
+      v <- X[rows, j]
+      if (length(unique(v[v >= 0])) <= 1) dead <- union(dead, j)
+    }
+    for (k in seq_len(best$n)) grow_node(rows[to == k - 1], depth + 1, code * 10 + k, alg, kind, dead)
   }
   kinds <- if (target == 0) 0:1 else 0
   for (alg in 0:1) for (kind in kinds) grow_node(seq_along(y), 0, 1, alg, kind)
@@ -133,8 +140,7 @@ run(3, cells[, 1], cbind(cells[, 2]), cells[, 3], 40, FALSE, 0, max_depth = 1, m
 
 # 3,000 generated records: 3 classes; x0 nominal with 15 categories (four hidden groups, so
 # categories within a group are alike), x1 ordinal with 10 categories (three bands), each with
-# about 6 % missing values (never both); frequency weights 1 to 3, case weights 0.5 to 2. One
-# level, with the root's every predictor.
+# about 6 % missing values (never both); frequency weights 1 to 3, case weights 0.5 to 2.
 set.seed(20261218)
 n <- 3000
 x0 <- sample(0:14, n, replace = TRUE)
@@ -154,4 +160,4 @@ x0[m0] <- -1
 x1[m1] <- -1
 fw <- sample(1:3, n, replace = TRUE)
 cw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), n, replace = TRUE)
-run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, w = cw)
+run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw)

@@ -55,7 +55,7 @@ const Fixture kFixtures[] = {
     {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8},               // housing, ordinal satisfaction
     {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
     {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95},  // 40 categories, 37 groups by Kass
-    {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.05, true},  // missing values, case weights
+    {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true},  // missing values, case weights
 };
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
