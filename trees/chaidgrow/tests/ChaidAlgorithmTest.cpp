@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -391,4 +392,76 @@ TEST(ChaidGrowth, CancelInLevelPass) {
     EXPECT_EQ(again.GetErrorCode(), 0);
     EXPECT_GT(g.Root()->GetNumChildren(), 0u);
     g.fAlg->SetQueryCancel(nullptr);
+}
+
+// A forced split with children that matches no competitor: the node's children follow the
+// rule, the split carries the rule's groups with the statistics of that grouping (Pearson
+// chi-square of the 2 x 2 table worked out here, Bonferroni multiplier S(3, 2) = 3), and the
+// children get their own competitors.
+TEST(ChaidForcedSplit, RuleWithChildren) {
+    const std::vector<std::vector<double>> rows = Separable(400);
+    ChaidGrower g(SeparableSettings(), rows);
+    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
+    tree_800::NSplitRule rule(1, 2);
+    rule.SetCatMapping(0, 0);
+    rule.SetCatMapping(1, 0);
+    rule.SetCatMapping(2, 1);
+    ASSERT_EQ(g.fAlg->GrowOneLevel(tree_800::SplitRule(rule), nullptr).GetErrorCode(), 0);
+    ASSERT_EQ(g.Root()->GetNumChildren(), 2u);
+    double n[2][2] = {{0, 0}, {0, 0}};  // [side][class]
+    for (const auto& r : rows) n[r[2] == 2 ? 1 : 0][static_cast<int>(r[0])] += 1;
+    const double a = n[0][0], b = n[0][1], c = n[1][0], d = n[1][1], total = a + b + c + d;
+    const double chi = total * (a * d - b * c) * (a * d - b * c) / ((a + b) * (c + d) * (a + c) * (b + d));
+    const tree_800::SplitRuleImp* split = g.Root()->GetCompetitorImp(0);
+    EXPECT_TRUE(split->HasProperty(tree_800::kRuleCustom));
+    EXPECT_EQ(split->GetPredictorIndex(), 1);
+    double stat = 0, p = 0;
+    ASSERT_TRUE(split->GetStatistic(tree_800::kChiSquare, &stat));
+    ASSERT_TRUE(split->GetStatistic(tree_800::kAdjustedPValue, &p));
+    EXPECT_NEAR(stat, chi, 1e-12 * chi);
+    EXPECT_NEAR(p, std::min(1.0, 3.0 * std::erfc(std::sqrt(chi / 2.0))), 1e-12);
+    const std::vector<double> x1{0, 1, 2};
+    std::vector<double> values{0, 0};
+    for (double v : x1) {
+        values[1] = v;
+        EXPECT_EQ(split->Route(values.data()), v == 2 ? 1 : 0);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const statcom_800::StatNodeImp* child = g.Root()->GetStatChild(k);
+        EXPECT_EQ(child->GetNodeSize(tree_800::kLearningSample), n[k][0] + n[k][1]);
+        EXPECT_GT(child->GetNumCompetitors(), 0u);  // x0 still separates the classes
+    }
+}
+
+// A scale target's histograms: the root's is filled by the first level's pass, each child's
+// by its own first pass; each holds the node's frequency count, the largest target in the last
+// bin and the smallest in the first.
+TEST(ChaidGrowth, RegressionHistograms) {
+    tree_800::RChaidSettingsImp s;
+    s.SetCoreSettings(ClsSettings(2, {kNominal, kOrdinal}, true, false).GetCoreSettings());
+    s.GetCoreSettings().GetTargetSettings()->SetMeasureLevel(global_800::kContinuous);
+    Permissive(s);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 300; ++i) {
+        const double x0 = i % 3, x1 = (i / 3) % 5;
+        rows.push_back({10.0 * x0 + x1 + 0.01 * (i % 7), x0, x1, 1.0 + i % 2});
+    }
+    ChaidGrower g(s, rows);
+    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
+    ASSERT_EQ(g.fAlg->GrowOneLevel(nullptr).GetErrorCode(), 0);
+    ASSERT_GT(g.Root()->GetNumChildren(), 1u);
+    auto total = [](const statcom_800::StatNodeImp* node) {
+        const statcom_800::StatRegInfoImp* info = node->GetStatRegInfoImp(tree_800::kLearningSample);
+        double sum = 0;
+        for (int b = 0; b < info->GetNumBins(); ++b) sum += info->GetBinSize(b);
+        return sum;
+    };
+    const statcom_800::StatRegInfoImp* root = g.Root()->GetStatRegInfoImp(tree_800::kLearningSample);
+    EXPECT_EQ(total(g.Root()), g.Root()->GetNodeSize(tree_800::kLearningSample));
+    EXPECT_GT(root->GetBinSize(0), 0.0);
+    EXPECT_GT(root->GetBinSize(root->GetNumBins() - 1), 0.0);
+    for (unsigned k = 0; k < g.Root()->GetNumChildren(); ++k) {
+        const statcom_800::StatNodeImp* child = g.Root()->GetStatChild(static_cast<int>(k));
+        EXPECT_EQ(total(child), child->GetNodeSize(tree_800::kLearningSample)) << k;
+    }
 }
