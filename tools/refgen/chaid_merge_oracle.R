@@ -173,15 +173,47 @@ merge_missing <- function(tab, groups, float, kind) {
   if (less_significant(base, test_groups(tab, joined, kind))) joined else c(groups, list(float))
 }
 
+# The re-split of the freshly merged group at position d (3 to 15 initial categories): the two
+# sides (every cut of an ordered predictor; every partition of a nominal one, the first member
+# on side 1, masks in increasing order) tested alone, the strictly smallest p-value q kept.
+# Kass splits when x (the merge-split level) > q or q equals x within the tolerance; the
+# exhaustive variant when q > x + 1e-10 and x < 1 (x the p-value of the merged pair). The two
+# parts take the group's place, groups ordered by their smallest code.
+resplit <- function(tab, groups, d, kind, ordered, alg, x) {
+  m <- groups[[d]]
+  k <- length(m)
+  if (k < 3 || k > 15) return(groups)
+  best <- Inf; parts <- NULL
+  if (ordered) {
+    for (i in 2:k) {
+      q <- test_groups(tab, list(m[1:(i - 1)], m[i:k]), kind)$p
+      if (q < best) { best <- q; parts <- list(m[1:(i - 1)], m[i:k]) }
+    }
+  } else {
+    for (v in (2^(k - 1)):(2^k - 2)) {
+      one <- (v %/% 2^((k - 1):0)) %% 2 == 1
+      q <- test_groups(tab, list(m[!one], m[one]), kind)$p
+      if (q < best) { best <- q; parts <- list(m[one], m[!one]) }
+    }
+  }
+  accept <- if (alg == 1) best > x + 1e-10 && x < 1 else x > best || cmp(best, x) == 0
+  if (!accept) return(groups)
+  out <- c(groups[-d], parts)
+  out[order(sapply(out, min))]
+}
+
 # miss: the last column is the missing category. It takes part in the pairs and the small-
 # category merging of a nominal predictor; on an ordered one it stays out of both and floats.
-grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE) {
+# sm: the merge-split level of Kass's re-splits (NULL: no re-splits); they are tried only while
+# the predictor has fewer than 30 (nominal) or 64 (ordered) categories to merge.
+grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE, sm = NULL) {
   c <- ncol(tab)
   groups <- as.list(0:(c - 1))
   float <- NULL
   if (miss && ordered) { float <- groups[[c]]; groups <- groups[-c] }
   # Nothing to merge among fewer than two categories (the floating one aside): no split.
   if (length(groups) <= 1) return(list(map = 0:(c - 1), res = c(-1, -1, -1, -1)))
+  splits <- !is.null(sm) && length(groups) < (if (ordered) 64 else 30)
   if (alg == 0) {
     turn <- 0
     while (length(groups) >= 3 && turn < 100) {
@@ -189,6 +221,7 @@ grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE) {
       f <- most_similar(tab, groups, kind, ordered)
       if (f$p < alpha) break
       groups <- merge_at(groups, f$at)
+      if (splits) groups <- resplit(tab, groups, f$at[2], kind, ordered, alg, sm)
     }
   } else {
     work <- groups
@@ -196,6 +229,7 @@ grow <- function(tab, alg, kind, ordered, minsize, alpha, miss = FALSE) {
     while (length(work) >= 3 && best$p >= 0) {
       f <- most_similar(tab, work, kind, ordered)
       work <- merge_at(work, f$at)
+      if (splits) work <- resplit(tab, work, f$at[2], kind, ordered, alg, f$p)
       stage <- test_groups(tab, work, kind)
       if (less_significant(best, stage)) { best <- stage; saved <- work }
     }

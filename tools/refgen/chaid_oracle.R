@@ -16,7 +16,8 @@
 #      Freq;
 #   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
-#   4: 3,000 generated records with missing values (-1) and case weights (below).
+#   4: 3,000 generated records with missing values (-1) and case weights (below);
+#   5: the records of 4, one level, with re-splits of merged categories.
 # Lines: "d <fixture> <target> <x...> <freq> [<case weight>]" (the records; freq 1 for birthwt);
 # "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
@@ -36,9 +37,10 @@ split_level <- 0.05
 
 # target 0 nominal, 1 ordinal (scores), 2 scale; ordered: which predictors are ordered; a
 # predictor value -1 is missing; w: case weights (none when NULL).
+# sm: the merge-split level of re-splits (none when NULL); data: print the records.
 run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_depth = 3, merge_level = 0.05,
-                w = NULL) {
-  for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], if (!is.null(w)) num(w[i]), "\n")
+                w = NULL, sm = NULL, data = TRUE) {
+  if (data) for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], if (!is.null(w)) num(w[i]), "\n")
   classes_all <- sort(unique(y))
   test <- if (target == 0) NA else if (target == 1) 2 else 3
   # The grouping of predictor j in a node: NULL when it gives no split.
@@ -55,7 +57,7 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
     if (!is.null(w)) attr(tab, "w") <- cell(f[rows] * w[rows])
     if (target == 1) attr(tab, "scores") <- scores[rowv + 1]
     if (target == 2) attr(tab, "y") <- rowv
-    out <- grow(tab, alg, if (is.na(test)) kind else test, ordered[j], 1, merge_level, miss)
+    out <- grow(tab, alg, if (is.na(test)) kind else test, ordered[j], 1, merge_level, miss, sm)
     if (out$res[1] == -1) return(NULL)
     map <- cols[out$map + 1]
     heads <- sort(unique(map[map >= 0]))
@@ -161,3 +163,7 @@ x1[m1] <- -1
 fw <- sample(1:3, n, replace = TRUE)
 cw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), n, replace = TRUE)
 run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw)
+# The same records merged at level 0.01 with re-splits at merge-split level 0.05, one level
+# (records not repeated).
+run(5, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, merge_level = 0.01, w = cw,
+    sm = 0.05, data = FALSE)

@@ -45,6 +45,10 @@ struct Fixture {
     int depth = 3;
     double mergeLevel = 0.05;
     bool caseWeight = false;
+    // Re-splits of merged categories at this merge-split level (none when negative).
+    double splitMergeLevel = -1.0;
+    // The fixture whose records are used (this one when negative).
+    int records = -1;
 };
 
 const global_800::MeasurementLevel N = global_800::kNominal;
@@ -56,7 +60,12 @@ const Fixture kFixtures[] = {
     {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
     {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95},  // 40 categories, 37 groups by Kass
     {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true},  // missing values, case weights
+    {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, 4},  // the same, with re-splits
 };
+
+std::vector<std::vector<double>> Rows(const Fixture& f) {
+    return Rows(f.records >= 0 ? f.records : f.id, f.freq, f.predictors.size());
+}
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
     std::unique_ptr<tree_800::ChaidSettings> s;
@@ -80,6 +89,10 @@ std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int a
     s->SetSplitLevel(0.05);
     s->SetBonferroniFlag(true);
     s->SetMaxCompetitors(10);
+    if (f.splitMergeLevel >= 0) {
+        s->SetSplitMergeFlag(true);
+        s->SetSplitMergeLevel(f.splitMergeLevel);
+    }
     // Expected counts fitted to convergence, as the reference fits are.
     s->SetTolerance(1e-13);
     s->SetMaxIterations(500);
@@ -131,8 +144,9 @@ void CheckRule(const Fixture& fx, const tree_800::SplitRuleImp& rule, const std:
 // Trees grown to depth 3 by both algorithms (and both chi-square statistics for a nominal
 // target) have the oracle's nodes, sizes, class counts, split predictors, groups and p-values:
 // Titanic (nominal target, frequency weights), housing (ordinal target, an ordinal predictor)
-// birthwt (scale target, the F test) and a nominal predictor of 40 categories that Kass
-// leaves in 37 groups (the Bonferroni multiplier of 40 categories into 37).
+// birthwt (scale target, the F test), a nominal predictor of 40 categories that Kass leaves in
+// 37 groups (the Bonferroni multiplier of 40 categories into 37), and generated records with
+// missing values and case weights, grown once more with re-splits of merged categories.
 TEST(ChaidTree, TreesMatchOracle) {
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");
@@ -143,7 +157,7 @@ TEST(ChaidTree, TreesMatchOracle) {
                 const std::string name =
                     "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) + " kind " + std::to_string(kind);
                 auto settings = FixtureSettings(fx, alg, kind);
-                ChaidGrower g(*settings, Rows(fx.id, fx.freq, fx.predictors.size()));
+                ChaidGrower g(*settings, Rows(fx));
                 ASSERT_NE(g.fAlg, nullptr);
                 ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
                 ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
@@ -196,7 +210,7 @@ TEST(ChaidTree, RootPredictorsMatchOracle) {
                                              " kind " + std::to_string(kind) + (adjusted ? " adjusted" : " plain");
                     auto settings = FixtureSettings(fx, alg, kind);
                     settings->SetBonferroniFlag(adjusted);
-                    ChaidGrower g(*settings, Rows(fx.id, fx.freq, fx.predictors.size()));
+                    ChaidGrower g(*settings, Rows(fx));
                     ASSERT_NE(g.fAlg, nullptr);
                     ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
                     size_t seen = 0;
