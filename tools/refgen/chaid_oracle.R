@@ -8,7 +8,7 @@
 # shows at most one non-missing value in a node is not searched in that node's descendants. A node stops at
 # depth 3 (unless the fixture says otherwise), when it holds one class only, or (scale target) when its target has no spread. The minimum child size is 1.
 #
-# Usage: Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
+# Usage (from the project root): Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
 #
 # Fixtures (level codes from 0):
 #   0: Titanic's 24 non-empty cells: target Survived; Class, Sex, Age nominal; Freq;
@@ -18,8 +18,8 @@
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
 #   4: 3,000 generated records with missing values (-1) and case weights (below);
 #   5: the records of 4, one level, with re-splits of merged categories.
-# Lines: "d <fixture> <target> <x...> <freq> [<case weight>]" (the records; freq 1 for birthwt);
-# "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
+# The records go to testdata/chaid_<name>.csv (target, x0, x1, ..., freq[, case]; freq 1 for
+# birthwt). Lines: "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
 # of each code of the predictor, -1 when absent> <child of the missing values, -1 when none>"
 # for every split node; "c <fixture> <alg> <kind> <predictor> ..." the same for every
@@ -37,10 +37,16 @@ split_level <- 0.05
 
 # target 0 nominal, 1 ordinal (scores), 2 scale; ordered: which predictors are ordered; a
 # predictor value -1 is missing; w: case weights (none when NULL).
-# sm: the merge-split level of re-splits (none when NULL); data: print the records.
+# sm: the merge-split level of re-splits (none when NULL); data: the fixture file to write
+# into testdata/ (target, predictors, frequency weight, case weight when there is one).
 run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_depth = 3, merge_level = 0.05,
-                w = NULL, sm = NULL, data = TRUE) {
-  if (data) for (i in seq_along(y)) cat("d", fx, num(y[i]), X[i, ], f[i], if (!is.null(w)) num(w[i]), "\n")
+                w = NULL, sm = NULL, data = NULL) {
+  if (!is.null(data)) {
+    d <- data.frame(target = y, X, freq = f)
+    names(d)[2:(ncol(X) + 1)] <- paste0("x", seq_len(ncol(X)) - 1)
+    if (!is.null(w)) d$case <- w
+    write.csv(d, file.path("testdata", data), row.names = FALSE, quote = FALSE)
+  }
   classes_all <- sort(unique(y))
   test <- if (target == 0) NA else if (target == 1) 2 else 3
   # The grouping of predictor j in a node: NULL when it gives no split.
@@ -117,16 +123,17 @@ d <- as.data.frame(Titanic)
 d <- d[d$Freq > 0, ]
 run(0, as.integer(d$Survived) - 1,
     cbind(as.integer(d$Class) - 1, as.integer(d$Sex) - 1, as.integer(d$Age) - 1),
-    d$Freq, c(4, 2, 2), c(FALSE, FALSE, FALSE), 0)
+    d$Freq, c(4, 2, 2), c(FALSE, FALSE, FALSE), 0, data = "chaid_titanic.csv")
 
 h <- housing[housing$Freq > 0, ]
 run(1, as.integer(h$Sat) - 1,
     cbind(as.integer(h$Infl) - 1, as.integer(h$Type) - 1, as.integer(h$Cont) - 1),
-    h$Freq, c(3, 4, 2), c(TRUE, FALSE, FALSE), 1, scores = c(1, 2, 3))
+    h$Freq, c(3, 4, 2), c(TRUE, FALSE, FALSE), 1, scores = c(1, 2, 3), data = "chaid_housing.csv")
 
 b <- birthwt
 run(2, b$bwt, cbind(b$race - 1, b$smoke, b$ht, b$ui, b$ptl, b$ftv),
-    rep(1, nrow(b)), c(3, 2, 2, 2, 4, 7), c(FALSE, FALSE, FALSE, FALSE, TRUE, TRUE), 2)
+    rep(1, nrow(b)), c(3, 2, 2, 2, 4, 7), c(FALSE, FALSE, FALSE, FALSE, TRUE, TRUE), 2,
+    data = "chaid_birthwt.csv")
 
 # 40 categories of 400 records over 3 classes, the shares of classes 0 and 1 on a grid of step
 # 0.025 (0.2 to 0.35 and 0.2 to 0.325), so that every two categories differ a little; categories
@@ -138,7 +145,8 @@ cells <- do.call(rbind, lapply(0:39, function(v) {
   a <- round(400 * grid$a[v + 1]); b <- round(400 * grid$b[v + 1])
   rbind(c(0, v, a), c(1, v, b), c(2, v, 400 - a - b))
 }))
-run(3, cells[, 1], cbind(cells[, 2]), cells[, 3], 40, FALSE, 0, max_depth = 1, merge_level = 0.95)
+run(3, cells[, 1], cbind(cells[, 2]), cells[, 3], 40, FALSE, 0, max_depth = 1, merge_level = 0.95,
+    data = "chaid_40categories.csv")
 
 # 3,000 generated records: 3 classes; x0 nominal with 15 categories (four hidden groups, so
 # categories within a group are alike), x1 ordinal with 10 categories (three bands), each with
@@ -162,8 +170,8 @@ x0[m0] <- -1
 x1[m1] <- -1
 fw <- sample(1:3, n, replace = TRUE)
 cw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), n, replace = TRUE)
-run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw)
+run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw, data = "chaid_generated.csv")
 # The same records merged at level 0.01 with re-splits at merge-split level 0.05, one level
 # (records not repeated).
 run(5, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, merge_level = 0.01, w = cw,
-    sm = 0.05, data = FALSE)
+    sm = 0.05)

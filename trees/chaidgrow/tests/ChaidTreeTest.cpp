@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChaidFixtures.h"
+#include "QuotedCsv.h"
 #include "TaggedGoldenLines.h"
 #include "chaidgrow/ChaidTreeAlgorithm.h"
 #include "treecommon/TreeStatusCodes.h"
@@ -20,15 +21,16 @@ namespace {
 
 const char* const kTreeGolden = "chaid_tree_r.txt";
 
-// The fixture's records (target, predictors, frequency weight unless the fixture has none,
-// case weight when it has one).
-std::vector<std::vector<double>> Rows(int fixture, bool freq, size_t predictors) {
+// The records of testdata/<file> (target, predictors, frequency weight, case weight when
+// present); the frequency column is dropped when the fixture has none.
+std::vector<std::vector<double>> Rows(const std::string& file, bool freq, size_t predictors) {
+    const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR "/") + file);
     std::vector<std::vector<double>> rows;
-    for (auto d : GoldenLines(kTreeGolden, "d")) {
-        if (d[0] != fixture) continue;
-        d.erase(d.begin());
-        if (!freq) d.erase(d.begin() + 1 + static_cast<std::ptrdiff_t>(predictors));
-        rows.push_back(d);
+    for (const quotedcsv::CsvRow& row : table.rows) {
+        std::vector<double> r;
+        for (const quotedcsv::CsvField& field : row) r.push_back(quotedcsv::ParseNumber(field.text));
+        if (!freq) r.erase(r.begin() + 1 + static_cast<std::ptrdiff_t>(predictors));
+        rows.push_back(r);
     }
     return rows;
 }
@@ -47,25 +49,23 @@ struct Fixture {
     bool caseWeight = false;
     // Re-splits of merged categories at this merge-split level (none when negative).
     double splitMergeLevel = -1.0;
-    // The fixture whose records are used (this one when negative).
-    int records = -1;
+    const char* file = "";
 };
 
 const global_800::MeasurementLevel N = global_800::kNominal;
 const global_800::MeasurementLevel O = global_800::kOrdinal;
 
 const Fixture kFixtures[] = {
-    {0, 2, N, {N, N, N}, true, 2, 1e-12, 1e-10},             // Titanic
-    {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8},               // housing, ordinal satisfaction
-    {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10},  // birthwt
-    {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95},  // 40 categories, 37 groups by Kass
-    {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true},  // missing values, case weights
-    {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, 4},  // the same, with re-splits
+    {0, 2, N, {N, N, N}, true, 2, 1e-12, 1e-10, 3, 0.05, false, -1, "chaid_titanic.csv"},
+    {1, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8, 3, 0.05, false, -1, "chaid_housing.csv"},  // ordinal target
+    {2, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-10, 1e-10, 3, 0.05, false, -1,
+     "chaid_birthwt.csv"},
+    {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95, false, -1, "chaid_40categories.csv"},  // 37 groups by Kass
+    {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_generated.csv"},  // missing, case weights
+    {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, "chaid_generated.csv"},  // with re-splits
 };
 
-std::vector<std::vector<double>> Rows(const Fixture& f) {
-    return Rows(f.records >= 0 ? f.records : f.id, f.freq, f.predictors.size());
-}
+std::vector<std::vector<double>> Rows(const Fixture& f) { return Rows(f.file, f.freq, f.predictors.size()); }
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
     std::unique_ptr<tree_800::ChaidSettings> s;
