@@ -465,3 +465,41 @@ TEST(ChaidGrowth, RegressionHistograms) {
         EXPECT_EQ(total(child), child->GetNodeSize(tree_800::kLearningSample)) << k;
     }
 }
+
+namespace {
+
+// Records every report: the node count and the progress within the current node.
+class RecordingListener : public AkTree_800::ProgressListener {
+public:
+    void Progress(AkTree_800::ProgressReport* report) override {
+        fNodes.push_back(report->DiscreteMeasure("nodes"));
+        fCurrent.push_back(report->ScaleMeasure("current node"));
+    }
+    std::vector<int> fNodes;
+    std::vector<double> fCurrent;
+};
+
+int CountNodes(const tree_800::Node* node) {
+    int n = 1;
+    for (unsigned i = 0; i < node->GetNumChildren(); ++i) n += CountNodes(node->GetChild(i));
+    return n;
+}
+
+} // namespace
+
+// The listener hears each predictor's search ((k + 1) / K within the node) and every new node;
+// at the end the node count is the tree's.
+TEST(ChaidGrowth, ProgressReports) {
+    ChaidGrower g(SeparableSettings(), Separable(400));
+    RecordingListener listener;
+    g.fAlg->SetProgress(&listener);
+    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
+    ASSERT_GE(listener.fCurrent.size(), 2u);
+    EXPECT_DOUBLE_EQ(listener.fCurrent[0], 0.5);  // the root's first of two predictors
+    EXPECT_DOUBLE_EQ(listener.fCurrent[1], 1.0);
+    ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0);
+    ASSERT_FALSE(listener.fNodes.empty());
+    EXPECT_EQ(listener.fNodes.back(), CountNodes(g.Root()));
+    EXPECT_TRUE(std::is_sorted(listener.fNodes.begin(), listener.fNodes.end()));
+    g.fAlg->SetProgress(nullptr);
+}
