@@ -58,9 +58,16 @@ test_groups <- function(tab, groups, kind) {
     m <- m[keep, , drop = FALSE]
     cells <- data.frame(f = as.vector(m), tgt = factor(rep(seq_len(nrow(m)), ncol(m))),
                         cat = factor(rep(seq_len(ncol(m)), each = nrow(m))), s = rep(sc, ncol(m)))
+    # With case weights both fits take the offset log(f / w) of each cell (0 where w = 0).
+    wt <- attr(tab, "w")
+    off <- rep(0, nrow(cells))
+    if (!is.null(wt)) {
+      mw <- matrix(sapply(groups, function(g) rowSums(wt[, g + 1, drop = FALSE])), nrow = nrow(tab))[keep, , drop = FALSE]
+      off <- log(ifelse(as.vector(mw) != 0, cells$f / as.vector(mw), 1))
+    }
     ctl <- glm.control(epsilon = 1e-12, maxit = 100)
-    d0 <- suppressWarnings(glm(f ~ tgt + cat, poisson, cells, control = ctl))$deviance
-    d1 <- suppressWarnings(glm(f ~ tgt + cat + cat:s, poisson, cells, control = ctl))$deviance
+    d0 <- suppressWarnings(glm(f ~ tgt + cat, poisson, cells, offset = off, control = ctl))$deviance
+    d1 <- suppressWarnings(glm(f ~ tgt + cat + cat:s, poisson, cells, offset = off, control = ctl))$deviance
     stat <- max(d0 - d1, 0)
     df <- ncol(m) - 1
     p <- if (stat == 0) 1 else pchisq(stat, df, lower.tail = FALSE)

@@ -17,7 +17,8 @@
 #   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
 #   4: 3,000 generated records with missing values (-1) and case weights (below);
-#   5: the records of 4, one level, with re-splits of merged categories.
+#   5: the records of 4, one level, with re-splits of merged categories;
+#   6: housing with case weights.
 # The records go to testdata/chaid_<name>.csv (target, x0, x1, ..., freq[, case]; freq 1 for
 # birthwt). Lines: "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
@@ -175,3 +176,11 @@ run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw, data = "chai
 # (records not repeated).
 run(5, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, merge_level = 0.01, w = cw,
     sm = 0.05)
+
+# housing again with case weights 0.5 to 2 drawn per cell: the row-effects tests on weighted
+# expected counts.
+set.seed(20261219)
+hw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), nrow(h), replace = TRUE)
+run(6, as.integer(h$Sat) - 1,
+    cbind(as.integer(h$Infl) - 1, as.integer(h$Type) - 1, as.integer(h$Cont) - 1),
+    h$Freq, c(3, 4, 2), c(TRUE, FALSE, FALSE), 1, scores = c(1, 2, 3), w = hw, data = "chaid_housing_weighted.csv")

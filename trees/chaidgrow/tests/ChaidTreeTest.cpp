@@ -63,6 +63,7 @@ const Fixture kFixtures[] = {
     {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95, false, -1, "chaid_40categories.csv"},  // 37 groups by Kass
     {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_generated.csv"},  // missing, case weights
     {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, "chaid_generated.csv"},  // with re-splits
+    {6, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_housing_weighted.csv"},
 };
 
 std::vector<std::vector<double>> Rows(const Fixture& f) { return Rows(f.file, f.freq, f.predictors.size()); }
@@ -146,7 +147,8 @@ void CheckRule(const Fixture& fx, const tree_800::SplitRuleImp& rule, const std:
 // Titanic (nominal target, frequency weights), housing (ordinal target, an ordinal predictor)
 // birthwt (scale target, the F test), a nominal predictor of 40 categories that Kass leaves in
 // 37 groups (the Bonferroni multiplier of 40 categories into 37), and generated records with
-// missing values and case weights, grown once more with re-splits of merged categories.
+// missing values and case weights, grown once more with re-splits of merged categories; housing
+// once more with case weights (row effects on weighted expected counts).
 TEST(ChaidTree, TreesMatchOracle) {
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");
