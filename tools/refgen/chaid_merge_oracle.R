@@ -44,11 +44,16 @@ test_groups <- function(tab, groups, kind) {
   m <- matrix(m, nrow = nrow(tab))
   keep <- rowSums(m) > 0
   if (kind == 3) {
+    # Rows: distinct target values (attr "y"), or distinct pairs of target value and case
+    # weight (attrs "y" and "cw"): anova(lm(y ~ g, weights = cw)) on the records.
     yv <- attr(tab, "y")
+    cw <- attr(tab, "cw")
+    if (is.null(cw)) cw <- rep(1, length(yv))
     n <- as.vector(m)
     y <- rep(rep(yv, ncol(m)), n)
+    wts <- rep(rep(cw, ncol(m)), n)
     g <- factor(rep(rep(seq_len(ncol(m)), each = nrow(m)), n))
-    a <- anova(lm(y ~ g))
+    a <- anova(lm(y ~ g, weights = wts))
     stat <- a[1, "F value"]
     if (!is.finite(stat)) return(list(stat = 0, df = ncol(m) - 1, p = 1))
     return(list(stat = stat, df = a[1, "Df"], p = a[1, "Pr(>F)"]))

@@ -18,7 +18,8 @@
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
 #   4: 3,000 generated records with missing values (-1) and case weights (below);
 #   5: the records of 4, one level, with re-splits of merged categories;
-#   6: housing with case weights.
+#   6: housing with case weights;
+#   7: birthwt with case weights.
 # The records go to testdata/chaid_<name>.csv (target, x0, x1, ..., freq[, case]; freq 1 for
 # birthwt). Lines: "n <fixture> <alg> <kind> <node> <size> [<count of each class>]" for every node in prefix
 # order; "s <fixture> <alg> <kind> <node> <predictor> <statistic> <df> <p> <adjusted p> <child
@@ -57,13 +58,20 @@ run <- function(fx, y, X, f, levels_of, ordered, target, scores = NULL, max_dept
     miss <- any(x < 0)
     cols <- c(cats, if (miss) -1)
     if (length(cols) <= 1) return(NULL)
-    rowv <- sort(unique(y[rows]))
-    cell <- function(wt) matrix(sapply(cols, function(v) sapply(rowv, function(k) sum(wt[x == v & y[rows] == k]))),
+    # Table rows: the target classes, or for a scale target its distinct values (with case
+    # weights: distinct pairs of value and case weight).
+    key <- if (target == 2 && !is.null(w)) paste(y[rows], w[rows]) else y[rows]
+    rowv <- if (target == 2 && !is.null(w)) unique(key) else sort(unique(key))
+    cell <- function(wt) matrix(sapply(cols, function(v) sapply(rowv, function(k) sum(wt[x == v & key == k]))),
                                 nrow = length(rowv))
     tab <- cell(f[rows])
-    if (!is.null(w)) attr(tab, "w") <- cell(f[rows] * w[rows])
+    if (!is.null(w) && target != 2) attr(tab, "w") <- cell(f[rows] * w[rows])
     if (target == 1) attr(tab, "scores") <- scores[rowv + 1]
-    if (target == 2) attr(tab, "y") <- rowv
+    if (target == 2) {
+      at <- match(rowv, key)
+      attr(tab, "y") <- y[rows][at]
+      if (!is.null(w)) attr(tab, "cw") <- w[rows][at]
+    }
     out <- grow(tab, alg, if (is.na(test)) kind else test, ordered[j], 1, merge_level, miss, sm)
     if (out$res[1] == -1) return(NULL)
     map <- cols[out$map + 1]
@@ -184,3 +192,10 @@ hw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), nrow(h), replace = TRUE)
 run(6, as.integer(h$Sat) - 1,
     cbind(as.integer(h$Infl) - 1, as.integer(h$Type) - 1, as.integer(h$Cont) - 1),
     h$Freq, c(3, 4, 2), c(TRUE, FALSE, FALSE), 1, scores = c(1, 2, 3), w = hw, data = "chaid_housing_weighted.csv")
+
+# birthwt again with case weights 0.5 to 2: weighted F tests.
+set.seed(20261220)
+bw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), nrow(b), replace = TRUE)
+run(7, b$bwt, cbind(b$race - 1, b$smoke, b$ht, b$ui, b$ptl, b$ftv),
+    rep(1, nrow(b)), c(3, 2, 2, 2, 4, 7), c(FALSE, FALSE, FALSE, FALSE, TRUE, TRUE), 2, w = bw,
+    data = "chaid_birthwt_weighted.csv")

@@ -174,8 +174,13 @@ tree_800::SplitRuleImp* ClsChaidPredictor::GetBestSplit() {
 
 // ---- scale target ----------------------------------------------------------------------------
 
-bool RegChaidPredictor::FrequencyWeighted() const {
-    return GetSettings() != nullptr && GetSettings()->GetCoreSettings().GetFreqWeightFlag();
+bool RegChaidPredictor::KeepsFrequencyCount() const {
+    // Under case weights the F test's error degrees of freedom count records, not the sum of
+    // the case weights (which rescaling the weights would change): the frequency count is kept
+    // then too (1 per record without a frequency weight).
+    if (GetSettings() == nullptr) return false;
+    const tree_800::CoreSettings& core = GetSettings()->GetCoreSettings();
+    return core.GetFreqWeightFlag() || core.GetCaseWeightFlag();
 }
 
 bool RegChaidPredictor::GetValueRange(double* low, double* high) const {
@@ -217,7 +222,7 @@ bool RegChaidPredictor::InitializeState(const skg_800::ViewTemplate* view, Updat
     } else if (HasState(kPerformed1)) {
         n = fData.predictorValues.empty() ? 0 : static_cast<size_t>(*fData.predictorValues.rbegin()) + 1;
     }
-    const bool freq = FrequencyWeighted();
+    const bool freq = KeepsFrequencyCount();
     fData.categoryStats.resize(n);
     InitRegTargetStats(fData.categoryStats, 0, n, freq);
     if (!(HasState(kPerformed1) && !HasMissingValues())) InitRegTargetStats(fData.missingStats, freq);
@@ -237,7 +242,7 @@ bool RegChaidPredictor::Update(const skg_800::Observation& o, int arg) {
             if (c >= fData.categoryStats.size()) {
                 const size_t from = fData.categoryStats.size();
                 fData.categoryStats.resize(c + 1);
-                InitRegTargetStats(fData.categoryStats, from, c + 1, FrequencyWeighted());
+                InitRegTargetStats(fData.categoryStats, from, c + 1, KeepsFrequencyCount());
             }
             s = &fData.categoryStats[c];
         }

@@ -64,6 +64,8 @@ const Fixture kFixtures[] = {
     {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_generated.csv"},  // missing, case weights
     {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, "chaid_generated.csv"},  // with re-splits
     {6, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_housing_weighted.csv"},
+    {7, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-8, 1e-8, 3, 0.05, true, -1,
+     "chaid_birthwt_weighted.csv"},
 };
 
 std::vector<std::vector<double>> Rows(const Fixture& f) { return Rows(f.file, f.freq, f.predictors.size()); }
@@ -78,7 +80,7 @@ std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int a
         c->GetScores().SetDefault();
         s = std::move(c);
     } else {
-        auto r = std::make_unique<tree_800::RChaidSettingsImp>(ClsSettings(2, f.predictors, f.freq, false).GetCoreSettings());
+        auto r = std::make_unique<tree_800::RChaidSettingsImp>(ClsSettings(2, f.predictors, f.freq, f.caseWeight).GetCoreSettings());
         r->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(global_800::kContinuous);
         Permissive(*r);
         s = std::move(r);
@@ -148,7 +150,7 @@ void CheckRule(const Fixture& fx, const tree_800::SplitRuleImp& rule, const std:
 // birthwt (scale target, the F test), a nominal predictor of 40 categories that Kass leaves in
 // 37 groups (the Bonferroni multiplier of 40 categories into 37), and generated records with
 // missing values and case weights, grown once more with re-splits of merged categories; housing
-// once more with case weights (row effects on weighted expected counts).
+// and birthwt once more with case weights (row effects on weighted expected counts, weighted F).
 TEST(ChaidTree, TreesMatchOracle) {
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");

@@ -82,7 +82,8 @@ public:
     const Data& GetData() const { return fData; }
 
 private:
-    bool FrequencyWeighted() const;
+    // With a frequency or a case weight the statistics keep the frequency count.
+    bool KeepsFrequencyCount() const;
 
     Data fData;
 };
