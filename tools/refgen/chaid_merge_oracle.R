@@ -67,7 +67,8 @@ test_groups <- function(tab, groups, kind) {
     wt <- attr(tab, "w")
     off <- rep(0, nrow(cells))
     if (!is.null(wt)) {
-      mw <- matrix(sapply(groups, function(g) rowSums(wt[, g + 1, drop = FALSE])), nrow = nrow(tab))[keep, , drop = FALSE]
+      mw <- matrix(sapply(groups, function(g) rowSums(wt[, g + 1, drop = FALSE])),
+                   nrow = nrow(tab))[keep, , drop = FALSE]
       off <- log(ifelse(as.vector(mw) != 0, cells$f / as.vector(mw), 1))
     }
     ctl <- glm.control(epsilon = 1e-12, maxit = 100)

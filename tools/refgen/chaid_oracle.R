@@ -5,10 +5,14 @@
 # splits on the predictor of smallest adjusted p-value (ties: larger statistic, then fewer
 # degrees of freedom, then the earlier predictor) unless that p-value exceeds the split level.
 # One child per group, groups in the order of their smallest category code; a predictor that
-# shows at most one non-missing value in a node is not searched in that node's descendants. A node stops at
-# depth 3 (unless the fixture says otherwise), when it holds one class only, or (scale target) when its target has no spread. The minimum child size is 1.
+# shows at most one non-missing value in a node is not searched in that node's descendants. A
+# node stops at depth 3 (unless the fixture says otherwise), when it holds one class only, or
+# (scale target) when its target has no spread. The minimum child size is 1. Where the papers
+# leave room, the choices are those of chaid_merge_oracle.R, with a missing category that takes
+# part in a nominal predictor's merging and floats on an ordered one.
 #
-# Usage (from the project root): Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
+# Usage (from the project root):
+#   Rscript tools/refgen/chaid_oracle.R > trees/chaidgrow/tests/data/chaid_tree_r.txt
 #
 # Fixtures (level codes from 0):
 #   0: Titanic's 24 non-empty cells: target Survived; Class, Sex, Age nominal; Freq;

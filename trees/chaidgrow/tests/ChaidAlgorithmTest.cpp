@@ -111,7 +111,8 @@ TEST(ChaidRoot, ClassLimitsAndSkippedRecords) {
     auto rows = [](int classes) {
         std::vector<std::vector<double>> r;
         for (int c = 0; c < classes; ++c)
-            for (int k = 0; k < 2; ++k) r.push_back({static_cast<double>(c), static_cast<double>(c % 3), static_cast<double>(k)});
+            for (int k = 0; k < 2; ++k)
+                r.push_back({static_cast<double>(c), static_cast<double>(c % 3), static_cast<double>(k)});
         return r;
     };
     const Case cases[] = {
@@ -141,7 +142,8 @@ TEST(ChaidRoot, ClassLimitsAndSkippedRecords) {
 // weight over the class.
 TEST(ChaidRoot, ClassWeightRecord) {
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 40; ++i) rows.push_back({static_cast<double>(i % 2), static_cast<double>(i % 4), 1.0 + i % 3, 0.5 + (i % 5) * 0.25});
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({static_cast<double>(i % 2), static_cast<double>(i % 4), 1.0 + i % 3, 0.5 + (i % 5) * 0.25});
     {
         ChaidGrower g(ClsSettings(2, {kNominal}, true, false), rows);
         ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
@@ -167,7 +169,8 @@ TEST(ChaidPredictorStates, ValueLimit) {
         std::vector<std::vector<double>> rows;
         for (int v = 0; v < values; ++v) {
             const double x = v == values - 1 ? -1.0 : v;  // the last value is the missing one
-            for (int k = 0; k < 3; ++k) rows.push_back({static_cast<double>(v < values / 2 ? 0 : 1), x, static_cast<double>(k % 2)});
+            for (int k = 0; k < 3; ++k)
+                rows.push_back({static_cast<double>(v < values / 2 ? 0 : 1), x, static_cast<double>(k % 2)});
         }
         tree_800::CChaidSettingsImp s = ClsSettings(2, {kNominal, kNominal}, false, false);
         s.SetMergeLevel(0.05);
@@ -176,7 +179,8 @@ TEST(ChaidPredictorStates, ValueLimit) {
         const auto* root = static_cast<const ChaidNode*>(g.Root());
         ASSERT_NE(root, nullptr);
         bool fromX0 = false;
-        for (unsigned i = 0; i < root->GetNumCompetitors(); ++i) fromX0 |= root->GetCompetitorImp(i)->GetPredictorIndex() == 0;
+        for (unsigned i = 0; i < root->GetNumCompetitors(); ++i)
+            fromX0 |= root->GetCompetitorImp(i)->GetPredictorIndex() == 0;
         if (values == 126) {
             EXPECT_EQ(st.GetErrorCode(), 0);
             EXPECT_TRUE(fromX0);
@@ -224,7 +228,8 @@ TEST(ChaidPredictorStates, TargetScores) {
 // predictor writes at most n values.
 TEST(ChaidPredictorStates, ConstantAndValues) {
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 60; ++i) rows.push_back({static_cast<double>(i % 2), i % 3 == 0 ? -1.0 : 4.0, static_cast<double>(i % 3)});
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({static_cast<double>(i % 2), i % 3 == 0 ? -1.0 : 4.0, static_cast<double>(i % 3)});
     ChaidGrower g(ClsSettings(2, {kNominal, kNominal}, false, false), rows);
     ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0);
     const auto* root = static_cast<const ChaidNode*>(g.Root());

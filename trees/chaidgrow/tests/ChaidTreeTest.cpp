@@ -80,7 +80,8 @@ std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int a
         c->GetScores().SetDefault();
         s = std::move(c);
     } else {
-        auto r = std::make_unique<tree_800::RChaidSettingsImp>(ClsSettings(2, f.predictors, f.freq, f.caseWeight).GetCoreSettings());
+        auto r = std::make_unique<tree_800::RChaidSettingsImp>(
+            ClsSettings(2, f.predictors, f.freq, f.caseWeight).GetCoreSettings());
         r->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(global_800::kContinuous);
         Permissive(*r);
         s = std::move(r);
@@ -158,8 +159,8 @@ TEST(ChaidTree, TreesMatchOracle) {
     for (const Fixture& fx : kFixtures) {
         for (int alg = 0; alg <= 1; ++alg) {
             for (int kind = 0; kind < fx.kinds; ++kind) {
-                const std::string name =
-                    "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) + " kind " + std::to_string(kind);
+                const std::string name = "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) +
+                                         " kind " + std::to_string(kind);
                 auto settings = FixtureSettings(fx, alg, kind);
                 ChaidGrower g(*settings, Rows(fx));
                 ASSERT_NE(g.fAlg, nullptr);
