@@ -21,7 +21,7 @@
 #   2: MASS::birthwt: scale target bwt; race, smoke, ht, ui nominal, ptl and ftv ordinal;
 #   3: a nominal predictor of 40 categories, merge level 0.95, one level (37 groups remain);
 #   4: 3,000 generated records with missing values (-1) and case weights (below);
-#   5: the records of 4, one level, with re-splits of merged categories;
+#   5: the records of 4 without case weights, one level, with re-splits of merged categories;
 #   6: housing with case weights;
 #   7: birthwt with case weights.
 # The records go to testdata/chaid_<name>.csv (target, x0, x1, ..., freq[, case]; freq 1 for
@@ -184,10 +184,9 @@ x1[m1] <- -1
 fw <- sample(1:3, n, replace = TRUE)
 cw <- sample(c(0.5, 0.75, 1, 1.25, 1.5, 2), n, replace = TRUE)
 run(4, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, w = cw, data = "chaid_generated.csv")
-# The same records merged at level 0.01 with re-splits at merge-split level 0.05, one level
-# (records not repeated).
-run(5, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, merge_level = 0.01, w = cw,
-    sm = 0.05)
+# The same records without their case weights, merged at level 0.01 with re-splits at
+# merge-split level 0.05, one level (records not repeated).
+run(5, yg, cbind(x0, x1), fw, c(15, 10), c(FALSE, TRUE), 0, max_depth = 1, merge_level = 0.01, sm = 0.05)
 
 # housing again with case weights 0.5 to 2 drawn per cell: the row-effects tests on weighted
 # expected counts.

@@ -22,13 +22,15 @@ namespace {
 const char* const kTreeGolden = "chaid_tree_r.txt";
 
 // The records of testdata/<file> (target, predictors, frequency weight, case weight when
-// present); the frequency column is dropped when the fixture has none.
-std::vector<std::vector<double>> Rows(const std::string& file, bool freq, size_t predictors) {
+// present); the frequency and case-weight columns are dropped when the fixture uses none.
+std::vector<std::vector<double>> Rows(const std::string& file, bool freq, bool caseWeight, size_t predictors) {
     const quotedcsv::CsvTable table = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR "/") + file);
+    const bool hasCase = table.header.size() == predictors + 3;
     std::vector<std::vector<double>> rows;
     for (const quotedcsv::CsvRow& row : table.rows) {
         std::vector<double> r;
         for (const quotedcsv::CsvField& field : row) r.push_back(quotedcsv::ParseNumber(field.text));
+        if (hasCase && !caseWeight) r.pop_back();
         if (!freq) r.erase(r.begin() + 1 + static_cast<std::ptrdiff_t>(predictors));
         rows.push_back(r);
     }
@@ -62,13 +64,16 @@ const Fixture kFixtures[] = {
      "chaid_birthwt.csv"},
     {3, 3, N, {N}, true, 2, 1e-12, 1e-10, 1, 0.95, false, -1, "chaid_40categories.csv"},  // 37 groups by Kass
     {4, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_generated.csv"},  // missing, case weights
-    {5, 3, N, {N, O}, true, 2, 1e-8, 1e-8, 1, 0.01, true, 0.05, "chaid_generated.csv"},  // with re-splits
+    // The generated records without their case weights, with re-splits of merged categories.
+    {5, 3, N, {N, O}, true, 2, 1e-12, 1e-10, 1, 0.01, false, 0.05, "chaid_generated.csv"},
     {6, 3, O, {O, N, N}, true, 1, 1e-8, 1e-8, 3, 0.05, true, -1, "chaid_housing_weighted.csv"},
     {7, 0, global_800::kContinuous, {N, N, N, N, O, O}, false, 1, 1e-8, 1e-8, 3, 0.05, true, -1,
      "chaid_birthwt_weighted.csv"},
 };
 
-std::vector<std::vector<double>> Rows(const Fixture& f) { return Rows(f.file, f.freq, f.predictors.size()); }
+std::vector<std::vector<double>> Rows(const Fixture& f) {
+    return Rows(f.file, f.freq, f.caseWeight, f.predictors.size());
+}
 
 std::unique_ptr<tree_800::ChaidSettings> FixtureSettings(const Fixture& f, int alg, int kind) {
     std::unique_ptr<tree_800::ChaidSettings> s;
@@ -143,102 +148,98 @@ void CheckRule(const Fixture& fx, const tree_800::SplitRuleImp& rule, const std:
     }
 }
 
+// The root's every predictor against the oracle's "c" lines: groups, statistic, degrees of
+// freedom and the adjusted (or, without the adjustment, the plain) p-value; a predictor the
+// oracle gives no split has no competitor.
+void CheckRootPredictors(const Fixture& fx, const statcom_800::StatNodeImp& root, int alg, int kind, bool adjusted,
+                         const std::string& name) {
+    size_t seen = 0;
+    for (const auto& c : GoldenLines(kTreeGolden, "c")) {
+        if (c[0] != fx.id || c[1] != alg || c[2] != kind) continue;
+        ++seen;
+        const int predictor = static_cast<int>(c[3]);
+        const std::string where = name + " predictor " + std::to_string(predictor);
+        const tree_800::SplitRuleImp* rule = nullptr;
+        for (unsigned i = 0; i < root.GetNumCompetitors(); ++i) {
+            if (root.GetCompetitorImp(i)->GetPredictorIndex() == predictor) rule = root.GetCompetitorImp(i);
+        }
+        if (c[4] < 0) {
+            EXPECT_EQ(rule, nullptr) << where;
+            continue;
+        }
+        ASSERT_NE(rule, nullptr) << where;
+        CheckRule(fx, *rule, c, 4, adjusted, where);
+    }
+    EXPECT_EQ(seen, fx.predictors.size()) << name;
+}
+
+class ChaidOracle : public ::testing::TestWithParam<size_t> {};
+
 } // namespace
 
-// Trees grown to depth 3 by both algorithms (and both chi-square statistics for a nominal
-// target) have the oracle's nodes, sizes, class counts, split predictors, groups and p-values:
-// Titanic (nominal target, frequency weights), housing (ordinal target, an ordinal predictor)
-// birthwt (scale target, the F test), a nominal predictor of 40 categories that Kass leaves in
-// 37 groups (the Bonferroni multiplier of 40 categories into 37), and generated records with
-// missing values and case weights, grown once more with re-splits of merged categories; housing
-// and birthwt once more with case weights (row effects on weighted expected counts, weighted F).
-TEST(ChaidTree, TreesMatchOracle) {
+// Trees grown by both algorithms (and both chi-square statistics for a nominal target) have
+// the oracle's nodes, sizes, class counts, split predictors, groups and p-values, and every
+// predictor at the root has the oracle's grouping and p-values (plain ones from a root grown
+// without the adjustment). Fixtures: Titanic (nominal target, frequency weights), housing
+// (ordinal target, an ordinal predictor), birthwt (scale target, the F test), a nominal
+// predictor of 40 categories that Kass leaves in 37 groups (the Bonferroni multiplier of 40
+// categories into 37), generated records with missing values and case weights (and grown once
+// more without the case weights, with re-splits of merged categories), and housing and birthwt
+// once more with case weights
+// (row effects on weighted expected counts, weighted F).
+TEST_P(ChaidOracle, TreeAndRootPredictors) {
+    const Fixture& fx = kFixtures[GetParam()];
     const auto nodes = GoldenLines(kTreeGolden, "n");
     const auto splits = GoldenLines(kTreeGolden, "s");
     ASSERT_FALSE(nodes.empty());
-    for (const Fixture& fx : kFixtures) {
-        for (int alg = 0; alg <= 1; ++alg) {
-            for (int kind = 0; kind < fx.kinds; ++kind) {
-                const std::string name = "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) +
-                                         " kind " + std::to_string(kind);
-                auto settings = FixtureSettings(fx, alg, kind);
-                ChaidGrower g(*settings, Rows(fx));
-                ASSERT_NE(g.fAlg, nullptr);
-                ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
-                ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
-                std::map<long, const statcom_800::StatNodeImp*> tree;
-                Collect(g.Root(), 1, tree);
-                size_t expected = 0;
-                for (const auto& n : nodes) {
-                    if (n[0] != fx.id || n[1] != alg || n[2] != kind) continue;
-                    ++expected;
-                    const long code = static_cast<long>(n[3]);
-                    auto it = tree.find(code);
-                    ASSERT_NE(it, tree.end()) << name << " node " << code;
-                    const statcom_800::StatNodeImp* node = it->second;
-                    EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), n[4]) << name << " node " << code;
-                    const statcom_800::StatClsInfoImp* info = node->GetStatClsInfoImp(tree_800::kLearningSample);
-                    for (int c = 0; c < fx.classes; ++c)
-                        EXPECT_EQ(info->GetClassCount(c), n[5 + static_cast<size_t>(c)]) << name << " node " << code;
-                }
-                EXPECT_EQ(tree.size(), expected) << name;
-                if (fx.id == 3 && alg == 0) {
-                    EXPECT_GE(g.Root()->GetNumChildren(), 36u);
-                }
-                for (const auto& s : splits) {
-                    if (s[0] != fx.id || s[1] != alg || s[2] != kind) continue;
-                    const long code = static_cast<long>(s[3]);
-                    const std::string where = name + " node " + std::to_string(code);
-                    auto it = tree.find(code);
-                    ASSERT_NE(it, tree.end()) << where;
-                    const tree_800::SplitRuleImp* rule = it->second->GetCompetitorImp(0);
-                    ASSERT_NE(rule, nullptr) << where;
-                    EXPECT_EQ(rule->GetPredictorIndex(), static_cast<int>(s[4])) << where;
-                    CheckRule(fx, *rule, s, 5, true, where);
-                }
+    for (int alg = 0; alg <= 1; ++alg) {
+        for (int kind = 0; kind < fx.kinds; ++kind) {
+            const std::string name = "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) + " kind " +
+                                     std::to_string(kind);
+            auto settings = FixtureSettings(fx, alg, kind);
+            ChaidGrower g(*settings, Rows(fx));
+            ASSERT_NE(g.fAlg, nullptr);
+            ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
+            ASSERT_EQ(g.fAlg->Grow(nullptr).GetErrorCode(), 0) << name;
+            std::map<long, const statcom_800::StatNodeImp*> tree;
+            Collect(g.Root(), 1, tree);
+            size_t expected = 0;
+            for (const auto& n : nodes) {
+                if (n[0] != fx.id || n[1] != alg || n[2] != kind) continue;
+                ++expected;
+                const long code = static_cast<long>(n[3]);
+                auto it = tree.find(code);
+                ASSERT_NE(it, tree.end()) << name << " node " << code;
+                const statcom_800::StatNodeImp* node = it->second;
+                EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), n[4]) << name << " node " << code;
+                const statcom_800::StatClsInfoImp* info = node->GetStatClsInfoImp(tree_800::kLearningSample);
+                for (int c = 0; c < fx.classes; ++c)
+                    EXPECT_EQ(info->GetClassCount(c), n[5 + static_cast<size_t>(c)]) << name << " node " << code;
             }
+            EXPECT_EQ(tree.size(), expected) << name;
+            if (fx.id == 3 && alg == 0) {
+                EXPECT_GE(g.Root()->GetNumChildren(), 36u);
+            }
+            for (const auto& s : splits) {
+                if (s[0] != fx.id || s[1] != alg || s[2] != kind) continue;
+                const long code = static_cast<long>(s[3]);
+                const std::string where = name + " node " + std::to_string(code);
+                auto it = tree.find(code);
+                ASSERT_NE(it, tree.end()) << where;
+                const tree_800::SplitRuleImp* rule = it->second->GetCompetitorImp(0);
+                ASSERT_NE(rule, nullptr) << where;
+                EXPECT_EQ(rule->GetPredictorIndex(), static_cast<int>(s[4])) << where;
+                CheckRule(fx, *rule, s, 5, true, where);
+            }
+            CheckRootPredictors(fx, *g.Root(), alg, kind, true, name);
+
+            settings->SetBonferroniFlag(false);
+            ChaidGrower plain(*settings, Rows(fx));
+            ASSERT_EQ(plain.fAlg->CreateRoot().GetErrorCode(), 0) << name;
+            CheckRootPredictors(fx, *plain.Root(), alg, kind, false, name + " plain");
         }
     }
 }
 
-// Every predictor at the root has the oracle's groups, statistic, degrees of freedom and
-// adjusted p-value, and (grown again without the adjustment) its plain p-value; a predictor the
-// oracle gives no split has no competitor.
-TEST(ChaidTree, RootPredictorsMatchOracle) {
-    const auto lines = GoldenLines(kTreeGolden, "c");
-    ASSERT_FALSE(lines.empty());
-    for (const Fixture& fx : kFixtures) {
-        for (int alg = 0; alg <= 1; ++alg) {
-            for (int kind = 0; kind < fx.kinds; ++kind) {
-                for (bool adjusted : {true, false}) {
-                    const std::string name = "fixture " + std::to_string(fx.id) + " alg " + std::to_string(alg) +
-                                             " kind " + std::to_string(kind) + (adjusted ? " adjusted" : " plain");
-                    auto settings = FixtureSettings(fx, alg, kind);
-                    settings->SetBonferroniFlag(adjusted);
-                    ChaidGrower g(*settings, Rows(fx));
-                    ASSERT_NE(g.fAlg, nullptr);
-                    ASSERT_EQ(g.fAlg->CreateRoot().GetErrorCode(), 0) << name;
-                    size_t seen = 0;
-                    for (const auto& c : lines) {
-                        if (c[0] != fx.id || c[1] != alg || c[2] != kind) continue;
-                        ++seen;
-                        const int predictor = static_cast<int>(c[3]);
-                        const std::string where = name + " predictor " + std::to_string(predictor);
-                        const tree_800::SplitRuleImp* rule = nullptr;
-                        for (unsigned i = 0; i < g.Root()->GetNumCompetitors(); ++i) {
-                            if (g.Root()->GetCompetitorImp(i)->GetPredictorIndex() == predictor)
-                                rule = g.Root()->GetCompetitorImp(i);
-                        }
-                        if (c[4] < 0) {
-                            EXPECT_EQ(rule, nullptr) << where;
-                            continue;
-                        }
-                        ASSERT_NE(rule, nullptr) << where;
-                        CheckRule(fx, *rule, c, 4, adjusted, where);
-                    }
-                    EXPECT_EQ(seen, fx.predictors.size()) << name;
-                }
-            }
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Fixtures, ChaidOracle,
+                         ::testing::Range(size_t{0}, sizeof(kFixtures) / sizeof(kFixtures[0])));
