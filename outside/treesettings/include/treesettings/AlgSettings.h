@@ -135,6 +135,10 @@ private:
 class CChaidSettingsImp : public ChaidSettings {
 public:
     CChaidSettingsImp() : ChaidSettings(kChaidClassification) {}
+    // Default CHAID settings over the given core settings.
+    explicit CChaidSettingsImp(const CoreSettings& core) : ChaidSettings(kChaidClassification) {
+        SetCoreSettings(core);
+    }
     AlgSettings* Clone() const override { return new CChaidSettingsImp(*this); }
 
     CostImp& GetCost() { return fCost; }
@@ -150,6 +154,7 @@ private:
 class RChaidSettingsImp : public ChaidSettings {
 public:
     RChaidSettingsImp() : ChaidSettings(kChaidRegression) {}
+    explicit RChaidSettingsImp(const CoreSettings& core) : ChaidSettings(kChaidRegression) { SetCoreSettings(core); }
     AlgSettings* Clone() const override { return new RChaidSettingsImp(*this); }
 };
 
