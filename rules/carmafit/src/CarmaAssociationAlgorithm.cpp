@@ -432,7 +432,6 @@ AkStatus CarmaAssociationAlgorithm::DoRunPhaseI(int n) {
         status = BS::Warning(BS::kDictionary);
     }
     if (status.IsOK() && !cancelled) fMaySave = true;
-    if (cancelled) return fStatus;
     return Store(status);
 }
 
