@@ -127,3 +127,43 @@ TEST(CarmaBruteForce, PhaseIBoundsHoldForConstantAndFallingSchedules) {
         EXPECT_GT(checked, 10);
     }
 }
+
+TEST(CarmaBruteForce, NullPhaseIIKeepsUpperBoundsAndDropsTheLateSets) {
+    const Data& d = Titanic4();
+    const int n = static_cast<int>(d.baskets.size());
+    for (double f : {0.0, 0.2}) {
+        VectorSource source(d.baskets);
+        auto settings = Settings(new FallingSupport(0.2, 0.01, 800));
+        CarmaAssociationAlgorithm carma(settings.get(), &source);
+        ASSERT_TRUE(carma.RunPhaseI(n).IsOK());
+        std::map<std::vector<int>, Stored> before = Contents(*carma.GetDictionary());
+        ASSERT_TRUE(carma.RunNullPhaseII(f).IsOK());
+        ASSERT_TRUE(carma.IsLatticeBuilt());
+        const int cut = n - Tolerant::Floor(n * f);
+        int kept = 0;
+        for (const auto& kv : Contents(*carma.GetLattice())) {
+            // The core's dropAfter leaves the top level's bound apart from its count.
+            EXPECT_GE(kv.second.count + kv.second.maxMissed, d.exact.at(kv.first)) << "an upper bound";
+            if (kv.first.size() < 4) {
+                EXPECT_GE(kv.second.count, d.exact.at(kv.first));
+                EXPECT_EQ(kv.second.maxMissed, 0);
+            }
+            ASSERT_TRUE(before.count(kv.first));
+            if (kv.first.size() < 4) {
+                EXPECT_LE(before[kv.first].ordinal, cut);
+            }
+            ++kept;
+        }
+        EXPECT_GT(kept, 10);
+        if (f == 0.0) {
+            // No set entered after the last transaction: only the support prunes (below the top
+            // level, which the core's dropAfter does not visit).
+            for (const auto& kv : before) {
+                if (kv.first.size() < 4 && kv.second.count + kv.second.maxMissed >= Tolerant::Ceiling(n * carma.GetSigma())) {
+                    EXPECT_TRUE(carma.GetLattice()->getDescriptor(kv.first.data(), static_cast<int>(kv.first.size())) !=
+                                nullptr);
+                }
+            }
+        }
+    }
+}

@@ -54,7 +54,7 @@ public:
     int Passes() const { return fPasses; }
 
 private:
-    const Baskets& fBaskets;
+    const Baskets fBaskets; // a copy: sources outlive the vectors they were made from
     int fRewindCode;
     size_t fNext = 0;
     int fPasses = 0;
