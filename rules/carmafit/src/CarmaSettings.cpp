@@ -38,12 +38,16 @@ namespace {
 
 // The lengths and the four ints of a saved record are what the builder can work with.
 bool Valid(const AssociationAlgorithmSettings& s, const int (&v)[4]) {
-    return s.GetMaxTranLength() >= 1 && s.GetMaxTranLength() <= kMaxTranLengthLimit && s.GetMaxLengthSet() >= 1 &&
-           s.GetMaxLengthSet() <= kMaxSetLengthLimit && v[0] >= 1 && v[0] <= CarmaSettings::kMaxChunkLimit &&
-           v[1] >= 1 && v[2] >= 1 && v[3] >= 1;
+    return CarmaSettings::ValidLengths(s) && v[0] >= 1 && v[0] <= CarmaSettings::kMaxChunkLimit && v[1] >= 1 &&
+           v[2] >= 1 && v[3] >= 1;
 }
 
 } // namespace
+
+bool CarmaSettings::ValidLengths(const AssociationAlgorithmSettings& s) {
+    return s.GetMaxTranLength() >= 1 && s.GetMaxTranLength() <= kMaxTranLengthLimit && s.GetMaxLengthSet() >= 1 &&
+           s.GetMaxLengthSet() <= kMaxSetLengthLimit;
+}
 
 int CarmaSettings::ReadObject(std::istream& in) {
     if (!BinaryIO::ReadTag(in, "CS", 2)) return Refuse();

@@ -22,31 +22,6 @@ using AkCommon_820::AkStatus;
 
 namespace {
 
-/// A file of its own in the temporary folder, removed at the end.
-class TempFile {
-public:
-    TempFile() {
-        char name[] = "/tmp/carmafit_testXXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        fPath = name;
-    }
-    ~TempFile() { std::remove(fPath.c_str()); }
-    const std::string& Path() const { return fPath; }
-    std::string Read() const {
-        std::ifstream in(fPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void Write(const std::string& bytes) const {
-        std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-private:
-    std::string fPath;
-};
-
 std::unique_ptr<CarmaAssociationAlgorithm> RestoreBinary(const TempFile& f, MultiPassTransIter* source) {
     std::fstream in(f.Path(), std::ios::in | std::ios::binary);
     return std::make_unique<CarmaAssociationAlgorithm>(in, source);
@@ -117,39 +92,6 @@ template <typename T>
 void Put(std::string& bytes, size_t at, T value) {
     std::memcpy(&bytes[at], &value, sizeof value);
 }
-
-/// Fails every write.
-class FailingBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
-/// Calls back once, on the first write.
-class CallbackBuffer : public std::streambuf {
-public:
-    explicit CallbackBuffer(std::function<void()> f) : fCall(std::move(f)) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        Once();
-        return c;
-    }
-    std::streamsize xsputn(const char*, std::streamsize n) override {
-        Once();
-        return n;
-    }
-
-private:
-    void Once() {
-        if (fCall) {
-            auto f = std::move(fCall);
-            fCall = nullptr;
-            f();
-        }
-    }
-    std::function<void()> fCall;
-};
 
 } // namespace
 
