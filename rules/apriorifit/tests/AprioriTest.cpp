@@ -319,3 +319,45 @@ TEST(AprioriSave, DamagedSavesFailTheRestoreAndFailingStreamsTheSave) {
     EXPECT_EQ(apriori.GetState(), AprioriAssociationAlgorithm::State::PassingData);
     EXPECT_TRUE(apriori.Run(10).IsOK());
 }
+
+TEST(AprioriPasses, EachPassReportsItsTransactionsRemovalsAndSets) {
+    struct Seen : AkCommon_820::ProgressListener {
+        std::vector<std::vector<double>>* fpRows;
+        explicit Seen(std::vector<std::vector<double>>* rows) : fpRows(rows) {}
+        int OnProgress(AkCommon_820::ProgressReport* r) override {
+            fpRows->push_back({static_cast<double>(r->DiscreteMeasure("nTrans")),
+                               static_cast<double>(r->DiscreteMeasure("removed")),
+                               static_cast<double>(r->DiscreteMeasure("setTotal")), r->ScaleMeasure("avBump"),
+                               static_cast<double>(r->DiscreteMeasure("unknown")), r->ScaleMeasure("unknown")});
+            return 0;
+        }
+    };
+    const Data& d = Both()[0];
+    VectorSource source(d.baskets);
+    auto settings = Settings(0.05);
+    std::vector<std::vector<double>> rows;
+    settings->SetProgressListener(new Seen(&rows));
+    AprioriAssociationAlgorithm apriori(settings.get(), &source);
+    ASSERT_TRUE(apriori.Run(1 << 30).IsOK());
+    const Counts all = d.exact;
+    const int threshold = Tolerant::Ceiling(d.baskets.size() * 0.05);
+    ASSERT_GE(rows.size(), 2u);
+    int kept = 1; // the empty set
+    for (size_t k = 1; k <= rows.size(); ++k) {
+        const auto& row = rows[k - 1];
+        EXPECT_EQ(row[0], static_cast<double>(d.baskets.size()));
+        int frequent = 0;
+        for (const auto& kv : all) frequent += kv.first.size() == k && kv.second >= threshold ? 1 : 0;
+        kept += frequent;
+        EXPECT_EQ(row[2], kept) << "sets after pass " << k;
+        EXPECT_GE(row[1], 0);
+        EXPECT_EQ(row[4], 0);
+        EXPECT_EQ(row[5], 0.0);
+        if (k >= 2) {
+            EXPECT_GT(row[3], 0.0);
+        }
+    }
+    int small = 0;
+    for (const auto& kv : all) small += kv.first.size() == 1 && kv.second < threshold ? 1 : 0;
+    EXPECT_EQ(rows[0][1], small); // the first pass stores every item and removes the small ones
+}
