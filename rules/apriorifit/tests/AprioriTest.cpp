@@ -361,3 +361,18 @@ TEST(AprioriPasses, EachPassReportsItsTransactionsRemovalsAndSets) {
     for (const auto& kv : all) small += kv.first.size() == 1 && kv.second < threshold ? 1 : 0;
     EXPECT_EQ(rows[0][1], small); // the first pass stores every item and removes the small ones
 }
+
+TEST(AprioriBruteForce, ASpillingDictionaryCountsTheSame) {
+    // With the in-store limit reached the level being counted goes to the disk store, and the
+    // completion of the previous level is skipped.
+    {
+        const Data& d = Both()[1]; // 738 pairs and 5,830 triples met, 421 and 101 kept
+        VectorSource source(d.baskets);
+        auto settings = Settings(0.01);
+        settings->SetSpillToDisk(true);
+        settings->SetMaxInStoreSets(700);
+        AprioriAssociationAlgorithm apriori(settings.get(), &source);
+        ASSERT_TRUE(apriori.Run(1 << 30).IsOK()) << apriori.GetStatus().GetErrorCode();
+        ExpectBruteForce(d, 0.01, *apriori.GetLattice(), "spilling");
+    }
+}
