@@ -86,6 +86,13 @@ void ExpectFailedRestart(CarmaAssociationAlgorithm& c, const std::string& what) 
     EXPECT_EQ(c.GetState(), CarmaAssociationAlgorithm::State::FailedRestart) << what;
     EXPECT_EQ(c.NumberOfSets(), -1) << what;
     EXPECT_EQ(c.RunPhaseI(5).GetErrorCode(), 5) << what;
+    std::ostringstream sink;
+    EXPECT_EQ(c.SaveStateXML(sink).GetErrorCode(), 5) << what;
+    const AkStatus random = c.RunPhaseIIrandom();
+    EXPECT_EQ(random.GetErrorCode(), 6) << what;
+    EXPECT_TRUE(random.IsWarning()) << what;
+    c.SetSupportSource(new ConstantSupport(0.1)); // not taken: deleted (the leak check sees it)
+    EXPECT_EQ(c.GetStatus().GetErrorCode(), 5) << what;
 }
 
 template <typename T>
