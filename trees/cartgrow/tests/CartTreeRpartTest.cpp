@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CartTreeHarness.h"
-#include "treecache/SplitRuleSort.h"
+#include "treecache/Pruning.h"
 
 using namespace carttest;
 
@@ -278,6 +278,30 @@ TEST_P(CartTreeRpart, NodeByNodeAsRpart) {
         }
     }
     if (!tc.full) return;
+
+    // The pruning sequence: every distinct weakest-link complexity, largest first, then 0 for
+    // the full tree, equals rpart's CP x root deviance / N.
+    {
+        GrownTree pruned(TreeSettings(recs, classification, classes, tc.options), TreeRows(recs));
+        statcom_800::StatNodeImp* root = pruned.fpTree->GetRootImp();
+        pruned.fpTree->PruneUselessBranches(root, false);
+        statcom_800::PruningMap map;
+        statcom_800::SetupPruningWork(root, map, tree_800::kLearningSample);
+        std::vector<statcom_800::PruningWork> sequence;
+        std::vector<const statcom_800::StatNodeImp*> cuts;
+        statcom_800::BuildPruningSequence(root, map, &sequence, &cuts);
+        std::vector<double> alpha;
+        for (std::size_t k = sequence.size(); k-- > 1;) {
+            const double a = (sequence[k].fBranchRisk - sequence[k - 1].fBranchRisk) /
+                             (sequence[k - 1].fLeaves - sequence[k].fLeaves);
+            if (alpha.empty() || std::fabs(alpha.back() - a) > 1e-10 * std::fabs(a)) alpha.push_back(a);
+        }
+        alpha.push_back(0);
+        ASSERT_EQ(alpha.size(), ref.alpha.size()) << tc.name;
+        for (std::size_t k = 0; k < alpha.size(); ++k) {
+            EXPECT_NEAR(alpha[k], ref.alpha[k], 1e-10 * ref.alpha[0]) << tc.name << " step " << k;
+        }
+    }
 
     // Each record's leaf and its prediction.
     std::map<const tree_800::Node*, long> idOf;
