@@ -15,8 +15,9 @@ bool SplitRuleImp::GetStatistic(StatisticFlag flag, double* value) const {
     return true;
 }
 
-int SplitRuleImp::Route(const double* values) const {
-    const double v = values[fPredictor];
+int SplitRuleImp::Route(const double* values) const { return RouteOne(values[fPredictor]); }
+
+int SplitRuleImp::RouteOne(double v) const {
     int child;
     if (v == systemMissingValue()) {
         child = fMissingMapping >= 0 ? fMissingMapping : RouteMissing();

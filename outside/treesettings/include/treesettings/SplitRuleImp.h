@@ -109,6 +109,8 @@ public:
 
     // The child of a record, or -1.
     int Route(const double* values) const;
+    // The child of one value of the rule's predictor (system-missing for a missing one), or -1.
+    int RouteOne(double value) const;
     // 0 same predictor and same mapping, 1 same predictor, 2 another predictor.
     int Compare(const SplitRuleImp& other) const;
     // A new value set of the values sent to that child (caller owns), null for no such child.

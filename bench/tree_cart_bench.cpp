@@ -1,0 +1,166 @@
+// Times the C&RT grower against rpart (tools/bench/rpart_reference.R).
+//
+// 1,000,000 generated records: 16 continuous predictors (rounded to 3 decimals, so with ties)
+// and 4 nominal ones of 3, 4, 6 and 8 categories; a binary target from a known rule with 10%
+// of the classes flipped. A Gini tree grows from VectorTreeRecords with empirical priors, depth
+// 8, parent size 20, child size 7, minimum impurity change 0, 5 competitors and no validation,
+// once without and once with 5 surrogates; timed from the tree's creation to the end of Grow.
+// rpart grows the same tree (cp = 0, xval = 0, minsplit = 20, minbucket = 7, maxdepth = 8,
+// maxcompete = 4, maxsurrogate = 0 or 5, usesurrogate = 0 or 2). Printed: times, node counts,
+// the ratios (target: rpart at least 3x slower) and the first two levels' splits of both.
+//
+// Usage: tree_cart_bench [records] [--no-r]
+
+#include "BenchPeers.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VectorTreeRecords.h"
+#include "cartgrow/CartTreeAlgorithm.h"
+#include "treesettings/NodeImp.h"
+
+using namespace akbench;
+
+namespace {
+
+constexpr int kContinuous = 16;
+constexpr int kNominal = 4;
+constexpr int kCategories[kNominal] = {3, 4, 6, 8};
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::vector<double>> Generate(std::size_t n) {
+    std::mt19937_64 rng(20261218);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<double>> rows(n, std::vector<double>(1 + kContinuous + kNominal));
+    for (auto& r : rows) {
+        for (int j = 0; j < kContinuous; ++j) r[static_cast<std::size_t>(1 + j)] = std::round(normal(rng) * 1000.0) / 1000.0;
+        for (int j = 0; j < kNominal; ++j) {
+            r[static_cast<std::size_t>(1 + kContinuous + j)] = std::floor(unit(rng) * kCategories[j]);
+        }
+        const double x0 = r[1], x1 = r[2], x2 = r[3], x3 = r[4];
+        const double c0 = r[1 + kContinuous], c1 = r[2 + kContinuous];
+        bool y = (x0 > 0.5 && c0 < 2) || (x1 + x2 > 1.2) || (x3 < -1 && c1 == 2);
+        if (unit(rng) < 0.1) y = !y;
+        r[0] = y ? 1 : 0;
+    }
+    return rows;
+}
+
+struct Run {
+    double seconds = 0;
+    int nodes = 0;
+    std::vector<std::string> splits;  // nodes 1 to 3 in rpart's numbering
+};
+
+std::string Describe(const tree_800::SplitRuleImp& r) {
+    char buf[128];
+    const int p = r.GetPredictorIndex();
+    const std::string name = p < kContinuous ? "x" + std::to_string(p) : "c" + std::to_string(p - kContinuous);
+    if (const auto* o = dynamic_cast<const tree_800::OSplitRule*>(&r)) {
+        std::snprintf(buf, sizeof buf, "%s %.10g", name.c_str(), o->GetCutPoint());
+    } else {
+        std::snprintf(buf, sizeof buf, "%s nom", name.c_str());
+    }
+    return buf;
+}
+
+Run Grow(const std::vector<std::vector<double>>& rows, int surrogates, const std::string& folder) {
+    tree_800::CCartSettings settings;
+    tree_800::CoreSettings& core = settings.GetCoreSettings();
+    core.GetTargetSettings()->SetMeasureLevel(global_800::kNominal);
+    core.GetTargetSettings()->SetNumValues(2);
+    core.GetTargetSettings()->SetMissingValueCode(-1);
+    for (int j = 0; j < kContinuous + kNominal; ++j) {
+        tree_800::VariableSettings* v = core.AddPredictorSettings();
+        v->SetMeasureLevel(j < kContinuous ? global_800::kContinuous : global_800::kNominal);
+        v->SetMissingValueCode(-1e300);
+    }
+    settings.SetMaxSurrogates(surrogates);
+    settings.SetMaxCompetitors(5);
+    tree_800::StopRule& stop = settings.GetStopRule();
+    stop.SetMaxDepth(8);
+    stop.SetMinParentSize(20);
+    stop.SetMinChildSize(7);
+    stop.SetMinParentPercent(0);
+    stop.SetMinChildPercent(0);
+    stop.SetMinImpurityChange(0);
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(folder.c_str());
+    VectorTreeRecords records(rows);
+    Run run;
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<cart_800::CartTreeAlgorithm> tree(cart_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env));
+    if (!tree || !tree->CreateRoot().IsOK() || !tree->Grow(nullptr).IsOK()) {
+        std::printf("the tree could not be grown\n");
+        return run;
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    tree_800::PrefixNodeIterator it(tree->GetRoot());
+    while (it.Next() != nullptr) ++run.nodes;
+    const tree_800::Node* root = tree->GetRoot();
+    if (root->GetNumChildren() > 0) {
+        run.splits.push_back(Describe(*root->GetCompetitorImp(0)));
+        for (unsigned i = 0; i < 2; ++i) {
+            const tree_800::Node* c = root->GetChild(i);
+            if (c->GetNumChildren() > 0) run.splits.push_back(Describe(*c->GetCompetitorImp(0)));
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::size_t records = 1000000;
+    bool useR = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-r") == 0) {
+            useR = false;
+        } else {
+            records = static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10));
+        }
+    }
+    PrintMachine();
+    const std::vector<std::vector<double>> rows = Generate(records);
+    std::string folder = (std::filesystem::temp_directory_path() / "tree_cart_benchXXXXXX").string();
+    if (mkdtemp(&folder[0]) == nullptr) {
+        std::fprintf(stderr, "cannot create a temporary folder\n");
+        return 1;
+    }
+    std::printf("records: %zu, predictors: %d continuous, %d nominal\n", records, kContinuous, kNominal);
+    const std::string rscript = FindOnPath("Rscript");
+    std::unique_ptr<TempDataFile> data;
+    if (useR && !rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_");
+    for (int surrogates : {0, 5}) {
+        const Run ours = Grow(rows, surrogates, folder);
+        std::printf("cartgrow, %d surrogates: %.3f s, %d nodes; splits:", surrogates, ours.seconds, ours.nodes);
+        for (const std::string& s : ours.splits) std::printf(" [%s]", s.c_str());
+        std::printf("\n");
+        if (!data || !data->Ok()) continue;
+        PeerValues peer;
+        RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/rpart_reference.R", data->Path(),
+                 std::to_string(records), std::to_string(surrogates)},
+                peer);
+        const char* label = surrogates == 0 ? "rpart (0 surrogates)" : "rpart (5 surrogates)";
+        PrintRatio(label, PeerSeconds(peer, "rpart seconds"), "cartgrow", ours.seconds, 3.0);
+        // The first two levels: ours above, rpart's echoed with its output.
+        const auto first = peer.find("rpart split 1");
+        if (first != peer.end() && !ours.splits.empty()) {
+            std::printf("  root split agrees with rpart's: %s\n", first->second == ours.splits[0] ? "yes" : "no");
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (useR && rscript.empty()) std::printf("rpart: skipped (Rscript is not installed; Debian r-base-core, r-cran-rpart)\n");
+    return 0;
+}

@@ -1,0 +1,145 @@
+#ifndef CARTGROW_CARTNODE_H
+#define CARTGROW_CARTNODE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "cartgrow/CartPredictor.h"
+#include "cartgrow/ClsEngine.h"
+#include "cartgrow/RootCounts.h"
+#include "treecache/Canceler.h"
+#include "treecache/StatNodeImp.h"
+#include "treecache/TArray.h"
+#include "treecache/TreeProgressReport.h"
+#include "treecommon/Progress.h"
+
+namespace cart_800 {
+
+// What a pass does with one view: not read, read, or excluded (a child being filled skips a
+// view its parent marked excluded).
+enum ViewPassOption : char { kViewNotPassed = 0, kViewPassed = 1, kViewExcluded = 2 };
+
+// The node of a C&RT tree. Its work is organised in passes over the node's cached views: one
+// read of a view stores each record into the node's own views, counts it into the node table,
+// classifies it to a child, hands it to the predictors and hands it on to its child, which does
+// the same. One read of a parent's data thus fills the children's views and computes their
+// first statistics. The growth state says which pass comes next:
+//   0 new, 1 first pass unfinished, 2 ordered cut-point searches pending, 4 primary chosen,
+//   5 records classified by the primary, 6 surrogates known, 7 split done, 8 terminal.
+class CartNode : public statcom_800::StatNodeImp {
+public:
+    // Pass flags, kept in the status word above the ownership bits.
+    static constexpr std::uint32_t kFillTable = 0x8000;
+    static constexpr std::uint32_t kStoreRecords = 0x10000;
+    static constexpr std::uint32_t kFeedCompetitors = 0x20000;
+    static constexpr std::uint32_t kFeedSurrogates = 0x40000;
+    static constexpr std::uint32_t kClassify = 0x80000;
+    static constexpr std::uint32_t kFinalClassification = 0x100000;
+    static constexpr std::uint32_t kClassifyByMap = 0x200000;
+    static constexpr std::uint32_t kRecordInMap = 0x400000;
+    static constexpr std::uint32_t kHandOn = 0x800000;
+    static constexpr std::uint32_t kHistogram = 0x1000000;
+    static constexpr std::uint32_t kPassFlagsMask = ~std::uint32_t{0x7fff};
+    // Terminal status: no split, or the best split's improvement below the minimum.
+    static constexpr std::uint32_t kNoUsefulSplit = 0x008;
+
+    // Growth states.
+    enum : unsigned {
+        kNew = 0,
+        kFirstPass = 1,
+        kNominalDone = 2,
+        kPrimaryChosen = 4,
+        kPrimaryClassified = 5,
+        kSurrogatesKnown = 6,
+        kSplitDone = 7,
+        kTerminal = 8
+    };
+
+    CartNode(statcom_800::CommonNodeData& data, const RootCounts* counts, const ClsEngine* engine, int nViews);
+    explicit CartNode(const CartNode& parent);
+    CartNode& operator=(const CartNode&) = delete;
+    ~CartNode() override;
+
+    statcom_800::StatNodeImp* ChildClone() const override { return new CartNode(*this); }
+    statcom_800::StatPredictor* CreatePredictor(bool ordered, bool classification) const;
+
+    void EnableAllPassViews(ViewPassOption option, int n);
+    void EnablePassView(ViewPassOption option, int v) { fPassViews.SetAtGrow(v, static_cast<char>(option)); }
+    const statcom_800::TArray<char>& GetPassViews() const { return fPassViews; }
+    int GetFirstView() const { return fFirstView; }
+    std::uint32_t GetPassFlags() const { return fFlags; }
+    bool HasFlag(std::uint32_t bit) const { return (fFlags & bit) != 0; }
+
+    // Routes one record of the pass (see the class comment).
+    void Update(const skg_800::Observation& obs, int view, const int* splitIndices);
+    void UpdateView(const skg_800::Observation& obs, int view);
+    // The record's child, -1 when none.
+    int UpdateClassification(const skg_800::Observation& obs, const int* splitIndices);
+    int ClassifyBySplitRules(const skg_800::Observation& obs, const int* splitIndices, bool primaryOnly) const;
+    void UpdatePredictors(const skg_800::Observation& obs, int child);
+    // The columns of the primary (and, for a final classification, the surrogates) in the view;
+    // false when one of the rules' predictors is not in it.
+    bool PopulateSplitIndices(int view);
+    static int PredictorIndexInView(const skg_800::ViewTemplate* t, int predictor);
+    CartNode* GetCartChild(int i) const;
+    // The child a record was classified to in this node's current split, -1 when none.
+    int MappedChild(int id) const;
+
+    // Predictor i's value range, its category list (nominal predictors only) and whether it
+    // has missing values in the node; false for an index out of range.
+    bool GetPredictorRange(int i, double* lo, double* hi) const;
+    bool GetNumPredictorValues(int i, int* n) const;
+    bool GetPredictorValues(int i, double* values, int max) const;
+    bool GetPredictorMissingValueFlag(int i, bool* missing) const;
+
+    // Growth.
+    void PreparePass(const tree_800::SplitRuleImp* rule, statcom_800::TArray<char>* parentViews, int firstView);
+    // The root before the load: registers every predictor with the view it is read from.
+    void PreparePass(const std::vector<const skg_800::ViewTemplate*>& templates);
+    int AttemptStateUpgrade(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
+                            statcom_800::TreeProgressReport& report, bool forced, const tree_800::SplitRuleImp* rule);
+    bool ContinueAfterFirstViewPass(bool forced);
+    int Evaluate(int view, const tree_800::SplitRuleImp* rule);
+    void Compact(int view);
+    bool UpgradeState();
+    int CheckStopRules() override;
+    int GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
+                        statcom_800::TreeProgressReport& report, const tree_800::SplitRuleImp* rule) override;
+    int Split(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
+              statcom_800::TreeProgressReport& report, bool forced);
+
+private:
+    void PrepareNoCompetitors(const tree_800::SplitRuleImp* rule, statcom_800::TArray<char>* parentViews,
+                              int firstView);
+    void PrepareNominalDone(const tree_800::SplitRuleImp* rule, statcom_800::TArray<char>* parentViews,
+                            int firstView);
+    void PreparePrimaryChosen();
+    void PreparePrimaryClassified();
+    void PrepareSurrogatesKnown();
+    void ChoosePrimary();
+    void ReadView(int view, skg_800::Canceler* canceler);
+    void SetState(unsigned state);
+    int NumViews() const;
+    const skg_800::ViewTemplate* TemplateOf(int view) const;
+    const tree_800::AlgSettings* Settings() const { return GetAlgSettings(); }
+    int MaxSurrogates() const;
+    bool HasFullView() const;
+    bool PrimaryHasMissing() const;
+    bool IsOrderedPredictor(int i) const;
+    void SetMapped(int id, int child);
+    void ClearMap() { std::vector<signed char>().swap(fCaseToChild); }
+
+    int fFirstView = 0;
+    statcom_800::TArray<char> fPassViews;
+    const RootCounts* fpRootCounts;
+    const ClsEngine* fpEngine;
+    // The child of each record of the current split by record id (ids 0 .. N - 1); -1 absent.
+    std::vector<signed char> fCaseToChild;
+    std::vector<int> fSplitIndices;
+    // The pass flags (kept apart from the framework's status word, whose upper bits it owns).
+    std::uint32_t fFlags = 0;
+};
+
+} // namespace cart_800
+
+#endif

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CartTreeHarness.h"
+#include "statbase/protocol/AkQueryCancel.h"
+#include "treecache/AlgSettingsUtil.h"
+#include "treecommon/TreeStatusCodes.h"
+
+using namespace carttest;
+namespace codes = AkTree_800::TreeStatusCodes;
+using cart_800::CartNode;
+
+namespace {
+
+Records Kyphosis() { return LoadCsv(AK_TESTDATA_DIR "/kyphosis.csv", "Kyphosis", {{"Kyphosis", {"0", "1"}}}); }
+
+std::unique_ptr<tree_800::AlgSettings> KyphosisSettings(const Records& recs, const TreeOptions& o = {}) {
+    return TreeSettings(recs, true, 2, o);
+}
+
+// Answers "cancel" from its n-th question on.
+class CancelAfter : public AkCommon_820::AkQueryCancel {
+public:
+    explicit CancelAfter(int n) : fLeft(n) {}
+    bool GetCancel() override { return --fLeft <= 0; }
+    bool CheckCancel() const override { return fLeft <= 0; }
+
+private:
+    int fLeft;
+};
+
+TEST(CartAlgorithm, CriterionPicksTheEngine) {
+    const Records recs = Kyphosis();
+    struct Case {
+        int criterion;
+        global_800::MeasurementLevel target;
+        const char* engine;
+        int stored;
+    };
+    const Case cases[] = {{0, global_800::kNominal, "Gini", 0},
+                          {1, global_800::kNominal, "Twoing", 1},
+                          {2, global_800::kOrdinal, "OrderedTwoing", 2},
+                          {2, global_800::kNominal, "Gini", 2},
+                          {3, global_800::kNominal, "Gini", 0}};
+    for (const Case& c : cases) {
+        TreeOptions o;
+        o.criterion = c.criterion;
+        auto settings = KyphosisSettings(recs, o);
+        settings->GetCoreSettings().GetTargetSettings()->SetMeasureLevel(c.target);
+        GrownTree tree(std::move(settings), TreeRows(recs), false);
+        ASSERT_TRUE(tree.fpTree);
+        const cart_800::ClsEngine* engine = tree.fpTree->GetEngine();
+        const std::string name = dynamic_cast<const cart_800::OrderedTwoingEngine*>(engine) != nullptr ? "OrderedTwoing"
+                                 : dynamic_cast<const cart_800::TwoingEngine*>(engine) != nullptr      ? "Twoing"
+                                 : dynamic_cast<const cart_800::GiniEngine*>(engine) != nullptr        ? "Gini"
+                                                                                                       : "none";
+        EXPECT_EQ(name, c.engine) << c.criterion;
+        const std::unique_ptr<tree_800::AlgSettings> settingsCopy(tree.fpTree->GetAlgSettings());
+        const auto& copy = dynamic_cast<const tree_800::CCartSettings&>(*settingsCopy);
+        EXPECT_EQ(static_cast<int>(copy.GetSplitCriteria()), c.stored) << c.criterion;
+    }
+}
+
+TEST(CartAlgorithm, ViewsFollowSurrogatesAndPredictorLevels) {
+    // Kyphosis has three continuous predictors; make the second nominal for some cases.
+    struct Case {
+        int surrogates;
+        bool nominal;
+        std::vector<int> predictorsPerView;  // predictors in each view, view 0 first
+    };
+    const Case cases[] = {{0, false, {1, 1, 1}},   // no base view: the sorted views only
+                          {0, true, {1, 1, 1}},    // base view of the nominal one, 2 sorted views
+                          {3, false, {3, 1, 1, 1}},
+                          {3, true, {3, 1, 1}}};
+    Records recs = Kyphosis();
+    for (const Case& c : cases) {
+        Records r = recs;
+        r.nominal[1] = c.nominal;
+        TreeOptions o;
+        o.surrogates = c.surrogates;
+        GrownTree tree(KyphosisSettings(r, o), TreeRows(r), false);
+        ASSERT_TRUE(tree.fRootStatus.IsOK());
+        const auto& views = tree.Root()->GetDataSource()->GetNodeDataViews();
+        ASSERT_EQ(views.size(), c.predictorsPerView.size()) << c.surrogates << c.nominal;
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            EXPECT_EQ(views[v]->GetTemplate().GetNumPredictors(), c.predictorsPerView[v]) << c.surrogates << c.nominal;
+        }
+        // The first ordered predictor is read from view 0 when there is no base view.
+        const std::unique_ptr<tree_800::AlgSettings> copy(tree.fpTree->GetAlgSettings());
+        const int preferred = statcom_800::AlgSettingsUtil::GetPreferredViewIndex(copy.get(), 0);
+        EXPECT_EQ(preferred, c.surrogates == 0 && !c.nominal ? 0 : 1);
+        // Start (predictor 2) is the only column of its sorted view and absent from Age's.
+        const skg_800::ViewTemplate& last = views.back()->GetTemplate();
+        EXPECT_EQ(CartNode::PredictorIndexInView(&last, 2), 0);
+        EXPECT_EQ(CartNode::PredictorIndexInView(&views[static_cast<std::size_t>(preferred)]->GetTemplate(), 2), -1);
+    }
+}
+
+TEST(CartAlgorithm, RootLoadRefusesWhatTheCountsCannotHold) {
+    const Records recs = Kyphosis();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> bad;  // a row added to kyphosis
+        long status;
+        double rootSize;
+    };
+    const Case cases[] = {
+        {{-1e300, 50, 3, 5}, 0, 81},  // missing class code: skipped
+        {{nan, 50, 3, 5}, 0, 81},     // NaN class: skipped
+        {{0.5, 50, 3, 5}, 0, 81},     // fractional class: skipped
+        {{1e9, 50, 3, 5}, codes::kTooManyClasses, 0},
+        {{1000, 50, 3, 5}, codes::kTooManyClasses, 0},
+        {{999, 50, 3, 5}, codes::kClassesAdjusted, 81},  // the classes grow; the node table keeps its 2
+        {{1, -1, -1, -1}, 0, 81},  // no predictor present: skipped
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<double>> rows = TreeRows(recs);
+        rows.insert(rows.begin() + 10, c.bad);
+        GrownTree tree(KyphosisSettings(recs), rows, false);
+        ASSERT_TRUE(tree.fpTree);
+        EXPECT_EQ(tree.fRootStatus.GetErrorCode(), c.status) << c.bad[0];
+        if (c.rootSize > 0) {
+            EXPECT_EQ(tree.Root()->GetNodeSize(tree_800::kLearningSample), c.rootSize) << c.bad[0];
+        }
+    }
+    // A nominal category code beyond 65535 or fractional is skipped.
+    Records nominal = recs;
+    nominal.nominal[1] = true;
+    for (double code : {65536.0, 2.5, -3.0}) {
+        std::vector<std::vector<double>> rows = TreeRows(nominal);
+        rows.push_back({1, 50, code, 5});
+        GrownTree tree(KyphosisSettings(nominal), rows, false);
+        ASSERT_TRUE(tree.fRootStatus.IsOK()) << code;
+        EXPECT_EQ(tree.Root()->GetNodeSize(tree_800::kLearningSample), 81) << code;
+    }
+}
+
+TEST(CartAlgorithm, EmptyIteratorStopsAtTheRoot) {
+    const Records recs = Kyphosis();
+    GrownTree tree(KyphosisSettings(recs), {}, false);
+    ASSERT_TRUE(tree.fpTree);
+    EXPECT_TRUE(tree.fRootStatus.IsError());
+    EXPECT_EQ(tree.fRootStatus.GetErrorCode(), codes::kEmptyRoot);
+    EXPECT_EQ(tree.Destroy(), 0);
+}
+
+TEST(CartAlgorithm, AlteredPriorsLeaveUnitCostsForTheEngine) {
+    const Records recs = Kyphosis();
+    TreeOptions o;
+    o.loss = {{0, 1}, {3, 0}};
+    o.alteredPriors = true;
+    GrownTree tree(KyphosisSettings(recs, o), TreeRows(recs), false);
+    ASSERT_TRUE(tree.fRootStatus.IsOK());
+    const std::unique_ptr<tree_800::AlgSettings> copy(tree.fpTree->GetAlgSettings());
+    const tree_800::CostImp* cost = statcom_800::AlgSettingsUtil::GetCost(copy.get());
+    EXPECT_TRUE(cost->IsDefaultMatrix(1));
+    EXPECT_FALSE(cost->IsDefaultMatrix(0));
+    // pi'_k proportional to pi_k * sum_j cost(j, k): 64/81 * 1 and 17/81 * 3.
+    const double* pi = tree.fpTree->GetEngine()->GetPriors();
+    EXPECT_NEAR(pi[0], 64.0 / (64.0 + 51.0), 1e-15);
+    EXPECT_NEAR(pi[1], 51.0 / (64.0 + 51.0), 1e-15);
+}
+
+TEST(CartGrowth, StatesWithAndWithoutSurrogates) {
+    const Records recs = Kyphosis();
+    for (int surrogates : {0, 3}) {
+        TreeOptions o;
+        o.surrogates = surrogates;
+        GrownTree tree(KyphosisSettings(recs, o), TreeRows(recs), false);
+        ASSERT_TRUE(tree.fRootStatus.IsOK());
+        auto* root = const_cast<CartNode*>(tree.Root());
+        // After the root's competitor analysis: primary chosen, no children yet.
+        EXPECT_EQ(root->GetGrowthState(), CartNode::kPrimaryChosen) << surrogates;
+        ASSERT_TRUE(tree.fpTree->GrowOneLevel(nullptr).IsOK());
+        // The root is split; its data went to the children, except for cross-validation.
+        EXPECT_EQ(root->GetGrowthState(), CartNode::kSplitDone) << surrogates;
+        EXPECT_EQ(root->GetDataSource(), nullptr) << surrogates;
+        EXPECT_EQ(root->GetNumSurrogates(), surrogates == 0 ? 0u : 1u) << surrogates;
+        for (unsigned i = 0; i < 2; ++i) {
+            const CartNode* child = root->GetCartChild(static_cast<int>(i));
+            EXPECT_EQ(child->GetGrowthState(), child->IsTerminal() ? CartNode::kTerminal : CartNode::kPrimaryChosen)
+                << surrogates << " child " << i;
+            EXPECT_NE(child->GetDataSource(), nullptr);
+        }
+        EXPECT_EQ(root->GetCartChild(0)->GetNodeSize(tree_800::kLearningSample) +
+                      root->GetCartChild(1)->GetNodeSize(tree_800::kLearningSample),
+                  81);
+        EXPECT_EQ(tree.Destroy(), 0) << "temporary files left";
+    }
+}
+
+TEST(CartGrowth, CancelInSplitLeavesThePrimaryWithoutChildren) {
+    const Records recs = Kyphosis();
+    for (int after : {1, 2, 4, 8}) {
+        GrownTree tree(KyphosisSettings(recs), TreeRows(recs), false);
+        ASSERT_TRUE(tree.fRootStatus.IsOK());
+        CancelAfter query(after);
+        tree.fpTree->SetQueryCancel(&query);
+        const AkTree_800::AkStatus s = tree.fpTree->GrowOneLevel(nullptr);
+        tree.fpTree->SetQueryCancel(nullptr);
+        const CartNode* root = tree.Root();
+        EXPECT_EQ(s.GetErrorCode(), codes::kCancelled) << after;
+        EXPECT_EQ(root->GetNumChildren(), 0u) << after;
+        EXPECT_EQ(root->GetGrowthState(), CartNode::kPrimaryChosen) << after;
+        // A later growth starts again and splits as before.
+        ASSERT_TRUE(tree.fpTree->GrowOneLevel(nullptr).IsOK()) << after;
+        EXPECT_EQ(root->GetNumChildren(), 2u) << after;
+        EXPECT_EQ(root->GetCartChild(0)->GetNodeSize(tree_800::kLearningSample), 19) << after;
+        EXPECT_EQ(tree.Destroy(), 0) << after;
+    }
+}
+
+TEST(CartGrowth, MinimumImpurityChangeAndForcedSplit) {
+    const Records recs = Kyphosis();
+    TreeOptions o;
+    o.minImprovement = 1.0;  // above any improvement of kyphosis
+    GrownTree tree(KyphosisSettings(recs, o), TreeRows(recs));
+    const CartNode* root = tree.Root();
+    EXPECT_EQ(root->GetNumChildren(), 0u);
+    EXPECT_NE(root->GetTerminalStatus() & CartNode::kNoUsefulSplit, 0u);
+    EXPECT_EQ(root->GetGrowthState(), CartNode::kTerminal);
+    EXPECT_EQ(tree.fGrowStatus.GetErrorCode(), codes::kNothingGrown);
+    // A user's split on Start at 8.5 is made anyway.
+    tree_800::OSplitRule rule(2, 8.5);
+    const AkTree_800::AkStatus s = tree.fpTree->GrowOneLevel(tree_800::SplitRule(rule), nullptr);
+    ASSERT_TRUE(s.IsOK()) << s.GetErrorCode();
+    ASSERT_EQ(root->GetNumChildren(), 2u);
+    EXPECT_EQ(root->GetCartChild(0)->GetNodeSize(tree_800::kLearningSample), 19);
+    EXPECT_EQ(root->GetCartChild(1)->GetNodeSize(tree_800::kLearningSample), 62);
+    EXPECT_TRUE(root->GetCompetitorImp(0)->HasProperty(tree_800::kRuleCustom));
+}
+
+TEST(CartGrowth, ChildSizeUndoesTheSplitWithoutFallingBack) {
+    // A minimum child size of 20 refuses kyphosis's root split (19 | 62); the root becomes
+    // terminal even though other competitors would leave larger children.
+    const Records recs = Kyphosis();
+    TreeOptions o;
+    o.minChild = 20;
+    GrownTree tree(KyphosisSettings(recs, o), TreeRows(recs));
+    const CartNode* root = tree.Root();
+    EXPECT_EQ(root->GetNumChildren(), 0u);
+    EXPECT_EQ(root->GetGrowthState(), CartNode::kTerminal);
+    EXPECT_NE(root->GetTerminalStatus() & statcom_800::StatNodeImp::kBelowChildSize, 0u);
+    EXPECT_EQ(tree.fGrowStatus.GetErrorCode(), codes::kNothingGrown);
+}
+
+TEST(CartGrowth, PureNodeIsNotSplit) {
+    const Records recs = LoadCsv(AK_TESTDATA_DIR "/iris.csv", "Species", {{"Species", {"setosa", "versicolor", "virginica"}}});
+    GrownTree tree(TreeSettings(recs, true, 3, {}), TreeRows(recs));
+    ASSERT_TRUE(tree.fGrowStatus.IsOK());
+    auto* setosa = const_cast<CartNode*>(tree.Root()->GetCartChild(0));
+    ASSERT_EQ(setosa->GetNodeSize(tree_800::kLearningSample), 50);
+    EXPECT_NE(setosa->GetTerminalStatus() & statcom_800::StatNodeImp::kPure, 0u);
+    EXPECT_EQ(setosa->GetNumChildren(), 0u);
+    statcom_800::TreeProgressReport report;
+    EXPECT_EQ(setosa->GrowCompetitors(nullptr, nullptr, report, nullptr), codes::kNothingGrown);
+    EXPECT_EQ(setosa->Split(nullptr, nullptr, report, false), codes::kNothingGrown);
+}
+
+// cu.summary with missing Reliability and Mileage, grown with surrogates: every node holds
+// exactly the records that the routing rule (primary, surrogates in order, default child) sends
+// there from the root.
+TEST(CartGrowth, MissingValuesRouteBySurrogatesThenTheDefaultChild) {
+    const Records recs = LoadCsv(AK_TESTDATA_DIR "/cu_summary.csv", "Price", {});
+    for (long openFiles : {0L, 2L}) {
+        if (openFiles > 0) skg_800::NodeDataSource::SetOpenFilesLimitHook([] { return 2L; });
+        GrownTree tree(TreeSettings(recs, false, 0, {}), TreeRows(recs));
+        skg_800::NodeDataSource::SetOpenFilesLimitHook(nullptr);
+        ASSERT_TRUE(tree.fGrowStatus.IsOK());
+        const std::vector<std::vector<double>> rows = TreeRows(recs);
+        int nodes = 0;
+        int withMissing = 0;
+        tree_800::PrefixNodeIterator it(tree.Root());
+        while (const tree_800::Node* node = it.Next()) {
+            ++nodes;
+            double count = 0;
+            double sum = 0;
+            bool missingHere = false;
+            for (const auto& row : rows) {
+                std::vector<double> values(row.begin() + 1, row.end());
+                if (!Reaches(tree.Root(), node, values)) continue;
+                count += 1;
+                sum += row[0];
+                if (node->GetNumChildren() > 0 &&
+                    values[static_cast<std::size_t>(node->GetCompetitorImp(0)->GetPredictorIndex())] == -1) {
+                    missingHere = true;
+                }
+            }
+            withMissing += missingHere ? 1 : 0;
+            EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), count) << "node " << node->GetId();
+            EXPECT_NEAR(node->GetRegInfo(tree_800::kLearningSample)->GetMean(), sum / count, 1e-9 * sum / count);
+        }
+        EXPECT_GT(nodes, 7);
+        EXPECT_GT(withMissing, 0) << "no split routed a missing value";
+        EXPECT_EQ(tree.Destroy(), 0);
+    }
+}
+
+} // namespace
