@@ -10,6 +10,7 @@
 #include "VariantRecordSource.h"
 #include "VectorTreeRecords.h"
 #include "questgrow/QuestTreeAlgorithm.h"
+#include "treecommon/SystemMissing.h"
 #include "treeinput/TreeInputAdapterImp.h"
 #include "treesettings/NodeImp.h"
 #include "treesettings/TreeStatistics.h"
@@ -113,6 +114,10 @@ TEST(Growth, QuestTestSampleRiskIsTheMisclassifiedShare) {
     VariantRecordSource host(train);
     ASSERT_EQ(adapter->CreateTreeAlgorithm(host, nullptr), AkStatus());
     EXPECT_EQ(adapter->GetAlgSettings()->GetCoreSettings().GetTargetSettings()->GetNumValues(), 3);
+    // The predictors' missing codes come from their final encoders: -1 for the sorted map.
+    const tree_800::CoreSettings& core = adapter->GetAlgSettings()->GetCoreSettings();
+    EXPECT_EQ(core.GetPredictorSettings(4)->GetMissingValueCode(), -1);
+    EXPECT_EQ(core.GetPredictorSettings(0)->GetMissingValueCode(), systemMissingValue());
     tree_800::TreeAlgorithm* tree = adapter->GetTreeAlgorithm();
     ASSERT_TRUE(tree->CreateRoot().IsOK());
     ASSERT_TRUE(tree->Grow(nullptr).IsOK());
