@@ -44,8 +44,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-
 using namespace akbench;
 
 namespace {
@@ -100,14 +98,6 @@ bool Load(Data& data) {
     data.dictionary.SetUnWeightedCount(n);
     data.dictionary.SetWeightedCount(n);
     return true;
-}
-
-// The process's CPU seconds so far, user and system, every thread.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 struct Seconds {
