@@ -13,6 +13,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -178,6 +179,14 @@ inline void PrintRatio(const char* peer, double peerSecs, const char* ours, doub
         if (target > 0.0) std::printf("   target >= %gx: not measured", target);
     }
     std::printf("\n");
+}
+
+// The processor time of this process so far (user and system, every thread), in seconds.
+inline double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 } // namespace akbench

@@ -4,8 +4,11 @@
 //
 // The baskets are generated here: 200,000 baskets over the items 1..100, sizes uniform on 1..15
 // (mean 8), items drawn with weights falling linearly from 100 to 1 (a seeded mt19937_64). Each
-// subset is counted as the builders count: incrementCount of the transaction and the subset's
-// positions, addSet of a new counter when the set is not stored yet.
+// subset is counted as the builders count: incrementCount, and addSet of a new counter entered
+// at its basket when the set is not stored yet. The subsets go to the dictionary in batches
+// (incrementCounts): for a run of 32 baskets, the 1-item subsets of each, then the 2-item, then
+// the 3-item ones, laid out one after the other, so that the dictionary can load the buckets
+// and nodes of the sets ahead while it counts.
 //
 // Usage: assoc_count_bench [--no-python]
 // Prints the subsets counted per second and the ratio to Python (target: at least 5x).
@@ -62,25 +65,39 @@ Tally Count(const std::vector<std::vector<int>>& baskets) {
     DictionarySettings settings;
     SetDictionary dict(kLongestSubset, &settings, false);
     dict.defineLevel0(new SetCounter(0, 0));
-    OrderedArray all(kMaxBasket, kMaxBasket);
-    OrderedArray idx(kLongestSubset, kLongestSubset);
     Tally tally;
-    for (size_t tid = 0; tid < baskets.size(); ++tid) {
-        all.clear();
-        for (int x : baskets[tid]) all.add(x);
-        const int n = all.getSize();
-        for (int k = 1; k <= kLongestSubset && k <= n; ++k) {
-            idx.clear();
-            for (int j = 0; j < k; ++j) idx.add(j);
-            while (true) {
-                if (dict.incrementCount(all, idx) == nullptr) dict.addSet(all, idx, new SetCounter(1, static_cast<int>(tid)));
-                ++tally.subsets;
-                int j = k - 1;
-                while (j >= 0 && idx[j] == n - k + j) --j;
-                if (j < 0) break;
-                ++idx[j];
-                for (int m = j + 1; m < k; ++m) idx[m] = idx[m - 1] + 1;
+    // The k-subsets of a run of baskets, laid out one after the other, with the basket of each.
+    constexpr int kRun = 32;
+    std::vector<int> sets;
+    std::vector<int> tids;
+    sets.reserve(static_cast<size_t>(kRun) * 455 * kLongestSubset);
+    tids.reserve(static_cast<size_t>(kRun) * 455);
+    int idx[kLongestSubset];
+    for (size_t first = 0; first < baskets.size(); first += kRun) {
+        const size_t last = std::min(baskets.size(), first + kRun);
+        for (int k = 1; k <= kLongestSubset; ++k) {
+            sets.clear();
+            tids.clear();
+            for (size_t tid = first; tid < last; ++tid) {
+                const std::vector<int>& all = baskets[tid];
+                const int n = static_cast<int>(all.size());
+                if (k > n) continue;
+                for (int j = 0; j < k; ++j) idx[j] = j;
+                while (true) {
+                    for (int j = 0; j < k; ++j) sets.push_back(all[static_cast<size_t>(idx[j])]);
+                    tids.push_back(static_cast<int>(tid));
+                    int j = k - 1;
+                    while (j >= 0 && idx[j] == n - k + j) --j;
+                    if (j < 0) break;
+                    ++idx[j];
+                    for (int m = j + 1; m < k; ++m) idx[m] = idx[m - 1] + 1;
+                }
             }
+            const int count = static_cast<int>(tids.size());
+            dict.incrementCounts(sets.data(), k, count, [&](int r) {
+                dict.addSet(sets.data() + static_cast<size_t>(r) * k, k, new SetCounter(1, tids[static_cast<size_t>(r)]));
+            });
+            tally.subsets += count;
         }
     }
     tally.distinct = dict.CountSetsOfSize(1) + dict.CountSetsOfSize(2) + dict.CountSetsOfSize(3);

@@ -2,7 +2,13 @@
 // alm_subsets20.csv: 1,000 records of y and x1 .. x20, 2^20 subsets) through the component
 // factory and BuildModel, the 10 best kept by the corrected AIC, with 1 and 4 threads. The search
 // is timed apart from the passes: the time of a build with method none (the same passes, the
-// final model and its statistics) is taken off the time of the best-subsets build. The same data
+// final model and its statistics) is taken off the time of the best-subsets build. Both are
+// read as wall time and as the process's CPU time (all threads): the CPU time shows the work
+// the search does, which stays the same on 4 threads, apart from how long a loaded machine
+// makes the threads wait. The allocator keeps the memory freed by a build (no trimming, large
+// blocks from the heap) and one build runs untimed first, so that the residual diagnostics'
+// large grids reuse the same pages in every build instead of being faulted in again by some
+// builds and not others. The same data
 // then go to leaps::regsubsets(method = "exhaustive", nbest = 10, nvmax = 20, really.big = TRUE)
 // (tools/bench/autolinfit_subsets_reference.R, Debian r-base-core and r-cran-leaps), skipped
 // with a message when Rscript is not installed. Prints the core count, leaps' time over the
@@ -31,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -93,8 +100,14 @@ bool Load(Data& data) {
     return true;
 }
 
-// Seconds of one BuildModel with the method and thread count; negative when the build fails.
-double TimeBuild(const Data& data, const char* method, int threads) {
+struct Seconds {
+    double wall = -1.0;
+    double cpu = -1.0;
+};
+
+// Wall and CPU seconds of one BuildModel with the method and thread count; negative when the
+// build fails.
+Seconds TimeBuild(const Data& data, const char* method, int threads) {
     AkXML_820::AkSettings settings;
     settings.AddSetting("TargetField", data.names[0], true);
     settings.AddSetting("InputFieldList", std::vector<std::string>(data.names.begin() + 1, data.names.end()), true);
@@ -107,15 +120,18 @@ double TimeBuild(const Data& data, const char* method, int threads) {
     AkThread_820::AkStdThreadFactory pool;
     aktest::VectorRecordSource training(data.rows);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     std::unique_ptr<AkCommon_820::IAkAlgorithm> made(factory.CreateAkAlgorithm(settings, dictionary));
-    if (made == nullptr) return -1.0;
+    if (made == nullptr) return {};
     auto& algorithm = dynamic_cast<AkALM_820::ALMAlgorithm&>(*made);
     if (threads > 1) algorithm.SetMultiThreadParams(threads, &pool, nullptr, 0, 0);
     const AkCommon_820::AkStatus status = algorithm.BuildModel(training, nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Seconds seconds;
+    seconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds.cpu = CpuSeconds() - cpuStart;
     if (status.IsError()) {
         std::printf("  BuildModel (%s, %d threads) failed with %ld\n", method, threads, status.GetErrorCode());
-        return -1.0;
+        return {};
     }
     return seconds;
 }
@@ -125,14 +141,16 @@ double Median(std::vector<double> v) {
     return v.empty() ? -1.0 : v[v.size() / 2];
 }
 
-double MedianBuild(const Data& data, const char* method, int threads, int repeats) {
-    std::vector<double> times;
+// The medians of the wall and CPU seconds of repeated builds.
+Seconds MedianBuild(const Data& data, const char* method, int threads, int repeats) {
+    std::vector<double> wall, cpu;
     for (int r = 0; r < repeats; ++r) {
-        const double t = TimeBuild(data, method, threads);
-        if (t < 0.0) return -1.0;
-        times.push_back(t);
+        const Seconds t = TimeBuild(data, method, threads);
+        if (t.wall < 0.0) return {};
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
     }
-    return Median(times);
+    return {Median(wall), Median(cpu)};
 }
 
 } // namespace
@@ -160,15 +178,22 @@ int main(int argc, char** argv) {
     std::printf("data: %zu records, %d predictors, %d subsets searched, top %d by AICC; median of %d builds\n",
                 data.rows.size(), kPredictors, 1 << kPredictors, kTopN, repeats);
 
-    const double passes = MedianBuild(data, "none", 1, repeats);
-    const double build1 = MedianBuild(data, "bestSubsets", 1, repeats);
-    const double build4 = MedianBuild(data, "bestSubsets", 4, repeats);
-    if (passes < 0.0 || build1 < 0.0 || build4 < 0.0) return 1;
-    const double search1 = std::max(build1 - passes, 1e-9);
-    const double search4 = std::max(build4 - passes, 1e-9);
-    std::printf("ours: method none build %.3f s; best subsets build %.3f s (1 thread), %.3f s (4 threads)\n", passes,
-                build1, build4);
+    // Freed memory stays with the process and large blocks come from the heap, so that no build
+    // pays for page faults that another does not; the untimed build touches the pages first.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    if (TimeBuild(data, "none", 1).wall < 0.0) return 1;
+    const Seconds passes = MedianBuild(data, "none", 1, repeats);
+    const Seconds build1 = MedianBuild(data, "bestSubsets", 1, repeats);
+    const Seconds build4 = MedianBuild(data, "bestSubsets", 4, repeats);
+    if (passes.wall < 0.0 || build1.wall < 0.0 || build4.wall < 0.0) return 1;
+    const double search1 = std::max(build1.wall - passes.wall, 1e-9);
+    const double search4 = std::max(build4.wall - passes.wall, 1e-9);
+    std::printf("ours: method none build %.3f s; best subsets build %.3f s (1 thread), %.3f s (4 threads)\n",
+                passes.wall, build1.wall, build4.wall);
     std::printf("search seconds, 1 thread: %.3f\nsearch seconds, 4 threads: %.3f\n", search1, search4);
+    std::printf("search CPU seconds (all threads), 1 thread: %.3f\nsearch CPU seconds (all threads), 4 threads: %.3f\n",
+                std::max(build1.cpu - passes.cpu, 0.0), std::max(build4.cpu - passes.cpu, 0.0));
 
     double leaps = 0.0;
     if (!runR) {

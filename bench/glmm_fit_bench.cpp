@@ -108,14 +108,6 @@ AkXML_820::AkVarList Variables(long subjects) {
     return vars;
 }
 
-// The processor time of this process so far (user and system), in seconds.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 struct OurFit {
     double seconds = 0.0;
     double cpuSeconds = 0.0;

@@ -27,23 +27,6 @@ int ItemSet::ComputeHash(const int* items, int n) {
     return static_cast<int>(h);
 }
 
-std::uint32_t ItemSet::ComputeMixedHash(const int* items, int n) {
-    // Each item is folded in with a multiply and a shift, then the result is finished with the
-    // avalanche of MurmurHash3's fmix32, so that nearby ids land far apart.
-    std::uint32_t h = 0x9E3779B9u ^ static_cast<std::uint32_t>(n);
-    for (int i = 0; i < n; ++i) {
-        h ^= static_cast<std::uint32_t>(items[i]) * 0xCC9E2D51u;
-        h = (h << 13) | (h >> 19);
-        h = h * 5u + 0xE6546B64u;
-    }
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
-}
-
 void ItemSet::Reserve(int n) {
     if (n < 0) n = 0;
     if (n == fSize && (fpItems != nullptr || n == 0)) return;

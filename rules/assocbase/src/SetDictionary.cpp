@@ -366,6 +366,49 @@ SetCounter* SetDictionary::incrementCount(const OrderedArray& all, const Ordered
     return key != nullptr ? Increment(*key) : nullptr;
 }
 
+void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missing)(void*, int), void* context) {
+    if (k < 0 || k > fMaxLevel) {
+        for (int r = 0; r < n; ++r) missing(context, r);
+        return;
+    }
+    const HashtablePair& table = *fvLevels[static_cast<size_t>(k)];
+    const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
+    // While set r is counted, set r + 4 d has its bucket loaded, r + 3 d its head node, r + 2 d
+    // the head's set and counter, r + d the head's items: each step reads what the step before
+    // loaded d sets earlier. The mixed hashes and buckets wait in a ring.
+    constexpr int kStep = 4;
+    constexpr int kAhead = 4 * kStep;
+    constexpr int kRing = 2 * kAhead; // a power of two
+    std::uint32_t hashes[kRing];
+    int buckets[kRing];
+    const auto slot = [](int r) { return r & (kRing - 1); };
+    const auto enter = [&](int r) {
+        hashes[slot(r)] = ItemSet::ComputeMixedHash(items(r), k);
+        buckets[slot(r)] = table.BucketOf(hashes[slot(r)]);
+        table.PrefetchBucket(buckets[slot(r)]);
+    };
+    for (int r = 0; r < std::min(n, kAhead); ++r) enter(r);
+    for (int r = 0; r < n; ++r) {
+        if (r + kAhead < n) enter(r + kAhead);
+        if (r + 3 * kStep < n) table.PrefetchHead(buckets[slot(r + 3 * kStep)]);
+        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)]);
+        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)]);
+        // A pair found with its counter counts as incrementCount counts it; anything else (not
+        // in memory, no counter) takes incrementCount's own path, disk store included.
+        const ISCPair* pair = table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k);
+        SetCounter* counter = pair != nullptr && pair->counter != nullptr ? Increment(pair) : incrementCount(items(r), k);
+        if (counter != nullptr) continue;
+        const int before = table.getBucketCount();
+        missing(context, r);
+        // The caller's add may have grown the table: the sets ahead take their new buckets.
+        if (table.getBucketCount() != before) {
+            for (int ahead = r + 1; ahead < std::min(n, r + kAhead + 1); ++ahead) {
+                buckets[slot(ahead)] = table.BucketOf(hashes[slot(ahead)]);
+            }
+        }
+    }
+}
+
 // --- the small queue -----------------------------------------------------------------------
 
 void SetDictionary::addToSmallQueue(ItemSet* s) {

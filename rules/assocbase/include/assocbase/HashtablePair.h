@@ -202,6 +202,49 @@ public:
     /// The first non-empty bucket at or after i; the bucket count when none is.
     int NextNonEmptyBucket(int i) const;
 
+    /// The bucket of a set whose mixed hash is h.
+    int BucketOf(std::uint32_t h) const { return static_cast<int>(h % static_cast<std::uint32_t>(fBucketCount)); }
+    /// The stored pair of the set of the n items items[0..n-1] whose mixed hash is h and bucket
+    /// b (BucketOf(h)), or null: what get answers for that set, found without building a key.
+    /// Inline: the counting batches call it for every set.
+    ISCPair* Find(int b, std::uint32_t h, const int* items, int n) const {
+        for (PairNode* node = fpBuckets[b]; node != nullptr; node = node->next) {
+            const ItemSet* s = node->pair.set;
+            if (s->GetMixedHash() != h || s->getSize() != n) continue;
+            const int* stored = s->getItems();
+            int j = 0;
+            while (j < n && stored[j] == items[j]) ++j;
+            if (j == n) return &node->pair;
+        }
+        return nullptr;
+    }
+
+    // Loading hints for a later Find in bucket b. They change nothing and only start memory
+    // loads, so that a caller that knows its next sets can overlap the cache misses of several
+    // lookups. Each step reads only what the step before it loaded: the bucket's slot; the
+    // chain's head node; the head's set and counter and the second node; the head's items and
+    // the second node's set and counter.
+    void PrefetchBucket(int b) const { Prefetch(&fpBuckets[b]); }
+    void PrefetchHead(int b) const {
+        if (const PairNode* node = fpBuckets[b]) Prefetch(node);
+    }
+    void PrefetchHeadPair(int b) const {
+        if (const PairNode* node = fpBuckets[b]) {
+            Prefetch(node->pair.set);
+            Prefetch(node->pair.counter);
+            if (node->next != nullptr) Prefetch(node->next);
+        }
+    }
+    void PrefetchHeadItems(int b) const {
+        if (const PairNode* node = fpBuckets[b]) {
+            Prefetch(node->pair.set->getItems());
+            if (const PairNode* second = node->next) {
+                Prefetch(second->pair.set);
+                Prefetch(second->pair.counter);
+            }
+        }
+    }
+
     /// The buckets and pairs, to the diagnostic stream.
     void display() const;
     void Display(std::ostream& out) const;
@@ -223,11 +266,16 @@ public:
     static int RestoredBucketCount(int n);
 
 private:
+    static void Prefetch(const void* p) {
+#if defined(__GNUC__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
+#endif
+    }
     // Empties the table into the free stack and gives it b buckets.
     void ResetBuckets(int b);
-    int BucketOf(const ItemSet* s) const {
-        return static_cast<int>(s->GetMixedHash() % static_cast<std::uint32_t>(fBucketCount));
-    }
+    int BucketOf(const ItemSet* s) const { return BucketOf(s->GetMixedHash()); }
     void CopyChainsFrom(const HashtablePair& other, PairNodeStack& nodes);
     static int ThresholdOf(int buckets, float loadFactor) {
         return static_cast<int>(static_cast<float>(buckets) * loadFactor);

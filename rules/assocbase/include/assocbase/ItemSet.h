@@ -121,8 +121,23 @@ public:
 
     /// The hash of n items.
     static int ComputeHash(const int* items, int n);
-    /// The mixed hash of n items.
-    static std::uint32_t ComputeMixedHash(const int* items, int n);
+    /// The mixed hash of n items. Inline: the counting loops hash every set they look up.
+    static std::uint32_t ComputeMixedHash(const int* items, int n) {
+        // Each item is folded in with a multiply and a shift, then the result is finished with
+        // the avalanche of MurmurHash3's fmix32, so that nearby ids land far apart.
+        std::uint32_t h = 0x9E3779B9u ^ static_cast<std::uint32_t>(n);
+        for (int i = 0; i < n; ++i) {
+            h ^= static_cast<std::uint32_t>(items[i]) * 0xCC9E2D51u;
+            h = (h << 13) | (h >> 19);
+            h = h * 5u + 0xE6546B64u;
+        }
+        h ^= h >> 16;
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        h ^= h >> 16;
+        return h;
+    }
 
 private:
     void Rehash() {

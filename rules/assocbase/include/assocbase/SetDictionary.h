@@ -17,6 +17,7 @@
 #include <ostream>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -113,6 +114,17 @@ public:
     virtual SetCounter* incrementCount(const int* items, int n);
     virtual SetCounter* incrementCount(const ItemSet* s);
     virtual SetCounter* incrementCount(const OrderedArray& all, const OrderedArray& idx);
+    /// incrementCount of n sets of k items laid out one after the other (set r is sets[r k] to
+    /// sets[r k + k - 1]), in turn; for a set that is not stored, missing(r) is called (the
+    /// caller adds the set there) before the next set is counted. Each set counts exactly as
+    /// incrementCount counts it, in the same order; the batch only loads the buckets, nodes,
+    /// sets and counters of the later sets ahead, so that their cache misses overlap.
+    template <typename Missing>
+    void incrementCounts(const int* sets, int k, int n, Missing&& missing) {
+        using Fn = std::remove_reference_t<Missing>;
+        IncrementCounts(sets, k, n, [](void* f, int r) { (*static_cast<Fn*>(f))(r); },
+                        const_cast<void*>(static_cast<const void*>(&missing)));
+    }
 
     /// Stores a pair when memory has room (kStored, its items marked in the signature), else
     /// kNoRoom and nothing stored.
@@ -309,6 +321,8 @@ public:
     HashtablePair* getLevel(int level) const { return fvLevels[static_cast<size_t>(level)]; }
 
 private:
+    // The loop of incrementCounts; missing(context, r) for each set r not stored.
+    void IncrementCounts(const int* sets, int k, int n, void (*missing)(void*, int), void* context);
     // The lookup key of n items (items[j], or all[idx[j]]): the fixed key n refilled in place,
     // else a temporary set kept in temp; null for a set longer than maxLevel.
     const ItemSet* KeyOf(const int* items, int n, std::unique_ptr<ItemSet>& temp) const;
