@@ -154,10 +154,24 @@ AkCommon_820::AkStatus SequenceDictionary::GetFutureItems(std::vector<SeqConsequ
                                                           const Sequence* input, int maxItems, bool onlyFromEnd) {
     if (input == nullptr || input->Length() == 0) return PriorItems(out, maxItems);
     const int length = input->Length();
-    Scratch().best.clear();
+    QueryScratch& scratch = Scratch();
+    scratch.best.clear();
+    std::vector<const ISQCPair*>& offered = scratch.offeredFrom;
+    offered.clear();
     for (int t = 0; t < (onlyFromEnd ? 1 : length); ++t) {
         if (fCancelled) return SeqStatus::Error(SeqStatus::kCancelled);
         FindStoredSubsequences(input, t);
+        // A sequence found from an earlier point offered all it offers from here already (the
+        // items excluded only grow), and an offer repeated changes no candidate.
+        std::vector<const ISQCPair*>& found = scratch.found;
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const ISQCPair* entry) {
+                                       auto at = std::lower_bound(offered.begin(), offered.end(), entry);
+                                       if (at != offered.end() && *at == entry) return true;
+                                       offered.insert(at, entry);
+                                       return false;
+                                   }),
+                    found.end());
         // Items bought after this point are not predicted from it.
         OfferFromFound([](int sets) { return 2 * sets + 1; }, [&](int item) {
             for (int set = length - t; set < length; ++set)

@@ -26,6 +26,8 @@ struct SequenceDictionary::QueryScratch {
     // The stored sequences found, in the order found, and the same sorted by address.
     std::vector<const ISQCPair*> found;
     std::vector<const ISQCPair*> seen;
+    // The sequences whose candidates a prediction has offered, sorted by address.
+    std::vector<const ISQCPair*> offeredFrom;
     // The best candidate per item, in ascending item order.
     std::vector<SeqConsequentDescriptor> best;
 };
