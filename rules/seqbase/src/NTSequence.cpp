@@ -142,13 +142,29 @@ NTSequence::NTSequence(int* set) : NTSequence(&set, 1) {}
 
 NTSequence::NTSequence(const NTSequence& base, int item, int position)
     : fItemCount(0), fSetCount(0), fHash(0), fPattern(0), fpItems(nullptr), fCapacity(0) {
+    Extend(base, item, position, false);
+}
+
+void NTSequence::assignExtension(const NTSequence& base, int item, int position) {
+    Extend(base, item, position, true);
+}
+
+void NTSequence::Extend(const NTSequence& base, int item, int position, bool keepRoom) {
     const int n = base.fSetCount;
     const int k = position / 2;
     const bool newSet = (position % 2) != 0;
     if (position < 0 || (newSet ? k > n : k >= n))
         throw std::invalid_argument("extension position outside the sequence");
     CheckItemCount(static_cast<long>(base.fItemCount) + 1);
-    Resize(base.fItemCount + 1);
+    if (!keepRoom) {
+        Resize(base.fItemCount + 1);
+    } else if (fCapacity < base.fItemCount + 1) {
+        // A reused key takes room for the longest sequence at once, so it is allocated once.
+        int* fresh = new int[kMaxItems];
+        delete[] fpItems;
+        fpItems = fresh;
+        fCapacity = kMaxItems;
+    }
     std::uint64_t bits = 0;
     int out = 0;
     auto append = [&](int value, bool ends) {

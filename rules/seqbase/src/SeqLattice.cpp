@@ -5,6 +5,8 @@
 #include "seqbase/SeqStatus.h"
 #include "seqbase/SequenceDictionary.h"
 
+#include "SeqQueryScratch.h"
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -147,86 +149,121 @@ int SequenceDictionary::CountSequencesBiggerThan(int k) const {
     return total;
 }
 
+SequenceDictionary::QueryScratch& SequenceDictionary::Scratch() {
+    if (fpScratch == nullptr) fpScratch = new QueryScratch;
+    return *fpScratch;
+}
+
+const ISQCPair* SequenceDictionary::Stored(const NTSequence& key) const {
+    return key.size() < fLevelCount ? fpLevels[key.size()]->get(&key) : nullptr;
+}
+
 AkCommon_820::AkStatus SequenceDictionary::getSubsequencesInSequence(std::vector<NTSequence*>& out,
                                                                     const Sequence* input, int t) {
+    FindStoredSubsequences(input, t);
+    const std::vector<const ISQCPair*>& found = Scratch().found;
+    out.reserve(out.size() + found.size());
+    for (const ISQCPair* entry : found) out.push_back(new NTSequence(*entry->sequence));
+    return AkCommon_820::AkStatus();
+}
+
+void SequenceDictionary::FindStoredSubsequences(const Sequence* input, int t) {
+    QueryScratch& scratch = Scratch();
+    scratch.found.clear();
+    scratch.seen.clear();
     const int kept = input->Length() - t;
-    if (kept <= 0) return AkCommon_820::AkStatus();
+    if (kept <= 0 || fLevelCount <= 1) return;
     // The filtered input: of each kept set the items stored as one-item sequences.
-    std::vector<std::vector<int>> filtered;
-    int itemTotal = 0;
+    std::vector<int>& items = scratch.items;
+    std::vector<int>& starts = scratch.starts;
+    items.clear();
+    starts.assign(1, 0);
     bool lastKept = false;
     for (int s = 0; s < kept; ++s) {
         const TimedItemSet& set = (*input)[s];
-        std::vector<int> items;
+        const std::size_t before = items.size();
         for (const int* it = set.Begin(); it != set.End(); ++it) {
-            int single[2] = {1, *it};
-            int* sets[1] = {single};
-            if (hasSequence(sets, 1)) items.push_back(*it);
+            scratch.single.assignExtension(scratch.empty, *it, 1);
+            if (fpLevels[1]->containsKey(&scratch.single)) items.push_back(*it);
         }
-        lastKept = !items.empty();
-        if (!items.empty()) {
-            itemTotal += static_cast<int>(items.size());
-            filtered.push_back(std::move(items));
-        }
+        lastKept = items.size() > before;
+        if (lastKept) starts.push_back(static_cast<int>(items.size()));
     }
-    if (!lastKept) return AkCommon_820::AkStatus();
-    const int m = static_cast<int>(filtered.size());
+    if (!lastKept) return;
+    const int itemTotal = static_cast<int>(items.size());
+    const int m = static_cast<int>(starts.size()) - 1;
     const int largest = LargestSequence();
-    const std::vector<int>& lastSet = filtered[static_cast<std::size_t>(m - 1)];
-    std::set<NTSequence> result;
-    auto appendNew = [&](const NTSequence& value) {
-        if (result.insert(value).second) out.push_back(new NTSequence(value));
+    // Every sequence met is a stored one, so one address names one value.
+    auto appendNew = [&](const ISQCPair* entry) {
+        auto at = std::lower_bound(scratch.seen.begin(), scratch.seen.end(), entry);
+        if (at != scratch.seen.end() && *at == entry) return;
+        scratch.seen.insert(at, entry);
+        scratch.found.push_back(entry);
+    };
+    auto lastSeeds = [&](auto&& take) {
+        for (int i = starts[static_cast<std::size_t>(m - 1)]; i < itemTotal; ++i) {
+            scratch.single.assignExtension(scratch.empty, items[static_cast<std::size_t>(i)], 1);
+            take(fpLevels[1]->get(&scratch.single));
+        }
     };
     if (largest <= 2) {
-        for (int x : lastSet) {
-            int single[2] = {1, x};
-            appendNew(NTSequence(single));
-        }
-        return AkCommon_820::AkStatus();
+        lastSeeds(appendNew);
+        return;
     }
-    std::vector<std::set<NTSequence>> anchored(static_cast<std::size_t>(m));
-    for (int x : lastSet) {
-        int single[2] = {1, x};
-        const NTSequence seed(single);
+    if (scratch.anchored.size() < static_cast<std::size_t>(m)) scratch.anchored.resize(static_cast<std::size_t>(m));
+    for (int a = 0; a < m; ++a) scratch.anchored[static_cast<std::size_t>(a)].clear();
+    // Each list is kept in descending order of the keys, without repeats: its smallest is last.
+    auto anchor = [&](int b, const ISQCPair* entry) {
+        std::vector<const ISQCPair*>& list = scratch.anchored[static_cast<std::size_t>(b)];
+        auto at = std::lower_bound(list.begin(), list.end(), entry, [](const ISQCPair* x, const ISQCPair* y) {
+            return *y->sequence < *x->sequence;
+        });
+        if (at != list.end() && *at == entry) return;
+        list.insert(at, entry);
+    };
+    lastSeeds([&](const ISQCPair* seed) {
         appendNew(seed);
-        anchored[static_cast<std::size_t>(m - 1)].insert(seed);
-    }
+        anchor(m - 1, seed);
+    });
     // The last of F0..Fa holding the item, below limit (a + 1 for joining, a for a new set).
     auto lastHolding = [&](int item, int limit) {
         for (int b = limit - 1; b >= 0; --b) {
-            const std::vector<int>& items = filtered[static_cast<std::size_t>(b)];
-            if (std::find(items.begin(), items.end(), item) != items.end()) return b;
+            const int* first = items.data() + starts[static_cast<std::size_t>(b)];
+            const int* last = items.data() + starts[static_cast<std::size_t>(b) + 1];
+            if (std::find(first, last, item) != last) return b;
         }
         return -1;
     };
     for (int a = m - 1; a >= 0; --a) {
-        std::set<NTSequence>& here = anchored[static_cast<std::size_t>(a)];
+        std::vector<const ISQCPair*>& here = scratch.anchored[static_cast<std::size_t>(a)];
         while (!here.empty()) {
-            const NTSequence s = *here.begin();
+            const ISQCPair* entry = here.back();
+            here.pop_back();
+            const NTSequence& s = *entry->sequence;
             const SequenceCounter* counter =
-                s.size() < itemTotal && s.getNSets() <= m && s.size() < largest ? getDescriptor(&s) : nullptr;
-            if (counter != nullptr && counter->getNAdjacent() > 0) {
-                for (const auto& pair : *counter->getAdjacentItems()) {
-                    const int x = pair.first;
-                    const int p = pair.second;
-                    if (p != 0 && p != 1) continue;
-                    int b = -1;
-                    if (p == 1) {
-                        b = lastHolding(x, a);
-                    } else if (lastHolding(x, a + 1) == a) {
-                        b = a;
-                    }
-                    if (b < 0) continue;
-                    const NTSequence extension(s, x, p);
-                    if (extension.getNSets() <= m && extension.size() <= itemTotal && extension.size() <= largest)
-                        appendNew(extension);
-                    anchored[static_cast<std::size_t>(b)].insert(extension);
+                s.size() < itemTotal && s.getNSets() <= m && s.size() < largest ? entry->counter : nullptr;
+            if (counter == nullptr || counter->getNAdjacent() <= 0) continue;
+            for (const auto& pair : *counter->getAdjacentItems()) {
+                const int x = pair.first;
+                const int p = pair.second;
+                if (p != 0 && p != 1) continue;
+                int b = -1;
+                if (p == 1) {
+                    b = lastHolding(x, a);
+                } else if (lastHolding(x, a + 1) == a) {
+                    b = a;
                 }
+                if (b < 0) continue;
+                scratch.key.assignExtension(s, x, p);
+                // An extension that is not stored has no counter: nothing is found through it.
+                const ISQCPair* extension = Stored(scratch.key);
+                if (extension == nullptr) continue;
+                if (scratch.key.getNSets() <= m && scratch.key.size() <= itemTotal && scratch.key.size() <= largest)
+                    appendNew(extension);
+                anchor(b, extension);
             }
-            here.erase(s);
         }
     }
-    return AkCommon_820::AkStatus();
 }
 
 } // namespace SEQUENCE_NAMESPACE_800

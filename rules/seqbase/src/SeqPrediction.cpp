@@ -1,5 +1,6 @@
 // Item prediction and rule generation over the built lattice.
 
+#include "SeqQueryScratch.h"
 #include "seqbase/SeqExceptions.h"
 #include "seqbase/SeqStatus.h"
 #include "seqbase/SequenceDictionary.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <memory>
 #include <new>
 
@@ -19,17 +19,16 @@ namespace {
 // Units of 2^-52 within which a count bound counts as a whole number.
 constexpr double kWholeCountTolerance = 100.0;
 
-using BestPerItem = std::map<int, SeqConsequentDescriptor>;
-
-// Keeps the candidate when it beats the item's entry: higher confidence, or equal confidence
-// and higher support.
-void Offer(BestPerItem& best, const SeqConsequentDescriptor& candidate) {
-    auto found = best.find(candidate.GetItem());
-    if (found == best.end()) {
-        best.emplace(candidate.GetItem(), candidate);
+// Keeps the candidate when it beats the item's entry (of the list in ascending item order):
+// higher confidence, or equal confidence and higher support.
+void Offer(std::vector<SeqConsequentDescriptor>& best, const SeqConsequentDescriptor& candidate) {
+    auto found = std::lower_bound(best.begin(), best.end(), candidate.GetItem(),
+                                  [](const SeqConsequentDescriptor& d, int item) { return d.GetItem() < item; });
+    if (found == best.end() || found->GetItem() != candidate.GetItem()) {
+        best.insert(found, candidate);
         return;
     }
-    SeqConsequentDescriptor& entry = found->second;
+    SeqConsequentDescriptor& entry = *found;
     if (candidate.GetConfidence() > entry.GetConfidence() ||
         (candidate.GetConfidence() == entry.GetConfidence() && candidate.GetSupport() > entry.GetSupport())) {
         if (candidate.GetConfidence() > entry.GetConfidence()) entry.SetConfidence(candidate.GetConfidence());
@@ -39,27 +38,19 @@ void Offer(BestPerItem& best, const SeqConsequentDescriptor& candidate) {
 }
 
 // Sorts the descriptors (in ascending item order) best first and appends the first maxItems.
-void Finish(std::vector<SeqConsequentDescriptor> list, std::vector<SeqConsequentDescriptor>& out, int maxItems) {
-    std::stable_sort(list.begin(), list.end(), greaterConfidence);
+void Finish(std::vector<SeqConsequentDescriptor>& list, std::vector<SeqConsequentDescriptor>& out, int maxItems) {
     if (maxItems <= 0) return;
     const std::size_t n = std::min(static_cast<std::size_t>(maxItems), list.size());
+    const bool ordered = std::none_of(list.begin(), list.end(),
+                                      [](const SeqConsequentDescriptor& d) { return std::isnan(d.GetConfidence()); });
+    if (ordered) {
+        // Without NaN the order is strict and total: only the leading n need sorting, in place.
+        std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n), list.end(), greaterConfidence);
+    } else {
+        std::stable_sort(list.begin(), list.end(), greaterConfidence);
+    }
     out.insert(out.end(), list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n));
 }
-
-void Finish(const BestPerItem& best, std::vector<SeqConsequentDescriptor>& out, int maxItems) {
-    std::vector<SeqConsequentDescriptor> list;
-    list.reserve(best.size());
-    for (const auto& entry : best) list.push_back(entry.second);
-    Finish(std::move(list), out, maxItems);
-}
-
-// Owns the matched sub-sequences of one search.
-struct Matched {
-    std::vector<NTSequence*> fv;
-    ~Matched() {
-        for (NTSequence* s : fv) delete s;
-    }
-};
 
 // The sequence of the key with every set at time 0.
 Sequence AtTimeZero(const NTSequence& key) {
@@ -86,24 +77,31 @@ long long SequenceDictionary::HighestCountWithin(double maxCount) {
     return below;
 }
 
-void SequenceDictionary::OfferExtension(std::map<int, SeqConsequentDescriptor>& best, const NTSequence& matched,
-                                        const SequenceCounter& counter, int item, int position) {
+void SequenceDictionary::OfferExtension(const NTSequence& matched, const SequenceCounter& counter, int item,
+                                        int position) {
     if (matched.size() + 1 >= fLevelCount) return;
-    const NTSequence extension(matched, item, position);
-    const SequenceCounter* stored = getDescriptor(&extension);
+    QueryScratch& scratch = Scratch();
+    scratch.offered.assignExtension(matched, item, position);
+    const SequenceCounter* stored = getDescriptor(&scratch.offered);
     if (stored == nullptr) return;
-    int single[2] = {1, item};
-    const NTSequence alone(single);
-    const SequenceCounter* itemCounter = getDescriptor(&alone);
+    scratch.single.assignExtension(scratch.empty, item, 1);
+    const SequenceCounter* itemCounter = getDescriptor(&scratch.single);
     const double c = static_cast<double>(stored->getCount());
-    Offer(best, SeqConsequentDescriptor(item, c / CountOfEmpty(), c / static_cast<double>(counter.getCount()),
-                                        itemCounter == nullptr ? 0.0 : c / static_cast<double>(itemCounter->getCount())));
+    Offer(scratch.best,
+          SeqConsequentDescriptor(item, c / CountOfEmpty(), c / static_cast<double>(counter.getCount()),
+                                  itemCounter == nullptr ? 0.0 : c / static_cast<double>(itemCounter->getCount())));
+}
+
+void SequenceDictionary::FinishBest(std::vector<SeqConsequentDescriptor>& out, int maxItems) {
+    Finish(Scratch().best, out, maxItems);
 }
 
 double SequenceDictionary::CountOfEmpty() const {
-    const NTSequence emptyKey;
-    const SequenceCounter* empty = getDescriptor(&emptyKey);
-    return empty == nullptr ? 0.0 : static_cast<double>(empty->getCount());
+    // Level 0 holds nothing but the empty sequence.
+    if (fLevelCount <= 0) return 0.0;
+    const HashtableSQPair& level0 = *fpLevels[0];
+    const HashtableSQPair::const_iterator empty = level0.begin();
+    return empty == level0.end() || empty->counter == nullptr ? 0.0 : static_cast<double>(empty->counter->getCount());
 }
 
 AkCommon_820::AkStatus SequenceDictionary::PriorItems(std::vector<SeqConsequentDescriptor>& out, int maxItems) const {
@@ -118,31 +116,37 @@ AkCommon_820::AkStatus SequenceDictionary::PriorItems(std::vector<SeqConsequentD
                 list.emplace_back(it->sequence->getItems()[0], support, support, 1.0);
             }
         }
-        Finish(std::move(list), out, maxItems);
+        Finish(list, out, maxItems);
     } catch (const std::bad_alloc&) {
         return SeqStatus::Error(SeqStatus::kNoMemory);
     }
     return AkCommon_820::AkStatus();
 }
 
+// The candidates of the scratch's found sequences: the stored extensions at the position that
+// positionOf gives for a sequence of n sets, of items that keep passes.
+template <typename Keep>
+void SequenceDictionary::OfferFromFound(int (*positionOf)(int), Keep keep) {
+    for (const ISQCPair* entry : Scratch().found) {
+        const SequenceCounter* counter = entry->counter;
+        if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
+        const NTSequence& s = *entry->sequence;
+        const int position = positionOf(s.getNSets());
+        for (const auto& pair : *counter->getAdjacentItems()) {
+            if (pair.second == position && keep(pair.first)) OfferExtension(s, *counter, pair.first, position);
+        }
+    }
+}
+
 AkCommon_820::AkStatus SequenceDictionary::GetCurrentItems(std::vector<SeqConsequentDescriptor>& out,
                                                            const Sequence* input, int maxItems) {
     if (input == nullptr || input->Length() == 0) return PriorItems(out, maxItems);
-    Matched matched;
-    getSubsequencesInSequence(matched.fv, input, 0);
-    if (matched.fv.empty()) return AkCommon_820::AkStatus();
+    FindStoredSubsequences(input, 0);
+    if (Scratch().found.empty()) return AkCommon_820::AkStatus();
     const TimedItemSet& last = (*input)[input->Length() - 1];
-    BestPerItem best;
-    for (const NTSequence* s : matched.fv) {
-        const SequenceCounter* counter = getDescriptor(s);
-        if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
-        const int joinsLast = 2 * s->getNSets() - 2;
-        for (const auto& pair : *counter->getAdjacentItems()) {
-            if (pair.second != joinsLast || Holds(last, pair.first)) continue;
-            OfferExtension(best, *s, *counter, pair.first, joinsLast);
-        }
-    }
-    Finish(best, out, maxItems);
+    Scratch().best.clear();
+    OfferFromFound([](int sets) { return 2 * sets - 2; }, [&](int item) { return !Holds(last, item); });
+    FinishBest(out, maxItems);
     return AkCommon_820::AkStatus();
 }
 
@@ -150,25 +154,32 @@ AkCommon_820::AkStatus SequenceDictionary::GetFutureItems(std::vector<SeqConsequ
                                                           const Sequence* input, int maxItems, bool onlyFromEnd) {
     if (input == nullptr || input->Length() == 0) return PriorItems(out, maxItems);
     const int length = input->Length();
-    BestPerItem best;
+    QueryScratch& scratch = Scratch();
+    scratch.best.clear();
+    std::vector<const ISQCPair*>& offered = scratch.offeredFrom;
+    offered.clear();
     for (int t = 0; t < (onlyFromEnd ? 1 : length); ++t) {
         if (fCancelled) return SeqStatus::Error(SeqStatus::kCancelled);
-        Matched matched;
-        getSubsequencesInSequence(matched.fv, input, t);
-        for (const NTSequence* s : matched.fv) {
-            const SequenceCounter* counter = getDescriptor(s);
-            if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
-            const int newLast = 2 * s->getNSets() + 1;
-            for (const auto& pair : *counter->getAdjacentItems()) {
-                if (pair.second != newLast) continue;
-                // Items bought after this point are not predicted from it.
-                bool later = false;
-                for (int set = length - t; set < length && !later; ++set) later = Holds((*input)[set], pair.first);
-                if (!later) OfferExtension(best, *s, *counter, pair.first, newLast);
-            }
-        }
+        FindStoredSubsequences(input, t);
+        // A sequence found from an earlier point offered all it offers from here already (the
+        // items excluded only grow), and an offer repeated changes no candidate.
+        std::vector<const ISQCPair*>& found = scratch.found;
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const ISQCPair* entry) {
+                                       auto at = std::lower_bound(offered.begin(), offered.end(), entry);
+                                       if (at != offered.end() && *at == entry) return true;
+                                       offered.insert(at, entry);
+                                       return false;
+                                   }),
+                    found.end());
+        // Items bought after this point are not predicted from it.
+        OfferFromFound([](int sets) { return 2 * sets + 1; }, [&](int item) {
+            for (int set = length - t; set < length; ++set)
+                if (Holds((*input)[set], item)) return false;
+            return true;
+        });
     }
-    Finish(best, out, maxItems);
+    FinishBest(out, maxItems);
     return AkCommon_820::AkStatus();
 }
 

@@ -1,5 +1,6 @@
 #include "seqbase/SequenceDictionary.h"
 
+#include "SeqQueryScratch.h"
 #include "seqbase/SeqExceptions.h"
 #include "statbase/core/AkPower.h"
 
@@ -32,7 +33,8 @@ bool SeqDictionarySettings::IsUsable() const {
 
 SequenceDictionary::SequenceDictionary()
     : fLevelCount(0), fMinSupport(0.0), fSlidingWindow(0.0), fMinGap(0.0), fMaxGap(0.0), fpLevels(nullptr),
-      fpTableSizes(nullptr), fCancelled(false), fLatticeBuilt(false), fpLookupKey(nullptr) {}
+      fpTableSizes(nullptr), fCancelled(false), fLatticeBuilt(false), fpLookupKey(nullptr),
+      fpScratch(nullptr) {}
 
 SequenceDictionary::SequenceDictionary(int levelCount) : SequenceDictionary() {
     SeqDictionarySettings settings;
@@ -74,6 +76,8 @@ void SequenceDictionary::ReleaseStorage() {
     fpTableSizes = nullptr;
     delete fpLookupKey;
     fpLookupKey = nullptr;
+    delete fpScratch;
+    fpScratch = nullptr;
 }
 
 void SequenceDictionary::createDictionary(SeqDictionarySettings settings) {

@@ -152,12 +152,21 @@ TEST(NTSequence, ExtensionCodes) {
         const char* expected;
     } cases[] = {{2, 0, "1 2 3|5"}, {2, 1, "2|1 3|5"}, {2, 3, "1 3|2|5"}, {2, 5, "1 3|5|2"},
                  {2, 2, "1 3|2 5"}, {3, 0, "1 3 3|5"}, {9, 2, "1 3|5 9"}, {0, 0, "0 1 3|5"}};
+    // One reused key, assigned each extension in turn from a longer and a shorter value, gives
+    // what the constructor gives.
+    NTSequence reused = MakeNT("1|2|3|4|5|6");
     for (const Case& c : cases) {
         const NTSequence extended(base, c.item, c.position);
         EXPECT_EQ(TextOf(extended), c.expected) << c.item << "@" << c.position;
         EXPECT_TRUE(extended == MakeNT(c.expected));
         EXPECT_EQ(extended.getHash(), MakeNT(c.expected).getHash());
+        reused.assignExtension(base, c.item, c.position);
+        EXPECT_TRUE(reused == extended) << c.item << "@" << c.position;
+        EXPECT_EQ(reused.getNSets(), extended.getNSets());
+        reused.assignExtension(NTSequence(), c.item, 1);
+        EXPECT_EQ(TextOf(reused), std::to_string(c.item));
     }
+    EXPECT_THROW(reused.assignExtension(base, 1, 4), std::invalid_argument);
     EXPECT_EQ(TextOf(NTSequence(NTSequence(), 4, 1)), "4");
     EXPECT_THROW(NTSequence(base, 1, 4), std::invalid_argument);
     EXPECT_THROW(NTSequence(base, 1, 7), std::invalid_argument);

@@ -72,6 +72,9 @@ public:
     void reuseAs(const Sequence* sequence);
     void reuseAs(int** sets, int n);
     void reuseAs(const PackedSequence* packed);
+    // Makes this the base (another object) extended as by the constructor; the buffer, once
+    // grown, has room for kMaxItems items and is kept, so a reused key allocates only once.
+    void assignExtension(const NTSequence& base, int item, int position);
 
     bool operator==(const NTSequence& other) const;
     // Lexicographic order of the (item, continues) pairs, a proper prefix first.
@@ -89,6 +92,7 @@ public:
 
 private:
     void Resize(int itemCount);
+    void Extend(const NTSequence& base, int item, int position, bool keepRoom);
     void EncodeSets(int** sets, int n);
     void EncodeSequence(const Sequence& sequence, int setLimit);
     // Takes the checked content a reader has read.

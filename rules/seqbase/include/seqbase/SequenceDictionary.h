@@ -165,6 +165,13 @@ public:
     int readObjectXML(std::istream& in, const char* version);
 
 private:
+    struct QueryScratch;
+    QueryScratch& Scratch();
+    // The stored entry of the key, or null.
+    const ISQCPair* Stored(const NTSequence& key) const;
+    // The stored sequences that getSubsequencesInSequence finds, in the same order, as entries
+    // of the tables in the scratch's found list (valid until the next search).
+    void FindStoredSubsequences(const Sequence* input, int t);
     void ReleaseStorage();
     // Encodes into the lookup key; false when the sequence cannot be stored.
     bool EncodeLookup(int** sets, int n);
@@ -177,8 +184,11 @@ private:
     double CountOfEmpty() const;
     AkCommon_820::AkStatus PriorItems(std::vector<SeqConsequentDescriptor>& out, int maxItems) const;
     // Offers the item's candidate from the matched sequence and its extension at the position.
-    void OfferExtension(std::map<int, SeqConsequentDescriptor>& best, const NTSequence& matched,
-                        const SequenceCounter& counter, int item, int position);
+    void OfferExtension(const NTSequence& matched, const SequenceCounter& counter, int item, int position);
+    template <typename Keep>
+    void OfferFromFound(int (*positionOf)(int), Keep keep);
+    // Appends the best of the scratch's candidates to out.
+    void FinishBest(std::vector<SeqConsequentDescriptor>& out, int maxItems);
     AkCommon_820::AkStatus FindContaining(const Sequence* query, std::set<Sequence*>& out, int minCount, int maxCount,
                                           Follow follow);
 
@@ -193,6 +203,7 @@ private:
     bool fCancelled;
     bool fLatticeBuilt;
     NTSequence* fpLookupKey;
+    QueryScratch* fpScratch;
 };
 
 } // namespace SEQUENCE_NAMESPACE_800
