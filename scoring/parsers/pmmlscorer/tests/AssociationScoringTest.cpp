@@ -8,6 +8,7 @@
 #include "scorehub/vocab/AkScoringTags.h"
 
 #include "statbase/settings/AkSettings.h"
+#include "statbase/variables/AkCatVar.h"
 #include "statbase/variables/AkVarList.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,76 @@ TEST(AssociationScoring, TabularRecordsGiveOneBasketEach) {
     in[1] = Value("Male");
     ASSERT_TRUE(scorer->Score(in, out).IsOK());
     EXPECT_EQ(own->GetBasket(), (std::vector<std::string>{"Class=Crew", "Sex=Male"}));
+}
+
+// Items that are flag field names: a flag field gives its own name, and only for its true
+// category; the rule bread -> butter fires for bread="yes" whatever milk holds.
+const char* const kFlagRules = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
+  <Header/>
+  <DataDictionary numberOfFields="2">
+    <DataField name="transaction" optype="categorical" dataType="string"/>
+    <DataField name="item" optype="categorical" dataType="string"/>
+  </DataDictionary>
+  <AssociationModel functionName="associationRules" numberOfTransactions="10" minimumSupport="0.1" minimumConfidence="0.1" numberOfItems="3" numberOfItemsets="4" numberOfRules="1">
+    <MiningSchema>
+      <MiningField name="transaction" usageType="group"/>
+      <MiningField name="item" usageType="active"/>
+    </MiningSchema>
+    <Item id="1" value="bread"/>
+    <Item id="2" value="milk"/>
+    <Item id="3" value="butter"/>
+    <Itemset id="1" support="0.6" numberOfItems="1"><ItemRef itemRef="1"/></Itemset>
+    <Itemset id="2" support="0.5" numberOfItems="1"><ItemRef itemRef="2"/></Itemset>
+    <Itemset id="3" support="0.4" numberOfItems="1"><ItemRef itemRef="3"/></Itemset>
+    <Itemset id="4" support="0.3" numberOfItems="2"><ItemRef itemRef="1"/><ItemRef itemRef="3"/></Itemset>
+    <AssociationRule id="7" antecedent="1" consequent="3" support="0.3" confidence="0.5"/>
+  </AssociationModel>
+</PMML>
+)";
+
+TEST(AssociationScoring, FlagFieldsGiveTheirNamesForTheTrueCategory) {
+    AkSettings settings = Routing();
+    AkVarList list;
+    for (const char* name : {"bread", "milk"}) {
+        const int index = list.AddCatVar(name, "", std::vector<std::string>{"no", "yes"}, std::vector<std::string>{},
+                                         AkXML_820::IAkVariable::InputRole);
+        auto* flag = dynamic_cast<AkXML_820::AkCatVar*>(list.GetVarAt(index));
+        ASSERT_NE(flag, nullptr);
+        flag->SetFlagVariable(true);
+        flag->SetBinaryFlag(true, 1);
+    }
+    auto scorer = Restore(kFlagRules, settings, list);
+    ASSERT_NE(scorer, nullptr);
+    auto* own = dynamic_cast<ScoringVelmoraScorer*>(scorer.get());
+    ValueRecord out;
+    ASSERT_TRUE(scorer->Scorable(out).IsOK());
+    struct Case {
+        const char* bread;
+        const char* milk;
+        std::vector<std::string> basket;
+        int rules;
+    };
+    const Case cases[] = {
+        {"yes", "no", {"bread"}, 1},
+        {"yes", "yes", {"bread", "milk"}, 1},
+        {"no", "yes", {"milk"}, 0},
+        {"maybe", "no", {}, 0},
+    };
+    for (const Case& c : cases) {
+        ValueRecord in;
+        in.Add("bread", Value(c.bread));
+        in.Add("milk", Value(c.milk));
+        ASSERT_TRUE(scorer->Score(in, out).IsOK()) << c.bread << c.milk;
+        EXPECT_EQ(own->GetBasket(), c.basket) << c.bread << c.milk;
+        Value rules = out.Get("assocrule-descriptor");
+        ASSERT_EQ(rules.Size(), c.rules) << c.bread << c.milk;
+        if (c.rules == 1) {
+            EXPECT_EQ(rules[0][std::string("association_prediction")].GetString(), "butter");
+            EXPECT_EQ(rules[0][std::string("association_ruleid")].GetReal(), 7.0);
+            EXPECT_EQ(rules[0][std::string("association_confidence")].GetReal(), 0.5);
+        }
+    }
 }
 
 TEST(AssociationScoring, OptionTexts) {
