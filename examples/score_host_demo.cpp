@@ -5,7 +5,12 @@
 // factory, no framework in between).
 //
 // Usage: score_host_demo <data.csv> <document.xml>...
+//        score_host_demo <data.csv> --split <field> <value>=<document.xml>...
 // Several documents make a multi-model whose outputs are named by model id (the file's stem).
+// With --split each document scores the records whose split field holds its value: the split
+// model is built by the scoring framework's factory from the documents' streams (the front end
+// has no several-stream form) and wrapped in the front end's computer.
+#include "genericscorer/AkScorer.h"
 #include "genericscorer/AkScorerFactory.h"
 #include "genericscorer/IAkScoreComputer.h"
 
@@ -16,6 +21,7 @@
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
 
+#include "scorehub/model/ScoringFactory.h"
 #include "scorehub/vocab/AkScoringTags.h"
 
 #include "statbase/core/ValueRecord.h"
@@ -161,16 +167,59 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> documents(argv + 2, argv + argc);
+    std::string splitField;
+    std::vector<std::string> splitValues;
+    if (documents.size() >= 3 && documents[0] == "--split") {
+        splitField = documents[1];
+        documents.erase(documents.begin(), documents.begin() + 2);
+        for (std::string& d : documents) {
+            const size_t eq = d.find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "with --split each document is given as <value>=<document.xml>\n");
+                return 2;
+            }
+            splitValues.push_back(d.substr(0, eq));
+            d = d.substr(eq + 1);
+        }
+    }
 
     AkXML_820::AkSettings settings;
     settings.AddSetting(AkScoring_820::AkScoringTags::SCORING_ATT_PMMLFILES, documents, true);
     std::vector<std::string> ids;
-    if (documents.size() > 1) {
+    if (documents.size() > 1 && splitField.empty()) {
         for (const std::string& d : documents) ids.push_back(Stem(d));
         settings.AddSetting(AkScoring_820::AkScoringTags::SCORING_ATT_MODELIDS, ids, true);
     }
     AkScoring_820::AkScorerFactory factory;
-    std::unique_ptr<AkXML_820::IAkScoreComputer> computer(factory.CreateAkScoringObject(settings));
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    if (splitField.empty()) {
+        computer.reset(factory.CreateAkScoringObject(settings));
+    } else {
+        // The split model: one id per document, each id naming its split value.
+        AkXML_820::AkSettings split;
+        std::vector<std::string> splitIds;
+        for (size_t i = 0; i < documents.size(); ++i) {
+            splitIds.push_back("part" + std::to_string(i + 1));
+            split.AddSetting(splitIds.back(), splitValues[i], true);
+        }
+        split.AddSetting(AkScoring_820::AkScoringTags::SCORING_ATT_SPLITFIELDS, std::vector<std::string>{splitField}, true);
+        split.AddSetting(AkScoring_820::AkScoringTags::SCORING_ATT_SPLITMODELIDS, splitIds, true);
+        AkXML_820::AkSettings splitSettings;
+        splitSettings.AddNewSetting(AkScoring_820::AkScoringTags::SCORING_ATT_SPLITMODEL, split, std::string());
+        factory.PrepareSettings(splitSettings);
+        std::vector<std::unique_ptr<std::stringstream>> texts;
+        std::vector<std::stringstream*> streams;
+        for (const std::string& d : documents) {
+            std::ifstream file(d, std::ios::binary);
+            texts.push_back(std::make_unique<std::stringstream>());
+            *texts.back() << file.rdbuf();
+            streams.push_back(texts.back().get());
+        }
+        AkScoring_820::ScoringFactory scoring;
+        // The factory keeps the model it built until it is detached.
+        if (scoring.CreateScoringModel(splitSettings, streams) != nullptr)
+            computer.reset(new AkScoring_820::AkScorer(scoring.Detach(), true));
+    }
     if (computer == nullptr) {
         std::fprintf(stderr, "no score computer for the documents\n");
         return 1;
@@ -225,7 +274,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("scored %zu rows, %d failed\n", table.rows.size(), failed);
-    if (documents.size() == 1 && predictionSlot >= 0) {
+    if (documents.size() == 1 && splitField.empty() && predictionSlot >= 0) {
         const double largest = LargestDifference(documents[0], table, predictions);
         if (largest >= 0.0) std::printf("largest difference to the plug-in: %.3g\n", largest);
     }
