@@ -1,5 +1,6 @@
 #include "pmmlscorer/ScoringVelmoraScorer.h"
 
+#include "pmmlscorer/AssociationText.h"
 #include "pmmlscorer/ScoringValueRecord.h"
 
 #include "scorehub/ScoringStatus.h"
@@ -16,6 +17,13 @@
 #include "genregeval/PCovMatrix.h"
 #include "genregeval/RegressionModel.h"
 #include "treeeval/ScoreNodeStats.h"
+#include "assoceval/AssocRuleDescriptor.h"
+#include "assoceval/AssociationRuleModel.h"
+#include "knneval/KNNResults.h"
+#include "nbeval/SelfLearningModel.h"
+#include "ruleeval/RuleSetModel.h"
+#include "ruleeval/RuleSetResult.h"
+#include "ruleeval/SimpleRule.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/DateTimeValue.h"
@@ -28,8 +36,11 @@
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
+#include "pmmlcore/VectorValue.h"
 
 #include "statbase/settings/AkSettings.h"
+#include "statbase/variables/AkCatVar.h"
+#include "statbase/variables/IAkEncoder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -129,6 +140,21 @@ ScoringVelmoraScorer::ScoringVelmoraScorer(AkXML_820::AkSettings& settings, AkXM
                 fNameTable.emplace(name, std::make_pair(original, predicate));
         }
     }
+    if (fpModel != nullptr && fpModel->GetModelType() == kAssociationRule) {
+        fAssociationMode = true;
+        if (const auto* rules = dynamic_cast<const AssociationRuleModel*>(fpModel)) {
+            const std::map<std::string, int>& items = rules->GetItemMap();
+            for (int i = 0; i < fVarList.Size(); ++i) {
+                const AkXML_820::IAkVariable* var = fVarList.GetVarAt(i);
+                if ((var->IsFlagVariable() || var->GetNumberOfCategories() == 2) &&
+                    fVarList.GetVariableRole(i) == AkXML_820::IAkVariable::InputRole &&
+                    items.count(var->GetVariableName()) != 0) {
+                    fFlagItems = true;
+                    break;
+                }
+            }
+        }
+    }
     fpValueRecord = new ScoringValueRecord(fVarList.GetNumInputVars());
 }
 
@@ -177,6 +203,10 @@ bool ScoringVelmoraScorer::IsReady() {
     if (fReady) return true;
     LayOut(*fpValueRecord);
     fReady = true;
+    if (type == kSelfLearning && !fSelfLearningRead) {
+        fRanking.ReadSettings(*fpSettings);
+        fSelfLearningRead = true;
+    }
     return true;
 }
 
@@ -211,6 +241,10 @@ void ScoringVelmoraScorer::LayOut(ScoringValueRecord& record) {
                 record.Add(name, new NumericValue(), nullptr);
         }
     }
+    if (type == kAssociation || type == kAssociationRule) {
+        fAssociationMode = true;
+        if (fVarList.Size() > 0) AddAssociationSlots(record);
+    }
     if (type == kSequential)
         for (const char* name : {"sequence", "returnType", "maxReturn", "fromCurrent"})
             record.Add(name, new StringValue(""), nullptr);
@@ -244,6 +278,18 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             fvInputIndexes[i] = fpValueRecord->IndexOf(fvInputNames[i]);
             if (fpPredictorDict != nullptr) fvInputVars[i] = FindVar(fvInputNames[i]);
         }
+        fTransactionIndex = -1;
+        for (size_t i = 0; i < fvInputNames.size(); ++i)
+            if (fTransactional && fvInputNames[i] == fTransactionField) fTransactionIndex = static_cast<int>(i);
+    }
+    const bool baskets = fAssociationMode && fpPredictorDict == nullptr;
+    if (fAssociationMode) {
+        if (fTransactional && fTransactionIndex >= 0) {
+            const Value& id = input[fTransactionIndex];
+            StartBasket(id.GetType() == Value::STRING_TYPE ? id.GetStringRef() : id.GetString(), true);
+        } else {
+            StartBasket(std::string(), fTransactional);
+        }
     }
     for (int i = 0; i < n; ++i) {
         const std::string& name = fvInputNames[static_cast<size_t>(i)];
@@ -265,17 +311,227 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             }
         } else {
             fTextBuffer = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : v.GetString();
-            if (slot >= 0) fpValueRecord->SetValue(slot, fTextBuffer);
-            else fpValueRecord->SetValue(name, fTextBuffer);
+            if (slot >= 0) {
+                fpValueRecord->SetValue(slot, fTextBuffer);
+            } else if (!fAssociationMode) {
+                fpValueRecord->SetValue(name, fTextBuffer);
+            } else if (baskets) {
+                if (fTransactional) {
+                    if (i != fTransactionIndex) fvBasket.push_back(fTextBuffer);
+                } else {
+                    std::string item;
+                    if (ItemFor(name, fTextBuffer, item)) fvBasket.push_back(item);
+                }
+            }
         }
     }
+    if (fAssociationMode) StoreBasket(*fpValueRecord);
+}
+
+// ---- association ----
+
+void ScoringVelmoraScorer::AddAssociationSlots(ScoringValueRecord& record) {
+    std::string text;
+    record.Add("Basket", new StringValue(""), nullptr);
+    fpSettings->GetSettingValByName<int>("maxPredictions", fMaxPredictions);
+    record.Add("maxNumResult", new StringValue(std::to_string(fMaxPredictions)), nullptr);
+    bool on = false;
+    record.Add("AntEqBasket",
+               new StringValue(fpSettings->GetSettingValByName<bool>(AkScoreTags::AkSCORE_AS_EQUALSBASKET, on) && on ? "1" : "0"),
+               nullptr);
+    on = false;
+    record.Add("RepeatConsequents",
+               new StringValue(fpSettings->GetSettingValByName<bool>(AkScoreTags::AkSCORE_AS_REPEATPREDICATIONS, on) && on ? "1" : "0"),
+               nullptr);
+    text.clear();
+    fpSettings->GetSettingValByName<std::string>(AkScoreTags::AkSCORE_AS_RULECRITERION, text);
+    record.Add("SortCriterion", new StringValue(SortCriterionText(text)), nullptr);
+    text.clear();
+    fpSettings->GetSettingValByName<std::string>(AkScoreTags::AkSCORE_AS_CHECKBASKET, text);
+    record.Add("CompConsBasket", new StringValue(CheckBasketText(text)), nullptr);
+}
+
+bool ScoringVelmoraScorer::ItemFor(const std::string& name, const std::string& text, std::string& item) const {
+    if (fVarList.Size() == 0 || name.empty()) return false;
+    const AkXML_820::IAkVariable* var = fVarList.GetVariable(name);
+    if (var == nullptr || var->GetVariableRole() != AkXML_820::IAkVariable::InputRole) return false;
+    const int level = static_cast<int>(var->GetMeasureLevel());
+    if (level != 2 && level != 3) return false;
+    const auto* rules = fpModel->GetModelType() == kAssociationRule ? dynamic_cast<const AssociationRuleModel*>(fpModel)
+                                                                    : nullptr;
+    if (var->GetNumberOfCategories() == 2 && fFlagItems) {
+        // A flag field gives its own name as the item, and only for its true category.
+        const auto* cat = dynamic_cast<const AkXML_820::AkCatVar*>(var);
+        const AkXML_820::IAkEncoder* encoder = var->GetEncoder();
+        if (cat == nullptr || encoder == nullptr || cat->GetBinaryFlagTrueIndex() < 0) return false;
+        if (text != encoder->Decode(cat->GetBinaryFlagTrueIndex())) return false;
+        item = rules != nullptr ? rules->GetItem(name, "") : name;
+    } else {
+        item = rules != nullptr ? rules->GetItem(name, text) : name + "=" + text;
+    }
+    return !item.empty();
+}
+
+void ScoringVelmoraScorer::StartBasket(const std::string& transactionId, bool hasId) {
+    if (!fTransactional) {
+        fvBasket.clear();
+    } else if (hasId && transactionId != fLastTransactionId) {
+        fvBasket.clear();
+        fLastTransactionId = transactionId;
+    }
+}
+
+void ScoringVelmoraScorer::StoreBasket(ScoringValueRecord& record) {
+    if (record.IndexOf("Basket") >= 0) record.Remove("Basket");
+    record.Add("Basket", new VectorValue<std::string>(fvBasket), nullptr);
+}
+
+const ScoreCaseRecord* ScoringVelmoraScorer::BasketFromOwnRecord(ScoringValueRecord& record) {
+    if (record.Size() != static_cast<int>(fvOwnNames.size())) {
+        fvOwnNames = record.Names(true);
+        fvOwnIndexes.resize(fvOwnNames.size());
+        for (size_t i = 0; i < fvOwnNames.size(); ++i) fvOwnIndexes[i] = record.IndexOf(fvOwnNames[i]);
+    }
+    if (fTransactional) {
+        const ScoreValue* id = record.GetScoreValue(fTransactionField);
+        if (id != nullptr) StartBasket(id->GetString(), true);
+    } else {
+        fvBasket.clear();
+    }
+    for (size_t i = 0; i < fvOwnNames.size(); ++i) {
+        const std::string& name = fvOwnNames[i];
+        // The model's own option slots and the basket are no items.
+        if (name == "Basket" || name == "maxNumResult" || name == "AntEqBasket" || name == "RepeatConsequents" ||
+            name == "SortCriterion" || name == "CompConsBasket")
+            continue;
+        const ScoreValue* value = record.GetScoreValue(fvOwnIndexes[i]);
+        if (value == nullptr) continue;
+        if (fTransactional) {
+            if (name != fTransactionField) fvBasket.push_back(value->GetString());
+        } else {
+            std::string item;
+            if (ItemFor(name, value->GetString(), item)) fvBasket.push_back(item);
+        }
+    }
+    StoreBasket(record);
+    return record.GetCaseRecord();
+}
+
+int ScoringVelmoraScorer::GetMaxLenFromAllCons() {
+    // Only an association rule model has consequents; any other model answers 0.
+    const auto* rules = dynamic_cast<const AssociationRuleModel*>(fpModel);
+    if (rules == nullptr) return 0;
+    AssociationDisplay display{fOnlyOutputValue, fOutputOrigInterval,
+                               static_cast<const TransformationDictionary*>(fpCompDict), &fNameTable,
+                               &fTranslatedResources};
+    size_t longest = 0;
+    for (const std::vector<std::string>& items : rules->GetAllConsItems())
+        longest = std::max(longest, display.Join(items).size());
+    return static_cast<int>(longest);
+}
+
+void ScoringVelmoraScorer::WriteAssociationRules(ValueRecord& output) {
+    const auto* result = dynamic_cast<const AssociationRuleResult*>(fpResult);
+    const std::vector<AssocRuleDescriptor>* rules = result != nullptr ? result->GetRules() : nullptr;
+    if (rules == nullptr || fSlots.assocRule < 0) return;
+    AssociationDisplay display{fOnlyOutputValue, fOutputOrigInterval,
+                               static_cast<const TransformationDictionary*>(fpCompDict), &fNameTable,
+                               &fTranslatedResources};
+    Value& list = output[fSlots.assocRule];
+    list.Resize(static_cast<int>(rules->size()));
+    for (size_t i = 0; i < rules->size(); ++i) {
+        const AssocRuleDescriptor& rule = (*rules)[i];
+        std::string text = rule.GetConsLength() > 0 ? display.Text(rule.GetItemAt(0)) : std::string();
+        for (int j = 1; j < rule.GetConsLength(); ++j) text += " & " + display.Text(rule.GetItemAt(j));
+        Value& element = list[static_cast<int>(i)];
+        element[AkScoreTags::AkSCORE_ASSOCRULE_PREDICTION] = text;
+        element[AkScoreTags::AkSCORE_ASSOCRULE_CONFIDENCE] = rule.GetCriterionValue();
+        element[AkScoreTags::AkSCORE_ASSOCRULE_RULEID] = rule.GetRuleId();
+    }
+}
+
+// ---- self-learning, neighbours, rule sets ----
+
+void ScoringVelmoraScorer::WriteSelfLearning(ValueRecord& output) {
+    const auto* model = dynamic_cast<const SelfLearningModel*>(fpModel);
+    const auto* descriptors = fpResult->GetPrediction() != nullptr
+                                  ? dynamic_cast<const SelfLearningResult::Descriptors*>(fpResult->GetPrediction())
+                                  : nullptr;
+    if (model == nullptr || descriptors == nullptr || fSlots.selfLearning < 0) return;
+    const auto& elements = descriptors->GetElements();
+    if (elements.empty()) return;
+    fvAnswers.resize(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        fvAnswers[i].name = elements[i].fModelName;
+        fvAnswers[i].score = elements[i].fScore;
+        fvAnswers[i].weight = elements[i].fStdDevPerformance;
+    }
+    fRanking.Rank(fvAnswers, model->GetAllModelNames(), fvRanked);
+    Value& list = output[fSlots.selfLearning];
+    list = Value();
+    list.Resize(static_cast<int>(fvRanked.size()));
+    const int filled = std::min(fRanking.GetMaxPredictions(), static_cast<int>(fvRanked.size()));
+    for (int i = 0; i < filled; ++i) {
+        Value& element = list[i];
+        const auto& entry = fvRanked[static_cast<size_t>(i)];
+        if (fTextSelfLearningTarget)
+            element[AkScoreTags::AkSCORE_SELFLEARNING_PREDICTION] = entry.second;
+        else
+            element[AkScoreTags::AkSCORE_SELFLEARNING_PREDICTION] = Value(entry.second).GetReal();
+        element[AkScoreTags::AkSCORE_SELFLEARNING_CONFIDENCE] = entry.first;
+    }
+}
+
+void ScoringVelmoraScorer::WriteNeighbours(ValueRecord& output) {
+    if (fSlots.knn < 0) return;
+    const auto* neighbours = dynamic_cast<const KNNNeighbors*>(fpResult);
+    if (neighbours == nullptr) return;
+    Value& list = output[fSlots.knn];
+    list = Value();
+    list.Resize(neighbours->size());
+    for (int i = 0; i < neighbours->size(); ++i) {
+        Value& element = list[i];
+        element[AkScoreTags::AkSCORE_KNN_CASEID] = neighbours->GetCaseID(i);
+        element[AkScoreTags::AkSCORE_KNN_DISTANCE] = neighbours->GetDistance(i);
+        element[AkScoreTags::AkSCORE_KNN_CASELABEL] = neighbours->GetCaseLabel(i);
+    }
+}
+
+void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
+    const auto* result = dynamic_cast<const RuleSetResult*>(fpResult);
+    if (result == nullptr) return;
+    if (fSlots.rulesIdFire >= 0) {
+        const std::vector<std::string> fired = result->GetRuleIDFire();
+        Value& list = output[fSlots.rulesIdFire];
+        list = Value();
+        list.Resize(static_cast<int>(fired.size()));
+        for (size_t i = 0; i < fired.size(); ++i) list[static_cast<int>(i)] = fired[i];
+    }
+    const std::string first = result->GetFirstRuleID();
+    const auto* model = dynamic_cast<const RuleSetModel*>(fpModel);
+    const SimpleRule* rule = !first.empty() && model != nullptr ? model->GetSimpleRule(first) : nullptr;
+    if (fSlots.rulesDlProb >= 0) {
+        Value& probability = output[fSlots.rulesDlProb];
+        probability = 0.0;
+        if (rule != nullptr) {
+            const int count = rule->GetRecordCount();
+            const int correct = rule->GetnbCorrect();
+            if (correct >= 0 && count > 0 && count >= correct)
+                probability = static_cast<double>(correct) / static_cast<double>(count);
+        }
+    }
+    // A disabled first rule gives no prediction.
+    if (rule != nullptr && rule->IsDisabled() && fSlots.prediction >= 0) output[fSlots.prediction].Clear();
+    if (fSlots.rulesFirstId >= 0) output[fSlots.rulesFirstId] = first;
 }
 
 AkStatus ScoringVelmoraScorer::Score(const ValueRecord& input, ValueRecord& output) {
     if (fpModel == nullptr || !IsReady()) return ScoringStatus::Error(ScoringStatus::kNoModel);
     const ScoreCaseRecord* caseRecord = nullptr;
     if (const auto* own = dynamic_cast<const ScoringValueRecord*>(&input)) {
-        caseRecord = own->GetCaseRecord();
+        // In association mode the record's fields become the basket stored back in it.
+        caseRecord = fAssociationMode ? BasketFromOwnRecord(const_cast<ScoringValueRecord&>(*own))
+                                      : own->GetCaseRecord();
     } else {
         CopyInput(input);
         caseRecord = fpValueRecord->GetCaseRecord();
@@ -290,6 +546,14 @@ AkStatus ScoringVelmoraScorer::Score(const ValueRecord& input, ValueRecord& outp
 
 void ScoringVelmoraScorer::DeclarePrediction(ValueRecord& output) {
     const int type = fpModel->GetModelType();
+    if (type == kSelfLearning) {
+        // The ranked names are texts when the self-learning target is a text field.
+        const auto* model = dynamic_cast<const SelfLearningModel*>(fpModel);
+        if (model != nullptr && model->GetDictionary() != nullptr) {
+            const ScoreDictVar* target = model->GetDictionary()->GetVar(model->GetSelflearningTarget());
+            fTextSelfLearningTarget = target != nullptr && target->GetVarType() == ScoreDictVar::STRING_VAR;
+        }
+    }
     switch (type) {
     case kTwoStep: case kKMeans: case kKohonenCluster: case kAssociation: case kAssociationRule: case kSelfLearning:
     case kKnnNoResponse: return;
@@ -395,6 +659,39 @@ AkStatus ScoringVelmoraScorer::Scorable(ValueRecord& output) {
             output.Add(AkScoreTags::AkSCORE_ANOMALY_ANOMVARINFO, info);
             break;
         }
+        case 11:
+            if (output.IndexOf("returnType") >= 0) {
+                if (output["returnType"].GetString() == "rules")
+                    output.Add(AkScoreTags::AkSCORE_ASSOC_ASSOCIATIONRULE, Value());
+                else
+                    output.Add(AkScoreTags::AkSCORE_ASSOC_CONSEQUENTDESCRIPTOR, Value());
+            } else {
+                output.Add(AkScoreTags::AkSCORE_ASSOC_ASSOCIATIONRULE, Value());
+                output.Add(AkScoreTags::AkSCORE_ASSOC_CONSEQUENTDESCRIPTOR, Value());
+            }
+            break;
+        case 12: output.Add(AkScoreTags::AkSCORE_ASSOCRULE_DESCRIPTOR, Value()); break;
+        case 13: output.Add(AkScoreTags::AkSCORE_SEQUENTIAL_SEQCONSEQUENTDESCRIPTOR, Value()); break;
+        case 15:
+            if (type == kRuleSetDL) output.Add(AkScoreTags::AkSCORE_RULESET_DL_PROBABILITY, Value());
+            output.Add(AkScoreTags::AkSCORE_RULESET_FIRSTID, Value());
+            output.Add(AkScoreTags::AkSCORE_RULESET_IDFIRE, Value());
+            break;
+        case 16: {
+            Value list;
+            if (const auto* model = dynamic_cast<const SelfLearningModel*>(fpModel)) list.Resize(model->GetNumOfModels());
+            output.Add(AkScoreTags::AkSCORE_SELFLEARNING_DESCRIPTOR, list);
+            break;
+        }
+        case 21: case 22: case 23: {
+            Value list;
+            list.Resize(1);
+            list[0][AkScoreTags::AkSCORE_KNN_CASEID] = Value::REAL_VALUE;
+            list[0][AkScoreTags::AkSCORE_KNN_DISTANCE] = Value::REAL_VALUE;
+            list[0][AkScoreTags::AkSCORE_KNN_CASELABEL] = Value::STRING_VALUE;
+            output.Add(AkScoreTags::AkSCORE_KNN_DESCRIPTOR, list);
+            break;
+        }
         case 17:
             output.Add(AkScoreTags::AkSCORE_COX_CUMHAZARD, Value());
             output.Add(AkScoreTags::AkSCORE_COX_DEADSTRING, Value());
@@ -433,6 +730,12 @@ void ScoringVelmoraScorer::RefreshOutputSlots(const ValueRecord& output) {
     fSlots.anomalyCluster = output.IndexOf(AkScoreTags::AkSCORE_ANOMALY_CLUSTERID);
     fSlots.anomalyInfo = output.IndexOf(AkScoreTags::AkSCORE_ANOMALY_ANOMVARINFO);
     fSlots.cumHazard = output.IndexOf(AkScoreTags::AkSCORE_COX_CUMHAZARD);
+    fSlots.assocRule = output.IndexOf(AkScoreTags::AkSCORE_ASSOCRULE_DESCRIPTOR);
+    fSlots.selfLearning = output.IndexOf(AkScoreTags::AkSCORE_SELFLEARNING_DESCRIPTOR);
+    fSlots.knn = output.IndexOf(AkScoreTags::AkSCORE_KNN_DESCRIPTOR);
+    fSlots.rulesIdFire = output.IndexOf(AkScoreTags::AkSCORE_RULESET_IDFIRE);
+    fSlots.rulesFirstId = output.IndexOf(AkScoreTags::AkSCORE_RULESET_FIRSTID);
+    fSlots.rulesDlProb = output.IndexOf(AkScoreTags::AkSCORE_RULESET_DL_PROBABILITY);
 }
 
 void ScoringVelmoraScorer::WriteClassification(ValueRecord& output) {
@@ -503,6 +806,21 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     } else if (kind == 17) {
         if (const auto* cox = dynamic_cast<const CoxRegResult*>(fpResult))
             if (fSlots.cumHazard >= 0) output[fSlots.cumHazard] = cox->GetCumHazardValue();
+    } else if (kind == 12) {
+        WriteAssociationRules(output);
+    } else if (kind == 16) {
+        WriteSelfLearning(output);
+    } else if (kind == 21 && pred != nullptr) {
+        // The neighbours' vote is an index into the target's categories.
+        const ScoreDictVar* target = fpModel->GetTargetVar();
+        const ScoreValueLabelSet* labels = target != nullptr ? target->GetValueLabels() : nullptr;
+        if (labels != nullptr) {
+            const int index = pred->GetInt();
+            const auto& all = labels->GetAllValueLabels();
+            if (index >= 0 && index < static_cast<int>(all.size()) && all[static_cast<size_t>(index)] != nullptr &&
+                all[static_cast<size_t>(index)]->GetValue() != nullptr)
+                pred = all[static_cast<size_t>(index)]->GetValue();
+        }
     }
 
     if (fSlots.prediction >= 0) {
@@ -527,6 +845,8 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
         if (const auto* node = dynamic_cast<const ScoreNodeStats*>(fpResult))
             output[fSlots.nodestats][AkScoreTags::AkSCORE_TREE_NODEID] = node->GetNodeID();
     }
+    if (kind == 21 || kind == 22 || kind == 23) WriteNeighbours(output);
+    if (kind == 15) WriteRuleSet(output);
 }
 
 } // namespace AkScoring_820

@@ -1,6 +1,7 @@
 #ifndef PMMLSCORER_SCORINGVELMORASCORER_H
 #define PMMLSCORER_SCORINGVELMORASCORER_H
 
+#include "pmmlscorer/SelfLearningRanking.h"
 #include "scorehub/scorer/ScoringBaseScorer.h"
 
 #include <map>
@@ -10,6 +11,7 @@
 
 namespace AkVelmoraScore_820 {
 class ScoreDictionary;
+class ScoreCaseRecord;
 class ScoreDictVar;
 class ScoreModel;
 class ScoreResult;
@@ -49,6 +51,9 @@ public:
     void SetTranslatedResources(const std::map<std::string, std::string>& resources) override {
         fTranslatedResources = resources;
     }
+    /// The byte length of the longest display text of a rule's consequents ("a & b"); 0 for a
+    /// model that is no association rule model.
+    int GetMaxLenFromAllCons() override;
     /// Sets the transaction field and marks the scorer transactional.
     void SetTransId(const std::string& name);
 
@@ -58,6 +63,10 @@ public:
     AkVelmoraScore_820::ScoreModel* GetModel() const { return fpModel; }
     /// The anomaly field count in use (never negative).
     int GetAnomalyFieldCount() const { return fAnomalyFieldCount; }
+    /// The basket of the last copied record (association mode).
+    const std::vector<std::string>& GetBasket() const { return fvBasket; }
+    /// The self-learning ranking settings in use.
+    const SelfLearningRanking& GetRanking() const { return fRanking; }
 
 protected:
     // The writing step after a successful GetScore.
@@ -80,6 +89,7 @@ private:
         int prediction = -1, probability = -1, probcategory = -1, confidence = -1, stddev = -1;
         int nodestats = -1, kohonen = -1, clusterid = -1, kmeansId = -1, kmeansDistance = -1;
         int anomalyFlag = -1, anomalyIndex = -1, anomalyCluster = -1, anomalyInfo = -1, cumHazard = -1;
+        int assocRule = -1, selfLearning = -1, knn = -1, rulesIdFire = -1, rulesFirstId = -1, rulesDlProb = -1;
     };
 
     void LayOut(ScoringValueRecord& record);
@@ -89,6 +99,15 @@ private:
     void DeclareClassification(AkCommon_820::ValueRecord& output);
     bool StdDevDeclared() const;
     void WriteClassification(AkCommon_820::ValueRecord& output);
+    void AddAssociationSlots(ScoringValueRecord& record);
+    bool ItemFor(const std::string& name, const std::string& text, std::string& item) const;
+    void StartBasket(const std::string& transactionId, bool hasId);
+    void StoreBasket(ScoringValueRecord& record);
+    const AkVelmoraScore_820::ScoreCaseRecord* BasketFromOwnRecord(ScoringValueRecord& record);
+    void WriteAssociationRules(AkCommon_820::ValueRecord& output);
+    void WriteSelfLearning(AkCommon_820::ValueRecord& output);
+    void WriteNeighbours(AkCommon_820::ValueRecord& output);
+    void WriteRuleSet(AkCommon_820::ValueRecord& output);
 
     AkVelmoraScore_820::ScoreModel* fpModel;
     AkVelmoraScore_820::ScoreDictionary* fpPredictorDict = nullptr;
@@ -111,6 +130,21 @@ private:
     std::map<std::string, std::string> fTranslatedResources;
     ScoringValueRecord* fpValueRecord = nullptr;
     bool fReady = false;
+    // Association: baskets of items built from the input, and the slots the model reads.
+    bool fAssociationMode = false;
+    bool fFlagItems = false;
+    int fMaxPredictions = 3;
+    std::vector<std::string> fvBasket;
+    std::string fLastTransactionId;
+    int fTransactionIndex = -1;  // the transaction field's position among the input names
+    std::vector<std::string> fvOwnNames;  // names of a scoring value record passed in
+    std::vector<int> fvOwnIndexes;
+    // Self-learning: the ranking (settings read once) and the reused answers of one record.
+    SelfLearningRanking fRanking;
+    bool fSelfLearningRead = false;
+    bool fTextSelfLearningTarget = true;
+    std::vector<SelfLearningRanking::Answer> fvAnswers;
+    std::vector<SelfLearningRanking::Entry> fvRanked;
     OutputSlots fSlots;
     std::string fTextBuffer;  // reused for the text of a prediction
 };
