@@ -1,0 +1,239 @@
+// The PMML TreeModel document's content: the predicate shapes (the padded ones included), value
+// texts that read back exactly, the header, identifier and reuse rules, number texts under
+// another locale, the statistical-output document and the extension declarations.
+#include "TreeXmlFixture.h"
+
+#include "SchemaLint.h"
+#include "ScopedLocale.h"
+
+#include "treexml/MetaUtils.h"
+#include "treexml/PMMLExtensions.h"
+
+#include "treecommon/TreeStatusCodes.h"
+#include "treemeta/MapEncoder.h"
+#include "statbase/pmml/AkPMMLTags.h"
+#include "statbase/pmml/AkTabrixTags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// The text without its line breaks, so that an element's whole content reads as one line.
+std::string Compact(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+std::string Simple(const std::string& field, const std::string& op, const std::string& value) {
+    if (op == "isMissing") return "<SimplePredicate field=\"" + field + "\" operator=\"isMissing\"/>";
+    return "<SimplePredicate field=\"" + field + "\" operator=\"" + op + "\" value=\"" + value + "\"/>";
+}
+
+std::string Compound(const std::string& op, const std::string& content) {
+    return "<CompoundPredicate booleanOperator=\"" + op + "\">" + content + "</CompoundPredicate>";
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kPoint3 = 0.1 + 0.2;  // 0.30000000000000004, which "%.15g" writes as 0.3
+
+// Target "t" (a, b); predictors "x" continuous without encoder and "c" nominal (p, q, r). The
+// root's three leaves are reached by an interval split on x (missing values to the middle
+// child, the biggest), a category surrogate on c (an empty set and a single category among its
+// children) and an interval surrogate on x with an interval without ends and only two children.
+treetest::TreeFixture ShapesFixture() {
+    mdt_800::Variable t("t");
+    t.SetMeasurementLevel(global_800::kNominal);
+    t.SetStorageType(global_800::kStringStorage);
+    const mdt_800::MapEncoder classes = treetest::detail::Categories({"a", "b"});
+    t.SetEncoding(&classes);
+    auto meta = std::make_unique<mdt_800::ModelMetadata>(t);
+    mdt_800::Variable x("x");
+    x.SetMeasurementLevel(global_800::kContinuous);
+    meta->AddPredictor(x);
+    mdt_800::Variable c("c");
+    c.SetMeasurementLevel(global_800::kNominal);
+    c.SetStorageType(global_800::kStringStorage);
+    const mdt_800::MapEncoder categories = treetest::detail::Categories({"p", "q", "r"});
+    c.SetEncoding(&categories);
+    meta->AddPredictor(c);
+    std::unique_ptr<tree_800::AlgSettings> settings = treetest::detail::SettingsOf<tree_800::CCartSettings>(*meta);
+    const tree_800::VariableSettings& xSettings = *settings->GetCoreSettings().GetPredictorSettings(0);
+
+    auto root = std::unique_ptr<tree_800::NodeImp>(treetest::detail::ClassNode(0, 50, 50, false));
+    tree_800::OSplitRule* primary = new tree_800::OSplitRule(xSettings, 0);
+    primary->AppendChildValues(tree_800::OValueSet(-kInf, kPoint3, false, true, true, false));
+    primary->AppendChildValues(tree_800::OValueSet(kPoint3, 5, true, true, true, false));
+    primary->AppendChildValues(tree_800::OValueSet(5, kInf, true, false, true, true));
+    primary->SetMissingValueMapping(1);
+    root->AddCompetitor(primary);
+    tree_800::NSplitRule* byCategory = new tree_800::NSplitRule(1, 3);
+    byCategory->SetCatMapping(0, 0);
+    byCategory->SetCatMapping(1, 0);
+    byCategory->SetCatMapping(2, 2);
+    byCategory->SetMissingValueMapping(1);
+    root->AddSurrogate(byCategory);
+    tree_800::OSplitRule* byInterval = new tree_800::OSplitRule(xSettings, 0);
+    byInterval->AppendChildValues(tree_800::OValueSet(-kInf, 1, false, true, true, false));
+    byInterval->AppendChildValues(tree_800::OValueSet());
+    byInterval->SetMissingValueMapping(1);
+    root->AddSurrogate(byInterval);
+    root->AddChild(treetest::detail::ClassNode(1, 20, 5, true));
+    root->AddChild(treetest::detail::ClassNode(2, 10, 40, true));
+    root->AddChild(treetest::detail::ClassNode(3, 20, 5, true));
+
+    treetest::TreeFixture f;
+    f.tree = std::make_unique<treetest::HandTree>(std::move(root), std::move(settings), true, 0.25, 0.04);
+    f.meta = std::move(meta);
+    return f;
+}
+
+} // namespace
+
+// Each child's surrogate predicate in the shapes of the writer's table; a compound predicate
+// of fewer than two children is padded with the neutral predicate (and(True, True),
+// or(..., False)); an interval without ends that takes missing values is or(isMissing, True);
+// bounds are the shortest texts that read back exactly. The document validates.
+TEST(PmmlDocument, SurrogatePredicateShapes) {
+    const treetest::TreeFixture f = ShapesFixture();
+    const std::string text = treexmltest::Pmml(f);
+    const std::string doc = Compact(text);
+    const std::string point3 = "0.30000000000000004";
+    const std::string trueElement = "<True/>";
+    const std::string falseElement = "<False/>";
+    const std::string expected[] = {
+        Compound("surrogate",
+                 Compound("and", trueElement + Simple("x", "lessOrEqual", point3)) +
+                     Compound("or", Simple("c", "equal", "p") + Simple("c", "equal", "q")) +
+                     Compound("and", trueElement + Simple("x", "lessOrEqual", "1")) + falseElement),
+        Compound("surrogate",
+                 Compound("or", Simple("x", "isMissing", "") +
+                                    Compound("and", Simple("x", "greaterThan", point3) + Simple("x", "lessOrEqual", "5"))) +
+                     Compound("or", Simple("c", "isMissing", "") + falseElement) +
+                     Compound("or", Simple("x", "isMissing", "") + trueElement) + trueElement),
+        Compound("surrogate",
+                 Compound("and", Simple("x", "greaterThan", "5") + trueElement) +
+                     Compound("or", Simple("c", "equal", "r") + falseElement) +
+                     Compound("and", trueElement + trueElement) + falseElement),
+    };
+    for (const std::string& predicate : expected) EXPECT_NE(doc.find(predicate), std::string::npos) << predicate << "\n" << text;
+    EXPECT_NE(doc.find("<Node score=\"a\" recordCount=\"100\" id=\"0\" defaultChild=\"2\">"), std::string::npos) << text;
+
+    const std::string xmllint = aktest::FindXmllint();
+    if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    const aktest::LintResult lint = aktest::Validate(xmllint, AK_SCHEMA_DIR "/pmml-4-1.xsd", text);
+    EXPECT_EQ(lint.exitCode, 0) << lint.output;
+}
+
+// The codes the writers list: nominal codes of every rule (competitors and surrogates
+// included), the bounded ends of ordinal intervals, nothing for continuous predictors, the
+// classes of a classification root; a rootless tree gives empty sets and error 10004.
+TEST(MetaUtils, ExploredCodes) {
+    using Sets = std::vector<std::set<double>>;
+    const struct {
+        const char* name;
+        treetest::TreeFixture (*make)();
+        long status;
+        Sets codes;
+    } cases[] = {
+        {"classification", treetest::ClassificationFixture, 0, {{0, 1, 2, 3}, {}, {0, 1}, {}, {}, {0, 1}}},
+        {"regression", treetest::RegressionFixture, 0, {{}, {}, {0, 1, 2, 3}, {}}},
+        {"root only", treetest::RootOnlyFixture, 0, {{}, {}, {}, {}, {}, {0, 1}}},
+        {"no root", treetest::NoRootFixture, AkTree_800::TreeStatusCodes::kInvalidArgument, {{}, {}, {}, {}, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const treetest::TreeFixture f = c.make();
+        Sets codes = {{42}};
+        const AkTree_800::AkStatus status = TreeOut_800::MetaUtils::ExploreTree(*f.tree, *f.meta, codes);
+        EXPECT_EQ(status.GetErrorCode(), c.status);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+// The header's rights text, the identifier extension and the second document of one adapter.
+TEST(PmmlDocument, HeaderIdentifierAndReuse) {
+    TreeOut_800::PMMLOutputAdapter adapter;
+    const std::string plain = treexmltest::Pmml(treetest::ClassificationFixture(), adapter);
+    EXPECT_EQ(plain.find("name=\"modelID\""), std::string::npos);
+    EXPECT_NE(plain.find("<Header copyright=\"" + AkPMMLTags::XML_VAL_HEADRIGHT + "\">"), std::string::npos);
+
+    adapter.SetRandomNumber(-5);
+    adapter.SetCopyRight("");
+    const std::string text = treexmltest::Pmml(treetest::ClassificationFixture(), adapter);
+    EXPECT_NE(Compact(text).find("<TreeModel algorithmName=\"\" functionName=\"classification\"><Extension extender=\"" +
+                                 AkPMMLTags::XML_VAL_VORNCOM + "\" name=\"modelID\" value=\"-5\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<Header copyright=\"\">"), std::string::npos);
+
+    // A second tree through the same adapter: its own predictors only.
+    const std::string second = treexmltest::Pmml(treetest::RootOnlyFixture(), adapter);
+    EXPECT_NE(Compact(second).find("<MiningSchema><MiningField name=\"risk\" usageType=\"predicted\"/></MiningSchema>"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(Compact(second).find("<ModelStats><UnivariateStats field=\"region\">"), std::string::npos) << second;
+}
+
+// Numbers keep a decimal point under a comma locale while the switch is off, and take the
+// comma with it on; values compared by a scorer read back exactly either way.
+TEST(PmmlDocument, NumberTextsUnderAnotherLocale) {
+    const treetest::TreeFixture f = ShapesFixture();
+    const std::string classic = treexmltest::Pmml(f);
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(treexmltest::Pmml(f), classic);
+    EXPECT_NE(classic.find("<X-risk value=\"0.25\"/>"), std::string::npos);
+    TreeOut_800::useCurrentPMMLDecimalSeparator = true;
+    const std::string local = treexmltest::Pmml(f);
+    TreeOut_800::useCurrentPMMLDecimalSeparator = false;
+    EXPECT_NE(local.find("<X-risk value=\"0,25\"/>"), std::string::npos) << local;
+    EXPECT_NE(local.find("value=\"0,30000000000000004\""), std::string::npos);
+}
+
+// The statistical-output document: settings in key order, the identifier shared with the PMML
+// document, the predictors of the last PMML document and the number of nodes.
+TEST(TabrixDocument, SummaryOfTheTree) {
+    const treetest::TreeFixture f = treetest::ClassificationFixture();
+    TreeOut_800::PMMLOutputAdapter adapter;
+    adapter.SetAlgorithmName("C&RT");
+    const std::map<std::string, std::string> settings = {{"maxDepth", "5"}, {"Method", "gini"}};
+    std::ostringstream before;
+    adapter.GenerateTabrix(before, *f.tree, f.meta.get(), settings);
+    EXPECT_NE(before.str().find("modelID=\"12345\""), std::string::npos);
+    EXPECT_NE(before.str().find("<Statistic name=\"predictors\" value=\"0\"/>"), std::string::npos);
+
+    adapter.SetRandomNumber(-5);
+    const std::string pmml = treexmltest::Pmml(f, adapter);
+    EXPECT_NE(pmml.find("name=\"modelID\" value=\"-5\""), std::string::npos);
+    std::ostringstream out;
+    adapter.GenerateTabrix(out, *f.tree, f.meta.get(), settings);
+    const std::string expected =
+        "<Tabrix xmlns=\"" + AkTabrixTags::XML_VAL_XMLNS +
+        "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"1.0\" xsi:schemaLocation=\"" +
+        AkTabrixTags::XML_VAL_XMLNS + " " + AkTabrixTags::XML_VAL_SCHEMALOCATION +
+        "\">"
+        "<BuildSettings count=\"2\"><Parameter name=\"Method\" value=\"gini\"/><Parameter name=\"maxDepth\" value=\"5\"/>"
+        "</BuildSettings>"
+        "<PMMLModel modelID=\"-5\" modelType=\"TreeModel\">"
+        "<PredictiveSummary targetField=\"risk\" dataUsage=\"training\" algorithmName=\"C&amp;RT\">"
+        "<Counts totalFreq=\"100\"/><Statistic name=\"predictors\" value=\"3\"/>"
+        "<Statistic name=\"modelSize\" value=\"8\"/></PredictiveSummary></PMMLModel></Tabrix>";
+    EXPECT_EQ(Compact(out.str()), expected);
+}
+
+// The declarations text: a leading line break, 33 lines, each ending with one.
+TEST(PmmlExtensions, DeclarationText) {
+    TreeOut::PMMLExtensions extensions;
+    const std::string text = extensions.GetPMMLExtensions();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 34);
+    EXPECT_EQ(text.substr(0, 3), "\n[\n");
+    EXPECT_EQ(text.substr(text.size() - 4), "]\n>\n");
+    EXPECT_NE(text.find("\n<!ATTLIST DataField\n    x-storageType     (numeric|string|date)    #REQUIRED\n>\n"),
+              std::string::npos);
+    EXPECT_EQ(extensions.GetPMMLExtensions(), text);
+}
