@@ -237,3 +237,53 @@ TEST(PmmlExtensions, DeclarationText) {
               std::string::npos);
     EXPECT_EQ(extensions.GetPMMLExtensions(), text);
 }
+
+// The tree XML document: the document type closed by the writer; a bound that "%.15g" would
+// round written exactly; a child without categories keeping its (empty) MappedDiscreteValues;
+// an ordered text predictor split by category lists with all its categories in the
+// dictionary; an infinite missing-value end as the largest number; a rootless tree as the
+// Tree element alone; numbers with the locale's comma only when the switch is on.
+TEST(TreeXmlDocument, SplitsDictionaryAndNoRoot) {
+    const std::string shapes = treexmltest::TreeXml(ShapesFixture());
+    const std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE Tree SYSTEM \"Tree.dtd\">\n\n<Tree ";
+    EXPECT_EQ(shapes.substr(0, prolog.size()), prolog);
+    const std::string doc = Compact(shapes);
+    const std::string fragments[] = {
+        "<Tree CreationInfo=\"Document created by C&amp;RT version 1.0.0, metadata version 0.9.0, xml export manager "
+        "version 0.9.0\" Algorithm=\"C&amp;RT\" Name=\"\" TargetName=\"t\">",
+        "<ScaleSplit VarName=\"x\" MissingValueMapping=\"1\" TopIntervalMapping=\"2\"><MappedOrdinalValue "
+        "MappedChildPosition=\"0\" LeftOpenInterval=\"1\"><Value>0.30000000000000004</Value></MappedOrdinalValue>",
+        "<DiscreteSplit VarName=\"c\" MissingValueMapping=\"1\"><MappedDiscreteValues><Value>p</Value><Value>q</Value>"
+        "</MappedDiscreteValues><MappedDiscreteValues/><MappedDiscreteValues><Value>r</Value></MappedDiscreteValues>"
+        "</DiscreteSplit>",
+    };
+    for (const std::string& fragment : fragments) EXPECT_NE(doc.find(fragment), std::string::npos) << fragment << "\n" << shapes;
+
+    const std::string classification = Compact(treexmltest::TreeXml(treetest::ClassificationFixture()));
+    const std::string ordered[] = {
+        // The root's surrogate on grade (reversed at A, missing to the second child).
+        "<DiscreteSplit VarName=\"grade\" MissingValueMapping=\"1\"><MappedDiscreteValues><Value>B</Value>"
+        "<Value>C</Value></MappedDiscreteValues><MappedDiscreteValues><Value>A</Value></MappedDiscreteValues>"
+        "</DiscreteSplit>",
+        "<Variable Name=\"grade\" Label=\"\" MeasurementLevel=\"ORDINAL\" Type=\"1\"><FormatSpec Format=\"5\" "
+        "Decimals=\"2\" Width=\"8\"/><Categories><Category><Value>A</Value></Category><Category><Value>B</Value>"
+        "</Category><Category><Value>C</Value></Category></Categories></Variable>",
+        "<Range><Category><Value>99999</Value></Category><Category><Value>1.7976931348623157e+308</Value></Category>"
+        "</Range>",
+    };
+    for (const std::string& fragment : ordered) EXPECT_NE(classification.find(fragment), std::string::npos) << fragment;
+
+    const std::string rootless = treexmltest::TreeXml(treetest::NoRootFixture());
+    EXPECT_EQ(rootless.substr(rootless.size() - 2), "/>");
+    EXPECT_EQ(rootless.find("<Dictionary"), std::string::npos);
+
+    const std::string regression = treexmltest::TreeXml(treetest::RegressionFixture());
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(treexmltest::TreeXml(treetest::RegressionFixture()), regression);
+    EXPECT_NE(regression.find("Prediction=\"1333.25\""), std::string::npos);
+    TreeOut_800::useCurrentDecimalSeparator = true;
+    const std::string local = treexmltest::TreeXml(treetest::RegressionFixture());
+    TreeOut_800::useCurrentDecimalSeparator = false;
+    EXPECT_NE(local.find("Prediction=\"1333,25\""), std::string::npos) << local;
+}

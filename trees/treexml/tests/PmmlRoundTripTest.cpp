@@ -68,8 +68,12 @@ std::vector<std::vector<HostValue>> Combinations(const std::vector<std::vector<H
     return rows;
 }
 
+// The class shares a classification document gives: the leaf's probabilities (PMML), or its
+// class percentages (tree XML, which carries no probabilities).
+enum class Shares { kProbabilities, kPercentages };
+
 void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel>& model,
-           const std::vector<std::vector<HostValue>>& choices) {
+           const std::vector<std::vector<HostValue>>& choices, Shares shares = Shares::kProbabilities) {
     const std::vector<mdt_800::Variable>& predictors = f.meta->GetPredictors();
     CaseRecord record;
     for (const mdt_800::Variable& v : predictors) {
@@ -110,7 +114,9 @@ void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel
             EXPECT_EQ(answer->GetPrediction()->GetString(), predicted);
             ASSERT_EQ(answer->GetAllValuePercent().size(), 2u);
             for (int k = 0; k < 2; ++k) {
-                EXPECT_NEAR(answer->GetAllValuePercent()[static_cast<size_t>(k)].second, info->GetClassProbability(k), 1e-12);
+                const double share =
+                    shares == Shares::kProbabilities ? info->GetClassProbability(k) : info->GetClassPercent(k);
+                EXPECT_NEAR(answer->GetAllValuePercent()[static_cast<size_t>(k)].second, share, 1e-12);
             }
         } else {
             const auto* answer = dynamic_cast<const TreeRegResult*>(result);
@@ -170,6 +176,34 @@ TEST_F(PmmlRoundTrip, RegressionFixtureScoresToTheTreesLeaves) {
           {{},
            {18.0, 30.0, 30.5, 45.0, -1.0, HostValue()},
            {std::string("N"), std::string("S"), std::string("E"), std::string("W"), HostValue()}});
+}
+
+// The tree XML documents of the same trees score to the same leaves; the ordered text
+// predictor "grade" is split by category lists there, so the fixture keeps its texts.
+TEST_F(PmmlRoundTrip, TreeXmlDocumentsScoreToTheTreesLeaves) {
+    {
+        SCOPED_TRACE("classification");
+        const treetest::TreeFixture f = treetest::ClassificationFixture();
+        const std::unique_ptr<SkTreePMMLModel> model = Read(treexmltest::TreeXml(f));
+        ASSERT_NE(model, nullptr);
+        Score(f, model,
+              {{std::string("N"), std::string("S"), std::string("E"), std::string("W"), std::string("?"), HostValue()},
+               {25.0, 40.0, 40.5, 60.0, -1.0, HostValue()},
+               {std::string("A"), std::string("B"), std::string("C"), HostValue()},
+               {},
+               {}},
+              Shares::kPercentages);
+    }
+    {
+        SCOPED_TRACE("regression");
+        const treetest::TreeFixture f = treetest::RegressionFixture();
+        const std::unique_ptr<SkTreePMMLModel> model = Read(treexmltest::TreeXml(f));
+        ASSERT_NE(model, nullptr);
+        Score(f, model,
+              {{},
+               {18.0, 30.0, 30.5, 45.0, -1.0, HostValue()},
+               {std::string("N"), std::string("S"), std::string("E"), std::string("W"), HostValue()}});
+    }
 }
 
 TEST_F(PmmlRoundTrip, RootOnlyTreeScoresToItsRoot) {

@@ -4,6 +4,7 @@
 // The fixture trees' documents as the writers make them.
 #include "TreeFixture.h"
 #include "treexml/PMMLOutputAdapter.h"
+#include "treexml/XMLOutputAdapter.h"
 
 #include <sstream>
 #include <string>
@@ -23,6 +24,13 @@ inline std::string Pmml(const treetest::TreeFixture& f, tree_800::DataSample sam
     adapter.SetApplicationName("treexml tests");
     adapter.SetApplicationVersion("1.0");
     return Pmml(f, adapter, sample);
+}
+
+inline std::string TreeXml(const treetest::TreeFixture& f) {
+    std::ostringstream out;
+    TreeOut_800::XMLOutputAdapter writer;
+    writer.GenerateXML(out, *f.tree, f.meta.get());
+    return out.str();
 }
 
 } // namespace treexmltest
