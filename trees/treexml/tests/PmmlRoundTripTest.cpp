@@ -4,6 +4,7 @@
 #include "TreeXmlFixture.h"
 
 #include "FactoryFixture.h"
+#include "support/TreeFixtures.h"
 #include "SchemaLint.h"
 
 #include "pmmlcore/CaseRecord.h"
@@ -12,10 +13,12 @@
 #include "treecommon/SystemMissing.h"
 #include "treeeval/TreeClsResult.h"
 #include "treeeval/TreeRegResult.h"
+#include "treemeta/MapEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -72,8 +75,19 @@ std::vector<std::vector<HostValue>> Combinations(const std::vector<std::vector<H
 // class percentages (tree XML, which carries no probabilities).
 enum class Shares { kProbabilities, kPercentages };
 
+// The text of a target class: the first value its code decodes to.
+std::string ClassText(const mdt_800::Variable& target, int k) {
+    const std::vector<mdt_800::Variant> values = target.GetEncoding()->Decode(k).GetAllValues();
+    return values.empty() ? std::string() : static_cast<const std::string&>(values.front());
+}
+
+// The tree's own leaf of a record of codes; by default Terminal (the hand-built fixtures carry
+// no default child), for grown trees the tree's own DropObservationThroughTree.
+using Leaf = std::function<const tree_800::Node*(const tree_800::Node* root, const std::vector<double>& codes)>;
+
 void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel>& model,
-           const std::vector<std::vector<HostValue>>& choices, Shares shares = Shares::kProbabilities) {
+           const std::vector<std::vector<HostValue>>& choices, Shares shares = Shares::kProbabilities,
+           const Leaf& leaf = Terminal) {
     const std::vector<mdt_800::Variable>& predictors = f.meta->GetPredictors();
     CaseRecord record;
     for (const mdt_800::Variable& v : predictors) {
@@ -102,7 +116,8 @@ void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel
             }
         }
         SCOPED_TRACE(trace);
-        const tree_800::Node* expected = Terminal(f.tree->GetRoot(), codes);
+        const tree_800::Node* expected = leaf(f.tree->GetRoot(), codes);
+        ASSERT_NE(expected, nullptr);
         ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
         ASSERT_NE(result, nullptr);
         if (f.tree->HasClassificationTree()) {
@@ -110,10 +125,9 @@ void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel
             ASSERT_NE(answer, nullptr);
             EXPECT_EQ(answer->GetNodeID(), std::to_string(expected->GetId()));
             const tree_800::ClsInfoImp* info = expected->GetClsInfo(tree_800::kLearningSample);
-            const std::string predicted = info->GetPrediction() == 0 ? "bad" : "good";
-            EXPECT_EQ(answer->GetPrediction()->GetString(), predicted);
-            ASSERT_EQ(answer->GetAllValuePercent().size(), 2u);
-            for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(answer->GetPrediction()->GetString(), ClassText(f.meta->GetTarget(), info->GetPrediction()));
+            ASSERT_EQ(answer->GetAllValuePercent().size(), static_cast<size_t>(info->GetNumClasses()));
+            for (int k = 0; k < info->GetNumClasses(); ++k) {
                 const double share =
                     shares == Shares::kProbabilities ? info->GetClassProbability(k) : info->GetClassPercent(k);
                 EXPECT_NEAR(answer->GetAllValuePercent()[static_cast<size_t>(k)].second, share, 1e-12);
@@ -211,6 +225,90 @@ TEST_F(PmmlRoundTrip, RootOnlyTreeScoresToItsRoot) {
     const std::unique_ptr<SkTreePMMLModel> model = Read(treexmltest::Pmml(f));
     ASSERT_NE(model, nullptr);
     Score(f, model, {{std::string("N"), HostValue()}, {30.0}, {}, {}, {}});
+}
+
+namespace {
+
+// A tree grown by the tree framework's common algorithm from treecache's scripted test grower,
+// with metadata naming its columns: target "class" (low, mid, high) or "y", "x0" continuous
+// (no encoder), "x1" nominal coded 0, 1, 2 for the values 10, 20, 30, weights "f" and "cw".
+struct GrownFixture {
+    treetest::Grower grower;
+    treetest::TreeFixture fixture;  // the metadata; its tree is left empty
+};
+
+std::unique_ptr<mdt_800::ModelMetadata> GrownMetadata(bool classification) {
+    mdt_800::Variable target(classification ? "class" : "y");
+    if (classification) {
+        target.SetMeasurementLevel(global_800::kNominal);
+        target.SetStorageType(global_800::kStringStorage);
+        const mdt_800::MapEncoder classes = treetest::detail::Categories({"low", "mid", "high"});
+        target.SetEncoding(&classes);
+    }
+    auto meta = std::make_unique<mdt_800::ModelMetadata>(target);
+    mdt_800::Variable x0("x0");
+    x0.SetMeasurementLevel(global_800::kContinuous);
+    meta->AddPredictor(x0);
+    mdt_800::Variable x1("x1");
+    x1.SetMeasurementLevel(global_800::kNominal);
+    const mdt_800::MapEncoder values = treetest::detail::Categories({10.0, 20.0, 30.0});
+    x1.SetEncoding(&values);
+    meta->AddPredictor(x1);
+    meta->SetFreqWeight(mdt_800::Variable("f"));
+    meta->SetCaseWeight(mdt_800::Variable("cw"));
+    return meta;
+}
+
+// Scores the documents of a grown tree: every record reaches the leaf the tree's own
+// DropObservationThroughTree gives.
+void ScoreGrown(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800::ModelMetadata> meta,
+                const std::function<std::unique_ptr<SkTreePMMLModel>(const std::string&)>& read) {
+    treetest::TreeFixture f;
+    f.meta = std::move(meta);
+    // A borrowed view of the grown tree through the fixture's type.
+    struct Borrowed : treetest::HandTree {
+        explicit Borrowed(const tree_800::TreeAlgorithmBase& t)
+            : HandTree(nullptr, std::unique_ptr<tree_800::AlgSettings>(t.GetAlgSettings()), t.HasClassificationTree(), 0, 0),
+              fTree(t) {}
+        const tree_800::Node* GetRoot() const override { return fTree.GetRoot(); }
+        AkTree_800::AkStatus GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* s) const override {
+            return fTree.GetTreeStatistics(type, s);
+        }
+        const tree_800::TreeAlgorithmBase& fTree;
+    };
+    f.tree = std::make_unique<Borrowed>(tree);
+    const Leaf drop = [](const tree_800::Node* root, const std::vector<double>& codes) {
+        return static_cast<const tree_800::NodeImp*>(root)->DropObservationThroughTree(codes.data());
+    };
+    const std::vector<std::vector<HostValue>> choices = {{1.0, 5.5, 6.5, 6.6, 8.5, 9.5, 12.0, HostValue()},
+                                                         {10.0, 20.0, 30.0, HostValue()}};
+    for (const bool pmml : {true, false}) {
+        SCOPED_TRACE(pmml ? "PMML" : "tree XML");
+        const std::string text = pmml ? treexmltest::Pmml(f) : treexmltest::TreeXml(f);
+        const std::unique_ptr<SkTreePMMLModel> model = read(text);
+        ASSERT_NE(model, nullptr) << text;
+        Score(f, model, choices, pmml ? Shares::kProbabilities : Shares::kPercentages, drop);
+    }
+}
+
+} // namespace
+
+TEST_F(PmmlRoundTrip, GrownClassificationTreeScoresToItsLeaves) {
+    treetest::Grower g(treetest::ClassificationSettings(), treetest::ClassificationRows());
+    ASSERT_TRUE(g.fStatus.IsOK());
+    treetest::ClassificationScript(g.fAlg->GetScript());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_FALSE(g.fAlg->Grow(nullptr).IsError());
+    ScoreGrown(*g.fAlg, GrownMetadata(true), Read);
+}
+
+TEST_F(PmmlRoundTrip, GrownRegressionTreeScoresToItsLeaves) {
+    treetest::Grower g(treetest::RegressionSettings(), treetest::RegressionRows());
+    ASSERT_TRUE(g.fStatus.IsOK());
+    treetest::RegressionScript(g.fAlg->GetScript());
+    ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
+    ASSERT_FALSE(g.fAlg->Grow(nullptr).IsError());
+    ScoreGrown(*g.fAlg, GrownMetadata(false), Read);
 }
 
 // Every document validates against the PMML 4.1 schema, the root-only and rootless ones
