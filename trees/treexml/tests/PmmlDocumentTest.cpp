@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -286,4 +287,38 @@ TEST(TreeXmlDocument, SplitsDictionaryAndNoRoot) {
     const std::string local = treexmltest::TreeXml(treetest::RegressionFixture());
     TreeOut_800::useCurrentDecimalSeparator = false;
     EXPECT_NE(local.find("Prediction=\"1333,25\""), std::string::npos) << local;
+}
+
+// The fixture trees' whole documents (each split kind, surrogates, missing-value mapping,
+// regression, root only, no root) byte for byte, in the classic locale and under de_DE.UTF-8
+// with the switches off.
+TEST(GoldenDocuments, FixtureTreesByteForByte) {
+    const struct {
+        const char* name;
+        treetest::TreeFixture (*make)();
+    } fixtures[] = {{"classification", treetest::ClassificationFixture},
+                    {"regression", treetest::RegressionFixture},
+                    {"root_only", treetest::RootOnlyFixture},
+                    {"no_root", treetest::NoRootFixture}};
+    const auto read = [](const std::string& file) {
+        std::ifstream in(AK_SOURCE_TESTS_DIR "/data/" + file);
+        EXPECT_TRUE(in.good()) << file;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        xmltest::ScopedProcessLocale scoped(locale);
+        if (!scoped.ok()) continue;
+        for (const auto& fixture : fixtures) {
+            SCOPED_TRACE(std::string(fixture.name) + " in " + locale);
+            TreeOut_800::PMMLOutputAdapter adapter;
+            adapter.SetAlgorithmName("C&RT");
+            adapter.SetApplicationName("treexml tests");
+            adapter.SetApplicationVersion("1.0");
+            adapter.SetRandomNumber(-5);
+            EXPECT_EQ(treexmltest::Pmml(fixture.make(), adapter), read(std::string(fixture.name) + ".pmml.xml"));
+            EXPECT_EQ(treexmltest::TreeXml(fixture.make()), read(std::string(fixture.name) + ".tree.xml"));
+        }
+    }
 }
