@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -321,4 +322,160 @@ TEST(GoldenDocuments, FixtureTreesByteForByte) {
             EXPECT_EQ(treexmltest::TreeXml(fixture.make()), read(std::string(fixture.name) + ".tree.xml"));
         }
     }
+}
+
+namespace {
+
+// A root-only tree of the classification metadata under settings of the given class, with
+// priors 0.75 / 0.25 where the class has them.
+template <class Settings>
+treetest::TreeFixture RootOnlyUnder() {
+    treetest::TreeFixture f;
+    f.meta = treetest::ClassificationMetadata();
+    std::unique_ptr<tree_800::AlgSettings> settings = treetest::detail::SettingsOf<Settings>(*f.meta);
+    tree_800::PriorsImp* priors = nullptr;
+    if (auto* cart = dynamic_cast<tree_800::CCartSettings*>(settings.get())) priors = &cart->GetPriors();
+    if (auto* chaid = dynamic_cast<tree_800::CChaidSettingsImp*>(settings.get())) priors = chaid->GetPriors();
+    if (auto* quest = dynamic_cast<tree_800::QuestSettingsImp*>(settings.get())) priors = &quest->GetPriors();
+    if (priors != nullptr) {
+        priors->Resize(2);
+        priors->Set(0, 0.75);
+        priors->Set(1, 0.25);
+    }
+    auto root = std::unique_ptr<tree_800::NodeImp>(treetest::detail::ClassNode(0, 60, 40, true));
+    f.tree = std::make_unique<treetest::HandTree>(std::move(root), std::move(settings), true, 0.4, 0.049);
+    return f;
+}
+
+// Upper-cases the document, so that a test sees it went through the converter.
+class UpperCase : public AkTree_800::Transcoder {
+public:
+    int Convert(const std::string& in, std::string& out) override {
+        out = in;
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return 0;
+    }
+};
+
+} // namespace
+
+// X-TreeModel by algorithm: the predictor importance list for C&RT, the priors (with decoded
+// classes) for the classification algorithms, nothing for CHAID regression. A transcoder gets
+// the whole text.
+TEST(PmmlDocument, TreeExtensionByAlgorithmAndTranscoder) {
+    const std::string priors = "<X-Priors><X-Prior-Value targetCategory=\"bad\" value=\"0.75\"/>"
+                               "<X-Prior-Value targetCategory=\"good\" value=\"0.25\"/></X-Priors>";
+    const std::string list = "<X-PredictorImportanceList/>";
+    const struct {
+        const char* name;
+        treetest::TreeFixture (*make)();
+        std::string content;
+    } cases[] = {
+        {"C&RT classification", RootOnlyUnder<tree_800::CCartSettings>, list + priors},
+        {"C&RT regression", RootOnlyUnder<tree_800::RCartSettings>, list},
+        {"CHAID classification", RootOnlyUnder<tree_800::CChaidSettingsImp>, priors},
+        {"CHAID regression", RootOnlyUnder<tree_800::RChaidSettingsImp>, ""},
+        {"QUEST", RootOnlyUnder<tree_800::QuestSettingsImp>, priors},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doc = Compact(treexmltest::Pmml(c.make()));
+        const std::string expected = c.content.empty() ? "<Extension><X-TreeModel/></Extension></TreeModel>"
+                                                       : "<Extension><X-TreeModel>" + c.content + "</X-TreeModel></Extension></TreeModel>";
+        EXPECT_NE(doc.find(expected), std::string::npos) << doc;
+    }
+
+    UpperCase upper;
+    TreeOut_800::PMMLOutputAdapter adapter;
+    adapter.UseTranscoder(&upper);
+    const std::string converted = treexmltest::Pmml(treetest::RootOnlyFixture(), adapter);
+    adapter.UseTranscoder(nullptr);
+    std::string expected = treexmltest::Pmml(treetest::RootOnlyFixture(), adapter);
+    UpperCase().Convert(expected, expected);
+    EXPECT_EQ(converted, expected);
+}
+
+// Data fields: the data type from storage, level and date kinds; a flag target's true value as
+// its Value spells it (1234567, not six digits); noSpaceTrim for a used category with a
+// trailing blank only.
+TEST(PmmlDocument, DataFieldTypesFlagValueAndTrailingBlanks) {
+    mdt_800::Variable target("flag");
+    target.SetMeasurementLevel(global_800::kNominal);
+    target.SetIsFlag(true);
+    target.SetFlagTrueValueIndex(1);
+    target.AddValue(mdt_800::Value(mdt_800::Variant(7.0)));
+    target.AddValue(mdt_800::Value(mdt_800::Variant(1234567.0)));
+    const mdt_800::MapEncoder flagCodes = treetest::detail::Categories({7.0, 1234567.0});
+    target.SetEncoding(&flagCodes);
+    auto meta = std::make_unique<mdt_800::ModelMetadata>(target);
+
+    mdt_800::Variable padded("padded");
+    padded.SetMeasurementLevel(global_800::kNominal);
+    padded.SetStorageType(global_800::kStringStorage);
+    const mdt_800::MapEncoder paddedCodes = treetest::detail::Categories({"abc ", "x"});
+    padded.SetEncoding(&paddedCodes);
+    meta->AddPredictor(padded);
+    mdt_800::Variable unused("unused");  // a trailing blank in a category no split uses
+    unused.SetMeasurementLevel(global_800::kNominal);
+    unused.SetStorageType(global_800::kStringStorage);
+    const mdt_800::MapEncoder unusedCodes = treetest::detail::Categories({"y ", "z"});
+    unused.SetEncoding(&unusedCodes);
+    meta->AddPredictor(unused);
+    const struct {
+        const char* name;
+        global_800::MeasurementLevel level;
+        bool integer, date, standardDate, time, timestamp;
+        const char* dataType;
+    } kinds[] = {
+        {"count", global_800::kOrdinal, true, false, false, false, false, "integer"},
+        {"amount", global_800::kContinuous, true, false, false, false, false, "double"},
+        {"day", global_800::kContinuous, false, true, true, false, false, "date"},
+        {"since", global_800::kContinuous, false, false, true, false, false, "dateDaysSince[1970]"},
+        {"clock", global_800::kContinuous, false, false, false, true, false, "timeSeconds"},
+        {"stamp", global_800::kContinuous, false, false, false, false, true, "dateTimeSecondsSince[1970]"},
+    };
+    for (const auto& k : kinds) {
+        mdt_800::Variable v(k.name);
+        v.SetMeasurementLevel(k.level);
+        v.SetIsIntegerVariabel(k.integer);
+        v.SetIsDate(k.date);
+        v.SetIsStandardDate(k.standardDate);
+        v.SetIsStandardTime(k.time);
+        v.SetIsStandardTimeStamp(k.timestamp);
+        meta->AddPredictor(v);
+    }
+
+    auto root = std::unique_ptr<tree_800::NodeImp>(treetest::detail::ClassNode(0, 60, 40, false));
+    tree_800::NSplitRule* split = new tree_800::NSplitRule(0, 2);
+    split->SetCatMapping(0, 0);
+    split->SetCatMapping(1, 1);
+    root->AddCompetitor(split);
+    root->AddChild(treetest::detail::ClassNode(1, 50, 10, true));
+    root->AddChild(treetest::detail::ClassNode(2, 10, 30, true));
+    treetest::TreeFixture f;
+    f.tree = std::make_unique<treetest::HandTree>(std::move(root), treetest::detail::SettingsOf<tree_800::CCartSettings>(*meta),
+                                                  true, 0.2, 0.04);
+    f.meta = std::move(meta);
+    const std::string text = treexmltest::Pmml(f);
+    const std::string doc = Compact(text);
+
+    const std::string vendor = "extender=\"" + AkPMMLTags::XML_VAL_VORNCOM + "\"";
+    EXPECT_NE(doc.find("<DataField name=\"padded\" displayName=\"\" optype=\"categorical\" isCyclic=\"0\" "
+                       "dataType=\"string\"><Extension " + vendor + " name=\"noSpaceTrim\" value=\"true\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(doc.find("<DataField name=\"unused\" displayName=\"\" optype=\"categorical\" isCyclic=\"0\" dataType=\"string\"/>"),
+              std::string::npos);
+    for (const auto& k : kinds) {
+        EXPECT_NE(doc.find("<DataField name=\"" + std::string(k.name) + "\" displayName=\"\" optype=\"" +
+                           (k.level == global_800::kOrdinal ? "ordinal" : "continuous") +
+                           "\" isCyclic=\"0\" dataType=\"" + k.dataType + "\""),
+                  std::string::npos)
+            << k.name;
+    }
+    EXPECT_NE(doc.find("<DataField name=\"flag\" displayName=\"\" optype=\"categorical\" isCyclic=\"0\" dataType=\"double\">"
+                       "<Extension " + vendor + " name=\"flagTypeTrueValue\" value=\"1234567\"/>"
+                       "<Value value=\"7\" property=\"valid\"/><Value value=\"1234567\" property=\"valid\"/>"),
+              std::string::npos)
+        << text;
 }
