@@ -13,11 +13,13 @@
 #include "treecommon/SystemMissing.h"
 #include "treeeval/TreeClsResult.h"
 #include "treeeval/TreeRegResult.h"
+#include "treemeta/BinEncoder.h"
 #include "treemeta/MapEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,7 +111,9 @@ void Score(const treetest::TreeFixture& f, const std::unique_ptr<SkTreePMMLModel
                 trace += name + "=" + std::get<std::string>(row[p]) + " ";
             } else if (std::holds_alternative<double>(row[p])) {
                 record.SetValue(name, std::get<double>(row[p]));
-                trace += name + "=" + std::to_string(std::get<double>(row[p])) + " ";
+                char number[32];
+                std::snprintf(number, sizeof number, "%.17g", std::get<double>(row[p]));
+                trace += name + "=" + number + " ";
             } else {
                 record.SetMissingValue(name);
                 trace += name + "=missing ";
@@ -217,6 +221,56 @@ TEST_F(PmmlRoundTrip, TreeXmlDocumentsScoreToTheTreesLeaves) {
               {{},
                {18.0, 30.0, 30.5, 45.0, -1.0, HostValue()},
                {std::string("N"), std::string("S"), std::string("E"), std::string("W"), HostValue()}});
+    }
+}
+
+// A binned predictor whose cut points are full-precision data values: each split bound is a
+// bin's upper end, written so that it reads back exactly ("%.15g" would write 0.3 and
+// 1234567.89012346). Records at a cut point and beside it land on their own sides; the scoring
+// core takes values within a relative 2.2e-14 of an included end as equal to it, so the
+// neighbours lie a relative 1e-12 away.
+TEST_F(PmmlRoundTrip, BinUpperEndsReadBackExactly) {
+    const double cuts[] = {0.1 + 0.2, 2.5, 1234567.8901234567};
+    mdt_800::Variable target("risk");
+    target.SetMeasurementLevel(global_800::kNominal);
+    target.SetStorageType(global_800::kStringStorage);
+    const mdt_800::MapEncoder classes = treetest::detail::Categories({"bad", "good"});
+    target.SetEncoding(&classes);
+    auto meta = std::make_unique<mdt_800::ModelMetadata>(target);
+    mdt_800::Variable v("v");
+    v.SetMeasurementLevel(global_800::kContinuous);
+    const mdt_800::BinEncoder bins(mdt_800::CutPoints(std::vector<double>(std::begin(cuts), std::end(cuts))));
+    v.SetEncoding(&bins);
+    meta->AddPredictor(v);
+
+    // Bin codes 0 .. 3: the root sends bin 0 left; its right child sends bins 1 and 2 left.
+    auto root = std::unique_ptr<tree_800::NodeImp>(treetest::detail::ClassNode(0, 50, 50, false));
+    root->AddCompetitor(new tree_800::OSplitRule(0, 0.0));
+    root->AddChild(treetest::detail::ClassNode(1, 20, 5, true));
+    tree_800::NodeImp* right = treetest::detail::ClassNode(2, 30, 45, false);
+    right->AddCompetitor(new tree_800::OSplitRule(0, 2.0));
+    right->AddChild(treetest::detail::ClassNode(3, 10, 30, true));
+    right->AddChild(treetest::detail::ClassNode(4, 20, 15, true));
+    root->AddChild(right);
+    treetest::TreeFixture f;
+    f.tree = std::make_unique<treetest::HandTree>(std::move(root), treetest::detail::SettingsOf<tree_800::CCartSettings>(*meta),
+                                                  true, 0.3, 0.05);
+    f.meta = std::move(meta);
+
+    const std::string text = treexmltest::Pmml(f);
+    EXPECT_NE(text.find("value=\"0.30000000000000004\""), std::string::npos) << text;
+    EXPECT_NE(text.find("value=\"1234567.8901234567\""), std::string::npos) << text;
+    std::vector<HostValue> values = {HostValue(), -1e300, 1e300};
+    for (const double cut : cuts) {
+        values.emplace_back(cut);
+        values.emplace_back(cut * (1 + 1e-12));
+        values.emplace_back(cut * (1 - 1e-12));
+    }
+    for (const bool pmml : {true, false}) {
+        SCOPED_TRACE(pmml ? "PMML" : "tree XML");
+        const std::unique_ptr<SkTreePMMLModel> model = Read(pmml ? text : treexmltest::TreeXml(f));
+        ASSERT_NE(model, nullptr);
+        Score(f, model, {values}, pmml ? Shares::kProbabilities : Shares::kPercentages);
     }
 }
 
