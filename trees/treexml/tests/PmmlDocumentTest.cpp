@@ -479,3 +479,31 @@ TEST(PmmlDocument, DataFieldTypesFlagValueAndTrailingBlanks) {
               std::string::npos)
         << text;
 }
+
+namespace {
+
+// A tree whose statistics exist only without validation (risk 0.4) and fail for any other
+// validation type.
+class NoValidationStatistics : public treetest::HandTree {
+public:
+    using HandTree::HandTree;
+    AkTree_800::AkStatus GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* stats) const override {
+        if (type != tree_800::kValidationNone) return AkTree_800::AkStatus(AkTree_800::TreeStatusCodes::kNoTestSample, false);
+        return HandTree::GetTreeStatistics(type, stats);
+    }
+};
+
+} // namespace
+
+// The risk of the settings' validation type, falling back to the statistics without
+// validation when the tree has none of that type.
+TEST(PmmlDocument, RiskFallsBackToNoValidation) {
+    treetest::TreeFixture f;
+    f.meta = treetest::ClassificationMetadata();
+    std::unique_ptr<tree_800::AlgSettings> settings = treetest::detail::SettingsOf<tree_800::CCartSettings>(*f.meta);
+    settings->GetValidationSpec().SetValidationType(tree_800::kValidationTestSample);
+    f.tree = std::make_unique<NoValidationStatistics>(
+        std::unique_ptr<tree_800::NodeImp>(treetest::detail::ClassNode(0, 60, 40, true)), std::move(settings), true, 0.4, 0.049);
+    const std::string doc = Compact(treexmltest::Pmml(f));
+    EXPECT_NE(doc.find("<X-risk value=\"0.4\"/><X-seOfRisk value=\"0.049\"/>"), std::string::npos) << doc;
+}
