@@ -339,6 +339,11 @@ void ScoreGrown(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800
     for (const bool pmml : {true, false}) {
         SCOPED_TRACE(pmml ? "PMML" : "tree XML");
         const std::string text = pmml ? treexmltest::Pmml(f) : treexmltest::TreeXml(f);
+        const std::string xmllint = aktest::FindXmllint();
+        if (pmml && !xmllint.empty()) {
+            const aktest::LintResult lint = aktest::Validate(xmllint, AK_SCHEMA_DIR "/pmml-4-1.xsd", text);
+            EXPECT_EQ(lint.exitCode, 0) << lint.output;
+        }
         const std::unique_ptr<SkTreePMMLModel> model = read(text);
         ASSERT_NE(model, nullptr) << text;
         Score(f, model, choices, pmml ? Shares::kProbabilities : Shares::kPercentages, drop);

@@ -1,10 +1,11 @@
 // rpart's kyphosis tree rebuilt by hand from rpart's own splits, surrogates and counts, written
 // as PMML and tree XML and scored through the tree plug-in: every record, and every copy with a
 // predictor blanked, reaches the node rpart sends it to (surrogates, else the majority child);
-// the document's predictor importance, normalised, is rpart's.
+// the document's predictor importance, normalised, is rpart's, and the document validates.
 #include "TreeXmlFixture.h"
 
 #include "FactoryFixture.h"
+#include "SchemaLint.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/NumericValue.h"
@@ -153,6 +154,11 @@ TEST_F(RpartKyphosis, RecordsAndBlankedCopiesReachRpartsNodes) {
 TEST(RpartKyphosisImportance, DocumentImportanceIsRpartsNormalised) {
     const Golden g = ReadGolden();
     const std::string doc = treexmltest::Pmml(KyphosisTree(g));
+    const std::string xmllint = aktest::FindXmllint();
+    if (!xmllint.empty()) {
+        const aktest::LintResult lint = aktest::Validate(xmllint, AK_SCHEMA_DIR "/pmml-4-1.xsd", doc);
+        EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    }
     const std::regex entry("<X-PredictorImportance predictorName=\"([A-Za-z]+)\" importance=\"([^\"]+)\"/>");
     std::map<std::string, double> ours;
     for (auto it = std::sregex_iterator(doc.begin(), doc.end(), entry); it != std::sregex_iterator(); ++it) {
