@@ -136,6 +136,13 @@ TEST(SeqCarmaManager, PhaseIEdgeCases) {
          {{"(1)(2)", {1, 2, 1}}, {"(1 2)", {1, 2, 1}}}, {}},
         {"sliding window too narrow", {"1@1|2@3", "1@1|2@3"}, [](SeqCarmaSettings& s) { s.SetSlidingWindow(1.0); },
          {{"(1)(2)", {1, 2, 1}}}, {"(1 2)"}},
+        // A merge that makes a set above the maximum items is no candidate.
+        {"merge above maximum items", {"1@1|2@2", "1@1|2@2"},
+         [](SeqCarmaSettings& s) {
+             s.SetSlidingWindow(1.0);
+             s.SetMaxItems(1);
+         },
+         {{"(1)(2)", {1, 2, 1}}}, {"(1 2)"}},
         // Nothing above the maximum sequence size.
         {"maximum size", {"1 2@1|3 4@2|5@3", "1 2@1|3 4@2|5@3", "1 2@1|3 4@2|5@3", "1 2@1|3 4@2|5@3",
                           "1 2@1|3 4@2|5@3"},
