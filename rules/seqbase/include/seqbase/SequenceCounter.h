@@ -58,6 +58,9 @@ public:
     void setMaxMissed(int maxMissed) { fMaxMissed = maxMissed; }
     // Takes ownership of the bucket (a previous one is released).
     void setStatsBucket(StatsBucket* bucket);
+    // A mark a builder's pass sets on the counters it met (not persisted, not copied).
+    int getPassMark() const { return fPassMark; }
+    void setPassMark(int mark) { fPassMark = mark; }
 
     // Makes the set the counter's own (a previous one is released).
     void setAdjacentItems(AdjacencySet* items);
@@ -85,6 +88,7 @@ private:
     int fMaxMissed;
     StatsBucket* fpStatsBucket;
     AdjacencySet* fpAdjacentItems;
+    int fPassMark = 0;
 };
 
 // The counter kind the dictionary creates.
