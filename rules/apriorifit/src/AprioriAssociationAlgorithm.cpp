@@ -104,7 +104,7 @@ void AprioriAssociationAlgorithm::DisplayDictInfo() const {
     Diagnostics().flush();
 }
 
-AkStatus AprioriAssociationAlgorithm::TakeDictionaryStatus(AkStatus* s) {
+AkStatus AprioriAssociationAlgorithm::TakeDictionaryStatus(AkStatus* s) const {
     if (s == nullptr) return Store(AkStatus());
     const AkStatus copy = *s;
     if (fpDictionary == nullptr || s != fpDictionary->GetOkStatus()) delete s;
@@ -148,6 +148,35 @@ AkStatus AprioriAssociationAlgorithm::CreateNgetRules(double minSupport, double 
         return fStatus;
     case State::PassingData: return Store(BS::Warning(BS::kNotAllowed));
     default: return Refused();
+    }
+}
+
+AkStatus AprioriAssociationAlgorithm::ExportRefused() const {
+    switch (fState) {
+    case State::Cancelled: return Store(BS::Error(BS::kCancelled));
+    case State::FailedRestart: return Store(BS::Error(BS::kRestoreFailed));
+    default: return Store(BS::Warning(BS::kNotAllowed));
+    }
+}
+
+// A dictionary exception is answered as the CARMA builder answers it: 40001 error.
+AkStatus AprioriAssociationAlgorithm::ExportLatticeXML(std::ostream& out) const {
+    if (fState != State::AfterData) return ExportRefused();
+    try {
+        return TakeDictionaryStatus(fpDictionary->ExportLatticeXML(out, fSupport));
+    } catch (...) {
+        return Store(BS::Error(BS::kDictionary));
+    }
+}
+
+AkStatus AprioriAssociationAlgorithm::ExportRulesXML(std::ostream& out, double minSupport, double minConfidence,
+                                                     bool nonredundant) {
+    if (fState != State::AfterData) return ExportRefused();
+    try {
+        return TakeDictionaryStatus(fpDictionary->ExportRulesXML(out, minSupport, minConfidence, nonredundant,
+                                                                 fpSettings->GetProgressListener()));
+    } catch (...) {
+        return Store(BS::Error(BS::kDictionary));
     }
 }
 

@@ -140,7 +140,7 @@ void CarmaAssociationAlgorithm::DisplayDictInfo() const {
     Diagnostics().flush();
 }
 
-AkStatus CarmaAssociationAlgorithm::TakeDictionaryStatus(AkStatus* s) {
+AkStatus CarmaAssociationAlgorithm::TakeDictionaryStatus(AkStatus* s) const {
     if (s == nullptr) return Store(AkStatus());
     const AkStatus copy = *s;
     if (fpDictionary == nullptr || s != fpDictionary->GetOkStatus()) delete s;
@@ -316,6 +316,34 @@ AkStatus CarmaAssociationAlgorithm::GetItems(ItemSet* basket, int maxItems, std:
     if (fState != State::PhaseII) return Store(BS::Warning(BS::kNotAllowed));
     try {
         return TakeDictionaryStatus(fpDictionary->GetItems(basket, maxItems, out));
+    } catch (...) {
+        return Store(BS::Error(BS::kDictionary));
+    }
+}
+
+AkStatus CarmaAssociationAlgorithm::ExportRefused() const {
+    switch (fState) {
+    case State::Cancelled: return Store(BS::Warning(BS::kCancelled));
+    case State::FailedRestart: return Store(BS::Error(BS::kRestoreFailed));
+    default: return Store(BS::Warning(BS::kNotAllowed));
+    }
+}
+
+AkStatus CarmaAssociationAlgorithm::ExportLatticeXML(std::ostream& out) const {
+    if (fState != State::PhaseII) return ExportRefused();
+    try {
+        return TakeDictionaryStatus(fpDictionary->ExportLatticeXML(out, AverageSupport()));
+    } catch (...) {
+        return Store(BS::Error(BS::kDictionary));
+    }
+}
+
+AkStatus CarmaAssociationAlgorithm::ExportRulesXML(std::ostream& out, double minSupport, double minConfidence,
+                                                   bool nonredundant) {
+    if (fState != State::PhaseII) return ExportRefused();
+    try {
+        return TakeDictionaryStatus(fpDictionary->ExportRulesXML(out, minSupport, minConfidence, nonredundant,
+                                                                 fpSettings->GetProgressListener()));
     } catch (...) {
         return Store(BS::Error(BS::kDictionary));
     }

@@ -47,6 +47,11 @@ public:
     AkCommon_820::AkStatus BuildLattice();
     SetDictionary* GetLattice();
     AkCommon_820::AkStatus CreateNgetRules(double minSupport, double minConfidence, std::vector<AssociationRule>& rules);
+    /// The lattice document, the builder's support recorded as its minimum support.
+    AkCommon_820::AkStatus ExportLatticeXML(std::ostream& out) const;
+    /// The rules at minSupport and minConfidence as a PMML AssociationModel document.
+    AkCommon_820::AkStatus ExportRulesXML(std::ostream& out, double minSupport, double minConfidence,
+                                          bool nonredundant);
     AkCommon_820::AkStatus SaveState(std::fstream& out);
     AkCommon_820::AkStatus SaveStateXML(std::ostream& out);
     /// The settings take the listener (they delete the one they held).
@@ -73,7 +78,9 @@ public:
 private:
     friend class AprioriReporter;
 
-    AkCommon_820::AkStatus Store(const AkCommon_820::AkStatus& s) { return fStatus = s; }
+    AkCommon_820::AkStatus Store(const AkCommon_820::AkStatus& s) const { return fStatus = s; }
+    // The answer of every state but after data to an export.
+    AkCommon_820::AkStatus ExportRefused() const;
     void DoCancel();
     void DeleteParts();
     // One pass at level k over at most n transactions; verbose writes the messages of Run.
@@ -87,7 +94,7 @@ private:
     AkCommon_820::AkStatus DoSave(std::fstream& out);
     AkCommon_820::AkStatus DoSaveXML(std::ostream& out);
     void Restore(std::istream& in, bool xml);
-    AkCommon_820::AkStatus TakeDictionaryStatus(AkCommon_820::AkStatus* s);
+    AkCommon_820::AkStatus TakeDictionaryStatus(AkCommon_820::AkStatus* s) const;
     // The answer of the cancelled, saving and failed-restart states to a run, lattice, rule or
     // listener operation.
     AkCommon_820::AkStatus Refused();
@@ -99,7 +106,7 @@ private:
     AprioriSettings* fpSettings = nullptr;
     std::atomic<bool> fCancel{false};
     State fState = State::PassingData;
-    AkCommon_820::AkStatus fStatus;
+    mutable AkCommon_820::AkStatus fStatus; // the const export records its answer too
     int fLevel = 1;
     bool fRestored = false;
     bool fMaySave = false;

@@ -66,6 +66,11 @@ public:
                                            ItemSet* antIn, int antMinLen, int antMaxLen, ItemSet* conIn,
                                            int maxItems, std::vector<ConsequentDescriptor>& out);
     AkCommon_820::AkStatus GetItems(ItemSet* basket, int maxItems, std::vector<ConsequentDescriptor>& out);
+    /// The lattice document, the average support ceiling recorded as its minimum support.
+    AkCommon_820::AkStatus ExportLatticeXML(std::ostream& out) const;
+    /// The rules at minSupport and minConfidence as a PMML AssociationModel document.
+    AkCommon_820::AkStatus ExportRulesXML(std::ostream& out, double minSupport, double minConfidence,
+                                          bool nonredundant);
     AkCommon_820::AkStatus SaveState(std::fstream& out);
     AkCommon_820::AkStatus SaveStateXML(std::ostream& out);
     void Cancel();
@@ -95,7 +100,9 @@ private:
     friend class CarmaPhaseIReporter;
     friend class CarmaPhaseIIReporter;
 
-    AkCommon_820::AkStatus Store(const AkCommon_820::AkStatus& s) { return fStatus = s; }
+    AkCommon_820::AkStatus Store(const AkCommon_820::AkStatus& s) const { return fStatus = s; }
+    // The answer of every state but phase II to an export.
+    AkCommon_820::AkStatus ExportRefused() const;
     void ChangeState(State s) { fState = s; }
     void DoCancel();
     void DeleteParts();
@@ -114,7 +121,7 @@ private:
     void WriteStateXML(std::ostream& out) const;
     void Restore(std::istream& in, bool xml);
     // Copies a status of the dictionary and deletes it when it is not the dictionary's own.
-    AkCommon_820::AkStatus TakeDictionaryStatus(AkCommon_820::AkStatus* s);
+    AkCommon_820::AkStatus TakeDictionaryStatus(AkCommon_820::AkStatus* s) const;
 
     CarmaSettings* fpSettings = nullptr;
     std::atomic<bool> fCancel{false};
@@ -126,7 +133,7 @@ private:
     double fSigma = 0.0;
     CeilArray* fpCeilArray = nullptr;
     int fPhaseITransactions = 0;
-    AkCommon_820::AkStatus fStatus;
+    mutable AkCommon_820::AkStatus fStatus; // the const exports record their answer too
     State fState = State::PhaseI;
     bool fRestored = false;
     double fLastRemovalThreshold = 1.0;
