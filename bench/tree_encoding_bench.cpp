@@ -1,9 +1,10 @@
-// The tree input adapter's encoding pass under CHAID on generated host records: 10 continuous
+// The tree input adapter's CreateTreeAlgorithm under CHAID on generated host records: 10 continuous
 // predictors with ties (binned by default: 10 equal-percentile intervals), 5 nominal string
 // predictors (mapped in order of first appearance), an integer frequency weight and a nominal
-// string target. Times the pass (cache file, binning views, external sort, cut lists, final
-// encoders), the median of three, against R computing the same cut lists and factor codes in
-// memory (tools/bench/tree_binning.R). Target: no slower than R (release preset).
+// string target. Times the encoding pass (cache file, binning views, external sort, cut lists,
+// final encoders) and the CHAID grower's creation on the cache, the median of three, against R
+// computing the same cut lists and factor codes in memory (tools/bench/tree_binning.R). Target:
+// no slower than R (release preset).
 #include "BenchPeers.h"
 
 #include <stdlib.h>
@@ -68,10 +69,13 @@ double RunOnce(VariantRecordSource& source, const std::string& folder) {
     source.NewPass();
     AkTree_800::EnvironmentSettings env;
     env.SetCPTempDirectory(folder.c_str());
-    const Clock::time_point start = Clock::now();
     tia::TreeInputAdapterImp adapter(Metadata(), tree_800::kChaidClassification, &env);
-    adapter.RunEncodingPass(source);
+    if (!adapter.CreateAlgSettings().IsOK()) std::printf("no CHAID settings were made\n");
+    const Clock::time_point start = Clock::now();
+    const AkTree_800::AkStatus status = adapter.CreateTreeAlgorithm(source, nullptr);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!status.IsOK()) std::printf("CreateTreeAlgorithm answered %ld\n", status.GetErrorCode());
+    if (adapter.GetTreeAlgorithm() == nullptr) std::printf("no CHAID tree was created\n");
     if (adapter.GetMetadata().GetPredictors()[0].GetEncoding() == nullptr) std::printf("no bins were made\n");
     return seconds;
 }
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
     std::printf("records: %zu, %d binned continuous and %d mapped string predictors, frequency weight\n", records,
                 kContinuous, kStrings);
-    std::printf("treeinput encoding pass (CHAID): %.3f s (median of 3)\n", times[1]);
+    std::printf("treeinput CreateTreeAlgorithm (CHAID): %.3f s (median of 3)\n", times[1]);
     if (!peer) return 0;
     const char* rscript = "/usr/bin/Rscript";
     if (access(rscript, X_OK) != 0) {

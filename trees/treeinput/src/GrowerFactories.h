@@ -20,8 +20,8 @@ struct GrowerFactory {
                                             const AkTree_800::EnvironmentSettings* env);
 };
 
-// The factory of the grower of an algorithm type; null for a type beyond 4 or a grower whose
-// factory this build does not have.
+// The factory of the grower of an algorithm type: C&RT for 0 and 1, CHAID for 2 and 3, QUEST for
+// 4; null for any other type.
 const GrowerFactory* FindGrowerFactory(int algorithmType);
 
 } // namespace tia

@@ -57,6 +57,15 @@ AkStatus Settings(const mdt_800::ModelMetadata& m, int type) {
     return a.CreateAlgSettings();
 }
 
+// Settings from the grower of the type: OK only when they exist and are of that type.
+AkStatus SettingsOfType(const mdt_800::ModelMetadata& m, int type) {
+    tia::TreeInputAdapterImp a(m, static_cast<tree_800::AlgorithmType>(type), nullptr);
+    const AkStatus s = a.CreateAlgSettings();
+    if (!s.IsOK()) return s;
+    if (a.GetAlgSettings() == nullptr || a.GetAlgSettings()->GetAlgorithmType() != type) return AkStatus(-1, false);
+    return s;
+}
+
 TEST(TreeInputAdapter, StatusTable) {
     namespace codes = tia::TreeInputStatus;
     const auto targetOnly = [](bool stringContinuous) {
@@ -157,7 +166,11 @@ TEST(TreeInputAdapter, StatusTable) {
              EXPECT_EQ(a.GetTreeAlgorithm(), first);
              return s;
          }, 10003, true},
-        {"a grower this build cannot create", [] { return Settings(Model(global_800::kNominal), 3); }, 10017, false},
+        {"C&RT regression settings", [] { return SettingsOfType(Model(global_800::kContinuous), 0); }, 0, false},
+        {"C&RT classification settings", [] { return SettingsOfType(Model(global_800::kNominal), 1); }, 0, false},
+        {"CHAID regression settings", [] { return SettingsOfType(Model(global_800::kContinuous), 2); }, 0, false},
+        {"CHAID classification settings", [] { return SettingsOfType(Model(global_800::kNominal), 3); }, 0, false},
+        {"QUEST settings", [] { return SettingsOfType(Model(global_800::kNominal), 4); }, 0, false},
     };
     for (const Row& row : rows) {
         const AkStatus s = row.run();
