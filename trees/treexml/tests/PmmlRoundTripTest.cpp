@@ -6,6 +6,9 @@
 #include "FactoryFixture.h"
 #include "support/TreeFixtures.h"
 #include "SchemaLint.h"
+#include "AdapterFixture.h"
+#include "TreeScratchDir.h"
+#include "VariantRecordSource.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/NumericValue.h"
@@ -15,13 +18,19 @@
 #include "treeeval/TreeRegResult.h"
 #include "treemeta/BinEncoder.h"
 #include "treemeta/MapEncoder.h"
+#include "treeinput/TreeInputAdapter.h"
+#include "treesettings/AlgSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -313,27 +322,36 @@ std::unique_ptr<mdt_800::ModelMetadata> GrownMetadata(bool classification) {
     return meta;
 }
 
+// A borrowed view of a grown tree through the fixture's type.
+struct Borrowed : treetest::HandTree {
+    explicit Borrowed(const tree_800::TreeAlgorithmBase& t)
+        : HandTree(nullptr, std::unique_ptr<tree_800::AlgSettings>(t.GetAlgSettings()), t.HasClassificationTree(), 0, 0),
+          fTree(t) {}
+    const tree_800::Node* GetRoot() const override { return fTree.GetRoot(); }
+    AkTree_800::AkStatus GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* s) const override {
+        return fTree.GetTreeStatistics(type, s);
+    }
+    const tree_800::TreeAlgorithmBase& fTree;
+};
+
+treetest::TreeFixture BorrowedFixture(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800::ModelMetadata> meta) {
+    treetest::TreeFixture f;
+    f.meta = std::move(meta);
+    f.tree = std::make_unique<Borrowed>(tree);
+    return f;
+}
+
+// The grown tree's own leaf of a record of codes.
+const tree_800::Node* Drop(const tree_800::Node* root, const std::vector<double>& codes) {
+    return static_cast<const tree_800::NodeImp*>(root)->DropObservationThroughTree(codes.data());
+}
+
 // Scores the documents of a grown tree: every record reaches the leaf the tree's own
 // DropObservationThroughTree gives.
 void ScoreGrown(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800::ModelMetadata> meta,
                 const std::function<std::unique_ptr<SkTreePMMLModel>(const std::string&)>& read) {
-    treetest::TreeFixture f;
-    f.meta = std::move(meta);
-    // A borrowed view of the grown tree through the fixture's type.
-    struct Borrowed : treetest::HandTree {
-        explicit Borrowed(const tree_800::TreeAlgorithmBase& t)
-            : HandTree(nullptr, std::unique_ptr<tree_800::AlgSettings>(t.GetAlgSettings()), t.HasClassificationTree(), 0, 0),
-              fTree(t) {}
-        const tree_800::Node* GetRoot() const override { return fTree.GetRoot(); }
-        AkTree_800::AkStatus GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* s) const override {
-            return fTree.GetTreeStatistics(type, s);
-        }
-        const tree_800::TreeAlgorithmBase& fTree;
-    };
-    f.tree = std::make_unique<Borrowed>(tree);
-    const Leaf drop = [](const tree_800::Node* root, const std::vector<double>& codes) {
-        return static_cast<const tree_800::NodeImp*>(root)->DropObservationThroughTree(codes.data());
-    };
+    const treetest::TreeFixture f = BorrowedFixture(tree, std::move(meta));
+    const Leaf drop = Drop;
     const std::vector<std::vector<HostValue>> choices = {{1.0, 5.5, 6.5, 6.6, 8.5, 9.5, 12.0, HostValue()},
                                                          {10.0, 20.0, 30.0, HostValue()}};
     for (const bool pmml : {true, false}) {
@@ -393,5 +411,88 @@ TEST(PmmlSchema, FixtureDocumentsValidate) {
         const aktest::LintResult lint =
             aktest::Validate(xmllint, AK_SCHEMA_DIR "/pmml-4-1.xsd", treexmltest::Pmml(fixture.make()));
         EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    }
+}
+
+namespace {
+
+// Trees grown from host records through the tree input adapter, written as PMML and tree XML and
+// scored back: every record, and every copy of it with one predictor cell blanked, reaches the
+// grower's own terminal node with its class and shares.
+struct AdapterCase {
+    const char* what;
+    const char* file;
+    std::vector<bool> strings;  // per CSV column
+    std::vector<int> order;     // CSV columns of the target, then the predictors
+    mdt_800::ModelMetadata metadata;
+    tree_800::AlgorithmType type;
+    int classes;
+};
+
+mdt_800::ModelMetadata ContinuousMetadata(const char* target, const std::vector<const char*>& predictors) {
+    mdt_800::ModelMetadata m(tiatest::Field(target, global_800::kNominal, true));
+    for (const char* name : predictors) m.AddPredictor(tiatest::Field(name, global_800::kContinuous));
+    return m;
+}
+
+// Each record and each copy with one predictor blanked, as host values of the predictors.
+std::vector<std::vector<HostValue>> RecordsAndBlankedCopies(const std::vector<std::vector<mdt_800::Variant>>& records) {
+    std::vector<std::vector<HostValue>> rows;
+    for (const auto& r : records) {
+        std::vector<HostValue> row;
+        for (std::size_t i = 1; i < r.size(); ++i) row.emplace_back(static_cast<double>(r[i]));
+        rows.push_back(row);
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            rows.push_back(row);
+            rows.back()[p] = HostValue();
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(PmmlRoundTrip, AdapterGrownTreesScoreToTheGrowersLeaves) {
+    const std::vector<AdapterCase> cases = {
+        {"C&RT on kyphosis", "kyphosis.csv", {true, false, false, false}, {0, 1, 2, 3},
+         ContinuousMetadata("Kyphosis", {"Age", "Number", "Start"}), tree_800::kCartClassification, 2},
+        {"QUEST on iris", "iris.csv", {false, false, false, false, true}, {4, 0, 1, 2, 3},
+         ContinuousMetadata("Species", {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}), tree_800::kQuest,
+         3},
+    };
+    for (const AdapterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeScratchDir dir;
+        AkTree_800::EnvironmentSettings env;
+        env.SetCPTempDirectory(dir.Path().c_str());
+        std::unique_ptr<tia::TreeInputAdapter> adapter(
+            tia::TreeInputAdapterFactory::CreateTreeInputAdapter(c.metadata, c.type, &env));
+        ASSERT_EQ(adapter->CreateAlgSettings(), AkTree_800::AkStatus());
+        adapter->GetAlgSettings()->GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
+        adapter->GetAlgSettings()->GetStopRule().SetMinParentSize(20);
+        adapter->GetAlgSettings()->GetStopRule().SetMinChildSize(7);
+        const std::vector<std::vector<mdt_800::Variant>> records =
+            tiatest::ReadRecords(std::string(AK_TESTDATA_DIR) + "/" + c.file, c.strings, c.order);
+        VariantRecordSource host(records);
+        ASSERT_EQ(adapter->CreateTreeAlgorithm(host, nullptr), AkTree_800::AkStatus());
+        tree_800::TreeAlgorithm* tree = adapter->GetTreeAlgorithm();
+        ASSERT_TRUE(tree->CreateRoot().IsOK());
+        ASSERT_TRUE(tree->Grow(nullptr).IsOK());
+        ASSERT_GT(tree->GetRoot()->GetNumChildren(), 0u);
+
+        const treetest::TreeFixture f =
+            BorrowedFixture(*tree, std::make_unique<mdt_800::ModelMetadata>(adapter->GetMetadata()));
+        for (const bool pmml : {true, false}) {
+            SCOPED_TRACE(pmml ? "PMML" : "tree XML");
+            const std::string text = pmml ? treexmltest::Pmml(f) : treexmltest::TreeXml(f);
+            const std::unique_ptr<SkTreePMMLModel> model = Read(text);
+            ASSERT_NE(model, nullptr) << text;
+            for (const std::vector<HostValue>& row : RecordsAndBlankedCopies(records)) {
+                std::vector<std::vector<HostValue>> one;
+                for (const HostValue& v : row) one.push_back({v});
+                Score(f, model, one, pmml ? Shares::kProbabilities : Shares::kPercentages, Drop);
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 }
