@@ -1,0 +1,72 @@
+// Models fitted in R on four fifths of iris, written as PMML 4.1 documents, scored through the
+// front end on the held-out rows: the linear model's prediction and the binomial model's
+// probabilities equal R's predict() to 1e-12 relative, the class exactly.
+#include "EndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace e2e;
+using AkCommon_820::ValueRecord;
+
+namespace {
+
+constexpr double kSameAsR = 1e-12;
+const char* const kData = "scoring/parsers/genericscorer/tests/data/";
+
+struct HeldOut {
+    size_t row;
+    double lm;
+    std::string cls;
+    double pYes;
+    double pNo;
+};
+
+std::vector<HeldOut> ReadHeldOut() {
+    std::ifstream in(Source(std::string(kData) + "acceptance_r.txt"));
+    std::vector<HeldOut> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string word;
+        HeldOut h;
+        fields >> word >> h.row >> h.lm >> h.cls >> h.pYes >> h.pNo;
+        rows.push_back(h);
+    }
+    return rows;
+}
+
+// A document's computer with its output record prepared.
+std::unique_ptr<AkXML_820::IAkScoreComputer> Prepared(const char* document, ValueRecord& out) {
+    AkXML_820::AkSettings settings;
+    auto computer = Computer(ReadFile(Source(std::string(kData) + "acceptance/" + document)), settings);
+    if (computer != nullptr && !computer->Scorable(out).IsOK()) computer.reset();
+    return computer;
+}
+
+TEST(AcceptanceAgainstR, HeldOutIrisRows) {
+    const std::vector<HeldOut> heldOut = ReadHeldOut();
+    ASSERT_EQ(heldOut.size(), 30u);
+    const Block iris = IrisBlock();
+    ValueRecord lmOut, glmOut;
+    auto lm = Prepared("lm.xml", lmOut);
+    auto glm = Prepared("glm_binomial.xml", glmOut);
+    ASSERT_NE(lm, nullptr);
+    ASSERT_NE(glm, nullptr);
+    for (const HeldOut& h : heldOut) {
+        ASSERT_LT(h.row, iris.rows.size());
+        ValueRecord in = InputRecord(iris, iris.rows[h.row]);
+        ASSERT_TRUE(lm->Score(in, lmOut, false).IsOK()) << "row " << h.row;
+        EXPECT_TRUE(Near(lmOut.Get("prediction").GetReal(), h.lm, kSameAsR))
+            << "row " << h.row << " " << lmOut.Get("prediction").GetReal();
+        ASSERT_TRUE(glm->Score(in, glmOut, false).IsOK()) << "row " << h.row;
+        EXPECT_EQ(glmOut.Get("prediction").GetString(), h.cls) << "row " << h.row;
+        // Relative to the probability itself: the held-out rows reach 1e-12 and below.
+        EXPECT_NEAR(Member(glmOut, "probcategory", "yes"), h.pYes, kSameAsR * h.pYes) << "row " << h.row;
+        EXPECT_NEAR(Member(glmOut, "probcategory", "no"), h.pNo, kSameAsR * h.pNo) << "row " << h.row;
+    }
+}
+
+} // namespace

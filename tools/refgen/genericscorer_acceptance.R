@@ -1,0 +1,90 @@
+# Acceptance documents for the scoring front end: models fitted in R on four fifths of iris and
+# written as PMML 4.1 by this script (R has no PMML exporter here), with R's predictions for the
+# held-out fifth. Every document validates against the PMML 4.1 schema
+# (xmllint --noout --schema foundation/statbase/tests/data/schemas/pmml-4-1.xsd).
+#
+# Run: Rscript tools/refgen/genericscorer_acceptance.R (from anywhere). R with stats.
+# Reads testdata/iris.csv; rows 5, 10, .., 150 (1-based) are held out, the others fitted.
+# Writes, below scoring/parsers/genericscorer/tests/data/:
+#   acceptance/lm.xml            stats::lm(Sepal.Length ~ Sepal.Width + Petal.Length +
+#                                Petal.Width) as a RegressionModel
+#   acceptance/glm_binomial.xml  stats::glm(virginica ~ Sepal.Length + Petal.Width, binomial,
+#                                epsilon = 1e-14), virginica "yes" or "no", as a
+#                                GeneralRegressionModel (the "yes" parameters; "no" the reference)
+#   acceptance_r.txt             one line per held-out row: "row <0-based iris row>
+#                                <lm predict> <glm class> <glm P(yes)> <glm P(no)>", numbers with
+#                                17 significant digits; the class is "yes" when P(yes) > 0.5
+args <- commandArgs(trailingOnly = FALSE)
+script <- normalizePath(sub("^--file=", "", args[grep("^--file=", args)]))
+root <- normalizePath(file.path(dirname(script), "..", ".."))
+out_dir <- file.path(root, "scoring", "parsers", "genericscorer", "tests", "data")
+doc_dir <- file.path(out_dir, "acceptance")
+dir.create(doc_dir, recursive = TRUE, showWarnings = FALSE)
+num <- function(x) sprintf("%.17g", x)
+
+iris_csv <- read.csv(file.path(root, "testdata", "iris.csv"), stringsAsFactors = FALSE)
+iris_csv$virginica <- factor(ifelse(iris_csv$Species == "virginica", "yes", "no"), levels = c("no", "yes"))
+held <- seq_len(nrow(iris_csv)) %% 5 == 0
+train <- iris_csv[!held, ]
+test <- iris_csv[held, ]
+measures <- c("Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width")
+head_xml <- function(description, fields) {
+  paste0("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+         "<PMML xmlns=\"http://www.dmg.org/PMML-4_1\" version=\"4.1\">\n",
+         "  <Header description=\"", description, "\">\n",
+         "    <Application name=\"R\" version=\"", R.version$major, ".", R.version$minor, "\"/>\n",
+         "  </Header>\n",
+         "  <DataDictionary numberOfFields=\"", length(fields), "\">\n",
+         paste(fields, collapse = "\n"), "\n  </DataDictionary>\n")
+}
+continuous <- function(name) sprintf("    <DataField name=\"%s\" optype=\"continuous\" dataType=\"double\"/>", name)
+
+# lm as a RegressionModel.
+lm_inputs <- c("Sepal.Width", "Petal.Length", "Petal.Width")
+lm_fit <- lm(Sepal.Length ~ Sepal.Width + Petal.Length + Petal.Width, data = train)
+cf <- coef(lm_fit)
+writeLines(paste0(
+  head_xml("stats::lm, Sepal.Length on the other measures", continuous(measures)),
+  "  <RegressionModel functionName=\"regression\" normalizationMethod=\"none\" targetFieldName=\"Sepal.Length\">\n",
+  "    <MiningSchema>\n",
+  paste(sprintf("      <MiningField name=\"%s\"/>", lm_inputs), collapse = "\n"), "\n",
+  "      <MiningField name=\"Sepal.Length\" usageType=\"predicted\"/>\n",
+  "    </MiningSchema>\n",
+  "    <RegressionTable intercept=\"", num(cf[["(Intercept)"]]), "\">\n",
+  paste(sprintf("      <NumericPredictor name=\"%s\" exponent=\"1\" coefficient=\"%s\"/>", lm_inputs,
+                num(cf[lm_inputs])), collapse = "\n"), "\n",
+  "    </RegressionTable>\n  </RegressionModel>\n</PMML>\n"), file.path(doc_dir, "lm.xml"), sep = "")
+
+# Binomial glm as a GeneralRegressionModel.
+glm_inputs <- c("Sepal.Length", "Petal.Width")
+glm_fit <- glm(virginica ~ Sepal.Length + Petal.Width, family = binomial, data = train,
+               control = glm.control(epsilon = 1e-14, maxit = 100))
+gb <- coef(glm_fit)
+params <- c("(Intercept)", glm_inputs)
+pnames <- sprintf("p%d", seq_along(params) - 1)
+writeLines(paste0(
+  head_xml("stats::glm, virginica on Sepal.Length and Petal.Width, binomial logit",
+           c(continuous(glm_inputs),
+             paste0("    <DataField name=\"virginica\" optype=\"categorical\" dataType=\"string\">\n",
+                    "      <Value value=\"yes\"/>\n      <Value value=\"no\"/>\n    </DataField>"))),
+  "  <GeneralRegressionModel targetVariableName=\"virginica\" modelType=\"generalizedLinear\"",
+  " functionName=\"classification\" distribution=\"binomial\" linkFunction=\"logit\">\n",
+  "    <MiningSchema>\n      <MiningField name=\"virginica\" usageType=\"predicted\"/>\n",
+  paste(sprintf("      <MiningField name=\"%s\"/>", glm_inputs), collapse = "\n"), "\n    </MiningSchema>\n",
+  "    <ParameterList>\n",
+  paste(sprintf("      <Parameter name=\"%s\" label=\"%s\"/>", pnames, params), collapse = "\n"),
+  "\n    </ParameterList>\n    <CovariateList>\n",
+  paste(sprintf("      <Predictor name=\"%s\"/>", glm_inputs), collapse = "\n"),
+  "\n    </CovariateList>\n    <PPMatrix>\n",
+  paste(sprintf("      <PPCell value=\"1\" predictorName=\"%s\" parameterName=\"%s\"/>", glm_inputs, pnames[-1]),
+        collapse = "\n"),
+  "\n    </PPMatrix>\n    <ParamMatrix>\n",
+  paste(sprintf("      <PCell targetCategory=\"yes\" parameterName=\"%s\" beta=\"%s\" df=\"1\"/>", pnames,
+                num(gb[params])), collapse = "\n"),
+  "\n    </ParamMatrix>\n  </GeneralRegressionModel>\n</PMML>\n"), file.path(doc_dir, "glm_binomial.xml"), sep = "")
+
+p_yes <- predict(glm_fit, newdata = test, type = "response")
+lines <- sprintf("row %d %s %s %s %s", which(held) - 1, num(predict(lm_fit, newdata = test)),
+                 ifelse(p_yes > 0.5, "yes", "no"), num(p_yes), num(1 - p_yes))
+writeLines(c("# R's predictions for the held-out iris rows (format in genericscorer_acceptance.R)", lines),
+           file.path(out_dir, "acceptance_r.txt"))
