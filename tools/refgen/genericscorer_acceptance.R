@@ -11,9 +11,16 @@
 #   acceptance/glm_binomial.xml  stats::glm(virginica ~ Sepal.Length + Petal.Width, binomial,
 #                                epsilon = 1e-14), virginica "yes" or "no", as a
 #                                GeneralRegressionModel (the "yes" parameters; "no" the reference)
+#   acceptance/kmeans.xml        stats::kmeans(algorithm = "Lloyd") of the four measures with 3
+#                                clusters from the fitted rows 1, 41 and 81 as centres, a
+#                                ClusteringModel (squaredEuclidean, clusters cluster_1..cluster_3,
+#                                the measures through identity NormContinuous fields)
 #   acceptance_r.txt             one line per held-out row: "row <0-based iris row>
-#                                <lm predict> <glm class> <glm P(yes)> <glm P(no)>", numbers with
-#                                17 significant digits; the class is "yes" when P(yes) > 0.5
+#                                <lm predict> <glm class> <glm P(yes)> <glm P(no)> <cluster>
+#                                <distance>", numbers with 17 significant digits; the class is
+#                                "yes" when P(yes) > 0.5; the cluster is the nearest centre and
+#                                the distance the Euclidean distance to it (what the front end
+#                                reports as the k-means distance)
 args <- commandArgs(trailingOnly = FALSE)
 script <- normalizePath(sub("^--file=", "", args[grep("^--file=", args)]))
 root <- normalizePath(file.path(dirname(script), "..", ".."))
@@ -83,8 +90,33 @@ writeLines(paste0(
                 num(gb[params])), collapse = "\n"),
   "\n    </ParamMatrix>\n  </GeneralRegressionModel>\n</PMML>\n"), file.path(doc_dir, "glm_binomial.xml"), sep = "")
 
+# k-means (Lloyd) as a ClusteringModel.
+km <- kmeans(train[, measures], centers = train[c(1, 41, 81), measures], algorithm = "Lloyd", iter.max = 100)
+stopifnot(km$ifault == 0)
+clusters <- sprintf("    <Cluster name=\"cluster_%d\" size=\"%d\">\n      <Array n=\"4\" type=\"real\">%s</Array>\n    </Cluster>",
+                    1:3, km$size, apply(km$centers, 1, function(r) paste(num(r), collapse = " ")))
+# The front end builds a k-means model only over normalised centre fields, so every measure goes
+# through an identity NormContinuous (0 to 0, 1 to 1): the distances are those of the raw values.
+identity_norm <- sprintf(paste0("      <DerivedField name=\"n_%s\" optype=\"continuous\" dataType=\"double\">\n",
+                                "        <NormContinuous field=\"%s\">\n",
+                                "          <LinearNorm orig=\"0\" norm=\"0\"/>\n          <LinearNorm orig=\"1\" norm=\"1\"/>\n",
+                                "        </NormContinuous>\n      </DerivedField>"), measures, measures)
+writeLines(paste0(
+  head_xml("stats::kmeans, Lloyd, the four measures", continuous(measures)),
+  "  <ClusteringModel functionName=\"clustering\" modelClass=\"centerBased\" algorithmName=\"KMeans\"",
+  " numberOfClusters=\"3\">\n    <MiningSchema>\n",
+  paste(sprintf("      <MiningField name=\"%s\"/>", measures), collapse = "\n"), "\n    </MiningSchema>\n",
+  "    <LocalTransformations>\n", paste(identity_norm, collapse = "\n"), "\n    </LocalTransformations>\n",
+  "    <ComparisonMeasure kind=\"distance\">\n      <squaredEuclidean/>\n    </ComparisonMeasure>\n",
+  paste(sprintf("    <ClusteringField field=\"n_%s\" isCenterField=\"true\"/>", measures), collapse = "\n"), "\n",
+  paste(clusters, collapse = "\n"), "\n  </ClusteringModel>\n</PMML>\n"), file.path(doc_dir, "kmeans.xml"), sep = "")
+squared <- sapply(1:3, function(k) rowSums(sweep(as.matrix(test[, measures]), 2, km$centers[k, ])^2))
+nearest <- apply(squared, 1, which.min)
+stopifnot(all(apply(squared, 1, function(d) sort(d)[2] - min(d)) > 1e-6))
+
 p_yes <- predict(glm_fit, newdata = test, type = "response")
-lines <- sprintf("row %d %s %s %s %s", which(held) - 1, num(predict(lm_fit, newdata = test)),
-                 ifelse(p_yes > 0.5, "yes", "no"), num(p_yes), num(1 - p_yes))
+lines <- sprintf("row %d %s %s %s %s cluster_%d %s", which(held) - 1, num(predict(lm_fit, newdata = test)),
+                 ifelse(p_yes > 0.5, "yes", "no"), num(p_yes), num(1 - p_yes), nearest,
+                 num(sqrt(squared[cbind(seq_along(nearest), nearest)])))
 writeLines(c("# R's predictions for the held-out iris rows (format in genericscorer_acceptance.R)", lines),
            file.path(out_dir, "acceptance_r.txt"))

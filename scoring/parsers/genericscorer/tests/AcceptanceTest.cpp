@@ -1,6 +1,7 @@
 // Models fitted in R on four fifths of iris, written as PMML 4.1 documents, scored through the
 // front end on the held-out rows: the linear model's prediction and the binomial model's
-// probabilities equal R's predict() to 1e-12 relative, the class exactly.
+// probabilities equal R's predict() to 1e-12 relative, the class exactly; the k-means (Lloyd)
+// cluster is R's nearest centre and its distance R's to 1e-12.
 #include "EndToEndFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ struct HeldOut {
     std::string cls;
     double pYes;
     double pNo;
+    std::string cluster;
+    double distance;
 };
 
 std::vector<HeldOut> ReadHeldOut() {
@@ -32,7 +35,7 @@ std::vector<HeldOut> ReadHeldOut() {
         std::istringstream fields(line);
         std::string word;
         HeldOut h;
-        fields >> word >> h.row >> h.lm >> h.cls >> h.pYes >> h.pNo;
+        fields >> word >> h.row >> h.lm >> h.cls >> h.pYes >> h.pNo >> h.cluster >> h.distance;
         rows.push_back(h);
     }
     return rows;
@@ -50,11 +53,13 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
     const std::vector<HeldOut> heldOut = ReadHeldOut();
     ASSERT_EQ(heldOut.size(), 30u);
     const Block iris = IrisBlock();
-    ValueRecord lmOut, glmOut;
+    ValueRecord lmOut, glmOut, kmeansOut;
     auto lm = Prepared("lm.xml", lmOut);
     auto glm = Prepared("glm_binomial.xml", glmOut);
     ASSERT_NE(lm, nullptr);
+    auto kmeans = Prepared("kmeans.xml", kmeansOut);
     ASSERT_NE(glm, nullptr);
+    ASSERT_NE(kmeans, nullptr);
     for (const HeldOut& h : heldOut) {
         ASSERT_LT(h.row, iris.rows.size());
         ValueRecord in = InputRecord(iris, iris.rows[h.row]);
@@ -66,6 +71,10 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
         // Relative to the probability itself: the held-out rows reach 1e-12 and below.
         EXPECT_NEAR(Member(glmOut, "probcategory", "yes"), h.pYes, kSameAsR * h.pYes) << "row " << h.row;
         EXPECT_NEAR(Member(glmOut, "probcategory", "no"), h.pNo, kSameAsR * h.pNo) << "row " << h.row;
+        ASSERT_TRUE(kmeans->Score(in, kmeansOut, false).IsOK()) << "row " << h.row;
+        EXPECT_EQ(kmeansOut.Get("clustering-kmeans-clusterid").GetString(), h.cluster) << "row " << h.row;
+        EXPECT_TRUE(Near(kmeansOut.Get("clustering-kmeans-distance").GetReal(), h.distance, kSameAsR))
+            << "row " << h.row << " " << kmeansOut.Get("clustering-kmeans-distance").GetReal();
     }
 }
 
