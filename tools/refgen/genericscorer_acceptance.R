@@ -3,7 +3,7 @@
 # held-out fifth. Every document validates against the PMML 4.1 schema
 # (xmllint --noout --schema foundation/statbase/tests/data/schemas/pmml-4-1.xsd).
 #
-# Run: Rscript tools/refgen/genericscorer_acceptance.R (from anywhere). R with stats.
+# Run: Rscript tools/refgen/genericscorer_acceptance.R (from anywhere). R with stats and rpart.
 # Reads testdata/iris.csv; rows 5, 10, .., 150 (1-based) are held out, the others fitted.
 # Writes, below scoring/parsers/genericscorer/tests/data/:
 #   acceptance/lm.xml            stats::lm(Sepal.Length ~ Sepal.Width + Petal.Length +
@@ -15,12 +15,17 @@
 #                                clusters from the fitted rows 1, 41 and 81 as centres, a
 #                                ClusteringModel (squaredEuclidean, clusters cluster_1..cluster_3,
 #                                the measures through identity NormContinuous fields)
+#   acceptance/rpart.xml         rpart::rpart(Species ~ four measures) with the default control as a
+#                                TreeModel: node ids rpart's, every node its class counts, the
+#                                left child the primary split's side, no surrogates
 #   acceptance_r.txt             one line per held-out row: "row <0-based iris row>
 #                                <lm predict> <glm class> <glm P(yes)> <glm P(no)> <cluster>
 #                                <distance>", numbers with 17 significant digits; the class is
 #                                "yes" when P(yes) > 0.5; the cluster is the nearest centre and
 #                                the distance the Euclidean distance to it (what the front end
-#                                reports as the k-means distance)
+#                                reports as the k-means distance), then "<rpart class> <p setosa>
+#                                <p versicolor> <p virginica>" (predict type "class" and "prob")
+suppressMessages(library(rpart))
 args <- commandArgs(trailingOnly = FALSE)
 script <- normalizePath(sub("^--file=", "", args[grep("^--file=", args)]))
 root <- normalizePath(file.path(dirname(script), "..", ".."))
@@ -114,9 +119,52 @@ squared <- sapply(1:3, function(k) rowSums(sweep(as.matrix(test[, measures]), 2,
 nearest <- apply(squared, 1, which.min)
 stopifnot(all(apply(squared, 1, function(d) sort(d)[2] - min(d)) > 1e-6))
 
+# rpart as a TreeModel.
+train$Species <- factor(train$Species)
+classes <- levels(train$Species)
+tree <- rpart(Species ~ Sepal.Length + Sepal.Width + Petal.Length + Petal.Width, data = train)
+frame <- tree$frame
+ids <- as.integer(rownames(frame))
+primary <- integer(0)
+at <- 1
+for (i in seq_len(nrow(frame))) {
+  if (frame$var[i] == "<leaf>") next
+  primary[rownames(frame)[i]] <- at
+  at <- at + 1 + frame$ncompete[i] + frame$nsurrogate[i]
+}
+condition <- function(row, left) {
+  op <- if ((tree$splits[row, "ncat"] < 0) == left) "lessThan" else "greaterOrEqual"
+  sprintf("<SimplePredicate field=\"%s\" operator=\"%s\" value=\"%s\"/>", rownames(tree$splits)[row], op,
+          num(tree$splits[row, "index"]))
+}
+emit <- function(id, predicate, depth) {
+  i <- match(id, ids)
+  pad <- strrep("  ", depth)
+  counts <- as.integer(frame$yval2[i, 2:(1 + length(classes))])
+  out <- c(sprintf("%s<Node id=\"%d\" score=\"%s\" recordCount=\"%d\">", pad, id, classes[frame$yval[i]], frame$n[i]),
+           paste0(pad, "  ", predicate),
+           sprintf("%s  <ScoreDistribution value=\"%s\" recordCount=\"%d\"/>", pad, classes, counts))
+  if (frame$var[i] != "<leaf>") {
+    row <- primary[[as.character(id)]]
+    out <- c(out, emit(2 * id, condition(row, TRUE), depth + 1), emit(2 * id + 1, condition(row, FALSE), depth + 1))
+  }
+  c(out, paste0(pad, "</Node>"))
+}
+species_field <- paste0("    <DataField name=\"Species\" optype=\"categorical\" dataType=\"string\">\n",
+                        paste(sprintf("      <Value value=\"%s\"/>", classes), collapse = "\n"), "\n    </DataField>")
+writeLines(paste0(
+  head_xml("rpart::rpart, Species on the four measures", c(continuous(measures), species_field)),
+  "  <TreeModel functionName=\"classification\" splitCharacteristic=\"binarySplit\">\n    <MiningSchema>\n",
+  paste(sprintf("      <MiningField name=\"%s\"/>", measures), collapse = "\n"), "\n",
+  "      <MiningField name=\"Species\" usageType=\"predicted\"/>\n    </MiningSchema>\n",
+  paste(emit(1, "<True/>", 2), collapse = "\n"), "\n  </TreeModel>\n</PMML>\n"),
+  file.path(doc_dir, "rpart.xml"), sep = "")
+tree_class <- as.character(predict(tree, newdata = test, type = "class"))
+tree_prob <- apply(predict(tree, newdata = test, type = "prob"), 1, function(p) paste(num(p), collapse = " "))
+
 p_yes <- predict(glm_fit, newdata = test, type = "response")
-lines <- sprintf("row %d %s %s %s %s cluster_%d %s", which(held) - 1, num(predict(lm_fit, newdata = test)),
+lines <- sprintf("row %d %s %s %s %s cluster_%d %s %s %s", which(held) - 1, num(predict(lm_fit, newdata = test)),
                  ifelse(p_yes > 0.5, "yes", "no"), num(p_yes), num(1 - p_yes), nearest,
-                 num(sqrt(squared[cbind(seq_along(nearest), nearest)])))
+                 num(sqrt(squared[cbind(seq_along(nearest), nearest)])), tree_class, tree_prob)
 writeLines(c("# R's predictions for the held-out iris rows (format in genericscorer_acceptance.R)", lines),
            file.path(out_dir, "acceptance_r.txt"))

@@ -1,7 +1,8 @@
 // Models fitted in R on four fifths of iris, written as PMML 4.1 documents, scored through the
 // front end on the held-out rows: the linear model's prediction and the binomial model's
 // probabilities equal R's predict() to 1e-12 relative, the class exactly; the k-means (Lloyd)
-// cluster is R's nearest centre and its distance R's to 1e-12.
+// cluster is R's nearest centre and its distance R's to 1e-12; the rpart tree's class is R's and
+// its class probabilities R's to 1e-15.
 #include "EndToEndFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ struct HeldOut {
     double pNo;
     std::string cluster;
     double distance;
+    std::string treeClass;
+    double treeProb[3];
 };
 
 std::vector<HeldOut> ReadHeldOut() {
@@ -35,7 +38,7 @@ std::vector<HeldOut> ReadHeldOut() {
         std::istringstream fields(line);
         std::string word;
         HeldOut h;
-        fields >> word >> h.row >> h.lm >> h.cls >> h.pYes >> h.pNo >> h.cluster >> h.distance;
+        fields >> word >> h.row >> h.lm >> h.cls >> h.pYes >> h.pNo >> h.cluster >> h.distance >> h.treeClass >> h.treeProb[0] >> h.treeProb[1] >> h.treeProb[2];
         rows.push_back(h);
     }
     return rows;
@@ -53,13 +56,16 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
     const std::vector<HeldOut> heldOut = ReadHeldOut();
     ASSERT_EQ(heldOut.size(), 30u);
     const Block iris = IrisBlock();
-    ValueRecord lmOut, glmOut, kmeansOut;
+    ValueRecord lmOut, glmOut, kmeansOut, treeOut;
     auto lm = Prepared("lm.xml", lmOut);
     auto glm = Prepared("glm_binomial.xml", glmOut);
     ASSERT_NE(lm, nullptr);
     auto kmeans = Prepared("kmeans.xml", kmeansOut);
     ASSERT_NE(glm, nullptr);
     ASSERT_NE(kmeans, nullptr);
+    auto tree = Prepared("rpart.xml", treeOut);
+    ASSERT_NE(tree, nullptr);
+    const char* const species[] = {"setosa", "versicolor", "virginica"};
     for (const HeldOut& h : heldOut) {
         ASSERT_LT(h.row, iris.rows.size());
         ValueRecord in = InputRecord(iris, iris.rows[h.row]);
@@ -75,6 +81,12 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
         EXPECT_EQ(kmeansOut.Get("clustering-kmeans-clusterid").GetString(), h.cluster) << "row " << h.row;
         EXPECT_TRUE(Near(kmeansOut.Get("clustering-kmeans-distance").GetReal(), h.distance, kSameAsR))
             << "row " << h.row << " " << kmeansOut.Get("clustering-kmeans-distance").GetReal();
+        ASSERT_TRUE(tree->Score(in, treeOut, false).IsOK()) << "row " << h.row;
+        EXPECT_EQ(treeOut.Get("prediction").GetString(), h.treeClass) << "row " << h.row;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(Member(treeOut, "probcategory", species[k]), h.treeProb[k], 1e-15)
+                << "row " << h.row << " " << species[k];
+        }
     }
 }
 
