@@ -1,5 +1,5 @@
-// Models fitted in R on four fifths of iris, written as PMML 4.1 documents, scored through the
-// front end on the held-out rows: the linear model's prediction and the binomial model's
+// Models fitted in R, written as PMML 4.1 documents, scored through the front end. On iris (four
+// fifths fitted, the rest held out) the linear model's prediction and the binomial model's
 // probabilities equal R's predict() to 1e-12 relative, the class exactly; the k-means (Lloyd)
 // cluster is R's nearest centre and its distance R's to 1e-12; the rpart tree's class is R's and
 // its class probabilities R's to 1e-15.
@@ -88,6 +88,37 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
                 << "row " << h.row << " " << species[k];
         }
     }
+}
+
+
+// e1071's naiveBayes on the expanded Titanic table (the naive Bayes plug-in's document, laplace
+// 1): every cell combination's class exactly and its posteriors to 1e-12 relative.
+TEST(AcceptanceAgainstR, TitanicNaiveBayes) {
+    AkXML_820::AkSettings settings;
+    auto nb = Computer(ReadFile(Source("scoring/plugins/nbeval/tests/data/titanic_t1.xml")), settings);
+    ASSERT_NE(nb, nullptr);
+    ValueRecord out;
+    ASSERT_TRUE(nb->Scorable(out).IsOK());
+    std::ifstream golden(Source("scoring/plugins/nbeval/tests/data/nb_e1071_r.txt"));
+    std::string line;
+    int cells = 0;
+    while (std::getline(golden, line)) {
+        std::istringstream fields(line);
+        std::string document, cls, sex, age, bar, bar2, expected;
+        double pNo = 0.0, pYes = 0.0;
+        fields >> document >> cls >> sex >> age >> bar >> pNo >> pYes >> bar2 >> expected;
+        if (document != "titanic_t1") continue;
+        ValueRecord in;
+        in.Add("Class", AkCommon_820::Value(cls));
+        in.Add("Sex", AkCommon_820::Value(sex));
+        in.Add("Age", AkCommon_820::Value(age));
+        ASSERT_TRUE(nb->Score(in, out, false).IsOK()) << line;
+        EXPECT_EQ(out.Get("prediction").GetString(), expected) << line;
+        EXPECT_NEAR(Member(out, "probcategory", "No"), pNo, kSameAsR * pNo) << line;
+        EXPECT_NEAR(Member(out, "probcategory", "Yes"), pYes, kSameAsR * pYes) << line;
+        ++cells;
+    }
+    EXPECT_EQ(cells, 16);
 }
 
 } // namespace
