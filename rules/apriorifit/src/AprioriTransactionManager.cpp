@@ -26,6 +26,11 @@ AprioriTransactionManager::AprioriTransactionManager(int maxTranLength, int maxS
       fTransactions(transactions),
       fSpillToDisk(spillToDisk) {
     fvRead.reserve(static_cast<size_t>(maxTranLength < 1 ? 1 : maxTranLength));
+    fBatchWidth = maxSetLength < 1 ? 1 : maxSetLength;
+    const size_t width = static_cast<size_t>(fBatchWidth);
+    fvBatchItems.resize(kBatchSets * width);
+    fvBatchPositions.resize(kBatchSets * width);
+    fvSaved.reserve(width);
 }
 
 bool AprioriTransactionManager::bump(OrderedArray& p, int last) {
@@ -72,6 +77,37 @@ bool AprioriTransactionManager::Add(SetDictionary* dictionary) {
     return false;
 }
 
+int AprioriTransactionManager::Room(const SetDictionary* dictionary) {
+    return dictionary->getMaxInStoreSets() - dictionary->getSetsInStore();
+}
+
+int AprioriTransactionManager::MissingSubset(SetDictionary* dictionary, int k, int from) {
+    if (k < 3) return -1;
+    for (int j = from; j >= 0; --j) {
+        Without(fPositions, j);
+        if (!dictionary->hasSet(fItems, fSubset)) return j;
+    }
+    return -1;
+}
+
+bool AprioriTransactionManager::Flush(SetDictionary* dictionary, int k) {
+    if (fBatched == 0) return true;
+    // The combination being enumerated is kept: the batch's callback reuses fPositions.
+    OrderedArray& positions = fPositions;
+    fvSaved.assign(positions.getData(), positions.getData() + k);
+    dictionary->incrementCounts(fvBatchItems.data(), k, fBatched, [&](int r) {
+        if (fAddFailed) return;
+        positions.clear();
+        for (int j = 0; j < k; ++j) positions.add(fvBatchPositions[static_cast<size_t>(r * k + j)]);
+        // The prefix was found stored before the group was laid out.
+        if (MissingSubset(dictionary, k, k - 2) < 0 && !Add(dictionary)) fAddFailed = true;
+    });
+    positions.clear();
+    for (int j = 0; j < k; ++j) positions.add(fvSaved[static_cast<size_t>(j)]);
+    fBatched = 0;
+    return !fAddFailed;
+}
+
 AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary, const Transaction& t, int k) {
     const int m = t.GetNumItems();
     fvRead.clear();
@@ -87,6 +123,14 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
     fItems.clear();
     if (k < 2) {
         dictionary->incrementCount(fItems); // the empty set counts the transactions
+        const int n = static_cast<int>(fvRead.size());
+        if (n <= Room(dictionary) && dictionary->getMaxLevel() >= 1) {
+            // Every add finds room, so none fails and the batch counts as the loop below.
+            dictionary->incrementCounts(fvRead.data(), 1, n, [&](int r) {
+                dictionary->addSet(&fvRead[static_cast<size_t>(r)], 1, new SetCounter(1, fTransactions));
+            });
+            return AkStatus();
+        }
         for (int item : fvRead) {
             fItems.clear();
             fItems.add(item);
@@ -119,32 +163,64 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
     }
 
     if (fItemCount >= k) {
-        First(fPositions, k);
+        // The combinations come in groups sharing their first k - 1 positions (the prefix). A
+        // combination not stored is added when all its (k - 1)-subsets are stored; when its
+        // prefix is not, the rest of the group is skipped. A group whose prefix is stored never
+        // skips, so it is laid out and counted in a batch; the adds of a batch always find room,
+        // so nothing is evicted and the stored (k - 1)-sets stay as they were when checked.
+        const bool batching = k <= dictionary->getMaxLevel() && k <= fBatchWidth;
         int steps = 0;
+        fBatched = 0;
+        fAddFailed = false;
+        First(fPositions, k);
         bool done = false;
         while (!done) {
-            ++steps;
-            if (dictionary->incrementCount(fItems, fPositions) != nullptr) {
+            const int group = last - fPositions[k - 1] + 1;
+            // The sets laid out so far are counted first when the group's adds could overfill.
+            if (batching && fBatched + group > Room(dictionary) && !Flush(dictionary, k)) {
+                return BS::Error(BS::kDictionary);
+            }
+            bool batch = batching && fBatched + group <= Room(dictionary);
+            if (batch && k >= 3) {
+                Without(fPositions, k - 1);
+                batch = dictionary->hasSet(fItems, fSubset);
+            }
+            if (batch) {
+                for (int p = fPositions[k - 1]; p <= last; ++p) {
+                    if (fBatched == kBatchSets && !Flush(dictionary, k)) return BS::Error(BS::kDictionary);
+                    int* positions = &fvBatchPositions[static_cast<size_t>(fBatched * k)];
+                    int* items = &fvBatchItems[static_cast<size_t>(fBatched * k)];
+                    for (int j = 0; j < k - 1; ++j) positions[j] = fPositions[j];
+                    positions[k - 1] = p;
+                    for (int j = 0; j < k; ++j) items[j] = fItems[positions[j]];
+                    ++fBatched;
+                }
+                steps += group;
+                fPositions[k - 1] = last;
                 done = bump(fPositions, last);
                 continue;
             }
-            int missing = -1;
-            if (k >= 3) {
-                for (int j = k - 1; j >= 0; --j) {
-                    Without(fPositions, j);
-                    if (!dictionary->hasSet(fItems, fSubset)) {
-                        missing = j;
-                        break;
-                    }
+            if (!Flush(dictionary, k)) return BS::Error(BS::kDictionary);
+            // One at a time, as counted before batches: the group ends at its last combination
+            // or when the prefix turns out not stored.
+            bool groupDone = false;
+            while (!groupDone) {
+                ++steps;
+                int missing = -1;
+                if (dictionary->incrementCount(fItems, fPositions) == nullptr) {
+                    missing = MissingSubset(dictionary, k, k - 1);
+                    if (missing < 0 && !Add(dictionary)) return BS::Error(BS::kDictionary);
+                }
+                if (missing == k - 1) {
+                    done = bigBump(fPositions, last);
+                    groupDone = true;
+                } else {
+                    groupDone = fPositions[k - 1] == last;
+                    done = bump(fPositions, last);
                 }
             }
-            if (missing < 0) {
-                if (!Add(dictionary)) return BS::Error(BS::kDictionary);
-                done = bump(fPositions, last);
-            } else {
-                done = missing == k - 1 ? bigBump(fPositions, last) : bump(fPositions, last);
-            }
         }
+        if (!Flush(dictionary, k)) return BS::Error(BS::kDictionary);
         fAverageBump = (steps + (fTransactions - 1) * fAverageBump) / fTransactions;
     }
     return AkStatus();

@@ -43,6 +43,16 @@ private:
     void Without(const OrderedArray& positions, int j);
     // Stores the combination with a new counter; false (after the message) on a refusal.
     bool Add(SetDictionary* dictionary);
+    // How many more sets the dictionary stores before it must evict or spill.
+    static int Room(const SetDictionary* dictionary);
+    // The largest j <= from whose subset without position j is not stored; -1 when all are
+    // (and always below 3 items, whose subsets are not checked).
+    int MissingSubset(SetDictionary* dictionary, int k, int from);
+    // Counts the laid-out combinations in one batch, adding the new ones whose subsets are all
+    // stored; false when an add was refused.
+    bool Flush(SetDictionary* dictionary, int k);
+
+    static constexpr int kBatchSets = 256;
 
     double fAverageBump = 0.0;
     OrderedArray fItems;
@@ -54,6 +64,12 @@ private:
     int fTransactions;
     bool fSpillToDisk;
     std::vector<int> fvRead; // the transaction's items before they are made distinct
+    std::vector<int> fvBatchItems;     // the laid-out combinations' items, k per combination
+    std::vector<int> fvBatchPositions; // and their positions
+    std::vector<int> fvSaved;          // the enumerated combination while a batch is counted
+    int fBatched = 0;
+    int fBatchWidth = 1; // the longest combination a batch holds
+    bool fAddFailed = false;
 };
 
 } // namespace ASSOC_NAMESPACE_800

@@ -305,6 +305,7 @@ public:
     int getSetsInStore() const { return fSetsInStore; }
     void setLeaveInMainStoreCount(int n) { fLeaveInMainStoreCount = n; }
     void setMaxInStoreSets(int n) { fMaxInStoreSets = n; }
+    int getMaxInStoreSets() const { return fMaxInStoreSets; }
     void setSpillToDisk(bool on) { fSpillToDisk = on; }
     bool isLatticeBuilt() const { return fLatticeBuilt; }
     int getDictLevel() const { return fDictLevel; }
