@@ -18,12 +18,14 @@
 #include "genregeval/RegressionModel.h"
 #include "treeeval/ScoreNodeStats.h"
 #include "assoceval/AssocRuleDescriptor.h"
+#include "assoceval/AssociationLatticeModel.h"
 #include "assoceval/AssociationRuleModel.h"
 #include "knneval/KNNResults.h"
 #include "nbeval/SelfLearningModel.h"
 #include "ruleeval/RuleSetModel.h"
 #include "ruleeval/RuleSetResult.h"
 #include "ruleeval/SimpleRule.h"
+#include "seqeval/SequentialAssocModel.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/DateTimeValue.h"
@@ -450,6 +452,72 @@ void ScoringVelmoraScorer::WriteAssociationRules(ValueRecord& output) {
     }
 }
 
+namespace {
+
+// An item set as the array of its integer item codes, in order.
+void WriteItemSet(const ASSOC_NAMESPACE_800::ItemSet& set, Value& list) {
+    list = Value();
+    list.Resize(set.getSize());
+    for (int i = 0; i < set.getSize(); ++i) list[i] = set.getItemAt(i);
+}
+
+} // namespace
+
+void ScoringVelmoraScorer::WriteAssociationLattice(ValueRecord& output) {
+    // The answer is read as the kind of element it holds; a kind without its output field is
+    // skipped. The field of the other kind is emptied, so that it does not show an earlier record's answer.
+    const ScoreValue* answer = fpResult->GetPrediction();
+    if (const auto* rules = dynamic_cast<const AssociationModel::RuleVector*>(answer)) {
+        if (fSlots.latticeItems >= 0) output[fSlots.latticeItems] = Value();
+        if (fSlots.latticeRules < 0) return;
+        const auto& elements = rules->GetElements();
+        Value& list = output[fSlots.latticeRules];
+        list = Value();
+        list.Resize(static_cast<int>(elements.size()));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const ASSOC_NAMESPACE_800::AssociationRule& rule = elements[i];
+            Value& element = list[static_cast<int>(i)];
+            element[AkScoreTags::AkSCORE_ASSOC_SUPPORT] = rule.getSupport();
+            element[AkScoreTags::AkSCORE_ASSOC_CONFIDENCE] = rule.getConfidence();
+            element[AkScoreTags::AkSCORE_ASSOC_LIFT] = rule.getLift();
+            WriteItemSet(rule.getAntecedent(), element[AkScoreTags::AkSCORE_ASSOC_ANTECEDENT]);
+            WriteItemSet(rule.getConsequent(), element[AkScoreTags::AkSCORE_ASSOC_CONSEQUENT]);
+        }
+    } else if (const auto* items = dynamic_cast<const AssociationModel::ItemVector*>(answer)) {
+        if (fSlots.latticeRules >= 0) output[fSlots.latticeRules] = Value();
+        if (fSlots.latticeItems < 0) return;
+        const auto& elements = items->GetElements();
+        Value& list = output[fSlots.latticeItems];
+        list = Value();
+        list.Resize(static_cast<int>(elements.size()));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const ASSOC_NAMESPACE_800::ConsequentDescriptor& item = elements[i];
+            Value& element = list[static_cast<int>(i)];
+            element[AkScoreTags::AkSCORE_ASSOC_ITEM] = item.getItem();
+            element[AkScoreTags::AkSCORE_ASSOC_SUPPORT] = item.getSupport();
+            element[AkScoreTags::AkSCORE_ASSOC_CONFIDENCE] = item.getConfidence();
+            element[AkScoreTags::AkSCORE_ASSOC_LIFT] = item.getLift();
+        }
+    }
+}
+
+void ScoringVelmoraScorer::WriteSequenceItems(ValueRecord& output) {
+    const auto* items = dynamic_cast<const SequentialAssocModel::ItemVector*>(fpResult->GetPrediction());
+    if (items == nullptr || fSlots.sequenceItems < 0) return;
+    const auto& elements = items->GetElements();
+    Value& list = output[fSlots.sequenceItems];
+    list = Value();
+    list.Resize(static_cast<int>(elements.size()));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const SEQUENCE_NAMESPACE_800::SeqConsequentDescriptor& item = elements[i];
+        Value& element = list[static_cast<int>(i)];
+        element[AkScoreTags::AkSCORE_SEQUENTIAL_ITEM] = item.GetItem();
+        element[AkScoreTags::AkSCORE_SEQUENTIAL_CONFIDENCE] = item.GetConfidence();
+        element[AkScoreTags::AkSCORE_SEQUENTIAL_SUPPORT] = item.GetSupport();
+        element[AkScoreTags::AkSCORE_SEQUENTIAL_CAUSE] = item.GetCause();
+    }
+}
+
 // ---- self-learning, neighbours, rule sets ----
 
 void ScoringVelmoraScorer::WriteSelfLearning(ValueRecord& output) {
@@ -736,6 +804,9 @@ void ScoringVelmoraScorer::RefreshOutputSlots(const ValueRecord& output) {
     fSlots.rulesIdFire = output.IndexOf(AkScoreTags::AkSCORE_RULESET_IDFIRE);
     fSlots.rulesFirstId = output.IndexOf(AkScoreTags::AkSCORE_RULESET_FIRSTID);
     fSlots.rulesDlProb = output.IndexOf(AkScoreTags::AkSCORE_RULESET_DL_PROBABILITY);
+    fSlots.latticeRules = output.IndexOf(AkScoreTags::AkSCORE_ASSOC_ASSOCIATIONRULE);
+    fSlots.latticeItems = output.IndexOf(AkScoreTags::AkSCORE_ASSOC_CONSEQUENTDESCRIPTOR);
+    fSlots.sequenceItems = output.IndexOf(AkScoreTags::AkSCORE_SEQUENTIAL_SEQCONSEQUENTDESCRIPTOR);
 }
 
 void ScoringVelmoraScorer::WriteClassification(ValueRecord& output) {
@@ -806,8 +877,12 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     } else if (kind == 17) {
         if (const auto* cox = dynamic_cast<const CoxRegResult*>(fpResult))
             if (fSlots.cumHazard >= 0) output[fSlots.cumHazard] = cox->GetCumHazardValue();
+    } else if (kind == 11) {
+        WriteAssociationLattice(output);
     } else if (kind == 12) {
         WriteAssociationRules(output);
+    } else if (kind == 13) {
+        WriteSequenceItems(output);
     } else if (kind == 16) {
         WriteSelfLearning(output);
     } else if (kind == 21 && pred != nullptr) {

@@ -90,6 +90,7 @@ private:
         int nodestats = -1, kohonen = -1, clusterid = -1, kmeansId = -1, kmeansDistance = -1;
         int anomalyFlag = -1, anomalyIndex = -1, anomalyCluster = -1, anomalyInfo = -1, cumHazard = -1;
         int assocRule = -1, selfLearning = -1, knn = -1, rulesIdFire = -1, rulesFirstId = -1, rulesDlProb = -1;
+        int latticeRules = -1, latticeItems = -1, sequenceItems = -1;
     };
 
     void LayOut(ScoringValueRecord& record);
@@ -105,6 +106,10 @@ private:
     void StoreBasket(ScoringValueRecord& record);
     const AkVelmoraScore_820::ScoreCaseRecord* BasketFromOwnRecord(ScoringValueRecord& record);
     void WriteAssociationRules(AkCommon_820::ValueRecord& output);
+    // The rules or recommended items of an association lattice (result kind 11).
+    void WriteAssociationLattice(AkCommon_820::ValueRecord& output);
+    // The predicted items of a sequence lattice (result kind 13).
+    void WriteSequenceItems(AkCommon_820::ValueRecord& output);
     void WriteSelfLearning(AkCommon_820::ValueRecord& output);
     void WriteNeighbours(AkCommon_820::ValueRecord& output);
     void WriteRuleSet(AkCommon_820::ValueRecord& output);
