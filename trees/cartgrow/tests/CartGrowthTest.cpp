@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +267,50 @@ TEST(CartGrowth, PureNodeIsNotSplit) {
     EXPECT_EQ(setosa->Split(nullptr, nullptr, report, false), codes::kNothingGrown);
 }
 
+
+// A plain-text description of a grown tree, from which a replay outside this code can route
+// records exactly as the growth does. Nodes are numbered 1 for the root and 2 id + c for child c
+// of node id. Lines:
+//   "node ID SIZE";
+//   "rule ID K VAR ord CUT LOWCHILD": rule K (0 the primary, then the surrogates in order) of an
+//     ordered predictor sends values <= CUT to child LOWCHILD, the others to the other child;
+//   "rule ID K VAR nom C0 C1 ...": the child of each category code 0, 1, ... (-1 unplaced);
+//   "default ID C": the child of a record that no rule places.
+std::vector<std::vector<std::string>> DescribeTree(const tree_800::Node* root, const Records& recs) {
+    std::vector<std::vector<std::string>> lines;
+    auto number = [](double x) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        return std::string(buf);
+    };
+    std::vector<std::pair<long, const tree_800::Node*>> stack{{1, root}};
+    while (!stack.empty()) {
+        const auto [id, node] = stack.back();
+        stack.pop_back();
+        const std::string ids = std::to_string(id);
+        lines.push_back({"node", ids, number(node->GetNodeSize(tree_800::kLearningSample))});
+        if (node->GetNumChildren() == 0) continue;
+        for (unsigned k = 0; k <= node->GetNumSurrogates(); ++k) {
+            const tree_800::SplitRuleImp& r = k == 0 ? *node->GetCompetitorImp(0) : *node->GetSurrogateImp(k - 1);
+            const auto p = static_cast<std::size_t>(r.GetPredictorIndex());
+            std::vector<std::string> line{"rule", ids, std::to_string(k), recs.names[p]};
+            if (const auto* o = dynamic_cast<const tree_800::OSplitRule*>(&r)) {
+                line.insert(line.end(), {"ord", number(o->GetCutPoint()), o->IsReverse() ? "1" : "0"});
+            } else {
+                const auto& n = dynamic_cast<const tree_800::NSplitRule&>(r);
+                double top = 0;
+                for (const auto& x : recs.x) top = std::max(top, x[p]);
+                line.push_back("nom");
+                for (int c = 0; c <= static_cast<int>(top); ++c) line.push_back(std::to_string(n.GetCatMapping(c)));
+            }
+            lines.push_back(line);
+        }
+        lines.push_back({"default", ids, std::to_string(node->GetCompetitorImp(0)->GetDumbChildPos())});
+        for (unsigned c = node->GetNumChildren(); c-- > 0;) stack.emplace_back(2 * id + c, node->GetChild(c));
+    }
+    return lines;
+}
+
 // cu.summary with missing Reliability and Mileage, grown with surrogates: every node holds
 // exactly the records that the routing rule (primary, surrogates in order, default child) sends
 // there from the root.
@@ -299,6 +348,61 @@ TEST(CartGrowth, MissingValuesRouteBySurrogatesThenTheDefaultChild) {
         EXPECT_GT(withMissing, 0) << "no split routed a missing value";
         EXPECT_EQ(tree.Destroy(), 0);
     }
+}
+
+
+// The same tree against a replay in R of its description (primary, surrogates in order, default
+// child): the description must be the grown tree's, and each node must hold exactly the records
+// that the replay sends there. CART_TREE_DESCRIPTION_OUT names a file to write the description
+// to, for regenerating the committed one.
+TEST(CartGrowth, RecordNodesMatchAReplayInR) {
+    const Records recs = LoadCsv(AK_TESTDATA_DIR "/cu_summary.csv", "Price", {});
+    GrownTree tree(TreeSettings(recs, false, 0, {}), TreeRows(recs));
+    ASSERT_TRUE(tree.fGrowStatus.IsOK());
+    const auto described = DescribeTree(tree.Root(), recs);
+    if (const char* out = std::getenv("CART_TREE_DESCRIPTION_OUT")) {
+        std::ofstream file(out);
+        for (const auto& line : described) {
+            for (std::size_t k = 0; k < line.size(); ++k) file << (k > 0 ? " " : "") << line[k];
+            file << '\n';
+        }
+    }
+    EXPECT_EQ(described, GoldenTokens("cu_summary_tree.txt")) << "the committed description is not this tree";
+
+    // The replay's leaf of every record, and each node's count and target sum from them.
+    std::vector<long> leafOf(recs.target.size(), 0);
+    for (const auto& t : GoldenTokens("cu_summary_routing.txt")) {
+        if (t[0] == "leaf") leafOf.at(std::stoul(t[1])) = std::stol(t[2]);
+    }
+    std::map<long, std::pair<double, double>> byNode;  // id -> (count, target sum)
+    for (std::size_t i = 0; i < leafOf.size(); ++i) {
+        ASSERT_GT(leafOf[i], 0) << "record " << i << " has no replayed leaf";
+        for (long id = leafOf[i]; id >= 1; id /= 2) {
+            byNode[id].first += 1;
+            byNode[id].second += recs.target[i];
+        }
+    }
+    int missingRouted = 0;
+    std::vector<std::pair<long, const tree_800::Node*>> stack{{1, tree.Root()}};
+    while (!stack.empty()) {
+        const auto [id, node] = stack.back();
+        stack.pop_back();
+        const auto [count, sum] = byNode[id];
+        EXPECT_EQ(node->GetNodeSize(tree_800::kLearningSample), count) << "node " << id;
+        if (count > 0) {
+            const double mean = sum / count;
+            EXPECT_NEAR(node->GetRegInfo(tree_800::kLearningSample)->GetMean(), mean, 1e-12 * std::fabs(mean)) << "node " << id;
+        }
+        if (node->GetNumChildren() == 0) continue;
+        const auto p = static_cast<std::size_t>(node->GetCompetitorImp(0)->GetPredictorIndex());
+        for (std::size_t i = 0; i < leafOf.size(); ++i) {
+            long up = leafOf[i];
+            while (up > id) up /= 2;
+            if (up == id && std::isnan(recs.x[i][p])) ++missingRouted;
+        }
+        for (unsigned c = 0; c < node->GetNumChildren(); ++c) stack.emplace_back(2 * id + c, node->GetChild(c));
+    }
+    EXPECT_GT(missingRouted, 0) << "no split met a missing primary value";
 }
 
 } // namespace
