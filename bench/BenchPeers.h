@@ -66,6 +66,25 @@ inline std::string FindOnPath(const char* name) {
     return "";
 }
 
+// Debian's interpreter (which has python3-numpy and friends) first, else the first python3 on
+// PATH; "" when there is none.
+inline std::string FindPython() {
+    return access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindOnPath("python3");
+}
+
+// Baskets of item codes as the peers' rows: the basket's size, then its items.
+template <typename Baskets>
+std::vector<std::vector<double>> BasketRows(const Baskets& baskets) {
+    std::vector<std::vector<double>> rows;
+    rows.reserve(baskets.size());
+    for (const auto& b : baskets) {
+        std::vector<double> r{static_cast<double>(b.size())};
+        r.insert(r.end(), b.begin(), b.end());
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 // Writes the rows as doubles, row by row, in the machine's byte order: the file the peers read.
 inline bool WriteRows(const std::vector<std::vector<double>>& rows, FILE* f) {
     for (const auto& r : rows)

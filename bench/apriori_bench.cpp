@@ -127,17 +127,12 @@ int main(int argc, char** argv) {
         ours.push_back(apriori);
     }
     if (!python) return 0;
-    const std::string py = access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindOnPath("python3");
+    const std::string py = FindPython();
     if (py.empty()) {
         std::printf("python3 not found: no reference\n");
         return 0;
     }
-    std::vector<std::vector<double>> rows;
-    for (const auto& b : baskets) {
-        std::vector<double> r{static_cast<double>(b.size())};
-        r.insert(r.end(), b.begin(), b.end());
-        rows.push_back(r);
-    }
+    const std::vector<std::vector<double>> rows = BasketRows(baskets);
     TempDataFile file(rows, "apriori_bench_");
     if (!file.Ok()) return 1;
     PeerValues values;

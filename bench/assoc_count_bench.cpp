@@ -122,18 +122,12 @@ int main(int argc, char** argv) {
     std::printf("set dictionary: %lld subsets of %d baskets, %d distinct sets, %.3f s (median of 3), %.1f million subsets/s\n",
                 tally.subsets, kBaskets, tally.distinct, ours, tally.subsets / ours / 1e6);
     if (!python) return 0;
-    // Debian's interpreter (with python3-numpy) first, else the first on PATH.
-    const std::string py = access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindOnPath("python3");
+    const std::string py = FindPython();
     if (py.empty()) {
         std::printf("python3 not found: no reference\n");
         return 0;
     }
-    std::vector<std::vector<double>> rows;
-    for (const auto& b : baskets) {
-        std::vector<double> r{static_cast<double>(b.size())};
-        r.insert(r.end(), b.begin(), b.end());
-        rows.push_back(r);
-    }
+    const std::vector<std::vector<double>> rows = BasketRows(baskets);
     TempDataFile file(rows, "assoc_count_bench_");
     if (!file.Ok()) return 1;
     PeerValues values;
