@@ -5,7 +5,9 @@
 
 #include "bigsort/SortManager.h"
 #include "treecommon/SystemMissing.h"
+#include "treecache/Canceler.h"
 #include "treecommon/TempFileStorage.h"
+#include "treecommon/TreeStatusCodes.h"
 #include "treeinput/MetadataUtils.h"
 #include "treeinput/SortedMapEncoder.h"
 #include "treeinput/TreeInputAdapterImp.h"
@@ -22,9 +24,8 @@ namespace tia {
 
 namespace {
 
-constexpr int kCancelFailure = 1002;
-constexpr int kCancelTempFile = 1003;
-constexpr long kTempFileFailed = 10032;
+using skg_800::Canceler;
+constexpr long kTempFileFailed = AkTree_800::TreeStatusCodes::kTempFileFailure;
 
 bool IsChaid(int type) { return type == tree_800::kChaidRegression || type == tree_800::kChaidClassification; }
 
@@ -130,7 +131,7 @@ void TreeInputAdapterImp::PopulateEncoders() {
     StorageList owner{files};
     const AkTree_800::AkStatus status = PopulateCacheFiles(files);
     if (status.GetErrorCode() == kTempFileFailed) {
-        RequestCancel(1, kCancelTempFile);
+        RequestCancel(1, Canceler::kTempFile);
     } else {
         const int n = static_cast<int>(fvStates.size());
         for (int column = 0; column < n; ++column) {
@@ -201,7 +202,7 @@ AkTree_800::AkStatus TreeInputAdapterImp::PopulateCacheFiles(std::vector<TempFil
         if (record == nullptr) continue;
         const double* values = record->GetValues();
         if (files[0]->Write(reinterpret_cast<const char*>(values), recordBytes) != recordBytes) {
-            RequestCancel(2, kCancelFailure);
+            RequestCancel(2, Canceler::kFailure);
             break;
         }
         if (!ContinueAfterCancelCheck()) break;
@@ -211,13 +212,13 @@ AkTree_800::AkStatus TreeInputAdapterImp::PopulateCacheFiles(std::vector<TempFil
             const double pair[2] = {values[column], weight};
             if (files[static_cast<std::size_t>(column) + 1]->Write(reinterpret_cast<const char*>(pair), viewBytes) !=
                 viewBytes) {
-                RequestCancel(1, kCancelFailure);
+                RequestCancel(1, Canceler::kFailure);
                 break;
             }
         }
     }
     // A host record that does not fit the model ends the pass like a failed write.
-    if (status.IsOK() && fpTrain->GetFailReason() == kFailRecordSize) RequestCancel(1, kCancelFailure);
+    if (status.IsOK() && fpTrain->GetFailReason() == kFailRecordSize) RequestCancel(1, Canceler::kFailure);
 
     for (TempFileStorage* file : files) {
         if (file != nullptr) file->Close();

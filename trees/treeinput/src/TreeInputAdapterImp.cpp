@@ -5,6 +5,7 @@
 
 #include "GrowerFactories.h"
 #include "treecommon/SystemMissing.h"
+#include "treecache/Canceler.h"
 #include "treecommon/TreeStatusCodes.h"
 #include "treeinput/MetadataUtils.h"
 #include "treeinput/TreeInputStatus.h"
@@ -23,13 +24,8 @@ namespace {
 using AkTree_800::AkStatus;
 namespace codes = TreeInputStatus;
 
-constexpr long kNoTree = 10001;
-constexpr long kAlreadyExists = 10003;
-constexpr long kBadAlgorithmType = 10017;
-constexpr long kNoTreeCreated = 10031;
-
-constexpr int kCancelHost = 1001;
-constexpr int kCancelTempFile = 1003;
+namespace tree_codes = AkTree_800::TreeStatusCodes;
+using skg_800::Canceler;
 
 AkStatus Error(long code) { return AkStatus(code, false); }
 
@@ -115,7 +111,7 @@ void TreeInputAdapterImp::RequestCancel(int state, int type) {
 }
 
 void TreeInputAdapterImp::Cancel() {
-    RequestCancel(1, kCancelHost);
+    RequestCancel(1, Canceler::kUser);
     std::lock_guard<std::mutex> lock(fCancelMutex);
     if (fpTree != nullptr) fpTree->Cancel();
     if (fpTrain != nullptr) fpTrain->CancelIteration();
@@ -125,7 +121,7 @@ bool TreeInputAdapterImp::ContinueAfterCancelCheck() {
     if (fCancelState.load() == 0) {
         AkCommon_820::AkQueryCancel* query = fpQueryCancel.load();
         if (query == nullptr || !query->GetCancel()) return true;
-        RequestCancel(1, kCancelHost);
+        RequestCancel(1, Canceler::kUser);
     }
     int requested = 1;
     fCancelState.compare_exchange_strong(requested, 2);
@@ -157,9 +153,9 @@ int TreeInputAdapterImp::CheckConsistency_Metadata() const {
 AkStatus TreeInputAdapterImp::CheckConsistency_AlgSettings() const {
     const int code = CheckConsistency_Metadata();
     if (code != 0) return Error(code);
-    if (fpAlgSettings != nullptr) return Error(kAlreadyExists);
+    if (fpAlgSettings != nullptr) return Error(tree_codes::kAlreadyDone);
     if (fMetadata.GetPredictors().empty()) return Error(codes::kNoPredictors);
-    if (fAlgorithmType < 0 || fAlgorithmType > tree_800::kQuest) return Error(kBadAlgorithmType);
+    if (fAlgorithmType < 0 || fAlgorithmType > tree_800::kQuest) return Error(tree_codes::kSettingsRefused);
     if (!TargetSuits(fAlgorithmType, fMetadata.GetTarget().GetMeasurementLevel())) {
         return Error(codes::kTargetLevelMismatch);
     }
@@ -171,7 +167,7 @@ AkStatus TreeInputAdapterImp::CreateAlgSettings() {
     if (!check.IsOK()) return check;
     const GrowerFactory* factory = FindGrowerFactory(fAlgorithmType);
     // A grower this build cannot create is answered as an unusable algorithm type.
-    if (factory == nullptr) return Error(kBadAlgorithmType);
+    if (factory == nullptr) return Error(tree_codes::kSettingsRefused);
     std::unique_ptr<tree_800::CoreSettings> core(factory->fCreateCoreSettings());
     if (core == nullptr) return AkStatus();
     fMetadata.Populate(core.get());
@@ -212,21 +208,21 @@ void TreeInputAdapterImp::SetTraining(std::unique_ptr<TiaIterator> iterator) {
         old = std::move(fpTrain);
         fpTrain = std::move(iterator);
         // A cancel asked for before the new iterator existed reaches it too.
-        if (fpTrain != nullptr && fCancelState.load() != 0 && fCancelType.load() == kCancelHost) {
+        if (fpTrain != nullptr && fCancelState.load() != 0 && fCancelType.load() == Canceler::kUser) {
             fpTrain->CancelIteration();
         }
     }
 }
 
 AkStatus TreeInputAdapterImp::CreateTreeAlgorithm(VariantRecordIterator& records, VariantRecordIterator* testRecords) {
-    if (fpTree != nullptr) return AkStatus(kAlreadyExists, true);
+    if (fpTree != nullptr) return AkStatus(tree_codes::kAlreadyDone, true);
     // After a failed or cancelled pass the adapter has given up its environment: the host makes a
     // new adapter.
-    if (fpEnv == nullptr) return Error(kNoTreeCreated);
+    if (fpEnv == nullptr) return Error(tree_codes::kCacheFailure);
     if (fpAlgSettings == nullptr) {
-        if (!CreateAlgSettings().IsOK() || fpAlgSettings == nullptr) return Error(kNoTreeCreated);
+        if (!CreateAlgSettings().IsOK() || fpAlgSettings == nullptr) return Error(tree_codes::kCacheFailure);
     } else if (!ContinueAfterCancelCheck()) {
-        return Error(kNoTreeCreated);
+        return Error(tree_codes::kCacheFailure);
     }
 
     fpTest.reset();
@@ -237,12 +233,12 @@ AkStatus TreeInputAdapterImp::CreateTreeAlgorithm(VariantRecordIterator& records
         RunEncodingPass(records);
     } catch (const skg_800::SkUtilsException&) {
         Clear(false);
-        return AkTree_800::GetErrorStatus(kCancelTempFile);
+        return AkTree_800::GetErrorStatus(Canceler::kTempFile);
     }
     if (!ContinueAfterCancelCheck()) {
         const int type = fCancelType.load();
         Clear(false);
-        return type == kCancelTempFile ? AkTree_800::GetErrorStatus(kCancelTempFile) : Error(kNoTreeCreated);
+        return type == Canceler::kTempFile ? AkTree_800::GetErrorStatus(Canceler::kTempFile) : Error(tree_codes::kCacheFailure);
     }
 
     tree_800::CoreSettings& core = fpAlgSettings->GetCoreSettings();
@@ -266,16 +262,16 @@ AkStatus TreeInputAdapterImp::CreateTreeAlgorithm(VariantRecordIterator& records
     const GrowerFactory* factory = FindGrowerFactory(fAlgorithmType);
     std::unique_ptr<tree_800::TreeAlgorithm> tree(
         factory != nullptr ? factory->fCreateTree(*fpAlgSettings, *fpTrain, fpTest.get(), fpEnv.get()) : nullptr);
-    if (tree == nullptr) return Error(kNoTreeCreated);
+    if (tree == nullptr) return Error(tree_codes::kCacheFailure);
     tree->SetQueryCancel(fpQueryCancel.load());
     std::lock_guard<std::mutex> lock(fCancelMutex);
     fpTree = std::move(tree);
-    if (fCancelState.load() != 0 && fCancelType.load() == kCancelHost) fpTree->Cancel();
+    if (fCancelState.load() != 0 && fCancelType.load() == Canceler::kUser) fpTree->Cancel();
     return AkStatus();
 }
 
 AkStatus TreeInputAdapterImp::DoTestSampleValidation(VariantRecordIterator* testRecords) {
-    if (fpTree == nullptr || fpTree->GetRoot() == nullptr) return Error(kNoTree);
+    if (fpTree == nullptr || fpTree->GetRoot() == nullptr) return Error(tree_codes::kNoTree);
     std::unique_ptr<TiaExternalIterator> wrapper;
     if (testRecords != nullptr) {
         wrapper = std::make_unique<TiaExternalIterator>(*testRecords, fMetadata, fvStates, TiaExternalIterator::kTest);
@@ -320,12 +316,12 @@ namespace AkTree_800 {
 
 AkStatus GetErrorStatus(int cancelType) {
     switch (cancelType) {
-    case 1001:
-        return AkStatus(1, false);
-    case 1002:
-        return AkStatus(10031, false);
-    case 1003:
-        return AkStatus(10032, false);
+    case skg_800::Canceler::kUser:
+        return AkStatus(TreeStatusCodes::kCancelled, false);
+    case skg_800::Canceler::kFailure:
+        return AkStatus(TreeStatusCodes::kCacheFailure, false);
+    case skg_800::Canceler::kTempFile:
+        return AkStatus(TreeStatusCodes::kTempFileFailure, false);
     default:
         return AkStatus();
     }

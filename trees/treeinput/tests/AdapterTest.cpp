@@ -10,6 +10,8 @@
 
 #include "AdapterFixture.h"
 #include "TreeScratchDir.h"
+#include "treecache/Canceler.h"
+#include "treecommon/TreeStatusCodes.h"
 #include "VariantRecordSource.h"
 #include "treecommon/SystemMissing.h"
 #include "treeinput/TreeInputAdapterImp.h"
@@ -19,6 +21,8 @@
 using AkTree_800::AkStatus;
 using mdt_800::Variant;
 using tiatest::Field;
+
+namespace tree_codes = AkTree_800::TreeStatusCodes;
 
 namespace {
 
@@ -81,7 +85,7 @@ TEST(TreeInputAdapter, StatusTable) {
          codes::kTargetLevelMismatch, false},
         {"C&RT regression with a nominal target", [] { return Settings(Model(global_800::kNominal), 0); },
          codes::kTargetLevelMismatch, false},
-        {"algorithm type 7", [] { return Settings(Model(global_800::kNominal), 7); }, 10017, false},
+        {"algorithm type 7", [] { return Settings(Model(global_800::kNominal), 7); }, tree_codes::kSettingsRefused, false},
         {"unknown level", [] {
              mdt_800::ModelMetadata m = Model(global_800::kNominal);
              m.AddPredictor(Field("u", global_800::kUnknown));
@@ -102,7 +106,7 @@ TEST(TreeInputAdapter, StatusTable) {
              EXPECT_TRUE(a.CreateAlgSettings().IsOK());
              EXPECT_NE(a.GetAlgSettings(), nullptr);
              return a.CreateAlgSettings();
-         }, 10003, false},
+         }, tree_codes::kAlreadyDone, false},
         {"binning a nominal variable", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              return a.ApplyEncoder(tia::BinningSpec(), "y", nullptr);
@@ -125,7 +129,7 @@ TEST(TreeInputAdapter, StatusTable) {
         {"validation without a tree", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              return a.DoTestSampleValidation(nullptr);
-         }, 10001, false},
+         }, tree_codes::kNoTree, false},
         {"cancel before CreateTreeAlgorithm reads nothing", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              EXPECT_TRUE(a.CreateAlgSettings().IsOK());
@@ -134,7 +138,7 @@ TEST(TreeInputAdapter, StatusTable) {
              const AkStatus s = a.CreateTreeAlgorithm(source, nullptr);
              EXPECT_EQ(source.GetRecordsRead(), 0u);
              return s;
-         }, 10031, false},
+         }, tree_codes::kCacheFailure, false},
         {"the host's cancel object during the pass", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              HostCancel cancel;
@@ -148,14 +152,14 @@ TEST(TreeInputAdapter, StatusTable) {
              EXPECT_EQ(a.GetCancelType(), 1001);
              EXPECT_FALSE(a.ContinueAfterCancelCheck());
              return s;
-         }, 10031, false},
+         }, tree_codes::kCacheFailure, false},
         {"a host record of another size", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              std::vector<std::vector<Variant>> rows = SmallRows();
              rows[5].pop_back();
              VariantRecordSource source(rows);
              return a.CreateTreeAlgorithm(source, nullptr);
-         }, 10031, false},
+         }, tree_codes::kCacheFailure, false},
         {"second CreateTreeAlgorithm keeps the first tree", [] {
              tia::TreeInputAdapterImp a(Model(global_800::kNominal), tree_800::kQuest, nullptr);
              VariantRecordSource source(SmallRows());
@@ -165,7 +169,7 @@ TEST(TreeInputAdapter, StatusTable) {
              const AkStatus s = a.CreateTreeAlgorithm(source, nullptr);
              EXPECT_EQ(a.GetTreeAlgorithm(), first);
              return s;
-         }, 10003, true},
+         }, tree_codes::kAlreadyDone, true},
         {"C&RT regression settings", [] { return SettingsOfType(Model(global_800::kContinuous), 0); }, 0, false},
         {"C&RT classification settings", [] { return SettingsOfType(Model(global_800::kNominal), 1); }, 0, false},
         {"CHAID regression settings", [] { return SettingsOfType(Model(global_800::kContinuous), 2); }, 0, false},
@@ -180,10 +184,12 @@ TEST(TreeInputAdapter, StatusTable) {
 }
 
 TEST(TreeInputAdapter, ErrorStatusOfCancelTypes) {
-    EXPECT_EQ(AkTree_800::GetErrorStatus(1001), AkStatus(1, false));
-    EXPECT_EQ(AkTree_800::GetErrorStatus(1002), AkStatus(10031, false));
-    EXPECT_EQ(AkTree_800::GetErrorStatus(1003), AkStatus(10032, false));
-    EXPECT_EQ(AkTree_800::GetErrorStatus(1000), AkStatus());
+    namespace codes = AkTree_800::TreeStatusCodes;
+    using skg_800::Canceler;
+    EXPECT_EQ(AkTree_800::GetErrorStatus(Canceler::kUser), AkStatus(codes::kCancelled, false));
+    EXPECT_EQ(AkTree_800::GetErrorStatus(Canceler::kFailure), AkStatus(codes::kCacheFailure, false));
+    EXPECT_EQ(AkTree_800::GetErrorStatus(Canceler::kTempFile), AkStatus(codes::kTempFileFailure, false));
+    EXPECT_EQ(AkTree_800::GetErrorStatus(Canceler::kNone), AkStatus());
 }
 
 TEST(TreeInputAdapter, RequestsReachTheirColumns) {
@@ -231,9 +237,9 @@ TEST(TreeInputAdapter, TemporaryFolderIsEmptyOnEveryRoad) {
     };
     const std::vector<Road> roads = {
         {"a tree and then destruction", false, false, false, 0},
-        {"a cancel from another thread mid-pass", false, false, true, 10031},
-        {"a short write", false, true, false, 10031},
-        {"a main file that fails to open", true, false, false, 10032},
+        {"a cancel from another thread mid-pass", false, false, true, tree_codes::kCacheFailure},
+        {"a short write", false, true, false, tree_codes::kCacheFailure},
+        {"a main file that fails to open", true, false, false, tree_codes::kTempFileFailure},
     };
     for (const Road& road : roads) {
         TreeScratchDir dir;

@@ -36,7 +36,7 @@ private:
 };
 
 // What was asked for one column: nothing (0), mapping (1) or binning (2), with its own copies of
-// the specification and of the missing values.
+// the mapping or binning request and of the missing values.
 class EncoderSpec {
 public:
     enum Type { kNone = 0, kMapping = 1, kBinning = 2 };
@@ -102,7 +102,8 @@ public:
 } // namespace tia
 
 namespace AkTree_800 {
-// The status of a cancel type: 1001 code 1, 1002 10031, 1003 10032, anything else OK.
+// The status of a cancel type: a host cancel is kCancelled, a failure kCacheFailure, a temporary
+// file that failed to open kTempFileFailure, anything else OK.
 AkStatus GetErrorStatus(int cancelType);
 } // namespace AkTree_800
 
