@@ -90,7 +90,10 @@ SimplePredicate* PMMLTranslator::ParsePredicate(const DOMNode* node, ScoreDictio
         split.reset(HandleNodeScaleSplit(element, field, op, valueIsMissing, value));
     }
     auto predicate = std::make_unique<SimplePredicate>(split.release());
-    predicate->SetPredicateValue(value);
+    // A missing-value test, or an empty value standing for one, carries no constant: encoding
+    // its empty text would make the empty text a category of the field, and a blank value would
+    // then no longer count as missing.
+    if (!valueIsMissing && op != Tags::XML_VAL_OPERATOR_ISNOTMISSING) predicate->SetPredicateValue(value);
     predicate->SetValueToMissing(valueIsMissing);
     predicate->SetPredicateOperator(op);
     return predicate.release();

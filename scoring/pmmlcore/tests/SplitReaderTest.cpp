@@ -5,8 +5,14 @@
 // arrays, fields that learn their categories; then the category helpers on their own.
 #include "PredicateFixture.h"
 
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreEncoder.h"
+#include "pmmlcore/StringValue.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,10 +77,10 @@ TEST(SplitReader, DiscreteSplitsOfCategoricalFields) {
         {"not a category", Simple("s", "equal", "zz"), "E260291(s)"},
         {"no value", Simple("s", "equal"), "E260119(value)"},
         {"isNotMissing: every category's code", Simple("s", "isNotMissing"),
-         "simple s isNotMissing '' v=3 discrete{#0 #1 #2}"},
+         "simple s isNotMissing '' v=S discrete{#0 #1 #2}"},
         {"isMissing", Simple("n", "isMissing"), "simple n isMissing '' v=S missing discrete{} miss->0"},
         {"empty value on a string field without the empty category", Simple("s", "equal", ""),
-         "simple s equal '' v=3 missing discrete{} miss->0"},
+         "simple s equal '' v=S missing discrete{} miss->0"},
         {"empty value on a string field with the empty category selects it", Simple("e", "equal", ""),
          "simple e equal '' v=0 discrete{#0}"},
         {"numeric field without encoder: the value", Simple("n", "equal", "2"), "simple n equal '2' v=2 discrete{2}"},
@@ -86,7 +92,7 @@ TEST(SplitReader, DiscreteSplitsOfCategoricalFields) {
          "simple n isNotMissing '' v=S discrete{1 2 3}"},
         {"numeric field with encoder: the code", Simple("ne", "equal", "20"), "simple ne equal '20' v=1 discrete{#1}"},
         {"numeric field with encoder, isNotMissing: the numbers", Simple("ne", "isNotMissing"),
-         "simple ne isNotMissing '' v=3 discrete{#10 #20 #30}"},
+         "simple ne isNotMissing '' v=S discrete{#10 #20 #30}"},
         {"a field without categories learns the value", Simple("u", "equal", "7"), "simple u equal '7' v=7 discrete{7} | u T0 cats 7=7",
          false, "u"},
         {"a string field without categories learns the value", Simple("us", "equal", "new"),
@@ -271,4 +277,45 @@ TEST(SplitReader, SetDiscreteSplitValuePassesTheChildOn) {
     EXPECT_EQ(valued.GetSplitValuesForIndex(2)[0]->GetDouble(), 3.0);
     EXPECT_EQ(thrown::Outcome([&] { translator.SetDiscreteSplitValue(fixture.Field("n"), &valued, nullptr, 0); }),
               "E260119(value)");
+}
+
+// A missing-value test, or an empty value standing for a missing one, carries no constant and
+// adds no category to the field's encoder: a blank value read afterwards is still missing. (The
+// empty text once became a new category there, and a blank cell of a string field then took
+// no isMissing branch of a tree.)
+TEST(SplitReader, MissingValueTestsAddNoCategory) {
+    const struct {
+        const char* what;
+        std::string element;
+        const char* field;
+    } cases[] = {
+        {"isMissing on a string field", Simple("s", "isMissing"), "s"},
+        {"isNotMissing on a string field", Simple("s", "isNotMissing"), "s"},
+        {"an empty value on a string field", Simple("s", "equal", ""), "s"},
+        {"isMissing on a numeric field with encoder", Simple("ne", "isMissing"), "ne"},
+        {"isNotMissing on a numeric field with encoder", Simple("ne", "isNotMissing"), "ne"},
+    };
+    for (const auto& c : cases) {
+        Fixture fixture(c.element);
+        std::unique_ptr<ScorePredicate> predicate(fixture.ReadPredicate(false));
+        ASSERT_NE(predicate, nullptr) << c.what;
+        const ScoreEncoder* encoder = fixture.Field(c.field)->GetEncoder();
+        ASSERT_NE(encoder, nullptr) << c.what;
+        const StringValue blank("");
+        const NumericValue sysmis(NumericValue::GetSysmisValue());
+        EXPECT_EQ(encoder->EncodeConst(&blank), -1) << c.what;
+        EXPECT_EQ(encoder->EncodeConst(&sysmis), -1) << c.what;
+    }
+    // A tree's branch or(isMissing, equal a): a blank value takes it, another category not.
+    Fixture fixture("<CompoundPredicate booleanOperator=\"or\">" + Simple("s", "isMissing") + Simple("s", "equal", "a") +
+                    "</CompoundPredicate>");
+    std::unique_ptr<ScorePredicate> predicate(fixture.ReadPredicate(false));
+    ASSERT_NE(predicate, nullptr);
+    CaseRecord record;
+    record.Add("s", new StringValue(""));
+    EXPECT_EQ(predicate->Evaluate(&record, nullptr), ScorePredicate::kPredTrue);
+    record.SetValue("s", std::string("a"));
+    EXPECT_EQ(predicate->Evaluate(&record, nullptr), ScorePredicate::kPredTrue);
+    record.SetValue("s", std::string("b"));
+    EXPECT_EQ(predicate->Evaluate(&record, nullptr), ScorePredicate::kPredFalse);
 }

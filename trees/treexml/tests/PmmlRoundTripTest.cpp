@@ -7,16 +7,19 @@
 #include "support/TreeFixtures.h"
 #include "SchemaLint.h"
 #include "AdapterFixture.h"
-#include "TreeScratchDir.h"
-#include "VariantRecordSource.h"
+#include "AdapterGrowth.h"
+#include "SplitMix64.h"
+#include "ThrownMessage.h"
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmMessageIds.h"
 #include "treecommon/SystemMissing.h"
 #include "treeeval/TreeClsResult.h"
 #include "treeeval/TreeRegResult.h"
 #include "treemeta/BinEncoder.h"
+#include "treemeta/EncodingSet.h"
 #include "treemeta/MapEncoder.h"
 #include "treeinput/TreeInputAdapter.h"
 #include "treesettings/AlgSettings.h"
@@ -322,25 +325,6 @@ std::unique_ptr<mdt_800::ModelMetadata> GrownMetadata(bool classification) {
     return meta;
 }
 
-// A borrowed view of a grown tree through the fixture's type.
-struct Borrowed : treetest::HandTree {
-    explicit Borrowed(const tree_800::TreeAlgorithmBase& t)
-        : HandTree(nullptr, std::unique_ptr<tree_800::AlgSettings>(t.GetAlgSettings()), t.HasClassificationTree(), 0, 0),
-          fTree(t) {}
-    const tree_800::Node* GetRoot() const override { return fTree.GetRoot(); }
-    AkTree_800::AkStatus GetTreeStatistics(tree_800::ValidationType type, tree_800::TreeStatistics* s) const override {
-        return fTree.GetTreeStatistics(type, s);
-    }
-    const tree_800::TreeAlgorithmBase& fTree;
-};
-
-treetest::TreeFixture BorrowedFixture(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800::ModelMetadata> meta) {
-    treetest::TreeFixture f;
-    f.meta = std::move(meta);
-    f.tree = std::make_unique<Borrowed>(tree);
-    return f;
-}
-
 // The grown tree's own leaf of a record of codes.
 const tree_800::Node* Drop(const tree_800::Node* root, const std::vector<double>& codes) {
     return static_cast<const tree_800::NodeImp*>(root)->DropObservationThroughTree(codes.data());
@@ -350,7 +334,7 @@ const tree_800::Node* Drop(const tree_800::Node* root, const std::vector<double>
 // DropObservationThroughTree gives.
 void ScoreGrown(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800::ModelMetadata> meta,
                 const std::function<std::unique_ptr<SkTreePMMLModel>(const std::string&)>& read) {
-    const treetest::TreeFixture f = BorrowedFixture(tree, std::move(meta));
+    const treetest::TreeFixture f = treexmltest::BorrowedFixture(tree, std::move(meta));
     const Leaf drop = Drop;
     const std::vector<std::vector<HostValue>> choices = {{1.0, 5.5, 6.5, 6.6, 8.5, 9.5, 12.0, HostValue()},
                                                          {10.0, 20.0, 30.0, HostValue()}};
@@ -418,16 +402,7 @@ namespace {
 
 // Trees grown from host records through the tree input adapter, written as PMML and tree XML and
 // scored back: every record, and every copy of it with one predictor cell blanked, reaches the
-// grower's own terminal node with its class and shares.
-struct AdapterCase {
-    const char* what;
-    const char* file;
-    std::vector<bool> strings;  // per CSV column
-    std::vector<int> order;     // CSV columns of the target, then the predictors
-    mdt_800::ModelMetadata metadata;
-    tree_800::AlgorithmType type;
-    int classes;
-};
+// grower's own terminal node with its class and shares, or its prediction.
 
 mdt_800::ModelMetadata ContinuousMetadata(const char* target, const std::vector<const char*>& predictors) {
     mdt_800::ModelMetadata m(tiatest::Field(target, global_800::kNominal, true));
@@ -435,20 +410,80 @@ mdt_800::ModelMetadata ContinuousMetadata(const char* target, const std::vector<
     return m;
 }
 
-// Each record and each copy with one predictor blanked, as host values of the predictors.
-std::vector<std::vector<HostValue>> RecordsAndBlankedCopies(const std::vector<std::vector<mdt_800::Variant>>& records) {
+HostValue ToHost(const mdt_800::Variant& v) {
+    switch (v.GetType()) {
+    case mdt_800::Variant::kNone:
+        return HostValue();
+    case mdt_800::Variant::kString:
+        return HostValue(static_cast<const std::string&>(v));
+    default:
+        return HostValue(static_cast<double>(v));
+    }
+}
+
+// Each record and each copy with one predictor blanked, as host values of the p predictors
+// (the records' columns 1 .. p); the predictor `keep` is never blanked.
+std::vector<std::vector<HostValue>> RecordsAndBlankedCopies(const treexmltest::HostRecords& records, std::size_t p,
+                                                            std::size_t keep) {
     std::vector<std::vector<HostValue>> rows;
     for (const auto& r : records) {
         std::vector<HostValue> row;
-        for (std::size_t i = 1; i < r.size(); ++i) row.emplace_back(static_cast<double>(r[i]));
+        for (std::size_t i = 1; i <= p; ++i) row.push_back(ToHost(r[i]));
         rows.push_back(row);
-        for (std::size_t p = 0; p < row.size(); ++p) {
+        for (std::size_t k = 0; k < p; ++k) {
+            if (k == keep) continue;
             rows.push_back(row);
-            rows.back()[p] = HostValue();
+            rows.back()[k] = HostValue();
         }
     }
     return rows;
 }
+
+// Reads the document and scores every record and blanked copy against the grower's own leaf.
+using Reader = std::function<std::unique_ptr<SkTreePMMLModel>(const std::string&)>;
+
+constexpr std::size_t kBlankEvery = static_cast<std::size_t>(-1);
+
+void ScoreAdapterTree(const Reader& read, const treetest::TreeFixture& f, const std::string& text,
+                      const treexmltest::HostRecords& records, Shares shares, std::size_t keep = kBlankEvery) {
+    const std::unique_ptr<SkTreePMMLModel> model = read(text);
+    ASSERT_NE(model, nullptr) << text;
+    for (const std::vector<HostValue>& row : RecordsAndBlankedCopies(records, f.meta->GetPredictors().size(), keep)) {
+        std::vector<std::vector<HostValue>> one;
+        for (const HostValue& v : row) one.push_back({v});
+        ASSERT_NO_FATAL_FAILURE(Score(f, model, one, shares, Drop));
+    }
+}
+
+// Scores the grown tree's PMML (validated against the schema) and tree XML documents.
+void RoundTrip(const Reader& read, const treexmltest::AdapterTree& t, const treexmltest::HostRecords& records) {
+    const treetest::TreeFixture f =
+        treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
+    {
+        SCOPED_TRACE("PMML");
+        const std::string text = treexmltest::Pmml(f);
+        const std::string xmllint = aktest::FindXmllint();
+        if (!xmllint.empty()) {
+            const aktest::LintResult lint = aktest::Validate(xmllint, AK_SCHEMA_DIR "/pmml-4-1.xsd", text);
+            EXPECT_EQ(lint.exitCode, 0) << lint.output;
+        }
+        ASSERT_NO_FATAL_FAILURE(ScoreAdapterTree(read, f, text, records, Shares::kProbabilities));
+    }
+    {
+        SCOPED_TRACE("tree XML");
+        ASSERT_NO_FATAL_FAILURE(ScoreAdapterTree(read, f, treexmltest::TreeXml(f), records, Shares::kPercentages));
+    }
+}
+
+struct AdapterCase {
+    const char* what;
+    const char* file;
+    std::vector<bool> strings;  // per CSV column
+    std::vector<int> order;     // CSV columns of the target, then the predictors
+    mdt_800::ModelMetadata metadata;
+    tree_800::AlgorithmType type;
+    int classes;  // 0 for a regression tree
+};
 
 } // namespace
 
@@ -459,40 +494,133 @@ TEST_F(PmmlRoundTrip, AdapterGrownTreesScoreToTheGrowersLeaves) {
         {"QUEST on iris", "iris.csv", {false, false, false, false, true}, {4, 0, 1, 2, 3},
          ContinuousMetadata("Species", {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}), tree_800::kQuest,
          3},
+        {"C&RT regression on car.test.frame", "car_test_frame.csv", treexmltest::CarsTextColumns(),
+         {0, 1, 2, 3, 4, 5, 6}, treexmltest::CarsMetadata(), tree_800::kCartRegression, 0},
     };
     for (const AdapterCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TreeScratchDir dir;
-        AkTree_800::EnvironmentSettings env;
-        env.SetCPTempDirectory(dir.Path().c_str());
-        std::unique_ptr<tia::TreeInputAdapter> adapter(
-            tia::TreeInputAdapterFactory::CreateTreeInputAdapter(c.metadata, c.type, &env));
-        ASSERT_EQ(adapter->CreateAlgSettings(), AkTree_800::AkStatus());
-        adapter->GetAlgSettings()->GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
-        adapter->GetAlgSettings()->GetStopRule().SetMinParentSize(20);
-        adapter->GetAlgSettings()->GetStopRule().SetMinChildSize(7);
-        const std::vector<std::vector<mdt_800::Variant>> records =
+        const treexmltest::HostRecords records =
             tiatest::ReadRecords(std::string(AK_TESTDATA_DIR) + "/" + c.file, c.strings, c.order);
-        VariantRecordSource host(records);
-        ASSERT_EQ(adapter->CreateTreeAlgorithm(host, nullptr), AkTree_800::AkStatus());
-        tree_800::TreeAlgorithm* tree = adapter->GetTreeAlgorithm();
-        ASSERT_TRUE(tree->CreateRoot().IsOK());
-        ASSERT_TRUE(tree->Grow(nullptr).IsOK());
-        ASSERT_GT(tree->GetRoot()->GetNumChildren(), 0u);
-
-        const treetest::TreeFixture f =
-            BorrowedFixture(*tree, std::make_unique<mdt_800::ModelMetadata>(adapter->GetMetadata()));
-        for (const bool pmml : {true, false}) {
-            SCOPED_TRACE(pmml ? "PMML" : "tree XML");
-            const std::string text = pmml ? treexmltest::Pmml(f) : treexmltest::TreeXml(f);
-            const std::unique_ptr<SkTreePMMLModel> model = Read(text);
-            ASSERT_NE(model, nullptr) << text;
-            for (const std::vector<HostValue>& row : RecordsAndBlankedCopies(records)) {
-                std::vector<std::vector<HostValue>> one;
-                for (const HostValue& v : row) one.push_back({v});
-                Score(f, model, one, pmml ? Shares::kProbabilities : Shares::kPercentages, Drop);
-                if (HasFatalFailure()) return;
-            }
-        }
+        treexmltest::AdapterTree t;
+        ASSERT_NO_FATAL_FAILURE(
+            treexmltest::GrowThroughAdapter(t, c.metadata, c.type, records, [&](tia::TreeInputAdapter& adapter) {
+                if (c.classes > 0) adapter.GetAlgSettings()->GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
+                adapter.GetAlgSettings()->GetStopRule().SetMinParentSize(c.classes > 0 ? 20 : 10);
+                adapter.GetAlgSettings()->GetStopRule().SetMinChildSize(c.classes > 0 ? 7 : 3);
+            }));
+        ASSERT_NO_FATAL_FAILURE(RoundTrip(Read, t, records));
     }
+}
+
+namespace {
+
+// CHAID's generated data: a string target y (lo, mid, hi) on two full-precision continuous
+// predictors x and z (binned by the adapter's pass, a few cells blank), a nominal text predictor
+// region whose "?" is user-missing, an ordinal predictor grade (texts A .. E with "X", or the
+// numbers 1 .. 5 with 9, user-missing), and a frequency weight w of 1, 2 or 3. The adapter bins
+// x and z and maps region and the numeric grade from the host's values.
+struct ChaidData {
+    mdt_800::ModelMetadata metadata{tiatest::Field("y", global_800::kNominal, true)};
+    treexmltest::HostRecords records;
+};
+
+mdt_800::MissingValues MissingOf(const mdt_800::Variant& value) {
+    mdt_800::DiscreteValues values;
+    values.AddItem(mdt_800::EncodingItem(value, false));
+    mdt_800::MissingValues missing;
+    EXPECT_TRUE(missing.AddEncodingSet(values).IsOK());
+    return missing;
+}
+
+ChaidData GeneratedChaidData(bool textGrade) {
+    ChaidData d;
+    d.metadata.AddPredictor(tiatest::Field("x", global_800::kContinuous));
+    d.metadata.AddPredictor(tiatest::Field("region", global_800::kNominal, true));
+    mdt_800::Variable grade = tiatest::Field("grade", global_800::kOrdinal, textGrade);
+    if (textGrade) {
+        // The host orders an ordinal text's categories by its encoder, here against the
+        // alphabet: E, D, C, B, A.
+        const mdt_800::MissingValues missing = MissingOf(mdt_800::Variant(std::string("X")));
+        mdt_800::MapEncoder order(&missing);
+        for (const char* text : {"E", "D", "C", "B", "A"}) order.AddMapping(mdt_800::Variant(std::string(text)));
+        grade.SetEncoding(&order);
+    }
+    d.metadata.AddPredictor(grade);
+    d.metadata.AddPredictor(tiatest::Field("z", global_800::kContinuous));
+    d.metadata.SetFreqWeight(tiatest::Field("w", global_800::kContinuous));
+    uint64_t state = 20241218;
+    auto uniform = [&] { return static_cast<double>(testsupport::SplitMix64(state) >> 11) * 0x1.0p-53; };
+    const char* const regions[] = {"N", "S", "E", "W"};
+    const char* const grades[] = {"A", "B", "C", "D", "E"};
+    const char* const classes[] = {"lo", "mid", "hi"};
+    for (int i = 0; i < 900; ++i) {
+        const double x = 100 * uniform();
+        const double z = std::exp(4 * uniform()) - 1.0 / 3;
+        const int region = static_cast<int>(4 * uniform());
+        const int grade = static_cast<int>(5 * uniform());
+        int score = (x > 35) + (x > 70) + (region == 0 || region == 2) + (grade >= 2) + (grade >= 4);
+        if (uniform() < 0.2) score += uniform() < 0.5 ? -1 : 1;
+        const int y = score <= 1 ? 0 : (score <= 3 ? 1 : 2);
+        std::vector<mdt_800::Variant> row{mdt_800::Variant(std::string(classes[y]))};
+        row.push_back(uniform() < 0.04 ? mdt_800::Variant() : mdt_800::Variant(x));
+        const double r = uniform();
+        row.push_back(r < 0.06 ? mdt_800::Variant(std::string("?"))
+                               : (r < 0.08 ? mdt_800::Variant() : mdt_800::Variant(std::string(regions[region]))));
+        const bool gradeMissing = uniform() < 0.05;
+        if (textGrade) {
+            row.push_back(mdt_800::Variant(std::string(gradeMissing ? "X" : grades[grade])));
+        } else {
+            row.push_back(mdt_800::Variant(gradeMissing ? 9.0 : grade + 1.0));
+        }
+        row.push_back(uniform() < 0.03 ? mdt_800::Variant() : mdt_800::Variant(z));
+        row.push_back(mdt_800::Variant(1.0 + static_cast<double>(testsupport::SplitMix64(state) % 3)));
+        d.records.push_back(std::move(row));
+    }
+    return d;
+}
+
+void GrowChaid(treexmltest::AdapterTree& t, const ChaidData& d, bool textGrade) {
+    const mdt_800::MissingValues regionMissing = MissingOf(mdt_800::Variant(std::string("?")));
+    const mdt_800::MissingValues gradeMissing = MissingOf(mdt_800::Variant(9.0));
+    treexmltest::GrowThroughAdapter(t, d.metadata, tree_800::kChaidClassification, d.records,
+                                    [&](tia::TreeInputAdapter& adapter) {
+                                        EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "region", &regionMissing).IsOK());
+                                        // An ordinal text comes with its encoder and its missing values.
+                                        if (!textGrade) {
+                                            EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "grade", &gradeMissing).IsOK());
+                                        }
+                                        adapter.GetAlgSettings()->GetStopRule().SetMinParentSize(60);
+                                        adapter.GetAlgSettings()->GetStopRule().SetMinChildSize(20);
+                                    });
+}
+
+} // namespace
+
+// CHAID grown through the adapter on generated data, its grade coded by numbers (ordinal): every
+// record and blanked copy, user-missing cells included, reaches the grower's leaf.
+TEST_F(PmmlRoundTrip, AdapterGrownChaidTreeScoresToTheGrowersLeaves) {
+    const ChaidData d = GeneratedChaidData(false);
+    treexmltest::AdapterTree t;
+    ASSERT_NO_FATAL_FAILURE(GrowChaid(t, d, false));
+    ASSERT_NO_FATAL_FAILURE(RoundTrip(Read, t, d.records));
+}
+
+// With grade's texts the tree plug-in refuses the PMML document (it reads ordinal predictors
+// only when they are numeric); the tree XML document, which splits grade by category lists,
+// scores every record, user-missing grades included, to the grower's leaf. Blank grade cells
+// are left out: the plug-in reads a blank ordinal text as a value below every category, not as
+// missing, and sends it to the branch of the lowest categories.
+TEST_F(PmmlRoundTrip, OrdinalTextChaidTreeIsRefusedInPmmlAndScoresInTreeXml) {
+    const ChaidData d = GeneratedChaidData(true);
+    treexmltest::AdapterTree t;
+    ASSERT_NO_FATAL_FAILURE(GrowChaid(t, d, true));
+    const treetest::TreeFixture f =
+        treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
+    std::unique_ptr<SkTreePMMLModel> model;
+    EXPECT_EQ(thrown::Outcome([&] { model = Read(treexmltest::Pmml(f)); }),
+              "E" + std::to_string(VlmMessageId::kNotNumericOrdinal) + "(grade)");
+    EXPECT_EQ(model, nullptr);
+    const std::size_t grade = 2;
+    ASSERT_EQ(f.meta->GetPredictors()[grade].GetName(), "grade");
+    ASSERT_NO_FATAL_FAILURE(ScoreAdapterTree(Read, f, treexmltest::TreeXml(f), d.records, Shares::kPercentages, grade));
 }

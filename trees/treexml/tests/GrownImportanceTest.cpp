@@ -1,0 +1,120 @@
+// C&RT trees grown through the tree input adapter under the controls with which the grower builds
+// rpart's trees, without surrogates: the PMML document's predictor importance, normalised, is
+// rpart's normalised variable.importance (tools/refgen/treexml_rpart_importance.R).
+#include "TreeXmlFixture.h"
+
+#include "AdapterFixture.h"
+#include "AdapterGrowth.h"
+
+#include "treesettings/AlgSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// tree -> variable -> rpart's normalised importance.
+std::map<std::string, std::map<std::string, double>> RpartImportance() {
+    std::ifstream in(AK_SOURCE_TESTS_DIR "/data/importance_rpart.txt");
+    EXPECT_TRUE(in.good());
+    std::map<std::string, std::map<std::string, double>> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag, tree, variable;
+        double value = 0;
+        if (words >> tag >> tree >> variable >> value && tag == "importance") out[tree][variable] = value;
+    }
+    return out;
+}
+
+// The document's importance entries, divided by their sum.
+std::map<std::string, double> NormalisedImportance(const std::string& doc) {
+    const std::regex entry("<X-PredictorImportance predictorName=\"([A-Za-z.]+)\" importance=\"([^\"]+)\"/>");
+    std::map<std::string, double> out;
+    double sum = 0;
+    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), entry); it != std::sregex_iterator(); ++it) {
+        out[(*it)[1]] = std::stod((*it)[2]);
+        sum += out[(*it)[1]];
+    }
+    for (auto& e : out) e.second /= sum;
+    return out;
+}
+
+mdt_800::ModelMetadata KyphosisMetadata() {
+    mdt_800::ModelMetadata m(tiatest::Field("Kyphosis", global_800::kNominal, true));
+    for (const char* name : {"Age", "Number", "Start"}) m.AddPredictor(tiatest::Field(name, global_800::kContinuous));
+    return m;
+}
+
+struct ImportanceCase {
+    const char* tree;
+    const char* file;
+    std::vector<bool> strings;  // per CSV column
+    mdt_800::ModelMetadata metadata;
+    tree_800::AlgorithmType type;
+    int classes;  // 0 for a regression tree
+    int maxDepth;
+};
+
+// rpart.control(cp = 0, minsplit = 2, minbucket = 1, maxdepth, maxcompete = p, maxsurrogate = 0).
+void RpartControls(tia::TreeInputAdapter& adapter, const ImportanceCase& c) {
+    tree_800::AlgSettings& s = *adapter.GetAlgSettings();
+    const int p = static_cast<int>(c.metadata.GetPredictors().size());
+    if (c.classes > 0) s.GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
+    auto* cart = dynamic_cast<tree_800::CartSettings*>(&s);
+    ASSERT_NE(cart, nullptr);
+    cart->SetMaxSurrogates(0);
+    cart->SetMaxCompetitors(p);
+    tree_800::StopRule& stop = s.GetStopRule();
+    stop.SetMaxDepth(c.maxDepth);
+    stop.SetMinParentSize(2);
+    stop.SetMinChildSize(1);
+    stop.SetMinParentPercent(0);
+    stop.SetMinChildPercent(0);
+    stop.SetMinImpurityChange(0);
+}
+
+} // namespace
+
+TEST(GrownImportance, NormalisedImportanceIsRpartsWithoutSurrogates) {
+    const auto rpart = RpartImportance();
+    const std::vector<ImportanceCase> cases = {
+        {"kyphosis", "kyphosis.csv", {true, false, false, false}, KyphosisMetadata(), tree_800::kCartClassification, 2, 4},
+        {"car.test.frame", "car_test_frame.csv", treexmltest::CarsTextColumns(), treexmltest::CarsMetadata(),
+         tree_800::kCartRegression, 0, 3},
+    };
+    for (const ImportanceCase& c : cases) {
+        SCOPED_TRACE(c.tree);
+        const treexmltest::HostRecords records = tiatest::ReadRecords(
+            std::string(AK_TESTDATA_DIR) + "/" + c.file, c.strings,
+            c.classes > 0 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2, 3, 4, 5, 6});
+        treexmltest::AdapterTree t;
+        ASSERT_NO_FATAL_FAILURE(treexmltest::GrowThroughAdapter(
+            t, c.metadata, c.type, records, [&](tia::TreeInputAdapter& adapter) { RpartControls(adapter, c); }));
+        const treetest::TreeFixture f =
+            treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
+        const std::string doc = treexmltest::Pmml(f);
+        const std::map<std::string, double> ours = NormalisedImportance(doc);
+        const std::map<std::string, double>& theirs = rpart.at(c.tree);
+        ASSERT_FALSE(theirs.empty());
+        for (const auto& [name, value] : theirs) {
+            const auto found = ours.find(name);
+            ASSERT_NE(found, ours.end()) << name << "\n" << doc;
+            EXPECT_NEAR(found->second, value, 1e-9) << name;
+        }
+        // A predictor rpart leaves out improves no split here either.
+        for (const auto& [name, value] : ours) {
+            if (theirs.count(name) == 0) {
+                EXPECT_EQ(value, 0.0) << name;
+            }
+        }
+    }
+}
