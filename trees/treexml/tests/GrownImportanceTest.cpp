@@ -1,6 +1,9 @@
 // C&RT trees grown through the tree input adapter under the controls with which the grower builds
-// rpart's trees, without surrogates: the PMML document's predictor importance, normalised, is
-// rpart's normalised variable.importance (tools/refgen/treexml_rpart_importance.R).
+// rpart's trees: the PMML document's predictor importance, normalised, is rpart's normalised
+// variable.importance (tools/refgen/treexml_rpart_importance.R). Without surrogates that holds
+// for the whole trees; with surrogates for the depths where the grower keeps exactly rpart's
+// surrogates (deeper, it also keeps surrogates that leave one record on a side, which rpart
+// never tries, and those add to their predictors' importance).
 #include "TreeXmlFixture.h"
 
 #include "AdapterFixture.h"
@@ -62,16 +65,18 @@ struct ImportanceCase {
     tree_800::AlgorithmType type;
     int classes;  // 0 for a regression tree
     int maxDepth;
+    bool surrogates;  // one per predictor, else none
 };
 
-// rpart.control(cp = 0, minsplit = 2, minbucket = 1, maxdepth, maxcompete = p, maxsurrogate = 0).
+// rpart.control(cp = 0, minsplit = 2, minbucket = 1, maxdepth, maxcompete = p, maxsurrogate = 0
+// or p).
 void RpartControls(tia::TreeInputAdapter& adapter, const ImportanceCase& c) {
     tree_800::AlgSettings& s = *adapter.GetAlgSettings();
     const int p = static_cast<int>(c.metadata.GetPredictors().size());
     if (c.classes > 0) s.GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
     auto* cart = dynamic_cast<tree_800::CartSettings*>(&s);
     ASSERT_NE(cart, nullptr);
-    cart->SetMaxSurrogates(0);
+    cart->SetMaxSurrogates(c.surrogates ? p : 0);
     cart->SetMaxCompetitors(p);
     tree_800::StopRule& stop = s.GetStopRule();
     stop.SetMaxDepth(c.maxDepth);
@@ -84,15 +89,21 @@ void RpartControls(tia::TreeInputAdapter& adapter, const ImportanceCase& c) {
 
 } // namespace
 
-TEST(GrownImportance, NormalisedImportanceIsRpartsWithoutSurrogates) {
+TEST(GrownImportance, NormalisedImportanceIsRparts) {
     const auto rpart = RpartImportance();
     const std::vector<ImportanceCase> cases = {
-        {"kyphosis", "kyphosis.csv", {true, false, false, false}, KyphosisMetadata(), tree_800::kCartClassification, 2, 4},
+        {"kyphosis", "kyphosis.csv", {true, false, false, false}, KyphosisMetadata(), tree_800::kCartClassification, 2, 4,
+         false},
         {"car.test.frame", "car_test_frame.csv", treexmltest::CarsTextColumns(), treexmltest::CarsMetadata(),
-         tree_800::kCartRegression, 0, 3},
+         tree_800::kCartRegression, 0, 3, false},
+        {"kyphosis", "kyphosis.csv", {true, false, false, false}, KyphosisMetadata(), tree_800::kCartClassification, 2, 1,
+         true},
+        {"car.test.frame", "car_test_frame.csv", treexmltest::CarsTextColumns(), treexmltest::CarsMetadata(),
+         tree_800::kCartRegression, 0, 2, true},
     };
     for (const ImportanceCase& c : cases) {
-        SCOPED_TRACE(c.tree);
+        const std::string tree = std::string(c.tree) + (c.surrogates ? "_surrogates" : "");
+        SCOPED_TRACE(tree);
         const treexmltest::HostRecords records = tiatest::ReadRecords(
             std::string(AK_TESTDATA_DIR) + "/" + c.file, c.strings,
             c.classes > 0 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2, 3, 4, 5, 6});
@@ -103,7 +114,7 @@ TEST(GrownImportance, NormalisedImportanceIsRpartsWithoutSurrogates) {
             treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
         const std::string doc = treexmltest::Pmml(f);
         const std::map<std::string, double> ours = NormalisedImportance(doc);
-        const std::map<std::string, double>& theirs = rpart.at(c.tree);
+        const std::map<std::string, double>& theirs = rpart.at(tree);
         ASSERT_FALSE(theirs.empty());
         for (const auto& [name, value] : theirs) {
             const auto found = ours.find(name);
