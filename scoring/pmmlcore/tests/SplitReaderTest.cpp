@@ -307,8 +307,8 @@ TEST(SplitReader, MissingValueTestsAddNoCategory) {
         EXPECT_EQ(encoder->EncodeConst(&sysmis), -1) << c.what;
     }
     // A tree's branch or(isMissing, equal a): a blank value takes it, another category not.
-    Fixture fixture("<CompoundPredicate booleanOperator=\"or\">" + Simple("s", "isMissing") + Simple("s", "equal", "a") +
-                    "</CompoundPredicate>");
+    Fixture fixture("<CompoundPredicate booleanOperator=\"or\">" + Simple("s", "isMissing") +
+                    Simple("s", "equal", "a") + "</CompoundPredicate>");
     std::unique_ptr<ScorePredicate> predicate(fixture.ReadPredicate(false));
     ASSERT_NE(predicate, nullptr);
     CaseRecord record;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -38,17 +39,38 @@ std::map<std::string, std::map<std::string, double>> RpartImportance() {
     return out;
 }
 
-// The document's importance entries, divided by their sum.
-std::map<std::string, double> NormalisedImportance(const std::string& doc) {
+// The document's importance entries.
+std::map<std::string, double> Importance(const std::string& doc) {
     const std::regex entry("<X-PredictorImportance predictorName=\"([A-Za-z.]+)\" importance=\"([^\"]+)\"/>");
     std::map<std::string, double> out;
-    double sum = 0;
     for (auto it = std::sregex_iterator(doc.begin(), doc.end(), entry); it != std::sregex_iterator(); ++it) {
         out[(*it)[1]] = std::stod((*it)[2]);
-        sum += out[(*it)[1]];
     }
-    for (auto& e : out) e.second /= sum;
     return out;
+}
+
+// The entries divided by their sum.
+std::map<std::string, double> Normalised(std::map<std::string, double> importance) {
+    double sum = 0;
+    for (const auto& e : importance) sum += e.second;
+    for (auto& e : importance) e.second /= sum;
+    return importance;
+}
+
+// Ours equals rpart's for every predictor rpart lists; any other predictor of ours has none.
+void ExpectRparts(const std::map<std::string, double>& ours, const std::map<std::string, double>& theirs,
+                  const std::string& doc) {
+    ASSERT_FALSE(theirs.empty());
+    for (const auto& [name, value] : theirs) {
+        const auto found = ours.find(name);
+        ASSERT_NE(found, ours.end()) << name << "\n" << doc;
+        EXPECT_NEAR(found->second, value, 1e-9) << name;
+    }
+    for (const auto& [name, value] : ours) {
+        if (theirs.count(name) == 0) {
+            EXPECT_EQ(value, 0.0) << name;
+        }
+    }
 }
 
 mdt_800::ModelMetadata KyphosisMetadata() {
@@ -113,19 +135,53 @@ TEST(GrownImportance, NormalisedImportanceIsRparts) {
         const treetest::TreeFixture f =
             treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
         const std::string doc = treexmltest::Pmml(f);
-        const std::map<std::string, double> ours = NormalisedImportance(doc);
-        const std::map<std::string, double>& theirs = rpart.at(tree);
-        ASSERT_FALSE(theirs.empty());
-        for (const auto& [name, value] : theirs) {
-            const auto found = ours.find(name);
-            ASSERT_NE(found, ours.end()) << name << "\n" << doc;
-            EXPECT_NEAR(found->second, value, 1e-9) << name;
-        }
-        // A predictor rpart leaves out improves no split here either.
-        for (const auto& [name, value] : ours) {
-            if (theirs.count(name) == 0) {
-                EXPECT_EQ(value, 0.0) << name;
+        ExpectRparts(Normalised(Importance(doc)), rpart.at(tree), doc);
+    }
+}
+
+// The kyphosis tree of depth 4 with surrogates: besides rpart's surrogates the grower keeps
+// surrogates that leave a single record on a side (here on Number at rpart's nodes 11 and 14),
+// which rpart never tries, as it wants two records on each side. Taking out exactly those
+// surrogates' shares (association times their node's improvement) leaves rpart's normalised
+// importance, so every other term is rpart's.
+TEST(GrownImportance, SurrogatesRpartNeverTriesAreTheWholeDifference) {
+    const ImportanceCase c{"kyphosis", "kyphosis.csv", {true, false, false, false}, KyphosisMetadata(),
+                           tree_800::kCartClassification, 2, 4, true};
+    const treexmltest::HostRecords records =
+        tiatest::ReadRecords(std::string(AK_TESTDATA_DIR) + "/kyphosis.csv", c.strings, {0, 1, 2, 3});
+    treexmltest::AdapterTree t;
+    ASSERT_NO_FATAL_FAILURE(treexmltest::GrowThroughAdapter(
+        t, c.metadata, c.type, records, [&](tia::TreeInputAdapter& adapter) { RpartControls(adapter, c); }));
+    const treetest::TreeFixture f =
+        treexmltest::BorrowedFixture(*t.tree, std::make_unique<mdt_800::ModelMetadata>(t.adapter->GetMetadata()));
+    const std::string doc = treexmltest::Pmml(f);
+    std::map<std::string, double> adjusted = Importance(doc);
+
+    const auto* root = static_cast<const tree_800::NodeImp*>(t.tree->GetRoot());
+    std::vector<std::vector<double>> codes;
+    for (const auto& r : records) {
+        codes.push_back({static_cast<double>(r[1]), static_cast<double>(r[2]), static_cast<double>(r[3])});
+    }
+    tree_800::PrefixNodeIterator nodes(root);
+    while (const tree_800::Node* node = nodes.Next()) {
+        if (node->GetNumChildren() == 0) continue;
+        double improvement = 0;
+        ASSERT_TRUE(node->GetCompetitorImp(0)->GetStatistic(tree_800::kImprovement, &improvement));
+        for (unsigned k = 0; k < node->GetNumSurrogates(); ++k) {
+            const tree_800::SplitRuleImp* s = node->GetSurrogateImp(k);
+            int sides[2] = {0, 0};
+            for (const std::vector<double>& x : codes) {
+                const auto* at = static_cast<const tree_800::NodeImp*>(node);
+                if (root->DropObservationThroughTree(x.data(), at) == nullptr) continue;
+                const int side = s->RouteOne(x[static_cast<std::size_t>(s->GetPredictorIndex())]);
+                if (side == 0 || side == 1) ++sides[side];
             }
+            if (std::min(sides[0], sides[1]) >= 2) continue;
+            double association = 0;
+            ASSERT_TRUE(s->GetStatistic(tree_800::kAssociation, &association));
+            adjusted[f.meta->GetPredictors()[static_cast<std::size_t>(s->GetPredictorIndex())].GetName()] -=
+                association * improvement;
         }
     }
+    ExpectRparts(Normalised(adjusted), RpartImportance().at("kyphosis_depth4_surrogates"), doc);
 }

@@ -504,9 +504,10 @@ TEST_F(PmmlRoundTrip, AdapterGrownTreesScoreToTheGrowersLeaves) {
         treexmltest::AdapterTree t;
         ASSERT_NO_FATAL_FAILURE(
             treexmltest::GrowThroughAdapter(t, c.metadata, c.type, records, [&](tia::TreeInputAdapter& adapter) {
-                if (c.classes > 0) adapter.GetAlgSettings()->GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
-                adapter.GetAlgSettings()->GetStopRule().SetMinParentSize(c.classes > 0 ? 20 : 10);
-                adapter.GetAlgSettings()->GetStopRule().SetMinChildSize(c.classes > 0 ? 7 : 3);
+                tree_800::AlgSettings& s = *adapter.GetAlgSettings();
+                if (c.classes > 0) s.GetCoreSettings().GetTargetSettings()->SetNumValues(c.classes);
+                s.GetStopRule().SetMinParentSize(c.classes > 0 ? 20 : 10);
+                s.GetStopRule().SetMinChildSize(c.classes > 0 ? 7 : 3);
             }));
         ASSERT_NO_FATAL_FAILURE(RoundTrip(Read, t, records));
     }
@@ -582,16 +583,16 @@ ChaidData GeneratedChaidData(bool textGrade) {
 void GrowChaid(treexmltest::AdapterTree& t, const ChaidData& d, bool textGrade) {
     const mdt_800::MissingValues regionMissing = MissingOf(mdt_800::Variant(std::string("?")));
     const mdt_800::MissingValues gradeMissing = MissingOf(mdt_800::Variant(9.0));
-    treexmltest::GrowThroughAdapter(t, d.metadata, tree_800::kChaidClassification, d.records,
-                                    [&](tia::TreeInputAdapter& adapter) {
-                                        EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "region", &regionMissing).IsOK());
-                                        // An ordinal text comes with its encoder and its missing values.
-                                        if (!textGrade) {
-                                            EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "grade", &gradeMissing).IsOK());
-                                        }
-                                        adapter.GetAlgSettings()->GetStopRule().SetMinParentSize(60);
-                                        adapter.GetAlgSettings()->GetStopRule().SetMinChildSize(20);
-                                    });
+    const auto configure = [&](tia::TreeInputAdapter& adapter) {
+        EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "region", &regionMissing).IsOK());
+        // An ordinal text comes with its encoder and its missing values.
+        if (!textGrade) {
+            EXPECT_TRUE(adapter.ApplyEncoder(tia::MapSpec(true), "grade", &gradeMissing).IsOK());
+        }
+        adapter.GetAlgSettings()->GetStopRule().SetMinParentSize(60);
+        adapter.GetAlgSettings()->GetStopRule().SetMinChildSize(20);
+    };
+    treexmltest::GrowThroughAdapter(t, d.metadata, tree_800::kChaidClassification, d.records, configure);
 }
 
 } // namespace
