@@ -22,11 +22,13 @@ lowestConfidence; listed by confidence, largest first, then by text.
 
 Writes examples/rules_demo_sequences_expected.txt: what `rules_demo --sequences` prints for
 support 0.05 (no constraints, sequences of up to 4 items): the frequent sequences of each size
-(by count, largest first, then text) and the rules with confidence at least 0.5.
+(by count, largest first, then text) and the rules with confidence at least 0.5, one regular
+expression a line (the characters special to CMake's regular expressions escaped).
 """
 import csv
 import itertools
 import os
+import re
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 MAX_ITEMS = 4
@@ -150,7 +152,7 @@ def main():
     for ante, cons, sup, conf, cause in rules:
         lines.append("%s => %s support %.6f confidence %.6f cause %.6f" % (ante, cons, sup, conf, cause))
     with open(os.path.join(ROOT, "examples", "rules_demo_sequences_expected.txt"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\n".join(re.sub(r"([][.|()*+?^$\\])", r"\\\1", line) for line in lines) + "\n")
 
 
 if __name__ == "__main__":
