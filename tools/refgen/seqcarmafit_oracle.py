@@ -30,9 +30,11 @@ import itertools
 import os
 import re
 
+# The whole-count bound of the sequence core, tolerant of rounding noise.
+from seqbase_rules import lowest_count
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 MAX_ITEMS = 4
-EPS = 2.0 ** -52
 NO_GAP = 1.0e9
 NO_WINDOW = 1.0e6
 
@@ -44,19 +46,6 @@ CASES = [
     ("window", 0.0, NO_GAP, 6.0, 0.02),
 ]
 GRID = list(itertools.product([0.03, 0.05], [0.2, 0.5]))
-
-
-def almost_equal(a, b, k=100.0):
-    if a == 0 and b == 0:
-        return True
-    if a == 0 or b == 0 or (a < 0) != (b < 0):
-        return False
-    return abs(abs(a) - abs(b)) / max(abs(a), abs(b)) <= k * EPS
-
-
-def lowest_count(m):
-    t = int(m)
-    return int(m + 0.5) if almost_equal(m, float(t)) else t + 1
 
 
 def read_customers():

@@ -1,6 +1,7 @@
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
 
 #include "carmafit/BinaryIO.h"
+#include "carmafit/SaveDocument.h"
 #include "seqbase/SeqExceptions.h"
 #include "seqcarmafit/SeqCarmaStatus.h"
 #include "statbase/pmml/AkPMMLTags.h"
@@ -21,6 +22,7 @@ using AkCommon_820::AkStatus;
 using State = CarmaSequentialAlgorithm::State;
 namespace SBS = SeqBuilderStatus;
 namespace BinaryIO = ASSOC_NAMESPACE_800::BinaryIO;
+using ASSOC_NAMESPACE_800::StartSaveDocument;
 
 namespace {
 
@@ -491,11 +493,7 @@ void CarmaSequentialAlgorithm::WriteState(std::ostream& out) const {
 }
 
 void CarmaSequentialAlgorithm::WriteStateXML(std::ostream& out) const {
-    std::unique_ptr<AkXML_820::XMLDocType> docType(
-        AkXML_820::XMLDocType::Create(SaveXMLTags::XML_ELE_ROOT, SaveXMLTags::SAVEXML_DTD_LOC, 0));
-    AkXML_820::ExportFormat format;
-    docType->ToStream(out, format, true);
-    AkXML_820::StartRoot(out, AkPMMLTags::XML_VAL_HEADRIGHT);
+    StartSaveDocument(out, AkPMMLTags::XML_VAL_HEADRIGHT);
     const AkXML_820::XMLObj obj("CarmaSequentialAlgorithm", 0);
     obj.StartObj(out);
     fSettings.WriteObjectXML(out);

@@ -321,3 +321,22 @@ TEST(SeqCarmaBruteForce, RulesOverASupportAndConfidenceGrid) {
         }
     }
 }
+
+TEST(SeqCarmaBruteForce, WithoutTimeStatisticsPhaseIExtendsTheFirstOccurrenceOnly) {
+    // <10|2|6> fits the window of 6 only from the second 10 (5 to 8, not 1 to 8). Without time
+    // statistics phase I queues <10> once per customer, at its first occurrence, and never
+    // counts <10|2|6>; with them it is found in every customer after the first.
+    const Customers same = Parse("10@1|10@5|2@6|6@8;10@1|10@5|2@6|6@8;10@1|10@5|2@6|6@8;10@1|10@5|2@6|6@8");
+    for (bool timeStatistics : {false, true}) {
+        ConstantSequenceSupport schedule(0.5);
+        VectorSequenceSource source(same);
+        SeqCarmaSettings s;
+        s.SetMaxSequenceSize(3);
+        s.SetMaxWindow(6);
+        s.SetTimeStatistics(timeStatistics);
+        s.SetSupportSource(&schedule);
+        CarmaSequentialAlgorithm b(s, &source);
+        ASSERT_TRUE(b.RunPhaseI(10).IsOK());
+        EXPECT_EQ(Contents(*b.GetDictionary()).count("10|2|6"), timeStatistics ? 1u : 0u);
+    }
+}

@@ -8,6 +8,8 @@
 #include "seqbase/Sequence.h"
 #include "seqbase/SequenceDictionary.h"
 
+#include "SaveStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -153,61 +155,9 @@ inline std::map<std::string, Stored> Contents(const SequenceDictionary& d) {
     return out;
 }
 
-class TempFile {
-public:
-    TempFile() {
-        char name[] = "/tmp/seqcarma_testXXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        fPath = name;
-    }
-    ~TempFile() { std::remove(fPath.c_str()); }
-    const std::string& Path() const { return fPath; }
-    std::string Read() const {
-        std::ifstream in(fPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void Write(const std::string& bytes) const {
-        std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-private:
-    std::string fPath;
-};
-
-// Fails every write without throwing.
-class FailingBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
-// Calls back once, on the first write, and keeps what is written.
-class CallbackBuffer : public std::stringbuf {
-public:
-    explicit CallbackBuffer(std::function<void()> f) : fCall(std::move(f)) {}
-
-protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        Once();
-        return std::stringbuf::xsputn(s, n);
-    }
-    int_type overflow(int_type c) override {
-        Once();
-        return std::stringbuf::overflow(c);
-    }
-
-private:
-    void Once() {
-        if (!fCall) return;
-        auto call = std::move(fCall);
-        fCall = nullptr;
-        call();
-    }
-    std::function<void()> fCall;
-};
+using savestreams::CallbackBuffer;
+using savestreams::FailingBuffer;
+using savestreams::TempFile;
 
 } // namespace seqtest
 
