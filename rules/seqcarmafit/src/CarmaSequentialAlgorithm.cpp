@@ -443,7 +443,6 @@ AkStatus CarmaSequentialAlgorithm::DoRunPhaseII(bool recount) {
         const AkStatus built = BuildLattice();
         if (status.IsOK()) status = built;
     }
-    if (status.IsOK()) Report(false);
     return status;
 }
 

@@ -340,3 +340,30 @@ TEST(SeqCarmaBruteForce, WithoutTimeStatisticsPhaseIExtendsTheFirstOccurrenceOnl
         EXPECT_EQ(Contents(*b.GetDictionary()).count("10|2|6"), timeStatistics ? 1u : 0u);
     }
 }
+
+TEST(SeqCarmaBruteForce, AFallingScheduleEndsWithTheFrequentSequencesAtTheAverageCeiling) {
+    // The support falls from 0.15 to 0.02 over the first 200 customers: candidates enter late
+    // with missed bounds, and the final threshold is N times the average ceiling.
+    class Falling : public SequenceSupportSource {
+    public:
+        double GetSupport(int n) override { return n < 200 ? 0.15 - 0.13 * n / 200 : 0.02; }
+    };
+    const OracleCase& none = Oracle()[0];
+    for (bool recount : {false, true}) {
+        Falling schedule;
+        VectorSequenceSource source(Generated());
+        SeqCarmaSettings s = SettingsFor(none, true);
+        s.SetPruneFrequency(25);
+        s.SetSupportSource(&schedule);
+        CarmaSequentialAlgorithm b(s, &source);
+        ASSERT_TRUE(b.RunPhaseI(1 << 30).IsOK());
+        ASSERT_TRUE((recount ? b.RunPhaseIIRandom() : b.RunPhaseII()).IsOK());
+        const long long threshold = SequenceDictionary::CountThreshold(none.customers * b.AverageSupport());
+        ASSERT_GE(threshold, 6); // within the oracle's list
+        std::map<std::string, int> want;
+        for (const auto& kv : none.counts)
+            if (kv.second >= threshold) want.insert(kv);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(Differences(Frequent(b), want), "") << (recount ? "recounting pass" : "counting pass");
+    }
+}

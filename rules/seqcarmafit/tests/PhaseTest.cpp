@@ -144,8 +144,8 @@ TEST(SeqCarmaPhases, ThePhaseIIPassesReadAtMostPhaseIsCustomers) {
         EXPECT_EQ(run.source.Position(), 3u);
         EXPECT_EQ(run.source.Passes(), 1);
         EXPECT_EQ(run.b->GetPhaseIICustomers(), 3);
-        // A report per customer, then the closing one.
-        EXPECT_EQ(listener.customersII, std::vector<int>({1, 2, 3, 3}));
+        // A report per customer (progress frequency 1).
+        EXPECT_EQ(listener.customersII, std::vector<int>({1, 2, 3}));
         EXPECT_TRUE(run.b->IsLatticeBuilt());
     }
 }
