@@ -8,6 +8,10 @@ namespace SEQUENCE_NAMESPACE_800 {
 
 SeqCeilArray::SeqCeilArray(int chunks) : CeilArray(chunks, "Failure reading SeqCeilArray!\n") {}
 
+SeqCeilArray::SeqCeilArray(std::fstream& in, int chunks) : SeqCeilArray(chunks) { readObject(in); }
+
+SeqCeilArray::SeqCeilArray(std::ifstream& in, int chunks) : SeqCeilArray(chunks) { readObjectXML(in); }
+
 int SeqCeilArray::getItemAt(int k) const {
     if (k < 0 || k >= getTotal()) return 0;
     int first = 0;

@@ -415,6 +415,14 @@ TEST(SeqCarmaSettingsForms, AnEmptyCeilingArray) {
     EXPECT_EQ(restored.readObject(two), 50);
     restored.addValue(0.3);
     EXPECT_EQ(restored.getChunks(), 3);
+    // The stream constructors restore too.
+    TempFile f;
+    f.Write(two.str());
+    std::fstream binary(f.Path(), std::ios::in | std::ios::binary);
+    EXPECT_EQ(SeqCeilArray(binary, 3).getChunks(), 2);
+    f.Write(xml.str());
+    std::ifstream savexml(f.Path());
+    EXPECT_EQ(SeqCeilArray(savexml, 3).getChunks(), 0);
     std::istringstream wrong("XX");
     try {
         restored.readObject(wrong);

@@ -3,6 +3,7 @@
 
 #include "carmafit/CeilArray.h"
 
+#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -14,6 +15,11 @@ namespace SEQUENCE_NAMESPACE_800 {
 class SeqCeilArray : public ASSOC_NAMESPACE_800::CeilArray {
 public:
     explicit SeqCeilArray(int chunks);
+    /// Restores the binary form (readObject) into an array of that capacity: a restored array
+    /// keeps taking chunks up to the capacity of the settings it is restored with.
+    SeqCeilArray(std::fstream& in, int chunks);
+    /// Restores the savexml form (readObjectXML).
+    SeqCeilArray(std::ifstream& in, int chunks);
 
     double getAvCeil() const { return getAverage(); }
     int getLength() const { return getTotal(); }
