@@ -4,21 +4,32 @@
 //
 // Usage:
 //   rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma]
+//   rules_demo --sequences <sequences.csv> <support> <folder>
 // The CSV file has a header line, then one transaction a line of positive item codes separated
 // by commas. When a file named like the transactions with "_codes.csv" in place of
 // "_transactions.csv" exists (header, then "code,text" lines), items are printed by their text.
 // The program prints the number of frequent sets of each size and every rule, redundant ones
 // included (confidence, then support, descending), and writes the PMML rules document
 // "rules.xml" and the lattice document "lattice.xml" into the folder. Exits with 1 when a step fails, saying which on standard error.
+//
+// With --sequences the file holds "customer,time,item" rows (a header first, each customer's
+// rows together, in time order); items with one time form an item set. The sequence builder
+// mines sequences of up to 4 items (constant support schedule, time statistics on, then the
+// recounting pass); the program prints the frequent sequences of each size (by count, then
+// text; sets joined by "|") and the rules of confidence 0.5 or more (by confidence, then text),
+// and writes the PMML rules document "sequence_rules.xml" and the lattice document
+// "sequence_lattice.xml" into the folder.
 
 #include "apriorifit/AprioriAssociationAlgorithm.h"
 #include "carmafit/CarmaAssociationAlgorithm.h"
 #include "carmafit/CarmaStatus.h"
 #include "carmafit/HostInterfaces.h"
+#include "seqcarmafit/CarmaSequentialAlgorithm.h"
 
 #include "DemoSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -134,13 +145,156 @@ AkCommon_820::AkStatus AllRules(SetDictionary* lattice, double support, double c
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma]\n");
+                 "usage: rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma]\n"
+                 "       rules_demo --sequences <sequences.csv> <support> <folder>\n");
     return 1;
+}
+
+namespace seq = SEQUENCE_NAMESPACE_800;
+
+// The customers of a "customer,time,item" file, one Sequence each.
+bool ReadCustomers(const std::string& path, std::vector<seq::Sequence>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    long lastCustomer = -1;
+    double lastTime = 0.0;
+    std::vector<std::vector<std::pair<double, std::vector<int>>>> customers;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        long customer = 0, item = 0;
+        double time = 0.0;
+        char c1 = 0, c2 = 0;
+        std::istringstream cells(line);
+        if (!(cells >> customer >> c1 >> time >> c2 >> item) || c1 != ',' || c2 != ',' || item < 0 ||
+            item > 1000000000 || !std::isfinite(time))
+            return false;
+        if (customer != lastCustomer) {
+            customers.emplace_back();
+            lastCustomer = customer;
+        } else if (time < lastTime) {
+            return false;
+        }
+        auto& sets = customers.back();
+        if (sets.empty() || sets.back().first != time) sets.push_back({time, {}});
+        sets.back().second.push_back(static_cast<int>(item));
+        lastTime = time;
+    }
+    for (const auto& sets : customers) {
+        seq::Sequence s;
+        for (const auto& set : sets) {
+            seq::TimedItemSet t(static_cast<int>(set.second.size()), set.first);
+            for (int item : set.second) t.AddItem(item);
+            s.AddTimedItemSet(&t);
+        }
+        out.push_back(s);
+    }
+    return !out.empty();
+}
+
+class CustomerSource : public seq::SequenceIterator {
+public:
+    explicit CustomerSource(std::vector<seq::Sequence>& customers) : fCustomers(customers) {}
+    bool HasMore() override { return fNext < fCustomers.size(); }
+    seq::Sequence* Next() override { return fNext < fCustomers.size() ? &fCustomers[fNext++] : nullptr; }
+    int NewPass() override {
+        fNext = 0;
+        return 0;
+    }
+
+private:
+    std::vector<seq::Sequence>& fCustomers;
+    size_t fNext = 0;
+};
+
+// "1 2|3": items of a set joined by blanks, sets by "|".
+std::string SequenceText(const seq::Sequence& s) {
+    std::string out;
+    for (int i = 0; i < s.Length(); ++i) {
+        if (i > 0) out += "|";
+        for (const int* it = s[i].Begin(); it != s[i].End(); ++it)
+            out += (it != s[i].Begin() ? " " : "") + std::to_string(*it);
+    }
+    return out;
+}
+
+int MineSequences(const std::vector<std::string>& positional) {
+    constexpr int kMaxSequenceSize = 4;
+    constexpr double kMinConfidence = 0.5;
+    if (positional.size() != 3) return Usage();
+    const double support = std::strtod(positional[1].c_str(), nullptr);
+    if (!(support > 0.0 && support <= 1.0)) return Usage();
+    const std::string folder = positional[2];
+    std::vector<seq::Sequence> customers;
+    if (!ReadCustomers(positional[0], customers)) {
+        std::fprintf(stderr, "cannot read the customer sequences of %s\n", positional[0].c_str());
+        return 1;
+    }
+    CustomerSource source(customers);
+    seq::ConstantSequenceSupport schedule(support);
+    seq::SeqCarmaSettings settings;
+    settings.SetMaxSequenceSize(kMaxSequenceSize);
+    settings.SetTimeStatistics(true);
+    settings.SetSupportSource(&schedule);
+    seq::CarmaSequentialAlgorithm builder(settings, &source);
+    if (!demosupport::Report(builder.RunPhaseI(1 << 30), "sequence phase I")) return 1;
+    if (!demosupport::Report(builder.RunPhaseIIRandom(), "sequence recounting pass")) return 1;
+    seq::SequenceDictionary* lattice = builder.GetLattice();
+    if (lattice == nullptr) return 1;
+
+    const int n = builder.NumberOfSequences();
+    std::printf("sequences of %d customers, support %s\n", n, positional[1].c_str());
+    for (int size = 1; size <= kMaxSequenceSize; ++size) {
+        std::vector<const seq::Sequence*> found;
+        if (!demosupport::Report(builder.GetSequencesOfSize(found, size, false), "sequences of one size")) return 1;
+        std::vector<std::pair<int, std::string>> rows;
+        for (const seq::Sequence* s : found) {
+            const seq::SequenceCounter* counter = lattice->getDescriptor(s);
+            rows.emplace_back(counter != nullptr ? counter->getCount() : 0, SequenceText(*s));
+            delete s;
+        }
+        if (rows.empty()) continue;
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::printf("sequences of size %d: %zu\n", size, rows.size());
+        for (const auto& r : rows)
+            std::printf("  %s count %d support %s\n", r.second.c_str(), r.first,
+                        demosupport::Num(static_cast<double>(r.first) / n).c_str());
+    }
+
+    std::vector<seq::SeqAssociationRule> rules;
+    if (!demosupport::Report(builder.GetRules(rules, support, 1.0, kMinConfidence, 1.0, 0.0, 1.0, 'C', false),
+                             "sequence rules"))
+        return 1;
+    auto text = [](const seq::SeqAssociationRule& r) {
+        return SequenceText(r.GetAntecedent()) + "=>" + SequenceText(r.GetConsequent());
+    };
+    std::stable_sort(rules.begin(), rules.end(), [&](const seq::SeqAssociationRule& a, const seq::SeqAssociationRule& b) {
+        return a.GetConfidence() != b.GetConfidence() ? a.GetConfidence() > b.GetConfidence() : text(a) < text(b);
+    });
+    std::printf("rules: %zu\n", rules.size());
+    for (const seq::SeqAssociationRule& r : rules)
+        std::printf("%s => %s support %s confidence %s cause %s\n", SequenceText(r.GetAntecedent()).c_str(),
+                    SequenceText(r.GetConsequent()).c_str(), demosupport::Num(r.GetSupport()).c_str(),
+                    demosupport::Num(r.GetConfidence()).c_str(), demosupport::Num(r.GetCause()).c_str());
+
+    auto rulesDocument = [&](std::ostream& o) {
+        return builder.ExportRulesXML(o, support, 1.0, kMinConfidence, 1.0, 0.0, 1.0, 'C', false);
+    };
+    auto latticeDocument = [&](std::ostream& o) { return builder.ExportLatticeXML(o); };
+    if (!demosupport::WriteDocument(folder + "/sequence_rules.xml", "sequence rules document", rulesDocument)) return 1;
+    if (!demosupport::WriteDocument(folder + "/sequence_lattice.xml", "sequence lattice document", latticeDocument))
+        return 1;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--sequences")
+        return MineSequences(std::vector<std::string>(argv + 2, argv + argc));
     std::vector<std::string> positional;
     std::string builder = "apriori";
     for (int i = 1; i < argc; ++i) {

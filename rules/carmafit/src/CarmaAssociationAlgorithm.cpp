@@ -2,6 +2,7 @@
 
 #include "carmafit/BinaryIO.h"
 #include "carmafit/CarmaStatus.h"
+#include "carmafit/SaveDocument.h"
 #include "carmafit/Tolerant.h"
 
 #include "assocbase/AssocExceptions.h"
@@ -551,11 +552,7 @@ void CarmaAssociationAlgorithm::WriteState(std::ostream& out) const {
 }
 
 void CarmaAssociationAlgorithm::WriteStateXML(std::ostream& out) const {
-    std::unique_ptr<AkXML_820::XMLDocType> docType(
-        AkXML_820::XMLDocType::Create(SaveXMLTags::XML_ELE_ROOT, SaveXMLTags::SAVEXML_DTD_LOC, 0));
-    AkXML_820::ExportFormat format;
-    docType->ToStream(out, format, true);
-    AkXML_820::StartRoot(out, XMLTagsC::XML_VAL_HEADRIGHT);
+    StartSaveDocument(out, XMLTagsC::XML_VAL_HEADRIGHT);
     const AkXML_820::XMLObj obj("CarmaAssociationAlgorithm", 0);
     obj.StartObj(out);
     fpSettings->WriteObjectXML(out);

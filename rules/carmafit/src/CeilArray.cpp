@@ -12,9 +12,11 @@ namespace {
 const char* const kReadMessage = "Failure reading CeilArray!\n";
 }
 
-CeilArray::CeilArray(int capacity)
+CeilArray::CeilArray(int capacity) : CeilArray(capacity, kReadMessage) {}
+
+CeilArray::CeilArray(int capacity, const char* xmlReadMessage)
     : fvCounts(static_cast<size_t>(capacity < 1 ? 1 : capacity), 0),
-      fvValues(static_cast<size_t>(capacity < 1 ? 1 : capacity), 0.0) {}
+      fvValues(static_cast<size_t>(capacity < 1 ? 1 : capacity), 0.0), fpXmlReadMessage(xmlReadMessage) {}
 
 double CeilArray::Sum() const {
     double sum = 0.0;
@@ -160,7 +162,7 @@ long CeilArray::readObjectXML(std::istream& in) {
     }
     ok = ok && AkXML_820::ParseEndObj(in);
     if (!ok || !Accept(average, total, counts, values)) {
-        std::cerr << kReadMessage;
+        std::cerr << fpXmlReadMessage;
         return 0;
     }
     return 3 + 3L * chunks;

@@ -8,6 +8,8 @@
 
 #include "assocbase/SetDictionary.h"
 
+#include "SaveStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,63 +171,9 @@ inline bool Holds(const std::vector<int>& basket, const std::vector<int>& set) {
     return std::includes(basket.begin(), basket.end(), set.begin(), set.end());
 }
 
-/// A file of its own in the temporary folder, removed at the end.
-class TempFile {
-public:
-    TempFile() {
-        char name[] = "/tmp/assoc_testXXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        fPath = name;
-    }
-    ~TempFile() { std::remove(fPath.c_str()); }
-    const std::string& Path() const { return fPath; }
-    std::string Read() const {
-        std::ifstream in(fPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void Write(const std::string& bytes) const {
-        std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-private:
-    std::string fPath;
-};
-
-/// Fails every write.
-class FailingBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
-/// Calls back once, on the first write.
-class CallbackBuffer : public std::streambuf {
-public:
-    explicit CallbackBuffer(std::function<void()> f) : fCall(std::move(f)) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        Once();
-        return c;
-    }
-    std::streamsize xsputn(const char*, std::streamsize n) override {
-        Once();
-        return n;
-    }
-
-private:
-    void Once() {
-        if (fCall) {
-            auto f = std::move(fCall);
-            fCall = nullptr;
-            f();
-        }
-    }
-    std::function<void()> fCall;
-};
+using savestreams::CallbackBuffer;
+using savestreams::FailingBuffer;
+using savestreams::TempFile;
 
 } // namespace assoctest
 

@@ -36,6 +36,10 @@ public:
     long writeObjectXML(std::ostream& out) const;
     long readObjectXML(std::istream& in);
 
+protected:
+    /// The same array with its own message for a savexml object that does not read.
+    CeilArray(int capacity, const char* xmlReadMessage);
+
 private:
     // Whether the chunks read are a valid content: 0 <= c <= capacity, counts >= 1, total their
     // sum, values non-increasing. Stores them when valid.
@@ -47,6 +51,7 @@ private:
     double fAverage = 0.0;
     int fTotal = 0;
     int fChunks = 0;
+    const char* fpXmlReadMessage;
 };
 
 } // namespace ASSOC_NAMESPACE_800

@@ -45,6 +45,9 @@ public:
         fInRecount = true;
     }
 
+    // Starts a phase-II pass: its customers are numbered from 1 again.
+    void beginPhaseIIPass() { fPhaseIICustomers = 0; }
+
     void setCancel() { fCancelled.store(true); }
     int getNumberOfSequences() const;
     double getMeanCountsPerCustomer() const { return fMeanOperations; }

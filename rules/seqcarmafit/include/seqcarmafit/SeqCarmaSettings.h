@@ -4,6 +4,10 @@
 // The settings of the sequence builder: a plain value copied into the builder and its candidate
 // manager.
 
+#include <fstream>
+#include <istream>
+#include <ostream>
+
 namespace AkCommon_820 {
 class ProgressListener;
 }
@@ -15,6 +19,29 @@ class SequenceSupportSource;
 class SeqCarmaSettings {
 public:
     SeqCarmaSettings() = default;
+    /// Read from a binary or savexml save; the two pointers are null. Throw as the readers.
+    explicit SeqCarmaSettings(std::fstream& in) { ReadObject(in); }
+    explicit SeqCarmaSettings(std::ifstream& in) { ReadObjectXML(in); }
+
+    /// The most items of a sequence or of one set, and the most chunks, that a save may ask for:
+    /// the builder sizes its buffers and ceiling array by them.
+    static constexpr int kMaxSizeLimit = 1024;
+    static constexpr int kMaxChunkLimit = 1 << 20;
+
+    /// "SC", the gaps and windows, five ints and three flags: 57 bytes; flushes.
+    int WriteObject(std::ostream& out) const;
+    /// Reads the binary form into this object (the in-store limit, the support source and the
+    /// listener keep their values); answers 57. Throws a new SeqExceptions::IOException, after
+    /// "Error reading SeqCarmaSettings!" on the standard error stream, for another tag, a cut
+    /// stream, sizes outside 1..kMaxSizeLimit, chunks outside 1..kMaxChunkLimit or a frequency
+    /// below 1; nothing changes then.
+    int ReadObject(std::istream& in);
+    /// The savexml object "SeqCarmaSettings" (depth 1); answers 14.
+    int WriteObjectXML(std::ostream& out) const;
+    /// The current savexml form; answers the values read plus one. Throws as ReadObject.
+    int ReadObjectXML(std::istream& in);
+    /// The form of that version: "1.0" holds one more int after the last-gap flag, ignored.
+    int ReadObjectXML(std::istream& in, const char* version);
 
     void SetMaxSequenceSize(int value) { fMaxSequenceSize = value; }
     int GetMaxSequenceSize() const { return fMaxSequenceSize; }
@@ -54,6 +81,15 @@ public:
     bool GetAllowDuplicates() const { return fTimeStatistics; }
 
 private:
+    // The saved fields in the order of both forms.
+    struct Saved {
+        double gapsAndWindows[4]; // minimum gap, maximum gap, sliding window, maximum window
+        int ints[5];              // chunks, progress frequency, maximum sequence size, prune frequency, items
+        bool flags[3];            // time statistics, last-gap statistics, contiguous
+    };
+    // Stores a read record, or throws (nothing changed) when the builder cannot work with it.
+    void Accept(const Saved& v);
+
     int fMaxSequenceSize = 40;
     AkCommon_820::ProgressListener* fpProgressListener = nullptr;
     int fMaxInStoreSequences = 1000000;
