@@ -46,6 +46,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 namespace AkScoring_820 {
 
@@ -270,20 +272,46 @@ std::string ScoringVelmoraScorer::GetType() {
     return text;
 }
 
+// The routes of an input field into the value record.
+constexpr int kRouteSkip = 0;      // a field the predictor dictionary does not know
+constexpr int kRouteNumber = 1;    // a numeric predictor
+constexpr int kRouteDateTime = 2;  // a date-time predictor
+constexpr int kRouteText = 3;      // a text predictor
+constexpr int kRoutePlain = 4;     // no predictor dictionary: the text, or an item of the basket
+
+void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
+    fvInputNames = input.Names(true);
+    fvInputIndexes.assign(fvInputNames.size(), -1);
+    fvInputVars.assign(fvInputNames.size(), nullptr);
+    fvInputPlans.assign(fvInputNames.size(), InputPlan());
+    fpPlannedDict = fpPredictorDict;
+    for (size_t i = 0; i < fvInputNames.size(); ++i) {
+        InputPlan& plan = fvInputPlans[i];
+        plan.slot = fvInputIndexes[i] = fpValueRecord->IndexOf(fvInputNames[i]);
+        if (fpPredictorDict == nullptr) {
+            plan.route = kRoutePlain;
+            continue;
+        }
+        const ScoreDictVar* var = fvInputVars[i] = FindVar(fvInputNames[i]);
+        if (var == nullptr) {
+            plan.route = kRouteSkip;
+        } else if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
+            plan.route = kRouteNumber;
+        } else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
+            plan.route = kRouteDateTime;
+            plan.dateTime = static_cast<int>(var->GetDateTimeType());
+        } else {
+            plan.route = kRouteText;
+        }
+    }
+    fTransactionIndex = -1;
+    for (size_t i = 0; i < fvInputNames.size(); ++i)
+        if (fTransactional && fvInputNames[i] == fTransactionField) fTransactionIndex = static_cast<int>(i);
+}
+
 void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
     const int n = input.Size();
-    if (n != static_cast<int>(fvInputNames.size())) {
-        fvInputNames = input.Names(true);
-        fvInputIndexes.assign(fvInputNames.size(), -1);
-        fvInputVars.assign(fvInputNames.size(), nullptr);
-        for (size_t i = 0; i < fvInputNames.size(); ++i) {
-            fvInputIndexes[i] = fpValueRecord->IndexOf(fvInputNames[i]);
-            if (fpPredictorDict != nullptr) fvInputVars[i] = FindVar(fvInputNames[i]);
-        }
-        fTransactionIndex = -1;
-        for (size_t i = 0; i < fvInputNames.size(); ++i)
-            if (fTransactional && fvInputNames[i] == fTransactionField) fTransactionIndex = static_cast<int>(i);
-    }
+    if (n != static_cast<int>(fvInputNames.size()) || fpPlannedDict != fpPredictorDict) PlanInput(input);
     const bool baskets = fAssociationMode && fpPredictorDict == nullptr;
     if (fAssociationMode) {
         if (fTransactional && fTransactionIndex >= 0) {
@@ -293,28 +321,45 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             StartBasket(std::string(), fTransactional);
         }
     }
+    CaseRecord* record = fpValueRecord->GetCaseRecord();
+    const std::vector<ScoreValue*>& slots = record->GetAllValues();
     for (int i = 0; i < n; ++i) {
-        const std::string& name = fvInputNames[static_cast<size_t>(i)];
-        const int slot = fvInputIndexes[static_cast<size_t>(i)];
+        const InputPlan& plan = fvInputPlans[static_cast<size_t>(i)];
+        const int slot = plan.slot;
         const Value& v = input[i];
-        if (fpPredictorDict != nullptr) {
-            const ScoreDictVar* var = fvInputVars[static_cast<size_t>(i)];
-            if (var == nullptr) continue;
-            if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
-                if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal());
-                else fpValueRecord->SetValue(name, v.GetReal());
-            } else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
-                if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal(), var->GetDateTimeType());
-                else fpValueRecord->SetValue(name, v.GetReal(), var->GetDateTimeType());
+        switch (plan.route) {
+        case kRouteSkip:
+            break;
+        case kRouteNumber:
+            if (slot >= 0) {
+                // A number goes straight into the slot's numeric value; any other slot content
+                // takes the case record's own rules.
+                ScoreValue* held = slots[static_cast<size_t>(slot)];
+                if (held != nullptr && typeid(*held) == typeid(NumericValue))
+                    static_cast<NumericValue*>(held)->SetDoubleValue(v.GetReal());
+                else
+                    record->SetValue(slot, v.GetReal());
             } else {
-                fTextBuffer = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : v.GetString();
-                if (slot >= 0) fpValueRecord->SetValue(slot, fTextBuffer);
-                else fpValueRecord->SetValue(name, fTextBuffer);
+                fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], v.GetReal());
             }
-        } else {
+            break;
+        case kRouteDateTime: {
+            const auto type = static_cast<ScoreDictVar::DateTimeType>(plan.dateTime);
+            if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal(), type);
+            else fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], v.GetReal(), type);
+            break;
+        }
+        case kRouteText: {
+            const std::string& text = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : (fTextBuffer = v.GetString());
+            if (slot >= 0) record->SetValue(slot, text);
+            else fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], text);
+            break;
+        }
+        default: {
+            const std::string& name = fvInputNames[static_cast<size_t>(i)];
             fTextBuffer = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : v.GetString();
             if (slot >= 0) {
-                fpValueRecord->SetValue(slot, fTextBuffer);
+                record->SetValue(slot, fTextBuffer);
             } else if (!fAssociationMode) {
                 fpValueRecord->SetValue(name, fTextBuffer);
             } else if (baskets) {
@@ -325,6 +370,8 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
                     if (ItemFor(name, fTextBuffer, item)) fvBasket.push_back(item);
                 }
             }
+            break;
+        }
         }
     }
     if (fAssociationMode) StoreBasket(*fpValueRecord);
@@ -596,7 +643,10 @@ void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
 AkStatus ScoringVelmoraScorer::Score(const ValueRecord& input, ValueRecord& output) {
     if (fpModel == nullptr || !IsReady()) return ScoringStatus::Error(ScoringStatus::kNoModel);
     const ScoreCaseRecord* caseRecord = nullptr;
-    if (const auto* own = dynamic_cast<const ScoringValueRecord*>(&input)) {
+    // A plain record, the usual input, is told apart without a cast.
+    const auto* own =
+        typeid(input) == typeid(ValueRecord) ? nullptr : dynamic_cast<const ScoringValueRecord*>(&input);
+    if (own != nullptr) {
         // In association mode the record's fields become the basket stored back in it.
         caseRecord = fAssociationMode ? BasketFromOwnRecord(const_cast<ScoringValueRecord&>(*own))
                                       : own->GetCaseRecord();
@@ -809,15 +859,51 @@ void ScoringVelmoraScorer::RefreshOutputSlots(const ValueRecord& output) {
     fSlots.sequenceItems = output.IndexOf(AkScoreTags::AkSCORE_SEQUENTIAL_SEQCONSEQUENTDESCRIPTOR);
 }
 
+const ScoringVelmoraScorer::ResultView& ScoringVelmoraScorer::ViewResult() {
+    const std::type_info& type = typeid(*fpResult);
+    if (fResultView.result == fpResult && fResultView.type != nullptr && *fResultView.type == type) return fResultView;
+    fResultView.result = fpResult;
+    fResultView.type = &type;
+    fResultView.cls = dynamic_cast<const ScoreClsResult*>(fpResult);
+    fResultView.reg = dynamic_cast<const ScoreRegResult*>(fpResult);
+    fResultView.node = dynamic_cast<const ScoreNodeStats*>(fpResult);
+    fResultView.cluster = dynamic_cast<const ClusteringResult*>(fpResult);
+    fResultView.anomaly = dynamic_cast<const AnomalyDetectionResult*>(fpResult);
+    fResultView.cox = dynamic_cast<const CoxRegResult*>(fpResult);
+    return fResultView;
+}
+
+const std::string& ScoringVelmoraScorer::CategoryName(size_t position, const ScoreValue& value) {
+    if (position >= fvCategoryMembers.size()) fvCategoryMembers.resize(position + 1);
+    CategoryMember& member = fvCategoryMembers[position];
+    if (value.GetType() == ScoreValue::NUMERIC) {
+        const double number = value.GetDouble();
+        // The same bits give the same key; -0 and 0 share theirs anyway.
+        if (!member.numeric || std::memcmp(&number, &member.number, sizeof number) != 0 || member.name.empty()) {
+            member.numeric = true;
+            member.number = number;
+            member.name = MemberName(value);
+        }
+    } else {
+        std::string text = value.GetString();
+        if (member.numeric || member.name != text) {
+            member.numeric = false;
+            member.name = std::move(text);
+        }
+    }
+    return member.name;
+}
+
 void ScoringVelmoraScorer::WriteClassification(ValueRecord& output) {
-    const auto* cls = dynamic_cast<const ScoreClsResult*>(fpResult);
+    const ScoreClsResult* cls = ViewResult().cls;
     if (cls == nullptr) return;
     const ScoreValue* pred = fpResult->GetPrediction();
     if (fSlots.probability >= 0) output[fSlots.probability] = cls->GetPercent(pred);
     if (fSlots.probcategory >= 0) {
         Value& members = output[fSlots.probcategory];
-        for (const auto& pair : cls->GetAllValuePercent())
-            if (pair.first != nullptr) members[MemberName(*pair.first)] = pair.second;
+        const auto& all = cls->GetAllValuePercent();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].first != nullptr) members[CategoryName(i, *all[i].first)] = all[i].second;
     }
     if (fSlots.confidence >= 0) output[fSlots.confidence] = fpResult->GetConfidence();
 }
@@ -826,8 +912,9 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     RefreshOutputSlots(output);
     const int kind = fpResult->GetScoreResultType();
     const ScoreValue* pred = fpResult->GetPrediction();
+    const ResultView& view = ViewResult();
     if (kind == 9) {
-        const auto* cluster = dynamic_cast<const ClusteringResult*>(fpResult);
+        const ClusteringResult* cluster = view.cluster;
         if (cluster != nullptr && fSlots.kohonen >= 0) {
             const int x = cluster->GetPosition().first;
             const int y = cluster->GetPosition().second;
@@ -839,9 +926,17 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             map[AkScoreTags::AkSCORE_CLUSTERING_KOHONEN_XY] = text;
         }
         const std::string id = pred != nullptr ? pred->GetString() : std::string();
-        if (fSlots.clusterid >= 0) output[fSlots.clusterid] = id;
-        if (fSlots.kmeansId >= 0)
-            output[fSlots.kmeansId] = fClusterLabelPrefix.empty() ? id : fClusterLabelPrefix + "-" + id;
+        if (fSlots.clusterid >= 0) output[fSlots.clusterid].SetValue(id);
+        if (fSlots.kmeansId >= 0) {
+            if (fClusterLabelPrefix.empty()) {
+                output[fSlots.kmeansId].SetValue(id);
+            } else {
+                fTextBuffer = fClusterLabelPrefix;
+                fTextBuffer += '-';
+                fTextBuffer += id;
+                output[fSlots.kmeansId].SetValue(fTextBuffer);
+            }
+        }
         if (cluster != nullptr && fSlots.kmeansDistance >= 0) output[fSlots.kmeansDistance] = cluster->GetDistance();
     } else if (kind == 14) {
         const double index = pred != nullptr ? pred->GetDouble() : Value::SYSMISVALUE;
@@ -850,7 +945,7 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             output[fSlots.anomalyIndex] = index;
             if (fAnomalyCutoff > index && fSuppressNonAnomalous) output[fSlots.anomalyIndex] = Value::REAL_VALUE;
         }
-        if (const auto* anomaly = dynamic_cast<const AnomalyDetectionResult*>(fpResult)) {
+        if (const AnomalyDetectionResult* anomaly = view.anomaly) {
             if (fSlots.anomalyCluster >= 0) {
                 // A peer group counted from 0 is reported counted from 1; a peer group named by
                 // a text that is no integer keeps its name rather than becoming group 1.
@@ -875,7 +970,7 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             }
         }
     } else if (kind == 17) {
-        if (const auto* cox = dynamic_cast<const CoxRegResult*>(fpResult))
+        if (const CoxRegResult* cox = view.cox)
             if (fSlots.cumHazard >= 0) output[fSlots.cumHazard] = cox->GetCumHazardValue();
     } else if (kind == 11) {
         WriteAssociationLattice(output);
@@ -903,7 +998,8 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
         if (pred == nullptr) {
             prediction.Clear();
         } else if (pred->GetType() != ScoreValue::NUMERIC) {
-            prediction = pred->GetString();
+            // Into the text the field already holds: no new text per record.
+            prediction.SetValue(pred->GetString());
         } else {
             prediction = pred->GetDouble();
         }
@@ -912,13 +1008,13 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     if (IsClassificationKind(kind) || (kind == 9 && fSlots.probcategory >= 0)) {
         WriteClassification(output);
     } else if (IsRegressionKind(kind)) {
-        if (const auto* reg = dynamic_cast<const ScoreRegResult*>(fpResult))
+        if (const ScoreRegResult* reg = view.reg)
             if (fSlots.stddev >= 0) output[fSlots.stddev] = reg->GetStdDev();
     }
 
     if ((kind == 0 || kind == 1) && fSlots.nodestats >= 0) {
-        if (const auto* node = dynamic_cast<const ScoreNodeStats*>(fpResult))
-            output[fSlots.nodestats][AkScoreTags::AkSCORE_TREE_NODEID] = node->GetNodeID();
+        if (const ScoreNodeStats* node = view.node)
+            output[fSlots.nodestats][AkScoreTags::AkSCORE_TREE_NODEID].SetValue(node->GetNodeID());
     }
     if (kind == 21 || kind == 22 || kind == 23) WriteNeighbours(output);
     if (kind == 15) WriteRuleSet(output);
