@@ -297,6 +297,8 @@ void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
             plan.route = kRouteSkip;
         } else if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
             plan.route = kRouteNumber;
+            ScoreValue* held = fpValueRecord->GetScoreValue(plan.slot);
+            if (held != nullptr && typeid(*held) == typeid(NumericValue)) plan.number = static_cast<NumericValue*>(held);
         } else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
             plan.route = kRouteDateTime;
             plan.dateTime = static_cast<int>(var->GetDateTimeType());
@@ -332,11 +334,12 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             break;
         case kRouteNumber:
             if (slot >= 0) {
-                // A number goes straight into the slot's numeric value; any other slot content
-                // takes the case record's own rules.
-                ScoreValue* held = slots[static_cast<size_t>(slot)];
-                if (held != nullptr && typeid(*held) == typeid(NumericValue))
-                    static_cast<NumericValue*>(held)->SetDoubleValue(v.GetReal());
+                // A number goes straight into the numeric value the slot held when planned. The
+                // scorer's own record keeps a predictor slot's value once laid out (only the
+                // basket slot of association mode is replaced, and it is no predictor); a slot
+                // found holding another object takes the case record's own rules.
+                if (plan.number != nullptr && slots[static_cast<size_t>(slot)] == plan.number)
+                    plan.number->SetDoubleValue(v.GetReal());
                 else
                     record->SetValue(slot, v.GetReal());
             } else {

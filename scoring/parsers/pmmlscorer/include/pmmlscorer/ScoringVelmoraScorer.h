@@ -14,6 +14,7 @@ namespace AkVelmoraScore_820 {
 class AnomalyDetectionResult;
 class ClusteringResult;
 class CoxRegResult;
+class NumericValue;
 class ScoreClsResult;
 class ScoreDictionary;
 class ScoreNodeStats;
@@ -106,6 +107,9 @@ private:
         int slot = -1;   // the value record's slot, -1 when it has none
         int route = 0;   // one of the routes of CopyInput
         int dateTime = 0;  // the date-time type of a date-time predictor
+        // The numeric value a numeric predictor's slot held when planned: written directly
+        // while the slot still holds that object.
+        AkVelmoraScore_820::NumericValue* number = nullptr;
     };
     // The result object seen through the kinds the writing step reads, worked out again only
     // when the model hands back another object or an object of another class.
