@@ -102,6 +102,14 @@ bool IsRegressionKind(int kind) {
     }
 }
 
+// The array field made to hold n elements for the record at hand: an array of the last record
+// keeps its elements (and their storage) up to n, anything else starts as an empty array.
+Value& ReusedArray(Value& field, int n) {
+    if (field.GetType() != Value::ARRAY_TYPE) field = Value();
+    field.Resize(n);
+    return field;
+}
+
 // The key a category value is filed under in "probcategory": numbers by the numeric category
 // key, so that numeric categories match the plug-ins' own maps.
 std::string MemberName(const ScoreValue& value) { return CategoryKey(value); }
@@ -604,14 +612,21 @@ void ScoringVelmoraScorer::WriteNeighbours(ValueRecord& output) {
     if (fSlots.knn < 0) return;
     const auto* neighbours = dynamic_cast<const KNNNeighbors*>(fpResult);
     if (neighbours == nullptr) return;
-    Value& list = output[fSlots.knn];
-    list = Value();
-    list.Resize(neighbours->size());
+    Value& list = ReusedArray(output[fSlots.knn], neighbours->size());
     for (int i = 0; i < neighbours->size(); ++i) {
         Value& element = list[i];
-        element[AkScoreTags::AkSCORE_KNN_CASEID] = neighbours->GetCaseID(i);
-        element[AkScoreTags::AkSCORE_KNN_DISTANCE] = neighbours->GetDistance(i);
-        element[AkScoreTags::AkSCORE_KNN_CASELABEL] = neighbours->GetCaseLabel(i);
+        const auto fill = [&] {
+            element[AkScoreTags::AkSCORE_KNN_CASEID] = neighbours->GetCaseID(i);
+            element[AkScoreTags::AkSCORE_KNN_DISTANCE] = neighbours->GetDistance(i);
+            element[AkScoreTags::AkSCORE_KNN_CASELABEL].SetValue(neighbours->GetCaseLabel(i));
+        };
+        fill();
+        // A map of the last record is filled again; three members afterwards means it held
+        // exactly these three. Anything else becomes a new map of them.
+        if (element.Size() != 3) {
+            element = Value();
+            fill();
+        }
     }
 }
 
@@ -620,10 +635,8 @@ void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
     if (result == nullptr) return;
     if (fSlots.rulesIdFire >= 0) {
         const std::vector<std::string> fired = result->GetRuleIDFire();
-        Value& list = output[fSlots.rulesIdFire];
-        list = Value();
-        list.Resize(static_cast<int>(fired.size()));
-        for (size_t i = 0; i < fired.size(); ++i) list[static_cast<int>(i)] = fired[i];
+        Value& list = ReusedArray(output[fSlots.rulesIdFire], static_cast<int>(fired.size()));
+        for (size_t i = 0; i < fired.size(); ++i) list[static_cast<int>(i)].SetValue(fired[i]);
     }
     const std::string first = result->GetFirstRuleID();
     const auto* model = dynamic_cast<const RuleSetModel*>(fpModel);
@@ -640,7 +653,7 @@ void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
     }
     // A disabled first rule gives no prediction.
     if (rule != nullptr && rule->IsDisabled() && fSlots.prediction >= 0) output[fSlots.prediction].Clear();
-    if (fSlots.rulesFirstId >= 0) output[fSlots.rulesFirstId] = first;
+    if (fSlots.rulesFirstId >= 0) output[fSlots.rulesFirstId].SetValue(first);
 }
 
 AkStatus ScoringVelmoraScorer::Score(const ValueRecord& input, ValueRecord& output) {

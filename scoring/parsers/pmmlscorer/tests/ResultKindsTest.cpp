@@ -183,6 +183,10 @@ TEST(ResultKinds, NeighboursWithIdsDistancesAndTheVoteAsALabel) {
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());
     ASSERT_GE(out.IndexOf("knn-descriptor"), 0);
+    // What the field held before is replaced: five elements, maps with a member of their own.
+    Value& held = out[out.IndexOf("knn-descriptor")];
+    for (int i = 0; i < 5; ++i) held[i][std::string("extra")] = 1.0;
+    held[1][std::string("knn-caseid")] = 7.0;
 
     std::ifstream queries(Plugin("knneval/tests/data/knn_iris_queries.csv"));
     std::ifstream golden(Plugin("knneval/tests/data/knn_iris_golden.csv"));
@@ -205,6 +209,8 @@ TEST(ResultKinds, NeighboursWithIdsDistancesAndTheVoteAsALabel) {
         ASSERT_EQ(neighbours.Size(), static_cast<int>(ids.size())) << query;
         for (int i = 0; i < neighbours.Size(); ++i) {
             Value& element = neighbours[i];
+            EXPECT_EQ(element.Names(), (std::vector<std::string>{"knn-caseid", "knn-caselabel", "knn-distance"}))
+                << query;
             EXPECT_EQ(element[std::string("knn-caseid")].GetReal(), std::stod(ids[static_cast<size_t>(i)])) << query;
             EXPECT_NEAR(element[std::string("knn-distance")].GetReal(), std::stod(distances[static_cast<size_t>(i)]), 1e-12)
                 << query;
