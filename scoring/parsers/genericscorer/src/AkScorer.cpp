@@ -265,12 +265,12 @@ AkStatus AkScorer::Score(ValueRecord& input, ValueRecord& output, bool encoded) 
     if (fpModel == nullptr) return NoModel();
     if (!encoded) return fpModel->Score(input, output);
     if (!fCodes.IsBuilt()) fCodes.Build(*fpVarList, input, output, false);
-    ValueRecord workingInput(input);
-    ValueRecord workingOutput(output);
-    fCodes.Decode(workingInput);
-    const AkStatus status = fpModel->Score(workingInput, workingOutput);
+    fWorkingInput = input;
+    fWorkingOutput = output;
+    fCodes.Decode(fWorkingInput);
+    const AkStatus status = fpModel->Score(fWorkingInput, fWorkingOutput);
     if (!status.IsError()) {
-        output = workingOutput;
+        output = fWorkingOutput;
         fCodes.Encode(output);
     }
     return status;
@@ -340,12 +340,12 @@ AkStatus AkTransformScorer::Score(ValueRecord& input, ValueRecord& output, bool 
     if (fpTransformation == nullptr) return NoModel();
     if (!encoded) return fpTransformation->Transform(input, output);
     if (!fCodes.IsBuilt()) fCodes.Build(*fpVarList, input, output, true);
-    ValueRecord workingInput(input);
-    ValueRecord workingOutput(output);
-    fCodes.Decode(workingInput);
-    const AkStatus status = fpTransformation->Transform(workingInput, workingOutput);
+    fWorkingInput = input;
+    fWorkingOutput = output;
+    fCodes.Decode(fWorkingInput);
+    const AkStatus status = fpTransformation->Transform(fWorkingInput, fWorkingOutput);
     if (!status.IsError()) {
-        output = workingOutput;
+        output = fWorkingOutput;
         fCodes.Encode(output);
     }
     return status;

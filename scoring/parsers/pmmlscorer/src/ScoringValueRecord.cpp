@@ -21,7 +21,10 @@ void ScoringValueRecord::Add(const std::string& name, ScoreValue* value, const S
     }
     fpCaseRecord->Add(name, value);
     const int index = fpCaseRecord->GetIndex(name);
-    if (index >= 0) fSlotVars[index] = var;
+    if (index >= 0) {
+        if (static_cast<size_t>(index) >= fvSlotVars.size()) fvSlotVars.resize(static_cast<size_t>(index) + 1, nullptr);
+        fvSlotVars[static_cast<size_t>(index)] = var;
+    }
 }
 
 bool ScoringValueRecord::operator==(const AkCommon_820::ValueRecord& other) const {
@@ -59,17 +62,20 @@ std::vector<std::string> ScoringValueRecord::Names(bool inFieldOrder) const {
     return fpCaseRecord->GetVarNames(inFieldOrder);
 }
 
+const ScoreDictVar* ScoringValueRecord::SlotVar(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= fvSlotVars.size()) return nullptr;
+    return fvSlotVars[static_cast<size_t>(index)];
+}
+
 std::string ScoringValueRecord::GetName(int index) const {
-    const auto it = fSlotVars.find(index);
-    if (it == fSlotVars.end() || it->second == nullptr) return std::string();
-    return it->second->GetName();
+    const ScoreDictVar* var = SlotVar(index);
+    return var == nullptr ? std::string() : var->GetName();
 }
 
 ScoreDictVar::DateTimeType ScoringValueRecord::SlotDateTime(int index) const {
-    const auto it = fSlotVars.find(index);
-    if (it == fSlotVars.end() || it->second == nullptr) return ScoreDictVar::DT_NONE;
-    if (it->second->GetVarType() != ScoreDictVar::DATE_TIME_VAR) return ScoreDictVar::DT_NONE;
-    return it->second->GetDateTimeType();
+    const ScoreDictVar* var = SlotVar(index);
+    if (var == nullptr || var->GetVarType() != ScoreDictVar::DATE_TIME_VAR) return ScoreDictVar::DT_NONE;
+    return var->GetDateTimeType();
 }
 
 bool ScoringValueRecord::SetNumber(int index, double value) {

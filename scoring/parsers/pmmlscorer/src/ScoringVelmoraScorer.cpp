@@ -46,6 +46,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 namespace AkScoring_820 {
 
@@ -98,6 +100,14 @@ bool IsRegressionKind(int kind) {
     case 1: case 5: case 7: case 19: case 22: case 25: case 27: return true;
     default: return false;
     }
+}
+
+// The array field made to hold n elements for the record at hand: an array of the last record
+// keeps its elements (and their storage) up to n, anything else starts as an empty array.
+Value& ReusedArray(Value& field, int n) {
+    if (field.GetType() != Value::ARRAY_TYPE) field = Value();
+    field.Resize(n);
+    return field;
 }
 
 // The key a category value is filed under in "probcategory": numbers by the numeric category
@@ -270,20 +280,48 @@ std::string ScoringVelmoraScorer::GetType() {
     return text;
 }
 
+// The routes of an input field into the value record.
+constexpr int kRouteSkip = 0;      // a field the predictor dictionary does not know
+constexpr int kRouteNumber = 1;    // a numeric predictor
+constexpr int kRouteDateTime = 2;  // a date-time predictor
+constexpr int kRouteText = 3;      // a text predictor
+constexpr int kRoutePlain = 4;     // no predictor dictionary: the text, or an item of the basket
+
+void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
+    fvInputNames = input.Names(true);
+    fvInputIndexes.assign(fvInputNames.size(), -1);
+    fvInputVars.assign(fvInputNames.size(), nullptr);
+    fvInputPlans.assign(fvInputNames.size(), InputPlan());
+    fpPlannedDict = fpPredictorDict;
+    for (size_t i = 0; i < fvInputNames.size(); ++i) {
+        InputPlan& plan = fvInputPlans[i];
+        plan.slot = fvInputIndexes[i] = fpValueRecord->IndexOf(fvInputNames[i]);
+        if (fpPredictorDict == nullptr) {
+            plan.route = kRoutePlain;
+            continue;
+        }
+        const ScoreDictVar* var = fvInputVars[i] = FindVar(fvInputNames[i]);
+        if (var == nullptr) {
+            plan.route = kRouteSkip;
+        } else if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
+            plan.route = kRouteNumber;
+            ScoreValue* held = fpValueRecord->GetScoreValue(plan.slot);
+            if (held != nullptr && typeid(*held) == typeid(NumericValue)) plan.number = static_cast<NumericValue*>(held);
+        } else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
+            plan.route = kRouteDateTime;
+            plan.dateTime = static_cast<int>(var->GetDateTimeType());
+        } else {
+            plan.route = kRouteText;
+        }
+    }
+    fTransactionIndex = -1;
+    for (size_t i = 0; i < fvInputNames.size(); ++i)
+        if (fTransactional && fvInputNames[i] == fTransactionField) fTransactionIndex = static_cast<int>(i);
+}
+
 void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
     const int n = input.Size();
-    if (n != static_cast<int>(fvInputNames.size())) {
-        fvInputNames = input.Names(true);
-        fvInputIndexes.assign(fvInputNames.size(), -1);
-        fvInputVars.assign(fvInputNames.size(), nullptr);
-        for (size_t i = 0; i < fvInputNames.size(); ++i) {
-            fvInputIndexes[i] = fpValueRecord->IndexOf(fvInputNames[i]);
-            if (fpPredictorDict != nullptr) fvInputVars[i] = FindVar(fvInputNames[i]);
-        }
-        fTransactionIndex = -1;
-        for (size_t i = 0; i < fvInputNames.size(); ++i)
-            if (fTransactional && fvInputNames[i] == fTransactionField) fTransactionIndex = static_cast<int>(i);
-    }
+    if (n != static_cast<int>(fvInputNames.size()) || fpPlannedDict != fpPredictorDict) PlanInput(input);
     const bool baskets = fAssociationMode && fpPredictorDict == nullptr;
     if (fAssociationMode) {
         if (fTransactional && fTransactionIndex >= 0) {
@@ -293,28 +331,46 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             StartBasket(std::string(), fTransactional);
         }
     }
+    CaseRecord* record = fpValueRecord->GetCaseRecord();
+    const std::vector<ScoreValue*>& slots = record->GetAllValues();
     for (int i = 0; i < n; ++i) {
-        const std::string& name = fvInputNames[static_cast<size_t>(i)];
-        const int slot = fvInputIndexes[static_cast<size_t>(i)];
+        const InputPlan& plan = fvInputPlans[static_cast<size_t>(i)];
+        const int slot = plan.slot;
         const Value& v = input[i];
-        if (fpPredictorDict != nullptr) {
-            const ScoreDictVar* var = fvInputVars[static_cast<size_t>(i)];
-            if (var == nullptr) continue;
-            if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
-                if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal());
-                else fpValueRecord->SetValue(name, v.GetReal());
-            } else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR) {
-                if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal(), var->GetDateTimeType());
-                else fpValueRecord->SetValue(name, v.GetReal(), var->GetDateTimeType());
+        switch (plan.route) {
+        case kRouteSkip:
+            break;
+        case kRouteNumber:
+            if (slot >= 0) {
+                // A number goes straight into the numeric value the slot held when planned. The
+                // scorer's own record keeps a predictor slot's value once laid out (only the
+                // basket slot of association mode is replaced, and it is no predictor); a slot
+                // found holding another object takes the case record's own rules.
+                if (plan.number != nullptr && slots[static_cast<size_t>(slot)] == plan.number)
+                    plan.number->SetDoubleValue(v.GetReal());
+                else
+                    record->SetValue(slot, v.GetReal());
             } else {
-                fTextBuffer = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : v.GetString();
-                if (slot >= 0) fpValueRecord->SetValue(slot, fTextBuffer);
-                else fpValueRecord->SetValue(name, fTextBuffer);
+                fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], v.GetReal());
             }
-        } else {
+            break;
+        case kRouteDateTime: {
+            const auto type = static_cast<ScoreDictVar::DateTimeType>(plan.dateTime);
+            if (slot >= 0) fpValueRecord->SetValue(slot, v.GetReal(), type);
+            else fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], v.GetReal(), type);
+            break;
+        }
+        case kRouteText: {
+            const std::string& text = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : (fTextBuffer = v.GetString());
+            if (slot >= 0) record->SetValue(slot, text);
+            else fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], text);
+            break;
+        }
+        default: {
+            const std::string& name = fvInputNames[static_cast<size_t>(i)];
             fTextBuffer = v.GetType() == Value::STRING_TYPE ? v.GetStringRef() : v.GetString();
             if (slot >= 0) {
-                fpValueRecord->SetValue(slot, fTextBuffer);
+                record->SetValue(slot, fTextBuffer);
             } else if (!fAssociationMode) {
                 fpValueRecord->SetValue(name, fTextBuffer);
             } else if (baskets) {
@@ -325,6 +381,8 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
                     if (ItemFor(name, fTextBuffer, item)) fvBasket.push_back(item);
                 }
             }
+            break;
+        }
         }
     }
     if (fAssociationMode) StoreBasket(*fpValueRecord);
@@ -554,14 +612,21 @@ void ScoringVelmoraScorer::WriteNeighbours(ValueRecord& output) {
     if (fSlots.knn < 0) return;
     const auto* neighbours = dynamic_cast<const KNNNeighbors*>(fpResult);
     if (neighbours == nullptr) return;
-    Value& list = output[fSlots.knn];
-    list = Value();
-    list.Resize(neighbours->size());
+    Value& list = ReusedArray(output[fSlots.knn], neighbours->size());
     for (int i = 0; i < neighbours->size(); ++i) {
         Value& element = list[i];
-        element[AkScoreTags::AkSCORE_KNN_CASEID] = neighbours->GetCaseID(i);
-        element[AkScoreTags::AkSCORE_KNN_DISTANCE] = neighbours->GetDistance(i);
-        element[AkScoreTags::AkSCORE_KNN_CASELABEL] = neighbours->GetCaseLabel(i);
+        const auto fill = [&] {
+            element[AkScoreTags::AkSCORE_KNN_CASEID] = neighbours->GetCaseID(i);
+            element[AkScoreTags::AkSCORE_KNN_DISTANCE] = neighbours->GetDistance(i);
+            element[AkScoreTags::AkSCORE_KNN_CASELABEL].SetValue(neighbours->GetCaseLabel(i));
+        };
+        fill();
+        // A map of the last record is filled again; three members afterwards means it held
+        // exactly these three. Anything else becomes a new map of them.
+        if (element.Size() != 3) {
+            element = Value();
+            fill();
+        }
     }
 }
 
@@ -570,10 +635,8 @@ void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
     if (result == nullptr) return;
     if (fSlots.rulesIdFire >= 0) {
         const std::vector<std::string> fired = result->GetRuleIDFire();
-        Value& list = output[fSlots.rulesIdFire];
-        list = Value();
-        list.Resize(static_cast<int>(fired.size()));
-        for (size_t i = 0; i < fired.size(); ++i) list[static_cast<int>(i)] = fired[i];
+        Value& list = ReusedArray(output[fSlots.rulesIdFire], static_cast<int>(fired.size()));
+        for (size_t i = 0; i < fired.size(); ++i) list[static_cast<int>(i)].SetValue(fired[i]);
     }
     const std::string first = result->GetFirstRuleID();
     const auto* model = dynamic_cast<const RuleSetModel*>(fpModel);
@@ -590,13 +653,16 @@ void ScoringVelmoraScorer::WriteRuleSet(ValueRecord& output) {
     }
     // A disabled first rule gives no prediction.
     if (rule != nullptr && rule->IsDisabled() && fSlots.prediction >= 0) output[fSlots.prediction].Clear();
-    if (fSlots.rulesFirstId >= 0) output[fSlots.rulesFirstId] = first;
+    if (fSlots.rulesFirstId >= 0) output[fSlots.rulesFirstId].SetValue(first);
 }
 
 AkStatus ScoringVelmoraScorer::Score(const ValueRecord& input, ValueRecord& output) {
     if (fpModel == nullptr || !IsReady()) return ScoringStatus::Error(ScoringStatus::kNoModel);
     const ScoreCaseRecord* caseRecord = nullptr;
-    if (const auto* own = dynamic_cast<const ScoringValueRecord*>(&input)) {
+    // A plain record, the usual input, is told apart without a cast.
+    const auto* own =
+        typeid(input) == typeid(ValueRecord) ? nullptr : dynamic_cast<const ScoringValueRecord*>(&input);
+    if (own != nullptr) {
         // In association mode the record's fields become the basket stored back in it.
         caseRecord = fAssociationMode ? BasketFromOwnRecord(const_cast<ScoringValueRecord&>(*own))
                                       : own->GetCaseRecord();
@@ -809,15 +875,51 @@ void ScoringVelmoraScorer::RefreshOutputSlots(const ValueRecord& output) {
     fSlots.sequenceItems = output.IndexOf(AkScoreTags::AkSCORE_SEQUENTIAL_SEQCONSEQUENTDESCRIPTOR);
 }
 
+const ScoringVelmoraScorer::ResultView& ScoringVelmoraScorer::ViewResult() {
+    const std::type_info& type = typeid(*fpResult);
+    if (fResultView.result == fpResult && fResultView.type != nullptr && *fResultView.type == type) return fResultView;
+    fResultView.result = fpResult;
+    fResultView.type = &type;
+    fResultView.cls = dynamic_cast<const ScoreClsResult*>(fpResult);
+    fResultView.reg = dynamic_cast<const ScoreRegResult*>(fpResult);
+    fResultView.node = dynamic_cast<const ScoreNodeStats*>(fpResult);
+    fResultView.cluster = dynamic_cast<const ClusteringResult*>(fpResult);
+    fResultView.anomaly = dynamic_cast<const AnomalyDetectionResult*>(fpResult);
+    fResultView.cox = dynamic_cast<const CoxRegResult*>(fpResult);
+    return fResultView;
+}
+
+const std::string& ScoringVelmoraScorer::CategoryName(size_t position, const ScoreValue& value) {
+    if (position >= fvCategoryMembers.size()) fvCategoryMembers.resize(position + 1);
+    CategoryMember& member = fvCategoryMembers[position];
+    if (value.GetType() == ScoreValue::NUMERIC) {
+        const double number = value.GetDouble();
+        // The same bits give the same key; -0 and 0 share theirs anyway.
+        if (!member.numeric || std::memcmp(&number, &member.number, sizeof number) != 0 || member.name.empty()) {
+            member.numeric = true;
+            member.number = number;
+            member.name = MemberName(value);
+        }
+    } else {
+        std::string text = value.GetString();
+        if (member.numeric || member.name != text) {
+            member.numeric = false;
+            member.name = std::move(text);
+        }
+    }
+    return member.name;
+}
+
 void ScoringVelmoraScorer::WriteClassification(ValueRecord& output) {
-    const auto* cls = dynamic_cast<const ScoreClsResult*>(fpResult);
+    const ScoreClsResult* cls = ViewResult().cls;
     if (cls == nullptr) return;
     const ScoreValue* pred = fpResult->GetPrediction();
     if (fSlots.probability >= 0) output[fSlots.probability] = cls->GetPercent(pred);
     if (fSlots.probcategory >= 0) {
         Value& members = output[fSlots.probcategory];
-        for (const auto& pair : cls->GetAllValuePercent())
-            if (pair.first != nullptr) members[MemberName(*pair.first)] = pair.second;
+        const auto& all = cls->GetAllValuePercent();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].first != nullptr) members[CategoryName(i, *all[i].first)] = all[i].second;
     }
     if (fSlots.confidence >= 0) output[fSlots.confidence] = fpResult->GetConfidence();
 }
@@ -826,8 +928,9 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     RefreshOutputSlots(output);
     const int kind = fpResult->GetScoreResultType();
     const ScoreValue* pred = fpResult->GetPrediction();
+    const ResultView& view = ViewResult();
     if (kind == 9) {
-        const auto* cluster = dynamic_cast<const ClusteringResult*>(fpResult);
+        const ClusteringResult* cluster = view.cluster;
         if (cluster != nullptr && fSlots.kohonen >= 0) {
             const int x = cluster->GetPosition().first;
             const int y = cluster->GetPosition().second;
@@ -839,9 +942,17 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             map[AkScoreTags::AkSCORE_CLUSTERING_KOHONEN_XY] = text;
         }
         const std::string id = pred != nullptr ? pred->GetString() : std::string();
-        if (fSlots.clusterid >= 0) output[fSlots.clusterid] = id;
-        if (fSlots.kmeansId >= 0)
-            output[fSlots.kmeansId] = fClusterLabelPrefix.empty() ? id : fClusterLabelPrefix + "-" + id;
+        if (fSlots.clusterid >= 0) output[fSlots.clusterid].SetValue(id);
+        if (fSlots.kmeansId >= 0) {
+            if (fClusterLabelPrefix.empty()) {
+                output[fSlots.kmeansId].SetValue(id);
+            } else {
+                fTextBuffer = fClusterLabelPrefix;
+                fTextBuffer += '-';
+                fTextBuffer += id;
+                output[fSlots.kmeansId].SetValue(fTextBuffer);
+            }
+        }
         if (cluster != nullptr && fSlots.kmeansDistance >= 0) output[fSlots.kmeansDistance] = cluster->GetDistance();
     } else if (kind == 14) {
         const double index = pred != nullptr ? pred->GetDouble() : Value::SYSMISVALUE;
@@ -850,7 +961,7 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             output[fSlots.anomalyIndex] = index;
             if (fAnomalyCutoff > index && fSuppressNonAnomalous) output[fSlots.anomalyIndex] = Value::REAL_VALUE;
         }
-        if (const auto* anomaly = dynamic_cast<const AnomalyDetectionResult*>(fpResult)) {
+        if (const AnomalyDetectionResult* anomaly = view.anomaly) {
             if (fSlots.anomalyCluster >= 0) {
                 // A peer group counted from 0 is reported counted from 1; a peer group named by
                 // a text that is no integer keeps its name rather than becoming group 1.
@@ -875,7 +986,7 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
             }
         }
     } else if (kind == 17) {
-        if (const auto* cox = dynamic_cast<const CoxRegResult*>(fpResult))
+        if (const CoxRegResult* cox = view.cox)
             if (fSlots.cumHazard >= 0) output[fSlots.cumHazard] = cox->GetCumHazardValue();
     } else if (kind == 11) {
         WriteAssociationLattice(output);
@@ -903,7 +1014,8 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
         if (pred == nullptr) {
             prediction.Clear();
         } else if (pred->GetType() != ScoreValue::NUMERIC) {
-            prediction = pred->GetString();
+            // Into the text the field already holds: no new text per record.
+            prediction.SetValue(pred->GetString());
         } else {
             prediction = pred->GetDouble();
         }
@@ -912,13 +1024,13 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     if (IsClassificationKind(kind) || (kind == 9 && fSlots.probcategory >= 0)) {
         WriteClassification(output);
     } else if (IsRegressionKind(kind)) {
-        if (const auto* reg = dynamic_cast<const ScoreRegResult*>(fpResult))
+        if (const ScoreRegResult* reg = view.reg)
             if (fSlots.stddev >= 0) output[fSlots.stddev] = reg->GetStdDev();
     }
 
     if ((kind == 0 || kind == 1) && fSlots.nodestats >= 0) {
-        if (const auto* node = dynamic_cast<const ScoreNodeStats*>(fpResult))
-            output[fSlots.nodestats][AkScoreTags::AkSCORE_TREE_NODEID] = node->GetNodeID();
+        if (const ScoreNodeStats* node = view.node)
+            output[fSlots.nodestats][AkScoreTags::AkSCORE_TREE_NODEID].SetValue(node->GetNodeID());
     }
     if (kind == 21 || kind == 22 || kind == 23) WriteNeighbours(output);
     if (kind == 15) WriteRuleSet(output);

@@ -7,6 +7,12 @@
 
 #include "scorehub/vocab/AkScoringTags.h"
 
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/Range.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformVar.h"
+#include "pmmlcore/TransformationDictionary.h"
+
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkCatVar.h"
 #include "statbase/variables/AkVarList.h"
@@ -292,6 +298,63 @@ TEST(AssociationScoring, DisplayTextsOfConsequents) {
     AssociationDisplay display;
     EXPECT_EQ(display.Join({"a", "b"}), "a & b");
     EXPECT_EQ(display.Join({}), "");
+}
+
+// The three display steps run in order: the original interval of a binned derived field, then
+// the value alone, then the name table. Each case below gives another text when two of the steps
+// swap places: an interval in comparison form is no table name, a bracket form such as <=5 is a
+// comparison that the value step leaves alone, and a value left alone may itself be a table name.
+TEST(AssociationScoring, DisplayStepsRunInOrder) {
+    using AkVelmoraScore_820::NumericValue;
+    using AkVelmoraScore_820::Range;
+    using AkVelmoraScore_820::ScoreDictVar;
+    using AkVelmoraScore_820::StringValue;
+    using AkVelmoraScore_820::TransformVar;
+    AkVelmoraScore_820::TransformationDictionary component;
+    auto* age = new TransformVar("age", ScoreDictVar::STRING_VAR);
+    age->AddBinningValue(new Range(0.0, 10.0, true, false), new StringValue("3"), "age");
+    age->AddBinningValue(new Range(-NumericValue::GetInfinity(), 5.0, false, true), new StringValue("5"), "age");
+    age->AddBinningValue(new Range(new NumericValue(60), nullptr, false, false), new StringValue("6"), "age");
+    ASSERT_TRUE(component.AddVar("age", age));
+
+    const std::map<std::string, std::pair<std::string, std::string>> ageNamed = {{"age", {"Age", ""}}};
+    const std::map<std::string, std::pair<std::string, std::string>> redNamed = {{"red", {"Rouge", ""}}};
+    struct Case {
+        bool origInterval;
+        bool onlyValue;
+        const std::map<std::string, std::pair<std::string, std::string>>* table;
+        const char* item;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, false, nullptr, "age=3", "0<=age<10"},
+        {true, true, nullptr, "age=3", "[0,10)"},
+        {true, false, nullptr, "age=6", "60<age"},
+        {true, true, nullptr, "age=6", ">60"},
+        {true, true, nullptr, "age=5", "<=5"},
+        {true, false, nullptr, "age=9", "9"},       // no such bin: the bin lookup answers the value
+        {false, true, nullptr, "age=3", "age=3"},   // a derived field keeps its name
+        {true, true, nullptr, "color=red", "red"},  // no derived field: the value step applies
+        {false, false, &ageNamed, "age=3", "Age=3"},
+        {true, false, &ageNamed, "age=3", "0<=age<10"},
+        {true, true, &redNamed, "color=red", "Rouge"},
+        {false, false, &redNamed, "color=red", "color=red"},
+    };
+    for (const Case& c : cases) {
+        AssociationDisplay display;
+        display.outputOrigInterval = c.origInterval;
+        display.onlyOutputValue = c.onlyValue;
+        display.componentDict = &component;
+        display.nameTable = c.table;
+        EXPECT_EQ(display.Text(c.item), c.expected)
+            << c.item << " interval " << c.origInterval << " value only " << c.onlyValue;
+    }
+    // Without a component dictionary the interval step leaves every item.
+    AssociationDisplay display;
+    display.outputOrigInterval = true;
+    EXPECT_EQ(display.Text("age=3"), "age=3");
+    display.componentDict = &component;
+    EXPECT_EQ(display.Join({"age=3", "age=5"}), "0<=age<10 & age<=5");
 }
 
 TEST(AssociationScoring, LongestConsequentTextOnlyForRuleModels) {

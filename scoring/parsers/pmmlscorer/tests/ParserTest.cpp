@@ -369,3 +369,83 @@ TEST(ScoringVelmoraParser, WholeNumberTargetsGetIntegerStorage) {
 }
 
 } // namespace
+
+namespace {
+
+// A tree whose three leaves list their class shares in different orders and numbers, with the
+// class values a, b and c of the given data type.
+std::string ReorderedSharesTree(const std::string& type, const std::string& a, const std::string& b,
+                                const std::string& c) {
+    const auto share = [](const std::string& value, int count) {
+        return "<ScoreDistribution value=\"" + value + "\" recordCount=\"" + std::to_string(count) + "\"/>";
+    };
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+  <DataDictionary numberOfFields="2">
+    <DataField name="x" optype="continuous" dataType="double"/>
+    <DataField name="t" optype="categorical" dataType=")" + type + R"(">)" +
+           "<Value value=\"" + a + "\"/><Value value=\"" + b + "\"/><Value value=\"" + c + "\"/>" + R"(</DataField>
+  </DataDictionary>
+  <TreeModel functionName="classification">
+    <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+    <Node id="root" score=")" + a + R"(" recordCount="12"><True/>
+      <Node id="low" score=")" + a + R"(" recordCount="4"><SimplePredicate field="x" operator="lessOrEqual" value="1"/>)" +
+           share(a, 3) + share(b, 1) + R"(</Node>
+      <Node id="mid" score=")" + b + R"(" recordCount="4"><SimplePredicate field="x" operator="lessOrEqual" value="2"/>)" +
+           share(c, 1) + share(b, 3) + R"(</Node>
+      <Node id="high" score=")" + b + R"(" recordCount="4"><True/>)" + share(b, 4) + R"(</Node>
+    </Node>
+  </TreeModel>
+</PMML>)";
+}
+
+// The class shares of each record go to the members named by their own classes, whatever the
+// order and number of the shares the previous record's leaf listed; numeric classes are named
+// by their numeric key.
+TEST(ScoringVelmoraScorer, ClassSharesFollowEachLeafsOwnList) {
+    struct Document {
+        const char* type;
+        const char* a;
+        const char* b;
+        const char* c;
+    };
+    const Document documents[] = {{"string", "a", "b", "c"}, {"double", "1", "2.5", "-3"}};
+    for (const Document& d : documents) {
+        SCOPED_TRACE(d.type);
+        ScoringVelmoraParser parser;
+        AkSettings settings = Routing({"TreeModel"});
+        AkVarList list;
+        std::istringstream text(ReorderedSharesTree(d.type, d.a, d.b, d.c));
+        std::unique_ptr<IAkScore> scorer(parser.RestoreScorer(settings, list, text));
+        ASSERT_NE(scorer, nullptr);
+        ValueRecord out;
+        ASSERT_TRUE(scorer->Scorable(out).IsOK());
+        struct Step {
+            double x;
+            const char* node;
+            std::vector<std::pair<const char*, double>> shares;
+            double probability;
+        };
+        const Step steps[] = {
+            {0.5, "low", {{d.a, 0.75}, {d.b, 0.25}}, 0.75},
+            {1.5, "mid", {{d.c, 0.25}, {d.b, 0.75}}, 0.75},
+            {3.0, "high", {{d.b, 1.0}}, 1.0},
+            {0.0, "low", {{d.a, 0.75}, {d.b, 0.25}}, 0.75},
+            {2.0, "mid", {{d.c, 0.25}, {d.b, 0.75}}, 0.75},
+        };
+        ValueRecord in;
+        in.Add("x", Value(0.0));
+        for (const Step& step : steps) {
+            in[0] = Value(step.x);
+            ASSERT_TRUE(scorer->Score(in, out).IsOK()) << step.x;
+            EXPECT_EQ(out.Get("tree-nodestats")[std::string("tree-nodeid")].GetString(), step.node);
+            EXPECT_DOUBLE_EQ(out.Get("probability").GetReal(), step.probability) << step.x;
+            Value members = out.Get("probcategory");
+            for (const auto& share : step.shares)
+                EXPECT_DOUBLE_EQ(members[std::string(share.first)].GetReal(), share.second) << step.x << " " << share.first;
+        }
+        EXPECT_EQ(out.Get("probcategory").Size(), 3);
+    }
+}
+
+} // namespace

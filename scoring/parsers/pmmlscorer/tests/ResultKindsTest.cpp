@@ -112,6 +112,69 @@ TEST(ResultKinds, DecisionListGivesFiredRulesAndProbabilities) {
     EXPECT_EQ(checked, 150);
 }
 
+// A decision list whose rules carry their own counts: the probability of the first fired rule
+// is nbCorrect / recordCount only when 0 <= nbCorrect <= recordCount and recordCount > 0, else 0;
+// a disabled first rule clears the prediction but keeps its ids and probability.
+const char* const kCountedList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+<DataDictionary numberOfFields="2">
+<DataField name="x" optype="continuous" dataType="double"/>
+<DataField name="T" optype="categorical" dataType="string"><Value value="yes"/><Value value="no"/></DataField>
+</DataDictionary>
+<RuleSetModel functionName="classification" algorithmName="DecisionList">
+<MiningSchema><MiningField name="x"/><MiningField name="T" usageType="predicted"/></MiningSchema>
+<RuleSet defaultScore="no" defaultConfidence="0.2"><RuleSelectionMethod criterion="firstHit"/>
+<SimpleRule id="high" score="yes" recordCount="40" nbCorrect="30" confidence="0.75">
+<SimplePredicate field="x" operator="greaterThan" value="8"/></SimpleRule>
+<SimpleRule id="off" score="no" recordCount="10" nbCorrect="4" confidence="0.4">
+<SimplePredicate field="x" operator="greaterThan" value="6"/><Extension name="isDisabled" value="true"/></SimpleRule>
+<SimpleRule id="over" score="yes" recordCount="20" nbCorrect="25" confidence="0.5">
+<SimplePredicate field="x" operator="greaterThan" value="4"/></SimpleRule>
+<SimpleRule id="empty" score="no" recordCount="0" nbCorrect="0" confidence="0.5">
+<SimplePredicate field="x" operator="greaterThan" value="2"/></SimpleRule>
+<SimpleRule id="exact" score="yes" recordCount="8" nbCorrect="8" confidence="1">
+<SimplePredicate field="x" operator="greaterThan" value="0"/></SimpleRule>
+</RuleSet></RuleSetModel></PMML>
+)";
+
+TEST(ResultKinds, DecisionListProbabilityAndDisabledRules) {
+    AkSettings settings = Routing("RuleSetModel");
+    auto scorer = Restore(kCountedList, settings);
+    ASSERT_NE(scorer, nullptr);
+    ASSERT_EQ(scorer->GetType(), "RULESET_DL");
+    ValueRecord out;
+    ASSERT_TRUE(scorer->Scorable(out).IsOK());
+    ASSERT_GE(out.IndexOf("ruleset-dl-probability"), 0);
+    struct Case {
+        double x;
+        const char* first;
+        const char* prediction;  // null: cleared
+        double probability;
+    };
+    const Case cases[] = {
+        {9, "high", "yes", 0.75},
+        {7, "off", nullptr, 0.4},  // disabled: no prediction
+        {5, "over", "yes", 0.0},   // more correct than counted
+        {3, "empty", "no", 0.0},   // no records
+        {1, "exact", "yes", 1.0},
+        {-1, "", "no", 0.0},       // no rule fires: the default score
+        {9, "high", "yes", 0.75},  // a cleared prediction is written again
+    };
+    for (const Case& c : cases) {
+        ValueRecord in;
+        in.Add("x", Value(c.x));
+        ASSERT_TRUE(scorer->Score(in, out).IsOK()) << c.x;
+        EXPECT_EQ(out.Get("ruleset-firstid").GetString(), c.first) << c.x;
+        if (c.prediction == nullptr)
+            EXPECT_TRUE(out.Get("prediction").IsNull()) << c.x;
+        else
+            EXPECT_EQ(out.Get("prediction").GetString(), c.prediction) << c.x;
+        EXPECT_EQ(out.Get("ruleset-dl-probability").GetReal(), c.probability) << c.x;
+        const Value fired = out.Get("ruleset-idfire");
+        EXPECT_EQ(fired.Size(), *c.first == 0 ? 0 : 1) << c.x;
+    }
+}
+
 TEST(ResultKinds, NeighboursWithIdsDistancesAndTheVoteAsALabel) {
     AkSettings settings = Routing("NearestNeighborModel");
     auto scorer = Restore(ReadFile(Plugin("knneval/tests/data/knn_iris_cls_k3_euclidean.xml")), settings);
@@ -120,6 +183,10 @@ TEST(ResultKinds, NeighboursWithIdsDistancesAndTheVoteAsALabel) {
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());
     ASSERT_GE(out.IndexOf("knn-descriptor"), 0);
+    // What the field held before is replaced: five elements, maps with a member of their own.
+    Value& held = out[out.IndexOf("knn-descriptor")];
+    for (int i = 0; i < 5; ++i) held[i][std::string("extra")] = 1.0;
+    held[1][std::string("knn-caseid")] = 7.0;
 
     std::ifstream queries(Plugin("knneval/tests/data/knn_iris_queries.csv"));
     std::ifstream golden(Plugin("knneval/tests/data/knn_iris_golden.csv"));
@@ -142,6 +209,8 @@ TEST(ResultKinds, NeighboursWithIdsDistancesAndTheVoteAsALabel) {
         ASSERT_EQ(neighbours.Size(), static_cast<int>(ids.size())) << query;
         for (int i = 0; i < neighbours.Size(); ++i) {
             Value& element = neighbours[i];
+            EXPECT_EQ(element.Names(), (std::vector<std::string>{"knn-caseid", "knn-caselabel", "knn-distance"}))
+                << query;
             EXPECT_EQ(element[std::string("knn-caseid")].GetReal(), std::stod(ids[static_cast<size_t>(i)])) << query;
             EXPECT_NEAR(element[std::string("knn-distance")].GetReal(), std::stod(distances[static_cast<size_t>(i)]), 1e-12)
                 << query;

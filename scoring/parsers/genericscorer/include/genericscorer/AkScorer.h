@@ -92,6 +92,9 @@ private:
     std::vector<AkXML_820::AkScoringResult> fvResults;
     std::vector<AkCommon_820::Value> fvCategoryValues;
     AkCodeTables fCodes;
+    // The decoded copies of an encoded call, kept so that their storage serves every record.
+    AkCommon_820::ValueRecord fWorkingInput;
+    AkCommon_820::ValueRecord fWorkingOutput;
     AkCommon_820::AkStatus fStatus;
 };
 
@@ -138,6 +141,9 @@ private:
     AkXML_820::AkVarList fDerived;
     std::vector<AkXML_820::AkScoringResult> fvResults;
     AkCodeTables fCodes;
+    // The decoded copies of an encoded call, kept so that their storage serves every record.
+    AkCommon_820::ValueRecord fWorkingInput;
+    AkCommon_820::ValueRecord fWorkingOutput;
     AkCommon_820::AkStatus fStatus;
 };
 

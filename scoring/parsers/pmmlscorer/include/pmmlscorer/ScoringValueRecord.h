@@ -5,7 +5,6 @@
 
 #include "statbase/core/ValueRecord.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -77,10 +76,12 @@ public:
 private:
     // The date-time type of the slot's variable, DT_NONE when it has none or is not date-time.
     AkVelmoraScore_820::ScoreDictVar::DateTimeType SlotDateTime(int index) const;
+    const AkVelmoraScore_820::ScoreDictVar* SlotVar(int index) const;
     bool SetNumber(int index, double value);
 
     AkVelmoraScore_820::CaseRecord* fpCaseRecord;
-    std::map<int, const AkVelmoraScore_820::ScoreDictVar*> fSlotVars;
+    // The variable of each slot, by slot index (null where none was recorded).
+    std::vector<const AkVelmoraScore_820::ScoreDictVar*> fvSlotVars;
 };
 
 } // namespace AkScoring_820

@@ -6,11 +6,20 @@
 
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
+class AnomalyDetectionResult;
+class ClusteringResult;
+class CoxRegResult;
+class NumericValue;
+class ScoreClsResult;
 class ScoreDictionary;
+class ScoreNodeStats;
+class ScoreRegResult;
+class ScoreValue;
 class ScoreCaseRecord;
 class ScoreDictVar;
 class ScoreModel;
@@ -93,7 +102,39 @@ private:
         int latticeRules = -1, latticeItems = -1, sequenceItems = -1;
     };
 
+    // How one input field reaches the value record, worked out when the input layout changes.
+    struct InputPlan {
+        int slot = -1;   // the value record's slot, -1 when it has none
+        int route = 0;   // one of the routes of CopyInput
+        int dateTime = 0;  // the date-time type of a date-time predictor
+        // The numeric value a numeric predictor's slot held when planned: written directly
+        // while the slot still holds that object.
+        AkVelmoraScore_820::NumericValue* number = nullptr;
+    };
+    // The result object seen through the kinds the writing step reads, worked out again only
+    // when the model hands back another object or an object of another class.
+    struct ResultView {
+        const AkVelmoraScore_820::ScoreResult* result = nullptr;
+        const std::type_info* type = nullptr;
+        const AkVelmoraScore_820::ScoreClsResult* cls = nullptr;
+        const AkVelmoraScore_820::ScoreRegResult* reg = nullptr;
+        const AkVelmoraScore_820::ScoreNodeStats* node = nullptr;
+        const AkVelmoraScore_820::ClusteringResult* cluster = nullptr;
+        const AkVelmoraScore_820::AnomalyDetectionResult* anomaly = nullptr;
+        const AkVelmoraScore_820::CoxRegResult* cox = nullptr;
+    };
+    // The "probcategory" member name of the category at one position of the result's list,
+    // kept while the category at that position stays the same.
+    struct CategoryMember {
+        bool numeric = false;
+        double number = 0.0;
+        std::string name;
+    };
+
     void LayOut(ScoringValueRecord& record);
+    void PlanInput(const AkCommon_820::ValueRecord& input);
+    const ResultView& ViewResult();
+    const std::string& CategoryName(size_t position, const AkVelmoraScore_820::ScoreValue& value);
     std::vector<std::string> InputNames() const;
     void RefreshOutputSlots(const AkCommon_820::ValueRecord& output);
     void DeclarePrediction(AkCommon_820::ValueRecord& output);
@@ -122,6 +163,10 @@ private:
     std::vector<std::string> fvInputNames;
     std::vector<int> fvInputIndexes;
     std::vector<const AkVelmoraScore_820::ScoreDictVar*> fvInputVars;
+    std::vector<InputPlan> fvInputPlans;
+    const AkVelmoraScore_820::ScoreDictionary* fpPlannedDict = nullptr;  // the dictionary of the plans
+    ResultView fResultView;
+    std::vector<CategoryMember> fvCategoryMembers;
     double fAnomalyCutoff = 0.0;
     bool fSuppressNonAnomalous = false;
     int fAnomalyFieldCount = 0;
