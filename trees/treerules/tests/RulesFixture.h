@@ -68,6 +68,37 @@ inline treetest::TreeFixture RegionTree() {
     return f;
 }
 
+// The region tree's split over another target: classification leaves predicting the target's
+// codes 0 (node 1) and 1 (node 2), or regression leaves with means 1.5e9 (node 1) and 2.25
+// (node 2).
+inline treetest::TreeFixture RegionTreeFor(const mdt_800::Variable& target, bool classification) {
+    treetest::TreeFixture f;
+    f.meta = std::make_unique<mdt_800::ModelMetadata>(target);
+    f.meta->AddPredictor(Nominal("region", {{"N", 1}, {"S", 2}, {"E", 3}}));
+    const auto node = [&](unsigned id, double no, double yes, double mean) {
+        tree_800::NodeImp* n = Leaf(id, no, yes);
+        if (!classification) {
+            n->SetClsInfo(tree_800::kLearningSample, nullptr);
+            auto* reg = new tree_800::RegInfoImp();
+            reg->SetMean(mean);
+            n->SetRegInfo(tree_800::kLearningSample, reg);
+        }
+        return n;
+    };
+    auto root = std::unique_ptr<tree_800::NodeImp>(node(0, 31, 16, 2.0));
+    auto* split = new tree_800::NSplitRule(0, 2);
+    split->SetCatMapping(1, 0);
+    split->SetCatMapping(2, 0);
+    split->SetCatMapping(3, 1);
+    root->AddCompetitor(split);
+    root->AddChild(node(1, 30, 10, 1.5e9));
+    root->AddChild(node(2, 1, 6, 2.25));
+    f.tree = std::make_unique<treetest::HandTree>(std::move(root),
+                                                  treetest::detail::SettingsOf<tree_800::CCartSettings>(*f.meta),
+                                                  classification, 0, 0);
+    return f;
+}
+
 // The text of an export of one selection.
 inline std::string Export(const treetest::TreeFixture& f, const TreeOut_800::RuleExportOptions& options,
                           const TreeOut_800::RulesNodeSelection& selection) {
