@@ -1,7 +1,8 @@
 // The whole road of a classification tree as a host walks it: a CSV file read into host records,
 // a C&RT tree grown through the tree input adapter, printed node by node, written as a PMML
-// TreeModel document, a statistical-output document, a tree XML document and SQL update rules,
-// and the PMML document scored back through the scoring core's model factory.
+// TreeModel document, a statistical-output document, a tree XML document and the SQL update
+// statements of its terminal nodes, and the PMML document scored back through the scoring core's
+// model factory.
 //
 // Usage: tree_demo <data.csv> <target> [output-directory]
 //
@@ -31,6 +32,8 @@
 #include "treemeta/Encoder.h"
 #include "treemeta/ModelMetadata.h"
 #include "treesettings/AlgSettings.h"
+#include "treerules/RulesNodeSelection.h"
+#include "treerules/RulesOutputAdapter.h"
 #include "treesettings/NodeImp.h"
 #include "treexml/PMMLOutputAdapter.h"
 #include "treexml/XMLOutputAdapter.h"
@@ -200,30 +203,6 @@ std::string CategoryText(const mdt_800::Variable& target, int code) {
     return v.GetType() == 0 ? static_cast<const std::string&>(v) : Shortest(static_cast<double>(v));
 }
 
-// The condition under which a record of the parent goes to its child, as generic IF/THEN text of
-// the parent's primary split: the child's range of an ordered predictor, or its list of
-// categories of a nominal one.
-std::string EdgeText(const tree_800::Node& parent, unsigned child, const mdt_800::ModelMetadata& meta) {
-    const tree_800::SplitRuleImp* rule = parent.GetCompetitorImp(0);
-    if (rule == nullptr) return std::string();
-    const mdt_800::Variable& x = meta.GetPredictors()[static_cast<std::size_t>(rule->GetPredictorIndex())];
-    const std::string& name = x.GetName();
-    std::unique_ptr<tree_800::ValueSet> values(rule->GetMappedValues(static_cast<int>(child)));
-    std::string text;
-    if (const auto* range = dynamic_cast<const tree_800::OValueSet*>(values.get())) {
-        if (range->IsBoundedLeft()) text = name + (range->IsOpenLeft() ? " > " : " >= ") + Shortest(range->GetLower());
-        if (range->IsBoundedLeft() && range->IsBoundedRight()) text += "  AND  ";
-        if (range->IsBoundedRight()) text += name + (range->IsOpenRight() ? " < " : " <= ") + Shortest(range->GetUpper());
-    } else if (const auto* set = dynamic_cast<const tree_800::NValueSet*>(values.get())) {
-        for (const int code : set->GetCodes()) {
-            text += text.empty() ? name + " = " : ",";
-            const std::string category = CategoryText(x, code);
-            text += x.GetStorageType() == global_800::kStringStorage ? "\"" + category + "\"" : category;
-        }
-    }
-    return "(" + text + ")";
-}
-
 int Depth(const tree_800::Node* node) {
     int depth = 0;
     for (const tree_800::Node* p = node->GetParent(); p != nullptr; p = p->GetParent()) ++depth;
@@ -239,11 +218,18 @@ unsigned Position(const tree_800::Node* node) {
     return 0;
 }
 
-void PrintNodes(const tree_800::Node* root, const mdt_800::ModelMetadata& meta) {
+// Each node in prefix order; the incoming edge is the generic IF/THEN text of the parent's
+// primary split at the compact detail level.
+void PrintNodes(const tree_800::Node* root, const mdt_800::ModelMetadata& meta, const TreeOut_800::RulesOutputAdapter& rules) {
+    TreeOut_800::RuleExportOptions generic;
+    generic.dialect = 2;
+    generic.detailLevel = 2;
     std::printf("%5s  %-28s %5s  %-10s  %s\n", "depth", "edge", "n", "class", "probabilities");
     tree_800::PrefixNodeIterator it(root);
     while (const tree_800::Node* node = it.Next()) {
-        const std::string edge = node->GetParent() == nullptr ? "root" : EdgeText(*node->GetParent(), Position(node), meta);
+        const std::string edge = node->GetParent() == nullptr
+                                     ? "root"
+                                     : rules.ExportEdge(generic, *node->GetParent(), static_cast<int>(Position(node)));
         const tree_800::ClsInfoImp* info = node->GetClsInfo(tree_800::kLearningSample);
         std::string shares;
         for (int k = 0; k < info->GetNumClasses(); ++k) {
@@ -306,7 +292,26 @@ bool WriteDocument(const std::string& folder, const char* name, const char* what
     return true;
 }
 
-bool WriteDocuments(const tree_800::TreeAlgorithm& tree, const mdt_800::ModelMetadata& meta, const std::string& folder) {
+// The update statement of every terminal node, in prefix order: the records the node's path
+// (primary splits, surrogates and missing-value tests) leads to get the node's number, predicted
+// class and confidence.
+std::string LeafUpdates(const tree_800::TreeAlgorithm& tree, const TreeOut_800::RulesOutputAdapter& rules) {
+    TreeOut_800::RuleExportOptions sql;
+    sql.dialect = 0;
+    sql.updateStatements = 1;
+    std::string text;
+    tree_800::PrefixNodeIterator it(tree.GetRoot());
+    while (const tree_800::Node* node = it.Next()) {
+        if (node->GetNumChildren() > 0) continue;
+        TreeOut_800::RulesNodeSelection leaf;
+        leaf.AddNode(node, TreeOut_800::RulesNodeSelection::kOwnId);
+        text += rules.ExportRules(sql, leaf).Str() + "\n\n";
+    }
+    return text;
+}
+
+bool WriteDocuments(const tree_800::TreeAlgorithm& tree, const mdt_800::ModelMetadata& meta,
+                    const TreeOut_800::RulesOutputAdapter& rules, const std::string& folder) {
     TreeOut_800::PMMLOutputAdapter pmml;
     pmml.SetAlgorithmName("C&RT");
     pmml.SetApplicationName("tree_demo");
@@ -323,6 +328,7 @@ bool WriteDocuments(const tree_800::TreeAlgorithm& tree, const mdt_800::ModelMet
          }) && ok;
     TreeOut_800::XMLOutputAdapter xml;
     ok = WriteDocument(folder, "tree.xml", "tree XML", [&](std::ostream& out) { xml.GenerateXML(out, tree, &meta); }) && ok;
+    ok = WriteDocument(folder, "rules.sql", "SQL update rules", [&](std::ostream& out) { out << LeafUpdates(tree, rules); }) && ok;
     return ok;
 }
 
@@ -445,9 +451,10 @@ int main(int argc, char** argv) {
     const tree_800::TreeAlgorithm& tree = *adapter->GetTreeAlgorithm();
     // The writers decode every code through the adapter's metadata, never the one passed in.
     const mdt_800::ModelMetadata& meta = adapter->GetMetadata();
-    PrintNodes(tree.GetRoot(), meta);
+    const TreeOut_800::RulesOutputAdapter rules(&tree, &meta);
+    PrintNodes(tree.GetRoot(), meta, rules);
 
-    bool ok = WriteDocuments(tree, meta, folder);
+    bool ok = WriteDocuments(tree, meta, rules, folder);
     ok = ok && ScoreBack(folder + "/tree.pmml", tree, meta, data);
     return ok ? 0 : 1;
 }

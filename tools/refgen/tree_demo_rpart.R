@@ -100,7 +100,7 @@ demo <- function(file, target, out) {
   lines <- c(paste0("^", rx(sprintf("C&RT on %s: target %s, %d records, %d predictors", file, target, n, length(predictors)))),
              block(nodes),
              block(c("PMML TreeModel written: tree.pmml", "statistical output written: tree_tabrix.xml",
-                     "tree XML written: tree.xml")),
+                     "tree XML written: tree.xml", "SQL update rules written: rules.sql")),
              rx(sprintf("read back through the TreeModel plug-in: its prediction is the grower's for %d of %d records", n, n)),
              paste0(block(confusion), ".$"))
   writeLines(lines, out)
