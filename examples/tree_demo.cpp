@@ -294,20 +294,27 @@ bool WriteDocument(const std::string& folder, const char* name, const char* what
 
 // The update statement of every terminal node, in prefix order: the records the node's path
 // (primary splits, surrogates and missing-value tests) leads to get the node's number, predicted
-// class and confidence.
-std::string LeafUpdates(const tree_800::TreeAlgorithm& tree, const TreeOut_800::RulesOutputAdapter& rules) {
+// class and confidence. False (said on standard error) when the export answers an error text in
+// place of a statement.
+bool LeafUpdates(const tree_800::TreeAlgorithm& tree, const TreeOut_800::RulesOutputAdapter& rules, std::string* text,
+                 int* leaves) {
     TreeOut_800::RuleExportOptions sql;
     sql.dialect = 0;
     sql.updateStatements = 1;
-    std::string text;
     tree_800::PrefixNodeIterator it(tree.GetRoot());
     while (const tree_800::Node* node = it.Next()) {
         if (node->GetNumChildren() > 0) continue;
         TreeOut_800::RulesNodeSelection leaf;
         leaf.AddNode(node, TreeOut_800::RulesNodeSelection::kOwnId);
-        text += rules.ExportRules(sql, leaf).Str() + "\n\n";
+        const std::string statement = rules.ExportRules(sql, leaf).Str();
+        if (statement.compare(0, 7, "UPDATE ") != 0) {
+            std::fprintf(stderr, "no update statement for node %u:%s", node->GetId(), statement.c_str());
+            return false;
+        }
+        *text += statement + "\n\n";
+        ++*leaves;
     }
-    return text;
+    return true;
 }
 
 bool WriteDocuments(const tree_800::TreeAlgorithm& tree, const mdt_800::ModelMetadata& meta,
@@ -328,7 +335,14 @@ bool WriteDocuments(const tree_800::TreeAlgorithm& tree, const mdt_800::ModelMet
          }) && ok;
     TreeOut_800::XMLOutputAdapter xml;
     ok = WriteDocument(folder, "tree.xml", "tree XML", [&](std::ostream& out) { xml.GenerateXML(out, tree, &meta); }) && ok;
-    ok = WriteDocument(folder, "rules.sql", "SQL update rules", [&](std::ostream& out) { out << LeafUpdates(tree, rules); }) && ok;
+    std::string updates;
+    int leaves = 0;
+    if (LeafUpdates(tree, rules, &updates, &leaves)) {
+        const std::string what = "SQL updates of " + std::to_string(leaves) + " terminal nodes";
+        ok = WriteDocument(folder, "rules.sql", what.c_str(), [&](std::ostream& out) { out << updates; }) && ok;
+    } else {
+        ok = false;
+    }
     return ok;
 }
 

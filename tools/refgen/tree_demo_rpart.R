@@ -19,8 +19,9 @@
 # when closed; a bounded right end "name < v" or "name <= v"; both joined by "  AND  "), in
 # parentheses; rpart's "x < cut" child is the interval up to the cut, closed, and the other the
 # interval above it, open. Values are the shortest text that reads back as the same double. The
-# read-back line counts every record (the plug-in and the grower agree on all of them), and the
-# table is table(observed, predict(type = "class")).
+# SQL update rules are one statement per terminal node of the frame; the read-back line counts
+# every record (the plug-in and the grower agree on all of them), and the table is
+# table(observed, predict(type = "class")).
 suppressMessages(library(rpart))
 
 rx <- function(s) gsub("([\\[\\].|+()*?^$\\\\])", "\\\\\\1", s, perl = TRUE)
@@ -100,7 +101,7 @@ demo <- function(file, target, out) {
   lines <- c(paste0("^", rx(sprintf("C&RT on %s: target %s, %d records, %d predictors", file, target, n, length(predictors)))),
              block(nodes),
              block(c("PMML TreeModel written: tree.pmml", "statistical output written: tree_tabrix.xml",
-                     "tree XML written: tree.xml", "SQL update rules written: rules.sql")),
+                     "tree XML written: tree.xml", sprintf("SQL updates of %d terminal nodes written: rules.sql", sum(fr$var == "<leaf>")))),
              rx(sprintf("read back through the TreeModel plug-in: its prediction is the grower's for %d of %d records", n, n)),
              paste0(block(confusion), ".$"))
   writeLines(lines, out)
