@@ -31,9 +31,9 @@
 #include "treeinput/TreeInputAdapter.h"
 #include "treemeta/Encoder.h"
 #include "treemeta/ModelMetadata.h"
-#include "treesettings/AlgSettings.h"
 #include "treerules/RulesNodeSelection.h"
 #include "treerules/RulesOutputAdapter.h"
+#include "treesettings/AlgSettings.h"
 #include "treesettings/NodeImp.h"
 #include "treexml/PMMLOutputAdapter.h"
 #include "treexml/XMLOutputAdapter.h"
@@ -255,9 +255,8 @@ bool Said(const AkTree_800::AkStatus& status, const char* step) {
 bool Grown(tia::TreeInputAdapter& adapter, const HostData& data) {
     if (!Said(adapter.CreateAlgSettings(), "settings")) return false;
     tree_800::AlgSettings& settings = *adapter.GetAlgSettings();
-    // No encoding pass runs for continuous predictors and a nominal target under C&RT: the
-    // target's categories are learnt while the grower reads the records, so the host says how
-    // many there are.
+    // Without nominal predictors C&RT needs no encoding pass: the target's categories are then
+    // learnt while the grower reads the records, so the host says how many there are.
     settings.GetCoreSettings().GetTargetSettings()->SetNumValues(data.classes);
     tree_800::StopRule& stop = settings.GetStopRule();
     stop.SetMaxDepth(kMaxDepth);
@@ -277,7 +276,6 @@ bool Grown(tia::TreeInputAdapter& adapter, const HostData& data) {
     tree_800::TreeAlgorithm* tree = adapter.GetTreeAlgorithm();
     return Said(tree->CreateRoot(), "root") && Said(tree->Grow(nullptr), "growing") && Said(tree->Prune(), "pruning");
 }
-
 
 // --- the documents -------------------------------------------------------------------------------
 
