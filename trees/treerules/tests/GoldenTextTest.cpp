@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -74,11 +73,6 @@ std::map<std::string, std::string> ReadGolden() {
 
 TEST(GoldenText, FixtureTreesInCommandSyntaxAndGenericText) {
     const std::map<std::string, std::string> texts = Texts();
-    if (std::getenv("TREERULES_WRITE_TEXTS") != nullptr) {
-        // For review only: the texts in the golden file's layout.
-        std::ofstream out(std::getenv("TREERULES_WRITE_TEXTS"));
-        for (const auto& t : texts) out << "### " << t.first << "\n" << t.second;
-    }
     const std::map<std::string, std::string> golden = ReadGolden();
     EXPECT_EQ(golden.size(), texts.size());
     for (const auto& t : texts) {

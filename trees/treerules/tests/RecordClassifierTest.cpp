@@ -88,6 +88,14 @@ TEST(RecordClassifier, ClassifyAndScore) {
         EXPECT_EQ(toRoot->Classify(r.record), 0);
     }
 
+    // A selected node the tree does not have is reached by no record.
+    TreeOut_800::RulesNodeSelection gone = rulestest::Select(f, {2});
+    const treetest::TreeFixture other = treetest::RootOnlyFixture();
+    std::unique_ptr<TreeOut_800::RecordClassifier> toGone(
+        TreeOut_800::RuleFactory::CreateRecordClassifier(other.tree.get(), f.meta.get(), gone));
+    Record e({Variant("yes"), Variant("E")});
+    EXPECT_EQ(toGone->Classify(e.record), 1);
+
     // A record of another size than predictors + 1 is never read past its end.
     for (const std::vector<Variant>& values :
          {std::vector<Variant>{}, std::vector<Variant>{Variant("yes")},

@@ -53,6 +53,11 @@ TEST(RuleExport, EmptySelectionAndRootAlone) {
     both.AddNode(f.tree->GetNode(0), 0);
     EXPECT_EQ(Export(f, Options(0, 0, 1), both), "UPDATE <TABLE>\n\tSET nod_001 = 0,\tpre_001 = 'no',\tprb_001 = 65.957447;");
 
+    // A selected node the tree does not have cannot be updated.
+    const treetest::TreeFixture rootOnly = treetest::RootOnlyFixture();
+    EXPECT_EQ(Export(rootOnly, Options(0, 0, 1), Select(f, {2})), "\nExportSQLlUpdate ERROR: >1 nodes to update\n");
+    EXPECT_EQ(Export(rootOnly, Options(0), Select(f, {2})), "SELECT * FROM <TABLE>;");
+
     // The root has no incoming edge: an empty condition.
     const TreeOut_800::RulesNodeSelection root = Select(f, {0});
     EXPECT_EQ(Export(f, Options(0), root), "SELECT * FROM <TABLE>;");
