@@ -252,7 +252,9 @@ Rows GeneratedRows() {
         const int grade = static_cast<int>(uniform() * 3);
         double p = noCustomer ? 0.3 : customerShare[c];
         if (!noLength && length > 6.0) p = std::min(1.0, p + 0.3);
-        if (noLength) p = std::max(0.0, p - 0.4);
+        // Missing lengths behave like long ones, so that the missing values join the upper
+        // group of a split and not the default one.
+        if (noLength) p = std::min(1.0, p + 0.3);
         if (grade == 2) p = std::max(0.0, p - 0.2);
         rows.push_back({Variant(uniform() < p ? "yes" : "no"), noCustomer ? Variant() : Variant(customers[c]),
                         noLength ? Variant() : Variant(length), Variant(grades[grade])});
