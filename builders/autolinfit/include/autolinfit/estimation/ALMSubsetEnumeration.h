@@ -109,8 +109,10 @@ private:
     int fStepLevel = 0;
     // The last sweep of a step that keeps no block forms only the target's residual: the rest
     // of its update waits here (the pivot's working row and the block's order; order 0: none)
-    // until a step reads the block without refreshing it first, which the Gray code's
-    // alternation of levels makes rare. Its values are those of the update made at once.
+    // until the block is read without being refreshed from a kept copy first (in the Gray
+    // code's order the next step always refreshes it; only a settle of an enumeration whose
+    // position-0 block is the whole matrix reads it). Its values are those of the update made
+    // at once.
     int fDeferredOrder = 0;
     int fDeferredPivot = 0;
     // The target's residual after the deferred update.
