@@ -6,9 +6,8 @@
 // read as wall time and as the process's CPU time (all threads): the CPU time shows the work
 // the search does, which stays the same on 4 threads, apart from how long a loaded machine
 // makes the threads wait. The allocator keeps the memory freed by a build (no trimming, large
-// blocks from the heap) and one build runs untimed first, so that the residual diagnostics'
-// large grids reuse the same pages in every build instead of being faulted in again by some
-// builds and not others. The same data
+// blocks from the heap) and one build runs untimed first, so that every build reuses the same
+// pages instead of some builds faulting them in again and others not. The same data
 // then go to leaps::regsubsets(method = "exhaustive", nbest = 10, nvmax = 20, really.big = TRUE)
 // (tools/bench/autolinfit_subsets_reference.R, Debian r-base-core and r-cran-leaps), skipped
 // with a message when Rscript is not installed. Prints the core count, leaps' time over the

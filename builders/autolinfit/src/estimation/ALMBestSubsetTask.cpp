@@ -71,7 +71,7 @@ bool ALMBestSubsetTask::Enumerate(ALMSubsetSearchState& state, std::vector<doubl
             ALMReporter::ReportStage(fpListener, ALMReporterConst_820::kStageSelectionStep,
                                      step > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(step));
         }
-        if (enumeration.Step(j))
+        if (enumeration.Step(j) && !fpUtils->RanksBelowKept(fCriterion, fP, state, *fpManager))
             fpUtils->RecordSubset(fCriterion, fP, state, fScanStart, coefficients, record, *fpManager, &enumeration);
     }
     return true;

@@ -207,25 +207,25 @@ bool ALMBuilderUtils::EvaluateSubset(ALMConst_820::SelectCriterion criterion, in
     return !(status == ALMConst_820::kNegInfinity && criterion == ALMConst_820::kARS);
 }
 
+double ALMBuilderUtils::ResidualBound(ALMConst_820::SelectCriterion criterion, int s, double last) const {
+    // Most models of a search rank below the kept N on their value alone, which is read off
+    // the residual fraction against a bound derived once per last-ranked value and parameter
+    // count (under the corrected AIC without the logarithm); a margin far above the rounding
+    // of either side leaves every model near the bound to the exact comparison. The adjusted
+    // R-square, which is kept when larger, falls as the residual grows.
+    if (criterion == ALMConst_820::kARS)
+        return fCriteria.AdjR2ResidualBelow(s + fIntercept, last - ReVero_820::kTopNTieTolerance,
+                                            kResidualBoundMargin * std::max(1.0, std::fabs(1.0 - last))) *
+               (1.0 + kResidualBoundMargin);
+    return fCriteria.AICCResidualAt(s + fIntercept, fSST, last + ReVero_820::kTopNTieTolerance) *
+           (1.0 + kResidualBoundMargin);
+}
+
 bool ALMBuilderUtils::RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                                    int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
                                    ALMModelManager& manager, ALMSubsetEnumeration* lagging) const {
-    // Most models of a search rank below the kept N on their value alone. Under the corrected
-    // AIC that is read off the residual fraction against a bound derived once per last-ranked
-    // value and parameter count, without the logarithm; a relative margin far above the
-    // rounding of either side leaves every model near the bound to the exact comparison.
-    if (criterion == ALMConst_820::kAICC) {
-        double last = 0.0;
-        if (manager.GetLastRankedValue(last)) {
-            const int s = state.sweptCount >= 0 ? state.sweptCount : state.swept.InSet();
-            double& bound = manager.BoundSlot(s, last);
-            if (bound == ALMModelManager::kBoundUnset)
-                bound = fCriteria.AICCResidualAt(s + fIntercept, fSST, last + ReVero_820::kTopNTieTolerance) *
-                        (1.0 + kResidualBoundMargin);
-            if (state.matrix.GetElem(p, p) > bound)
-                return true;
-        }
-    }
+    if (RanksBelowKept(criterion, p, state, manager))
+        return true;
     double value = 0.0;
     ValueStatus status = ALMConst_820::kValidValue;
     if (!EvaluateSubset(criterion, p, state, coefficients, value, status))

@@ -53,6 +53,15 @@ double ALMCriteria::AICCResidualAt(double q, double sst, double value) const {
     return r >= 0.0 ? r : std::numeric_limits<double>::infinity();
 }
 
+double ALMCriteria::AdjR2ResidualBelow(double q, double value, double margin) const {
+    const double left = fN - q;
+    const double all = fN - fIntercept;
+    if (!(left > 0.0) || !(all > 0.0))
+        return std::numeric_limits<double>::infinity();
+    const double r = (1.0 - value + margin) * left / all;
+    return r == r ? r : std::numeric_limits<double>::infinity();
+}
+
 std::pair<double, double> ALMCriteria::OneEffFStats(int a, double b, double c, double d, bool enter,
                                                     ValueStatus& status) const {
     status = ALMConst_820::kValidValue;

@@ -286,7 +286,7 @@ bool ALMModelBuilder::ExhaustiveSearchPossibleSubModels(const std::vector<int>& 
             if (listener != nullptr && t % interval == 0)
                 ALMReporter::ReportStage(listener, ALMReporterConst_820::kStageSelectionStep,
                                          static_cast<int>(t / interval));
-            if (enumeration.Step(t))
+            if (enumeration.Step(t) && !fpUtils->RanksBelowKept(fCriterion, p, state, fModelManager))
                 fpUtils->RecordSubset(fCriterion, p, state, fNFactors, coefficients, record, fModelManager,
                                       &enumeration);
         }

@@ -51,7 +51,7 @@ ALMModelManager& ALMModelManager::operator=(const ALMModelManager& other) {
 
 ALMModelManager::~ALMModelManager() = default;
 
-double& ALMModelManager::BoundSlot(int count, double lastRanked) {
+double& ALMModelManager::ResetBoundSlot(int count, double lastRanked) {
     const std::size_t slot = static_cast<std::size_t>(count < 0 ? 0 : count);
     if (fvBounds.empty() || fBoundsFor != lastRanked) {
         fvBounds.assign(std::max(fvBounds.size(), slot + 1), kBoundUnset);

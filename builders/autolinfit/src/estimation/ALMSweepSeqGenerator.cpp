@@ -6,18 +6,6 @@
 
 namespace AkALM_820 {
 
-int ALMSweepSeqGenerator::TogglePosition(std::uint64_t step) {
-    std::uint64_t v = step + 1;
-    if (v == 0)
-        return 64; // j + 1 = 2^64 wrapped to 0
-    int position = 0;
-    while ((v & 1u) == 0) {
-        v >>= 1;
-        ++position;
-    }
-    return position;
-}
-
 int ALMSweepSeqGenerator::SplitForTasks(const std::vector<int>& candidates, const std::vector<int>& paramCounts,
                                         int threadCount, std::vector<int>& inner, std::vector<int>& outer) {
     outer.clear();

@@ -42,8 +42,8 @@ double StdDeviation(const ALMScoringDataPassHelper& acc) {
 
 struct ALMScoringDataPass::Accumulators {
     Accumulators(bool binnedScatter, double min, double max)
-        : scatter(binnedScatter ? kTargetBins : 0, min, max), target(kTargetBins, min, max),
-          residual(kResidualBins, -kResidualRange, kResidualRange),
+        : scatter(binnedScatter ? kTargetBins : 0, min, max), target(kTargetBins, min, max, false),
+          residual(kResidualBins, -kResidualRange, kResidualRange, false),
           keeper(kMaxCooksRecords, false) {}
     ALMScoringDataPassHelper scatter;
     ALMScoringDataPassHelper target;

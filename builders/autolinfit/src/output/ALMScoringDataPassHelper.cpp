@@ -8,7 +8,7 @@ namespace AkALM_820 {
 
 using AkCommon_820::AkMV;
 
-ALMScoringDataPassHelper::ALMScoringDataPassHelper(int n, double min, double max)
+ALMScoringDataPassHelper::ALMScoringDataPassHelper(int n, double min, double max, bool keepsPoints)
     : fNBins(n > 0 ? n : 0), fMin(min), fMax(max), fWidth(n > 0 ? (max - min) / n : AkMV::kMissing),
       fbGridKept(n > 0) {
     fvBinMeans.assign(static_cast<size_t>(fNBins), 0.0);
@@ -16,8 +16,9 @@ ALMScoringDataPassHelper::ALMScoringDataPassHelper(int n, double min, double max
     fvBinWeights.assign(static_cast<size_t>(fNBins), 0.0);
     fvCutPoints.resize(static_cast<size_t>(fNBins));
     for (int i = 0; i < fNBins; ++i) fvCutPoints[static_cast<size_t>(i)] = min + (i + 1) * fWidth;
-    const size_t cells = fbGridKept ? static_cast<size_t>(fNBins) * static_cast<size_t>(fNBins)
-                                    : static_cast<size_t>(kMaxRawPoints);
+    const size_t cells = !keepsPoints  ? 0
+                         : fbGridKept ? static_cast<size_t>(fNBins) * static_cast<size_t>(fNBins)
+                                      : static_cast<size_t>(kMaxRawPoints);
     fvCellMeans.assign(cells, std::make_pair(0.0, 0.0));
     fvCellWeights.assign(cells, 0.0);
     fvCellCounts.assign(cells, 0.0);
@@ -68,6 +69,8 @@ void ALMScoringDataPassHelper::UpdateOneData(double freqWeight, double multiplie
 
 void ALMScoringDataPassHelper::UpdateDataForObserveVSPredicted(double freqWeight, double multiplier,
                                                                double observed, double predicted) {
+    if (fvCellMeans.empty())
+        return;
     if (fbGridKept) {
         const size_t cell = static_cast<size_t>(BinIndex(predicted)) +
                             static_cast<size_t>(fNBins) * static_cast<size_t>(BinIndex(observed));

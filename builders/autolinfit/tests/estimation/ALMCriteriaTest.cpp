@@ -78,6 +78,25 @@ TEST(ALMCriteria, ResidualFractionAtACorrectedAICValue) {
     EXPECT_EQ(criteria.AICCResidualAt(3, 20, std::nan("")), HUGE_VAL);
 }
 
+TEST(ALMCriteria, ResidualFractionBelowAnAdjustedRSquare) {
+    const ALMCriteria criteria(10, 1, kTol);
+    // By hand: AdjR2(4, r) = 1 - 9 r / 6, so 0.7 - 0.1 is reached at r = 0.4 * 6 / 9.
+    EXPECT_NEAR(criteria.AdjR2ResidualBelow(4, 0.7, 0.1), 0.4 * 6.0 / 9.0, 1e-15);
+    // The round trip: the value at the bound is the given value less the margin, and a larger
+    // residual gives a smaller value.
+    ValueStatus status = ALMConst_820::kSysmis;
+    for (const double v : {0.95, 0.2, -3.0}) {
+        const double r = criteria.AdjR2ResidualBelow(6, v, 1e-9);
+        EXPECT_NEAR(criteria.AdjR2(6, r, status), v - 1e-9, 1e-14) << v;
+        EXPECT_LT(criteria.AdjR2(6, r * 1.01, status), v - 1e-9) << v;
+    }
+    // As many parameters as records or more: the value does not fall with the residual.
+    EXPECT_EQ(criteria.AdjR2ResidualBelow(10, 0.5, 0.0), HUGE_VAL);
+    EXPECT_EQ(criteria.AdjR2ResidualBelow(12, 0.5, 0.0), HUGE_VAL);
+    EXPECT_EQ(ALMCriteria(1, 1, kTol).AdjR2ResidualBelow(0, 0.5, 0.0), HUGE_VAL);
+    EXPECT_EQ(criteria.AdjR2ResidualBelow(4, std::nan(""), 0.0), HUGE_VAL);
+}
+
 TEST(ALMCriteria, FTestOfOneEffect) {
     // The upper tail of F(2, 6) at 6 is (1 + 2 * 6 / 6)^-3 = 1/27.
     struct Case {

@@ -151,6 +151,25 @@ TEST(ALMSubsetEnumeration, KeptModelsCarryTheCoefficientsOfTheWholeMatrixSearch)
     }
 }
 
+TEST(ALMSubsetEnumeration, SettlingCarriesOutTheUpdateAStepLeftPending) {
+    // One covariate: the block of position 0 is the whole matrix (wt, mpg), so no step
+    // refreshes it from a kept copy and the settle must make the update the step only
+    // prepared. Two rows are swept by the same operations in either order: bits equal.
+    const SubsetFixture f(almtest::MtcarsAllRecords(), almtest::kAllMpg, {almtest::MainEffect{almtest::kAllWt, 0}},
+                          ALMConst_820::kAICC);
+    ALMSubsetSearchState want = f.StartState();
+    ALMSubsetSearchState state = f.StartState();
+    ALMSubsetEnumeration enumeration(f.Utils(), {0}, ALMConst_820::kAICC, state, f.P());
+    ASSERT_TRUE(enumeration.SweepsLeadingRows());
+    ASSERT_TRUE(f.Utils().StepSubsetSearch(0, want));
+    ASSERT_TRUE(enumeration.Step(0));
+    EXPECT_EQ(state.matrix.GetElem(f.P(), f.P()), want.matrix.GetElem(f.P(), f.P()));
+    EXPECT_NE(state.matrix.AsVectorConst(), want.matrix.AsVectorConst()); // the rest behind until settled
+    enumeration.Settle();
+    EXPECT_EQ(state.matrix.AsVectorConst(), want.matrix.AsVectorConst());
+    ExpectSameFlags(want, state, "settled");
+}
+
 TEST(ALMSubsetEnumeration, AverageSquaredErrorStepsSweepTheWholeMatrix) {
     // ASE reads the coefficients of every model: every row at every step, as the step routine.
     const SubsetFixture f(almtest::MtcarsAllRecords(), almtest::kAllMpg, almtest::MtcarsCovariates(false),

@@ -358,6 +358,33 @@ TEST(ALMScoringDataPassHelperTest, BinsAValueOnACutPointIntoTheLowerBin) {
     EXPECT_EQ(helper.GetCutPointOfBins(), (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
 }
 
+TEST(ALMScoringDataPassHelperTest, HistogramAccumulatorKeepsNoPointsAndBinsAlike) {
+    // The residuals' 400 bins without the 160,000-cell grid: the same bins and moments, and
+    // no (observed, predicted) point kept, whether a grid or raw points would hold it.
+    for (int n : {400, 0}) {
+        ALMScoringDataPassHelper with(n, -8.0, 8.0);
+        ALMScoringDataPassHelper without(n, -8.0, 8.0, false);
+        EXPECT_TRUE(without.GetMeansObserveVSPredicted().empty()) << n;
+        EXPECT_TRUE(without.GetCountsObserveVSPredicted().empty()) << n;
+        for (ALMScoringDataPassHelper* h : {&with, &without}) {
+            for (double v : {-9.0, -1.5, 0.0, 0.25, 3.0, 8.5}) h->UpdateOneData(2.0, 1.0, v);
+            h->UpdateDataForObserveVSPredicted(1.0, 1.0, 0.5, 0.75);
+        }
+        EXPECT_TRUE(without.GetCountsObserveVSPredicted().empty()) << n;
+        EXPECT_EQ(without.GetCountsOfBins(), with.GetCountsOfBins()) << n;
+        EXPECT_EQ(without.GetMeansOfBins(), with.GetMeansOfBins()) << n;
+        EXPECT_EQ(without.GetLeftOutlierMeansCounts(), with.GetLeftOutlierMeansCounts()) << n;
+        EXPECT_EQ(without.GetRightOutlierMeansCounts(), with.GetRightOutlierMeansCounts()) << n;
+        EXPECT_EQ(without.GetMean(), with.GetMean()) << n;
+        EXPECT_EQ(without.GetStdDeviation(), with.GetStdDeviation()) << n;
+        EXPECT_EQ(without.GetTotalFreqCount(), 12.0) << n;
+        // The accumulator that keeps points counts the point in a cell or a raw slot.
+        double kept = 0.0;
+        for (double c : with.GetCountsObserveVSPredicted()) kept += c;
+        EXPECT_EQ(kept, 1.0) << n;
+    }
+}
+
 TEST(ALMScoringDataPassHelperTest, OutliersBeyondTheRangeShareEqualValues) {
     ALMScoringDataPassHelper helper(400, -8.0, 8.0);
     helper.UpdateOneData(2.0, 1.0, 9.5);

@@ -110,6 +110,21 @@ public:
     bool RecordSubset(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
                       int scanStart, std::vector<double>& coefficients, ALMModelInfo& record,
                       ALMModelManager& manager, ALMSubsetEnumeration* lagging = nullptr) const;
+    /// Whether the state's model (target at row p) falls outside the manager's kept N on its
+    /// residual fraction alone, which RecordSubset then records nothing for: only under the
+    /// corrected AIC and the adjusted R-square, with a full keeper. Inline, for the loops that
+    /// test every subset.
+    bool RanksBelowKept(ALMConst_820::SelectCriterion criterion, int p, const ALMSubsetSearchState& state,
+                        ALMModelManager& manager) const {
+        double last = 0.0;
+        if ((criterion != ALMConst_820::kAICC && criterion != ALMConst_820::kARS) || !manager.GetLastRankedValue(last))
+            return false;
+        const int s = state.sweptCount >= 0 ? state.sweptCount : state.swept.InSet();
+        double& bound = manager.BoundSlot(s, last);
+        if (bound == ALMModelManager::kBoundUnset)
+            bound = ResidualBound(criterion, s, last);
+        return state.matrix.AsVectorConst()[ReVero_820::AkSymMatrix::PackedIndex(p, p)] > bound;
+    }
 
     /// out = the indices of the members of set among the effects, ascending.
     void GetIndicesEffSelected(const ReVero_820::AkBitSet& set, std::vector<int>& out) const;
@@ -134,6 +149,10 @@ public:
     double GetTolerance() const { return fTol; }
 
 private:
+    // The residual fraction above which a model of s swept parameters ranks below a kept
+    // value of last under the corrected AIC or the adjusted R-square (with a margin for
+    // rounding).
+    double ResidualBound(ALMConst_820::SelectCriterion criterion, int s, double last) const;
     // What the step routine reads of the utilities.
     subsetstep::Tables StepTables() const;
 

@@ -37,6 +37,10 @@ public:
     /// 2 q n / m) / n), raised to the fraction below which AICC answers kNegInfinity (tol n /
     /// sst). +infinity when |m| is below tol or the bound is not a number.
     double AICCResidualAt(double q, double sst, double value) const;
+    /// The residual fraction r above which AdjR2(q, r) is below value by more than margin:
+    /// (1 - value + margin) (n - q) / (n - i). +infinity when n - q or n - i is not positive
+    /// (the adjusted R-square then does not fall as r grows) or the bound is not a number.
+    double AdjR2ResidualBelow(double q, double value, double margin) const;
     /// The F test of one effect of b parameters entering (enter) or leaving a model of a
     /// parameters (intercept excluded) whose residual fraction goes from c to d. Answers
     /// (significance, F); the significance is the upper tail of F(b, g). Entering:

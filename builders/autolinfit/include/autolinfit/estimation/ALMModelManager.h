@@ -7,6 +7,7 @@
 #include "statbase/matrix/AkBitSet.h"
 #include "statbase/stats/AkTopNKeeper.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,10 @@ public:
     /// A caller's slot for a bound derived from the last-ranked value, one per count (at least
     /// 0): every slot reads kBoundUnset again once the value differs from the one the slots were
     /// filled for. A search keeps there what it derives once per value rather than per model.
-    double& BoundSlot(int count, double lastRanked);
+    double& BoundSlot(int count, double lastRanked) {
+        const std::size_t slot = static_cast<std::size_t>(count < 0 ? 0 : count);
+        return slot < fvBounds.size() && fBoundsFor == lastRanked ? fvBounds[slot] : ResetBoundSlot(count, lastRanked);
+    }
     static constexpr double kBoundUnset = -1.0;
     /// Records a copy of the record as it is. List mode: 0 and nothing added when the list
     /// holds a model of equal effect set, else the list's size after appending. Top-N mode: -1
@@ -116,6 +120,8 @@ private:
     // Offers a copy of a model to the new keeper of SetForTopNModels, in this manager's
     // direction, unless a kept model has an equal effect set.
     void Reoffer(double value, const ALMModelInfo& model);
+    // BoundSlot when the slots were filled for another value or the count has none yet.
+    double& ResetBoundSlot(int count, double lastRanked);
 
     std::vector<ALMModelInfo> fvModels;
     std::unique_ptr<Keeper> fpKeeper;

@@ -3,9 +3,8 @@
 
 #include "autolinfit/estimation/ALMBuilderUtils.h"
 #include "autolinfit/estimation/ALMSubsetSearchState.h"
-#include "statbase/matrix/AkBitSet.h"
-#include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,13 +54,10 @@ public:
     /// Whether the steps sweep leading blocks of the working copy (false: the whole matrix).
     bool SweepsLeadingRows() const { return fbLeading; }
 
-    // The rows of the step routine (see ALMSubsetStep.h).
-    void Prepare(int effect, int joining);
-    double Diag(int k) const;
-    void Sweep(const std::vector<int>& pivots, ReVero_820::AkBitSet& swept);
-    void Swept();
-
 private:
+    // The rows of the step routine (see ALMSubsetStep.h) over the working copy.
+    class LeadingRows;
+
     // The order of the leading block that holds the rows of the effects up to level q (-1:
     // the target and the rows of pending effects outside the list; the number of positions:
     // all).
@@ -70,6 +66,22 @@ private:
     void Refresh(int level);
     // Keeps a copy of the leading block of the level's order, now current.
     void Keep(int level);
+    // Carries out the update a step left pending (see fDeferredOrder).
+    void ApplyDeferred();
+    // What the step of a position whose effect has one parameter reads: R's row k (-1 for an
+    // effect of several), its working row w, level and block order, the packed position of
+    // its diagonal and the block's sweep routine (null for a block of more than
+    // blocksweep::kFixedOrder rows).
+    struct SingleRow {
+        int k = -1;
+        int w = 0;
+        int level = 0;
+        int order = 0;
+        std::size_t diagonal = 0;
+        bool (*routine)(double*, double, const double*, const unsigned char*, bool, double*, double*) = nullptr;
+    };
+    // The step of such an effect while no effect is pending.
+    bool StepSingleRow(const SingleRow& row, int effect);
 
     const ALMBuilderUtils* fpUtils;
     std::vector<int> fvPositions;
@@ -84,24 +96,40 @@ private:
     std::vector<int> fvWorking;
     std::vector<int> fvLevel;
     std::vector<int> fvOrders; // by level + 1
-    ReVero_820::AkSymMatrix fWork;
-    ReVero_820::AkBitSet fWorkSwept;
-    // Rows 0 .. fCurrent - 1 of the working copy are up to date.
+    // By position.
+    std::vector<SingleRow> fvSingle;
+    // The packed position of R(p, p) in the state's matrix; the tolerance.
+    std::size_t fTargetAt = 0;
+    double fTol = 0.0;
+    // The working copy of R in packed storage and its swept flags, one byte per working row.
+    std::vector<double> fvWork;
+    std::vector<unsigned char> fvWorkSwept;
+    // Rows 0 .. fCurrent - 1 of the working copy are up to date (but see fDeferredOrder).
     int fCurrent = 0;
     int fStepLevel = 0;
+    // The last sweep of a step that keeps no block forms only the target's residual: the rest
+    // of its update waits here (the pivot's working row and the block's order; order 0: none)
+    // until the block is read without being refreshed from a kept copy first (in the Gray
+    // code's order the next step always refreshes it; only a settle of an enumeration whose
+    // position-0 block is the whole matrix reads it). Its values are those of the update made
+    // at once.
+    int fDeferredOrder = 0;
+    int fDeferredPivot = 0;
+    // The target's residual after the deferred update.
+    double fTargetAfter = 0.0;
 
     // The kept blocks, by level + 1: the packed block and its swept flags; a block is valid
     // until a block of a higher level is kept after it.
     std::vector<double> fvKept;
     std::vector<std::size_t> fvKeptAt;
-    std::vector<char> fvKeptFlags;
+    std::vector<unsigned char> fvKeptFlags;
     std::vector<std::size_t> fvKeptFlagsAt;
     std::vector<char> fvKeptValid;
 
     // Scratch.
-    ReVero_820::AkBitSet fRefreshSwept;
     std::vector<double> fvDiagonal;
-    std::vector<double> fvScratch; // of the sweeps
+    std::vector<double> fvScratch; // of the sweeps: a column and its factors
+    std::vector<int> fvChanged;    // of Refresh
 };
 
 } // namespace AkALM_820

@@ -50,7 +50,10 @@ public:
                              std::vector<int>& inner, std::vector<int>& outer);
     /// The position toggled at step j: the number of trailing zero bits of j + 1 (0 .. 63;
     /// 64 for the step 2^64 - 1, beyond every enumeration).
-    static int TogglePosition(std::uint64_t step);
+    static int TogglePosition(std::uint64_t step) {
+        const std::uint64_t v = step + 1;
+        return v == 0 ? 64 : __builtin_ctzll(v); // j + 1 = 2^64 wraps to 0
+    }
     /// 2^m - 1, the number of steps over m positions; 0 for m outside 1 .. kMaxPositions.
     static std::uint64_t StepCount(int m);
 };

@@ -17,14 +17,18 @@ namespace AkALM_820 {
 /// bin and min to the first.
 class ALMScoringDataPassHelper {
 public:
-    /// n bins over [min, max]; the width is (max - min) / n, missing for n <= 0.
-    ALMScoringDataPassHelper(int n, double min, double max);
+    /// n bins over [min, max]; the width is (max - min) / n, missing for n <= 0. An
+    /// accumulator of histograms alone (keepsPoints false) holds neither grid nor raw points
+    /// and ignores (observed, predicted) points: a grid of 400 bins would take 160,000 cells
+    /// to allocate and clear for nothing.
+    ALMScoringDataPassHelper(int n, double min, double max, bool keepsPoints = true);
 
     /// One value with frequency weight f and weight f * multiplier: into the moments, then
     /// into an outlier pair (values within kEdgeTolerance share one) or its bin.
     void UpdateOneData(double freqWeight, double multiplier, double value);
     /// One (observed, predicted) point: into its grid cell (values outside the range go to the
-    /// edge cells), or, without a grid, kept as a raw point while fewer than kMaxRawPoints are.
+    /// edge cells), or, without a grid, kept as a raw point while fewer than kMaxRawPoints are;
+    /// ignored when the accumulator keeps no points.
     void UpdateDataForObserveVSPredicted(double freqWeight, double multiplier, double observed, double predicted);
 
     const std::vector<double>& GetMeansOfBins() const { return fvBinMeans; }
@@ -33,7 +37,8 @@ public:
     const std::vector<double>& GetCutPointOfBins() const { return fvCutPoints; }
     const std::vector<std::pair<double, double>>& GetLeftOutlierMeansCounts() const { return fvLeftOutliers; }
     const std::vector<std::pair<double, double>>& GetRightOutlierMeansCounts() const { return fvRightOutliers; }
-    /// Per grid cell (or raw slot): (mean observed, mean predicted).
+    /// Per grid cell (or raw slot): (mean observed, mean predicted); empty when the accumulator
+    /// keeps no points.
     const std::vector<std::pair<double, double>>& GetMeansObserveVSPredicted() const { return fvCellMeans; }
     /// Per grid cell (or raw slot): the summed frequency weights.
     const std::vector<double>& GetCountsObserveVSPredicted() const { return fvCellCounts; }
