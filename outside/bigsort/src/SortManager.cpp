@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <numeric>
 
 #include "treecommon/TempFileStorage.h"
 #include "treeutil/SkUtils.h"
@@ -23,6 +23,26 @@ inline bool KeyLess(double a, double b) {
     if (std::isnan(b)) return true;
     return a < b;
 }
+
+// The key as an unsigned number in the order of KeyLess: -0 and +0 alike, every NaN last and
+// equal to every other NaN.
+inline std::uint64_t OrderedBits(double key) {
+    if (std::isnan(key)) return ~std::uint64_t{0};
+    if (key == 0) key = 0;
+    std::uint64_t u;
+    std::memcpy(&u, &key, sizeof u);
+    return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
+}
+
+// A record's ordered key and its position in the run: sorting these by both gives the stable
+// order by key, in contiguous memory and without the record's key fetched on every compare.
+struct KeyedPosition {
+    std::uint64_t fKey;
+    long fPosition;
+    bool operator<(const KeyedPosition& o) const {
+        return fKey < o.fKey || (fKey == o.fKey && fPosition < o.fPosition);
+    }
+};
 
 inline double KeyAt(const char* record, int column) {
     double key;
@@ -117,8 +137,7 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
     // the whole memory buffer.
     constexpr long kGrowRecords = 1L << 14;
     std::vector<char> data;
-    std::vector<long> order;
-    std::vector<double> keys;
+    std::vector<KeyedPosition> order;
     std::vector<char> block;
     long total = 0;
     for (;;) {
@@ -139,13 +158,11 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             }
         }
         if (held == 0) break;
-        keys.resize(static_cast<std::size_t>(held));
         order.resize(static_cast<std::size_t>(held));
-        for (long i = 0; i < held; ++i) keys[static_cast<std::size_t>(i)] = KeyAt(data.data() + i * fRecordLength, fSortColumn);
-        std::iota(order.begin(), order.end(), 0L);
-        std::stable_sort(order.begin(), order.end(), [&keys](long a, long b) {
-            return KeyLess(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-        });
+        for (long i = 0; i < held; ++i) {
+            order[static_cast<std::size_t>(i)] = KeyedPosition{OrderedBits(KeyAt(data.data() + i * fRecordLength, fSortColumn)), i};
+        }
+        std::sort(order.begin(), order.end());
         // An input that fits in one run is written straight to the output.
         const bool whole = runs.empty() && atEnd;
         TempFileStorage* target;
@@ -163,7 +180,7 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             const long n = std::min(blockRecords, held - first);
             for (long i = 0; i < n; ++i) {
                 std::memcpy(block.data() + i * fRecordLength,
-                            data.data() + order[static_cast<std::size_t>(first + i)] * fRecordLength,
+                            data.data() + order[static_cast<std::size_t>(first + i)].fPosition * fRecordLength,
                             static_cast<std::size_t>(fRecordLength));
             }
             WriteAll(*target, block.data(), n * fRecordLength);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,34 @@ TEST(BigSort, SmallCasesTable) {
         EXPECT_EQ(sorter.Sort(), -1);
         EXPECT_TRUE(SameBytes(ReadFile(input + "out"), Expected(rows))) << c.rows;
     }
+}
+
+// Keys whose bit patterns do not follow their order: both zeros compare equal and keep their
+// input order, negative numbers run backwards in their bits, and NaNs of any sign or payload
+// come last in input order.
+TEST(BigSort, SignedZerosInfinitiesAndNaNsKeepTheStableOrder) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double payloadNaN;
+    const std::uint64_t bits = 0xfff8000000000123ULL;  // a negative NaN with a payload
+    std::memcpy(&payloadNaN, &bits, sizeof bits);
+    const double keys[] = {0.0, -0.0, nan, -inf, 1e-310, -1e-310, inf, payloadNaN, -0.0, 0.0, -2.5, -1.5,
+                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 3.0, -0.0};
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i) rows.push_back(Row{{static_cast<double>(i), keys[i], 0}});
+    const std::string input = dir.fPath + "/in";
+    WriteFile(input, rows);
+    SortManager sorter(4, 1 << 20, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 1, env, -1);
+    EXPECT_EQ(sorter.Sort(), -1);
+    const std::vector<Row> sorted = ReadFile(input + "out");
+    ASSERT_EQ(sorted.size(), rows.size());
+    std::vector<double> order;
+    for (const Row& r : sorted) order.push_back(r.v[0]);
+    // By hand: -inf, -max, -2.5, -1.5, -1e-310, the zeros in input order, 1e-310, 3, max, inf, NaNs.
+    EXPECT_EQ(order, (std::vector<double>{3, 13, 10, 11, 5, 0, 1, 8, 9, 15, 4, 14, 12, 6, 2, 7}));
+    EXPECT_TRUE(SameBytes(sorted, Expected(rows)));
 }
 
 TEST(BigSort, HostStorageInAndOut) {
