@@ -44,6 +44,62 @@ struct KeyedPosition {
     }
 };
 
+constexpr long kMaxRunBytes = 4L << 20;
+constexpr long kMaxMergeBufferBytes = 256L << 10;
+
+// An array that grows without clearing its new elements (they are written before they are
+// read) and keeps the first `keep` elements when it moves.
+template <class T>
+class UninitArray {
+public:
+    T* Data() { return fpData.get(); }
+    std::size_t Size() const { return fSize; }
+    // At least `need` elements: four times the old size when that is larger, never above
+    // `limit` unless `need` is.
+    void Grow(std::size_t need, std::size_t keep, std::size_t limit) {
+        if (need <= fSize) return;
+        const std::size_t size = std::max(need, std::min(limit, fSize * 4));
+        std::unique_ptr<T[]> bigger(new T[size]);
+        if (keep > 0) std::memcpy(bigger.get(), fpData.get(), keep * sizeof(T));
+        fpData = std::move(bigger);
+        fSize = size;
+    }
+
+private:
+    std::unique_ptr<T[]> fpData;
+    std::size_t fSize = 0;
+};
+
+// Sorts n entries by key and position; answers where the sorted entries are (v's array or
+// scratch's). The entries come in position order, so a stable sort by key alone is enough: a
+// least-significant-digit radix sort by 16-bit digits, skipping a digit that every key shares;
+// short runs go to std::sort.
+KeyedPosition* SortKeyed(UninitArray<KeyedPosition>& v, UninitArray<KeyedPosition>& scratch, std::size_t n) {
+    KeyedPosition* from = v.Data();
+    constexpr std::size_t kSmall = 4096;
+    if (n < kSmall) {
+        std::sort(from, from + n);
+        return from;
+    }
+    scratch.Grow(n, 0, n);
+    KeyedPosition* to = scratch.Data();
+    std::vector<std::size_t> start(std::size_t{1} << 16);
+    for (unsigned shift = 0; shift < 64; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::size_t i = 0; i < n; ++i) ++start[(from[i].fKey >> shift) & 0xffff];
+        if (start[(from[0].fKey >> shift) & 0xffff] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& c : start) {
+            const std::size_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[start[(from[i].fKey >> shift) & 0xffff]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
 inline double KeyAt(const char* record, int column) {
     double key;
     std::memcpy(&key, record + 8 * static_cast<std::size_t>(column), sizeof key);
@@ -131,13 +187,23 @@ void SortManager::WriteAll(TempFileStorage& out, const char* data, long bytes) {
     }
 }
 
+long SortManager::MergeBufferRecords(long inputs) const {
+    const long share = fMemBufSize / (fRecordLength * (inputs + 1));
+    return std::max(1L, std::min(share, kMaxMergeBufferBytes / fRecordLength));
+}
+
 long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
-    const long capacity = std::max(1L, fMemBufSize / fRecordLength);
+    // Runs are cut at kMaxRunBytes even when the memory buffer is larger: fresh memory costs a
+    // page fault per page on first touch (several microseconds each on a virtual machine), so
+    // a run of tens of megabytes, sorted once and freed, costs more than merging a few runs
+    // that fit in the processor's cache.
+    const long capacity = std::max(1L, std::min<long>(fMemBufSize, kMaxRunBytes) / fRecordLength);
     // The run buffer grows as records arrive, up to the capacity: a small input never costs
     // the whole memory buffer.
     constexpr long kGrowRecords = 1L << 14;
-    std::vector<char> data;
-    std::vector<KeyedPosition> order;
+    UninitArray<char> data;
+    UninitArray<KeyedPosition> order;
+    UninitArray<KeyedPosition> scratch;
     std::vector<char> block;
     long total = 0;
     for (;;) {
@@ -145,11 +211,10 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
         bool atEnd = false;
         while (held < capacity) {
             const long want = std::min({capacity - held, kGrowRecords, (1L << 30) / fRecordLength});
-            if (static_cast<std::size_t>((held + want) * fRecordLength) > data.size()) {
-                data.resize(static_cast<std::size_t>((held + want) * fRecordLength));
-            }
+            data.Grow(static_cast<std::size_t>((held + want) * fRecordLength), static_cast<std::size_t>(held * fRecordLength),
+                      static_cast<std::size_t>(capacity * fRecordLength));
             const int bytes = static_cast<int>(want * fRecordLength);
-            const int got = input.Read(data.data() + held * fRecordLength, bytes);
+            const int got = input.Read(data.Data() + held * fRecordLength, bytes);
             if (got < 0 || got % fRecordLength != 0) throw SkUtilsException("Error reading from file");
             held += got / fRecordLength;
             if (got < bytes) {
@@ -158,11 +223,10 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             }
         }
         if (held == 0) break;
-        order.resize(static_cast<std::size_t>(held));
-        for (long i = 0; i < held; ++i) {
-            order[static_cast<std::size_t>(i)] = KeyedPosition{OrderedBits(KeyAt(data.data() + i * fRecordLength, fSortColumn)), i};
-        }
-        std::sort(order.begin(), order.end());
+        order.Grow(static_cast<std::size_t>(held), 0, static_cast<std::size_t>(held));
+        KeyedPosition* keyed = order.Data();
+        for (long i = 0; i < held; ++i) keyed[i] = KeyedPosition{OrderedBits(KeyAt(data.Data() + i * fRecordLength, fSortColumn)), i};
+        const KeyedPosition* sorted = SortKeyed(order, scratch, static_cast<std::size_t>(held));
         // An input that fits in one run is written straight to the output.
         const bool whole = runs.empty() && atEnd;
         TempFileStorage* target;
@@ -180,7 +244,7 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             const long n = std::min(blockRecords, held - first);
             for (long i = 0; i < n; ++i) {
                 std::memcpy(block.data() + i * fRecordLength,
-                            data.data() + order[static_cast<std::size_t>(first + i)].fPosition * fRecordLength,
+                            data.Data() + sorted[first + i].fPosition * fRecordLength,
                             static_cast<std::size_t>(fRecordLength));
             }
             WriteAll(*target, block.data(), n * fRecordLength);
@@ -270,7 +334,7 @@ int SortManager::Sort() {
         while (runs.size() > static_cast<std::size_t>(fNumFiles)) {
             std::vector<Run> next;
             std::vector<Run> group;
-            const long bufferRecords = std::max(1L, fMemBufSize / (fRecordLength * (fNumFiles + 1L)));
+            const long bufferRecords = MergeBufferRecords(fNumFiles);
             try {
                 for (std::size_t start = 0; start < runs.size(); start += static_cast<std::size_t>(fNumFiles)) {
                     const std::size_t end = std::min(runs.size(), start + static_cast<std::size_t>(fNumFiles));
@@ -298,7 +362,7 @@ int SortManager::Sort() {
         // The output (unless the input was one run, already written there).
         if (fpOutput == nullptr) {
             OpenOutput();
-            const long bufferRecords = std::max(1L, fMemBufSize / (fRecordLength * (static_cast<long>(runs.size()) + 1)));
+            const long bufferRecords = MergeBufferRecords(static_cast<long>(runs.size()));
             Merge(runs, *fpOutput, bufferRecords);
             if (!fpOutput->Close()) throw SkUtilsException("Error writing to file");
         }

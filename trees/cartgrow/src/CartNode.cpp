@@ -194,9 +194,14 @@ int CartNode::ClassifyBySplitRules(const skg_800::Observation& obs, const int* s
 void CartNode::UpdatePredictors(const skg_800::Observation& obs, int child) {
     const skg_800::ViewTemplate& t = obs.GetViewTemplate();
     const int n = t.GetNumPredictors();
+    const auto& predictors = GetPredictors();
     for (int j = 0; j < n; ++j) {
-        StatPredictor* p = GetPredictor(t.GetPredictorPosition(j) - 1);
-        if (p != nullptr) p->Update(obs, child);
+        const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
+        if (i >= predictors.size()) continue;
+        StatPredictor* p = predictors[i];
+        // A predictor registered with another view (or none) takes nothing from this record:
+        // every predictor's Update starts with that check, made here without the call.
+        if (p != nullptr && p->IsRegisteredWithTemplate(&t)) p->Update(obs, child);
     }
 }
 
