@@ -57,6 +57,8 @@ std::string SkFile::GetFileName() const { return fpStorage != nullptr ? fpStorag
 ObservationsDepot* SkFile::Clone() { return new SkFile(*fpTemplate, fEnv); }
 
 void SkFile::Open(int mode) {
+    // Reopened without a Close: rows still held go to the file first, as closing it would.
+    if (fpBlock && fOpenWrite) Flush();
     fpBlock.reset();
     if (!fpStorage->Open(fpStorage->GetFileName(), mode,
                          static_cast<AkTree_800::EnvironmentSettings::CompressionLevel>(fLevel))) {
