@@ -259,25 +259,19 @@ TEST(TreeSkFile, BlockBufferedRowsRoundTrip) {
         EXPECT_EQ(i, rows + 3);
         EXPECT_EQ(f.Peek(o), -1);
         f.Close();
-        // Opened for reading while still open for writing: the rows held are in the file.
-        f.OpenWrite();
-        o.SetID(41);
-        EXPECT_EQ(f.Store(o), 0);
-        f.OpenRead();
-        ASSERT_EQ(f.Peek(o), 0);
-        EXPECT_EQ(o.GetID(), 41);
-        EXPECT_EQ(f.Peek(o), -1);
-        f.Close();
-        // Reopened for writing: the file starts empty.
-        f.OpenWrite();
-        o.SetID(99);
-        EXPECT_EQ(f.Store(o), 0);
-        f.Close();
-        f.OpenRead();
-        ASSERT_EQ(f.Peek(o), 0);
-        EXPECT_EQ(o.GetID(), 99);
-        EXPECT_EQ(f.Peek(o), -1);
-        f.Close();
+        // Reopened for writing the file starts empty; opened for reading while still open for
+        // writing (no Close between), the rows held are in the file.
+        for (const bool closeFirst : {false, true}) {
+            f.OpenWrite();
+            o.SetID(closeFirst ? 99 : 41);
+            EXPECT_EQ(f.Store(o), 0);
+            if (closeFirst) f.Close();
+            f.OpenRead();
+            ASSERT_EQ(f.Peek(o), 0) << closeFirst;
+            EXPECT_EQ(o.GetID(), closeFirst ? 99 : 41);
+            EXPECT_EQ(f.Peek(o), -1) << closeFirst;
+            f.Close();
+        }
     }
 }
 
