@@ -14,6 +14,7 @@
 #include "BenchPeers.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -57,8 +58,18 @@ std::vector<std::vector<double>> Generate(std::size_t n) {
     return rows;
 }
 
+// Processor seconds of this process (user and system), beside the wall time: the machine is
+// shared, and the grower also waits on its temporary files.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;
     int nodes = 0;
     std::vector<std::string> splits;  // nodes 1 to 3 in rpart's numbering
 };
@@ -100,12 +111,14 @@ Run Grow(const std::vector<std::vector<double>>& rows, int surrogates, const std
     VectorTreeRecords records(rows);
     Run run;
     const Clock::time_point start = Clock::now();
+    const double cpuStart = CpuSeconds();
     std::unique_ptr<cart_800::CartTreeAlgorithm> tree(cart_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env));
     if (!tree || !tree->CreateRoot().IsOK() || !tree->Grow(nullptr).IsOK()) {
         std::printf("the tree could not be grown\n");
         return run;
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = CpuSeconds() - cpuStart;
     tree_800::PrefixNodeIterator it(tree->GetRoot());
     while (it.Next() != nullptr) ++run.nodes;
     const tree_800::Node* root = tree->GetRoot();
@@ -144,7 +157,8 @@ int main(int argc, char** argv) {
     if (useR && !rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_");
     for (int surrogates : {0, 5}) {
         const Run ours = Grow(rows, surrogates, folder);
-        std::printf("cartgrow, %d surrogates: %.3f s, %d nodes; splits:", surrogates, ours.seconds, ours.nodes);
+        std::printf("cartgrow, %d surrogates: %.3f s (processor %.3f s), %d nodes; splits:", surrogates, ours.seconds,
+                    ours.cpuSeconds, ours.nodes);
         for (const std::string& s : ours.splits) std::printf(" [%s]", s.c_str());
         std::printf("\n");
         if (!data || !data->Ok()) continue;

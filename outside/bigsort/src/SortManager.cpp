@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <numeric>
 
 #include "treecommon/TempFileStorage.h"
 #include "treeutil/SkUtils.h"
@@ -22,6 +22,82 @@ inline bool KeyLess(double a, double b) {
     if (std::isnan(a)) return false;
     if (std::isnan(b)) return true;
     return a < b;
+}
+
+// The key as an unsigned number in the order of KeyLess: -0 and +0 alike, every NaN last and
+// equal to every other NaN.
+inline std::uint64_t OrderedBits(double key) {
+    if (std::isnan(key)) return ~std::uint64_t{0};
+    if (key == 0) key = 0;
+    std::uint64_t u;
+    std::memcpy(&u, &key, sizeof u);
+    return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
+}
+
+// A record's ordered key and its position in the run: sorting these by both gives the stable
+// order by key, in contiguous memory and without the record's key fetched on every compare.
+struct KeyedPosition {
+    std::uint64_t fKey;
+    long fPosition;
+    bool operator<(const KeyedPosition& o) const {
+        return fKey < o.fKey || (fKey == o.fKey && fPosition < o.fPosition);
+    }
+};
+
+constexpr long kMaxRunBytes = 4L << 20;
+constexpr long kMaxMergeBufferBytes = 256L << 10;
+
+// An array that grows without clearing its new elements (they are written before they are
+// read) and keeps the first `keep` elements when it moves.
+template <class T>
+class UninitArray {
+public:
+    T* Data() { return fpData.get(); }
+    std::size_t Size() const { return fSize; }
+    // At least `need` elements: four times the old size when that is larger, never above
+    // `limit` unless `need` is.
+    void Grow(std::size_t need, std::size_t keep, std::size_t limit) {
+        if (need <= fSize) return;
+        const std::size_t size = std::max(need, std::min(limit, fSize * 4));
+        std::unique_ptr<T[]> bigger(new T[size]);
+        if (keep > 0) std::memcpy(bigger.get(), fpData.get(), keep * sizeof(T));
+        fpData = std::move(bigger);
+        fSize = size;
+    }
+
+private:
+    std::unique_ptr<T[]> fpData;
+    std::size_t fSize = 0;
+};
+
+// Sorts n entries by key and position; answers where the sorted entries are (v's array or
+// scratch's). The entries come in position order, so a stable sort by key alone is enough: a
+// least-significant-digit radix sort by 16-bit digits, skipping a digit that every key shares;
+// short runs go to std::sort.
+KeyedPosition* SortKeyed(UninitArray<KeyedPosition>& v, UninitArray<KeyedPosition>& scratch, std::size_t n) {
+    KeyedPosition* from = v.Data();
+    constexpr std::size_t kSmall = 4096;
+    if (n < kSmall) {
+        std::sort(from, from + n);
+        return from;
+    }
+    scratch.Grow(n, 0, n);
+    KeyedPosition* to = scratch.Data();
+    std::vector<std::size_t> start(std::size_t{1} << 16);
+    for (unsigned shift = 0; shift < 64; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::size_t i = 0; i < n; ++i) ++start[(from[i].fKey >> shift) & 0xffff];
+        if (start[(from[0].fKey >> shift) & 0xffff] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& c : start) {
+            const std::size_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[start[(from[i].fKey >> shift) & 0xffff]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
 }
 
 inline double KeyAt(const char* record, int column) {
@@ -111,14 +187,23 @@ void SortManager::WriteAll(TempFileStorage& out, const char* data, long bytes) {
     }
 }
 
+long SortManager::MergeBufferRecords(long inputs) const {
+    const long share = fMemBufSize / (fRecordLength * (inputs + 1));
+    return std::max(1L, std::min(share, kMaxMergeBufferBytes / fRecordLength));
+}
+
 long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
-    const long capacity = std::max(1L, fMemBufSize / fRecordLength);
+    // Runs are cut at kMaxRunBytes even when the memory buffer is larger: fresh memory costs a
+    // page fault per page on first touch (several microseconds each on a virtual machine), so
+    // a run of tens of megabytes, sorted once and freed, costs more than merging a few runs
+    // that fit in the processor's cache.
+    const long capacity = std::max(1L, std::min<long>(fMemBufSize, kMaxRunBytes) / fRecordLength);
     // The run buffer grows as records arrive, up to the capacity: a small input never costs
     // the whole memory buffer.
     constexpr long kGrowRecords = 1L << 14;
-    std::vector<char> data;
-    std::vector<long> order;
-    std::vector<double> keys;
+    UninitArray<char> data;
+    UninitArray<KeyedPosition> order;
+    UninitArray<KeyedPosition> scratch;
     std::vector<char> block;
     long total = 0;
     for (;;) {
@@ -126,11 +211,10 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
         bool atEnd = false;
         while (held < capacity) {
             const long want = std::min({capacity - held, kGrowRecords, (1L << 30) / fRecordLength});
-            if (static_cast<std::size_t>((held + want) * fRecordLength) > data.size()) {
-                data.resize(static_cast<std::size_t>((held + want) * fRecordLength));
-            }
+            data.Grow(static_cast<std::size_t>((held + want) * fRecordLength), static_cast<std::size_t>(held * fRecordLength),
+                      static_cast<std::size_t>(capacity * fRecordLength));
             const int bytes = static_cast<int>(want * fRecordLength);
-            const int got = input.Read(data.data() + held * fRecordLength, bytes);
+            const int got = input.Read(data.Data() + held * fRecordLength, bytes);
             if (got < 0 || got % fRecordLength != 0) throw SkUtilsException("Error reading from file");
             held += got / fRecordLength;
             if (got < bytes) {
@@ -139,13 +223,10 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             }
         }
         if (held == 0) break;
-        keys.resize(static_cast<std::size_t>(held));
-        order.resize(static_cast<std::size_t>(held));
-        for (long i = 0; i < held; ++i) keys[static_cast<std::size_t>(i)] = KeyAt(data.data() + i * fRecordLength, fSortColumn);
-        std::iota(order.begin(), order.end(), 0L);
-        std::stable_sort(order.begin(), order.end(), [&keys](long a, long b) {
-            return KeyLess(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-        });
+        order.Grow(static_cast<std::size_t>(held), 0, static_cast<std::size_t>(held));
+        KeyedPosition* keyed = order.Data();
+        for (long i = 0; i < held; ++i) keyed[i] = KeyedPosition{OrderedBits(KeyAt(data.Data() + i * fRecordLength, fSortColumn)), i};
+        const KeyedPosition* sorted = SortKeyed(order, scratch, static_cast<std::size_t>(held));
         // An input that fits in one run is written straight to the output.
         const bool whole = runs.empty() && atEnd;
         TempFileStorage* target;
@@ -163,7 +244,7 @@ long SortManager::SortRuns(TempFileStorage& input, std::vector<Run>& runs) {
             const long n = std::min(blockRecords, held - first);
             for (long i = 0; i < n; ++i) {
                 std::memcpy(block.data() + i * fRecordLength,
-                            data.data() + order[static_cast<std::size_t>(first + i)] * fRecordLength,
+                            data.Data() + sorted[first + i].fPosition * fRecordLength,
                             static_cast<std::size_t>(fRecordLength));
             }
             WriteAll(*target, block.data(), n * fRecordLength);
@@ -253,7 +334,7 @@ int SortManager::Sort() {
         while (runs.size() > static_cast<std::size_t>(fNumFiles)) {
             std::vector<Run> next;
             std::vector<Run> group;
-            const long bufferRecords = std::max(1L, fMemBufSize / (fRecordLength * (fNumFiles + 1L)));
+            const long bufferRecords = MergeBufferRecords(fNumFiles);
             try {
                 for (std::size_t start = 0; start < runs.size(); start += static_cast<std::size_t>(fNumFiles)) {
                     const std::size_t end = std::min(runs.size(), start + static_cast<std::size_t>(fNumFiles));
@@ -281,7 +362,7 @@ int SortManager::Sort() {
         // The output (unless the input was one run, already written there).
         if (fpOutput == nullptr) {
             OpenOutput();
-            const long bufferRecords = std::max(1L, fMemBufSize / (fRecordLength * (static_cast<long>(runs.size()) + 1)));
+            const long bufferRecords = MergeBufferRecords(static_cast<long>(runs.size()));
             Merge(runs, *fpOutput, bufferRecords);
             if (!fpOutput->Close()) throw SkUtilsException("Error writing to file");
         }

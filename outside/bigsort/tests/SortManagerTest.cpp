@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,9 @@ TEST(BigSort, MillionRowsManyPassesEqualStableSort) {
 
 TEST(BigSort, SmallCasesTable) {
     struct Case { std::size_t rows; int memBuf; int files; };
-    for (const Case c : {Case{0, 1024, 4}, Case{1, 1024, 4}, Case{100, 24, 2}, Case{1000, 240, 3}, Case{500, 1 << 20, 16}}) {
+    for (const Case c : {Case{0, 1024, 4}, Case{1, 1024, 4}, Case{100, 24, 2}, Case{1000, 240, 3}, Case{500, 1 << 20, 16},
+                         Case{20000, 1 << 20, 4}, Case{50000, 24 * 10000, 3},
+                         Case{200000, 64 << 20, 16}}) {  // runs cut at 4 MiB, then merged
         Scratch dir;
         AkTree_800::EnvironmentSettings env;
         const std::vector<Row> rows = MakeRows(c.rows, c.rows + 7);
@@ -100,6 +103,55 @@ TEST(BigSort, SmallCasesTable) {
         EXPECT_EQ(sorter.Sort(), -1);
         EXPECT_TRUE(SameBytes(ReadFile(input + "out"), Expected(rows))) << c.rows;
     }
+}
+
+// Keys whose bit patterns do not follow their order: both zeros compare equal and keep their
+// input order, negative numbers run backwards in their bits, and NaNs of any sign or payload
+// come last in input order.
+TEST(BigSort, SignedZerosInfinitiesAndNaNsKeepTheStableOrder) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double payloadNaN;
+    const std::uint64_t bits = 0xfff8000000000123ULL;  // a negative NaN with a payload
+    std::memcpy(&payloadNaN, &bits, sizeof bits);
+    const double keys[] = {0.0, -0.0, nan, -inf, 1e-310, -1e-310, inf, payloadNaN, -0.0, 0.0, -2.5, -1.5,
+                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 3.0, -0.0};
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i) rows.push_back(Row{{static_cast<double>(i), keys[i], 0}});
+    const std::string input = dir.fPath + "/in";
+    WriteFile(input, rows);
+    SortManager sorter(4, 1 << 20, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 1, env, -1);
+    EXPECT_EQ(sorter.Sort(), -1);
+    const std::vector<Row> sorted = ReadFile(input + "out");
+    ASSERT_EQ(sorted.size(), rows.size());
+    std::vector<double> order;
+    for (const Row& r : sorted) order.push_back(r.v[0]);
+    // By hand: -inf, -max, -2.5, -1.5, -1e-310, the zeros in input order, 1e-310, 3, max, inf, NaNs.
+    EXPECT_EQ(order, (std::vector<double>{3, 13, 10, 11, 5, 0, 1, 8, 9, 15, 4, 14, 12, 6, 2, 7}));
+    EXPECT_TRUE(SameBytes(sorted, Expected(rows)));
+    // The same keys in a run long enough for the radix sort, with keys that differ only in
+    // the lowest bits of the mantissa.
+    std::vector<Row> many;
+    for (int copy = 0; copy < 400; ++copy) {
+        for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i) {
+            many.push_back(Row{{static_cast<double>(many.size()), keys[i], static_cast<double>(copy)}});
+        }
+        std::uint64_t one;
+        const double base = 1.0;
+        std::memcpy(&one, &base, sizeof one);
+        for (std::uint64_t ulps : {static_cast<std::uint64_t>(copy * 7919 % 100003), std::uint64_t{3}}) {
+            const std::uint64_t b = one + ulps;
+            double key;
+            std::memcpy(&key, &b, sizeof key);
+            many.push_back(Row{{static_cast<double>(many.size()), key, -1.0}});
+        }
+    }
+    WriteFile(input, many);
+    SortManager big(4, 1 << 20, env.GetCompressionLevel(), dir.fPath.c_str(), input, input + "out", 24, 1, env, -1);
+    EXPECT_EQ(big.Sort(), -1);
+    EXPECT_TRUE(SameBytes(ReadFile(input + "out"), Expected(many)));
 }
 
 TEST(BigSort, HostStorageInAndOut) {

@@ -1,5 +1,6 @@
 #include "cartgrow/CartNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -121,19 +122,42 @@ void CartNode::UpdateView(const skg_800::Observation& obs, int view) {
 }
 
 int CartNode::MappedChild(int id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= fCaseToChild.size()) return -1;
-    return fCaseToChild[static_cast<std::size_t>(id)];
+    if (id < 0) return -1;
+    const std::size_t at = static_cast<std::size_t>(id);
+    if (!fWideCaseToChild.empty()) return at < fWideCaseToChild.size() ? fWideCaseToChild[at] : -1;
+    if ((at >> 2) >= fCaseToChild.size()) return -1;
+    return ((fCaseToChild[at >> 2] >> ((at & 3) * 2)) & 3) - 1;
 }
 
 void CartNode::SetMapped(int id, int child) {
     if (id < 0) return;
     const std::size_t at = static_cast<std::size_t>(id);
-    if (at >= fCaseToChild.size()) {
-        std::size_t size = fCaseToChild.empty() ? 1024 : fCaseToChild.size();
-        while (size <= at) size *= 2;
-        fCaseToChild.resize(size, -1);
+    if (child > 2 && fWideCaseToChild.empty()) {
+        // Rare: more than three children. Unpack into a byte per record.
+        fWideCaseToChild.assign(std::max<std::size_t>(1024, fCaseToChild.size() * 4), -1);
+        for (std::size_t k = 0; k < fCaseToChild.size() * 4; ++k) {
+            fWideCaseToChild[k] = static_cast<signed char>(((fCaseToChild[k >> 2] >> ((k & 3) * 2)) & 3) - 1);
+        }
+        std::vector<std::uint8_t>().swap(fCaseToChild);
     }
-    fCaseToChild[at] = static_cast<signed char>(child);
+    if (!fWideCaseToChild.empty()) {
+        if (at >= fWideCaseToChild.size()) {
+            std::size_t size = fWideCaseToChild.size();
+            while (size <= at) size *= 2;
+            fWideCaseToChild.resize(size, -1);
+        }
+        fWideCaseToChild[at] = static_cast<signed char>(child < -1 ? -1 : child);
+        return;
+    }
+    if ((at >> 2) >= fCaseToChild.size()) {
+        std::size_t size = fCaseToChild.empty() ? 256 : fCaseToChild.size();
+        while (size <= (at >> 2)) size *= 2;
+        fCaseToChild.resize(size, 0);
+    }
+    const unsigned shift = static_cast<unsigned>((at & 3) * 2);
+    const unsigned code = child < 0 ? 0u : static_cast<unsigned>(child + 1);
+    std::uint8_t& cell = fCaseToChild[at >> 2];
+    cell = static_cast<std::uint8_t>((cell & ~(3u << shift)) | (code << shift));
 }
 
 int CartNode::UpdateClassification(const skg_800::Observation& obs, const int* splitIndices) {
@@ -170,9 +194,14 @@ int CartNode::ClassifyBySplitRules(const skg_800::Observation& obs, const int* s
 void CartNode::UpdatePredictors(const skg_800::Observation& obs, int child) {
     const skg_800::ViewTemplate& t = obs.GetViewTemplate();
     const int n = t.GetNumPredictors();
+    const auto& predictors = GetPredictors();
     for (int j = 0; j < n; ++j) {
-        StatPredictor* p = GetPredictor(t.GetPredictorPosition(j) - 1);
-        if (p != nullptr) p->Update(obs, child);
+        const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
+        if (i >= predictors.size()) continue;
+        StatPredictor* p = predictors[i];
+        // A predictor registered with another view (or none) takes nothing from this record:
+        // every predictor's Update starts with that check, made here without the call.
+        if (p != nullptr && p->IsRegisteredWithTemplate(&t)) p->Update(obs, child);
     }
 }
 

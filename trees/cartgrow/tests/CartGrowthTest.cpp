@@ -171,6 +171,28 @@ TEST(CartAlgorithm, AlteredPriorsLeaveUnitCostsForTheEngine) {
     EXPECT_NEAR(pi[1], 51.0 / (64.0 + 51.0), 1e-15);
 }
 
+// The record-to-child map packs four records a byte; a child above 2 widens it to a byte per
+// record without losing what was recorded, and ids far apart grow it.
+TEST(CartGrowth, CaseToChildMapTable) {
+    const Records recs = Kyphosis();
+    GrownTree tree(KyphosisSettings(recs, TreeOptions()), TreeRows(recs), false);
+    ASSERT_TRUE(tree.fRootStatus.IsOK());
+    auto* root = const_cast<CartNode*>(tree.Root());
+    struct Step { int id, child; };
+    struct Probe { int id, expected; };
+    const Step narrow[] = {{5, 1}, {0, 0}, {4, 2}, {6, 0}, {4095, 2}, {100001, 1}, {6, -1}, {-3, 1}};
+    const Probe afterNarrow[] = {{5, 1}, {0, 0}, {4, 2}, {6, -1}, {7, -1}, {1, -1}, {4095, 2}, {4094, -1},
+                                 {100001, 1}, {100000, -1}, {100002, -1}, {5000000, -1}, {-3, -1}};
+    for (const Step& s : narrow) root->SetMapped(s.id, s.child);
+    for (const Probe& p : afterNarrow) EXPECT_EQ(root->MappedChild(p.id), p.expected) << "id " << p.id;
+    const Step wide[] = {{7, 3}, {300000, 0}};
+    const Probe afterWide[] = {{7, 3}, {300000, 0}, {5, 1}, {0, 0}, {4, 2}, {6, -1}, {4095, 2}, {100001, 1},
+                               {100000, -1}, {299999, -1}, {-1, -1}};
+    for (const Step& s : wide) root->SetMapped(s.id, s.child);
+    for (const Probe& p : afterWide) EXPECT_EQ(root->MappedChild(p.id), p.expected) << "wide id " << p.id;
+    EXPECT_EQ(tree.Destroy(), 0);
+}
+
 TEST(CartGrowth, StatesWithAndWithoutSurrogates) {
     const Records recs = Kyphosis();
     for (int surrogates : {0, 3}) {

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "bigsort/SortManager.h"
 #include "treeutil/SkUtils.h"
 #include "treeutil/SkViewSetManager.h"
@@ -11,6 +14,7 @@ namespace skg_800 {
 
 namespace {
 const char* const kOpenError = "Error opening file";
+constexpr int kBlockBytes = 64 * 1024;
 } // namespace
 
 SkFile::SkFile(const ViewTemplate& t, const AkTree_800::EnvironmentSettings& env)
@@ -53,10 +57,43 @@ std::string SkFile::GetFileName() const { return fpStorage != nullptr ? fpStorag
 ObservationsDepot* SkFile::Clone() { return new SkFile(*fpTemplate, fEnv); }
 
 void SkFile::Open(int mode) {
+    // Reopened without a Close: rows still held go to the file first, as closing it would.
+    if (fpBlock && fOpenWrite) Flush();
+    fpBlock.reset();
     if (!fpStorage->Open(fpStorage->GetFileName(), mode,
                          static_cast<AkTree_800::EnvironmentSettings::CompressionLevel>(fLevel))) {
         throw CacheException(kOpenError);
     }
+    StartBuffer();
+}
+
+void SkFile::StartBuffer() {
+    fBlockBytes = 0;
+    fBlockPos = 0;
+    fBlockEnd = 0;
+    const auto* disk = dynamic_cast<const DroskTempFileStorage*>(fpStorage);
+    if (disk == nullptr || !disk->IsDiskMode() || fRowSize <= 0) return;
+    fBlockBytes = std::max(1, kBlockBytes / fRowSize) * fRowSize;
+    fpBlock.reset(new char[static_cast<std::size_t>(fBlockBytes)]);
+}
+
+bool SkFile::Flush() {
+    const int bytes = fBlockEnd;
+    fBlockEnd = 0;
+    return bytes == 0 || fpStorage->Write(fpBlock.get(), bytes) == bytes;
+}
+
+bool SkFile::Refill() {
+    const int left = fBlockEnd - fBlockPos;
+    if (left > 0 && fBlockPos > 0) std::memmove(fpBlock.get(), fpBlock.get() + fBlockPos, static_cast<std::size_t>(left));
+    fBlockPos = 0;
+    fBlockEnd = left;
+    while (fBlockEnd < fRowSize) {
+        const int got = fpStorage->Read(fpBlock.get() + fBlockEnd, fBlockBytes - fBlockEnd);
+        if (got <= 0) return false;
+        fBlockEnd += got;
+    }
+    return true;
 }
 
 int SkFile::OpenRead() {
@@ -72,30 +109,55 @@ int SkFile::OpenWrite() {
 }
 
 int SkFile::Close() {
-    if (!fpStorage->Close()) return -1;
+    const bool written = !fpBlock || !fOpenWrite || Flush();
+    fpBlock.reset();
+    if (!fpStorage->Close() || !written) return -1;
     SetClosed();
     return 0;
 }
 
 int SkFile::Peek(Observation& o) {
-    return fpStorage->Read(reinterpret_cast<char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+    if (!fpBlock) return fpStorage->Read(reinterpret_cast<char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+    if (fBlockEnd - fBlockPos < fRowSize && !Refill()) return -1;
+    std::memcpy(o.getBuffer(), fpBlock.get() + fBlockPos, static_cast<std::size_t>(fRowSize));
+    fBlockPos += fRowSize;
+    return 0;
 }
 
 int SkFile::Store(const Observation& o) {
-    return fpStorage->Write(reinterpret_cast<const char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+    if (!fpBlock) return fpStorage->Write(reinterpret_cast<const char*>(o.getBuffer()), fRowSize) == fRowSize ? 0 : -1;
+    if (fBlockEnd + fRowSize > fBlockBytes && !Flush()) return -1;
+    std::memcpy(fpBlock.get() + fBlockEnd, o.getBuffer(), static_cast<std::size_t>(fRowSize));
+    fBlockEnd += fRowSize;
+    return 0;
 }
 
 int SkFile::ReadDisk(char* buffer, int n) {
     if (n <= 0) return 0;
-    return fpStorage->Read(buffer, n * fRowSize) / fRowSize;
+    int rows = 0;
+    if (fpBlock && !fOpenWrite) {
+        // Rows already in the block buffer come first.
+        while (rows < n && fBlockEnd - fBlockPos >= fRowSize) {
+            std::memcpy(buffer + static_cast<std::size_t>(rows) * fRowSize, fpBlock.get() + fBlockPos,
+                        static_cast<std::size_t>(fRowSize));
+            fBlockPos += fRowSize;
+            ++rows;
+        }
+        if (rows == n) return n;
+        if (fBlockEnd > fBlockPos) return rows;  // a partial row is the end of the data
+        fBlockPos = fBlockEnd = 0;
+    }
+    return rows + fpStorage->Read(buffer + static_cast<std::size_t>(rows) * fRowSize, (n - rows) * fRowSize) / fRowSize;
 }
 
 int SkFile::WriteDisk(const char* buffer, int n) {
     if (n <= 0) return 0;
+    if (fpBlock && fOpenWrite && !Flush()) return 0;
     return fpStorage->Write(buffer, n * fRowSize) / fRowSize;
 }
 
 int SkFile::Sort() {
+    if (fpBlock && fOpenWrite && !Flush()) throw CacheException("Error writing to file");
     const int column = fpTemplate->GetSortColumn();
     if (column < 0) {
         SetSorted();

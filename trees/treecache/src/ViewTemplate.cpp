@@ -63,24 +63,9 @@ void Observation::CopyDataFrom(const Observation& other) {
     std::memcpy(fpValues, other.fpValues, static_cast<std::size_t>(getBufferSize()));
 }
 
-int Observation::GetID() const {
-    const int pos = fpTemplate->GetIDPosition();
-    return pos >= 0 ? static_cast<int>(fpValues[pos]) : -1;
-}
-
 void Observation::SetID(int id) {
     const int pos = fpTemplate->GetIDPosition();
     if (pos >= 0) fpValues[pos] = id;
-}
-
-double Observation::GetCaseWeight() const {
-    const int pos = fpTemplate->GetCaseWeightPosition();
-    return pos >= 0 ? fpValues[pos] : 1.0;
-}
-
-double Observation::GetFreqWeight() const {
-    const int pos = fpTemplate->GetFreqWeightPosition();
-    return pos >= 0 ? fpValues[pos] : 1.0;
 }
 
 void Observation::SetCaseWeight(double w) {

@@ -211,6 +211,70 @@ TEST(TreeSkFile, HostStorageIsNeverUnlinkedByName) {
     std::filesystem::current_path(saved);
 }
 
+// Rows pass through the view's block buffer: more rows than one block round-trip in order,
+// ReadDisk and WriteDisk stay in step with Peek and Store, a file reopened for writing starts
+// empty again, and the file holds exactly the rows once the view is closed.
+TEST(TreeSkFile, BlockBufferedRowsRoundTrip) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate t({-1, 0, 1}, -1, 0);  // 24 bytes a row: 2730 rows fill a block
+    const int rowsCases[] = {0, 1, 2730, 2731, 10000};
+    for (int rows : rowsCases) {
+        skg_800::SkFile f(t, env);
+        Observation o(t);
+        ASSERT_EQ(f.OpenWrite(), 0);
+        for (int i = 0; i < rows; ++i) {
+            o.SetID(i);
+            o.SetTarget(i % 3);
+            o.SetPredictorByIndex(i * 0.5, 0);
+            ASSERT_EQ(f.Store(o), 0);
+        }
+        // Three more rows in one block behind the held ones.
+        const double extra[] = {-1, 7, 1, -2, 8, 2, -3, 9, 3};
+        EXPECT_EQ(f.WriteDisk(reinterpret_cast<const char*>(extra), 3), 3);
+        ASSERT_EQ(f.Close(), 0);
+        EXPECT_EQ(std::filesystem::file_size(f.GetFileName()), static_cast<std::uintmax_t>(rows + 3) * 24u) << rows;
+        ASSERT_EQ(f.OpenRead(), 0);
+        int i = 0;
+        // The first rows by Peek, then a block by ReadDisk, then Peek to the end.
+        const int peekFirst = rows / 2;
+        for (; i < peekFirst; ++i) {
+            ASSERT_EQ(f.Peek(o), 0);
+            EXPECT_EQ(o.GetID(), i);
+        }
+        double block[3 * 4];
+        const int got = f.ReadDisk(reinterpret_cast<char*>(block), 4);
+        EXPECT_EQ(got, std::min(4, rows + 3 - i));
+        for (int k = 0; k < got; ++k, ++i) {
+            const double id = i < rows ? i : -(i - rows + 1);
+            EXPECT_EQ(block[3 * k], id) << rows << " " << i;
+        }
+        while (f.Peek(o) == 0) {
+            const int id = i < rows ? i : -(i - rows + 1);
+            EXPECT_EQ(o.GetID(), id) << rows;
+            EXPECT_EQ(o.GetPredictorByIndex(0), i < rows ? i * 0.5 : extra[3 * (i - rows) + 2]);
+            ++i;
+        }
+        EXPECT_EQ(i, rows + 3);
+        EXPECT_EQ(f.Peek(o), -1);
+        f.Close();
+        // Reopened for writing the file starts empty; opened for reading while still open for
+        // writing (no Close between), the rows held are in the file.
+        for (const bool closeFirst : {false, true}) {
+            f.OpenWrite();
+            o.SetID(closeFirst ? 99 : 41);
+            EXPECT_EQ(f.Store(o), 0);
+            if (closeFirst) f.Close();
+            f.OpenRead();
+            ASSERT_EQ(f.Peek(o), 0) << closeFirst;
+            EXPECT_EQ(o.GetID(), closeFirst ? 99 : 41);
+            EXPECT_EQ(f.Peek(o), -1) << closeFirst;
+            f.Close();
+        }
+    }
+}
+
 TEST(TreeSkVirtualView, WriteOnly) {
     Scratch dir;
     AkTree_800::EnvironmentSettings env;

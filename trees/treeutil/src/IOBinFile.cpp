@@ -1,19 +1,36 @@
 #include "treeutil/IOBinFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "treeutil/SkViewSetManager.h"
 
 namespace skg_800 {
 
+namespace {
+constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+} // namespace
+
 std::FILE* OpenImp(const std::string& name, int mode, int) {
-    const int flags = mode != 0 ? (O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC)
-                                : (O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Writing starts the file empty, but an already empty file (every new view file) is not
+    // truncated: on ext4 a truncation to size 0 marks the file to have its data flushed to disk
+    // on close, which turns every short-lived view file into real disk writes.
+    const int flags = mode != 0 ? (O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC) : (O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const int fd = ::open(name.c_str(), flags, 0600);
     if (fd < 0) return nullptr;
+    if (mode != 0) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
     std::FILE* f = ::fdopen(fd, mode != 0 ? "wb" : "rb");
-    if (f == nullptr) ::close(fd);
+    if (f == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
     return f;
 }
 
@@ -30,7 +47,12 @@ bool IOBinFile::Open(const std::string& name, int mode, AkTree_800::EnvironmentS
     fMode = mode != 0 ? kWrite : kRead;
     if (name.empty()) return false;
     fpFile = OpenImp(name, fMode, fLevel);
-    return fpFile != nullptr;
+    if (fpFile == nullptr) return false;
+    // A larger stream buffer than the default one of a disk block: row-sized transfers cost
+    // fewer system calls.
+    if (!fpBuffer) fpBuffer.reset(new char[kStreamBufferBytes]);
+    std::setvbuf(fpFile, fpBuffer.get(), _IOFBF, kStreamBufferBytes);
+    return true;
 }
 
 int IOBinFile::Read(char* buffer, int bytes) {
@@ -51,6 +73,7 @@ bool IOBinFile::Close() {
     if (fpFile == nullptr) return true;
     const int r = std::fclose(fpFile);
     fpFile = nullptr;
+    fpBuffer.reset();
     return r == 0;
 }
 

@@ -35,6 +35,9 @@ private:
     void DiscardRun(Run& run);
     void WriteAll(TempFileStorage& out, const char* data, long bytes);
     long SortRuns(TempFileStorage& input, std::vector<Run>& runs);
+    // Records per reader buffer of a merge of `inputs` runs: a share of the memory buffer, at
+    // most 256 KiB.
+    long MergeBufferRecords(long inputs) const;
     void Merge(std::vector<Run>& group, TempFileStorage& out, long bufferRecords);
     TempFileStorage* OpenOutput();
 

@@ -84,6 +84,8 @@ public:
     CartNode* GetCartChild(int i) const;
     // The child a record was classified to in this node's current split, -1 when none.
     int MappedChild(int id) const;
+    // Records the record's child (-1 forgets it); a negative id is ignored.
+    void SetMapped(int id, int child);
 
     // Predictor i's value range, its category list (nominal predictors only) and whether it
     // has missing values in the node; false for an index out of range.
@@ -126,15 +128,21 @@ private:
     bool HasFullView() const;
     bool PrimaryHasMissing() const;
     bool IsOrderedPredictor(int i) const;
-    void SetMapped(int id, int child);
-    void ClearMap() { std::vector<signed char>().swap(fCaseToChild); }
+    void ClearMap() {
+        std::vector<std::uint8_t>().swap(fCaseToChild);
+        std::vector<signed char>().swap(fWideCaseToChild);
+    }
 
     int fFirstView = 0;
     statcom_800::TArray<char> fPassViews;
     const RootCounts* fpRootCounts;
     const ClsEngine* fpEngine;
-    // The child of each record of the current split by record id (ids 0 .. N - 1); -1 absent.
-    std::vector<signed char> fCaseToChild;
+    // The child of each record of the current split by record id (ids 0 .. N - 1), packed as
+    // child + 1 in two bits (0 absent), four records a byte: a quarter of the memory of a byte
+    // per record keeps the map of a million records in the processor's cache while the sorted
+    // views look it up in random order. A child above 2 moves the map to a byte per record.
+    std::vector<std::uint8_t> fCaseToChild;
+    std::vector<signed char> fWideCaseToChild;
     std::vector<int> fSplitIndices;
     // The pass flags (kept apart from the framework's status word, whose upper bits it owns).
     std::uint32_t fFlags = 0;

@@ -1,6 +1,7 @@
 #ifndef TREECACHE_SKFILE_H
 #define TREECACHE_SKFILE_H
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,10 @@ class SkViewBuffer;
 // One view of one node in a temporary file of its own (rows back to back, native doubles, no
 // header), reached through its storage and sorted by the external sort. The file is removed
 // when the view goes, unless the storage is the host's: host storage objects are only deleted.
+// While a disk file is open, rows pass through a block buffer of the view's own (64 KiB of
+// whole rows): Peek and Store copy one row, the file is read and written in blocks, and Close
+// writes what is held (a failed write makes Store or Close answer -1). A host storage sees
+// one call per row, as it did.
 class SkFile : public ObservationsDepot {
 public:
     // A new, empty, closed view file. Throws CacheException("Error opening file").
@@ -70,6 +75,13 @@ private:
         fClosed = closed;
     }
     void Open(int mode);
+    // Buffer set-up at an open: whole rows of a disk storage, none for a host storage.
+    void StartBuffer();
+    // Writes the held rows; false when the storage took fewer bytes (they are dropped).
+    bool Flush();
+    // Moves an unread part of a row to the front and reads behind it until a whole row is
+    // held; false at the end of the data.
+    bool Refill();
 
     bool fUninitialized = false;
     bool fOpenWrite = false;
@@ -81,6 +93,12 @@ private:
     TempFileStorage* fpStorage = nullptr;
     int fRowSize;
     int fLevel;
+    // The block buffer while open (null for a host storage or when closed): bytes held for
+    // writing, or the read position and the end of the bytes read.
+    std::unique_ptr<char[]> fpBlock;
+    int fBlockBytes = 0;
+    int fBlockPos = 0;
+    int fBlockEnd = 0;
 };
 
 // One view written into a shared view-set file; only OpenWrite, Store and Close are supported.

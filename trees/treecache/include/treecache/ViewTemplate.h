@@ -73,15 +73,24 @@ public:
     int GetNumPredictors() const { return static_cast<int>(fPositions.size()); }
 
     // The id truncated to int; -1 without an id column. SetID is ignored there.
-    int GetID() const;
+    int GetID() const {
+        const int pos = fpTemplate->GetIDPosition();
+        return pos >= 0 ? static_cast<int>(fpValues[pos]) : -1;
+    }
     void SetID(int id);
     double GetTarget() const { return fpValues[fpTemplate->GetTargetPosition()]; }
     void SetTarget(double v) { fpValues[fpTemplate->GetTargetPosition()] = v; }
     double GetPredictorByIndex(int i) const { return fpValues[fPositions[static_cast<std::size_t>(i)]]; }
     void SetPredictorByIndex(double v, int i) { fpValues[fPositions[static_cast<std::size_t>(i)]] = v; }
     // 1 without the column; the setters are ignored there.
-    double GetCaseWeight() const;
-    double GetFreqWeight() const;
+    double GetCaseWeight() const {
+        const int pos = fpTemplate->GetCaseWeightPosition();
+        return pos >= 0 ? fpValues[pos] : 1.0;
+    }
+    double GetFreqWeight() const {
+        const int pos = fpTemplate->GetFreqWeightPosition();
+        return pos >= 0 ? fpValues[pos] : 1.0;
+    }
     void SetCaseWeight(double w);
     void SetFreqWeight(double w);
     // The first predictor value: directly after the target (column 0, or 1 with an id).

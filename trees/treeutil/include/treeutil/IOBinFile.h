@@ -2,6 +2,7 @@
 #define TREEUTIL_IOBINFILE_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "treecommon/EnvironmentSettings.h"
@@ -19,8 +20,9 @@ public:
     virtual bool Close() = 0;
 };
 
-// A plain binary file. Writing starts the file empty; a file is never reached through a
-// symbolic link at its name. The compression level is recorded only.
+// A plain binary file. Writing starts the file empty (an empty file is not truncated again);
+// a file is never reached through a symbolic link at its name. The stream has a buffer of
+// 64 KiB. The compression level is recorded only.
 class IOBinFile : public IOBinFileWriter {
 public:
     enum IOModeFile { kRead = 0, kWrite = 1 };
@@ -45,6 +47,8 @@ public:
 private:
     int fMode = kRead;
     std::FILE* fpFile = nullptr;
+    // The stream's buffer while a file is open.
+    std::unique_ptr<char[]> fpBuffer;
     std::string fName;
     int fLevel = 0;
     const AkTree_800::EnvironmentSettings* fpEnv;
