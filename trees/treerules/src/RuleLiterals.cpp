@@ -1,9 +1,5 @@
 #include "RuleLiterals.h"
 
-#include <charconv>
-#include <clocale>
-#include <cmath>
-
 #include "treeutil/SkUtils.h"
 
 namespace TreeOut_800 {
@@ -33,17 +29,6 @@ bool IsPlainIdentifier(const std::string& name) {
 
 std::string SqlName(const std::string& name) { return IsPlainIdentifier(name) ? name : QuotedLiteral(name, '"'); }
 
-std::string ExactNumber(double x, bool useLocale) {
-    if (!std::isfinite(x)) return skg_800::Format(x, false, nullptr);
-    char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, x);
-    std::string text(buffer, r.ptr);
-    if (useLocale) {
-        const char* point = std::localeconv()->decimal_point;
-        const std::string::size_type dot = text.find('.');
-        if (dot != std::string::npos && point != nullptr && point[0] != '\0') text.replace(dot, 1, point);
-    }
-    return text;
-}
+std::string ExactNumber(double x, bool useLocale) { return skg_800::FormatExact(x, useLocale); }
 
 } // namespace TreeOut_800

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -179,6 +181,19 @@ std::string Format(double x, bool useLocale, const char* format) {
 }
 
 std::string Format(long n) { return ReplaceSep(static_cast<double>(n), kDefaultFormat); }
+
+std::string FormatExact(double x, bool useLocale) {
+    if (!std::isfinite(x)) return Format(x, false, nullptr);
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, x);
+    std::string text(buffer, r.ptr);
+    if (useLocale) {
+        const char* point = std::localeconv()->decimal_point;
+        const std::string::size_type dot = text.find('.');
+        if (dot != std::string::npos && point != nullptr && point[0] != '\0') text.replace(dot, 1, point);
+    }
+    return text;
+}
 
 std::string GetListSeparator() { return ","; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <fstream>
@@ -40,6 +41,30 @@ TEST(TreeFormat, ClassicUnlessAsked) {
     EXPECT_EQ(GetDefaultNumericFormat(), "%.15g");
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
     EXPECT_TRUE(std::isinf(GetInfinity()) && GetInfinity() > 0);
+}
+
+TEST(TreeFormat, ExactTextsReadBackToTheSameDouble) {
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+    struct Case { double x; bool useLocale; const char* text; };
+    const Case cases[] = {
+        {0.1, false, "0.1"},
+        {1.0 / 3.0, false, "0.3333333333333333"},  // "%.15g" would read back as another double
+        {1.0 / 3.0, true, "0,3333333333333333"},
+        {1.7976931348623157e308, false, "1.7976931348623157e+308"},
+        {-2.0, true, "-2"},
+        {HUGE_VAL, false, "inf"},
+        {-HUGE_VAL, true, "-inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatExact(c.x, c.useLocale), c.text) << c.text;
+    const auto readBack = [](const std::string& text) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    for (double x : {0.1, 1.0 / 3.0, 2.45, 5.000000000000001, 6.02214076e23, -1e-300})
+        EXPECT_EQ(readBack(FormatExact(x, false)), x) << x;
+    EXPECT_NE(readBack(Format(1.0 / 3.0, false, nullptr)), 1.0 / 3.0);
 }
 
 TEST(TreeFormat, ThreadsNeverSwitchTheProcessLocale) {

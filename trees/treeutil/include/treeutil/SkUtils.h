@@ -58,6 +58,10 @@ double GetInfinity();
 std::string Format(double x, bool useLocale, const char* format);
 // "%.15g" of the value converted to double, classic locale.
 std::string Format(long n);
+// The shortest text that reads back to the same double, with the current locale's decimal
+// separator when useLocale; infinities and NaN as Format writes them. For values a reader
+// compares with: "%.15g" can move a value at a bin's end across it.
+std::string FormatExact(double x, bool useLocale);
 // ","
 std::string GetListSeparator();
 // The current locale's decimal point.
