@@ -361,6 +361,18 @@ private:
     void FinishRead(const char* message, int levels);
 
     std::vector<ItemSet*> fvFixedSets;
+    // Buffers that GetItems reuses from query to query: the sets met, breadth first (each one's
+    // items in fvQueryItems from its offset), the key of an extension, the best candidate per
+    // item in ascending item order.
+    struct QueuedSet {
+        std::size_t offset;
+        int size;
+        SetCounter* counter;
+    };
+    std::vector<QueuedSet> fvQueryQueue;
+    std::vector<int> fvQueryItems;
+    std::vector<int> fvQueryKey;
+    std::vector<ConsequentDescriptor> fvQueryCandidates;
     std::vector<HashtablePair*> fvLevels;
     std::vector<bool> fvSignature;
     int fDictLevel = 1;
