@@ -62,16 +62,18 @@ AkCommon_820::AkStatus* SetDictionary::GetItems(ItemSet* basket, int maxItems, s
             for (; j < x.size && items[j] < c; ++j) up[static_cast<std::size_t>(j)] = items[j];
             up[static_cast<std::size_t>(j)] = c;
             for (; j < x.size; ++j) up[static_cast<std::size_t>(j) + 1] = items[j];
-            const ItemSet* key = KeyOf(up.data(), x.size + 1, temp);
+            // A set in memory with its counter is taken as found; anything else goes through the
+            // key, disk store included.
+            SetCounter* held = InMemory(up.data(), x.size + 1);
             if (basket->hasItem(c)) {
                 if (c > last) {
-                    SetCounter* ud = getDescriptor(key);
+                    SetCounter* ud = held != nullptr ? held : getDescriptor(KeyOf(up.data(), x.size + 1, temp));
                     queue.push_back({pool.size(), x.size + 1, ud});
                     pool.insert(pool.end(), up.begin(), up.end());
                 }
                 continue;
             }
-            const double cXc = getCount(key);
+            const double cXc = held != nullptr ? held->getCount() : getCount(KeyOf(up.data(), x.size + 1, temp));
             const double confidence = cXc / cX;
             // The lift (a lookup of c's count) only for a candidate that is kept.
             auto found = std::lower_bound(candidates.begin(), candidates.end(), c,

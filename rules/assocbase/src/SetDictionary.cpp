@@ -440,6 +440,14 @@ void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missin
     });
 }
 
+SetCounter* SetDictionary::InMemory(const int* items, int n) const {
+    if (n < 0 || n > fMaxLevel) return nullptr;
+    const HashtablePair& table = *fvLevels[static_cast<size_t>(n)];
+    const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
+    const ISCPair* pair = table.Find(table.BucketOf(h), h, items, n);
+    return pair != nullptr ? pair->counter : nullptr;
+}
+
 void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
     if (k < 0 || k > fMaxLevel) {
         std::fill(stored, stored + n, 0);

@@ -346,6 +346,9 @@ private:
         return static_cast<int>(static_cast<unsigned>(item) % static_cast<unsigned>(kSignatureBits));
     }
     SetCounter* Lookup(const ItemSet& key) const;
+    // The counter of the n items' pair in memory, found without refilling a key; null when the
+    // set is not in memory or has no counter.
+    SetCounter* InMemory(const int* items, int n) const;
     SetCounter* Increment(const ItemSet& key);
     // Whether the disk store may hold a set of k items (spill on, a store, k == dictLevel).
     bool DiskMayHold(int k) const { return fSpillToDisk && fpDiskStore != nullptr && k == fDictLevel; }
