@@ -7,7 +7,7 @@
 // with probability 0.02 + 0.36 (i - 1) / 49, and in 5 % of them the pattern {7, 19, 31, 43}
 // (a seeded mt19937_64).
 //
-// Usage: apriori_bench [--no-python]
+// Usage: apriori_bench [--no-python] [--no-carma]
 // Prints per support (0.02, 0.01) the sets found, the times of both builders and the ratio of
 // Apriori to numpy (target: at least 2x).
 
@@ -94,7 +94,12 @@ double Median3(F f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool python = !(argc > 1 && std::strcmp(argv[1], "--no-python") == 0);
+    bool python = true;
+    bool withCarma = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-python") == 0) python = false;
+        if (std::strcmp(argv[i], "--no-carma") == 0) withCarma = false;
+    }
     PrintMachine();
     const Baskets baskets = Generate();
     std::vector<int> found;
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
             a.Run(kTransactions);
             sets = a.NumberOfSets() - 1;
         });
-        const double carma = Median3([&] {
+        const double carma = !withCarma ? 0.0 : Median3([&] {
             Source source(baskets);
             CarmaSettings settings;
             settings.SetMaxTranLength(kItems);

@@ -6,6 +6,7 @@
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ASSOC_NAMESPACE_800 {
 
@@ -20,12 +21,12 @@ AprioriTransactionManager::AprioriTransactionManager(int maxTranLength, int maxS
                                                      bool spillToDisk)
     : fItems(maxTranLength < 1 ? 1 : maxTranLength, 2),
       fPositions(maxSetLength < 1 ? 1 : maxSetLength, 2),
-      fSubset(maxSetLength < 1 ? 1 : maxSetLength, 2),
       fMaxTranLength(maxTranLength),
       fMaxSetLength(maxSetLength),
       fTransactions(transactions),
       fSpillToDisk(spillToDisk) {
     fvRead.reserve(static_cast<size_t>(maxTranLength < 1 ? 1 : maxTranLength));
+    fvSubset.resize(static_cast<size_t>(maxSetLength < 1 ? 1 : maxSetLength));
     fBatchWidth = maxSetLength < 1 ? 1 : maxSetLength;
     const size_t width = static_cast<size_t>(fBatchWidth);
     fvBatchItems.resize(kBatchSets * width);
@@ -62,11 +63,14 @@ void AprioriTransactionManager::First(OrderedArray& positions, int n) {
     for (int i = 0; i < n; ++i) positions.add(i);
 }
 
-void AprioriTransactionManager::Without(const OrderedArray& positions, int j) {
-    fSubset.clear();
-    for (int i = 0; i < positions.getSize(); ++i) {
-        if (i != j) fSubset.add(positions[i]);
+bool AprioriTransactionManager::SubsetStored(const SetDictionary* dictionary, int j) {
+    const int n = fPositions.getSize();
+    if (fvSubset.size() < static_cast<size_t>(n)) fvSubset.resize(static_cast<size_t>(n));
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i != j) fvSubset[static_cast<size_t>(m++)] = fItems[fPositions[i]];
     }
+    return dictionary->hasSet(fvSubset.data(), m);
 }
 
 bool AprioriTransactionManager::Add(SetDictionary* dictionary) {
@@ -84,8 +88,7 @@ int AprioriTransactionManager::Room(const SetDictionary* dictionary) {
 int AprioriTransactionManager::MissingSubset(SetDictionary* dictionary, int k, int from) {
     if (k < 3) return -1;
     for (int j = from; j >= 0; --j) {
-        Without(fPositions, j);
-        if (!dictionary->hasSet(fItems, fSubset)) return j;
+        if (!SubsetStored(dictionary, j)) return j;
     }
     return -1;
 }
@@ -106,6 +109,117 @@ bool AprioriTransactionManager::Flush(SetDictionary* dictionary, int k) {
     for (int j = 0; j < k; ++j) positions.add(fvSaved[static_cast<size_t>(j)]);
     fBatched = 0;
     return !fAddFailed;
+}
+
+void AprioriTransactionManager::StartAhead(int w, int last) {
+    fAheadWidth = w;
+    fAheadLast = last;
+    fvAhead.resize(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) fvAhead[static_cast<size_t>(i)] = i;
+    fAheadEnd = w < 1 || w > last;
+    fAheadCount = 0;
+    fAheadNext = 0;
+    const size_t room = static_cast<size_t>(kBatchSets) * static_cast<size_t>(w + 1);
+    if (fvAheadPrefixes.size() < room) {
+        fvAheadPrefixes.resize(room);
+        fvAheadFirsts.resize(room);
+    }
+    fvAheadPrefixStored.resize(kBatchSets);
+    fvAheadFirstStored.resize(kBatchSets);
+}
+
+std::pair<bool, bool> AprioriTransactionManager::NextAhead(const SetDictionary* dictionary) {
+    if (fAheadNext == fAheadCount) {
+        const int w = fAheadWidth;
+        fAheadCount = 0;
+        fAheadNext = 0;
+        while (!fAheadEnd && fAheadCount < kBatchSets) {
+            int* prefix = &fvAheadPrefixes[static_cast<size_t>(fAheadCount * w)];
+            int* first = &fvAheadFirsts[static_cast<size_t>(fAheadCount * (w + 1))];
+            for (int i = 0; i < w; ++i) prefix[i] = first[i] = fItems[fvAhead[static_cast<size_t>(i)]];
+            first[w] = fItems[fvAhead[static_cast<size_t>(w - 1)] + 1];
+            ++fAheadCount;
+            // The next w-combination of 0 .. last - 1.
+            int i = w - 1;
+            while (i >= 0 && fvAhead[static_cast<size_t>(i)] >= fAheadLast - w + i) --i;
+            if (i < 0) {
+                fAheadEnd = true;
+            } else {
+                ++fvAhead[static_cast<size_t>(i)];
+                for (int j = i + 1; j < w; ++j) fvAhead[static_cast<size_t>(j)] = fvAhead[static_cast<size_t>(j) - 1] + 1;
+            }
+        }
+        dictionary->hasSets(fvAheadPrefixes.data(), w, fAheadCount, fvAheadPrefixStored.data());
+        // The first combinations matter only after a prefix not stored: those are looked up,
+        // packed together; the others count as stored.
+        int missing = 0;
+        for (int r = 0; r < fAheadCount; ++r) {
+            if (fvAheadPrefixStored[static_cast<size_t>(r)] != 0) continue;
+            if (missing != r) {
+                std::copy_n(&fvAheadFirsts[static_cast<size_t>(r * (w + 1))], w + 1,
+                            &fvAheadFirsts[static_cast<size_t>(missing * (w + 1))]);
+            }
+            ++missing;
+        }
+        dictionary->hasSets(fvAheadFirsts.data(), w + 1, missing, fvAheadFirstStored.data());
+        for (int r = fAheadCount - 1; r >= 0; --r) {
+            fvAheadFirstStored[static_cast<size_t>(r)] =
+                fvAheadPrefixStored[static_cast<size_t>(r)] != 0 ? 1 : fvAheadFirstStored[static_cast<size_t>(--missing)];
+        }
+    }
+    const size_t at = static_cast<size_t>(fAheadNext++);
+    return {fvAheadPrefixStored[at] != 0, fvAheadFirstStored[at] != 0};
+}
+
+void AprioriTransactionManager::CompleteInBatches(SetDictionary* dictionary, int j, int last) {
+    // The j-sets come in groups sharing their first j - 1 positions (the prefix). Where the
+    // prefix is stored, every set of the group is checked (a set not stored is passed over), so
+    // the group is laid out and checked in a batch; checks only count, so their order does not
+    // matter. Where it is not, the sets are checked one at a time until one is not stored, and
+    // the rest of the group is skipped.
+    int batched = 0;
+    const auto flush = [&] {
+        if (batched > 0) dictionary->checkTids(fvBatchItems.data(), j, batched, fTransactions);
+        batched = 0;
+    };
+    First(fPositions, j);
+    // Nothing is added while the counts are completed: the prefixes are looked up ahead.
+    if (j >= 2) StartAhead(j - 1, last);
+    bool done = false;
+    while (!done) {
+        bool prefixStored = true;
+        bool firstStored = true;
+        if (j >= 2) std::tie(prefixStored, firstStored) = NextAhead(dictionary);
+        if (!prefixStored && !firstStored) {
+            // The group's first set is stored nowhere: its check counts nothing and fails, and
+            // the rest of the group is skipped.
+            done = bigBump(fPositions, last);
+            continue;
+        }
+        if (prefixStored) {
+            for (int p = fPositions[j - 1]; p <= last; ++p) {
+                if (batched == kBatchSets) flush();
+                int* items = &fvBatchItems[static_cast<size_t>(batched * j)];
+                for (int i = 0; i < j - 1; ++i) items[i] = fItems[fPositions[i]];
+                items[j - 1] = fItems[p];
+                ++batched;
+            }
+            fPositions[j - 1] = last;
+            done = bump(fPositions, last);
+            continue;
+        }
+        for (bool groupDone = false; !groupDone;) {
+            if (!dictionary->hasSetCheckTid(fItems, fPositions, fTransactions)) {
+                done = bigBump(fPositions, last);
+                groupDone = true;
+            } else {
+                groupDone = fPositions[j - 1] == last;
+                done = bump(fPositions, last);
+                groupDone = groupDone || done;
+            }
+        }
+    }
+    flush();
 }
 
 AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary, const Transaction& t, int k) {
@@ -149,15 +263,18 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
 
     // Completes the counts of the previous level's sets entered after this transaction's place.
     if (!fSpillToDisk && fItemCount >= k - 1) {
-        First(fPositions, k - 1);
-        bool done = false;
-        while (!done) {
-            const bool stored = dictionary->hasSetCheckTid(fItems, fPositions, fTransactions);
-            if (k < 3 || stored) {
-                done = bump(fPositions, last);
-            } else {
-                Without(fPositions, k - 2);
-                done = dictionary->hasSet(fItems, fSubset) ? bump(fPositions, last) : bigBump(fPositions, last);
+        if (k - 1 <= fBatchWidth && k - 1 <= dictionary->getMaxLevel()) {
+            CompleteInBatches(dictionary, k - 1, last);
+        } else {
+            First(fPositions, k - 1);
+            bool done = false;
+            while (!done) {
+                const bool stored = dictionary->hasSetCheckTid(fItems, fPositions, fTransactions);
+                if (k < 3 || stored) {
+                    done = bump(fPositions, last);
+                } else {
+                    done = SubsetStored(dictionary, k - 2) ? bump(fPositions, last) : bigBump(fPositions, last);
+                }
             }
         }
     }
@@ -169,6 +286,12 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
         // skips, so it is laid out and counted in a batch; the adds of a batch always find room,
         // so nothing is evicted and the stored (k - 1)-sets stay as they were when checked.
         const bool batching = k <= dictionary->getMaxLevel() && k <= fBatchWidth;
+        // Without the small queue no stored set is evicted while the transaction is counted,
+        // and a combination is only added in its own group: the prefixes and the groups' first
+        // combinations can be looked up ahead.
+        const bool ahead = batching && k >= 3 && dictionary->getLeaveInMainStoreCount() == 0 &&
+                           dictionary->getSmallQueueHead() == nullptr;
+        if (ahead) StartAhead(k - 1, last);
         int steps = 0;
         fBatched = 0;
         fAddFailed = false;
@@ -180,10 +303,14 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
             if (batching && fBatched + group > Room(dictionary) && !Flush(dictionary, k)) {
                 return BS::Error(BS::kDictionary);
             }
+            bool prefixStored = true;
+            bool firstStored = true;
+            if (ahead) std::tie(prefixStored, firstStored) = NextAhead(dictionary);
             bool batch = batching && fBatched + group <= Room(dictionary);
+            bool prefixMissing = false;
             if (batch && k >= 3) {
-                Without(fPositions, k - 1);
-                batch = dictionary->hasSet(fItems, fSubset);
+                batch = ahead ? prefixStored : SubsetStored(dictionary, k - 1);
+                prefixMissing = !batch;
             }
             if (batch) {
                 for (int p = fPositions[k - 1]; p <= last; ++p) {
@@ -198,6 +325,14 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
                 steps += group;
                 fPositions[k - 1] = last;
                 done = bump(fPositions, last);
+                continue;
+            }
+            if (prefixMissing && !(ahead ? firstStored : SubsetStored(dictionary, -1))) {
+                // Counted one at a time, the group's first combination (stored nowhere) would be
+                // found missing, its prefix not stored, nothing added and the group skipped:
+                // nothing changes, so the laid-out sets can wait.
+                ++steps;
+                done = bigBump(fPositions, last);
                 continue;
             }
             if (!Flush(dictionary, k)) return BS::Error(BS::kDictionary);

@@ -6,12 +6,12 @@
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <queue>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace ASSOC_NAMESPACE_800 {
 
@@ -29,45 +29,68 @@ AkCommon_820::AkStatus* SetDictionary::GetItems(ItemSet* basket, int maxItems, s
         return &fStatus;
     }
     if (basket->getSize() == 0 || LongestSet() < 2) return &fStatus;
-    std::deque<std::pair<std::unique_ptr<ItemSet>, SetCounter*>> queue;
+    // The keys of the lookups are the dictionary's fixed keys, refilled in place, so a query
+    // copies no set once the buffers have grown.
+    std::vector<QueuedSet>& queue = fvQueryQueue;
+    std::vector<int>& pool = fvQueryItems;
+    std::vector<ConsequentDescriptor>& candidates = fvQueryCandidates;
+    queue.clear();
+    pool.clear();
+    candidates.clear();
     for (int i = 0; i < basket->getSize(); ++i) {
         const int b = basket->getItemAt(i);
-        if (SetCounter* d = getDescriptor(b)) queue.emplace_back(std::make_unique<ItemSet>(b), d);
+        if (SetCounter* d = getDescriptor(b)) {
+            queue.push_back({pool.size(), 1, d});
+            pool.push_back(b);
+        }
     }
-    std::map<int, ConsequentDescriptor> candidates;
-    while (!queue.empty()) {
-        std::unique_ptr<ItemSet> x = std::move(queue.front().first);
-        SetCounter* d = queue.front().second;
-        queue.pop_front();
-        if (d == nullptr) throw DictionaryFailure("a stored part of the basket has no counter");
-        const double cX = d->getCount();
-        const int last = x->getItemAt(x->getSize() - 1);
-        const auto* lattice = dynamic_cast<const LatticeSetDescriptor*>(d);
+    std::vector<int>& up = fvQueryKey;
+    std::unique_ptr<ItemSet> temp;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const QueuedSet x = queue[head];
+        if (x.counter == nullptr) throw DictionaryFailure("a stored part of the basket has no counter");
+        const double cX = x.counter->getCount();
+        const int last = pool[x.offset + static_cast<std::size_t>(x.size) - 1];
+        const auto* lattice = dynamic_cast<const LatticeSetDescriptor*>(x.counter);
         const int adjacent = lattice != nullptr ? lattice->getNumberOfAdjacent() : 0;
+        up.resize(static_cast<std::size_t>(x.size) + 1);
         for (int i = 0; i < adjacent; ++i) {
             const int c = lattice->getAdjacentItem(i);
-            auto up = std::make_unique<ItemSet>(*x, c);
+            // X with c, in ascending order.
+            const int* items = pool.data() + x.offset;
+            int j = 0;
+            for (; j < x.size && items[j] < c; ++j) up[static_cast<std::size_t>(j)] = items[j];
+            up[static_cast<std::size_t>(j)] = c;
+            for (; j < x.size; ++j) up[static_cast<std::size_t>(j) + 1] = items[j];
+            // A set in memory with its counter is taken as found; anything else goes through the
+            // key, disk store included.
+            SetCounter* held = InMemory(up.data(), x.size + 1);
             if (basket->hasItem(c)) {
                 if (c > last) {
-                    SetCounter* ud = getDescriptor(up.get());
-                    queue.emplace_back(std::move(up), ud);
+                    SetCounter* ud = held != nullptr ? held : getDescriptor(KeyOf(up.data(), x.size + 1, temp));
+                    queue.push_back({pool.size(), x.size + 1, ud});
+                    pool.insert(pool.end(), up.begin(), up.end());
                 }
                 continue;
             }
-            const double cXc = getCount(up.get());
+            const double cXc = held != nullptr ? held->getCount() : getCount(KeyOf(up.data(), x.size + 1, temp));
             const double confidence = cXc / cX;
-            const double lift = confidence / getCount(c) * n;
-            const auto found = candidates.find(c);
-            if (found == candidates.end()) {
-                candidates.emplace(c, ConsequentDescriptor(c, cXc / n, confidence, lift));
-            } else if (confidence > found->second.getConfidence()) {
-                found->second.setSupport(cXc / n);
-                found->second.setConfidence(confidence);
-                found->second.setLift(lift);
+            // The lift (a lookup of c's count) only for a candidate that is kept.
+            auto found = std::lower_bound(candidates.begin(), candidates.end(), c,
+                                          [](const ConsequentDescriptor& d, int item) { return d.getItem() < item; });
+            if (found == candidates.end() || found->getItem() != c) {
+                candidates.insert(found, ConsequentDescriptor(c, cXc / n, confidence, confidence / getCount(c) * n));
+            } else if (confidence > found->getConfidence()) {
+                found->setSupport(cXc / n);
+                found->setConfidence(confidence);
+                found->setLift(confidence / getCount(c) * n);
             }
         }
     }
-    sortItemsByConfidence(candidates, maxItems, out);
+    // The candidates in ascending item order, as sortItemsByConfidence takes them from its map.
+    out.insert(out.end(), candidates.begin(), candidates.end());
+    std::sort(out.begin(), out.end(), RuleComparison::consDescrConfCompare);
+    if (maxItems >= 0 && static_cast<int>(out.size()) > maxItems) out.erase(out.begin() + maxItems, out.end());
     return &fStatus;
 }
 

@@ -174,6 +174,17 @@ bool SetDictionary::hasSet(const OrderedArray& all, const OrderedArray& idx) con
 
 bool SetDictionary::hasSet(const ItemSet* s) const { return s != nullptr && containsKey(s, s->getSize()); }
 
+bool SetDictionary::hasSet(const int* items, int n) const {
+    if (n < 0 || n > fMaxLevel) return false;
+    const HashtablePair& table = *fvLevels[static_cast<size_t>(n)];
+    const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
+    if (table.Find(table.BucketOf(h), h, items, n) != nullptr) return true;
+    if (!DiskMayHold(n)) return false;
+    std::unique_ptr<ItemSet> temp;
+    const ItemSet* key = KeyOf(items, n, temp);
+    return key != nullptr && fpDiskStore->hasSet(key);
+}
+
 bool SetDictionary::hasSetCheckTid(const OrderedArray& all, const OrderedArray& idx, int tid) {
     std::unique_ptr<ItemSet> temp;
     const ItemSet* key = KeyOf(all.getData(), idx.getData(), idx.getSize(), temp);
@@ -366,16 +377,17 @@ SetCounter* SetDictionary::incrementCount(const OrderedArray& all, const Ordered
     return key != nullptr ? Increment(*key) : nullptr;
 }
 
-void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missing)(void*, int), void* context) {
-    if (k < 0 || k > fMaxLevel) {
-        for (int r = 0; r < n; ++r) missing(context, r);
-        return;
-    }
-    const HashtablePair& table = *fvLevels[static_cast<size_t>(k)];
+namespace {
+
+// Visits n sets of k items of the table in turn, visit(r, pair) with the stored pair of set r
+// (or null) found without building a key. While set r is visited, set r + 4 d has its bucket
+// loaded, r + 3 d its head node, r + 2 d the head's set and counter, r + d the head's items: each
+// step reads what the step before loaded d sets earlier. The mixed hashes and buckets wait in a
+// ring. A visit that may have added sets returns true: the sets ahead take their new buckets
+// when the table has grown.
+template <typename Visit>
+void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit visit) {
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
-    // While set r is counted, set r + 4 d has its bucket loaded, r + 3 d its head node, r + 2 d
-    // the head's set and counter, r + d the head's items: each step reads what the step before
-    // loaded d sets earlier. The mixed hashes and buckets wait in a ring.
     constexpr int kStep = 4;
     constexpr int kAhead = 4 * kStep;
     constexpr int kRing = 2 * kAhead; // a power of two
@@ -393,20 +405,77 @@ void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missin
         if (r + 3 * kStep < n) table.PrefetchHead(buckets[slot(r + 3 * kStep)]);
         if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)]);
         if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)]);
-        // A pair found with its counter counts as incrementCount counts it; anything else (not
-        // in memory, no counter) takes incrementCount's own path, disk store included.
-        const ISCPair* pair = table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k);
-        SetCounter* counter = pair != nullptr && pair->counter != nullptr ? Increment(pair) : incrementCount(items(r), k);
-        if (counter != nullptr) continue;
         const int before = table.getBucketCount();
-        missing(context, r);
-        // The caller's add may have grown the table: the sets ahead take their new buckets.
+        if (!visit(r, table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k))) continue;
         if (table.getBucketCount() != before) {
             for (int ahead = r + 1; ahead < std::min(n, r + kAhead + 1); ++ahead) {
                 buckets[slot(ahead)] = table.BucketOf(hashes[slot(ahead)]);
             }
         }
     }
+}
+
+} // namespace
+
+void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missing)(void*, int), void* context) {
+    if (k < 0 || k > fMaxLevel) {
+        for (int r = 0; r < n; ++r) missing(context, r);
+        return;
+    }
+    const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
+    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+        // A pair found with its counter counts as incrementCount counts it; anything else (not
+        // in memory, no counter) takes incrementCount's own path, disk store included.
+        SetCounter* counter = nullptr;
+        if (pair != nullptr && pair->counter != nullptr) {
+            counter = Increment(pair);
+        } else if (fSpillToDisk && fpDiskStore != nullptr) {
+            // Without a disk store incrementCount would only look the set up again in memory.
+            counter = incrementCount(items(r), k);
+        }
+        if (counter != nullptr) return false;
+        // The caller's add may grow the table.
+        missing(context, r);
+        return true;
+    });
+}
+
+SetCounter* SetDictionary::InMemory(const int* items, int n) const {
+    if (n < 0 || n > fMaxLevel) return nullptr;
+    const HashtablePair& table = *fvLevels[static_cast<size_t>(n)];
+    const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
+    const ISCPair* pair = table.Find(table.BucketOf(h), h, items, n);
+    return pair != nullptr ? pair->counter : nullptr;
+}
+
+void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
+    if (k < 0 || k > fMaxLevel) {
+        std::fill(stored, stored + n, 0);
+        return;
+    }
+    std::unique_ptr<ItemSet> temp;
+    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+        bool found = pair != nullptr;
+        if (!found && DiskMayHold(k)) {
+            // As hasSet: a set not in memory may be on disk.
+            const ItemSet* key = KeyOf(sets + static_cast<size_t>(r) * static_cast<size_t>(k), k, temp);
+            found = key != nullptr && fpDiskStore->hasSet(key);
+        }
+        stored[r] = found ? 1 : 0;
+        return false;
+    });
+}
+
+void SetDictionary::checkTids(const int* sets, int k, int n, int tid) {
+    if (k < 0 || k > fMaxLevel) return;
+    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int, const ISCPair* pair) {
+        // As hasSetCheckTid: a set in memory with a counter, not spilling, entered after tid
+        // counts one more; a set found nowhere else than on disk counts nothing.
+        if (pair != nullptr && pair->counter != nullptr && !fSpillToDisk && pair->counter->getOrdinalOfEntry() > tid) {
+            pair->counter->incrementCount();
+        }
+        return false;
+    });
 }
 
 // --- the small queue -----------------------------------------------------------------------

@@ -163,6 +163,41 @@ TEST(DictionaryTest, CheckTidCountsLaterEntries) {
     EXPECT_FALSE(d.hasSetCheckTid(all, Array({0, 1}), 10));
 }
 
+// The batch form counts every set as the one-at-a-time check does: 60 pairs of items (more than
+// the sets looked up ahead), a third not stored, the stored ones entered before, at and after
+// the transaction's place.
+TEST(DictionaryTest, CheckTidsCountAsOneAtATime) {
+    DictionarySettings settings;
+    SetDictionary one(3, &settings, true);
+    SetDictionary batch(3, &settings, true);
+    std::vector<int> sets;
+    for (int a = 1; a <= 12; ++a) {
+        for (int b = a + 1; b <= a + 5; ++b) {
+            sets.push_back(a);
+            sets.push_back(b);
+        }
+    }
+    const int n = static_cast<int>(sets.size()) / 2;
+    for (int r = 0; r < n; ++r) {
+        if (r % 3 == 2) continue;
+        for (SetDictionary* d : {&one, &batch}) d->addSet(&sets[2 * r], 2, new CarmaSetDescriptor(7, 5 + 5 * (r % 4), 0));
+    }
+    for (int r = 0; r < n; ++r) one.hasSetCheckTid(Array({sets[2 * r], sets[2 * r + 1]}), Array({0, 1}), 10);
+    batch.checkTids(sets.data(), 2, n, 10);
+    // Sets longer than the dictionary's: nothing to count.
+    batch.checkTids(sets.data(), 4, n / 2, 10);
+    int counted = 0;
+    for (int r = 0; r < n; ++r) {
+        const SetCounter* expected = one.getDescriptor(&sets[2 * r], 2);
+        const SetCounter* got = batch.getDescriptor(&sets[2 * r], 2);
+        ASSERT_EQ(expected == nullptr, got == nullptr) << r;
+        if (expected == nullptr) continue;
+        EXPECT_EQ(got->getCount(), expected->getCount()) << r;
+        counted += expected->getCount() - 7;
+    }
+    EXPECT_GT(counted, 10);
+}
+
 TEST(DictionaryTest, Thresholds) {
     const struct {
         double x;

@@ -2,6 +2,7 @@
 
 #include "statbase/core/AkDisplay.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
@@ -49,6 +50,14 @@ SQCPairNode* listSearch(SQCPairNode* head, const ISQCPair& pair) {
             found = node;
     }
     return found;
+}
+
+SQCPairNode* listFind(SQCPairNode* head, const ISQCPair& pair) {
+    for (SQCPairNode* node = head; node != nullptr; node = node->next) {
+        if (node->pair.sequence->getHash() == pair.sequence->getHash() && *node->pair.sequence == *pair.sequence)
+            return node;
+    }
+    return nullptr;
 }
 
 void listHeadRemove(SQCPairNode*& head) {
@@ -100,8 +109,16 @@ void showList(const SQCPairNode* head) {
     }
 }
 
+namespace {
+
+// The tables made so far: each table's first version number.
+std::atomic<std::uint64_t> gTablesMade{0};
+
+} // namespace
+
 HashtableSQPair::HashtableSQPair(int n)
-    : fpBuckets(nullptr), fBucketCount(n), fEntryCount(0), fThreshold(0), fLoadFactor(kLoadFactor), fRehashCount(0) {
+    : fpBuckets(nullptr), fBucketCount(n), fEntryCount(0), fThreshold(0), fLoadFactor(kLoadFactor), fRehashCount(0),
+      fCreated(++gTablesMade) {
     if (n < 1) throw std::invalid_argument("a hash table needs at least one bucket");
     fpBuckets = new SQCPairNode*[static_cast<std::size_t>(n)]();
     fThreshold = ThresholdOf(n, fLoadFactor);
@@ -121,7 +138,9 @@ int HashtableSQPair::BucketOf(const NTSequence* key, int bucketCount) const {
 SQCPairNode* HashtableSQPair::Find(const NTSequence* key) const {
     ISQCPair probe;
     probe.sequence = const_cast<NTSequence*>(key);
-    return listSearch(fpBuckets[BucketOf(key, fBucketCount)], probe);
+    // The table stores each key once (put and putOverwrite look first): the first equal node is
+    // the only one.
+    return listFind(fpBuckets[BucketOf(key, fBucketCount)], probe);
 }
 
 void HashtableSQPair::Rehash() {
@@ -151,6 +170,7 @@ void HashtableSQPair::Insert(NTSequence* key, SequenceCounter* counter) {
     pair.counter = counter;
     listHeadInsert(fpBuckets[BucketOf(key, fBucketCount)], pair);
     ++fEntryCount;
+    ++fChanges;
 }
 
 bool HashtableSQPair::put(NTSequence* key, SequenceCounter* counter) {
@@ -165,6 +185,7 @@ void HashtableSQPair::putOverwrite(NTSequence* key, SequenceCounter* counter) {
         Insert(key, counter);
         return;
     }
+    ++fChanges;
     if (node->pair.sequence != key) delete node->pair.sequence;
     if (node->pair.counter != counter) delete node->pair.counter;
     node->pair.sequence = key;
@@ -188,12 +209,14 @@ bool HashtableSQPair::remove(const NTSequence* key) {
     if (node == nullptr) return false;
     listRemove(fpBuckets[BucketOf(key, fBucketCount)], node);
     --fEntryCount;
+    ++fChanges;
     return true;
 }
 
 void HashtableSQPair::clear() {
     for (int b = 0; b < fBucketCount; ++b) listClear(fpBuckets[b]);
     fEntryCount = 0;
+    ++fChanges;
 }
 
 HashtableSQPair::iterator HashtableSQPair::begin() {

@@ -149,11 +149,6 @@ int SequenceDictionary::CountSequencesBiggerThan(int k) const {
     return total;
 }
 
-SequenceDictionary::QueryScratch& SequenceDictionary::Scratch() {
-    if (fpScratch == nullptr) fpScratch = new QueryScratch;
-    return *fpScratch;
-}
-
 const ISQCPair* SequenceDictionary::Stored(const NTSequence& key) const {
     return key.size() < fLevelCount ? fpLevels[key.size()]->get(&key) : nullptr;
 }
@@ -168,30 +163,105 @@ AkCommon_820::AkStatus SequenceDictionary::getSubsequencesInSequence(std::vector
 }
 
 void SequenceDictionary::FindStoredSubsequences(const Sequence* input, int t) {
+    FilterInput(input);
+    SearchFiltered(input->Length() - t);
+}
+
+namespace {
+
+std::size_t SlotOf(const ISQCPair* base, int item, int position, std::size_t mask) {
+    std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(base)) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(item)) << 8) |
+                               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(position)) & 0xFFU);
+    h ^= pair * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+}
+
+// Initial slots of the remembered extensions (a power of two).
+constexpr std::size_t kInitialExtensionSlots = 1024;
+
+} // namespace
+
+void SequenceDictionary::CheckExtensions() {
     QueryScratch& scratch = Scratch();
-    scratch.found.clear();
-    scratch.seen.clear();
-    const int kept = input->Length() - t;
-    if (kept <= 0 || fLevelCount <= 1) return;
-    // The filtered input: of each kept set the items stored as one-item sequences.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>& versions = scratch.versions;
+    bool same = versions.size() == static_cast<std::size_t>(fLevelCount);
+    for (int k = 0; same && k < fLevelCount; ++k) same = versions[static_cast<std::size_t>(k)] == fpLevels[k]->version();
+    if (same && !scratch.extensions.empty()) return;
+    versions.resize(static_cast<std::size_t>(fLevelCount));
+    for (int k = 0; k < fLevelCount; ++k) versions[static_cast<std::size_t>(k)] = fpLevels[k]->version();
+    scratch.extensions.assign(kInitialExtensionSlots, QueryScratch::Extension{nullptr, 0, 0, nullptr});
+    scratch.extensionsUsed = 0;
+}
+
+const ISQCPair* SequenceDictionary::StoredExtension(const ISQCPair& base, int item, int position) {
+    QueryScratch& scratch = Scratch();
+    std::vector<QueryScratch::Extension>& slots = scratch.extensions;
+    std::size_t mask = slots.size() - 1;
+    std::size_t at = SlotOf(&base, item, position, mask);
+    for (; slots[at].base != nullptr; at = (at + 1) & mask) {
+        const QueryScratch::Extension& e = slots[at];
+        if (e.base == &base && e.item == item && e.position == position) return e.stored;
+    }
+    scratch.key.assignExtension(*base.sequence, item, position);
+    const ISQCPair* stored = Stored(scratch.key);
+    if (2 * (scratch.extensionsUsed + 1) > slots.size()) {
+        // At most half full: twice the slots, every remembered extension placed again.
+        std::vector<QueryScratch::Extension> old(2 * slots.size(), QueryScratch::Extension{nullptr, 0, 0, nullptr});
+        old.swap(slots);
+        mask = slots.size() - 1;
+        for (const QueryScratch::Extension& e : old) {
+            if (e.base == nullptr) continue;
+            std::size_t to = SlotOf(e.base, e.item, e.position, mask);
+            while (slots[to].base != nullptr) to = (to + 1) & mask;
+            slots[to] = e;
+        }
+        at = SlotOf(&base, item, position, mask);
+        while (slots[at].base != nullptr) at = (at + 1) & mask;
+    }
+    slots[at] = QueryScratch::Extension{&base, item, position, stored};
+    ++scratch.extensionsUsed;
+    return stored;
+}
+
+void SequenceDictionary::FilterInput(const Sequence* input) {
+    QueryScratch& scratch = Scratch();
+    CheckExtensions();
+    scratch.countOfEmpty = CountOfEmpty();
+    // The filtered input: of each set the items stored as one-item sequences, with their entries.
     std::vector<int>& items = scratch.items;
-    std::vector<int>& starts = scratch.starts;
     items.clear();
-    starts.assign(1, 0);
-    bool lastKept = false;
-    for (int s = 0; s < kept; ++s) {
+    scratch.itemEntries.clear();
+    scratch.starts.assign(1, 0);
+    scratch.filteredSets.clear();
+    if (fLevelCount <= 1) return;
+    for (int s = 0; s < input->Length(); ++s) {
         const TimedItemSet& set = (*input)[s];
         const std::size_t before = items.size();
         for (const int* it = set.Begin(); it != set.End(); ++it) {
             scratch.single.assignExtension(scratch.empty, *it, 1);
-            if (fpLevels[1]->containsKey(&scratch.single)) items.push_back(*it);
+            const ISQCPair* entry = fpLevels[1]->get(&scratch.single);
+            if (entry == nullptr) continue;
+            items.push_back(*it);
+            scratch.itemEntries.push_back(entry);
         }
-        lastKept = items.size() > before;
-        if (lastKept) starts.push_back(static_cast<int>(items.size()));
+        if (items.size() > before) scratch.starts.push_back(static_cast<int>(items.size()));
+        // A set none of whose items is stored adds no filtered set.
+        scratch.filteredSets.push_back(items.size() > before ? static_cast<int>(scratch.starts.size()) - 1 : 0);
     }
-    if (!lastKept) return;
-    const int itemTotal = static_cast<int>(items.size());
-    const int m = static_cast<int>(starts.size()) - 1;
+}
+
+void SequenceDictionary::SearchFiltered(int kept) {
+    QueryScratch& scratch = Scratch();
+    scratch.found.clear();
+    scratch.seen.clear();
+    if (kept <= 0 || fLevelCount <= 1 || kept > static_cast<int>(scratch.filteredSets.size())) return;
+    // The search sees the filtered sets of the first kept sets; the last of them must hold some.
+    const int m = scratch.filteredSets[static_cast<std::size_t>(kept) - 1];
+    if (m == 0) return;
+    const std::vector<int>& items = scratch.items;
+    const std::vector<int>& starts = scratch.starts;
+    const int itemTotal = starts[static_cast<std::size_t>(m)];
     const int largest = LargestSequence();
     // Every sequence met is a stored one, so one address names one value.
     auto appendNew = [&](const ISQCPair* entry) {
@@ -201,10 +271,8 @@ void SequenceDictionary::FindStoredSubsequences(const Sequence* input, int t) {
         scratch.found.push_back(entry);
     };
     auto lastSeeds = [&](auto&& take) {
-        for (int i = starts[static_cast<std::size_t>(m - 1)]; i < itemTotal; ++i) {
-            scratch.single.assignExtension(scratch.empty, items[static_cast<std::size_t>(i)], 1);
-            take(fpLevels[1]->get(&scratch.single));
-        }
+        for (int i = starts[static_cast<std::size_t>(m - 1)]; i < itemTotal; ++i)
+            take(scratch.itemEntries[static_cast<std::size_t>(i)]);
     };
     if (largest <= 2) {
         lastSeeds(appendNew);
@@ -243,23 +311,24 @@ void SequenceDictionary::FindStoredSubsequences(const Sequence* input, int t) {
             const SequenceCounter* counter =
                 s.size() < itemTotal && s.getNSets() <= m && s.size() < largest ? entry->counter : nullptr;
             if (counter == nullptr || counter->getNAdjacent() <= 0) continue;
-            for (const auto& pair : *counter->getAdjacentItems()) {
-                const int x = pair.first;
-                const int p = pair.second;
-                if (p != 0 && p != 1) continue;
+            // The pairs of positions 0 and 1, merged in (item, position) order.
+            const auto [join, joinEnd] = counter->getAdjacentItems()->atPosition(0);
+            const auto [before, beforeEnd] = counter->getAdjacentItems()->atPosition(1);
+            for (const AdjacencySet::value_type *j = join, *f = before; j != joinEnd || f != beforeEnd;) {
+                const bool joins = f == beforeEnd || (j != joinEnd && j->first <= f->first);
+                const int x = joins ? (j++)->first : (f++)->first;
                 int b = -1;
-                if (p == 1) {
+                if (!joins) {
                     b = lastHolding(x, a);
                 } else if (lastHolding(x, a + 1) == a) {
                     b = a;
                 }
                 if (b < 0) continue;
-                scratch.key.assignExtension(s, x, p);
                 // An extension that is not stored has no counter: nothing is found through it.
-                const ISQCPair* extension = Stored(scratch.key);
+                const ISQCPair* extension = StoredExtension(*entry, x, joins ? 0 : 1);
                 if (extension == nullptr) continue;
-                if (scratch.key.getNSets() <= m && scratch.key.size() <= itemTotal && scratch.key.size() <= largest)
-                    appendNew(extension);
+                const NTSequence& e = *extension->sequence;
+                if (e.getNSets() <= m && e.size() <= itemTotal && e.size() <= largest) appendNew(extension);
                 anchor(b, extension);
             }
         }

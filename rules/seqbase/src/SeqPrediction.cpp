@@ -20,20 +20,21 @@ namespace {
 constexpr double kWholeCountTolerance = 100.0;
 
 // Keeps the candidate when it beats the item's entry (of the list in ascending item order):
-// higher confidence, or equal confidence and higher support.
-void Offer(std::vector<SeqConsequentDescriptor>& best, const SeqConsequentDescriptor& candidate) {
-    auto found = std::lower_bound(best.begin(), best.end(), candidate.GetItem(),
-                                  [](const SeqConsequentDescriptor& d, int item) { return d.GetItem() < item; });
-    if (found == best.end() || found->GetItem() != candidate.GetItem()) {
-        best.insert(found, candidate);
+// higher confidence, or equal confidence and higher support. The cause is asked for only when
+// the candidate is kept.
+template <typename CauseOf>
+void Offer(std::vector<SeqConsequentDescriptor>& best, int item, double support, double confidence, CauseOf causeOf) {
+    auto found = std::lower_bound(best.begin(), best.end(), item,
+                                  [](const SeqConsequentDescriptor& d, int code) { return d.GetItem() < code; });
+    if (found == best.end() || found->GetItem() != item) {
+        best.insert(found, SeqConsequentDescriptor(item, support, confidence, causeOf()));
         return;
     }
     SeqConsequentDescriptor& entry = *found;
-    if (candidate.GetConfidence() > entry.GetConfidence() ||
-        (candidate.GetConfidence() == entry.GetConfidence() && candidate.GetSupport() > entry.GetSupport())) {
-        if (candidate.GetConfidence() > entry.GetConfidence()) entry.SetConfidence(candidate.GetConfidence());
-        entry.SetSupport(candidate.GetSupport());
-        entry.SetCause(candidate.GetCause());
+    if (confidence > entry.GetConfidence() || (confidence == entry.GetConfidence() && support > entry.GetSupport())) {
+        if (confidence > entry.GetConfidence()) entry.SetConfidence(confidence);
+        entry.SetSupport(support);
+        entry.SetCause(causeOf());
     }
 }
 
@@ -77,19 +78,19 @@ long long SequenceDictionary::HighestCountWithin(double maxCount) {
     return below;
 }
 
-void SequenceDictionary::OfferExtension(const NTSequence& matched, const SequenceCounter& counter, int item,
-                                        int position) {
-    if (matched.size() + 1 >= fLevelCount) return;
+void SequenceDictionary::OfferExtension(const ISQCPair& matched, int item, int position) {
+    if (matched.sequence->size() + 1 >= fLevelCount) return;
     QueryScratch& scratch = Scratch();
-    scratch.offered.assignExtension(matched, item, position);
-    const SequenceCounter* stored = getDescriptor(&scratch.offered);
+    const ISQCPair* extension = StoredExtension(matched, item, position);
+    const SequenceCounter* stored = extension != nullptr ? extension->counter : nullptr;
     if (stored == nullptr) return;
-    scratch.single.assignExtension(scratch.empty, item, 1);
-    const SequenceCounter* itemCounter = getDescriptor(&scratch.single);
+    const SequenceCounter& counter = *matched.counter;
     const double c = static_cast<double>(stored->getCount());
-    Offer(scratch.best,
-          SeqConsequentDescriptor(item, c / CountOfEmpty(), c / static_cast<double>(counter.getCount()),
-                                  itemCounter == nullptr ? 0.0 : c / static_cast<double>(itemCounter->getCount())));
+    Offer(scratch.best, item, c / scratch.countOfEmpty, c / static_cast<double>(counter.getCount()), [&] {
+        scratch.single.assignExtension(scratch.empty, item, 1);
+        const SequenceCounter* itemCounter = getDescriptor(&scratch.single);
+        return itemCounter == nullptr ? 0.0 : c / static_cast<double>(itemCounter->getCount());
+    });
 }
 
 void SequenceDictionary::FinishBest(std::vector<SeqConsequentDescriptor>& out, int maxItems) {
@@ -132,8 +133,9 @@ void SequenceDictionary::OfferFromFound(int (*positionOf)(int), Keep keep) {
         if (counter == nullptr || counter->getAdjacentItems() == nullptr) continue;
         const NTSequence& s = *entry->sequence;
         const int position = positionOf(s.getNSets());
-        for (const auto& pair : *counter->getAdjacentItems()) {
-            if (pair.second == position && keep(pair.first)) OfferExtension(s, *counter, pair.first, position);
+        const auto [first, last] = counter->getAdjacentItems()->atPosition(position);
+        for (const AdjacencySet::value_type* pair = first; pair != last; ++pair) {
+            if (keep(pair->first)) OfferExtension(*entry, pair->first, position);
         }
     }
 }
@@ -158,9 +160,10 @@ AkCommon_820::AkStatus SequenceDictionary::GetFutureItems(std::vector<SeqConsequ
     scratch.best.clear();
     std::vector<const ISQCPair*>& offered = scratch.offeredFrom;
     offered.clear();
+    FilterInput(input);
     for (int t = 0; t < (onlyFromEnd ? 1 : length); ++t) {
         if (fCancelled) return SeqStatus::Error(SeqStatus::kCancelled);
-        FindStoredSubsequences(input, t);
+        SearchFiltered(length - t);
         // A sequence found from an earlier point offered all it offers from here already (the
         // items excluded only grow), and an offer repeated changes no candidate.
         std::vector<const ISQCPair*>& found = scratch.found;

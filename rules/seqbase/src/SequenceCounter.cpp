@@ -2,6 +2,7 @@
 
 #include "seqbase/SeqExceptions.h"
 
+#include <algorithm>
 #include <new>
 #include <ostream>
 
@@ -26,6 +27,47 @@ void StatsBucket::UpdateGap(double gap) {
 }
 
 double StatsBucket::GetMeanOfGaps() const { return fNOfGaps == 0.0 ? 0.0 : fSumOfGaps / fNOfGaps; }
+
+namespace {
+
+bool ByPosition(const AdjacencySet::value_type& a, const AdjacencySet::value_type& b) {
+    return a.second < b.second || (a.second == b.second && a.first < b.first);
+}
+
+} // namespace
+
+std::pair<AdjacencySet::const_iterator, bool> AdjacencySet::insert(const value_type& pair) {
+    // Pairs mostly come in ascending order (saved states, documents): append without a search.
+    const_iterator stored;
+    if (fPairs.empty() || fPairs.back() < pair) {
+        fPairs.push_back(pair);
+        stored = fPairs.end() - 1;
+    } else {
+        auto at = std::lower_bound(fPairs.begin(), fPairs.end(), pair);
+        if (*at == pair) return {at, false};
+        stored = fPairs.insert(at, pair);
+    }
+    try {
+        fByPosition.insert(std::upper_bound(fByPosition.begin(), fByPosition.end(), pair, ByPosition), pair);
+    } catch (...) {
+        fPairs.erase(stored);
+        throw;
+    }
+    return {stored, true};
+}
+
+std::pair<const AdjacencySet::value_type*, const AdjacencySet::value_type*> AdjacencySet::atPosition(int position) const {
+    const value_type* first = fByPosition.data();
+    const value_type* last = first + fByPosition.size();
+    const value_type* from = std::lower_bound(first, last, position, [](const value_type& p, int v) { return p.second < v; });
+    const value_type* to = std::upper_bound(from, last, position, [](int v, const value_type& p) { return v < p.second; });
+    return {from, to};
+}
+
+AdjacencySet::const_iterator AdjacencySet::find(const value_type& pair) const {
+    auto at = std::lower_bound(fPairs.begin(), fPairs.end(), pair);
+    return at != fPairs.end() && *at == pair ? at : fPairs.end();
+}
 
 SequenceCounter::SequenceCounter(int ordinalOfEntry, int count, StatsBucket* bucket)
     : fCount(count), fOrdinalOfEntry(ordinalOfEntry), fMaxMissed(0), fpStatsBucket(bucket), fpAdjacentItems(nullptr) {}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,6 +46,35 @@ TEST(SequenceCounter, AdjacencySetIsOrderedAndUnique) {
     counter.clearAdjacentItems();
     EXPECT_EQ(counter.getNAdjacent(), 0);
     EXPECT_NE(counter.getAdjacentItems(), nullptr);
+}
+
+// The pairs of one position, in item order, whatever the order of insertion.
+TEST(SequenceCounter, AdjacencyPairsByPosition) {
+    AdjacencySet set;
+    const std::vector<std::pair<int, int>> inserted = {{9, 1}, {4, 3}, {2, 1}, {4, 0}, {7, 3}, {2, 0}, {9, 1}, {1, 5}, {3, 1}};
+    for (const auto& pair : inserted) set.insert(pair);
+    EXPECT_EQ(set.size(), 8u);
+    EXPECT_EQ(set.count({4, 3}), 1u);
+    EXPECT_EQ(set.count({4, 1}), 0u);
+    EXPECT_TRUE(std::is_sorted(set.begin(), set.end()));
+    struct Case {
+        int position;
+        std::vector<int> items;
+    };
+    const Case cases[] = {{0, {2, 4}}, {1, {2, 3, 9}}, {2, {}}, {3, {4, 7}}, {5, {1}}, {6, {}}, {-1, {}}};
+    for (const Case& c : cases) {
+        const auto [first, last] = set.atPosition(c.position);
+        std::vector<int> items;
+        for (const auto* p = first; p != last; ++p) {
+            EXPECT_EQ(p->second, c.position);
+            items.push_back(p->first);
+        }
+        EXPECT_EQ(items, c.items) << c.position;
+    }
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    const auto [first, last] = set.atPosition(1);
+    EXPECT_EQ(first, last);
 }
 
 TEST(SequenceCounter, DisplayTexts) {

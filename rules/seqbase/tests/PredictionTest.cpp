@@ -94,6 +94,46 @@ TEST_F(TenCustomers, CancelStopsFutureItems) {
     EXPECT_TRUE(rules.empty());
 }
 
+// The queries remember the extensions they looked up; a change of the tables between queries
+// (a stored sequence removed, added again at another address, counts changed) shows in the next
+// answer exactly as in a dictionary that never answered before.
+TEST_F(TenCustomers, QueriesFollowChangesOfTheDictionary) {
+    std::vector<SeqConsequentDescriptor> out;
+    const Sequence one = MakeSequence("1");
+    const Sequence history = MakeSequence("1|2");
+    ASSERT_TRUE(d_.GetFutureItems(out, &one, 5, true).IsOK());
+    ExpectPredictions(out, {{2, 0.3, 0.5, 0.6}, {3, 0.2, 1.0 / 3.0, 0.5}});
+    out.clear();
+    ASSERT_TRUE(d_.GetFutureItems(out, &history, 5, false).IsOK());
+    ExpectPredictions(out, {{3, 0.2, 1.0 / 3.0, 0.5}});
+
+    const Sequence oneThenTwo = MakeSequence("1|2");
+    d_.remove(&oneThenTwo);
+    out.clear();
+    ASSERT_TRUE(d_.GetFutureItems(out, &one, 5, true).IsOK());
+    ExpectPredictions(out, {{3, 0.2, 1.0 / 3.0, 0.5}});
+
+    Add(d_, "1|2", 0, 0, 4);
+    Counter(d_, "1|3")->setCount(1);
+    out.clear();
+    ASSERT_TRUE(d_.GetFutureItems(out, &one, 5, true).IsOK());
+    ExpectPredictions(out, {{2, 0.4, 4.0 / 6.0, 0.8}, {3, 0.1, 1.0 / 6.0, 0.25}});
+    out.clear();
+    ASSERT_TRUE(d_.GetFutureItems(out, &history, 5, false).IsOK());
+    ExpectPredictions(out, {{3, 0.1, 1.0 / 6.0, 0.25}});
+
+    // Emptied and filled again: the same answers as at first.
+    d_.reset();
+    seqtest::FillTenCustomers(d_);
+    ASSERT_TRUE(d_.buildLattice().IsOK());
+    out.clear();
+    ASSERT_TRUE(d_.GetFutureItems(out, &one, 5, true).IsOK());
+    ExpectPredictions(out, {{2, 0.3, 0.5, 0.6}, {3, 0.2, 1.0 / 3.0, 0.5}});
+    out.clear();
+    ASSERT_TRUE(d_.GetCurrentItems(out, &one, 5).IsOK());
+    ExpectPredictions(out, {{2, 0.2, 1.0 / 3.0, 0.4}});
+}
+
 TEST(Predictions, BestPerItemAndTies) {
     // Item 5 is predicted from <(1)> (confidence 2/4, support 0.2) and from <(2)> (2/4, 0.2),
     // and from <(3)> (confidence 3/6, support 0.3): equal confidence, higher support wins.

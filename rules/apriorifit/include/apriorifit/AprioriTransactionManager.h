@@ -7,6 +7,7 @@
 #include "assocbase/SimpleArray.h"
 #include "statbase/core/AkStatus.h"
 
+#include <utility>
 #include <vector>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -39,8 +40,9 @@ public:
 private:
     // The positions 0, 1, ..., n - 1.
     static void First(OrderedArray& positions, int n);
-    // positions without entry j, into fSubset.
-    void Without(const OrderedArray& positions, int j);
+    // Whether the items at fPositions without entry j (all of them for j = -1) form a set stored
+    // in memory or on disk.
+    bool SubsetStored(const SetDictionary* dictionary, int j);
     // Stores the combination with a new counter; false (after the message) on a refusal.
     bool Add(SetDictionary* dictionary);
     // How many more sets the dictionary stores before it must evict or spill.
@@ -51,6 +53,17 @@ private:
     // Counts the laid-out combinations in one batch, adding the new ones whose subsets are all
     // stored; false when an add was refused.
     bool Flush(SetDictionary* dictionary, int k);
+    // The completion of the previous level's counts (hasSetCheckTid of the transaction's j-sets
+    // of items 0..last, those with a missing prefix skipped) in batches.
+    void CompleteInBatches(SetDictionary* dictionary, int j, int last);
+    // The groups' prefixes looked up ahead, in batches: the w-combinations of the positions 0 to
+    // last - 1 in lexicographic order, each with the combination of w + 1 positions that starts
+    // its group (the prefix and the position after its last). Only while the stored sets of w
+    // and w + 1 items cannot change other than by the sets the caller adds to its own groups.
+    void StartAhead(int w, int last);
+    // The next prefix in that order: whether it is stored, and whether its group's first
+    // combination is (in memory or on disk).
+    std::pair<bool, bool> NextAhead(const SetDictionary* dictionary);
 
     static constexpr int kBatchSets = 256;
 
@@ -58,7 +71,7 @@ private:
     OrderedArray fItems;
     int fItemCount = 0;
     OrderedArray fPositions;
-    OrderedArray fSubset;
+    std::vector<int> fvSubset;
     int fMaxTranLength;
     int fMaxSetLength;
     int fTransactions;
@@ -70,6 +83,18 @@ private:
     int fBatched = 0;
     int fBatchWidth = 1; // the longest combination a batch holds
     bool fAddFailed = false;
+    // The look-ahead of the prefixes: the next prefix to lay out (fAheadEnd once all are), the
+    // laid-out prefixes' and first combinations' items and answers.
+    std::vector<int> fvAhead;
+    bool fAheadEnd = true;
+    int fAheadWidth = 0;
+    int fAheadLast = 0;
+    std::vector<int> fvAheadPrefixes;
+    std::vector<int> fvAheadFirsts;
+    std::vector<char> fvAheadPrefixStored;
+    std::vector<char> fvAheadFirstStored;
+    int fAheadCount = 0;
+    int fAheadNext = 0;
 };
 
 } // namespace ASSOC_NAMESPACE_800

@@ -84,9 +84,20 @@ public:
     virtual bool hasSet(const OrderedArray& a) const;
     virtual bool hasSet(const OrderedArray& all, const OrderedArray& idx) const;
     virtual bool hasSet(const ItemSet* s) const;
+    /// hasSet of the n items (ascending), looked up without refilling a key.
+    bool hasSet(const int* items, int n) const;
+    /// hasSet of n sets of k items laid out one after the other (set r is sets[r k] to
+    /// sets[r k + k - 1]) into stored[r] (1 or 0), the buckets, nodes and sets of the later sets
+    /// loaded ahead as incrementCounts does.
+    void hasSets(const int* sets, int k, int n, char* stored) const;
     /// Adds one to the count of the set when it was entered after transaction tid; false when
     /// the set is not stored.
     virtual bool hasSetCheckTid(const OrderedArray& all, const OrderedArray& idx, int tid);
+    /// hasSetCheckTid of n sets of k items laid out one after the other (set r is sets[r k] to
+    /// sets[r k + k - 1]), without the answers: each stored set counts exactly as
+    /// hasSetCheckTid counts it; the batch loads the buckets, nodes, sets and counters of the
+    /// later sets ahead, as incrementCounts does.
+    void checkTids(const int* sets, int k, int n, int tid);
     /// The stored counter (still the dictionary's); for a set held only in the disk store a new
     /// counter of its count, which the caller owns; null when not stored.
     virtual SetCounter* getDescriptor(const ItemSet* s) const;
@@ -304,6 +315,7 @@ public:
 
     int getSetsInStore() const { return fSetsInStore; }
     void setLeaveInMainStoreCount(int n) { fLeaveInMainStoreCount = n; }
+    int getLeaveInMainStoreCount() const { return fLeaveInMainStoreCount; }
     void setMaxInStoreSets(int n) { fMaxInStoreSets = n; }
     int getMaxInStoreSets() const { return fMaxInStoreSets; }
     void setSpillToDisk(bool on) { fSpillToDisk = on; }
@@ -334,6 +346,9 @@ private:
         return static_cast<int>(static_cast<unsigned>(item) % static_cast<unsigned>(kSignatureBits));
     }
     SetCounter* Lookup(const ItemSet& key) const;
+    // The counter of the n items' pair in memory, found without refilling a key; null when the
+    // set is not in memory or has no counter.
+    SetCounter* InMemory(const int* items, int n) const;
     SetCounter* Increment(const ItemSet& key);
     // Whether the disk store may hold a set of k items (spill on, a store, k == dictLevel).
     bool DiskMayHold(int k) const { return fSpillToDisk && fpDiskStore != nullptr && k == fDictLevel; }
@@ -361,6 +376,18 @@ private:
     void FinishRead(const char* message, int levels);
 
     std::vector<ItemSet*> fvFixedSets;
+    // Buffers that GetItems reuses from query to query: the sets met, breadth first (each one's
+    // items in fvQueryItems from its offset), the key of an extension, the best candidate per
+    // item in ascending item order.
+    struct QueuedSet {
+        std::size_t offset;
+        int size;
+        SetCounter* counter;
+    };
+    std::vector<QueuedSet> fvQueryQueue;
+    std::vector<int> fvQueryItems;
+    std::vector<int> fvQueryKey;
+    std::vector<ConsequentDescriptor> fvQueryCandidates;
     std::vector<HashtablePair*> fvLevels;
     std::vector<bool> fvSignature;
     int fDictLevel = 1;

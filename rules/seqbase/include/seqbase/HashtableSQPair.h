@@ -7,8 +7,10 @@
 #include "seqbase/NTSequence.h"
 #include "seqbase/SequenceCounter.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <type_traits>
+#include <utility>
 
 namespace SEQUENCE_NAMESPACE_800 {
 
@@ -34,6 +36,9 @@ SQCPairNode* listHeadInsert(SQCPairNode*& head, const ISQCPair& pair);
 SQCPairNode* listInsert(SQCPairNode* node, const ISQCPair& pair);
 // The last node whose key equals the pair's key (hash first), or null.
 SQCPairNode* listSearch(SQCPairNode* head, const ISQCPair& pair);
+// The first node whose key equals the pair's key (hash first), or null: the same node as
+// listSearch's in a chain that holds each key once.
+SQCPairNode* listFind(SQCPairNode* head, const ISQCPair& pair);
 // Unlinks and deletes the head node (its key and counter stay).
 void listHeadRemove(SQCPairNode*& head);
 // Deletes the node's key and counter, moves the head's pair into the node and unlinks the head.
@@ -105,6 +110,9 @@ public:
     int bucketCount() const { return fBucketCount; }
     int threshold() const { return fThreshold; }
     int rehashCount() const { return fRehashCount; }
+    // Names the table's contents: another table, or this one after an entry was added,
+    // replaced or removed, has another version. Entries stay where they are between changes.
+    std::pair<std::uint64_t, std::uint64_t> version() const { return {fCreated, fChanges}; }
 
     // False (storing nothing) when an equal key is stored; else stores the pair, growing first
     // when needed.
@@ -150,6 +158,8 @@ private:
     int fThreshold;
     float fLoadFactor;
     int fRehashCount;
+    std::uint64_t fCreated;
+    std::uint64_t fChanges = 0;
 };
 
 } // namespace SEQUENCE_NAMESPACE_800

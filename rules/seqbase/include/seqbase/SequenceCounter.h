@@ -5,8 +5,8 @@
 // bound, the gap statistics and the one-item extensions the lattice links to.
 
 #include <iosfwd>
-#include <set>
 #include <utility>
+#include <vector>
 
 namespace SEQUENCE_NAMESPACE_800 {
 
@@ -38,8 +38,35 @@ private:
     double fMaxOfGaps = 0.0;
 };
 
-// (item, position) pairs of the one-item extensions, ordered by item, then position.
-using AdjacencySet = std::set<std::pair<int, int>>;
+// (item, position) pairs of the one-item extensions, ordered by item, then position, each once.
+// The pairs lie in sorted arrays, kept a second time ordered by position: the queries walk the
+// pairs of one or two positions for every sequence they meet.
+class AdjacencySet {
+public:
+    using value_type = std::pair<int, int>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = const_iterator;
+
+    // Inserts the pair unless present; the iterator names the stored pair.
+    std::pair<const_iterator, bool> insert(const value_type& pair);
+    const_iterator find(const value_type& pair) const;
+    std::size_t count(const value_type& pair) const { return find(pair) != end() ? 1 : 0; }
+    const_iterator begin() const { return fPairs.begin(); }
+    const_iterator end() const { return fPairs.end(); }
+    std::size_t size() const { return fPairs.size(); }
+    bool empty() const { return fPairs.empty(); }
+    void clear() {
+        fPairs.clear();
+        fByPosition.clear();
+    }
+    // The pairs of one position, in ascending item order: [first, second).
+    std::pair<const value_type*, const value_type*> atPosition(int position) const;
+
+private:
+    std::vector<value_type> fPairs;
+    // The same pairs ordered by position, then item.
+    std::vector<value_type> fByPosition;
+};
 
 class SequenceCounter {
 public:

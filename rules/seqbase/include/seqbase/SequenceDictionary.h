@@ -172,6 +172,16 @@ private:
     // The stored sequences that getSubsequencesInSequence finds, in the same order, as entries
     // of the tables in the scratch's found list (valid until the next search).
     void FindStoredSubsequences(const Sequence* input, int t);
+    // The two halves of that search: the input's items stored as one-item sequences, kept in
+    // the scratch, then the search within its first kept sets (the repeated future search
+    // filters once).
+    void FilterInput(const Sequence* input);
+    void SearchFiltered(int kept);
+    // The stored entry of the base's one-item extension (item, position), or null; remembered
+    // in the scratch while the tables do not change.
+    const ISQCPair* StoredExtension(const ISQCPair& base, int item, int position);
+    // Forgets the remembered extensions when a level table changed since they were looked up.
+    void CheckExtensions();
     void ReleaseStorage();
     // Encodes into the lookup key; false when the sequence cannot be stored.
     bool EncodeLookup(int** sets, int n);
@@ -184,7 +194,7 @@ private:
     double CountOfEmpty() const;
     AkCommon_820::AkStatus PriorItems(std::vector<SeqConsequentDescriptor>& out, int maxItems) const;
     // Offers the item's candidate from the matched sequence and its extension at the position.
-    void OfferExtension(const NTSequence& matched, const SequenceCounter& counter, int item, int position);
+    void OfferExtension(const ISQCPair& matched, int item, int position);
     template <typename Keep>
     void OfferFromFound(int (*positionOf)(int), Keep keep);
     // Appends the best of the scratch's candidates to out.

@@ -55,10 +55,9 @@ const ScoreValue* Given(const ScoreCaseRecord* record, const char* name) {
 }
 
 // The item set of an item-code list option; null when the option is absent or empty.
-std::unique_ptr<ItemSet> SetOption(const ScoreCaseRecord* record, const char* name) {
+std::unique_ptr<ItemSet> SetOption(const ScoreCaseRecord* record, const char* name, std::vector<int>& codes) {
     const std::string text = TextOf(record, name);
     if (text.empty()) return nullptr;
-    std::vector<int> codes;
     AssociationModel::GetSet(text, codes);
     return std::make_unique<ItemSet>(codes.data(), static_cast<int>(codes.size()));
 }
@@ -133,13 +132,16 @@ AkScore::AkStatus AssociationModel::GetScore(const ScoreCaseRecord* record, Scor
     if (minSupp < 0.0 || minSupp > 1.0) minSupp = 0.0;
     int maxResults = IntOf(record, Names::VarName_MaxNumResult, kMaxResults);
     if (maxResults < 1 || maxResults > kMaxResults) maxResults = kMaxResults;
-    std::unique_ptr<ItemSet> antIn = SetOption(record, Names::VarName_antIn);
+    std::unique_ptr<ItemSet> antIn = SetOption(record, Names::VarName_antIn, fvCodes);
 
     const bool rules = returnType == Names::ReturnType_Rules;
     const bool specials = returnType == Names::ReturnType_ItemSpecials;
     if (!rules && !specials) returnType = Names::ReturnType_Items;
 
-    std::vector<ConsequentDescriptor> items;
+    // Refilled in place: the result's vector and this one trade buffers, so that scoring one
+    // record after another allocates nothing for the items.
+    std::vector<ConsequentDescriptor>& items = fvItems;
+    items.clear();
     std::vector<AssociationRule> found;
     if (fpLattice != nullptr) {
         AkCommon_820::AkStatus* status = nullptr;
@@ -171,9 +173,9 @@ AkScore::AkStatus AssociationModel::GetScore(const ScoreCaseRecord* record, Scor
                     if (const ScoreValue* v = Given(record, Names::VarName_conMaxLen)) conMaxLen = v->GetInt();
                     if (conMaxLen < 1) conMaxLen = kNegativeMaxLen;
                 }
-                std::unique_ptr<ItemSet> antHas = SetOption(record, Names::VarName_antHas);
-                std::unique_ptr<ItemSet> conIn = SetOption(record, Names::VarName_conIn);
-                std::unique_ptr<ItemSet> conHas = rules ? SetOption(record, Names::VarName_conHas) : nullptr;
+                std::unique_ptr<ItemSet> antHas = SetOption(record, Names::VarName_antHas, fvCodes);
+                std::unique_ptr<ItemSet> conIn = SetOption(record, Names::VarName_conIn, fvCodes);
+                std::unique_ptr<ItemSet> conHas = rules ? SetOption(record, Names::VarName_conHas, fvCodes) : nullptr;
                 bool redundant = true;
                 if (const ScoreValue* v = Given(record, Names::VarName_redundant)) redundant = v->GetInt() != 0;
                 char orderBy = Names::OrderBy_C[0];

@@ -1,6 +1,7 @@
 // Sequence lattice documents through the model factory: the committed lattice of the pruned
 // customers answering as the sequence core does (its predictions, transcribed in Python), the
-// options and sequence texts on the ten-customer lattice, and the refusals of bad documents.
+// options and sequence texts on the ten-customer lattice (the core's document, and one written
+// by hand with its answers by brute force in Python), and the refusals of bad documents.
 #include "seqeval/SequentialAssocModel.h"
 
 #include "pmmlcore/CaseRecord.h"
@@ -171,6 +172,55 @@ TEST(SequenceModelTest, OptionsAndResults) {
     delete result;
 }
 
+// The hand-written ten-customer lattice (item ids other than the codes) against the brute force
+// of tools/refgen/seqeval_lattice_ten.py: every option case, with support, confidence and cause.
+TEST(SequenceModelTest, HandWrittenLatticeAnswersAsBruteForce) {
+    std::unique_ptr<ScoreModel> model = ReadLattice(ReadText(std::string(AK_SOURCE_TESTS_DIR) + "/data/sequence_lattice_ten.xml"));
+    ASSERT_NE(model, nullptr);
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/data/sequence_lattice_ten_answers.txt");
+    ASSERT_TRUE(in.good());
+    ScoreResult* result = nullptr;
+    std::string line;
+    std::getline(in, line);
+    int cases = 0;
+    while (in.good() && line.rfind("case ", 0) == 0) {
+        const std::string text = line.substr(5);
+        OptionList options;
+        for (size_t at = 0; text != "-" && at <= text.size();) {
+            const size_t end = std::min(text.find(';', at), text.size());
+            const std::string pair = text.substr(at, end - at);
+            const size_t equals = pair.find('=');
+            options.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+            at = end + 1;
+        }
+        std::string target;
+        ASSERT_TRUE(std::getline(in, line));
+        std::istringstream(line) >> target >> target;
+        std::vector<std::tuple<int, double, double, double>> expected;
+        while (std::getline(in, line) && line.rfind("item ", 0) == 0) {
+            std::istringstream fields(line.substr(5));
+            int item = 0;
+            double support = 0, confidence = 0, cause = 0;
+            fields >> item >> support >> confidence >> cause;
+            expected.emplace_back(item, support, confidence, cause);
+        }
+        const CaseRecord record = Record(options);
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        const auto& got = Items(result);
+        ASSERT_EQ(got.size(), expected.size()) << text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].GetItem(), std::get<0>(expected[i])) << text;
+            EXPECT_NEAR(got[i].GetSupport(), std::get<1>(expected[i]), 1e-12) << text;
+            EXPECT_NEAR(got[i].GetConfidence(), std::get<2>(expected[i]), 1e-12) << text;
+            EXPECT_NEAR(got[i].GetCause(), std::get<3>(expected[i]), 1e-12) << text;
+        }
+        EXPECT_EQ(result->GetTarget()->GetName(), target) << text;
+        ++cases;
+    }
+    EXPECT_GT(cases, 10);
+    delete result;
+}
+
 TEST(SequenceModelTest, SequenceTexts) {
     struct Case {
         std::string text;
@@ -232,4 +282,68 @@ TEST(SequenceModelTest, MappedValuesAndBadDocuments) {
     };
     EXPECT_EQ(RefusalId(ten), 0);
     for (const Case& c : cases) EXPECT_EQ(RefusalId(Replaced(ten, c.from, c.to)), c.id) << c.to;
+}
+
+namespace {
+
+// A lattice of 40 items: their one-item sequences at level 1 and, at level `level`, a sequence
+// of the one set given as item ids; maxSequenceSize is `limit`, levels past 1 and `level` empty.
+std::string FortyItems(int limit, int level, const std::vector<int>& topSet) {
+    std::string items, sets, singles, adjacent;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string id = std::to_string(i);
+        items += "<Item id=\"" + id + "\" value=\"" + std::to_string(100 + i) + "\"/>";
+        sets += "<Itemset id=\"" + id + "\" numberOfItems=\"1\"><ItemRef itemRef=\"" + id + "\"/></Itemset>";
+        singles += "<Sequence occurrence=\"2\" numberOfSets=\"1\"><ItemsetRef itemsetRef=\"" + id +
+                   "\"/><SeqAdjacentList numberOfAdjacentItems=\"0\"/></Sequence>";
+        adjacent += "<AdjacentItem itemRef=\"" + id + "\" position=\"1\"/>";
+    }
+    sets += "<Itemset id=\"41\" numberOfItems=\"" + std::to_string(topSet.size()) + "\">";
+    for (int id : topSet) sets += "<ItemRef itemRef=\"" + std::to_string(id) + "\"/>";
+    sets += "</Itemset>";
+    std::string levels = "<LatticeLevel level=\"0\" numberOfSequences=\"1\"><Sequence occurrence=\"40\" numberOfSets=\"0\">"
+                         "<SeqAdjacentList numberOfAdjacentItems=\"40\">" + adjacent + "</SeqAdjacentList></Sequence></LatticeLevel>"
+                         "<LatticeLevel level=\"1\" numberOfSequences=\"40\">" + singles + "</LatticeLevel>";
+    for (int k = 2; k <= limit; ++k) {
+        const std::string top = "<Sequence occurrence=\"2\" numberOfSets=\"1\"><ItemsetRef itemsetRef=\"41\"/>"
+                                "<SeqAdjacentList numberOfAdjacentItems=\"0\"/></Sequence>";
+        levels += "<LatticeLevel level=\"" + std::to_string(k) + "\" numberOfSequences=\"" + (k == level ? "1" : "0") +
+                  "\">" + (k == level ? top : "") + "</LatticeLevel>";
+    }
+    return "<SequentialAssociationLattice version=\"1\"><SeqAssociationLattice><SeqInputStats numberOfSequences=\"41\" "
+           "numberOfSets=\"41\" maxSequenceSize=\"" + std::to_string(limit) + "\" numberOfItems=\"40\"/>" + items + sets +
+           levels + "</SeqAssociationLattice></SequentialAssociationLattice>";
+}
+
+} // namespace
+
+// Forty items: a sequence can hold at most 31 items, so a lattice announcing more levels, or a
+// set of 40 items at a lower level, is refused before anything is built from it.
+TEST(SequenceModelTest, FortyItems) {
+    std::vector<int> all(40), three{1, 2, 3};
+    for (int i = 0; i < 40; ++i) all[static_cast<size_t>(i)] = i + 1;
+    struct Case {
+        int limit, level;
+        std::vector<int> top;
+        int id;
+    };
+    const Case cases[] = {
+        {1, 1, {}, 0},
+        {3, 3, three, 0},
+        {40, 40, all, 260153},
+        {32, 3, three, 260153},
+        {3, 3, all, 260153},
+        {31, 31, all, 260153},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RefusalId(FortyItems(c.limit, c.level, c.top)), c.id) << c.limit << " " << c.top.size();
+    }
+    // The accepted one answers from all 40 items.
+    std::unique_ptr<ScoreModel> model = ReadLattice(FortyItems(1, 1, {}));
+    ASSERT_NE(model, nullptr);
+    ScoreResult* result = nullptr;
+    const CaseRecord record = Record({{"maxReturn", "100"}});
+    ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+    EXPECT_EQ(Items(result).size(), 40u);
+    delete result;
 }

@@ -84,6 +84,9 @@ private:
     std::unique_ptr<ASSOC_NAMESPACE_800::SetDictionary> fpLattice;
     ASSOC_NAMESPACE_800::ItemSet fEmptySet;
     bool fLastKindRules = false;
+    // Buffers GetScore reuses: the answer's items and the codes of a set option.
+    std::vector<ASSOC_NAMESPACE_800::ConsequentDescriptor> fvItems;
+    std::vector<int> fvCodes;
 };
 
 } // namespace AkVelmoraScore_820
