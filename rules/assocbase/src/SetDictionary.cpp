@@ -198,7 +198,18 @@ bool SetDictionary::hasSetCheckTid(const OrderedArray& all, const OrderedArray& 
 SetCounter* SetDictionary::getDescriptor(const ItemSet* s) const {
     if (s == nullptr) return nullptr;
     if (SetCounter* held = Lookup(*s)) return held;
-    return DiskMayHold(s->getSize()) ? fpDiskStore->getDescriptor(s) : nullptr;
+    if (!DiskMayHold(s->getSize())) return nullptr;
+    // The disk store answers a new counter; the dictionary keeps it (or refreshes the one it
+    // already gave out for this set), as it keeps the counters in memory.
+    std::unique_ptr<SetCounter> stored(fpDiskStore->getDescriptor(s));
+    if (stored == nullptr) return nullptr;
+    std::unique_ptr<SetCounter>& kept = fDiskDescriptors[*s];
+    if (kept == nullptr) {
+        kept = std::move(stored);
+    } else {
+        *kept = *stored;
+    }
+    return kept.get();
 }
 
 SetCounter* SetDictionary::getDescriptor(const OrderedArray& a) const { return getDescriptor(a.getData(), a.getSize()); }

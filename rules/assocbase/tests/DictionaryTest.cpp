@@ -129,6 +129,37 @@ TEST(DictionaryTest, DuplicateAddKeepsTheStoredPair) {
     EXPECT_TRUE(d.hasSet(Array({1, 2})));
 }
 
+// A set held by the disk store is looked up like one in memory: the counter answered stays the
+// dictionary's (the caller never frees it) and shows the count on disk at the time of the lookup.
+TEST(DictionaryTest, LookupsOfSpilledSetsLeaveTheCounterToTheDictionary) {
+    DictionarySettings settings;
+    settings.SetDiskSpill(true);
+    settings.SetMaxInStoreSets(4);
+    SetDictionary d(2, &settings, false);
+    d.defineLevel0(new SetCounter(0, 0));
+    for (int item : {1, 2, 3}) EXPECT_EQ(Add(d, {item}, 5), SetDictionary::kStored);
+    ASSERT_EQ(d.getDiskStore(), nullptr);
+    ASSERT_TRUE(d.nextLevel());
+    EXPECT_EQ(Add(d, {1, 2}, 1), SetDictionary::kStored);
+    EXPECT_EQ(Add(d, {1, 3}, 4), SetDictionary::kStored);
+    ASSERT_NE(d.getDiskStore(), nullptr);
+    ASSERT_EQ(d.getDiskStore()->numberOfSets(), 2);  // memory holds level 0 and the items
+    const OrderedArray spilled = Array({1, 3});
+    const SetCounter* first = d.getDescriptor(spilled);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getCount(), 4);
+    ASSERT_NE(d.incrementCount(spilled), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const SetCounter* again = d.getDescriptor(spilled);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getCount(), 5);
+        std::vector<int> items{1, 3};
+        EXPECT_EQ(d.getDescriptor(items.data(), 2)->getCount(), 5);
+    }
+    EXPECT_EQ(d.getDescriptor(Array({1, 2}))->getCount(), 1);
+    EXPECT_EQ(d.getDescriptor(Array({2, 3})), nullptr);
+}
+
 TEST(DictionaryTest, LookupsOfLongSetsUseTemporaryKeys) {
     DictionarySettings settings;
     SetDictionary d(12, &settings, false);

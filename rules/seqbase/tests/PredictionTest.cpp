@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace SEQUENCE_NAMESPACE_800;
@@ -89,6 +90,17 @@ TEST_F(TenCustomers, CancelStopsFutureItems) {
     EXPECT_EQ(status.GetErrorCode(), SeqStatus::kCancelled);
     EXPECT_TRUE(status.IsError());
     EXPECT_TRUE(out.empty());
+    std::vector<SeqAssociationRule> rules;
+    EXPECT_EQ(d_.GetRules(rules, 0, 1, 0, 1, 0, 1, 'C', false).GetErrorCode(), SeqStatus::kCancelled);
+    EXPECT_TRUE(rules.empty());
+}
+
+// The host cancels from its own thread while a query runs on another; the flag set there is
+// the one the query polls (a plain flag here is a data race the thread sanitizer reports).
+TEST_F(TenCustomers, CancelFromAnotherThreadReachesTheQuery) {
+    std::thread canceller([this] { d_.setCancel(); });
+    while (!d_.isCancelled()) std::this_thread::yield();
+    canceller.join();
     std::vector<SeqAssociationRule> rules;
     EXPECT_EQ(d_.GetRules(rules, 0, 1, 0, 1, 0, 1, 'C', false).GetErrorCode(), SeqStatus::kCancelled);
     EXPECT_TRUE(rules.empty());

@@ -14,7 +14,10 @@ constexpr double kRelativeTolerance = 100 * kEpsilon;
 bool WithinRelative(double a, double b, double tolerance) {
     const double d = a - b;
     if (d == 0) return true;
-    return a != 0 && b != 0 && std::fabs(d) <= tolerance * std::max(std::fabs(a), std::fabs(b));
+    // An infinite difference (one operand infinite, the other not or of the other sign) is no
+    // rounding noise, although it is not above a tolerance scaled by an infinite magnitude.
+    return a != 0 && b != 0 && std::isfinite(d) &&
+           std::fabs(d) <= tolerance * std::max(std::fabs(a), std::fabs(b));
 }
 } // namespace
 

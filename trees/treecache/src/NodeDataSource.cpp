@@ -241,28 +241,40 @@ int NodeDataSource::MergeFrom(const std::vector<NodeDataSource*>& sources) {
     if (!IsEmpty()) return 1;
     for (std::size_t i = 0; i < fViews.size(); ++i) {
         NodeDataView& target = *fViews[i];
-        target.OpenWrite();
         std::vector<std::unique_ptr<NodeDataViewIterator>> its;
-        for (NodeDataSource* s : sources) its.emplace_back(s->fViews[i]->GetObservations());
-        if (fTemplates[i]->GetSortColumn() < 0) {
-            for (auto& it : its) {
-                while (it->HasMore() == 0) target.AddObservation(*it->Next());
-            }
-        } else {
-            std::vector<bool> live(its.size());
-            for (std::size_t s = 0; s < its.size(); ++s) live[s] = its[s]->HasMore() == 0;
-            for (;;) {
-                int best = -1;
-                for (std::size_t s = 0; s < its.size(); ++s) {
-                    if (!live[s]) continue;
-                    if (best < 0 || its[static_cast<std::size_t>(best)]->Next()->CompareTo(*its[s]->Next()) == 1) {
-                        best = static_cast<int>(s);
-                    }
+        // A failure part way leaves no view open: the target and the source views this round
+        // opened are closed before the exception goes on.
+        bool targetOpen = false;
+        try {
+            target.OpenWrite();
+            targetOpen = true;
+            for (NodeDataSource* s : sources) its.emplace_back(s->fViews[i]->GetObservations());
+            if (fTemplates[i]->GetSortColumn() < 0) {
+                for (auto& it : its) {
+                    while (it->HasMore() == 0) target.AddObservation(*it->Next());
                 }
-                if (best < 0) break;
-                target.AddObservation(*its[static_cast<std::size_t>(best)]->Next());
-                live[static_cast<std::size_t>(best)] = its[static_cast<std::size_t>(best)]->HasMore() == 0;
+            } else {
+                std::vector<bool> live(its.size());
+                for (std::size_t s = 0; s < its.size(); ++s) live[s] = its[s]->HasMore() == 0;
+                for (;;) {
+                    int best = -1;
+                    for (std::size_t s = 0; s < its.size(); ++s) {
+                        if (!live[s]) continue;
+                        if (best < 0 || its[static_cast<std::size_t>(best)]->Next()->CompareTo(*its[s]->Next()) == 1) {
+                            best = static_cast<int>(s);
+                        }
+                    }
+                    if (best < 0) break;
+                    target.AddObservation(*its[static_cast<std::size_t>(best)]->Next());
+                    live[static_cast<std::size_t>(best)] = its[static_cast<std::size_t>(best)]->HasMore() == 0;
+                }
             }
+        } catch (...) {
+            const std::size_t opened = its.size();
+            its.clear();
+            for (std::size_t s = 0; s < opened; ++s) sources[s]->fViews[i]->Close();
+            if (targetOpen) target.Close();
+            throw;
         }
         its.clear();
         for (NodeDataSource* s : sources) s->fViews[i]->Close();

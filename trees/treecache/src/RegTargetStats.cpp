@@ -109,8 +109,12 @@ void RegTargetStats::Update(double y, double freq, double caseWeight) {
     const double w = freq * caseWeight;
     const double W = posW >= 0 ? fpValues[posW] : 0.0;
     const double m = posM >= 0 ? fpValues[posM] : 0.0;
-    if (posD >= 0 && std::fabs(y - m) > MathUtils::TOLERANCE) fpValues[posD] += w * (y - m) * (y - m) * W / (W + w);
-    if (posM >= 0) fpValues[posM] = m + (y - m) * w / (W + w);
+    // A case without weight, before any weight was seen, moves neither the mean nor the sum of
+    // squares (the factors below would be 0 / 0).
+    if (W + w != 0) {
+        if (posD >= 0 && std::fabs(y - m) > MathUtils::TOLERANCE) fpValues[posD] += w * (y - m) * (y - m) * W / (W + w);
+        if (posM >= 0) fpValues[posM] = m + (y - m) * w / (W + w);
+    }
     if (posW >= 0) fpValues[posW] = W + w;
 }
 

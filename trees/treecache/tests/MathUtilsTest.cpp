@@ -20,7 +20,11 @@ TEST(TreeMathUtils, ComparisonTable) {
         {0.0, -0.0, 0, true},
         {inf, inf, 0, false},         // CompareDoubles's infinity rule; IsEqualTo has none
         {-inf, -inf, 0, false},       // the difference is NaN: compares as 0, not equal
-        {inf, 1.0, 0, true},          // as the steps give it: inf <= tolerance * inf
+        {inf, 1.0, 1, false},         // an infinite difference is never within the tolerance
+        {1.0, inf, -1, false},
+        {-inf, 1.0, -1, false},
+        {inf, -inf, 1, false},
+        {-1e308, inf, -1, false},
         {nan, 1.0, 0, false},         // NaN compares as equal and is never equal
         {1.0, nan, 0, false},
         {-2.0, -2.0 * (1 + 1e-14), 0, true},

@@ -156,6 +156,54 @@ TEST(TreeNodeDataSource, MergeTable) {
     EXPECT_NE(stub->ToString().find("BEGIN List NodeDataViews :\nNodeDataView 0\n"), std::string::npos);
 }
 
+namespace {
+
+// A store that fails when it is opened for reading.
+class UnreadableDepot : public ObservationsDepot {
+public:
+    ObservationsDepot* Clone() override { return new UnreadableDepot; }
+    int OpenRead() override { throw CacheException("Error opening file"); }
+    int OpenWrite() override { return 0; }
+    int Close() override { return 0; }
+    int Peek(Observation&) override { return -1; }
+    int Store(const Observation&) override { return -1; }
+    int Sort() override { return 0; }
+};
+
+const skg_800::SkFile& FileOf(NodeDataSource& s, std::size_t view) {
+    return dynamic_cast<const skg_800::SkFile&>(*s.GetNodeDataViews()[view]->GetObservationDepot());
+}
+
+} // namespace
+
+// A source that cannot be read makes the merge throw; the views it had opened, its own and the
+// sources' read so far, are closed again before the exception leaves.
+TEST(TreeNodeDataSource, FailedMergeClosesItsViews) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate sortedT({-1, 0, 1}, 2, 0), plainT({-1, 0, 1}, -1, 1);
+    for (const ViewTemplate* t : {&sortedT, &plainT}) {
+        auto root = Root({t}, env, false);
+        std::vector<NodeDataSource*> sources = root->Split(2);
+        sources[0]->OpenIteration(skg_800::kOpenWrite);
+        Observation o(*t);
+        for (double target : {1.0, 0.0}) {
+            o.SetTarget(target);
+            o.SetPredictorByIndex(5 + target, 0);
+            sources[0]->GetNodeDataViews()[0]->AddObservation(o);
+        }
+        sources[0]->CloseIteration();
+        sources[1]->GetNodeDataViews()[0]->SetObservationDepot(new UnreadableDepot);
+        std::unique_ptr<NodeDataSource> parent(root->StubClone());
+        EXPECT_THROW(parent->MergeFrom(sources), CacheException);
+        EXPECT_TRUE(FileOf(*parent, 0).IsClosed()) << t->GetSortColumn();
+        EXPECT_TRUE(FileOf(*sources[0], 0).IsClosed()) << t->GetSortColumn();
+        EXPECT_EQ(ReadView(*sources[0]->GetNodeDataViews()[0]).size(), 2u);
+        for (NodeDataSource* s : sources) delete s;
+    }
+}
+
 TEST(TreeNodeDataSource, StubOfAnUnsortedViewSetThrows) {
     Scratch dir;
     AkTree_800::EnvironmentSettings env;

@@ -131,6 +131,28 @@ TEST(RegTargetStats, DeviationWithinToleranceAddsNothing) {
     EXPECT_NEAR(s.GetValue(RS::kSumOfSquares), 3.2, 1e-9);
 }
 
+// A case of weight zero adds nothing to the weighted statistics, also when it comes first, before
+// any weight has been seen; it still counts as a case.
+TEST(RegTargetStats, ZeroWeightCaseAddsNoWeight) {
+    struct Row { double freq, caseWeight; };
+    const Row rows[] = {{0, 1}, {1, 0}, {0, 0}};
+    for (const Row& r : rows) {
+        RS s;
+        s.Init(kAll);
+        s.Update(7.0, r.freq, r.caseWeight);
+        EXPECT_EQ(s.GetValue(RS::kMean), 0.0) << r.freq << " " << r.caseWeight;
+        EXPECT_EQ(s.GetValue(RS::kSumOfSquares), 0.0);
+        s.Update(3, 1, 1);
+        s.Update(5, 1, 1);
+        s.Update(7.0, r.freq, r.caseWeight);
+        EXPECT_DOUBLE_EQ(s.GetValue(RS::kMean), 4.0) << r.freq << " " << r.caseWeight;
+        EXPECT_DOUBLE_EQ(s.GetValue(RS::kSumOfSquares), 2.0);
+        EXPECT_EQ(s.GetValue(RS::kWeightedCount), 2.0);
+        EXPECT_EQ(s.GetValue(RS::kFrequencyCount), 2.0 + 2 * r.freq);
+        EXPECT_EQ(s.GetUnweightedNumCases(), 4);
+    }
+}
+
 TEST(RegTargetStats, ImprovementAndDefaultChild) {
     RS a, b;
     a.Init(5);

@@ -397,6 +397,10 @@ private:
     int fMaxInStoreSets = 0;
     bool fSpillToDisk = false;
     std::unique_ptr<DiskBasedItemSetDictionary> fpDiskStore;
+    // The counters answered for sets found in the disk store, one per set, kept for the
+    // dictionary's life so that callers treat them like the counters held in memory; each
+    // lookup refreshes the set's counter from the disk.
+    mutable std::map<ItemSet, std::unique_ptr<SetCounter>> fDiskDescriptors;
     DictionarySettings* fpSettings = nullptr;
     DictionarySettings fOwnSettings;
     ItemSet* fpSmallQueueHead = nullptr;

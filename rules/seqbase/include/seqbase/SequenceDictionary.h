@@ -12,6 +12,7 @@
 #include "seqbase/SequenceSemiLattice.h"
 #include "statbase/core/AkStatus.h"
 
+#include <atomic>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -89,8 +90,9 @@ public:
     void setSlidingWindow(double value) { fSlidingWindow = value; }
     void setMinGap(double value) { fMinGap = value; }
     void setMaxGap(double value) { fMaxGap = value; }
-    void setCancel() { fCancelled = true; }
-    bool isCancelled() const { return fCancelled; }
+    // The cancel flag may be set from another thread while a long operation polls it.
+    void setCancel() { fCancelled.store(true, std::memory_order_relaxed); }
+    bool isCancelled() const { return fCancelled.load(std::memory_order_relaxed); }
     bool isLatticeBuilt() const { return fLatticeBuilt; }
     double getMinSupport() const { return fMinSupport; }
     double getSlidingWindow() const { return fSlidingWindow; }
@@ -210,7 +212,7 @@ private:
     SeqDictionarySettings fSettings;
     HashtableSQPair** fpLevels;
     int* fpTableSizes;
-    bool fCancelled;
+    std::atomic<bool> fCancelled;
     bool fLatticeBuilt;
     NTSequence* fpLookupKey;
     QueryScratch* fpScratch;

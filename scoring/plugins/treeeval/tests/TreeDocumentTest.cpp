@@ -104,6 +104,51 @@ TEST_F(TreeXmlDocument, ARegressionTreeReplacesAClassificationTree) {
     delete result;
 }
 
+// A blank text of a text predictor is no category. A nominal field treats a value that is no
+// category as missing: the split's missing-value child. An ordinal field treats as missing only
+// its declared missing values: no split maps the blank, and the walk follows the biggest child.
+TEST_F(TreeXmlDocument, ABlankTextOfANominalOrOrdinalPredictor) {
+    const struct {
+        const char* level;
+        const char* blankNode;
+    } levels[] = {{"NOMINAL", "3"}, {"ORDINAL", "2"}};
+    for (const auto& [level, blankNode] : levels) {
+        const std::string document =
+            std::string("<Tree TargetName=\"y\"><VersionInfo Major=\"1\" Minor=\"0\"/><Dictionary>"
+                        "<Variable Name=\"o\" MeasurementLevel=\"") +
+            level +
+            "\"><Categories><Category><Value>low</Value></Category><Category><Value>mid</Value></Category>"
+            "<Category><Value>high</Value></Category></Categories></Variable>"
+            "<Variable Name=\"y\" MeasurementLevel=\"CONTINUOUS\" Type=\"0\"/></Dictionary>"
+            "<RegTree><RegNode Id=\"0\" Prediction=\"5\" Count=\"40\" BiggestChild=\"1\">"
+            "<DiscreteSplit VarName=\"o\" MissingValueMapping=\"2\">"
+            "<MappedDiscreteValues><Value>low</Value></MappedDiscreteValues>"
+            "<MappedDiscreteValues><Value>mid</Value><Value>high</Value></MappedDiscreteValues>"
+            "<MappedDiscreteValues/></DiscreteSplit>"
+            "<RegTerminalNode Id=\"1\" Prediction=\"1\" Count=\"10\"/>"
+            "<RegTerminalNode Id=\"2\" Prediction=\"2\" Count=\"20\"/>"
+            "<RegTerminalNode Id=\"3\" Prediction=\"3\" Count=\"10\"/>"
+            "</RegNode></RegTree></Tree>";
+        std::unique_ptr<ScoreModel> model = Read(document);
+        ASSERT_NE(model, nullptr) << level;
+        struct Case {
+            const char* text;
+            const char* node;
+        };
+        const Case cases[] = {{"low", "1"}, {"high", "2"}, {"", blankNode}, {"  ", blankNode}};
+        ScoreResult* result = nullptr;
+        for (const Case& c : cases) {
+            CaseRecord record;
+            record.Add("o", new StringValue(c.text));
+            ASSERT_TRUE(model->GetScore(&record, result, false).IsOK()) << level << " '" << c.text << "'";
+            const auto* answer = dynamic_cast<const TreeRegResult*>(result);
+            ASSERT_NE(answer, nullptr);
+            EXPECT_EQ(answer->GetNodeID(), c.node) << level << " '" << c.text << "'";
+        }
+        delete result;
+    }
+}
+
 // A document of the dictionary head plus the given parts.
 std::string Document(const std::string& tree, const std::string& dictionary, const std::string& nodes,
                      const std::string& version = "<VersionInfo Major=\"1\" Minor=\"0\"/>") {

@@ -8,7 +8,7 @@
 namespace statcom_800 {
 
 // 1 when a is greater, -1 when smaller, 0 when they count as equal: two positive infinities,
-// an exact difference of 0, or, when neither is exactly 0, a difference within
+// an exact difference of 0, or, when neither is exactly 0, a finite difference within
 // 2.220446049250313e-14 of the larger magnitude. A NaN operand compares as 0.
 int CompareDoubles(double a, double b);
 bool IsGreaterThan(double a, double b);
