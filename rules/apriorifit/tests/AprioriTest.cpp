@@ -5,6 +5,7 @@
 
 #include "apriorifit/AprioriAssociationAlgorithm.h"
 #include "carmafit/CarmaAssociationAlgorithm.h"
+#include "carmafit/CarmaStatus.h"
 #include "carmafit/Tolerant.h"
 
 #include "statbase/protocol/ProgressReport.h"
@@ -114,7 +115,7 @@ TEST(AprioriBruteForce, LevelsRunOneAtATimeWithSavesBetweenCountTheSame) {
             ExpectBruteForce(d, support, *apriori->GetLattice(), "RunSome");
 
             // Saved after the lattice (savexml only), restored, and queried at once.
-            EXPECT_EQ(Save(*apriori, f, false).GetErrorCode(), 4);
+            EXPECT_EQ(Save(*apriori, f, false).GetErrorCode(), BuilderStatus::kCannotSave);
             ASSERT_TRUE(Save(*apriori, f, true).IsOK());
             auto done = Restore(f, true, &source);
             ASSERT_EQ(done->GetState(), AprioriAssociationAlgorithm::State::AfterData);
@@ -180,7 +181,7 @@ TEST(AprioriPasses, RepeatedItemsCountOnceAndLongTransactionsStopTheRun) {
     VectorSource source2(tooLong);
     AprioriAssociationAlgorithm apriori2(settings.get(), &source2);
     const AkStatus s = apriori2.Run(10);
-    EXPECT_EQ(s.GetErrorCode(), 3);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSetRefused);
     EXPECT_TRUE(s.IsError());
     EXPECT_EQ(apriori2.GetState(), AprioriAssociationAlgorithm::State::PassingData);
     EXPECT_EQ(apriori2.NumberOfTransactions(), 1);
@@ -191,14 +192,14 @@ TEST(AprioriPasses, ASourceThatCannotRewindEndsWithTheSingletons) {
     auto settings = Settings(0.05);
     AprioriAssociationAlgorithm apriori(settings.get(), &source);
     const AkStatus s = apriori.Run(1 << 30);
-    EXPECT_EQ(s.GetErrorCode(), 2);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_TRUE(s.IsError());
     EXPECT_TRUE(apriori.IsLatticeBuilt());
     EXPECT_EQ(apriori.LongestSet(), 1);
 
     VectorSource source2(Both()[0].baskets, 7);
     AprioriAssociationAlgorithm some(settings.get(), &source2);
-    EXPECT_EQ(some.RunSome(1 << 30, 2).GetErrorCode(), 2);
+    EXPECT_EQ(some.RunSome(1 << 30, 2).GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_EQ(some.GetLevel(), 1); // the level just counted
 }
 
@@ -210,14 +211,14 @@ TEST(AprioriStates, OperationsPerState) {
     {
         VectorSource source(b);
         AprioriAssociationAlgorithm fresh(settings.get(), &source);
-        EXPECT_EQ(Save(fresh, f, false).GetErrorCode(), 4);
+        EXPECT_EQ(Save(fresh, f, false).GetErrorCode(), BuilderStatus::kCannotSave);
         EXPECT_TRUE(Save(fresh, f, false).IsWarning());
-        EXPECT_EQ(fresh.CreateNgetRules(0.1, 0.1, rules).GetErrorCode(), 6);
+        EXPECT_EQ(fresh.CreateNgetRules(0.1, 0.1, rules).GetErrorCode(), BuilderStatus::kNotAllowed);
         EXPECT_EQ(fresh.GetLattice(), nullptr);
         ASSERT_TRUE(fresh.Run(10).IsOK());
-        EXPECT_EQ(fresh.Run(10).GetErrorCode(), 6);
+        EXPECT_EQ(fresh.Run(10).GetErrorCode(), BuilderStatus::kNotAllowed);
         EXPECT_TRUE(fresh.GetStatus().IsWarning());
-        EXPECT_EQ(fresh.BuildLattice().GetErrorCode(), 6);
+        EXPECT_EQ(fresh.BuildLattice().GetErrorCode(), BuilderStatus::kNotAllowed);
         EXPECT_TRUE(fresh.CreateNgetRules(0.1, 0.1, rules).IsOK());
     }
     {
@@ -226,12 +227,12 @@ TEST(AprioriStates, OperationsPerState) {
         ASSERT_TRUE(cancelled.RunSome(2, 1).IsOK());
         cancelled.Cancel();
         const AkStatus s = cancelled.RunSome(10, 1);
-        EXPECT_EQ(s.GetErrorCode(), 1);
+        EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kCancelled);
         EXPECT_TRUE(s.IsError());
         EXPECT_EQ(cancelled.NumberOfSets(), -1);
         for (const AkStatus& r : {cancelled.Run(3), cancelled.BuildLattice(), cancelled.CreateNgetRules(0.1, 0.1, rules),
                                   Save(cancelled, f, false), Save(cancelled, f, true)}) {
-            EXPECT_EQ(r.GetErrorCode(), 1);
+            EXPECT_EQ(r.GetErrorCode(), BuilderStatus::kCancelled);
             EXPECT_TRUE(r.IsError());
         }
     }
@@ -273,10 +274,10 @@ TEST(AprioriSave, DamagedSavesFailTheRestoreAndFailingStreamsTheSave) {
     VectorSource none(Baskets{});
     auto expectFailed = [&](bool xml, const std::string& what) {
         auto r = Restore(f, xml, &none);
-        EXPECT_EQ(r->GetStatus().GetErrorCode(), 5) << what;
+        EXPECT_EQ(r->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
         EXPECT_EQ(r->GetState(), AprioriAssociationAlgorithm::State::FailedRestart) << what;
-        EXPECT_EQ(r->Run(3).GetErrorCode(), 5) << what;
-        EXPECT_EQ(Save(*r, f, false).GetErrorCode(), 5) << what;
+        EXPECT_EQ(r->Run(3).GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
+        EXPECT_EQ(Save(*r, f, false).GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
     };
     for (size_t n = 0; n < bytes.size(); ++n) {
         f.Write(bytes.substr(0, n));
@@ -312,10 +313,10 @@ TEST(AprioriSave, DamagedSavesFailTheRestoreAndFailingStreamsTheSave) {
     std::fstream out(f.Path(), std::ios::out | std::ios::binary);
     static_cast<std::ios&>(out).rdbuf(&failing);
     const AkStatus s = apriori.SaveState(out);
-    EXPECT_EQ(s.GetErrorCode(), 2);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_TRUE(s.IsError());
     std::ostream xmlOut(&failing);
-    EXPECT_EQ(apriori.SaveStateXML(xmlOut).GetErrorCode(), 2);
+    EXPECT_EQ(apriori.SaveStateXML(xmlOut).GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_EQ(apriori.GetState(), AprioriAssociationAlgorithm::State::PassingData);
     EXPECT_TRUE(apriori.Run(10).IsOK());
 }

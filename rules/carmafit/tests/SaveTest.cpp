@@ -81,18 +81,18 @@ std::string SmallBinarySave() {
 }
 
 void ExpectFailedRestart(CarmaAssociationAlgorithm& c, const std::string& what) {
-    EXPECT_EQ(c.GetStatus().GetErrorCode(), 5) << what;
+    EXPECT_EQ(c.GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
     EXPECT_TRUE(c.GetStatus().IsError()) << what;
     EXPECT_EQ(c.GetState(), CarmaAssociationAlgorithm::State::FailedRestart) << what;
     EXPECT_EQ(c.NumberOfSets(), -1) << what;
-    EXPECT_EQ(c.RunPhaseI(5).GetErrorCode(), 5) << what;
+    EXPECT_EQ(c.RunPhaseI(5).GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
     std::ostringstream sink;
-    EXPECT_EQ(c.SaveStateXML(sink).GetErrorCode(), 5) << what;
+    EXPECT_EQ(c.SaveStateXML(sink).GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
     const AkStatus random = c.RunPhaseIIrandom();
-    EXPECT_EQ(random.GetErrorCode(), 6) << what;
+    EXPECT_EQ(random.GetErrorCode(), BuilderStatus::kNotAllowed) << what;
     EXPECT_TRUE(random.IsWarning()) << what;
     c.SetSupportSource(new ConstantSupport(0.1)); // not taken: deleted (the leak check sees it)
-    EXPECT_EQ(c.GetStatus().GetErrorCode(), 5) << what;
+    EXPECT_EQ(c.GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed) << what;
 }
 
 template <typename T>
@@ -127,7 +127,7 @@ TEST(CarmaSave, ARunSavedAndRestoredBetweenCallsEndsAsAnUninterruptedOne) {
             EXPECT_EQ(carma->AverageSupport(), average); // bit for bit
             EXPECT_EQ(carma->GetSigma(), sigma);
             // Restored: saving waits for the next good run, and the schedule is the host's again.
-            EXPECT_EQ(SaveBinary(*carma, f).GetErrorCode(), 4);
+            EXPECT_EQ(SaveBinary(*carma, f).GetErrorCode(), BuilderStatus::kCannotSave);
             carma->SetSupportSource(new FallingSupport(0.3, 0.005, 1000));
         }
         ASSERT_TRUE((random ? carma->RunPhaseIIrandom() : carma->RunPhaseII()).IsOK());
@@ -138,7 +138,7 @@ TEST(CarmaSave, ARunSavedAndRestoredBetweenCallsEndsAsAnUninterruptedOne) {
         EXPECT_EQ(carma->GetManager()->getAverageExtension(), plain.GetManager()->getAverageExtension());
 
         // After the lattice is built only the savexml form saves; it restores into phase II.
-        EXPECT_EQ(SaveBinary(*carma, f).GetErrorCode(), 4);
+        EXPECT_EQ(SaveBinary(*carma, f).GetErrorCode(), BuilderStatus::kCannotSave);
         ASSERT_TRUE(SaveXML(*carma, f).IsOK());
         auto finished = RestoreXML(f, &source);
         ASSERT_TRUE(finished->GetStatus().IsOK());
@@ -149,7 +149,7 @@ TEST(CarmaSave, ARunSavedAndRestoredBetweenCallsEndsAsAnUninterruptedOne) {
         ASSERT_TRUE(finished->CreateNgetRules(0.05, 0.5, got).IsOK());
         EXPECT_EQ(got.size(), want.size());
         EXPECT_FALSE(got.empty());
-        EXPECT_EQ(finished->RunPhaseI(10).GetErrorCode(), 6);
+        EXPECT_EQ(finished->RunPhaseI(10).GetErrorCode(), BuilderStatus::kNotAllowed);
     }
 }
 
@@ -271,11 +271,11 @@ TEST(CarmaSave, AFailingStreamFailsTheSaveAndKeepsTheState) {
     FailingBuffer failing;
     static_cast<std::ios&>(out).rdbuf(&failing);
     const AkStatus s = carma.SaveState(out);
-    EXPECT_EQ(s.GetErrorCode(), 2);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_TRUE(s.IsError());
     EXPECT_EQ(carma.GetState(), CarmaAssociationAlgorithm::State::PhaseI);
     std::ostream xml(&failing);
-    EXPECT_EQ(carma.SaveStateXML(xml).GetErrorCode(), 2);
+    EXPECT_EQ(carma.SaveStateXML(xml).GetErrorCode(), BuilderStatus::kSaveFailed);
     EXPECT_TRUE(SaveBinary(carma, f).IsOK());
     EXPECT_TRUE(carma.RunPhaseI(300).IsOK());
 }

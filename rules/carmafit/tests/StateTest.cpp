@@ -112,7 +112,7 @@ TEST(CarmaStates, EachStateAnswersTheOperationsItDoesNotAllow) {
         {"cancelled",
          [](Built& s) {
              s.carma->Cancel();
-             ASSERT_EQ(s.carma->RunPhaseI(3).GetErrorCode(), 1);
+             ASSERT_EQ(s.carma->RunPhaseI(3).GetErrorCode(), BuilderStatus::kCancelled);
          },
          {{1, false}, {1, false}, {1, false}, {1, false}, {6, true}, {4, false}, {6, true}}},
     };
@@ -131,10 +131,10 @@ TEST(CarmaStates, EachStateAnswersTheOperationsItDoesNotAllow) {
 TEST(CarmaStates, NonPositiveRunsChangeNothingNotEvenTheStatus) {
     Built s;
     std::ostringstream sink;
-    ASSERT_EQ(s.carma->SaveStateXML(sink).GetErrorCode(), 4);
+    ASSERT_EQ(s.carma->SaveStateXML(sink).GetErrorCode(), BuilderStatus::kCannotSave);
     for (int n : {0, -5}) {
         EXPECT_TRUE(s.carma->RunPhaseI(n).IsOK());
-        EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), 4);
+        EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), BuilderStatus::kCannotSave);
         EXPECT_EQ(s.source.Position(), 0u);
     }
 }
@@ -142,7 +142,7 @@ TEST(CarmaStates, NonPositiveRunsChangeNothingNotEvenTheStatus) {
 TEST(CarmaStates, SavingNeedsAGoodPhaseIRunAndASecondRunClearsIt) {
     Built s;
     std::ostringstream first;
-    EXPECT_EQ(s.carma->SaveStateXML(first).GetErrorCode(), 4);
+    EXPECT_EQ(s.carma->SaveStateXML(first).GetErrorCode(), BuilderStatus::kCannotSave);
     EXPECT_TRUE(first.str().empty());
     ASSERT_TRUE(s.carma->RunPhaseI(4).IsOK());
     std::ostringstream second;
@@ -158,9 +158,9 @@ TEST(CarmaStates, SavingNeedsAGoodPhaseIRunAndASecondRunClearsIt) {
     ASSERT_TRUE(carma.RunPhaseI(1).IsOK());
     std::ostringstream third;
     EXPECT_TRUE(carma.SaveStateXML(third).IsOK());
-    EXPECT_EQ(carma.RunPhaseI(1).GetErrorCode(), 3);
+    EXPECT_EQ(carma.RunPhaseI(1).GetErrorCode(), BuilderStatus::kSetRefused);
     std::ostringstream fourth;
-    EXPECT_EQ(carma.SaveStateXML(fourth).GetErrorCode(), 4);
+    EXPECT_EQ(carma.SaveStateXML(fourth).GetErrorCode(), BuilderStatus::kCannotSave);
     EXPECT_TRUE(fourth.str().empty());
 }
 
@@ -174,7 +174,7 @@ TEST(CarmaStates, CancelDropsTheDictionaryAndLaterCallsCancelAgain) {
     const size_t reportsBefore = trans.size();
     s.carma->Cancel();
     const AkStatus r = s.carma->RunPhaseI(3);
-    EXPECT_EQ(r.GetErrorCode(), 1);
+    EXPECT_EQ(r.GetErrorCode(), BuilderStatus::kCancelled);
     EXPECT_TRUE(r.IsWarning()); // a cancelled phase-I run
     EXPECT_EQ(trans.size(), reportsBefore); // no report after a cancel
     EXPECT_EQ(s.carma->GetState(), CarmaAssociationAlgorithm::State::Cancelled);
@@ -183,10 +183,10 @@ TEST(CarmaStates, CancelDropsTheDictionaryAndLaterCallsCancelAgain) {
     int deleted = 0;
     s.carma->SetSupportSource(new CountedSupport(0.1, &deleted));
     EXPECT_EQ(deleted, 1); // not taken, not leaked
-    EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), 1);
+    EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), BuilderStatus::kCancelled);
     EXPECT_TRUE(s.carma->GetStatus().IsError());
     s.carma->SetProgressListener(nullptr);
-    EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), 1);
+    EXPECT_EQ(s.carma->GetStatus().GetErrorCode(), BuilderStatus::kCancelled);
 }
 
 TEST(CarmaStates, ASupportSourceOutsidePhaseIIsDeletedAndNoneAtAllIsRefused) {
@@ -194,7 +194,7 @@ TEST(CarmaStates, ASupportSourceOutsidePhaseIIsDeletedAndNoneAtAllIsRefused) {
     CarmaSettings settings;
     CarmaAssociationAlgorithm carma(&settings, &source);
     const AkStatus none = carma.RunPhaseI(3);
-    EXPECT_EQ(none.GetErrorCode(), 6);
+    EXPECT_EQ(none.GetErrorCode(), BuilderStatus::kNotAllowed);
     EXPECT_TRUE(none.IsWarning());
     EXPECT_EQ(source.Position(), 0u);
     int deleted = 0;
@@ -228,7 +228,7 @@ TEST(CarmaStates, RepeatedAndTooManyItems) {
     settings2.SetSupportSource(new ConstantSupport(0.1));
     CarmaAssociationAlgorithm carma2(&settings2, &source2);
     const AkStatus s = carma2.RunPhaseI(10);
-    EXPECT_EQ(s.GetErrorCode(), 3);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSetRefused);
     EXPECT_TRUE(s.IsError());
     EXPECT_EQ(carma2.NumberOfTransactions(), 1);
     EXPECT_EQ(carma2.GetPhaseITransactions(), 0); // not updated after a failed run
@@ -286,7 +286,7 @@ TEST(CarmaPhases, PhaseIIWithoutARewind) {
         ASSERT_TRUE(carma.RunPhaseI(100).IsOK());
         const AkStatus s = carma.RunPhaseII();
         if (b == &Small()) {
-            EXPECT_EQ(s.GetErrorCode(), 2);
+            EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSaveFailed);
             EXPECT_TRUE(s.IsError());
             EXPECT_FALSE(carma.IsLatticeBuilt());
         } else {
@@ -305,6 +305,6 @@ TEST(CarmaPhases, PhaseIIRefusesMoreSetsThanTheInStoreLimit) {
     ASSERT_TRUE(carma.RunPhaseI(100).IsOK());
     settings.GetDictionarySettings().SetMaxInStoreSets(3);
     const AkStatus s = carma.RunPhaseII();
-    EXPECT_EQ(s.GetErrorCode(), 3);
+    EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSetRefused);
     EXPECT_TRUE(s.IsError());
 }

@@ -3,6 +3,7 @@
 #include "SeqFixtures.h"
 
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
+#include "seqcarmafit/SeqCarmaStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +61,12 @@ TEST(SeqCarmaFailures, TheFirstFailingCustomerEndsAPhaseIIPass) {
         ASSERT_TRUE(b.RunPhaseI(10).IsOK());
         const AkCommon_820::AkStatus status = recount ? b.RunPhaseIIRandom() : b.RunPhaseII();
         gFailNext = false;
-        EXPECT_EQ(status.GetErrorCode(), 60000);
+        EXPECT_EQ(status.GetErrorCode(), SeqBuilderStatus::kCustomerFailed);
         EXPECT_TRUE(status.IsError());
         EXPECT_EQ(source.Position(), 3u); // no customer after the failing one
         EXPECT_EQ(b.GetPhaseIICustomers(), 3);
         // The recounting pass still builds the lattice; the counting pass leaves it unbuilt.
         EXPECT_EQ(b.IsLatticeBuilt(), recount);
-        EXPECT_EQ(b.GetStatus().GetErrorCode(), 60000);
+        EXPECT_EQ(b.GetStatus().GetErrorCode(), SeqBuilderStatus::kCustomerFailed);
     }
 }

@@ -1,5 +1,6 @@
 // The sequence candidate manager on customers small enough to follow by hand.
 #include "seqcarmafit/CarmaSequenceManager.h"
+#include "seqcarmafit/SeqCarmaStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST(SeqCarmaManager, PhaseIFailures) {
         Mined run(Small());
         run.m->setCancel();
         const Sequence c = Customer("1@1");
-        EXPECT_EQ(run.m->handleSequence(&c, 0.0, 0.5, 1.0, 1, false).GetErrorCode(), 1);
+        EXPECT_EQ(run.m->handleSequence(&c, 0.0, 0.5, 1.0, 1, false).GetErrorCode(), SeqBuilderStatus::kCancelled);
     }
     {
         // The empty sequence fills the in-store limit of 1: the first new item fails the customer.
@@ -181,7 +182,7 @@ TEST(SeqCarmaManager, PhaseIFailures) {
         const Sequence c = Customer("1@1");
         const AkCommon_820::AkStatus st = run.m->handleSequence(&c, 0.0, 0.5, 1.0, 1, false);
         EXPECT_FALSE(st.IsOK());
-        EXPECT_EQ(st.GetErrorCode(), 60000);
+        EXPECT_EQ(st.GetErrorCode(), SeqBuilderStatus::kCustomerFailed);
     }
 }
 

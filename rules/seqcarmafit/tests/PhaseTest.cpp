@@ -3,6 +3,7 @@
 #include "SeqFixtures.h"
 
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
+#include "seqcarmafit/SeqCarmaStatus.h"
 #include "statbase/protocol/ProgressReport.h"
 
 #include <gtest/gtest.h>
@@ -189,18 +190,18 @@ TEST(SeqCarmaPhases, AnEarlierWarningDoesNotStopPhaseII) {
         std::fstream none;
         if (warning == 0) {
             // Straight after construction: an empty phase I is closed.
-            EXPECT_EQ(run.b->SaveState(none).GetErrorCode(), 4);
+            EXPECT_EQ(run.b->SaveState(none).GetErrorCode(), SeqBuilderStatus::kCannotSave);
         } else {
             ASSERT_TRUE(run.b->RunPhaseI(10).IsOK());
             std::ostringstream out;
-            EXPECT_EQ(run.b->ExportLatticeXML(out).GetErrorCode(), 6);
+            EXPECT_EQ(run.b->ExportLatticeXML(out).GetErrorCode(), SeqBuilderStatus::kNotAllowed);
         }
         ASSERT_FALSE(run.b->GetStatus().IsOK());
         const AkStatus s = run.b->RunPhaseII();
         EXPECT_TRUE(s.IsOK()) << s.GetErrorCode();
         EXPECT_TRUE(run.b->IsLatticeBuilt());
         EXPECT_EQ(run.source.Position(), warning == 0 ? 0u : 6u);
-        EXPECT_EQ(run.b->RunPhaseII().GetErrorCode(), 6); // one finish per phase I
+        EXPECT_EQ(run.b->RunPhaseII().GetErrorCode(), SeqBuilderStatus::kNotAllowed); // one finish per phase I
     }
 }
 
@@ -208,7 +209,7 @@ TEST(SeqCarmaPhases, NoScheduleReadsNothing) {
     VectorSequenceSource source(Parse(kShop));
     CarmaSequentialAlgorithm b(SeqCarmaSettings(), &source);
     const AkStatus s = b.RunPhaseI(5);
-    EXPECT_EQ(s.GetErrorCode(), 6);
+    EXPECT_EQ(s.GetErrorCode(), SeqBuilderStatus::kNotAllowed);
     EXPECT_TRUE(s.IsWarning());
     EXPECT_EQ(source.Position(), 0u);
     // The default maximum sequence size (40) is more than a stored sequence holds: the
@@ -230,20 +231,20 @@ TEST(SeqCarmaPhases, CancelStopsARunAndTheNextCallDeletesTheDictionary) {
     Builder run(Parse(kShop), {0.3}, s);
     listener.b = run.b.get();
     const AkStatus first = run.b->RunPhaseI(10);
-    EXPECT_EQ(first.GetErrorCode(), 1);
+    EXPECT_EQ(first.GetErrorCode(), SeqBuilderStatus::kCancelled);
     EXPECT_TRUE(first.IsError());
     EXPECT_EQ(run.b->NumberOfSequences(), 2);
     EXPECT_NE(run.b->GetDictionary(), nullptr); // intact until the next call
-    EXPECT_EQ(run.b->RunPhaseII().GetErrorCode(), 1);
+    EXPECT_EQ(run.b->RunPhaseII().GetErrorCode(), SeqBuilderStatus::kCancelled);
     EXPECT_EQ(run.b->GetState(), CarmaSequentialAlgorithm::State::Cancelled);
     EXPECT_EQ(run.b->GetDictionary(), nullptr);
     EXPECT_FALSE(run.b->IsLatticeBuilt());
     EXPECT_EQ(run.b->AverageSupport(), 0.0);
-    EXPECT_EQ(run.b->GetStatus().GetErrorCode(), 6);
+    EXPECT_EQ(run.b->GetStatus().GetErrorCode(), SeqBuilderStatus::kNotAllowed);
     EXPECT_TRUE(run.b->GetStatus().IsError());
     EXPECT_EQ(run.b->CountSequencesOfSize(1), 0);
     std::vector<const Sequence*> found;
-    EXPECT_EQ(run.b->GetSequencesOfSize(found, 1, false).GetErrorCode(), 5);
+    EXPECT_EQ(run.b->GetSequencesOfSize(found, 1, false).GetErrorCode(), SeqBuilderStatus::kRestoreFailed);
 }
 
 TEST(SeqCarmaPhases, QueriesAndDisplays) {

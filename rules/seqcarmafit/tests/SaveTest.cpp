@@ -3,6 +3,7 @@
 #include "SeqFixtures.h"
 
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
+#include "seqcarmafit/SeqCarmaStatus.h"
 
 #include "seqbase/SeqExceptions.h"
 
@@ -76,14 +77,14 @@ std::vector<std::string> Rules(CarmaSequentialAlgorithm& b) {
 }
 
 void ExpectFailedRestart(CarmaSequentialAlgorithm& b, const std::string& what) {
-    EXPECT_EQ(b.GetStatus().GetErrorCode(), 5) << what;
+    EXPECT_EQ(b.GetStatus().GetErrorCode(), SeqBuilderStatus::kRestoreFailed) << what;
     EXPECT_TRUE(b.GetStatus().IsError()) << what;
     EXPECT_EQ(b.GetState(), CarmaSequentialAlgorithm::State::FailedRestart) << what;
     EXPECT_EQ(b.GetDictionary(), nullptr) << what;
-    EXPECT_EQ(b.RunPhaseI(5).GetErrorCode(), 5) << what;
+    EXPECT_EQ(b.RunPhaseI(5).GetErrorCode(), SeqBuilderStatus::kRestoreFailed) << what;
     std::ostringstream sink;
-    EXPECT_EQ(b.SaveStateXML(sink).GetErrorCode(), 5) << what;
-    EXPECT_EQ(b.ExportLatticeXML(sink).GetErrorCode(), 5) << what;
+    EXPECT_EQ(b.SaveStateXML(sink).GetErrorCode(), SeqBuilderStatus::kRestoreFailed) << what;
+    EXPECT_EQ(b.ExportLatticeXML(sink).GetErrorCode(), SeqBuilderStatus::kRestoreFailed) << what;
 }
 
 // A save small enough to damage byte by byte, taken after phase I.
@@ -137,7 +138,7 @@ TEST(SeqCarmaSave, RunsSavedAndRestoredBetweenCallsEndAsUninterruptedOnes) {
             EXPECT_EQ(b->GetSettings().GetSupportSource(), nullptr);
             EXPECT_EQ(b->GetSettings().GetMaxInStoreSequences(), SeqCarmaSettings().GetMaxInStoreSequences());
             // Restored: saving waits for the next good run, and the schedule is the host's again.
-            EXPECT_EQ(SaveBinary(*b, f).GetErrorCode(), 4);
+            EXPECT_EQ(SaveBinary(*b, f).GetErrorCode(), SeqBuilderStatus::kCannotSave);
             b->SetSupportSource(&schedule);
         }
         ASSERT_TRUE((recount ? b->RunPhaseIIRandom() : b->RunPhaseII()).IsOK());
@@ -157,7 +158,7 @@ TEST(SeqCarmaSave, RunsSavedAndRestoredBetweenCallsEndAsUninterruptedOnes) {
             EXPECT_TRUE(Contents(*finished->GetDictionary()) == Contents(*plain.GetDictionary()));
             EXPECT_EQ(Rules(*finished), want);
             const AkStatus again = finished->RunPhaseII();
-            EXPECT_EQ(again.GetErrorCode(), 6);
+            EXPECT_EQ(again.GetErrorCode(), SeqBuilderStatus::kNotAllowed);
             EXPECT_TRUE(again.IsWarning());
         }
     }
@@ -194,7 +195,7 @@ TEST(SeqCarmaSave, AVersion10DocumentRestores) {
     ExpectFailedRestart(*current, "version 1.0 read as the current form");
     // Another version text reads the current form.
     auto other = RestoreXML(f, &none, "1.2");
-    EXPECT_EQ(other->GetStatus().GetErrorCode(), 5);
+    EXPECT_EQ(other->GetStatus().GetErrorCode(), SeqBuilderStatus::kRestoreFailed);
 }
 
 TEST(SeqCarmaSave, EveryTruncationOfABinarySaveFailsTheRestore) {
@@ -318,11 +319,11 @@ TEST(SeqCarmaSave, AFailingStreamFailsTheSaveAndKeepsTheState) {
     FailingBuffer failing;
     static_cast<std::ios&>(out).rdbuf(&failing);
     const AkStatus binary = b.SaveState(out);
-    EXPECT_EQ(binary.GetErrorCode(), 2);
+    EXPECT_EQ(binary.GetErrorCode(), SeqBuilderStatus::kSaveFailed);
     EXPECT_TRUE(binary.IsError());
     EXPECT_EQ(b.GetState(), CarmaSequentialAlgorithm::State::PhaseI);
     std::ostream xml(&failing);
-    EXPECT_EQ(b.SaveStateXML(xml).GetErrorCode(), 2);
+    EXPECT_EQ(b.SaveStateXML(xml).GetErrorCode(), SeqBuilderStatus::kSaveFailed);
     EXPECT_TRUE(SaveBinary(b, f).IsOK());
     EXPECT_TRUE(b.RunPhaseI(100).IsOK());
 }

@@ -3,6 +3,7 @@
 #include "SeqFixtures.h"
 
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
+#include "seqcarmafit/SeqCarmaStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct Fixture {
         }
         if (s == State::Cancelled) {
             b->Cancel();
-            EXPECT_EQ(b->RunPhaseI(1).GetErrorCode(), 1);
+            EXPECT_EQ(b->RunPhaseI(1).GetErrorCode(), SeqBuilderStatus::kCancelled);
         }
         EXPECT_EQ(b->GetState(), s == State::Saving ? State::PhaseI : s);
     }
@@ -178,7 +179,7 @@ TEST(SeqCarmaStates, TransitionsAndWhatEachStateKeeps) {
     // Phase II ignores a new schedule and answers the dictionary's status without recording it.
     Fixture queries(State::PhaseII);
     EXPECT_NE(queries.b->GetLattice(), nullptr);
-    EXPECT_EQ(queries.b->RunPhaseII().GetErrorCode(), 6);
+    EXPECT_EQ(queries.b->RunPhaseII().GetErrorCode(), SeqBuilderStatus::kNotAllowed);
     std::vector<SeqAssociationRule> rules;
     EXPECT_TRUE(queries.b->GetRules(rules, 0.1, 1, 0, 1, 0, 1, 'C', false).IsOK());
     EXPECT_EQ(Code(queries.b->GetStatus()), "6w");
