@@ -381,7 +381,8 @@ namespace {
 
 // Visits n sets of k items of the table in turn, visit(r, pair) with the stored pair of set r
 // (or null) found without building a key. While set r is visited, set r + 4 d has its bucket
-// loaded, r + 3 d its head node, r + 2 d the head's set and counter, r + d the head's items: each
+// loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash is the
+// set's), r + d the head's items: each
 // step reads what the step before loaded d sets earlier. The mixed hashes and buckets wait in a
 // ring. A visit that may have added sets returns true: the sets ahead take their new buckets
 // when the table has grown.
@@ -403,8 +404,8 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
     for (int r = 0; r < n; ++r) {
         if (r + kAhead < n) enter(r + kAhead);
         if (r + 3 * kStep < n) table.PrefetchHead(buckets[slot(r + 3 * kStep)]);
-        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)]);
-        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)]);
+        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)], hashes[slot(r + 2 * kStep)]);
+        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)], hashes[slot(r + kStep)]);
         const int before = table.getBucketCount();
         if (!visit(r, table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k))) continue;
         if (table.getBucketCount() != before) {
