@@ -391,7 +391,10 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
     constexpr int kStep = 4;
     constexpr int kAhead = 4 * kStep;
-    constexpr int kRing = 2 * kAhead; // a power of two
+    constexpr int kRing = 2 * kAhead;
+    // Slots are taken by masking: a ring of another size would let sets ahead overwrite each
+    // other's hashes and buckets, and lookups would answer for the wrong sets.
+    static_assert((kRing & (kRing - 1)) == 0, "the ring of sets ahead must hold a power of two");
     std::uint32_t hashes[kRing];
     int buckets[kRing];
     const auto slot = [](int r) { return r & (kRing - 1); };
