@@ -16,6 +16,7 @@ void PairNodeStack::release() {
 void listHeadInsert(PairNode*& head, const ISCPair& p, PairNodeStack& s) {
     PairNode* node = s.take();
     node->pair = p;
+    node->hash = p.set->GetMixedHash();
     node->next = head;
     head = node;
 }
@@ -23,6 +24,7 @@ void listHeadInsert(PairNode*& head, const ISCPair& p, PairNodeStack& s) {
 void listInsert(PairNode* after, const ISCPair& p, PairNodeStack& s) {
     PairNode* node = s.take();
     node->pair = p;
+    node->hash = p.set->GetMixedHash();
     node->next = after->next;
     after->next = node;
 }
@@ -40,6 +42,7 @@ PairNode* listCopy(PairNode* head, PairNodeStack& s) {
     for (PairNode* n = head; n != nullptr; n = n->next) {
         PairNode* copy = s.take();
         copy->pair = n->pair;
+        copy->hash = n->hash;
         copy->next = nullptr;
         if (last == nullptr) first = copy;
         else last->next = copy;
@@ -59,7 +62,10 @@ void listHeadRemove(PairNode*& head, PairNodeStack& s) {
 }
 
 void listRemove(PairNode*& head, PairNode* n, PairNodeStack& s) {
-    if (n != head) n->pair = head->pair;
+    if (n != head) {
+        n->pair = head->pair;
+        n->hash = head->hash;
+    }
     listHeadRemove(head, s);
 }
 
@@ -127,6 +133,7 @@ void HashtablePair::CopyChainsFrom(const HashtablePair& other, PairNodeStack& no
         for (PairNode* n = other.fpBuckets[i]; n != nullptr; n = n->next) {
             PairNode* copy = nodes.take();
             copy->pair = n->pair;
+            copy->hash = n->hash;
             copy->next = nullptr;
             if (last == nullptr) first = copy;
             else last->next = copy;
@@ -160,7 +167,7 @@ HashtablePair& HashtablePair::operator=(const HashtablePair& other) {
 
 PairNode* HashtablePair::findInBucket(PairNode* chain, const ItemSet* s) const {
     for (PairNode* n = chain; n != nullptr; n = n->next) {
-        if (n->pair.set->getHash() == s->getHash() && *n->pair.set == *s) return n;
+        if (n->hash == s->GetMixedHash() && n->pair.set->getHash() == s->getHash() && *n->pair.set == *s) return n;
     }
     return nullptr;
 }
@@ -184,6 +191,7 @@ bool HashtablePair::putOverwrite(ItemSet* s, SetCounter* c) {
     if (n->pair.set != s) delete n->pair.set;
     if (n->pair.counter != c) delete n->pair.counter;
     n->pair = ISCPair{s, c};
+    n->hash = s->GetMixedHash();
     return true;
 }
 
@@ -219,7 +227,7 @@ void HashtablePair::rehash() {
         while (old[i] != nullptr) {
             PairNode* node = old[i];
             old[i] = node->next;
-            PairNode*& head = fpBuckets[BucketOf(node->pair.set)];
+            PairNode*& head = fpBuckets[BucketOf(node->hash)];
             node->next = head;
             head = node;
         }

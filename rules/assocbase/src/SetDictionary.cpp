@@ -392,7 +392,8 @@ namespace {
 
 // Visits n sets of k items of the table in turn, visit(r, pair) with the stored pair of set r
 // (or null) found without building a key. While set r is visited, set r + 4 d has its bucket
-// loaded, r + 3 d its head node, r + 2 d the head's set and counter, r + d the head's items: each
+// loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash is the
+// set's), r + d the head's items: each
 // step reads what the step before loaded d sets earlier. The mixed hashes and buckets wait in a
 // ring. A visit that may have added sets returns true: the sets ahead take their new buckets
 // when the table has grown.
@@ -401,7 +402,10 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
     constexpr int kStep = 4;
     constexpr int kAhead = 4 * kStep;
-    constexpr int kRing = 2 * kAhead; // a power of two
+    constexpr int kRing = 2 * kAhead;
+    // Slots are taken by masking: a ring of another size would let sets ahead overwrite each
+    // other's hashes and buckets, and lookups would answer for the wrong sets.
+    static_assert((kRing & (kRing - 1)) == 0, "the ring of sets ahead must hold a power of two");
     std::uint32_t hashes[kRing];
     int buckets[kRing];
     const auto slot = [](int r) { return r & (kRing - 1); };
@@ -414,8 +418,8 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
     for (int r = 0; r < n; ++r) {
         if (r + kAhead < n) enter(r + kAhead);
         if (r + 3 * kStep < n) table.PrefetchHead(buckets[slot(r + 3 * kStep)]);
-        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)]);
-        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)]);
+        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)], hashes[slot(r + 2 * kStep)]);
+        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)], hashes[slot(r + kStep)]);
         const int before = table.getBucketCount();
         if (!visit(r, table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k))) continue;
         if (table.getBucketCount() != before) {

@@ -85,6 +85,22 @@ TEST(HashtablePairTest, RemovalInsideAChainKeepsIterationWhole) {
     EXPECT_EQ(Visits(big), (std::map<int, int>{{same[0], 1}, {same[2], 1}}));
     EXPECT_EQ(big.size(), 2);
     EXPECT_EQ(big.FreeNodeCount(), 1);
+    // The head's pair moved into the removed node: both lookups still find it and the set left
+    // in the chain, before and after the table grows (growth relinks nodes by their kept hash).
+    const auto found = [&big](int item) {
+        const std::uint32_t h = ItemSet(item).GetMixedHash();
+        const ISCPair* byItems = big.Find(big.BucketOf(h), h, &item, 1);
+        ItemSet key(item);
+        const ISCPair* byKey = big.get(&key);
+        EXPECT_EQ(byItems, byKey) << item;
+        return byKey != nullptr;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(found(same[0]));
+        EXPECT_TRUE(found(same[2]));
+        EXPECT_FALSE(found(same[1]));
+        for (int v = -1; big.getRehashCount() == 0; --v) big.put(NewSet({v}), new SetCounter());
+    }
 }
 
 TEST(HashtablePairTest, AdvanceThenRemoveVisitsEveryPairOnce) {

@@ -35,10 +35,13 @@ struct ISCPair {
     int readObjectXML(std::istream& in, char descType);
 };
 
-/// A chain node: a pair and the next node of its chain (null at the end).
+/// A chain node: a pair, its set's mixed hash (ItemSet::GetMixedHash, kept beside the pair so
+/// that a lookup passes over the other sets of a chain without loading them) and the next node
+/// of its chain (null at the end).
 struct PairNode {
     ISCPair pair;
     PairNode* next;
+    std::uint32_t hash;
 };
 
 /// Nodes that are in no chain, linked through next; reused before any node is allocated.
@@ -209,8 +212,9 @@ public:
     /// Inline: the counting batches call it for every set.
     ISCPair* Find(int b, std::uint32_t h, const int* items, int n) const {
         for (PairNode* node = fpBuckets[b]; node != nullptr; node = node->next) {
+            if (node->hash != h) continue;
             const ItemSet* s = node->pair.set;
-            if (s->GetMixedHash() != h || s->getSize() != n) continue;
+            if (s->getSize() != n) continue;
             const int* stored = s->getItems();
             int j = 0;
             while (j < n && stored[j] == items[j]) ++j;
@@ -219,26 +223,29 @@ public:
         return nullptr;
     }
 
-    // Loading hints for a later Find in bucket b. They change nothing and only start memory
-    // loads, so that a caller that knows its next sets can overlap the cache misses of several
-    // lookups. Each step reads only what the step before it loaded: the bucket's slot; the
-    // chain's head node; the head's set and counter and the second node; the head's items and
-    // the second node's set and counter.
+    // Loading hints for a later Find of the set whose mixed hash is h in bucket b. They change
+    // nothing and only start memory loads, so that a caller that knows its next sets can overlap
+    // the cache misses of several lookups. Each step reads only what the step before it loaded:
+    // the bucket's slot; the chain's head node; the head's set and counter when the head's hash
+    // is h, and the second node; the head's items, and the second node's set and counter when
+    // its hash is h. A node of another hash is never compared, so its set is not loaded.
     void PrefetchBucket(int b) const { Prefetch(&fpBuckets[b]); }
     void PrefetchHead(int b) const {
         if (const PairNode* node = fpBuckets[b]) Prefetch(node);
     }
-    void PrefetchHeadPair(int b) const {
+    void PrefetchHeadPair(int b, std::uint32_t h) const {
         if (const PairNode* node = fpBuckets[b]) {
-            Prefetch(node->pair.set);
-            Prefetch(node->pair.counter);
+            if (node->hash == h) {
+                Prefetch(node->pair.set);
+                Prefetch(node->pair.counter);
+            }
             if (node->next != nullptr) Prefetch(node->next);
         }
     }
-    void PrefetchHeadItems(int b) const {
+    void PrefetchHeadItems(int b, std::uint32_t h) const {
         if (const PairNode* node = fpBuckets[b]) {
-            Prefetch(node->pair.set->getItems());
-            if (const PairNode* second = node->next) {
+            if (node->hash == h) Prefetch(node->pair.set->getItems());
+            if (const PairNode* second = node->next; second != nullptr && second->hash == h) {
                 Prefetch(second->pair.set);
                 Prefetch(second->pair.counter);
             }
