@@ -115,6 +115,15 @@ const_HashIterator& const_HashIterator::operator++() {
     return *this;
 }
 
+void HashtablePair::IndexNode(PairNode* node) {
+    const ItemSet* s = node->pair.set;
+    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) fIndex.insert(key, node);
+}
+
+void HashtablePair::UnindexSet(const ItemSet* s) {
+    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) fIndex.erase(key);
+}
+
 // A table of no bucket would take a remainder by zero: it gets one bucket.
 HashtablePair::HashtablePair(int n)
     : fpBuckets(new PairNode*[n > 0 ? n : 1]()), fBucketCount(n > 0 ? n : 1),
@@ -140,6 +149,10 @@ void HashtablePair::CopyChainsFrom(const HashtablePair& other, PairNodeStack& no
             last = copy;
         }
         fpBuckets[i] = first;
+    }
+    fIndex.clear();
+    for (int i = 0; i < fBucketCount; ++i) {
+        for (PairNode* n = fpBuckets[i]; n != nullptr; n = n->next) IndexNode(n);
     }
 }
 
@@ -173,14 +186,17 @@ PairNode* HashtablePair::findInBucket(PairNode* chain, const ItemSet* s) const {
 }
 
 ISCPair* HashtablePair::get(const ItemSet* s) const {
+    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) return FindPacked(key);
     PairNode* n = findInBucket(fpBuckets[BucketOf(s)], s);
     return n != nullptr ? &n->pair : nullptr;
 }
 
 bool HashtablePair::put(ItemSet* s, SetCounter* c) {
-    if (findInBucket(fpBuckets[BucketOf(s)], s) != nullptr) return false;
+    if (get(s) != nullptr) return false;
     if (fEntryCount + 1 > fThreshold) rehash();
-    listHeadInsert(fpBuckets[BucketOf(s)], ISCPair{s, c}, fFreeNodes);
+    PairNode*& head = fpBuckets[BucketOf(s)];
+    listHeadInsert(head, ISCPair{s, c}, fFreeNodes);
+    IndexNode(head);
     ++fEntryCount;
     return true;
 }
@@ -200,6 +216,12 @@ ISCPair* HashtablePair::remove(ItemSet* s) {
     PairNode* n = findInBucket(head, s);
     if (n == nullptr) return nullptr;
     auto* out = new ISCPair(n->pair);
+    UnindexSet(n->pair.set);
+    // A node other than the head takes the head's pair, and the head node goes.
+    if (n != head) {
+        const ItemSet* moved = head->pair.set;
+        if (std::uint64_t key = 0; PackItems(moved->getItems(), moved->getSize(), key)) fIndex.repoint(key, n);
+    }
     listRemove(head, n, fFreeNodes);
     --fEntryCount;
     return out;
@@ -209,11 +231,13 @@ void HashtablePair::clear() {
     if (fEntryCount == 0) return;
     for (int i = 0; i < fBucketCount; ++i) listClearSimple(fpBuckets[i], fFreeNodes);
     fEntryCount = 0;
+    fIndex.clear();
 }
 
 void HashtablePair::clearDeep() {
     for (int i = 0; i < fBucketCount; ++i) listClear(fpBuckets[i], fFreeNodes);
     fEntryCount = 0;
+    fIndex.clear();
 }
 
 void HashtablePair::rehash() {

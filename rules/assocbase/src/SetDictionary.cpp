@@ -176,9 +176,7 @@ bool SetDictionary::hasSet(const ItemSet* s) const { return s != nullptr && cont
 
 bool SetDictionary::hasSet(const int* items, int n) const {
     if (n < 0 || n > fMaxLevel) return false;
-    const HashtablePair& table = *fvLevels[static_cast<size_t>(n)];
-    const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
-    if (table.Find(table.BucketOf(h), h, items, n) != nullptr) return true;
+    if (fvLevels[static_cast<size_t>(n)]->Find(items, n) != nullptr) return true;
     if (!DiskMayHold(n)) return false;
     std::unique_ptr<ItemSet> temp;
     const ItemSet* key = KeyOf(items, n, temp);
@@ -391,13 +389,16 @@ SetCounter* SetDictionary::incrementCount(const OrderedArray& all, const Ordered
 namespace {
 
 // Visits n sets of k items of the table in turn, visit(r, pair) with the stored pair of set r
-// (or null) found without building a key. While set r is visited, set r + 4 d has its bucket
-// loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash is the
-// set's), r + d the head's items: each
-// step reads what the step before loaded d sets earlier. The mixed hashes and buckets wait in a
-// ring. A visit that may have added sets returns true: the sets ahead take their new buckets
-// when the table has grown.
-template <typename Visit>
+// (or null) found without building a key. The loads of later sets' lookups are started while set
+// r is visited. A set that packs (PackItems) is found through the table's index: set r + 4 d
+// has its slot loaded, r + 2 d the node the slot names, r + d that node's counter (only when the
+// visit reads the pair: withPair). Any other set is found through its chain: r + 4 d has its
+// bucket loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash
+// is the set's), r + d the head's items. Each step reads what the step before loaded d sets
+// earlier; the keys, mixed hashes and buckets wait in a ring. Every lookup itself is made when
+// its set is visited. A visit that may have added sets returns true: the sets ahead take their
+// new buckets when the table has grown.
+template <bool withPair, typename Visit>
 void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit visit) {
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
     constexpr int kStep = 4;
@@ -406,25 +407,43 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
     // Slots are taken by masking: a ring of another size would let sets ahead overwrite each
     // other's hashes and buckets, and lookups would answer for the wrong sets.
     static_assert((kRing & (kRing - 1)) == 0, "the ring of sets ahead must hold a power of two");
+    std::uint64_t keys[kRing];
+    bool packed[kRing];
     std::uint32_t hashes[kRing];
     int buckets[kRing];
     const auto slot = [](int r) { return r & (kRing - 1); };
     const auto enter = [&](int r) {
-        hashes[slot(r)] = ItemSet::ComputeMixedHash(items(r), k);
-        buckets[slot(r)] = table.BucketOf(hashes[slot(r)]);
-        table.PrefetchBucket(buckets[slot(r)]);
+        const int s = slot(r);
+        packed[s] = PackItems(items(r), k, keys[s]);
+        if (packed[s]) {
+            table.PrefetchPackedSlot(keys[s]);
+            return;
+        }
+        hashes[s] = ItemSet::ComputeMixedHash(items(r), k);
+        buckets[s] = table.BucketOf(hashes[s]);
+        table.PrefetchBucket(buckets[s]);
     };
     for (int r = 0; r < std::min(n, kAhead); ++r) enter(r);
     for (int r = 0; r < n; ++r) {
         if (r + kAhead < n) enter(r + kAhead);
-        if (r + 3 * kStep < n) table.PrefetchHead(buckets[slot(r + 3 * kStep)]);
-        if (r + 2 * kStep < n) table.PrefetchHeadPair(buckets[slot(r + 2 * kStep)], hashes[slot(r + 2 * kStep)]);
-        if (r + kStep < n) table.PrefetchHeadItems(buckets[slot(r + kStep)], hashes[slot(r + kStep)]);
+        if (const int a = r + 3 * kStep; a < n && !packed[slot(a)]) table.PrefetchHead(buckets[slot(a)]);
+        if (const int a = r + 2 * kStep; a < n) {
+            const int s = slot(a);
+            if (!packed[s]) table.PrefetchHeadPair(buckets[s], hashes[s]);
+            else if (withPair) table.PrefetchPackedNode(keys[s]);
+        }
+        if (const int a = r + kStep; a < n) {
+            const int s = slot(a);
+            if (!packed[s]) table.PrefetchHeadItems(buckets[s], hashes[s]);
+            else if (withPair) table.PrefetchPackedCounter(keys[s]);
+        }
         const int before = table.getBucketCount();
-        if (!visit(r, table.Find(buckets[slot(r)], hashes[slot(r)], items(r), k))) continue;
+        const int s = slot(r);
+        const ISCPair* pair = packed[s] ? table.FindPacked(keys[s]) : table.Find(buckets[s], hashes[s], items(r), k);
+        if (!visit(r, pair)) continue;
         if (table.getBucketCount() != before) {
             for (int ahead = r + 1; ahead < std::min(n, r + kAhead + 1); ++ahead) {
-                buckets[slot(ahead)] = table.BucketOf(hashes[slot(ahead)]);
+                if (!packed[slot(ahead)]) buckets[slot(ahead)] = table.BucketOf(hashes[slot(ahead)]);
             }
         }
     }
@@ -438,7 +457,7 @@ void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missin
         return;
     }
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
-    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
         // A pair found with its counter counts as incrementCount counts it; anything else (not
         // in memory, no counter) takes incrementCount's own path, disk store included.
         SetCounter* counter = nullptr;
@@ -457,9 +476,7 @@ void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missin
 
 SetCounter* SetDictionary::InMemory(const int* items, int n) const {
     if (n < 0 || n > fMaxLevel) return nullptr;
-    const HashtablePair& table = *fvLevels[static_cast<size_t>(n)];
-    const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
-    const ISCPair* pair = table.Find(table.BucketOf(h), h, items, n);
+    const ISCPair* pair = fvLevels[static_cast<size_t>(n)]->Find(items, n);
     return pair != nullptr ? pair->counter : nullptr;
 }
 
@@ -469,7 +486,7 @@ void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
         return;
     }
     std::unique_ptr<ItemSet> temp;
-    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+    VisitAhead<false>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
         bool found = pair != nullptr;
         if (!found && DiskMayHold(k)) {
             // As hasSet: a set not in memory may be on disk.
@@ -483,7 +500,7 @@ void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
 
 void SetDictionary::checkTids(const int* sets, int k, int n, int tid) {
     if (k < 0 || k > fMaxLevel) return;
-    VisitAhead(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int, const ISCPair* pair) {
+    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int, const ISCPair* pair) {
         // As hasSetCheckTid: a set in memory with a counter, not spilling, entered after tid
         // counts one more; a set found nowhere else than on disk counts nothing.
         if (pair != nullptr && pair->counter != nullptr && !fSpillToDisk && pair->counter->getOrdinalOfEntry() > tid) {

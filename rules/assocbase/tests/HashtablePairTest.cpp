@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "assocbase/PackedKeyIndex.h"
+
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -184,6 +187,121 @@ TEST(HashtablePairTest, NegativeHashesFindTheirBucket) {
         EXPECT_TRUE(table.containsKey(&key)) << v;
     }
     EXPECT_EQ(Visits(table).size(), 4u);
+}
+
+TEST(PackedKeyIndexTest, PacksOnlySetsThatFitAndKeepsThemApart) {
+    struct Case {
+        std::vector<int> items;
+        bool packs;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{2147483647}, true},                      // one item: 60 bits
+        {{-1}, false},                             // no negative item
+        {{0, (1 << 30) - 1}, true},                // two items: 30 bits each
+        {{0, 1 << 30}, false},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true}, // fifteen: 4 bits each
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}, false},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false}, // sixteen never
+    };
+    std::map<std::uint64_t, std::vector<int>> seen;
+    for (const Case& c : cases) {
+        std::uint64_t key = 0;
+        EXPECT_EQ(PackItems(c.items.data(), static_cast<int>(c.items.size()), key), c.packs) << c.items.size();
+        if (c.packs) {
+            EXPECT_TRUE(seen.emplace(key, c.items).second) << "two sets share a key";
+        }
+    }
+    // Sets of different sizes whose items would pack to the same bits stay apart.
+    const int one[] = {3};
+    const int two[] = {0, 3};
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    ASSERT_TRUE(PackItems(one, 1, a));
+    ASSERT_TRUE(PackItems(two, 2, b));
+    EXPECT_NE(a, b);
+}
+
+// Random puts, overwrites, removals, copies and clears, with sets that pack and sets that do not
+// (long, large or negative items): every lookup answers what a plain map of the stored sets
+// answers, and the pair found is the one stored.
+TEST(HashtablePairTest, LookupsAgreeWithAMapThroughEveryChange) {
+    std::mt19937 rng(20261218);
+    std::vector<std::vector<int>> universe;
+    for (int i = 0; i < 400; ++i) {
+        const int kind = static_cast<int>(rng() % 10);
+        const int n = kind == 0 ? 16 + static_cast<int>(rng() % 3) : 1 + static_cast<int>(rng() % 6);
+        std::vector<int> items;
+        int at = kind == 1 ? -5 : 0;
+        for (int j = 0; j < n; ++j) {
+            at += 1 + static_cast<int>(rng() % (kind == 2 ? 100000 : 6));
+            items.push_back(at);
+        }
+        universe.push_back(items);
+    }
+    std::map<std::vector<int>, SetCounter*> model;
+    HashtablePair table(3);
+    const auto check = [&](const HashtablePair& t, const std::string& when) {
+        for (const auto& items : universe) {
+            const ISCPair* byItems = t.Find(items.data(), static_cast<int>(items.size()));
+            ItemSet key(items.data(), static_cast<int>(items.size()));
+            const ISCPair* byKey = t.get(&key);
+            const auto it = model.find(items);
+            if (it == model.end()) {
+                ASSERT_EQ(byItems, nullptr) << when;
+                ASSERT_EQ(byKey, nullptr) << when;
+            } else {
+                ASSERT_NE(byItems, nullptr) << when;
+                ASSERT_EQ(byItems, byKey) << when;
+                ASSERT_EQ(byItems->counter, it->second) << when;
+                const ItemSet& s = *byItems->set;
+                ASSERT_EQ(std::vector<int>(s.getItems(), s.getItems() + s.getSize()), items);
+            }
+        }
+        ASSERT_EQ(t.size(), static_cast<int>(model.size())) << when;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const auto& items = universe[rng() % universe.size()];
+        const int op = static_cast<int>(rng() % 100);
+        ItemSet key(items.data(), static_cast<int>(items.size()));
+        if (op < 55) {
+            auto* set = new ItemSet(key);
+            auto* counter = new SetCounter(step, 0);
+            if (table.put(set, counter)) {
+                model[items] = counter;
+            } else {
+                delete set;
+                delete counter;
+            }
+        } else if (op < 60) {
+            auto* counter = new SetCounter(step, 0);
+            table.putOverwrite(new ItemSet(key), counter);
+            model[items] = counter;
+        } else if (op < 97) {
+            if (ISCPair* out = table.remove(&key)) {
+                delete out->set;
+                delete out->counter;
+                delete out;
+                model.erase(items);
+            }
+        } else if (op < 98) {
+            // A copy shares the pairs; emptied without deleting them before it goes.
+            HashtablePair copy(table);
+            check(copy, "in a copy at step " + std::to_string(step));
+            copy.clear();
+        } else if (op < 99) {
+            HashtablePair other(2);
+            other.put(NewSet({999999}), new SetCounter(1, 0));
+            other = table; // deletes its own pair, then shares the table's
+            check(other, "in an assigned table at step " + std::to_string(step));
+            other.clear();
+        } else {
+            table.clearDeep();
+            model.clear();
+        }
+        if (step % 50 == 0) check(table, "at step " + std::to_string(step));
+    }
+    check(table, "at the end");
 }
 
 TEST(SetCounterTest, PlainCounterMissesNothingAndPrintsCountAndTid) {

@@ -2,6 +2,7 @@
 #define ASSOCBASE_HASHTABLEPAIR_H
 
 #include "assocbase/ItemSet.h"
+#include "assocbase/PackedKeyIndex.h"
 #include "assocbase/SetCounter.h"
 
 #include <cstdint>
@@ -208,8 +209,9 @@ public:
     /// The bucket of a set whose mixed hash is h.
     int BucketOf(std::uint32_t h) const { return static_cast<int>(h % static_cast<std::uint32_t>(fBucketCount)); }
     /// The stored pair of the set of the n items items[0..n-1] whose mixed hash is h and bucket
-    /// b (BucketOf(h)), or null: what get answers for that set, found without building a key.
-    /// Inline: the counting batches call it for every set.
+    /// b (BucketOf(h)), or null: what get answers for that set, found through its chain without
+    /// building a key (the way for a set that does not pack). Inline: the counting batches call
+    /// it for every such set.
     ISCPair* Find(int b, std::uint32_t h, const int* items, int n) const {
         for (PairNode* node = fpBuckets[b]; node != nullptr; node = node->next) {
             if (node->hash != h) continue;
@@ -221,6 +223,27 @@ public:
             if (j == n) return &node->pair;
         }
         return nullptr;
+    }
+
+    /// The stored pair of the set of the n items, or null (as get, without a key).
+    ISCPair* Find(const int* items, int n) const {
+        if (std::uint64_t key = 0; PackItems(items, n, key)) return FindPacked(key);
+        const std::uint32_t h = ItemSet::ComputeMixedHash(items, n);
+        return Find(BucketOf(h), h, items, n);
+    }
+    /// The stored pair of the set packed as key (PackItems), or null.
+    ISCPair* FindPacked(std::uint64_t key) const {
+        PairNode* node = fIndex.find(key);
+        return node != nullptr ? &node->pair : nullptr;
+    }
+    // Loading hints for a later FindPacked of key: its slot; the node the slot names (the slot
+    // loaded); the node's counter (the node loaded).
+    void PrefetchPackedSlot(std::uint64_t key) const { fIndex.prefetch(key); }
+    void PrefetchPackedNode(std::uint64_t key) const {
+        if (const PairNode* node = fIndex.find(key)) Prefetch(node);
+    }
+    void PrefetchPackedCounter(std::uint64_t key) const {
+        if (const PairNode* node = fIndex.find(key)) Prefetch(node->pair.counter);
     }
 
     // Loading hints for a later Find of the set whose mixed hash is h in bucket b. They change
@@ -284,6 +307,9 @@ private:
     void ResetBuckets(int b);
     int BucketOf(const ItemSet* s) const { return BucketOf(s->GetMixedHash()); }
     void CopyChainsFrom(const HashtablePair& other, PairNodeStack& nodes);
+    // The index entries of a node just linked into a chain, or about to be unlinked.
+    void IndexNode(PairNode* node);
+    void UnindexSet(const ItemSet* s);
     static int ThresholdOf(int buckets, float loadFactor) {
         return static_cast<int>(static_cast<float>(buckets) * loadFactor);
     }
@@ -295,6 +321,9 @@ private:
     float fLoadFactor = 0.75f;
     int fRehashCount = 0;
     PairNodeStack fFreeNodes;
+    // The chain node of every pair whose set packs, so that a lookup reads one slot instead of
+    // a bucket, a node, a set and its items; the chains answer for the sets that do not pack.
+    PackedKeyIndex<PairNode> fIndex;
 };
 
 } // namespace ASSOC_NAMESPACE_800

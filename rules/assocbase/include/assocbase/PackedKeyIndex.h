@@ -1,0 +1,142 @@
+#ifndef ASSOCBASE_PACKEDKEYINDEX_H
+#define ASSOCBASE_PACKEDKEYINDEX_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ASSOC_NAMESPACE_800 {
+
+/// A packed item set (PackItems) holds its items in the low kPackedItemBits bits and its item
+/// count in the four bits above them; at most kMaxPackedItems items pack.
+constexpr int kPackedItemBits = 60;
+constexpr int kMaxPackedItems = 15;
+
+/// The bits each item takes in a packed set of n items (1 to kMaxPackedItems).
+constexpr int PackedBitsPerItem(int n) { return kPackedItemBits / n; }
+
+/// The count field of a packed set of n items.
+constexpr std::uint64_t PackedCountField(int n) { return static_cast<std::uint64_t>(n) << kPackedItemBits; }
+
+/// Packs an item set into 64 bits when it has at most kMaxPackedItems items, each in
+/// 0 .. 2^PackedBitsPerItem(n) - 1 (n the item count): the count field, then the items in
+/// order from the highest bits down, PackedBitsPerItem(n) bits each. True and the key then.
+/// The packing is one to one, so a set that packs can only equal a set that packs, and two
+/// sets are equal exactly when their keys are.
+inline bool PackItems(const int* items, int n, std::uint64_t& key) {
+    if (n < 0 || n > kMaxPackedItems) return false;
+    std::uint64_t packed = 0;
+    if (n > 0) {
+        const int bits = PackedBitsPerItem(n);
+        const std::uint64_t limit = std::uint64_t{1} << bits;
+        for (int i = 0; i < n; ++i) {
+            if (items[i] < 0 || static_cast<std::uint64_t>(items[i]) >= limit) return false;
+            packed = (packed << bits) | static_cast<std::uint64_t>(items[i]);
+        }
+    }
+    key = packed | PackedCountField(n);
+    return true;
+}
+
+/// An open-addressing index from packed item sets (PackItems) to objects held elsewhere: linear
+/// probing at a load of at most one half; an erasure shifts the following slots of its run
+/// back, so no slot is a tombstone. The index owns nothing it points to.
+template <typename Target>
+class PackedKeyIndex {
+public:
+    /// The object of key, or null.
+    Target* find(std::uint64_t key) const {
+        if (fCount == 0) return nullptr;
+        for (std::size_t i = SlotOf(key);; i = (i + 1) & fMask) {
+            const Slot& slot = fvSlots[i];
+            if (slot.target == nullptr) return nullptr;
+            if (slot.key == key) return slot.target;
+        }
+    }
+    /// Starts loading the slot where key's probe begins.
+    void prefetch(std::uint64_t key) const {
+#if defined(__GNUC__)
+        if (fCount != 0) __builtin_prefetch(&fvSlots[SlotOf(key)]);
+#else
+        (void)key;
+#endif
+    }
+    /// Enters key for target (not null); key must not be entered.
+    void insert(std::uint64_t key, Target* target) {
+        if (2 * (static_cast<std::size_t>(fCount) + 1) > fvSlots.size()) Grow();
+        std::size_t i = SlotOf(key);
+        while (fvSlots[i].target != nullptr) i = (i + 1) & fMask;
+        fvSlots[i] = Slot{key, target};
+        ++fCount;
+    }
+    /// Removes key when entered.
+    void erase(std::uint64_t key) {
+        if (fCount == 0) return;
+        std::size_t i = SlotOf(key);
+        while (fvSlots[i].target != nullptr && fvSlots[i].key != key) i = (i + 1) & fMask;
+        if (fvSlots[i].target == nullptr) return;
+        // A later slot of the run moves back into the hole when its probe starts at or before it.
+        std::size_t hole = i;
+        for (std::size_t j = (i + 1) & fMask; fvSlots[j].target != nullptr; j = (j + 1) & fMask) {
+            const std::size_t home = SlotOf(fvSlots[j].key);
+            if (((j - home) & fMask) >= ((j - hole) & fMask)) {
+                fvSlots[hole] = fvSlots[j];
+                hole = j;
+            }
+        }
+        fvSlots[hole] = Slot{0, nullptr};
+        --fCount;
+    }
+    /// The entered key now names target.
+    void repoint(std::uint64_t key, Target* target) {
+        if (fCount == 0) return;
+        for (std::size_t i = SlotOf(key); fvSlots[i].target != nullptr; i = (i + 1) & fMask) {
+            if (fvSlots[i].key == key) {
+                fvSlots[i].target = target;
+                return;
+            }
+        }
+    }
+    /// No key entered; the slots are kept.
+    void clear() {
+        if (fCount == 0) return;
+        std::fill(fvSlots.begin(), fvSlots.end(), Slot{0, nullptr});
+        fCount = 0;
+    }
+    int size() const { return fCount; }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        Target* target; // null: empty
+    };
+    std::size_t SlotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(fvSlots);
+        const std::size_t capacity = old.empty() ? 16 : 2 * old.size();
+        fvSlots.assign(capacity, Slot{0, nullptr});
+        fMask = capacity - 1;
+        int bits = 0;
+        while ((std::size_t{1} << bits) < capacity) ++bits;
+        fShift = 64 - bits;
+        for (const Slot& slot : old) {
+            if (slot.target == nullptr) continue;
+            std::size_t i = SlotOf(slot.key);
+            while (fvSlots[i].target != nullptr) i = (i + 1) & fMask;
+            fvSlots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> fvSlots;
+    std::size_t fMask = 0;
+    int fShift = 64;
+    int fCount = 0;
+};
+
+} // namespace ASSOC_NAMESPACE_800
+
+#endif
