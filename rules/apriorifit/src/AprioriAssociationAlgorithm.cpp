@@ -222,6 +222,7 @@ AkStatus AprioriAssociationAlgorithm::SaveStateXML(std::ostream& out) {
 // --- the passes ---
 
 bool AprioriAssociationAlgorithm::Pass(int n, int k, bool verbose) {
+    fpManager->startPass(fpDictionary, k);
     for (int read = 0; read < n; ++read) {
         if (!fpSource->HasMore()) break;
         if (fCancel) {
@@ -236,10 +237,12 @@ bool AprioriAssociationAlgorithm::Pass(int n, int k, bool verbose) {
         }
         const AkStatus s = fpManager->handleTransaction(fpDictionary, *t, k);
         if (!s.IsOK()) {
+            fpManager->endPass();
             Store(s);
             return false;
         }
     }
+    fpManager->endPass();
     return true;
 }
 

@@ -32,6 +32,17 @@ AprioriTransactionManager::AprioriTransactionManager(int maxTranLength, int maxS
     fvBatchItems.resize(kBatchSets * width);
     fvBatchPositions.resize(kBatchSets * width);
     fvSaved.reserve(width);
+    // Pascal's triangle; C(64, 32) still fits 64 bits.
+    const size_t side = kMaxRecordedPositions + 1;
+    fvBinomial.assign(side * side, 0);
+    for (size_t n = 0; n < side; ++n) {
+        fvBinomial[n * side] = 1;
+        for (size_t r = 1; r <= n; ++r) {
+            fvBinomial[n * side + r] = fvBinomial[(n - 1) * side + r - 1] + fvBinomial[(n - 1) * side + r];
+        }
+    }
+    fvUses.resize(kMaxRecordedPositions);
+    fvKept.reserve(kMaxRecordedPositions);
 }
 
 bool AprioriTransactionManager::bump(OrderedArray& p, int last) {
@@ -75,7 +86,21 @@ bool AprioriTransactionManager::SubsetStored(const SetDictionary* dictionary, in
 
 bool AprioriTransactionManager::Add(SetDictionary* dictionary) {
     // The dictionary frees a counter it refuses.
-    if (dictionary->addSet(fItems, fPositions, new SetCounter(1, fTransactions)) == SetDictionary::kStored) return true;
+    auto* counter = new SetCounter(1, fTransactions);
+    if (dictionary->addSet(fItems, fPositions, counter) == SetDictionary::kStored) {
+        if (fIndexedLevel != 0) {
+            // An indexed pass sees the set from now on.
+            const int n = fPositions.getSize();
+            if (fvSubset.size() < static_cast<size_t>(n)) fvSubset.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) fvSubset[static_cast<size_t>(i)] = fItems[fPositions[i]];
+            std::uint64_t key = 0;
+            if (PackItems(fvSubset.data(), n, key) && fPassIndex.find(key) == nullptr &&
+                dictionary->getDescriptor(fvSubset.data(), n) == counter) {
+                IndexAdded(key, counter);
+            }
+        }
+        return true;
+    }
     Diagnostics() << "Add not OK!" << '\n';
     Diagnostics().flush();
     return false;
@@ -222,6 +247,199 @@ void AprioriTransactionManager::CompleteInBatches(SetDictionary* dictionary, int
     flush();
 }
 
+namespace {
+
+// The next r-combination of the positions 0 .. n - 1 in lexicographic order; false after the
+// last.
+bool NextCombination(int* c, int r, int n) {
+    int i = r - 1;
+    while (i >= 0 && c[i] == n - r + i) --i;
+    if (i < 0) return false;
+    ++c[i];
+    for (int j = i + 1; j < r; ++j) c[j] = c[j - 1] + 1;
+    return true;
+}
+
+// The longest set an indexed pass counts: the longest set that packs.
+constexpr int kMaxIndexedLevel = kMaxPackedItems;
+
+} // namespace
+
+void AprioriTransactionManager::startPass(SetDictionary* dictionary, int k) {
+    endPass();
+    if (dictionary == nullptr || fSpillToDisk || k < 3 || k > kMaxIndexedLevel || k > fBatchWidth ||
+        k > dictionary->getMaxLevel()) {
+        return;
+    }
+    // No set may leave memory during the pass, and every set of k items must be one the pass
+    // adds: then a set of k items is stored only when all its subsets of k - 1 items are, as a
+    // set of k - 1 items is stored only when all its subsets of k - 2 items are (the previous
+    // pass added it so, or, for pairs, the pairs left after their pass are the frequent ones,
+    // whose items are stored). The indexed pass relies on both: it records the transaction's
+    // sets of k - 1 items found under stored prefixes only, and counts the combinations of
+    // positions that stay in a stored set of k - 1 items often enough.
+    if (dictionary->getLeaveInMainStoreCount() != 0 || dictionary->getSmallQueueHead() != nullptr ||
+        dictionary->CountSetsOfSize(k) != 0) {
+        return;
+    }
+    for (int level = k - 2; level <= k - 1; ++level) {
+        const HashtablePair& table = *dictionary->getLevel(level);
+        for (const_HashIterator it = table.begin(); it != table.end(); ++it) {
+            std::uint64_t key = 0;
+            if (it->counter == nullptr || !PackItems(it->set->getItems(), it->set->getSize(), key)) {
+                fPassIndex.clear();
+                fvPassEntries.clear();
+                return;
+            }
+            fvPassEntries.push_back(PassEntry{it->counter, it->counter->getOrdinalOfEntry(), 0});
+            fPassIndex.insert(key, &fvPassEntries.back());
+        }
+    }
+    fIndexedLevel = k;
+}
+
+void AprioriTransactionManager::endPass() {
+    for (PassEntry& e : fvPassEntries) {
+        if (e.pending > 0) e.counter->setCount(e.counter->getCount() + e.pending);
+    }
+    fvPassEntries.clear();
+    fPassIndex.clear();
+    fIndexedLevel = 0;
+}
+
+void AprioriTransactionManager::IndexAdded(std::uint64_t key, SetCounter* counter) {
+    fvPassEntries.push_back(PassEntry{counter, fTransactions, 0});
+    fPassIndex.insert(key, &fvPassEntries.back());
+}
+
+bool AprioriTransactionManager::FitsIndex(int k) const {
+    if (fIndexedLevel != k || fItemCount > kMaxRecordedPositions) return false;
+    if (fItemCount == 0) return true;
+    const std::uint64_t limit = std::uint64_t{1} << PackedBitsPerItem(k);
+    if (fItems[0] < 0 || static_cast<std::uint64_t>(fItems[fItemCount - 1]) >= limit) return false;
+    return fItemCount < k - 1 || Binomial(fItemCount, k - 1) <= kMaxRecorded;
+}
+
+AkStatus AprioriTransactionManager::HandleIndexed(SetDictionary* dictionary, int k) {
+    const int m = fItemCount;
+    const int last = m - 1;
+    const int w = k - 1;
+    const int tid = fTransactions;
+    const int* items = fItems.getData();
+    if (m < w) return AkStatus();
+
+    // The completion: the sets of w items come in groups sharing their first w - 1 positions
+    // (the prefix), as in the pass without the index. Each answer is recorded at the set's
+    // rank, and each position counts the stored sets holding it.
+    fvRecord.assign(static_cast<size_t>(Binomial(m, w)), 0);
+    std::fill_n(fvUses.begin(), m, 0);
+    int q[kMaxIndexedLevel];
+    int combination[kMaxIndexedLevel];
+    for (int i = 0; i < w - 1; ++i) q[i] = i;
+    const int completionBits = PackedBitsPerItem(w);
+    const std::uint64_t completionHead = PackedCountField(w);
+    do {
+        std::uint64_t partial = 0;
+        std::uint64_t rank = 0;
+        for (int i = 0; i < w - 1; ++i) {
+            combination[i] = items[q[i]];
+            partial = (partial << completionBits) | static_cast<std::uint64_t>(items[q[i]]);
+            rank += Binomial(q[i], i + 1);
+        }
+        std::uint64_t prefixKey = 0;
+        PackItems(combination, w - 1, prefixKey);
+        const bool prefixStored = fPassIndex.find(prefixKey) != nullptr;
+        int found = 0;
+        for (int p = q[w - 2] + 1; p <= last; ++p) {
+            const std::uint64_t key =
+                completionHead | (partial << completionBits) | static_cast<std::uint64_t>(items[p]);
+            PassEntry* e = fPassIndex.find(key);
+            if (e == nullptr) {
+                // Under a prefix not stored, the first set not stored ends the group.
+                if (!prefixStored) break;
+                continue;
+            }
+            fvRecord[static_cast<size_t>(rank + Binomial(p, w))] = 1;
+            if (e->ordinal > tid) ++e->pending;
+            ++fvUses[static_cast<size_t>(p)];
+            ++found;
+        }
+        for (int i = 0; i < w - 1; ++i) fvUses[static_cast<size_t>(q[i])] += found;
+    } while (NextCombination(q, w - 1, last));
+    if (m < k) return AkStatus();
+
+    // The steps of the counting: a group of a stored prefix (w positions, the last at p) takes
+    // last - p steps, any other group one. In colexicographic order the combinations whose
+    // last position is p have the ranks C(p, w) to C(p + 1, w) - 1.
+    int steps = 0;
+    for (int p = w - 1; p < last; ++p) {
+        for (std::uint64_t r = Binomial(p, w); r < Binomial(p + 1, w); ++r) {
+            steps += fvRecord[static_cast<size_t>(r)] != 0 ? last - p : 1;
+        }
+    }
+
+    // A position held by fewer than w stored sets of w items is in no combination of k items
+    // whose subsets are all stored, so it is in no stored set of k items and starts none.
+    fvKept.clear();
+    for (int p = 0; p < m; ++p) {
+        if (fvUses[static_cast<size_t>(p)] >= w) fvKept.push_back(p);
+    }
+    const int kept = static_cast<int>(fvKept.size());
+    if (kept >= k) {
+        const int countingBits = PackedBitsPerItem(k);
+        const std::uint64_t countingHead = PackedCountField(k);
+        int t[kMaxIndexedLevel];
+        int o[kMaxIndexedLevel];
+        std::uint64_t dropRank[kMaxIndexedLevel];
+        for (int i = 0; i < w; ++i) t[i] = i;
+        do {
+            std::uint64_t rank = 0;
+            for (int i = 0; i < w; ++i) {
+                o[i] = fvKept[static_cast<size_t>(t[i])];
+                rank += Binomial(o[i], i + 1);
+            }
+            if (fvRecord[static_cast<size_t>(rank)] == 0) continue;
+            std::uint64_t partial = 0;
+            for (int j = 0; j < w; ++j) {
+                partial = (partial << countingBits) | static_cast<std::uint64_t>(items[o[j]]);
+                // The rank of the prefix without position j.
+                std::uint64_t r = 0;
+                for (int i = 0; i < w; ++i) {
+                    if (i != j) r += Binomial(o[i], i < j ? i + 1 : i);
+                }
+                dropRank[j] = r;
+            }
+            for (int u = t[w - 1] + 1; u < kept; ++u) {
+                const int p = fvKept[static_cast<size_t>(u)];
+                const std::uint64_t key =
+                    countingHead | (partial << countingBits) | static_cast<std::uint64_t>(items[p]);
+                if (PassEntry* e = fPassIndex.find(key)) {
+                    ++e->pending;
+                    continue;
+                }
+                // Not stored: added when its other subsets of w items are stored too.
+                const std::uint64_t top = Binomial(p, w);
+                bool all = true;
+                for (int j = w - 1; j >= 0 && all; --j) {
+                    all = fvRecord[static_cast<size_t>(dropRank[j] + top)] != 0;
+                }
+                if (!all) continue;
+                for (int i = 0; i < w; ++i) combination[i] = items[o[i]];
+                combination[w] = items[p];
+                auto* counter = new SetCounter(1, tid);
+                if (dictionary->addSet(combination, k, counter) != SetDictionary::kStored) {
+                    Diagnostics() << "Add not OK!" << '\n';
+                    Diagnostics().flush();
+                    return BS::Error(BS::kDictionary);
+                }
+                IndexAdded(key, counter);
+            }
+        } while (NextCombination(t, w, kept - 1));
+    }
+    fAverageBump = (steps + (fTransactions - 1) * fAverageBump) / fTransactions;
+    return AkStatus();
+}
+
 AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary, const Transaction& t, int k) {
     const int m = t.GetNumItems();
     fvRead.clear();
@@ -259,6 +477,7 @@ AkStatus AprioriTransactionManager::handleTransaction(SetDictionary* dictionary,
     }
     for (int item : fvRead) fItems.add(item);
     fItemCount = fItems.getSize();
+    if (FitsIndex(k)) return HandleIndexed(dictionary, k);
     const int last = fItemCount - 1;
 
     // Completes the counts of the previous level's sets entered after this transaction's place.

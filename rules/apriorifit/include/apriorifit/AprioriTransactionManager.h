@@ -3,10 +3,13 @@
 
 #include "carmafit/HostInterfaces.h"
 
+#include "assocbase/PackedKeyIndex.h"
 #include "assocbase/SetDictionary.h"
 #include "assocbase/SimpleArray.h"
 #include "statbase/core/AkStatus.h"
 
+#include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,16 @@ public:
         fAverageBump = 0.0;
     }
 
+    /// Called before a pass over the sets of k items reads its first transaction. When the pass
+    /// can neither evict nor spill a set and starts with no set of k items, the sets of k - 2
+    /// and k - 1 items are indexed by their packed items for the pass, and the sets it adds
+    /// join them: the pass's lookups then read the index, and the counts it makes wait there
+    /// until endPass. Every count, add and step is what the pass makes without the index.
+    void startPass(SetDictionary* dictionary, int k);
+    /// Ends the pass: the counts waiting in the index go to the sets' counters. Nothing when no
+    /// pass is indexed.
+    void endPass();
+
 private:
     // The positions 0, 1, ..., n - 1.
     static void First(OrderedArray& positions, int n);
@@ -65,7 +78,29 @@ private:
     // combination is (in memory or on disk).
     std::pair<bool, bool> NextAhead(const SetDictionary* dictionary);
 
+    // A set the indexed pass looks up: its counter, its entry ordinal and the counts it waits for.
+    struct PassEntry {
+        SetCounter* counter;
+        int ordinal;
+        int pending;
+    };
+    // Whether the transaction's sets of k items pack (PackItems) and its combinations of k - 1
+    // positions can be recorded.
+    bool FitsIndex(int k) const;
+    // The indexed pass's handling of the transaction in fItems.
+    AkCommon_820::AkStatus HandleIndexed(SetDictionary* dictionary, int k);
+    // Enters a set the pass added with its counter.
+    void IndexAdded(std::uint64_t key, SetCounter* counter);
+    std::uint64_t Binomial(int n, int r) const {
+        return fvBinomial[static_cast<size_t>(n) * (kMaxRecordedPositions + 1) + static_cast<size_t>(r)];
+    }
+
     static constexpr int kBatchSets = 256;
+    // The indexed pass records the answers for a transaction's combinations of k - 1 positions
+    // by their rank, for transactions of at most kMaxRecordedPositions items with at most
+    // kMaxRecorded such combinations; longer transactions take the pass's other road.
+    static constexpr int kMaxRecordedPositions = 64;
+    static constexpr std::uint64_t kMaxRecorded = std::uint64_t{1} << 16;
 
     double fAverageBump = 0.0;
     OrderedArray fItems;
@@ -95,6 +130,17 @@ private:
     std::vector<char> fvAheadFirstStored;
     int fAheadCount = 0;
     int fAheadNext = 0;
+    // The indexed pass: its level (0 when no pass is indexed), its sets and their index.
+    int fIndexedLevel = 0;
+    std::deque<PassEntry> fvPassEntries;
+    PackedKeyIndex<PassEntry> fPassIndex;
+    // C(n, r) for n and r up to kMaxRecordedPositions; per transaction, the answers for its
+    // combinations of k - 1 positions (1 stored, 0 not) by rank, per position the stored ones
+    // holding it, and the positions kept for the combinations of k.
+    std::vector<std::uint64_t> fvBinomial;
+    std::vector<signed char> fvRecord;
+    std::vector<int> fvUses;
+    std::vector<int> fvKept;
 };
 
 } // namespace ASSOC_NAMESPACE_800
