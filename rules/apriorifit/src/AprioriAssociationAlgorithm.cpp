@@ -2,18 +2,16 @@
 
 #include "carmafit/BinaryIO.h"
 #include "carmafit/CarmaStatus.h"
+#include "carmafit/SaveDocument.h"
 
 #include "assocbase/AssocExceptions.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/protocol/ProgressReport.h"
-#include "statbase/xml/ExportFormat.h"
 #include "statbase/xml/SaveXML.h"
-#include "statbase/xml/SaveXMLTags.h"
 #include "statbase/xml/XMLElement.h"
 
 #include <cmath>
-#include <memory>
 
 namespace ASSOC_NAMESPACE_800 {
 
@@ -350,11 +348,7 @@ AkStatus AprioriAssociationAlgorithm::DoSaveXML(std::ostream& out) {
     fState = State::Saving;
     bool ok = false;
     try {
-        std::unique_ptr<AkXML_820::XMLDocType> docType(
-            AkXML_820::XMLDocType::Create(SaveXMLTags::XML_ELE_ROOT, SaveXMLTags::SAVEXML_DTD_LOC, 0));
-        AkXML_820::ExportFormat format;
-        docType->ToStream(out, format, true);
-        AkXML_820::StartRoot(out, AkPMMLTags::XML_VAL_HEADRIGHT);
+        StartSaveDocument(out, AkPMMLTags::XML_VAL_HEADRIGHT);
         const AkXML_820::XMLObj obj("AprioriAssociationAlgorithm", 0);
         obj.StartObj(out);
         fpSettings->WriteObjectXML(out);
