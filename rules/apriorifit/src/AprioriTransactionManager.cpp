@@ -288,28 +288,24 @@ void AprioriTransactionManager::startPass(SetDictionary* dictionary, int k) {
             std::uint64_t key = 0;
             if (it->counter == nullptr || !PackItems(it->set->getItems(), it->set->getSize(), key)) {
                 fPassIndex.clear();
-                fvPassEntries.clear();
                 return;
             }
-            fvPassEntries.push_back(PassEntry{it->counter, it->counter->getOrdinalOfEntry(), 0});
-            fPassIndex.insert(key, &fvPassEntries.back());
+            fPassIndex.insert(key, PassEntry{it->counter, it->counter->getOrdinalOfEntry(), 0});
         }
     }
     fIndexedLevel = k;
 }
 
 void AprioriTransactionManager::endPass() {
-    for (PassEntry& e : fvPassEntries) {
+    fPassIndex.forEach([](PassEntry& e) {
         if (e.pending > 0) e.counter->setCount(e.counter->getCount() + e.pending);
-    }
-    fvPassEntries.clear();
+    });
     fPassIndex.clear();
     fIndexedLevel = 0;
 }
 
 void AprioriTransactionManager::IndexAdded(std::uint64_t key, SetCounter* counter) {
-    fvPassEntries.push_back(PassEntry{counter, fTransactions, 0});
-    fPassIndex.insert(key, &fvPassEntries.back());
+    fPassIndex.insert(key, PassEntry{counter, fTransactions, 0});
 }
 
 bool AprioriTransactionManager::FitsIndex(int k) const {

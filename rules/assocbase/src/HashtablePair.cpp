@@ -220,7 +220,9 @@ ISCPair* HashtablePair::remove(ItemSet* s) {
     // A node other than the head takes the head's pair, and the head node goes.
     if (n != head) {
         const ItemSet* moved = head->pair.set;
-        if (std::uint64_t key = 0; PackItems(moved->getItems(), moved->getSize(), key)) fIndex.repoint(key, n);
+        if (std::uint64_t key = 0; PackItems(moved->getItems(), moved->getSize(), key)) {
+            if (PairNode** at = fIndex.find(key)) *at = n;
+        }
     }
     listRemove(head, n, fFreeNodes);
     --fEntryCount;

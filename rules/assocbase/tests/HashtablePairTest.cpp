@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assocbase/PackedKeyIndex.h"
+#include "assocbase/PackedKeyMap.h"
 
 #include <initializer_list>
 #include <map>
@@ -189,7 +189,7 @@ TEST(HashtablePairTest, NegativeHashesFindTheirBucket) {
     EXPECT_EQ(Visits(table).size(), 4u);
 }
 
-TEST(PackedKeyIndexTest, PacksOnlySetsThatFitAndKeepsThemApart) {
+TEST(PackedKeyMapTest, PacksOnlySetsThatFitAndKeepsThemApart) {
     struct Case {
         std::vector<int> items;
         bool packs;

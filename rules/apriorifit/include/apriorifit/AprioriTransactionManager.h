@@ -3,13 +3,12 @@
 
 #include "carmafit/HostInterfaces.h"
 
-#include "assocbase/PackedKeyIndex.h"
+#include "assocbase/PackedKeyMap.h"
 #include "assocbase/SetDictionary.h"
 #include "assocbase/SimpleArray.h"
 #include "statbase/core/AkStatus.h"
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -78,11 +77,15 @@ private:
     // combination is (in memory or on disk).
     std::pair<bool, bool> NextAhead(const SetDictionary* dictionary);
 
-    // A set the indexed pass looks up: its counter, its entry ordinal and the counts it waits for.
+    // A set the indexed pass looks up: its counter, its entry ordinal and the counts it waits
+    // for, kept in the index's slot so that a count touches one place.
     struct PassEntry {
-        SetCounter* counter;
-        int ordinal;
-        int pending;
+        SetCounter* counter = nullptr;
+        int ordinal = 0;
+        int pending = 0;
+    };
+    struct NoCounter {
+        bool operator()(const PassEntry& e) const { return e.counter == nullptr; }
     };
     // Whether the transaction's sets of k items pack (PackItems) and its combinations of k - 1
     // positions can be recorded.
@@ -132,8 +135,7 @@ private:
     int fAheadNext = 0;
     // The indexed pass: its level (0 when no pass is indexed), its sets and their index.
     int fIndexedLevel = 0;
-    std::deque<PassEntry> fvPassEntries;
-    PackedKeyIndex<PassEntry> fPassIndex;
+    PackedKeyMap<PassEntry, NoCounter> fPassIndex;
     // C(n, r) for n and r up to kMaxRecordedPositions; per transaction, the answers for its
     // combinations of k - 1 positions (1 stored, 0 not) by rank, per position the stored ones
     // holding it, and the positions kept for the combinations of k.

@@ -2,7 +2,7 @@
 #define ASSOCBASE_HASHTABLEPAIR_H
 
 #include "assocbase/ItemSet.h"
-#include "assocbase/PackedKeyIndex.h"
+#include "assocbase/PackedKeyMap.h"
 #include "assocbase/SetCounter.h"
 
 #include <cstdint>
@@ -233,17 +233,17 @@ public:
     }
     /// The stored pair of the set packed as key (PackItems), or null.
     ISCPair* FindPacked(std::uint64_t key) const {
-        PairNode* node = fIndex.find(key);
-        return node != nullptr ? &node->pair : nullptr;
+        PairNode* const* node = fIndex.find(key);
+        return node != nullptr ? &(*node)->pair : nullptr;
     }
     // Loading hints for a later FindPacked of key: its slot; the node the slot names (the slot
     // loaded); the node's counter (the node loaded).
     void PrefetchPackedSlot(std::uint64_t key) const { fIndex.prefetch(key); }
     void PrefetchPackedNode(std::uint64_t key) const {
-        if (const PairNode* node = fIndex.find(key)) Prefetch(node);
+        if (PairNode* const* node = fIndex.find(key)) Prefetch(*node);
     }
     void PrefetchPackedCounter(std::uint64_t key) const {
-        if (const PairNode* node = fIndex.find(key)) Prefetch(node->pair.counter);
+        if (PairNode* const* node = fIndex.find(key)) Prefetch((*node)->pair.counter);
     }
 
     // Loading hints for a later Find of the set whose mixed hash is h in bucket b. They change
@@ -323,7 +323,7 @@ private:
     PairNodeStack fFreeNodes;
     // The chain node of every pair whose set packs, so that a lookup reads one slot instead of
     // a bucket, a node, a set and its items; the chains answer for the sets that do not pack.
-    PackedKeyIndex<PairNode> fIndex;
+    PackedKeyMap<PairNode*> fIndex;
 };
 
 } // namespace ASSOC_NAMESPACE_800

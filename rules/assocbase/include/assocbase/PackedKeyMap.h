@@ -1,5 +1,5 @@
-#ifndef ASSOCBASE_PACKEDKEYINDEX_H
-#define ASSOCBASE_PACKEDKEYINDEX_H
+#ifndef ASSOCBASE_PACKEDKEYMAP_H
+#define ASSOCBASE_PACKEDKEYMAP_H
 
 #include <algorithm>
 #include <cstddef>
@@ -39,21 +39,32 @@ inline bool PackItems(const int* items, int n, std::uint64_t& key) {
     return true;
 }
 
-/// An open-addressing index from packed item sets (PackItems) to objects held elsewhere: linear
+/// The vacancy test of a map whose values are pointers: a slot is vacant when its value is null.
+struct NullValueVacant {
+    template <typename Value>
+    bool operator()(const Value& v) const {
+        return v == nullptr;
+    }
+};
+
+/// An open-addressing map from packed item sets (PackItems) to values held in its slots: linear
 /// probing at a load of at most one half; an erasure shifts the following slots of its run
-/// back, so no slot is a tombstone. The index owns nothing it points to.
-template <typename Target>
-class PackedKeyIndex {
+/// back, so no slot is a tombstone. A slot whose value Vacant()(value) finds vacant is empty;
+/// such a value is never entered. A pointer find answers stays valid until the next insert or
+/// erase (both may move slots).
+template <typename Value, typename Vacant = NullValueVacant>
+class PackedKeyMap {
 public:
-    /// The object of key, or null.
-    Target* find(std::uint64_t key) const {
+    /// The value of key, or null.
+    Value* find(std::uint64_t key) {
         if (fCount == 0) return nullptr;
         for (std::size_t i = SlotOf(key);; i = (i + 1) & fMask) {
-            const Slot& slot = fvSlots[i];
-            if (slot.target == nullptr) return nullptr;
-            if (slot.key == key) return slot.target;
+            Slot& slot = fvSlots[i];
+            if (Vacant()(slot.value)) return nullptr;
+            if (slot.key == key) return &slot.value;
         }
     }
+    const Value* find(std::uint64_t key) const { return const_cast<PackedKeyMap*>(this)->find(key); }
     /// Starts loading the slot where key's probe begins.
     void prefetch(std::uint64_t key) const {
 #if defined(__GNUC__)
@@ -62,54 +73,52 @@ public:
         (void)key;
 #endif
     }
-    /// Enters key for target (not null); key must not be entered.
-    void insert(std::uint64_t key, Target* target) {
+    /// Enters key with value (not vacant); key must not be entered.
+    void insert(std::uint64_t key, const Value& value) {
         if (2 * (static_cast<std::size_t>(fCount) + 1) > fvSlots.size()) Grow();
         std::size_t i = SlotOf(key);
-        while (fvSlots[i].target != nullptr) i = (i + 1) & fMask;
-        fvSlots[i] = Slot{key, target};
+        while (!Vacant()(fvSlots[i].value)) i = (i + 1) & fMask;
+        fvSlots[i] = Slot{key, value};
         ++fCount;
     }
     /// Removes key when entered.
     void erase(std::uint64_t key) {
         if (fCount == 0) return;
         std::size_t i = SlotOf(key);
-        while (fvSlots[i].target != nullptr && fvSlots[i].key != key) i = (i + 1) & fMask;
-        if (fvSlots[i].target == nullptr) return;
+        while (!Vacant()(fvSlots[i].value) && fvSlots[i].key != key) i = (i + 1) & fMask;
+        if (Vacant()(fvSlots[i].value)) return;
         // A later slot of the run moves back into the hole when its probe starts at or before it.
         std::size_t hole = i;
-        for (std::size_t j = (i + 1) & fMask; fvSlots[j].target != nullptr; j = (j + 1) & fMask) {
+        for (std::size_t j = (i + 1) & fMask; !Vacant()(fvSlots[j].value); j = (j + 1) & fMask) {
             const std::size_t home = SlotOf(fvSlots[j].key);
             if (((j - home) & fMask) >= ((j - hole) & fMask)) {
                 fvSlots[hole] = fvSlots[j];
                 hole = j;
             }
         }
-        fvSlots[hole] = Slot{0, nullptr};
+        fvSlots[hole] = Slot{};
         --fCount;
-    }
-    /// The entered key now names target.
-    void repoint(std::uint64_t key, Target* target) {
-        if (fCount == 0) return;
-        for (std::size_t i = SlotOf(key); fvSlots[i].target != nullptr; i = (i + 1) & fMask) {
-            if (fvSlots[i].key == key) {
-                fvSlots[i].target = target;
-                return;
-            }
-        }
     }
     /// No key entered; the slots are kept.
     void clear() {
         if (fCount == 0) return;
-        std::fill(fvSlots.begin(), fvSlots.end(), Slot{0, nullptr});
+        std::fill(fvSlots.begin(), fvSlots.end(), Slot{});
         fCount = 0;
+    }
+    /// visit(value) for every value entered, in slot order.
+    template <typename Visit>
+    void forEach(Visit visit) {
+        if (fCount == 0) return;
+        for (Slot& slot : fvSlots) {
+            if (!Vacant()(slot.value)) visit(slot.value);
+        }
     }
     int size() const { return fCount; }
 
 private:
     struct Slot {
-        std::uint64_t key;
-        Target* target; // null: empty
+        std::uint64_t key = 0;
+        Value value{};
     };
     std::size_t SlotOf(std::uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
@@ -118,15 +127,15 @@ private:
         std::vector<Slot> old;
         old.swap(fvSlots);
         const std::size_t capacity = old.empty() ? 16 : 2 * old.size();
-        fvSlots.assign(capacity, Slot{0, nullptr});
+        fvSlots.assign(capacity, Slot{});
         fMask = capacity - 1;
         int bits = 0;
         while ((std::size_t{1} << bits) < capacity) ++bits;
         fShift = 64 - bits;
         for (const Slot& slot : old) {
-            if (slot.target == nullptr) continue;
+            if (Vacant()(slot.value)) continue;
             std::size_t i = SlotOf(slot.key);
-            while (fvSlots[i].target != nullptr) i = (i + 1) & fMask;
+            while (!Vacant()(fvSlots[i].value)) i = (i + 1) & fMask;
             fvSlots[i] = slot;
         }
     }
