@@ -50,8 +50,8 @@ struct NullValueVacant {
 /// An open-addressing map from packed item sets (PackItems) to values held in its slots: linear
 /// probing at a load of at most one half; an erasure shifts the following slots of its run
 /// back, so no slot is a tombstone. A slot whose value Vacant()(value) finds vacant is empty;
-/// such a value is never entered. A pointer find answers stays valid until the next insert or
-/// erase (both may move slots).
+/// such a value is never entered. A pointer that find answers stays valid until the next
+/// insert or erase (both may move slots).
 template <typename Value, typename Vacant = NullValueVacant>
 class PackedKeyMap {
 public:
