@@ -221,24 +221,30 @@ AkStatus AprioriAssociationAlgorithm::SaveStateXML(std::ostream& out) {
 
 bool AprioriAssociationAlgorithm::Pass(int n, int k, bool verbose) {
     fpManager->startPass(fpDictionary, k);
-    for (int read = 0; read < n; ++read) {
-        if (!fpSource->HasMore()) break;
-        if (fCancel) {
-            if (verbose) Diagnostics() << "Cancelling...\n";
-            DoCancel();
-            return false;
+    try {
+        for (int read = 0; read < n; ++read) {
+            if (!fpSource->HasMore()) break;
+            if (fCancel) {
+                if (verbose) Diagnostics() << "Cancelling...\n";
+                DoCancel();
+                return false;
+            }
+            Transaction* t = fpSource->Next();
+            if (t == nullptr) {
+                if (verbose) Diagnostics() << "Transaction is NULL! m=" << read << ", p=" << k << '\n';
+                break;
+            }
+            const AkStatus s = fpManager->handleTransaction(fpDictionary, *t, k);
+            if (!s.IsOK()) {
+                fpManager->endPass();
+                Store(s);
+                return false;
+            }
         }
-        Transaction* t = fpSource->Next();
-        if (t == nullptr) {
-            if (verbose) Diagnostics() << "Transaction is NULL! m=" << read << ", p=" << k << '\n';
-            break;
-        }
-        const AkStatus s = fpManager->handleTransaction(fpDictionary, *t, k);
-        if (!s.IsOK()) {
-            fpManager->endPass();
-            Store(s);
-            return false;
-        }
+    } catch (...) {
+        // The counts the pass has made reach the counters whatever stopped it.
+        fpManager->endPass();
+        throw;
     }
     fpManager->endPass();
     return true;

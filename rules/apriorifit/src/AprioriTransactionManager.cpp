@@ -86,17 +86,17 @@ bool AprioriTransactionManager::SubsetStored(const SetDictionary* dictionary, in
 
 bool AprioriTransactionManager::Add(SetDictionary* dictionary) {
     // The dictionary frees a counter it refuses.
-    auto* counter = new SetCounter(1, fTransactions);
-    if (dictionary->addSet(fItems, fPositions, counter) == SetDictionary::kStored) {
+    if (dictionary->addSet(fItems, fPositions, new SetCounter(1, fTransactions)) == SetDictionary::kStored) {
         if (fIndexedLevel != 0) {
-            // An indexed pass sees the set from now on.
+            // An indexed pass sees the set from now on, with the counter the dictionary holds.
             const int n = fPositions.getSize();
             if (fvSubset.size() < static_cast<size_t>(n)) fvSubset.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) fvSubset[static_cast<size_t>(i)] = fItems[fPositions[i]];
             std::uint64_t key = 0;
-            if (PackItems(fvSubset.data(), n, key) && fPassIndex.find(key) == nullptr &&
-                dictionary->getDescriptor(fvSubset.data(), n) == counter) {
-                IndexAdded(key, counter);
+            if (PackItems(fvSubset.data(), n, key) && fPassIndex.find(key) == nullptr) {
+                if (SetCounter* held = dictionary->getDescriptor(fvSubset.data(), n)) {
+                    fPassIndex.insert(key, PassEntry{held, held->getOrdinalOfEntry(), 0});
+                }
             }
         }
         return true;
@@ -300,7 +300,8 @@ void AprioriTransactionManager::endPass() {
     fPassIndex.forEach([](PassEntry& e) {
         if (e.pending > 0) e.counter->setCount(e.counter->getCount() + e.pending);
     });
-    fPassIndex.clear();
+    // The slots go too: a later pass, or none, may need far fewer.
+    fPassIndex = PackedKeyMap<PassEntry, NoCounter>();
     fIndexedLevel = 0;
 }
 

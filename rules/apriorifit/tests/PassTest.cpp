@@ -1,6 +1,7 @@
 // The Apriori enumeration steps, and passes made with and without the pass's own index.
 #include "../../carmafit/tests/TransactionFixtures.h"
 
+#include "apriorifit/AprioriAssociationAlgorithm.h"
 #include "apriorifit/AprioriSettings.h"
 #include "apriorifit/AprioriTransactionManager.h"
 #include "carmafit/Tolerant.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -95,6 +97,36 @@ assoctest::Baskets Mixed() {
     return out;
 }
 
+// Fifty transactions {1, 2, 3}; on the third pass the host throws while transaction 30 is read.
+class ThrowingSource : public MultiPassTransIter {
+public:
+    class Items : public Transaction {
+    public:
+        const ThrowingSource* fpOwner = nullptr;
+        int GetItem(int i) const override {
+            if (fpOwner->fPass == 3 && fpOwner->fNext == 30) throw std::runtime_error("host failure");
+            return i + 1;
+        }
+        int GetNumItems() const override { return 3; }
+    };
+    ThrowingSource() { fItems.fpOwner = this; }
+    bool HasMore() override { return fNext < 50; }
+    Transaction* Next() override {
+        ++fNext;
+        return &fItems;
+    }
+    int NewPass() override {
+        ++fPass;
+        fNext = 0;
+        return 0;
+    }
+
+private:
+    int fPass = 1;
+    int fNext = 0;
+    Items fItems;
+};
+
 } // namespace
 
 TEST(AprioriSteps, BumpAndBigBumpAdvanceAsTabled) {
@@ -156,4 +188,20 @@ TEST(AprioriPassIndex, CountsAddsAndStepsAsWithoutIt) {
             EXPECT_EQ(indexed.bumps[k], plain.bumps[k]) << "pass " << k + 1;
         }
     }
+}
+
+// The counts a pass made before the host's exception stopped it reach the counters, as they do
+// without the index.
+TEST(AprioriPassIndex, CountsSurviveAnExceptionThatEndsAPass) {
+    AprioriSettings settings;
+    settings.SetMaxLengthSet(3);
+    settings.SetSupport(0.1);
+    ThrowingSource source;
+    AprioriAssociationAlgorithm builder(&settings, &source);
+    EXPECT_FALSE(builder.Run(1000).IsOK());
+    const int items[] = {1, 2, 3};
+    const ItemSet triple(items, 3);
+    EXPECT_EQ(builder.GetDictionary()->getCount(&triple), 29); // added at 1, then 28 more
+    const ItemSet pair(items, 2);
+    EXPECT_EQ(builder.GetDictionary()->getCount(&pair), 50);
 }
