@@ -74,13 +74,18 @@ void AprioriTransactionManager::First(OrderedArray& positions, int n) {
     for (int i = 0; i < n; ++i) positions.add(i);
 }
 
-bool AprioriTransactionManager::SubsetStored(const SetDictionary* dictionary, int j) {
+int AprioriTransactionManager::GatherSubset(int j) {
     const int n = fPositions.getSize();
     if (fvSubset.size() < static_cast<size_t>(n)) fvSubset.resize(static_cast<size_t>(n));
     int m = 0;
     for (int i = 0; i < n; ++i) {
         if (i != j) fvSubset[static_cast<size_t>(m++)] = fItems[fPositions[i]];
     }
+    return m;
+}
+
+bool AprioriTransactionManager::SubsetStored(const SetDictionary* dictionary, int j) {
+    const int m = GatherSubset(j);
     return dictionary->hasSet(fvSubset.data(), m);
 }
 
@@ -89,14 +94,10 @@ bool AprioriTransactionManager::Add(SetDictionary* dictionary) {
     if (dictionary->addSet(fItems, fPositions, new SetCounter(1, fTransactions)) == SetDictionary::kStored) {
         if (fIndexedLevel != 0) {
             // An indexed pass sees the set from now on, with the counter the dictionary holds.
-            const int n = fPositions.getSize();
-            if (fvSubset.size() < static_cast<size_t>(n)) fvSubset.resize(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) fvSubset[static_cast<size_t>(i)] = fItems[fPositions[i]];
+            const int n = GatherSubset(-1);
             std::uint64_t key = 0;
             if (PackItems(fvSubset.data(), n, key) && fPassIndex.find(key) == nullptr) {
-                if (SetCounter* held = dictionary->getDescriptor(fvSubset.data(), n)) {
-                    fPassIndex.insert(key, PassEntry{held, held->getOrdinalOfEntry(), 0});
-                }
+                if (SetCounter* held = dictionary->getDescriptor(fvSubset.data(), n)) IndexAdded(key, held);
             }
         }
         return true;
@@ -286,7 +287,7 @@ void AprioriTransactionManager::startPass(SetDictionary* dictionary, int k) {
         const HashtablePair& table = *dictionary->getLevel(level);
         for (const_HashIterator it = table.begin(); it != table.end(); ++it) {
             std::uint64_t key = 0;
-            if (it->counter == nullptr || !PackItems(it->set->getItems(), it->set->getSize(), key)) {
+            if (it->counter == nullptr || !PackSet(*it->set, key)) {
                 fPassIndex.clear();
                 return;
             }

@@ -116,12 +116,7 @@ const_HashIterator& const_HashIterator::operator++() {
 }
 
 void HashtablePair::IndexNode(PairNode* node) {
-    const ItemSet* s = node->pair.set;
-    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) fIndex.insert(key, node);
-}
-
-void HashtablePair::UnindexSet(const ItemSet* s) {
-    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) fIndex.erase(key);
+    if (std::uint64_t key = 0; PackSet(*node->pair.set, key)) fIndex.insert(key, node);
 }
 
 // A table of no bucket would take a remainder by zero: it gets one bucket.
@@ -186,7 +181,7 @@ PairNode* HashtablePair::findInBucket(PairNode* chain, const ItemSet* s) const {
 }
 
 ISCPair* HashtablePair::get(const ItemSet* s) const {
-    if (std::uint64_t key = 0; PackItems(s->getItems(), s->getSize(), key)) return FindPacked(key);
+    if (std::uint64_t key = 0; PackSet(*s, key)) return FindPacked(key);
     PairNode* n = findInBucket(fpBuckets[BucketOf(s)], s);
     return n != nullptr ? &n->pair : nullptr;
 }
@@ -216,13 +211,11 @@ ISCPair* HashtablePair::remove(ItemSet* s) {
     PairNode* n = findInBucket(head, s);
     if (n == nullptr) return nullptr;
     auto* out = new ISCPair(n->pair);
-    UnindexSet(n->pair.set);
+    std::uint64_t key = 0;
+    if (PackSet(*n->pair.set, key)) fIndex.erase(key);
     // A node other than the head takes the head's pair, and the head node goes.
-    if (n != head) {
-        const ItemSet* moved = head->pair.set;
-        if (std::uint64_t key = 0; PackItems(moved->getItems(), moved->getSize(), key)) {
-            if (PairNode** at = fIndex.find(key)) *at = n;
-        }
+    if (n != head && PackSet(*head->pair.set, key)) {
+        if (PairNode** at = fIndex.find(key)) *at = n;
     }
     listRemove(head, n, fFreeNodes);
     --fEntryCount;

@@ -52,6 +52,9 @@ public:
 private:
     // The positions 0, 1, ..., n - 1.
     static void First(OrderedArray& positions, int n);
+    // Copies the items at fPositions without entry j (all of them for j = -1) to fvSubset;
+    // answers how many.
+    int GatherSubset(int j);
     // Whether the items at fPositions without entry j (all of them for j = -1) form a set stored
     // in memory or on disk.
     bool SubsetStored(const SetDictionary* dictionary, int j);

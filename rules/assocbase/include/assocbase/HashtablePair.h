@@ -36,6 +36,9 @@ struct ISCPair {
     int readObjectXML(std::istream& in, char descType);
 };
 
+/// PackItems of the set's items.
+inline bool PackSet(const ItemSet& s, std::uint64_t& key) { return PackItems(s.getItems(), s.getSize(), key); }
+
 /// A chain node: a pair, its set's mixed hash (ItemSet::GetMixedHash, kept beside the pair so
 /// that a lookup passes over the other sets of a chain without loading them) and the next node
 /// of its chain (null at the end).
@@ -307,9 +310,8 @@ private:
     void ResetBuckets(int b);
     int BucketOf(const ItemSet* s) const { return BucketOf(s->GetMixedHash()); }
     void CopyChainsFrom(const HashtablePair& other, PairNodeStack& nodes);
-    // The index entries of a node just linked into a chain, or about to be unlinked.
+    // Enters a node just linked into a chain in the index when its set packs.
     void IndexNode(PairNode* node);
-    void UnindexSet(const ItemSet* s);
     static int ThresholdOf(int buckets, float loadFactor) {
         return static_cast<int>(static_cast<float>(buckets) * loadFactor);
     }
