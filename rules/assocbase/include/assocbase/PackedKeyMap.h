@@ -113,7 +113,6 @@ public:
             if (!Vacant()(slot.value)) visit(slot.value);
         }
     }
-    int size() const { return fCount; }
 
 private:
     struct Slot {
