@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace no_empty_result_test {
 
 namespace Score = AkVelmoraScore_820;
 
@@ -411,4 +411,4 @@ TEST_P(NoEmptyResult, EveryRecordGetsAResultOrAnError) {
 INSTANTIATE_TEST_SUITE_P(PluginFamilies, NoEmptyResult, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace no_empty_result_test

@@ -29,7 +29,7 @@
 #include <vector>
 
 namespace readme_example {
-namespace {
+namespace readme_example_test {
 
 using namespace AkVelmoraScore_820;
 using namespace GZLM_NAMESPACE_800;
@@ -110,5 +110,5 @@ TEST(ReadmeExample, ReadmeQuotesTheCompiledExample) {
               "```cpp\n" + compiled + "```\n");
 }
 
-} // namespace
+}  // namespace readme_example_test
 } // namespace readme_example

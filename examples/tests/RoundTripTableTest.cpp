@@ -92,7 +92,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace round_trip_table_test {
 
 namespace Score = AkVelmoraScore_820;
 using AkCommon_820::AkMV;
@@ -1160,4 +1160,4 @@ TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
 INSTANTIATE_TEST_SUITE_P(Builders, RoundTrip, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace round_trip_table_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace alm_test_dictionary_test {
 
 using AkXML_820::IAkVariable;
 
@@ -48,4 +48,4 @@ TEST(ALMTestDictionaryTest, MtcarsRowsEncodeCategoriesByTheirPosition) {
     EXPECT_EQ(rows[31], last);
 }
 
-} // namespace
+}  // namespace alm_test_dictionary_test

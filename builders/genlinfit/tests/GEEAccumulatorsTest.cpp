@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace {
+namespace gee_accumulators_test {
 
 using GZLM_NAMESPACE_800::GEEGradientVector;
 using GZLM_NAMESPACE_800::GEEHessianMatrix;
@@ -88,4 +88,4 @@ TEST(GEEAccumulatorsTest, HessianSizeMismatchLeavesSum) {
     EXPECT_NE(text.find("GEEHessianMatrix display end"), std::string::npos);
 }
 
-} // namespace
+}  // namespace gee_accumulators_test

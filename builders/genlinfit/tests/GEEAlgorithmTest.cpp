@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
+namespace gee_algorithm_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 using geefit::ExpectRel;
-
-namespace {
 
 // testdata/gee_dietox.csv: pig cu time wave weight.
 constexpr int kPig = 0;
@@ -102,8 +102,6 @@ struct Built {
 };
 
 double Chi2(double b, double se) { return (b / se) * (b / se); }
-
-} // namespace
 
 // Estimates, robust and model-based standard errors, the parameters' Wald chi-squares, the cu
 // effect's Wald chi-square and QIC / QICu equal geeglm's under independence to 1e-6. The
@@ -497,3 +495,5 @@ TEST(GEEAlgorithm, StatusesOfTheBuildAndTheDump) {
     EXPECT_NE(text.find("info no."), std::string::npos);
     EXPECT_NE(text.find("combinations:"), std::string::npos);
 }
+
+}  // namespace gee_algorithm_test

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace {
+namespace gee_design_matrix_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -168,4 +168,4 @@ TEST(GEEDesignMatrixTest, InvalidSubjectValues) {
     EXPECT_EQ((*counts)[0].second, 0.0);
 }
 
-} // namespace
+}  // namespace gee_design_matrix_test

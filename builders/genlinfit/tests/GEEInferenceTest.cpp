@@ -14,7 +14,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace gee_inference_test {
 
 using namespace geefit;
 using AkCommon_820::AkMV;
@@ -166,4 +166,4 @@ TEST(GEEInference, QuasiLikelihoodCriteriaEqualGeepack) {
     }
 }
 
-} // namespace
+}  // namespace gee_inference_test

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace gee_model_effect_test_gss_test {
 
 using namespace geefit;
 using AkCommon_820::AkMV;
@@ -98,8 +98,6 @@ GZLSettings ScoreSettings(int dist, AkConst::AkEffectAnalysisType type) {
     s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
     return s;
 }
-
-} // namespace
 
 // Type III generalized score tests of every effect of the main-effects models (independence
 // working correlation) equal statsmodels' score tests of its constrained GEE fits, to 1e-5
@@ -252,8 +250,6 @@ TEST(GEEModelEffectTestGSSTest, FailedRunKeepsNoObjectAndTheOtherTypeRuns) {
         EXPECT_TRUE(st.IsOK()) << st.GetErrorCode();
 }
 
-namespace {
-
 enum class LKind { kNone, kEmpty, kTrt, kDuplicateRows };
 
 AkRectMatrix MakeL(LKind kind) {
@@ -274,8 +270,6 @@ struct OverallCase {
     long overall;                  // 0 for OK
     std::vector<long> effectCodes; // 0 for a computed statistic
 };
-
-} // namespace
 
 // The overall status: OK for an empty list and when every effect only lacks an L matrix, 130086
 // when every effect failed and one of them for another reason, OK as soon as one effect has a
@@ -397,3 +391,5 @@ TEST(GEEModelEffectTestGSSTest, EffectWithoutEstimableParametersHasNoSignificanc
     EXPECT_EQ(v[1], 0.0);
     EXPECT_TRUE(AkMV::IsMissing(v[2]));
 }
+
+}  // namespace gee_model_effect_test_gss_test

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gee_optimizer_test {
+
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -507,4 +508,5 @@ TEST(GEEOptimizerTest, UnusableFirstSubjectIsSkipped) {
 }
 
 
-} // namespace
+
+}  // namespace gee_optimizer_test

@@ -10,17 +10,15 @@
 #include <cmath>
 #include <memory>
 
+namespace gee_quasi_likeli_hood_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
-
-namespace {
 
 double Term(IGEEQuasiLikeliHoodFunc& q, double phi, double y, double mu, double w, double f, double n) {
     q.Initialize(phi);
     return q.Compute(y, mu, w, f, n);
 }
-
-} // namespace
 
 // Q(mu1) - Q(mu2) of the kernel form equals c times scipy's quadrature of (y - t) / V(t) from mu2
 // to mu1 (quad to 1e-12). Tolerance 1e-10 relative to the largest of the two kernel values and
@@ -115,3 +113,5 @@ TEST(GEEQuasiLikeliHoodTest, ScaleSum) {
     s.Clear();
     EXPECT_EQ(s.GetValue(), 0.0);
 }
+
+}  // namespace gee_quasi_likeli_hood_test

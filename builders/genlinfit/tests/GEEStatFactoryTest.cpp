@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gee_stat_factory_test {
 
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
@@ -589,4 +589,4 @@ TEST(GEEStatFactoryTest, SetParamAndDisplay) {
     }
 }
 
-} // namespace
+}  // namespace gee_stat_factory_test

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace gee_work_correlation_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -605,4 +605,4 @@ TEST(GEEWorkCorrelationTest, RefusedPassAndUnknownType) {
     EXPECT_EQ(kept.GetNRows(), 1);
 }
 
-} // namespace
+}  // namespace gee_work_correlation_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_algorithm_end_to_end_test {
 
 using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
@@ -225,4 +225,4 @@ TEST(GZLAlgorithmEndToEndTest, MultinomialFitsMatchR) {
     }
 }
 
-} // namespace
+}  // namespace gzl_algorithm_end_to_end_test

@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
+namespace gzl_algorithm_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkRegrParameter;
-
-namespace {
 
 // ---- a warpbreaks-like layout: breaks ~ wool * tension with a frequency weight
 
@@ -142,8 +142,6 @@ public:
 private:
     const aktest::VectorRecordSource& fSource;
 };
-
-} // namespace
 
 // The fit through the algorithm equals the optimizer driven directly on the same settings and
 // rows (same operations, so equal to the last bit); the parameter list and the effect layout
@@ -489,15 +487,11 @@ TEST(GZLAlgorithmTest, EffectInfoDefaultsAndDisplay) {
     EXPECT_NE(alg.GetComponentVersion().find("GZLAlgorithm"), std::string::npos);
 }
 
-namespace {
-
 class CountingListener : public AkCommon_820::ProgressListener {
 public:
     int OnProgress(AkCommon_820::ProgressReport*) override { return ++fCalls; }
     int fCalls = 0;
 };
-
-} // namespace
 
 // The optimizer reports iterations to the settings' listener, unless the algorithm's progress
 // reporting was switched off before the build.
@@ -698,3 +692,5 @@ TEST(GZLAlgorithmTest, NestedEffectCategoriesFollowEachOrder) {
         EXPECT_EQ(categories, (std::vector<int>{c / 3, c % 3}));
     }
 }
+
+}  // namespace gzl_algorithm_test

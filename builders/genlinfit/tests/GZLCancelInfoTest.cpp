@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-using namespace GZLM_NAMESPACE_800;
+namespace gzl_cancel_info_test {
 
-namespace {
+using namespace GZLM_NAMESPACE_800;
 
 // Answers the scripted values in turn (the last one from then on) and counts the questions.
 class ScriptedCancel : public AkCommon_820::AkQueryCancel {
@@ -39,8 +39,6 @@ std::vector<std::vector<int>> Enumerate(GZLCombinations& c, std::vector<int> cur
         out.push_back(current);
     return out;
 }
-
-} // namespace
 
 TEST(GZLCancelInfoTest, WithoutQueryObjectOnlyItsOwnMark) {
     GZLCancelInfo info(nullptr);
@@ -193,3 +191,5 @@ TEST(GZLCombinationsTest, DisplayNamesItsMembers) {
     EXPECT_NE(text.find("fbReset"), std::string::npos);
     EXPECT_NE(text.find("GZLCombinations display end"), std::string::npos);
 }
+
+}  // namespace gzl_cancel_info_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_component_display_test {
 
 using namespace GZLConst_800;
 using namespace GZLComponentDisplay_800;
@@ -202,4 +202,4 @@ TEST(GZLComponentDisplayTest, DisplayVResults) {
               "\n\nindex = 1\nvResults (size = 0)");
 }
 
-} // namespace
+}  // namespace gzl_component_display_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_data_stats_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
@@ -316,4 +316,4 @@ TEST(GZLDataStatsTest, Displays) {
               "\nThe count of unweighted trials = miss\nGZLEventsCount display end");
 }
 
-} // namespace
+}  // namespace gzl_data_stats_test

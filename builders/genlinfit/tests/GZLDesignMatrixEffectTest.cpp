@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace gzl_design_matrix_effect_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
@@ -301,4 +301,4 @@ TEST(GZLDesignMatrixEffectTest, ManyPossibleCombinations) {
     EXPECT_EQ(row, (std::vector<double>{0, 0, 0, 1, 0}));
 }
 
-} // namespace
+}  // namespace gzl_design_matrix_effect_test

@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace gzl_design_matrix_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -376,4 +376,4 @@ TEST(GZLDesignMatrixTest, Display) {
         EXPECT_NE(rowText.find(label), std::string::npos) << label;
 }
 
-} // namespace
+}  // namespace gzl_design_matrix_test

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace gzl_dictionary_test {
 
 using GZLM_NAMESPACE_800::GZLDictionary;
 using Keys = std::vector<std::vector<int>>;
@@ -191,4 +191,4 @@ TEST(GZLDictionaryTest, ManyKeysAcrossBlocksAndRehashes) {
     }
 }
 
-} // namespace
+}  // namespace gzl_dictionary_test

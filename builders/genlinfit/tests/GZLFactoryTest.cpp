@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-using namespace GZLM_NAMESPACE_800;
+namespace gzl_factory_test {
 
-namespace {
+using namespace GZLM_NAMESPACE_800;
 
 const std::vector<int> kVars = {1};
 
@@ -37,8 +37,6 @@ GZLSettings Settings(GZLConst_800::ModelType type) {
     }
     return s;
 }
-
-} // namespace
 
 // The inner-fit rule of a GEE model, per iteration limit, effect statistic, analysis type,
 // initial values in the settings and the caller's flag.
@@ -169,3 +167,5 @@ TEST(GZLFactoryTest, GEESettingsGiveTheGEEAlgorithm) {
         EXPECT_TRUE(a->GetWSInfo()->empty());
     }
 }
+
+}  // namespace gzl_factory_test

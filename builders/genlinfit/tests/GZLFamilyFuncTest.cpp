@@ -11,10 +11,10 @@
 #include <cmath>
 #include <memory>
 
+namespace gzl_family_func_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 
@@ -53,8 +53,6 @@ void CheckTable(const GZLGoldenTable& t, bool tweedie) {
         ExpectClose(pear->Compute(mu, y, v, f, w, n), t.Get(i, "pear"), 0.0, "pearson", i);
     }
 }
-
-} // namespace
 
 TEST(GZLFamilyFuncTest, TermsEqualRFamilies) { CheckTable(ReadGoldenTable("families_r.csv"), false); }
 
@@ -204,3 +202,5 @@ TEST(GZLFamilyFuncTest, DumpsNameTheClassAndItsValues) {
     GZLDevianceGamma gamma;
     EXPECT_EQ(displaytest::Captured([&] { gamma.Display(); }).find("Parameter k"), std::string::npos);
 }
+
+}  // namespace gzl_family_func_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace gzl_goodness_of_fit_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -30,10 +32,6 @@ using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
-
-namespace {
-
-} // namespace
 
 // Against R (tools/refgen/genlinfit_inference.R): deviance and Pearson chi-square of glm, the
 // full log-likelihood at the fit's scale (dpois, dgamma with R's precision weights, dnorm with
@@ -139,8 +137,6 @@ TEST(GZLGoodnessOfFitTest, RestrictedLikelihoodCriteria) {
 
 // ---- QIC ----
 
-namespace {
-
 // The epilepsy data (tools/refgen/genlinfit_gee_data.R): subject period y trt base age lbase lage
 // V4 lbase_trt ord keep; Poisson log GEE of y on lbase, trt, lage, V4, lbase_trt with an
 // exchangeable working correlation, subjects 1 .. 59, four periods.
@@ -173,8 +169,6 @@ double TraceOfProduct(const AkSymMatrix& a, const AkSymMatrix& b) {
             t += a.GetElem(i, j) * b.GetElem(j, i);
     return t;
 }
-
-} // namespace
 
 // QIC = 2 (trace(Omega V) - Q) and QICu = 2 (d - Q) on a GEE fit, with Omega formed by hand:
 // from a data pass at the GEE estimates when no independence model is given, from the
@@ -271,3 +265,5 @@ TEST(GZLGoodnessOfFitTest, MultinomialCounts) {
         EXPECT_EQ(inf.GetDF(), c.residualDF);
     }
 }
+
+}  // namespace gzl_goodness_of_fit_test

@@ -14,14 +14,14 @@
 #include <functional>
 #include <memory>
 
+namespace gzl_gradient_hessian_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::CreateLinkFunction;
 using ReVero_820::IAkLinkFunc;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 using Beta = std::array<double, 3>;
@@ -212,8 +212,6 @@ void CheckScalarModel(const Fixture& fx, const ScalarModel& m) {
     }
 }
 
-} // namespace
-
 TEST(GZLGradientHessianTest, ScalarModelsAgainstDifferencesAndR) {
     Fixture fx;
     ASSERT_EQ(fx.fix.rows.size(), 50u);
@@ -376,3 +374,5 @@ TEST(GZLGradientHessianTest, BlockedRowsEqualRecordByRecordSums) {
     all.Initialize(1.0, true);
     EXPECT_EQ(all.GetValue().Trace(), 0.0);
 }
+
+}  // namespace gzl_gradient_hessian_test

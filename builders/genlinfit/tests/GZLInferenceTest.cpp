@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace gzl_inference_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -28,8 +30,6 @@ using ReVero_820::AkRegrParameterStats;
 using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
-
-namespace {
 
 bool Missing(double x) { return AkMV::IsMissing(x); }
 
@@ -51,8 +51,6 @@ struct TweakedFit {
     Fitted fx;
     TweakedOptimizer opt;
 };
-
-} // namespace
 
 // Against R's glm (contr.SAS, epsilon 1e-12; tools/refgen/genlinfit_inference.R): standard
 // errors of summary(fit, dispersion = the fit's scale), Wald limits with c = qnorm(0.5 + level/2),
@@ -470,3 +468,5 @@ TEST(GZLInferenceTest, TransformedMultinomialFits) {
         EXPECT_GE(compared, 5);
     }
 }
+
+}  // namespace gzl_inference_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_invalid_records_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -203,4 +203,4 @@ TEST(GZLInvalidRecordsTest, OverflowingFitIsAnErrorAndExportsNothing) {
     }
 }
 
-} // namespace
+}  // namespace gzl_invalid_records_test

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+namespace gzl_key_test {
 
 using GZLM_NAMESPACE_800::FileCellRow;
 using GZLM_NAMESPACE_800::GZLHashTable;
@@ -260,4 +260,4 @@ TEST(GZLHashTableTest, FilingCountsParametersPerCell) {
     EXPECT_EQ(table.GetSize(), 2);
 }
 
-} // namespace
+}  // namespace gzl_key_test

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+namespace gzlll_grad_hessian_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
-
-namespace {
 
 const Model kPoisson = {AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, true, 0.0};
 const Model kGammaLog = {AkConst::DIST_GAMMA, AkConst::LINK_LOG, kG, true, true, 0.0};
@@ -84,8 +84,6 @@ void ExpectSameVector(const std::vector<double>& got, const std::vector<double>&
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_TRUE(Near(got[i], want[i], tol)) << i;
 }
-
-} // namespace
 
 // At the final estimates of a fit the evaluator's pass is the fit's last pass: log-likelihood,
 // gradient and Hessian (second-derivative sign, as the fit leaves it) agree to 1e-12 relative,
@@ -198,8 +196,6 @@ TEST(GZLLLGradHessianTest, NewAliasingWarns) {
     }
 }
 
-namespace {
-
 // 0/1 outcomes split by the sign of x, and the same outcomes with a tie at x = 0 (as in the fit's
 // separation tests).
 std::vector<std::vector<double>> SeparatedRows(const GZLGoldenTable& fix, bool quasi) {
@@ -219,8 +215,6 @@ std::vector<std::vector<double>> SeparatedRows(const GZLGoldenTable& fix, bool q
     }
     return rows;
 }
-
-} // namespace
 
 // The Newton step needs a Hessian of rank above 0 whose order is the gradient's: without an
 // optimizer, before any evaluation and for a Hessian that is all 0 (separated 0/1 outcomes fitted
@@ -360,8 +354,6 @@ TEST(GZLLLGradHessianTest, SeparationCheckSkipsOtherModels) {
     }
 }
 
-namespace {
-
 // Three categories split by x (ord and nom alike).
 std::vector<std::vector<double>> SeparatedCategories(const GZLGoldenTable& fix) {
     std::vector<std::vector<double>> rows = fix.rows;
@@ -369,8 +361,6 @@ std::vector<std::vector<double>> SeparatedCategories(const GZLGoldenTable& fix) 
         r[kOrd] = r[kNom] = r[kX] < -0.25 ? 0.0 : (r[kX] < 0.25 ? 1.0 : 2.0);
     return rows;
 }
-
-} // namespace
 
 // Separated categories: the fit of either multinomial model stops on complete separation; the
 // evaluator checks the ordinal model (criterion 8) but not the nominal one.
@@ -401,8 +391,6 @@ TEST(GZLLLGradHessianTest, SeparationCheckMultinomial) {
     }
 }
 
-namespace {
-
 // Fisher scoring through the evaluator, from a start away from the optimum: evaluate, invert,
 // step with alpha 1, until the steps vanish.
 void ScoreToTheOptimum(GZLLLGradHessian& eval, std::vector<double>& beta, double& scale, double& k, bool scaleByML,
@@ -421,8 +409,6 @@ void ScoreToTheOptimum(GZLLLGradHessian& eval, std::vector<double>& beta, double
         ASSERT_TRUE(eval.UpdateParameters(beta, scale, k, 1.0).IsOK()) << it;
     }
 }
-
-} // namespace
 
 // Steps through the evaluator reach R's maximum-likelihood fits: Poisson (glm), gamma with the
 // inverse link and the scale by maximum likelihood (glm coefficients, 1 / MASS::gamma.shape) and
@@ -635,3 +621,5 @@ TEST(GZLLLGradHessianTest, Display) {
                               "The Newton step", "GZLLLGradHessian display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace gzlll_grad_hessian_test

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzllr_tests_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -353,8 +353,6 @@ TEST(GZLLRTestsTest, DisplayFramesTheRows) {
     EXPECT_NE(typeIII.find("GZLTypeIIILRStats display end"), std::string::npos);
 }
 
-} // namespace
-
 // Covariates x and x2 = 2 x (columns y x x2): the Type I step that adds x2 adds only a
 // redundant parameter, so its row has df 0, statistic 0 and no p-value; the rows before it are
 // tests.
@@ -509,3 +507,5 @@ TEST(GZLLRTestsTest, BuildDumpsEachKindAfterItsRun) {
     EXPECT_NE(text.find("GZLTypeIIILRStats display start", typeIII), std::string::npos);
     EXPECT_NE(text.find("GZLTypeILRStats display end", typeI), std::string::npos);
 }
+
+}  // namespace gzllr_tests_test

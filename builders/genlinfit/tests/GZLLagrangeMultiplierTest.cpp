@@ -15,13 +15,13 @@
 #include <cmath>
 #include <memory>
 
+namespace gzl_lagrange_multiplier_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::CreateLinkFunction;
 using ReVero_820::IAkLinkFunc;
-
-namespace {
 
 // Fixture columns (mlfit_fixture_r.csv): a x o f count events trials b g ig nb.
 enum Col { kA = 0, kX, kO, kF, kCount, kEvents, kTrials, kB, kG, kIG, kNB };
@@ -45,8 +45,6 @@ std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
         b.push_back(t.Get(static_cast<std::size_t>(fit), "b" + std::to_string(i)));
     return b;
 }
-
-} // namespace
 
 // The overdispersion z of a Poisson fit is the t value of R's regression of
 // ((y - mu)^2 - y) / mu on mu; one-sided p-values add to 1, the two-sided one is twice the smaller.
@@ -232,3 +230,5 @@ TEST(GZLLagrangeMultiplierTest, CreationTable) {
         EXPECT_EQ(test != nullptr, c.expected);
     }
 }
+
+}  // namespace gzl_lagrange_multiplier_test

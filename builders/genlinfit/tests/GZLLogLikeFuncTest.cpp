@@ -15,11 +15,11 @@
 #include <cmath>
 #include <memory>
 
+namespace gzl_log_like_func_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 
@@ -65,8 +65,6 @@ void ExpectDerivatives(IGZLLogLikeFunc& ll, double phi, double y, double mu, dou
     EXPECT_NEAR(g1, d1, 1e-6 * std::max(scale, std::fabs(d1))) << "row " << row;
     EXPECT_NEAR(g2, d2, 1e-6 * std::max(scale, std::fabs(d2))) << "row " << row;
 }
-
-} // namespace
 
 // Kernel plus constant part equals f times the log density of R's dnorm, dgamma, dpois,
 // dnbinom and dbinom (tolerance 1e-12 relative to the largest of the two parts and the
@@ -174,8 +172,6 @@ TEST(GZLLogLikeFuncTest, NegativeBinomialDerivativesInLogK) {
     EXPECT_GT(checked, 100);
 }
 
-namespace {
-
 // Records [x, y, w] of a Tweedie model with power p and scale weights in variable 2.
 struct TweedieDesign {
     TweedieDesign(double p, const std::vector<std::vector<double>>& rows) : source(rows) {
@@ -197,8 +193,6 @@ struct TweedieDesign {
     aktest::VectorRecordSource source;
     std::unique_ptr<GZLDesignMatrix> design;
 };
-
-} // namespace
 
 // The series over the index range found for all records of one power equals scipy's sum of
 // Poisson-weighted gamma densities (1e-8 relative to max(1, |log density|): the series drops
@@ -352,3 +346,5 @@ TEST(GZLLogLikeFuncTest, DumpsNameTheClassAndItsValues) {
     EXPECT_EQ(tw.GetJL(), 2);
     EXPECT_EQ(tw.GetJU(), 9);
 }
+
+}  // namespace gzl_log_like_func_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_marginals_algorithm_test {
 
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLAlgorithm;
@@ -121,4 +121,4 @@ TEST(GZLMarginalsAlgorithm, PairwiseCombinationsOnDemand) {
     EXPECT_EQ(alg->GetPWCombins(5), nullptr);
 }
 
-} // namespace
+}  // namespace gzl_marginals_algorithm_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_marginals_contrast_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -464,4 +464,4 @@ TEST(GZLMarginalsContrasts, DisplayDumpsTheStateBetweenItsMarkers) {
     }
 }
 
-} // namespace
+}  // namespace gzl_marginals_contrast_test

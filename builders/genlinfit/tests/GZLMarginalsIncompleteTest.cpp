@@ -31,7 +31,7 @@ public:
 
 } // namespace GZLM_NAMESPACE_800
 
-namespace {
+namespace gzl_marginals_incomplete_test {
 
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLCancelInfo;

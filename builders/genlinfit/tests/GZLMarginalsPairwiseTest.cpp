@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace gzl_marginals_pairwise_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -553,4 +553,4 @@ TEST(GZLMarginalsStepDown, SequentialSidakCapsAtOneAndRecomputesTheLevelByTestTy
         EXPECT_EQ(s.significance, 1.0);
 }
 
-} // namespace
+}  // namespace gzl_marginals_pairwise_test

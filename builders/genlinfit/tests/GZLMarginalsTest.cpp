@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_marginals_test {
 
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLAlgorithm;
@@ -193,4 +193,4 @@ TEST(GZLMarginals, NewTestingSetUpRecomputesPairwiseResults) {
     EXPECT_NEAR(after.standardError, 2.0 * before.standardError, 1e-12);
 }
 
-} // namespace
+}  // namespace gzl_marginals_test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace gzl_model_effect_test {
 
 using GZLM_NAMESPACE_800::FindElement;
 using GZLM_NAMESPACE_800::GZLModelEffect;
@@ -197,4 +197,4 @@ TEST(GZLModelEffectTest, Displays) {
               "\nIndex of the effect = -1\nTarget category = -1\nEnd GZLRegrParameter object display.\n");
 }
 
-} // namespace
+}  // namespace gzl_model_effect_test

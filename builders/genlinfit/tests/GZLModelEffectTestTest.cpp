@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace gzl_model_effect_test_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -29,8 +31,6 @@ using ReVero_820::AkModelEffect;
 using ReVero_820::AkModelTestStats;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 // wald_fixture_r.csv columns: wool (2 levels), tension (3 levels), x, xc (a copy of x), breaks.
 enum WCol { kWool = 0, kTension, kX, kXc, kBreaks };
@@ -140,8 +140,6 @@ protected:
     GZLGoldenTable fix;
     GZLGoldenTable ref;
 };
-
-} // namespace
 
 // Normal identity with both analyses at R's residual mean square: Type I = df x F of the
 // sequential anova(lm) (the intercept n ybar^2 / sigma^2), Type III = the Wald tests of the
@@ -256,8 +254,6 @@ TEST_F(WaldTest, AliasedEffectWarns321AndStopsNothing) {
     }
 }
 
-namespace {
-
 // An analysis whose contrast of one effect cannot be formed; the others are the Type I ones.
 class FailingAt : public GZLModelEffectTestTypeI {
 public:
@@ -269,8 +265,6 @@ public:
     }
     int fEffect;
 };
-
-} // namespace
 
 // An effect whose L cannot be formed: warning 130094 for it and every later effect, all recorded
 // without statistics; the effects before it keep theirs.
@@ -434,8 +428,6 @@ TEST_F(WaldTest, EveryParameterAliased) {
     EXPECT_EQ(gef, nullptr);
 }
 
-namespace {
-
 // The factor a and covariate x of the shared estimation fixture, both analyses, chi-square tests.
 GZLSettings LayoutSettings(AkConst::DistType dist, AkConst::LinkType link, int dependent) {
     GZLSettings s = gzlfit::ModelSettings({dist, link, dependent, false, false});
@@ -446,8 +438,6 @@ GZLSettings LayoutSettings(AkConst::DistType dist, AkConst::LinkType link, int d
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-6));
     return s;
 }
-
-} // namespace
 
 // Multinomial layouts of L against the single-predictor L of a normal fit on the same design
 // (X'WX differs only by a factor, which leaves the functions unchanged): the nominal L is the
@@ -599,3 +589,5 @@ TEST(WaldLayoutTest, TransformedMultinomialMatchesUntransformed) {
         }
     }
 }
+
+}  // namespace gzl_model_effect_test_test

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_model_fitting_test_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -374,4 +374,4 @@ TEST(GZLModelFittingTestTest, DisplayWritesTheValues) {
     EXPECT_NE(text.find("28.88"), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace gzl_model_fitting_test_test

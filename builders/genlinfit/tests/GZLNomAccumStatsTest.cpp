@@ -14,12 +14,12 @@
 #include <cmath>
 #include <limits>
 
+namespace gzl_nom_accum_stats_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 AkBitSet AllSet(int n) {
     AkBitSet b(n);
@@ -49,8 +49,6 @@ void ExpectPacked(const AkSymMatrix& m, const std::vector<double>& want, double 
             EXPECT_NEAR(m.GetElem(i, j), want[at], tol * big) << what << " " << i << "," << j;
     EXPECT_EQ(at, want.size()) << what;
 }
-
-} // namespace
 
 // Log-likelihood, gradient and information of the iteration pass, and the robust middle matrix
 // of the second post-estimation pass, against numpy differences of the same log-likelihood on a
@@ -233,3 +231,5 @@ TEST(GZLNomAccumStatsTest, PostPassAndDisplay) {
                               "GZLNomAccumStatsPost display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace gzl_nom_accum_stats_test

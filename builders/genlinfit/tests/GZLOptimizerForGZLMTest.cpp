@@ -23,14 +23,14 @@
 #include <utility>
 #include <vector>
 
+namespace gzl_optimizer_for_gzlm_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
-
-namespace {
 
 // The shared fixture settings with a parameter criterion for the fits: near the optimum a
 // step's log-likelihood gain falls below rounding and the kernel criterion would refuse it; stop
@@ -42,8 +42,6 @@ GZLSettings FitSettings(const Model& m) {
 }
 
 const Model kPoisson = {AkConst::DIST_POISSON, AkConst::LINK_LOG, kCount, true, true, 0.0};
-
-} // namespace
 
 // Fits against R's glm (epsilon 1e-12): coefficients with the last level of a aliased at 0, and
 // under Fisher scoring with the scale held at R's dispersion the final inverse Hessian (log-
@@ -691,3 +689,5 @@ TEST(GZLOptimizerForGZLMTest, DebugDisplayListsEverythingWhateverTheSwitches) {
     EXPECT_NE(debug.find(score), std::string::npos) << score;
     EXPECT_NE(debug.find("Converged = true"), std::string::npos);
 }
+
+}  // namespace gzl_optimizer_for_gzlm_test

@@ -11,12 +11,12 @@
 
 #include <vector>
 
+namespace gzl_optimizer_test {
+
 using namespace GZLM_NAMESPACE_800;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 // Reaches the stored state the drivers fill.
 class ProbeOptimizer : public GZLOptimizer {
@@ -70,8 +70,6 @@ AkSymMatrix Sym(int n, const std::vector<double>& packed) {
             m.SetElem(i, j, packed[static_cast<std::size_t>(k++)]);
     return m;
 }
-
-} // namespace
 
 // Inversion, aliasing bookkeeping and the Newton step: a collinear third row is aliased; a
 // later Hessian that aliases a parameter kept before sets the singular flag for good.
@@ -144,3 +142,5 @@ TEST(GZLOptimizerTest, EffectsZeroingAndListener) {
     EXPECT_TRUE(opt.HasReporter());
     EXPECT_EQ(opt.ChangeProgressListener(nullptr), &listener);
 }
+
+}  // namespace gzl_optimizer_test

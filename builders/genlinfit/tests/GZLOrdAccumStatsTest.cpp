@@ -16,14 +16,14 @@
 #include <cmath>
 #include <memory>
 
+namespace gzl_ord_accum_stats_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::CreateLinkFunction;
 using ReVero_820::IAkLinkFunc;
-
-namespace {
 
 AkBitSet AllSet(int n) {
     AkBitSet b(n);
@@ -59,8 +59,6 @@ void ExpectPacked(const AkSymMatrix& m, const std::vector<double>& want, double 
             EXPECT_NEAR(m.GetElem(i, j), want[at], tol * big) << what << " " << i << "," << j;
     EXPECT_EQ(at, want.size()) << what;
 }
-
-} // namespace
 
 // For the cumulative logit, probit and complementary log-log links: the kernel log-likelihood,
 // gradient, observed and expected information of the iteration pass and the robust middle matrix
@@ -226,3 +224,5 @@ TEST(GZLOrdAccumStatsTest, PostPassAndDisplay) {
                               "Deviance function", "GZLOrdAccumStatsPost display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace gzl_ord_accum_stats_test

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_output_stats_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -145,8 +145,6 @@ void ExpectEstimationValues(const GZLOutputStats& view, const GZLAlgorithm& alg)
     EXPECT_FALSE(view.GetRTransformedIndicator());
     EXPECT_TRUE(AkMV::IsMissing(view.GetQICValue()));
 }
-
-} // namespace
 
 // The full warpbreaks Poisson build: every value of the view is the algorithm's own, the counts
 // and the goodness of fit are R's (weighted n 108 over 54 records; deviance, Pearson, AIC, AICC,
@@ -423,3 +421,5 @@ TEST(GZLOutputStatsTest, DisplayNamesItsMembers) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     EXPECT_NE(text.rfind("GZLOutputStats display end"), std::string::npos);
 }
+
+}  // namespace gzl_output_stats_test

@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzlpmml_exporter_test {
+
 
 using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
@@ -466,4 +467,5 @@ TEST(GZLPMMLExporterTest, ExportBeforeBuildAnswersModelNotBuilt) {
     EXPECT_TRUE(out.str().empty());
 }
 
-} // namespace
+
+}  // namespace gzlpmml_exporter_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gzlpmml_metadata_test {
 
 using GZLM_NAMESPACE_800::GZLPMMLMetadata;
 using GZLM_NAMESPACE_800::GZLPMMLVariable;
@@ -69,4 +69,4 @@ TEST(GZLPMMLMetadataTest, VariablesAreMappedByIndexOnceAndByNameOnce) {
     EXPECT_TRUE(m.NeedUTF8Recoding());
 }
 
-} // namespace
+}  // namespace gzlpmml_metadata_test

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace gzl_packed_int_test {
 
 using GZLM_NAMESPACE_800::GZLPackedInt;
 
@@ -158,4 +158,4 @@ TEST(GZLPackedIntTest, Display) {
               "\nThe vector of products (size = 2)\n  3 12\ngzlpackedint display end");
 }
 
-} // namespace
+}  // namespace gzl_packed_int_test

@@ -22,6 +22,8 @@
 #include <sstream>
 #include <vector>
 
+namespace gzl_post_stat_factory_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
@@ -111,3 +113,5 @@ TEST(GZLPostStatFactoryTest, RobustMiddlePartAndFailures) {
                   GZLStatus::kAllInvalidRecordsForLinkFunction);
     }
 }
+
+}  // namespace gzl_post_stat_factory_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace gzl_pre_stat_factory_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
@@ -25,8 +27,6 @@ using ReVero_820::AkModelEffect;
 using ReVero_820::AkSymMatrix;
 
 using gzlfit::CancelAt;
-
-namespace {
 
 // Fixture columns (start_fixture_r.csv): a x o f w y count events trials.
 enum Col { kA = 0, kX, kO, kF, kW, kY, kCount, kEvents, kTrials };
@@ -90,8 +90,6 @@ void ExpectVectorNear(const std::vector<double>& got, const std::vector<double>&
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::fabs(want[i]))) << "entry " << i;
 }
-
-} // namespace
 
 // Normal identity in closed form against R's weighted lm with offset; the last level of a is
 // aliased; the scale is the weighted residual sum of squares over the cases; the sum of logs is
@@ -220,8 +218,6 @@ TEST(GZLPreStatFactoryTest, FailuresAndCancel) {
     }
 }
 
-namespace {
-
 // Records [A, x, y]: a factor A of 2 levels, a covariate x and a category response 0 .. 2 whose
 // categories have the given frequencies.
 aktest::VectorRecordSource CategorySource(const std::vector<int>& frequencies) {
@@ -251,8 +247,6 @@ GZLSettings CategorySettings(AkConst::DistType dist, bool intercept) {
     EXPECT_TRUE(s.AddModelEffect(cx));
     return s;
 }
-
-} // namespace
 
 // Ordinal thresholds from the cumulative proportions; an empty category cannot start; the
 // redundancy keeps the thresholds and aliases the last level of A.
@@ -323,3 +317,5 @@ TEST(GZLPreStatFactoryTest, NominalStart) {
         EXPECT_FALSE(kept.IsIn(q));
     }
 }
+
+}  // namespace gzl_pre_stat_factory_test

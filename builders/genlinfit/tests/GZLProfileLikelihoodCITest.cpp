@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_profile_likelihood_ci_test {
 
 using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
@@ -536,4 +536,4 @@ TEST(GZLProfileLikelihoodCITest, TransformedMultinomialFitsKeepTheirLimits) {
     }
 }
 
-} // namespace
+}  // namespace gzl_profile_likelihood_ci_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_reporter_test {
 
 using AkCommon_820::AkMV;
 using GZLM_NAMESPACE_800::GZLReporter;
@@ -87,4 +87,4 @@ TEST(GZLReporterTest, ClockIsProcessorMicroseconds) {
     EXPECT_LE(t, after);
 }
 
-} // namespace
+}  // namespace gzl_reporter_test

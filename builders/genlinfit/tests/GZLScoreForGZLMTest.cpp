@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_score_for_gzlm_test {
+
 
 using gzlfit::MakeEffect;
 using AkCommon_820::AkMV;
@@ -511,4 +512,5 @@ TEST(GZLScoreStatsTest, SharedListsAndGEEDiagnostics) {
     EXPECT_EQ(mixed.GetCOOK(), 0.3);
 }
 
-} // namespace
+
+}  // namespace gzl_score_for_gzlm_test

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace gzl_seq_quad_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -36,8 +38,6 @@ using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
-
-namespace {
 
 // The fits of tools/refgen/genlinfit_seqquad.R (seqquad_glm_r.txt): model 0 Poisson, 1 binary
 // logit, 2 gamma log with the scale by maximum likelihood.
@@ -212,8 +212,6 @@ private:
 void FillNaN(AkSymMatrix& h) {
     std::fill(h.AsVector().begin(), h.AsVector().end(), std::numeric_limits<double>::quiet_NaN());
 }
-
-} // namespace
 
 // The constrained fits equal R's fits of the reduced models: a0 = a1 the fit with the two levels
 // merged, x = 0 the fit without x, a0 = a1 = 0 the fit without a; for the Poisson, the binary
@@ -694,8 +692,6 @@ TEST(GZLSeqQuadTest, DisplayWritesTheFields) {
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
 
-namespace {
-
 // The epil fixture (tools/refgen/genlinfit_gee_data.R): subject period y trt base age lbase lage
 // V4 lbase_trt ord keep; Poisson log y ~ lbase + trt + lage + V4 + lbase_trt, clusters subject
 // (60 codes), within-subject period (4 positions).
@@ -723,8 +719,6 @@ struct GeeFit : geefit::GeeFit {
 AkRectMatrix GeeCaseL(int c) {
     return c == 0 ? LOf({{0, 0, 1, 0, 0, 0}}, kGeeP) : LOf({{0, 0, 0, 1, -1, 0}}, kGeeP);
 }
-
-} // namespace
 
 // GEE refits take full steps on the estimating equations under the constraints: with the
 // independence and the fixed working correlation they equal geeglm's fits of the reduced models
@@ -783,3 +777,5 @@ TEST(GZLSeqQuadTest, GeeHessianCriterionHoldsConvergenceBack) {
             EXPECT_TRUE(Near(seq->GetBeta()[i], ref.Get(row, "b" + std::to_string(i)), 1e-7)) << "b" << i;
     }
 }
+
+}  // namespace gzl_seq_quad_test

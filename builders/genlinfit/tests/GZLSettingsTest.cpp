@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_settings_test {
 
 using namespace AkConst;
 using namespace GZLConst_800;
@@ -713,4 +713,4 @@ TEST(GZLSettingsTest, DisplayShowsTheDependentForm) {
     EXPECT_NE(displaytest::Captured([&] { s.Display(); }).find("\nFrequency weight variable = 5"), std::string::npos);
 }
 
-} // namespace
+}  // namespace gzl_settings_test

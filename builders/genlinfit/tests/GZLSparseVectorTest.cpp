@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace gzl_sparse_vector_test {
 
 using AkCommon_820::AkMV;
 using GZLM_NAMESPACE_800::GZLSparseVector;
@@ -197,4 +197,4 @@ TEST(GZLSparseVectorTest, ProbabilitiesEqualALongDoubleSoftmax) {
     EXPECT_FALSE(GZLSparseVector(far, one).ComputeProbabilities({1, 0, 0, 0}, 2, 2, probs, logLast));
 }
 
-} // namespace
+}  // namespace gzl_sparse_vector_test

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gzl_stat_factory_test {
+
 using namespace GZLM_NAMESPACE_800;
 using AkCommon_820::AkStatus;
 using ReVero_820::AkBitSet;
@@ -25,8 +27,6 @@ using ReVero_820::AkSymMatrix;
 
 using namespace gzlfit;
 
-namespace {
-
 AkSymMatrix RCovUnscaled(const GZLGoldenTable& t, int fit) {
     AkSymMatrix c(5, true);
     for (int i = 0; i < 5; ++i)
@@ -34,8 +34,6 @@ AkSymMatrix RCovUnscaled(const GZLGoldenTable& t, int fit) {
             c.SetElem(i, j, t.Get(static_cast<std::size_t>(fit), "c" + std::to_string(i) + std::to_string(j)));
     return c;
 }
-
-} // namespace
 
 // At R's estimates the score vanishes and the expected information is the inverse of R's
 // unscaled covariance on the kept parameters (the aliased row and column stay 0; R forms its
@@ -168,3 +166,5 @@ TEST(GZLStatFactoryTest, FailuresSeparationAndCancel) {
         EXPECT_FALSE(stat.SetParam(1.5));
     }
 }
+
+}  // namespace gzl_stat_factory_test

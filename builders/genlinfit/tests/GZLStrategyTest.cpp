@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace gzl_strategy_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
@@ -274,4 +274,4 @@ TEST(GZLStrategyTest, BinomialNullModel) {
     EXPECT_NE(dm.NextForDP(), nullptr);
 }
 
-} // namespace
+}  // namespace gzl_strategy_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gzl_tight_tolerance_test {
 
 using AkCommon_820::AkStatus;
 using GZLM_NAMESPACE_800::GZLSettings;
@@ -129,4 +129,4 @@ TEST(GZLTightToleranceTest, ConvergedFitsDoNotReportFailedStepHalving) {
     }
 }
 
-} // namespace
+}  // namespace gzl_tight_tolerance_test

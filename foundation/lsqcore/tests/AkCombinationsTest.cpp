@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_combinations_test {
 
 std::vector<std::vector<int>> Collect(AkCombinations& c, int width) {
     std::vector<std::vector<int>> out;
@@ -79,5 +79,5 @@ TEST(AkCombinationsTest, TooShortValueVectorIsNotWrittenPast) {
     EXPECT_EQ(values[0], 1);
 }
 
-} // namespace
+}  // namespace ak_combinations_test
 } // namespace ReVero_820

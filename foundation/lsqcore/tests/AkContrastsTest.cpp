@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_contrasts_test {
 
 using AkCommon_820::AkStatus;
 using Rows = std::vector<std::vector<double>>;
@@ -162,5 +162,5 @@ TEST(AkContrastsTest, PolynomialReadsOnlyTheFirstNValuesAndIsOrthonormal) {
     for (int c = 1; c < 12; ++c) EXPECT_GT(m.GetElem(0, c), m.GetElem(0, c - 1));
 }
 
-} // namespace
+}  // namespace ak_contrasts_test
 } // namespace ReVero_820

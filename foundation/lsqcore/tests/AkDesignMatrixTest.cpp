@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_design_matrix_test {
 
 using lsqtest::Rec;
 
@@ -252,5 +252,5 @@ TEST(AkDesignMatrixTest, DependentListAndOffsetFreeXY) {
     EXPECT_EQ(std::vector<double>(xy, xy + 4), (std::vector<double>{1.0, 1.5, 6.0, 4.0}));
 }
 
-} // namespace
+}  // namespace ak_design_matrix_test
 } // namespace ReVero_820

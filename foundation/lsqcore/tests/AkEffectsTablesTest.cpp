@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_effects_tables_test {
 
 using AkCommon_820::AkMV;
 using lsqtest::Rec;
@@ -152,5 +152,5 @@ TEST(AkEffectsTablesTest, DisplayNamesTheClass) {
     EXPECT_NE(text.find("\nAkEffectsTables display end\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_effects_tables_test
 } // namespace ReVero_820

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_emmeans_spec_test {
 
 using AkCommon_820::AkMV;
 
@@ -177,5 +177,5 @@ TEST(AkMultiCompareMarginalsTest, PairIndicesAndRowHelpers) {
     EXPECT_EQ(AkMultiCompareMarginals::GetPos({4, 7, 9}, 5), -1);
 }
 
-} // namespace
+}  // namespace ak_emmeans_spec_test
 } // namespace ReVero_820

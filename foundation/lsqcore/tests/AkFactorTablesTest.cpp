@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_factor_tables_test {
 
 using AkCommon_820::AkMV;
 using lsqtest::Rec;
@@ -563,5 +563,5 @@ TEST(AkFactorTablesTest, AddedEffectLevelsBeyondTheCategoryCountAreLookedUp) {
     EXPECT_FALSE(ok);
 }
 
-} // namespace
+}  // namespace ak_factor_tables_test
 } // namespace ReVero_820

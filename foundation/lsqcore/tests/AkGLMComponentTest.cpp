@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_glm_component_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -497,5 +497,5 @@ TEST(AkGLMComponentTest, DisplayNamesItsParts) {
         EXPECT_NE(s.find(text), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace ak_glm_component_test
 } // namespace ReVero_820

@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_glm_golden_test {
 
 // Relative agreement with the reference; the sweep and lm's QR differ by rounding only, and
 // every quantity here is of order 1 to 100 with a well-conditioned estimable part.
@@ -194,5 +194,5 @@ INSTANTIATE_TEST_SUITE_P(Sources, GlmGolden,
                                            Case{"NoInterceptBinaryFile", false, true}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace ak_glm_golden_test
 } // namespace ReVero_820

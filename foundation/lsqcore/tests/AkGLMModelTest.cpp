@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_glm_model_test {
 
 using AkCommon_820::AkMV;
 
@@ -158,5 +158,5 @@ TEST_P(GLMModelRows, PassesMatchTheDenseRow) {
 INSTANTIATE_TEST_SUITE_P(InterceptAndNumbering, GLMModelRows,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 3)));
 
-} // namespace
+}  // namespace ak_glm_model_test
 } // namespace ReVero_820

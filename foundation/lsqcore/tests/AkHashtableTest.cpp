@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_hashtable_test {
 
 AkHashKey* Key(std::initializer_list<int> elements) {
     AkHashKey* k = new AkHashKey(static_cast<int>(elements.size()));
@@ -138,5 +138,5 @@ TEST(AkHashtableTest, DisplayListsTheNonEmptyBuckets) {
     EXPECT_EQ(text, "\nStart of Hashtable.\nBucket 1 :\n\t Key:   30\n\t Value = 5\nEnd of Hashtable.");
 }
 
-} // namespace
+}  // namespace ak_hashtable_test
 } // namespace ReVero_820

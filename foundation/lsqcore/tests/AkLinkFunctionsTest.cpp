@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_link_functions_test {
 
 using AkCommon_820::AkMV;
 
@@ -313,5 +313,5 @@ TEST(AkLinkFunctionsTest, InversesUndoTheLinks) {
     }
 }
 
-} // namespace
+}  // namespace ak_link_functions_test
 } // namespace ReVero_820

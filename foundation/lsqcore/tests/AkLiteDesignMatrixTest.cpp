@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_lite_design_matrix_test {
 
 // Record layout: 0 A, 1 B, 2 X, 3 Y.
 AkRegrParameter Param(std::vector<std::pair<int, int>> factors, bool withX) {
@@ -206,5 +206,5 @@ TEST_F(LiteExample, DisplayNamesTheCounts) {
     EXPECT_NE(text.find("\nNumber of model effects = 4"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_lite_design_matrix_test
 } // namespace ReVero_820

@@ -31,7 +31,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_log_component_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -617,5 +617,5 @@ TEST(AkLogModelResidualsTest, ResidualsAndClassification) {
     EXPECT_FALSE(other.GetModel().IsModelBuilt());
 }
 
-} // namespace
+}  // namespace ak_log_component_test
 } // namespace ReVero_820

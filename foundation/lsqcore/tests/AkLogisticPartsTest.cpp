@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_logistic_parts_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -863,5 +863,5 @@ TEST(AkRegOptimizerTest, RelativeChangeFromZero) {
     s.SetLLConCriterion(2.0);
 }
 
-} // namespace
+}  // namespace ak_logistic_parts_test
 } // namespace ReVero_820

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace {
+namespace ak_lsq_switches_test {
 
 TEST(AkLsqSwitchesTest, BehaviourSwitchesAreOnAndDisplaySwitchesOffAtLoad) {
     EXPECT_TRUE(compute_estimates.load());
@@ -24,4 +24,4 @@ TEST(AkLsqSwitchesTest, AFlipOnAnotherThreadIsSeenWhole) {
     EXPECT_FALSE(display_chisq.load());
 }
 
-} // namespace
+}  // namespace ak_lsq_switches_test

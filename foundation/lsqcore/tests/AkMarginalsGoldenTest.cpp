@@ -13,7 +13,7 @@
 #include <cmath>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_marginals_golden_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -487,5 +487,5 @@ TEST(PoissonGolden, ResponseScaleMeansAreExpEtaWithDeltaMethodErrors) {
     }
 }
 
-} // namespace
+}  // namespace ak_marginals_golden_test
 } // namespace ReVero_820

@@ -15,7 +15,7 @@
 #include <cmath>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_marginals_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -471,11 +471,11 @@ TEST(AkMarginalsDisplay, DumpNamesTheEngineState) {
     EXPECT_NE(shown.find("AkMarginals display start"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_marginals_test
 } // namespace ReVero_820
 
 namespace ReVero_820 {
-namespace {
+namespace ak_marginals_test {
 
 // Intercept-only model of a balanced one-way random-intercept design (a = 5 groups of n = 4):
 // Satterthwaite's df of the mean is a - 1 = 4, so the bounds use qt(0.975, 4) instead of the
@@ -520,5 +520,5 @@ TEST(AkMarginalsSatterthwaite, RowDegreesOfFreedomSetTheBounds) {
     EXPECT_NEAR(stats[0].upper, 10.0 + q * std::sqrt(v), 1e-9);
 }
 
-} // namespace
+}  // namespace ak_marginals_test
 } // namespace ReVero_820

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_model_effect_test {
 
 // Variable list: factors A = 10, B = 11, C = 12, covariates X = 20, Z = 21.
 const std::vector<int> kVars = {10, 11, 12, 20, 21};
@@ -201,5 +201,5 @@ TEST(AkModelEffectTest, DisplayDump) {
                     "\nEnd AkModelEffect object display.");
 }
 
-} // namespace
+}  // namespace ak_model_effect_test
 } // namespace ReVero_820

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_model_effect_test_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -538,5 +538,5 @@ TEST(AkMETDataImplTest, TypeIIIScaleMatrices) {
     EXPECT_EQ(noIntercept.fpShiftB->GetElem(0, 0), 0.0);
 }
 
-} // namespace
+}  // namespace ak_model_effect_test_test
 } // namespace ReVero_820

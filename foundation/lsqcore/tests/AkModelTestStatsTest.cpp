@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_model_test_stats_test {
 
 using AkCommon_820::AkStatus;
 
@@ -76,5 +76,5 @@ TEST(AkModelTestStatsTest, DisplayListsEverySequence) {
     }
 }
 
-} // namespace
+}  // namespace ak_model_test_stats_test
 } // namespace ReVero_820

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_model_tests_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -421,5 +421,5 @@ TEST(AkModelTestsTest, TestTypesWithoutOverallStatisticAndRankAboveTheDenominato
     EXPECT_EQ(rows[1].GetWald(), 0.0);
 }
 
-} // namespace
+}  // namespace ak_model_tests_test
 } // namespace ReVero_820

@@ -25,7 +25,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_non_finite_records_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -365,5 +365,5 @@ TEST(AkNonFiniteRecordsTest, PatternTabulatorCountsSkippedRecords) {
     EXPECT_EQ(tab.GetValidCount(), static_cast<int>(clean.size()));
 }
 
-} // namespace
+}  // namespace ak_non_finite_records_test
 } // namespace ReVero_820

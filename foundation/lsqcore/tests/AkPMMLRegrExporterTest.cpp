@@ -19,7 +19,7 @@
 #include <limits>
 #include <sstream>
 
-namespace {
+namespace ak_pmml_regr_exporter_test {
 
 using namespace regrtest;
 using AkCommon_820::AkMV;
@@ -552,4 +552,4 @@ TEST(AkPMMLRegrExporter, MiningSchemaImportanceAndExtraFields) {
     EXPECT_EQ(onlyX.ExportFactorList(), nullptr);
 }
 
-} // namespace
+}  // namespace ak_pmml_regr_exporter_test

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_reg_factory_test {
 
 // Settings of another model type (2: ordinal thresholds in the parameter layout).
 class OtherSettings : public AkRegSettings {
@@ -69,5 +69,5 @@ TEST(AkRegFactoryTest, InvalidSettingsAndForeignTypeOne) {
     EXPECT_EQ(factory.GetStatus().GetErrorCode(), 303);
 }
 
-} // namespace
+}  // namespace ak_reg_factory_test
 } // namespace ReVero_820

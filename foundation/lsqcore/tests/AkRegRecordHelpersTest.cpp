@@ -18,7 +18,7 @@
 #include <random>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_reg_record_helpers_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -303,5 +303,5 @@ TEST(AkRegRecordValidatorTest, ValidatorAndPatternsDisplayTheirContents) {
     EXPECT_NE(t.find("AkRowPatterns display end"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_reg_record_helpers_test
 } // namespace ReVero_820

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_reg_settings_test {
 
 using AkConst::AkVariableType;
 
@@ -197,5 +197,5 @@ TEST(AkRegSettingsTest, ResizeChkInit) {
     EXPECT_TRUE(v.empty());
 }
 
-} // namespace
+}  // namespace ak_reg_settings_test
 } // namespace ReVero_820

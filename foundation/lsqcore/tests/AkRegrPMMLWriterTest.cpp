@@ -35,7 +35,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ak_regr_pmml_writer_test {
+
 
 using namespace regrtest;
 using ReVero_820::AkGLMComponent;
@@ -407,4 +408,5 @@ TEST(AkRegrPMMLWriter, ResultsThatDoNotFitTheSettingsAreRefused) {
     EXPECT_EQ(unknownCategory.GetStatus().GetErrorCode(), 303);
 }
 
-} // namespace
+
+}  // namespace ak_regr_pmml_writer_test

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_regr_records_test {
 
 using AkCommon_820::AkMV;
 
@@ -168,5 +168,5 @@ TEST(AkRegANOVATest, EverythingMissingByDefault) {
     EXPECT_EQ(text.find("Eta squared"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_regr_records_test
 } // namespace ReVero_820

@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-namespace {
+namespace ak_regr_tabrix_util_test {
 
 using namespace regrtest;
 using AkCommon_820::AkMV;
@@ -275,4 +275,4 @@ TEST(AkRegrTabrixUtil, NestFlags) {
     }
 }
 
-} // namespace
+}  // namespace ak_regr_tabrix_util_test

@@ -14,7 +14,7 @@
 #include <string>
 
 namespace ReVero_820 {
-namespace {
+namespace ak_satterthwaite_test {
 
 using AkCommon_820::AkMV;
 
@@ -289,5 +289,5 @@ TEST_F(JointTest, ModelTestsTakeTheirDenominatorDfFromIt) {
     EXPECT_NEAR(df2, 8.0, 1e-12);
 }
 
-} // namespace
+}  // namespace ak_satterthwaite_test
 } // namespace ReVero_820

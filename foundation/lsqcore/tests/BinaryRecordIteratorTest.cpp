@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace AkCommon_820 {
-namespace {
+namespace binary_record_iterator_test {
 
 // A temporary file (removed when closed) holding the given doubles.
 struct TempFile {
@@ -94,5 +94,5 @@ TEST(BinaryRecordIteratorTest, NoFileFailsAndNeverTouchesAFile) {
     EXPECT_EQ(it.Next(), nullptr);
 }
 
-} // namespace
+}  // namespace binary_record_iterator_test
 } // namespace AkCommon_820

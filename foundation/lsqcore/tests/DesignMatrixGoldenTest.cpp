@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace ReVero_820 {
-namespace {
+namespace design_matrix_golden_test {
 
 struct Golden {
     std::vector<std::string> designColumns;   // names of the design columns
@@ -186,5 +186,5 @@ TEST_F(DesignMatrixGolden, LightDesignFromTheParameterListGivesTheSameRows) {
     }
 }
 
-} // namespace
+}  // namespace design_matrix_golden_test
 } // namespace ReVero_820

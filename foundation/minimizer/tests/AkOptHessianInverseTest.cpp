@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+namespace ak_opt_hessian_inverse_test {
+
 using namespace optimtest;
 using ReVero_820::AkOptHessianInverseFactory;
 using ReVero_820::AkOptHessInvForNewtonADM;
 using ReVero_820::AkOptHessInvForNewtonASM;
 using ReVero_820::AkOptSearchDirection;
 using ReVero_820::IAkOptHessianInverse;
-
-namespace {
 
 // A two-parameter problem whose Hessian and Fisher matrix are given directly.
 Problem Fixed(std::vector<double> hess, std::vector<double> fisher) {
@@ -30,8 +30,6 @@ AkSymMatrix Sym(double a, double b, double c) {
     m.SetElem(1, 1, c);
     return m;
 }
-
-} // namespace
 
 TEST(AkOptHessianInverse, PositiveDefiniteHessianIsInvertedWithoutRequests) {
     std::vector<double> x{0.0, 0.0};
@@ -144,3 +142,5 @@ TEST(AkOptHessianInverse, SearchDirection) {
     EXPECT_NEAR(d[0], 1.0, 1e-15);
     EXPECT_NEAR(d[1], 1.0, 1e-15);
 }
+
+}  // namespace ak_opt_hessian_inverse_test

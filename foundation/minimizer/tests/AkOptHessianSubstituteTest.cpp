@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+namespace ak_opt_hessian_substitute_test {
+
 using ReVero_820::AkOptHessianSubstitute;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 AkSymMatrix FromRowMajor(const double* v, int n) {
     AkSymMatrix m(n, true);
@@ -28,8 +28,6 @@ double LLt(const AkSymMatrix& l, int i, int j) {
 }
 
 std::vector<double> Vec(const double* v, int n) { return std::vector<double>(v, v + n); }
-
-} // namespace
 
 TEST(AkOptHessianSubstitute, BfgsAndDfpUpdatesMatchNumpy) {
     const std::vector<double> s = Vec(golden::kUpdS, 3), y = Vec(golden::kUpdY, 3);
@@ -127,3 +125,5 @@ TEST(AkOptHessianSubstitute, SizeMismatchIs501) {
     AkSymMatrix h(2, true);
     EXPECT_EQ(sub.UpdateHessSubst({1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 0, 0}, h, {0, 0, 0}, 1.0).GetErrorCode(), 501);
 }
+
+}  // namespace ak_opt_hessian_substitute_test

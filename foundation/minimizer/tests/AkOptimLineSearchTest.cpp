@@ -6,11 +6,11 @@
 
 #include <cmath>
 
+namespace ak_optim_line_search_test {
+
 using namespace optimtest;
 using ReVero_820::AkOptimLineSearch;
 using ReVero_820::AkOptimParams;
-
-namespace {
 
 // f(x) = (x - 3)^2 in one parameter; its slope at 0 along d = 1 is -6.
 Problem Parabola() {
@@ -39,8 +39,6 @@ struct Fixture {
     AkOptimParams params;
     std::unique_ptr<AkOptimLineSearch> ls;
 };
-
-} // namespace
 
 TEST(AkOptimLineSearch, ArmijoAcceptsAFirstTrialThatDecreasesEnough) {
     Fixture fx(Parabola(), AkConst::LS_ARMIJO, AkConst::LS_STEP_HALVING);
@@ -142,3 +140,5 @@ TEST(AkOptimLineSearch, NonNegativeObjectiveTestsWithZero) {
     // f at 1 is -1 and is read as 0.
     EXPECT_EQ(fx.ls->GetObjFun(), 0.0);
 }
+
+}  // namespace ak_optim_line_search_test

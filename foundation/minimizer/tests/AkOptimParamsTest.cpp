@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+namespace ak_optim_params_test {
+
 using ReVero_820::AkOptimParams;
 
 TEST(AkOptimParams, DefaultsAreValidAndTestOnlyTheParameterCriterion) {
@@ -73,3 +75,5 @@ TEST(AkOptimParams, DisplayNamesEnumerationsAndLeavesOutUnknownValues) {
     EXPECT_EQ(text.find("Hessian inverse substitute"), std::string::npos);
     EXPECT_NE(text.find("AkOptimParams display end"), std::string::npos);
 }
+
+}  // namespace ak_optim_params_test

@@ -17,13 +17,13 @@
 #include <sstream>
 #include <string>
 
+namespace ak_optimizer_test {
+
 using namespace optimtest;
 using ReVero_820::AkOptimActiveSet;
 using ReVero_820::AkOptimFactory;
 using ReVero_820::AkOptimParams;
 using ReVero_820::IAkOptimizer;
-
-namespace {
 
 struct Method {
     AkConst::AkSearchDirMethod search;
@@ -167,8 +167,6 @@ public:
     bool CheckCancel() const override { return remaining < 0; }
     int remaining;
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Optima against scipy.optimize.minimize
@@ -565,8 +563,6 @@ TEST(AkOptimActiveSet, TransferToQuasiNewtonContinues) {
     EXPECT_NEAR(x[1], 1.0, 1e-6);
 }
 
-namespace {
-
 // Bounds lower_i <= x_i <= upper_i as the constraint rows x_i - lower_i >= 0 and
 // upper_i - x_i >= 0.
 void AddBoxRows(Problem& p, const double* lower, const double* upper, std::size_t n) {
@@ -608,8 +604,6 @@ Problem BoxRosenbrock() {
     AddBoxRows(p, golden::kBoxRosenbrockLower, golden::kBoxRosenbrockUpper, 2);
     return p;
 }
-
-} // namespace
 
 // The number of data passes (ComputeStatsForOptimizer calls) the active-set method makes under
 // the default settings (Wolfe rule, cubic interpolation) on two box-constrained problems whose
@@ -706,8 +700,6 @@ TEST(AkOptimAdjustingDirection, FailingBoundOperationsAre501) {
     }
 }
 
-namespace {
-
 // Exposes the convergence test on a chosen state.
 class ConvergenceProbe : public AkOptimActiveSet {
 public:
@@ -721,8 +713,6 @@ public:
     }
     bool Converged() const { return fConverged; }
 };
-
-} // namespace
 
 TEST(AkOptimizer, ConvergenceTestEdgeCases) {
     std::vector<double> x{1.0, 2.0};
@@ -790,3 +780,5 @@ TEST(AkOptimizer, DisplayOfBothMethodsListsTheirStateInOrder) {
         EXPECT_NE(text.find(c.end, at), std::string::npos) << c.start;
     }
 }
+
+}  // namespace ak_optimizer_test

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_pmml_parser_test {
+
 using namespace AkXML_820;
 using namespace xmlparse_test;
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 std::string Doc(const std::string& fields, const std::string& transformations = "") {
     return "<PMML><DataDictionary>" + fields + "</DataDictionary>" + transformations + "</PMML>";
@@ -71,8 +71,6 @@ Filled FillSettingsDoc(const std::string& xml, bool useBins = false, bool derive
 }
 
 const AkContVar* Cont(const AkVarList& list, int i) { return dynamic_cast<const AkContVar*>(list.GetVarAt(i)); }
-
-} // namespace
 
 TEST(AkPMMLParser, ParseStatuses) {
     struct Case {
@@ -374,3 +372,5 @@ TEST(AkPMMLParser, SettingsReaderTransformationDictionary) {
     EXPECT_TRUE(Cont(f.list, 1)->GetCutpoints().empty());  // derived fields are never binned
     EXPECT_EQ(Cont(f.list, 1)->GetNBins(), -1);
 }
+
+}  // namespace ak_pmml_parser_test

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_pmml_uni_stats_test {
+
 using namespace AkXML_820;
 using namespace xmlparse_test;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 const double M = AkMV::kMissing;
 
@@ -59,8 +59,6 @@ AkUniStats Previous() {
     r.SetIntervalsOpenLeft(false);
     return r;
 }
-
-} // namespace
 
 TEST(AkPMMLUniStats, FixtureStatisticsMatchTheListing) {
     AkPMMLParser reader;
@@ -190,3 +188,5 @@ TEST(AkPMMLUniStats, AFailingEntryLeavesTheRecordAndHoldsTheCursor) {
     EXPECT_EQ(cursor, nullptr);
     EXPECT_EQ(record.GetVarName(), "c");
 }
+
+}  // namespace ak_pmml_uni_stats_test

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_settings_parser_test {
+
 using namespace AkXML_820;
 using namespace xmlparse_test;
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 // A build-settings document around the given parameters.
 std::string SettingsDoc(const std::string& parameters, const std::string& dictionary = "") {
@@ -128,8 +128,6 @@ std::string DumpSettings(const AkSettingsParser& reader) {
     out << DumpVarList(binned);
     return out.str();
 }
-
-} // namespace
 
 TEST(AkSettingsParser, FixtureWithEveryParameterKindMatchesTheListing) {
     std::ifstream in(SharedDataPath("settings/all_parameter_kinds.xml"), std::ios::binary);
@@ -435,3 +433,5 @@ TEST(AkSettingsParser, GroupsScopeTheirItems) {
     EXPECT_EQ(p.GetParameterType("p", g), AkSettingsParser::PT_UNKNOWN);  // no such parameter
     EXPECT_EQ(p.GetParameterType("q"), AkSettingsParser::PT_UNKNOWN);
 }
+
+}  // namespace ak_settings_parser_test

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_xdom_util_test {
+
 using namespace AkXML_820;
 using xmlparse_test::ParsedDoc;
 using xmlparse_test::ScopedCLocale;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 std::u16string U16(const std::vector<XMLCh>& v) {
     EXPECT_FALSE(v.empty());
@@ -33,8 +33,6 @@ std::string Ext(const char* extender, const char* name) {
     if (name) s += std::string(" name='") + name + "'";
     return s + "/>";
 }
-
-} // namespace
 
 TEST(AkXDOMUtil, TextConversions) {
     ParsedDoc d("<a/>");  // keeps the library initialised
@@ -334,3 +332,5 @@ TEST(AkXDOMUtil, EditingHelpers) {
     EXPECT_FALSE(InsertElement(root, other.root(), nullptr));  // wrong document
     EXPECT_FALSE(InsertElement(nullptr, b, nullptr));
 }
+
+}  // namespace ak_xdom_util_test

@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_x_document_limits_test {
+
 using namespace AkXML_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -251,8 +251,6 @@ std::vector<HostileCase> HostileCases() {
     };
 }
 
-} // namespace
-
 TEST(AkXDocumentLimits, HostileDocumentsFailQuicklyInLittleMemory) {
     for (const auto& c : HostileCases()) {
         const std::string xml = c.document();
@@ -407,3 +405,5 @@ TEST(AkXDocumentLimits, SAXReaderCostIsLinearInDepth) {
     }
     EXPECT_TRUE(linear(half, full)) << half << " s, then " << full << " s";
 }
+
+}  // namespace ak_x_document_limits_test

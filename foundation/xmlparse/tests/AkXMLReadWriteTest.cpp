@@ -20,11 +20,11 @@
 #include <atomic>
 #include <string>
 
+namespace ak_xml_read_write_test {
+
 using namespace AkXML_820;
 using xmlparse_test::ReadFile;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 // A temporary folder removed with its files at the end of the test.
 class TempDir {
@@ -73,8 +73,6 @@ private:
     size_t fChunk;
     size_t fPos = 0;
 };
-
-} // namespace
 
 TEST(AkXInputSource, ParsesFromTheStreamInAnyEncoding) {
     // UTF-16 with a byte-order mark, and ISO-8859-1 announced in the declaration: the parser
@@ -237,3 +235,5 @@ TEST(AkXMLReadWrite, ReadersOnSeveralThreads) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(parsed.load(), 100);
 }
+
+}  // namespace ak_xml_read_write_test

@@ -36,12 +36,12 @@
 #include <thread>
 #include <vector>
 
+namespace ak_x_safe_parser_test {
+
 using namespace AkXML_820;
 using xmlparse_test::DataPath;
 using xmlparse_test::ReadFile;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 const char kSecret[] = "SECRET-6f1c2b-CONTENT";
 
@@ -181,8 +181,6 @@ public:
     int fatal = 0;
 };
 
-} // namespace
-
 TEST(AkXSafeParser, HostileDocumentsOpenNothingOutside) {
     Listener net;
     WatchedFile file;
@@ -316,3 +314,5 @@ TEST(AkXSafeParser, OrdinaryDocumentsAreNotLimited) {
     EXPECT_EQ(ToUTF8(GetAttribute(rw.GetDocument()->getDocumentElement(), "a")), "Example & Co");
     EXPECT_EQ(AllText(rw.GetDocument()).size(), 200000u + 200u * 12u);
 }
+
+}  // namespace ak_x_safe_parser_test

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace ak_x_transcoder_test {
+
 using namespace AkXML_820;
 using xmlparse_test::FromLE16;
 using xmlparse_test::ReadGolden;
-
-namespace {
 
 class AkXTranscoderTest : public ::testing::Test {
 protected:
@@ -25,8 +25,6 @@ std::u16string Text(const std::vector<XMLCh>& v) {
     EXPECT_EQ(v.back(), 0);
     return std::u16string(v.begin(), v.end() - 1);
 }
-
-} // namespace
 
 TEST_F(AkXTranscoderTest, NullNameMeansUTF8) {
     AkXTranscoder t(nullptr);
@@ -98,3 +96,5 @@ TEST_F(AkXTranscoderTest, UnpairedSurrogatesBecomeTheReplacementCharacter) {
     ASSERT_TRUE(latin1.isValid());
     EXPECT_EQ(latin1.TranscodeTo(u"caf\u00E9\xD800"), "");
 }
+
+}  // namespace ak_x_transcoder_test

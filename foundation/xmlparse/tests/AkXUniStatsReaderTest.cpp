@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_x_uni_stats_reader_test {
+
 using namespace AkXML_820;
 using namespace xmlparse_test;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 const double M = AkMV::kMissing;
 
@@ -62,8 +62,6 @@ std::string Arr(const char* values, const char* type = "real") {
     if (type) s += std::string(" type='") + type + "'";
     return s + ">" + values + "</Array>";
 }
-
-} // namespace
 
 TEST(AkXUniStatsReader, FixtureStatisticsMatchTheListing) {
     AkPMMLParser reader;
@@ -226,3 +224,5 @@ TEST(AkXUniStatsReader, TheCursorStaysOnAFailingEntry) {
     EXPECT_FALSE(read);
     EXPECT_EQ(cursor, nullptr);
 }
+
+}  // namespace ak_x_uni_stats_reader_test

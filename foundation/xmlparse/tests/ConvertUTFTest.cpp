@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+namespace convert_utf_test {
+
 using namespace AkXML_820;
 using xmlparse_test::FromLE16;
 using xmlparse_test::FromLE32;
 using xmlparse_test::Hex;
 using xmlparse_test::ReadGolden;
 using xmlparse_test::Unhex;
-
-namespace {
 
 // The reference text (10,000 code points with the edges U+FFFF, U+10000, U+10FFFF and random
 // values from every UTF-8 length class) in the encodings Python's codecs produced.
@@ -81,8 +81,6 @@ std::string ConvertFromUTF8Chunked(Convert convert, const std::string& source8, 
     }
     return out;
 }
-
-} // namespace
 
 TEST(ConvertUTFGolden, UTF16AndUTF8BothByteOrdersMatchPythonCodecs) {
     const Golden& g = Reference();
@@ -171,8 +169,6 @@ TEST(ConvertUTFGolden, TargetFullStopsOnCharacterBoundariesAndResumes) {
 
 // ---- Malformed UTF-8 ------------------------------------------------------------------------
 
-namespace {
-
 struct Utf8Case {
     const char* input;       // hex bytes
     ConversionResult strict;
@@ -199,8 +195,6 @@ const Utf8Case kUtf8Cases[] = {
     {"E2 82 41", sourceIllegal, 0, sourceIllegal, U""},            // truncated before ASCII
     {"C3 A9 E2 82 AC F4 8F BF BF", conversionOK, 9, conversionOK, U"\xE9\x20AC\x10FFFF"},
 };
-
-} // namespace
 
 TEST(ConvertUTFMalformed, UTF8ToUTF16AndUTF32ResultsAndSourcePositions) {
     for (const Utf8Case& c : kUtf8Cases) {
@@ -501,3 +495,5 @@ TEST(ConvertUTF32Source, ToUTF8Lengths) {
     EXPECT_EQ(s, &v);
     EXPECT_EQ(out[0], 0xEE);
 }
+
+}  // namespace convert_utf_test

@@ -17,6 +17,8 @@
 
 extern char** environ;
 
+namespace enable_locale_test {
+
 using namespace AkXML_820;
 
 TEST(EnableLocale, LocaleNamesFromIdentifiers) {
@@ -44,8 +46,6 @@ TEST(EnableLocale, SystemEncodingIsUTF8WhateverTheLocale) {
     EnableLocale();  // later calls change nothing
     EXPECT_EQ(saved, std::setlocale(LC_CTYPE, nullptr));
 }
-
-namespace {
 
 // Runs the probe program, which loads the library into a fresh process, with the environment
 // variables of this process except the locale ones, plus `extra`; returns its "key=value" lines.
@@ -101,8 +101,6 @@ std::map<std::string, std::string> RunProbe(const std::vector<std::string>& extr
     return result;
 }
 
-} // namespace
-
 TEST(EnableLocale, LoadingUnderAGermanLocaleKeepsTheDecimalPoint) {
     // The locale formats numbers with a decimal comma, so a switch of LC_NUMERIC would show.
     locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
@@ -146,3 +144,5 @@ TEST(EnableLocale, AnUninstalledLocaleLeavesC) {
     ASSERT_EQ(r["exit"], "0");
     EXPECT_EQ(r["after.ctype"], "C");
 }
+
+}  // namespace enable_locale_test

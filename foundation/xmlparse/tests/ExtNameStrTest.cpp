@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
+namespace ext_name_str_test {
+
 using namespace AkXML_820;
 using xmlparse_test::DefaultConverterGuard;
 using xmlparse_test::FromLE16;
 using xmlparse_test::ReadGolden;
 
-namespace {
 const std::string kName = "Gr\xC3\xBC\xC3\x9F" "e/\xE6\x97\xA5\xE6\x9C\xAC.txt";  // Grüße/日本.txt
 const std::u16string kName16 = u"Gr\u00FC\u00DFe/\u65E5\u672C.txt";
-} // namespace
 
 TEST(ExtNameStr, NewObjectIsEmptyAndRefreshesOnFirstGetCP) {
     ExtNameStr s;
@@ -130,3 +130,5 @@ TEST(ExtNameStr, ReferenceTextRoundTrips) {
     EXPECT_EQ(t.GetU8(), u8);
     EXPECT_EQ(t.GetSystem(), u8);
 }
+
+}  // namespace ext_name_str_test

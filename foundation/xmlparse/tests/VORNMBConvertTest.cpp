@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace vornmb_convert_test {
+
 using namespace AkXML_820;
 using xmlparse_test::CanonicalName;
 using xmlparse_test::DefaultConverterGuard;
@@ -21,8 +23,6 @@ using xmlparse_test::Hex;
 using xmlparse_test::NameOf;
 using xmlparse_test::ReadGolden;
 using xmlparse_test::Unhex;
-
-namespace {
 
 struct ConverterCloser {
     void operator()(UConverter* c) const {
@@ -49,8 +49,6 @@ template <typename T>
 std::basic_string<T> Units(const T* p, int n) {
     return std::basic_string<T>(p, static_cast<size_t>(n));
 }
-
-} // namespace
 
 // ---- The reference text through every UTF conversion of the layer -------------------------------
 
@@ -301,8 +299,6 @@ TEST(VORNMBBufferRules, UnpairedSurrogatesThroughAConverterBecomeQuestionMarks) 
 
 // ---- Code pages -----------------------------------------------------------------------------------
 
-namespace {
-
 struct CodePageFixture {
     const char* file;
     const char* name;
@@ -315,8 +311,6 @@ const CodePageFixture kFixtures[] = {
     {"gbk", "GBK", "936"},
     {"big5", "Big5", "950"},
 };
-
-} // namespace
 
 // Fixtures made with uconv (tools/refgen/xmlparse_codepage_fixtures.sh).
 TEST(VORNMBCodePages, FixturesConvertBothWays) {
@@ -607,3 +601,5 @@ TEST(VORNMBTempStorage, StackWhenItFitsElseHeap) {
     VORNMBTempFree(stack, nullptr);
     EXPECT_EQ(VORNMBTempGet(stack, sizeof stack, SIZE_MAX / 2, 3), nullptr);  // size overflows
 }
+
+}  // namespace vornmb_convert_test

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-using namespace AkTb_820;
+namespace ak_peer_test {
 
-namespace {
+using namespace AkTb_820;
 
 class TestPeer : public AkPeer {
 public:
@@ -70,8 +70,6 @@ struct Progress {
         };
     }
 };
-
-} // namespace
 
 TEST(AkPeer, SlotDefaults) {
     TbCppHelperV1::FakeHost host;
@@ -372,3 +370,5 @@ TEST(AkPeer, TestParseFieldFormatsAppendsTheFixedExample) {
     AkPeer::TestParseFieldFormats(invalid);
     EXPECT_FALSE(invalid.isValid());
 }
+
+}  // namespace ak_peer_test

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-using namespace AkTb_820;
+namespace context_info_test {
 
-namespace {
+using namespace AkTb_820;
 
 TbCppHelperV1::XMLDocument Parse(const std::string& text) {
     std::unique_ptr<TbCppHelperV1::HostHelper> helper(TbCppHelperV1::HostHelper::create(nullptr));
@@ -93,4 +93,4 @@ TEST(ContextInfo, DisposedDocumentGives5) {
     EXPECT_EQ(info.GetContextName(), "before");
 }
 
-} // namespace
+}  // namespace context_info_test

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkTb_820;
+namespace data_model_parser_test {
 
-namespace {
+using namespace AkTb_820;
 
 constexpr double kHuge = 1.7976931348623157e308;
 
@@ -252,18 +252,12 @@ TEST(DataModelParser, BaseFields) {
     EXPECT_EQ(answer->GetBinaryFlagValue(), 0);
 }
 
-} // namespace
-
-namespace {
-
 // A one-field data model; the field's element is handed back for the test aid to fill.
 TbCppHelperV1::XMLDocument OneField(std::unique_ptr<TbCppHelperV1::HostHelper>& helper) {
     helper.reset(TbCppHelperV1::HostHelper::create(nullptr));
     return helper->createFromContents(R"(<?xml version="1.0" encoding="UTF-8"?>
 <DataModel><Fields><Field name="when" storage="real" measure="continuous" role="input"/></Fields></DataModel>)");
 }
-
-} // namespace
 
 // The test aid's field format: the named-format marker and the peer's two examples, which the
 // reader converts with the field.
@@ -309,3 +303,5 @@ TEST(DataModelParser, TestParseFieldFormatAppendsThePeersExamples) {
     DataModelParser::TestParseFieldFormat(none);
     EXPECT_FALSE(none.isValid());
 }
+
+}  // namespace data_model_parser_test

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-using namespace AkTb_820;
+namespace field_formats_test {
 
-namespace {
+using namespace AkTb_820;
 
 TbCppHelperV1::XMLDocument Parse(const std::string& text) {
     std::unique_ptr<TbCppHelperV1::HostHelper> helper(TbCppHelperV1::HostHelper::create(nullptr));
@@ -72,4 +72,4 @@ TEST(FieldFormats, ConversionKeepsListedAttributesAndTheFirstOfEachKind) {
     EXPECT_EQ(parser.ParseFieldFormats(TbCppHelperV1::XMLElement()), nullptr);
 }
 
-} // namespace
+}  // namespace field_formats_test

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+namespace field_info_test {
+
 using namespace AkTb_820;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 constexpr double kHuge = 1.7976931348623157e308;
 
@@ -361,4 +361,4 @@ TEST(FieldInfo, TextFieldWithoutEncoderReadsNothing) {
     EXPECT_EQ(record[0], 7.0);
 }
 
-} // namespace
+}  // namespace field_info_test

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+namespace input_adapter_test {
+
 using namespace AkTb_820;
 using AkXML_820::IAkVariable;
 using Rows = std::vector<std::vector<std::string>>;
-
-namespace {
 
 std::string Field(const std::string& name, const std::string& storage, const std::string& measure,
                   const std::string& role, const std::string& inside = "") {
@@ -91,8 +91,6 @@ std::vector<std::string> SelectedNames(const InputAdapter& adapter) {
     for (const FieldInfo* f : adapter.GetSelectedFields()) names.push_back(f->GetName());
     return names;
 }
-
-} // namespace
 
 TEST(InputAdapter, DataModelRolesTheWeightAndTheCounts) {
     HostData data(Model(UsualFields(), "<RecordCounts UnweightedCount=\"3\" WeightedCount=\"6\"/>"), kRows);
@@ -411,3 +409,5 @@ TEST(AkPeerIterator, OutputRecordText) {
     EXPECT_EQ(text.str(), "\nNum=7; Values=1.5;-2;\nNum=8; Values=12;txt;0.25;");
     std::remove(path.c_str());
 }
+
+}  // namespace input_adapter_test

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+namespace settings_test {
+
 using namespace AkTb_820;
 using AkCommon_820::AkSettingsFactory;
 using AkXML_820::AkSettings;
 using Texts = std::vector<std::string>;
-
-namespace {
 
 TbCppHelperV1::XMLDocument Parse(const std::string& text) {
     std::unique_ptr<TbCppHelperV1::HostHelper> helper(TbCppHelperV1::HostHelper::create(nullptr));
@@ -44,8 +44,6 @@ std::string List(const std::string& name, const Texts& values) {
 std::string Text(const std::string& name, const std::string& value) {
     return "<Parameter Name=\"" + name + "\" Value=\"" + value + "\"/>";
 }
-
-} // namespace
 
 TEST(AkSettingsFactory, TextNestedAndListParametersInOrderWithEmptyTypes) {
     int result = -1;
@@ -221,3 +219,5 @@ TEST(UISettings, HoldsTheChoicesAsCopies) {
     EXPECT_EQ(settings.GetPartition(), "p");
     EXPECT_EQ(settings.GetInputsAlwaysSlectedFieldName(), Texts{"a"});
 }
+
+}  // namespace settings_test

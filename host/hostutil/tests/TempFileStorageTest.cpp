@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace temp_file_storage_test {
+
 using namespace AkTb_820;
 using AkCommon_820::IAkTempFileStorage;
-
-namespace {
 
 char kRb[] = "rb";
 char kWb[] = "wb";
@@ -26,8 +26,6 @@ char kBad[] = "ab";
 std::unique_ptr<AkTempFileStorageImpl> Storage(TbContext* const& context) {
     return std::make_unique<AkTempFileStorageImpl>(context);
 }
-
-} // namespace
 
 TEST(AkTempFileStorage, FactoryAnswersAStorageEvenWhenTheHostRefusesOne) {
     TbCppHelperV1::FakeHost host;
@@ -171,3 +169,5 @@ TEST(AkTempFileStorage, OpenFlagsAndARoundTripThroughTheHost) {
     EXPECT_EQ(storage->Write(data.data(), 1, &error), 0u);
     EXPECT_EQ(error, EBADF);
 }
+
+}  // namespace temp_file_storage_test

@@ -21,12 +21,12 @@
 #include <stdexcept>
 #include <vector>
 
+namespace thread_services_test {
+
 using namespace AkTb_820;
 using AkThread_820::IAkThreadLock;
 using AkThread_820::IAkThreadPool;
 using AkThread_820::IAkThreadTask;
-
-namespace {
 
 // Appends its number to a shared list (the runs here are serial) and answers as told.
 class RecordingTask : public IAkThreadTask {
@@ -103,8 +103,6 @@ struct HandHost {
         lock.unlock = [](void* h, int*) { return Of(h).lockAnswer; };
     }
 };
-
-} // namespace
 
 TEST(AkPeerThreadFactory, NullStructureGivesNoPoolOrLock) {
     AkPeerThreadFactory factory(nullptr);
@@ -255,3 +253,5 @@ TEST(AkPeerThreadFactory, BufferedCrossProductsPassEqualsTheSerialResult) {
     EXPECT_GT(host.Calls("run"), 0);
     EXPECT_EQ(refusing.Calls("run"), 0);
 }
+
+}  // namespace thread_services_test

@@ -21,7 +21,7 @@
 #include "treeutil/SkUtilsException.h"
 #include "treeutil/TempFileStorageMgr.h"
 
-namespace {
+namespace sort_manager_test {
 
 using Scratch = TreeScratchDir;
 
@@ -67,8 +67,6 @@ std::vector<Row> ReadFile(const std::string& name) {
 bool SameBytes(const std::vector<Row>& a, const std::vector<Row>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Row)) == 0);
 }
-
-} // namespace
 
 TEST(BigSort, MillionRowsManyPassesEqualStableSort) {
     Scratch dir;
@@ -200,3 +198,5 @@ TEST(BigSort, FailuresThrowAndLeaveNothing) {
     for (const auto& e : std::filesystem::directory_iterator(dir.fPath)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"in"});
 }
+
+}  // namespace sort_manager_test

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace cluster_fit_test {
 
 using namespace AkCluster_820;
 
@@ -168,4 +168,4 @@ TEST(ClusterFit, StatusesAndHooks) {
     EXPECT_TRUE(ClusterTestHooks::CallLog().empty());
 }
 
-} // namespace
+}  // namespace cluster_fit_test

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using namespace TbCppHelperV1;
+namespace host_services_test {
 
-namespace {
+using namespace TbCppHelperV1;
 
 const char* const kDocument = R"(<?xml version="1.0"?>
 <Root>
@@ -214,18 +214,12 @@ TEST(HostServices, RecordSourcesGiveTextsNumbersAndMissingCells) {
     EXPECT_STREQ(text, "a");
 }
 
-} // namespace
-
-namespace {
-
 int CountingRunner(void* task, int* error) {
     if (error != nullptr) *error = 0;
     if (task == nullptr) return 2;
     static_cast<std::atomic<int>*>(task)->fetch_add(1);
     return 0;
 }
-
-} // namespace
 
 TEST(HostServices, FakeHostPoolRunsEveryEntryOnceAndReportsAFailedRunner) {
     FakeHost host;
@@ -275,3 +269,5 @@ TEST(HostServices, FakeHostStoragesAreDiskFilesReleasedByEntry23) {
     EXPECT_NE(context->createTemporaryStorage(context->handle, &storage, &error), 0);
     EXPECT_EQ(storage, nullptr);
 }
+
+}  // namespace host_services_test

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace AkThread_820 {
-namespace {
+namespace task_pool_test {
 
 // Records the thread it ran on and how many tasks ran at the same time. It waits (a few
 // seconds at most) until `target` tasks run together, so that a pool that could run more at
@@ -210,5 +210,5 @@ TEST(BufferIterSetTest, WithoutThreadFactoryOneIteratorReadsEverythingInOrder) {
     EXPECT_EQ(values, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-} // namespace
+}  // namespace task_pool_test
 } // namespace AkThread_820

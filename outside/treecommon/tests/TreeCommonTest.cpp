@@ -11,6 +11,8 @@
 #include "treecommon/TempFileStorage.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace tree_common_test {
+
 using namespace AkTree_800;
 
 TEST(TreeAkStatus, OkErrorAndWarning) {
@@ -57,7 +59,6 @@ TEST(TreeEnvironmentSettings, Defaults) {
     EXPECT_STREQ(env.GetTempDirectory(), "");
 }
 
-namespace {
 class NamedStorage : public TempFileStorage {
 public:
     explicit NamedStorage(int id) : fId(id) {}
@@ -65,7 +66,6 @@ public:
 private:
     int fId;
 };
-} // namespace
 
 TEST(TreeEnvironmentSettings, CopiesShareTheRegistryAndPrototype) {
     NamedStorage prototype(-1);
@@ -99,7 +99,6 @@ TEST(TreeTempFileStorage, BaseAnswers) {
     EXPECT_EQ(s.GetNewObj(), nullptr);
 }
 
-namespace {
 class Counted : public RefCount {
 public:
     explicit Counted(int* deaths) : fpDeaths(deaths) {}
@@ -107,7 +106,6 @@ public:
 private:
     int* fpDeaths;
 };
-} // namespace
 
 TEST(TreeRefCount, ReleasedAtZeroAndCopiesCountAlone) {
     int deaths = 0;
@@ -148,3 +146,5 @@ TEST(TreeVectorRecords, PassesAndFailHooks) {
     EXPECT_FALSE(src.NewPass());
     EXPECT_EQ(src.GetPasses(), 2);
 }
+
+}  // namespace tree_common_test

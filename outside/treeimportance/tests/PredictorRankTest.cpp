@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using namespace TreeOut_800;
+namespace predictor_rank_test {
 
-namespace {
+using namespace TreeOut_800;
 
 // One rpart tree of the golden file: its splits with their improvements and surrogates, and
 // rpart's variable importance.
@@ -97,8 +97,6 @@ std::unique_ptr<treetest::HandTree> TreeOf(std::unique_ptr<tree_800::NodeImp> ro
                                                 true, 0, 0);
 }
 
-} // namespace
-
 // The splits and surrogate associations of rpart's kyphosis and car.test.frame trees give
 // rpart's variable importance, normalised to sum 1, in rpart's order.
 TEST(PredictorRank, MatchesRpartVariableImportance) {
@@ -173,3 +171,5 @@ TEST(PredictorRank, SurrogateWeightMissingStatisticsAndNoRoot) {
     EXPECT_TRUE(rank.ComputeVariableImportance(*TreeOf(nullptr), CartPredictorImportanceSettings(1.0)).IsError());
     EXPECT_EQ(rank.GetPredictorImportance(0), nullptr);
 }
+
+}  // namespace predictor_rank_test

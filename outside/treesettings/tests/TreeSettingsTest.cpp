@@ -12,9 +12,9 @@
 #include "treesettings/SplitRuleImp.h"
 #include "treesettings/TreeStatistics.h"
 
-using namespace tree_800;
+namespace tree_settings_test {
 
-namespace {
+using namespace tree_800;
 
 const double kMiss = systemMissingValue();
 
@@ -44,8 +44,6 @@ std::unique_ptr<NodeImp> MakeTree(NodeImp** child0, NodeImp** child1, NodeImp** 
     (*child0)->AddChild(*grand1);
     return root;
 }
-
-} // namespace
 
 TEST(TreeRouting, Table) {
     NodeImp *c0, *c1, *g0, *g1;
@@ -355,3 +353,5 @@ TEST(TreeSplitRule, BuiltChildByChild) {
     EXPECT_EQ(o.GetDumbChildProb(), 0.4);
     EXPECT_EQ(o.GetDefaultChild(), 1);
 }
+
+}  // namespace tree_settings_test

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-using namespace xmlu_800;
+namespace xml_write_test {
 
-namespace {
+using namespace xmlu_800;
 
 std::string Serialise(const XMLElement& root) {
     ExportFormat format;
@@ -17,8 +17,6 @@ std::string Serialise(const XMLElement& root) {
     root.ToString(text, format);
     return text;
 }
-
-} // namespace
 
 // The document type stays open so that its caller can close it (or add an internal subset
 // first); the element tree is the foundation's, escaping and number texts included.
@@ -55,3 +53,5 @@ TEST(XMLWrite, StreamWriterConvertsOnlyThroughWriteUTF) {
     XMLIO(raw).Write(text);
     EXPECT_EQ(raw.str(), text);
 }
+
+}  // namespace xml_write_test

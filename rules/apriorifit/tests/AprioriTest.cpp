@@ -16,11 +16,11 @@
 #include <memory>
 #include <sstream>
 
+namespace apriori_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 struct Data {
     std::string name;
@@ -73,8 +73,6 @@ AkStatus Save(AprioriAssociationAlgorithm& a, const TempFile& f, bool xml) {
 }
 
 const double kSupports[] = {0.005, 0.01, 0.05, 0.1};
-
-} // namespace
 
 TEST(AprioriBruteForce, RunCountsEveryFrequentSetExactly) {
     for (const Data& d : Both()) {
@@ -377,3 +375,5 @@ TEST(AprioriBruteForce, ASpillingDictionaryCountsTheSame) {
         ExpectBruteForce(d, 0.01, *apriori.GetLattice(), "spilling");
     }
 }
+
+}  // namespace apriori_test

@@ -21,11 +21,11 @@
 #include <tuple>
 #include <vector>
 
+namespace document_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 using Items = std::vector<int>;
 
@@ -156,8 +156,6 @@ Built Carma(const Baskets& baskets, double support) {
 const std::vector<std::pair<std::string, std::function<Built(const Baskets&, double)>>> kBuilders = {
     {"apriori", Apriori}, {"carma", Carma}};
 
-} // namespace
-
 TEST(BuilderDocuments, RulesDocumentHoldsEveryRuleOfTheREnumeration) {
     const Baskets titanic = Titanic();
     const std::vector<RuleCase> cases = ReadRuleCases();
@@ -267,3 +265,5 @@ TEST(BuilderDocuments, ExportsOutsideTheLatticeStatesAnswerTheStateTable) {
                [&] { return a.GetStatus(); }, out);
     }
 }
+
+}  // namespace document_test

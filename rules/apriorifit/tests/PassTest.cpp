@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace pass_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 OrderedArray Positions(const std::vector<int>& v) {
     OrderedArray a(4, 2);
@@ -127,8 +127,6 @@ private:
     Items fItems;
 };
 
-} // namespace
-
 TEST(AprioriSteps, BumpAndBigBumpAdvanceAsTabled) {
     struct Case {
         std::vector<int> from;
@@ -205,3 +203,5 @@ TEST(AprioriPassIndex, CountsSurviveAnExceptionThatEndsAPass) {
     const ItemSet pair(items, 2);
     EXPECT_EQ(builder.GetDictionary()->getCount(&pair), 50);
 }
+
+}  // namespace pass_test

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace counting_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 using Counts = std::map<std::vector<int>, int>;
 using assoctest::Combinations;
@@ -135,8 +135,6 @@ int Survivors(const Counts& truth, int maxLevel, int threshold) {
     return n;
 }
 
-} // namespace
-
 TEST(CountingTest, TitanicCountsEqualBruteForce) {
     const auto baskets = ReadBaskets(std::string(AK_TESTDATA_DIR) + "/titanic_transactions.csv", true);
     ASSERT_EQ(baskets.size(), 2201u);
@@ -168,8 +166,6 @@ TEST(CountingTest, SpilledLevelsCountAlike) {
     CountLevels(baskets, truth, 5.0, 3, cap, Counting::kBatch);
 }
 
-namespace {
-
 // Every stored set of levels 1 to maxLevel with its count and entry ordinal, and the small
 // queue from its oldest member.
 struct DictionaryState {
@@ -200,8 +196,6 @@ DictionaryState StateOf(const SetDictionary& dict) {
     state.setsInStore = dict.getSetsInStore();
     return state;
 }
-
-} // namespace
 
 // A batch counts each set exactly as incrementCount does, in the same order, also where the
 // order decides what is kept: a memory cap that evicts through the small queue, and one that
@@ -321,3 +315,5 @@ TEST(CountingTest, CarmaModeCountsEveryLevelInOnePassAndResets) {
                                                              Expected(truth, 3, 3).size() - Expected(truth, 4, 3).size()));
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Level(dict, k), Expected(truth, k, 3)) << k;
 }
+
+}  // namespace counting_test

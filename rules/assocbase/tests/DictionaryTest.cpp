@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace dictionary_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 OrderedArray Array(std::vector<int> items) {
     OrderedArray a(static_cast<int>(items.size()) + 1, 4);
@@ -33,8 +33,6 @@ std::vector<int> BucketCounts(const SetDictionary& d) {
 int Add(SetDictionary& d, std::vector<int> items, int count, int tid = 0) {
     return d.addSet(Array(items), new SetCounter(count, tid));
 }
-
-} // namespace
 
 TEST(DictionaryTest, LevelSizesAndFixedKeys) {
     DictionarySettings settings;
@@ -386,3 +384,5 @@ TEST(SettingsTest, DefaultsAndListener) {
     names.SetSpillFileName("short");
     EXPECT_STREQ(names.GetSpillFileName(), "short");
 }
+
+}  // namespace dictionary_test

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace disk_store_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 using Store = DiskBasedItemSetDictionary;
 
@@ -37,8 +37,6 @@ struct Quiet {
     Quiet() { AkDisplay_820::SetOutStream(text); }
     ~Quiet() { AkDisplay_820::SetOutStream(std::cout); }
 };
-
-} // namespace
 
 TEST(DiskStoreTest, FileLayoutAndPrivateName) {
     DictionarySettings settings;
@@ -181,3 +179,5 @@ TEST(DiskStoreTest, DictionarySpillsTheLevelBeingCounted) {
     const ItemSet s3(3);
     EXPECT_FALSE(d.hasSet(&s3));
 }
+
+}  // namespace disk_store_test

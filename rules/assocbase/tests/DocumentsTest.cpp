@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace documents_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,8 +52,6 @@ std::string Rules(SetDictionary& d, double minSupport, double minConfidence, boo
 }
 
 const std::string kPmmlSchema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-3-2.xsd";
-
-} // namespace
 
 TEST(DocumentsTest, VocabularyInDeclarationOrder) {
     EXPECT_EQ(XMLTagsC::XML_ELE_ROOTMODEL, "PMML");
@@ -176,3 +174,5 @@ TEST(DocumentsTest, RuleDocumentsValidateAgainstThePmmlSchema) {
     const aktest::LintResult lint = aktest::Validate(xmllint, kPmmlSchema, Rules(*d, 0.1, 0.2, true));
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 }
+
+}  // namespace documents_test

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace hashtable_pair_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 ItemSet* NewSet(std::initializer_list<int> items) {
     std::vector<int> v(items);
@@ -26,8 +26,6 @@ std::map<int, int> Visits(HashtablePair& table) {
     for (HashIterator it = table.begin(); it != table.end(); ++it) ++seen[(*it).set->getItemAt(0)];
     return seen;
 }
-
-} // namespace
 
 TEST(HashtablePairTest, GrowsPastTheThreshold) {
     HashtablePair table(2);
@@ -321,3 +319,5 @@ TEST(SetCounterTest, PlainCounterMissesNothingAndPrintsCountAndTid) {
     EXPECT_EQ(table.str(), "\nBegin Hashtable display.\nBucket " + bucket +
                                " : ISCPair:  ItemSet:  1 2 End of Set \n count=4, TID=2\n\nEnd of Hashtable.\n");
 }
+
+}  // namespace hashtable_pair_test

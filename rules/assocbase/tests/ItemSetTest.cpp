@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace item_set_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 ItemSet Set(std::initializer_list<int> items) {
     std::vector<int> v(items);
@@ -28,8 +28,6 @@ std::vector<int> Elements(const SimpleArray& a) {
     for (int i = 0; i < a.getSize(); ++i) out.push_back(a[i]);
     return out;
 }
-
-} // namespace
 
 TEST(ItemSetTest, HashWeighsEachPositionByItsPrime) {
     EXPECT_EQ(Set({1, 2, 3}).getHash(), 54); // 7 xor 22 xor 39
@@ -163,3 +161,5 @@ TEST(SimpleArrayTest, OrderedArrayKeepsAscendingOrder) {
     b = a;
     EXPECT_EQ(Elements(b), (std::vector<int>{2, 2}));
 }
+
+}  // namespace item_set_test

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace lattice_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 using Items = std::vector<int>;
 using Counts = std::map<Items, int>;
@@ -91,8 +91,6 @@ std::set<Items> Collected(const HashtablePair& table) {
     for (const_HashIterator it = table.begin(); it != table.end(); ++it) out.insert(ItemsOf(*it->set));
     return out;
 }
-
-} // namespace
 
 TEST(LatticeTest, AdjacentListsEqualBruteForce) {
     const Counts frequent = Frequent(10);
@@ -366,3 +364,5 @@ TEST(LatticeTest, SupportOfTheKBestSupersets) {
         if (s.size() == 1 && !Adjacent(frequent, s).empty()) expected.push_back(s[0]);
     EXPECT_EQ(ItemsOf(*items), expected);
 }
+
+}  // namespace lattice_test

@@ -19,9 +19,9 @@
 #include <tuple>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace persistence_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 // Expected bytes, built field by field: tags as text, ints in the machine's byte order.
 class Bytes {
@@ -200,8 +200,6 @@ void FillSmall(SetDictionary& d) {
     d.addSet(Array({3}), new SetCounter(4, 1));
     d.addSet(Array({3, 7}), new SetCounter(2, 3));
 }
-
-} // namespace
 
 TEST(PersistenceTest, SettingsBytesOfTheDefaults) {
     AssociationAlgorithmSettings settings;
@@ -666,3 +664,5 @@ TEST(PersistenceTest, CorruptSavexmlIsRefused) {
         EXPECT_NE(Outcome([&] { return back.readObjectXML(in); }), "ok") << n;
     }
 }
+
+}  // namespace persistence_test

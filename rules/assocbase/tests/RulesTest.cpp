@@ -19,9 +19,9 @@
 #include <tuple>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace rules_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 using Items = std::vector<int>;
 using Counts = std::map<Items, int>;
@@ -48,8 +48,6 @@ public:
     }
     std::vector<std::pair<int, int>> seen;
 };
-
-} // namespace
 
 TEST(RulesTest, ThresholdsOfSupportAndConfidence) {
     EXPECT_EQ(SetDictionary::countThreshold(0.29 * 100), 29);
@@ -252,3 +250,5 @@ TEST(RulesTest, ConstrainedRulesEqualBruteForce) {
     EXPECT_NE(items[0].getItem(), items[1].getItem());
     EXPECT_GE(items[0].getConfidence(), items[1].getConfidence());
 }
+
+}  // namespace rules_test

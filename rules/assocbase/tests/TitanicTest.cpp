@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-using namespace ASSOC_NAMESPACE_800;
+namespace titanic_test {
 
-namespace {
+using namespace ASSOC_NAMESPACE_800;
 
 using Items = std::vector<int>;
 
@@ -128,8 +128,6 @@ RefLattice ReadRefLattice() {
 void ExpectClose(double got, double expected, const std::string& what) {
     EXPECT_NEAR(got, expected, 1e-15 * std::fabs(expected)) << what;
 }
-
-} // namespace
 
 TEST(TitanicTest, AllRulesEqualTheBruteForceOfR) {
     const auto titanic = Titanic();
@@ -282,8 +280,6 @@ TEST(TitanicTest, WriterReproducesTheCommittedLatticeDocument) {
     }
 }
 
-namespace {
-
 // R's frequent sets with their counts, the empty set included.
 assoctest::Counts RefCounts() {
     assoctest::Counts out;
@@ -300,8 +296,6 @@ const std::vector<assoctest::RuleConstraints> kTitanicConstraints = {
     {0.1, 1, 0.005, 1, 1.2, 'L', {}, {}, false, 0, 2, {}, {}, false, 1, 3, 7},
     {0.5, 1, 0.005, 1, 0, 'S', {}, {}, false, 0, 4, {}, {}, false, 1, 4, 0},
 };
-
-} // namespace
 
 TEST(TitanicTest, QueriesEqualBruteForce) {
     const auto titanic = Titanic();
@@ -452,7 +446,6 @@ TEST(TitanicTest, EveryOperationAnswersThroughTheLatticeInterface) {
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-namespace {
 
 // The slot of a virtual operation under the Itanium C++ ABI: a pointer to a virtual member
 // function holds 1 + the slot's byte offset in the table.
@@ -462,8 +455,6 @@ long Slot(Pmf pmf) {
     std::memcpy(&raw, &pmf, sizeof raw);
     return (raw - 1) / static_cast<long>(sizeof(void*));
 }
-
-} // namespace
 
 // The lattice's operations keep their slots: seventeen in the published order, the two
 // destructors, then the dictionary's own, starting with its saves.
@@ -491,3 +482,5 @@ TEST(TitanicTest, LatticeOperationsKeepTheirSlotOrder) {
     EXPECT_EQ(Slot(&SetDictionary::GetItemsWithRecommendations), 49);
 }
 #endif
+
+}  // namespace titanic_test

@@ -9,10 +9,10 @@
 
 #include <memory>
 
+namespace brute_force_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
-
-namespace {
 
 struct Data {
     std::string name;
@@ -79,8 +79,6 @@ void ExpectFrequentSetsExact(const Data& d, double support, Finish finish) {
         EXPECT_EQ(carma.CountSetsOfSize(k), n) << k;
     }
 }
-
-} // namespace
 
 TEST(CarmaBruteForce, PhaseIIGivesTheFrequentSetsWithExactCountsUnderAConstantSchedule) {
     for (double support : {0.005, 0.01, 0.05, 0.1}) {
@@ -167,3 +165,5 @@ TEST(CarmaBruteForce, NullPhaseIIKeepsUpperBoundsAndDropsTheLateSets) {
         }
     }
 }
+
+}  // namespace brute_force_test

@@ -7,10 +7,10 @@
 
 #include <memory>
 
+namespace manager_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
-
-namespace {
 
 struct Dict {
     DictionarySettings settings;
@@ -24,8 +24,6 @@ void Feed(CarmaTransactionManager& m, SetDictionary& d, const std::vector<int>& 
     t.fpItems = &items;
     ASSERT_TRUE(m.handleTransaction(&d, t, prev, sigma, c).IsOK());
 }
-
-} // namespace
 
 TEST(CarmaManager, PhaseIAddsSingletonsFirstAndPairsWithinTheirBound) {
     {
@@ -116,3 +114,5 @@ TEST(CarmaManager, ClearedArraysMakeTheHandlersReturnAtOnce) {
     EXPECT_EQ(d.d->NumberOfSets(), 1);
     EXPECT_EQ(m.getNumberOfTransactions(), 0);
 }
+
+}  // namespace manager_test

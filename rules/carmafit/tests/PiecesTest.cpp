@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pieces_test {
+
 using namespace ASSOC_NAMESPACE_800;
 
 TEST(TolerantRounding, TakesProductsAHairOffAWholeNumberAsThatNumber) {
@@ -97,3 +99,5 @@ TEST(ArrayPool, ServesListedLengthsFromStacksAndOthersFromTheHeap) {
     pool.saveArray(extra, 3);
     EXPECT_EQ(pool.held(3), 4000);
 }
+
+}  // namespace pieces_test

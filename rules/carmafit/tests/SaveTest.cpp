@@ -16,11 +16,11 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace save_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 std::unique_ptr<CarmaAssociationAlgorithm> RestoreBinary(const TempFile& f, MultiPassTransIter* source) {
     std::fstream in(f.Path(), std::ios::in | std::ios::binary);
@@ -99,8 +99,6 @@ template <typename T>
 void Put(std::string& bytes, size_t at, T value) {
     std::memcpy(&bytes[at], &value, sizeof value);
 }
-
-} // namespace
 
 TEST(CarmaSave, ARunSavedAndRestoredBetweenCallsEndsAsAnUninterruptedOne) {
     const Baskets titanic = Titanic();
@@ -322,3 +320,5 @@ TEST(CarmaSave, OperationsArrivingDuringASaveDoNothing) {
     EXPECT_EQ(source.Position(), 300u);
     EXPECT_EQ(carma.GetState(), CarmaAssociationAlgorithm::State::PhaseI);
 }
+
+}  // namespace save_test

@@ -14,11 +14,11 @@
 #include <memory>
 #include <sstream>
 
+namespace state_test {
+
 using namespace ASSOC_NAMESPACE_800;
 using namespace assoctest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 const Baskets& Small() {
     static const Baskets b = {{1, 2, 3}, {1, 2}, {2, 3}, {1, 2, 3}, {1, 3}, {2}, {1, 2, 3}, {1, 2}};
@@ -73,8 +73,6 @@ struct Built {
         carma = std::make_unique<CarmaAssociationAlgorithm>(settings.get(), &source);
     }
 };
-
-} // namespace
 
 TEST(CarmaStates, EachStateAnswersTheOperationsItDoesNotAllow) {
     using Op = std::function<AkStatus(CarmaAssociationAlgorithm&)>;
@@ -308,3 +306,5 @@ TEST(CarmaPhases, PhaseIIRefusesMoreSetsThanTheInStoreLimit) {
     EXPECT_EQ(s.GetErrorCode(), BuilderStatus::kSetRefused);
     EXPECT_TRUE(s.IsError());
 }
+
+}  // namespace state_test

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace collect_items_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::Add;
 using seqtest::MakeSequence;
-
-namespace {
 
 std::vector<std::pair<std::string, int>> Itemsets(const CollectItems& c) {
     std::vector<std::pair<std::string, int>> out;
@@ -75,4 +75,4 @@ TEST(CollectItems, Display) {
     EXPECT_EQ(shown, "(1[0])(2[0])<(1[1])>\n<(1[1])(2[1])>\n<(2[1])>\n");
 }
 
-} // namespace
+}  // namespace collect_items_test

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace counter_table_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::MakeNT;
-
-namespace {
 
 TEST(StatsBucket, InitialGapThenUpdates) {
     StatsBucket bucket;
@@ -222,4 +222,4 @@ TEST(ChainHelpers, SearchReturnsTheLastEqualNodeAndRemoveMovesTheHead) {
     listClearSimple(head);
 }
 
-} // namespace
+}  // namespace counter_table_test

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+namespace dictionary_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::MakeNT;
 using seqtest::MakeSequence;
 using seqtest::Add;
 using seqtest::Counter;
 using seqtest::SetArrays;
-
-namespace {
 
 TEST(SeqDictionarySettings, DefaultsAndTableSizes) {
     const SeqDictionarySettings s;
@@ -334,10 +334,6 @@ TEST_F(CountedCustomers, ReduceAllKeepsExactlyThoseAtTheThreshold) {
     EXPECT_DOUBLE_EQ(d_.getMinSupport(), minCount / 300);
 }
 
-} // namespace
-
-namespace {
-
 TEST(SequenceDictionary, CountingAStoredSequenceAllocatesNothing) {
     SequenceDictionary d(5);
     Add(d, "1 2|3", 0, 0, 0);
@@ -349,4 +345,4 @@ TEST(SequenceDictionary, CountingAStoredSequenceAllocatesNothing) {
     EXPECT_EQ(Counter(d, "1 2|3")->getCount(), 11);
 }
 
-} // namespace
+}  // namespace dictionary_test

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+namespace lattice_document_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::Add;
 using seqtest::Counter;
-
-namespace {
 
 std::string Document(const SequenceDictionary& d, double supportLevel) {
     std::ostringstream out;
@@ -43,10 +43,6 @@ TEST(LatticeDocument, TenCustomersMatchTheGolden) {
     const std::string text = Document(d, 0.05);
     EXPECT_EQ(text, ReadFile(AK_SOURCE_TESTS_DIR "/data/seqbase_lattice_ten.xml"));
 }
-
-} // namespace
-
-namespace {
 
 TEST(LatticeDocument, OnlyTheEmptySequenceAndSupportBounds) {
     SequenceDictionary d(3);
@@ -77,10 +73,6 @@ TEST(LatticeDocument, OnlyTheEmptySequenceAndSupportBounds) {
     EXPECT_NE(Document(a, 0.05).find("minimumSupport=\"0.05\""), std::string::npos);
     EXPECT_NE(Document(b, 0.02).find("minimumSupport=\"0.05\""), std::string::npos);
 }
-
-} // namespace
-
-namespace {
 
 class RulesDocument : public ::testing::Test {
 protected:
@@ -124,4 +116,4 @@ TEST_F(RulesDocument, NoRulesAndCancel) {
     EXPECT_EQ(out.str(), "");
 }
 
-} // namespace
+}  // namespace lattice_document_test

@@ -15,14 +15,14 @@
 #include <tuple>
 #include <vector>
 
+namespace lattice_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::Add;
 using seqtest::Counter;
 using seqtest::MakeNT;
 using seqtest::MakeSequence;
 using seqtest::TextOf;
-
-namespace {
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -475,4 +475,4 @@ TEST_F(PrunedCustomers, RulesDocumentValidatesAgainstThePmmlSchema) {
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 }
 
-} // namespace
+}  // namespace lattice_test

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace nt_sequence_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::MakeNT;
 using seqtest::MakeSequence;
 using seqtest::SetArrays;
 using seqtest::TextOf;
-
-namespace {
 
 TEST(NTSequence, EncodingOfTheExample) {
     const NTSequence s = MakeNT("1 4|2|3 5 6");
@@ -260,4 +260,4 @@ TEST(PackedSequence, TimesRemovalReuseAndDisplay) {
     EXPECT_EQ(fromSequence.getTimeForSet(1), std::make_pair(5.0, 5.0));
 }
 
-} // namespace
+}  // namespace nt_sequence_test

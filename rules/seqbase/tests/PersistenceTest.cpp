@@ -15,12 +15,12 @@
 #include <tuple>
 #include <vector>
 
+namespace persistence_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::Add;
 using seqtest::Counter;
 using seqtest::SetArrays;
-
-namespace {
 
 // Sends the standard error stream to a text while it lives.
 class ErrorCapture {
@@ -433,4 +433,4 @@ TEST(Persistence, SavexmlCutAtEveryByte) {
     }
 }
 
-} // namespace
+}  // namespace persistence_test

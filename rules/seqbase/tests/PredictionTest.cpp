@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+namespace prediction_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::Add;
 using seqtest::Counter;
 using seqtest::MakeSequence;
 using seqtest::TextOf;
-
-namespace {
 
 constexpr double kTolerance = 1e-15;
 
@@ -230,10 +230,6 @@ TEST(Rules, MaximalOnlyMissingPartsAndMissingCounters) {
     EXPECT_TRUE(rules.empty());
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(TenCustomers, TheInterfaceAnswersAsTheDictionary) {
     SequenceSemiLattice& lattice = d_;
     EXPECT_EQ(lattice.NumberOfSequences(), 7);
@@ -254,4 +250,4 @@ TEST_F(TenCustomers, TheInterfaceAnswersAsTheDictionary) {
     for (Sequence* s : found) delete s;
 }
 
-} // namespace
+}  // namespace prediction_test

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <vector>
 
+namespace sequence_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using seqtest::MakeSequence;
-
-namespace {
 
 std::vector<int> ItemsOf(const TimedItemSet& set) { return std::vector<int>(set.Begin(), set.End()); }
 
@@ -148,4 +148,4 @@ TEST(SeqRules, RuleCopiesAndDisplay) {
               "Item 4 Support 0.25 Confidence 0.123456789 Cause 1.5\n");
 }
 
-} // namespace
+}  // namespace sequence_test

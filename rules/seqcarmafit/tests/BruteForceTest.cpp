@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace brute_force_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using namespace seqtest;
-
-namespace {
 
 struct OracleRule {
     double support, confidence, cause;
@@ -174,8 +174,6 @@ std::vector<std::vector<int>> Sets(const std::string& text) {
     }
     return out;
 }
-
-} // namespace
 
 TEST(SeqCarmaBruteForce, BothFinishesGiveTheFrequentSequencesWithExactCounts) {
     ASSERT_EQ(Oracle().size(), 4u);
@@ -367,3 +365,5 @@ TEST(SeqCarmaBruteForce, AFallingScheduleEndsWithTheFrequentSequencesAtTheAverag
         EXPECT_EQ(Differences(Frequent(b), want), "") << (recount ? "recounting pass" : "counting pass");
     }
 }
+
+}  // namespace brute_force_test

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-using namespace SEQUENCE_NAMESPACE_800;
+namespace manager_test {
 
-namespace {
+using namespace SEQUENCE_NAMESPACE_800;
 
 // A customer from text such as "1 2@1|3@4": sets split by '|', items then '@' and the time.
 Sequence Customer(const std::string& text) {
@@ -77,8 +77,6 @@ SeqCarmaSettings Small() {
     s.SetMaxItems(3);
     return s;
 }
-
-} // namespace
 
 // Phase I over hand-made customers (sigma 0.5, threshold 1, no earlier ceiling average): each
 // case names what the dictionary must hold afterwards and what it must not.
@@ -186,8 +184,6 @@ TEST(SeqCarmaManager, PhaseIFailures) {
     }
 }
 
-namespace {
-
 // A dictionary with the given sequences ("(1)(2)" -> count, entry, missed).
 void Store(SequenceDictionary& d, const std::string& key, Entry e) {
     std::vector<std::vector<int>> sets;
@@ -208,8 +204,6 @@ void Store(SequenceDictionary& d, const std::string& key, Entry e) {
     CarmaSequenceDescriptor counter(e.entry, e.missed, e.count);
     d.addSequence(rows.data(), static_cast<int>(rows.size()), &counter);
 }
-
-} // namespace
 
 TEST(SeqCarmaManager, CountingPassCompletesCountsOnce) {
     Mined run(Small());
@@ -265,3 +259,5 @@ TEST(SeqCarmaManager, RecountWithAndWithoutTimeStatistics) {
         EXPECT_EQ(triple->getStatsBucket()->GetMinOfGaps(), tc.meanGap);
     }
 }
+
+}  // namespace manager_test

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace phase_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using namespace seqtest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 class Schedule : public SequenceSupportSource {
 public:
@@ -59,8 +59,6 @@ struct Builder {
         b = std::make_unique<CarmaSequentialAlgorithm>(s, &source);
     }
 };
-
-} // namespace
 
 TEST(SeqCeilArray, CeilingsOfSchedules) {
     struct Case {
@@ -265,3 +263,5 @@ TEST(SeqCarmaPhases, QueriesAndDisplays) {
     EXPECT_NE(info.str().find("Support 0.5000000000\n"), std::string::npos) << info.str();
     EXPECT_FALSE(run.b->GetComponentVersion().empty());
 }
+
+}  // namespace phase_test

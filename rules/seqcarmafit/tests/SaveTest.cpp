@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+namespace save_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using namespace seqtest;
 using AkCommon_820::AkStatus;
-
-namespace {
 
 std::unique_ptr<CarmaSequentialAlgorithm> RestoreBinary(const TempFile& f, SequenceIterator* source) {
     std::fstream in(f.Path(), std::ios::in | std::ios::binary);
@@ -108,8 +108,6 @@ template <typename T>
 void Put(std::string& bytes, size_t at, T value) {
     std::memcpy(&bytes[at], &value, sizeof value);
 }
-
-} // namespace
 
 TEST(SeqCarmaSave, RunsSavedAndRestoredBetweenCallsEndAsUninterruptedOnes) {
     const Customers& customers = GeneratedCustomers();
@@ -432,3 +430,5 @@ TEST(SeqCarmaSettingsForms, AnEmptyCeilingArray) {
         delete e;
     }
 }
+
+}  // namespace save_test

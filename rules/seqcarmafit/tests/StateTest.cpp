@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace state_test {
+
 using namespace SEQUENCE_NAMESPACE_800;
 using namespace seqtest;
 using AkCommon_820::AkStatus;
 using State = CarmaSequentialAlgorithm::State;
-
-namespace {
 
 const char* const kShop = "1@1|2@2;1@1|2@3|3@4;1 2@1|3@5;2@1|3@2;1@1|3@2;1@2|2@4|3@6";
 
@@ -95,8 +95,6 @@ AkStatus After(CarmaSequentialAlgorithm& b, const std::function<void()>& f) {
     f();
     return b.GetStatus();
 }
-
-} // namespace
 
 TEST(SeqCarmaStates, TheStateTableCellByCell) {
     std::vector<SeqAssociationRule> rules;
@@ -224,3 +222,5 @@ TEST(SeqCarmaStates, TransitionsAndWhatEachStateKeeps) {
     EXPECT_EQ(cancelled.b->ReduceDictionary(), 0);
     EXPECT_EQ(cancelled.b->ReduceDictionaryWithCount(), 0);
 }
+
+}  // namespace state_test

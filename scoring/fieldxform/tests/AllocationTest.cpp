@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace allocation_test {
+
 using namespace AkTransformNS_8_0_0;
 using namespace fxfixture;
-
-namespace {
 
 TEST(Allocation, LaterRecordsAllocateNothing) {
     Fixture fx;
@@ -80,4 +80,4 @@ TEST(Allocation, LaterRecordsAllocateNothing) {
     EXPECT_EQ(forms[2].allocations, 0) << forms[2].name;
 }
 
-} // namespace
+}  // namespace allocation_test

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace golden_transform_test {
+
 using namespace AkTransformNS_8_0_0;
 using namespace fxfixture;
-
-namespace {
 
 enum class Load { WholeDocument, DictionaryThenTransformations, DictionaryThenModelTransform, WholeThenTransformations };
 
@@ -232,4 +232,4 @@ TEST(GoldenTransformCopy, CopyBesideItsSourceAndAfterIt) {
     }
 }
 
-} // namespace
+}  // namespace golden_transform_test

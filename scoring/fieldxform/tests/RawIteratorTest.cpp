@@ -19,10 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+namespace raw_iterator_test {
+
 using namespace AkTransformNS_8_0_0;
 using namespace fxfixture;
-
-namespace {
 
 aktest::VectorRawRecordSource FixtureSource(const Fixture& fx) {
     aktest::VectorRawRecordSource source;
@@ -230,4 +230,4 @@ TEST(RawIterator, ProgressReporter) {
     EXPECT_EQ(report.GetCurrentStepNum(), 4);
 }
 
-} // namespace
+}  // namespace raw_iterator_test

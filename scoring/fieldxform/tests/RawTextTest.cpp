@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace raw_text_test {
+
 using namespace AkTransformNS_8_0_0;
 using AkCommon_820::RawData;
 using AkCommon_820::RawRecord;
@@ -23,8 +25,6 @@ using aktest::RawInteger;
 using aktest::RawMissing;
 using aktest::RawReal;
 using aktest::RawText;
-
-namespace {
 
 std::string DataField(const std::string& name, const std::string& dataType) {
     return "<DataField name=\"" + name + "\" optype=\"continuous\"" +
@@ -290,4 +290,4 @@ TEST(TextTransform, BlankTextsAndAppendedOutput) {
     EXPECT_TRUE(output.empty());
 }
 
-} // namespace
+}  // namespace raw_text_test

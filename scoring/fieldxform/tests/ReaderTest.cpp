@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
+namespace reader_test {
+
 using namespace AkTransformNS_8_0_0;
 using AkCommon_820::RawRecord;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 const std::string kDataDictionary =
     "<DataDictionary numberOfFields=\"2\">"
@@ -260,4 +260,4 @@ TEST(Loading, HostileDocumentsReadNothingFromOutside) {
     EXPECT_EQ(listener.Connections(), 0);
 }
 
-} // namespace
+}  // namespace reader_test

@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
+namespace value_record_test {
+
 using namespace AkTransformNS_8_0_0;
 using AkCommon_820::RawRecord;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 constexpr double S = -1.7976931348623157e308;
 const std::string kDisabled = "<Extension><UsageType value=\"disable\"/></Extension>";
@@ -306,4 +306,4 @@ TEST(ValueRecords, TypeConversions) {
     EXPECT_EQ(GetTypeValue(static_cast<ScoreDictVar::VariableType>(2)), nullptr);
 }
 
-} // namespace
+}  // namespace value_record_test

@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
+namespace apply_reader_test {
+
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 // Numeric x, y, z (x with the missing value -99), string s and a date field d.
 const std::string kDataFields =
@@ -186,8 +186,6 @@ std::string Read(const std::string& derivedFields) {
     Reader reader;
     return Read(reader.translator, derivedFields);
 }
-
-} // namespace
 
 TEST(ApplyReader, DocumentsReadIntoTreesOrRefused) {
     struct Case {
@@ -540,3 +538,5 @@ TEST(ApplyReader, DeepestApplyFitsAHostThreadStack) {
         }
     });
 }
+
+}  // namespace apply_reader_test

@@ -22,14 +22,12 @@
 #include <initializer_list>
 #include <string>
 
+namespace apply_walk_alloc_test {
+
 using namespace AkVelmoraScore_820;
 using namespace applytree;
 
-namespace {
-
 using TF = TransformFunctionCodes;
-
-} // namespace
 
 TEST(ApplyWalkAlloc, LaterRecordsAllocateNothing) {
     BaseDictionary data;
@@ -91,3 +89,5 @@ TEST(ApplyWalkAlloc, LaterRecordsAllocateNothing) {
     EXPECT_EQ(numbers[1], 32.0);
     EXPECT_EQ(results[1], "XYZ-z");
 }
+
+}  // namespace apply_walk_alloc_test

@@ -27,10 +27,11 @@
 #include <string>
 #include <vector>
 
+namespace apply_walk_test {
+
 using namespace AkVelmoraScore_820;
 using namespace applytree;
 
-namespace {
 
 using TF = TransformFunctionCodes;
 using TD = TransformationDictionary;
@@ -160,7 +161,6 @@ protected:
 };
 
 
-} // namespace
 
 TEST_F(ApplyWalk, Leaves) {
     const std::vector<Row> rows = {
@@ -195,14 +195,12 @@ TEST_F(ApplyWalk, Leaves) {
     Check(rows);
 }
 
-namespace {
 
 // NaN from a tree: infinity minus infinity.
 FunctionTree* NaNNode() {
     return Apply(TF::TF_MINUS, {Num(NumericValue::GetInfinity()), Num(NumericValue::GetInfinity())});
 }
 
-} // namespace
 
 // Every Apply node here returns the field's one workNumber or workString: a parent that did
 // not take a child's number or text before evaluating the next child would see the last one.
@@ -539,3 +537,5 @@ TEST_F(ApplyWalk, RecordsInARow) {
         ExpectValue(Walk(field), Text(c.expected), c.expected);
     }
 }
+
+}  // namespace apply_walk_test

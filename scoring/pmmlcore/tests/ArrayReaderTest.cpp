@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace array_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 enum class Reader { Double, Int, Str };
 
@@ -55,8 +55,6 @@ std::string Read(Reader reader, const std::string& xml, int expectedCount = 0) {
     ParsedDocument doc(xml);
     return Read(reader, doc.Root(), expectedCount);
 }
-
-} // namespace
 
 TEST(ArrayReader, EdgeCases) {
     struct Case {
@@ -259,3 +257,5 @@ TEST(ArrayReader, LongArraysAndAQuoteOpenAtTheEnd) {
         EXPECT_EQ(e.GetMessages()[0].params, (std::vector<std::string>{open, "Array"}));
     }
 }
+
+}  // namespace array_reader_test

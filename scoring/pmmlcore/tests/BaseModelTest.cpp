@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace base_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr long k90027 = ScoreStatus::kNoMissingValueFallback;
 
@@ -407,4 +407,4 @@ TEST(VersionInfo, DefaultTextEqualityAndClones) {
     EXPECT_EQ(assigned.GetVersionInfo(), "4.1");
 }
 
-} // namespace
+}  // namespace base_model_test

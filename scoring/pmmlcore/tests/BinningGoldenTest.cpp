@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace binning_golden_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr int kSets = 3;
 constexpr int kTotalValues = 10000;
@@ -114,4 +114,4 @@ TEST(BinningGolden, AgreesWithFindIntervalLeftOpen) {
     }
 }
 
-} // namespace
+}  // namespace binning_golden_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace case_record_alloc_test {
+
 using namespace AkVelmoraScore_820;
 using AllocationCounting::ArmedCounter;
 
@@ -66,3 +68,5 @@ TEST(CaseRecordAlloc, FillingByIndexAllocatesOnlyForTheFirstRecord) {
     EXPECT_EQ(record.Get(3)->GetString(), texts.back());
     EXPECT_EQ(record.Get(0)->GetDouble(), (kRecords - 1) * 0.5);
 }
+
+}  // namespace case_record_alloc_test

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace case_record_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using Names = std::vector<std::string>;
 const double S = NumericValue::GetSysmisValue();
@@ -31,8 +31,6 @@ std::unique_ptr<CaseRecord> Mixed() {
     record->Add("e", nullptr);
     return record;
 }
-
-} // namespace
 
 TEST(CaseRecord, NewRecordIsEmpty) {
     CaseRecord record(10);
@@ -239,3 +237,5 @@ TEST(CaseRecord, Display) {
                          "Var Name: c; Var Value: t\n"
                          "End of ScoreCaseRecord Display.\n\n");
 }
+
+}  // namespace case_record_test

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace compound_predicate_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using Result = ScorePredicate::PredicateResult;
 constexpr int kTrue = 0, kFalse = 1, kUnknown = 2, kSurrogateTrue = 3;
@@ -101,8 +101,6 @@ std::string Text(const std::vector<int>& answers) {
     for (int a : answers) out << a << ' ';
     return out.str();
 }
-
-} // namespace
 
 TEST(CompoundPredicate, TruthTablesOfPairsAndTriples) {
     const std::vector<double> encoded;
@@ -258,3 +256,5 @@ TEST(ConstantPredicates, AnswerTheirConstant) {
     no.Display(out);
     EXPECT_EQ(out.str(), "Constant TRUE\nConstant FALSE\n");
 }
+
+}  // namespace compound_predicate_test

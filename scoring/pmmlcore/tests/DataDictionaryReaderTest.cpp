@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace data_dictionary_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 std::string ValueText(const ScoreValue* value) {
     if (value == nullptr) return "null";
@@ -101,8 +101,6 @@ std::string InField(const std::string& name) { return "Error occurred in process
 std::string DD(const std::string& body, const std::string& attrs = "") {
     return "<DataDictionary" + attrs + ">" + body + "</DataDictionary>";
 }
-
-} // namespace
 
 TEST(DataDictionaryReader, DocumentsReadIntoFields) {
     struct Case {
@@ -319,8 +317,6 @@ TEST(DataDictionaryReader, FailuresBeforeTheDictionaryCarryNoContext) {
     EXPECT_NE(translator.GetTranscoder(), nullptr);
 }
 
-namespace {
-
 namespace ax = AkXML_820;
 
 // A variable list of every kind the writer puts in a dictionary: a continuous field with an
@@ -350,8 +346,6 @@ ax::AkVarList WriterFixture() {
     list.SetWeightVar("freq", "Frequency", ax::IAkVariable::RoundWeight);
     return list;
 }
-
-} // namespace
 
 TEST(DataDictionaryReader, ReadsBackWhatTheStatbaseWriterWrote) {
     AkCommon_820::AkPMMLExporter exporter(nullptr);
@@ -404,3 +398,5 @@ TEST(DataDictionaryReader, ManyCategoriesReadInLinearTime) {
                   "Duplicate definition of 'value': '17', already in 'DataDictionary'." + InField("c"));
     }
 }
+
+}  // namespace data_dictionary_reader_test

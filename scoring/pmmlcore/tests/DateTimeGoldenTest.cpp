@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace date_time_golden_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using DT = ScoreDictVar;
 
@@ -76,8 +76,6 @@ int64_t WholeDays(double days) {
     EXPECT_EQ(days, std::floor(days));
     return static_cast<int64_t>(days);
 }
-
-} // namespace
 
 TEST(DateTimeGolden, FullSampleOfDates) {
     const Golden& g = LoadGolden();
@@ -192,3 +190,5 @@ TEST(DateTimeGolden, DateTimesBeforeAndAfter1970) {
     EXPECT_GT(before, 40);
     EXPECT_LT(before, 360);
 }
+
+}  // namespace date_time_golden_test

@@ -13,17 +13,15 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace date_time_value_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using DT = ScoreDictVar;
 const double S = NumericValue::GetSysmisValue();
 const double kInf = NumericValue::GetInfinity();
 
 double Seconds(const DateTimeValue& v) { return v.GetDoubleValue(DT::DT_DATE_TIME_SECONDS_SINCE_1970); }
-
-} // namespace
 
 TEST(DateTimeValue, DatesByHand) {
     struct Case {
@@ -397,3 +395,5 @@ TEST(DateTimeValue, HostileTextsGoThroughEveryParser) {
     EXPECT_TRUE(DateTimeValue("+-1", DT::DT_DATE_DAYS_SINCE_1970).IsSystemMissingValue());
     EXPECT_EQ(DateTimeValue("-1e400", DT::DT_DATE_DAYS_SINCE_1970).GetString(), "Undefined");
 }
+
+}  // namespace date_time_value_test

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace derived_field_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const char* const kDataDictionary =
     "<DataDictionary numberOfFields=\"4\">"
@@ -125,8 +125,6 @@ struct Case {
     std::string body;
     std::string expected;
 };
-
-} // namespace
 
 TEST(DerivedFieldReader, FieldsExpressionsAndRefusals) {
     const std::vector<Case> cases = {
@@ -293,8 +291,6 @@ TEST(DerivedFieldReader, ConstantsAndTheirKinds) {
     }
 }
 
-namespace {
-
 // Applies the Extension elements of xml (children of its root) in order to a fresh derived
 // field of the given type, after the settings a Discretize or MapValues would have stored from
 // its attributes; the dump of the recode settings or the refusal.
@@ -325,8 +321,6 @@ std::string Ext(const char* name, const char* value = nullptr) {
     if (value != nullptr) e += " value=\"" + std::string(value) + "\"";
     return e + "/>";
 }
-
-} // namespace
 
 TEST(DerivedFieldReader, RecodeExtensions) {
     const auto num = ScoreDictVar::kNUMERIC_VAR;
@@ -367,16 +361,12 @@ TEST(DerivedFieldReader, RecodeExtensions) {
     }
 }
 
-namespace {
-
 // A translator whose node counter can be looked at and advanced by field leaves.
 class LeafTranslator : public PMMLTranslator {
 public:
     LeafTranslator() : PMMLTranslator("UTF-8") {}
     using PMMLTranslator::TakeNodeId;
 };
-
-} // namespace
 
 TEST(DerivedFieldReader, FieldLeavesTakeTheNextNodeIdentifier) {
     ParsedDocument doc("<TransformationDictionary/>");
@@ -410,3 +400,5 @@ TEST(DerivedFieldReader, FieldLeavesTakeTheNextNodeIdentifier) {
     EXPECT_EQ(translator.GetNodeCounter(), 0);
     EXPECT_EQ(translator.TakeNodeId(), "0");
 }
+
+}  // namespace derived_field_reader_test

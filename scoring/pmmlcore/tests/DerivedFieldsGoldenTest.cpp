@@ -35,11 +35,12 @@
 #include <system_error>
 #include <vector>
 
+namespace derived_fields_golden_test {
+
 using namespace AkVelmoraScore_820;
 using namespace applytree;
 using namespace derivedfixture;
 
-namespace {
 
 using TD = TransformationDictionary;
 using TF = TransformFunctionCodes;
@@ -342,4 +343,5 @@ TEST_F(DerivedFieldsGoldenTest, CopyOfAFreshDictionaryOutlivesItsSource) {
     }
 }
 
-} // namespace
+
+}  // namespace derived_fields_golden_test

@@ -21,9 +21,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace dict_var_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 
@@ -87,8 +87,6 @@ void ExpectFullVar(const ScoreDictVar& var) {
     ASSERT_NE(var.GetEncoder(), nullptr);
     EXPECT_EQ(static_cast<const CountingEncoder*>(var.GetEncoder())->Tag(), 11);
 }
-
-} // namespace
 
 TEST(DictVar, NewVariableDefaults) {
     const DictVar var("v", ScoreDictVar::kNUMERIC_VAR);
@@ -434,3 +432,5 @@ TEST(VarStats, DefaultsNumbersAndReplacement) {
         EXPECT_EQ(copy->GetMissingReplacement()->GetDouble(), 5);
     }
 }
+
+}  // namespace dict_var_test

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace dict_var_usable_value_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 struct Variable {
     std::string name;
@@ -99,4 +99,4 @@ TEST(DictVarUsableValue, FollowsMissingValuesAndLabelsSetLater) {
     EXPECT_FALSE(x.IsUsableValue(&one));
 }
 
-} // namespace
+}  // namespace dict_var_usable_value_test

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace dictionary_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using Names = std::vector<std::string>;
 
@@ -37,8 +37,6 @@ Names NamesOfVars(const std::vector<ScoreDictVar*>& vars) {
     for (const ScoreDictVar* var : vars) names.push_back(var->GetName());
     return names;
 }
-
-} // namespace
 
 TEST(BaseDictionary, DefinitionOrderAndNameOrder) {
     const auto dict = Bac();
@@ -162,3 +160,5 @@ TEST(BaseDictionary, Display) {
                          "End of ScoreDictVar Display.\n\n"
                          "End Of ScoreDictionary display.\n\n");
 }
+
+}  // namespace dictionary_test

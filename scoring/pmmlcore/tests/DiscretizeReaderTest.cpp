@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace discretize_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -160,8 +160,6 @@ void RunCases(const std::vector<Case>& cases) {
 const std::string kA010 = Bin("A", Interval("closedOpen", "0", "10"));
 const std::string kB1020 = Bin("B", Interval("closedOpen", "10", "20"));
 const std::string kLabelsAB = " labels{'A'=A;'B'=B;}";
-
-} // namespace
 
 TEST(DiscretizeReader, DocumentsReadIntoBins) {
     RunCases({
@@ -367,8 +365,6 @@ TEST(DiscretizeReader, IntersectingBinsAreRefused) {
     EXPECT_EQ(apart.Result(), "E260293(x)");
 }
 
-namespace {
-
 // A read document evaluated on a record holding x.
 class Evaluated {
 public:
@@ -397,8 +393,6 @@ private:
 
 double Below(double x) { return std::nextafter(x, -kInf); }
 double Above(double x) { return std::nextafter(x, kInf); }
-
-} // namespace
 
 // Every closure at its two ends and at the neighbouring doubles. A closed end compares with the
 // values' tolerant equality (relative 2.2e-14), so the neighbour just outside a closed end is
@@ -470,3 +464,5 @@ TEST(DiscretizeReader, EvaluatesStringBins) {
         EXPECT_EQ(value->GetString(), p.expected) << p.x;
     }
 }
+
+}  // namespace discretize_reader_test

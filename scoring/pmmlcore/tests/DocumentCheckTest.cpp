@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace document_check_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 namespace Msg = VlmMessageId;
 
@@ -175,8 +175,6 @@ protected:
     void TearDown() override { VlmDynamicLoadedLibrary::SetPluginFolder(""); }
 };
 
-} // namespace
-
 TEST_F(DocumentCheck, UnalteredDocumentsRead) {
     for (const PluginDocument& p : kDocuments) {
         const std::string doc = ReadSource(p.path);
@@ -217,3 +215,5 @@ TEST_F(DocumentCheck, ReferencesInScopeAreNotRefused) {
                                 "</LocalTransformations>"));
     EXPECT_EQ(Refusal(doc).messageId, 0);
 }
+
+}  // namespace document_check_test

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace encoder_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -295,4 +295,4 @@ TEST(ScoreEncoders, LookupsWhileScoringAllocateNothing) {
     EXPECT_GT(sum, 0);
 }
 
-} // namespace
+}  // namespace encoder_test

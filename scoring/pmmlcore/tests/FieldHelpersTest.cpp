@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace field_helpers_test {
+
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -67,8 +67,6 @@ bool IsMissing(const MissingValueSet& set, double x) {
     }
     return false;
 }
-
-} // namespace
 
 TEST(FieldHelpers, IntervalComplementsAreTheMissingRanges) {
     struct Case {
@@ -270,3 +268,5 @@ TEST(FieldHelpers, CategoryEncodersFollowTheFieldsCategories) {
     EXPECT_EQ(numbers->EncodeConst(3.0), 0);
     EXPECT_EQ(numbers->EncodeConst(2.0), 2);
 }
+
+}  // namespace field_helpers_test

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-using namespace AkVelmoraScore_820;
+namespace function_table_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using Code = TransformationDictionary::TransformFunction;
 
@@ -95,8 +95,6 @@ const NameCase kNames[] = {
     {"outlierHandle", 67, "outlierHandle"},
     {"imputeCatFieldMissingAgainstConTarget", 68, "imputeCatFieldMissingAgainstConTarget"},
 };
-
-} // namespace
 
 TEST(ApplyFunctionTable, EveryNameMapsToItsCodeAndBack) {
     PMMLTranslator translator("UTF-8");
@@ -196,3 +194,5 @@ TEST(ApplyFunctionTable, ClassesOverEveryCode) {
     EXPECT_TRUE(PMMLTranslator::IsLogicFunction(TransformationDictionary::TF_GREATER_OR_EQUAL));
     EXPECT_TRUE(PMMLTranslator::IsOutputNumericFunction(TransformationDictionary::TF_GREATER_OR_EQUAL));
 }
+
+}  // namespace function_table_test

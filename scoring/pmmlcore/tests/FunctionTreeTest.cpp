@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace function_tree_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using TF = TransformFunctionCodes;
 
@@ -99,8 +99,6 @@ struct SampleTree {
     SampleTree(const SampleTree&) = delete;
     SampleTree& operator=(const SampleTree&) = delete;
 };
-
-} // namespace
 
 TEST(FunctionTree, BuildsInArgumentOrderAndWalksPreOrder) {
     SampleTree t;
@@ -571,3 +569,5 @@ TEST(FunctionTree, DisplayText) {
     }
     delete root;
 }
+
+}  // namespace function_tree_test

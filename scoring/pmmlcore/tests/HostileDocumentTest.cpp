@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace hostile_document_test {
+
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 using hostile::kMarker;
 using hostile::kMaxGrowthKiB;
@@ -79,8 +79,6 @@ std::string Doc(const std::string& doctype, const std::string& body) {
            "<NearestNeighborModel/></PMML>";
 }
 
-} // namespace
-
 TEST(HostileDocuments, NothingOutsideTheDocumentIsReadOrReached) {
     SecretFile secret;
     Listener listener;
@@ -120,3 +118,5 @@ TEST(HostileDocuments, ExpansionLimitNamesItselfAndSmallEntitiesStillWork) {
     EXPECT_NE(bomb.text.find("xpansion"), std::string::npos) << bomb.text;
     EXPECT_FALSE(bomb.found);
 }
+
+}  // namespace hostile_document_test

@@ -29,9 +29,9 @@
 #include <utility>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace iris_tree_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using sklearniris::kClasses;
 using sklearniris::kFeatures;
@@ -158,8 +158,6 @@ protected:
     CaseRecord fRecord;
 };
 
-} // namespace
-
 TEST_F(IrisTreeModelTest, ScoresEveryRowAsSklearn) {
     IrisTreeModel model(fTree);
     ScoreResult* result = nullptr;
@@ -231,3 +229,5 @@ TEST_F(IrisTreeModelTest, ReusedRecordAndResultAllocateNothingAfterTheFirstRow) 
     }
     delete result;
 }
+
+}  // namespace iris_tree_model_test

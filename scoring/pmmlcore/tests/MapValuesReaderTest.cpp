@@ -10,10 +10,10 @@
 
 #include <string>
 
+namespace map_values_reader_test {
+
 using namespace AkVelmoraScore_820;
 using namespace deriveddoc;
-
-namespace {
 
 // s: string with categories A and B; u: string without categories; n: integer with categories
 // 1, 2 and 9 (9 missing); x: continuous number; day: a date.
@@ -40,8 +40,6 @@ std::string Table(const std::string& body) { return "<InlineTable>" + body + "</
 std::string Ext(const std::string& name, const std::string& value = "") {
     return "<Extension name=\"" + name + "\"" + (value.empty() ? "" : " value=\"" + value + "\"") + "/>";
 }
-
-} // namespace
 
 TEST(MapValuesReader, RecordsOrRefuses) {
     struct Case {
@@ -203,3 +201,5 @@ TEST(MapValuesReader, EvaluatesStringMappingsWithCopies) {
         EXPECT_EQ(read.derived->GetVarValue("f")->GetDouble(), c.f) << c.n;
     }
 }
+
+}  // namespace map_values_reader_test

@@ -24,9 +24,9 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace model_factory_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr int kModelA = 101;
 constexpr int kModelB = 102;
@@ -65,8 +65,6 @@ protected:
 
 const std::string kBothAB = "<PMML><Header/><TestModelA/><TestModelB/></PMML>";
 const std::string kBothBA = "<PMML><DataDictionary/><TestModelB/><TestModelA/></PMML>";
-
-} // namespace
 
 TEST_F(ModelFactoryTest, TheNamesListDecidesInItsOwnOrder) {
     struct Case {
@@ -254,3 +252,5 @@ TEST_F(ModelFactoryTest, HostileDocumentsDoNotExpandOrReadFiles) {
     EXPECT_EQ(PluginCounter("TestModelA", "TestPluginLiveTranslators"), 0);
     std::remove(path);
 }
+
+}  // namespace model_factory_test

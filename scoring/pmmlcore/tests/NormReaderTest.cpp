@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace norm_reader_test {
+
 using namespace AkVelmoraScore_820;
 using namespace deriveddoc;
-
-namespace {
 
 // x, y: continuous numbers; s: string with categories A and B and the missing value "?";
 // u: string without categories; n: integer with categories 1 and 2 and the missing value 9.
@@ -48,8 +48,6 @@ std::string LN(const std::string& orig, const std::string& norm) {
 std::string ND(const std::string& attrs, const std::string& dataType = "double") {
     return Field("d", "<NormDiscrete" + attrs + "/>", dataType, "categorical");
 }
-
-} // namespace
 
 TEST(NormReader, NormContinuousRecordsOrRefuses) {
     struct Case {
@@ -251,3 +249,5 @@ TEST(NormReader, EvaluatesNormDiscreteAsAnIndicator) {
         EXPECT_EQ(read.derived->GetVarValue("is2")->GetDouble(), c.is2) << c.n;
     }
 }
+
+}  // namespace norm_reader_test

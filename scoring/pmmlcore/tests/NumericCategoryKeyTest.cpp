@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-using namespace AkVelmoraScore_820;
+namespace numeric_category_key_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 TEST(NumericCategoryKey, KeysReadBackToTheSameNumber) {
     struct Case { double x; const char* key; };
@@ -37,4 +37,4 @@ TEST(NumericCategoryKey, IgnoresTheProcessLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-} // namespace
+}  // namespace numeric_category_key_test

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace numeric_value_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kInf = NumericValue::GetInfinity();
@@ -100,8 +100,6 @@ void CheckTextTable() {
         }
     }
 }
-
-} // namespace
 
 TEST(NumericValue, ConstantsAndDefaults) {
     uint64_t bits = 0;
@@ -228,3 +226,5 @@ TEST(NumericValue, SetValueTakesOnlyNumbers) {
     assigned = assigned;
     EXPECT_EQ(assigned.GetDouble(), 9.0);
 }
+
+}  // namespace numeric_value_test

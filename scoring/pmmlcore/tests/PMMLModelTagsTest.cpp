@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace pmml_model_tags_test {
 
 namespace Tags = AkVelmoraScore_820::PMMLModelTags;
 
@@ -110,4 +110,4 @@ TEST(PMMLModelTags, NamesThatReadersConfuse) {
     EXPECT_EQ(sizeof(Tags::XML_VAL_SVM_SEPARATORS), 2u);
 }
 
-} // namespace
+}  // namespace pmml_model_tags_test

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+namespace parser_scope_test {
+
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 // A parser that counts its destructions, to see that GetDocElement deletes it on failure.
 std::atomic<int> gDeletedParsers{0};
@@ -60,8 +60,6 @@ std::string ParseInScope(const std::string& xml, Thrown& thrown) {
     }
     return std::string();
 }
-
-} // namespace
 
 TEST(ParserLock, LockTypesAndRecursion) {
     sfMutex mutex;
@@ -182,8 +180,6 @@ TEST(ParserScope, SuccessLeavesTheParserToTheCaller) {
     EXPECT_EQ(gDeletedParsers, deletedBefore + 1);  // deleted once, by the caller
 }
 
-namespace {
-
 struct ScanCase {
     const char* name;
     const char* xml;
@@ -214,8 +210,6 @@ const ScanCase kScanCases[] = {
     {"non-ASCII name", "<PMML><Mod\xC3\xA8le/></PMML>", "Mod\xC3\xA8le", true},
 };
 
-} // namespace
-
 TEST(DocumentPreScan, FindsElementsByQualifiedName) {
     XercesWrapper scope;
     for (const ScanCase& c : kScanCases) {
@@ -245,8 +239,6 @@ TEST(DocumentPreScan, StopsAtTheEndOfPMMLAndTheRewindFeedsTheFullParse) {
     EXPECT_EQ(document->getDocumentElement()->getChildElementCount(), 2u);
 }
 
-namespace {
-
 // A stream over a buffer that cannot seek, like a pipe.
 class PipeBuffer : public std::streambuf {
 public:
@@ -255,8 +247,6 @@ public:
 private:
     std::string fText;
 };
-
-} // namespace
 
 TEST(DocumentPreScan, UnseekableStreamCannotBeRewound) {
     XercesWrapper scope;
@@ -272,3 +262,5 @@ TEST(DocumentPreScan, BadStreamIsLeftAlone) {
     EXPECT_FALSE(ScoreSax2Parser::RewindStream(in));
     EXPECT_TRUE(in.bad());
 }
+
+}  // namespace parser_scope_test

@@ -23,10 +23,10 @@
 
 extern char** environ;
 
+namespace plugin_loading_test {
+
 using namespace AkVelmoraScore_820;
 using AkCommon_820::AkDynamicLoadedLibrary;
-
-namespace {
 
 constexpr int kMissingModelDll = 260113;
 
@@ -80,8 +80,6 @@ protected:
 };
 
 const char kDocument[] = "<PMML><Header/><TestModelB/><TestModelA/></PMML>";
-
-} // namespace
 
 TEST_F(PluginLoadingTest, LibraryFileNamesComeFromTheElementAndThePlatformSuffix) {
     const std::string so = AkDynamicLoadedLibrary::kLibrarySuffix;
@@ -259,8 +257,6 @@ TEST_F(PluginLoadingTest, SymbolLookupKeepsTheLoadersText) {
     EXPECT_NE(missing.GetErrorText().find("libNoSuchModel820r"), std::string::npos) << missing.GetErrorText();
 }
 
-namespace {
-
 // Runs the probe with the arguments in `dir` as working directory and with LD_LIBRARY_PATH set
 // to `dir`; answers its standard output.
 std::string RunProbe(const std::string& dir, std::vector<std::string> args) {
@@ -300,8 +296,6 @@ std::string RunProbe(const std::string& dir, std::vector<std::string> args) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-} // namespace
-
 TEST_F(PluginLoadingTest, ADecoyOnTheSearchPathAndInTheWorkingDirectoryNeverRuns) {
     char tmpl[] = "/tmp/akplugXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -337,3 +331,5 @@ TEST_F(PluginLoadingTest, ADecoyOnTheSearchPathAndInTheWorkingDirectoryNeverRuns
     std::remove(shadow.c_str());
     rmdir(dir.c_str());
 }
+
+}  // namespace plugin_loading_test

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+namespace predicate_reader_test {
+
 using namespace AkVelmoraScore_820;
 using predicates::Fixture;
 using predicates::Set;
 using predicates::Simple;
-
-namespace {
 
 std::string Compound(const std::string& op, const std::string& members) {
     return "<CompoundPredicate booleanOperator=\"" + op + "\">" + members + "</CompoundPredicate>";
@@ -44,8 +44,6 @@ struct Case {
     bool ordinalAsScale = false;
     bool withDerived = true;
 };
-
-} // namespace
 
 TEST(PredicateReader, LookupSplitKindsAndCompounds) {
     const std::vector<Case> cases = {
@@ -122,8 +120,6 @@ TEST(PredicateReader, LookupSplitKindsAndCompounds) {
     }
 }
 
-namespace {
-
 // levels "and" compounds nested in one another around one simple predicate, built linearly.
 std::string Nested(int levels) {
     const std::string open = "<CompoundPredicate booleanOperator=\"and\"><True/>";
@@ -135,8 +131,6 @@ std::string Nested(int levels) {
     for (int i = 0; i < levels; ++i) text += close;
     return text;
 }
-
-} // namespace
 
 TEST(PredicateReader, NestingLimit) {
     // 256 levels are read (each level holds a True and the level below, so each simplifies to
@@ -192,7 +186,6 @@ TEST(PredicateReader, LevelCountSurvivesFailures) {
 // exactly one leaf predicate holds, and its class is sklearn's predict; the set predicates hold
 // exactly where the masks say. The thresholds are sklearn's own doubles and the comparisons
 // exact, so no tolerance enters.
-namespace {
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -238,8 +231,6 @@ std::vector<std::string> ReadSklearnPredictions() {
     }
     return predicted;
 }
-
-} // namespace
 
 TEST(PredicateReader, IrisTreeLeavesAndSpeciesSetsAgreeWithSklearnAndPandas) {
     const std::vector<IrisRow> rows = ReadIrisRows();
@@ -340,3 +331,5 @@ TEST(PredicateReader, DeepestCompoundFitsAHostThreadStack) {
         EXPECT_EQ(clone->Evaluate(&record, nullptr), ScorePredicate::kPredFalse);
     });
 }
+
+}  // namespace predicate_reader_test

@@ -25,9 +25,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace predicate_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kInf = NumericValue::GetInfinity();
@@ -87,8 +87,6 @@ std::unique_ptr<CaseRecord> RecordWithColour(const std::string& colour) {
     record->Add("colour", new StringValue(colour));
     return record;
 }
-
-} // namespace
 
 TEST(SimplePredicate, ContinuousFieldOnRecords) {
     ContinuousField field;
@@ -527,3 +525,5 @@ TEST(SimplePredicate, EncodedTestOnlyForOneRangeOfAContinuousField) {
     ordinal.var.SetMLevel(ScoreDictVar::ORDINAL);
     EXPECT_FALSE(SimplePredicate(AtMost(&ordinal.var, 1.0)).GetEncodedTest(1, test));
 }
+
+}  // namespace predicate_test

@@ -15,14 +15,12 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace range_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kInf = NumericValue::GetInfinity();
-
-} // namespace
 
 TEST(Range, NumericContainmentAtTheEnds) {
     struct Case {
@@ -261,3 +259,5 @@ TEST(ValueLabelSet, FirstLabelWinsAndCopiesAreIndependent) {
     EXPECT_EQ(out.str(), "Start ScoreValueLabelSet Display:\nValue: f;  Label: female\nValue: m ;  Label: second\n"
                          "End of ScoreValueLabelSet Display.\n\n");
 }
+
+}  // namespace range_test

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace result_dictionary_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // One output field: name[label] L<level>T<storage> f<feature>, then def='<text>' when it has a
 // default value (always a string value).
@@ -66,8 +66,6 @@ struct Case {
     std::string body;
     std::string expected;
 };
-
-} // namespace
 
 TEST(ResultDictionaryReader, FieldsAndRefusals) {
     const std::vector<Case> cases = {
@@ -157,16 +155,12 @@ TEST(ResultDictionaryReader, NodeKinds) {
     EXPECT_EQ(translator.ParseResultDictionary(nullptr), nullptr);
 }
 
-namespace {
-
 // Whether ToString can be called on a translator with an argument of type T.
 template <typename T, typename = void>
 struct CallsToString : std::false_type {};
 template <typename T>
 struct CallsToString<T, std::void_t<decltype(std::declval<const PMMLTranslator&>().ToString(std::declval<T>()))>>
     : std::true_type {};
-
-} // namespace
 
 TEST(ResultDictionaryReader, MeasureLevelNames) {
     EXPECT_EQ(PMMLTranslator::ToString(ScoreDictVar::CONTINUOUS), "continuous");
@@ -186,3 +180,5 @@ TEST(ResultDictionaryReader, MeasureLevelNames) {
     static_assert(CallsToString<TransformationDictionary::TransformFunction>::value, "function overload");
     static_assert(CallsToString<const XMLCh*>::value, "parser text overload");
 }
+
+}  // namespace result_dictionary_reader_test

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace result_field_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 TEST(ResultField, NewFieldIsEmpty) {
     const ResultField field;
@@ -208,4 +208,4 @@ TEST(ResultVar, FeatureTravelsWithCopies) {
     EXPECT_EQ(assigned.GetFeature(), 99);
 }
 
-} // namespace
+}  // namespace result_field_test

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace score_status_test {
 
 // The same checks on either status class.
 template <typename Status>
@@ -108,4 +108,4 @@ TEST(ScoringLog, TraceTextIsOffAndFormatsNothing) {
     log->TraceText(0, "%s", unreadable);
 }
 
-} // namespace
+}  // namespace score_status_test

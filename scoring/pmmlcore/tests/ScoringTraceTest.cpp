@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scoring_trace_test {
 
 namespace fs = std::filesystem;
 
@@ -220,4 +220,4 @@ TEST(ScoringLog, TrimWhitespaceTrimsSpacesTabsAndFormFeedsOnly) {
     for (const auto& c : cases) EXPECT_EQ(ScoringLog::TrimWhitespace(c.text), c.trimmed) << c.text;
 }
 
-} // namespace
+}  // namespace scoring_trace_test

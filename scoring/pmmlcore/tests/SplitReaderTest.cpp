@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+namespace split_reader_test {
+
 using namespace AkVelmoraScore_820;
 using predicates::Fixture;
 using predicates::Set;
 using predicates::Simple;
-
-namespace {
 
 struct Case {
     const char* what;
@@ -40,8 +40,6 @@ void RunCases(const std::vector<Case>& cases) {
         EXPECT_EQ(got, c.expected) << c.what << "\n" << c.element;
     }
 }
-
-} // namespace
 
 TEST(SplitReader, ScaleSplitsOfContinuousFields) {
     RunCases({
@@ -319,3 +317,5 @@ TEST(SplitReader, MissingValueTestsAddNoCategory) {
     record.SetValue("s", std::string("b"));
     EXPECT_EQ(predicate->Evaluate(&record, nullptr), ScorePredicate::kPredFalse);
 }
+
+}  // namespace split_reader_test

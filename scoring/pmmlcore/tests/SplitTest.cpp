@@ -17,9 +17,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace split_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const double S = NumericValue::GetSysmisValue();
 const double kInf = NumericValue::GetInfinity();
@@ -40,8 +40,6 @@ void ExpectChild(const ScoreSplitVar& split, double x, int child) {
     EXPECT_EQ(split.GetSplitChildIndex(x), child) << "number " << x;
     EXPECT_EQ(split.GetSplitChildIndex(&value), child) << "value " << x;
 }
-
-} // namespace
 
 TEST(ScaleSplit, NewSplitLeadsNowhere) {
     DictVar x("x", ScoreDictVar::kNUMERIC_VAR);
@@ -320,3 +318,5 @@ TEST(Split, Display) {
     discrete.Display(noRange);
     EXPECT_EQ(noRange.str().find("Split value index"), std::string::npos);
 }
+
+}  // namespace split_test

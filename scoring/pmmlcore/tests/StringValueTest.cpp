@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace string_value_test {
+
 using namespace AkVelmoraScore_820;
 
 TEST(StringValue, ComparisonsIgnoreOnlyTrailingBlanks) {
@@ -193,3 +195,5 @@ TEST(VectorValue, SetValueCopiesOnlyTheSameElementType) {
     typed->GetElements()[0] = "changed";
     EXPECT_EQ(source.GetElements()[0], "x");
 }
+
+}  // namespace string_value_test

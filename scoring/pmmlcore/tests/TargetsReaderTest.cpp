@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace targets_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // y: continuous; n: categorical integer without categories; s: categorical string without
 // categories; t: as s with blanks kept; c: categorical string a (Alpha), b; o: ordinal integer
@@ -113,8 +113,6 @@ struct Case {
     std::string body;
     std::string expected;
 };
-
-} // namespace
 
 TEST(TargetsReader, ContinuousTargets) {
     const std::vector<Case> cases = {
@@ -230,8 +228,6 @@ TEST(TargetsReader, AbsentTargetsAndOtherLevels) {
     EXPECT_FALSE(translator.HandleTargets(doc.Root(), nullptr));
 }
 
-namespace {
-
 // A dictionary whose lookup fails with an exception that is not the translator's own.
 class BrokenDictionary : public BaseDictionary {
 public:
@@ -239,11 +235,11 @@ public:
     ScoreDictVar* GetVar(const std::string&) override { throw std::runtime_error("lookup failed"); }
 };
 
-} // namespace
-
 TEST(TargetsReader, OtherExceptionsPassThrough) {
     ParsedDocument doc("<Targets><Target field=\"v\" optype=\"continuous\"/></Targets>");
     PMMLTranslator translator("UTF-8");
     BrokenDictionary dictionary;
     EXPECT_THROW(translator.HandleTargets(doc.Root(), &dictionary), std::runtime_error);
 }
+
+}  // namespace targets_reader_test

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace transform_functions_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using TD = TransformationDictionary;
 using TF = TransformFunctionCodes;
@@ -96,8 +96,6 @@ TransformVar& Field() {
     static TransformVar field("f", ScoreDictVar::kNUMERIC_VAR);
     return field;
 }
-
-} // namespace
 
 TEST(TransformFunctions, ReferenceFileIsComplete) {
     std::map<std::string, int> counts;
@@ -397,15 +395,11 @@ TEST(TransformFunctions, ValueListHelpersTakeOverTheirValues) {
     for (ScoreValue* v : list) delete v;
 }
 
-namespace {
-
 StringValue Text(const std::string& text, int declared) {
     StringValue value(text);
     value.SetLength(declared);
     return value;
 }
-
-} // namespace
 
 TEST(TransformFunctions, TextHelpers) {
     struct Case {
@@ -523,3 +517,5 @@ TEST(TransformFunctions, ImputeCategoryNearestMeanInStandardDeviations) {
     EXPECT_EQ(TD::ImputeCatFieldMissingAgainstConTargetHandle(37, {&a, &b}, means, variances), nullptr);
     EXPECT_EQ(TD::ImputeCatFieldMissingAgainstConTargetHandle(14, labels, means, {1, 100}), nullptr);
 }
+
+}  // namespace transform_functions_test

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace transform_var_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using TD = TransformationDictionary;
 
@@ -700,4 +700,4 @@ TEST(TransformVarTest, DisplayNamesTheExpressionBinsAndEncodings) {
     EXPECT_NE(empty.str().find("EXPRESSION: End one TransformVar display"), std::string::npos) << empty.str();
 }
 
-} // namespace
+}  // namespace transform_var_test

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace transformation_dictionary_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using TD = TransformationDictionary;
 
@@ -546,4 +546,4 @@ TEST(TransformationDictionaryTest, CopyHasItsOwnDerivedRecordAndFlags) {
     EXPECT_EQ(Stored(unsetCopy, "y"), 5);
 }
 
-} // namespace
+}  // namespace transformation_dictionary_test

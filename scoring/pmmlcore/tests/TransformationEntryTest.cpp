@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace transformation_entry_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const std::string kFixtureDocument = AK_TESTDATA_DIR "/pmml/derived_fields.xml";
 
@@ -44,8 +44,6 @@ std::string Read(const std::string& xml, std::unique_ptr<TransformationDictionar
     if (dataDict != initial) data.reset(dataDict);
     return outcome;
 }
-
-} // namespace
 
 TEST(TransformationEntry, FixtureDocumentMatchesTheGoldenValues) {
     using namespace derivedfixture;
@@ -196,3 +194,5 @@ TEST(TransformationEntry, ApplyNestedTooDeepIsRefused) {
     EXPECT_EQ(Read(nested(10000), derived, data).substr(0, 8), "E260109(");
     EXPECT_EQ(data, nullptr);
 }
+
+}  // namespace transformation_entry_test

@@ -34,10 +34,10 @@
 #include <string>
 #include <vector>
 
+namespace translator_base_test {
+
 using namespace AkVelmoraScore_820;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 // The message id and texts of the exception a call throws; id 0 when it throws none.
 struct Thrown {
@@ -86,8 +86,6 @@ const std::vector<NumberCase> kDoubleCases = {
     {"1e400", false},     {"-1e400", false},   {"1e999", false},    {" +1.8E308 ", false},
     {"-17976931348623159e292", false},
 };
-
-} // namespace
 
 TEST(TranslatorBase, TrimBlanksRemovesSpacesOnly) {
     EXPECT_EQ(BaseTranslator::TrimBlanks("  12  "), "12");
@@ -270,3 +268,5 @@ TEST(TranslatorBase, OptionalReadsOfDomElemUtility) {
     EXPECT_EQ(bare.GetAttributeToString(root, "s", true), "");
     EXPECT_NE(bare.GetDOMNodeList(root, "C", true), nullptr);
 }
+
+}  // namespace translator_base_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vorn_model_tags_test {
 
 namespace Tags = AkVelmoraScore_820::VORNModelTags;
 
@@ -78,4 +78,4 @@ TEST(VORNModelTags, NamesAndTexts) {
               static_cast<const void*>(Tags::XML_ATT_DM_TARGET_VAR));
 }
 
-} // namespace
+}  // namespace vorn_model_tags_test

@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 
+namespace value_probability_test {
+
 using namespace AkVelmoraScore_820;
 
 TEST(ValueProbability, ProbabilitiesOutsideZeroToOneAreRefused) {
@@ -138,3 +140,5 @@ TEST(ValueProbabilitySet, CopiesAreIndependent) {
         EXPECT_EQ(set->GetProbabilityOfValue(&y), 0.4);
     }
 }
+
+}  // namespace value_probability_test

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace velmora_text_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -227,4 +227,4 @@ TEST_F(VelmoraText, ConvertToInteger) {
     EXPECT_EQ(VelmoraString().convertToInteger(), 0u);
 }
 
-} // namespace
+}  // namespace velmora_text_test

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace vlm_messages_test {
+
 using namespace AkVelmoraScore_820;
 using ScoreContext::detail::IsMessageText;
-
-namespace {
 
 // Numbers and other non-texts must not compile as message parameters.
 static_assert(IsMessageText<const char*>::value);
@@ -189,4 +189,4 @@ TEST(VlmException, CaughtByValueAfterThrow) {
     FAIL() << "not thrown";
 }
 
-} // namespace
+}  // namespace vlm_messages_test

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace vorn_dictionary_reader_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // The base has no document entry of its own; the plug-ins' translators add theirs.
 class DictionaryOnlyTranslator : public VORNTranslator {
@@ -155,8 +155,6 @@ const char* const kFixture =
     "<categories><category value=\"1\"/><category value=\"2\"/><category value=\"3\"/></categories>"
     "<format-spec decimals=\"0\" width=\"\"/></variable>"
     "</dictionary><model/></vorn-ml>";
-
-} // namespace
 
 TEST(VornDictionaryReader, FixtureReadsIntoTheExpectedFields) {
     ParsedDocument doc(kFixture);
@@ -378,3 +376,5 @@ TEST(VornDictionaryReader, EncoderSetupIsThePMMLTranslatorsOwn) {
     EXPECT_EQ(numeric.GetEncoder(), kept);
     EXPECT_EQ(Dump(numeric), "n||N0 cats{30=;10=;20=;5=five;} enc2{30=0;10=1;20=2;5=3;n4}");
 }
+
+}  // namespace vorn_dictionary_reader_test

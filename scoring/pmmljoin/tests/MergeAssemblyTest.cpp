@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace merge_assembly_test {
+
 using namespace PMMLMerge_810;
 using namespace mergetest;
-
-namespace {
 
 // The extension's outline with the suite's extender.
 std::string Ext(const std::string& name, const std::string& children) {
@@ -27,8 +27,6 @@ std::string MergedOutline(const std::string& transformation, const std::string& 
     ParsedDocument merged(run.merged);
     return Outline(merged.Root());
 }
-
-} // namespace
 
 TEST(MergeAssembly, NamesakesDataFieldsOnDerivedFieldsCommentsAndOrder) {
     const std::string transformation =
@@ -151,3 +149,5 @@ TEST(MergeAssembly, NamesMatchIgnoringCaseBeyondAscii) {
         " MiningField(name=x) MiningField(name=Z)}}}";
     EXPECT_EQ(MergedOutline(transformation, model), expected);
 }
+
+}  // namespace merge_assembly_test

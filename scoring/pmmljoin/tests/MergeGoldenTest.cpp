@@ -29,17 +29,15 @@
 #include <fstream>
 #include <sstream>
 
+namespace merge_golden_test {
+
 using namespace PMMLMerge_810;
 using namespace mergetest;
-
-namespace {
 
 const std::string kSchema =
     std::string(AK_SOURCE_TESTS_DIR) + "/../../../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
 
 std::string Golden() { return ReadData("merge_golden.xml"); }
-
-} // namespace
 
 TEST(MergeGolden, TextFormEqualsTheGoldenDocumentAndValidates) {
     const MergeRun run = MergeTexts(ReadData("merge_transformation.xml"), ReadData("merge_model.xml"));
@@ -87,3 +85,5 @@ TEST(MergeGolden, StreamAndDocumentFormsGiveTheSameDocument) {
         EXPECT_EQ(text, Golden());
     }
 }
+
+}  // namespace merge_golden_test

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace merge_hostile_test {
+
 using namespace PMMLMerge_810;
 using namespace mergetest;
-
-namespace {
 
 using hostile::kMarker;
 using hostile::kMaxGrowthKiB;
@@ -38,8 +38,6 @@ std::string Model(const std::string& doctype, const std::string& header) {
     return "<?xml version=\"1.0\"?>\n" + doctype + "\n<PMML version=\"4.1\">" + header + "<DataDictionary>" +
            Field("y") + "</DataDictionary>" + Regression(Mining("y", "predicted") + Mining("d")) + "</PMML>";
 }
-
-} // namespace
 
 TEST(MergeHostile, NothingOutsideTheDocumentsIsReadOrReached) {
     SecretFile secret;
@@ -132,3 +130,5 @@ TEST(MergeHostile, DocumentFormCopiesNothingThatAnEntityBrought) {
     EXPECT_NE(outline.find("Annotation"), std::string::npos) << outline;
     EXPECT_EQ(listener.Connections(), 0);
 }
+
+}  // namespace merge_hostile_test

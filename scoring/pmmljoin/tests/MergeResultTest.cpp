@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
+namespace merge_result_test {
+
 using namespace PMMLMerge_810;
 using namespace mergetest;
-
-namespace {
 
 const std::string kDD = "<DataDictionary>" + Field("y") + "</DataDictionary>";
 const std::string kModel = Regression(Mining("y", "predicted") + Mining("d"));
@@ -30,8 +30,6 @@ struct ResultCase {
     int code;
     std::string error;  // "untouched" unless the code writes it
 };
-
-} // namespace
 
 TEST(MergeResult, CodesAndTextsOfTheTextForm) {
     const std::string header = "<Header/>";
@@ -226,3 +224,5 @@ TEST(MergeResult, ACopyOfTheMergeObjectWorksBesideAndAfterItsSource) {
     EXPECT_EQ(copy.mergePMML(kTrans, kGoodModel, again, error), 0);
     EXPECT_EQ(again, text);
 }
+
+}  // namespace merge_result_test

@@ -13,12 +13,12 @@
 #include <sstream>
 #include <vector>
 
+namespace merged_transform_test {
+
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkTransformNS_8_0_0::AkTransformation;
 using namespace mergetest;
-
-namespace {
 
 struct Row {
     double age;
@@ -38,8 +38,6 @@ ValueRecord Transformed(AkTransformation& transformation, const Row& row) {
     EXPECT_TRUE(status.IsOK()) << status.GetErrorCode();
     return record;
 }
-
-} // namespace
 
 TEST(MergedTransform, DerivedFieldsComputeAsInTheTransformationDocumentAlone) {
     const std::string transformationText = ReadData("merge_transformation.xml");
@@ -74,3 +72,5 @@ TEST(MergedTransform, DerivedFieldsComputeAsInTheTransformationDocumentAlone) {
         EXPECT_NEAR(fromMerged.Get("incomeK").GetReal(), row.income / 1000.0, 1e-12 * row.income / 1000.0);
     }
 }
+
+}  // namespace merged_transform_test

@@ -12,11 +12,11 @@
 
 #include <vector>
 
+namespace mining_schema_rewrite_test {
+
 using namespace PMMLMerge_810;
 using namespace mergetest;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 std::string Ext(const std::string& name, const std::string& children) {
     return "Extension(extender=" + AkPMMLTags::XML_VAL_VORNCOM + ",name=" + name + "){" + children + "}";
@@ -42,8 +42,6 @@ private:
     PMMLMerge fMerge;
     ParsedDocument fDocument;
 };
-
-} // namespace
 
 TEST(MergeFinder, PathsIndicesAttributesAndNames) {
     PMMLMerge merge;
@@ -294,3 +292,5 @@ TEST(MergeSchema, AppendedRawFieldsAreNotWalkedAgain) {
     EXPECT_EQ(Outline(doc.Schema()), "MiningSchema{" + Ext("DerivedFields", "MiningField(name=d)") +
                                          " MiningField(name=x)}");
 }
+
+}  // namespace mining_schema_rewrite_test

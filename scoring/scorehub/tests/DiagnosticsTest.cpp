@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace diagnostics_test {
+
 using AkScoring_820::MessageCollector;
 using AkScoring_820::ScoringException;
 using AkScoring_820::ScoringMutex;
@@ -69,3 +71,5 @@ TEST(MessageCollectorTest, TextsReachTheFormatterAndNothingIsSentWithoutOne) {
     collector.CollectMsgs(260007, "modelDll");
     EXPECT_EQ(formatter.fIds.size(), 4u);
 }
+
+}  // namespace diagnostics_test

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
+namespace dom_helpers_test {
+
 using AkScoring_820::ScoringBaseParser;
 using testsupport::SplitMix64;
 using AkScoring_820::ScoringException;
 using AkScoring_820::ScoringStr;
 using AkScoring_820::ScoringTranscoder;
-
-namespace {
 
 // The reference reading of an accepted real: strtod_l in the classic locale.
 double ClassicStrtod(const std::string& text) {
@@ -99,8 +99,6 @@ class ScoringDomHelpersTest : public ::testing::Test {
 protected:
     AkXML_820::AkXPlatformInit fInit;
 };
-
-} // namespace
 
 TEST_F(ScoringDomHelpersTest, NumberTextsInTheClassicLocaleAndUnderGerman) {
     ExpectParseTables();
@@ -297,3 +295,5 @@ TEST_F(ScoringDomHelpersTest, RandomCodePointsSurviveTheConversionSteps) {
         ASSERT_TRUE(back.equals(original)) << "round " << round << ", " << text.size() << " units";
     }
 }
+
+}  // namespace dom_helpers_test

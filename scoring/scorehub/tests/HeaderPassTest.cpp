@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkScoring_820;
+namespace header_pass_test {
 
-namespace {
+using namespace AkScoring_820;
 
 namespace fs = std::filesystem;
 
@@ -123,8 +123,6 @@ std::string Variables(std::istream& document) {
     return text;
 }
 
-} // namespace
-
 TEST(ScoringHeaderPass, RecordsEqualTheReviewedDumps) {
     for (const PassCase& c : Cases()) {
         SCOPED_TRACE(c.name);
@@ -195,3 +193,5 @@ TEST(ScoringHeaderPass, RecordCopiesAndOutputFields) {
     named.SetHasTransDict(true);
     EXPECT_EQ(named.GetModelType(), AkScoringConst::kTreeModel);
 }
+
+}  // namespace header_pass_test

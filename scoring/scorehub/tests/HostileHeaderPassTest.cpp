@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkScoring_820;
+namespace hostile_header_pass_test {
 
-namespace {
+using namespace AkScoring_820;
 
 using hostile::kMarker;
 using hostile::kMaxGrowthKiB;
@@ -48,8 +48,6 @@ std::string Doc(const std::string& doctype, const std::string& dictionaryBody) {
 
 // What a stopped bomb may leave in the record: the expanded text the limits allow, in UTF-8.
 constexpr size_t kMaxCopiedBytes = 3 * AkXML_820::kAkXExpandedTextLimit + 65536;
-
-} // namespace
 
 TEST(HostileHeaderPass, NothingOutsideTheDocumentIsReadOrReached) {
     SecretFile secret;
@@ -92,3 +90,5 @@ TEST(HostileHeaderPass, DeepNestingEndsThePassWithTheWarning) {
     EXPECT_EQ(status.GetErrorCode(), ScoringStatus::kHeaderPassIncomplete);
     EXPECT_EQ(record.GetVersion(), "4.1");
 }
+
+}  // namespace hostile_header_pass_test

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace scorer_base_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::AkStatus;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 // A scorer that provides neither Score nor Scorable and calls the base bodies.
 class BareScorer : public ScoringBaseScorer {
@@ -30,8 +30,6 @@ public:
     }
     AkStatus Scorable(ValueRecord& output) override { return ScoringBaseScorer::Scorable(output); }
 };
-
-} // namespace
 
 TEST(ScoringBaseScorerTest, DefaultsAndTheCallersSettings) {
     AkXML_820::AkSettings settings;
@@ -109,3 +107,5 @@ TEST(ScoringReporterTest, FixedAnswers) {
     reporter.SetCurrentStepNum(3);
     EXPECT_EQ(reporter.GetCurrentStepNum(), 3);
 }
+
+}  // namespace scorer_base_test

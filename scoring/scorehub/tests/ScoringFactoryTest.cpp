@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace scoring_factory_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::AkDynamicLoadedLibrary;
 using AkCommon_820::AkStatus;
@@ -35,8 +37,6 @@ using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
-
-namespace {
 
 // A regression document; `model` is the model element, `name` its modelName (none when empty).
 std::string Document(const std::string& model = "RegressionModel", const std::string& name = "m1",
@@ -90,8 +90,6 @@ std::string ScorerType(IAkScore* scorer) {
     std::unique_ptr<IAkScore> owned(scorer);
     return owned == nullptr ? "none" : owned->GetType();
 }
-
-} // namespace
 
 TEST_F(Plugins, ChoiceOfTheLibrary) {
     struct Case {
@@ -599,3 +597,5 @@ TEST_F(Plugins, DomDocumentOfTheFirstListedModel) {
         EXPECT_EQ(formater.fIds, c.messages) << c.what;
     }
 }
+
+}  // namespace scoring_factory_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace scoring_models_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::AkStatus;
 using AkCommon_820::Value;
@@ -25,8 +27,6 @@ using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 // A variable list whose first target is the flag "t" with categories "no", "yes" ("yes" true),
 // or numeric categories 0, 1 (1 true).
@@ -66,8 +66,6 @@ class XmlStarted : public ::testing::Test {
 protected:
     AkXML_820::AkXPlatformInit fPlatform;
 };
-
-} // namespace
 
 // ---- Adjusted propensity ----
 
@@ -280,8 +278,6 @@ TEST_F(XmlStarted, VantrelScorer) {
 
 // ---- Models ----
 
-namespace {
-
 // Copies the inputs into the output and answers prediction "yes", probability from "p" (0.8
 // without it); fails with `failCode` when set.
 class EchoScorer : public ScoringBaseScorer {
@@ -323,8 +319,6 @@ const std::string kTransformDocument =
     "<DerivedField name=\"x2\" optype=\"continuous\" dataType=\"double\"><Apply function=\"*\">"
     "<FieldRef field=\"x\"/><Constant>2</Constant></Apply></DerivedField>"
     "</TransformationDictionary></PMML>";
-
-} // namespace
 
 TEST_F(XmlStarted, SoloModelDerivesFieldsOnEveryFreshRecord) {
     for (bool needDerived : {false, true}) {
@@ -492,3 +486,5 @@ TEST(SplitModel, MergedVariableListAndDerivedFields) {
     EXPECT_EQ(merged.GetVariable("g")->GetMeasureLevel(), IAkVariable::NumericCategoricalLevel);
     EXPECT_EQ(split.GetDerivedFields(), (std::vector<std::string>{"d", "d"}));
 }
+
+}  // namespace scoring_models_test

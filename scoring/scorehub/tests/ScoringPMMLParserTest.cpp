@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace scoring_pmml_parser_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::AkStatus;
 using AkCommon_820::Value;
@@ -41,8 +43,6 @@ using AkCommon_820::ValueRecord;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkEncoder;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 std::string Join(const std::vector<std::string>& texts) {
     std::string joined;
@@ -124,8 +124,6 @@ struct Reading {
 };
 
 std::string DataDictionary(const std::string& fields) { return "<DataDictionary>" + fields + "</DataDictionary>"; }
-
-} // namespace
 
 TEST(ScoringPMMLParser, DictionaryFieldsAsVariables) {
     struct Case {
@@ -290,8 +288,6 @@ TEST(ScoringPMMLParser, ParameterSettingsNeverReplaceOnes) {
     EXPECT_FALSE(settings.GetSettingValByName("after", none));
 }
 
-namespace {
-
 // The dictionary of the predicate fragments: a nominal, an ordinal and a numeric categorical
 // field and a continuous one with 99 user-missing.
 const char* const kPredicateFields =
@@ -353,8 +349,6 @@ std::string Set(const std::string& field, const std::string& op, const std::stri
 const char* const kColourSplit = "SplitVarName = colour; Var type: Categorical\n";
 const char* const kSizeSplit = "SplitVarName = size; Var type: Ordinal\n";
 const char* const kRangeEnd = " End of Range Display\n\n\n";
-
-} // namespace
 
 TEST(ScoringPMMLParser, PredicateFragments) {
     PredicateReading reading;
@@ -546,3 +540,5 @@ TEST(ScoringPMMLParser, CutPointsOfADiscretizedField) {
     EXPECT_FALSE(reading.dictionary.parser.SetBinsFrTransDict(dictionary, "weight", cuts, bins));
     EXPECT_TRUE(cuts.empty() && bins.empty());
 }
+
+}  // namespace scoring_pmml_parser_test

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+namespace scoring_predicate_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 constexpr int T = ScoringPredicate::kPredTrue;
 constexpr int F = ScoringPredicate::kPredFalse;
@@ -63,8 +63,6 @@ ValueRecord RecordOf(const std::string& name, const Value& value) {
     record.Add(name, value);
     return record;
 }
-
-} // namespace
 
 TEST(ScoringRange, ContainmentAtTheBounds) {
     struct Case {
@@ -218,8 +216,6 @@ TEST(ScoringScaleSplit, RangesMissingValuesAndDisplay) {
                            " End of Range Display\n\n\n");
 }
 
-namespace {
-
 // A child with a fixed answer that counts its evaluations.
 class CountingPredicate : public ScoringPredicate {
 public:
@@ -260,8 +256,6 @@ int Expected(ScoringPredicate::CompoundBoolOperator op, const std::vector<int>& 
     for (size_t i = 1; i < operands.size(); ++i) result = table[result][operands[i]];
     return result;
 }
-
-} // namespace
 
 TEST(ScoringCompoundPredicate, TruthTablesOfOneToThreeChildren) {
     const ValueRecord record;
@@ -410,3 +404,5 @@ TEST(ScoringSimplePredicate, CopiesOwnTheirSplit) {
     EXPECT_EQ(simple.GetPredType(), ScoringPredicate::kSimplePredicate);
     EXPECT_FALSE(simple.IsDerivedPredictor());
 }
+
+}  // namespace scoring_predicate_test

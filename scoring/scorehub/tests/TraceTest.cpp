@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace trace_test {
 
 namespace fs = std::filesystem;
 using childdir::ReadFile;
@@ -61,8 +61,6 @@ struct ConfigCase {
     const char* config; // nullptr: no component.cfg
     int level;          // 0: off
 };
-
-} // namespace
 
 TEST_F(ScoringTraceTest, ConfiguredLevelDecidesTheLinesWritten) {
     const std::vector<ConfigCase> cases = {
@@ -149,3 +147,5 @@ TEST(ScoringTraceText, TrimmingTakesSpacesTabsAndFormFeedsOnly) {
     };
     for (const auto& c : cases) EXPECT_EQ(trimWhitespace(c.first), c.second) << c.first;
 }
+
+}  // namespace trace_test

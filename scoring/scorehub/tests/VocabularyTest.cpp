@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace vocabulary_test {
 
 using Row = std::pair<std::string, std::string>;
 
@@ -51,8 +51,6 @@ std::vector<Row> CompiledNames() {
 #undef AK_TAG
     return rows;
 }
-
-} // namespace
 
 TEST(ScoringVocabulary, SettingsKeysEqualTheDocumentInOrder) {
     const std::vector<Row> golden = ReadGolden("scoring_keys.txt");
@@ -111,3 +109,5 @@ TEST(ScoringVocabulary, ModelTypesAndSettingsHolder) {
     settings.SetEncoding("ISO-8859-1");
     EXPECT_EQ(settings.GetEncoding(), "ISO-8859-1");
 }
+
+}  // namespace vocabulary_test

@@ -16,11 +16,12 @@
 #include "treecache/AlgSettingsUtil.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace cart_growth_test {
+
 using namespace carttest;
 namespace codes = AkTree_800::TreeStatusCodes;
 using cart_800::CartNode;
 
-namespace {
 
 Records Kyphosis() { return LoadCsv(AK_TESTDATA_DIR "/kyphosis.csv", "Kyphosis", {{"Kyphosis", {"0", "1"}}}); }
 
@@ -427,4 +428,5 @@ TEST(CartGrowth, RecordNodesMatchAReplayInR) {
     EXPECT_GT(missingRouted, 0) << "no split met a missing primary value";
 }
 
-} // namespace
+
+}  // namespace cart_growth_test

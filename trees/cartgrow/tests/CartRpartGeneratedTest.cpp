@@ -13,9 +13,9 @@
 #include "treecache/NodeDataSource.h"
 #include "treecache/TreeDump.h"
 
-using namespace carttest;
+namespace cart_rpart_generated_test {
 
-namespace {
+using namespace carttest;
 
 // The missing-value code of every predictor: below every generated value.
 constexpr double kMissing = -1e9;
@@ -424,4 +424,4 @@ std::vector<std::string> CaseNames() {
 INSTANTIATE_TEST_SUITE_P(Generated, CartRpartGenerated, testing::ValuesIn(CaseNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-} // namespace
+}  // namespace cart_rpart_generated_test

@@ -11,9 +11,9 @@
 #include "CartTreeHarness.h"
 #include "treecache/Pruning.h"
 
-using namespace carttest;
+namespace cart_tree_rpart_test {
 
-namespace {
+using namespace carttest;
 
 struct RefRule {
     std::string var;
@@ -360,4 +360,4 @@ INSTANTIATE_TEST_SUITE_P(
                     TreeCase{"cars_anova", "car_test_frame.csv", "Price", {}, {}, true, 2}),
     CaseName);
 
-} // namespace
+}  // namespace cart_tree_rpart_test

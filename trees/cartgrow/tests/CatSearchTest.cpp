@@ -7,9 +7,9 @@
 
 #include "SplitSearchHarness.h"
 
-using namespace carttest;
+namespace cat_search_test {
 
-namespace {
+using namespace carttest;
 
 // Records of one nominal predictor "s" (codes 0, 1, 2 = A, B, C) and a second nominal
 // predictor "p", from (class or target, s, p, count) rows.
@@ -50,8 +50,6 @@ std::vector<int> Mapping(const tree_800::SplitRuleImp& rule) {
     const auto& n = dynamic_cast<const tree_800::NSplitRule&>(rule);
     return {n.GetCatMapping(0), n.GetCatMapping(1), n.GetCatMapping(2)};
 }
-
-} // namespace
 
 TEST(ClsCatSearch, VisitsEveryPartitionOnceInGrayOrder) {
     // Class-0 weights A 1, B 2, C 4 tell the left sets apart: the Gray code over A and B, C
@@ -233,3 +231,5 @@ TEST(ClsCatSearch, UserRuleSearchesItsGroups) {
     EXPECT_DOUBLE_EQ(StatisticOf(*forced, tree_800::kImprovement), StatisticOf(*expected, tree_800::kImprovement));
     EXPECT_LT(StatisticOf(*forced, tree_800::kImprovement), StatisticOf(*free, tree_800::kImprovement));
 }
+
+}  // namespace cat_search_test

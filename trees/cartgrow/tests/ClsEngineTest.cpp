@@ -6,14 +6,12 @@
 #include "TaggedGoldenLines.h"
 #include "cartgrow/ClsEngine.h"
 
-using namespace cart_800;
+namespace cls_engine_test {
 
-namespace {
+using namespace cart_800;
 
 const double kHalf[] = {0.5, 0.5};
 const double kRoot[] = {20, 20};
-
-} // namespace
 
 TEST(ClsEngine, RootSplitMeasuresByCriterion) {
     // Node = root = (20, 20), priors 0.5: i(t) = 0.5; moving (20, 0) left gives pure children.
@@ -237,3 +235,5 @@ TEST(SurrWork, OrderedModeKeepsBestCountsPerSide) {
     SurrWork plain(priors, N, 2, 0.5, false);
     EXPECT_EQ(plain.GetBestUnivariateCounts(true), nullptr);
 }
+
+}  // namespace cls_engine_test

@@ -6,10 +6,10 @@
 
 #include "cartgrow/OrdSearch.h"
 
+namespace ord_search_test {
+
 using namespace cart_800;
 using statcom_800::StatPredictor;
-
-namespace {
 
 struct Rec {
     int cls;
@@ -87,8 +87,6 @@ double Improvement(const tree_800::SplitRuleImp& r) {
     r.GetStatistic(tree_800::kImprovement, &g);
     return g;
 }
-
-} // namespace
 
 TEST(ClsOrdSearch, CutPointsByLevel) {
     struct Case {
@@ -199,8 +197,6 @@ TEST(ClsOrdSearch, SurrogateNoBetterThanDefaultIsDropped) {
     EXPECT_EQ(h.Run(p, StatPredictor::kUpdate4, &primary), nullptr);
 }
 
-namespace {
-
 // Drives a regression predictor 0 through its first pass and one search pass over records
 // (x, y, primary child) given ascending by x.
 std::unique_ptr<tree_800::OSplitRule> RunReg(const std::vector<double>& x, const std::vector<double>& y,
@@ -235,8 +231,6 @@ std::unique_ptr<tree_800::OSplitRule> RunReg(const std::vector<double>& x, const
     return std::unique_ptr<tree_800::OSplitRule>(static_cast<tree_800::OSplitRule*>(best.release()));
 }
 
-} // namespace
-
 TEST(RegOrdSearch, BestCutByFallInSquaredError) {
     // Cuts 1.5, 2.5, 3.5 give W_L W_R (m_L - m_R)^2 / (W N) = 9.1875, 22.5625, 11.0208...
     auto rule = RunReg({1, 2, 3, 4}, {1, 2, 10, 12}, {0, 0, 0, 0}, global_800::kContinuous,
@@ -268,3 +262,5 @@ TEST(RegOrdSearch, SurrogateExactTieTakesTheOppositeSide) {
     // A surrogate that agrees only as often as the default child is dropped.
     EXPECT_EQ(RunReg({1, 2}, {1, 2}, {0, 0}, global_800::kOrdinal, StatPredictor::kUpdate4, &primary), nullptr);
 }
+
+}  // namespace ord_search_test

@@ -6,10 +6,10 @@
 #include "cartgrow/CartPredictor.h"
 #include "treesettings/AlgSettings.h"
 
+namespace predictor_base_test {
+
 using namespace cart_800;
 using statcom_800::StatPredictor;
-
-namespace {
 
 // Concrete predictors that only collect what the bases collect.
 class TestCat : public CatPredictor {
@@ -66,8 +66,6 @@ void Prepare(P& p, const tree_800::AlgSettings* s = nullptr) {
     p.SetMissingValue(-1);
     p.Init(nullptr);
 }
-
-} // namespace
 
 TEST(CartOrdPredictor, RangeAndInRange) {
     Rows rows;
@@ -194,3 +192,5 @@ TEST(CartPredictor, EngineAndRootCountsPassToChildren) {
     std::unique_ptr<StatPredictor> child(p.ChildClone());
     EXPECT_EQ(static_cast<TestOrd*>(child.get())->GetRootCounts(), &rc);
 }
+
+}  // namespace predictor_base_test

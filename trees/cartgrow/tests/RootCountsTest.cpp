@@ -7,9 +7,9 @@
 #include "cartgrow/RootCounts.h"
 #include "cartgrow/TMatrix.h"
 
-using namespace cart_800;
+namespace root_counts_test {
 
-namespace {
+using namespace cart_800;
 
 constexpr double kMiss = -1.0;
 
@@ -25,8 +25,6 @@ void Feed(RootCounts& rc, std::vector<double> values) {
     AkTree_800::TRecord<double> r(values.data(), values.size(), false);
     rc.Update(r);
 }
-
-} // namespace
 
 TEST(TMatrix, GrowKeepsCellsInNewRowLength) {
     TMatrix<double> m;
@@ -139,3 +137,5 @@ TEST(RootCounts, WeightedCountsEqualRSums) {
         EXPECT_EQ(freq.GetPredTWCounts(int(g[0]))[int(g[1])], g[2]);
     }
 }
+
+}  // namespace root_counts_test

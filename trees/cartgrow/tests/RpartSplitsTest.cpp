@@ -8,9 +8,9 @@
 
 #include "SplitSearchHarness.h"
 
-using namespace carttest;
+namespace rpart_splits_test {
 
-namespace {
+using namespace carttest;
 
 // One root split of rpart's reference: a predictor's best split (competitor), the primary,
 // or a surrogate.
@@ -101,8 +101,6 @@ struct DataCase {
 
 class RpartSplits : public ::testing::TestWithParam<DataCase> {};
 
-} // namespace
-
 // Every predictor's best split equals rpart's (cut point, or category directions; improvement to
 // 1e-10 relative), and with rpart's primary each surrogate equals rpart's in cut, direction and
 // association (1e-12), its default child being the child that receives more records.
@@ -182,8 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Data, RpartSplits,
                                            DataCase{"cars_price", "car_test_frame.csv", "Price", true}),
                          [](const ::testing::TestParamInfo<DataCase>& i) { return i.param.name; });
 
-namespace {
-
 // The gears of mtcars (3, 4, 5 coded 0, 1, 2) as an ordinal target; mpg, hp, wt and qsec
 // continuous, cyl (4, 6, 8) and carb (1, 2, 3, 4, 6, 8) nominal, coded by rank.
 Records Gears() {
@@ -204,8 +200,6 @@ Records Gears() {
     }
     return r;
 }
-
-} // namespace
 
 // The twoing and ordered twoing searches, ordered and nominal, equal an R transcription of the
 // measures: every predictor's best split and its improvement (1e-12).
@@ -243,3 +237,5 @@ TEST(TwoingSearch, EqualsRTranscription) {
     }
     EXPECT_EQ(checked, 20);
 }
+
+}  // namespace rpart_splits_test

@@ -5,17 +5,15 @@
 #include "TaggedGoldenLines.h"
 #include "chaidgrow/Bonferroni.h"
 
-using namespace chaid_800;
+namespace bonferroni_test {
 
-namespace {
+using namespace chaid_800;
 
 // The multiplier a function applies, read through a p-value small enough that min(1, B p) is
 // B p wherever B < 1e300.
 double Multiplier(double (*fn)(unsigned long, unsigned long, double), unsigned long r, unsigned long c) {
     return fn(r, c, 1e-300) / 1e-300;
 }
-
-} // namespace
 
 TEST(Bonferroni, EdgeCases) {
     using Fn = double (*)(unsigned long, unsigned long, double);
@@ -81,3 +79,5 @@ TEST(Bonferroni, AgreesWithR) {
         }
     }
 }
+
+}  // namespace bonferroni_test

@@ -12,13 +12,13 @@
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace chaid_algorithm_test {
+
 using namespace chaid_800;
 using namespace chaidtest;
 namespace codes = AkTree_800::TreeStatusCodes;
 using global_800::kNominal;
 using global_800::kOrdinal;
-
-namespace {
 
 // Two predictors: x0 decides the class (0, 1 -> class 0; 2, 3 -> class 1, one record in ten
 // the other way), x1 is noise; n records, frequency weight 1.
@@ -35,8 +35,6 @@ std::vector<std::vector<double>> Separable(int n) {
 }
 
 tree_800::CChaidSettingsImp SeparableSettings() { return ClsSettings(2, {kNominal, kNominal}, false, false); }
-
-} // namespace
 
 TEST(ChaidFactory, SettingsByTarget) {
     tree_800::CoreSettings core;
@@ -365,8 +363,6 @@ TEST(ChaidRoot, CancelInRootPass) {
     EXPECT_EQ(g.Root(), nullptr);
 }
 
-namespace {
-
 // A host cancel query that answers true once, at its n-th call.
 class CancelAt : public AkCommon_820::AkQueryCancel {
 public:
@@ -378,8 +374,6 @@ public:
 private:
     int fN;
 };
-
-} // namespace
 
 // A cancel during a level's pass over the root's records ends the pass; the competitor search
 // of the new children reports 1 and the branch just made is removed; the next growth succeeds.
@@ -471,8 +465,6 @@ TEST(ChaidGrowth, RegressionHistograms) {
     }
 }
 
-namespace {
-
 // Records every report: the node count and the progress within the current node.
 class RecordingListener : public AkTree_800::ProgressListener {
 public:
@@ -490,8 +482,6 @@ int CountNodes(const tree_800::Node* node) {
     return n;
 }
 
-} // namespace
-
 // The listener hears each predictor's search ((k + 1) / K within the node) and every new node;
 // at the end the node count is the tree's.
 TEST(ChaidGrowth, ProgressReports) {
@@ -508,3 +498,5 @@ TEST(ChaidGrowth, ProgressReports) {
     EXPECT_TRUE(std::is_sorted(listener.fNodes.begin(), listener.fNodes.end()));
     g.fAlg->SetProgress(nullptr);
 }
+
+}  // namespace chaid_algorithm_test

@@ -9,9 +9,9 @@
 #include "ChaidFixtures.h"
 #include "TaggedGoldenLines.h"
 
-using namespace chaidtest;
+namespace chaid_root_generated_test {
 
-namespace {
+using namespace chaidtest;
 
 const char* const kGolden = "chaid_root_r.txt";
 
@@ -59,8 +59,6 @@ std::unique_ptr<tree_800::CChaidSettingsImp> RootSettings(const RootCase& c, int
 void ExpectRel(double want, double got, double tol, const std::string& what) {
     EXPECT_LE(std::fabs(want - got), tol * std::fabs(want)) << what << " want " << want << " got " << got;
 }
-
-} // namespace
 
 // Every predictor at the root of generated data sets (2 to 5 classes, nominal and ordinal
 // predictors of 3 to 12 categories, missing values, frequency weights) under Kass and the
@@ -124,3 +122,5 @@ TEST(ChaidRootGenerated, EveryPredictorAsR) {
     // The data sets reach below the digits one minus a distribution function keeps.
     EXPECT_GE(small, 8u);
 }
+
+}  // namespace chaid_root_generated_test

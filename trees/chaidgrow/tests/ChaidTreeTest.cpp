@@ -13,11 +13,11 @@
 #include "chaidgrow/ChaidTreeAlgorithm.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace chaid_tree_test {
+
 using namespace chaid_800;
 using namespace chaidtest;
 namespace codes = AkTree_800::TreeStatusCodes;
-
-namespace {
 
 const char* const kTreeGolden = "chaid_tree_r.txt";
 
@@ -175,8 +175,6 @@ void CheckRootPredictors(const Fixture& fx, const statcom_800::StatNodeImp& root
 
 class ChaidOracle : public ::testing::TestWithParam<size_t> {};
 
-} // namespace
-
 // Trees grown by both algorithms (and both chi-square statistics for a nominal target) have
 // the oracle's nodes, sizes, class counts, split predictors, groups and p-values, and every
 // predictor at the root has the oracle's grouping and p-values (plain ones from a root grown
@@ -243,3 +241,5 @@ TEST_P(ChaidOracle, TreeAndRootPredictors) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ChaidOracle,
                          ::testing::Range(size_t{0}, sizeof(kFixtures) / sizeof(kFixtures[0])));
+
+}  // namespace chaid_tree_test

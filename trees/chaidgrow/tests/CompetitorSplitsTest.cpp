@@ -7,9 +7,9 @@
 
 #include "chaidgrow/CompetitorSplits.h"
 
-using namespace chaid_800;
+namespace competitor_splits_test {
 
-namespace {
+using namespace chaid_800;
 
 const int kM = kMissingCategory;
 const double kInf = std::numeric_limits<double>::infinity();
@@ -76,8 +76,6 @@ std::vector<int> Codes(const tree_800::SplitRuleImp& rule, int child) {
     const auto* n = dynamic_cast<const tree_800::NValueSet*>(v.get());
     return n != nullptr ? n->GetCodes() : std::vector<int>{-99};
 }
-
-} // namespace
 
 // Groups {0, 1}, {2, 3, 4}, {5}; the missing category alone: intervals (-inf, 1], (1, 4],
 // (4, +inf) and a child of its own for missing values.
@@ -209,3 +207,5 @@ TEST(CompetitorSplits, RegressionStatisticsAndFactories) {
     EXPECT_TRUE(GetPredictorValues(nominal, *c, 0, out));
     EXPECT_EQ(out, (std::vector<int>{0, 1}));
 }
+
+}  // namespace competitor_splits_test

@@ -10,9 +10,9 @@
 #include "chaidgrow/SplitMerge.h"
 #include "treecache/MathUtils.h"
 
-using namespace chaid_800;
+namespace merge_alg_test {
 
-namespace {
+using namespace chaid_800;
 
 const int kM = kMissingCategory;
 const char* const kGolden = "chaid_merge_r.txt";
@@ -63,8 +63,6 @@ std::map<int, std::vector<std::vector<double>>> GoldenTables() {
 void ExpectRel(double want, double got, double tol, const char* what) {
     EXPECT_LE(std::fabs(want - got), tol * std::fabs(want) + 1e-300) << what << " want " << want << " got " << got;
 }
-
-} // namespace
 
 // Final groups and (adjusted) p-values of both algorithms against the transcribed oracle.
 TEST(MergeAlg, GroupsAndPValuesMatchOracle) {
@@ -196,8 +194,6 @@ TEST(MergeAlg, KassMergesAtTheLevel) {
     }
 }
 
-namespace {
-
 tree_800::NSplitRule Rule(const std::vector<std::vector<int>>& children, int missingChild) {
     tree_800::NSplitRule rule(0, static_cast<int>(children.size()));
     for (size_t c = 0; c < children.size(); ++c) {
@@ -208,8 +204,6 @@ tree_800::NSplitRule Rule(const std::vector<std::vector<int>>& children, int mis
     }
     return rule;
 }
-
-} // namespace
 
 TEST(MergeAlg, ForceSplit) {
     const ClassificationData d = Data({{10, 12, 40, 45}, {30, 28, 5, 6}}, {20, 20});
@@ -409,3 +403,5 @@ TEST(MergeAlg, MissingCategoryInPairs) {
         EXPECT_EQ(rule->GetNumChildren(), c.map.back() == kM ? 4 : 3);
     }
 }
+
+}  // namespace merge_alg_test

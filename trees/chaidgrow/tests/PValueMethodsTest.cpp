@@ -9,9 +9,9 @@
 #include "chaidgrow/CellFrequencies.h"
 #include "chaidgrow/PValueMethods.h"
 
-using namespace chaid_800;
+namespace p_value_methods_test {
 
-namespace {
+using namespace chaid_800;
 
 const char* kFile = "chaid_tests_r.txt";
 
@@ -83,8 +83,6 @@ tree_800::CChaidSettingsImp Settings(int kind) {
 void ExpectRel(double got, double want, double tol, const std::string& what) {
     EXPECT_NEAR(got, want, tol * std::fabs(want) + 1e-300) << what;
 }
-
-} // namespace
 
 // Pearson and likelihood ratio from the margins: statistics to 1e-12 relative, p-values 1e-10.
 TEST(PValueMethods, MarginTestsAgreeWithR) {
@@ -289,3 +287,5 @@ TEST(PValueMethods, RowEffectsExponentLimitEndsTheFit) {
     EXPECT_NEAR(indep[0], 1e308, 1e-6 * 1e308);
     EXPECT_NEAR(indep[1], 1.0, 1e-6);
 }
+
+}  // namespace p_value_methods_test

@@ -5,9 +5,9 @@
 
 #include "chaidgrow/PredictorStats.h"
 
-using namespace chaid_800;
+namespace predictor_stats_test {
 
-namespace {
+using namespace chaid_800;
 
 const int kM = kMissingCategory;
 
@@ -47,8 +47,6 @@ std::vector<double> Cells(const ClassificationStats& s) {
         }
     return cells;
 }
-
-} // namespace
 
 TEST(PredictorStats, EdgeCases) {
     const ClassificationData d4 = MakeData(4, false);
@@ -163,3 +161,5 @@ TEST(PredictorStats, RoundTripThroughApplyMerges) {
         EXPECT_EQ(rfresh.GetUnweightedNumCases(c), rs.GetUnweightedNumCases(c));
     }
 }
+
+}  // namespace predictor_stats_test

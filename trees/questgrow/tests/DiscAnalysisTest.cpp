@@ -5,9 +5,9 @@
 
 #include "questgrow/DiscAnalysis.h"
 
-using namespace quest_800;
+namespace disc_analysis_test {
 
-namespace {
+using namespace quest_800;
 
 // Ordinal statistics of two classes with the given means, variances (with n / (n - 1)) and
 // weights, and a wide range.
@@ -22,8 +22,6 @@ QuestOrdinalPredStats TwoClasses(double m0, double v0, double m1, double v1, dou
     s.fMaximum = 100;
     return s;
 }
-
-} // namespace
 
 TEST(DiscAnalysis, SplitCases) {
     struct Case {
@@ -158,3 +156,5 @@ TEST(DiscAnalysis, NominalCategoryMapping) {
         EXPECT_NEAR(dumb.probability, c.prob, 1e-15) << c.split;
     }
 }
+
+}  // namespace disc_analysis_test

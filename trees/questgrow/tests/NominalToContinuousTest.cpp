@@ -6,9 +6,9 @@
 
 #include "questgrow/NominalToContinuous.h"
 
-using namespace quest_800;
+namespace nominal_to_continuous_test {
 
-namespace {
+using namespace quest_800;
 
 // A 1-based n x n matrix as row pointers.
 struct Mat {
@@ -43,8 +43,6 @@ double SeparationRatio(const statcom_800::ContingencyTable& t, const std::vector
     }
     return between / total;
 }
-
-} // namespace
 
 TEST(SvdHelpers, Table) {
     EXPECT_EQ(pythag(3, 4), 5.0);
@@ -151,3 +149,5 @@ TEST(NominalToContinuous, MaximisesSeparation) {
         EXPECT_LE(SeparationRatio(t, other), best + 1e-12);
     }
 }
+
+}  // namespace nominal_to_continuous_test

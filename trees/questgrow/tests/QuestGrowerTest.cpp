@@ -9,11 +9,11 @@
 #include "treecache/TreeDistributions.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace quest_grower_test {
+
 using namespace questtest;
 using quest_800::QuestNode;
 namespace codes = AkTree_800::TreeStatusCodes;
-
-namespace {
 
 const double kMissing = systemMissingValue();
 
@@ -32,8 +32,6 @@ double Stat(const tree_800::SplitRuleImp* rule, tree_800::StatisticFlag flag) {
     rule->GetStatistic(flag, &v);
     return v;
 }
-
-} // namespace
 
 TEST(QuestGrower, FactoryRefusals) {
     struct Case {
@@ -328,8 +326,6 @@ TEST(QuestGrower, CrossValidationAndPruning) {
     EXPECT_GT(g.fAlg->GetRoot()->GetNumChildren(), 0u);
 }
 
-namespace {
-
 // Answers true from its n-th question on.
 class CancelAfter : public AkCommon_820::AkQueryCancel {
 public:
@@ -340,8 +336,6 @@ public:
 private:
     int fLeft;
 };
-
-} // namespace
 
 // A cancellation during the growth of a level, in the surrogate pass (the first 150 records),
 // between the predictors or in the children's pass, leaves the leaves as they were and is
@@ -371,8 +365,6 @@ TEST(QuestGrower, CancelledGrowthLeavesTheLeaves) {
     }
 }
 
-namespace {
-
 // Every node in prefix order: size, split predictor, cut or -1, surrogates.
 std::vector<std::vector<double>> Outline(const tree_800::Node* root) {
     std::vector<std::vector<double>> out;
@@ -390,8 +382,6 @@ std::vector<std::vector<double>> Outline(const tree_800::Node* root) {
     }
     return out;
 }
-
-} // namespace
 
 // Removing a branch and growing again gives the branch back as it was.
 TEST(QuestGrower, RegrowAfterRemovedBranch) {
@@ -462,3 +452,5 @@ TEST(QuestGrower, NominalCandidateAndTooManyCategories) {
         EXPECT_EQ(g.Node("")->GetNumCompetitors() > 0, c.candidate) << c.maxCategories;
     }
 }
+
+}  // namespace quest_grower_test

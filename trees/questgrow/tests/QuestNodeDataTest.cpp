@@ -4,9 +4,9 @@
 
 #include "questgrow/QuestNodeData.h"
 
-using namespace quest_800;
+namespace quest_node_data_test {
 
-namespace {
+using namespace quest_800;
 
 // Two classes, predictors 0 (surrogate) and 1 (primary), both valid in g records of each class.
 std::vector<statcom_800::SymMatrix> PairCounts(double g0, double g1) {
@@ -37,8 +37,6 @@ double Association(const std::vector<statcom_800::SymMatrix>& m, double p, const
     work.GetAssociation(&measure, positive, true);
     return measure;
 }
-
-} // namespace
 
 TEST(QuestNodeData, PairCountsPerClass) {
     QuestNodeData data;
@@ -120,3 +118,5 @@ TEST(QuestNodeData, MeasureLeavesOutClassesWithoutRootCounts) {
     const double x[] = {4, 100};
     EXPECT_DOUBLE_EQ(SurrWork::ComputeCorrelationMeasure(priors, counts, x, 2), 0.2);
 }
+
+}  // namespace quest_node_data_test

@@ -10,9 +10,9 @@
 #include "questgrow/NominalToContinuous.h"
 #include "treecache/ContingencyTable.h"
 
-using namespace questtest;
+namespace quest_oracle_test {
 
-namespace {
+using namespace questtest;
 
 struct Fixture {
     const char* tag;
@@ -70,8 +70,6 @@ double Stat(const tree_800::SplitRuleImp* rule, tree_800::StatisticFlag flag) {
     rule->GetStatistic(flag, &v);
     return v;
 }
-
-} // namespace
 
 // Trees grown to depth 3 on iris, kyphosis (also with two ordinal predictors) and a generated
 // set with nominal predictors, missing values and a predictor that needs Levene's test split where the transcription of the published algorithm in R splits: the
@@ -169,3 +167,5 @@ TEST(QuestOracle, CoordinatesAreAnAffineImageOfLda) {
         for (std::size_t k = 0; k < z.size(); ++k) EXPECT_NEAR((z[k] - a) / b, lda[k], 1e-8) << line[0] << " " << k;
     }
 }
+
+}  // namespace quest_oracle_test

@@ -6,9 +6,9 @@
 #include "questgrow/QuestPredStats.h"
 #include "treecommon/SystemMissing.h"
 
-using namespace quest_800;
+namespace quest_pred_stats_test {
 
-namespace {
+using namespace quest_800;
 
 struct Rec {
     double target;
@@ -21,8 +21,6 @@ double AnovaF(const std::vector<Rec>& recs, QuestOrdinalPredStats& stats) {
     for (const Rec& r : recs) view.UpdateANOVAFStats(r.target, r.x, r.w, false);
     return view.GetANOVAFstatistic();
 }
-
-} // namespace
 
 TEST(QuestOrdStats, AnovaFCases) {
     struct Case {
@@ -138,3 +136,5 @@ TEST(QuestNomStats, ChiSquareAndRefusal) {
     EXPECT_FALSE(big.Update(0, 127, 1));
     EXPECT_EQ(many.fTable.GetCellValue(0, 127), 0.0);
 }
+
+}  // namespace quest_pred_stats_test

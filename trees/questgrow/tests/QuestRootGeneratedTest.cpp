@@ -9,9 +9,9 @@
 
 #include "QuestFixture.h"
 
-using namespace questtest;
+namespace quest_root_generated_test {
 
-namespace {
+using namespace questtest;
 
 struct RootTest {
     int predictor = -1;
@@ -77,8 +77,6 @@ double Stat(const tree_800::SplitRuleImp& rule, tree_800::StatisticFlag flag) {
 
 class QuestRootGenerated : public testing::TestWithParam<std::string> {};
 
-} // namespace
-
 // At the root of MASS's fgl (6 classes; Na, K and a nominal Mg of 4 bins) and of generated
 // data sets (2 to 5 classes, missing values, frequency weights), every predictor's ANOVA F or
 // chi-square, degrees of freedom and Bonferroni-adjusted p-value equal R's (anova of lm,
@@ -117,15 +115,13 @@ TEST_P(QuestRootGenerated, EveryPredictorAsR) {
     EXPECT_EQ(root->GetCompetitorImp(0)->GetPredictorIndex(), c.best) << name;
 }
 
-namespace {
-
 std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
     for (const auto& [name, c] : Cases()) names.push_back(name);
     return names;
 }
 
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Generated, QuestRootGenerated, testing::ValuesIn(CaseNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace quest_root_generated_test

@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "TaggedGoldenLines.h"
+#include "questgrow/NominalToContinuous.h"
 #include "questgrow/QuestPredStats.h"
 #include "treecache/ChiSquareTable.h"
 #include "treecache/TreeDistributions.h"
 
+namespace quest_stats_golden_test {
+
 using namespace quest_800;
 
-namespace {
-
 std::vector<std::vector<double>> Golden(const std::string& tag) { return GoldenLines("quest_stats_r.txt", tag); }
-
-} // namespace
 
 // The statistics on frequency-weighted records equal R's on the records repeated.
 TEST(QuestStatsGolden, MatchesR) {
@@ -49,8 +48,6 @@ TEST(QuestStatsGolden, MatchesR) {
     EXPECT_NEAR(ChiSquareTable::GetPValue(nv.GetChiSquared(), nv.GetDegreeOfFreedom()), chisq[2], 1e-10);
 }
 
-#include "questgrow/NominalToContinuous.h"
-
 // The category coordinates are an affine image of MASS::lda's first discriminant scores.
 TEST(QuestStatsGolden, CoordinatesMatchLda) {
     statcom_800::ContingencyTable t;
@@ -74,3 +71,5 @@ TEST(QuestStatsGolden, CoordinatesMatchLda) {
     EXPECT_GT(std::fabs(beta), 1e-6);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(z[k], my + beta * (ld[k][1] - mx), 1e-8) << k;
 }
+
+}  // namespace quest_stats_golden_test

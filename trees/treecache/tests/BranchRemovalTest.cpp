@@ -11,7 +11,7 @@
 #include "support/TreeFixtures.h"
 #include "treecommon/TreeStatusCodes.h"
 
-namespace {
+namespace branch_removal_test {
 
 using AkTree_800::AkStatus;
 using statcom_800::StatNodeImp;
@@ -161,4 +161,4 @@ TEST(TreeCancelGrowth, CancelFromAnotherThreadStopsALargeLevel) {
     EXPECT_EQ(g.Destroy(), 0);
 }
 
-} // namespace
+}  // namespace branch_removal_test

@@ -7,6 +7,8 @@
 #include "CacheFixtures.h"
 #include "treecache/CacheData.h"
 
+namespace cache_data_test {
+
 using namespace cachetest;
 using statcom_800::CacheData;
 using statcom_800::IncrementMap;
@@ -162,3 +164,5 @@ TEST(TreeInputRecordValidator, Table) {
         EXPECT_EQ(InputRecordValidator::ValidateRecord(reg, r), c.reg) << c.r.size();
     }
 }
+
+}  // namespace cache_data_test

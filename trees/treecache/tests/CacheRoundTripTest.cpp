@@ -15,12 +15,12 @@
 #include "treecommon/AkStatus.h"
 #include "treecommon/TreeStatusCodes.h"
 
+namespace cache_round_trip_test {
+
 using namespace cachetest;
 using skg_800::NodeDataSource;
 using skg_800::NodeDataView;
 using skg_800::ViewTemplate;
-
-namespace {
 
 enum class Layout { kChaid, kCart };
 enum class Storage { kDisk, kHost };
@@ -154,8 +154,6 @@ void RunRoundTrip(const RoundTrip& c) {
     }
 }
 
-} // namespace
-
 TEST(TreeCacheRoundTrip, ChaidAndCartRootsAtTwoOpenFileLimits) {
     for (Layout layout : {Layout::kChaid, Layout::kCart}) {
         for (long limit : {1000L, 2L}) RunRoundTrip(RoundTrip{layout, limit, Storage::kDisk});
@@ -265,3 +263,5 @@ TEST(TreeCacheProgress, SortViewsReportsRootProgress) {
     root.SortViews(&listener, report, nullptr);
     EXPECT_EQ(listener.seen, (std::vector<double>{0.5, 0.75, 1.0}));  // views 1, 2 and 3 of 4
 }
+
+}  // namespace cache_round_trip_test

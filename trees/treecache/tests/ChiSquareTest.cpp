@@ -7,9 +7,9 @@
 #include "treecache/ChiSquare.h"
 #include "treecache/ChiSquareTable.h"
 
-using namespace statcom_800;
+namespace chi_square_test {
 
-namespace {
+using namespace statcom_800;
 
 // A table with margins: rows x cols real cells, counts n and weighted counts c.
 std::vector<ChaidCell> WithMargins(int rows, int cols, const std::vector<double>& n, const std::vector<double>& c) {
@@ -41,8 +41,6 @@ Golden ReadTable() {
 }
 
 double Value(const char* tag) { return GoldenLines(tag).at(0).at(0); }
-
-} // namespace
 
 TEST(ChiSquare, MarginStatisticsAgreeWithR) {
     const Golden g = ReadTable();
@@ -135,3 +133,5 @@ TEST(ChiSquare, EdgeCases) {
     EXPECT_EQ(ChiSquare::SetDoubleArrayConst(v, 3, 2.5), 2.5);
     EXPECT_EQ(v[2], 2.5);
 }
+
+}  // namespace chi_square_test

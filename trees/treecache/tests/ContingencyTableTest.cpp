@@ -6,6 +6,8 @@
 #include "TablesGolden.h"
 #include "treecache/ContingencyTable.h"
 
+namespace contingency_table_test {
+
 using namespace statcom_800;
 
 TEST(ContingencyTable, SmallTable) {
@@ -191,3 +193,5 @@ TEST(SetIterator, VisitsEverySubsetOnce) {
     EXPECT_EQ(SetIterator::Compare(1, b, c), -1);
     EXPECT_EQ(SetIterator::Compare(1, c, a), 1);
 }
+
+}  // namespace contingency_table_test

@@ -11,7 +11,7 @@
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
-namespace {
+namespace cross_validation_test {
 
 using AkTree_800::AkStatus;
 using treetest::Grower;
@@ -244,4 +244,4 @@ TEST(TreeCVSampler, UnitsOfARecordSplitBetweenLearningAndTest) {
     }
 }
 
-} // namespace
+}  // namespace cross_validation_test

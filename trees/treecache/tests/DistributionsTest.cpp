@@ -12,9 +12,9 @@
 #include "treecache/TreeDistributions.h"
 #include "treecommon/SystemMissing.h"
 
-using namespace statcom_800;
+namespace distributions_test {
 
-namespace {
+using namespace statcom_800;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -65,8 +65,6 @@ double Evaluate(const GoldenRow& r, long& fault) {
     ADD_FAILURE() << "unknown function " << r.fn;
     return 0;
 }
-
-} // namespace
 
 // Every branch against R: 1e-12 relative where a tail is computed directly, 1e-12 absolute where
 // it is taken as 1 - e, 1e-9 for the inverses (absolute below 1:
@@ -270,3 +268,5 @@ TEST(TreeDistributions, NaNAndInfiniteArguments) {
     EXPECT_EQ(betinv(0.3, kInf, 3), -1.0);
     EXPECT_EQ(dsignr(kNaN), miss);
 }
+
+}  // namespace distributions_test

@@ -11,7 +11,7 @@
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
-namespace {
+namespace gains_test {
 
 using AkTree_800::AkStatus;
 using tree_800::GainsSettings;
@@ -248,4 +248,4 @@ TEST(TreeGains, SingleNode) {
     EXPECT_EQ(g.Destroy(), 0);
 }
 
-} // namespace
+}  // namespace gains_test

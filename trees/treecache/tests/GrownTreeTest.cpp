@@ -7,7 +7,7 @@
 #include "treecache/StatNodeImp.h"
 #include "treecommon/SystemMissing.h"
 
-namespace {
+namespace grown_tree_test {
 
 using statcom_800::StatNodeImp;
 using tree_800::kLearningSample;
@@ -155,4 +155,4 @@ TEST(TreeGrownClassification, TestSampleUnderCustomPriorsAndCosts) {
     EXPECT_EQ(g.Destroy(), 0);
 }
 
-} // namespace
+}  // namespace grown_tree_test

@@ -5,6 +5,8 @@
 
 #include "treecache/MathUtils.h"
 
+namespace math_utils_test {
+
 using namespace statcom_800;
 
 TEST(TreeMathUtils, ComparisonTable) {
@@ -85,3 +87,5 @@ TEST(TreeMathUtils, SmallMatrices) {
     SquareMatrixMult(A, B, C, 0);
     EXPECT_EQ(c0[0], 99);
 }
+
+}  // namespace math_utils_test

@@ -13,12 +13,12 @@
 
 #include <sstream>
 
+namespace node_data_source_test {
+
 using namespace cachetest;
 using skg_800::NodeDataSource;
 using skg_800::Observation;
 using skg_800::ViewTemplate;
-
-namespace {
 
 // A root over the templates (one predictor; frequency and case weights).
 std::unique_ptr<NodeDataSource> Root(const std::vector<const ViewTemplate*>& templates,
@@ -32,8 +32,6 @@ void Fill(NodeDataSource& s, const std::vector<std::vector<double>>& records) {
     while (source.HasMore() == 0) s.AddRecord(*source.Next());
     s.CloseIteration();
 }
-
-} // namespace
 
 TEST(TreeNodeDataSource, PlacementByOpenFilesLimit) {
     MemoryLimit files(0);
@@ -235,8 +233,6 @@ TEST(TreeNodeDataSource, MergeTable) {
     EXPECT_NE(stub->ToString().find("BEGIN List NodeDataViews :\nNodeDataView 0\n"), std::string::npos);
 }
 
-namespace {
-
 // A store that fails when it is opened for reading.
 class UnreadableDepot : public ObservationsDepot {
 public:
@@ -252,8 +248,6 @@ public:
 const skg_800::SkFile& FileOf(NodeDataSource& s, std::size_t view) {
     return dynamic_cast<const skg_800::SkFile&>(*s.GetNodeDataViews()[view]->GetObservationDepot());
 }
-
-} // namespace
 
 // A source that cannot be read makes the merge throw; the views it had opened, its own and the
 // sources' read so far, are closed again before the exception leaves.
@@ -302,3 +296,5 @@ TEST(TreeNodeDataSource, StubOfAnUnsortedViewSetThrows) {
     // Two views of two rows of three doubles.
     EXPECT_EQ(dump.str().size(), 2u * 2 * 3 * 8);
 }
+
+}  // namespace node_data_source_test

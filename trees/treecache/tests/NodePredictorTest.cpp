@@ -9,7 +9,7 @@
 #include "treecache/TArray.h"
 #include "treecommon/SystemMissing.h"
 
-namespace {
+namespace node_predictor_test {
 
 using statcom_800::StatClsInfoImp;
 using statcom_800::StatPredictor;
@@ -229,4 +229,4 @@ TEST(TreeStatRegInfo, StdDevEdges) {
     EXPECT_EQ(r.GetMaximum(), 4.0);
 }
 
-} // namespace
+}  // namespace node_predictor_test

@@ -16,7 +16,7 @@
 #include "support/TreeFixtures.h"
 #include "treecache/Pruning.h"
 
-namespace {
+namespace pruning_test {
 
 using statcom_800::PruningMap;
 using statcom_800::PruningWork;
@@ -160,4 +160,4 @@ TEST(TreePruning, TestSampleSelection) {
     EXPECT_EQ(other->Destroy(), 0);
 }
 
-} // namespace
+}  // namespace pruning_test

@@ -8,9 +8,9 @@
 #include "treecache/RegTargetStats.h"
 #include "treecommon/SystemMissing.h"
 
-using namespace statcom_800;
+namespace reg_target_stats_test {
 
-namespace {
+using namespace statcom_800;
 
 using RS = RegTargetStats;
 constexpr unsigned kAll = RS::kWeightedCount | RS::kFrequencyCount | RS::kMean | RS::kSumOfSquares;
@@ -50,8 +50,6 @@ void ExpectMatches(const RS& s, const std::vector<Case>& c, size_t from, size_t 
     EXPECT_NEAR(s.GetValue(RS::kSumOfSquares), D, 1e-12 * D) << what;
     EXPECT_EQ(s.GetUnweightedNumCases(), static_cast<int64_t>(to - from)) << what;
 }
-
-} // namespace
 
 TEST(RegTargetStats, LayoutOfKeptStatistics) {
     struct Row { unsigned flags; unsigned closed; int pos[4]; };  // weighted, freq, mean, D
@@ -229,3 +227,5 @@ TEST(FValue, EdgeCases) {
     EXPECT_EQ(full.GetF(), inf);
     EXPECT_EQ(full.GetP(), 0.0);
 }
+
+}  // namespace reg_target_stats_test

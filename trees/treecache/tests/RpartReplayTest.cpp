@@ -14,7 +14,7 @@
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
-namespace {
+namespace rpart_replay_test {
 
 using statcom_800::PruningMap;
 using statcom_800::PruningWork;
@@ -418,4 +418,4 @@ TEST(TreeRpartReplay, KyphosisPruneOddAndEvenRows) {
     }
 }
 
-} // namespace
+}  // namespace rpart_replay_test

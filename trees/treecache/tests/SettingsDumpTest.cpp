@@ -5,10 +5,10 @@
 
 #include "treecache/SettingsDump.h"
 
+namespace settings_dump_test {
+
 using namespace statcom_800;
 using namespace tree_800;
-
-namespace {
 
 std::string ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -16,8 +16,6 @@ std::string ReadFile(const char* path) {
     text << in.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 // C&RT classification settings with one predictor of each level, custom priors and a cost
 // matrix; the expected text is written by hand from the labels of the dump.
@@ -98,3 +96,5 @@ TEST(TreeSettingsDump, PartsAndUnknownValues) {
     EXPECT_EQ(cost.str(), "The Misclassification Cost Matrix : \n\tThe type of the cost matrix = Equal for all\n"
                           "\tNumber of target classes = 2\n\tWhether the cost matrix indicates default cost = TRUE\n");
 }
+
+}  // namespace settings_dump_test

@@ -5,6 +5,8 @@
 #include "treecache/AlgSettingsUtil.h"
 #include "treecache/SettingsValidation.h"
 
+namespace settings_validation_test {
+
 using namespace statcom_800;
 using namespace tree_800;
 
@@ -96,8 +98,6 @@ TEST(TreeValidatePriors, Table) {
     }
 }
 
-namespace {
-
 // C&RT classification settings with predictors of the given levels.
 CCartSettings Cart(std::vector<global_800::MeasurementLevel> levels, int surrogates) {
     CCartSettings s;
@@ -107,8 +107,6 @@ CCartSettings Cart(std::vector<global_800::MeasurementLevel> levels, int surroga
     for (auto level : levels) s.GetCoreSettings().AddPredictorSettings()->SetMeasureLevel(level);
     return s;
 }
-
-} // namespace
 
 TEST(TreeAlgSettingsUtil, ViewsAndRanks) {
     using global_800::kContinuous;
@@ -165,3 +163,5 @@ TEST(TreeAlgSettingsUtil, ViewsAndRanks) {
     odd.GetCoreSettings().GetTargetSettings()->SetMeasureLevel(kContinuous);
     EXPECT_EQ(AlgSettingsUtil::GetCost(&odd), nullptr);
 }
+
+}  // namespace settings_validation_test

@@ -11,10 +11,10 @@
 #include "treecache/SplitRuleSort.h"
 #include "treecache/TreeProgressReport.h"
 
+namespace split_order_test {
+
 using namespace statcom_800;
 using namespace tree_800;
-
-namespace {
 
 struct Stat { StatisticFlag flag; double value; };
 
@@ -24,8 +24,6 @@ std::unique_ptr<SplitRuleImp> Rule(int predictor, std::vector<Stat> stats, bool 
     r->SetProperty(kRuleCustom, custom);
     return r;
 }
-
-} // namespace
 
 TEST(TreeSplitOrder, ComparatorTable) {
     struct Case {
@@ -126,8 +124,6 @@ TEST(TreeProgressReport, Measures) {
     EXPECT_EQ(report.ScaleMeasure("nodes"), 0.0);
 }
 
-namespace {
-
 class HostCancel : public AkCommon_820::AkQueryCancel {
 public:
     bool GetCancel() override { ++fCalls; return fCancel.load(); }
@@ -135,8 +131,6 @@ public:
     std::atomic<bool> fCancel{false};
     int fCalls = 0;
 };
-
-} // namespace
 
 TEST(TreeCanceler, CheckSteps) {
     using skg_800::Canceler;
@@ -203,3 +197,5 @@ TEST(TreeCanceler, LoopStopsSoonAfterCancelFromAnotherThread) {
         EXPECT_EQ(canceler.GetCancelType(), 1001);
     }
 }
+
+}  // namespace split_order_test

@@ -10,7 +10,7 @@
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
 
-namespace {
+namespace stat_node_test {
 
 using statcom_800::CommonNodeData;
 using statcom_800::PrefixStatNodeIterator;
@@ -458,4 +458,4 @@ TEST(TreeStatNode, TestStatisticsPredictWithTheLearningPrediction) {
     EXPECT_NEAR(leaf->GetAbsoluteRisk(tree_800::kTestSample), 86.0 / 3, 1e-12);
 }
 
-} // namespace
+}  // namespace stat_node_test

@@ -10,7 +10,7 @@
 #include "treecommon/TreeStatusCodes.h"
 #include "treeutil/SkUtils.h"
 
-namespace {
+namespace tree_algorithm_test {
 
 using AkTree_800::AkStatus;
 using statcom_800::StatNodeImp;
@@ -326,4 +326,4 @@ TEST(TreeAlgorithm, RootCriticalStopCountsClasses) {
     ExpectClean(empty);
 }
 
-} // namespace
+}  // namespace tree_algorithm_test

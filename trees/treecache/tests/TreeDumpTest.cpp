@@ -7,7 +7,7 @@
 #include "treecache/TreeDump.h"
 #include "treeutil/SkUtils.h"
 
-namespace {
+namespace tree_dump_test {
 
 using treetest::Grower;
 
@@ -123,4 +123,4 @@ TEST(TreeDump, EmptyAlgorithmWritesOneLine) {
     EXPECT_EQ(g.Destroy(), 0);
 }
 
-} // namespace
+}  // namespace tree_dump_test

@@ -17,6 +17,8 @@
 #include "treecache/ViewTemplate.h"
 #include "treeutil/SkViewSetManager.h"
 
+namespace view_store_test {
+
 using namespace cachetest;
 using skg_800::Observation;
 using skg_800::ViewTemplate;
@@ -305,3 +307,5 @@ TEST(TreeSkVirtualView, WriteOnly) {
     skg_800::SkFile adopted(t, env, file.release());
     EXPECT_TRUE(adopted.IsUninitialized());
 }
+
+}  // namespace view_store_test

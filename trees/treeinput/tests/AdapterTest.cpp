@@ -18,13 +18,13 @@
 #include "treeinput/TreeInputStatus.h"
 #include "treemeta/MapEncoder.h"
 
+namespace adapter_test {
+
 using AkTree_800::AkStatus;
 using mdt_800::Variant;
 using tiatest::Field;
 
 namespace tree_codes = AkTree_800::TreeStatusCodes;
-
-namespace {
 
 // Target y and one predictor of each kind the table needs.
 mdt_800::ModelMetadata Model(global_800::MeasurementLevel targetLevel, bool targetString = false) {
@@ -269,4 +269,4 @@ TEST(TreeInputAdapter, TemporaryFolderIsEmptyOnEveryRoad) {
     }
 }
 
-} // namespace
+}  // namespace adapter_test

@@ -11,11 +11,11 @@
 #include "treecommon/SystemMissing.h"
 #include "treeinput/BinningSpec.h"
 
+namespace binning_test {
+
 using tia::BinningAlg;
 using tia::BinningSpec;
 using tia::BinningSpecImp;
-
-namespace {
 
 struct Column {
     std::vector<double> values;  // system-missing for a missing value
@@ -160,4 +160,4 @@ TEST(Binning, MissingValueCountsNowhere) {
     EXPECT_TRUE(BinningAlg::DoBinning(empty, &none).empty());
 }
 
-} // namespace
+}  // namespace binning_test

@@ -18,10 +18,10 @@
 #include "treemeta/BinEncoder.h"
 #include "treemeta/EncodingSet.h"
 
+namespace encoding_pass_test {
+
 using mdt_800::Variant;
 using tiatest::Field;
-
-namespace {
 
 const double kMissing = systemMissingValue();
 const std::string kData = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
@@ -216,4 +216,4 @@ TEST(EncodingPass, AllMissingBinnedColumnKeepsItsValues) {
     EXPECT_EQ((*it->Next())[1], kMissing);
 }
 
-} // namespace
+}  // namespace encoding_pass_test

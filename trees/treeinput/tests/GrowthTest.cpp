@@ -18,11 +18,11 @@
 #include "treesettings/NodeImp.h"
 #include "treesettings/TreeStatistics.h"
 
+namespace growth_test {
+
 using AkTree_800::AkStatus;
 using mdt_800::Variant;
 using tiatest::Field;
-
-namespace {
 
 mdt_800::ModelMetadata IrisMetadata() {
     mdt_800::ModelMetadata m(Field("Species", global_800::kNominal, true));
@@ -240,4 +240,4 @@ TEST(Growth, ChaidTestSampleRiskIsTheMisclassifiedShare) {
     EXPECT_TRUE(tiatest::Entries(dir.Path()).empty());
 }
 
-} // namespace
+}  // namespace growth_test

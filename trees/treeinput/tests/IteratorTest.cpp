@@ -16,10 +16,10 @@
 #include "treemeta/ContinuousEncoder.h"
 #include "treemeta/MapEncoder.h"
 
+namespace iterator_test {
+
 using mdt_800::Variant;
 using mdt_800::Variable;
-
-namespace {
 
 const double kMissing = systemMissingValue();
 
@@ -151,4 +151,4 @@ TEST(TiaCacheIterator, ReEncodesTheCacheAndRemovesItsFile) {
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
-} // namespace
+}  // namespace iterator_test

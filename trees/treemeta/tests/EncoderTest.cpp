@@ -14,9 +14,9 @@
 #include "treemeta/MapEncoder.h"
 #include "treemeta/RoundEncoder.h"
 
-using namespace mdt_800;
+namespace encoder_test {
 
-namespace {
+using namespace mdt_800;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -65,8 +65,6 @@ void ExpectInterval(const EncodingSets& sets, Variant low, Variant high, const s
     EXPECT_EQ(interval.GetLeftEnd().GetValue().GetType(), low.GetType()) << what;
     EXPECT_EQ(interval.GetRightEnd().GetValue().GetType(), high.GetType()) << what;
 }
-
-} // namespace
 
 // ---- MapEncoder -------------------------------------------------------------------------------
 
@@ -199,15 +197,11 @@ TEST(BinEncoder, DecodeTable) {
     EXPECT_TRUE(BinEncoder(CutPoints(std::vector<double>{1}), nullptr).Decode(-1).GetEncodingSetList().empty());
 }
 
-namespace {
-
 double ReadNumber(const std::string& word) {
     if (word == "Inf") return kInf;
     if (word == "-Inf") return -kInf;
     return std::strtod(word.c_str(), nullptr);
 }
-
-} // namespace
 
 // Every code equals R's findInterval(x, cuts, left.open = TRUE) and every decoded bin the
 // bounds of cut(x, c(-Inf, cuts, Inf), right = TRUE) for the same x, exactly
@@ -353,3 +347,5 @@ TEST(Encoders, CopiesAndClonesAreIndependent) {
         EXPECT_TRUE(*clone->GetMissingValues() == *kind->GetMissingValues());
     }
 }
+
+}  // namespace encoder_test

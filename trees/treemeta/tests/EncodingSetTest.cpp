@@ -7,9 +7,9 @@
 #include "treemeta/EncodingSets.h"
 #include "treemeta/TreeMetaStatus.h"
 
-using namespace mdt_800;
+namespace encoding_set_test {
 
-namespace {
+using namespace mdt_800;
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -22,8 +22,6 @@ DiscreteValues Values(std::vector<Variant> values) {
 Interval Range(Variant left, bool leftIn, Variant right, bool rightIn) {
     return Interval(EncodingItem(left, leftIn), EncodingItem(right, rightIn));
 }
-
-} // namespace
 
 TEST(EncodingItem, InfiniteItemsAreNotInclusive) {
     EncodingItem plus(Variant(kInf), true);
@@ -244,3 +242,5 @@ TEST(MissingValues, CopiesAndEquality) {
     EXPECT_TRUE(a.IsMissing(Variant(-9L)));
     EXPECT_FALSE(a.IsMissing(Variant(-8L)));
 }
+
+}  // namespace encoding_set_test

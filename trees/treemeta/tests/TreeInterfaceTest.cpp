@@ -21,9 +21,9 @@
 #include "treesettings/NodeImp.h"
 #include "treesettings/SplitRuleImp.h"
 
-using namespace tree_800;
+namespace tree_interface_test {
 
-namespace {
+using namespace tree_800;
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -46,8 +46,6 @@ public:
 private:
     int* fpGone;
 };
-
-} // namespace
 
 TEST(TreeInterface, CommonTypes) {
     EXPECT_EQ(systemMissingValue(), -std::numeric_limits<double>::max());
@@ -298,3 +296,5 @@ TEST(TreeInterface, OtherFixtures) {
     EXPECT_NE(nothing.HasMore(), 0);
     EXPECT_EQ(none.meta->GetPredictors().size(), 5u);
 }
+
+}  // namespace tree_interface_test

@@ -13,9 +13,9 @@
 #include "treemeta/RoundEncoder.h"
 #include "treesettings/CoreSettings.h"
 
-using namespace mdt_800;
+namespace variable_test {
 
-namespace {
+using namespace mdt_800;
 
 Variable Labelled(const char* name) {
     Variable v(name);
@@ -50,8 +50,6 @@ void ExpectSameFields(const Variable& a, const Variable& b) {
     EXPECT_EQ(a.ListValues().size(), b.ListValues().size());
     EXPECT_EQ(a.GetEncoding() == nullptr, b.GetEncoding() == nullptr);
 }
-
-} // namespace
 
 TEST(Variable, Defaults) {
     const Variable v("x");
@@ -270,3 +268,5 @@ TEST(ModelMetadata, PopulateTable) {
     }
     ModelMetadata(Variable("y")).Populate(nullptr);  // nothing to fill
 }
+
+}  // namespace variable_test

@@ -10,17 +10,15 @@
 #include "treemeta/Value.h"
 #include "treemeta/Variant.h"
 
+namespace variant_test {
+
 using mdt_800::Value;
 using mdt_800::Variant;
-
-namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string Text(const Variant& v) { return static_cast<const std::string&>(v); }
-
-} // namespace
 
 TEST(Variant, CompareTable) {
     struct Case { Variant a; Variant b; int expected; const char* what; };
@@ -174,3 +172,5 @@ TEST(Value, LabelsAndOrdering) {
     EXPECT_FALSE(a > b);
     EXPECT_FALSE(a < b);
 }
+
+}  // namespace variant_test

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace golden_text_test {
 
 // The forms written for every node: name, dialect, detail level, update flag.
 struct Form {
@@ -87,4 +87,4 @@ TEST(GoldenText, FixtureTreesInCommandSyntaxAndGenericText) {
     }
 }
 
-} // namespace
+}  // namespace golden_text_test

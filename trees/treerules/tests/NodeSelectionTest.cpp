@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace node_selection_test {
 
 using TreeOut_800::RulesNodeSelection;
 using Entries = std::vector<std::pair<unsigned, int>>;
@@ -83,4 +83,4 @@ TEST(NodeSelection, SiblingsLookupAddMergesWithoutTheAncestorCheck) {
     EXPECT_EQ(s.EnumerateNodeIds(), (Entries{{1, 1}}));
 }
 
-} // namespace
+}  // namespace node_selection_test

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace record_classifier_test {
 
 using mdt_800::Variant;
 
@@ -131,4 +131,4 @@ TEST(RecordClassifier, NodesOfTheFixtureTree) {
     }
 }
 
-} // namespace
+}  // namespace record_classifier_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace rule_export_test {
 
 using rulestest::Export;
 using rulestest::Options;
@@ -19,10 +19,6 @@ TEST(RuleExport, RegionExampleSelectAndUpdateInSql) {
               "UPDATE <TABLE>\n\tSET nod_001 = 2,\tpre_001 = 'yes',\tprb_001 = 85.714286\nWHERE (region = 'E');");
     EXPECT_EQ(Export(f, Options(0), Select(f, {1})), "SELECT * FROM <TABLE>\nWHERE ((region IS NULL) OR region <> 'E');");
 }
-
-} // namespace
-
-namespace {
 
 TEST(RuleExport, EmptySelectionAndRootAlone) {
     const treetest::TreeFixture f = rulestest::RegionTree();
@@ -191,4 +187,4 @@ TEST(RuleExport, NumericCategoryPredictionFollowsTheLocaleSwitch) {
     EXPECT_NE(Export(reg, o, Select(reg, {2})).find("pre_001 = 2.25\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace rule_export_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace rule_text_test {
 
 using TreeOut_800::ExportUtil;
 using TreeOut_800::RuleExportOptions;
@@ -105,4 +105,4 @@ TEST(RuleText, NumberTexts) {
     EXPECT_EQ(TreeOut_800::ToString(2.5), "2,500000");
 }
 
-} // namespace
+}  // namespace rule_text_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace split_condition_test {
 
 using TreeOut_800::ExportTargetFlag;
 using TreeOut_800::RuleExportOptions;
@@ -364,4 +364,4 @@ TEST(RuleInterval, ContainsAndEmptiness) {
     EXPECT_EQ(TreeOut_800::Interval::Compare(mdt_800::Value(mdt_800::Variant("b")), Real(2)), 1);
 }
 
-} // namespace
+}  // namespace split_condition_test

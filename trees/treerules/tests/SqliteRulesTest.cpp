@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sqlite_rules_test {
 
 using mdt_800::Variant;
 using Rows = std::vector<std::vector<Variant>>;
@@ -293,4 +293,4 @@ TEST(SqliteRules, ChaidTreeWithQuotesDottedNamesAndNulls) {
     CheckSqlAgainstClassifier(tree, grown, rows, {0, 1});
 }
 
-} // namespace
+}  // namespace sqlite_rules_test

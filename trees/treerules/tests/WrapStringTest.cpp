@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace wrap_string_test {
 
 using TreeOut_800::WrapString;
 
@@ -104,4 +104,4 @@ TEST(WrapString, TrimKeepsTheFirstCharacter) {
     }
 }
 
-} // namespace
+}  // namespace wrap_string_test

@@ -12,6 +12,8 @@
 #include "ScopedLocale.h"
 #include "treeutil/SkUtils.h"
 
+namespace format_test {
+
 using namespace skg_800;
 
 TEST(TreeFormat, ClassicUnlessAsked) {
@@ -88,8 +90,6 @@ TEST(TreeFormat, ThreadsNeverSwitchTheProcessLocale) {
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 }
 
-namespace {
-
 struct DateRow {
     double value;
     std::string text;
@@ -131,8 +131,6 @@ Golden ReadGolden() {
     return g;
 }
 
-} // namespace
-
 TEST(TreeDates, EqualPythonDatetime) {
     const Golden g = ReadGolden();
     ASSERT_EQ(g.dates.size(), 50u);
@@ -167,3 +165,5 @@ TEST(TreeDates, NotADate) {
     EXPECT_FALSE(vornConvertVORNDate(&d, &m, &y, 1e300));
     EXPECT_EQ(FormatRulesDate(1e300, true), "1e+300");
 }
+
+}  // namespace format_test

@@ -12,6 +12,8 @@
 #include "treeutil/SkConfigFile.h"
 #include "treeutil/SkStatistics.h"
 
+namespace helpers_test {
+
 using skg_800::SkStatistics;
 
 TEST(TreeSkStatistics, KeptValuesAndSpread) {
@@ -82,3 +84,5 @@ TEST(TreeCodePage, Utf8LocaleKeepsText) {
     EXPECT_EQ(mb, text);
     EXPECT_EQ(xmlu_800::MbToUTF8(mb), text);
 }
+
+}  // namespace helpers_test

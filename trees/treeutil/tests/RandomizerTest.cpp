@@ -9,6 +9,8 @@
 
 #include "treeutil/Randomizer.h"
 
+namespace randomizer_test {
+
 using skg_800::Randomizer;
 
 TEST(TreeRandomizer, EqualsTheLEcuyerTranscription) {
@@ -64,3 +66,5 @@ TEST(TreeRandomizer, ClockSeedAndFrequencies) {
     for (int i = 0; i < 5; ++i) expected += mirror.GetUniformRand() < 0.3 ? 1 : 0;
     EXPECT_EQ(draw.GetRandomFreq(4.5), expected);  // trials 0 .. 4: five draws
 }
+
+}  // namespace randomizer_test

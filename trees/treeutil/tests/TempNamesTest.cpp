@@ -15,9 +15,9 @@
 #include "treeutil/SkUtils.h"
 #include "treeutil/SkUtilsException.h"
 
-using namespace skg_800;
+namespace temp_names_test {
 
-namespace {
+using namespace skg_800;
 
 std::string Hex(unsigned x) {
     char buf[16];
@@ -34,8 +34,6 @@ std::string CounterOf(const std::string& name, const std::string& dirPart) {
 }
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
-
-} // namespace
 
 TEST(TreeTempNames, FolderPartsAndCounter) {
     ScratchDir dir;
@@ -175,3 +173,5 @@ TEST(TreeOpenFile, AppendsCreatesPrivateAndNeverFollowsLinks) {
     EXPECT_EQ(OpenFile(link, "rb"), -1);
     EXPECT_GT(GetMaxOpenFiles(), 2);
 }
+
+}  // namespace temp_names_test

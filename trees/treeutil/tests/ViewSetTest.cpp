@@ -17,9 +17,9 @@
 #include "treeutil/SkViewSetManager.h"
 #include "treeutil/TempFileStorageMgr.h"
 
-using namespace skg_800;
+namespace view_set_test {
 
-namespace {
+using namespace skg_800;
 
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
@@ -41,8 +41,6 @@ std::vector<char> Row(int v, int r, int itemSize) {
     for (int b = 0; b < itemSize; ++b) row[static_cast<std::size_t>(b)] = static_cast<char>((v * 100 + r) % 251 + b);
     return row;
 }
-
-} // namespace
 
 TEST(TreeViewBuffer, StoreRefusals) {
     SkViewBuffer b(2, 24);
@@ -272,3 +270,5 @@ TEST(TreeCharArray, CopiesAndSelfCheck) {
     EXPECT_EQ(ConvertToZlibLevel(7), 7);
     EXPECT_EQ(ConvertToZlibLevel(12), 0);
 }
+
+}  // namespace view_set_test

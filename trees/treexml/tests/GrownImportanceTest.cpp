@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace grown_importance_test {
 
 // tree -> variable -> rpart's normalised importance.
 std::map<std::string, std::map<std::string, double>> RpartImportance() {
@@ -109,8 +109,6 @@ void RpartControls(tia::TreeInputAdapter& adapter, const ImportanceCase& c) {
     stop.SetMinImpurityChange(0);
 }
 
-} // namespace
-
 TEST(GrownImportance, NormalisedImportanceIsRparts) {
     const auto rpart = RpartImportance();
     const std::vector<ImportanceCase> cases = {
@@ -185,3 +183,5 @@ TEST(GrownImportance, SurrogatesRpartNeverTriesAreTheWholeDifference) {
     }
     ExpectRparts(Normalised(adjusted), RpartImportance().at("kyphosis_depth4_surrogates"), doc);
 }
+
+}  // namespace grown_importance_test

@@ -23,7 +23,7 @@
 #include <map>
 #include <sstream>
 
-namespace {
+namespace pmml_document_test {
 
 // The text without its line breaks, so that an element's whole content reads as one line.
 std::string Compact(std::string text) {
@@ -93,8 +93,6 @@ treetest::TreeFixture ShapesFixture() {
     f.meta = std::move(meta);
     return f;
 }
-
-} // namespace
 
 // Each child's surrogate predicate in the shapes of the writer's table; a compound predicate
 // of fewer than two children is padded with the neutral predicate (and(True, True),
@@ -324,8 +322,6 @@ TEST(GoldenDocuments, FixtureTreesByteForByte) {
     }
 }
 
-namespace {
-
 // A root-only tree of the classification metadata under settings of the given class, with
 // priors 0.75 / 0.25 where the class has them.
 template <class Settings>
@@ -356,8 +352,6 @@ public:
         return 0;
     }
 };
-
-} // namespace
 
 // X-TreeModel by algorithm: the predictor importance list for C&RT, the priors (with decoded
 // classes) for the classification algorithms, nothing for CHAID regression. A transcoder gets
@@ -480,8 +474,6 @@ TEST(PmmlDocument, DataFieldTypesFlagValueAndTrailingBlanks) {
         << text;
 }
 
-namespace {
-
 // A tree whose statistics exist only without validation (risk 0.4) and fail for any other
 // validation type.
 class NoValidationStatistics : public treetest::HandTree {
@@ -492,8 +484,6 @@ public:
         return HandTree::GetTreeStatistics(type, stats);
     }
 };
-
-} // namespace
 
 // The risk of the settings' validation type, falling back to the statistics without
 // validation when the tree has none of that type.
@@ -507,3 +497,5 @@ TEST(PmmlDocument, RiskFallsBackToNoValidation) {
     const std::string doc = Compact(treexmltest::Pmml(f));
     EXPECT_NE(doc.find("<X-risk value=\"0.4\"/><X-seOfRisk value=\"0.049\"/>"), std::string::npos) << doc;
 }
+
+}  // namespace pmml_document_test

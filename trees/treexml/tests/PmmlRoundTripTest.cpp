@@ -38,9 +38,9 @@
 #include <variant>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace pmml_round_trip_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using PmmlRoundTrip = treetest::FactoryReading;
 
@@ -180,8 +180,6 @@ treetest::TreeFixture NumericGradeClassification() {
     return f;
 }
 
-} // namespace
-
 TEST_F(PmmlRoundTrip, ClassificationFixtureScoresToTheTreesLeaves) {
     const treetest::TreeFixture f = NumericGradeClassification();
     const std::unique_ptr<SkTreePMMLModel> model = Read(treexmltest::Pmml(f));
@@ -293,8 +291,6 @@ TEST_F(PmmlRoundTrip, RootOnlyTreeScoresToItsRoot) {
     Score(f, model, {{std::string("N"), HostValue()}, {30.0}, {}, {}, {}});
 }
 
-namespace {
-
 // A tree grown by the tree framework's common algorithm from treecache's scripted test grower,
 // with metadata naming its columns: target "class" (low, mid, high) or "y", "x0" continuous
 // (no encoder), "x1" nominal coded 0, 1, 2 for the values 10, 20, 30, weights "f" and "cw".
@@ -352,8 +348,6 @@ void ScoreGrown(const tree_800::TreeAlgorithmBase& tree, std::unique_ptr<mdt_800
     }
 }
 
-} // namespace
-
 TEST_F(PmmlRoundTrip, GrownClassificationTreeScoresToItsLeaves) {
     treetest::Grower g(treetest::ClassificationSettings(), treetest::ClassificationRows());
     ASSERT_TRUE(g.fStatus.IsOK());
@@ -397,8 +391,6 @@ TEST(PmmlSchema, FixtureDocumentsValidate) {
         EXPECT_EQ(lint.exitCode, 0) << lint.output;
     }
 }
-
-namespace {
 
 // Trees grown from host records through the tree input adapter, written as PMML and tree XML and
 // scored back: every record, and every copy of it with one predictor cell blanked, reaches the
@@ -485,8 +477,6 @@ struct AdapterCase {
     int classes;  // 0 for a regression tree
 };
 
-} // namespace
-
 TEST_F(PmmlRoundTrip, AdapterGrownTreesScoreToTheGrowersLeaves) {
     const std::vector<AdapterCase> cases = {
         {"C&RT on kyphosis", "kyphosis.csv", {true, false, false, false}, {0, 1, 2, 3},
@@ -512,8 +502,6 @@ TEST_F(PmmlRoundTrip, AdapterGrownTreesScoreToTheGrowersLeaves) {
         ASSERT_NO_FATAL_FAILURE(RoundTrip(Read, t, records));
     }
 }
-
-namespace {
 
 // CHAID's generated data: a string target y (lo, mid, hi) on two full-precision continuous
 // predictors x and z (binned by the adapter's pass, a few cells blank), a nominal text predictor
@@ -595,8 +583,6 @@ void GrowChaid(treexmltest::AdapterTree& t, const ChaidData& d, bool textGrade) 
     treexmltest::GrowThroughAdapter(t, d.metadata, tree_800::kChaidClassification, d.records, configure);
 }
 
-} // namespace
-
 // CHAID grown through the adapter on generated data, its grade coded by numbers (ordinal): every
 // record and blanked copy, user-missing cells included, reaches the grower's leaf.
 TEST_F(PmmlRoundTrip, AdapterGrownChaidTreeScoresToTheGrowersLeaves) {
@@ -625,3 +611,5 @@ TEST_F(PmmlRoundTrip, OrdinalTextChaidTreeIsRefusedInPmmlAndScoresInTreeXml) {
     ASSERT_EQ(f.meta->GetPredictors()[grade].GetName(), "grade");
     ASSERT_NO_FATAL_FAILURE(ScoreAdapterTree(Read, f, treexmltest::TreeXml(f), d.records, Shares::kPercentages, grade));
 }
+
+}  // namespace pmml_round_trip_test

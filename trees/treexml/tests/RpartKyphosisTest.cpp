@@ -20,9 +20,9 @@
 #include <regex>
 #include <sstream>
 
-using namespace AkVelmoraScore_820;
+namespace rpart_kyphosis_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using RpartKyphosis = treetest::FactoryReading;
 
@@ -117,8 +117,6 @@ treetest::TreeFixture KyphosisTree(const Golden& g) {
     return f;
 }
 
-} // namespace
-
 TEST_F(RpartKyphosis, RecordsAndBlankedCopiesReachRpartsNodes) {
     const Golden g = ReadGolden();
     ASSERT_EQ(g.records.size(), 81u * 4 + 1);
@@ -171,3 +169,5 @@ TEST(RpartKyphosisImportance, DocumentImportanceIsRpartsNormalised) {
     for (const auto& e : g.importance) theirSum += e.second;
     for (const auto& e : g.importance) EXPECT_NEAR(ours[e.first] / ourSum, e.second / theirSum, 1e-9) << e.first;
 }
+
+}  // namespace rpart_kyphosis_test

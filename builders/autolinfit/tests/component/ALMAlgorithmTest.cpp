@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace alm_algorithm_test {
 
 using AkALM_820::ALMAlgorithm;
 using AkALM_820::ALMErrorHelpers;
@@ -390,4 +390,4 @@ TEST(ALMAlgorithmTest, DisplayIsFramedAndRestoresTheStream) {
     EXPECT_NE(text.find("Number of threads"), std::string::npos);
 }
 
-} // namespace
+}  // namespace alm_algorithm_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace alm_error_helper_test {
 
 using AkALM_820::ALMErrorHelper;
 using AkALM_820::ALMErrorHelpers;
@@ -83,4 +83,4 @@ TEST(ALMErrorHelperTest, ListKeepsOneOfEqualHelpers) {
     EXPECT_EQ(mixed.GetMessages()[0].GetAllParams(), (std::vector<std::string>{"x", "2"}));
 }
 
-} // namespace
+}  // namespace alm_error_helper_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace alm_factory_test {
 
 using AkALM_820::ALMAlgorithm;
 using AkALM_820::ALMFactory;
@@ -113,4 +113,4 @@ TEST(ALMFactoryTest, AseFromTheSettingsNeedsTestRecords) {
     EXPECT_EQ(training.NextCalls(), 0);
 }
 
-} // namespace
+}  // namespace alm_factory_test

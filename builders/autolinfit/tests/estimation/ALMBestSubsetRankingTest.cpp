@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_best_subset_ranking_test {
 
 using almtest::RankedList;
 using almtest::SearchResult;
@@ -79,5 +79,5 @@ TEST(ALMBestSubsetRanking, AliasedCovariateKeepsTheRankingOfTheFullRankSubsets) 
     }
 }
 
-} // namespace
+}  // namespace alm_best_subset_ranking_test
 } // namespace AkALM_820

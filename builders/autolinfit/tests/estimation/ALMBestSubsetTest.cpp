@@ -27,7 +27,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_best_subset_test {
 
 using ALMConst_820::ValueStatus;
 using almtest::SearchResult;
@@ -325,5 +325,5 @@ TEST(ALMBestSubsetTask, ReportsEveryIntervalAndRecordsItsStartModel) {
     EXPECT_EQ(listener.stages, std::vector<int>(4, ALMReporterConst_820::kStageSelectionStep));
 }
 
-} // namespace
+}  // namespace alm_best_subset_test
 } // namespace AkALM_820

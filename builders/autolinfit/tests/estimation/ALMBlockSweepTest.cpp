@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_block_sweep_test {
 
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
@@ -167,5 +167,5 @@ TEST(ALMBlockSweep, RefusedAndDegeneratePivotsAsTheMatrixSweep) {
     }
 }
 
-} // namespace
+}  // namespace alm_block_sweep_test
 } // namespace AkALM_820

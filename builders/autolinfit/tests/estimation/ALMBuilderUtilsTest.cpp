@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_builder_utils_test {
 
 using ALMConst_820::ValueStatus;
 using almtest::DataFile;
@@ -187,5 +187,5 @@ TEST(ALMBuilderUtils, RecordCopiesAndDumps) {
         EXPECT_NE(dump.find(text), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace alm_builder_utils_test
 } // namespace AkALM_820

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_collect_stats_test {
 
 using AkCommon_820::AkMV;
 using almtest::DesignCorrelation;
@@ -479,5 +479,5 @@ TEST(ALMCollectStats, DisplayWritesTheRecordsBetweenItsLines) {
     EXPECT_NE(text.find("Start display of ALMModelInfoCriteria"), std::string::npos);
 }
 
-} // namespace
+}  // namespace alm_collect_stats_test
 } // namespace AkALM_820

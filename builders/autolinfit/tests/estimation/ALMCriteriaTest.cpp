@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_criteria_test {
 
 using ALMConst_820::ValueStatus;
 constexpr double kMissing = AkCommon_820::AkMV::kMissing;
@@ -179,5 +179,5 @@ TEST(ALMCriteria, AverageSquaredErrorFromTestCrossProducts) {
     EXPECT_EQ(ALMCriteria::ASE(&xx, {3.0}, 20.0, {1.0, 2.0}), kMissing);
 }
 
-} // namespace
+}  // namespace alm_criteria_test
 } // namespace AkALM_820

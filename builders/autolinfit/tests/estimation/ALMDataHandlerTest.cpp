@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_data_handler_test {
 
 using ALMConst_820::ComputeMeansMethod;
 using ALMConst_820::kMeansXProdBuff;
@@ -418,5 +418,5 @@ TEST(ALMDataHandlerTest, CacheBytesAndTaskCountAreSound) {
     EXPECT_EQ(ALMDataHandler::TaskCount(4), 4);
 }
 
-} // namespace
+}  // namespace alm_data_handler_test
 } // namespace AkALM_820

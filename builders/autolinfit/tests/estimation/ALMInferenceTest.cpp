@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_inference_test {
 
 using AkCommon_820::AkMV;
 using almtest::Effect;
@@ -475,5 +475,5 @@ TEST_F(MtcarsInference, CoefficientsShorterThanTheDesignAreAnInternalError) {
     EXPECT_TRUE(inference.GetParamStats().empty());
 }
 
-} // namespace
+}  // namespace alm_inference_test
 } // namespace AkALM_820

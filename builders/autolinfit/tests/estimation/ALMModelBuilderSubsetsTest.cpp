@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace alm_model_builder_subsets_test {
 
 using AkALM_820::ALMAlgorithm;
 using AkCommon_820::AkStatus;
@@ -269,4 +269,4 @@ TEST(ALMModelBuilderSubsets, CancelDuringTheSplitSearchEndsWithoutMerge) {
     EXPECT_EQ(serial.status.GetErrorCode(), S::kCancelled);
 }
 
-} // namespace
+}  // namespace alm_model_builder_subsets_test

@@ -27,7 +27,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace alm_model_builder_test {
 
 using AkALM_820::ALMAlgorithm;
 using AkALM_820::ALMModelBuilder;
@@ -741,4 +741,4 @@ TEST(ALMModelBuilderTest, DiagnosticLinesNameTheEffectAndItsValue) {
     EXPECT_NE(displaytest::Captured([&] { builder.DisplayUnusualEnd(); }).find("IsError = false"), std::string::npos);
 }
 
-} // namespace
+}  // namespace alm_model_builder_test

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace alm_model_info_test {
+
 using AkALM_820::ALMModelInfo;
 using almtest::Record;
 
@@ -64,3 +66,5 @@ TEST(ALMModelInfoTest, DisplayWritesTheRecordBetweenItsLabels) {
                                       "Criterion value = 0.25", "Criterion value = 3.5",
                                       "R Square value = 0.75", "End display of ALMModelInfo"});
 }
+
+}  // namespace alm_model_info_test

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace alm_model_manager_test {
+
 using AkALM_820::ALMANOVA;
 using AkALM_820::ALMModelInfo;
 using AkALM_820::ALMModelManager;
@@ -16,8 +18,6 @@ using almtest::Bits;
 using almtest::Record;
 using almtest::Text;
 namespace C = ALMConst_820;
-
-namespace {
 
 // How a model is offered to a manager.
 enum class Form { kArguments, kRecord };
@@ -66,8 +66,6 @@ ALMModelManager ListOf(const std::vector<double>& values) {
     }
     return manager;
 }
-
-} // namespace
 
 TEST(ALMModelManagerTest, RecordsAndRanksModelsInEitherMode) {
     const Form A = Form::kArguments;
@@ -318,3 +316,5 @@ TEST(ALMModelManagerTest, LastRankedValueAndItsBoundSlots) {
     manager.Sort();
     EXPECT_FALSE(manager.GetLastRankedValue(last));
 }
+
+}  // namespace alm_model_manager_test

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_subset_enumeration_test {
 
 using almtest::SubsetFixture;
 
@@ -185,5 +185,5 @@ TEST(ALMSubsetEnumeration, AverageSquaredErrorStepsSweepTheWholeMatrix) {
     EXPECT_EQ(state.sweptCount, -1);
 }
 
-} // namespace
+}  // namespace alm_subset_enumeration_test
 } // namespace AkALM_820

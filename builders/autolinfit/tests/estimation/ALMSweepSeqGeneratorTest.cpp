@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_sweep_seq_generator_test {
 
 TEST(ALMSweepSeqGenerator, ThreePositionsToggleInGrayCodeOrder) {
     std::vector<int> seq;
@@ -118,5 +118,5 @@ TEST(ALMSweepSeqGenerator, OnTheFlyToggleEqualsTheSequenceAndVisitsEveryState) {
     EXPECT_EQ(ALMSweepSeqGenerator::StepCount(ALMSweepSeqGenerator::kMaxPositions + 1), 0u);
 }
 
-} // namespace
+}  // namespace alm_sweep_seq_generator_test
 } // namespace AkALM_820

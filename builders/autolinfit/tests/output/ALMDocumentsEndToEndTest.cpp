@@ -46,7 +46,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_documents_end_to_end_test {
 
 namespace Score = AkVelmoraScore_820;
 
@@ -215,5 +215,5 @@ TEST(ALMDocumentsEndToEndTabrix, BestSubsetsDocumentMatchesTheReviewedDocument) 
     }
 }
 
-} // namespace
+}  // namespace alm_documents_end_to_end_test
 } // namespace AkALM_820

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_output_stats_diagnostics_test {
 
 class OutputStatsDiagnosticsTest : public ::testing::Test, protected almtest::DiagnosticsPassOutputs {};
 
@@ -105,5 +105,5 @@ TEST_F(OutputStatsDiagnosticsTest, PassWarningsFollowTheBuildersMessages) {
     EXPECT_EQ(messages[2].GetNumberParams(), std::vector<double>{2.0});
 }
 
-} // namespace
+}  // namespace alm_output_stats_diagnostics_test
 } // namespace AkALM_820

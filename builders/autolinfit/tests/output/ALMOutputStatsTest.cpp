@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_output_stats_test {
 
 using AkCommon_820::AkMV;
 using almtest::SelectedModelInputs;
@@ -274,5 +274,5 @@ TEST_F(OutputStatsTest, ManagementWarningMessagesCompleteTheList) {
     }
 }
 
-} // namespace
+}  // namespace alm_output_stats_test
 } // namespace AkALM_820

@@ -54,7 +54,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace almpmml_exporter_test {
 
 using AkALM_820::ALMPMMLExporter;
 using AkALM_820::ALMSettings;
@@ -702,4 +702,4 @@ TEST(ALMPMMLExporterEdges, DisplayListsTheWritersState) {
     }
 }
 
-} // namespace
+}  // namespace almpmml_exporter_test

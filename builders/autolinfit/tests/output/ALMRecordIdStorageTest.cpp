@@ -27,7 +27,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_record_id_storage_test {
 
 namespace Score = AkVelmoraScore_820;
 
@@ -101,5 +101,5 @@ TEST_F(ALMRecordIdStorage, TextIdentifierWithoutStorageIsWrittenAsStringAndReadB
     }
 }
 
-} // namespace
+}  // namespace alm_record_id_storage_test
 } // namespace AkALM_820

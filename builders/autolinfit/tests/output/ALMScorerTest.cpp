@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace alm_scorer_test {
 
 using ALMSCORE_NAMESPACE_820::ALMScorer;
 using ALMSCORE_NAMESPACE_820::ALMScoreStats;
@@ -181,4 +181,4 @@ TEST(ALMScorerTest, ScoringBeforeCoefficientsOrWithoutGAnswersAnError) {
     EXPECT_EQ(stats.GetResidual(), 1.0);
 }
 
-} // namespace
+}  // namespace alm_scorer_test

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace alm_scoring_data_pass_test {
 
 using AkALM_820::ALMCooksDistInfo;
 using AkALM_820::ALMScoringDataPass;
@@ -446,4 +446,4 @@ TEST(ALMScoringDataPassTest, ATinySSEBelowTheToleranceIsZero) {
     }
 }
 
-} // namespace
+}  // namespace alm_scoring_data_pass_test

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_tabrix_diagnostics_test {
 
 using AkCommon_820::AkMV;
 using almtabrix::Appended;
@@ -171,5 +171,5 @@ TEST_F(TabrixDiagnosticsTest, EffectTestOfAnImperfectFit) {
               "<FTest df1=\"2\"/></ModelTestStats>");
 }
 
-} // namespace
+}  // namespace alm_tabrix_diagnostics_test
 } // namespace AkALM_820

@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_tabrix_end_to_end_test {
 
 // Overwrites the golden documents with what the writer produces, for review by eye; off in
 // every committed build.
@@ -73,5 +73,5 @@ TEST(TabrixEndToEndTest, OneDocumentPerSelectionMethod) {
     }
 }
 
-} // namespace
+}  // namespace alm_tabrix_end_to_end_test
 } // namespace AkALM_820

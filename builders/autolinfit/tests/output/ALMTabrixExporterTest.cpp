@@ -35,7 +35,7 @@
 #include <vector>
 
 namespace AkALM_820 {
-namespace {
+namespace alm_tabrix_exporter_test {
 
 using AkCommon_820::AkMV;
 using almtabrix::Appended;
@@ -571,5 +571,5 @@ TEST_F(TabrixExporterTest, UnwritableStreamAnswersOutputFileError) {
     EXPECT_TRUE(unused.str().empty());
 }
 
-} // namespace
+}  // namespace alm_tabrix_exporter_test
 } // namespace AkALM_820

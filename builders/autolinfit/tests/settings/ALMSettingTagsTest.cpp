@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace alm_setting_tags_test {
 
 TEST(ALMSettingTagsTest, EveryConstantHasTheHostsText) {
     const std::map<std::string, std::string> expected{
@@ -58,4 +58,4 @@ TEST(ALMSettingTagsTest, EveryConstantHasTheHostsText) {
     EXPECT_EQ(code, expected);
 }
 
-} // namespace
+}  // namespace alm_setting_tags_test

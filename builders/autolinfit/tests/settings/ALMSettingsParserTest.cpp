@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace alm_settings_parser_test {
 
 using AkALM_820::ALMSettings;
 using AkALM_820::ALMSettingsParser;
@@ -515,4 +515,4 @@ TEST(ALMSettingsParserTest, MtcarsDictionaryParses) {
     EXPECT_EQ(dump.at("maxSteps"), "30");
 }
 
-} // namespace
+}  // namespace alm_settings_parser_test

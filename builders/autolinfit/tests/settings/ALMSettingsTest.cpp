@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace alm_settings_test {
 
 using AkALM_820::ALMSettings;
 namespace S = AkALM_820::ALMStatus;
@@ -91,4 +91,4 @@ TEST(ALMSettingsTest, DisplayIsFramedByItsStartAndEndLines) {
     EXPECT_NE(text.find("Record identifier"), std::string::npos);
 }
 
-} // namespace
+}  // namespace alm_settings_test

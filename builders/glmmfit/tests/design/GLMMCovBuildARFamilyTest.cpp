@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_ar_family_test {
+
 
 using GLMMCovar_800::GLMMCovBuildAR1;
 using GLMMCovar_800::GLMMCovBuildARH1;
@@ -661,4 +662,5 @@ TEST(GLMMCovBuildARFamilyTest, ArmaResidualThroughTheCovarianceManager) {
     EXPECT_EQ((std::vector<double>{2, 0, 0}), thetas);
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_ar_family_test

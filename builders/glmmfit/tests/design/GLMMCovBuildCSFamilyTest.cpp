@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_cs_family_test {
+
 
 using GLMMCovar_800::GLMMCovBuildCS;
 using GLMMCovar_800::GLMMCovBuildCSH;
@@ -634,4 +635,5 @@ TEST(GLMMCovBuildCSFamilyTest, HeterogeneousResidualDescriptorsThroughTheManager
     EXPECT_GT(thetas[0], 0.0);
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_cs_family_test

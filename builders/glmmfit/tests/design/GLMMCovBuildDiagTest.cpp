@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_diag_test {
 
 using GLMMCovar_800::GLMMCovBuildDIAG;
 using GLMMCovar_800::GLMMCovBuildID;
@@ -303,10 +303,6 @@ TEST(GLMMCovBuildDiagonalTest, ScaledIdentityRInverseProductsEqualDenseProducts)
     }
 }
 
-} // namespace
-
-namespace {
-
 // The R-side calls of the diagonal structures allocate nothing once their outputs are sized.
 TEST(GLMMCovBuildDiagonalTest, PerRecordOperationsReuseTheirOutputs) {
     const std::vector<double> thetas = {0.7, 1.9, 0.4};
@@ -333,4 +329,4 @@ TEST(GLMMCovBuildDiagonalTest, PerRecordOperationsReuseTheirOutputs) {
     EXPECT_EQ(0.0, out.GetElem(0, 0));
 }
 
-} // namespace
+}  // namespace glmm_cov_build_diag_test

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_fa_family_test {
+
 
 using GLMMCovar_800::GLMMCovBuildFA1;
 using GLMMCovar_800::GLMMCovBuildFAH1;
@@ -453,4 +454,5 @@ TEST(GLMMCovBuildFAFamilyTest, ResidualBlockThroughTheCovarianceManager) {
     EXPECT_FALSE(m.IsRMatPd());
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_fa_family_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_property_test {
 
 using GLMMConst_800::CovarType;
 using GLMMCovar_800::GLMMThetaDescriptor;
@@ -440,4 +440,4 @@ std::string CaseName(const ::testing::TestParamInfo<StructureCase>& info) { retu
 
 INSTANTIATE_TEST_SUITE_P(EveryStructure, CovBuildProperty, ::testing::ValuesIn(kStructures), CaseName);
 
-} // namespace
+}  // namespace glmm_cov_build_property_test

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_tp_family_test {
+
 
 using GLMMCovar_800::GLMMCovBuildTP;
 using GLMMCovar_800::GLMMCovBuildTPH;
@@ -568,4 +569,5 @@ TEST(GLMMCovBuildTPFamilyTest, PerRecordOperationsReuseTheirOutputs) {
     }
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_tp_family_test

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_unrad1_test {
+
 
 using GLMMCovar_800::GLMMCovBuildAD1;
 using GLMMCovar_800::GLMMCovBuildUNR;
@@ -467,4 +468,5 @@ TEST(GLMMCovBuildUNRAD1Test, PerRecordOperationsReuseTheirOutputs) {
     ExpectPerRecordPassesAllocateNothing(gAd1, 3, {2, 0.3, 1, 0.5, 3}, seg);
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_unrad1_test

@@ -13,7 +13,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace glmm_cov_build_un_test {
+
 
 using GLMMCovar_800::GLMMCovBuildUN;
 using GLMMCovar_800::GLMMThetaDescriptor;
@@ -341,9 +342,7 @@ TEST(GLMMCovBuildUNTest, DisplayNamesTheBuilder) {
     EXPECT_EQ("\n\nGLMMCovar::GLMMCovBuildUN", displaytest::Captured([&] { un.Display(); }));
 }
 
-} // namespace
 
-namespace {
 
 // The operations the per-record passes call allocate nothing once their outputs have the
 // block's order.
@@ -351,4 +350,5 @@ TEST(GLMMCovBuildUNTest, PerRecordOperationsReuseTheirOutputs) {
     covarchecks::ExpectPerRecordPassesAllocateNothing(GLMMCovBuildUN(), 3, {4, 1, 3, 0.5, 0.2, 2}, {0, 1, 2});
 }
 
-} // namespace
+
+}  // namespace glmm_cov_build_un_test

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_covar_manager_test {
+
 
 using namespace glmmdesigntest;
 using GLMMCovar_800::GLMMCovarManager;
@@ -583,9 +584,7 @@ TEST(GLMMCovarManager, NominalCopiesOfCompoundSymmetryBlocks) {
     EXPECT_EQ(thetas, (std::vector<double>{1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1}));
 }
 
-} // namespace
 
-namespace {
 
 using namespace glmmdesigntest;
 using GLMMCovar_800::GLMMCovarManager;
@@ -664,4 +663,5 @@ TEST(GLMMCovarManager, SubjectsOfABlockRepeatTheirGroupsCovariance) {
     EXPECT_FALSE(m.IsGMatPd());
 }
 
-} // namespace
+
+}  // namespace glmm_covar_manager_test

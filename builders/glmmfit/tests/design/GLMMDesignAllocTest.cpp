@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace {
+namespace glmm_design_alloc_test {
 
 using namespace glmmdesigntest;
 
@@ -64,4 +64,4 @@ TEST(GLMMDesignAlloc, RowOperationsAllocateNothingAfterTheFirstRecord) {
     EXPECT_EQ(count, 0);
 }
 
-} // namespace
+}  // namespace glmm_design_alloc_test

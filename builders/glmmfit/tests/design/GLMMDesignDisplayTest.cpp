@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_design_display_test {
 
 using namespace glmmdesigntest;
 using displaytest::ExpectInOrder;
@@ -40,4 +40,4 @@ TEST(GLMMDesignDisplay, LabelsInOrder) {
                            "Group table", "Repeated table", "End display of GLMMFactorTables"});
 }
 
-} // namespace
+}  // namespace glmm_design_display_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace glmm_design_layout_test {
 
 using namespace glmmdesigntest;
 
@@ -396,10 +396,6 @@ TEST(GLMMDesignLayout, FixedEffectsWithAFactorAndACovariate) {
     EXPECT_EQ(x, (std::vector<double>{9.0, 9.0}));
 }
 
-} // namespace
-
-namespace {
-
 using namespace glmmdesigntest;
 
 // Variables: 0 y, 1 subject a (3 levels), 2 group g (2 levels).
@@ -513,4 +509,4 @@ TEST(GLMMDesignLayout, RepeatedLookupsFollowEveryVariableTheyRead) {
     }
 }
 
-} // namespace
+}  // namespace glmm_design_layout_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_design_reference_test {
 
 using namespace glmmdesigntest;
 
@@ -171,4 +171,4 @@ TEST(GLMMDesignReference, OrthodontInteractionWithFactor) {
                              {"(Intercept)", "age", "SexFemale", "SexMale", "age:SexFemale", "age:SexMale"}, 0);
 }
 
-} // namespace
+}  // namespace glmm_design_reference_test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace glmm_theta_descriptor_test {
 
 using GLMMCovar_800::GLMMThetaDescriptor;
 
@@ -76,4 +76,4 @@ TEST(GLMMThetaDescriptorTest, DisplayListsTheFieldsInOrder) {
     EXPECT_NE(std::string::npos, displaytest::Captured([&] { d.Display(); }).find("Target category = 1"));
 }
 
-} // namespace
+}  // namespace glmm_theta_descriptor_test

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace csv_record_source_test {
 
 using aktest::CsvRecordSource;
 using aktest::CsvVarList;
@@ -102,4 +102,4 @@ TEST(CsvRecordSource, AMissingFileIsAReadFailure) {
     EXPECT_TRUE(source.ReadAll().empty());
 }
 
-} // namespace
+}  // namespace csv_record_source_test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace glmm_accum_stats_aux_pass_test {
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -114,4 +114,4 @@ TEST(GLMMAccumStatsAuxPass, XPrimeXWithFrequencyAndRegressionWeights) {
     }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_aux_pass_test

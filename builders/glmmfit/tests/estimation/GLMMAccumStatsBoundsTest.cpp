@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_accum_stats_bounds_test {
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -524,4 +524,4 @@ TEST(GLMMAccumStatsBounds, RobustCovarianceIsReadInsteadOfP) {
     EXPECT_EQ(m.acc->GetFixedEffectsCovbMatrix(), constAcc.GetFixedEffectsCovbMatrix());
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_bounds_test

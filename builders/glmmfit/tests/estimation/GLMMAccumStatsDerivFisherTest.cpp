@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-namespace {
+namespace glmm_accum_stats_deriv_fisher_test {
 
 using namespace derivtest;
 using densemm::AddTo;
@@ -253,10 +253,6 @@ TEST(GLMMAccumStatsDerivFisher, DerivativePassesAllocateNothingPerRecordAfterThe
         Orthodont(C::COVAR_UN, true, C::COVAR_AR1, false, {3.0, -0.1, 0.03, 2.0, 0.4}), C::THETA_REPL);
 }
 
-} // namespace
-
-namespace {
-
 using namespace derivtest;
 
 // The post-estimation preparation with Satterthwaite degrees of freedom leaves G^-1 and, per G
@@ -293,4 +289,4 @@ TEST(GLMMAccumStatsDerivFisher, PostEstimationPreparationKeepsGInverseAndTheGDer
     }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_deriv_fisher_test

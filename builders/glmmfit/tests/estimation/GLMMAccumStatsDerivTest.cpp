@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace glmm_accum_stats_deriv_test {
 
 using namespace derivtest;
 
@@ -167,10 +167,6 @@ TEST(GLMMAccumStatsDeriv, GradientAndNewtonHessianEqualCentralDifferencesOfTheOb
         for (C::ThetaEstType type : {C::THETA_PL, C::THETA_REPL}) ExpectDerivativesMatchDifferences(c, type);
 }
 
-} // namespace
-
-namespace {
-
 using namespace derivtest;
 
 // Kind 3 leaves the Hessian of the last pass as it was and kind 4 the gradient; finishing a
@@ -205,4 +201,4 @@ TEST(GLMMAccumStatsDeriv, GradientOnlyAndHessianOnlyPassesLeaveTheOtherPartAlone
     EXPECT_EQ(m.acc->GetGradient(), g1);
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_deriv_test

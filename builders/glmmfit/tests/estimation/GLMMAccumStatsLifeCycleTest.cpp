@@ -12,7 +12,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace glmm_accum_stats_life_cycle_test {
+
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -248,9 +249,7 @@ TEST(GLMMAccumStatsLifeCycle, NoAllocationPerRecordAfterTheFirstSuperSubject) {
     }
 }
 
-} // namespace
 
-namespace {
 
 TEST(GLMMAccumStatsLifeCycle, ANewSuperSubjectWithoutRepeatedGroupAnswersMinusOne) {
     // Variables: 0 y, 1 subject, 2 time (repeated measure), 3 repeated group; UN residual.
@@ -315,4 +314,5 @@ TEST(GLMMAccumStatsLifeCycle, DisplayWritesTheLabelledDump) {
     EXPECT_EQ(brief.find("Gradient vector"), std::string::npos);
 }
 
-} // namespace
+
+}  // namespace glmm_accum_stats_life_cycle_test

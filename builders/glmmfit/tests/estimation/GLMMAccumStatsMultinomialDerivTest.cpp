@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_multinomial_deriv_test {
 
 using namespace multinomialtest;
 
@@ -253,4 +253,4 @@ TEST(GLMMAccumStatsMultinomialDeriv, NoAllocationPerRecordAfterTheFirstSuperSubj
     }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_multinomial_deriv_test

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_multinomial_fisher_test {
 
 using namespace multinomialtest;
 using glmmestimationtest::DenseMatrix;
@@ -155,4 +155,4 @@ TEST(GLMMAccumStatsMultinomialFisher, PassesEqualTheDenseReference) {
             }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_multinomial_fisher_test

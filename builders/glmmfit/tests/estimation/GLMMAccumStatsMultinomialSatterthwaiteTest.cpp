@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_multinomial_satterthwaite_test {
 
 using namespace multinomialtest;
 
@@ -303,4 +303,4 @@ TEST(GLMMAccumStatsMultinomialSatterthwaite, RecordsAllocateNothing) {
     }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_multinomial_satterthwaite_test

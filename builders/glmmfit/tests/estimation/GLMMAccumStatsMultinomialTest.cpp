@@ -21,7 +21,8 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_multinomial_test {
+
 
 using namespace accumtest;
 using namespace multinomialtest;
@@ -354,9 +355,7 @@ TEST(GLMMAccumStatsMultinomial, ScaleMatricesUndoEachOther) {
     EXPECT_FALSE(ordinal.m.acc->SetDiagScaleFactors({}));
 }
 
-} // namespace
 
-namespace {
 
 // The pass for the initial covariance parameters: every record gives its J rows (category or
 // threshold columns, the adapter's pseudo-response), each weighted by the frequency weight.
@@ -402,4 +401,5 @@ TEST(GLMMAccumStatsMultinomial, InitialParameterPassTakesEveryCategoryRow) {
     }
 }
 
-} // namespace
+
+}  // namespace glmm_accum_stats_multinomial_test

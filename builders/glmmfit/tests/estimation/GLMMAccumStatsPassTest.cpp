@@ -13,7 +13,8 @@
 
 #include <cmath>
 
-namespace {
+namespace glmm_accum_stats_pass_test {
+
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -196,9 +197,7 @@ TEST(GLMMAccumStatsPass, ASuperSubjectThatReappearsIsANewOne) {
     ExpectEqualsDense(*m.acc, densemm::Objective(dense, {{2.0, 0.3}, {0.3, 0.5}}, r, false, true), "reappearing");
 }
 
-} // namespace
 
-namespace {
 
 TEST(GLMMAccumStatsPass, AChangeOfRepeatedGroupWithinASubjectStartsAnotherResidualBlock) {
     // Variables: 0 y, 1 x, 2 subject, 3 measure t, 4 w, 5 group g. Each subject has records in
@@ -253,4 +252,5 @@ TEST(GLMMAccumStatsPass, AChangeOfRepeatedGroupWithinASubjectStartsAnotherResidu
     ExpectEqualsDense(*m.acc, densemm::Objective(dense, {{0.8}}, rs, true), "groups");
 }
 
-} // namespace
+
+}  // namespace glmm_accum_stats_pass_test

@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_post_est_test {
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -621,4 +621,4 @@ TEST(GLMMAccumStatsBetaGamma, RecordsAllocateNothingAfterTheFirstSuperSubject) {
     }
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_post_est_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_accum_stats_r_reference_test {
 
 using namespace derivtest;
 using glmmestimationtest::MixedDerivatives;
@@ -277,4 +277,4 @@ TEST(GLMMAccumStatsRReference, GammaEqualsRanefWithSubjectsInDescendingOrder) {
     for (const MixedPostEstimation& ref : ReadMixedPostEstimation()) ExpectPostEstimationMatchesReference(ref, true);
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_r_reference_test

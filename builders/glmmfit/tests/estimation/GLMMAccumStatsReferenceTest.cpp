@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_reference_test {
 
 using namespace accumtest;
 namespace C = GLMMConst_800;
@@ -233,4 +233,4 @@ TEST(GLMMAccumStatsReference, WeightedAndNoRandomEffectFits) {
     ExpectMatches(q0, OptimumOf("sleepstudy_q0", "PL"), C::THETA_PL, "q0");
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_reference_test

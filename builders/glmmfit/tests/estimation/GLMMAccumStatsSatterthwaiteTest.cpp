@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_accum_stats_satterthwaite_test {
 
 using namespace derivtest;
 using glmmestimationtest::MixedPostEstimation;
@@ -468,11 +468,7 @@ TEST(GLMMAccumStatsSatterthwaite, RecordsAllocateNothing) {
     }
 }
 
-} // namespace
-
 // ---- transformed fixed design ----
-
-namespace {
 
 // The model of Make over a design whose covariates are centred and scaled.
 void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecordSource& rows, const std::map<int, int>& nCats,
@@ -491,8 +487,6 @@ void MakeTransformed(Model& m, const GLMMSettings& s, aktest::VectorRecordSource
                                              settings.GetRepeated().GetSubjectVars(), settings.GetFrequencyWeightVar(),
                                              settings.GetRegrWeightVar(), m.b.warnings, true, false);
 }
-
-} // namespace
 
 TEST(GLMMAccumStatsSatterthwaite, TransformedDesignGivesTheUntransformedMatrices) {
     // With an intercept the matrices go back through S^-1, without one through diagScale^-1.
@@ -543,3 +537,5 @@ TEST(GLMMAccumStatsSatterthwaite, TransformedDesignGivesTheUntransformedMatrices
             }
     }
 }
+
+}  // namespace glmm_accum_stats_satterthwaite_test

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace glmm_accum_stats_scale_test {
 
 using namespace accumtest;
 using namespace multinomialtest;
@@ -102,4 +102,4 @@ TEST(GLMMAccumStatsScale, ARedundantParameterKeepsFactorOne) {
     EXPECT_EQ(acc.GetScaleJacobian(), 1.0);
 }
 
-} // namespace
+}  // namespace glmm_accum_stats_scale_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_algorithm_score_test {
 
 using namespace algotest;
 namespace C = GLMMConst_800;
@@ -190,4 +190,4 @@ TEST(GLMMAlgorithmScore, UnscorableRecordGivesEveryValueMissing) {
     }
 }
 
-} // namespace
+}  // namespace glmm_algorithm_score_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_algorithm_scoring_pass_test {
 
 using namespace algotest;
 namespace C = GLMMConst_800;
@@ -127,4 +127,4 @@ TEST(GLMMAlgorithmScoringPass, CategoricalTargetGivesClassGainsAndTheTable) {
     }
 }
 
-} // namespace
+}  // namespace glmm_algorithm_scoring_pass_test

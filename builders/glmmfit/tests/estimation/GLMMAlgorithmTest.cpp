@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_algorithm_test {
 
 using namespace algotest;
 namespace C = GLMMConst_800;
@@ -419,4 +419,4 @@ TEST(GLMMAlgorithm, ExportsCheckTheBuildAndTheStream) {
     EXPECT_EQ(built.algorithm->GetStatus(), builtStatus);
 }
 
-} // namespace
+}  // namespace glmm_algorithm_test

@@ -63,7 +63,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_component_end_to_end_test {
 
 using namespace buildertest;
 using AkCommon_820::AkMV;
@@ -595,4 +595,4 @@ TEST(GLMMComponentEndToEnd, FailingPmmlWriterLeavesTheStreamEmpty) {
     EXPECT_EQ(algorithm->GetStatus(), built);
 }
 
-} // namespace
+}  // namespace glmm_component_end_to_end_test

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_cov_structure_fit_test {
 
 using namespace buildertest;
 using derivtest::Case;
@@ -179,10 +179,6 @@ TEST(GLMMCovStructureFit, OvaryDiagonalRandomBlockWithAr1ResidualAgainstLme) {
     ExpectFitMatches(OvaryDiagAr1(), ReferenceOf("Ovary_DIAG_AR1"), "Ovary DIAG + AR1");
 }
 
-} // namespace
-
-namespace {
-
 using namespace buildertest;
 using derivtest::Case;
 namespace C = GLMMConst_800;
@@ -220,4 +216,4 @@ TEST(GLMMCovStructureFit, Arma11WithPhiEqualRhoIsAr1InTheDerivativePasses) {
     }
 }
 
-} // namespace
+}  // namespace glmm_cov_structure_fit_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_data_handler_test {
 
 using namespace handlertest;
 using AkGLMM_800::GLMMStatus::kConstTargetBinomial;
@@ -715,4 +715,4 @@ TEST(GLMMDataHandler, InvalidEventsOrTrialsWarn) {
     EXPECT_EQ(r.handler->GetNInvalidForLinkRecords(), 0);
 }
 
-} // namespace
+}  // namespace glmm_data_handler_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_goodness_of_fit_test {
 
 using AkCommon_820::AkMV;
 using AkGLMM_800::GLMMConfIntEstimator;
@@ -246,4 +246,4 @@ TEST(GLMMConfIntEstimator, FixedIntervalsUseTheTQuantileOfEachDf) {
     EXPECT_EQ(intervals, (std::vector<std::pair<double, double>>{{9, 9}}));
 }
 
-} // namespace
+}  // namespace glmm_goodness_of_fit_test

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace {
+namespace glmm_inference_ordinal_test {
 
 using namespace multinomialtest;
 using AkGLMM_800::GLMMInference;
@@ -59,4 +59,4 @@ TEST(GLMMInferenceOrdinal, EffectsAfterTheThresholdsShiftForTheTester) {
     EXPECT_NEAR(t->GetWald(), x * x / cov->GetElem(2, 2), 1e-10 * std::fabs(t->GetWald()));
 }
 
-} // namespace
+}  // namespace glmm_inference_ordinal_test

@@ -22,7 +22,7 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace glmm_inference_reference_test {
 
 using namespace inferencetest;
 using AkCommon_820::AkMV;
@@ -173,4 +173,4 @@ TEST(GLMMInferenceReference, TablesTestsAndCriteriaEqualLmerTest) {
     }
 }
 
-} // namespace
+}  // namespace glmm_inference_reference_test

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace glmm_inference_test {
 
 using namespace inferencetest;
 using AkCommon_820::AkMV;
@@ -261,4 +261,4 @@ TEST(GLMMInference, DisplayWritesTheLabelledTables) {
     }
 }
 
-} // namespace
+}  // namespace glmm_inference_test

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace glmm_inference_transform_test {
 
 using namespace inferencetest;
 using AkCommon_820::AkMV;
@@ -171,4 +171,4 @@ TEST(GLMMInferenceTransform, CentredAndScaledDesignGivesThePlainInference) {
     }
 }
 
-} // namespace
+}  // namespace glmm_inference_transform_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_model_builder_failure_test {
 
 using namespace buildertest;
 namespace C = GLMMConst_800;
@@ -171,4 +171,4 @@ TEST(GLMMModelBuilderFailure, FixedScaleModelsHaveNoResidualParameter) {
     }
 }
 
-} // namespace
+}  // namespace glmm_model_builder_failure_test

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_model_builder_inference_test {
 
 using namespace buildertest;
 using glmmestimationtest::LmerOptimumOf;
@@ -422,4 +422,4 @@ TEST(GLMMModelBuilderInference, SatterthwaiteScoringAllocatesNothingPerRecord) {
     EXPECT_FALSE(IsMissing(s.lbCIMeanPred) || IsMissing(s.mqlUbCIMeanPred) || IsMissing(s.xbStdError));
 }
 
-} // namespace
+}  // namespace glmm_model_builder_inference_test

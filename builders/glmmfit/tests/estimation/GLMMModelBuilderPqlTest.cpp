@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_model_builder_pql_test {
 
 using namespace buildertest;
 using glmmestimationtest::GlmmPqlData;
@@ -74,4 +74,4 @@ TEST(GLMMModelBuilderPql, PoissonRandomIntercept) {
     ExpectFitMatches(PoissonRiSettings(data), data, PoissonRiCategories(data), GlmmPqlFitOf("poisson_ri"));
 }
 
-} // namespace
+}  // namespace glmm_model_builder_pql_test

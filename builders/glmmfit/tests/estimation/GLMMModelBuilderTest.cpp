@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_model_builder_test {
 
 using namespace buildertest;
 using derivtest::Case;
@@ -101,10 +101,6 @@ TEST(GLMMModelBuilderLmer, OrthodontAgeBySexWithRandomSlope) {
     ExpectFitMatches(derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {}), C::THETA_REPL,
                      LmerOptimumOf("Orthodont", "REML"), "Orthodont REPL");
 }
-
-} // namespace
-
-namespace {
 
 using namespace buildertest;
 namespace C = GLMMConst_800;
@@ -222,4 +218,4 @@ TEST(GLMMModelBuilder, DisplayAfterAFit) {
     }
 }
 
-} // namespace
+}  // namespace glmm_model_builder_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_nominal_scorer_test {
 
 using namespace multinomialscorertest;
 using AkGLMM_800::GLMMNominalScorer;
@@ -425,4 +425,4 @@ TEST(GLMMNominalScorer, Display) {
     EXPECT_NE(ordinalText.find("GLMMOrdinalScorer display end"), std::string::npos);
 }
 
-} // namespace
+}  // namespace glmm_nominal_scorer_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_ordinal_scorer_test {
 
 using namespace multinomialscorertest;
 using AkGLMM_800::GLMMOrdinalScorer;
@@ -362,4 +362,4 @@ TEST(GLMMOrdinalScorer, NoAllocationPerRecordAfterTheFirst) {
     EXPECT_FALSE(IsMissing(s.ciPairs[1].second));
 }
 
-} // namespace
+}  // namespace glmm_ordinal_scorer_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_outer_loop_test {
 
 using namespace looptest;
 namespace C = GLMMConst_800;
@@ -150,10 +150,6 @@ TEST(GLMMOuterLoop, PerfectFitOfTheFixedPartEndsBeforeAnyEstimation) {
     EXPECT_FALSE(loop.IsModelBuilt());
 }
 
-} // namespace
-
-namespace {
-
 // The inner optimizer stopped by its own iteration limit: for a linear model, and for a
 // generalized one limited to one outer iteration, the fit ends with 230094.
 TEST(GLMMOuterLoop, InnerIterationLimitOfASingleEstimation) {
@@ -234,9 +230,6 @@ TEST(GLMMOuterLoop, LinearFitsReportTheOptimizerIterations) {
     EXPECT_LE(listener.iterations.front(), 1);
 }
 
-} // namespace
-namespace {
-
 // Started at a theta that is not a number, the optimizer runs its iterations without an error
 // and leaves the theta as it was; the inner estimation has found nothing, which the loop reports
 // as a numerical failure instead of taking the NaN change as convergence (or, for a linear
@@ -265,4 +258,4 @@ TEST(GLMMOuterLoop, ThetaNotFiniteAfterAnInnerEstimationIsANumericalFailure) {
     }
 }
 
-} // namespace
+}  // namespace glmm_outer_loop_test

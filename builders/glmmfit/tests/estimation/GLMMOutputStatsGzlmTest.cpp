@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_output_stats_gzlm_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -323,4 +323,4 @@ TEST(GLMMOutputStatsGzlm, NegativeBinomialKIsTheEstimateWhenEstimated) {
     EXPECT_TRUE(found);
 }
 
-} // namespace
+}  // namespace glmm_output_stats_gzlm_test

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_output_stats_mixed_test {
 
 using namespace buildertest;
 using AkCommon_820::AkMV;
@@ -495,4 +495,4 @@ TEST(GLMMOutputStatsMixed, DisplayListsTheSectionsInOrder) {
     EXPECT_EQ(text.find("Target histogram"), std::string::npos);
 }
 
-} // namespace
+}  // namespace glmm_output_stats_mixed_test

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_output_stats_selection_test {
 
 using AkCommon_820::AkMV;
 using AkGLMM_800::GLMMOutputStats;
@@ -165,4 +165,4 @@ TEST(GLMMOutputStatsSelection, CompareAscOrdersBySignificance) {
         EXPECT_EQ(AkGLMM_800::GLMM::compareAsc({1, c.a}, {2, c.b}), c.less) << c.a << " < " << c.b;
 }
 
-} // namespace
+}  // namespace glmm_output_stats_selection_test

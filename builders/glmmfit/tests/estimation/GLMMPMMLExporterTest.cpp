@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmmpmml_exporter_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMPMMLExporter;
@@ -477,4 +477,4 @@ TEST(GLMMPMMLExporterTest, TagTableHoldsTheAlgorithmName) {
     EXPECT_EQ(GLMMPMMLTags_800::XML_VAL_ALGORITHM_NAME_GLMM, "GLMM");
 }
 
-} // namespace
+}  // namespace glmmpmml_exporter_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_record_validator_test {
 
 using namespace glmmdesigntest;
 using AkCommon_820::AkStatus;
@@ -390,4 +390,4 @@ TEST(GLMMRecordValidator, DisplayNamesEveryRole) {
     }
 }
 
-} // namespace
+}  // namespace glmm_record_validator_test

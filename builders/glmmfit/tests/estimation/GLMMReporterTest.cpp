@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_reporter_test {
 
 using AkCommon_820::AkMV;
 using AkGLMM_800::GLMMIterationData;
@@ -147,4 +147,4 @@ TEST(GLMMIterationDataTest, DisplayListsTheRowsAndLeavesOutEmptyVectors) {
               "\nGLMMIterationData display end");
 }
 
-} // namespace
+}  // namespace glmm_reporter_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_score_stats_test {
 
 using AkCommon_820::AkMV;
 using AkGLMM_800::GLMMScoreStats;
@@ -68,4 +68,4 @@ TEST(GLMMScoreStats, DisplayWritesTheSectionsInOrder) {
     EXPECT_EQ(text.find("0.75"), std::string::npos);
 }
 
-} // namespace
+}  // namespace glmm_score_stats_test

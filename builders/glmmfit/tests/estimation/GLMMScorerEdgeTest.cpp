@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_scorer_edge_test {
 
 using namespace scorertest;
 namespace C = GLMMConst_800;
@@ -329,4 +329,4 @@ TEST(GLMMScorerEdge, ReplacedScoreTypesTakeEffectAtTheNextRecord) {
     EXPECT_NEAR(stats.mqlXbPred, 1.0 + 2.0 * t.rows[4][1], 1e-15);
 }
 
-} // namespace
+}  // namespace glmm_scorer_edge_test

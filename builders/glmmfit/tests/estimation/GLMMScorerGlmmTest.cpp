@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_scorer_glmm_test {
 
 using namespace derivtest;
 using namespace scorertest;
@@ -106,4 +106,4 @@ TEST(GLMMScorerGlmm, PoissonAndEventsTrialsResidualsEqualTheTranscription) {
     }
 }
 
-} // namespace
+}  // namespace glmm_scorer_glmm_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_scorer_interval_test {
 
 using namespace scorertest;
 namespace C = GLMMConst_800;
@@ -156,4 +156,4 @@ TEST(GLMMScorerInterval, WithoutRandomEffectsBothFormsAgree) {
     }
 }
 
-} // namespace
+}  // namespace glmm_scorer_interval_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_scorer_reference_test {
 
 using namespace derivtest;
 using namespace scorertest;
@@ -163,10 +163,6 @@ TEST(GLMMScorerReference, SatterthwaiteIntervalsUseTheDegreesOfFreedomOfTheRow) 
     }
 }
 
-} // namespace
-
-namespace {
-
 // After the first record has sized the work areas, scoring allocates nothing: every type of a
 // general target on sleepstudy, with the inverse blocks and the residual degrees of freedom.
 TEST(GLMMScorerReference, ScoringAllocatesNothingPerRecord) {
@@ -200,4 +196,4 @@ TEST(GLMMScorerReference, ScoringAllocatesNothingPerRecord) {
     EXPECT_FALSE(IsMissing(s.xbStdError) || IsMissing(s.mqlXbPearsonResid) || IsMissing(s.ubCIMeanPred));
 }
 
-} // namespace
+}  // namespace glmm_scorer_reference_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_scoring_data_pass_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
@@ -513,4 +513,4 @@ TEST(GLMMScoringDataPass, DisplayWritesTheSectionsInOrder) {
     }
 }
 
-} // namespace
+}  // namespace glmm_scoring_data_pass_test

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace glmm_tabrix_exporter_test {
 
 using namespace tabrixexport;
 namespace GS = AkGLMM_800::GLMMStatus;
@@ -846,4 +846,4 @@ TEST(GLMMTabrixExporterTest, FailingWriterLeavesTheStreamEmpty) {
     EXPECT_TRUE(stream.good());
 }
 
-} // namespace
+}  // namespace glmm_tabrix_exporter_test

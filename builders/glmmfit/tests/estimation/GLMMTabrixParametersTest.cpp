@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_tabrix_parameters_test {
 
 using namespace tabrixsection;
 using AkCommon_820::AkStatus;
@@ -434,4 +434,4 @@ TEST(GLMMTabrixParametersTest, StringMapShowsCopiedFieldsUnderTheirOwnName) {
               "<Factor field=\"day\" value=\"14\" nest=\"false\"/></RegressionParameter></Label></MapEntry></StringMap>");
 }
 
-} // namespace
+}  // namespace glmm_tabrix_parameters_test

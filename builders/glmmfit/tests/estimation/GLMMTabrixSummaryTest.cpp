@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_tabrix_summary_test {
 
 using namespace tabrixsection;
 using AkCommon_820::AkMV;
@@ -584,4 +584,4 @@ TEST(GLMMTabrixSummaryTest, ResultsOfAPerfectlyFittingOrdinalMixedModelAreAsRevi
                              warnings, false, true));
 }
 
-} // namespace
+}  // namespace glmm_tabrix_summary_test

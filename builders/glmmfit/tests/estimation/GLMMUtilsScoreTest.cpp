@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_utils_score_test {
 
 using AkCommon_820::AkMV;
 using AkGLMM_800::GLMMScoreStats;
@@ -462,4 +462,4 @@ TEST(GLMMUtilsScore, TrueIndexOfFlagVariables) {
         EXPECT_EQ(GLMMUtils::GetTrueIndexForFlagVar(variable, vars), index) << "variable " << variable;
 }
 
-} // namespace
+}  // namespace glmm_utils_score_test

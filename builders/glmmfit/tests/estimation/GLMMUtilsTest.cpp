@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_utils_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMTranslatedStatus;
@@ -327,4 +327,4 @@ TEST(GLMMWarningsTest, KeepsOneOfEachEqualStatusInOrder) {
     EXPECT_EQ(w.GetWarnings().size(), 1u);
 }
 
-} // namespace
+}  // namespace glmm_utils_test

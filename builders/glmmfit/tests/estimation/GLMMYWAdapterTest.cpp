@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmmyw_adapter_test {
 
 using namespace glmmdesigntest;
 using AkCommon_820::AkStatus;
@@ -692,4 +692,4 @@ TEST(GLMMYWAdapter, ComputingAllocatesNothingAfterTheFirstRecord) {
     }
 }
 
-} // namespace
+}  // namespace glmmyw_adapter_test

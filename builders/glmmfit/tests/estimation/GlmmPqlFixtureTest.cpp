@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_pql_fixture_test {
 
 using glmmestimationtest::GlmmPqlData;
 using glmmestimationtest::GlmmPqlFit;
@@ -116,4 +116,4 @@ TEST(GlmmPqlFixture, DataRowsForARecordSource) {
     EXPECT_EQ(n, 56);
 }
 
-} // namespace
+}  // namespace glmm_pql_fixture_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lmm_estimator_test {
 
 using AkGLMM_800::GLMMSettings;
 using AkGLMM_800::LMMEstimator;
@@ -237,4 +237,4 @@ TEST(LMMEstimator, HessianNotPositiveDefiniteSwitchesToQuasiNewton) {
         EXPECT_NEAR(switchedTheta[k], direct[k], 1e-4 * std::fabs(direct[k])) << k;
 }
 
-} // namespace
+}  // namespace lmm_estimator_test

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace lmer_optimum_fixture_test {
 
 using glmmestimationtest::LmerOptimum;
 using glmmestimationtest::LmerOptimumOf;
@@ -133,4 +133,4 @@ TEST(LmerOptimumFixture, NoRandomBlockMatchesTheWeightedDataFile) {
     EXPECT_NEAR(o.objective, objective, 1e-12 * objective);
 }
 
-} // namespace
+}  // namespace lmer_optimum_fixture_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mixed_derivatives_fixture_test {
 
 using glmmestimationtest::LmerOptimum;
 using glmmestimationtest::LmerOptimumOf;
@@ -261,4 +261,4 @@ TEST(MixedDerivativesFixture, SleepstudySatterthwaiteMatricesByHand) {
     }
 }
 
-} // namespace
+}  // namespace mixed_derivatives_fixture_test

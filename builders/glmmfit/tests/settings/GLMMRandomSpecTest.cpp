@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_random_spec_test {
 
 using AkGLMM_800::GLMMRandomSpec;
 using ReVero_820::AkModelEffect;
@@ -192,4 +192,4 @@ TEST(GLMMRandomSpecTest, DisplayNamesTheStructureAndTheBandsOfTPt) {
     EXPECT_EQ(text.find("Parameter t"), std::string::npos);
 }
 
-} // namespace
+}  // namespace glmm_random_spec_test

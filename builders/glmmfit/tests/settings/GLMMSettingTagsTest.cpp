@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_setting_tags_test {
 
 namespace Tags = GLMMSettingTags_800;
 
@@ -85,4 +85,4 @@ TEST(GLMMSettingTagsTest, TextsUnderTwoNames) {
     }
 }
 
-} // namespace
+}  // namespace glmm_setting_tags_test

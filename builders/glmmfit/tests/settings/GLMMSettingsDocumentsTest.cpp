@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_settings_documents_test {
 
 using AkGLMM_800::GLMMSettings;
 using AkGLMM_800::GLMMSettingsGenerator;
@@ -140,4 +140,4 @@ TEST(GLMMSettingsDocuments, TheComponentFitsBothRecordsToTheSameNumbers) {
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_documents_test

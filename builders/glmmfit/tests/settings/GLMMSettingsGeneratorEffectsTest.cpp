@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_effects_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMRandomSpec;
@@ -512,10 +512,6 @@ TEST(GLMMSettingsGeneratorEffects, ResidualSubjectsAndCovarianceWithoutRepeatedM
     }
 }
 
-} // namespace
-
-namespace {
-
 // The sleepstudy model of the estimation tests (Reaction ~ Days + (Days | Subject), unstructured),
 // once from a settings tree and once built by hand as those tests build it: the two records
 // display alike.
@@ -561,10 +557,6 @@ TEST(GLMMSettingsGeneratorEffects, SleepstudyRecordEqualsTheHandBuiltOne) {
     expected.Display(handBuilt);
     EXPECT_EQ(generated.str(), handBuilt.str());
 }
-
-} // namespace
-
-namespace {
 
 // A settings dump without the dumps of intercept terms: the generator's intercept of a random
 // block is the working term emptied, laid over the model's variables, where the hand-built
@@ -625,4 +617,4 @@ TEST(GLMMSettingsGeneratorEffects, OrthodontRecordEqualsTheDerivativeFixture) {
     EXPECT_TRUE(generator.GetGLMMSettings().GetRandomSpecs()[0].GetEffects()[0].IsIntercept());
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_effects_test

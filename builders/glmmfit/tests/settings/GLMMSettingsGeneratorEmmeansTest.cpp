@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_emmeans_test {
 
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -334,4 +334,4 @@ TEST(GLMMSettingsGeneratorEmmeansLocaleTest, NumericReferenceValueInTheClassicFo
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_emmeans_test

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_flow_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMSettings;
@@ -310,4 +310,4 @@ TEST(GLMMSettingsGeneratorFlowTest, LookupHelpers) {
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_flow_test

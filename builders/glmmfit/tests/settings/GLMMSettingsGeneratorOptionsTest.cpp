@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_options_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMRandomSpec;
@@ -458,4 +458,4 @@ TEST(GLMMSettingsGeneratorOptionsTest, ScaleTable) {
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_options_test

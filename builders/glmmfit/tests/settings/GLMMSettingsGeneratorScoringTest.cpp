@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_scoring_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMSettings;
@@ -237,4 +237,4 @@ TEST(GLMMSettingsGeneratorScoringTest, DroppedRecordWarnings) {
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_scoring_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_target_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMSettings;
@@ -495,4 +495,4 @@ TEST(GLMMSettingsGeneratorTarget, NumericReferenceIsReadInTheClassicLocale) {
     }
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_target_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_generator_variable_use_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMSettings;
@@ -141,4 +141,4 @@ TEST(GLMMSettingsGeneratorVariableUse, WordsOfOneCodeAccumulateInOrder) {
               (std::vector<std::string>{"analysis weight", "offset"}));
 }
 
-} // namespace
+}  // namespace glmm_settings_generator_variable_use_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glmm_settings_test {
 
 using AkCommon_820::AkStatus;
 using AkGLMM_800::GLMMRandomSpec;
@@ -533,4 +533,4 @@ TEST(GLMMSettingsTest, EnumerationTexts) {
     EXPECT_STREQ(kPrefixString, "@#$ordinal@#$_");
 }
 
-} // namespace
+}  // namespace glmm_settings_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace glmmxml_tags_test {
 
 namespace Tags = GLMMXMLTags_800;
 
@@ -72,4 +72,4 @@ TEST(GLMMXMLTagsTest, IrregularNamesAndSharedValues) {
     EXPECT_NE(&Tags::XML_VAL_EMMEANS_PAIRWISECONSTRAST, &Tags::XML_VAL_EMMEANS_SIMPLECONTRAST);
 }
 
-} // namespace
+}  // namespace glmmxml_tags_test

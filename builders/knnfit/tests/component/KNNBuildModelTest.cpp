@@ -22,11 +22,11 @@
 #include <sstream>
 #include <thread>
 
+namespace knn_build_model_test {
+
 using AkCommon_820::AkStatus;
 using KNN_800::KNNAlgorithm;
 using namespace knntest;
-
-namespace {
 
 const double kMissing = AkCommon_820::AkMV::Missing();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -146,8 +146,6 @@ std::vector<BuildRow> BuildRows() {
         {"records with a missing feature are skipped silently", BaseParams(), someMissing, 0, false, {}, 4, nullptr},
     };
 }
-
-} // namespace
 
 TEST(KNNBuildModel, ATableOfSourcesAnswersItsStatus) {
     for (const BuildRow& row : BuildRows()) {
@@ -387,3 +385,5 @@ TEST(KNNBuildModel, ComponentsMadeOnTwoThreadsKeepSoundWarningLists) {
     second.join();
     EXPECT_EQ(bad1 + bad2, 0);
 }
+
+}  // namespace knn_build_model_test

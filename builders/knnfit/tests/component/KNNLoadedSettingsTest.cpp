@@ -13,11 +13,11 @@
 #include <memory>
 #include <sstream>
 
+namespace knn_loaded_settings_test {
+
 using AkCommon_820::AkDynamicLoadedLibrary;
 using AkCommon_820::AkStatus;
 using namespace knntest;
-
-namespace {
 
 constexpr long kOK = 0;
 enum Severity { kIsOK, kIsWarning, kIsError };
@@ -209,8 +209,6 @@ void CheckRow(::IAkFactory& factory, const Row& row, const std::string& document
     displaytest::ExpectInOrder(dump.str(), row.dump);
 }
 
-} // namespace
-
 TEST_F(LoadedKnnfit, SettingsDocumentsAnswerTheirStatusWarningsAndSettings) {
     for (const Row& row : Rows()) CheckRow(*fFactory, row, Document(row.fields, row.params));
 }
@@ -286,3 +284,5 @@ TEST_F(LoadedKnnfit, HostileDocumentsAreRefused) {
         EXPECT_EQ(fFactory->GetStatus().GetErrorCode(), 104);
     }
 }
+
+}  // namespace knn_loaded_settings_test

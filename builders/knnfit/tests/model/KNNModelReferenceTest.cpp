@@ -10,11 +10,11 @@
 #include <cmath>
 #include <memory>
 
+namespace knn_model_reference_test {
+
 using AkCommon_820::AkMV;
 using KNN_800::KNNAlgorithm;
 using namespace knntest;
-
-namespace {
 
 constexpr int kK = 5;
 constexpr int kCategories = 3;
@@ -101,4 +101,4 @@ TEST_F(KNNModelReference, TrainingRowsLeaveThemselvesOutUnlessTheirIdIsMissing) 
     }
 }
 
-} // namespace
+}  // namespace knn_model_reference_test

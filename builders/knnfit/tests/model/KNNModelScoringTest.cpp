@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace knn_model_scoring_test {
+
 using AkCommon_820::AkMV;
 using namespace knntest;
-
-namespace {
 
 TEST(KNNModelScoring, ResultLayouts) {
     const struct {
@@ -100,4 +100,4 @@ TEST(KNNModelScoring, ACancelDuringTheSelectionAnswers1AndBuildsNothing) {
     EXPECT_EQ(algorithm.Score(AsRecord(ModelRecords("knn_model_queries.csv")[0]), values, results).GetErrorCode(), 6);
 }
 
-} // namespace
+}  // namespace knn_model_scoring_test

@@ -11,12 +11,12 @@
 
 #include <limits>
 
+namespace knn_prediction_summary_test {
+
 using KNN_800::KNNCatPredictionSummary;
 using KNN_800::KNNContPredictionSummary;
 using KNN_800::KNNMinKValues;
 using namespace knntest;
-
-namespace {
 
 // Training rows of one field (the target at column 0), and a list naming rows 0.. in order.
 struct Targets {
@@ -120,4 +120,4 @@ TEST(KNNPredictionSummary, AFoldLeftOutOfASmallSetPredictsFromTheRowsFound) {
     EXPECT_EQ(list.GetActiveNum(), 1);
 }
 
-} // namespace
+}  // namespace knn_prediction_summary_test

@@ -36,12 +36,12 @@
 #include <map>
 #include <thread>
 
+namespace knnpmml_document_test {
+
 using namespace knntest;
 using KNN_800::KNNAlgorithm;
 namespace fs = std::filesystem;
 XERCES_CPP_NAMESPACE_USE
-
-namespace {
 
 const std::string kSchema = std::string(AK_SOURCE_TESTS_DIR) + "/../../../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
 
@@ -135,8 +135,6 @@ const std::vector<Configuration>& Configurations() {
     };
     return list;
 }
-
-} // namespace
 
 TEST(KNNPMMLDocument, EveryConfigurationValidatesAndIsTheSameWithoutSpoolFiles) {
     const std::string xmllint = aktest::FindXmllint();
@@ -488,8 +486,6 @@ TEST(KNNPMMLDocument, FailuresLeaveTheStreamUntouched) {
     EXPECT_EQ(code, KNN_800::KNNStatus::kModelNotBuilt);
 }
 
-namespace {
-
 // Lists the spool files of the directory (and their modes) whenever the export reports a stage.
 class SpoolWatcher : public AkCommon_820::ProgressListener {
 public:
@@ -506,8 +502,6 @@ public:
 private:
     fs::path fDirectory;
 };
-
-} // namespace
 
 TEST(KNNPMMLDocument, SpoolFilesArePrivateAndNoneIsLeft) {
     childdir::TempDir dir("knnspooled");
@@ -589,8 +583,6 @@ TEST(KNNPMMLDocument, FieldFormatTextOnlyWhenWellFormedContent) {
     }
 }
 
-namespace {
-
 // Answers true from the given poll on.
 class CancelAt : public AkCommon_820::AkQueryCancel {
 public:
@@ -610,8 +602,6 @@ public:
     }
     std::vector<int> stages;
 };
-
-} // namespace
 
 TEST(KNNPMMLDocument, ACancelDuringTheNeighbourPassIsAFailedPass) {
     auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
@@ -680,8 +670,6 @@ TEST(KNNPMMLDocument, AStringFocalFieldCarriesItsTrueValue) {
     EXPECT_EQ(FindTable(written, "originalData").rows[1], "2;2;yes;1;3");
 }
 
-namespace {
-
 // Limits the size of files the process writes (writes beyond fail with EFBIG instead of
 // raising SIGXFSZ) while the object lives.
 class FileSizeLimit {
@@ -703,8 +691,6 @@ private:
     void (*fHandler)(int);
 };
 
-} // namespace
-
 TEST(KNNPMMLDocument, ASpoolFileThatCannotBeWrittenFailsTheExport) {
     auto algorithm = BuiltTwelve(With(BaseParams(), {L("target", {"y"})}));
     long code = -1;
@@ -718,3 +704,5 @@ TEST(KNNPMMLDocument, ASpoolFileThatCannotBeWrittenFailsTheExport) {
     EXPECT_EQ(Exported(*algorithm, &code).empty(), false);
     EXPECT_EQ(code, 0);
 }
+
+}  // namespace knnpmml_document_test

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace knntest;
+namespace knnpmml_reference_test {
 
-namespace {
+using namespace knntest;
 
 constexpr int kGoldenK = 5;
 constexpr int kCategories = 3;
@@ -113,8 +113,6 @@ void CheckModel(const std::string& document, int m, bool categorical, int k, int
     }
 }
 
-} // namespace
-
 TEST(KNNPMMLReference, LeaveOneOutTablesEqualTheReferenceWithOneK) {
     auto algorithm = BuiltModel(ModelParams());
     long code = -1;
@@ -155,3 +153,5 @@ TEST(KNNPMMLReference, SeparateNeighboursOnePassPerModel) {
         EXPECT_EQ(SplitRow(neighbours.rows[299])[0], "300");
     }
 }
+
+}  // namespace knnpmml_reference_test

@@ -15,11 +15,11 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace knnpmml_round_trip_test {
+
 using namespace knntest;
 
 extern "C" ::IAkFactory* GetAkFactory();
-
-namespace {
 
 std::string Section(const std::string& document, const std::string& open, const std::string& close) {
     const size_t begin = document.find(open);
@@ -47,8 +47,6 @@ std::vector<std::vector<double>> RecordsFrom(const std::string& document) {
     }
     return records;
 }
-
-} // namespace
 
 TEST(KNNPMMLRoundTrip, RebuiltModelScoresAsTheOriginal) {
     for (const std::vector<Param>& params :
@@ -89,3 +87,5 @@ TEST(KNNPMMLRoundTrip, RebuiltModelScoresAsTheOriginal) {
         delete factory;
     }
 }
+
+}  // namespace knnpmml_round_trip_test

@@ -19,13 +19,13 @@
 #include <sstream>
 #include <thread>
 
+namespace knnxml_archive_element_test {
+
 using AkXML_820::ExportFormat;
 using AkXML_820::XMLElement;
 using AkXML_820::XMLString;
 using KNNPMML_800::KNNXMLArchiveElement;
 namespace fs = std::filesystem;
-
-namespace {
 
 XMLElement* Row(const std::string& text) {
     XMLElement* row = XMLElement::Create("Row");
@@ -44,8 +44,6 @@ std::vector<fs::path> Files(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory)) files.push_back(entry.path());
     return files;
 }
-
-} // namespace
 
 TEST(KNNXMLArchiveElement, SpoolFileIsPrivateNamedInTheDirectoryAndRemovedWithTheElement) {
     childdir::TempDir dir("knnspool");
@@ -179,3 +177,5 @@ TEST(KNNXMLArchiveElement, TwoThreadsGetDistinctFiles) {
     second.clear();
     EXPECT_TRUE(Files(dir.Path()).empty());
 }
+
+}  // namespace knnxml_archive_element_test

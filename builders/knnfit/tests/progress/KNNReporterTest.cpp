@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace knn_reporter_test {
+
 using KNN_800::KNNReporter;
 
 TEST(KNNReporter, StagesByExactNameWithTheirCodes) {
@@ -73,3 +75,5 @@ TEST(KNNSettings, DefaultsAndSetterRules) {
     EXPECT_EQ(s.GetReporter(), nullptr);
     EXPECT_EQ(s.GetProgressListener(), nullptr);
 }
+
+}  // namespace knn_reporter_test

@@ -16,6 +16,8 @@
 
 #include <sstream>
 
+namespace knn_search_allocation_test {
+
 using namespace knntest;
 
 TEST(KNNSearchAllocation, QueriesWithOneKAllocateNothing) {
@@ -42,3 +44,5 @@ TEST(KNNSearchAllocation, QueriesWithOneKAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(tree.FindNN(rows[5], 7, false)->GetActiveNum(), 7);
 }
+
+}  // namespace knn_search_allocation_test

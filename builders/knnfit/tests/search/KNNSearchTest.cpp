@@ -21,14 +21,14 @@
 #include <memory>
 #include <sstream>
 
+namespace knn_search_test {
+
 using AkCommon_820::AkStatus;
 using KNN_800::KNNAlgorithm;
 using KNN_800::KNNDistance;
 using KNN_800::KNNKdTree;
 using KNN_800::KNNMinKValues;
 using namespace knntest;
-
-namespace {
 
 // Relative agreement of distances with the reference (sums of up to 16 terms in another order).
 constexpr double kDistanceTolerance = 1e-12;
@@ -100,8 +100,6 @@ std::vector<GoldenLine> ReadGolden() {
     }
     return golden;
 }
-
-} // namespace
 
 TEST(KNNKdTreeSearch, NeighboursAndDistancesMatchBruteForce) {
     const auto fixture = ReadCsv("knn_search_fixture.csv");
@@ -397,3 +395,5 @@ TEST(KNNKdTreeSearch, TheOutlineShowsTheCutsAndLeaves) {
     KNNKdTree empty(*algorithm->GetDataPreparation());
     EXPECT_NE(displaytest::Captured([&] { empty.Display(); }).find("Tree status =   Null tree."), std::string::npos);
 }
+
+}  // namespace knn_search_test

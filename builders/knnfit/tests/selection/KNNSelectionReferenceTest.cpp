@@ -18,11 +18,11 @@
 #include <cmath>
 #include <map>
 
+namespace knn_selection_reference_test {
+
 using KNN_800::KNNModel;
 using KNN_800::KNNSingleResponseModel;
 using namespace knntest;
-
-namespace {
 
 // Sums of 300 squared errors or hit counts in another order than the reference's.
 constexpr double kErrorTolerance = 1e-12;
@@ -170,4 +170,4 @@ TEST_F(KNNSelectionReference, ImportancesOfTheSelectedFeaturesBecomeTheWeights) 
     }
 }
 
-} // namespace
+}  // namespace knn_selection_reference_test

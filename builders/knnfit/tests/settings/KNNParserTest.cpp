@@ -9,9 +9,9 @@
 
 #include <sstream>
 
-using namespace knntest;
+namespace knn_parser_test {
 
-namespace {
+using namespace knntest;
 
 struct Parsed {
     KNN_800::KNNParser parser;
@@ -22,8 +22,6 @@ void Parse(Parsed& p, const std::vector<Field>& fields, const std::vector<Param>
     std::istringstream in(Document(fields, params));
     p.status = p.parser.ParserXML(in);
 }
-
-} // namespace
 
 // Fields by index: 0 id, 1 focal, 2 x1, 3 x2, 4 c1, 5 c2, 6 y, 7 z, 8 fold, 9 label.
 TEST(KNNParser, TheUsedFieldsInTheOrderOfFirstUse) {
@@ -79,3 +77,5 @@ TEST(KNNParser, AFailedStreamLeavesAnEmptyDictionary) {
     EXPECT_EQ(parser.GetVarList()->Size(), 0);
     EXPECT_NE(parser.GetSettings(), nullptr);
 }
+
+}  // namespace knn_parser_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace nn_common_test {
 
 using namespace AkNNCommon_820;
 using AkCommon_820::AkMV;
@@ -359,4 +359,4 @@ TEST(NNRandom, SavedStates) {
                           "End of AkRandom display\n");
 }
 
-} // namespace
+}  // namespace nn_common_test

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace nn_trace_test {
 
 namespace fs = std::filesystem;
 
@@ -116,4 +116,4 @@ TEST_F(NNTraceTest, PlantedLinksAreNotFollowed) {
     EXPECT_TRUE(fs::is_empty(fDir / "elsewhere"));
 }
 
-} // namespace
+}  // namespace nn_trace_test

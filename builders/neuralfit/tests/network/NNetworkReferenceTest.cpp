@@ -12,11 +12,11 @@
 #include <cmath>
 #include <valarray>
 
+namespace n_network_reference_test {
+
 using namespace AkNNCommon_820;
 using AkNeural_820::NNetwork;
 using nntest::GoldenLine;
-
-namespace {
 
 struct ReferenceCase {
     std::string name;
@@ -142,4 +142,4 @@ TEST(NNetworkReference, FittedValuesAndCriterionEqualNnet) {
     }
 }
 
-} // namespace
+}  // namespace n_network_reference_test

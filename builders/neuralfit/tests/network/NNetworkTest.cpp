@@ -21,11 +21,11 @@
 #include <cstring>
 #include <valarray>
 
+namespace n_network_test {
+
 using namespace AkNNCommon_820;
 using AkNeural_820::MLPLayer;
 using AkNeural_820::NNetwork;
-
-namespace {
 
 // Rows of inputs in [-1, 1] and targets fitting the output: one-hot for softmax and
 // continuous targets in (0, 1) otherwise (inside the range of every output activation).
@@ -422,4 +422,4 @@ TEST(NNetworkRecord, SavexmlRoundTrip) {
                                            [&](std::ifstream& in) { return back.ReadObjectXML(in); }, &message));
 }
 
-} // namespace
+}  // namespace n_network_test

@@ -16,12 +16,12 @@
 #include <cstring>
 #include <valarray>
 
+namespace rbf_layers_test {
+
 using namespace AkNNCommon_820;
 using AkNeural_820::RBFHiddenLayer;
 using AkNeural_820::RBFInputLayer;
 using AkNeural_820::RBFOutputLayer;
-
-namespace {
 
 std::valarray<double> ToValarray(const std::vector<double>& v) { return std::valarray<double>(v.data(), v.size()); }
 
@@ -193,4 +193,4 @@ TEST(RBFLayers, WeightCountsExportAndRecords) {
     EXPECT_EQ(message, "Error reading RBFOutputLayer!\n");
 }
 
-} // namespace
+}  // namespace rbf_layers_test

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+namespace nn_output_list_test {
+
 using namespace AkNeural_820;
 using V = INNVariable;
 
@@ -85,3 +87,5 @@ TEST(NNOutputList, BuiltFromTheVariableListItUsesTheTargetsAndTheirScales) {
     EXPECT_NE(dump.str().find("Output variable names: k y "), std::string::npos);
     EXPECT_NE(dump.str().find("Index of first maximum value = 1"), std::string::npos);
 }
+
+}  // namespace nn_output_list_test

@@ -16,7 +16,7 @@
 
 #include <sstream>
 
-namespace {
+namespace nn_output_statistics_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -215,4 +215,4 @@ TEST(NNOutputTabrix, WriterRules) {
     EXPECT_NE(explained.str().find("<Statistic name=\"r-squared\""), std::string::npos);
 }
 
-} // namespace
+}  // namespace nn_output_statistics_test

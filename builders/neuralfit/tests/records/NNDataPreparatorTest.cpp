@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
+namespace nn_data_preparator_test {
+
 using namespace AkNeural_820;
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
 using V = INNVariable;
 namespace fs = std::filesystem;
-
-namespace {
 
 // Fields: x (continuous input), c (3 categories, input), id (unused), y (continuous target),
 // k (2 categories, target). Units: x, c0 c1 c2 | y, k0 k1.
@@ -120,8 +120,6 @@ public:
 private:
     std::string fPath;
 };
-
-} // namespace
 
 TEST(NNDataPreparator, TrainingAndTestRecordsGoToMemoryOrAFileByTheLimit) {
     struct Case {
@@ -363,3 +361,5 @@ TEST(NNDataPreparator, AFailingWriteIsAnErrorAndRemovesTheFile) {
     EXPECT_EQ(preparator.GetTrainingTaken(), 0);
     EXPECT_EQ(folder.FileCount(), 0);
 }
+
+}  // namespace nn_data_preparator_test

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
+namespace record_buffer_test {
+
 using AkCommon_820::Record;
 using AkNeural_820::BinaryRecordIterator;
 using AkNeural_820::RecordBufferIter;
-
-namespace {
 
 // Rows of the given width whose first value is the row's position.
 aktest::VectorRecordSource Numbered(int n, int width) {
@@ -207,4 +207,4 @@ TEST(PrepareSamples, ASourceThatFailsEndsTheSample) {
     EXPECT_LE(taken, 3);
 }
 
-} // namespace
+}  // namespace record_buffer_test

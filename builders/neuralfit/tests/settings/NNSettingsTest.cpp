@@ -14,7 +14,7 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace nn_settings_test {
 
 using namespace AkNeural_820;
 using namespace AkNNCommon_820;
@@ -386,4 +386,4 @@ TEST(NNSettings, DumpsCarryTheirLabels) {
                                            "End of RBFSettings display"});
 }
 
-} // namespace
+}  // namespace nn_settings_test

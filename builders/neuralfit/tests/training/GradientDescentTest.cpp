@@ -20,10 +20,10 @@
 #include <iostream>
 #include <limits>
 
+namespace gradient_descent_test {
+
 using namespace AkNNCommon_820;
 using namespace AkNeural_820;
-
-namespace {
 
 struct LmRows {
     std::vector<std::vector<double>> records; // x1 x2 y
@@ -69,8 +69,6 @@ public:
     bool GetCancel() override { return true; }
     bool CheckCancel() const override { return true; }
 };
-
-} // namespace
 
 TEST(GradientDescent, BatchMiniBatchAndOnlineTrainingReachLeastSquares) {
     const LmRows lm = ReadLmRows();
@@ -282,3 +280,5 @@ TEST(GradientDescent, SavedRecordsRoundTrip) {
     batch.Display(dump);
     EXPECT_NE(dump.str().find("Start of GradientDescentBatch display"), std::string::npos);
 }
+
+}  // namespace gradient_descent_test

@@ -15,10 +15,10 @@
 #include <cmath>
 #include <vector>
 
+namespace linear_regr_test {
+
 using namespace AkNeural_820;
 using namespace nntest;
-
-namespace {
 
 // Encoded records: the inputs, then the targets.
 aktest::VectorRecordSource Records(const std::vector<MtcarsCase>& cases, std::size_t from, std::size_t to) {
@@ -62,8 +62,6 @@ public:
     bool GetCancel() override { return CheckCancel(); }
     bool CheckCancel() const override { return true; }
 };
-
-} // namespace
 
 TEST(LinearRegr, OutputWeightsEqualLmAndAnUpdateEqualsARefitOnAllRecords) {
     const std::vector<MtcarsCase> cases = MtcarsCases(false);
@@ -176,3 +174,5 @@ TEST(LinearRegr, ARestoredTrainerUpdatesOverTheOldAndTheAddedRecords) {
                                  &message));
     EXPECT_EQ(message, "Error reading LinearRegr!\n");
 }
+
+}  // namespace linear_regr_test

@@ -22,7 +22,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace mlp_algorithm_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -474,4 +474,4 @@ TEST(MLPAlgorithm, SingleRecordScores) {
     EXPECT_GT(alg->GetNumberOfDataPasses(), 30);
 }
 
-} // namespace
+}  // namespace mlp_algorithm_test

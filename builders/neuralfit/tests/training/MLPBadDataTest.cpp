@@ -27,7 +27,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace mlp_bad_data_test {
 
 using namespace AkNeural_820;
 using aktest::VectorRecordSource;
@@ -207,4 +207,4 @@ TEST_F(NetworkBadDataReadBack, OneValueThatIsNoFiniteNumber) {
     }
 }
 
-} // namespace
+}  // namespace mlp_bad_data_test

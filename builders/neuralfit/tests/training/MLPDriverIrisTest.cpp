@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace mlp_driver_iris_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -87,4 +87,4 @@ TEST(MLPDriverIris, SelectArchitectureThenTrain) {
     EXPECT_NEAR(iris.Accuracy(*alg), iris.golden.mlpAccuracy.at(hidden), 2.0);
 }
 
-} // namespace
+}  // namespace mlp_driver_iris_test

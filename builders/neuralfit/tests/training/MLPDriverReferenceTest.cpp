@@ -15,7 +15,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace mlp_driver_reference_test {
 
 using namespace AkNeural_820;
 using aktest::VectorRecordSource;
@@ -104,4 +104,4 @@ TEST(MLPDriverReference, ImportanceEqualsTranscription) {
     }
 }
 
-} // namespace
+}  // namespace mlp_driver_reference_test

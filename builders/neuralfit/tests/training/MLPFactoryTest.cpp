@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace mlp_factory_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -290,4 +290,4 @@ TEST(MLPFactory, TwoStepRestoreWithoutList) {
     }
 }
 
-} // namespace
+}  // namespace mlp_factory_test

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace mlp_search_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -172,4 +172,4 @@ TEST(MLPSearch, SensitivityWithoutVariableList) {
     EXPECT_TRUE(one.IsWarning());
 }
 
-} // namespace
+}  // namespace mlp_search_test

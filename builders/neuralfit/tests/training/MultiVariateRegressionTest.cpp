@@ -18,10 +18,10 @@
 #include <valarray>
 #include <vector>
 
+namespace multi_variate_regression_test {
+
 using AkNeuralMath_820::MultiVariateRegression;
 using namespace nntest;
-
-namespace {
 
 void ExpectMatchesLm(const MultiVariateRegression& regression, const LmFit& lm) {
     ASSERT_EQ(lm.coefficients.size(), kDependents.size());
@@ -50,8 +50,6 @@ MultiVariateRegression FitMtcars(bool weighted, bool keep) {
     regression.Estimate(keep);
     return regression;
 }
-
-} // namespace
 
 TEST(MultiVariateRegression, WeightedAndUnweightedFitsEqualLmWithTheAliasedColumnLeftOut) {
     for (bool weighted : {true, false}) {
@@ -193,3 +191,5 @@ TEST(MultiVariateRegression, BinaryReaderRefusesCountsThatDoNotFollowFromTheSize
         EXPECT_EQ(message, "Error reading MultiVariateRegression!\n");
     }
 }
+
+}  // namespace multi_variate_regression_test

@@ -22,11 +22,11 @@
 #include <memory>
 #include <valarray>
 
+namespace optimizer_rules_test {
+
 using namespace AkNNCommon_820;
 using namespace AkNeural_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 // Twenty records of a linear target with a little curvature: x1, x2, y.
 std::vector<std::vector<double>> RegressionRows() {
@@ -451,4 +451,4 @@ TEST(OptimizerRules, ScaledConjugateGradientLambda) {
     ExpectWeights(net, w, 1e-8);
 }
 
-} // namespace
+}  // namespace optimizer_rules_test

@@ -23,7 +23,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace rbf_algorithm_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -294,4 +294,4 @@ TEST(RBFFactory, ChecksAndDictionaryRefusal) {
     EXPECT_TRUE(alg->GetStatus().IsWarning());
 }
 
-} // namespace
+}  // namespace rbf_algorithm_test

@@ -22,7 +22,7 @@
 #include <valarray>
 #include <vector>
 
-namespace {
+namespace rbf_search_test {
 
 using namespace AkNeural_820;
 namespace C = AkNNCommon_820;
@@ -290,4 +290,4 @@ TEST(RBFSearch, FewerClustersThanAsked) {
     }
 }
 
-} // namespace
+}  // namespace rbf_search_test

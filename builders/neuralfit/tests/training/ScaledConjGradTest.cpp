@@ -23,12 +23,12 @@
 #include <cstring>
 #include <limits>
 
+namespace scaled_conj_grad_test {
+
 using namespace AkNNCommon_820;
 using AkNeural_820::MLPSettings;
 using AkNeural_820::NNetwork;
 using AkNeural_820::ScaledConjGrad;
-
-namespace {
 
 // Stop rules that leave the gradient limit, the data passes and an error that no longer
 // changes at all.
@@ -291,4 +291,4 @@ TEST(ScaledConjGrad, RecordRoundTripAndGradientLengthChecked) {
     EXPECT_TRUE(nntest::ReadDocument(document, [&](std::ifstream& in) { return back.ReadObjectXML(in); }).atEnd);
 }
 
-} // namespace
+}  // namespace scaled_conj_grad_test

@@ -16,12 +16,12 @@
 #include <map>
 #include <valarray>
 
+namespace size_search_rules_test {
+
 using namespace AkNNCommon_820;
 using namespace AkNeural_820;
 using AkCommon_820::AkStatus;
 using AkCommon_820::MultiPassRecordIter;
-
-namespace {
 
 // Thirty encoded records: two inputs, one continuous output unit.
 std::vector<std::vector<double>> Rows(double noise) {
@@ -149,4 +149,4 @@ TEST(SizeSearchRules, AnnealingErrorRatio) {
     }
 }
 
-} // namespace
+}  // namespace size_search_rules_test

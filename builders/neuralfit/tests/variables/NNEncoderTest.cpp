@@ -18,7 +18,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace nn_encoder_test {
 
 using namespace AkNeural_820;
 using namespace AkNNCommon_820;
@@ -404,4 +404,4 @@ TEST(NNEncoderDisplay, Dumps) {
                          "End of NNLinearEncoder display\n");
 }
 
-} // namespace
+}  // namespace nn_encoder_test

@@ -14,7 +14,7 @@
 
 #include <sstream>
 
-namespace {
+namespace nn_var_list_adapter_test {
 
 using namespace AkNeural_820;
 using AkXML_820::AkCatVar;
@@ -201,4 +201,4 @@ TEST(NNVarListAdapter, RefusedDictionaries) {
     EXPECT_FALSE(NNVarListAdapter::AkVarList2NNVarList(again, taken, 0));
 }
 
-} // namespace
+}  // namespace nn_var_list_adapter_test

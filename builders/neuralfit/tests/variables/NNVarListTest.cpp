@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-namespace {
+namespace nn_var_list_test {
 
 using namespace AkNeural_820;
 using AkCommon_820::AkMV;
@@ -339,4 +339,4 @@ TEST(NNVarList, CopiesOwnTheirFields) {
     }
 }
 
-} // namespace
+}  // namespace nn_var_list_test

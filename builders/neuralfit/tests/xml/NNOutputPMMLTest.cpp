@@ -32,11 +32,11 @@
 #include <regex>
 #include <sstream>
 
+namespace nn_output_pmml_test {
+
 using namespace AkNeural_820;
 using namespace AkNNCommon_820;
 using V = INNVariable;
-
-namespace {
 
 const std::string kSchema = std::string(AK_SOURCE_TESTS_DIR) + "/../../../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
 
@@ -114,8 +114,6 @@ MLPSettings PerceptronSettings(const NNVarList& list, std::vector<int> hidden, A
     settings.SetActivFnOutputLayer(outputFn);
     return settings;
 }
-
-} // namespace
 
 TEST(NNOutputPMML, SoftmaxPerceptronNumbersItsNeuronsAcrossTheLayers) {
     const NNVarList list = IrisList();
@@ -264,16 +262,12 @@ TEST(NNOutputPMML, ImportsThatDoNotMatchAreRefused) {
     EXPECT_TRUE(out.str().empty());
 }
 
-namespace {
-
 // Points the scoring core at the build's plug-ins for the test, and back at nothing after it.
 class NNOutputPMMLReadBack : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
     void TearDown() override { AkVelmoraScore_820::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
 };
-
-} // namespace
 
 TEST_F(NNOutputPMMLReadBack, TheScoringPluginPredictsAsTheNetwork) {
     namespace Score = AkVelmoraScore_820;
@@ -319,3 +313,5 @@ TEST_F(NNOutputPMMLReadBack, TheScoringPluginPredictsAsTheNetwork) {
     }
     delete result;
 }
+
+}  // namespace nn_output_pmml_test

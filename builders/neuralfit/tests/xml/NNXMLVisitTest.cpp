@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
+namespace nnxml_visit_test {
+
 using AkNeural_820::NNVarList;
 using AkNeural_820::NNVarListVisiter;
 using AkNeural_820::NNXMLElement;
 using AkNeural_820::NNXMLVisitor;
 using V = AkNeural_820::INNVariable;
 using Names = std::vector<std::string>;
-
-namespace {
 
 TEST(NNVarListVisiter, DerivedFieldNamesOfInputAndTargetUnits) {
     NNVarList list;
@@ -126,4 +126,4 @@ TEST(NNXMLTags, StopReasonTextsInOrder) {
     EXPECT_EQ(XML_STAT_SCHEMA_LOCATION.substr(XML_STAT_SCHEMA_LOCATION.size() - 15), "/Tabrix_7.0.xsd");
 }
 
-} // namespace
+}  // namespace nnxml_visit_test

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace adp_component_helpers_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPReporterConst_8_0_0;
@@ -169,4 +169,4 @@ TEST(ADPReporterTest, SpentTimeIsTheProcessorTimeSinceTheLastReport) {
     EXPECT_LT(report.ScaleMeasure("SpendTime"), spent);
 }
 
-} // namespace
+}  // namespace adp_component_helpers_test

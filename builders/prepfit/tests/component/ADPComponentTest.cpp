@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_component_test {
 
 using namespace AkADP_8_0_0;
 using AkXML_820::IAkVariable;
@@ -101,4 +101,4 @@ TEST(ADPComponentTest, SourcesWithoutRecordsOrOfAnotherKind) {
     EXPECT_FALSE(other.GetComponentVersion().empty());
 }
 
-} // namespace
+}  // namespace adp_component_test

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace adp_variable_handle_list_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPStatistic_8_0_0;
@@ -267,4 +267,4 @@ TEST(ADPVariableHandleListTest, ContinuousTarget) {
                              "][Target][Excluded - " + target->GetExcludedOperation().ToString() + "]");
 }
 
-} // namespace
+}  // namespace adp_variable_handle_list_test

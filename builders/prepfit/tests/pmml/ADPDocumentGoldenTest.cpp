@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_document_golden_test {
 
 TEST(ADPDocumentGoldenTest, FixtureBuildsEqualTheirGoldenDocuments) {
     const adptest::FixtureDocuments documents;
@@ -152,4 +152,4 @@ TEST(ADPDocumentGoldenTest, CalendarAndClockDefinitionsEqualTheRules) {
     EXPECT_GT(times, 10);
 }
 
-} // namespace
+}  // namespace adp_document_golden_test

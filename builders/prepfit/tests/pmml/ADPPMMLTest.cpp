@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adppmml_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -542,4 +542,4 @@ TEST(ADPPMMLExporterTest, SummaryOfTheNominalBuild) {
     EXPECT_EQ(flat, expected);
 }
 
-} // namespace
+}  // namespace adppmml_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_round_trip_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -131,4 +131,4 @@ TEST(ADPRoundTripTest, TextDateAndTimeBuild) {
                                                        "name_TrimString row 7", "name_TrimString_ReplaceMissingNominal row 7"}));
 }
 
-} // namespace
+}  // namespace adp_round_trip_test

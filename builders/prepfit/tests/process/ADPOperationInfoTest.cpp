@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_operation_info_test {
 
 using namespace ADPOperation_8_0_0;
 
@@ -96,4 +96,4 @@ TEST(ADPOperationInfoTest, ActionsOfEachStep) {
     }
 }
 
-} // namespace
+}  // namespace adp_operation_info_test

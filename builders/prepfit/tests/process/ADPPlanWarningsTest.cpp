@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_plan_warnings_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -74,8 +74,6 @@ std::vector<long> Codes(const ADPWarning& warnings) {
     return codes;
 }
 
-} // namespace
-
 TEST(ADPPlanWarningsTest, NothingToSelectOrConstructFrom) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -126,3 +124,5 @@ TEST(ADPPlanWarningsTest, NothingToSelectOrConstructFrom) {
         EXPECT_EQ(Codes(constructing), c.construct) << "construction";
     }
 }
+
+}  // namespace adp_plan_warnings_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_process_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -304,10 +304,6 @@ TEST(ADPProcessTest, FinalNames) {
     EXPECT_EQ(ADPProcess::GetHandleDateTimeExtensionName(*settings, ADPOperationInfo(kDateTimeHandle, kSelectDateBestDuration)), "");
 }
 
-} // namespace
-
-namespace {
-
 // Every option on, over generated rows with a categorical and with a continuous target: the
 // build ends without error after seven rewinds, every kept derived field computes from fields
 // before it, and the summaries count the kept fields by their class.
@@ -388,10 +384,6 @@ TEST(ADPProcessTest, EveryOptionOn) {
         EXPECT_EQ(constructed, continuousTarget ? 1 : 0);
     }
 }
-
-} // namespace
-
-namespace {
 
 // A number as the dump prints it.
 std::string G(double x) {
@@ -555,4 +547,4 @@ TEST(ADPProcessTest, EveryOptionContinuousTargetEqualsRules) {
     EXPECT_TRUE(adptest::Near(std::sqrt(squares / static_cast<double>(values.size() - 1)), 1, 1e-12));
 }
 
-} // namespace
+}  // namespace adp_process_test

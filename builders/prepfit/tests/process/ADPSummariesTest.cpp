@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_summaries_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -134,4 +134,4 @@ TEST(ADPSummariesTest, ChainsBackToTheOriginals) {
     EXPECT_EQ(chains.GenerateVarSumInfo(), Status::Error(Status::kMissingItem));
 }
 
-} // namespace
+}  // namespace adp_summaries_test

@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace adp_date_time_test {
 
 using namespace AkADP_8_0_0;
 
@@ -125,4 +125,4 @@ TEST(ADPDateTimeTest, UnrepresentableCountsBecomeTheSmallestInteger) {
     EXPECT_LE(m, 12);
 }
 
-} // namespace
+}  // namespace adp_date_time_test

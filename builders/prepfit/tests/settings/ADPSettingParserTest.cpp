@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_setting_parser_test {
 
 using AkADP_8_0_0::ADPSettingParser;
 using AkADP_8_0_0::ADPSettings;
@@ -442,4 +442,4 @@ TEST(ADPSettingParserTest, NoUsedFieldSettingAndTargetCheck) {
     }
 }
 
-} // namespace
+}  // namespace adp_setting_parser_test

@@ -8,7 +8,7 @@
 
 #include <ctime>
 
-namespace {
+namespace adp_settings_test {
 
 using AkADP_8_0_0::ADPDate;
 using AkADP_8_0_0::ADPSettings;
@@ -120,4 +120,4 @@ TEST(ADPSettingsTest, SettersStoreAnyValue) {
     EXPECT_EQ(lines, expected);
 }
 
-} // namespace
+}  // namespace adp_settings_test

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace adp_bivariate_test {
 
 using namespace ADPStatistic_8_0_0;
 using adptest::Near;
@@ -450,4 +450,4 @@ TEST(ADPBivariateTest, CategoriesAndSkippedRecords) {
               Status::kUnivariateStatsUnfit);
 }
 
-} // namespace
+}  // namespace adp_bivariate_test

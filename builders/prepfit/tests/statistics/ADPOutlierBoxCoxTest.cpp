@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace adp_outlier_box_cox_test {
 
 using namespace ADPStatistic_8_0_0;
 using adptest::Near;
@@ -212,4 +212,4 @@ TEST(ADPBoxCoxTest, ConstantTargetCannotBeRescaled) {
     EXPECT_EQ(boxcox.DoStatistics(adptest::RecordOf({RawText("x")})).GetErrorCode(), Status::kUnusableValueType);
 }
 
-} // namespace
+}  // namespace adp_outlier_box_cox_test

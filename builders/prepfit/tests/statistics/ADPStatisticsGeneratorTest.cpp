@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace adp_statistics_generator_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPStatistic_8_0_0;
@@ -92,10 +92,6 @@ TEST(ADPStatisticsGeneratorTest, PassesOfAContinuousTarget) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Predictive power and histograms reach back from derived fields: through every derived step to
 // the original, but only to the recast (step 5) or date/time (step 2) field they come from.
 TEST(ADPStatisticsGeneratorTest, DerivedFieldsReachTheirOriginOrRecast) {
@@ -126,4 +122,4 @@ TEST(ADPStatisticsGeneratorTest, DerivedFieldsReachTheirOriginOrRecast) {
                                                                             static_cast<unsigned long>(ord)}));
 }
 
-} // namespace
+}  // namespace adp_statistics_generator_test

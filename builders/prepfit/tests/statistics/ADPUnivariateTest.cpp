@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace adp_univariate_test {
 
 using namespace ADPStatistic_8_0_0;
 using adptest::Near;
@@ -262,4 +262,4 @@ TEST(ADPUnivariateTest, Names) {
     EXPECT_EQ(out.str(), "\nDisplay ADPStatistics, Type = UnivariateCont; [Info Isnot Collected] ");
 }
 
-} // namespace
+}  // namespace adp_univariate_test

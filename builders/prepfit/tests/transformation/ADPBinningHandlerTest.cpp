@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_binning_handler_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -139,4 +139,4 @@ TEST(ADPBinningHandlerTest, BinsOfTheRule) {
     EXPECT_EQ(warnings.GetWarning()[1], Status::Warning(Status::kNoContFeatureForBinning));
 }
 
-} // namespace
+}  // namespace adp_binning_handler_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_category_handlers_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -193,4 +193,4 @@ TEST(ADPCategoryHandlersTest, ReorderAndWarnings) {
     EXPECT_EQ(list->Size(), 3);
 }
 
-} // namespace
+}  // namespace adp_category_handlers_test

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_construct_feature_handler_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -237,4 +237,4 @@ TEST(ADPConstructFeatureHandlerTest, GroupsHoldAtMostFiveFields) {
     }
 }
 
-} // namespace
+}  // namespace adp_construct_feature_handler_test

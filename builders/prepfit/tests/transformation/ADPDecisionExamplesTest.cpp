@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace adp_decision_examples_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -300,4 +300,4 @@ TEST(ADPDecisionExamplesTest, Table) {
     for (const Row& row : rows) EXPECT_EQ(row.run(), row.expected) << row.example;
 }
 
-} // namespace
+}  // namespace adp_decision_examples_test

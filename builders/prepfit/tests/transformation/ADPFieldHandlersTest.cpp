@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_field_handlers_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -388,4 +388,4 @@ TEST(ADPFieldHandlersTest, OutliersBandAndConstantFields) {
               Status::Error(Status::kUnivariateStatsUnfit));
 }
 
-} // namespace
+}  // namespace adp_field_handlers_test

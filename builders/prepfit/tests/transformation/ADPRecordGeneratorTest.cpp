@@ -17,7 +17,7 @@
 #include <limits>
 #include <sstream>
 
-namespace {
+namespace adp_record_generator_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -226,4 +226,4 @@ TEST(ADPTransformRuleGeneratorTest, HandlerWalkSkipsFieldsAppendedOnTheWay) {
     EXPECT_EQ(list->GetVar(adptest::kBFieldCount + 3)->GetVariableName(), "code_TrimString");
 }
 
-} // namespace
+}  // namespace adp_record_generator_test

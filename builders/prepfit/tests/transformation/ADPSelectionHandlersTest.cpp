@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_selection_handlers_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -270,4 +270,4 @@ TEST(ADPSelectionHandlersTest, ContinuousSelectionEqualsRCorTest) {
               Status::Error(Status::kWrongOperation));
 }
 
-} // namespace
+}  // namespace adp_selection_handlers_test

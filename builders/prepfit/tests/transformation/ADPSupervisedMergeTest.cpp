@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_supervised_merge_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -260,4 +260,4 @@ TEST(ADPSupervisedMergeTest, MergesEqualR) {
     }
 }
 
-} // namespace
+}  // namespace adp_supervised_merge_test

@@ -13,7 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace {
+namespace adp_transform_rule_test {
 
 using namespace ADPOperation_8_0_0;
 using namespace ADPTransformation_8_0_0;
@@ -364,4 +364,4 @@ TEST(ADPTransformRuleTest, BoxCoxAndRescaling) {
     EXPECT_TRUE(mr.TransformData(Row({RawMissing(2)}))->missing);
 }
 
-} // namespace
+}  // namespace adp_transform_rule_test

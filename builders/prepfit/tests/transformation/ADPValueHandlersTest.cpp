@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace adp_value_handlers_test {
 
 using namespace AkADP_8_0_0;
 using namespace ADPOperation_8_0_0;
@@ -222,4 +222,4 @@ TEST(ADPValueHandlersTest, CheckPoint) {
     EXPECT_EQ(RunHandler(ADPCheckPointHandler(ADPOperationInfo(kCheckType, kUnknownAction), empty, nullptr)), Status::Error(Status::kWrongOperation));
 }
 
-} // namespace
+}  // namespace adp_value_handlers_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ak_const_display_test {
 
 using namespace AkConst;
 using AkDisplay_820::DisplayC;
@@ -78,4 +78,4 @@ TEST(AkConstDisplayTest, EnumerationNumbersAreTheInterfaceValues) {
     EXPECT_EQ(OFFSET_VALUE, 2);
 }
 
-} // namespace
+}  // namespace ak_const_display_test

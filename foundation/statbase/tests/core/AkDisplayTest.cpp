@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
+namespace ak_display_test {
+
 using namespace AkDisplay_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 double const kMiss = AkMV::Missing();
 
@@ -45,8 +45,6 @@ std::string Join(std::initializer_list<std::string> lines) {
     for (auto const& l : lines) s += "\n" + l;
     return s;
 }
-
-} // namespace
 
 TEST(AkDisplayStream, StandardOutputUntilRedirected) {
     EXPECT_EQ(GetOutStream(), &std::cout);
@@ -372,3 +370,5 @@ TEST_F(AkDisplayTest, PackedTriangles) {
     DisplayDVTRS({1, 2, 3}, 5);
     EXPECT_EQ(Take(), Join({" 1", " 2 3"}));
 }
+
+}  // namespace ak_display_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ak_extreme_num_test {
+
 using namespace ReVero_820;
 
 TEST(AkExtremeNum, SignedSumsOfSquares) {
@@ -45,3 +47,5 @@ TEST(AkExtremeNum, NoOverflowOfTheSquares) {
     ASSERT_TRUE(AkExtremeNum::SumSqRoot(3e-200, 1.0, 4e-200, 1.0, out));
     EXPECT_NEAR(out, 5e-200, 5e-200 * 1e-15);
 }
+
+}  // namespace ak_extreme_num_test

@@ -8,9 +8,9 @@
 #include <iostream>
 #include <sstream>
 
-using namespace ReVero_820;
+namespace ak_hash_key_test {
 
-namespace {
+using namespace ReVero_820;
 
 AkHashKey MakeKey(std::initializer_list<int> values) {
     AkHashKey key(static_cast<int>(values.size()));
@@ -30,8 +30,6 @@ public:
 private:
     int fSaved;
 };
-
-} // namespace
 
 TEST(AkHashKey, PrimeTable) {
     EXPECT_EQ(AkHashKey::PRIME_FACTOR[0], 3);
@@ -145,3 +143,5 @@ TEST(AkHashKey, Display) {
     AkDisplay_820::SetOutStream(std::cout);
     EXPECT_EQ(out.str(), "\n\t Key:   12  -3  0");
 }
+
+}  // namespace ak_hash_key_test

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+namespace ak_packed_int_test {
+
 using namespace ReVero_820;
 
 TEST(AkPackedInt, SmallRadicesShareOneUnit) {
@@ -138,3 +140,5 @@ TEST(AkPackedInt, Display) {
     EXPECT_NE(text.find("The vector of products"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 24), "\nAkPackedInt display end") << text;
 }
+
+}  // namespace ak_packed_int_test

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
+namespace ak_power_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
 
-namespace {
 const double kMissing = AkMV::Missing();
-}
 
 TEST(AkPower, Constants) {
     EXPECT_EQ(AkPower::gMachineMaxExp, 709.0);
@@ -130,3 +130,5 @@ TEST(AkPower, OneOverOddOrEvenInteger) {
     EXPECT_FALSE(AkPower::IsOneOverEvenInteger(1.0 / 3.0, 32.0));
     EXPECT_FALSE(AkPower::IsOneOverEvenInteger(0.0, 32.0));
 }
+
+}  // namespace ak_power_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace ak_status_test {
+
 using namespace AkCommon_820;
 
 TEST(AkStatus, SeverityFromConstructors) {
@@ -69,3 +71,5 @@ TEST(AkException, CodeAndMessage) {
     EXPECT_EQ(e.GetCode(), 13);
     EXPECT_EQ(e.GetMessage(), "Value type wrong!");
 }
+
+}  // namespace ak_status_test

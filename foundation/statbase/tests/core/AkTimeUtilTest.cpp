@@ -8,9 +8,9 @@
 #include <iostream>
 #include <sstream>
 
-using namespace ReVero_820;
+namespace ak_time_util_test {
 
-namespace {
+using namespace ReVero_820;
 
 // Burns processor time until clock() has advanced by at least the given ticks.
 void Burn(std::clock_t ticks) {
@@ -20,8 +20,6 @@ void Burn(std::clock_t ticks) {
         for (int i = 0; i < 1000; ++i)
             sink = sink + i;
 }
-
-} // namespace
 
 TEST(AkTimeUtil, AccumulatesProcessorTimeOfSections) {
     AkTimeUtil timer("section");
@@ -72,3 +70,5 @@ TEST(AkTimeUtil, Display) {
               "\nAkTimeUtil display start fit\nAccumulated int milliseconds = 1500\nNumber of calls = 0"
               "\nAkTimeUtil display end");
 }
+
+}  // namespace ak_time_util_test

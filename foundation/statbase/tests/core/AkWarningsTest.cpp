@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkCommon_820;
+namespace ak_warnings_test {
 
-namespace {
+using namespace AkCommon_820;
 
 AkStatus Warning(long code, long d0 = 0) {
     AkStatus s(code, true);
@@ -21,8 +21,6 @@ std::vector<long> Codes(const std::vector<AkStatus>& list) {
         codes.push_back(s.GetErrorCode());
     return codes;
 }
-
-} // namespace
 
 TEST(AkWarnings, DestinationsAndDuplicates) {
     AkWarnings w;
@@ -185,3 +183,5 @@ TEST(AkWarnings, MergeKeepsOwnParametersAndAppendsNewLists) {
     // The other collection is untouched by the merge.
     EXPECT_EQ(other.GetParameters(Warning(7)).size(), 2u);
 }
+
+}  // namespace ak_warnings_test

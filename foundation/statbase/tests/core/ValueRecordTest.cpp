@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkCommon_820;
+namespace value_record_test {
 
-namespace {
+using namespace AkCommon_820;
 
 std::string Shown(const ValueRecord& r) {
     std::ostringstream os;
@@ -17,8 +17,6 @@ std::string Shown(const ValueRecord& r) {
 }
 
 using Names = std::vector<std::string>;
-
-} // namespace
 
 TEST(ValueRecord, AddKeepsOneValuePerName) {
     ValueRecord r(4);
@@ -209,8 +207,6 @@ TEST(ValueRecord, DisplayForm) {
     EXPECT_EQ(Shown(ValueRecord()), "[]");
 }
 
-namespace {
-
 // A record that reaches its values under a second, upper-case spelling of each name and
 // answers a fixed value for every position: shows which operations consult the virtual ones.
 class AliasRecord : public ValueRecord {
@@ -231,8 +227,6 @@ public:
     int adds = 0;
     int hidden = 0;
 };
-
-} // namespace
 
 TEST(ValueRecord, InternalLookupsGoThroughVirtualOperations) {
     AliasRecord r;
@@ -257,3 +251,5 @@ TEST(ValueRecord, InternalLookupsGoThroughVirtualOperations) {
     // Names has Size() entries.
     EXPECT_EQ(r.Names(false), (Names{"x"}));
 }
+
+}  // namespace value_record_test

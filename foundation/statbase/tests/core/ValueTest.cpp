@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkCommon_820;
+namespace value_test {
 
-namespace {
+using namespace AkCommon_820;
 
 const double kSysmis = -1.7976931348623157e308;
 const double kInf = std::numeric_limits<double>::infinity();
@@ -56,8 +56,6 @@ std::string PrintfG(double v) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Kinds, constants and sizes
@@ -725,3 +723,5 @@ TEST_F(ValueDecimalCommaLocale, NumberTextStaysClassic) {
     EXPECT_EQ(m.GetString(), "[x:1e+06]");
     EXPECT_TRUE(Value(10) < Value(9.5));
 }
+
+}  // namespace value_test

@@ -20,10 +20,10 @@
 #include <limits>
 #include <vector>
 
+namespace ak_dist_fun_discrete_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -35,8 +35,6 @@ double Hyper(double x, double N, double m, double k) {
     EXPECT_EQ(status, 0) << x << " " << N << " " << m << " " << k;
     return v;
 }
-
-} // namespace
 
 TEST(AkDistFunDiscrete, AgreesWithR) {
     int counts[4] = {0, 0, 0, 0};
@@ -309,3 +307,5 @@ TEST(AkDistFunDiscrete, MedianConfidenceInterval) {
     AkDistFun::Mednci(20, v, f, 20.5, 95, true, lo, hi, level);
     EXPECT_TRUE(AkMV::IsMissing(lo) && AkMV::IsMissing(hi) && AkMV::IsMissing(level));
 }
+
+}  // namespace ak_dist_fun_discrete_test

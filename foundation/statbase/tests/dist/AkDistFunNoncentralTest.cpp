@@ -14,17 +14,15 @@
 #include <cmath>
 #include <limits>
 
+namespace ak_dist_fun_noncentral_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 bool IsMissing(double v) { return AkMV::IsMissing(v); }
-
-} // namespace
 
 TEST(AkDistFunNoncentral, AgreesWithR) {
     int counts[4] = {0, 0, 0, 0};
@@ -170,3 +168,5 @@ TEST(AkDistFunNoncentral, TSearchRoundTrips) {
     EXPECT_TRUE(IsMissing(AkDistFun::FindNCParamT(-1.0, 5.0, 0.5, 1e-10)));
     EXPECT_TRUE(IsMissing(AkDistFun::FindNCParamT(1.0, 0.0, 0.5, 1e-10)));
 }
+
+}  // namespace ak_dist_fun_noncentral_test

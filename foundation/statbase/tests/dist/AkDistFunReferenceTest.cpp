@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-using namespace ReVero_820;
+namespace ak_dist_fun_reference_test {
 
-namespace {
+using namespace ReVero_820;
 
 struct RefRow {
     std::string function;
@@ -103,8 +103,6 @@ int CompareFamily(const std::map<std::string, double (*)(const RefRow&)>& functi
 }
 
 const Check kCdfTol{1e-12, 1e-15};
-
-} // namespace
 
 TEST(AkDistFunReference, FileIsComplete) {
     std::map<std::string, int> counts;
@@ -192,3 +190,5 @@ TEST(AkDistFunReference, GammaFamilyQuantiles) {
                       Check{1e-12, 0.0}),
         0);
 }
+
+}  // namespace ak_dist_fun_reference_test

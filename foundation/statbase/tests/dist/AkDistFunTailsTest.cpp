@@ -28,10 +28,10 @@
 #include <map>
 #include <string>
 
+namespace ak_dist_fun_tails_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 // Columns after the function name: arg1, arg2, arg3, cond, roundtrip.
 enum Column { kArg1 = 0, kArg2 = 1, kArg3 = 2, kCond = 3, kRoundTrip = 4 };
@@ -113,8 +113,6 @@ const std::map<std::string, Quantile>& Quantiles() {
 
 constexpr double kRelTol = 1e-12;
 
-} // namespace
-
 TEST(AkDistFunTails, FileCoversEveryFunction) {
     std::map<std::string, int> counts;
     for (const refcsv::Row& row : Reference()) {
@@ -165,3 +163,5 @@ TEST(AkDistFunTails, QuantilesOnBothTailsEqualR) {
         }
     }
 }
+
+}  // namespace ak_dist_fun_tails_test

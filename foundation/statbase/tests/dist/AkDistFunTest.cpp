@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+namespace ak_dist_fun_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -44,8 +44,6 @@ struct Case {
     std::string name;
     std::function<double()> f;
 };
-
-} // namespace
 
 // ---- Special functions ----
 
@@ -491,3 +489,5 @@ TEST(AkDistFun, TAndFQuantiles) {
                      AkDistFun::IdfF(-0.5, 3.0, 4.0)})
         EXPECT_TRUE(IsMissing(v));
 }
+
+}  // namespace ak_dist_fun_test

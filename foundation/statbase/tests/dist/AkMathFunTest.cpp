@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_math_fun_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkMathFun;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -40,8 +40,6 @@ void RandomSymmetric(int n, std::mt19937& gen, std::vector<std::vector<double>>&
             packed.push_back(x);
         }
 }
-
-} // namespace
 
 TEST(AkMathFun, DASumSkipsPositionsOutsideTheVector) {
     std::vector<double> x = {1, -2, 3};
@@ -325,3 +323,5 @@ TEST(AkMathFun, Comparisons) {
     EXPECT_EQ(AkMathFun::VNrm1Diff({1, 5, 2}, {0, 1}), 4.0);
     EXPECT_EQ(AkMathFun::VNrm1Diff({1}, {}), 0.0);
 }
+
+}  // namespace ak_math_fun_test

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-using AkCommon_820::AkDynamicLoadedLibrary;
+namespace ak_dynamic_loaded_library_test {
 
-namespace {
+using AkCommon_820::AkDynamicLoadedLibrary;
 
 // The library built from tests/plugin into the build's plug-in folder.
 const char kPluginBase[] = "statbase-testplugin";
@@ -31,8 +31,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(AkDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
     void TearDown() override { AkDynamicLoadedLibrary::SetPluginFolder(""); }
 };
-
-} // namespace
 
 TEST_F(AkDynamicLoadedLibraryTest, DecoratesABaseNameIntoThePluginFolder) {
     std::string expected = std::string(AK_PLUGIN_DIR) + "/lib" + kPluginBase + "820r" +
@@ -190,3 +188,5 @@ TEST_F(AkDynamicLoadedLibraryTest, DefaultFolderIsStatbasesOwnNotTheWorkingDirec
     EXPECT_EQ(stray.GetPath().rfind(libFolder + "/", 0), 0u) << stray.GetPath();
     EXPECT_EQ(ownRc, 0) << own.GetErrorText();
 }
+
+}  // namespace ak_dynamic_loaded_library_test

@@ -6,15 +6,13 @@
 #include <sstream>
 #include <vector>
 
-using ReVero_820::AkBitSet;
+namespace ak_bit_set_test {
 
-namespace {
+using ReVero_820::AkBitSet;
 
 AkBitSet Bits(std::vector<bool> v) {
     return AkBitSet(v);
 }
-
-} // namespace
 
 TEST(AkBitSet, ConstructionAndQueries) {
     AkBitSet neg(-3);
@@ -150,3 +148,5 @@ TEST(AkBitSet, Display) {
     AkDisplay_820::SetOutStream(*saved);
     EXPECT_EQ(out.str(), "\nAkBitSet display start\nfbVec (size = 3)\n  t f t\nAkBitSet display end");
 }
+
+}  // namespace ak_bit_set_test

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_cross_product_accumulator_test {
+
 using ReVero_820::AkCrossProductAccumulator;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 // Rows of order n in which every third column is always zero and the others are zero half of
 // the time, with weights of both signs.
@@ -94,8 +94,6 @@ void ExpectClose(const AkSymMatrix& got, const AkSymMatrix& want) {
     for (std::size_t k = 0; k < g.size(); ++k)
         EXPECT_NEAR(g[k], w[k], 1e-13 * scale) << "packed position " << k;
 }
-
-} // namespace
 
 TEST(AkCrossProductAccumulator, DenseAndSparseRowsEqualTheRankOneUpdate) {
     for (int blockRows : {1, 5, 64, 128, 256}) {
@@ -222,3 +220,5 @@ TEST(AkCrossProductAccumulator, RowsGivenDenselyAndSparselyMixInOneAccumulator) 
     }
     ExpectClose(got, want);
 }
+
+}  // namespace ak_cross_product_accumulator_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_diag_matrix_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
@@ -25,8 +27,6 @@ using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkSymMatrix;
 using matrixtest::Capture;
 using matrixtest::RandomSym;
-
-namespace {
 
 constexpr double kTol = 1e-13;
 
@@ -49,8 +49,6 @@ AkSymBlockDiagMatrix BlockDiagOf(std::vector<double> values) {
     b.AddBlock(values);
     return b;
 }
-
-} // namespace
 
 TEST(AkDiagMatrix, ConstructionAndSizing) {
     AkDiagMatrix neg(-2, true);
@@ -533,3 +531,5 @@ TEST(AkDiagMatrix, Dumps) {
     EXPECT_NE(full.find("\nrow  1:  (size = 2)"), std::string::npos) << full;
     EXPECT_EQ(full.find("end"), std::string::npos);
 }
+
+}  // namespace ak_diag_matrix_test

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_eigen_values_test {
+
 using ReVero_820::AkEigenValues;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
 using matrixtest::Sym;
-
-namespace {
 
 const std::map<std::string, std::vector<double>>& Golden() {
     static const auto g = matrixgolden::Load("eigen_golden.txt");
@@ -424,4 +424,4 @@ TEST(AkEigenValues, DisplayListsTheStateInOrder) {
     EXPECT_EQ(text.find("Matrix E is identity"), std::string::npos);
 }
 
-} // namespace
+}  // namespace ak_eigen_values_test

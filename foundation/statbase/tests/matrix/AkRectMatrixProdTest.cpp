@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace ak_rect_matrix_prod_test {
+
 using AkCommon_820::AkMV;
 using naive::Dense;
 using ReVero_820::AkDiagMatrix;
@@ -133,3 +135,5 @@ TEST(AkRectMatrixProducts, RowProductWithASparseMatrix) {
     ASSERT_TRUE(r.ComputeProductMatrixTrans(z, product));
     EXPECT_TRUE(naive::Near(naive::Of(product), want));
 }
+
+}  // namespace ak_rect_matrix_prod_test

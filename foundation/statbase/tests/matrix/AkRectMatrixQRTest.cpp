@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_rect_matrix_qr_test {
+
 using ReVero_820::AkBitSet;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
 using matrixtest::Full;
 using matrixtest::Rows;
-
-namespace {
 
 const std::map<std::string, std::vector<double>>& Golden() {
     static const auto g = matrixgolden::Load("qr_projection_golden.txt");
@@ -346,4 +346,4 @@ TEST(AkRectMatrixQR, ProjectionRefusals) {
     EXPECT_NEAR(y.GetElem(1, 0), 0.5, 1e-15);
 }
 
-} // namespace
+}  // namespace ak_rect_matrix_qr_test

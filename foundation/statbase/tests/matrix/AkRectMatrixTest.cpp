@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_rect_matrix_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSparseVector;
 using ReVero_820::IAkRectMatrix;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 using matrixtest::Capture;
@@ -56,8 +56,6 @@ std::vector<double> RandomVec(int n, std::mt19937& gen) {
 void ExpectClose(double got, double want, const std::string& what) {
     EXPECT_NEAR(got, want, 1e-12 * (1.0 + std::fabs(want))) << what;
 }
-
-} // namespace
 
 // Products with vectors and with other dense matrices against a naive dense computation.
 TEST(AkRectMatrix, ProductsMatchNaiveReference) {
@@ -471,3 +469,5 @@ TEST(AkRectMatrix, Dumps) {
                                                                           "\nNumber of columns = 0"
                                                                           "\nAkRectMatrix display end");
 }
+
+}  // namespace ak_rect_matrix_test

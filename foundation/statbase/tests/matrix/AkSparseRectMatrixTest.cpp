@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_sparse_rect_matrix_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSparseRectMatrix;
 using ReVero_820::AkSparseVector;
-
-namespace {
 
 int Append(AkSparseRectMatrix& z, std::vector<int> idx, std::vector<double> val) {
     return z.AddRow(AkSparseVector(idx, val));
@@ -41,8 +41,6 @@ naive::Dense Example() {
     d(2, 3) = 6;
     return d;
 }
-
-} // namespace
 
 TEST(AkSparseRectMatrix, AppendsRowsOfTheFixedCount) {
     AkSparseRectMatrix z(4, 10, 2);
@@ -351,3 +349,5 @@ TEST(AkSparseRectMatrix, DisplayShowsDenseRows) {
     EXPECT_NE(out.find("row  1: \n  4 0 5 0"), std::string::npos) << out;
     EXPECT_NE(out.find("AkSparseRectMatrix display end. \r\n"), std::string::npos);
 }
+
+}  // namespace ak_sparse_rect_matrix_test

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <vector>
 
+namespace ak_sparse_vector_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkSparseVector;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 const double kMiss = AkMV::Missing();
 
@@ -35,8 +35,6 @@ std::vector<long double> SoftmaxRef(const std::vector<double>& eta, long double&
     logRef = -top - std::log(sum);
     return p;
 }
-
-} // namespace
 
 TEST(AkSparseVector, Validity) {
     std::vector<int> good = {0, 2, 5}, dup = {0, 2, 2}, neg = {-1, 3}, empty;
@@ -242,3 +240,5 @@ TEST(AkSparseVector, Display) {
                          "\nValidity indicator = true"
                          "\nAkSparseVector display end");
 }
+
+}  // namespace ak_sparse_vector_test

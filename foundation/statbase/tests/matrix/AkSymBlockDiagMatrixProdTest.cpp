@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace ak_sym_block_diag_matrix_prod_test {
+
 using AkCommon_820::AkMV;
 using naive::Dense;
 using ReVero_820::AkDiagMatrix;
@@ -24,8 +26,6 @@ using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkRectMatrix;
 using ReVero_820::IAkSymMatrix;
-
-namespace {
 
 AkSymBlockDiagMatrix Example() {
     AkSymBlockDiagMatrix b;
@@ -54,8 +54,6 @@ AkSymBlockDiagMatrix Like(naive::Gen& g, const AkSymBlockDiagMatrix& b) {
 
 const int kSizes[] = {1, 3, 6, 9};
 const unsigned kSeeds[] = {41, 42, 43};
-
-} // namespace
 
 TEST(AkSymBlockDiagMatrixProducts, WorkedExampleVectorProducts) {
     const AkSymBlockDiagMatrix b = Example();
@@ -444,3 +442,5 @@ TEST(AkSymBlockDiagMatrixProducts, RefusedCallsLeaveTheirOutputsUntouched) {
     EXPECT_FALSE(b.ComputeRS(g.Rect(2, 5), sparseOut));
     EXPECT_EQ(sparseOut.GetNRows(), 0);
 }
+
+}  // namespace ak_sym_block_diag_matrix_prod_test

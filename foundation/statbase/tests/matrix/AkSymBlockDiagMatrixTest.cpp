@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_sym_block_diag_matrix_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
@@ -26,8 +28,6 @@ using matrixtest::Full;
 using matrixtest::RandomSpd;
 using matrixtest::RandomVec;
 using matrixtest::Sym;
-
-namespace {
 
 // Diagonal block (2, 3) then the dense block [[4, 1], [1, 5]].
 AkSymBlockDiagMatrix Example() {
@@ -44,8 +44,6 @@ AkSymBlockDiagMatrix FactorExample() {
     b.AddBlock(Sym({{4, 2}, {2, 5}}));
     return b;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Structure, access and arithmetic
@@ -571,8 +569,6 @@ TEST(AkSymBlockDiagMatrix, FactorInverseSolveAndDeterminantMatchR) {
 // ---------------------------------------------------------------------------------------
 // Helpers over a held factor
 
-namespace {
-
 // A block-diagonal factor: dense 2, diagonal 1, dense 3 (n = 6).
 AkSymBlockDiagMatrix HeldFactor() {
     AkSymBlockDiagMatrix b;
@@ -596,8 +592,6 @@ std::size_t WalkAt(int s, int t, int k) {
 double PackedAt(const std::vector<double>& p, int i, int j) {
     return i >= j ? p[AkSymMatrix::PackedIndex(i, j)] : p[AkSymMatrix::PackedIndex(j, i)];
 }
-
-} // namespace
 
 TEST(AkSymBlockDiagMatrix, FactorHelpersAgainstTheFullFactor) {
     const AkSymBlockDiagMatrix b = HeldFactor();
@@ -716,3 +710,5 @@ TEST(AkSymBlockDiagMatrix, FactorHelpersThatWriteIntoAVector) {
     EXPECT_FALSE(b.ComputeProductLAndSquare(s, 0));
     EXPECT_FALSE(b.ComputeProductLAndSquare(s, 6)); // the written part would reach row 5
 }
+
+}  // namespace ak_sym_block_diag_matrix_test

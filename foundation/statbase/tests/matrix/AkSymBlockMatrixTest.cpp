@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_sym_block_matrix_test {
+
 using naive::Dense;
 using ReVero_820::AkSymBlockMatrix;
 using ReVero_820::AkSymMatrix;
@@ -103,3 +105,5 @@ TEST(AkSymBlockMatrix, DisplayNamesEveryBlock) {
               std::string::npos);
     EXPECT_NE(out.find("\nAkSymBlockMatrix display end"), std::string::npos);
 }
+
+}  // namespace ak_sym_block_matrix_test

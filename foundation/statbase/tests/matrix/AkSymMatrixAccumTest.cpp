@@ -13,14 +13,14 @@
 
 #include <vector>
 
+namespace ak_sym_matrix_accum_test {
+
 using naive::Dense;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSparseRectMatrix;
 using ReVero_820::AkSparseVector;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 Dense Outer(const std::vector<double>& x, const std::vector<double>& y, double w) {
     Dense d(static_cast<int>(x.size()), static_cast<int>(y.size()));
@@ -37,8 +37,6 @@ AkSymMatrix FromRows(const std::vector<std::vector<double>>& rows) {
             m.SetElem(static_cast<int>(i), static_cast<int>(j), rows[i][j]);
     return m;
 }
-
-} // namespace
 
 TEST(AkSymMatrixAccumulation, DenseRecordsAddWeightedOuterProducts) {
     naive::Gen g(1);
@@ -429,3 +427,5 @@ TEST(AkSymMatrixSubmatrices, ExtractHNeedsRowsUpToTheLastSelected) {
     ASSERT_TRUE(s.ExtractH(1, 2, in, h3, col, marked, 2));
     EXPECT_EQ(col, 2);
 }
+
+}  // namespace ak_sym_matrix_accum_test

@@ -14,10 +14,10 @@
 #include <set>
 #include <vector>
 
+namespace ak_sym_matrix_chol_blocked_test {
+
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 // A well-conditioned positive definite matrix: random off-diagonal elements in (-1, 1) and
 // a diagonal that dominates them.
@@ -108,8 +108,6 @@ AkSymMatrix DependentCrossProduct(int n, const std::set<int>& dependent, const s
         }
     return a;
 }
-
-} // namespace
 
 TEST(AkSymMatrixCholBlocked, FactorAndInverseOfWellConditionedMatricesAtOrdersBothSidesOfTheBlocking) {
     const int small = 150;
@@ -204,3 +202,5 @@ TEST(AkSymMatrixCholBlocked, ExactDependenciesAreFoundAtEveryOrder) {
         EXPECT_LT(DistanceFromIdentity(a, inv, keep), 1e-9);
     }
 }
+
+}  // namespace ak_sym_matrix_chol_blocked_test

@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace ak_sym_matrix_chol_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
@@ -21,8 +23,6 @@ using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using matrixtest::RandomSpd;
 using matrixtest::Sym;
-
-namespace {
 
 // The lower triangle as a full matrix (the upper part zero).
 std::vector<std::vector<double>> Lower(const AkSymMatrix& m) {
@@ -54,8 +54,6 @@ void ExpectNear(const AkSymMatrix& a, const AkSymMatrix& b, double tol) {
         for (int j = 0; j <= i; ++j)
             EXPECT_NEAR(a.GetElem(i, j), b.GetElem(i, j), tol * (1.0 + std::fabs(b.GetElem(i, j)))) << i << "," << j;
 }
-
-} // namespace
 
 TEST(AkSymMatrixChol, SingularPivotBecomesAZeroColumn) {
     AkSymMatrix m = Sym({{4, 2}, {2, 1}});
@@ -376,3 +374,5 @@ TEST(AkSymMatrixChol, OwnReferenceFormGivesTheSmallestPivot) {
     EXPECT_EQ(b.LTChol(-1.0, minPivot, true), -1);
     EXPECT_TRUE(AkMV::IsMissing(minPivot));
 }
+
+}  // namespace ak_sym_matrix_chol_test

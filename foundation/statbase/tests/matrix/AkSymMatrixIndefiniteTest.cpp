@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_sym_matrix_indefinite_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkEigenValues;
@@ -23,8 +25,6 @@ using ReVero_820::AkSymMatrix;
 using matrixtest::Full;
 using matrixtest::Rows;
 using matrixtest::Sym;
-
-namespace {
 
 const std::map<std::string, std::vector<double>>& Golden() {
     static const auto g = matrixgolden::Load("indefinite_golden.txt");
@@ -307,4 +307,4 @@ TEST(AkSymMatrixIndefinite, SmallDiagonalElementsAreReplaced) {
     EXPECT_FALSE(AkSymMatrix().ReplaceDiagZeroes(0.1));
 }
 
-} // namespace
+}  // namespace ak_sym_matrix_indefinite_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_sym_matrix_prod_test {
+
 using naive::Dense;
 using ReVero_820::AkDiagMatrix;
 using ReVero_820::AkRectMatrix;
@@ -25,8 +27,6 @@ using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using ReVero_820::IAkRectMatrix;
 using ReVero_820::IAkSymMatrix;
-
-namespace {
 
 // The three symmetric kinds of order n with random values.
 std::vector<std::unique_ptr<IAkSymMatrix>> Kinds(naive::Gen& g, int n) {
@@ -50,8 +50,6 @@ struct Rects {
 
 const int kSizes[] = {1, 2, 5, 7};
 const unsigned kSeeds[] = {11, 12, 13};
-
-} // namespace
 
 TEST(AkSymMatrixProducts, AXpYAddsEveryKind) {
     for (unsigned seed : kSeeds) {
@@ -356,8 +354,6 @@ TEST(AkSymMatrixProducts, ProductWithCopiesOfABlockDiagonalFactor) {
     EXPECT_EQ(out, 99.0);
 }
 
-namespace {
-
 // The four steps of the augmentation written out on the dense matrix.
 Dense Augmented(Dense a, const Dense& l, int k, int m) {
     const int n = k + 2 * m + 1;
@@ -391,8 +387,6 @@ Dense Augmented(Dense a, const Dense& l, int k, int m) {
         }
     return a;
 }
-
-} // namespace
 
 TEST(AkSymMatrixProducts, AugmentationWithABlockDiagonalFactor) {
     for (unsigned seed : kSeeds) {
@@ -451,8 +445,6 @@ TEST(AkSymMatrixProducts, ResultsThatAreAlsoOperandsAreComputedFromTheOriginals)
 // ---------------------------------------------------------------------------------------
 // Refused calls
 
-namespace {
-
 AkSymMatrix Sentinel(int n) {
     AkSymMatrix m(n, true);
     for (double& x : m.AsVector())
@@ -465,8 +457,6 @@ AkSymMatrix Sentinel(int n) {
         return ::testing::AssertionFailure() << "the output changed";
     return ::testing::AssertionSuccess();
 }
-
-} // namespace
 
 TEST(AkSymMatrixProducts, RefusedCallsLeaveTheirOutputsUntouched) {
     naive::Gen g(4);
@@ -550,3 +540,5 @@ TEST(AkSymMatrixProducts, RefusedCallsLeaveTheirOutputsUntouched) {
     for (double x : cleared.AsVectorConst())
         EXPECT_EQ(x, 0.0);
 }
+
+}  // namespace ak_sym_matrix_prod_test

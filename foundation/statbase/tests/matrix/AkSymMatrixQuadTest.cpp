@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ak_sym_matrix_quad_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkDiagMatrix;
@@ -24,8 +26,6 @@ using ReVero_820::AkSymBlockDiagMatrix;
 using ReVero_820::AkSymMatrix;
 using matrixtest::RandomSym;
 using matrixtest::RandomVec;
-
-namespace {
 
 constexpr double kTol = 1e-12;
 
@@ -48,8 +48,6 @@ protected:
 
     double S(int i, int j) const { return s.GetElem(i, j); }
 };
-
-} // namespace
 
 TEST_F(SymQuad, WholeVectorForms) {
     double vsw = 0.0, vsv = 0.0;
@@ -409,3 +407,5 @@ TEST_F(SymQuad, ColumnOfAFactorAgainstRowsOfAnotherMatrix) {
     EXPECT_NEAR(out, S(2, 3) * one.GetElem(0, 0), kTol);
     EXPECT_FALSE(s.DotProductLBlockColRow(0, one.AsVectorConst(), 2, 0, out)); // 2 does not divide 7
 }
+
+}  // namespace ak_sym_matrix_quad_test

@@ -12,10 +12,10 @@
 #include <limits>
 #include <vector>
 
+namespace ak_sym_matrix_sweep_test {
+
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 using SweepFn = std::function<bool(AkSymMatrix&, int, double, const std::vector<double>&, AkBitSet&, bool)>;
 using matrixtest::RandomSpd;
@@ -35,8 +35,6 @@ std::vector<std::pair<const char*, SweepFn>> SweepForms() {
          }},
     };
 }
-
-} // namespace
 
 TEST(AkSymMatrixSweep, SweepAndSweepBackOfATwoByTwo) {
     for (const auto& [name, sweep] : SweepForms()) {
@@ -446,3 +444,5 @@ TEST(AkSymMatrixSweep, CheckMDependentCountsDependentSelectedRows) {
     EXPECT_EQ(work.CheckMDependent(4, p.AsVectorConst(), AkBitSet(4), 1e-8), -1);
     EXPECT_EQ(work.CheckMDependent(3, p.AsVectorConst(), AkBitSet(2), 1e-8), -1);
 }
+
+}  // namespace ak_sym_matrix_sweep_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_sym_matrix_test {
+
 using ReVero_820::AkBitSet;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
@@ -21,13 +23,9 @@ using matrixtest::Capture;
 using matrixtest::Full;
 using matrixtest::Sym;
 
-namespace {
-
 AkBitSet Bits(std::vector<bool> v) {
     return AkBitSet(v);
 }
-
-} // namespace
 
 TEST(AkSymMatrix, ConstructionCounts) {
     struct Row {
@@ -438,3 +436,5 @@ TEST(AkSymMatrix, Dumps) {
               "\nAkSymMatrix display end");
     EXPECT_EQ(Capture([](const AkSymMatrix& x) { x.DisplayS(); }, two), "\n 1\n 0.5 2");
 }
+
+}  // namespace ak_sym_matrix_test

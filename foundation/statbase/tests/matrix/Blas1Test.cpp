@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using ReVero_820::Blas1;
+namespace blas1_test {
 
-namespace {
+using ReVero_820::Blas1;
 
 double FromBits(const std::string& hex) {
     uint64_t u = std::stoull(hex, nullptr, 16);
@@ -81,8 +81,6 @@ void ExpectSameBits(const std::vector<double>& got, const std::vector<double>& w
         EXPECT_EQ(a, b) << what << " element " << i << ": " << got[i] << " vs " << want[i];
     }
 }
-
-} // namespace
 
 // Every kernel against the reference BLAS: bit for bit, except the norm and the Givens
 // rotation, whose reference algorithms were rewritten (2 ulp).
@@ -244,3 +242,5 @@ TEST(Blas1, ScalarHelpers) {
     EXPECT_EQ(Blas1::I_Max(-1, 3), 3);
     EXPECT_EQ(Blas1::I_Min(-1, 3), -1);
 }
+
+}  // namespace blas1_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace linpack_decomp_test {
+
 using ReVero_820::Linpack;
 using linpacktest::DetValue;
 using linpacktest::ExpectClose;
@@ -22,8 +24,6 @@ using linpacktest::G;
 using linpacktest::GInt;
 using linpacktest::PackUpper;
 using linpacktest::Rhs;
-
-namespace {
 
 constexpr double kOtherLoops = 1e-14;
 
@@ -492,4 +492,4 @@ TEST(LinpackSVD, ValuesAreSortedWithTheirVectors) {
     EXPECT_DOUBLE_EQ(u[0] * s[0] * v[0] + u[2] * s[1] * v[2], -2.0);
 }
 
-} // namespace
+}  // namespace linpack_decomp_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace linpack_test {
+
 using ReVero_820::Linpack;
 using linpacktest::DetValue;
 using linpacktest::ExpectClose;
@@ -26,8 +28,6 @@ using linpacktest::G;
 using linpacktest::GInt;
 using linpacktest::PackUpper;
 using linpacktest::Rhs;
-
-namespace {
 
 // Same computation, differing only in normalizations by factors that round to 1.
 constexpr double kSameLoops = 1e-14;
@@ -397,4 +397,4 @@ TEST(LinpackTriangular, ZeroDiagonalIsReported) {
     EXPECT_DOUBLE_EQ(l[8], 0.2);
 }
 
-} // namespace
+}  // namespace linpack_test

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_pmml_exporter_test {
+
 namespace ax = AkXML_820;
 namespace P = AkPMMLTags;
 using AkCommon_820::AkApplicInfo4XML;
@@ -40,8 +42,6 @@ using ax::AkUniStats;
 using ax::AkVarList;
 using ax::IAkVariable;
 using ax::XMLElement;
-
-namespace {
 
 const double M = AkCommon_820::AkMV::kMissing;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -195,8 +195,6 @@ using aktest::LintResult;
 using aktest::Validate;
 
 const std::string kSchemas = AK_SOURCE_TESTS_DIR "/data/schemas/";
-
-} // namespace
 
 // --- the whole document ---------------------------------------------------------------------
 
@@ -610,3 +608,5 @@ TEST(AkPMMLExporter, ExtensionForms) {
         EXPECT_EQ(Flat(e), c.expected);
     }
 }
+
+}  // namespace ak_pmml_exporter_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ak_tags_test {
 
 struct Entry {
     const char* name;
@@ -59,8 +59,6 @@ void ExpectTexts(const std::vector<Expected>& cases) {
         EXPECT_EQ(cases[i].constant, cases[i].text) << "case " << i;
     }
 }
-
-} // namespace
 
 TEST(AkTags, CountsOfEachVocabulary) {
     EXPECT_EQ(kPmml.size(), 324u);
@@ -224,3 +222,5 @@ TEST(AkTags, TabrixTexts) {
         {XML_VAL_Crosstabulation, "Crosstabulation"},
     });
 }
+
+}  // namespace ak_tags_test

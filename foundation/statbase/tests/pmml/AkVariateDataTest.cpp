@@ -12,18 +12,16 @@
 #include <string>
 #include <vector>
 
+namespace ak_variate_data_test {
+
 namespace ax = AkXML_820;
 using tabrixtest::CaptureDisplay;
 using tabrixtest::Flat;
-
-namespace {
 
 const double M = AkCommon_820::AkMV::kMissing;
 
 const char kCoordStart[] = "\n Coordinates display start: ";
 const char kCoordEnd[] = "\n Coordinates display end. ";
-
-} // namespace
 
 // ---------------------------------------------------------------- initial state
 
@@ -244,3 +242,5 @@ TEST(AkChartData, VariateDataDumpWalksEveryPart) {
                   "\n RecordInfo display end. "
                   "\n AkVariateData display end. ");
 }
+
+}  // namespace ak_variate_data_test

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+namespace tabrix_document_test {
+
 namespace ax = AkXML_820;
 namespace xc = xercesc;
 using ax::AkTabrixUtil;
 using xercestest::ReadFile;
 using xercestest::Utf8;
 using xercestest::XercesText;
-
-namespace {
 
 const double M = AkCommon_820::AkMV::kMissing;
 
@@ -85,8 +85,6 @@ std::string DocumentText() {
 
 using TabrixDocument = xercestest::XercesSession;
 
-} // namespace
-
 TEST_F(TabrixDocument, MatchesTheGoldenFile) {
     // The golden file was written by hand from the layout rules: declaration line, an empty
     // line (the root's start tag begins with a line feed), one line per start tag, an array's
@@ -126,3 +124,5 @@ TEST_F(TabrixDocument, IsWellFormedAndEveryArrayHoldsItsCountOfTokens) {
     // The first array is the observed series: its items come back exactly.
     EXPECT_EQ(tabrixtest::SplitTokens(Utf8(arrays->item(0)->getTextContent())), kObserved);
 }
+
+}  // namespace tabrix_document_test

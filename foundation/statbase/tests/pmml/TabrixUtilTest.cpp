@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace tabrix_util_test {
+
 namespace ax = AkXML_820;
 using ax::AkTabrixUtil;
 using tabrixtest::Flat;
-
-namespace {
 
 const double M = AkCommon_820::AkMV::kMissing;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -43,8 +43,6 @@ ax::AkXMLCoordinates Coords(int type, const std::string& feature) {
     c.fStringValues = {"a"};
     return c;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- root and data elements
 
@@ -559,3 +557,5 @@ TEST(AkTabrixUtil, SegmentsHoldTheirNonNullParts) {
     EXPECT_EQ(Flat(AkTabrixUtil::CreateElemSegmentData(nullptr, ax::XMLElement::Create("D"))),
               "<SegmentData><D/></SegmentData>");
 }
+
+}  // namespace tabrix_util_test

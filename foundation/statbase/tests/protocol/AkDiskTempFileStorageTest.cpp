@@ -19,11 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ak_disk_temp_file_storage_test {
+
 using AkCommon_820::AkDiskTempFileStorage;
 using AkCommon_820::AkDiskTempFileStorageFactory;
 using AkCommon_820::IAkTempFileStorage;
-
-namespace {
 
 // A private folder for one test, removed with its content afterwards.
 class TempFolder {
@@ -63,8 +63,6 @@ std::unique_ptr<IAkTempFileStorage> Make(AkDiskTempFileStorageFactory& factory) 
     EXPECT_EQ(error, 0);
     return storage;
 }
-
-} // namespace
 
 TEST(AkDiskTempFileStorage, TenMegabytesRoundTripInOddChunksWithSeeksAndTells) {
     TempFolder folder;
@@ -279,3 +277,5 @@ TEST(AkDiskTempFileStorage, ALinkSwappedInForTheFileIsNeverWrittenThrough) {
     // Removing the storage removed the link, not what it points to.
     EXPECT_TRUE(folder.Entries().empty());
 }
+
+}  // namespace ak_disk_temp_file_storage_test

@@ -42,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+namespace component_protocol_test {
+
 using AkCommon_820::AkApplicInfo4XML;
 using AkCommon_820::AkQueryCancel;
 using AkCommon_820::AkStatus;
@@ -55,8 +57,6 @@ using AkCommon_820::RawRecord;
 using AkCommon_820::Record;
 using ReVero_820::AkCancelInfo;
 using ReVero_820::AkIterationReporter;
-
-namespace {
 
 const double M = AkCommon_820::AkMV::kMissing;
 
@@ -215,8 +215,6 @@ std::unique_ptr<IAkAlgorithm> NewBuilder() {
     EXPECT_TRUE(factory.GetStatus().IsOK());
     return builder;
 }
-
-} // namespace
 
 TEST(ComponentProtocol, BuilderAnswersNotBuiltBeforeBuildModel) {
     std::unique_ptr<IAkAlgorithm> builder = NewBuilder();
@@ -484,3 +482,5 @@ TEST(AkIterationReporter, DisplayNamesEveryValueAndOnlyTheVectorsThatAreSet) {
     EXPECT_EQ(full.find("second vector"), std::string::npos);
     EXPECT_NE(full.find("0.25"), std::string::npos);
 }
+
+}  // namespace component_protocol_test

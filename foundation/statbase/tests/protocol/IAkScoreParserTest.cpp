@@ -36,7 +36,7 @@ struct Context {
 };
 } // namespace ScoreContext
 
-namespace {
+namespace i_ak_score_parser_test {
 
 namespace xc = xercesc;
 using AkCommon_820::AkStatus;
@@ -83,8 +83,6 @@ private:
 
 extern "C" AkCommon_820::IAkScoreParser* GetTestScoreParser() { return new DomOnlyParser; }
 
-} // namespace
-
 TEST(IAkScoreParser, StreamFormFirstThenTheDomFormOfTheParsedDocument) {
     xc::XMLPlatformUtils::Initialize();
     {
@@ -119,3 +117,5 @@ TEST(IAkScoreParser, StreamFormFirstThenTheDomFormOfTheParsedDocument) {
     }
     xc::XMLPlatformUtils::Terminate();
 }
+
+}  // namespace i_ak_score_parser_test

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-using namespace ReVero_820;
+namespace ak_random_source_test {
 
-namespace {
+using namespace ReVero_820;
 
 const double kTwoM31 = 4.656612873077393e-10;  // 2^-31
 
@@ -125,8 +125,6 @@ std::string BinaryRecord(const char tag[4], double seed, int32_t portable, int32
     std::memcpy(buf + 16, &twister, 4);
     return std::string(buf, 20);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // AkRandomTwister
@@ -624,3 +622,5 @@ TEST(AkURandom, Display) {
               "\nAkURandom display start\nThe seed = 4294967301\nPortable RNG indicator = true"
               "\nMersenne Twister RNG indicator = true\nAkURandom display end");
 }
+
+}  // namespace ak_random_source_test

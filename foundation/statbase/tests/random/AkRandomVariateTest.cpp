@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_random_variate_test {
+
 using namespace ReVero_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 constexpr int kDraws = 100000;
 const double kKsCritical = 1.94947 / std::sqrt(static_cast<double>(kDraws));
@@ -108,8 +108,6 @@ private:
     AkRNGUCongruential fInner;
     int fCalls = 0;
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // AkRNGNormal
@@ -694,3 +692,5 @@ TEST(AkRandomValues, Display) {
         << w;
     EXPECT_NE(w.find("\nCholesky factor fmWishartChol:\nAkSymMatrix display start"), std::string::npos);
 }
+
+}  // namespace ak_random_variate_test

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-using namespace AkXML_820;
+namespace ak_setting_value_test {
 
-namespace {
+using namespace AkXML_820;
 
 const double kSysmis = -1.7976931348623157e308;
 const double kInf = std::numeric_limits<double>::infinity();
@@ -40,8 +40,6 @@ void ExpectIncomparable(const IAkSettingValue& a, const IAkSettingValue& b) {
     EXPECT_FALSE(a < b);
     EXPECT_FALSE(b < a);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // AkNumValue
@@ -500,3 +498,5 @@ TEST_F(SettingValueDisplay, NumberTextIgnoresTheProcessLocale) {
     AkNumValue(0.25).Display();
     EXPECT_EQ(Take(), "\nSetting Value Type = Numeric\nSetting Value = 0.25\n");
 }
+
+}  // namespace ak_setting_value_test

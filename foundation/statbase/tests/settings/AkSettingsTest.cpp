@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-using namespace AkXML_820;
+namespace ak_settings_test {
 
-namespace {
+using namespace AkXML_820;
 
 const double kSysmis = -1.7976931348623157e308;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -47,8 +47,6 @@ void ExpectIndexConsistent(const AkSettings& s) {
 }
 
 using AkSettingsDisplay = displaytest::DisplayToString;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // AkSetting
@@ -702,3 +700,5 @@ TEST_F(AkSettingsDisplay, DumpsEverySettingInOrder) {
     AkSettings().Display();
     EXPECT_EQ(out_.str(), "");
 }
+
+}  // namespace ak_settings_test

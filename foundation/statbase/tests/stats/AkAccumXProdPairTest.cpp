@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_accum_x_prod_pair_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkAccumXProdPair;
-
-namespace {
 
 using Pair = AkAccumXProdPair;
 
@@ -72,8 +72,6 @@ void ExpectPairs(const accref::Reference& ref, const AkAccumXProdPair& acc, int 
         }
     }
 }
-
-} // namespace
 
 TEST(AkAccumXProdPair, PairwiseDeletionMatchesR) {
     const accref::Reference ref;
@@ -262,3 +260,5 @@ TEST(AkAccumXProdPair, DisplayNamesEveryTable) {
           "The matrix of covariances", "The matrix of correlations", "AkAccumXProdPair display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace ak_accum_x_prod_pair_test

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_cat_cont_stats_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::AkCatStats;
 using ReVero_820::AkContStats;
 
-namespace {
 const double kMissing = AkMV::Missing();
-}
 
 TEST(AkCatStats, CountsByTruncatedCode) {
     AkCatStats s;
@@ -151,3 +151,5 @@ TEST(AkContStats, PoolEqualsOnePass) {
     for (const char* label : {"\nAkContStats", "Min & max", "Sum of freq. wgts, composite wgts", "Mean", "SSQ"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace ak_cat_cont_stats_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_chart_data_test {
+
 using AkCommon_820::AkMV;
 using AkXML_820::AkVariateData;
 using ReVero_820::AkBarChartData;
@@ -22,10 +24,8 @@ using ReVero_820::AkClassificationMatrix;
 using ReVero_820::AkHistogramData;
 using ReVero_820::AkScatterPlotData;
 
-namespace {
 const double kMissing = AkMV::Missing();
 const double kInf = std::numeric_limits<double>::infinity();
-} // namespace
 
 TEST(AkHistogramData, BinsAndClamping) {
     AkHistogramData h(20, 0.0, 10.0, false);
@@ -324,3 +324,5 @@ TEST(AkHistogramData, DisplayNamesTheParts) {
           "The second moment around mean = 0", "AkHistogramData display end"})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
+
+}  // namespace ak_chart_data_test

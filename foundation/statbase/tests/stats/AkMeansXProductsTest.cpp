@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+namespace ak_means_x_products_test {
+
 using ReVero_820::AkMeansXProdData;
 using ReVero_820::AkMeansXProducts;
 using ReVero_820::AkProvMeans;
 using ReVero_820::AkRectMatrix;
 using ReVero_820::AkSymMatrix;
-
-namespace {
 
 AkRectMatrix Block(const std::vector<std::vector<double>>& rows) {
     AkRectMatrix b(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), true);
@@ -74,8 +74,6 @@ void ExpectReference(const accref::Reference& ref, const AkMeansXProdData& acc, 
         }
     }
 }
-
-} // namespace
 
 TEST(AkMeansXProdData, AddAndDeleteCases) {
     AkMeansXProdData acc(2, true);
@@ -421,3 +419,5 @@ TEST(AkMeansXProducts, DisplayNamesTheParts) {
         EXPECT_NE(text.find(label), std::string::npos) << label;
     EXPECT_LT(text.find("AkMeansXProdData display end"), text.find("Frequency weight indicator"));
 }
+
+}  // namespace ak_means_x_products_test

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-using ReVero_820::AkTopNKeeper;
+namespace ak_top_n_keeper_test {
 
-namespace {
+using ReVero_820::AkTopNKeeper;
 
 using IntKeeper = AkTopNKeeper<int>;
 using Pairs = std::vector<std::pair<double, int>>;
@@ -34,8 +34,6 @@ struct Counted {
     bool operator<(const Counted& o) const { return key < o.key; }
 };
 int Counted::copies = 0;
-
-} // namespace
 
 TEST(AkTopNKeeper, KeepsTheBestRankedSortedBestFirst) {
     const double kTie = 5e-13;  // inside the tie tolerance of 1e-12
@@ -178,3 +176,5 @@ TEST(AkTopNKeeper, CanKeepValueRulesOutOnlyWhatNoItemCanRescue) {
     IntKeeper none(0, true);
     EXPECT_FALSE(none.CanKeepValue(-1e300));
 }
+
+}  // namespace ak_top_n_keeper_test

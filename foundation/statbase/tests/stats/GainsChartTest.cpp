@@ -8,14 +8,14 @@
 #include <random>
 #include <vector>
 
+namespace gains_chart_test {
+
 using AkCommon_820::AkMV;
 using ReVero_820::ClassDataInfo;
 using ReVero_820::ClassGainsChart;
 using ReVero_820::LiftInfo;
 using ReVero_820::RegDataInfo;
 using ReVero_820::RegGainsChart;
-
-namespace {
 
 const double kMissing = AkMV::Missing();
 
@@ -38,8 +38,6 @@ std::vector<int> Sizes(const std::vector<LiftInfo>& g) {
     }
     return s;
 }
-
-} // namespace
 
 // N = 1000 with 20 segments: a top segment of 11 records (N x 0.01 = 10 > 0.5), 19 segments
 // of 50 starting at records 11, 61, ..., 911, and the last from record 961 to the end.
@@ -196,3 +194,5 @@ TEST(ClassGainsChart, HitsAndMissingProbabilities) {
     std::vector<std::vector<ClassDataInfo>> none;
     EXPECT_TRUE(chart.CalculateGains(none).empty());
 }
+
+}  // namespace gains_chart_test

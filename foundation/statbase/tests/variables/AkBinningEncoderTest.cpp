@@ -16,9 +16,9 @@
 #include <sstream>
 #include <vector>
 
-namespace ax = AkXML_820;
+namespace ak_binning_encoder_test {
 
-namespace {
+namespace ax = AkXML_820;
 
 const double kMissing = AkCommon_820::AkMV::kMissing;
 
@@ -28,8 +28,6 @@ const binningref::Reference& Ref() {
     static const binningref::Reference ref = binningref::Load();
     return ref;
 }
-
-} // namespace
 
 TEST(AkBinningEncoder, EncodeEqualsPythonBisectLeft) {
     ASSERT_GT(Ref().bisect.size(), 300u);
@@ -170,3 +168,5 @@ TEST(AkBinningEncoder, Display) {
               "\n  2 4 6 8"
               "\n");
 }
+
+}  // namespace ak_binning_encoder_test

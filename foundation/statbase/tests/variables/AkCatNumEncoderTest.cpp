@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace ak_cat_num_encoder_test {
+
 namespace ax = AkXML_820;
 
-namespace {
-
 const double kMissing = AkCommon_820::AkMV::kMissing;
-
-} // namespace
 
 TEST(AkCatNumEncoder, CodesInOrderOfFirstAppearance) {
     ax::AkCatNumEncoder enc(std::vector<double>{3, 1, 3, 2});
@@ -198,3 +196,5 @@ TEST(AkCatNumEncoder, Display) {
               "\nDiscrete user missing values (size = 0)"
               "\n");
 }
+
+}  // namespace ak_cat_num_encoder_test

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_cat_var_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
-
-namespace {
 
 ax::AkCatVar TextVariable() {
     ax::AkCatVar v("colour", "Favourite colour", std::vector<double>{3.0, 1.5}, 1,
@@ -32,8 +32,6 @@ ax::AkCatVar TextVariable() {
     v.SetFlagVariable(true);
     return v;
 }
-
-} // namespace
 
 TEST(AkCatVar, ConstructionAndCounts) {
     ax::AkCatVar num("n", "N", 1, Var::NumericCategoricalLevel, Var::InputRole, false);
@@ -235,3 +233,5 @@ TEST(AkCatVar, Display) {
               "\nIndex of Binary Flag's true value = true"
               "\nMissing value replacement = red");
 }
+
+}  // namespace ak_cat_var_test

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace ax = AkXML_820;
+namespace ak_cont_encoder_test {
 
-namespace {
+namespace ax = AkXML_820;
 
 const double kMissing = AkCommon_820::AkMV::kMissing;
 
@@ -30,8 +30,6 @@ ax::AkContEncoder FullEncoder() {
     enc.SetMissingInterval(90.0, 1e300);
     return enc;
 }
-
-} // namespace
 
 TEST(AkContEncoder, Construction) {
     ax::AkContEncoder plain;
@@ -223,3 +221,5 @@ TEST(AkContEncoder, Display) {
               "\n"
               "\n");
 }
+
+}  // namespace ak_cont_encoder_test

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_cont_var_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
-
-namespace {
 
 const double kMissing = AkCommon_820::AkMV::kMissing;
 
@@ -36,8 +36,6 @@ ax::AkContVar FullVariable() {
     v.GetEncoder()->SetMissingInterval(9e5, 1e6);
     return v;
 }
-
-} // namespace
 
 TEST(AkContVar, Constructors) {
     ax::AkContVar def;
@@ -290,3 +288,5 @@ TEST(AkContVar, Display) {
     EXPECT_NE(displaytest::Captured([&] { none.Display(); }).find("\nEncoder not set\n"),
               std::string::npos);
 }
+
+}  // namespace ak_cont_var_test

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace ak_round_encoder_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
 
-namespace {
-
 const double kMissing = AkCommon_820::AkMV::kMissing;
-
-} // namespace
 
 TEST(AkRoundEncoder, RoundingEqualsFloorOfXPlusHalf) {
     const binningref::Reference ref = binningref::Load();
@@ -120,3 +118,5 @@ TEST(AkRoundEncoder, Display) {
               "\n  \"\""
               "\n");
 }
+
+}  // namespace ak_round_encoder_test

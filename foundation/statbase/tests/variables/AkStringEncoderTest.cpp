@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace ax = AkXML_820;
+namespace ak_string_encoder_test {
 
-namespace {
+namespace ax = AkXML_820;
 
 const double kMissing = AkCommon_820::AkMV::kMissing;
 
@@ -25,8 +25,6 @@ std::vector<std::string> Decoded(const ax::IAkEncoder& enc) {
     }
     return texts;
 }
-
-} // namespace
 
 TEST(AkStringEncoder, CodesInOrderOfFirstAppearance) {
     ax::AkStringEncoder enc(std::vector<std::string>{"b", "a", "b"});
@@ -180,3 +178,5 @@ TEST(AkStringEncoder, Display) {
               "\n\t = dk"
               "\n");
 }
+
+}  // namespace ak_string_encoder_test

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace ak_var_list_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
-
-namespace {
 
 using Ints = std::vector<int>;
 using Texts = std::vector<std::string>;
@@ -122,8 +122,6 @@ std::string Describe(const ax::AkVarList& list) {
     }
     return d.str();
 }
-
-} // namespace
 
 TEST(AkVarList, AddingAndLookingUp) {
     ax::AkVarList list;
@@ -576,3 +574,5 @@ TEST(AkVarList, NameLookupsFollowEveryChange) {
     EXPECT_EQ(copy.FindVariable("only"), 0);
     EXPECT_EQ(copy.AddContVar("only", "", Var::InputRole), -1);
 }
+
+}  // namespace ak_var_list_test

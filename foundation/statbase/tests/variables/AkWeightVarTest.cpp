@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ak_weight_var_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
 
@@ -105,3 +107,5 @@ TEST(AkWeightVar, Display) {
               "\nDiscrete user missing values (size = 0)"
               "\n");
 }
+
+}  // namespace ak_weight_var_test

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace i_ak_variable_test {
+
 namespace ax = AkXML_820;
 using Var = ax::IAkVariable;
 
@@ -58,3 +60,5 @@ TEST(IAkEncoder, EncoderTypeDisplay) {
     EXPECT_EQ(displaytest::Captured([] { ax::Display("t", Enc::EncoderType(-2)); }),
               "\nt = Encoder type -2");
 }
+
+}  // namespace i_ak_variable_test

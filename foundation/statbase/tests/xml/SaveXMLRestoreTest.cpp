@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace save_xml_restore_test {
+
 using namespace savexmlsamples;
 using ReVero_820::AkURandom;
-
-namespace {
 
 // Restores the object from the document (header included); false when the restore failed.
 template <typename T>
@@ -88,8 +88,6 @@ void ExpectFailedRestoresChangeNothing(const char* what, const T& target, const 
     EXPECT_EQ(Saved(copy), Saved(source));
 }
 
-} // namespace
-
 TEST(SaveXMLRestore, FailedRestoreLeavesEveryClassAsItWas) {
     ExpectFailedRestoresChangeNothing("AkVarList", ax::AkVarList(), FullList());
     ax::AkVarList small;
@@ -123,8 +121,6 @@ TEST(SaveXMLRestore, FailedRestoreLeavesEveryClassAsItWas) {
     ExpectFailedRestoresChangeNothing("AkURandom", AkURandom(99, true, true, nullptr), Random());
 }
 
-namespace {
-
 // The document with the first occurrence of a text replaced.
 std::string Replaced(std::string document, const std::string& what, const std::string& by) {
     const std::size_t at = document.find(what);
@@ -147,8 +143,6 @@ void ExpectRefused(const T& target, const std::vector<Contradiction>& cases) {
         EXPECT_EQ(Saved(copy), before) << c.what;
     }
 }
-
-} // namespace
 
 TEST(SaveXMLRestore, ContradictoryStatesAreRefused) {
     // The variable's lines: Obj, name, label, role, storage, categories, level, ordinal,
@@ -208,3 +202,5 @@ TEST(SaveXMLRestore, ContradictoryStatesAreRefused) {
         {"negative bin count", Replaced(binsDoc, "<Int value=\"5\"/>", "<Int value=\"-5\"/>")},
     });
 }
+
+}  // namespace save_xml_restore_test

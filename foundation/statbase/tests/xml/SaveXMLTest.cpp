@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace ax = AkXML_820;
+namespace save_xml_test {
 
-namespace {
+namespace ax = AkXML_820;
 
 const double kMissing = AkCommon_820::AkMV::kMissing;
 const double kInf = std::numeric_limits<double>::infinity();
@@ -42,8 +42,6 @@ bool ReadOne(const std::string& text, T& value) {
     std::istringstream in(text);
     return ax::ParseValue(in, value);
 }
-
-} // namespace
 
 TEST(SaveXMLTags, Values) {
     EXPECT_EQ(SaveXMLTags::XML_ELE_ROOT, "AkXMLRoot");
@@ -485,3 +483,5 @@ TEST(SaveXMLRead, ThrowReadFailureReportsAndThrowsByPointer) {
     delete caught;
     EXPECT_EQ(err.Text(), "Failure reading Thing!\n");
 }
+
+}  // namespace save_xml_test

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkXML_820;
+namespace xml_format_test {
 
-namespace {
+using namespace AkXML_820;
 
 const char* const kDecimalCommaLocale = "de_DE.UTF-8";
 
@@ -65,8 +65,6 @@ void InBothLocales(Check check) {
     SCOPED_TRACE(kDecimalCommaLocale);
     check();
 }
-
-} // namespace
 
 TEST(AkXMLFormat, ReplaceSepIsClassicPrintf15g) {
     InBothLocales([] {
@@ -294,3 +292,5 @@ TEST(AkXMLFormat, MbToUTF8KeepsWhatAUtf8LocaleCannotConvert) {
         {"\xE2\x82\xAC\xE2\x82", "\xE2\x82\xAC\xC3\xA2\xC2\x82"},
     });
 }
+
+}  // namespace xml_format_test

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+namespace xml_writer_test {
+
 namespace ax = AkXML_820;
 namespace xc = xercesc;
 using xercestest::ReadFile;
 using xercestest::Utf8;
 using xercestest::XercesText;
-
-namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -45,8 +45,6 @@ std::string Tree(const ax::XMLDocType* docType, const ax::XMLElement& root, bool
     EXPECT_EQ(ax::WriteTree(out, docType, &root, formatting), 0);
     return out.str();
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- escaping
 
@@ -392,8 +390,6 @@ TEST(XMLWriter, UTF8WriterConvertsLocaleText) {
 
 // ---------------------------------------------------------------- hostile values
 
-namespace {
-
 // Values that each break a naive writer in their own way.
 const std::vector<std::string> kHostile = {
     " lead",
@@ -456,8 +452,6 @@ std::string HostileDocument() {
     return out.str();
 }
 
-} // namespace
-
 using XMLWriterHostile = xercestest::XercesSession;
 
 TEST_F(XMLWriterHostile, MatchesTheGoldenFile) {
@@ -502,8 +496,6 @@ TEST_F(XMLWriterHostile, XercesReadsEveryValueBack) {
     EXPECT_EQ(numbers->getAttributeNode(nanAttr.m), nullptr);
 }
 
-namespace {
-
 // Ill-formed UTF-8 and what the writer puts in its place: each maximal ill-formed subpart
 // (the longest start of a well-formed sequence, else one byte) becomes one U+FFFD.
 struct IllFormed {
@@ -536,8 +528,6 @@ const IllFormed kIllFormed[] = {
     {"last code point before the surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
     {"non-character U+FFFF", "\xEF\xBF\xBF", AK_FFFD},
 };
-
-} // namespace
 
 TEST(XMLUtil, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart) {
     for (const IllFormed& c : kIllFormed) {
@@ -578,3 +568,5 @@ TEST_F(XMLWriterHostile, IllFormedUtf8IsWrittenAsADocumentXercesReads) {
 }
 
 #undef AK_FFFD
+
+}  // namespace xml_writer_test

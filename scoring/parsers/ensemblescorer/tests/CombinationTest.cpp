@@ -15,6 +15,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace combination_test {
+
 using AkCommon_820::AkStatus;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
@@ -25,8 +27,6 @@ using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
 namespace Method = AkScoring_820::AkScoringConst;
-
-namespace {
 
 const std::vector<std::string> kCategories = {"A", "B", "C"};
 constexpr double kMissing = -1.0;  // in a probability list: the segment gives no probability
@@ -211,8 +211,6 @@ ValueRecord ScoreOnce(ScoringMiningScorer& scorer, AkStatus& status) {
     status = scorer.Score(in, out);
     return out;
 }
-
-} // namespace
 
 TEST(EnsembleCombination, EveryProbabilityMethodAgainstItsFormula) {
     struct Case {
@@ -481,3 +479,5 @@ TEST(EnsembleCombination, RandomForestNamesAndBookkeeping) {
     EXPECT_TRUE(scorer.IsReady());
     EXPECT_EQ(scorer.GetType(), "FAKE");
 }
+
+}  // namespace combination_test

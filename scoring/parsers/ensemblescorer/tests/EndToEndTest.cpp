@@ -17,11 +17,11 @@
 #include <sstream>
 #include <typeinfo>
 
+namespace end_to_end_test {
+
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using namespace e2e;
-
-namespace {
 
 const std::vector<std::string> kSpecies = {"setosa", "versicolor", "virginica"};
 
@@ -94,8 +94,6 @@ void ExpectIrisRows(Scored& scored, const std::vector<std::vector<std::string>>&
                 << "row " << r;
     }
 }
-
-} // namespace
 
 TEST(EnsembleEndToEnd, ForestOfTwentyFiveTreesAveragedEqualsPredictProba) {
     AkXML_820::AkSettings settings;
@@ -286,3 +284,5 @@ TEST(EnsembleEndToEnd, ANestedEnsembleIsScoredThroughTheFrameworkAgain) {
     EXPECT_EQ(nested.out.Get("prediction").GetString(), "B");
     EXPECT_NEAR(Member(nested.out, "probcategory", "B"), 1.0, 1e-15);
 }
+
+}  // namespace end_to_end_test

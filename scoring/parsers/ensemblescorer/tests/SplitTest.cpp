@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace split_test {
+
 using AkCommon_820::AkStatus;
 using AkScoring_820::ScoringMiningParser;
 using AkScoring_820::ScoringMiningScorer;
@@ -23,8 +25,6 @@ using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 namespace Method = AkScoring_820::AkScoringConst;
 namespace Status = AkScoring_820::ScoringStatus;
-
-namespace {
 
 const std::vector<std::string> kModelNames = {"TreeModel", "RegressionModel", "MiningModel", "NeuralNetwork"};
 
@@ -63,8 +63,6 @@ std::string Ensemble(const std::string& mining, const std::string& segmentation,
            "<Segment><True/><TreeModel functionName=\"regression\"><Node score=\"1\"><True/></Node></TreeModel>"
            "</Segment></Segmentation></MiningModel></PMML>";
 }
-
-} // namespace
 
 TEST(EnsembleSplit, SegmentReferenceAndPredicateDocumentsEqualTheirGoldens) {
     Pass pass(ReadFile(SplitData("three_segments.xml")));
@@ -175,3 +173,5 @@ TEST(EnsembleSplit, FailuresOfThePass) {
     ScoringMiningParser parser;
     EXPECT_EQ(parser.RestoreScorer(settings, list, nullptr, nullptr), nullptr);
 }
+
+}  // namespace split_test

@@ -9,10 +9,11 @@
 
 #include <fstream>
 
+namespace acceptance_test {
+
 using namespace e2e;
 using AkCommon_820::ValueRecord;
 
-namespace {
 
 constexpr double kSameAsR = 1e-12;
 const char* const kData = "scoring/parsers/genericscorer/tests/data/";
@@ -121,4 +122,5 @@ TEST(AcceptanceAgainstR, TitanicNaiveBayes) {
     EXPECT_EQ(cells, 16);
 }
 
-} // namespace
+
+}  // namespace acceptance_test

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <locale>
 
+namespace derived_inputs_test {
+
 using namespace e2e;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 // Four terms summed in double precision.
 constexpr double kTolerance = 1e-14;
@@ -115,4 +115,4 @@ TEST(DerivedInputs, FrontEndScoresSupportVectorMachinesOverDerivedFields) {
     }
 }
 
-} // namespace
+}  // namespace derived_inputs_test

@@ -10,11 +10,11 @@
 
 #include <cmath>
 
+namespace end_to_end_test {
+
 using namespace e2e;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 constexpr double kSameCode = 1e-12;
 
@@ -221,4 +221,4 @@ TEST(AgainstR, DiscriminantIris) {
     EXPECT_EQ(checked, 150);
 }
 
-} // namespace
+}  // namespace end_to_end_test

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+namespace factory_test {
+
 using namespace e2e;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkScoring_820::AkScorerFactory;
 using AkXML_820::AkSettings;
-
-namespace {
 
 const std::string kTreePath = "pmml/iris_rpart_tree.xml";
 
@@ -243,4 +243,4 @@ TEST(AkScorer, TenThousandReusedRecords) {
     }
 }
 
-} // namespace
+}  // namespace factory_test

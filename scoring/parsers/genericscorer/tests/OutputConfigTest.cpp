@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
+namespace output_config_test {
+
 using namespace e2e;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 const char* const kTree = "testdata/pmml/iris_rpart_tree.xml";
 const char* const kLm = "scoring/plugins/regeval/tests/data/documents/lm.xml";
@@ -158,10 +158,6 @@ TEST(OutputConfig, ComputerModelTypes) {
         EXPECT_EQ(AkScoring_820::AkScorer::ComputerModelType(type), expected[type]) << type;
 }
 
-} // namespace
-
-namespace {
-
 TEST(OutputConfig, IntegerContinuousTargetGivesARealPrediction) {
     std::string document = e2e::ReadFile(e2e::Source(kLm));
     const std::string field = "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"/>";
@@ -182,4 +178,4 @@ TEST(OutputConfig, IntegerContinuousTargetGivesARealPrediction) {
     EXPECT_EQ(prediction->GetVariableStorage(), IAkVariable::RealStorage);
 }
 
-} // namespace
+}  // namespace output_config_test

@@ -14,11 +14,11 @@
 #include <sstream>
 #include <utility>
 
+namespace output_fields_test {
+
 using namespace e2e;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 // The system-missing number the scoring core writes for a value a model cannot give.
 constexpr double kSystemMissing = -1.7976931348623157e308;
@@ -267,4 +267,4 @@ TEST(OutputFields, FrontEndFamiliesTable) {
     }
 }
 
-} // namespace
+}  // namespace output_fields_test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace transform_scorer_test {
 
 using AkCommon_820::ValueRecord;
 
@@ -66,4 +66,6 @@ TEST(TransformScorer, DerivedFieldsAgainstGolden) {
     }
 }
 
-} // namespace
+}  // namespace transform_scorer_test
+
+#undef AK_PMMLCORE_TEST_DATA_DIR

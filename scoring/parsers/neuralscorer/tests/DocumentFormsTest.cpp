@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace document_forms_test {
+
 using namespace edgeforms;
 using neuralscorertest::Restored;
 using neuralscorertest::Table;
-
-namespace {
 
 // Plain rows, an x outside the normalisation range, then a missing x, c and f, a text that is no
 // category of f and one that is no category of c.
@@ -208,10 +208,6 @@ TEST(DocumentReading, TextsThatAreNoNumbers) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // A continuous value that is no finite number is missing: the replacement text stands for it,
 // and the record scores as one whose x is the replacement.
 TEST(DocumentReading, NonFiniteValuesAreMissing) {
@@ -239,4 +235,4 @@ TEST(DocumentReading, NonFiniteValuesAreMissing) {
     EXPECT_TRUE(bare.scorer->Score(in, out).IsError());
 }
 
-} // namespace
+}  // namespace document_forms_test

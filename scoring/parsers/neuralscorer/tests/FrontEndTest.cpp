@@ -10,10 +10,10 @@
 #include <memory>
 #include <sstream>
 
+namespace front_end_test {
+
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 std::string ReferencePath(const std::string& name) {
     return std::string(AK_SOURCE_TESTS_DIR "/../../../plugins/neuraleval/tests/data/") + name;
@@ -47,4 +47,4 @@ TEST(NNetFrontEnd, FactoryScoresTheReferenceFit) {
     }
 }
 
-} // namespace
+}  // namespace front_end_test

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <sstream>
 
-using namespace AkScoring_820;
+namespace layers_test {
 
-namespace {
+using namespace AkScoring_820;
 
 constexpr double kMissing = -1.7976931348623157e308;
 
@@ -206,4 +206,4 @@ TEST(Inputs, UnitsOfOneRecord) {
     }
 }
 
-} // namespace
+}  // namespace layers_test

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
+namespace output_fields_test {
+
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using neuralscorertest::Restored;
-
-namespace {
 
 const char* const kThreeCategories = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
 <DataDictionary numberOfFields="2">
@@ -145,4 +145,4 @@ TEST(NNetOutputFields, FrontEndWritesTheFieldsOfBothKinds) {
     }
 }
 
-} // namespace
+}  // namespace output_fields_test

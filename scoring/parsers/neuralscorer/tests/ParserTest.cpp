@@ -28,11 +28,11 @@
 #include <set>
 #include <sstream>
 
+namespace parser_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
-
-namespace {
 
 const char* const kDictionary =
     R"(<DataDictionary><DataField name="x" optype="continuous" dataType="double"/>)"
@@ -489,4 +489,4 @@ TEST_F(PluginAgreement, MapPlacesEveryRowAlike) {
     delete result;
 }
 
-} // namespace
+}  // namespace parser_test

@@ -14,13 +14,13 @@
 #include <cmath>
 #include <memory>
 
+namespace scorer_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkContVar;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 const double kSysmis = Value::GetSysmisValue();
 
@@ -253,4 +253,4 @@ TEST(NNetScorer, TypeTextsAndNumericKeys) {
     EXPECT_EQ(NNetNumericKey(-0.0), "0");
 }
 
-} // namespace
+}  // namespace scorer_test

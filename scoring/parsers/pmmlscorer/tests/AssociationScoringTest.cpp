@@ -25,14 +25,14 @@
 #include <memory>
 #include <sstream>
 
+namespace association_scoring_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
-
-namespace {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -422,4 +422,4 @@ TEST(AssociationScoring, LongestConsequentTextOnlyForRuleModels) {
     EXPECT_EQ(dynamic_cast<ScoringVelmoraScorer&>(*tree).GetMaxLenFromAllCons(), 0);
 }
 
-} // namespace
+}  // namespace association_scoring_test

@@ -30,6 +30,8 @@
 #include <memory>
 #include <sstream>
 
+namespace clustering_outputs_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
@@ -37,7 +39,6 @@ using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using namespace AkVelmoraScore_820;
 
-namespace {
 
 std::string Document(const std::string& name) {
     std::ifstream in(std::string(AK_SOURCE_TESTS_DIR) + "/../../../plugins/clustereval/tests/data/documents/" + name);
@@ -264,4 +265,5 @@ TEST(ClusteringOutputs, AnomalyScoreMethodChoosesTheFields) {
     }
 }
 
-} // namespace
+
+}  // namespace clustering_outputs_test

@@ -22,14 +22,14 @@
 #include <memory>
 #include <sstream>
 
+namespace cox_scorer_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
-
-namespace {
 
 class Formater : public ScoreContext::IErrorFormater {
 public:
@@ -121,8 +121,6 @@ const Value& Group(const ValueRecord& out, int i) { return out[out.IndexOf("cox-
 double Entry(const ValueRecord& out, int i, const char* name) {
     return const_cast<Value&>(Group(out, i))[name].GetReal();
 }
-
-} // namespace
 
 TEST(CoxScorer, IntervalsAndFieldsEqualSurvfitWithAndWithoutStrataAndPastTimes) {
     const auto reference = ReadReference();
@@ -401,3 +399,5 @@ TEST(CoxScorer, TheModelsFlagValueComesBeforeTheDataModels) {
     ASSERT_NE(broken.Cox(), nullptr);
     EXPECT_EQ(broken.Cox()->GetTargetTrueValue(), "");
 }
+
+}  // namespace cox_scorer_test

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+namespace lattice_scoring_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
@@ -34,8 +36,6 @@ using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 namespace Core = AkVelmoraScore_820;
-
-namespace {
 
 using OptionList = std::vector<std::pair<std::string, std::string>>;
 
@@ -72,8 +72,6 @@ std::vector<int> Codes(const ASSOC_NAMESPACE_800::ItemSet& set) {
     for (int i = 0; i < set.getSize(); ++i) codes.push_back(set.getItemAt(i));
     return codes;
 }
-
-} // namespace
 
 TEST(LatticeScoring, AssociationLatticeAnswersAsThePlugin) {
     std::unique_ptr<IAkScore> scorer = Restore(ReadFile(kTitanic), "AssociationModelLattice");
@@ -224,3 +222,5 @@ TEST(LatticeScoring, SequenceLatticePredictsEveryPrefixAsTheCore) {
     }
     EXPECT_GT(inputs, 1000);
 }
+
+}  // namespace lattice_scoring_test

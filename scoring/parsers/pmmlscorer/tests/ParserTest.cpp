@@ -25,6 +25,8 @@
 #include <memory>
 #include <sstream>
 
+namespace parser_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::AkStatus;
 using AkCommon_820::IAkScore;
@@ -33,8 +35,6 @@ using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
 using AkXML_820::IAkVariable;
-
-namespace {
 
 class RecordingFormater : public ScoreContext::IErrorFormater {
 public:
@@ -317,10 +317,6 @@ TEST(ScoringVelmoraScorer, FailedScoreLeavesTheOutputUntouched) {
     EXPECT_EQ(out.Size(), 1);
 }
 
-} // namespace
-
-namespace {
-
 // A one-node tree whose numeric categorical target has the given values (and extension).
 std::string NumericTargetTree(const std::string& values, const std::string& extension) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -367,10 +363,6 @@ TEST(ScoringVelmoraParser, WholeNumberTargetsGetIntegerStorage) {
         EXPECT_EQ(list.GetVarAt(t)->GetVariableStorage(), c.storage);
     }
 }
-
-} // namespace
-
-namespace {
 
 // A tree whose three leaves list their class shares in different orders and numbers, with the
 // class values a, b and c of the given data type.
@@ -448,4 +440,4 @@ TEST(ScoringVelmoraScorer, ClassSharesFollowEachLeafsOwnList) {
     }
 }
 
-} // namespace
+}  // namespace parser_test

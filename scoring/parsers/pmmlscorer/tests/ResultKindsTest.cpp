@@ -23,14 +23,14 @@
 #include <memory>
 #include <sstream>
 
+namespace result_kinds_test {
+
 using namespace AkScoring_820;
 using AkCommon_820::IAkScore;
 using AkCommon_820::Value;
 using AkCommon_820::ValueRecord;
 using AkXML_820::AkSettings;
 using AkXML_820::AkVarList;
-
-namespace {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -277,4 +277,4 @@ TEST(ResultKinds, SelfLearningRanksTheSubModels) {
     delete result;
 }
 
-} // namespace
+}  // namespace result_kinds_test

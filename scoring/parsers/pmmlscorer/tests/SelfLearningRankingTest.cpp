@@ -12,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace self_learning_ranking_test {
+
 using AkScoring_820::SelfLearningRanking;
 using AkXML_820::AkSettings;
-
-namespace {
 
 using Answers = std::vector<SelfLearningRanking::Answer>;
 using Ranked = std::vector<SelfLearningRanking::Entry>;
@@ -180,4 +180,4 @@ TEST(SelfLearningRanking, RandomisedRankingsEqualTheNumpyEvaluation) {
     }
 }
 
-} // namespace
+}  // namespace self_learning_ranking_test

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+namespace value_record_test {
+
 using AkScoring_820::ScoringValueRecord;
 using namespace AkVelmoraScore_820;
-
-namespace {
 
 TEST(ScoringValueRecord, DateSlotKeepsTheFieldsDateTimeType) {
     DictVar date("d", ScoreDictVar::DATE_TIME_VAR);
@@ -70,4 +70,4 @@ TEST(ScoringValueRecord, NamesRemoveAndTheWrappedRecord) {
     EXPECT_TRUE(record.GetScoreValue(0)->IsSystemMissingValue());
 }
 
-} // namespace
+}  // namespace value_record_test

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-using namespace assoctest;
+namespace basket_scoring_test {
 
-namespace {
+using namespace assoctest;
 
 // Items a..e (ids 1..5). Sets: 1 {a}, 2 {b}, 3 {c}, 4 {a, b}, 5 {d}, 6 {}, 7 {a, c}, 8 {c, d}, 9 {e}.
 // Rules (id: antecedent -> consequent, confidence):
@@ -55,8 +55,6 @@ protected:
     std::unique_ptr<ScoreModel> fModel;
     ScoreResult* fpResult = nullptr;
 };
-
-} // namespace
 
 TEST_F(BasketScoringTest, NoBasketGivesAnEmptyListInANewResult) {
     const CaseRecord record = Options(nullptr, {{"maxNumResult", 3}});
@@ -185,3 +183,5 @@ TEST_F(BasketScoringTest, EmptySetSupportBoundsTheWalk) {
     // The document lists the empty set with support 1: minAntSupp 1 keeps only it.
     EXPECT_EQ(Score("a b", {{"minAntSupp", 1.0}, {"CompConsBasket", 2}}), (std::vector<int>{5}));
 }
+
+}  // namespace basket_scoring_test

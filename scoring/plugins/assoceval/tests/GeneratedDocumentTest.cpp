@@ -14,10 +14,10 @@
 #include <sstream>
 #include <tuple>
 
+namespace generated_document_test {
+
 using namespace assoctest;
 using namespace ASSOC_NAMESPACE_800;
-
-namespace {
 
 using Items = std::vector<int>;
 using Measures = std::tuple<double, double, double>;
@@ -50,8 +50,6 @@ std::map<std::pair<Items, Items>, Measures> ModelRules(const AssociationRuleMode
     }
     return out;
 }
-
-} // namespace
 
 TEST(GeneratedDocumentTest, TitanicRulesReadBackThroughTheFactory) {
     for (const auto& [support, confidence, nonredundant] :
@@ -98,3 +96,5 @@ TEST(GeneratedDocumentTest, TitanicDocumentScoresBaskets) {
     EXPECT_LE(scored.size(), 3u);
     for (size_t i = 1; i < scored.size(); ++i) EXPECT_GE(scored[i - 1].value, scored[i].value);
 }
+
+}  // namespace generated_document_test

@@ -16,12 +16,12 @@
 #include <sstream>
 #include <tuple>
 
+namespace lattice_model_test {
+
 using namespace assoctest;
 using ASSOC_NAMESPACE_800::AssociationRule;
 using ASSOC_NAMESPACE_800::ConsequentDescriptor;
 using ASSOC_NAMESPACE_800::ItemSet;
-
-namespace {
 
 using Items = std::vector<int>;
 using OptionList = std::vector<std::pair<std::string, std::string>>;
@@ -92,8 +92,6 @@ const std::vector<AssociationRule>* LatticeRulesOf(const ScoreResult* result) {
 }
 
 Items Codes(const ItemSet& s) { return Items(s.getItems(), s.getItems() + s.getSize()); }
-
-} // namespace
 
 TEST(LatticeModelTest, SmallLatticeAnswersItemsAndRules) {
     std::unique_ptr<ScoreModel> model = ReadLattice(kSmallLattice);
@@ -272,8 +270,6 @@ TEST(LatticeModelTest, BadDocumentsAreRefused) {
     EXPECT_EQ(RefusalId(forty), 0);
 }
 
-namespace {
-
 std::unique_ptr<ScoreModel> ReadTitanicLattice() {
     std::ifstream in(std::string(AK_TESTDATA_DIR) + "/pmml/titanic_lattice.xml", std::ios::binary);
     EXPECT_TRUE(in.good());
@@ -299,8 +295,6 @@ std::vector<RuleTuple> Tuples(const std::vector<AssociationRule>& rules) {
 }
 
 ItemSet SetOf(const Items& items) { return ItemSet(items.data(), static_cast<int>(items.size())); }
-
-} // namespace
 
 TEST(LatticeModelTest, TitanicLatticeAnswersAsTheCore) {
     std::unique_ptr<ScoreModel> model = ReadTitanicLattice();
@@ -377,8 +371,6 @@ TEST(LatticeModelTest, TitanicLatticeAnswersAsTheCore) {
     delete result;
 }
 
-namespace {
-
 // One query of tools/refgen/assoceval_lattice_queries.py with its brute-force answer.
 struct ReferenceCase {
     std::string label;
@@ -426,8 +418,6 @@ void ExpectNear(double got, const std::string& expected, const std::string& labe
     const double e = std::stod(expected);
     EXPECT_NEAR(got, e, 1e-12 * std::fabs(e)) << label;
 }
-
-} // namespace
 
 TEST(LatticeModelTest, HandWrittenLatticesAnswerAsTheBruteForceOfPython) {
     const std::vector<ReferenceCase> cases = ReadReferenceCases();
@@ -479,3 +469,5 @@ TEST(LatticeModelTest, HandWrittenLatticesAnswerAsTheBruteForceOfPython) {
         delete result;
     }
 }
+
+}  // namespace lattice_model_test

@@ -5,12 +5,12 @@
 #include <map>
 #include <sstream>
 
+namespace rule_model_test {
+
 using namespace assoctest;
 using ASSOC_NAMESPACE_800::ISCPair;
 using ASSOC_NAMESPACE_800::ItemSet;
 using Impl = AssociationRuleModel::AssociationRuleModelImpl;
-
-namespace {
 
 ItemSet Set(std::vector<int> items) { return ItemSet(items.data(), static_cast<int>(items.size())); }
 
@@ -24,8 +24,6 @@ std::map<std::vector<int>, std::pair<double, std::vector<int>>> Lattice(const Im
     }
     return out;
 }
-
-} // namespace
 
 TEST(RuleModelTest, LatticeOfTwoSetsWhateverTheBucketCount) {
     using Entry = std::pair<double, std::vector<int>>;
@@ -156,3 +154,5 @@ TEST(RuleModelTest, DisplaysNameTheirParts) {
                          "Rule id = 3, sorting criterion is Antecedent Support, value = 0.25\n"
                          "End display of AssocRuleDescriptor object.\n");
 }
+
+}  // namespace rule_model_test

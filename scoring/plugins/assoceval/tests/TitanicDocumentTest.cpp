@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-using namespace assoctest;
+namespace titanic_document_test {
 
-namespace {
+using namespace assoctest;
 
 struct Case {
     std::string label;
@@ -80,8 +80,6 @@ std::unique_ptr<ScoreModel> ReadFile(const std::string& path) {
     return ReadModel(in);
 }
 
-} // namespace
-
 TEST(TitanicDocumentTest, EveryBasketAndOptionGivesRsSelection) {
     std::unique_ptr<ScoreModel> model = ReadFile(std::string(AK_TESTDATA_DIR) + "/pmml/titanic_rules.xml");
     ASSERT_NE(model, nullptr);
@@ -110,3 +108,5 @@ TEST(TitanicDocumentTest, SameEncodingVariantScoresAlikeAndMapsGroupedFields) {
     EXPECT_EQ(plainRules.GetItem("Age", "Adult"), "Age=Adult");
     EXPECT_EQ(plainRules.GetItem("Survived", "Adult"), "");
 }
+
+}  // namespace titanic_document_test

@@ -13,9 +13,9 @@
 
 #include <sstream>
 
-using namespace assoctest;
+namespace translator_test {
 
-namespace {
+using namespace assoctest;
 
 // A document of three items a, b, c (ids 1..3); the parts in braces are filled per case.
 std::string Document(const std::string& modelAttributes, const std::string& body,
@@ -65,8 +65,6 @@ VlmException::ErrorInfo DirectRefusal(const std::string& text) {
 const AssociationRuleModel& Rules(const std::unique_ptr<ScoreModel>& model) {
     return dynamic_cast<const AssociationRuleModel&>(*model);
 }
-
-} // namespace
 
 TEST(TranslatorTest, RefusedDocuments) {
     using Params = std::vector<std::string>;
@@ -214,3 +212,5 @@ TEST(TranslatorTest, SameEncodingGroupsMapEveryMember) {
     ASSERT_NE(other->GetVersionInfo(), nullptr);
     EXPECT_EQ(other->GetVersionInfo()->GetVersionInfo(), "4.1");
 }
+
+}  // namespace translator_test

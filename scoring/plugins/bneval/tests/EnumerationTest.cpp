@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace enumeration_test {
 
 using namespace bntest;
 
@@ -114,4 +114,4 @@ TEST_F(BnEnumeration, TheNetworkIsReadAsWritten) {
     EXPECT_EQ(table->count({1, 1}), 1u);
 }
 
-} // namespace
+}  // namespace enumeration_test

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace {
+namespace network_documents_test {
 
 using namespace bntest;
 
@@ -369,10 +369,6 @@ TEST_F(BnDocuments, BlanketCases) {
     delete result;
 }
 
-} // namespace
-
-namespace {
-
 using namespace bntest;
 
 TEST_F(BnDocuments, LabelsFirstAndDisplay) {
@@ -413,4 +409,4 @@ TEST_F(BnDocuments, LabelsFirstAndDisplay) {
     }
 }
 
-} // namespace
+}  // namespace network_documents_test

@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace vlm_encoders_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -81,4 +81,4 @@ TEST(VlmEncodersTest, DecodingAndLabels) {
     EXPECT_EQ(out.str(), "\tVlmCatNumericEncoder: Last code = 2\n\t\tNumeric values of categories: 3 1 2 \n");
 }
 
-} // namespace
+}  // namespace vlm_encoders_test

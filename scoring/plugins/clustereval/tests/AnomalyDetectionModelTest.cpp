@@ -14,10 +14,10 @@
 #include <cmath>
 #include <memory>
 
+namespace anomaly_detection_model_test {
+
 using namespace clustertest;
 using ADM = AnomalyDetectionModel;
-
-namespace {
 
 TEST(AnomalyDetection, WorkedDeviations) {
     // N = 4, mean 0, variance 4/3 scaled by 3/4 to 1, overall variance 1, x = 0.
@@ -212,4 +212,4 @@ TEST(AnomalyDetection, NullRecordOtherResultsAndClusterVectors) {
     EXPECT_EQ(fixture.model.GetClusters().size(), 2u);
 }
 
-} // namespace
+}  // namespace anomaly_detection_model_test

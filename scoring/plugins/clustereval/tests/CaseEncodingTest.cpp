@@ -14,9 +14,9 @@
 #include <cmath>
 #include <memory>
 
-using namespace clustertest;
+namespace case_encoding_test {
 
-namespace {
+using namespace clustertest;
 
 constexpr double kSet = 0.7071067811865476;
 
@@ -348,4 +348,4 @@ TEST(CaseEncoding, FieldsAbsentFromTheDictionariesAreRefusedAtSetup) {
     EXPECT_EQ(outcome(kohonen, {"x", "d"}), "260125;d;DataDictionary;MiningSchema");
 }
 
-} // namespace
+}  // namespace case_encoding_test

@@ -17,9 +17,9 @@
 
 #include <memory>
 
-using namespace clustertest;
+namespace centre_models_alloc_test {
 
-namespace {
+using namespace clustertest;
 
 template <typename Model>
 std::unique_ptr<Model> MixedModel() {
@@ -73,10 +73,6 @@ TEST(CentreModelsAlloc, LaterCasesAllocateNothing) {
     ExpectLaterCasesAllocateNothing<KohonenModel>();
 }
 
-} // namespace
-
-namespace {
-
 CaseRecord TwoStepCase(double x, const char* g) {
     CaseRecord record;
     record.Add("x", new NumericValue(x));
@@ -126,4 +122,4 @@ TEST(CentreModelsAlloc, TwoStepAndAnomalyLaterCasesAllocateNothing) {
     delete anomalyResult;
 }
 
-} // namespace
+}  // namespace centre_models_alloc_test

@@ -16,9 +16,9 @@
 #include <memory>
 #include <sstream>
 
-using namespace clustertest;
+namespace centre_models_test {
 
-namespace {
+using namespace clustertest;
 
 // A result of another kind, which the clustering models replace.
 class OtherResult : public ScoreResult {
@@ -165,4 +165,4 @@ TEST(CentreModels, CategoryValueGettersAnswerSysmisWithoutAValue) {
     EXPECT_EQ(model.GetCateReplacementValue("g"), kSysmis);
 }
 
-} // namespace
+}  // namespace centre_models_test

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-using namespace AkVelmoraScore_820;
+namespace cluster_distances_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // Two continuous fields of overall variances 2 and 0.
 struct TwoContinuous {
@@ -95,4 +95,4 @@ TEST(ClusterDistances, ZetaOfOneCaseAndTheZetaForm) {
     EXPECT_DOUBLE_EQ(distance.GetDistance(&caseFeature, &cluster), expected);
 }
 
-} // namespace
+}  // namespace cluster_distances_test

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace cluster_features_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 TEST(VlmCFRecord, ProportionsAreCountsOverN) {
     const VlmCFRecord feature(4, {}, {}, {1, 3});
@@ -198,4 +198,4 @@ TEST(VlmClusterVarList, CountsRangesAndComparisons) {
     EXPECT_EQ(static_cast<int>(unset.GetMeasureLevel()), 3);
 }
 
-} // namespace
+}  // namespace cluster_features_test

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace clustering_documents_test {
+
 using namespace AkVelmoraScore_820;
 using namespace clustertest;
-
-namespace {
 
 const std::vector<std::string> kIrisFields{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
 
@@ -202,4 +202,4 @@ TEST(ClusteringDocuments, KohonenMapMatchesTheKohonenPackage) {
     delete result;
 }
 
-} // namespace
+}  // namespace clustering_documents_test

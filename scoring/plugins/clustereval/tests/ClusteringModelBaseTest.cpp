@@ -8,9 +8,9 @@
 
 #include <memory>
 
-using namespace clustertest;
+namespace clustering_model_base_test {
 
-namespace {
+using namespace clustertest;
 
 TEST(ClusteringModelBase, PolicyOneStaysOneAnyOtherBecomesTwo) {
     const std::vector<std::pair<int, int>> cases = {{1, 1}, {0, 2}, {2, 2}, {3, 2}, {-1, 2}};
@@ -93,4 +93,4 @@ TEST(ClusteringResult, PredictionTextReusesItsValue) {
     EXPECT_EQ(result.GetPrediction()->GetString(), "c0");
 }
 
-} // namespace
+}  // namespace clustering_model_base_test

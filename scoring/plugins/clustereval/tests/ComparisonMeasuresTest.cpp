@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
+namespace comparison_measures_test {
+
 using namespace clustertest;
 using SCM = StandardClusteringModel;
-
-namespace {
 
 TEST(ComparisonMeasures, WeightedDistancesTable) {
     SCM model;
@@ -146,4 +146,4 @@ TEST(ComparisonMeasures, RefusedCaseLeavesNothingOfTheLastOne) {
     EXPECT_EQ(result->GetDistance(), kSysmis);
 }
 
-} // namespace
+}  // namespace comparison_measures_test

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-using namespace clustertest;
+namespace reference_scoring_test {
 
-namespace {
+using namespace clustertest;
 
 const std::vector<std::string> kIrisFields{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
 
@@ -178,4 +178,4 @@ TEST(ReferenceScoring, KohonenMatchesTheKohonenPackage) {
     delete result;
 }
 
-} // namespace
+}  // namespace reference_scoring_test

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace translator_dumps_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 std::unique_ptr<ScoreModel> Read(const std::string& document) { return clustertest::ReadText(document); }
 
@@ -212,4 +212,4 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
     }
 }
 
-} // namespace
+}  // namespace translator_dumps_test

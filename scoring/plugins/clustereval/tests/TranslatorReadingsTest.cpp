@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace translator_readings_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 std::unique_ptr<ScoreModel> Read(const std::string& document) { return clustertest::ReadText(document); }
 
@@ -194,4 +194,4 @@ TEST(TranslatorReadings, NumericCategoriesKeepDistinctKeys) {
     delete result;
 }
 
-} // namespace
+}  // namespace translator_readings_test

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace translator_refusals_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // A K-means model over x and y normalised to [0, 1] by centre fields in LocalTransformations.
 const char kKMeans[] = R"(<PMML version="4.1"><DataDictionary>
@@ -239,4 +239,4 @@ TEST(TranslatorRefusals, TemplatesAreRead) {
     EXPECT_EQ(Outcome(kStandard), "ok");
 }
 
-} // namespace
+}  // namespace translator_refusals_test

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-using namespace clustertest;
+namespace two_step_anomaly_reference_test {
 
-namespace {
+using namespace clustertest;
 
 using Lines = TaggedLines;
 
@@ -266,4 +266,4 @@ TEST(TwoStepAnomalyReference, AnomalyDocumentMatchesTheFormulas) {
     EXPECT_EQ(CheckAnomaly(*model, golden), 500);
 }
 
-} // namespace
+}  // namespace two_step_anomaly_reference_test

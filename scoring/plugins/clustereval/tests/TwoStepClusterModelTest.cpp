@@ -13,9 +13,9 @@
 #include <cmath>
 #include <memory>
 
-using namespace clustertest;
+namespace two_step_cluster_model_test {
 
-namespace {
+using namespace clustertest;
 
 // Fields x (continuous, overall variance 1) and g (categories A, B); clusters of 2 cases each at
 // the given means of x, category counts (1, 1) and distance thresholds 2. With K clusters Q = 2K,
@@ -181,4 +181,4 @@ TEST(TwoStepClusterModel, ClusterVectorsMustMatchTheFields) {
     EXPECT_EQ(fixture.model.GetClusters().size(), 1u);
 }
 
-} // namespace
+}  // namespace two_step_cluster_model_test

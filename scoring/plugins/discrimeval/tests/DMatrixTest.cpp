@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using AkVelmoraScore_820::DMatrix;
+namespace d_matrix_test {
 
-namespace {
+using AkVelmoraScore_820::DMatrix;
 
 DMatrix Of(const std::vector<std::vector<double>>& rows) {
     const int cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
@@ -27,8 +27,6 @@ void ExpectElements(const DMatrix& m, const std::vector<std::vector<double>>& ex
         for (int j = 0; j < m.GetNumCol(); ++j) EXPECT_EQ(m.GetElement(i, j), expected[i][j]) << i << "," << j;
     }
 }
-
-} // namespace
 
 TEST(DMatrixProducts, MulWithItselfAsLeftOperandUsesTheOldElements) {
     DMatrix a = Of({{1, 2}, {3, 4}});
@@ -203,3 +201,5 @@ TEST(DMatrixStatistics, BasicStatsStartsFiveStatisticRows) {
         EXPECT_EQ(stats.GetElement(4, j), 0.0);
     }
 }
+
+}  // namespace d_matrix_test

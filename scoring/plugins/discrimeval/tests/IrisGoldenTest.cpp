@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace iris_golden_test {
 
 using namespace AkVelmoraScore_820;
 using DiscrimTest::ReadModel;
@@ -160,4 +160,4 @@ TEST_F(IrisDocuments, LdaDocumentHasIdentityCovariancesAndItsDeclaredShape) {
     EXPECT_EQ(model->GetPriorProbs(), (std::vector<double>{0.5, 0.3, 0.2}));
 }
 
-} // namespace
+}  // namespace iris_golden_test

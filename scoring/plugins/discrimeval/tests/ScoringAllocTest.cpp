@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-namespace {
+namespace scoring_alloc_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -49,4 +49,4 @@ TEST_F(DiscriminantScoringAlloc, LaterRecordsAllocateNothing) {
     delete result;
 }
 
-} // namespace
+}  // namespace scoring_alloc_test

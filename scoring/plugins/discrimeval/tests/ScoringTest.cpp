@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scoring_test {
 
 using namespace AkVelmoraScore_820;
 using DiscrimTest::DocParts;
@@ -372,4 +372,4 @@ TEST(DAModelSetters, CatindexAndPercentTakeTheirDocumentedMatch) {
     EXPECT_EQ(result.GetPercent(nullptr), -1.0);
 }
 
-} // namespace
+}  // namespace scoring_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace translator_test {
 
 using namespace AkVelmoraScore_820;
 using DiscrimTest::DocParts;
@@ -280,10 +280,6 @@ TEST(DiscriminantTranslatorIndexOf, TextOrNumber) {
     EXPECT_EQ(translator.IndexOf(names, std::string("3"), true), -1);
 }
 
-} // namespace
-
-namespace {
-
 // A short document of p predictors and as many functions, c categories and one inverse
 // covariance cell per category: the matrices it names would hold c * p * p cells.
 std::string WideDocument(int p, int c) {
@@ -308,8 +304,6 @@ std::string WideDocument(int p, int c) {
     return d.str();
 }
 
-} // namespace
-
 // 1,100 functions in 4 inverse covariance matrices would be 4.8 million cells (twice, as the
 // model keeps a copy): refused before any matrix is sized, in a document of some 150 KB.
 TEST_F(DiscriminantTranslatorTest, MatricesBeyondTheCellLimitAreRefusedBeforeSizing) {
@@ -322,3 +316,5 @@ TEST_F(DiscriminantTranslatorTest, MatricesBeyondTheCellLimitAreRefusedBeforeSiz
     const DiscrimTest::Failure small = FailureOf(WideDocument(20, 4));
     EXPECT_NE(small.code, VlmMessageId::kInvalidAttributeValueIn);
 }
+
+}  // namespace translator_test

@@ -19,7 +19,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace adapter_test {
 
 XERCES_CPP_NAMESPACE::DOMElement* Child(XERCES_CPP_NAMESPACE::DOMElement* parent, const std::string& tag) {
     for (auto* child = BaseTranslator::GetFirstChildElt(parent); child != nullptr;
@@ -89,5 +89,5 @@ TEST(DOMCHXMLElement, WritesItsMarkupOrAnEmptyElement) {
     EXPECT_EQ(full->AddElement(static_cast<AkXML_820::XMLElement*>(nullptr)), 0);
 }
 
-} // namespace
+}  // namespace adapter_test
 } // namespace ensembletest

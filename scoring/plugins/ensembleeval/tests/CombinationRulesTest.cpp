@@ -14,7 +14,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace combination_rules_test {
 
 struct RuleCase {
     const char* rule;
@@ -128,11 +128,11 @@ TEST_F(FactoryReading, NullRecordIsStatus90029AndLeavesTheResult) {
     EXPECT_EQ(result, nullptr);
 }
 
-} // namespace
+}  // namespace combination_rules_test
 } // namespace ensembletest
 
 namespace ensembletest {
-namespace {
+namespace combination_rules_test {
 
 // Combinations the rules cannot answer are status 90027, never a read outside the arrays.
 TEST_F(FactoryReading, UnanswerableCombinationsAreStatus90027) {
@@ -163,5 +163,5 @@ TEST_F(FactoryReading, UnanswerableCombinationsAreStatus90027) {
     }
 }
 
-} // namespace
+}  // namespace combination_rules_test
 } // namespace ensembletest

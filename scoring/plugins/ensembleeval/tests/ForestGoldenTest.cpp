@@ -19,7 +19,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace forest_golden_test {
 
 const std::vector<std::string> kFeatures{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
 const char* const kClasses[] = {"setosa", "versicolor", "virginica"};
@@ -141,5 +141,5 @@ INSTANTIATE_TEST_SUITE_P(Rules, FiveTreeRules,
                          ::testing::Values("max", "median", "weightedAverage", "ensembleVoting",
                                            "ensembleWeightedVoting"));
 
-} // namespace
+}  // namespace forest_golden_test
 } // namespace ensembletest

@@ -14,7 +14,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace output_fields_test {
 
 using EnsembleOutputFields = FactoryReading;
 
@@ -59,5 +59,5 @@ TEST_F(EnsembleOutputFields, TheEnsemblesOwnOutputFieldsUnderTheirNames) {
     delete result;
 }
 
-} // namespace
+}  // namespace output_fields_test
 } // namespace ensembletest

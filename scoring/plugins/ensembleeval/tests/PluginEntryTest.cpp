@@ -8,7 +8,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace plugin_entry_test {
 
 TEST_F(FactoryReading, ExportsTheThreeEntryPoints) {
     VlmDynamicLoadedLibrary plugin("MiningModel", 1);
@@ -35,5 +35,5 @@ TEST_F(FactoryReading, DisplayListsPredictorsTargetAndCategories) {
     EXPECT_NE(text.find("End of MiningModel display.\n"), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace plugin_entry_test
 } // namespace ensembletest

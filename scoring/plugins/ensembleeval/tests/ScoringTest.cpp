@@ -11,7 +11,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace scoring_test {
 
 class EnsembleScoring : public FactoryReading {
 protected:
@@ -152,5 +152,5 @@ TEST_F(FactoryReading, ChainStopsAtTheFirstMemberError) {
     EXPECT_EQ(record.Get("t1")->GetDouble(), 0.9);
 }
 
-} // namespace
+}  // namespace scoring_test
 } // namespace ensembletest

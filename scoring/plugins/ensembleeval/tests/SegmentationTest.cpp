@@ -26,7 +26,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace segmentation_test {
 
 const std::vector<std::string> kIris{"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
 const std::vector<std::string> kCars{"cyl", "disp", "hp", "drat", "wt", "qsec"};
@@ -410,5 +410,5 @@ TEST_F(Segmentation, NestedSegmentationsAreBoundedOnAHostThread) {
     }
 }
 
-} // namespace
+}  // namespace segmentation_test
 } // namespace ensembletest

@@ -8,7 +8,7 @@
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
-namespace {
+namespace translator_test {
 
 std::string ThreeTrees(const std::string& rule) {
     return ConstantTree(0.6) + ConstantTree(0.3) + ConstantTree(0.7) + Combiner("classification", rule);
@@ -114,5 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
                     VlmMessageId::kMissingNode, {"'MiningSchema'"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
-} // namespace
+}  // namespace translator_test
 } // namespace ensembletest

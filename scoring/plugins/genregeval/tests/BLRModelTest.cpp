@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace blr_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr long kInvalid = GenRegStatus::kInvalidRecord;
@@ -492,4 +492,4 @@ TEST(BLRModelDisplay, WritesContrastsBetweenItsMarkers) {
     EXPECT_NE(text.find("End display of BLRModel\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace blr_model_test

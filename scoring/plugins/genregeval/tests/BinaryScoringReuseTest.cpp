@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace binary_scoring_reuse_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // A logit model with eta = x and a binary target of the given two labelled numbers.
 std::unique_ptr<GZLRModel> LogitModel(double first, double second) {
@@ -130,4 +130,4 @@ TEST(BinaryScoringReuse, PairValuesChangedInPlaceAreMatchedByTheirNewKeys) {
     EXPECT_EQ(held->GetDouble(), 2.5);
 }
 
-} // namespace
+}  // namespace binary_scoring_reuse_test

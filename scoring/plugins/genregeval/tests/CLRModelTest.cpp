@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace clr_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 
@@ -357,4 +357,4 @@ TEST(CLRModelGolden, MatchesRsClogitShares) {
     delete result;
 }
 
-} // namespace
+}  // namespace clr_model_test

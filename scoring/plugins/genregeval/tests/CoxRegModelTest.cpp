@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cox_reg_model_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -500,10 +500,6 @@ TEST(CoxRegModelTest, SetupRefusesAFactorWithoutItsContrastMatrix) {
     EXPECT_TRUE(model.Setup());
 }
 
-} // namespace
-
-namespace {
-
 TEST(CoxRegResultTest, CopyTakesTheEventTextAssignmentOnlyThePrediction) {
     CoxRegResult source(nullptr);
     source.SetPrediction(new NumericValue(0.25));
@@ -543,4 +539,4 @@ TEST(CoxRegModelTest, DisplayShowsTheStrataAndTables) {
     }
 }
 
-} // namespace
+}  // namespace cox_reg_model_test

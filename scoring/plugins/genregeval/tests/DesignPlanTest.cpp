@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace design_plan_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using Rule = TestRegressionModel::DesignRule;
 
@@ -152,4 +152,4 @@ TEST(DesignPlan, RecreatedTablesAreReadCellByCellUntilTheNextFinishSetup) {
     EXPECT_EQ(DesignOf(*model, new NumericValue(3.0), nullptr), 9.0);
 }
 
-} // namespace
+}  // namespace design_plan_test

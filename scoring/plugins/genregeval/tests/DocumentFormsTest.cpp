@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace document_forms_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -105,4 +105,4 @@ TEST_F(GenRegDocumentForms, UsageTypesOfALaterVersionAreRefusedByVersion) {
     }
 }
 
-} // namespace
+}  // namespace document_forms_test

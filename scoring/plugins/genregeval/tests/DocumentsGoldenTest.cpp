@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace documents_golden_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -310,4 +310,4 @@ TEST_F(DocumentsGoldenTest, BaselineFormsOfOneCoxFitAgree) {
     }
 }
 
-} // namespace
+}  // namespace documents_golden_test

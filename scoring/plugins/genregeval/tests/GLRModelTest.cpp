@@ -17,10 +17,10 @@
 #include <sstream>
 #include <string>
 
+namespace glr_model_test {
+
 using namespace AkVelmoraScore_820;
 using namespace LinearModelFixture;
-
-namespace {
 
 const GoldenFits::Model& Lm() { return GoldenFits::Scoring().Get("lm"); }
 
@@ -290,4 +290,4 @@ TEST(GLRModel, DisplayWrapsTheBaseDisplay) {
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
-} // namespace
+}  // namespace glr_model_test

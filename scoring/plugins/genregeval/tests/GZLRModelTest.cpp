@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace gzlr_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 const double kZ = 1.959963984540054; // the 0.975 quantile of the standard normal distribution
@@ -713,4 +713,4 @@ TEST(GZLRModelGolden, MatchesRsGlmPredictions) {
     EXPECT_EQ(models, 16);  // every glm and glm.nb fit of the file
 }
 
-} // namespace
+}  // namespace gzlr_model_test

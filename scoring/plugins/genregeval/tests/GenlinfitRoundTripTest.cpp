@@ -52,6 +52,8 @@
 #include <string>
 #include <vector>
 
+namespace genlinfit_round_trip_test {
+
 using namespace AkVelmoraScore_820;
 using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
@@ -62,8 +64,6 @@ using GZLM_NAMESPACE_800::GZLScore;
 using GZLM_NAMESPACE_800::GZLScoreStats;
 using GZLM_NAMESPACE_800::GZLSettings;
 using GZLM_NAMESPACE_800::IGZLAlgorithm;
-
-namespace {
 
 // Both sides evaluate the same sums of products of the same betas; the document writes each
 // beta with 15 significant digits, so predictions agree to about 1e-14 relative. 1e-12 (relative
@@ -650,4 +650,4 @@ TEST_F(GenlinfitRoundTrip, MixedModelDocumentsScoreAsTheBuildersMarginalPredicti
     }
 }
 
-} // namespace
+}  // namespace genlinfit_round_trip_test

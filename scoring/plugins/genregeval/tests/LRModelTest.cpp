@@ -18,10 +18,10 @@
 #include <sstream>
 #include <string>
 
+namespace lr_model_test {
+
 using namespace AkVelmoraScore_820;
 using namespace LinearModelFixture;
-
-namespace {
 
 const GoldenFits::Model& LmCov() { return GoldenFits::Scoring().Get("lm_cov"); }
 
@@ -194,4 +194,4 @@ TEST(LRResult, CopyAndAssignmentCloneThePrediction) {
     EXPECT_EQ(c.GetStdDev(), -1.0);
 }
 
-} // namespace
+}  // namespace lr_model_test

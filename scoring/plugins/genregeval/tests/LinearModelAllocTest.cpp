@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-using namespace AkVelmoraScore_820;
+namespace linear_model_alloc_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 template <class M>
 void ExpectLaterRecordsAllocateNothing(const std::string& fit) {
@@ -40,4 +40,4 @@ TEST(LinearModelAlloc, LinearRegressionLaterRecordsAllocateNothing) {
     ExpectLaterRecordsAllocateNothing<LRModel>("lm_cov");
 }
 
-} // namespace
+}  // namespace linear_model_alloc_test

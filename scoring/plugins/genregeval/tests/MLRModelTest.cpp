@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace mlr_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr long kInvalid = GenRegStatus::kInvalidRecord;
@@ -587,4 +587,4 @@ TEST(MLRResult, PairsPercentsAndCopies) {
     EXPECT_EQ(assigned.GetPrediction()->GetDouble(), 1000002.0);
 }
 
-} // namespace
+}  // namespace mlr_model_test

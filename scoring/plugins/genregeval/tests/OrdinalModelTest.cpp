@@ -26,9 +26,10 @@
 #include <vector>
 
 
+namespace ordinal_model_test {
+
 using namespace AkVelmoraScore_820;
 
-namespace {
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr long kInvalid = GenRegStatus::kInvalidRecord;
@@ -344,4 +345,5 @@ TEST(OrdinalModel, OGZLRDisplayNamesLinkAndOffset) {
     EXPECT_NE(text.find("End display of OGZLRModel"), std::string::npos);
 }
 
-} // namespace
+
+}  // namespace ordinal_model_test

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace param_tables_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // A model with categories c0..c(n-1), parameters p0..p(m-1) and predictors x0..x(k-1).
 void Fill(TestRegressionModel& model, int categories, int parameters, int predictors) {
@@ -266,4 +266,4 @@ TEST(PPCMatrix, DisplayShowsValuesAndEmptyCells) {
               "End display of PPCMatrix object.\n");
 }
 
-} // namespace
+}  // namespace param_tables_test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace r_export_form_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -132,4 +132,4 @@ TEST_F(RExportForm, CellsOfTheSecondCategoryScoreItsProbability) {
     }
 }
 
-} // namespace
+}  // namespace r_export_form_test

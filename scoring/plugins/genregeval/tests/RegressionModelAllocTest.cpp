@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace regression_model_alloc_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 TEST(RegressionModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
@@ -80,4 +80,4 @@ TEST(RegressionModelAlloc, LaterRecordsAllocateNothing) {
     EXPECT_DOUBLE_EQ(eta, 1.0 + std::pow(3.0, 2.5) + 5.0);
 }
 
-} // namespace
+}  // namespace regression_model_alloc_test

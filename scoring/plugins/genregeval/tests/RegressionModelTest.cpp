@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace regression_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kSysmis = NumericValue::gSysmisValue;
 constexpr long kInvalid = GenRegStatus::kInvalidRecord;
@@ -763,4 +763,4 @@ TEST(RegressionModel, DisplayWritesTheModelAndItsTables) {
               "End display of RegressionModel.\n\n");
 }
 
-} // namespace
+}  // namespace regression_model_test

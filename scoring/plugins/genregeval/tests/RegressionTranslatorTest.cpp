@@ -36,9 +36,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace regression_translator_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // A number as a document writes it: 17 significant digits, so it reads back exactly.
 std::string Num(double x) {
@@ -524,4 +524,4 @@ TEST(RegressionTranslator, RefusedDocuments) {
     }
 }
 
-} // namespace
+}  // namespace regression_translator_test

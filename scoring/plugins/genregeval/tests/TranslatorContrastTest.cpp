@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace translator_contrast_test {
+
 using namespace AkVelmoraScore_820;
 using namespace matrixreading;
-
-namespace {
 
 constexpr int kFactor = ScoreModel::kRoleFactor;
 constexpr int kCovariate = ScoreModel::kRoleCovariate;
@@ -409,4 +409,4 @@ TEST(TranslatorContrast, SumContrastModelFromFragmentsScoresAsR) {
     delete result;
 }
 
-} // namespace
+}  // namespace translator_contrast_test

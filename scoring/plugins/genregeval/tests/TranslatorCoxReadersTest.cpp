@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace translator_cox_readers_test {
 
 using namespace AkVelmoraScore_820;
 using genregtest::Ext;
@@ -246,4 +246,4 @@ TEST(TranslatorCoxReadersTest, TheHandedBaselineScores) {
     delete result;
 }
 
-} // namespace
+}  // namespace translator_cox_readers_test

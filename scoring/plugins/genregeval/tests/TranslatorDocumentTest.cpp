@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+namespace translator_document_test {
+
 using namespace AkVelmoraScore_820;
 using genregdoc::Document;
 using genregdoc::Outcome;
-
-namespace {
 
 TEST(TranslatorVersionTest, ClassesVersionTexts) {
     const struct {
@@ -364,8 +364,6 @@ TEST(TranslatorPluginTest, FactoryReachesTheTranslator) {
     VlmDynamicLoadedLibrary::SetPluginFolder("");
 }
 
-} // namespace
-
 // A generalized linear model of a two-category target, read from a document, scores the
 // probability of the first category and predicts a category.
 TEST(TranslatorDocumentTest, BinaryGeneralizedLinearTargetScoresItsFirstCategory) {
@@ -400,3 +398,5 @@ TEST(TranslatorDocumentTest, BinaryGeneralizedLinearTargetScoresItsFirstCategory
         EXPECT_NEAR(mlr->GetAllValuePercent()[1].second, 1.0 - pFirst, 1e-15);
     }
 }
+
+}  // namespace translator_document_test

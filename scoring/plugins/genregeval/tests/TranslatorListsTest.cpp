@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-using namespace AkVelmoraScore_820;
+namespace translator_lists_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const std::string kDictionary =
     "<DataDictionary>"
@@ -239,4 +239,4 @@ TEST(TranslatorListsTest, RefusesAFactorWithoutCategoriesUnlessDeclaredSo) {
     EXPECT_EQ(f.Outcome(), "E260126(e)");
 }
 
-} // namespace
+}  // namespace translator_lists_test

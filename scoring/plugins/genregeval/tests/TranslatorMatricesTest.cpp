@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace translator_matrices_test {
+
 using namespace AkVelmoraScore_820;
 using namespace matrixreading;
-
-namespace {
 
 constexpr int kFactor = ScoreModel::kRoleFactor;
 constexpr int kCovariate = ScoreModel::kRoleCovariate;
@@ -342,4 +342,4 @@ TEST(TranslatorMatrices, LinearRegressionParametersLinkToTheirOwnPredictors) {
     EXPECT_EQ(Read(*none), "ok");
 }
 
-} // namespace
+}  // namespace translator_matrices_test

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-using namespace AkVelmoraScore_820;
+namespace translator_schema_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const std::string kDictionary =
     "<DataDictionary>"
@@ -225,4 +225,4 @@ TEST(TranslatorSchemaTest, CoxTargetTakesTheStatusValues) {
     }
 }
 
-} // namespace
+}  // namespace translator_schema_test

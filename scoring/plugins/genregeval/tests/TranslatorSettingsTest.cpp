@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace translator_settings_test {
 
 using namespace AkVelmoraScore_820;
 using genregtest::Ext;
@@ -354,4 +354,4 @@ TEST(TranslatorSettingsTest, CoxTimeExtensions) {
     EXPECT_EQ(ReadGeneralized(unknown), "E260125(when;DataDictionary;TransformationDictionary)");
 }
 
-} // namespace
+}  // namespace translator_settings_test

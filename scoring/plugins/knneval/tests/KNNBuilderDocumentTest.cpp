@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace knn_builder_document_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 const char* const kMeasurements[] = {"npreg", "glu", "bp", "skin", "bmi", "ped", "age"};
 constexpr int kWidth = 11; // id, focal, seven measurements, type, fold
@@ -159,4 +159,4 @@ TEST(KNNBuilderDocument, PimaDocumentScoresAsTheBuilder) {
     delete result;
 }
 
-} // namespace
+}  // namespace knn_builder_document_test

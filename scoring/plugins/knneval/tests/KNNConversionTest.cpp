@@ -24,9 +24,9 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace knn_conversion_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using knntest::ReadAll;
 
@@ -343,4 +343,4 @@ TEST(KNNReader, UnknownEncodingCreatesNoFile) {
     EXPECT_EQ(reader.GetDataFileName(), "");
 }
 
-} // namespace
+}  // namespace knn_conversion_test

@@ -32,9 +32,9 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace knn_iris_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using knntest::ReadAll;
 
@@ -296,4 +296,4 @@ TEST_F(KNNIris, TwoThreadsBuildAtOnce) {
     ASSERT_NE(b, nullptr);
 }
 
-} // namespace
+}  // namespace knn_iris_test

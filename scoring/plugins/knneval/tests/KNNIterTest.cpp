@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace knn_iter_test {
+
 using namespace AkVelmoraScore_820;
 using AkCommon_820::AkMV;
-
-namespace {
 
 // x continuous, n numeric categorical, s string categorical.
 AkXML_820::AkVarList Variables() {
@@ -140,4 +140,4 @@ TEST(KNNIter, ScoredCasesAddNoCategory) {
     EXPECT_EQ(encoder.Decode(0, 0), "");
 }
 
-} // namespace
+}  // namespace knn_iter_test

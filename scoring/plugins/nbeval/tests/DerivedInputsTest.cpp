@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace derived_inputs_test {
 
 using namespace nbtest;
 
@@ -103,4 +103,4 @@ TEST_F(NbDerivedInputs, SelfLearningSubModelWithUnknownValuesScoresItsPrior) {
     delete result;
 }
 
-} // namespace
+}  // namespace derived_inputs_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <sstream>
 
-namespace {
+namespace encoders_test {
 
 using namespace AkVelmoraScore_820;
 
@@ -106,4 +106,4 @@ TEST(EncoderDisplayTest, Layouts) {
               "\tNBCatNumericEncoder: Last code = 8\n\t\tNumeric values of categories: 1 2 3 4 5 6 7 \n8 9 \n");
 }
 
-} // namespace
+}  // namespace encoders_test

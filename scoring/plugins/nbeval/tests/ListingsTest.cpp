@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-namespace {
+namespace listings_test {
 
 using AkNB_700::AkNaiveBayes;
 
@@ -71,4 +71,4 @@ TEST(AkNaiveBayesListings, LayoutsOfEveryForm) {
     EXPECT_EQ(out.precision(), 3);
 }
 
-} // namespace
+}  // namespace listings_test

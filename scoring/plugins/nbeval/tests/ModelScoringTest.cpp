@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace {
+namespace model_scoring_test {
 
 using namespace nbtest;
 
@@ -250,4 +250,4 @@ TEST_F(NbModelScoring, ModelDisplayOrder) {
     }
 }
 
-} // namespace
+}  // namespace model_scoring_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace output_fields_test {
 
 using namespace nbtest;
 
@@ -60,4 +60,4 @@ TEST_F(NbOutputFields, FieldsUnderTheirNames) {
     delete result;
 }
 
-} // namespace
+}  // namespace output_fields_test

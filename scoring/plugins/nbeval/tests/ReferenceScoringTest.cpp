@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-namespace {
+namespace reference_scoring_test {
 
 using namespace nbtest;
 
@@ -131,4 +131,4 @@ TEST(NbReferenceDocuments, ValidateAgainstThePmml41Schema) {
     }
 }
 
-} // namespace
+}  // namespace reference_scoring_test

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace translator_test {
 
 using namespace nbtest;
 
@@ -331,4 +331,4 @@ TEST_F(NbTranslatorReadings, SelfLearningForm) {
               "E260181(Value;r)");
 }
 
-} // namespace
+}  // namespace translator_test

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <map>
 
-using namespace AkVelmoraScore_820;
+namespace activation_golden_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr double kNumpyTolerance = 1e-14;
 
@@ -42,4 +42,4 @@ TEST_F(ActivationGolden, EveryNetworkMatchesTheNumpyForwardPass) {
     for (auto& entry : results) delete entry.second;
 }
 
-} // namespace
+}  // namespace activation_golden_test

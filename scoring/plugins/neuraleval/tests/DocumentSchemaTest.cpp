@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace {
+namespace document_schema_test {
 
 const std::string kSchema = std::string(AK_TESTDATA_DIR) + "/../foundation/statbase/tests/data/schemas/pmml-4-1.xsd";
 
@@ -24,4 +24,4 @@ TEST(DocumentSchema, TestDocumentsValidate) {
     }
 }
 
-} // namespace
+}  // namespace document_schema_test

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-using namespace AkVelmoraScore_820;
+namespace field_ref_input_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 std::string FieldRefDocument(const std::string& version, const std::string& lowNorm) {
     std::string derived = "<TransformationDictionary>"
@@ -94,4 +94,4 @@ TEST_F(FieldRefInputs, ReferenceToAnUnknownDerivedField) {
     EXPECT_EQ(neuraltest::ReadOutcome(text), "E260124(cZ;TransformationDictionary)");
 }
 
-} // namespace
+}  // namespace field_ref_input_test

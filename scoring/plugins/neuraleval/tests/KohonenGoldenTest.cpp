@@ -5,9 +5,9 @@
 
 #include "pmmlcore/VectorValue.h"
 
-using namespace AkVelmoraScore_820;
+namespace kohonen_golden_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 class KohonenGolden : public neuraltest::PluginFolderTest {};
 
@@ -37,4 +37,4 @@ TEST_F(KohonenGolden, EveryRowWinsTheUnitKohonenMapReports) {
     delete result;
 }
 
-} // namespace
+}  // namespace kohonen_golden_test

@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
+namespace layer_normalisation_test {
+
 using namespace AkVelmoraScore_820;
 using neuraltest::EdgeVariant;
-
-namespace {
 
 using Triple = std::array<double, 3>;
 
@@ -168,10 +168,6 @@ TEST_F(LayerNormalisation, AFieldNormalisedByTwoInputs) {
     for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(p[j], expected[j], 1e-15) << j;
 }
 
-} // namespace
-
-namespace {
-
 // A continuous value that is no finite number is missing: the mining field's replacement stands
 // for it, and without one the record fails as a record without the value does.
 TEST_F(LayerNormalisation, NonFiniteValuesAreMissing) {
@@ -204,4 +200,4 @@ TEST_F(LayerNormalisation, NonFiniteValuesAreMissing) {
     }
 }
 
-} // namespace
+}  // namespace layer_normalisation_test

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace layers_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 // A neuron at position index with a bias and connections (position, weight).
 VlmNeuron* MakeNeuron(int index, double bias, const std::vector<std::pair<int, double>>& connections) {
@@ -165,4 +165,4 @@ TEST(LinearEncoder, LineThroughTwoPoints) {
     EXPECT_EQ(dump.str(), "Linear Encoder display: \nfMin = 0; fMax = 10; fSlope = 0.1; fIntercept = 0\n    End of Linear Enconder\n\n");
 }
 
-} // namespace
+}  // namespace layers_test

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <optional>
 
+namespace model_scoring_test {
+
 using namespace AkVelmoraScore_820;
 using neuraltest::EdgeVariant;
-
-namespace {
 
 double Logistic(double z) { return 1.0 / (1.0 + std::exp(-z)); }
 
@@ -339,4 +339,4 @@ TEST_F(ModelScoring, RegressionResultsHoldTheirOwnPrediction) {
     delete result;
 }
 
-} // namespace
+}  // namespace model_scoring_test

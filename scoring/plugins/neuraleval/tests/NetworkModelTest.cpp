@@ -13,9 +13,9 @@
 #include <memory>
 #include <sstream>
 
-using namespace AkVelmoraScore_820;
+namespace network_model_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 DictVar* Categorical(const std::string& name, const std::vector<std::string>& categories) {
     auto* field = new DictVar(name, ScoreDictVar::STRING_VAR);
@@ -137,4 +137,4 @@ TEST(NetworkModel, KohonenPredictionValue) {
     EXPECT_FALSE(coordinates.IsSystemMissingValue());
 }
 
-} // namespace
+}  // namespace network_model_test

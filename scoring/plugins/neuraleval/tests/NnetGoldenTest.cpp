@@ -4,7 +4,7 @@
 // written with 17 digits).
 #include "NeuralDocumentFixture.h"
 
-namespace {
+namespace nnet_golden_test {
 
 constexpr double kNnetTolerance = 1e-10;
 
@@ -18,4 +18,4 @@ TEST_F(NnetGolden, SkipLayerLinearOutputMatchesPredict) {
     neuraltest::CheckRegressionTable("nnet_mtcars_linout", kNnetTolerance);
 }
 
-} // namespace
+}  // namespace nnet_golden_test

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace output_fields_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 using NeuralOutputFields = neuraltest::PluginFolderTest;
 
@@ -140,4 +140,4 @@ TEST_F(NeuralOutputFields, RegressionFieldsUnderTheirNames) {
     delete result;
 }
 
-} // namespace
+}  // namespace output_fields_test

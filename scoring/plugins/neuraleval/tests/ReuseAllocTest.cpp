@@ -9,9 +9,9 @@
 #include "pmmlcore/ScoreStatusCodes.h"
 #include "pmmlcore/VectorValue.h"
 
-using namespace AkVelmoraScore_820;
+namespace reuse_alloc_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 constexpr int kRecords = 1000;
 constexpr double kReferenceTolerance = 1e-12;
@@ -124,4 +124,4 @@ TEST_F(ReuseAlloc, ThousandRecordsOfEachResultKind) {
     }
 }
 
-} // namespace
+}  // namespace reuse_alloc_test

@@ -5,7 +5,7 @@
 // scikit-learn's (x - min) / (max - min), a difference of a few units in the last place.
 #include "NeuralDocumentFixture.h"
 
-namespace {
+namespace sklearn_golden_test {
 
 constexpr double kProbabilityTolerance = 1e-12;
 constexpr double kRelativeTolerance = 1e-12;
@@ -24,4 +24,4 @@ TEST_F(SklearnGolden, RegressorMatchesPredictOnTheTargetScale) {
     neuraltest::CheckRegressionTable("sk_mtcars_reg", kRelativeTolerance);
 }
 
-} // namespace
+}  // namespace sklearn_golden_test

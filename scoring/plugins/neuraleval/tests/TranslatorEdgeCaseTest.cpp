@@ -2,10 +2,10 @@
 // the base perceptron document of EdgeDocument.h, read through the model factory.
 #include "EdgeDocument.h"
 
+namespace translator_edge_case_test {
+
 using neuraltest::EdgeVariant;
 using neuraltest::ReadOutcome;
-
-namespace {
 
 struct EdgeCase {
     const char* name;
@@ -112,4 +112,4 @@ TEST_F(TranslatorEdgeCases, InputUnitsBeyondTheActivationVector) {
     EXPECT_EQ(ReadOutcome(text), "E260251(5;NeuralInput;NeuralInputs;4;Neuron;NeuralNetwork)");
 }
 
-} // namespace
+}  // namespace translator_edge_case_test

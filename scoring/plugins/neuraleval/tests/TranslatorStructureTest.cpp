@@ -7,10 +7,10 @@
 #include "neuraleval/VlmKohonenLayer.h"
 #include "pmmlcore/ScoreVersionInfo.h"
 
+namespace translator_structure_test {
+
 using namespace AkVelmoraScore_820;
 using neuraltest::EdgeVariant;
-
-namespace {
 
 class TranslatorStructure : public neuraltest::PluginFolderTest {
 protected:
@@ -190,4 +190,4 @@ TEST_F(TranslatorStructure, KohonenMapSizeFromTheFirstExtensions) {
     EXPECT_EQ(model->GetAlgorithmType(), NNetworkModel::AlgoKohonen);
 }
 
-} // namespace
+}  // namespace translator_structure_test

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace document_forms_test {
 
 using namespace regevaltest;
 
@@ -140,4 +140,4 @@ TEST(RegDocumentForms, OutputFieldsAreHeldUnderTheirNames) {
     }
 }
 
-} // namespace
+}  // namespace document_forms_test

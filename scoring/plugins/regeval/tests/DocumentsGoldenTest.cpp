@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace documents_golden_test {
 
 using namespace regevaltest;
 
@@ -171,4 +171,4 @@ TEST(RegressionDocuments, PairsInAscendingCategoryText) {
     EXPECT_NEAR(pairs[0].second + pairs[1].second, 1.0, 1e-15);
 }
 
-} // namespace
+}  // namespace documents_golden_test

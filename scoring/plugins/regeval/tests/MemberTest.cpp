@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace member_test {
 
 using namespace regevaltest;
 
@@ -258,4 +258,4 @@ TEST(RegMember, ResultFieldValues) {
     EXPECT_EQ(copy.GetResultValue("m")->GetDouble(), 2.5);
 }
 
-} // namespace
+}  // namespace member_test

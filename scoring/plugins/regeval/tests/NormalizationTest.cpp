@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace normalization_test {
 
 using namespace AkVelmoraScore_820;
 using Method = RegModel::NORMALIZATIONMETHOD_TYPE;
@@ -103,4 +103,4 @@ TEST(RegNormalization, MethodTexts) {
     for (const auto& [text, method] : cases) EXPECT_EQ(RegModel::NormalizationMethodToType(text), method) << text;
 }
 
-} // namespace
+}  // namespace normalization_test

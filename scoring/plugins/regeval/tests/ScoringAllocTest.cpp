@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace scoring_alloc_test {
 
 using namespace regevaltest;
 
@@ -74,4 +74,4 @@ TEST(RegScoringAlloc, DerivedFieldsAllocateNothingLater) {
     EXPECT_EQ(owned.result->GetPrediction()->GetDouble(), 13.0);
 }
 
-} // namespace
+}  // namespace scoring_alloc_test

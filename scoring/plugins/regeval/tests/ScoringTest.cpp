@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scoring_test {
 
 using namespace regevaltest;
 
@@ -266,4 +266,4 @@ TEST(RegScoring, DerivedPredictors) {
               "E260125(x2;DataDictionary;TransformationDictionary)");
 }
 
-} // namespace
+}  // namespace scoring_test

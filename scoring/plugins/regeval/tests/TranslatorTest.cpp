@@ -20,7 +20,7 @@
 
 #include <string>
 
-namespace {
+namespace translator_test {
 
 using namespace regevaltest;
 
@@ -217,4 +217,4 @@ TEST(RegTranslator, MissingPredictionOfAStringTarget) {
     EXPECT_EQ(owned.result->GetPrediction()->GetString(), "");
 }
 
-} // namespace
+}  // namespace translator_test

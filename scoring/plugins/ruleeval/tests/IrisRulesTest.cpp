@@ -21,10 +21,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace iris_rules_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 using sklearniris::kClasses;
 using sklearniris::kFeatures;
@@ -202,4 +202,4 @@ INSTANTIATE_TEST_SUITE_P(Methods, IrisNodeRules, testing::Values(RuleSetModel::k
                              return info.param == RuleSetModel::kWeightedSum ? std::string("weightedSum") : std::string("weightedMax");
                          });
 
-} // namespace
+}  // namespace iris_rules_test

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkVelmoraScore_820;
+namespace output_fields_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 std::string Document(const std::string& criterion) {
     return std::string("<PMML version=\"4.1\" xmlns=\"http://www.dmg.org/PMML-4_1\"><DataDictionary>"
@@ -107,4 +107,4 @@ TEST_F(RuleOutputFields, FiredRulesRankedAsEntities) {
     }
 }
 
-} // namespace
+}  // namespace output_fields_test

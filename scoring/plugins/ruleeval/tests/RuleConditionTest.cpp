@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+namespace rule_condition_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 enum Truth { T, F, U };
 
@@ -233,4 +233,4 @@ TEST(RuleCompilation, IsNewPredVar) {
     EXPECT_TRUE(model->IsNewPredVar(model->GetDictionary()->GetVar("y")));
 }
 
-} // namespace
+}  // namespace rule_condition_test

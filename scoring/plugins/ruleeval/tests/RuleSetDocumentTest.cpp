@@ -10,10 +10,10 @@
 
 #include <sstream>
 
+namespace rule_set_document_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 constexpr double kTolerance = 1e-15;
 
@@ -293,4 +293,4 @@ TEST_F(RuleSetDocuments, CostExampleAndOnlyTheFirstExtension) {
     delete result;
 }
 
-} // namespace
+}  // namespace rule_set_document_test

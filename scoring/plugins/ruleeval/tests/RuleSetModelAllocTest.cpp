@@ -9,10 +9,10 @@
 
 #include <functional>
 
+namespace rule_set_model_alloc_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 TEST(RuleSetModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
@@ -84,4 +84,4 @@ TEST(RuleSetModelAlloc, NoAllocationAfterTheFirstRecord) {
     }
 }
 
-} // namespace
+}  // namespace rule_set_model_alloc_test

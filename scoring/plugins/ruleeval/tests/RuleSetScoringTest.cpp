@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+namespace rule_set_scoring_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 constexpr double kTolerance = 1e-15;
 
@@ -414,4 +414,4 @@ TEST(RuleSetModelScoring, VarsOfRole) {
     EXPECT_EQ(empty.GetVarsOfRole(ScoreModel::kRoleTarget), nullptr);
 }
 
-} // namespace
+}  // namespace rule_set_scoring_test

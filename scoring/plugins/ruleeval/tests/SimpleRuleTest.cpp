@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace simple_rule_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,4 +167,4 @@ TEST(RuleSetResult, HoldsNoSharesAndFiredIdsInOrder) {
     EXPECT_EQ(result.GetPrediction(), &value);
 }
 
-} // namespace
+}  // namespace simple_rule_test

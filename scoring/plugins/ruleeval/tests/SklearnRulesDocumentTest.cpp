@@ -18,10 +18,10 @@
 #include <map>
 #include <sstream>
 
+namespace sklearn_rules_document_test {
+
 using namespace AkVelmoraScore_820;
 using namespace ruletest;
-
-namespace {
 
 constexpr double kTolerance = 1e-15;
 const std::array<std::string, 4> kFeatures = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
@@ -136,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(Documents, SklearnRuleDocuments,
                                          "iris_rules_two", "iris_rules_list"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-} // namespace
+}  // namespace sklearn_rules_document_test

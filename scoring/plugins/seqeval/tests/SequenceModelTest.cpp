@@ -22,10 +22,10 @@
 #include <tuple>
 #include <vector>
 
+namespace sequence_model_test {
+
 using namespace AkVelmoraScore_820;
 using SEQUENCE_NAMESPACE_800::SeqConsequentDescriptor;
-
-namespace {
 
 using OptionList = std::vector<std::pair<std::string, std::string>>;
 
@@ -78,8 +78,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
-
-} // namespace
 
 TEST(SequenceModelTest, CommittedLatticeAnswersAsTheCore) {
     std::unique_ptr<ScoreModel> model = ReadLattice(ReadText(std::string(AK_TESTDATA_DIR) + "/pmml/sequences_lattice.xml"));
@@ -284,8 +282,6 @@ TEST(SequenceModelTest, MappedValuesAndBadDocuments) {
     for (const Case& c : cases) EXPECT_EQ(RefusalId(Replaced(ten, c.from, c.to)), c.id) << c.to;
 }
 
-namespace {
-
 // A lattice of 40 items: their one-item sequences at level 1 and, at level `level`, a sequence
 // of the one set given as item ids; maxSequenceSize is `limit`, levels past 1 and `level` empty.
 std::string FortyItems(int limit, int level, const std::vector<int>& topSet) {
@@ -314,8 +310,6 @@ std::string FortyItems(int limit, int level, const std::vector<int>& topSet) {
            "numberOfSets=\"41\" maxSequenceSize=\"" + std::to_string(limit) + "\" numberOfItems=\"40\"/>" + items + sets +
            levels + "</SeqAssociationLattice></SequentialAssociationLattice>";
 }
-
-} // namespace
 
 // Forty items: a sequence can hold at most 31 items, so a lattice announcing more levels, or a
 // set of 40 items at a lower level, is refused before anything is built from it.
@@ -347,3 +341,5 @@ TEST(SequenceModelTest, FortyItems) {
     EXPECT_EQ(Items(result).size(), 40u);
     delete result;
 }
+
+}  // namespace sequence_model_test

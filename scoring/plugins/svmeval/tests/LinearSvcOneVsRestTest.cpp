@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-namespace {
+namespace linear_svc_one_vs_rest_test {
 
 using namespace svmtest;
 
@@ -34,4 +34,4 @@ TEST_F(SvmPluginTest, LinearSvcOneVsRestClassesEqualScikitLearn) {
     delete result;
 }
 
-} // namespace
+}  // namespace linear_svc_one_vs_rest_test

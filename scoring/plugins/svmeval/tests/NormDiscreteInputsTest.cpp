@@ -13,7 +13,7 @@
 #include <locale>
 
 namespace svmtest {
-namespace {
+namespace norm_discrete_inputs_test {
 
 // The expansion sums the same terms as numpy, possibly in another order.
 constexpr double kDecisionTolerance = 1e-10;
@@ -88,5 +88,5 @@ TEST_F(NormDiscreteInputs, RegressionAndClassificationGiveTheKernelExpansion) {
     }
 }
 
-} // namespace
+}  // namespace norm_discrete_inputs_test
 } // namespace svmtest

@@ -7,7 +7,7 @@
 #include "pmmlcore/ScoreValue.h"
 
 namespace svmtest {
-namespace {
+namespace svm_document_forms_test {
 
 class SVMDocumentForms : public SvmPluginTest {};
 
@@ -85,5 +85,5 @@ TEST_F(SVMDocumentForms, UsageTypesOfALaterVersionAreRefusedByVersion) {
     }
 }
 
-} // namespace
+}  // namespace svm_document_forms_test
 } // namespace svmtest

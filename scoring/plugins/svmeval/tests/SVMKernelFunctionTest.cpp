@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using namespace AkSVM_700;
+namespace svm_kernel_function_test {
 
-namespace {
+using namespace AkSVM_700;
 
 // x = {0: 1, 2: 3}, y = {1: 5, 2: 2}: x·y = 6, |x - y|² = 1 + 25 + 1.
 const std::vector<int> kXi = {0, 2};
@@ -40,10 +40,6 @@ TEST(SVMKernelFunction, DenseFormsRunOverTheFirstVector) {
     EXPECT_DOUBLE_EQ(SVMKFRBF(0.5).Evaluate(x, y), std::exp(-0.5 * 27.0));
     EXPECT_EQ(SVMKFPolynomial(1.0, 0.0, 3).Evaluate(x, y), 216.0);
 }
-
-} // namespace
-
-namespace {
 
 // Random sparse pairs and the kernels of sklearn.metrics.pairwise (tools/refgen/svmeval_sklearn.py).
 TEST(SVMKernelFunction, SparseKernelsMatchScikitLearnPairwise) {
@@ -91,4 +87,4 @@ TEST(SVMKernelFunction, SparseKernelsMatchScikitLearnPairwise) {
     EXPECT_EQ(pairs, 40);
 }
 
-} // namespace
+}  // namespace svm_kernel_function_test

@@ -4,7 +4,7 @@
 #include "CountingOperatorNew.h"
 #include "SvmTestSupport.h"
 
-namespace {
+namespace svm_model_alloc_test {
 
 using namespace svmtest;
 
@@ -56,4 +56,4 @@ TEST_F(SVMModelAlloc, MissingInputsAllocateNothingAfterTheFirstRecord) {
     delete result;
 }
 
-} // namespace
+}  // namespace svm_model_alloc_test

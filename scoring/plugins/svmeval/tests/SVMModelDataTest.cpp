@@ -9,9 +9,9 @@
 
 #include <sstream>
 
-using namespace AkVelmoraScore_820;
+namespace svm_model_data_test {
 
-namespace {
+using namespace AkVelmoraScore_820;
 
 TEST(SVMModelData, VectorInstancesAreStoredZeroBasedOnce) {
     SVMModelData data;
@@ -104,4 +104,4 @@ TEST(SVMRegResult, OwnsItsPredictionAndReleasesWhatItReplaces) {
     EXPECT_EQ(high, 2.0);
 }
 
-} // namespace
+}  // namespace svm_model_data_test

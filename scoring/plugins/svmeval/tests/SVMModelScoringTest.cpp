@@ -14,7 +14,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace svm_model_scoring_test {
+
 
 using namespace svmtest;
 
@@ -344,9 +345,7 @@ TEST_F(SVMModelScoring, WithoutRecordOrTargetTheStatusIs90029) {
     EXPECT_EQ(fpResult, nullptr);
 }
 
-} // namespace
 
-namespace {
 
 using namespace svmtest;
 
@@ -372,4 +371,5 @@ TEST_F(SvmPluginTest, RolesAndDisplayOfTheModel) {
     EXPECT_NE(text.find("Target categories: abEnd of SupportVectorMachineModel display.\n"), std::string::npos) << text;
 }
 
-} // namespace
+
+}  // namespace svm_model_scoring_test

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-using namespace AkSVM_700;
+namespace svm_multi_prob_learn_test {
 
-namespace {
+using namespace AkSVM_700;
 
 // Q of the pairwise probability matrix r (row-major k×k, zero diagonal), filled as the model
 // fills it: Q[t][t] = Σ_n r[n][t]², Q[t][j] = -r[t][j]·r[j][t].
@@ -118,4 +118,4 @@ TEST(SVMMultiProbLearn, DisplayWritesTheClassesAndProbabilities) {
     EXPECT_NE(text.find("\tSVMMultiProbLearn Content display end.\n"), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace svm_multi_prob_learn_test

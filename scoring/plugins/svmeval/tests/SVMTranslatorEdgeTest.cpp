@@ -11,7 +11,8 @@
 
 #include <functional>
 
-namespace {
+namespace svm_translator_edge_test {
+
 
 using namespace svmtest;
 using Machine = SVMModelData::ST_SUPPORTVECTORMACHINE;
@@ -304,4 +305,5 @@ TEST_F(SVMTranslatorEdge, DerivedFieldsOnlyFromVersion3And4) {
     }
 }
 
-} // namespace
+
+}  // namespace svm_translator_edge_test

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <regex>
 
-namespace {
+namespace svm_e1071_golden_test {
 
 using namespace svmtest;
 
@@ -175,10 +175,6 @@ TEST_F(SvmE1071Golden, RegressionGivesLibsvmPredictionAndLaplaceInterval) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The committed reference documents are PMML 4.1 as the schema has it.
 TEST(SvmReferenceDocuments, ValidateAgainstThePmml41Schema) {
     const std::string xmllint = aktest::FindXmllint();
@@ -193,4 +189,4 @@ TEST(SvmReferenceDocuments, ValidateAgainstThePmml41Schema) {
     }
 }
 
-} // namespace
+}  // namespace svm_e1071_golden_test

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+namespace decisions_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 // Children "1" (4 records, only B listed) and "2" (6 records, A .5, B .5), both unknown for a
 // blank x. Counted as 0, the unlisted A gives weighted sums (0.3, 0.7) and aggregated counts
@@ -167,4 +167,4 @@ TEST(Decisions, DerivedValuesGivenInTheRecord) {
     EXPECT_EQ(NodeIDOf(result), "2");
 }
 
-} // namespace
+}  // namespace decisions_test

@@ -23,10 +23,10 @@
 #include <sstream>
 #include <string>
 
+namespace derived_and_nested_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 using DerivedAndNested = FactoryReading;
 
@@ -213,4 +213,4 @@ TEST_F(DerivedAndNested, OldFormatScaleSplitWithoutChildPositionIsRefused) {
     EXPECT_EQ(model, nullptr);
 }
 
-} // namespace
+}  // namespace derived_and_nested_test

@@ -16,10 +16,11 @@
 #include <array>
 #include <cstdio>
 
+namespace iris_tree_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
 
-namespace {
 
 using sklearniris::kClasses;
 using sklearniris::kFeatures;
@@ -127,4 +128,5 @@ TEST(IrisTree, EveryRowAsScikitLearnPredicts) {
     delete result;
 }
 
-} // namespace
+
+}  // namespace iris_tree_test

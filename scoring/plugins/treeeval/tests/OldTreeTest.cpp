@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
+namespace old_tree_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 const char* const kDictionary =
     "<DataDictionary>"
@@ -90,4 +90,4 @@ TEST(OldTree, NullHandlingStopsAtAnUntakenValue) {
     EXPECT_EQ(NodeIDOf(result), "-1");
 }
 
-} // namespace
+}  // namespace old_tree_test

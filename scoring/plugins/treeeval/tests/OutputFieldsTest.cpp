@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace output_fields_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 using TreeOutputFields = FactoryReading;
 
@@ -91,4 +91,4 @@ TEST_F(TreeOutputFields, ExpressionsReferToEarlierOutputFieldsOnly) {
     EXPECT_EQ(model, nullptr);
 }
 
-} // namespace
+}  // namespace output_fields_test

@@ -20,10 +20,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace pmml_document_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 using PmmlDocument = FactoryReading;
 
@@ -152,4 +152,4 @@ TEST_F(PmmlDocument, RpartSurrogatesAsPredicted) {
     EXPECT_GT(stoppedRows, 0);    // and some rows stop at an internal node
 }
 
-} // namespace
+}  // namespace pmml_document_test

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <limits>
 
+namespace predicate_walk_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 using Strategy = SkTreePMMLModel::MissingValueStrategy;
 using NoTrueChild = SkTreePMMLModel::NoTrueChildStrategy;
@@ -293,4 +293,4 @@ TEST(PredicateWalk, AbsentFieldsAreMissing) {
     EXPECT_NEAR(result->GetConfidence(), kLeaf4 * 0.9 * 0.8, kTolerance);
 }
 
-} // namespace
+}  // namespace predicate_walk_test

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace rule_set_voting_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 constexpr double kTolerance = 1e-15;
 
@@ -203,4 +203,4 @@ TEST(C5Distribution, BranchesWeightedByTheirRecords) {
     EXPECT_EQ(NodeIDOf(result), "2");
 }
 
-} // namespace
+}  // namespace rule_set_voting_test

@@ -15,10 +15,10 @@
 #include <cmath>
 #include <cstdio>
 
+namespace split_variables_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 const char* const kFields =
     "<DataDictionary>"
@@ -168,4 +168,4 @@ TEST_F(SplitVariables, BadPredicatesFailWithTheirMessage) {
     EXPECT_EQ(thrown::Outcome([&] { Read(mixed); }), "E260101()");
 }
 
-} // namespace
+}  // namespace split_variables_test

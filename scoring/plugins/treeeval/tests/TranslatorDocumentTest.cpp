@@ -22,10 +22,10 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+namespace translator_document_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 // Fields x (continuous), c (categorical a, b, c), o (ordinal numeric 1, 2, 3), os (ordinal
 // string lo, hi) and T (categorical A, B).
@@ -411,4 +411,4 @@ TEST_F(TranslatorDocument, BadDocumentsFailWithTheirMessage) {
               nullptr);
 }
 
-} // namespace
+}  // namespace translator_document_test

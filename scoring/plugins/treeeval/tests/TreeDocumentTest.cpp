@@ -22,10 +22,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace tree_document_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 using TreeXmlDocument = FactoryReading;
 
@@ -221,4 +221,4 @@ TEST(SkTreeModelTags, TheTableHoldsTheVocabulary) {
     EXPECT_EQ(SkTreeModelTags::XML_VAL_ML_ORDINAL, "ORDINAL");
 }
 
-} // namespace
+}  // namespace tree_document_test

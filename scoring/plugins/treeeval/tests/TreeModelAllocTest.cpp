@@ -15,10 +15,10 @@
 
 #include <functional>
 
+namespace tree_model_alloc_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 TEST(TreeModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
@@ -133,4 +133,4 @@ TEST(TreeModelAlloc, RuleSetsAllocateNothing) {
     }
 }
 
-} // namespace
+}  // namespace tree_model_alloc_test

@@ -11,10 +11,10 @@
 
 #include <sstream>
 
+namespace tree_structure_test {
+
 using namespace AkVelmoraScore_820;
 using namespace treetest;
-
-namespace {
 
 TEST(TreeResult, FreshResultsAnswerTheirDefaults) {
     const TreeClsResult cls(nullptr);
@@ -214,4 +214,4 @@ TEST(TreeModel, ACategoricalTargetNeedsItsValueLabels) {
     EXPECT_EQ(outcome, "E260126(T)");
 }
 
-} // namespace
+}  // namespace tree_structure_test

@@ -6,12 +6,12 @@
 
 #include "pmmlcore/ScoreStatusCodes.h"
 
+namespace documents_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::ExpectClose;
 using tstest::kNA;
 using tstest::Num;
-
-namespace {
 
 struct Scored {
     AkScore::AkStatus status;
@@ -38,8 +38,6 @@ std::map<std::string, std::vector<std::vector<std::string>>> Expected() {
     for (const auto& d : ref.at("D")) byDocument[d[0]].push_back(d);
     return byDocument;
 }
-
-} // namespace
 
 TEST(TimeSeriesDocuments, ForecastsMatchR) {
     const auto expected = Expected();
@@ -119,3 +117,5 @@ TEST(TimeSeriesDocuments, TrendElementOfEitherNameScoresAlike) {
     delete ra;
     delete rb;
 }
+
+}  // namespace documents_test

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace es_model_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::kNA;
 using tstest::Series;
@@ -145,8 +147,6 @@ TEST(ESModel, FitStatusTable) {
     }
 }
 
-namespace {
-
 // Counts the initial-state computations.
 class CountingNN : public ESModelNN {
 public:
@@ -157,8 +157,6 @@ public:
     }
     mutable int fCalls = 0;
 };
-
-} // namespace
 
 TEST(ESModel, SetSmStateIsCachedOnSpanAndOrigin) {
     CountingNN m;
@@ -205,3 +203,5 @@ TEST(ESModel, BackcastOverInnerMissingUsesTheUpdateWithoutObservation) {
     EXPECT_DOUBLE_EQ(s.Level(), m.GetSmState().Level());
     EXPECT_DOUBLE_EQ(-s.Trend(), m.GetSmState().Trend());
 }
+
+}  // namespace es_model_test

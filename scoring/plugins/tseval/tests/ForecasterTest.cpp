@@ -11,11 +11,11 @@
 
 #include <sstream>
 
+namespace forecaster_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::kNA;
 using tstest::Series;
-
-namespace {
 
 // A forecaster with an additive trend: level 100, trend 2, alpha 0.5, gamma 0.2, sigma^2 4.
 std::unique_ptr<ExponentialSmoothing> Linear(double errVariance = 4.0) {
@@ -38,8 +38,6 @@ double AnSe(int h) {
     for (int j = 1; j < h; ++j) v += (0.5 + 0.1 * j) * (0.5 + 0.1 * j);
     return std::sqrt(4.0 * v);
 }
-
-} // namespace
 
 TEST(ExponentialSmoothing, ModelDictionary) {
     const int expected[18] = {1, 7, 12, 2, 8, 13, 3, 9, 14, 4, 10, 15, 5, 11, 16, 6, 0, 0};
@@ -211,8 +209,6 @@ TEST(TimeSeriesRecords, ValuesAndDumps) {
               out.str());
 }
 
-namespace {
-
 const std::string kModelDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
   <DataDictionary numberOfFields="3">
@@ -233,8 +229,6 @@ const std::string kModelDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
   </TimeSeriesModel>
 </PMML>
 )";
-
-} // namespace
 
 TEST(TimeSeriesModelScoring, ResultsAndStatuses) {
     std::unique_ptr<TimeSeriesModel> m = tstest::Translate(kModelDocument);
@@ -305,3 +299,5 @@ TEST(TimeSeriesModelScoring, Display) {
     EXPECT_EQ(6, m->FunctionNameToType("timeSeries"));
     EXPECT_EQ(6, m->FunctionNameToType("other"));
 }
+
+}  // namespace forecaster_test

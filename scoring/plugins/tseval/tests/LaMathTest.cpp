@@ -4,6 +4,8 @@
 #include "DisplayCapture.h"
 #include "tseval/LaMath.h"
 
+namespace la_math_test {
+
 using namespace AkVelmoraScore_820;
 
 TEST(DSymMat, PackedElementsAreShared) {
@@ -124,3 +126,5 @@ TEST(LaMath, Dumps) {
     const std::string mat = displaytest::Captured([&m] { m.Display("A"); });
     EXPECT_EQ("\nDSymMat A\nNumber of rows = 2\nBounds checking is disabled\nrow 0: 4 2\nrow 1: 2 3\n", mat);
 }
+
+}  // namespace la_math_test

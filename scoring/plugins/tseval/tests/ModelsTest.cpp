@@ -5,11 +5,11 @@
 
 #include <memory>
 
+namespace models_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::kNA;
 using tstest::Series;
-
-namespace {
 
 struct Expected { std::vector<double> forecasts, variances; };
 
@@ -37,8 +37,6 @@ ESSmoothingState State(double level, double trend, const std::vector<double>& se
     }
     return s;
 }
-
-} // namespace
 
 TEST(NonSeasonalModels, ForecastTables) {
     ESModelNN nn;
@@ -180,3 +178,5 @@ TEST(SeasonalModels, Season1EdgeCases) {
     EXPECT_DOUBLE_EQ(2.0 / 2.5, c[0]);
     EXPECT_DOUBLE_EQ(3.0 / 2.5, c[1]);
 }
+
+}  // namespace models_test

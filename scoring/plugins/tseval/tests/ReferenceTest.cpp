@@ -6,11 +6,11 @@
 
 #include <memory>
 
+namespace reference_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::ExpectClose;
 using tstest::Num;
-
-namespace {
 
 const tstest::Tagged& Ref() {
     static const tstest::Tagged ref = tstest::ReadTagged("smoothing_r.txt");
@@ -36,8 +36,6 @@ std::unique_ptr<ESModel> ModelOf(const std::vector<std::string>& w) {
     m->SetForecastSmState(state);
     return m;
 }
-
-} // namespace
 
 TEST(SmoothingReference, ForecastsAndLimitsMatchR) {
     const auto& models = Ref().at("M");
@@ -136,3 +134,5 @@ TEST(SmoothingReference, FitOverMissingValuesMatchesTheTranscription) {
         }
     }
 }
+
+}  // namespace reference_test

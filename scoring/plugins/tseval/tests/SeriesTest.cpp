@@ -6,11 +6,11 @@
 
 #include <cmath>
 
+namespace series_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::kNA;
 using tstest::Series;
-
-namespace {
 
 std::vector<double> Values(const TSDataSeries& s) {
     std::vector<double> v;
@@ -23,8 +23,6 @@ std::vector<double> Transformed(const TSTransformSpec& spec, const std::vector<d
     spec.Transform(in.data(), out.data(), in.size(), m);
     return out;
 }
-
-} // namespace
 
 TEST(TSSpan, RestrictTable) {
     struct Case { TSSpan self, other; unsigned long start, length, horizon; };
@@ -227,3 +225,5 @@ TEST(TSForecastBand, LogBandAndCopies) {
     EXPECT_DOUBLE_EQ(std::exp(2 - 0.5 * z), lo[0]);
     EXPECT_EQ(5u, copy.GetSpan().start);
 }
+
+}  // namespace series_test

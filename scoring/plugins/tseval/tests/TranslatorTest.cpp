@@ -7,11 +7,11 @@
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
 
+namespace translator_test {
+
 using namespace AkVelmoraScore_820;
 using tstest::Replace;
 using tstest::TranslateOutcome;
-
-namespace {
 
 const std::string kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
@@ -51,8 +51,6 @@ std::string WithSmoothing(const std::string& inner, const std::string& attribute
 std::string WithTimeSeries(const std::string& series) {
     return Replace(kDocument, "  </TimeSeriesModel>", series + "\n  </TimeSeriesModel>");
 }
-
-} // namespace
 
 TEST(TimeSeriesTranslator, RefusalsTable) {
     const std::string level = "<Level alpha=\"0.3\" smoothedValue=\"10\"/>";
@@ -220,3 +218,5 @@ TEST(TimeSeriesTranslator, TransformationDictionaryByVersion) {
         EXPECT_EQ(c.read, m->GetTransformationDictionary() != nullptr) << c.version;
     }
 }
+
+}  // namespace translator_test
