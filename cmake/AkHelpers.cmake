@@ -15,11 +15,22 @@
 #   shards of the test cases in one process (GoogleTest's GTEST_TOTAL_SHARDS and
 #   GTEST_SHARD_INDEX). One process per shard, not per test case: a sanitized process takes
 #   about a second to start. Nothing is run at build time to list the cases.
+#   The test sources are compiled in batches of AK_UNITY_BATCH files (a unity build): most of a
+#   test file's compile time goes to the headers every test includes, read once per batch. A
+#   test file therefore keeps its helpers in a namespace of its own and undefines its macros.
+#   OWN_PROCESS names test suites that must not share a process with other suites (one whose
+#   children inherit state a library reads once per process, say): each runs as its own ctest
+#   entry <library>_tests.<suite>, and the shards leave it out.
+#   SOLO names test sources compiled on their own (one that replaces the global allocation
+#   functions, say); NO_UNITY compiles every test source of the library on its own.
 
 # The release decoration of libraries loaded by name (AkDynamicLoadedLibrary::kLibraryRelease).
 set(AK_LIB_DECORATION "820r")
 
 set(AK_TEST_SHARDS 4 CACHE STRING "Number of ctest entries (GoogleTest shards) per test binary")
+option(AK_TEST_FULL_DEBUG_INFO "Compile the test sources with full debug information (-g), not line tables only" OFF)
+option(AK_UNITY_TESTS "Compile the test sources of a library in batches (unity build)" ON)
+set(AK_UNITY_BATCH 16 CACHE STRING "Number of test sources compiled together in one unity batch")
 
 # Sources of a folder and its sub-folders, leaving out sub-folders that build a target of their own
 # (they hold a CMakeLists.txt).
@@ -65,7 +76,7 @@ function(ak_add_test library)
   if(NOT AK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(AK "" "SHARDS" "LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(AK "NO_UNITY" "SHARDS" "LINKS;SOURCES;SOLO;OWN_PROCESS" ${ARGN})
   if(NOT AK_SHARDS)
     set(AK_SHARDS ${AK_TEST_SHARDS})
   endif()
@@ -81,12 +92,25 @@ function(ak_add_test library)
     AK_TESTDATA_DIR="${AK_TESTDATA_DIR}"
     AK_SOURCE_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     AK_PLUGIN_DIR="${AK_PLUGIN_DIR}")
-  # Test sources leave out the undefined-behaviour sanitizer's null and alignment checks: on
-  # GoogleTest's macro expansions they cost about a quarter of a sanitized test compile (the
-  # largest part of CI), while a null dereference in test code still faults under
-  # AddressSanitizer. The libraries under test keep every check.
+  # Test sources are not instrumented by AddressSanitizer and leave out the undefined-behaviour
+  # sanitizer's null and alignment checks: on GoogleTest's macro expansions the instrumentation
+  # costs about a third of a test compile (the largest part of CI). The binary is still linked
+  # with the sanitizers' run time, so a bad access or a leak inside a library under test, whose
+  # code keeps every check, is reported as before, and test code keeps the other
+  # undefined-behaviour checks. Line tables (-g1) are all the sanitizers' stack traces need;
+  # AK_TEST_FULL_DEBUG_INFO keeps full debug information for stepping through a test.
   if(AK_SANITIZE)
-    target_compile_options(${_test} PRIVATE -fno-sanitize=null,alignment)
+    target_compile_options(${_test} PRIVATE -fno-sanitize=address,null,alignment)
+  endif()
+  if(NOT AK_TEST_FULL_DEBUG_INFO)
+    target_compile_options(${_test} PRIVATE -g1)
+  endif()
+  if(AK_UNITY_TESTS AND NOT AK_NO_UNITY)
+    set_target_properties(${_test} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AK_UNITY_BATCH})
+    foreach(_solo IN LISTS AK_SOLO)
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tests/${_solo}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
   endif()
   # A shard's output names every case it runs, so ctest's output on failure shows the failing
   # case with its messages. GTEST_FILTER set by the caller narrows every shard alike.
@@ -96,5 +120,18 @@ function(ak_add_test library)
     set_tests_properties(${_test}.shard${_i} PROPERTIES
       LABELS ${library}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${AK_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    if(AK_OWN_PROCESS)
+      # The caller's filter, if any, with the suites that run on their own left out.
+      list(TRANSFORM AK_OWN_PROCESS APPEND ".*" OUTPUT_VARIABLE _own)
+      list(JOIN _own ":" _own)
+      set_tests_properties(${_test}.shard${_i} PROPERTIES
+        ENVIRONMENT_MODIFICATION "GTEST_FILTER=string_append:-${_own}")
+    endif()
+  endforeach()
+  foreach(_suite IN LISTS AK_OWN_PROCESS)
+    add_test(NAME ${_test}.${_suite} COMMAND ${_test})
+    set_tests_properties(${_test}.${_suite} PROPERTIES
+      LABELS ${library}
+      ENVIRONMENT "GTEST_FILTER=${_suite}.*")
   endforeach()
 endfunction()
