@@ -55,39 +55,44 @@ int MemoryRecords::OffsetOf(int code) const {
 
 MemoryView::MemoryView(const ViewTemplate& t, std::shared_ptr<const MemoryRecords> records)
     : fpTemplate(&t), fpRecords(std::move(records)), fColumns(static_cast<std::size_t>(std::max(1, t.GetNumColumns()))),
-      fSorted(t.GetSortColumn() >= 0 && t.GetSortColumn() < t.GetNumColumns()) {
+      fSorted(t.GetSortColumn() >= 0 && t.GetSortColumn() < t.GetNumColumns()), fpBlock(std::make_shared<Block>()) {
     for (int code : t.GetColumnCodes()) fOffsets.push_back(fpRecords->OffsetOf(code));
 }
 
 ObservationsDepot* MemoryView::Clone() { return new MemoryView(*fpTemplate, fpRecords); }
 
 int MemoryView::OpenRead() {
-    fPos = 0;
+    if (fGrouped) Restore();
+    fPos = fBegin;
     return 0;
 }
 
 int MemoryView::OpenWrite() {
-    fIds.clear();
-    fRows.clear();
-    fPos = 0;
+    if (fpBlock.use_count() > 1) {
+        fpBlock = std::make_shared<Block>();
+    } else {
+        fpBlock->ids.clear();
+        fpBlock->rows.clear();
+    }
+    fBegin = fEnd = fPos = 0;
+    fGrouped = false;
     return 0;
 }
 
 int MemoryView::Close() {
-    fPos = 0;
+    fPos = fBegin;
     return 0;
 }
 
 int MemoryView::Peek(Observation& o) {
+    if (fPos >= fEnd) return -1;
     double* out = o.getBuffer();
     if (fSorted) {
-        if (fPos + fColumns > fRows.size()) return -1;
-        std::memcpy(out, fRows.data() + fPos, fColumns * sizeof(double));
-        fPos += fColumns;
+        std::memcpy(out, fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
+        ++fPos;
         return 0;
     }
-    if (fPos >= fIds.size()) return -1;
-    const std::uint32_t id = fIds[fPos++];
+    const std::uint32_t id = fpBlock->ids[fPos++];
     const MemoryRecords& records = *fpRecords;
     const double* row = records.Row(id);
     const std::size_t n = fOffsets.size();
@@ -107,31 +112,155 @@ int MemoryView::Peek(Observation& o) {
     return 0;
 }
 
+void MemoryView::OwnRows() {
+    if (fGrouped) Restore();
+    if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;
+    auto own = std::make_shared<Block>();
+    if (fSorted) {
+        own->rows.assign(fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fBegin * fColumns),
+                         fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fEnd * fColumns));
+    } else {
+        own->ids.assign(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
+                        fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+    }
+    fpBlock = std::move(own);
+    fPos -= std::min(fPos, fBegin);
+    fEnd -= fBegin;
+    fBegin = 0;
+}
+
 int MemoryView::Store(const Observation& o) {
     const int id = o.GetID();
     if (id < 0 || static_cast<std::size_t>(id) >= fpRecords->GetNumRecords()) return -1;
+    OwnRows();
     if (fSorted) {
-        fRows.insert(fRows.end(), o.getBuffer(), o.getBuffer() + fColumns);
+        fpBlock->rows.insert(fpBlock->rows.end(), o.getBuffer(), o.getBuffer() + fColumns);
     } else {
-        fIds.push_back(static_cast<std::uint32_t>(id));
+        fpBlock->ids.push_back(static_cast<std::uint32_t>(id));
     }
+    ++fEnd;
     return 0;
 }
 
 int MemoryView::Sort() {
     if (!fSorted) return 0;
+    OwnRows();
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
-    const std::size_t n = fRows.size() / fColumns;
+    std::vector<double>& all = fpBlock->rows;
+    const std::size_t n = fEnd - fBegin;
     // Keys with positions: sorting by both is the stable order by key.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(fRows[i * fColumns + key]), static_cast<std::uint32_t>(i)};
+    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(all[i * fColumns + key]), static_cast<std::uint32_t>(i)};
     std::sort(keyed.begin(), keyed.end());
-    std::vector<double> rows(fRows.size());
+    std::vector<double> rows(all.size());
     for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(rows.data() + i * fColumns, fRows.data() + keyed[i].second * fColumns, fColumns * sizeof(double));
+        std::memcpy(rows.data() + i * fColumns, all.data() + keyed[i].second * fColumns, fColumns * sizeof(double));
     }
-    fRows.swap(rows);
+    all.swap(rows);
     return 0;
+}
+
+void MemoryView::Restore() {
+    fGrouped = false;
+    if (!fSorted) {
+        std::sort(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
+                  fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+        return;
+    }
+    // Sorted rows were in the order of (value, id): the root loaded its records in id order
+    // and sorted them stably, and partitions keep the order.
+    const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
+    const int idPos = fpTemplate->GetIDPosition();
+    const std::size_t n = fEnd - fBegin;
+    double* base = fpBlock->rows.data() + fBegin * fColumns;
+    struct Keyed {
+        std::uint64_t key;
+        double id;
+        std::uint32_t at;
+    };
+    std::vector<Keyed> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(base[i * fColumns + key]), idPos >= 0 ? base[i * fColumns + static_cast<std::size_t>(idPos)] : 0.0, static_cast<std::uint32_t>(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : (a.id != b.id ? a.id < b.id : a.at < b.at);
+    });
+    std::vector<double> rows(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(rows.data() + i * fColumns, base + keyed[i].at * fColumns, fColumns * sizeof(double));
+    std::memcpy(base, rows.data(), rows.size() * sizeof(double));
+}
+
+namespace {
+
+// Stable partition of n items of `width` elements by their child codes: child 0's items stay
+// at the front in place, the others pass through the scratch, and every group keeps its order.
+// counts: the items per child; items of no child go last.
+template <typename T>
+void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                  std::vector<T>& scratch, std::vector<std::size_t>& counts) {
+    counts.assign(children + 1, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int c = childOf[r];
+        ++counts[c >= 0 && static_cast<std::size_t>(c) < children ? static_cast<std::size_t>(c) : children];
+    }
+    const std::size_t moved = n - counts[0];
+    if (scratch.size() < moved * width) scratch.resize(moved * width);
+    std::vector<std::size_t> at(children + 1, 0);
+    // Where each group starts in the scratch (children 1 .. n, then the rest).
+    for (std::size_t c = 2; c <= children; ++c) at[c] = at[c - 1] + counts[c - 1];
+    std::size_t front = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        const std::size_t c = code >= 0 && static_cast<std::size_t>(code) < children ? static_cast<std::size_t>(code) : children;
+        if (c == 0) {
+            if (front != r) std::memmove(items + front * width, items + r * width, width * sizeof(T));
+            ++front;
+        } else {
+            std::memcpy(scratch.data() + at[c] * width, items + r * width, width * sizeof(T));
+            ++at[c];
+        }
+    }
+    if (moved > 0) std::memcpy(items + front * width, scratch.data(), moved * width * sizeof(T));
+}
+
+} // namespace
+
+bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryView*>& children, bool inPlace) {
+    if (children.empty()) return false;
+    for (const MemoryView* c : children) {
+        if (c == nullptr || c == this || c->GetNumRows() != 0) return false;
+    }
+    if (fGrouped) Restore();
+    std::shared_ptr<Block> target = fpBlock;
+    std::size_t begin = fBegin;
+    if (!inPlace) {
+        target = std::make_shared<Block>();
+        if (fSorted) {
+            target->rows.assign(fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fBegin * fColumns),
+                                fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fEnd * fColumns));
+        } else {
+            target->ids.assign(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
+                               fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+        }
+        begin = 0;
+    }
+    const std::size_t n = fEnd - fBegin;
+    std::vector<std::size_t> counts;
+    if (fSorted) {
+        GroupByChild(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
+                     fpRecords->ScratchRows(), counts);
+    } else {
+        GroupByChild(target->ids.data() + begin, n, 1, childOf, children.size(), fpRecords->ScratchIds(), counts);
+    }
+    std::size_t at = begin;
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        MemoryView& child = *children[c];
+        child.fpBlock = target;
+        child.fBegin = child.fPos = at;
+        at += counts[c];
+        child.fEnd = at;
+        child.fGrouped = false;
+    }
+    if (inPlace) fGrouped = true;
+    return true;
 }
 
 } // namespace skg_800

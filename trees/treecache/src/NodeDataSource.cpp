@@ -209,6 +209,25 @@ std::vector<NodeDataSource*> NodeDataSource::Split(int n) {
     return out;
 }
 
+MemoryView* NodeDataSource::GetMemoryView(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= fViews.size()) return nullptr;
+    return dynamic_cast<MemoryView*>(fViews[static_cast<std::size_t>(i)]->GetObservationDepot());
+}
+
+bool NodeDataSource::PartitionView(int i, const signed char* childOf, const std::vector<NodeDataSource*>& children,
+                                   bool inPlace) {
+    MemoryView* view = GetMemoryView(i);
+    if (view == nullptr || children.empty()) return false;
+    std::vector<MemoryView*> targets;
+    targets.reserve(children.size());
+    for (const NodeDataSource* c : children) {
+        MemoryView* t = c != nullptr ? c->GetMemoryView(i) : nullptr;
+        if (t == nullptr) return false;
+        targets.push_back(t);
+    }
+    return view->Partition(childOf, targets, inPlace);
+}
+
 NodeDataSource* NodeDataSource::StubClone() { return new NodeDataSource(fTemplates, fViews, fEnv, fFlag); }
 
 int NodeDataSource::OpenFilesIteration(int i, OpenMode m) {

@@ -8,6 +8,7 @@
 #include "cartgrow/ClsEngine.h"
 #include "cartgrow/RootCounts.h"
 #include "treecache/Canceler.h"
+#include "treecache/MemoryView.h"
 #include "treecache/StatNodeImp.h"
 #include "treecache/TArray.h"
 #include "treecache/TreeProgressReport.h"
@@ -73,6 +74,9 @@ public:
     // Routes one record of the pass (see the class comment).
     void Update(const skg_800::Observation& obs, int view, const int* splitIndices);
     void UpdateView(const skg_800::Observation& obs, int view);
+    // The node's own share of a record of the pass: its table, its classification (the
+    // child, -1 when none) and its predictors; nothing stored, nothing handed on.
+    int UpdateOwn(const skg_800::Observation& obs, int view, const int* splitIndices);
     // The record's child, -1 when none.
     int UpdateClassification(const skg_800::Observation& obs, const int* splitIndices);
     int ClassifyBySplitRules(const skg_800::Observation& obs, const int* splitIndices, bool primaryOnly) const;
@@ -120,6 +124,15 @@ private:
     void PrepareSurrogatesKnown();
     void ChoosePrimary();
     void ReadView(int view, skg_800::Canceler* canceler);
+    // The pass over a view held in memory: the node's own share of every row, then, when the
+    // pass hands on, a partition of the rows among the children and each child's share of its
+    // rows. False, nothing read, when the view (or a child's) is not in memory.
+    bool ReadMemoryView(int view, const int* splitIndices);
+    // The node's own share of every row of a view in memory (open for reading); childOf, when
+    // given, receives each row's child (-1 when none).
+    void PassMemoryRows(int view, skg_800::MemoryView& rows, const int* splitIndices, signed char* childOf);
+    // The root of a cross-validated tree keeps its records after its split.
+    bool KeepsDataWhenSplit() const;
     void SetState(unsigned state);
     int NumViews() const;
     const skg_800::ViewTemplate* TemplateOf(int view) const;

@@ -17,6 +17,7 @@
 namespace skg_800 {
 
 class MemoryRecords;
+class MemoryView;
 class NodeDataView;
 class SkViewSetManager;
 
@@ -86,6 +87,13 @@ public:
 
     void SetTemplates(const std::vector<const ViewTemplate*>& templates);
     const std::vector<NodeDataView*>& GetNodeDataViews() const { return fViews; }
+    // View i's store when it is held in memory, else null.
+    MemoryView* GetMemoryView(int i) const;
+    // Hands the rows of view i to the same view of the children: the row at position r of the
+    // view (in its order) to children[childOf[r]], none for a code outside the children (see
+    // MemoryView::Partition). False, nothing changed, when a view is not in memory or a
+    // child's view is not empty.
+    bool PartitionView(int i, const signed char* childOf, const std::vector<NodeDataSource*>& children, bool inPlace);
     // n new empty data sources (caller owns).
     std::vector<NodeDataSource*> Split(int n);
     NodeDataSource* StubClone();
