@@ -492,7 +492,7 @@ bool CartNode::ReadMemoryView(int f, const int* splitIndices) {
     }
     memory->OpenRead();
     const std::size_t n = memory->GetNumRows();
-    std::vector<signed char>& childOf = memory->GetRecords().ScratchCodes(0);
+    auto& childOf = memory->GetRecords().ScratchCodes(0);
     if (handOn && childOf.size() < n) childOf.resize(n);
     PassMemoryRows(f, *memory, splitIndices, handOn ? childOf.data() : nullptr);
     memory->Close();
@@ -536,7 +536,7 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     // A sorted view's rows in place: the table and the classification row by row, then each
     // predictor over all rows (a predictor reads no table and no map, so the order between
     // them does not matter).
-    std::vector<signed char>& scratch = view.GetRecords().ScratchCodes(1);
+    auto& scratch = view.GetRecords().ScratchCodes(1);
     signed char* children = childOf;
     if (children == nullptr && classify && feed) {
         if (scratch.size() < n) scratch.resize(n);

@@ -5,7 +5,25 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace skg_800 {
+
+void AdviseHugePages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    // Only blocks of several huge pages gain; the advice covers the whole pages inside.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (p == nullptr || bytes < 2 * kHuge) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 namespace {
 
@@ -17,6 +35,37 @@ std::uint64_t OrderedBits(double key) {
     std::uint64_t u;
     std::memcpy(&u, &key, sizeof u);
     return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
+}
+
+struct Keyed {
+    std::uint64_t key;
+    std::uint32_t at;
+};
+
+// Stable sort by key (a least-significant-digit radix sort, 16 bits a pass; a pass whose digit
+// is the same for every key is skipped).
+void SortByKey(std::vector<Keyed>& items) {
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    if (n < 4096) {
+        std::stable_sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        return;
+    }
+    std::vector<Keyed> other(n);
+    std::vector<std::size_t> count(65536);
+    for (unsigned shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Keyed& k : items) ++count[(k.key >> shift) & 0xffff];
+        if (count[(items[0].key >> shift) & 0xffff] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const Keyed& k : items) other[count[(k.key >> shift) & 0xffff]++] = k;
+        items.swap(other);
+    }
 }
 
 } // namespace
@@ -41,6 +90,11 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     ++fRecords;
 }
 
+void MemoryRecords::ReleaseValues() {
+    fValues.release();
+    fValuesReleased = true;
+}
+
 int MemoryRecords::OffsetOf(int code) const {
     switch (code) {
         case ViewTemplate::kRecordId: return kIdColumn;
@@ -59,7 +113,11 @@ MemoryView::MemoryView(const ViewTemplate& t, std::shared_ptr<const MemoryRecord
     for (int code : t.GetColumnCodes()) fOffsets.push_back(fpRecords->OffsetOf(code));
 }
 
-ObservationsDepot* MemoryView::Clone() { return new MemoryView(*fpTemplate, fpRecords); }
+ObservationsDepot* MemoryView::Clone() {
+    auto* view = new MemoryView(*fpTemplate, fpRecords);
+    view->fpBlock->rowsHeld = fpBlock->rowsHeld;
+    return view;
+}
 
 int MemoryView::OpenRead() {
     if (fGrouped) Restore();
@@ -69,7 +127,9 @@ int MemoryView::OpenRead() {
 
 int MemoryView::OpenWrite() {
     if (fpBlock.use_count() > 1) {
+        const bool rows = fpBlock->rowsHeld;
         fpBlock = std::make_shared<Block>();
+        fpBlock->rowsHeld = rows;
     } else {
         fpBlock->ids.clear();
         fpBlock->rows.clear();
@@ -84,31 +144,20 @@ int MemoryView::Close() {
     return 0;
 }
 
+void MemoryView::BuildRow(std::uint32_t id, double* out) const {
+    const MemoryRecords& records = *fpRecords;
+    const std::size_t n = fOffsets.size();
+    for (std::size_t c = 0; c < n; ++c) out[c] = records.ValueAt(id, fOffsets[c]);
+}
+
 int MemoryView::Peek(Observation& o) {
     if (fPos >= fEnd) return -1;
-    double* out = o.getBuffer();
-    if (fSorted) {
-        std::memcpy(out, fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
-        ++fPos;
-        return 0;
+    if (fpBlock->rowsHeld) {
+        std::memcpy(o.getBuffer(), fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
+    } else {
+        BuildRow(fpBlock->ids[fPos], o.getBuffer());
     }
-    const std::uint32_t id = fpBlock->ids[fPos++];
-    const MemoryRecords& records = *fpRecords;
-    const double* row = records.Row(id);
-    const std::size_t n = fOffsets.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        const int at = fOffsets[c];
-        double v;
-        switch (at) {
-            case MemoryRecords::kIdColumn: v = static_cast<double>(id); break;
-            case MemoryRecords::kUnitColumn: v = 1.0; break;
-            case MemoryRecords::kTargetColumn: v = records.Target(id); break;
-            case MemoryRecords::kFreqColumn: v = records.FreqWeight(id); break;
-            case MemoryRecords::kCaseColumn: v = records.CaseWeight(id); break;
-            default: v = row[at]; break;
-        }
-        out[c] = v;
-    }
+    ++fPos;
     return 0;
 }
 
@@ -116,12 +165,11 @@ void MemoryView::OwnRows() {
     if (fGrouped) Restore();
     if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;
     auto own = std::make_shared<Block>();
-    if (fSorted) {
-        own->rows.assign(fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fBegin * fColumns),
-                         fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fEnd * fColumns));
+    own->rowsHeld = fpBlock->rowsHeld;
+    if (own->rowsHeld) {
+        own->rows.assign(fpBlock->rows.data() + fBegin * fColumns, (fEnd - fBegin) * fColumns);
     } else {
-        own->ids.assign(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
-                        fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+        own->ids.assign(fpBlock->ids.data() + fBegin, fEnd - fBegin);
     }
     fpBlock = std::move(own);
     fPos -= std::min(fPos, fBegin);
@@ -133,8 +181,8 @@ int MemoryView::Store(const Observation& o) {
     const int id = o.GetID();
     if (id < 0 || static_cast<std::size_t>(id) >= fpRecords->GetNumRecords()) return -1;
     OwnRows();
-    if (fSorted) {
-        fpBlock->rows.insert(fpBlock->rows.end(), o.getBuffer(), o.getBuffer() + fColumns);
+    if (fpBlock->rowsHeld) {
+        fpBlock->rows.append(o.getBuffer(), fColumns);
     } else {
         fpBlock->ids.push_back(static_cast<std::uint32_t>(id));
     }
@@ -146,46 +194,94 @@ int MemoryView::Sort() {
     if (!fSorted) return 0;
     OwnRows();
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
-    std::vector<double>& all = fpBlock->rows;
-    const std::size_t n = fEnd - fBegin;
-    // Keys with positions: sorting by both is the stable order by key.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(all[i * fColumns + key]), static_cast<std::uint32_t>(i)};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<double> rows(all.size());
+    const std::size_t n = fEnd;
+    Block& block = *fpBlock;
+    // Keys with positions: a stable sort by key. The sort values are gathered in the view's
+    // order first, so that the rows are then built without a lookup in the records' rows.
+    std::vector<Keyed> keyed(n);
+    std::vector<double> values(n);
     for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(rows.data() + i * fColumns, all.data() + keyed[i].second * fColumns, fColumns * sizeof(double));
+        values[i] = block.rowsHeld ? block.rows[i * fColumns + key] : fpRecords->ValueAt(block.ids[i], fOffsets[key]);
+        keyed[i] = {OrderedBits(values[i]), static_cast<std::uint32_t>(i)};
     }
-    all.swap(rows);
+    SortByKey(keyed);
+    BigArray<double> rows;
+    rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) {
+        double* out = rows.data() + i * fColumns;
+        const std::uint32_t from = keyed[i].at;
+        if (block.rowsHeld) {
+            std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
+            continue;
+        }
+        const std::uint32_t id = block.ids[from];
+        for (std::size_t c = 0; c < fColumns; ++c) {
+            out[c] = c == key ? values[from] : fpRecords->ValueAt(id, fOffsets[c]);
+        }
+    }
+    auto sorted = std::make_shared<Block>();
+    sorted->rowsHeld = true;
+    sorted->rows.swap(rows);
+    // The old block (its ids or unsorted rows) goes.
+    fpBlock = std::move(sorted);
+    fBegin = fPos = 0;
+    fEnd = n;
     return 0;
+}
+
+void MemoryView::HoldRows() {
+    if (fpBlock->rowsHeld) return;
+    OwnRows();
+    const std::size_t n = fEnd;
+    auto held = std::make_shared<Block>();
+    held->rowsHeld = true;
+    held->rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) BuildRow(fpBlock->ids[i], held->rows.data() + i * fColumns);
+    fpBlock = std::move(held);
+    fBegin = fPos = 0;
+    fEnd = n;
 }
 
 void MemoryView::Restore() {
     fGrouped = false;
+    Block& block = *fpBlock;
+    const std::size_t n = fEnd - fBegin;
     if (!fSorted) {
-        std::sort(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
-                  fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+        std::sort(block.ids.data() + fBegin, block.ids.data() + fEnd);
         return;
     }
     // Sorted rows were in the order of (value, id): the root loaded its records in id order
     // and sorted them stably, and partitions keep the order.
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
-    const int idPos = fpTemplate->GetIDPosition();
-    const std::size_t n = fEnd - fBegin;
-    double* base = fpBlock->rows.data() + fBegin * fColumns;
-    struct Keyed {
+    struct Row {
         std::uint64_t key;
         double id;
         std::uint32_t at;
     };
-    std::vector<Keyed> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(base[i * fColumns + key]), idPos >= 0 ? base[i * fColumns + static_cast<std::size_t>(idPos)] : 0.0, static_cast<std::uint32_t>(i)};
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::vector<Row> order(n);
+    const int idPos = fpTemplate->GetIDPosition();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (block.rowsHeld) {
+            const double* row = block.rows.data() + (fBegin + i) * fColumns;
+            order[i] = {OrderedBits(row[key]), idPos >= 0 ? row[idPos] : 0.0, static_cast<std::uint32_t>(i)};
+        } else {
+            const std::uint32_t id = block.ids[fBegin + i];
+            order[i] = {OrderedBits(fpRecords->ValueAt(id, fOffsets[key])), static_cast<double>(id), static_cast<std::uint32_t>(i)};
+        }
+    }
+    std::sort(order.begin(), order.end(), [](const Row& a, const Row& b) {
         return a.key != b.key ? a.key < b.key : (a.id != b.id ? a.id < b.id : a.at < b.at);
     });
-    std::vector<double> rows(n * fColumns);
-    for (std::size_t i = 0; i < n; ++i) std::memcpy(rows.data() + i * fColumns, base + keyed[i].at * fColumns, fColumns * sizeof(double));
-    std::memcpy(base, rows.data(), rows.size() * sizeof(double));
+    if (block.rowsHeld) {
+        std::vector<double> rows(n * fColumns);
+        double* base = block.rows.data() + fBegin * fColumns;
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(rows.data() + i * fColumns, base + order[i].at * fColumns, fColumns * sizeof(double));
+        if (!rows.empty()) std::memcpy(base, rows.data(), rows.size() * sizeof(double));
+    } else {
+        std::vector<std::uint32_t> ids(n);
+        for (std::size_t i = 0; i < n; ++i) ids[i] = block.ids[fBegin + order[i].at];
+        if (!ids.empty()) std::memcpy(block.ids.data() + fBegin, ids.data(), n * sizeof(std::uint32_t));
+    }
 }
 
 namespace {
@@ -195,7 +291,7 @@ namespace {
 // counts: the items per child; items of no child go last.
 template <typename T>
 void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
-                  std::vector<T>& scratch, std::vector<std::size_t>& counts) {
+                  BigArray<T>& scratch, std::vector<std::size_t>& counts) {
     counts.assign(children + 1, 0);
     for (std::size_t r = 0; r < n; ++r) {
         const int c = childOf[r];
@@ -231,20 +327,19 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
     if (fGrouped) Restore();
     std::shared_ptr<Block> target = fpBlock;
     std::size_t begin = fBegin;
+    const std::size_t n = fEnd - fBegin;
     if (!inPlace) {
         target = std::make_shared<Block>();
-        if (fSorted) {
-            target->rows.assign(fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fBegin * fColumns),
-                                fpBlock->rows.begin() + static_cast<std::ptrdiff_t>(fEnd * fColumns));
+        target->rowsHeld = fpBlock->rowsHeld;
+        if (target->rowsHeld) {
+            target->rows.assign(fpBlock->rows.data() + fBegin * fColumns, n * fColumns);
         } else {
-            target->ids.assign(fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fBegin),
-                               fpBlock->ids.begin() + static_cast<std::ptrdiff_t>(fEnd));
+            target->ids.assign(fpBlock->ids.data() + fBegin, n);
         }
         begin = 0;
     }
-    const std::size_t n = fEnd - fBegin;
     std::vector<std::size_t> counts;
-    if (fSorted) {
+    if (target->rowsHeld) {
         GroupByChild(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
                      fpRecords->ScratchRows(), counts);
     } else {

@@ -310,6 +310,12 @@ void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_8
             listener->Progress(&report);
         }
     }
+    if (fpRecords == nullptr) return;
+    // In memory every view now holds its rows, and the records' rows are no longer read.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows();
+    }
+    fpRecords->ReleaseValues();
 }
 
 bool NodeDataSource::IsEmpty() const {
