@@ -37,35 +37,40 @@ std::uint64_t OrderedBits(double key) {
     return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
 }
 
-struct Keyed {
-    std::uint64_t key;
-    std::uint32_t at;
-};
-
-// Stable sort by key (a least-significant-digit radix sort, 16 bits a pass; a pass whose digit
-// is the same for every key is skipped).
-void SortByKey(std::vector<Keyed>& items) {
-    const std::size_t n = items.size();
-    if (n < 2) return;
-    if (n < 4096) {
-        std::stable_sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-        return;
+// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort, 16
+// bits a pass (a pass whose digit is the same for every key is skipped). The order ends in
+// room.positions[answer], the keys in the same order in room.keys[answer].
+int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
+    int from = 0;
+    for (int side = 0; side < 2; ++side) {
+        room.keys[side].resize(n);
+        room.positions[side].resize(n);
     }
-    std::vector<Keyed> other(n);
+    for (std::size_t i = 0; i < n; ++i) room.positions[0][i] = static_cast<std::uint32_t>(i);
+    if (n < 2) return 0;
     std::vector<std::size_t> count(65536);
     for (unsigned shift = 0; shift < 64; shift += 16) {
+        const std::uint64_t* keys = room.keys[from].data();
+        const std::uint32_t* positions = room.positions[from].data();
         std::fill(count.begin(), count.end(), 0);
-        for (const Keyed& k : items) ++count[(k.key >> shift) & 0xffff];
-        if (count[(items[0].key >> shift) & 0xffff] == n) continue;
+        for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xffff];
+        if (count[(keys[0] >> shift) & 0xffff] == n) continue;
         std::size_t sum = 0;
         for (std::size_t& c : count) {
             const std::size_t here = c;
             c = sum;
             sum += here;
         }
-        for (const Keyed& k : items) other[count[(k.key >> shift) & 0xffff]++] = k;
-        items.swap(other);
+        std::uint64_t* toKeys = room.keys[1 - from].data();
+        std::uint32_t* toPositions = room.positions[1 - from].data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t to = count[(keys[i] >> shift) & 0xffff]++;
+            toKeys[to] = keys[i];
+            toPositions[to] = positions[i];
+        }
+        from = 1 - from;
     }
+    return from;
 }
 
 } // namespace
@@ -93,6 +98,14 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
 void MemoryRecords::ReleaseValues() {
     fValues.release();
     fValuesReleased = true;
+}
+
+void MemoryRecords::ReleaseSortRoom() const {
+    for (int side = 0; side < 2; ++side) {
+        fSortRoom.keys[side].release();
+        fSortRoom.positions[side].release();
+    }
+    fSortRoom.values.release();
 }
 
 int MemoryRecords::OffsetOf(int code) const {
@@ -196,27 +209,29 @@ int MemoryView::Sort() {
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
     const std::size_t n = fEnd;
     Block& block = *fpBlock;
-    // Keys with positions: a stable sort by key. The sort values are gathered in the view's
-    // order first, so that the rows are then built without a lookup in the records' rows.
-    std::vector<Keyed> keyed(n);
-    std::vector<double> values(n);
+    // The sort values are gathered in the view's order first, so that the rows are then built
+    // without a lookup in the records' rows.
+    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
+    room.keys[0].resize(n);
+    room.values.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        values[i] = block.rowsHeld ? block.rows[i * fColumns + key] : fpRecords->ValueAt(block.ids[i], fOffsets[key]);
-        keyed[i] = {OrderedBits(values[i]), static_cast<std::uint32_t>(i)};
+        const double v = block.rowsHeld ? block.rows[i * fColumns + key] : fpRecords->ValueAt(block.ids[i], fOffsets[key]);
+        room.values[i] = v;
+        room.keys[0][i] = OrderedBits(v);
     }
-    SortByKey(keyed);
+    const std::uint32_t* order = room.positions[SortByKey(room, n)].data();
     BigArray<double> rows;
     rows.resize(n * fColumns);
     for (std::size_t i = 0; i < n; ++i) {
         double* out = rows.data() + i * fColumns;
-        const std::uint32_t from = keyed[i].at;
+        const std::uint32_t from = order[i];
         if (block.rowsHeld) {
             std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
             continue;
         }
         const std::uint32_t id = block.ids[from];
         for (std::size_t c = 0; c < fColumns; ++c) {
-            out[c] = c == key ? values[from] : fpRecords->ValueAt(id, fOffsets[c]);
+            out[c] = c == key ? room.values[from] : fpRecords->ValueAt(id, fOffsets[c]);
         }
     }
     auto sorted = std::make_shared<Block>();

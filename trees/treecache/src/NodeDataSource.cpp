@@ -316,6 +316,7 @@ void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_8
         if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows();
     }
     fpRecords->ReleaseValues();
+    fpRecords->ReleaseSortRoom();
 }
 
 bool NodeDataSource::IsEmpty() const {

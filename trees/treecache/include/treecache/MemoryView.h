@@ -129,6 +129,15 @@ public:
     // (a tree partitions one view at a time), so that a split takes no fresh memory.
     BigArray<double>& ScratchRows() const { return fScratchRows; }
     BigArray<std::uint32_t>& ScratchIds() const { return fScratchIds; }
+    // Room for sorting a view: keys and positions (twice, for a radix sort) and sort values,
+    // kept from one view's sort to the next; the root frees it once its views are sorted.
+    struct SortRoom {
+        BigArray<std::uint64_t> keys[2];
+        BigArray<std::uint32_t> positions[2];
+        BigArray<double> values;
+    };
+    SortRoom& GetSortRoom() const { return fSortRoom; }
+    void ReleaseSortRoom() const;
     // Room for a code per row of a view (which child a row goes to), two of them.
     BigArray<signed char>& ScratchCodes(int which) const { return fScratchCodes[which != 0 ? 1 : 0]; }
 
@@ -145,6 +154,7 @@ private:
     mutable BigArray<double> fScratchRows;
     mutable BigArray<std::uint32_t> fScratchIds;
     mutable BigArray<signed char> fScratchCodes[2];
+    mutable SortRoom fSortRoom;
 };
 
 // One view of one node in memory. While the root loads, a view is the list of its records'
