@@ -301,10 +301,21 @@ void MemoryView::Restore() {
 
 namespace {
 
+// Copies one item of W elements (W 0: width elements); a fixed width lets the compiler copy
+// without a call.
+template <std::size_t W, typename T>
+inline void CopyItem(T* to, const T* from, std::size_t width) {
+    if (W != 0) {
+        for (std::size_t k = 0; k < W; ++k) to[k] = from[k];
+    } else {
+        std::memmove(to, from, width * sizeof(T));
+    }
+}
+
 // Stable partition of n items of `width` elements by their child codes: child 0's items stay
 // at the front in place, the others pass through the scratch, and every group keeps its order.
 // counts: the items per child; items of no child go last.
-template <typename T>
+template <std::size_t W, typename T>
 void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
                   BigArray<T>& scratch, std::vector<std::size_t>& counts) {
     counts.assign(children + 1, 0);
@@ -318,18 +329,31 @@ void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char*
     // Where each group starts in the scratch (children 1 .. n, then the rest).
     for (std::size_t c = 2; c <= children; ++c) at[c] = at[c - 1] + counts[c - 1];
     std::size_t front = 0;
+    T* room = scratch.data();
     for (std::size_t r = 0; r < n; ++r) {
         const int code = childOf[r];
         const std::size_t c = code >= 0 && static_cast<std::size_t>(code) < children ? static_cast<std::size_t>(code) : children;
         if (c == 0) {
-            if (front != r) std::memmove(items + front * width, items + r * width, width * sizeof(T));
+            if (front != r) CopyItem<W>(items + front * width, items + r * width, width);
             ++front;
         } else {
-            std::memcpy(scratch.data() + at[c] * width, items + r * width, width * sizeof(T));
+            CopyItem<W>(room + at[c] * width, items + r * width, width);
             ++at[c];
         }
     }
-    if (moved > 0) std::memcpy(items + front * width, scratch.data(), moved * width * sizeof(T));
+    if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
+}
+
+template <typename T>
+void GroupByChildAnyWidth(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                          BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    switch (width) {
+        case 1: GroupByChild<1>(items, n, width, childOf, children, scratch, counts); break;
+        case 3: GroupByChild<3>(items, n, width, childOf, children, scratch, counts); break;
+        case 4: GroupByChild<4>(items, n, width, childOf, children, scratch, counts); break;
+        case 5: GroupByChild<5>(items, n, width, childOf, children, scratch, counts); break;
+        default: GroupByChild<0>(items, n, width, childOf, children, scratch, counts); break;
+    }
 }
 
 } // namespace
@@ -355,10 +379,10 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
     }
     std::vector<std::size_t> counts;
     if (target->rowsHeld) {
-        GroupByChild(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
+        GroupByChildAnyWidth(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
                      fpRecords->ScratchRows(), counts);
     } else {
-        GroupByChild(target->ids.data() + begin, n, 1, childOf, children.size(), fpRecords->ScratchIds(), counts);
+        GroupByChildAnyWidth(target->ids.data() + begin, n, 1, childOf, children.size(), fpRecords->ScratchIds(), counts);
     }
     std::size_t at = begin;
     for (std::size_t c = 0; c < children.size(); ++c) {
