@@ -78,25 +78,22 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
 MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn) {}
+    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fColumns(fStride) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
-    const std::size_t base = fValues.size();
-    fValues.resize(base + fStride);
-    double* row = fValues.data() + base;
-    for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
+    for (std::size_t k = 0; k < fStride; ++k) fColumns[k].push_back(r[k]);
     // The views store the frequency weight rounded to a whole number.
     if (fFreqColumn >= 0) {
-        row[fFreqColumn] = std::floor(row[fFreqColumn] + 0.499999999);
-        fFreqWeights.push_back(row[fFreqColumn]);
+        double& f = fColumns[static_cast<std::size_t>(fFreqColumn)][fRecords];
+        f = std::floor(f + 0.499999999);
     }
-    if (fCaseColumn >= 0) fCaseWeights.push_back(row[fCaseColumn]);
-    fTargets.push_back(row[0]);
     ++fRecords;
 }
 
 void MemoryRecords::ReleaseValues() {
-    fValues.release();
+    for (std::size_t k = 1; k < fStride; ++k) {
+        if (static_cast<int>(k) != fFreqColumn && static_cast<int>(k) != fCaseColumn) fColumns[k].release();
+    }
     fValuesReleased = true;
 }
 
