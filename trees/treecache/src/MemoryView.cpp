@@ -37,14 +37,26 @@ std::uint64_t OrderedBits(double key) {
     return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
 }
 
+// The value whose ordered bits are key: the bits turned back, except for a zero (its sign is
+// lost in the bits) and NaN, which are read from the values at position from.
+double ValueOfBits(std::uint64_t key, const double* values, std::uint32_t from) {
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const std::uint64_t u = (key & top) != 0 ? (key & ~top) : ~key;
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v == 0 || std::isnan(v) ? values[from] : v;
+}
+
 // Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort, 16
 // bits a pass (a pass whose digit is the same for every key is skipped). The order ends in
-// room.positions[answer], the keys in the same order in room.keys[answer].
+// room.positions[answer], the keys and the carried column in the same order in
+// room.keys[answer] and room.carried[answer]; room.carried[0] holds that column on entry.
 int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     int from = 0;
     for (int side = 0; side < 2; ++side) {
         room.keys[side].resize(n);
         room.positions[side].resize(n);
+        room.carried[side].resize(n);
     }
     for (std::size_t i = 0; i < n; ++i) room.positions[0][i] = static_cast<std::uint32_t>(i);
     if (n < 2) return 0;
@@ -52,6 +64,7 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     for (unsigned shift = 0; shift < 64; shift += 16) {
         const std::uint64_t* keys = room.keys[from].data();
         const std::uint32_t* positions = room.positions[from].data();
+        const double* carried = room.carried[from].data();
         std::fill(count.begin(), count.end(), 0);
         for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xffff];
         if (count[(keys[0] >> shift) & 0xffff] == n) continue;
@@ -63,10 +76,12 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
         }
         std::uint64_t* toKeys = room.keys[1 - from].data();
         std::uint32_t* toPositions = room.positions[1 - from].data();
+        double* toCarried = room.carried[1 - from].data();
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t to = count[(keys[i] >> shift) & 0xffff]++;
             toKeys[to] = keys[i];
             toPositions[to] = positions[i];
+            toCarried[to] = carried[i];
         }
         from = 1 - from;
     }
@@ -143,6 +158,8 @@ int MemoryView::OpenWrite() {
     } else {
         fpBlock->ids.clear();
         fpBlock->rows.clear();
+        fpBlock->identity = true;
+        fpBlock->identityCount = 0;
     }
     fBegin = fEnd = fPos = 0;
     fGrouped = false;
@@ -165,7 +182,7 @@ int MemoryView::Peek(Observation& o) {
     if (fpBlock->rowsHeld) {
         std::memcpy(o.getBuffer(), fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
     } else {
-        BuildRow(fpBlock->ids[fPos], o.getBuffer());
+        BuildRow(fpBlock->IdAt(fPos), o.getBuffer());
     }
     ++fPos;
     return 0;
@@ -179,6 +196,8 @@ void MemoryView::OwnRows() {
     if (own->rowsHeld) {
         own->rows.assign(fpBlock->rows.data() + fBegin * fColumns, (fEnd - fBegin) * fColumns);
     } else {
+        fpBlock->ListIds();
+        own->identity = false;
         own->ids.assign(fpBlock->ids.data() + fBegin, fEnd - fBegin);
     }
     fpBlock = std::move(own);
@@ -191,10 +210,14 @@ int MemoryView::Store(const Observation& o) {
     const int id = o.GetID();
     if (id < 0 || static_cast<std::size_t>(id) >= fpRecords->GetNumRecords()) return -1;
     OwnRows();
-    if (fpBlock->rowsHeld) {
-        fpBlock->rows.append(o.getBuffer(), fColumns);
+    Block& block = *fpBlock;
+    if (block.rowsHeld) {
+        block.rows.append(o.getBuffer(), fColumns);
+    } else if (block.identity && static_cast<std::size_t>(id) == block.identityCount) {
+        ++block.identityCount;
     } else {
-        fpBlock->ids.push_back(static_cast<std::uint32_t>(id));
+        block.ListIds();
+        block.ids.push_back(static_cast<std::uint32_t>(id));
     }
     ++fEnd;
     return 0;
@@ -209,26 +232,51 @@ int MemoryView::Sort() {
     // The sort values are gathered in the view's order first, so that the rows are then built
     // without a lookup in the records' rows.
     MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
+    // The target column travels with the keys.
+    std::size_t carriedColumn = fColumns;
+    for (std::size_t c = 0; c < fColumns; ++c) {
+        if (c != key && fOffsets[c] == MemoryRecords::kTargetColumn) carriedColumn = c;
+    }
     room.keys[0].resize(n);
+    room.carried[0].resize(n);
     room.values.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = block.rowsHeld ? block.rows[i * fColumns + key] : fpRecords->ValueAt(block.ids[i], fOffsets[key]);
+        double v;
+        double carried = 0;
+        if (block.rowsHeld) {
+            v = block.rows[i * fColumns + key];
+            if (carriedColumn < fColumns) carried = block.rows[i * fColumns + carriedColumn];
+        } else {
+            const std::uint32_t id = block.IdAt(i);
+            v = fpRecords->ValueAt(id, fOffsets[key]);
+            if (carriedColumn < fColumns) carried = fpRecords->ValueAt(id, fOffsets[carriedColumn]);
+        }
         room.values[i] = v;
         room.keys[0][i] = OrderedBits(v);
+        room.carried[0][i] = carried;
     }
-    const std::uint32_t* order = room.positions[SortByKey(room, n)].data();
+    const int side = SortByKey(room, n);
+    const std::uint32_t* order = room.positions[side].data();
+    const std::uint64_t* keys = room.keys[side].data();
+    const double* carried = room.carried[side].data();
     BigArray<double> rows;
     rows.resize(n * fColumns);
     for (std::size_t i = 0; i < n; ++i) {
         double* out = rows.data() + i * fColumns;
         const std::uint32_t from = order[i];
-        if (block.rowsHeld) {
+        if (block.rowsHeld && carriedColumn == fColumns) {
             std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
             continue;
         }
-        const std::uint32_t id = block.ids[from];
+        const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
         for (std::size_t c = 0; c < fColumns; ++c) {
-            out[c] = c == key ? room.values[from] : fpRecords->ValueAt(id, fOffsets[c]);
+            if (c == key) {
+                out[c] = ValueOfBits(keys[i], room.values.data(), from);
+            } else if (c == carriedColumn) {
+                out[c] = carried[i];
+            } else {
+                out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
+            }
         }
     }
     auto sorted = std::make_shared<Block>();
@@ -248,7 +296,7 @@ void MemoryView::HoldRows() {
     auto held = std::make_shared<Block>();
     held->rowsHeld = true;
     held->rows.resize(n * fColumns);
-    for (std::size_t i = 0; i < n; ++i) BuildRow(fpBlock->ids[i], held->rows.data() + i * fColumns);
+    for (std::size_t i = 0; i < n; ++i) BuildRow(fpBlock->IdAt(i), held->rows.data() + i * fColumns);
     fpBlock = std::move(held);
     fBegin = fPos = 0;
     fEnd = n;
@@ -257,6 +305,7 @@ void MemoryView::HoldRows() {
 void MemoryView::Restore() {
     fGrouped = false;
     Block& block = *fpBlock;
+    if (!block.rowsHeld) block.ListIds();
     const std::size_t n = fEnd - fBegin;
     if (!fSorted) {
         std::sort(block.ids.data() + fBegin, block.ids.data() + fEnd);
@@ -370,10 +419,13 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
         if (target->rowsHeld) {
             target->rows.assign(fpBlock->rows.data() + fBegin * fColumns, n * fColumns);
         } else {
+            fpBlock->ListIds();
+            target->identity = false;
             target->ids.assign(fpBlock->ids.data() + fBegin, n);
         }
         begin = 0;
     }
+    if (!target->rowsHeld) target->ListIds();
     std::vector<std::size_t> counts;
     if (target->rowsHeld) {
         GroupByChildAnyWidth(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),

@@ -133,6 +133,9 @@ public:
     struct SortRoom {
         BigArray<std::uint64_t> keys[2];
         BigArray<std::uint32_t> positions[2];
+        // One column carried along with the keys (the target), so that the sorted rows are
+        // built without a random lookup of it.
+        BigArray<double> carried[2];
         BigArray<double> values;
     };
     SortRoom& GetSortRoom() const { return fSortRoom; }
@@ -209,8 +212,22 @@ private:
         BigArray<std::uint32_t> ids;
         BigArray<double> rows;
         bool rowsHeld = false;
+        // While the ids stored are 0, 1, 2, ... (the root's load) they are only counted.
+        bool identity = true;
+        std::size_t identityCount = 0;
+        std::uint32_t IdAt(std::size_t i) const { return identity ? static_cast<std::uint32_t>(i) : ids[i]; }
+        // The ids counted become a list.
+        void ListIds() {
+            if (!identity) return;
+            ids.resize(identityCount);
+            for (std::size_t i = 0; i < identityCount; ++i) ids[i] = static_cast<std::uint32_t>(i);
+            identity = false;
+        }
     };
-    std::size_t BlockRows() const { return fpBlock->rowsHeld ? fpBlock->rows.size() / fColumns : fpBlock->ids.size(); }
+    std::size_t BlockRows() const {
+        const Block& b = *fpBlock;
+        return b.rowsHeld ? b.rows.size() / fColumns : (b.identity ? b.identityCount : b.ids.size());
+    }
     void BuildRow(std::uint32_t id, double* out) const;
     // Puts the rows of a range left grouped by a partition back in their order.
     void Restore();
