@@ -160,6 +160,7 @@ int MemoryView::OpenWrite() {
         fpBlock->rows.clear();
         fpBlock->identity = true;
         fpBlock->identityCount = 0;
+        fpBlock->canonical = true;
     }
     fBegin = fEnd = fPos = 0;
     fGrouped = false;
@@ -193,6 +194,7 @@ void MemoryView::OwnRows() {
     if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;
     auto own = std::make_shared<Block>();
     own->rowsHeld = fpBlock->rowsHeld;
+    own->canonical = fpBlock->canonical;
     if (own->rowsHeld) {
         own->rows.assign(fpBlock->rows.data() + fBegin * fColumns, (fEnd - fBegin) * fColumns);
     } else {
@@ -213,9 +215,12 @@ int MemoryView::Store(const Observation& o) {
     Block& block = *fpBlock;
     if (block.rowsHeld) {
         block.rows.append(o.getBuffer(), fColumns);
+        block.canonical = false;
     } else if (block.identity && static_cast<std::size_t>(id) == block.identityCount) {
         ++block.identityCount;
     } else {
+        if (!block.ids.empty() && block.ids[block.ids.size() - 1] >= static_cast<std::uint32_t>(id)) block.canonical = false;
+        if (block.identity && static_cast<std::size_t>(id) < block.identityCount) block.canonical = false;
         block.ListIds();
         block.ids.push_back(static_cast<std::uint32_t>(id));
     }
@@ -281,6 +286,7 @@ int MemoryView::Sort() {
     }
     auto sorted = std::make_shared<Block>();
     sorted->rowsHeld = true;
+    sorted->canonical = block.canonical;
     sorted->rows.swap(rows);
     // The old block (its ids or unsorted rows) goes.
     fpBlock = std::move(sorted);
@@ -295,6 +301,7 @@ void MemoryView::HoldRows() {
     const std::size_t n = fEnd;
     auto held = std::make_shared<Block>();
     held->rowsHeld = true;
+    held->canonical = fpBlock->canonical;
     held->rows.resize(n * fColumns);
     for (std::size_t i = 0; i < n; ++i) BuildRow(fpBlock->IdAt(i), held->rows.data() + i * fColumns);
     fpBlock = std::move(held);
@@ -307,13 +314,13 @@ void MemoryView::Restore() {
     Block& block = *fpBlock;
     if (!block.rowsHeld) block.ListIds();
     const std::size_t n = fEnd - fBegin;
-    if (!fSorted) {
+    if (!fSorted && !block.rowsHeld) {
         std::sort(block.ids.data() + fBegin, block.ids.data() + fEnd);
         return;
     }
-    // Sorted rows were in the order of (value, id): the root loaded its records in id order
-    // and sorted them stably, and partitions keep the order.
-    const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
+    // The rows were in the order of (value, id), or of id in an unsorted view: the root loaded
+    // its records in id order and sorted them stably, and partitions keep the order.
+    const std::size_t key = fSorted ? static_cast<std::size_t>(fpTemplate->GetSortColumn()) : 0;
     struct Row {
         std::uint64_t key;
         double id;
@@ -324,7 +331,7 @@ void MemoryView::Restore() {
     for (std::size_t i = 0; i < n; ++i) {
         if (block.rowsHeld) {
             const double* row = block.rows.data() + (fBegin + i) * fColumns;
-            order[i] = {OrderedBits(row[key]), idPos >= 0 ? row[idPos] : 0.0, static_cast<std::uint32_t>(i)};
+            order[i] = {fSorted ? OrderedBits(row[key]) : 0, idPos >= 0 ? row[idPos] : 0.0, static_cast<std::uint32_t>(i)};
         } else {
             const std::uint32_t id = block.ids[fBegin + i];
             order[i] = {OrderedBits(fpRecords->ValueAt(id, fOffsets[key])), static_cast<double>(id), static_cast<std::uint32_t>(i)};
@@ -413,9 +420,13 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
     std::shared_ptr<Block> target = fpBlock;
     std::size_t begin = fBegin;
     const std::size_t n = fEnd - fBegin;
+    // Only rows in the root's order can be put back (a sorted view's ids before its sort are
+    // in id order, not in its own).
+    if (!fpBlock->canonical || (fSorted && !fpBlock->rowsHeld)) inPlace = false;
     if (!inPlace) {
         target = std::make_shared<Block>();
         target->rowsHeld = fpBlock->rowsHeld;
+        target->canonical = fpBlock->canonical;
         if (target->rowsHeld) {
             target->rows.assign(fpBlock->rows.data() + fBegin * fColumns, n * fColumns);
         } else {

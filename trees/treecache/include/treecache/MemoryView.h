@@ -170,7 +170,8 @@ private:
 // place, the parent's range is left grouped by child; the parent puts its rows back in their
 // order (id, or value and id) the next time it is read, which happens only once its children
 // are gone. A row stored is appended; a view that shares its block first takes a copy of its
-// rows.
+// rows. Rows stored in another order than the root's (a merge of leaves) are partitioned into
+// a copy, as their order could not be put back.
 class MemoryView : public ObservationsDepot {
 public:
     MemoryView(const ViewTemplate& t, std::shared_ptr<const MemoryRecords> records);
@@ -212,6 +213,10 @@ private:
         BigArray<std::uint32_t> ids;
         BigArray<double> rows;
         bool rowsHeld = false;
+        // The rows in the order the root's load and sort give: by id in an unsorted view, by
+        // value and id in a sorted one. Only such rows are partitioned in place, as only their
+        // order can be put back; rows stored in another order (a merge of leaves) are copied.
+        bool canonical = true;
         // While the ids stored are 0, 1, 2, ... (the root's load) they are only counted.
         bool identity = true;
         std::size_t identityCount = 0;
