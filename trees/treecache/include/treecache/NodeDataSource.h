@@ -124,10 +124,11 @@ public:
 
     // The bytes a root may hold in memory: its records (8 bytes a value of the record's first
     // columns up to the last one a view reads, 8 for the target and each weight) and its views
-    // (4 bytes a record for an unsorted view's id, the row for a sorted view). 0, the default, keeps every
-    // view in files: as the growers' passes now stand, views in memory grow no faster at a
-    // million records. Read when a root is made and while it loads; for the whole process.
-    static constexpr long long kDefaultMemoryLimit = 0;
+    // (each view's row and 4 bytes for its id while the root loads). 1 GiB by default (C&RT
+    // over 20 predictors fits about 1.3 million records); 0 keeps every view in files. Read when
+    // a root is made and while it loads; the same limit for every root of the process (a
+    // cross-validated tree's own copy of its records counts on its own).
+    static constexpr long long kDefaultMemoryLimit = 1LL << 30;
     static void SetMemoryLimit(long long bytes);
     static long long GetMemoryLimit();
 
