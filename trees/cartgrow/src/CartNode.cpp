@@ -127,14 +127,6 @@ void CartNode::UpdateView(const skg_800::Observation& obs, int view) {
     GetDataSource()->GetNodeDataViews()[static_cast<std::size_t>(view)]->AddObservation(obs);
 }
 
-int CartNode::MappedChild(int id) const {
-    if (id < 0) return -1;
-    const std::size_t at = static_cast<std::size_t>(id);
-    if (!fWideCaseToChild.empty()) return at < fWideCaseToChild.size() ? fWideCaseToChild[at] : -1;
-    if ((at >> 2) >= fCaseToChild.size()) return -1;
-    return ((fCaseToChild[at >> 2] >> ((at & 3) * 2)) & 3) - 1;
-}
-
 void CartNode::SetMapped(int id, int child) {
     if (id < 0) return;
     const std::size_t at = static_cast<std::size_t>(id);

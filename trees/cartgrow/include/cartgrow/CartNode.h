@@ -87,7 +87,13 @@ public:
     static int PredictorIndexInView(const skg_800::ViewTemplate* t, int predictor);
     CartNode* GetCartChild(int i) const;
     // The child a record was classified to in this node's current split, -1 when none.
-    int MappedChild(int id) const;
+    int MappedChild(int id) const {
+        if (id < 0) return -1;
+        const std::size_t at = static_cast<std::size_t>(id);
+        if (!fWideCaseToChild.empty()) return at < fWideCaseToChild.size() ? fWideCaseToChild[at] : -1;
+        if ((at >> 2) >= fCaseToChild.size()) return -1;
+        return ((fCaseToChild[at >> 2] >> ((at & 3) * 2)) & 3) - 1;
+    }
     // Records the record's child (-1 forgets it); a negative id is ignored.
     void SetMapped(int id, int child);
 
