@@ -93,22 +93,25 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
 MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fColumns(fStride) {}
+    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
-    for (std::size_t k = 0; k < fStride; ++k) fColumns[k].push_back(r[k]);
+    const std::size_t base = fValues.size();
+    fValues.resize(base + fStride);
+    double* row = fValues.data() + base;
+    for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
     // The views store the frequency weight rounded to a whole number.
     if (fFreqColumn >= 0) {
-        double& f = fColumns[static_cast<std::size_t>(fFreqColumn)][fRecords];
-        f = std::floor(f + 0.499999999);
+        row[fFreqColumn] = std::floor(row[fFreqColumn] + 0.499999999);
+        fFreqWeights.push_back(row[fFreqColumn]);
     }
+    if (fCaseColumn >= 0) fCaseWeights.push_back(row[fCaseColumn]);
+    fTargets.push_back(row[0]);
     ++fRecords;
 }
 
 void MemoryRecords::ReleaseValues() {
-    for (std::size_t k = 1; k < fStride; ++k) {
-        if (static_cast<int>(k) != fFreqColumn && static_cast<int>(k) != fCaseColumn) fColumns[k].release();
-    }
+    fValues.release();
     fValuesReleased = true;
 }
 

@@ -84,11 +84,12 @@ private:
     std::size_t fCapacity = 0;
 };
 
-// The learning records of one root held in memory, once, by column: the records' first `stride`
-// values as the input record holds them (the target at 0, predictor k at k + 1, the weights at
-// their record columns), each column an array by record id (ids 0 .. N - 1 in load order), so
-// that sorting a view reads its column front to back. The frequency weight is rounded as the
-// views store it. The in-memory views of the root's tree read their rows from here.
+// The learning records of one root held in memory, once: a row of doubles per record id (ids
+// 0 .. N - 1 in load order), the record's first `stride` values as the input record holds them
+// (the target at 0, predictor k at k + 1, the weights at their record columns), the target and
+// the weights also each in an array of its own. The frequency weight is rounded as the views
+// store it. The in-memory views of the root's tree read their rows from here (a row a record,
+// so that a view of ids reads a record's values from one or two cache lines).
 class MemoryRecords {
 public:
     // freqColumn and caseColumn: the weights' record columns, -1 without the weight.
@@ -98,11 +99,11 @@ public:
     void Append(const AkTree_800::TRecord<double>& record);
     std::size_t GetNumRecords() const { return fRecords; }
     std::size_t GetStride() const { return fStride; }
-    // Frees the predictors' columns once every view holds its rows (the target and the weights
-    // stay); the predictors' values are gone from then on.
+    // Frees the rows once every view holds its own (the target and the weights stay); the
+    // predictors' values are gone from then on.
     void ReleaseValues();
     bool HasValues() const { return !fValuesReleased; }
-    double Target(std::size_t id) const { return fColumns[0][id]; }
+    double Target(std::size_t id) const { return fTargets[id]; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
     // of these.
@@ -117,10 +118,10 @@ public:
         switch (at) {
             case kIdColumn: return static_cast<double>(id);
             case kUnitColumn: return 1.0;
-            case kTargetColumn: return fColumns[0][id];
-            case kFreqColumn: return fColumns[static_cast<std::size_t>(fFreqColumn)][id];
-            case kCaseColumn: return fColumns[static_cast<std::size_t>(fCaseColumn)][id];
-            default: return fColumns[static_cast<std::size_t>(at)][id];
+            case kTargetColumn: return fTargets[id];
+            case kFreqColumn: return fFreqWeights[id];
+            case kCaseColumn: return fCaseWeights[id];
+            default: return fValues[id * fStride + static_cast<std::size_t>(at)];
         }
     }
 
@@ -148,8 +149,11 @@ private:
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
-    std::vector<BigArray<double>> fColumns;
+    BigArray<double> fValues;
     bool fValuesReleased = false;
+    BigArray<double> fTargets;
+    BigArray<double> fFreqWeights;
+    BigArray<double> fCaseWeights;
     mutable BigArray<double> fScratchRows;
     mutable BigArray<std::uint32_t> fScratchIds;
     mutable BigArray<signed char> fScratchCodes[2];
