@@ -68,8 +68,9 @@ enum OpenMode { kOpenRead = 0, kOpenWrite = 1 };
 // The cached learning records of one tree node: one view per template. While the root's
 // records fit in the memory limit (and the host gives no storage of its own, and every view
 // holds the record id) the records are held once in memory and every view of every node is a
-// list of record ids (MemoryView); a record that would pass the limit moves the views held so
-// far into files, and the load goes on there. File views live in a private cache folder (mode
+// MemoryView (ids while the root loads, the rows themselves once SortViews has run; a split's
+// children share their parent's rows through PartitionView); a record that would pass the
+// limit moves the views held so far into files, and the load goes on there. File views live in a private cache folder (mode
 // 0700) made inside the environment's temporary directory; when the process may keep fewer
 // files open than there are views, the sorted views share one buffered view-set file until
 // SortViews moves them to files of their own. Both roads give the same rows in the same order.
@@ -106,7 +107,8 @@ public:
     int CloseFilesIteration(int i);
     int OpenIteration(OpenMode m);
     int CloseIteration();
-    // Sorts every view with a sort column; stops at the canceler's check (no more progress).
+    // Sorts every view with a sort column; stops at the canceler's check (no more progress). In
+    // memory every view then holds its rows and the records' rows are freed.
     void SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
                    Canceler* canceler);
     // Writes the record to every view (root only). Throws
