@@ -65,6 +65,7 @@ bool ClsOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlag
         delete fpBest;
         fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
         fpBest->SetStatistic(tree_800::kImprovement, -1);
+        fBestImprovement = -1;
     } else if (InSurrogatePass() && fpEngine != nullptr && rule != nullptr) {
         fpSurr = new SurrWork(fpEngine->GetPriors(), GetRootCounts()->GetPairTWCounts(GetIndex(), rule->GetPredictorIndex()),
                               k, rule->GetDumbChildProb(), true);
@@ -152,8 +153,9 @@ void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const
     const double last = fpWork->GetLastValue();
     if (v > last) {
         const double g = fpEngine->GetImprovement(*fpWork);
-        if (g >= GetImprovementOf(*fpBest) + MathUtils::TOLERANCE) {
+        if (g >= fBestImprovement + MathUtils::TOLERANCE) {
             fpBest->SetStatistic(tree_800::kImprovement, g);
+            fBestImprovement = g;
             fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
             int dumb = 1;
             double prob = 0;
@@ -167,7 +169,8 @@ void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const
     if (user != nullptr && last < fMax && v > user->GetCutPoint()) {
         int dumb = 1;
         double prob = 0;
-        fpBest->SetStatistic(tree_800::kImprovement, fpEngine->GetImprovement(*fpWork));
+        fBestImprovement = fpEngine->GetImprovement(*fpWork);
+        fpBest->SetStatistic(tree_800::kImprovement, fBestImprovement);
         fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
         fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
         fpBest->SetDumbRule(dumb, prob);

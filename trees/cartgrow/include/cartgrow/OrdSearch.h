@@ -43,6 +43,9 @@ private:
     void FreeWork();
 
     statcom_800::TArray<double> fClassTotals;
+    // The improvement of fpBest in a competitor pass, kept beside the rule's statistics (a
+    // lookup there at every new value would cost more than the rest of the step).
+    double fBestImprovement = -1;
     ClsWork* fpWork = nullptr;
     SurrWork* fpSurr = nullptr;
     const ClsEngine* fpEngine = nullptr;
