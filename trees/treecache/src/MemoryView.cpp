@@ -92,10 +92,22 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
-MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn) {}
+MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords)
+    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
+    // Past 65,536 records the arrays take room for the most records the root may hold (at most
+    // 4 million at once) rather than doubling: the room is not touched until used, and every
+    // doubling would copy the records into fresh memory.
+    constexpr std::size_t kSmall = std::size_t{1} << 16;
+    constexpr std::size_t kLargestStep = std::size_t{1} << 22;
+    if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
+        const std::size_t room = std::min(fMaxRecords, kLargestStep);
+        fValues.reserve(room * fStride);
+        fTargets.reserve(room);
+        if (fFreqColumn >= 0) fFreqWeights.reserve(room);
+        if (fCaseColumn >= 0) fCaseWeights.reserve(room);
+    }
     const std::size_t base = fValues.size();
     fValues.resize(base + fStride);
     double* row = fValues.data() + base;

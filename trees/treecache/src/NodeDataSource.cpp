@@ -108,7 +108,9 @@ NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, int p
         fViewSetIndices.assign(count, -1);
         // A host's storage keeps every view where the host wants it.
         if (ids && !fEnv.HasHostStorage() && fBytesPerRecord <= GetMemoryLimit()) {
-            fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn);
+            const long long most = std::min(GetMemoryLimit() / std::max(1LL, fBytesPerRecord), kMaxMemoryRecords);
+            fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn,
+                                                        static_cast<std::size_t>(most));
             for (std::size_t i = 0; i < count; ++i) fViews.push_back(new NodeDataView(*fTemplates[i], new MemoryView(*fTemplates[i], fpRecords)));
         } else {
             MakeViewSet();

@@ -92,8 +92,9 @@ private:
 // so that a view of ids reads a record's values from one or two cache lines).
 class MemoryRecords {
 public:
-    // freqColumn and caseColumn: the weights' record columns, -1 without the weight.
-    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn);
+    // freqColumn and caseColumn: the weights' record columns, -1 without the weight;
+    // maxRecords: the most records the root may hold (0: not known).
+    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords = 0);
 
     // Appends the record (at least `stride` values: the caller checks).
     void Append(const AkTree_800::TRecord<double>& record);
@@ -149,6 +150,7 @@ private:
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
+    std::size_t fMaxRecords;
     BigArray<double> fValues;
     bool fValuesReleased = false;
     BigArray<double> fTargets;
