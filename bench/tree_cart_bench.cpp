@@ -7,7 +7,7 @@
 // once without and once with 5 surrogates; timed from the tree's creation to the end of Grow.
 // rpart grows the same tree (cp = 0, xval = 0, minsplit = 20, minbucket = 7, maxdepth = 8,
 // maxcompete = 4, maxsurrogate = 0 or 5, usesurrogate = 0 or 2). Ours grows twice: with its
-// views in memory (a memory limit they fit in) and in files (limit 0, the default). Printed: times,
+// views in memory (a memory limit they fit in) and in files (limit 0). Printed: times,
 // peak memory, node counts, whether both roads grew the same tree (the whole tree dump, every
 // number to the last digit), the ratios (target: rpart at least 3x slower) and the first two
 // levels' splits.
@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
     const std::string rscript = FindOnPath("Rscript");
     std::unique_ptr<TempDataFile> data;
     if (useR && !rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_");
-    // Room for the records and the root's views in memory (about 390 MB at 1,000,000 records).
-    const long long memory = std::max(1LL << 30, 512LL * static_cast<long long>(records));
+    // Room for the records and the root's views in memory (about 680 bytes a record, 800 with
+    // surrogates).
+    const long long memory = std::max(1LL << 30, 1024LL * static_cast<long long>(records));
     std::printf("memory limit of the tree cache for the views in memory: %lld MiB\n", memory >> 20);
     for (int surrogates : {0, 5}) {
         const Run ours = Grow(rows, surrogates, folder, memory);
