@@ -7,12 +7,12 @@
 // once without and once with 5 surrogates; timed from the tree's creation to the end of Grow.
 // rpart grows the same tree (cp = 0, xval = 0, minsplit = 20, minbucket = 7, maxdepth = 8,
 // maxcompete = 4, maxsurrogate = 0 or 5, usesurrogate = 0 or 2). Ours grows twice: with its
-// views in memory (a memory limit they fit in) and in files (limit 0, the default). Printed: times,
+// views in memory (a memory limit they fit in) and in files (limit 0). Printed: times,
 // peak memory, node counts, whether both roads grew the same tree (the whole tree dump, every
 // number to the last digit), the ratios (target: rpart at least 3x slower) and the first two
 // levels' splits.
 //
-// Usage: tree_cart_bench [records] [--no-r]
+// Usage: tree_cart_bench [records] [--no-r] [--memory-only]
 
 #include "BenchPeers.h"
 
@@ -156,9 +156,12 @@ Run Grow(const std::vector<std::vector<double>>& rows, int surrogates, const std
 int main(int argc, char** argv) {
     std::size_t records = 1000000;
     bool useR = true;
+    bool filesToo = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-r") == 0) {
             useR = false;
+        } else if (std::strcmp(argv[i], "--memory-only") == 0) {
+            filesToo = false;
         } else {
             records = static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10));
         }
@@ -174,19 +177,23 @@ int main(int argc, char** argv) {
     const std::string rscript = FindOnPath("Rscript");
     std::unique_ptr<TempDataFile> data;
     if (useR && !rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_");
-    // Room for the records and the root's views in memory (about 390 MB at 1,000,000 records).
-    const long long memory = std::max(1LL << 30, 512LL * static_cast<long long>(records));
+    // Room for the records and the root's views in memory (about 680 bytes a record, 800 with
+    // surrogates).
+    const long long memory = std::max(1LL << 30, 1024LL * static_cast<long long>(records));
     std::printf("memory limit of the tree cache for the views in memory: %lld MiB\n", memory >> 20);
     for (int surrogates : {0, 5}) {
         const Run ours = Grow(rows, surrogates, folder, memory);
-        const Run files = Grow(rows, surrogates, folder, 0);
+        const Run files = filesToo ? Grow(rows, surrogates, folder, 0) : Run();
         for (const Run* r : {&ours, &files}) {
+            if (r->text.empty()) continue;
             std::printf("cartgrow, %d surrogates, views %s: %.3f s (processor %.3f s), peak memory +%.0f MB, %d nodes; splits:",
                         surrogates, r->inMemory ? "in memory" : "in files", r->seconds, r->cpuSeconds, r->peakMB, r->nodes);
             for (const std::string& s : r->splits) std::printf(" [%s]", s.c_str());
             std::printf("\n");
         }
-        std::printf("  the same tree on both roads: %s\n", !ours.text.empty() && ours.text == files.text ? "yes" : "NO");
+        if (filesToo) {
+            std::printf("  the same tree on both roads: %s\n", !ours.text.empty() && ours.text == files.text ? "yes" : "NO");
+        }
         if (!data || !data->Ok()) continue;
         PeerValues peer;
         RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/rpart_reference.R", data->Path(),
@@ -194,7 +201,7 @@ int main(int argc, char** argv) {
                 peer);
         const char* label = surrogates == 0 ? "rpart (0 surrogates)" : "rpart (5 surrogates)";
         PrintRatio(label, PeerSeconds(peer, "rpart seconds"), "cartgrow (memory)", ours.seconds, 3.0);
-        PrintRatio(label, PeerSeconds(peer, "rpart seconds"), "cartgrow (files)", files.seconds, 3.0);
+        if (filesToo) PrintRatio(label, PeerSeconds(peer, "rpart seconds"), "cartgrow (files)", files.seconds, 3.0);
         // The first two levels: ours above, rpart's echoed with its output.
         const auto first = peer.find("rpart split 1");
         if (first != peer.end() && !ours.splits.empty()) {

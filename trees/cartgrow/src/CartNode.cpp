@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "cartgrow/CatSearch.h"
 #include "cartgrow/OrdSearch.h"
 #include "treecache/AlgSettingsUtil.h"
+#include "treecache/MemoryView.h"
 #include "treecommon/AkStatus.h"
 #include "treecommon/SystemMissing.h"
 #include "treecommon/TreeStatusCodes.h"
@@ -99,17 +101,7 @@ void CartNode::Update(const skg_800::Observation& obs, int view, const int* spli
     while (node != nullptr) {
         const std::uint32_t f = node->fFlags;
         if ((f & kStoreRecords) != 0) node->UpdateView(obs, view);
-        if ((f & kFillTable) != 0 && view == node->fFirstView) {
-            node->UpdateNodeTable(obs);
-        } else if ((f & kHistogram) != 0) {
-            statcom_800::StatRegInfoImp* info = node->GetStatRegInfoImp(kLearningSample);
-            if (info != nullptr) info->UpdateBinCount(node->GetTargetBin(obs.GetTarget()), obs.GetFreqWeight());
-        }
-        int child = -1;
-        if ((f & (kClassify | kFinalClassification | kClassifyByMap)) != 0) {
-            child = node->UpdateClassification(obs, splitIndices);
-        }
-        if ((f & (kFeedCompetitors | kFeedSurrogates)) != 0) node->UpdatePredictors(obs, child);
+        const int child = node->UpdateOwn(obs, view, splitIndices);
         // A record without a child is never handed on.
         if ((f & kHandOn) == 0 || child < 0 || child >= static_cast<int>(node->GetNumChildren())) return;
         node = node->GetCartChild(child);
@@ -117,16 +109,22 @@ void CartNode::Update(const skg_800::Observation& obs, int view, const int* spli
     }
 }
 
-void CartNode::UpdateView(const skg_800::Observation& obs, int view) {
-    GetDataSource()->GetNodeDataViews()[static_cast<std::size_t>(view)]->AddObservation(obs);
+int CartNode::UpdateOwn(const skg_800::Observation& obs, int view, const int* splitIndices) {
+    const std::uint32_t f = fFlags;
+    if ((f & kFillTable) != 0 && view == fFirstView) {
+        UpdateNodeTable(obs);
+    } else if ((f & kHistogram) != 0) {
+        statcom_800::StatRegInfoImp* info = GetStatRegInfoImp(kLearningSample);
+        if (info != nullptr) info->UpdateBinCount(GetTargetBin(obs.GetTarget()), obs.GetFreqWeight());
+    }
+    int child = -1;
+    if ((f & (kClassify | kFinalClassification | kClassifyByMap)) != 0) child = UpdateClassification(obs, splitIndices);
+    if ((f & (kFeedCompetitors | kFeedSurrogates)) != 0) UpdatePredictors(obs, child);
+    return child;
 }
 
-int CartNode::MappedChild(int id) const {
-    if (id < 0) return -1;
-    const std::size_t at = static_cast<std::size_t>(id);
-    if (!fWideCaseToChild.empty()) return at < fWideCaseToChild.size() ? fWideCaseToChild[at] : -1;
-    if ((at >> 2) >= fCaseToChild.size()) return -1;
-    return ((fCaseToChild[at >> 2] >> ((at & 3) * 2)) & 3) - 1;
+void CartNode::UpdateView(const skg_800::Observation& obs, int view) {
+    GetDataSource()->GetNodeDataViews()[static_cast<std::size_t>(view)]->AddObservation(obs);
 }
 
 void CartNode::SetMapped(int id, int child) {
@@ -445,8 +443,10 @@ void CartNode::ReadView(int f, skg_800::Canceler* canceler) {
     skg_800::NodeDataView& view = *source->GetNodeDataViews()[static_cast<std::size_t>(f)];
     const int* indices = fSplitIndices.empty() ? nullptr : fSplitIndices.data();
     try {
-        std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
-        while (it->HasMore() == 0) Update(*it->Next(), f, indices);
+        if (!ReadMemoryView(f, indices)) {
+            std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
+            while (it->HasMore() == 0) Update(*it->Next(), f, indices);
+        }
     } catch (const AkTree_800::AkStatus& status) {
         // A cache failure cancels the growth; other codes only end this view's reading.
         if (status.GetErrorCode() == codes::kCacheFailure && canceler != nullptr) {
@@ -459,6 +459,109 @@ void CartNode::ReadView(int f, skg_800::Canceler* canceler) {
             skg_800::NodeDataSource* cs = GetStatChild(static_cast<int>(i))->GetDataSource();
             if (cs != nullptr) cs->CloseFilesIteration(f);
         }
+    }
+}
+
+bool CartNode::KeepsDataWhenSplit() const {
+    return GetStatParent() == nullptr &&
+           Settings()->GetValidationSpec().GetValidationType() == tree_800::kValidationCross;
+}
+
+bool CartNode::ReadMemoryView(int f, const int* splitIndices) {
+    skg_800::NodeDataSource* source = GetDataSource();
+    skg_800::MemoryView* memory = source != nullptr ? source->GetMemoryView(f) : nullptr;
+    if (memory == nullptr) return false;
+    const bool handOn = (fFlags & kHandOn) != 0 && GetNumChildren() > 0;
+    std::vector<skg_800::NodeDataSource*> children;
+    if (handOn) {
+        // The children take their rows by a partition of this view: each needs its view of
+        // the rows in memory, else the rows are stored one by one.
+        for (unsigned i = 0; i < GetNumChildren(); ++i) {
+            skg_800::NodeDataSource* cs = GetStatChild(static_cast<int>(i))->GetDataSource();
+            if (cs == nullptr || cs->GetMemoryView(f) == nullptr) return false;
+            children.push_back(cs);
+        }
+    }
+    memory->OpenRead();
+    const std::size_t n = memory->GetNumRows();
+    auto& childOf = memory->GetRecords().ScratchCodes(0);
+    if (handOn && childOf.size() < n) childOf.resize(n);
+    PassMemoryRows(f, *memory, splitIndices, handOn ? childOf.data() : nullptr);
+    memory->Close();
+    if (!handOn) return true;
+    const int nChildren = static_cast<int>(children.size());
+    for (std::size_t r = 0; r < n; ++r) {
+        if (childOf[r] >= nChildren) childOf[r] = -1;
+    }
+    if (!source->PartitionView(f, childOf.data(), children, !KeepsDataWhenSplit())) {
+        throw AkTree_800::AkStatus(codes::kCacheFailure, false);
+    }
+    // Each child's own statistics over its rows, in the order the parent's pass handed them on.
+    for (int i = 0; i < nChildren; ++i) {
+        skg_800::MemoryView& own = *children[static_cast<std::size_t>(i)]->GetMemoryView(f);
+        own.OpenRead();
+        GetCartChild(i)->PassMemoryRows(f, own, nullptr, nullptr);
+        own.Close();
+    }
+    return true;
+}
+
+void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* splitIndices, signed char* childOf) {
+    const skg_800::ViewTemplate& t = view.GetTemplate();
+    const std::size_t n = view.GetNumRows();
+    const double* rows = view.GetRows();
+    const std::uint32_t flags = fFlags;
+    const bool table = (flags & kFillTable) != 0 && f == fFirstView;
+    const bool histogram = !table && (flags & kHistogram) != 0;
+    const bool classify = (flags & (kClassify | kFinalClassification | kClassifyByMap)) != 0;
+    const bool byMap = (flags & kClassifyByMap) != 0;
+    const bool feed = (flags & (kFeedCompetitors | kFeedSurrogates)) != 0;
+    skg_800::Observation obs(t);
+    if (rows == nullptr) {
+        // An unsorted view: its rows are built from the records one at a time.
+        for (std::size_t r = 0; r < n && view.Peek(obs) == 0; ++r) {
+            const int child = UpdateOwn(obs, f, splitIndices);
+            if (childOf != nullptr) childOf[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+        }
+        return;
+    }
+    // A sorted view's rows in place: the table and the classification row by row, then each
+    // predictor over all rows (a predictor reads no table and no map, so the order between
+    // them does not matter).
+    auto& scratch = view.GetRecords().ScratchCodes(1);
+    signed char* children = childOf;
+    if (children == nullptr && classify && feed) {
+        if (scratch.size() < n) scratch.resize(n);
+        children = scratch.data();
+    }
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    double* buffer = obs.getBuffer();
+    if (table || histogram || (classify && !byMap)) {
+        for (std::size_t r = 0; r < n; ++r) {
+            std::memcpy(buffer, rows + r * width, width * sizeof(double));
+            if (table) {
+                UpdateNodeTable(obs);
+            } else if (histogram) {
+                statcom_800::StatRegInfoImp* info = GetStatRegInfoImp(kLearningSample);
+                if (info != nullptr) info->UpdateBinCount(GetTargetBin(obs.GetTarget()), obs.GetFreqWeight());
+            }
+            const int child = classify ? UpdateClassification(obs, splitIndices) : -1;
+            if (children != nullptr) children[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+        }
+    } else if (children != nullptr) {
+        const int idAt = t.GetIDPosition();
+        for (std::size_t r = 0; r < n; ++r) {
+            const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(rows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
+            children[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+        }
+    }
+    if (!feed) return;
+    const auto& predictors = GetPredictors();
+    for (int j = 0; j < t.GetNumPredictors(); ++j) {
+        const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
+        if (i >= predictors.size()) continue;
+        StatPredictor* p = predictors[i];
+        if (p != nullptr && p->IsRegisteredWithTemplate(&t)) p->UpdateRows(t, rows, n, classify ? children : nullptr);
     }
 }
 

@@ -89,7 +89,11 @@ void CartTreeAlgorithm::InitClassificationEngine() {
 int CartTreeAlgorithm::CreateRootImp() {
     const tree_800::AlgSettings* s = GetNodeData().GetSettings();
     const bool classification = AlgSettingsUtil::IsForClassificationTree(s);
-    if (classification) fRootCounts.Init(s->GetCoreSettings());
+    if (classification) {
+        fRootCounts.Init(s->GetCoreSettings());
+        // The pair counts weigh surrogates only.
+        fRootCounts.SetCountPairs(AlgSettingsUtil::GetMaxNumSurrogates(s) > 0);
+    }
     const auto& templates = GetCacheData()->GetTemplates();
     auto* root = new CartNode(GetNodeData(), &fRootCounts, fpEngine, static_cast<int>(templates.size()));
     SetRoot(root);

@@ -106,6 +106,49 @@ bool ClsCatPredictor::Update(const skg_800::Observation& o, int child) {
     return true;
 }
 
+void ClsCatPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
+                                 const signed char* children) {
+    const int at = GetViewPosition();
+    const bool counts = InCompetitorPass() || InSurrogatePass();
+    const bool surrogate = InSurrogatePass();
+    const tree_800::SplitRuleImp* rule = GetUpdateRule();
+    const bool mapped = InCompetitorPass() && rule != nullptr && rule->GetNumChildren() > 0;
+    if (!IsRegisteredWithTemplate(&t) || ProcessesMissingValues() || at < 0 || at >= t.GetNumPredictors() || mapped ||
+        !(counts || InFirstPass())) {
+        StatPredictor::UpdateRows(t, rows, n, children);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(at));
+    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
+    const int freqAt = t.GetFreqWeightPosition();
+    const int caseAt = t.GetCaseWeightPosition();
+    const double missing = GetMissingValue();
+    const double classes = fK > 0 ? fK : kMaxClassCode;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double* row = rows + r * width;
+        const double v = row[valueAt];
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (!(v >= 0 && v < INT_MAX)) continue;  // not a category code
+        const int c = static_cast<int>(v);
+        if (counts) {
+            const int block = BlockOf(surrogate, children != nullptr ? children[r] : -1);
+            const double target = row[targetAt];
+            if (block >= fBlocks || !(target >= 0 && target < classes)) continue;
+            // As Observation's weights: 1 without the column, case weight times frequency weight.
+            const double w = (caseAt >= 0 ? row[caseAt] : 1.0) * (freqAt >= 0 ? row[freqAt] : 1.0);
+            fCounts.AddAtGrow(c, static_cast<int>(target) + block * fK, w);
+        } else {
+            MarkSeen(c);
+        }
+    }
+    if (hasMissing) AddState(kHasMissing);
+}
+
 void ClsCatPredictor::ComputeTotalStats() {
     if (HasState(kPerformed1)) return;
     if (InCompetitorPass()) {

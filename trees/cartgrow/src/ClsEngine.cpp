@@ -65,15 +65,6 @@ void ClsEngine::Update(ClsWork& work, const double* counts, bool remove) const {
     }
 }
 
-void ClsEngine::Update(ClsWork& work, int j, double w, bool remove) const {
-    if (j < 0 || j >= fK || fpPriors[j] <= 0 || work.fpN[j] <= 0) return;
-    const double d = (remove ? -fpPriors[j] : fpPriors[j]) * w / work.fpN[j];
-    work.fPL += d;
-    work.fPR -= d;
-    work.fpLeft[j] += d;
-    work.fpRight[j] -= d;
-}
-
 void GiniEngine::Init(const tree_800::CCartSettings& settings) {
     ClsEngine::Init(settings);
     const tree_800::CostImp& cost = settings.GetCost();

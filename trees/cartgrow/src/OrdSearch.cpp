@@ -65,6 +65,7 @@ bool ClsOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlag
         delete fpBest;
         fpBest = new tree_800::OSplitRule(GetIndex(), fMin);
         fpBest->SetStatistic(tree_800::kImprovement, -1);
+        fBestImprovement = -1;
     } else if (InSurrogatePass() && fpEngine != nullptr && rule != nullptr) {
         fpSurr = new SurrWork(fpEngine->GetPriors(), GetRootCounts()->GetPairTWCounts(GetIndex(), rule->GetPredictorIndex()),
                               k, rule->GetDumbChildProb(), true);
@@ -86,20 +87,75 @@ bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
     if (InFirstPass()) {
         fClassTotals.AddAtGrow(static_cast<int>(target), WeightOf(o));
     } else if (InCompetitorPass() && fpWork != nullptr) {
-        UpdateCompetitors(target, o);
+        UpdateCompetitors(target, ValueOf(o), WeightOf(o), UserCut());
     } else if (InSurrogatePass() && fpSurr != nullptr) {
-        UpdateSurrogates(target, o, child);
+        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child);
     }
     return true;
 }
 
-void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observation& o) {
-    const double v = ValueOf(o);
+const tree_800::OSplitRule* ClsOrdPredictor::UserCut() const {
+    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
+    return user != nullptr && user->HasProperty(tree_800::kRuleCustom) ? user : nullptr;
+}
+
+void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
+                                 const signed char* children) {
+    const std::uint32_t pending = GetState() & kPendingMask;
+    const int at = GetViewPosition();
+    // Anything but one pass of a known kind over this view goes row by row.
+    const bool first = pending == kUpdate1;
+    const bool competitors = pending == kUpdate2 && fpWork != nullptr;
+    const bool surrogates = pending == kUpdate4 && fpSurr != nullptr;
+    if (!IsRegisteredWithTemplate(&t) || ProcessesMissingValues() || at < 0 || at >= t.GetNumPredictors() ||
+        !(first || competitors || surrogates)) {
+        StatPredictor::UpdateRows(t, rows, n, children);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(at));
+    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
+    const int freqAt = t.GetFreqWeightPosition();
+    const int caseAt = t.GetCaseWeightPosition();
+    const double missing = GetMissingValue();
+    const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double* row = rows + r * width;
+        const double v = row[valueAt];
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        // As Observation's weights: 1 without the column, case weight times frequency weight.
+        const double w = (caseAt >= 0 ? row[caseAt] : 1.0) * (freqAt >= 0 ? row[freqAt] : 1.0);
+        const double target = row[targetAt];
+        if (first) {
+            if ((fFlags & kSeenBit) == 0) {
+                fMin = fMax = v;
+                fFlags |= kSeenBit | kValidBit;
+            } else if (v < fMin) {
+                fMin = v;
+            } else if (v > fMax) {
+                fMax = v;
+            }
+            fClassTotals.AddAtGrow(static_cast<int>(target), w);
+        } else if (competitors) {
+            UpdateCompetitors(target, v, w, user);
+        } else {
+            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1);
+        }
+    }
+    if (hasMissing) AddState(kHasMissing);
+}
+
+void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user) {
     const double last = fpWork->GetLastValue();
     if (v > last) {
         const double g = fpEngine->GetImprovement(*fpWork);
-        if (g >= GetImprovementOf(*fpBest) + MathUtils::TOLERANCE) {
+        if (g >= fBestImprovement + MathUtils::TOLERANCE) {
             fpBest->SetStatistic(tree_800::kImprovement, g);
+            fBestImprovement = g;
             fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
             int dumb = 1;
             double prob = 0;
@@ -110,12 +166,11 @@ void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
     }
     // The user's cut: the highest value at or below it against the rest. Checked before the
     // stop at the maximum, so that a cut whose next value is the maximum is still honoured.
-    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
-    if (user != nullptr && user->HasProperty(tree_800::kRuleCustom) && last < fMax &&
-        v > user->GetCutPoint()) {
+    if (user != nullptr && last < fMax && v > user->GetCutPoint()) {
         int dumb = 1;
         double prob = 0;
-        fpBest->SetStatistic(tree_800::kImprovement, fpEngine->GetImprovement(*fpWork));
+        fBestImprovement = fpEngine->GetImprovement(*fpWork);
+        fpBest->SetStatistic(tree_800::kImprovement, fBestImprovement);
         fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
         fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
         fpBest->SetDumbRule(dumb, prob);
@@ -123,11 +178,10 @@ void ClsOrdPredictor::UpdateCompetitors(double target, const skg_800::Observatio
         return;
     }
     if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
-    fpEngine->Update(*fpWork, static_cast<int>(target), WeightOf(o), false);
+    fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
 }
 
-void ClsOrdPredictor::UpdateSurrogates(double target, const skg_800::Observation& o, int child) {
-    const double v = ValueOf(o);
+void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
     if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
     const double last = fpSurr->GetLastValue();
     if (v > last) {
@@ -145,7 +199,6 @@ void ClsOrdPredictor::UpdateSurrogates(double target, const skg_800::Observation
     }
     const int j = static_cast<int>(target);
     if (j < 0 || j >= NumClasses()) return;
-    const double w = WeightOf(o);
     fpSurr->AddTotal(j, w);
     if (child == 0) {
         fpSurr->AddCounts(j, w, 0);

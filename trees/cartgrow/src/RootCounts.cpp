@@ -24,6 +24,9 @@ void RootCounts::Init(const tree_800::CoreSettings& core) {
     fCaseColumn = cas ? (freq ? fN + 2 : fN + 1) : -1;
     fpMissing = new double[static_cast<std::size_t>(fN) + 1];
     for (int i = 0; i < fN; ++i) fpMissing[i] = core.GetPredictorSettings(i)->GetMissingValueCode();
+    fPresent.assign(static_cast<std::size_t>(fN), 0);
+    fPairBase.assign(static_cast<std::size_t>(fN), 0);
+    for (int j = 0; j < fN; ++j) fPairBase[static_cast<std::size_t>(j)] = PairRow(j, 0, fN);
 }
 
 void RootCounts::ResizeToFit(int c) {
@@ -52,15 +55,21 @@ void RootCounts::Update(const AkTree_800::TRecord<double>& r) {
 
     fClassFreq.AddAtGrow(c, f);
     if (weighted) fClassWeights.AddAtGrow(c, w);
+    int present = 0;
     for (int i = fN - 1; i >= 0; --i) {
         if (!IsPresent(v[i + 1], i)) continue;
+        fPresent[static_cast<std::size_t>(present++)] = i;
         fPredFreq.AddAt(i, c, f);
         if (weighted) fPredWeights.AddAt(i, c, w);
     }
-    for (int i = fN - 1; i >= 1; --i) {
-        if (!IsPresent(v[i + 1], i)) continue;
-        for (int j = i - 1; j >= 0; --j) {
-            if (IsPresent(v[j + 1], j)) fPairWeights.AddAt(PairRow(j, i, fN), c, w);
+    if (!fCountPairs) return;
+    // Every pair of present predictors once (each cell takes one sum a record, so the order of
+    // the pairs does not change the sums).
+    for (int a = 0; a < present; ++a) {
+        const int i = fPresent[static_cast<std::size_t>(a)];
+        for (int b = a + 1; b < present; ++b) {
+            const int j = fPresent[static_cast<std::size_t>(b)];
+            fPairWeights.AddAt(fPairBase[static_cast<std::size_t>(j)] + i, c, w);
         }
     }
 }

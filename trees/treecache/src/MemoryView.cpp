@@ -5,7 +5,25 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace skg_800 {
+
+void AdviseHugePages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    // Only blocks of several huge pages gain; the advice covers the whole pages inside.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (p == nullptr || bytes < 2 * kHuge) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 namespace {
 
@@ -19,14 +37,77 @@ std::uint64_t OrderedBits(double key) {
     return (u >> 63) != 0 ? ~u : (u | (std::uint64_t{1} << 63));
 }
 
+// The value whose ordered bits are key: the bits turned back, except for a zero (its sign is
+// lost in the bits) and NaN, which are read from the values at position from.
+double ValueOfBits(std::uint64_t key, const double* values, std::uint32_t from) {
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const std::uint64_t u = (key & top) != 0 ? (key & ~top) : ~key;
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v == 0 || std::isnan(v) ? values[from] : v;
+}
+
+// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort, 16
+// bits a pass (a pass whose digit is the same for every key is skipped). The order ends in
+// room.positions[answer], the keys and the carried column in the same order in
+// room.keys[answer] and room.carried[answer]; room.carried[0] holds that column on entry.
+int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
+    int from = 0;
+    for (int side = 0; side < 2; ++side) {
+        room.keys[side].resize(n);
+        room.positions[side].resize(n);
+        room.carried[side].resize(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) room.positions[0][i] = static_cast<std::uint32_t>(i);
+    if (n < 2) return 0;
+    std::vector<std::size_t> count(65536);
+    for (unsigned shift = 0; shift < 64; shift += 16) {
+        const std::uint64_t* keys = room.keys[from].data();
+        const std::uint32_t* positions = room.positions[from].data();
+        const double* carried = room.carried[from].data();
+        std::fill(count.begin(), count.end(), 0);
+        for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xffff];
+        if (count[(keys[0] >> shift) & 0xffff] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        std::uint64_t* toKeys = room.keys[1 - from].data();
+        std::uint32_t* toPositions = room.positions[1 - from].data();
+        double* toCarried = room.carried[1 - from].data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t to = count[(keys[i] >> shift) & 0xffff]++;
+            toKeys[to] = keys[i];
+            toPositions[to] = positions[i];
+            toCarried[to] = carried[i];
+        }
+        from = 1 - from;
+    }
+    return from;
+}
+
 } // namespace
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
-MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn) {}
+MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords)
+    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
+    // Past 65,536 records the arrays take room for the most records the root may hold (at most
+    // 4 million at once) rather than doubling: the room is not touched until used, and every
+    // doubling would copy the records into fresh memory.
+    constexpr std::size_t kSmall = std::size_t{1} << 16;
+    constexpr std::size_t kLargestStep = std::size_t{1} << 22;
+    if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
+        const std::size_t room = std::min(fMaxRecords, kLargestStep);
+        fValues.reserve(room * fStride);
+        fTargets.reserve(room);
+        if (fFreqColumn >= 0) fFreqWeights.reserve(room);
+        if (fCaseColumn >= 0) fCaseWeights.reserve(room);
+    }
     const std::size_t base = fValues.size();
     fValues.resize(base + fStride);
     double* row = fValues.data() + base;
@@ -39,6 +120,19 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     if (fCaseColumn >= 0) fCaseWeights.push_back(row[fCaseColumn]);
     fTargets.push_back(row[0]);
     ++fRecords;
+}
+
+void MemoryRecords::ReleaseValues() {
+    fValues.release();
+    fValuesReleased = true;
+}
+
+void MemoryRecords::ReleaseSortRoom() const {
+    for (int side = 0; side < 2; ++side) {
+        fSortRoom.keys[side].release();
+        fSortRoom.positions[side].release();
+    }
+    fSortRoom.values.release();
 }
 
 int MemoryRecords::OffsetOf(int code) const {
@@ -55,83 +149,327 @@ int MemoryRecords::OffsetOf(int code) const {
 
 MemoryView::MemoryView(const ViewTemplate& t, std::shared_ptr<const MemoryRecords> records)
     : fpTemplate(&t), fpRecords(std::move(records)), fColumns(static_cast<std::size_t>(std::max(1, t.GetNumColumns()))),
-      fSorted(t.GetSortColumn() >= 0 && t.GetSortColumn() < t.GetNumColumns()) {
+      fSorted(t.GetSortColumn() >= 0 && t.GetSortColumn() < t.GetNumColumns()), fpBlock(std::make_shared<Block>()) {
     for (int code : t.GetColumnCodes()) fOffsets.push_back(fpRecords->OffsetOf(code));
 }
 
-ObservationsDepot* MemoryView::Clone() { return new MemoryView(*fpTemplate, fpRecords); }
+ObservationsDepot* MemoryView::Clone() {
+    auto* view = new MemoryView(*fpTemplate, fpRecords);
+    view->fpBlock->rowsHeld = fpBlock->rowsHeld;
+    return view;
+}
 
 int MemoryView::OpenRead() {
-    fPos = 0;
+    if (fGrouped) Restore();
+    fPos = fBegin;
     return 0;
 }
 
 int MemoryView::OpenWrite() {
-    fIds.clear();
-    fRows.clear();
-    fPos = 0;
+    if (fpBlock.use_count() > 1) {
+        const bool rows = fpBlock->rowsHeld;
+        fpBlock = std::make_shared<Block>();
+        fpBlock->rowsHeld = rows;
+    } else {
+        fpBlock->ids.clear();
+        fpBlock->rows.clear();
+        fpBlock->identity = true;
+        fpBlock->identityCount = 0;
+        fpBlock->canonical = true;
+    }
+    fBegin = fEnd = fPos = 0;
+    fGrouped = false;
     return 0;
 }
 
 int MemoryView::Close() {
-    fPos = 0;
+    fPos = fBegin;
     return 0;
 }
 
-int MemoryView::Peek(Observation& o) {
-    double* out = o.getBuffer();
-    if (fSorted) {
-        if (fPos + fColumns > fRows.size()) return -1;
-        std::memcpy(out, fRows.data() + fPos, fColumns * sizeof(double));
-        fPos += fColumns;
-        return 0;
-    }
-    if (fPos >= fIds.size()) return -1;
-    const std::uint32_t id = fIds[fPos++];
+void MemoryView::BuildRow(std::uint32_t id, double* out) const {
     const MemoryRecords& records = *fpRecords;
-    const double* row = records.Row(id);
     const std::size_t n = fOffsets.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        const int at = fOffsets[c];
-        double v;
-        switch (at) {
-            case MemoryRecords::kIdColumn: v = static_cast<double>(id); break;
-            case MemoryRecords::kUnitColumn: v = 1.0; break;
-            case MemoryRecords::kTargetColumn: v = records.Target(id); break;
-            case MemoryRecords::kFreqColumn: v = records.FreqWeight(id); break;
-            case MemoryRecords::kCaseColumn: v = records.CaseWeight(id); break;
-            default: v = row[at]; break;
-        }
-        out[c] = v;
+    for (std::size_t c = 0; c < n; ++c) out[c] = records.ValueAt(id, fOffsets[c]);
+}
+
+int MemoryView::Peek(Observation& o) {
+    if (fPos >= fEnd) return -1;
+    if (fpBlock->rowsHeld) {
+        std::memcpy(o.getBuffer(), fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
+    } else {
+        BuildRow(fpBlock->IdAt(fPos), o.getBuffer());
     }
+    ++fPos;
     return 0;
+}
+
+void MemoryView::OwnRows() {
+    if (fGrouped) Restore();
+    if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;
+    auto own = std::make_shared<Block>();
+    own->rowsHeld = fpBlock->rowsHeld;
+    own->canonical = fpBlock->canonical;
+    if (own->rowsHeld) {
+        own->rows.assign(fpBlock->rows.data() + fBegin * fColumns, (fEnd - fBegin) * fColumns);
+    } else {
+        fpBlock->ListIds();
+        own->identity = false;
+        own->ids.assign(fpBlock->ids.data() + fBegin, fEnd - fBegin);
+    }
+    fpBlock = std::move(own);
+    fPos -= std::min(fPos, fBegin);
+    fEnd -= fBegin;
+    fBegin = 0;
 }
 
 int MemoryView::Store(const Observation& o) {
     const int id = o.GetID();
     if (id < 0 || static_cast<std::size_t>(id) >= fpRecords->GetNumRecords()) return -1;
-    if (fSorted) {
-        fRows.insert(fRows.end(), o.getBuffer(), o.getBuffer() + fColumns);
+    OwnRows();
+    Block& block = *fpBlock;
+    if (block.rowsHeld) {
+        block.rows.append(o.getBuffer(), fColumns);
+        block.canonical = false;
+    } else if (block.identity && static_cast<std::size_t>(id) == block.identityCount) {
+        ++block.identityCount;
     } else {
-        fIds.push_back(static_cast<std::uint32_t>(id));
+        if (!block.ids.empty() && block.ids[block.ids.size() - 1] >= static_cast<std::uint32_t>(id)) block.canonical = false;
+        if (block.identity && static_cast<std::size_t>(id) < block.identityCount) block.canonical = false;
+        block.ListIds();
+        block.ids.push_back(static_cast<std::uint32_t>(id));
     }
+    ++fEnd;
     return 0;
 }
 
 int MemoryView::Sort() {
     if (!fSorted) return 0;
+    OwnRows();
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
-    const std::size_t n = fRows.size() / fColumns;
-    // Keys with positions: sorting by both is the stable order by key.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {OrderedBits(fRows[i * fColumns + key]), static_cast<std::uint32_t>(i)};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<double> rows(fRows.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(rows.data() + i * fColumns, fRows.data() + keyed[i].second * fColumns, fColumns * sizeof(double));
+    const std::size_t n = fEnd;
+    Block& block = *fpBlock;
+    // The sort values are gathered in the view's order first, so that the rows are then built
+    // without a lookup in the records' rows.
+    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
+    // The target column travels with the keys.
+    std::size_t carriedColumn = fColumns;
+    for (std::size_t c = 0; c < fColumns; ++c) {
+        if (c != key && fOffsets[c] == MemoryRecords::kTargetColumn) carriedColumn = c;
     }
-    fRows.swap(rows);
+    room.keys[0].resize(n);
+    room.carried[0].resize(n);
+    room.values.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double v;
+        double carried = 0;
+        if (block.rowsHeld) {
+            v = block.rows[i * fColumns + key];
+            if (carriedColumn < fColumns) carried = block.rows[i * fColumns + carriedColumn];
+        } else {
+            const std::uint32_t id = block.IdAt(i);
+            v = fpRecords->ValueAt(id, fOffsets[key]);
+            if (carriedColumn < fColumns) carried = fpRecords->ValueAt(id, fOffsets[carriedColumn]);
+        }
+        room.values[i] = v;
+        room.keys[0][i] = OrderedBits(v);
+        room.carried[0][i] = carried;
+    }
+    const int side = SortByKey(room, n);
+    const std::uint32_t* order = room.positions[side].data();
+    const std::uint64_t* keys = room.keys[side].data();
+    const double* carried = room.carried[side].data();
+    BigArray<double> rows;
+    rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) {
+        double* out = rows.data() + i * fColumns;
+        const std::uint32_t from = order[i];
+        if (block.rowsHeld && carriedColumn == fColumns) {
+            std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
+            continue;
+        }
+        const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
+        for (std::size_t c = 0; c < fColumns; ++c) {
+            if (c == key) {
+                out[c] = ValueOfBits(keys[i], room.values.data(), from);
+            } else if (c == carriedColumn) {
+                out[c] = carried[i];
+            } else {
+                out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
+            }
+        }
+    }
+    auto sorted = std::make_shared<Block>();
+    sorted->rowsHeld = true;
+    sorted->canonical = block.canonical;
+    sorted->rows.swap(rows);
+    // The old block (its ids or unsorted rows) goes.
+    fpBlock = std::move(sorted);
+    fBegin = fPos = 0;
+    fEnd = n;
     return 0;
+}
+
+void MemoryView::HoldRows() {
+    if (fpBlock->rowsHeld) return;
+    OwnRows();
+    const std::size_t n = fEnd;
+    auto held = std::make_shared<Block>();
+    held->rowsHeld = true;
+    held->canonical = fpBlock->canonical;
+    held->rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) BuildRow(fpBlock->IdAt(i), held->rows.data() + i * fColumns);
+    fpBlock = std::move(held);
+    fBegin = fPos = 0;
+    fEnd = n;
+}
+
+void MemoryView::Restore() {
+    fGrouped = false;
+    Block& block = *fpBlock;
+    if (!block.rowsHeld) block.ListIds();
+    const std::size_t n = fEnd - fBegin;
+    if (!fSorted && !block.rowsHeld) {
+        std::sort(block.ids.data() + fBegin, block.ids.data() + fEnd);
+        return;
+    }
+    // The rows were in the order of (value, id), or of id in an unsorted view: the root loaded
+    // its records in id order and sorted them stably, and partitions keep the order.
+    const std::size_t key = fSorted ? static_cast<std::size_t>(fpTemplate->GetSortColumn()) : 0;
+    struct Row {
+        std::uint64_t key;
+        double id;
+        std::uint32_t at;
+    };
+    std::vector<Row> order(n);
+    const int idPos = fpTemplate->GetIDPosition();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (block.rowsHeld) {
+            const double* row = block.rows.data() + (fBegin + i) * fColumns;
+            order[i] = {fSorted ? OrderedBits(row[key]) : 0, idPos >= 0 ? row[idPos] : 0.0, static_cast<std::uint32_t>(i)};
+        } else {
+            const std::uint32_t id = block.ids[fBegin + i];
+            order[i] = {OrderedBits(fpRecords->ValueAt(id, fOffsets[key])), static_cast<double>(id), static_cast<std::uint32_t>(i)};
+        }
+    }
+    std::sort(order.begin(), order.end(), [](const Row& a, const Row& b) {
+        return a.key != b.key ? a.key < b.key : (a.id != b.id ? a.id < b.id : a.at < b.at);
+    });
+    if (block.rowsHeld) {
+        std::vector<double> rows(n * fColumns);
+        double* base = block.rows.data() + fBegin * fColumns;
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(rows.data() + i * fColumns, base + order[i].at * fColumns, fColumns * sizeof(double));
+        if (!rows.empty()) std::memcpy(base, rows.data(), rows.size() * sizeof(double));
+    } else {
+        std::vector<std::uint32_t> ids(n);
+        for (std::size_t i = 0; i < n; ++i) ids[i] = block.ids[fBegin + order[i].at];
+        if (!ids.empty()) std::memcpy(block.ids.data() + fBegin, ids.data(), n * sizeof(std::uint32_t));
+    }
+}
+
+namespace {
+
+// Copies one item of W elements (W 0: width elements); a fixed width lets the compiler copy
+// without a call.
+template <std::size_t W, typename T>
+inline void CopyItem(T* to, const T* from, std::size_t width) {
+    if (W != 0) {
+        for (std::size_t k = 0; k < W; ++k) to[k] = from[k];
+    } else {
+        std::memmove(to, from, width * sizeof(T));
+    }
+}
+
+// Stable partition of n items of `width` elements by their child codes: child 0's items stay
+// at the front in place, the others pass through the scratch, and every group keeps its order.
+// counts: the items per child; items of no child go last.
+template <std::size_t W, typename T>
+void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                  BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    counts.assign(children + 1, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int c = childOf[r];
+        ++counts[c >= 0 && static_cast<std::size_t>(c) < children ? static_cast<std::size_t>(c) : children];
+    }
+    const std::size_t moved = n - counts[0];
+    if (scratch.size() < moved * width) scratch.resize(moved * width);
+    std::vector<std::size_t> at(children + 1, 0);
+    // Where each group starts in the scratch (children 1 .. n, then the rest).
+    for (std::size_t c = 2; c <= children; ++c) at[c] = at[c - 1] + counts[c - 1];
+    std::size_t front = 0;
+    T* room = scratch.data();
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        const std::size_t c = code >= 0 && static_cast<std::size_t>(code) < children ? static_cast<std::size_t>(code) : children;
+        if (c == 0) {
+            if (front != r) CopyItem<W>(items + front * width, items + r * width, width);
+            ++front;
+        } else {
+            CopyItem<W>(room + at[c] * width, items + r * width, width);
+            ++at[c];
+        }
+    }
+    if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
+}
+
+template <typename T>
+void GroupByChildAnyWidth(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                          BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    switch (width) {
+        case 1: GroupByChild<1>(items, n, width, childOf, children, scratch, counts); break;
+        case 3: GroupByChild<3>(items, n, width, childOf, children, scratch, counts); break;
+        case 4: GroupByChild<4>(items, n, width, childOf, children, scratch, counts); break;
+        case 5: GroupByChild<5>(items, n, width, childOf, children, scratch, counts); break;
+        default: GroupByChild<0>(items, n, width, childOf, children, scratch, counts); break;
+    }
+}
+
+} // namespace
+
+bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryView*>& children, bool inPlace) {
+    if (children.empty()) return false;
+    for (const MemoryView* c : children) {
+        if (c == nullptr || c == this || c->GetNumRows() != 0) return false;
+    }
+    if (fGrouped) Restore();
+    std::shared_ptr<Block> target = fpBlock;
+    std::size_t begin = fBegin;
+    const std::size_t n = fEnd - fBegin;
+    // Only rows in the root's order can be put back (a sorted view's ids before its sort are
+    // in id order, not in its own).
+    if (!fpBlock->canonical || (fSorted && !fpBlock->rowsHeld)) inPlace = false;
+    if (!inPlace) {
+        target = std::make_shared<Block>();
+        target->rowsHeld = fpBlock->rowsHeld;
+        target->canonical = fpBlock->canonical;
+        if (target->rowsHeld) {
+            target->rows.assign(fpBlock->rows.data() + fBegin * fColumns, n * fColumns);
+        } else {
+            fpBlock->ListIds();
+            target->identity = false;
+            target->ids.assign(fpBlock->ids.data() + fBegin, n);
+        }
+        begin = 0;
+    }
+    if (!target->rowsHeld) target->ListIds();
+    std::vector<std::size_t> counts;
+    if (target->rowsHeld) {
+        GroupByChildAnyWidth(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
+                     fpRecords->ScratchRows(), counts);
+    } else {
+        GroupByChildAnyWidth(target->ids.data() + begin, n, 1, childOf, children.size(), fpRecords->ScratchIds(), counts);
+    }
+    std::size_t at = begin;
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        MemoryView& child = *children[c];
+        child.fpBlock = target;
+        child.fBegin = child.fPos = at;
+        at += counts[c];
+        child.fEnd = at;
+        child.fGrouped = false;
+    }
+    if (inPlace) fGrouped = true;
+    return true;
 }
 
 } // namespace skg_800

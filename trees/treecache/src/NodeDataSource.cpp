@@ -108,7 +108,9 @@ NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, int p
         fViewSetIndices.assign(count, -1);
         // A host's storage keeps every view where the host wants it.
         if (ids && !fEnv.HasHostStorage() && fBytesPerRecord <= GetMemoryLimit()) {
-            fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn);
+            const long long most = std::min(GetMemoryLimit() / std::max(1LL, fBytesPerRecord), kMaxMemoryRecords);
+            fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn,
+                                                        static_cast<std::size_t>(most));
             for (std::size_t i = 0; i < count; ++i) fViews.push_back(new NodeDataView(*fTemplates[i], new MemoryView(*fTemplates[i], fpRecords)));
         } else {
             MakeViewSet();
@@ -209,6 +211,25 @@ std::vector<NodeDataSource*> NodeDataSource::Split(int n) {
     return out;
 }
 
+MemoryView* NodeDataSource::GetMemoryView(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= fViews.size()) return nullptr;
+    return dynamic_cast<MemoryView*>(fViews[static_cast<std::size_t>(i)]->GetObservationDepot());
+}
+
+bool NodeDataSource::PartitionView(int i, const signed char* childOf, const std::vector<NodeDataSource*>& children,
+                                   bool inPlace) {
+    MemoryView* view = GetMemoryView(i);
+    if (view == nullptr || children.empty()) return false;
+    std::vector<MemoryView*> targets;
+    targets.reserve(children.size());
+    for (const NodeDataSource* c : children) {
+        MemoryView* t = c != nullptr ? c->GetMemoryView(i) : nullptr;
+        if (t == nullptr) return false;
+        targets.push_back(t);
+    }
+    return view->Partition(childOf, targets, inPlace);
+}
+
 NodeDataSource* NodeDataSource::StubClone() { return new NodeDataSource(fTemplates, fViews, fEnv, fFlag); }
 
 int NodeDataSource::OpenFilesIteration(int i, OpenMode m) {
@@ -291,6 +312,13 @@ void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_8
             listener->Progress(&report);
         }
     }
+    if (fpRecords == nullptr) return;
+    // In memory every view now holds its rows, and the records' rows are no longer read.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows();
+    }
+    fpRecords->ReleaseValues();
+    fpRecords->ReleaseSortRoom();
 }
 
 bool NodeDataSource::IsEmpty() const {

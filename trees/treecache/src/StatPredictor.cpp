@@ -1,5 +1,7 @@
 #include "treecache/StatPredictor.h"
 
+#include <cstring>
+
 namespace statcom_800 {
 
 bool StatPredictor::GetValueRange(double* low, double* high) const {
@@ -84,6 +86,17 @@ bool StatPredictor::Update(const skg_800::Observation& o, int) {
         return ProcessesMissingValues();
     }
     return true;
+}
+
+void StatPredictor::UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
+                               const signed char* args) {
+    skg_800::Observation o(view);
+    const std::size_t width = static_cast<std::size_t>(view.GetNumColumns());
+    double* buffer = o.getBuffer();
+    for (std::size_t r = 0; r < n; ++r) {
+        std::memcpy(buffer, rows + r * width, width * sizeof(double));
+        Update(o, args != nullptr ? args[r] : -1);
+    }
 }
 
 void StatPredictor::Compact(const skg_800::ViewTemplate*) {

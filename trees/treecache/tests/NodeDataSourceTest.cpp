@@ -153,8 +153,9 @@ TEST(TreeNodeDataSource, FailedMoveToFilesIsACacheFailure) {
     AkTree_800::EnvironmentSettings env;
     env.SetCPTempDirectory(dir.fPath.c_str());
     const ViewTemplate sorted({-1, 0, 1}, 2, 0);
-    // Two records fit: 8 bytes for each of 2 values, 8 for the target, 24 for the sorted view's row.
-    MemoryLimit limit(2 * 48);
+    // Two records fit: 8 bytes for each of 2 values, 8 for the target, 24 for the sorted view's
+    // row and 4 for its id while the records load.
+    MemoryLimit limit(2 * 52);
     auto root = Root({&sorted}, env, false);
     ASSERT_TRUE(root->IsInMemory());
     root->OpenIteration(skg_800::kOpenWrite);

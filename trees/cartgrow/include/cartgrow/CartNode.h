@@ -8,6 +8,7 @@
 #include "cartgrow/ClsEngine.h"
 #include "cartgrow/RootCounts.h"
 #include "treecache/Canceler.h"
+#include "treecache/MemoryView.h"
 #include "treecache/StatNodeImp.h"
 #include "treecache/TArray.h"
 #include "treecache/TreeProgressReport.h"
@@ -73,6 +74,9 @@ public:
     // Routes one record of the pass (see the class comment).
     void Update(const skg_800::Observation& obs, int view, const int* splitIndices);
     void UpdateView(const skg_800::Observation& obs, int view);
+    // The node's own share of a record of the pass: its table, its classification (the
+    // child, -1 when none) and its predictors; nothing stored, nothing handed on.
+    int UpdateOwn(const skg_800::Observation& obs, int view, const int* splitIndices);
     // The record's child, -1 when none.
     int UpdateClassification(const skg_800::Observation& obs, const int* splitIndices);
     int ClassifyBySplitRules(const skg_800::Observation& obs, const int* splitIndices, bool primaryOnly) const;
@@ -83,7 +87,13 @@ public:
     static int PredictorIndexInView(const skg_800::ViewTemplate* t, int predictor);
     CartNode* GetCartChild(int i) const;
     // The child a record was classified to in this node's current split, -1 when none.
-    int MappedChild(int id) const;
+    int MappedChild(int id) const {
+        if (id < 0) return -1;
+        const std::size_t at = static_cast<std::size_t>(id);
+        if (!fWideCaseToChild.empty()) return at < fWideCaseToChild.size() ? fWideCaseToChild[at] : -1;
+        if ((at >> 2) >= fCaseToChild.size()) return -1;
+        return ((fCaseToChild[at >> 2] >> ((at & 3) * 2)) & 3) - 1;
+    }
     // Records the record's child (-1 forgets it); a negative id is ignored.
     void SetMapped(int id, int child);
 
@@ -120,6 +130,15 @@ private:
     void PrepareSurrogatesKnown();
     void ChoosePrimary();
     void ReadView(int view, skg_800::Canceler* canceler);
+    // The pass over a view held in memory: the node's own share of every row, then, when the
+    // pass hands on, a partition of the rows among the children and each child's share of its
+    // rows. False, nothing read, when the view (or a child's) is not in memory.
+    bool ReadMemoryView(int view, const int* splitIndices);
+    // The node's own share of every row of a view in memory (open for reading); childOf, when
+    // given, receives each row's child (-1 when none).
+    void PassMemoryRows(int view, skg_800::MemoryView& rows, const int* splitIndices, signed char* childOf);
+    // The root of a cross-validated tree keeps its records after its split.
+    bool KeepsDataWhenSplit() const;
     void SetState(unsigned state);
     int NumViews() const;
     const skg_800::ViewTemplate* TemplateOf(int view) const;

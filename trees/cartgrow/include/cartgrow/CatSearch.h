@@ -27,6 +27,10 @@ public:
     bool InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode, const tree_800::SplitRuleImp* rule,
                          bool primaryMissing) override;
     bool Update(const skg_800::Observation& o, int child) override;
+    // The rows of a view in memory in one loop, the same counts in the same order as Update
+    // row by row (a user's rule with children goes row by row).
+    void UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
+                    const signed char* children) override;
     void Compact(const skg_800::ViewTemplate* t) override;
     statcom_800::StatPredictor* ChildClone() const override;
     // The caller owns the rule.

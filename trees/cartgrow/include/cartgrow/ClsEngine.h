@@ -61,8 +61,16 @@ public:
 
     // Moves one group of weighted class counts right to left, or back when remove.
     void Update(ClsWork& work, const double* counts, bool remove) const;
-    // Moves weight w of class j right to left, or back when remove.
-    void Update(ClsWork& work, int j, double w, bool remove) const;
+    // Moves weight w of class j right to left, or back when remove (inline: the cut-point
+    // searches call it for every record).
+    void Update(ClsWork& work, int j, double w, bool remove) const {
+        if (j < 0 || j >= fK || fpPriors[j] <= 0 || work.fpN[j] <= 0) return;
+        const double d = (remove ? -fpPriors[j] : fpPriors[j]) * w / work.fpN[j];
+        work.fPL += d;
+        work.fPR -= d;
+        work.fpLeft[j] += d;
+        work.fpRight[j] -= d;
+    }
 
     // counts[j] = pi_j counts[j] / N_j (0 when N_j <= 0), in place; answers the sum.
     static double ComputeResubProbs(const double* N, const double* priors, double* counts, int k);

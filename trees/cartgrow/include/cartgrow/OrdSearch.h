@@ -22,6 +22,10 @@ public:
     bool InitializeState(const skg_800::ViewTemplate* t, UpdateFlags mode, const tree_800::SplitRuleImp* rule,
                          bool primaryMissing) override;
     bool Update(const skg_800::Observation& o, int child) override;
+    // The rows of a view in memory in one loop for each kind of pass, the same sums in the
+    // same order as Update row by row.
+    void UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
+                    const signed char* children) override;
     void Compact(const skg_800::ViewTemplate* t) override;
     statcom_800::StatPredictor* ChildClone() const override;
     tree_800::SplitRuleImp* GetBestSplit() override;
@@ -30,12 +34,18 @@ public:
 
 private:
     int NumClasses() const { return fpEngine != nullptr ? fpEngine->GetNumClasses() : 0; }
-    void UpdateCompetitors(double target, const skg_800::Observation& o);
-    void UpdateSurrogates(double target, const skg_800::Observation& o, int child);
+    // One record of a pass: its class (target), value v and weight w; user: the user's rule
+    // of the pass when it has a cut point to honour, else null.
+    void UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user);
+    void UpdateSurrogates(double target, double v, double w, int child);
+    const tree_800::OSplitRule* UserCut() const;
     void ComputeBestSurrogate();
     void FreeWork();
 
     statcom_800::TArray<double> fClassTotals;
+    // The improvement of fpBest in a competitor pass, kept beside the rule's statistics (a
+    // lookup there at every new value would cost more than the rest of the step).
+    double fBestImprovement = -1;
     ClsWork* fpWork = nullptr;
     SurrWork* fpSurr = nullptr;
     const ClsEngine* fpEngine = nullptr;

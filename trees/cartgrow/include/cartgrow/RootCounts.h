@@ -1,6 +1,8 @@
 #ifndef CARTGROW_ROOTCOUNTS_H
 #define CARTGROW_ROOTCOUNTS_H
 
+#include <vector>
+
 #include "cartgrow/TMatrix.h"
 #include "treecache/TArray.h"
 #include "treecommon/TRecord.h"
@@ -24,6 +26,9 @@ public:
     ~RootCounts();
 
     void Init(const tree_800::CoreSettings& core);
+    // Whether the pair counts are filled (only surrogate searches read them; on by default).
+    // Off, their rows hold zeros.
+    void SetCountPairs(bool on) { fCountPairs = on; }
     void Update(const AkTree_800::TRecord<double>& r);
     // Highest class = c; every class-indexed array grows (zero-filled) to c + 1 columns.
     void ResizeToFit(int c);
@@ -50,6 +55,11 @@ private:
     int fFreqColumn = -1;
     int fCaseColumn = -1;
     double* fpMissing = nullptr;
+    bool fCountPairs = true;
+    // Per record: the predictors present, highest index first.
+    std::vector<int> fPresent;
+    // PairRow(j, i, n) = fPairBase[j] + i.
+    std::vector<int> fPairBase;
     statcom_800::TArray<double> fClassWeights;
     statcom_800::TArray<double> fClassFreq;
     TMatrix<double> fPredWeights;

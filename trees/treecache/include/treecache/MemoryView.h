@@ -1,9 +1,13 @@
 #ifndef TREECACHE_MEMORYVIEW_H
 #define TREECACHE_MEMORYVIEW_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "treecache/ViewTemplate.h"
@@ -11,24 +15,96 @@
 
 namespace skg_800 {
 
+// Asks the system to back a large block with huge pages (Linux; elsewhere nothing): fresh
+// memory costs a fault on the first touch of every 4 KiB page, which on some virtual machines
+// takes longer than the work done on it.
+void AdviseHugePages(void* p, std::size_t bytes);
+
+// A growable array of plain values for the in-memory cache: it grows without initialising the
+// new room, and a large allocation asks for huge pages before it is first touched.
+template <typename T>
+class BigArray {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+public:
+    BigArray() = default;
+    BigArray(const BigArray&) = delete;
+    BigArray& operator=(const BigArray&) = delete;
+    BigArray(BigArray&&) noexcept = default;
+    BigArray& operator=(BigArray&&) noexcept = default;
+
+    std::size_t size() const { return fSize; }
+    bool empty() const { return fSize == 0; }
+    T* data() { return fpData.get(); }
+    const T* data() const { return fpData.get(); }
+    T& operator[](std::size_t i) { return fpData[i]; }
+    const T& operator[](std::size_t i) const { return fpData[i]; }
+    void clear() { fSize = 0; }
+    void swap(BigArray& other) {
+        fpData.swap(other.fpData);
+        std::swap(fSize, other.fSize);
+        std::swap(fCapacity, other.fCapacity);
+    }
+    // Frees the room.
+    void release() {
+        fpData.reset();
+        fSize = fCapacity = 0;
+    }
+    void reserve(std::size_t n) {
+        if (n <= fCapacity) return;
+        std::unique_ptr<T[]> grown(new T[n]);
+        AdviseHugePages(grown.get(), n * sizeof(T));
+        if (fSize > 0) std::memcpy(grown.get(), fpData.get(), fSize * sizeof(T));
+        fpData.swap(grown);
+        fCapacity = n;
+    }
+    // n values, those beyond the old size left as they are (not initialised).
+    void resize(std::size_t n) {
+        if (n > fCapacity) reserve(std::max(n, fCapacity * 2));
+        fSize = n;
+    }
+    void push_back(T v) {
+        if (fSize == fCapacity) reserve(std::max<std::size_t>(fCapacity * 2, 1024));
+        fpData[fSize++] = v;
+    }
+    void append(const T* values, std::size_t n) {
+        if (n == 0) return;
+        const std::size_t at = fSize;
+        resize(fSize + n);
+        std::memcpy(fpData.get() + at, values, n * sizeof(T));
+    }
+    void assign(const T* values, std::size_t n) {
+        fSize = 0;
+        append(values, n);
+    }
+
+private:
+    std::unique_ptr<T[]> fpData;
+    std::size_t fSize = 0;
+    std::size_t fCapacity = 0;
+};
+
 // The learning records of one root held in memory, once: a row of doubles per record id (ids
 // 0 .. N - 1 in load order), the record's first `stride` values as the input record holds them
 // (the target at 0, predictor k at k + 1, the weights at their record columns), the target and
 // the weights also each in an array of its own. The frequency weight is rounded as the views
-// store it. The unsorted in-memory views of the root's tree read their rows from here.
+// store it. The in-memory views of the root's tree read their rows from here (a row a record,
+// so that a view of ids reads a record's values from one or two cache lines).
 class MemoryRecords {
 public:
-    // freqColumn and caseColumn: the weights' record columns, -1 without the weight.
-    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn);
+    // freqColumn and caseColumn: the weights' record columns, -1 without the weight;
+    // maxRecords: the most records the root may hold (0: not known).
+    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords = 0);
 
     // Appends the record (at least `stride` values: the caller checks).
     void Append(const AkTree_800::TRecord<double>& record);
     std::size_t GetNumRecords() const { return fRecords; }
     std::size_t GetStride() const { return fStride; }
-    const double* Row(std::size_t id) const { return fValues.data() + id * fStride; }
+    // Frees the rows once every view holds its own (the target and the weights stay); the
+    // predictors' values are gone from then on.
+    void ReleaseValues();
+    bool HasValues() const { return !fValuesReleased; }
     double Target(std::size_t id) const { return fTargets[id]; }
-    double FreqWeight(std::size_t id) const { return fFreqWeights[id]; }
-    double CaseWeight(std::size_t id) const { return fCaseWeights[id]; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
     // of these.
@@ -38,54 +114,148 @@ public:
     static constexpr int kFreqColumn = -4;
     static constexpr int kCaseColumn = -5;
     int OffsetOf(int code) const;
+    // The value of record id at an offset OffsetOf gave.
+    double ValueAt(std::uint32_t id, int at) const {
+        switch (at) {
+            case kIdColumn: return static_cast<double>(id);
+            case kUnitColumn: return 1.0;
+            case kTargetColumn: return fTargets[id];
+            case kFreqColumn: return fFreqWeights[id];
+            case kCaseColumn: return fCaseWeights[id];
+            default: return fValues[id * fStride + static_cast<std::size_t>(at)];
+        }
+    }
+
+    // Room for the rows a partition moves aside, shared by the root's views and their nodes'
+    // (a tree partitions one view at a time), so that a split takes no fresh memory.
+    BigArray<double>& ScratchRows() const { return fScratchRows; }
+    BigArray<std::uint32_t>& ScratchIds() const { return fScratchIds; }
+    // Room for sorting a view: keys and positions (twice, for a radix sort) and sort values,
+    // kept from one view's sort to the next; the root frees it once its views are sorted.
+    struct SortRoom {
+        BigArray<std::uint64_t> keys[2];
+        BigArray<std::uint32_t> positions[2];
+        // One column carried along with the keys (the target), so that the sorted rows are
+        // built without a random lookup of it.
+        BigArray<double> carried[2];
+        BigArray<double> values;
+    };
+    SortRoom& GetSortRoom() const { return fSortRoom; }
+    void ReleaseSortRoom() const;
+    // Room for a code per row of a view (which child a row goes to), two of them.
+    BigArray<signed char>& ScratchCodes(int which) const { return fScratchCodes[which != 0 ? 1 : 0]; }
 
 private:
     std::size_t fStride;
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
-    std::vector<double> fValues;
-    std::vector<double> fTargets;
-    std::vector<double> fFreqWeights;
-    std::vector<double> fCaseWeights;
+    std::size_t fMaxRecords;
+    BigArray<double> fValues;
+    bool fValuesReleased = false;
+    BigArray<double> fTargets;
+    BigArray<double> fFreqWeights;
+    BigArray<double> fCaseWeights;
+    mutable BigArray<double> fScratchRows;
+    mutable BigArray<std::uint32_t> fScratchIds;
+    mutable BigArray<signed char> fScratchCodes[2];
+    mutable SortRoom fSortRoom;
 };
 
-// One view of one node in memory. An unsorted view is the list of its records' ids, a row read
-// built by the template's columns from the shared records (the ids come in increasing order, so
-// the rows are read front to back). A sorted view holds its rows themselves (id, target, sort
-// value, weights: a few doubles), as a pass reads it in the order of its values and a lookup
-// by id would then cost a cache miss per column and record. A row stored is appended, so a
-// child filled in its parent's order keeps the parent's sort (the stable partition of a split).
-// Sort orders the view as the external sort orders a file's rows: ascending, stable, -0 equal
-// to +0, NaN after every number.
+// One view of one node in memory. While the root loads, a view is the list of its records'
+// ids, a row read built by the template's columns from the shared records. Sorting a view
+// orders its ids by value (as the external sort orders a file's rows: ascending, stable, -0
+// equal to +0, NaN after every number; the root loads its records in id order, so the order is
+// that of value and id) and then holds the rows themselves in that order (id, target, sort
+// value, weights: a few doubles), as a pass reads a sorted view in the order of its values and
+// a lookup by id would cost a cache miss per column and record.
+//
+// A view is a range of a block of rows that its node's relatives may share: a split's children
+// get their views by Partition, which moves each child's rows together, in the order they had,
+// so that every child's range keeps its parent's sort (no rows are copied into new memory). In
+// place, the parent's range is left grouped by child; the parent puts its rows back in their
+// order (id, or value and id) the next time it is read, which happens only once its children
+// are gone. A row stored is appended; a view that shares its block first takes a copy of its
+// rows. Rows stored in another order than the root's (a merge of leaves) are partitioned into
+// a copy, as their order could not be put back.
 class MemoryView : public ObservationsDepot {
 public:
     MemoryView(const ViewTemplate& t, std::shared_ptr<const MemoryRecords> records);
 
     ObservationsDepot* Clone() override;
     int OpenRead() override;
-    // Empties the view, as opening a file for writing does.
+    // Empties the view, as opening a file for writing does (a shared block is left alone).
     int OpenWrite() override;
     int Close() override;
     int Peek(Observation& o) override;
     // -1 for a row without a record id of the shared records.
     int Store(const Observation& o) override;
     int Sort() override;
+    // An unsorted view from a list of ids to its rows themselves, in the same order (the root
+    // does so once its records are loaded: a pass then reads its rows front to back without
+    // a lookup in the records). Views cloned from it hold rows too.
+    void HoldRows();
+    bool HoldsRows() const { return fpBlock->rowsHeld; }
 
-    std::size_t GetNumRows() const { return fSorted ? fRows.size() / fColumns : fIds.size(); }
+    // Hands each row of this view to the child view childOf[row] names (rows in the view's
+    // order; a code outside 0 .. children.size() - 1 goes to none), every child's rows in
+    // their order here. In place the children share this view's block and this view's rows
+    // are left grouped by child until it is read again; else the children share a copy and
+    // this view is left as it was. Answers false, nothing changed, when a child is not empty.
+    bool Partition(const signed char* childOf, const std::vector<MemoryView*>& children, bool inPlace);
+
+    std::size_t GetNumRows() const { return fEnd - fBegin; }
+    // A sorted view's rows, one after another (GetNumRows rows of the template's columns);
+    // null while the view is a list of ids. Valid after OpenRead until the view changes.
+    const double* GetRows() const { return fpBlock->rowsHeld ? fpBlock->rows.data() + fBegin * fColumns : nullptr; }
+    const MemoryRecords& GetRecords() const { return *fpRecords; }
     const ViewTemplate& GetTemplate() const { return *fpTemplate; }
-    // The bytes a record takes in a view of the template: its id, or its row when sorted.
-    static int BytesPerRecord(const ViewTemplate& t) { return t.GetSortColumn() >= 0 ? t.GetDataSize() : 4; }
+    // The bytes a record takes in a view of the template: its row, and its id while the root
+    // loads.
+    static int BytesPerRecord(const ViewTemplate& t) { return t.GetDataSize() + 4; }
 
 private:
+    struct Block {
+        BigArray<std::uint32_t> ids;
+        BigArray<double> rows;
+        bool rowsHeld = false;
+        // The rows in the order the root's load and sort give: by id in an unsorted view, by
+        // value and id in a sorted one. Only such rows are partitioned in place, as only their
+        // order can be put back; rows stored in another order (a merge of leaves) are copied.
+        bool canonical = true;
+        // While the ids stored are 0, 1, 2, ... (the root's load) they are only counted.
+        bool identity = true;
+        std::size_t identityCount = 0;
+        std::uint32_t IdAt(std::size_t i) const { return identity ? static_cast<std::uint32_t>(i) : ids[i]; }
+        // The ids counted become a list.
+        void ListIds() {
+            if (!identity) return;
+            ids.resize(identityCount);
+            for (std::size_t i = 0; i < identityCount; ++i) ids[i] = static_cast<std::uint32_t>(i);
+            identity = false;
+        }
+    };
+    std::size_t BlockRows() const {
+        const Block& b = *fpBlock;
+        return b.rowsHeld ? b.rows.size() / fColumns : (b.identity ? b.identityCount : b.ids.size());
+    }
+    void BuildRow(std::uint32_t id, double* out) const;
+    // Puts the rows of a range left grouped by a partition back in their order.
+    void Restore();
+    // Makes the view the sole owner of a block holding just its rows.
+    void OwnRows();
+
     const ViewTemplate* fpTemplate;
     std::shared_ptr<const MemoryRecords> fpRecords;
     // Per view column: where its value is found (MemoryRecords::OffsetOf).
     std::vector<int> fOffsets;
     std::size_t fColumns;
     bool fSorted;
-    std::vector<std::uint32_t> fIds;
-    std::vector<double> fRows;
+    bool fGrouped = false;
+    std::shared_ptr<Block> fpBlock;
+    // The view's rows in the block: [fBegin, fEnd), counted in rows.
+    std::size_t fBegin = 0;
+    std::size_t fEnd = 0;
     std::size_t fPos = 0;
 };
 

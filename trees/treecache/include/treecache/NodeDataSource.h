@@ -17,6 +17,7 @@
 namespace skg_800 {
 
 class MemoryRecords;
+class MemoryView;
 class NodeDataView;
 class SkViewSetManager;
 
@@ -67,8 +68,9 @@ enum OpenMode { kOpenRead = 0, kOpenWrite = 1 };
 // The cached learning records of one tree node: one view per template. While the root's
 // records fit in the memory limit (and the host gives no storage of its own, and every view
 // holds the record id) the records are held once in memory and every view of every node is a
-// list of record ids (MemoryView); a record that would pass the limit moves the views held so
-// far into files, and the load goes on there. File views live in a private cache folder (mode
+// MemoryView (ids while the root loads, the rows themselves once SortViews has run; a split's
+// children share their parent's rows through PartitionView); a record that would pass the
+// limit moves the views held so far into files, and the load goes on there. File views live in a private cache folder (mode
 // 0700) made inside the environment's temporary directory; when the process may keep fewer
 // files open than there are views, the sorted views share one buffered view-set file until
 // SortViews moves them to files of their own. Both roads give the same rows in the same order.
@@ -86,6 +88,13 @@ public:
 
     void SetTemplates(const std::vector<const ViewTemplate*>& templates);
     const std::vector<NodeDataView*>& GetNodeDataViews() const { return fViews; }
+    // View i's store when it is held in memory, else null.
+    MemoryView* GetMemoryView(int i) const;
+    // Hands the rows of view i to the same view of the children: the row at position r of the
+    // view (in its order) to children[childOf[r]], none for a code outside the children (see
+    // MemoryView::Partition). False, nothing changed, when a view is not in memory or a
+    // child's view is not empty.
+    bool PartitionView(int i, const signed char* childOf, const std::vector<NodeDataSource*>& children, bool inPlace);
     // n new empty data sources (caller owns).
     std::vector<NodeDataSource*> Split(int n);
     NodeDataSource* StubClone();
@@ -98,7 +107,8 @@ public:
     int CloseFilesIteration(int i);
     int OpenIteration(OpenMode m);
     int CloseIteration();
-    // Sorts every view with a sort column; stops at the canceler's check (no more progress).
+    // Sorts every view with a sort column; stops at the canceler's check (no more progress). In
+    // memory every view then holds its rows and the records' rows are freed.
     void SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
                    Canceler* canceler);
     // Writes the record to every view (root only). Throws
@@ -116,10 +126,11 @@ public:
 
     // The bytes a root may hold in memory: its records (8 bytes a value of the record's first
     // columns up to the last one a view reads, 8 for the target and each weight) and its views
-    // (4 bytes a record for an unsorted view's id, the row for a sorted view). 0, the default, keeps every
-    // view in files: as the growers' passes now stand, views in memory grow no faster at a
-    // million records. Read when a root is made and while it loads; for the whole process.
-    static constexpr long long kDefaultMemoryLimit = 0;
+    // (each view's row and 4 bytes for its id while the root loads). 1 GiB by default (C&RT
+    // over 20 predictors fits about 1.3 million records); 0 keeps every view in files. Read when
+    // a root is made and while it loads; the same limit for every root of the process (a
+    // cross-validated tree's own copy of its records counts on its own).
+    static constexpr long long kDefaultMemoryLimit = 1LL << 30;
     static void SetMemoryLimit(long long bytes);
     static long long GetMemoryLimit();
 

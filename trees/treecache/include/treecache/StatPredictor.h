@@ -1,6 +1,7 @@
 #ifndef TREECACHE_STATPREDICTOR_H
 #define TREECACHE_STATPREDICTOR_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "treecache/ViewTemplate.h"
@@ -53,6 +54,12 @@ public:
     // False for an observation of another view; for a missing value whether missing values are
     // processed; else true. Growers count the value only on true.
     virtual bool Update(const skg_800::Observation& o, int arg);
+    // A pass's rows at once: n rows of the view's columns one after another (a view held in
+    // memory), args[r] the arg of row r (-1 for every row when null). The same as Update on
+    // each row in turn, which this default does; growers override it with loops that spare
+    // the calls per row.
+    virtual void UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
+                            const signed char* args);
     // Ends the pass: pending kinds 1, 2 and 4 become performed; the view is unregistered.
     virtual void Compact(const skg_800::ViewTemplate* view);
     virtual StatPredictor* ChildClone() const = 0;

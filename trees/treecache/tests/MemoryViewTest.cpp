@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "CacheFixtures.h"
+#include "VectorTreeRecords.h"
+#include "treecache/MemoryView.h"
+#include "treecache/NodeDataSource.h"
+
+namespace memory_view_test {
+
+using skg_800::NodeDataSource;
+using skg_800::ViewTemplate;
+
+// target, x1, x2, frequency weight, case weight: ties, -0 and +0, a NaN and the missing code in
+// the sorted predictor, fractional case weights.
+std::vector<std::vector<double>> Records() {
+    const double nan = std::nan("");
+    return {{0, 3, 0.5, 1, 0.25}, {1, 1, -0.0, 2, 1.5},  {2, 3, 0.5, 1, 0.75}, {0, 2, nan, 3, 1},
+            {1, 1, 0.0, 1, 0.125}, {2, 0, -2, 2, 2},     {0, 2, 0.5, 1, 0.5},  {1, 3, -1e300, 1, 1},
+            {2, 1, 7, 1, 0.3},     {0, 0, -2, 2, 0.7},   {1, 2, 0.0, 1, 1.1},  {2, 3, 0.5, 4, 0.9}};
+}
+
+struct MemoryRoot {
+    cachetest::Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    ViewTemplate base{{-1, 0, 1, 2, -2, -3}, -1, 0};
+    ViewTemplate sorted{{-1, 0, 2, -2, -3}, 2, 1};
+    std::unique_ptr<NodeDataSource> root;
+
+    explicit MemoryRoot(long long limit) {
+        env.SetCPTempDirectory(dir.fPath.c_str());
+        cachetest::MemoryLimit memory(limit);
+        root = std::make_unique<NodeDataSource>(std::vector<const ViewTemplate*>{&base, &sorted}, 2, true, true, env);
+        root->OpenIteration(skg_800::kOpenWrite);
+        VectorTreeRecords source(Records());
+        while (source.HasMore() == 0) root->AddRecord(*source.Next());
+        root->CloseIteration();
+        statcom_800::TreeProgressReport report;
+        root->SortViews(nullptr, report, nullptr);
+    }
+};
+
+// The rows of `rows` whose code is c, in their order.
+std::vector<std::vector<double>> Select(const std::vector<std::vector<double>>& rows, const std::vector<signed char>& codes,
+                                        int c) {
+    std::vector<std::vector<double>> out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (codes[r] == c) out.push_back(rows[r]);
+    }
+    return out;
+}
+
+} // namespace memory_view_test
+
+// A split hands each child its rows in the parent's order, in place or into a copy; rows of no
+// child go nowhere; the parent read again (its children gone) has its rows in the order they
+// had, to the last bit (-0 and NaN included).
+TEST(TreeMemoryViewPartition, ChildrenKeepTheOrderAndTheParentComesBack) {
+    using namespace memory_view_test;
+    for (bool inPlace : {true, false}) {
+        MemoryRoot m(1LL << 30);
+        ASSERT_TRUE(m.root->IsInMemory());
+        std::vector<std::vector<std::vector<double>>> before;
+        for (skg_800::NodeDataView* v : m.root->GetNodeDataViews()) before.push_back(cachetest::ReadView(*v));
+        ASSERT_EQ(before[1].size(), 12u);
+        {
+            std::vector<NodeDataSource*> raw = m.root->Split(3);
+            std::vector<std::unique_ptr<NodeDataSource>> children(raw.begin(), raw.end());
+            for (int v = 0; v < 2; ++v) {
+                std::vector<signed char> codes;
+                for (std::size_t r = 0; r < before[static_cast<std::size_t>(v)].size(); ++r) {
+                    codes.push_back(static_cast<signed char>(r % 5 == 4 ? -1 : (r * 7 + static_cast<std::size_t>(v)) % 3));
+                }
+                ASSERT_TRUE(m.root->PartitionView(v, codes.data(), raw, inPlace)) << v;
+                for (int c = 0; c < 3; ++c) {
+                    const auto want = Select(before[static_cast<std::size_t>(v)], codes, c);
+                    EXPECT_TRUE(cachetest::SameBytes(cachetest::ReadView(*children[static_cast<std::size_t>(c)]->GetNodeDataViews()[static_cast<std::size_t>(v)]), want))
+                        << "in place " << inPlace << " view " << v << " child " << c;
+                }
+            }
+            // A second split of a view into children that hold rows is refused.
+            std::vector<signed char> zeros(12, 0);
+            EXPECT_FALSE(m.root->PartitionView(1, zeros.data(), raw, inPlace));
+        }
+        for (std::size_t v = 0; v < 2; ++v) {
+            EXPECT_TRUE(cachetest::SameBytes(cachetest::ReadView(*m.root->GetNodeDataViews()[v]), before[v]))
+                << "in place " << inPlace << " view " << v;
+        }
+    }
+}
+
+// Rows stored in an order other than the root's (as a merge of leaves stores them) are split
+// into a copy: the view keeps its own order, which could not be put back. Views in files are
+// not split at all.
+TEST(TreeMemoryViewPartition, StoredOrderIsKeptAndFilesAreRefused) {
+    using namespace memory_view_test;
+    MemoryRoot m(1LL << 30);
+    std::unique_ptr<NodeDataSource> stub(m.root->StubClone());
+    std::vector<std::vector<double>> stored;
+    for (std::size_t v = 0; v < 2; ++v) {
+        skg_800::NodeDataView& from = *m.root->GetNodeDataViews()[v];
+        skg_800::NodeDataView& to = *stub->GetNodeDataViews()[v];
+        std::vector<std::vector<double>> rows = cachetest::ReadView(from);
+        to.OpenWrite();
+        skg_800::Observation o(to.GetTemplate());
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            std::copy(it->begin(), it->end(), o.getBuffer());
+            to.AddObservation(o);
+        }
+        to.Close();
+        if (v == 1) stored.assign(rows.rbegin(), rows.rend());
+    }
+    std::vector<NodeDataSource*> raw = stub->Split(2);
+    std::vector<std::unique_ptr<NodeDataSource>> children(raw.begin(), raw.end());
+    std::vector<signed char> codes;
+    for (std::size_t r = 0; r < stored.size(); ++r) codes.push_back(static_cast<signed char>(r % 2));
+    ASSERT_TRUE(stub->PartitionView(1, codes.data(), raw, true));
+    EXPECT_TRUE(cachetest::SameBytes(cachetest::ReadView(*children[1]->GetNodeDataViews()[1]), Select(stored, codes, 1)));
+    EXPECT_TRUE(cachetest::SameBytes(cachetest::ReadView(*stub->GetNodeDataViews()[1]), stored));
+
+    MemoryRoot files(0);
+    ASSERT_FALSE(files.root->IsInMemory());
+    std::vector<NodeDataSource*> fileRaw = files.root->Split(2);
+    std::vector<std::unique_ptr<NodeDataSource>> fileChildren(fileRaw.begin(), fileRaw.end());
+    EXPECT_FALSE(files.root->PartitionView(1, codes.data(), fileRaw, true));
+}
