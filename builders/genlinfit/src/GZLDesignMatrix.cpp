@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -379,12 +383,32 @@ double GZLDesignMatrix::GetPackedBytes() const {
            (static_cast<double>(fPackedWidth + kPackedScalars) * sizeof(double) + 1.0);
 }
 
+void GZLDesignMatrix::PackedFree::operator()(double* p) const {
+    std::free(p);
+}
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePacked(std::size_t n) {
+    // Blocks of at least 2 MB start on a 2 MB boundary and ask for large pages: a million rows
+    // of 21 columns fault in a hundred pages instead of fifty thousand.
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+    if (bytes < kLargePage)
+        return PackedBlock(static_cast<double*>(std::malloc(bytes)));
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = std::aligned_alloc(kLargePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p != nullptr)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return PackedBlock(static_cast<double*>(p));
+}
+
 void GZLDesignMatrix::DropPackedRows() {
     fPackState = PackState::kOff;
     fPackedRows = 0;
     fPackedCursor = 0;
-    std::vector<double>().swap(fvPackedValues);
-    std::vector<double>().swap(fvPackedScalars);
+    fpPackedValues.reset();
+    fpPackedScalars.reset();
     std::vector<unsigned char>().swap(fvPackedInvalid);
 }
 
@@ -397,16 +421,21 @@ void GZLDesignMatrix::PackCurrentRow() {
         return;
     }
     const std::size_t n = static_cast<std::size_t>(fNumOfRecords);
-    if (fvPackedScalars.size() != n * kPackedScalars) {
-        fvPackedValues.resize(n * static_cast<std::size_t>(fPackedWidth));
-        fvPackedScalars.resize(n * kPackedScalars);
+    if (!fpPackedScalars) {
+        fpPackedValues = AllocatePacked(n * static_cast<std::size_t>(fPackedWidth));
+        fpPackedScalars = AllocatePacked(n * kPackedScalars);
         fvPackedInvalid.resize(n);
+        // Without the memory the rows are read from the records as before.
+        if (!fpPackedValues || !fpPackedScalars) {
+            DropPackedRows();
+            return;
+        }
     }
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     if (fPackedWidth > 0)
-        std::memcpy(fvPackedValues.data() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
+        std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
-    double* s = fvPackedScalars.data() + at * kPackedScalars;
+    double* s = fpPackedScalars.get() + at * kPackedScalars;
     s[kPackedDependent] = row.dependent;
     s[kPackedEvents] = row.events;
     s[kPackedTrials] = row.trials;
@@ -433,9 +462,9 @@ void GZLDesignMatrix::LoadPackedRow(int index) {
     const std::size_t at = static_cast<std::size_t>(index);
     row.effectValues.resize(static_cast<std::size_t>(fPackedWidth));
     if (fPackedWidth > 0)
-        std::memcpy(row.effectValues.data(), fvPackedValues.data() + at * static_cast<std::size_t>(fPackedWidth),
+        std::memcpy(row.effectValues.data(), fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
-    const double* s = fvPackedScalars.data() + at * kPackedScalars;
+    const double* s = fpPackedScalars.get() + at * kPackedScalars;
     row.dependent = s[kPackedDependent];
     row.events = s[kPackedEvents];
     row.trials = s[kPackedTrials];

@@ -120,8 +120,12 @@ AkStatus GZLStatFactory::Compute(const std::vector<double>& beta, double phi, bo
             fvKeptMask[i] = fInitRedundancy.IsIn(static_cast<int>(i)) ? 1 : 0;
             fbAllKept = fbAllKept && fvKeptMask[i] != 0;
         }
-        status = GZLDataPass::Loop(cancel, false, counts, next,
-                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
+        if (fbAllKept && fDesignMatrix.HasPackedRows() && fDesignMatrix.GetPackedWidth() == fNParams &&
+            static_cast<int>(beta.size()) >= fNParams)
+            status = PackedPass(beta, llOnly, counts.processed, counts.bad);
+        else
+            status = GZLDataPass::Loop(cancel, false, counts, next,
+                                       [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
     }
     fNBadRecords = counts.bad;
     status = GZLDataPass::EndChecks(status, counts);
@@ -181,6 +185,79 @@ bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<
     if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
         accepted = true;
         const double q = fpSettings->CheckDepCategory(row.dependent) != 0.0 ? mu : 1.0 - mu;
+        if (fbSingleBinomial) {
+            fMinObserved = std::min(fMinObserved, q);
+            fMaxObserved = std::max(fMaxObserved, q);
+            fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
+        }
+    }
+    return accepted;
+}
+
+AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad) {
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    const double* scalars = fDesignMatrix.GetPackedScalars();
+    constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
+    fvBlockWeights.resize(kBlock);
+    // Each block's rows first get their scalar work in order (log-likelihood, gradient, the
+    // extra parts and their weights in the information), then the block goes into the
+    // information matrix as one update.
+    for (int start = 0; start < rows; start += kBlock) {
+        const int end = std::min(rows, start + kBlock);
+        const double* block = values + static_cast<std::size_t>(start) * width;
+        for (int r = start; r < end; ++r) {
+            double& weight = fvBlockWeights[static_cast<std::size_t>(r - start)];
+            weight = 0.0;
+            if (PackedRowStep(values + static_cast<std::size_t>(r) * width,
+                              scalars + static_cast<std::size_t>(r) * GZLDesignMatrix::kPackedScalars, beta, llOnly,
+                              weight))
+                ++processed;
+            else
+                ++bad;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+        if (!llOnly)
+            fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
+    }
+    return AkStatus();
+}
+
+bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const std::vector<double>& beta,
+                                   bool llOnly, double& weight) {
+    const int m = fNParams;
+    double eta = scalars[GZLDesignMatrix::kPackedOffset];
+    for (int i = 0; i < m; ++i)
+        eta += x[i] * beta[static_cast<std::size_t>(i)];
+    const double mu = fpLink->GetInverseValue(eta, nullptr);
+    if (AkMV::IsMissing(mu))
+        return false;
+    const double dependent = scalars[GZLDesignMatrix::kPackedDependent];
+    const double f = scalars[GZLDesignMatrix::kPackedFrequency];
+    const double w = scalars[GZLDesignMatrix::kPackedOmega];
+    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(dependent) : dependent;
+    bool accepted = !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing()));
+    if (accepted && !llOnly) {
+        const double v = fpVariance->Compute(mu);
+        const double vd = fpVariance->Get1stDerivativeValue(mu);
+        const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
+        const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
+            accepted = false;
+        } else {
+            double h = 0.0;
+            accepted = fpGradient->IncrementPacked(x, m, y, f, w, mu, v, d) &&
+                       fpHessian->PackedRowWeight(x, m, y, f, w, mu, v, vd, d, d2, h);
+            if (accepted)
+                weight = h;
+        }
+    }
+    if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
+        accepted = true;
+        const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
         if (fbSingleBinomial) {
             fMinObserved = std::min(fMinObserved, q);
             fMaxObserved = std::max(fMaxObserved, q);

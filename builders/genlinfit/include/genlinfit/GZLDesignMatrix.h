@@ -16,6 +16,8 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -89,8 +91,8 @@ public:
     bool HasPackedRows() const { return fPackState == PackState::kReady; }
     int GetPackedRowCount() const { return HasPackedRows() ? fPackedRows : 0; }
     int GetPackedWidth() const { return fPackedWidth; }
-    const double* GetPackedValues() const { return fvPackedValues.data(); }
-    const double* GetPackedScalars() const { return fvPackedScalars.data(); }
+    const double* GetPackedValues() const { return fpPackedValues.get(); }
+    const double* GetPackedScalars() const { return fpPackedScalars.get(); }
     const unsigned char* GetPackedInvalid() const { return fvPackedInvalid.data(); }
     // The bytes the packed rows take, or will take once filled; 0 when they are not kept.
     double GetPackedBytes() const;
@@ -230,8 +232,14 @@ protected:
     int fPackedWidth = 0;
     int fPackedRows = 0;
     int fPackedCursor = 0;
-    std::vector<double> fvPackedValues;
-    std::vector<double> fvPackedScalars;
+    // Large blocks, left uninitialised until the filling pass writes them.
+    struct PackedFree {
+        void operator()(double* p) const;
+    };
+    using PackedBlock = std::unique_ptr<double[], PackedFree>;
+    static PackedBlock AllocatePacked(std::size_t n);
+    PackedBlock fpPackedValues;
+    PackedBlock fpPackedScalars;
     std::vector<unsigned char> fvPackedInvalid;
 };
 
