@@ -372,15 +372,17 @@ void GZLDesignMatrix::PlanPackedRows() {
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
     const double limit = 1024.0 * static_cast<double>(kb > 0 ? kb : kDefaultRowCacheKB);
-    if (GetPackedBytes() <= limit)
+    if (PackedBytes() <= limit)
         fPackState = PackState::kPlanned;
 }
 
-double GZLDesignMatrix::GetPackedBytes() const {
-    if (fPackState == PackState::kOff)
-        return 0.0;
+double GZLDesignMatrix::PackedBytes() const {
     return static_cast<double>(fNumOfRecords) *
            (static_cast<double>(fPackedWidth + kPackedScalars) * sizeof(double) + 1.0);
+}
+
+double GZLDesignMatrix::GetPackedBytes() const {
+    return fPackState == PackState::kOff ? 0.0 : PackedBytes();
 }
 
 void GZLDesignMatrix::PackedFree::operator()(double* p) const {

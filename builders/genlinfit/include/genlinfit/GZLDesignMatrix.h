@@ -220,6 +220,7 @@ protected:
     // rows) or ready (every later pass reads them).
     enum class PackState { kOff, kPlanned, kFilling, kReady };
     void PlanPackedRows();
+    double PackedBytes() const;
     // The binomial patterns counted again from the records on the dictionary road, when the
     // first pass's hashes of them were not all distinct. False when the source cannot restart.
     bool CountPatternsAgain();
