@@ -212,5 +212,9 @@ int main(int argc, char** argv) {
         std::printf("R / ours: poisson %.2f, logit %.2f (target %.0f: %s)\n", rp, rl, kTarget,
                     rp >= kTarget && rl >= kTarget ? "met" : "not met");
     }
+    if (r.count("poisson processor seconds") && r.count("logit processor seconds"))
+        std::printf("R / ours in processor time: poisson %.2f, logit %.2f\n",
+                    r.at("poisson processor seconds") / poisson.cpuSeconds,
+                    r.at("logit processor seconds") / logit.cpuSeconds);
     return 0;
 }
