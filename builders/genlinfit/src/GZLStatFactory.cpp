@@ -4,8 +4,10 @@
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace GZLM_NAMESPACE_800 {
@@ -24,6 +26,20 @@ constexpr double kNearSingularPivot = 0.000316;
 constexpr double kSeparationMargin = 0.01;
 constexpr double kQuasiSeparationLargest = 0.99;
 constexpr double kQuasiSeparationSmallest = 0.001;
+
+// The range of the linear predictor outside which the log and logit links give their limits
+// (lsqcore's AkLinkLog and AkLinkLogit).
+constexpr double kLinkExpLow = -708.0;
+constexpr double kLinkExpHigh = 709.0;
+// A base at or above this has a finite power -2 whatever the machine's exponent limit above 461:
+// only smaller bases need the limit's test.
+constexpr double kSafeInverseSquareBase = 1e-100;
+
+// Whether base^-2 (base > 0) overflows, as AkPower::Power finds it: e^(-2 ln base) above the
+// machine's exponent limit.
+bool InverseSquareOverflows(double base) {
+    return base < kSafeInverseSquareBase && std::log(base) * -2.0 > ReVero_820::AkPower::gMachineMaxExp;
+}
 
 bool IsMultinomial(AkConst::DistType d) {
     return d == AkConst::DIST_ORDINAL_MULTINOMIAL || d == AkConst::DIST_NOMINAL_MULTINOMIAL;
@@ -64,6 +80,54 @@ GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
         const int k = fpSettings->GetDependentSize();
         fpNominal = std::make_unique<GZLNomAccumStats>(k > 1 ? fNParams / (k - 1) : 0, k);
     }
+    // Both are canonical links, so the information never reads the second derivative's value,
+    // only whether it is missing.
+    if (fpLink && fpVariance && fpSettings->IsCanonicalLink() && ReVero_820::AkPower::gMachineMaxExp > 461.0) {
+        if (fDist == AkConst::DIST_POISSON && fLinkType == AkConst::LINK_LOG)
+            fInlineForm = InlineForm::kPoissonLog;
+        else if (fDist == AkConst::DIST_BINOMIAL && fLinkType == AkConst::LINK_LOGIT)
+            fInlineForm = InlineForm::kBinomialLogit;
+    }
+}
+
+bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const {
+    // Each step gives what the link and variance objects give, missing where they answer
+    // missing; false when the mean itself is missing.
+    const double missing = AkMV::Missing();
+    if (AkMV::IsMissing(eta))
+        return false;
+    if (fInlineForm == InlineForm::kPoissonLog) {
+        if (eta > kLinkExpHigh)
+            return false;
+        mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
+        v = mu <= 0.0 ? missing : mu;
+        vd = 1.0;
+        if (!(mu > 0.0)) {
+            d = d2 = missing;
+        } else {
+            d = 1.0 / mu;
+            d2 = InverseSquareOverflows(mu) ? missing : -(1.0 / mu / mu);
+        }
+        return true;
+    }
+    if (eta > kLinkExpHigh) {
+        mu = 1.0;
+    } else if (eta < kLinkExpLow) {
+        mu = 0.0;
+    } else {
+        const double e = std::exp(eta);
+        mu = e / (1.0 + e);
+    }
+    const double q = (1.0 - mu) * mu;
+    v = q <= 0.0 ? missing : q;
+    vd = 1.0 - 2.0 * mu;
+    if (!(mu > 0.0 && 1.0 - mu > 0.0)) {
+        d = d2 = missing;
+    } else {
+        d = 1.0 / q;
+        d2 = InverseSquareOverflows(q) ? missing : (2.0 * mu - 1.0) / q / q;
+    }
+    return true;
 }
 
 GZLStatFactory::~GZLStatFactory() = default;
@@ -232,19 +296,28 @@ bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const
     double eta = scalars[GZLDesignMatrix::kPackedOffset];
     for (int i = 0; i < m; ++i)
         eta += x[i] * beta[static_cast<std::size_t>(i)];
-    const double mu = fpLink->GetInverseValue(eta, nullptr);
-    if (AkMV::IsMissing(mu))
-        return false;
+    double mu, v = 0.0, vd = 0.0, d = 0.0, d2 = 0.0;
+    const bool inlined = fInlineForm != InlineForm::kNone;
+    if (inlined) {
+        if (!InlineValues(eta, mu, v, vd, d, d2))
+            return false;
+    } else {
+        mu = fpLink->GetInverseValue(eta, nullptr);
+        if (AkMV::IsMissing(mu))
+            return false;
+    }
     const double dependent = scalars[GZLDesignMatrix::kPackedDependent];
     const double f = scalars[GZLDesignMatrix::kPackedFrequency];
     const double w = scalars[GZLDesignMatrix::kPackedOmega];
     const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(dependent) : dependent;
     bool accepted = !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing()));
     if (accepted && !llOnly) {
-        const double v = fpVariance->Compute(mu);
-        const double vd = fpVariance->Get1stDerivativeValue(mu);
-        const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
-        const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+        if (!inlined) {
+            v = fpVariance->Compute(mu);
+            vd = fpVariance->Get1stDerivativeValue(mu);
+            d = fpLink->Get1stDerivativeValue(mu, nullptr);
+            d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+        }
         if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
             accepted = false;
         } else {

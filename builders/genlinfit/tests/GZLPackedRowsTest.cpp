@@ -13,6 +13,8 @@
 #include "genlinfit/GZLTypeIIILRStats.h"
 #include "genlinfit/GZLTypeILRStats.h"
 #include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatFactory.h"
+#include "statbase/matrix/AkBitSet.h"
 #include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkTestStats.h"
 #include "statbase/core/AkMV.h"
@@ -316,6 +318,96 @@ TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
             while (dm.Next() != nullptr)
                 ++again;
             EXPECT_EQ(again, 500);
+        }
+    }
+}
+
+// One iteration pass at given parameters, over packed rows and over the records: the same
+// log-likelihood, gradient, information (expected and observed) and refused rows, also where
+// the linear predictor leaves the links' range (rows refused, means at their limits). Poisson
+// and binomial take the inline link forms, gamma and the Poisson identity link the link objects.
+TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        std::vector<double> beta;  // intercept, a = 0, 1, 2, x
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, {0.2, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         {0.0, 0.0, 0.0, 0.0, 400.0}},
+        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         {-300.0, 0.0, 0.0, 0.0, 200.0}},
+        {"binomial logit", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         {0.0, 0.0, 0.0, 0.0, 500.0}},
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         {0.0, 0.0, 0.0, 0.0, 120.0}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, {1.0, 0.2, 0.1, 0.0, 0.3}},
+    };
+    auto rows = Records(700, 0, 11u);
+    for (auto& r : rows)
+        r.push_back(std::fabs(r[kX]) + 0.5 + r[kY]);  // a positive response for gamma and Poisson
+    constexpr int kPositive = 6;
+    static const std::vector<int> vars = {kA, kX};
+    for (const Case& c : cases) {
+        for (bool expected : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (expected ? ", expected" : ", observed"));
+            GZLSettings s;
+            s.SetInterceptUse(true);
+            EXPECT_GT(s.AddFactor(kA, 3), 0);
+            EXPECT_GT(s.AddCovariate(kX), 0);
+            if (c.dist == AkConst::DIST_BINOMIAL) {
+                EXPECT_TRUE(s.SetDependent(kY));
+                EXPECT_TRUE(s.SetDependentRefCateg(0));
+            } else {
+                EXPECT_TRUE(s.SetDependent(c.dist == AkConst::DIST_POISSON ? kY : kPositive));
+            }
+            EXPECT_TRUE(s.SetFrequencyWeightVar(kW));
+            s.SetDistType(c.dist);
+            s.SetLinkType(c.link);
+            s.SetScaleType(GZLConst_800::SCALE_FIXED);
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+            struct Pass {
+                double ll;
+                std::vector<double> gradient;
+                std::vector<double> information;
+                int bad;
+                long status;
+            };
+            auto run = [&](bool packed) {
+                GZLSettings settings = WithCache(s, packed);
+                GZLDesignMatrix dm(settings);
+                aktest::VectorRecordSource src(rows);
+                EXPECT_TRUE(dm.InputData(src).IsOK());
+                dm.SetMultiPassData(src);
+                // One pass fills the packed rows.
+                EXPECT_TRUE(dm.NewPass());
+                while (dm.Next() != nullptr) {
+                }
+                EXPECT_EQ(dm.HasPackedRows(), packed);
+                GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
+                const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
+                stat.SetInitRedunInfo(kept);
+                const AkCommon_820::AkStatus st = stat.Compute(c.beta, 1.0, expected, false, false);
+                Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
+                         stat.GetNBadRecords(), st.GetErrorCode()};
+                return out;
+            };
+            const Pass p = run(true);
+            const Pass r = run(false);
+            EXPECT_EQ(p.status, r.status);
+            EXPECT_EQ(p.bad, r.bad);
+            ExpectSame(p.ll, r.ll, "log-likelihood");
+            ASSERT_EQ(p.gradient.size(), r.gradient.size());
+            for (std::size_t i = 0; i < p.gradient.size(); ++i)
+                ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
+            ASSERT_EQ(p.information.size(), r.information.size());
+            for (std::size_t i = 0; i < p.information.size(); ++i)
+                ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
         }
     }
 }

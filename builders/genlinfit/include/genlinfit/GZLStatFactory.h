@@ -97,6 +97,12 @@ private:
     std::unique_ptr<GZLNomAccumStats> fpNominal;
     // The information weights of one block of packed rows.
     std::vector<double> fvBlockWeights;
+    // The Poisson model with the log link and the binomial with the logit link: the packed pass
+    // forms the mean, variance and link derivatives itself, with the same arithmetic and the
+    // same refusals as the link and variance objects, instead of five calls per row.
+    enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
+    InlineForm fInlineForm = InlineForm::kNone;
+    bool InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const;
 };
 
 } // namespace GZLM_NAMESPACE_800
