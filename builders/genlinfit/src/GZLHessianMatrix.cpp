@@ -90,25 +90,24 @@ bool GZLHessianMatrix::IncrementPacked(const double* x, int n, double y, double 
 
 namespace {
 
-// Two doubles in one register; plain arithmetic on it is element by element.
-typedef double Pair2 __attribute__((vector_size(16)));
-
 // The lower triangle of the packed matrix h (order n) += Z' X over `rows` rows, both given as
-// column panels of `rows` values per column (rows even), n rounded up to a multiple of four
-// columns with zero padding. Each tile of four rows by two columns of the result keeps eight
-// two-lane sums in registers over the whole block, so every value loaded feeds several
-// products.
-void AddPanelProduct(double* h, int n, const double* z, const double* x, int rows) {
+// column panels of `rows` values per column (rows a multiple of four), n rounded up to a
+// multiple of four columns with zero padding. Each tile of four rows by two columns of the
+// result keeps eight sums of Lanes lanes in registers over the whole block, so every value
+// loaded feeds several products; the lanes are added at the end. Vec holds Lanes doubles and
+// its arithmetic is element by element.
+template <class Vec, int Lanes>
+inline void AddPanelProductTiles(double* h, int n, const double* z, const double* x, int rows) {
     const int padded = (n + 3) / 4 * 4;
     for (int i0 = 0; i0 < padded; i0 += 4) {
         for (int j0 = 0; j0 <= i0 + 2 && j0 < n; j0 += 2) {
-            Pair2 acc[4][2];
+            Vec acc[4][2];
             for (auto& a : acc)
-                a[0] = a[1] = Pair2{0.0, 0.0};
+                a[0] = a[1] = Vec{};
             const double* zi = z + static_cast<std::size_t>(i0) * rows;
             const double* xj = x + static_cast<std::size_t>(j0) * rows;
-            for (int t = 0; t < rows; t += 2) {
-                Pair2 xa, xb, za, zb, zc, zd;
+            for (int t = 0; t < rows; t += Lanes) {
+                Vec xa, xb, za, zb, zc, zd;
                 std::memcpy(&xa, xj + t, sizeof xa);
                 std::memcpy(&xb, xj + rows + t, sizeof xb);
                 std::memcpy(&za, zi + t, sizeof za);
@@ -131,12 +130,48 @@ void AddPanelProduct(double* h, int n, const double* z, const double* x, int row
                 double* row = h + AkSymMatrix::PackedIndex(i, 0);
                 for (int b = 0; b < 2; ++b) {
                     const int j = j0 + b;
-                    if (j <= i)
-                        row[j] += acc[a][b][0] + acc[a][b][1];
+                    if (j > i)
+                        continue;
+                    double sum = 0.0;
+                    for (int l = 0; l < Lanes; ++l)
+                        sum += acc[a][b][l];
+                    row[j] += sum;
                 }
             }
         }
     }
+}
+
+typedef double Pair2 __attribute__((vector_size(16)));
+
+void AddPanelProduct2(double* h, int n, const double* z, const double* x, int rows) {
+    AddPanelProductTiles<Pair2, 2>(h, n, z, x, rows);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four lanes on processors with 256-bit registers (no fused multiply-add, so every product is
+// rounded as in the two-lane form).
+typedef double Quad4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void AddPanelProduct4(double* h, int n, const double* z, const double* x,
+                                                      int rows) {
+    AddPanelProductTiles<Quad4, 4>(h, n, z, x, rows);
+}
+
+bool WideRegisters() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
+void AddPanelProduct(double* h, int n, const double* z, const double* x, int rows) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideRegisters()) {
+        AddPanelProduct4(h, n, z, x, rows);
+        return;
+    }
+#endif
+    AddPanelProduct2(h, n, z, x, rows);
 }
 
 } // namespace
@@ -148,7 +183,7 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return true;
     // What single rows left buffered goes first, so the block is read as it is.
     fAccumulator.Flush();
-    const int even = (rows + 1) / 2 * 2;
+    const int even = (rows + 3) / 4 * 4;
     const int padded = (n + 3) / 4 * 4;
     const std::size_t size = static_cast<std::size_t>(padded) * even;
     if (fvPanelX.size() < size) {
