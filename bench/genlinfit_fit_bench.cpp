@@ -6,8 +6,9 @@
 // skipped with a message when Rscript is not installed; it prints R's time over ours beside the
 // target and both log-likelihoods.
 //
-// Usage: genlinfit_fit_bench [rows] [--no-r] [--only-poisson | --only-logit]
-// (with --only-... the other fit and R are skipped: for profiling one fit)
+// Usage: genlinfit_fit_bench [rows] [--no-r] [--only-poisson | --only-logit] [--no-pack]
+// (with --only-... the other fit and R are skipped: for profiling one fit; --no-pack reads the
+// records on every pass, SetMemCacheKB(-1), instead of the packed design rows)
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
@@ -16,6 +17,7 @@
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkStatus.h"
 
+#include "BenchPeers.h"
 #include "VectorRecordSource.h"
 
 #include <chrono>
@@ -58,6 +60,8 @@ std::vector<std::vector<double>> Generate(long rows) {
     return data;
 }
 
+bool gPacked = true;
+
 GZLSettings Settings(bool poisson) {
     static std::vector<int> vars;
     vars.clear();
@@ -75,6 +79,8 @@ GZLSettings Settings(bool poisson) {
         s.SetDependentRefCateg(0);
     }
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    if (!gPacked)
+        s.SetMemCacheKB(-1);
     s.SetInterceptUse(true);
     for (int j = 0; j < kCovariates; ++j) {
         s.AddCovariate(2 + j);
@@ -87,17 +93,26 @@ GZLSettings Settings(bool poisson) {
 
 struct Result {
     double seconds = 0.0;
+    // Processor time of the whole fit (user and system), steadier than wall time on a shared machine.
+    double cpuSeconds = 0.0;
     // The three steps: the first pass (InputData), the fit (BuildModel), the statistics after it.
     double inputSeconds = 0.0;
     double buildSeconds = 0.0;
     double loglik = 0.0;
     int iterations = 0;
     long status = 0;
+    // The rise of the resident set during the fit, MB.
+    double peakMB = 0.0;
+    // The packed design rows, MB (0 when the passes read the records).
+    double packedMB = 0.0;
 };
 
 Result Fit(const std::vector<std::vector<double>>& data, bool poisson) {
     const GZLSettings settings = Settings(poisson);
     aktest::VectorRecordSource src(data);
+    akbench::PeakMemoryProbe probe;
+    probe.Start();
+    const double cpuStart = akbench::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     GZLDesignMatrix dm(settings);
     Result r;
@@ -113,8 +128,11 @@ Result Fit(const std::vector<std::vector<double>>& data, bool poisson) {
             st = opt.ComputeScaleAndStats(false, 0.0);
         r.loglik = opt.GetFullLikelihoodValue();
         r.iterations = opt.GetNIterations();
+        r.packedMB = dm.HasPackedRows() ? dm.GetPackedBytes() / (1024.0 * 1024.0) : 0.0;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuSeconds = akbench::CpuSeconds() - cpuStart;
+    r.peakMB = probe.GrowthMB();
     r.status = st.GetErrorCode();
     return r;
 }
@@ -159,6 +177,8 @@ int main(int argc, char** argv) {
             fitLogit = withR = false;
         else if (std::strcmp(argv[i], "--only-logit") == 0)
             fitPoisson = withR = false;
+        else if (std::strcmp(argv[i], "--no-pack") == 0)
+            gPacked = false;
         else
             rows = std::atol(argv[i]);
     }
@@ -168,10 +188,11 @@ int main(int argc, char** argv) {
     const Result logit = fitLogit ? Fit(data, false) : Result();
     for (const auto& [name, res] : {std::pair<const char*, const Result&>{"poisson", poisson},
                                     std::pair<const char*, const Result&>{"logit  ", logit}})
-        std::printf("Ours: %s %.3f s (first pass %.3f, fit %.3f, statistics %.3f; %d iterations, status %ld, "
-                    "loglik %.10f)\n",
-                    name, res.seconds, res.inputSeconds, res.buildSeconds,
-                    res.seconds - res.inputSeconds - res.buildSeconds, res.iterations, res.status, res.loglik);
+        std::printf("Ours: %s %.3f s, processor %.3f s (first pass %.3f, fit %.3f, statistics %.3f; %d iterations, "
+                    "status %ld, loglik %.10f; peak memory +%.0f MB, packed rows %.0f MB)\n",
+                    name, res.seconds, res.cpuSeconds, res.inputSeconds, res.buildSeconds,
+                    res.seconds - res.inputSeconds - res.buildSeconds, res.iterations, res.status, res.loglik,
+                    res.peakMB, res.packedMB);
     if (!withR)
         return 0;
     if (std::system("command -v Rscript >/dev/null 2>&1") != 0) {
@@ -179,11 +200,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto r = RunR(data);
+    for (const auto& [key, res] : {std::pair<const char*, const Result&>{"poisson loglik", poisson},
+                                   std::pair<const char*, const Result&>{"logit loglik", logit}}) {
+        if (r.count(key))
+            std::printf("%s: relative difference from R %.2e (1e-12 asked)\n", key,
+                        std::fabs(res.loglik - r.at(key)) / std::fabs(r.at(key)));
+    }
     if (r.count("poisson seconds") && r.count("logit seconds")) {
         const double rp = r.at("poisson seconds") / poisson.seconds;
         const double rl = r.at("logit seconds") / logit.seconds;
         std::printf("R / ours: poisson %.2f, logit %.2f (target %.0f: %s)\n", rp, rl, kTarget,
                     rp >= kTarget && rl >= kTarget ? "met" : "not met");
     }
+    if (r.count("poisson processor seconds") && r.count("logit processor seconds"))
+        std::printf("R / ours in processor time: poisson %.2f, logit %.2f\n",
+                    r.at("poisson processor seconds") / poisson.cpuSeconds,
+                    r.at("logit processor seconds") / logit.cpuSeconds);
     return 0;
 }

@@ -4,6 +4,9 @@
 #include "genlinfit/GZLDesignMatrix.h"
 #include "statbase/core/AkConst.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace GZLM_NAMESPACE_800 {
 
 using AkCommon_820::Record;
@@ -60,6 +63,21 @@ void GZLPatternKey::Load(const Record& r) {
         fvCurrent[k++] = r[fOffsetVar];
 }
 
+std::uint64_t GZLPatternKey::Hash() const {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ fvCurrent.size();
+    for (double v : fvCurrent) {
+        // -0 and +0 compare equal, so they hash alike.
+        const double x = v == 0.0 ? 0.0 : v;
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        h ^= bits + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= h >> 31;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
     // Patterns are numbered by first occurrence and every pass reads the records in the same
     // order, so the next pattern lies at or after the place where the last search stopped.
@@ -114,18 +132,71 @@ double GZLBIDep::FillRow(const Record& r) const {
 }
 
 void GZLBIDep::InputRecord(const Record& r) {
+    const int number = fNRecords++;
+    fKey.Load(r);
+    if (fbDistinct) {
+        fvHashes.push_back(fKey.Hash());
+        return;
+    }
     const double w = FillRow(r);
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
-    fKey.Load(r);
     bool inserted = false;
     RowData* data = fPatterns.FindOrInsert(fKey.Current().data(), static_cast<int>(fKey.Current().size()),
                                            RowData{y * w, w, {}}, inserted);
     if (inserted) {
         ++fNumOfRows;
+        fvFirstRow.push_back(number);
     } else if (data != nullptr) {
         data->weightedEvents += y * w;
         data->weightedTotal += w;
     }
+    if (!fbProbing)
+        return;
+    // A pattern of its own for each of the first records: most likely every record has one (a
+    // continuous covariate), and a dictionary of them would only copy the data. From here on
+    // only their hashes are kept; the end of the pass checks that no two are alike.
+    fvHashes.push_back(fKey.Hash());
+    if (fNRecords < kDistinctProbeRecords)
+        return;
+    fbProbing = false;
+    if (fNumOfRows == fNRecords) {
+        fbDistinct = true;
+        fPatterns = GZLDictionary<double, RowData>();
+        std::vector<int>().swap(fvFirstRow);
+    } else {
+        std::vector<std::uint64_t>().swap(fvHashes);
+    }
+}
+
+void GZLBIDep::EndInput() {
+    fbProbing = false;
+    if (!fbDistinct) {
+        std::vector<std::uint64_t>().swap(fvHashes);
+        return;
+    }
+    std::sort(fvHashes.begin(), fvHashes.end());
+    fNDistinctHashes = static_cast<int>(std::unique(fvHashes.begin(), fvHashes.end()) - fvHashes.begin());
+    std::vector<std::uint64_t>().swap(fvHashes);
+    fNumOfRows = fNRecords;
+    // Two records with the same hash may share a pattern: their counts come from a pass over
+    // the records on the dictionary road before the next pass.
+    fbRecount = fNDistinctHashes != fNRecords;
+}
+
+int GZLBIDep::GetNumOfAggregateRows() const {
+    // Until the patterns are counted again the distinct hashes are the best count there is.
+    return fbRecount ? fNDistinctHashes : fNumOfRows;
+}
+
+void GZLBIDep::StartReInput() {
+    fPatterns = GZLDictionary<double, RowData>();
+    fvFirstRow.clear();
+    fNumOfRows = 0;
+    fNRecords = 0;
+    fPosition = 0;
+    fbProbing = false;
+    fbDistinct = false;
+    fbRecount = false;
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {
@@ -133,11 +204,31 @@ void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {
 }
 
 GZLDesignMatrixRow* GZLBIDep::GetNextAggregateRow() {
-    if (fPosition >= fNumOfRows)
+    if (fPosition >= fNumOfRows || fbRecount)
         return nullptr;
-    int length;
-    const double* target = fPatterns.GetStoredKey(fPosition, length);
-    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    if (fbDistinct) {
+        // Every record is its own pattern: the pattern's row is the record's, its totals the
+        // record's own weighted event and weight, as the dictionary would have summed them.
+        GZLDesignMatrixRow* row = fDesignMatrix.HasPackedRows() ? fDesignMatrix.PackedRow(fPosition)
+                                                                : fDesignMatrix.Next();
+        if (row == nullptr)
+            return nullptr;
+        const double w = row->frequencyWeight * row->omegaWeight;
+        const double y = fSettings.CheckDepCategory(row->dependent);
+        row->events = y * w;
+        row->trials = w;
+        row->dependent = row->events / row->trials;
+        ++fPosition;
+        return row;
+    }
+    GZLDesignMatrixRow* row = nullptr;
+    if (fDesignMatrix.HasPackedRows()) {
+        row = fDesignMatrix.PackedRow(fvFirstRow[static_cast<std::size_t>(fPosition)]);
+    } else {
+        int length;
+        const double* target = fPatterns.GetStoredKey(fPosition, length);
+        row = fKey.SeekRow(fDesignMatrix, target, length);
+    }
     if (row == nullptr)
         return nullptr;
     const RowData& data = *fPatterns[fPosition];
@@ -195,6 +286,7 @@ double GZLMultinomialStrategy::FillRow(const Record& r, int& category) const {
 }
 
 void GZLMultinomialStrategy::InputRecord(const Record& r) {
+    const int number = fNRecords++;
     int k;
     const double w = FillRow(r, k);
     if (k < 0)
@@ -209,8 +301,10 @@ void GZLMultinomialStrategy::InputRecord(const Record& r) {
     }
     RowData fresh{w, std::vector<double>(fNCategories, 0.0)};
     fresh.counts[k] = y * w;
-    if (fPatterns.Insert(fKey.Current(), std::move(fresh)))
+    if (fPatterns.Insert(fKey.Current(), std::move(fresh))) {
         ++fNumOfRows;
+        fvFirstRow.push_back(number);
+    }
 }
 
 void GZLMultinomialStrategy::GetValue(const Record& r, GZLDesignMatrixRow&) const {
@@ -220,9 +314,14 @@ void GZLMultinomialStrategy::GetValue(const Record& r, GZLDesignMatrixRow&) cons
 GZLDesignMatrixRow* GZLMultinomialStrategy::GetNextAggregateRow() {
     if (fPosition >= fNumOfRows)
         return nullptr;
-    int length;
-    const double* target = fPatterns.GetStoredKey(fPosition, length);
-    GZLDesignMatrixRow* row = fKey.SeekRow(fDesignMatrix, target, length);
+    GZLDesignMatrixRow* row = nullptr;
+    if (fDesignMatrix.HasPackedRows()) {
+        row = fDesignMatrix.PackedRow(fvFirstRow[static_cast<std::size_t>(fPosition)]);
+    } else {
+        int length;
+        const double* target = fPatterns.GetStoredKey(fPosition, length);
+        row = fKey.SeekRow(fDesignMatrix, target, length);
+    }
     if (row == nullptr)
         return nullptr;
     const RowData& data = *fPatterns[fPosition];

@@ -10,7 +10,13 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -199,6 +205,7 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
             return CancelledStatus();
         r = source.Next();
     }
+    fpBIStrategy->EndInput();
     if (fNumOfRecords == 0)
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     for (const DataStat& stat : fDataStats.GetCovariateStats()) {
@@ -239,6 +246,7 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         else
             ComputeScaleMatrix();
     }
+    PlanPackedRows();
     // Every rejected record is reported, not only a rejected last one.
     return GetSkippedRecordsStatus();
 }
@@ -324,30 +332,192 @@ void GZLDesignMatrix::SetRowLayout(int rowSize) {
 bool GZLDesignMatrix::NewPass() {
     if (fpMultiPassData == nullptr)
         return false;
+    if (fPackState == PackState::kReady) {
+        fPackedCursor = 0;
+        fpBIStrategy->NewPass();
+        return true;
+    }
+    if (fpBIStrategy->NeedsPatternPass() && !CountPatternsAgain())
+        return false;
     const int reason = fpMultiPassData->NewPass();
     fpBIStrategy->NewPass();
+    // A pass that starts from the first record keeps its rows; one left unfinished before is
+    // started again.
+    if (reason == 0 && (fPackState == PackState::kPlanned || fPackState == PackState::kFilling)) {
+        fPackState = PackState::kFilling;
+        fPackedRows = 0;
+    }
     return reason == 0;
+}
+
+bool GZLDesignMatrix::CountPatternsAgain() {
+    if (fpMultiPassData->NewPass() != 0)
+        return false;
+    fpBIStrategy->StartReInput();
+    while (fpMultiPassData->HasMore()) {
+        const Record* r = fpMultiPassData->Next();
+        if (r != nullptr && CheckRecord(*r, false).IsOK())
+            fpBIStrategy->InputRecord(*r);
+    }
+    fpBIStrategy->EndInput();
+    return true;
+}
+
+void GZLDesignMatrix::PlanPackedRows() {
+    DropPackedRows();
+    const int kb = fSettings.GetMemCacheKB();
+    if (kb < 0 || !CanPackRows())
+        return;
+    fPackedWidth = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSize - fDependentSize + 1 : fParamSize;
+    if (fPackedWidth < 0 || fNumOfRecords <= 0)
+        return;
+    const double limit = 1024.0 * static_cast<double>(kb > 0 ? kb : kDefaultRowCacheKB);
+    if (PackedBytes() <= limit)
+        fPackState = PackState::kPlanned;
+}
+
+double GZLDesignMatrix::PackedBytes() const {
+    return static_cast<double>(fNumOfRecords) *
+           (static_cast<double>(fPackedWidth + kPackedScalars) * sizeof(double) + 1.0);
+}
+
+double GZLDesignMatrix::GetPackedBytes() const {
+    return fPackState == PackState::kOff ? 0.0 : PackedBytes();
+}
+
+void GZLDesignMatrix::PackedFree::operator()(double* p) const {
+    std::free(p);
+}
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePacked(std::size_t n) {
+    // Blocks of at least 2 MB start on a 2 MB boundary and ask for large pages: a million rows
+    // of 21 columns fault in a hundred pages instead of fifty thousand.
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+    if (bytes < kLargePage)
+        return PackedBlock(static_cast<double*>(std::malloc(bytes)));
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = std::aligned_alloc(kLargePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p != nullptr)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return PackedBlock(static_cast<double*>(p));
+}
+
+void GZLDesignMatrix::DropPackedRows() {
+    fPackState = PackState::kOff;
+    fPackedRows = 0;
+    fPackedCursor = 0;
+    fpPackedValues.reset();
+    fpPackedScalars.reset();
+    std::vector<unsigned char>().swap(fvPackedInvalid);
+}
+
+void GZLDesignMatrix::PackCurrentRow() {
+    const GZLDesignMatrixRow& row = fCurrentRow;
+    // The first pass counted the rows a pass serves; more, or a row of another width, means the
+    // records changed, and the rows are not kept.
+    if (fPackedRows >= fNumOfRecords || static_cast<int>(row.effectValues.size()) != fPackedWidth) {
+        DropPackedRows();
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(fNumOfRecords);
+    if (!fpPackedScalars) {
+        fpPackedValues = AllocatePacked(n * static_cast<std::size_t>(fPackedWidth));
+        fpPackedScalars = AllocatePacked(n * kPackedScalars);
+        fvPackedInvalid.resize(n);
+        // Without the memory the rows are read from the records as before.
+        if (!fpPackedValues || !fpPackedScalars) {
+            DropPackedRows();
+            return;
+        }
+    }
+    const std::size_t at = static_cast<std::size_t>(fPackedRows);
+    if (fPackedWidth > 0)
+        std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
+                    static_cast<std::size_t>(fPackedWidth) * sizeof(double));
+    double* s = fpPackedScalars.get() + at * kPackedScalars;
+    s[kPackedDependent] = row.dependent;
+    s[kPackedEvents] = row.events;
+    s[kPackedTrials] = row.trials;
+    s[kPackedFrequency] = row.frequencyWeight;
+    s[kPackedOmega] = row.omegaWeight;
+    s[kPackedOffset] = row.offset;
+    fvPackedInvalid[at] = row.invalid ? 1 : 0;
+    ++fPackedRows;
+}
+
+void GZLDesignMatrix::EndPackedFill() {
+    if (fPackState != PackState::kFilling)
+        return;
+    if (fPackedRows == fNumOfRecords) {
+        fPackState = PackState::kReady;
+        fPackedCursor = fPackedRows;
+    } else {
+        DropPackedRows();
+    }
+}
+
+void GZLDesignMatrix::LoadPackedRow(int index) {
+    GZLDesignMatrixRow& row = fCurrentRow;
+    const std::size_t at = static_cast<std::size_t>(index);
+    row.effectValues.resize(static_cast<std::size_t>(fPackedWidth));
+    if (fPackedWidth > 0)
+        std::memcpy(row.effectValues.data(), fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth),
+                    static_cast<std::size_t>(fPackedWidth) * sizeof(double));
+    const double* s = fpPackedScalars.get() + at * kPackedScalars;
+    row.dependent = s[kPackedDependent];
+    row.events = s[kPackedEvents];
+    row.trials = s[kPackedTrials];
+    row.frequencyWeight = s[kPackedFrequency];
+    row.omegaWeight = s[kPackedOmega];
+    row.offset = s[kPackedOffset];
+    row.invalid = fvPackedInvalid[at] != 0;
+    TrimCurrentRow();
+}
+
+GZLDesignMatrixRow* GZLDesignMatrix::PackedRow(int index) {
+    if (fPackState != PackState::kReady || index < 0 || index >= fPackedRows)
+        return nullptr;
+    LoadPackedRow(index);
+    fPackedCursor = index + 1;
+    return &fCurrentRow;
 }
 
 GZLDesignMatrixRow* GZLDesignMatrix::Next() {
     if (fpMultiPassData == nullptr)
         return nullptr;
-    for (;;) {
-        if (!fpMultiPassData->HasMore())
+    if (fPackState == PackState::kReady) {
+        if (fPackedCursor >= fPackedRows)
             return nullptr;
+        LoadPackedRow(fPackedCursor++);
+        return &fCurrentRow;
+    }
+    for (;;) {
+        if (!fpMultiPassData->HasMore()) {
+            EndPackedFill();
+            return nullptr;
+        }
         const Record* r = fpMultiPassData->Next();
         if (r == nullptr)
             continue;
         if (NewRow(*r, fCurrentRow, false).IsOK())
             break;
     }
+    if (fPackState == PackState::kFilling)
+        PackCurrentRow();
+    TrimCurrentRow();
+    return &fCurrentRow;
+}
+
+void GZLDesignMatrix::TrimCurrentRow() {
     if (fbParamSizeSet) {
         const int n = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSizeOverride - fDependentSize + 1
                                                                       : fParamSizeOverride;
         if (n >= 0 && n < static_cast<int>(fCurrentRow.effectValues.size()))
             fCurrentRow.effectValues.resize(n);
     }
-    return &fCurrentRow;
 }
 
 int GZLDesignMatrix::GetParamSize() const {

@@ -28,12 +28,23 @@ bool GZLGradientVector::Increment(const GZLDesignMatrixRow& row, double mu, doub
     return Add(row, mu, v, g1, nullptr);
 }
 
+bool GZLGradientVector::IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v,
+                                        double g1) {
+    return AddValues(x, n, y, f, w, mu, v, g1, nullptr);
+}
+
 bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const AkBitSet* kept) {
     if (!(v > 0.0) || g1 == 0.0 || !(fPhi > 0.0))
         return false;
     const double y = fbEventIndicator ? fSettings.CheckDepCategory(row.dependent) : row.dependent;
-    const double f = row.frequencyWeight;
-    const double w = row.omegaWeight;
+    return AddValues(row.effectValues.data(), static_cast<int>(row.effectValues.size()), y, row.frequencyWeight,
+                     row.omegaWeight, mu, v, g1, kept);
+}
+
+bool GZLGradientVector::AddValues(const double* x, int size, double y, double f, double w, double mu, double v,
+                                  double g1, const AkBitSet* kept) {
+    if (!(v > 0.0) || g1 == 0.0 || !(fPhi > 0.0))
+        return false;
     if (fpLogLike != nullptr) {
         const double e = fpLogLike->Get1stDerivativeValue(mu, y, f, w);
         if (AkMV::IsMissing(e))
@@ -41,16 +52,15 @@ bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, 
         fExtra += e;
     }
     const double factor = f * w * (y - mu) / (v * g1 * fPhi);
-    const std::vector<double>& x = row.effectValues;
-    const int count = std::min<int>(fN, static_cast<int>(x.size()));
+    const int count = std::min<int>(fN, size);
     double* g = fvGradient.data();
     if (kept == nullptr) {
         for (int i = 0; i < count; ++i)
-            g[i] += x[static_cast<std::size_t>(i)] * factor;
+            g[i] += x[i] * factor;
     } else {
         for (int i = 0; i < count; ++i) {
             if (kept->IsIn(i))
-                g[i] += x[static_cast<std::size_t>(i)] * factor;
+                g[i] += x[i] * factor;
         }
     }
     return true;

@@ -4,8 +4,10 @@
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkPower.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace GZLM_NAMESPACE_800 {
@@ -24,6 +26,20 @@ constexpr double kNearSingularPivot = 0.000316;
 constexpr double kSeparationMargin = 0.01;
 constexpr double kQuasiSeparationLargest = 0.99;
 constexpr double kQuasiSeparationSmallest = 0.001;
+
+// The range of the linear predictor outside which the log and logit links give their limits
+// (lsqcore's AkLinkLog and AkLinkLogit).
+constexpr double kLinkExpLow = -708.0;
+constexpr double kLinkExpHigh = 709.0;
+// A base at or above this has a finite power -2 whatever the machine's exponent limit above 461:
+// only smaller bases need the limit's test.
+constexpr double kSafeInverseSquareBase = 1e-100;
+
+// Whether base^-2 (base > 0) overflows, as AkPower::Power finds it: e^(-2 ln base) above the
+// machine's exponent limit.
+bool InverseSquareOverflows(double base) {
+    return base < kSafeInverseSquareBase && std::log(base) * -2.0 > ReVero_820::AkPower::gMachineMaxExp;
+}
 
 bool IsMultinomial(AkConst::DistType d) {
     return d == AkConst::DIST_ORDINAL_MULTINOMIAL || d == AkConst::DIST_NOMINAL_MULTINOMIAL;
@@ -64,6 +80,54 @@ GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
         const int k = fpSettings->GetDependentSize();
         fpNominal = std::make_unique<GZLNomAccumStats>(k > 1 ? fNParams / (k - 1) : 0, k);
     }
+    // Both are canonical links, so the information never reads the second derivative's value,
+    // only whether it is missing.
+    if (fpLink && fpVariance && fpSettings->IsCanonicalLink() && ReVero_820::AkPower::gMachineMaxExp > 461.0) {
+        if (fDist == AkConst::DIST_POISSON && fLinkType == AkConst::LINK_LOG)
+            fInlineForm = InlineForm::kPoissonLog;
+        else if (fDist == AkConst::DIST_BINOMIAL && fLinkType == AkConst::LINK_LOGIT)
+            fInlineForm = InlineForm::kBinomialLogit;
+    }
+}
+
+bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const {
+    // Each step gives what the link and variance objects give, missing where they answer
+    // missing; false when the mean itself is missing.
+    const double missing = AkMV::Missing();
+    if (AkMV::IsMissing(eta))
+        return false;
+    if (fInlineForm == InlineForm::kPoissonLog) {
+        if (eta > kLinkExpHigh)
+            return false;
+        mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
+        v = mu <= 0.0 ? missing : mu;
+        vd = 1.0;
+        if (!(mu > 0.0)) {
+            d = d2 = missing;
+        } else {
+            d = 1.0 / mu;
+            d2 = InverseSquareOverflows(mu) ? missing : -(1.0 / mu / mu);
+        }
+        return true;
+    }
+    if (eta > kLinkExpHigh) {
+        mu = 1.0;
+    } else if (eta < kLinkExpLow) {
+        mu = 0.0;
+    } else {
+        const double e = std::exp(eta);
+        mu = e / (1.0 + e);
+    }
+    const double q = (1.0 - mu) * mu;
+    v = q <= 0.0 ? missing : q;
+    vd = 1.0 - 2.0 * mu;
+    if (!(mu > 0.0 && 1.0 - mu > 0.0)) {
+        d = d2 = missing;
+    } else {
+        d = 1.0 / q;
+        d2 = InverseSquareOverflows(q) ? missing : (2.0 * mu - 1.0) / q / q;
+    }
+    return true;
 }
 
 GZLStatFactory::~GZLStatFactory() = default;
@@ -120,8 +184,12 @@ AkStatus GZLStatFactory::Compute(const std::vector<double>& beta, double phi, bo
             fvKeptMask[i] = fInitRedundancy.IsIn(static_cast<int>(i)) ? 1 : 0;
             fbAllKept = fbAllKept && fvKeptMask[i] != 0;
         }
-        status = GZLDataPass::Loop(cancel, false, counts, next,
-                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
+        if (fbAllKept && fDesignMatrix.HasPackedRows() && fDesignMatrix.GetPackedWidth() == fNParams &&
+            static_cast<int>(beta.size()) >= fNParams)
+            status = PackedPass(beta, llOnly, counts.processed, counts.bad);
+        else
+            status = GZLDataPass::Loop(cancel, false, counts, next,
+                                       [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta, llOnly); });
     }
     fNBadRecords = counts.bad;
     status = GZLDataPass::EndChecks(status, counts);
@@ -181,6 +249,88 @@ bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<
     if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
         accepted = true;
         const double q = fpSettings->CheckDepCategory(row.dependent) != 0.0 ? mu : 1.0 - mu;
+        if (fbSingleBinomial) {
+            fMinObserved = std::min(fMinObserved, q);
+            fMaxObserved = std::max(fMaxObserved, q);
+            fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
+        }
+    }
+    return accepted;
+}
+
+AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad) {
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    const double* scalars = fDesignMatrix.GetPackedScalars();
+    constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
+    fvBlockWeights.resize(kBlock);
+    // Each block's rows first get their scalar work in order (log-likelihood, gradient, the
+    // extra parts and their weights in the information), then the block goes into the
+    // information matrix as one update.
+    for (int start = 0; start < rows; start += kBlock) {
+        const int end = std::min(rows, start + kBlock);
+        const double* block = values + static_cast<std::size_t>(start) * width;
+        for (int r = start; r < end; ++r) {
+            double& weight = fvBlockWeights[static_cast<std::size_t>(r - start)];
+            weight = 0.0;
+            if (PackedRowStep(values + static_cast<std::size_t>(r) * width,
+                              scalars + static_cast<std::size_t>(r) * GZLDesignMatrix::kPackedScalars, beta, llOnly,
+                              weight))
+                ++processed;
+            else
+                ++bad;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+        if (!llOnly)
+            fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
+    }
+    return AkStatus();
+}
+
+bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const std::vector<double>& beta,
+                                   bool llOnly, double& weight) {
+    const int m = fNParams;
+    double eta = scalars[GZLDesignMatrix::kPackedOffset];
+    for (int i = 0; i < m; ++i)
+        eta += x[i] * beta[static_cast<std::size_t>(i)];
+    double mu, v = 0.0, vd = 0.0, d = 0.0, d2 = 0.0;
+    const bool inlined = fInlineForm != InlineForm::kNone;
+    if (inlined) {
+        if (!InlineValues(eta, mu, v, vd, d, d2))
+            return false;
+    } else {
+        mu = fpLink->GetInverseValue(eta, nullptr);
+        if (AkMV::IsMissing(mu))
+            return false;
+    }
+    const double dependent = scalars[GZLDesignMatrix::kPackedDependent];
+    const double f = scalars[GZLDesignMatrix::kPackedFrequency];
+    const double w = scalars[GZLDesignMatrix::kPackedOmega];
+    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(dependent) : dependent;
+    bool accepted = !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing()));
+    if (accepted && !llOnly) {
+        if (!inlined) {
+            v = fpVariance->Compute(mu);
+            vd = fpVariance->Get1stDerivativeValue(mu);
+            d = fpLink->Get1stDerivativeValue(mu, nullptr);
+            d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+        }
+        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
+            accepted = false;
+        } else {
+            double h = 0.0;
+            accepted = fpGradient->IncrementPacked(x, m, y, f, w, mu, v, d) &&
+                       fpHessian->PackedRowWeight(x, m, y, f, w, mu, v, vd, d, d2, h);
+            if (accepted)
+                weight = h;
+        }
+    }
+    if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
+        accepted = true;
+        const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
         if (fbSingleBinomial) {
             fMinObserved = std::min(fMinObserved, q);
             fMaxObserved = std::max(fMaxObserved, q);

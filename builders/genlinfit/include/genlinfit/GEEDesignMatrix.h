@@ -136,6 +136,11 @@ public:
     // of records of a subject.
     int GetMaxGroupSize();
 
+protected:
+    // The subject and within-subject keys are read from each record as its row is made, so the
+    // passes read the records.
+    bool CanPackRows() const override { return false; }
+
 private:
     // Fills the key with the record's codes of the variables (-1 for a value with no code).
     static void LoadKey(const AkCommon_820::Record& r, const std::vector<int>& vars, const std::vector<int>& sizes,

@@ -6,6 +6,7 @@
 #include "genlinfit/GZLSettings.h"
 #include "statbase/core/Record.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -30,6 +31,12 @@ public:
     virtual GZLDesignMatrixRow* GetNextAggregateRow() { return nullptr; }
     virtual int GetNumOfAggregateRows() const { return 0; }
     virtual void NewPass() {}
+    // After the first pass's last record.
+    virtual void EndInput() {}
+    // Whether the patterns must be counted again from the records (ReInputRecord of every valid
+    // record, in order) before the next pass; then StartReInput first.
+    virtual bool NeedsPatternPass() const { return false; }
+    virtual void StartReInput() {}
 
     // From the design matrix's settings, with p = factors + covariates: binomial with a single
     // dependent: GZLBIDep (p > 0) or GZLBIDepNullModel; otherwise multinomial:
@@ -56,6 +63,8 @@ public:
     // checks, so every variable lies within it.
     void Load(const AkCommon_820::Record& r);
     const std::vector<double>& Current() const { return fvCurrent; }
+    // A 64-bit hash of the current key; equal keys (components compared by ==) hash alike.
+    std::uint64_t Hash() const;
     // Reads the design matrix's rows until the current key (loaded while the row is made)
     // equals the stored pattern of the given length; null when the pass runs out first.
     GZLDesignMatrixRow* SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length);
@@ -94,10 +103,22 @@ public:
     // place where the previous search stopped, with events = weighted events, trials = weighted
     // total, dependent = their ratio. Null after the last pattern or when the pass runs out.
     GZLDesignMatrixRow* GetNextAggregateRow() override;
-    int GetNumOfAggregateRows() const override { return fNumOfRows; }
+    int GetNumOfAggregateRows() const override;
     void NewPass() override { fPosition = 0; }
+    void EndInput() override;
+    bool NeedsPatternPass() const override { return fbRecount; }
+    void StartReInput() override;
 
+    // The dictionary of the patterns; empty when every record has a pattern of its own
+    // (IsEveryPatternDistinct).
     const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
+    // Every valid record has a pattern no other has: then the aggregated rows are the records'
+    // own rows and no dictionary is kept.
+    bool IsEveryPatternDistinct() const { return fbDistinct && !fbRecount; }
+
+    // The records read into the dictionary before the strategy decides whether the patterns are
+    // all distinct: if they are, the rest of the pass keeps only a hash of each pattern.
+    static constexpr int kDistinctProbeRecords = 4096;
 
 protected:
     // Response, frequency and scale weight of the record into the design matrix's current row;
@@ -111,6 +132,18 @@ protected:
     const GZLSettings& fSettings;
     int fNumOfRows;
     int fPosition;
+    // The valid records read so far and, per pattern, the number (among the valid records) of
+    // its first record, where a pass with packed rows finds its aggregated row.
+    int fNRecords = 0;
+    std::vector<int> fvFirstRow;
+    // The distinct-pattern road: the hashes of the patterns seen (while probing, and for every
+    // record once every pattern has been distinct), whether the dictionary was given up, and
+    // whether a repeated hash calls for counting the patterns again on the dictionary road.
+    std::vector<std::uint64_t> fvHashes;
+    bool fbProbing = true;
+    bool fbDistinct = false;
+    bool fbRecount = false;
+    int fNDistinctHashes = 0;
 };
 
 // Binomial model with a single dependent and no predictor: one aggregated row holding the
@@ -149,6 +182,10 @@ public:
 
 protected:
     double FillRow(const AkCommon_820::Record& r, int& category) const;
+
+    // The valid records read so far and, per pattern, the number of its first record.
+    int fNRecords = 0;
+    std::vector<int> fvFirstRow;
 
     int fDependent;
     GZLDictionary<double, RowData> fPatterns;

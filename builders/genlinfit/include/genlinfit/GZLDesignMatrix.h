@@ -16,6 +16,8 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -32,9 +34,23 @@ namespace GZLM_NAMESPACE_800 {
 // row, or one aggregated covariate-pattern row, at a time; the current row is reused, so a pass
 // allocates nothing per row.
 //
+// Packed rows: when the rows fit in the memory the settings allow (GetMemCacheKB above 0: that
+// many KB; 0: kDefaultRowCacheKB; below 0: never), the first later pass that reads the source to
+// its end also keeps every design row it builds, row after row in one block (the design values
+// row-major, the response, events, trials, weights and offset beside them), and every pass after
+// it reads that block instead of the record source. The rows served are the same either way.
+//
 // The settings are kept by reference and must outlive the design matrix.
 class GZLDesignMatrix {
 public:
+    // The memory the packed rows may take when the settings leave GetMemCacheKB at 0: 1 GiB.
+    static constexpr int kDefaultRowCacheKB = 1024 * 1024;
+    // Per packed row, beside its design values: dependent, events, trials, frequency weight,
+    // scale weight, offset.
+    static constexpr int kPackedScalars = 6;
+    enum PackedScalar { kPackedDependent, kPackedEvents, kPackedTrials, kPackedFrequency, kPackedOmega,
+                        kPackedOffset };
+
     explicit GZLDesignMatrix(const GZLSettings& settings);
     GZLDesignMatrix(const GZLDesignMatrix&) = delete;
     GZLDesignMatrix& operator=(const GZLDesignMatrix&) = delete;
@@ -69,6 +85,20 @@ public:
     // The next aggregated covariate-pattern row of the current pass, null after the last.
     GZLDesignMatrixRow* NextForDP() { return fpBIStrategy->GetNextAggregateRow(); }
     int GetNumOfRowsForDP() const { return fpBIStrategy->GetNumOfAggregateRows(); }
+
+    // The packed rows, once a pass has filled them (null and 0 before): the design values, row
+    // after row, GetPackedWidth() each; the kPackedScalars values of each row; its invalid flag.
+    bool HasPackedRows() const { return fPackState == PackState::kReady; }
+    int GetPackedRowCount() const { return HasPackedRows() ? fPackedRows : 0; }
+    int GetPackedWidth() const { return fPackedWidth; }
+    const double* GetPackedValues() const { return fpPackedValues.get(); }
+    const double* GetPackedScalars() const { return fpPackedScalars.get(); }
+    const unsigned char* GetPackedInvalid() const { return fvPackedInvalid.data(); }
+    // The bytes the packed rows take, or will take once filled; 0 when they are not kept.
+    double GetPackedBytes() const;
+    // The packed row of that number (0-based among the rows Next serves) as the current row;
+    // the pass goes on after it. Null without packed rows or out of range.
+    GZLDesignMatrixRow* PackedRow(int index);
 
     // Nominal model: the (J - 1) x columns parameters (or the override); else the columns.
     int GetParamSize() const;
@@ -117,6 +147,9 @@ public:
     void Display() const;
 
 protected:
+    // Whether later passes may read packed rows instead of the records: a derived design matrix
+    // that reads more of each record than the row holds answers false.
+    virtual bool CanPackRows() const { return true; }
     void ComputeScaleMatrix();
     void ComputeExtendedScaleMatrix();
     void ComputeExtendedScaleMatrixNominal();
@@ -181,6 +214,34 @@ protected:
     void SetRowLayout(int rowSize);
     ReVero_820::AkRectMatrix fTypeIIIScaleMatrix1;
     ReVero_820::AkSymMatrix fTypeIIIScaleMatrix2;
+
+    // The packed rows: off (not allowed, too large, or a pass served other rows than the first
+    // pass counted), planned (allowed, not filled yet), filling (the current pass keeps its
+    // rows) or ready (every later pass reads them).
+    enum class PackState { kOff, kPlanned, kFilling, kReady };
+    void PlanPackedRows();
+    double PackedBytes() const;
+    // The binomial patterns counted again from the records on the dictionary road, when the
+    // first pass's hashes of them were not all distinct. False when the source cannot restart.
+    bool CountPatternsAgain();
+    void PackCurrentRow();
+    void EndPackedFill();
+    void DropPackedRows();
+    void LoadPackedRow(int index);
+    void TrimCurrentRow();
+    PackState fPackState = PackState::kOff;
+    int fPackedWidth = 0;
+    int fPackedRows = 0;
+    int fPackedCursor = 0;
+    // Large blocks, left uninitialised until the filling pass writes them.
+    struct PackedFree {
+        void operator()(double* p) const;
+    };
+    using PackedBlock = std::unique_ptr<double[], PackedFree>;
+    static PackedBlock AllocatePacked(std::size_t n);
+    PackedBlock fpPackedValues;
+    PackedBlock fpPackedScalars;
+    std::vector<unsigned char> fvPackedInvalid;
 };
 
 } // namespace GZLM_NAMESPACE_800

@@ -30,6 +30,9 @@ public:
     bool IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double g1, const ReVero_820::AkBitSet& kept);
     /// The same over every element.
     bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double g1);
+    /// Increment for a packed row: its n design values x, response y (the event indicator of a
+    /// single binomial dependent), frequency weight f and scale weight w.
+    bool IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v, double g1);
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.
@@ -45,6 +48,8 @@ public:
 private:
     // The increment over the elements set in `kept`, or over all of them when it is null.
     bool Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const ReVero_820::AkBitSet* kept);
+    bool AddValues(const double* x, int size, double y, double f, double w, double mu, double v, double g1,
+                   const ReVero_820::AkBitSet* kept);
 
     int fN;
     double fPhi;

@@ -38,6 +38,21 @@ public:
     bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2);
     bool IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
                      const ReVero_820::AkBitSet& kept);
+    /// Increment for a packed row: its n design values x, response y (the event indicator of a
+    /// single binomial dependent), frequency weight f and scale weight w.
+    bool IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v, double v1,
+                         double g1, double g2);
+    /// The scalar part of IncrementPacked: admission, the extra parts and the row's weight in the
+    /// regression block, which the caller adds with AddPackedBlock.
+    bool PackedRowWeight(const double* x, int n, double y, double f, double w, double mu, double v, double v1,
+                         double g1, double g2, double& weight) {
+        return ScalarValues(x, n, y, f, w, mu, v, v1, g1, g2, nullptr, weight);
+    }
+    /// The regression block += sum_t weights[t] x_t x_t' over `rows` rows of n = the block's
+    /// order values each, row after row from x, as one blocked update. False, nothing added,
+    /// for another n or more than kPackedBlockRows rows.
+    bool AddPackedBlock(const double* x, int rows, int n, const double* weights);
+    static constexpr int kPackedBlockRows = 128;
     /// Observed information of one ordinal row (thresholds 0 .. m-1, regression columns from m):
     /// c the category, p its probability, a, b the link's density values at the lower and upper
     /// cumulative probabilities and a2, b2 their derivatives. False when p <= 0.
@@ -63,6 +78,8 @@ private:
     // Admission, extra parts and the regression weight of a scalar row; false when refused.
     bool ScalarRow(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
                    const ReVero_820::AkBitSet* kept, double& weight);
+    bool ScalarValues(const double* x, int size, double y, double f, double w, double mu, double v, double v1,
+                      double g1, double g2, const ReVero_820::AkBitSet* kept, double& weight);
 
     int fN;
     double fPhi;
@@ -74,6 +91,10 @@ private:
     mutable ReVero_820::AkCrossProductAccumulator fAccumulator;
     // A row with the aliased columns set to zero (IncrementNR).
     std::vector<double> fvKeptRow;
+    // AddPackedBlock's column panels: the block's values and its weighted values, column after
+    // column, the columns padded to a multiple of four.
+    std::vector<double> fvPanelX;
+    std::vector<double> fvPanelZ;
     std::vector<double> fvExtraColumn;
     double fExtraDiagonal;
     const GZLSettings& fSettings;

@@ -54,6 +54,14 @@ public:
 
 private:
     bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta, bool llOnly);
+    // DoCompute over the design matrix's packed rows, read in place: the same steps row by row,
+    // without making a row object. Used when every column is kept and the rows are as wide as
+    // the parameters.
+    // Counts the rows as the record loop does; the cancel object is polled after every row.
+    AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad);
+    // One packed row; weight gets its weight in the information matrix (0 when it adds none).
+    bool PackedRowStep(const double* x, const double* scalars, const std::vector<double>& beta, bool llOnly,
+                       double& weight);
     // The row with the columns outside the kept set at zero: the row itself when every column is
     // kept, else the reused copy.
     const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);
@@ -87,6 +95,14 @@ private:
     double fMinCategory;
     std::unique_ptr<GZLOrdAccumStats> fpOrdinal;
     std::unique_ptr<GZLNomAccumStats> fpNominal;
+    // The information weights of one block of packed rows.
+    std::vector<double> fvBlockWeights;
+    // The Poisson model with the log link and the binomial with the logit link: the packed pass
+    // forms the mean, variance and link derivatives itself, with the same arithmetic and the
+    // same refusals as the link and variance objects, instead of five calls per row.
+    enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
+    InlineForm fInlineForm = InlineForm::kNone;
+    bool InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const;
 };
 
 } // namespace GZLM_NAMESPACE_800

@@ -1,0 +1,415 @@
+// Packed design rows: the same fits with the later passes reading the packed rows (the default)
+// and reading the records (SetMemCacheKB(-1)) agree to 1e-12 in their estimates, standard errors,
+// Wald tests, log-likelihood, deviance and Pearson chi-square; and the binomial patterns of a
+// single 0/1 dependent are counted right when every record has a pattern of its own (no
+// dictionary kept) and when later records repeat earlier patterns (counted again from the
+// records), checked against the events/trials fit of the grouped data.
+
+#include "genlinfit/GZLAlgorithm.h"
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLModelFittingTest.h"
+#include "genlinfit/GZLTypeIIILRStats.h"
+#include "genlinfit/GZLTypeILRStats.h"
+#include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLStatFactory.h"
+#include "statbase/matrix/AkBitSet.h"
+#include "lsqcore/AkModelTestStats.h"
+#include "lsqcore/AkTestStats.h"
+#include "statbase/core/AkMV.h"
+
+#include "GZLEndToEndFits.h"
+#include "GZLFitFixture.h"
+#include "GZLGoldenTable.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gzl_packed_rows_test {
+
+using AkCommon_820::AkMV;
+using GZLM_NAMESPACE_800::GZLDesignMatrix;
+using GZLM_NAMESPACE_800::GZLGoodnessOfFit;
+using GZLM_NAMESPACE_800::GZLInference;
+using GZLM_NAMESPACE_800::GZLSettings;
+using ReVero_820::AkModelTestStats;
+using ReVero_820::AkRegrParameterStats;
+
+constexpr double kRelative = 1e-12;
+
+// Generated records (a x w y n e): a factor of 3 levels, a continuous covariate, a frequency
+// weight of 1 or 2, a 0/1 response, and the trials and events of the same response as one trial.
+// The first `distinct` records have covariates of their own; each record after them repeats the
+// factor and covariate of record (i - distinct) with a response of its own.
+std::vector<std::vector<double>> Records(int distinct, int repeated, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < distinct + repeated; ++i) {
+        double a, x;
+        if (i < distinct) {
+            a = static_cast<double>(i % 3);
+            x = normal(rng);
+        } else {
+            a = rows[static_cast<std::size_t>(i - distinct)][0];
+            x = rows[static_cast<std::size_t>(i - distinct)][1];
+        }
+        const double eta = -0.3 + 0.4 * a - 0.8 * x;
+        const double y = uniform(rng) < 1.0 / (1.0 + std::exp(-eta)) ? 1.0 : 0.0;
+        const double w = uniform(rng) < 0.3 ? 2.0 : 1.0;
+        rows.push_back({a, x, w, y, 1.0, y});
+    }
+    return rows;
+}
+
+enum Col { kA = 0, kX, kW, kY, kTrials, kEvents };
+
+// Binomial logit of y (or events/trials) on a and x with frequency weights w, Wald Type III tests
+// and, when asked, likelihood-ratio Type I tests (nested refits over the leading columns).
+GZLSettings BinomialSettings(bool eventsTrials, bool lrTests) {
+    static const std::vector<int> vars = {kA, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_GT(s.AddFactor(kA, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    if (eventsTrials) {
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    } else {
+        EXPECT_TRUE(s.SetDependent(kY));
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+    }
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kW));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    if (lrTests) {
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    } else {
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    }
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+    return s;
+}
+
+// The end-to-end fits 0 .. 4 (Poisson with frequency weights, binomial events/trials with an
+// offset, gamma with the ML scale, normal with the deviance scale, negative binomial with ML k).
+GZLSettings EndToEndSettings(int fit) {
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetEffectAnalysisType(fit == 3 ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    gzle2e::AddModel(s, fit);
+    return s;
+}
+
+GZLSettings WithCache(GZLSettings s, bool packed) {
+    s.SetMemCacheKB(packed ? 0 : -1);
+    return s;
+}
+
+void ExpectSame(double packed, double records, const std::string& what) {
+    if (AkMV::IsMissing(records) || std::isnan(records)) {
+        EXPECT_TRUE(AkMV::IsMissing(packed) || std::isnan(packed)) << what << " = " << packed;
+        return;
+    }
+    EXPECT_NEAR(packed, records, kRelative * std::max(std::fabs(records), 1e-300)) << what;
+}
+
+void ExpectSameTests(const AkModelTestStats* packed, const AkModelTestStats* records, const std::string& what) {
+    ASSERT_EQ(packed == nullptr, records == nullptr) << what;
+    if (packed == nullptr)
+        return;
+    ASSERT_EQ(packed->GetNTests(), records->GetNTests()) << what;
+    for (int i = 0; i < packed->GetNTests(); ++i) {
+        const std::string test = what + " " + std::to_string(i);
+        ExpectSame(packed->GetTestStats(i)->GetWald(), records->GetTestStats(i)->GetWald(), test + " Wald");
+        ExpectSame(packed->GetTestStats(i)->GetSig(), records->GetTestStats(i)->GetSig(), test + " p");
+        EXPECT_EQ(packed->GetTestStats(i)->GetDF(), records->GetTestStats(i)->GetDF()) << test;
+    }
+}
+
+// Builds the settings on the rows both ways and compares everything a fit reports.
+void ExpectBothRoadsAgree(const GZLSettings& settings, const std::vector<std::vector<double>>& rows) {
+    gzle2e::Build packed(WithCache(settings, true), rows);
+    gzle2e::Build records(WithCache(settings, false), rows);
+    ASSERT_FALSE(packed.status.IsError()) << packed.status.GetErrorCode();
+    ASSERT_FALSE(records.status.IsError()) << records.status.GetErrorCode();
+    EXPECT_EQ(packed.status.GetErrorCode(), records.status.GetErrorCode());
+    const GZLInference* p = packed.Algorithm().GetInference();
+    const GZLInference* r = records.Algorithm().GetInference();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(r, nullptr);
+    const std::vector<AkRegrParameterStats>& ps = p->GetParamStats();
+    const std::vector<AkRegrParameterStats>& rs = r->GetParamStats();
+    ASSERT_EQ(ps.size(), rs.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        const std::string what = "parameter " + std::to_string(i);
+        EXPECT_EQ(ps[i].redundant, rs[i].redundant) << what;
+        if (rs[i].redundant)
+            continue;
+        ExpectSame(ps[i].estimate, rs[i].estimate, what + " estimate");
+        ExpectSame(ps[i].stdError, rs[i].stdError, what + " standard error");
+        ExpectSame(ps[i].waldChiSquare, rs[i].waldChiSquare, what + " Wald");
+        ExpectSame(ps[i].sig, rs[i].sig, what + " p");
+    }
+    const GZLGoodnessOfFit& pg = p->GetGoodnessOfFit();
+    const GZLGoodnessOfFit& rg = r->GetGoodnessOfFit();
+    ExpectSame(pg.GetLogLikelihood(), rg.GetLogLikelihood(), "log-likelihood");
+    ExpectSame(pg.GetDevianceValue(), rg.GetDevianceValue(), "deviance");
+    ExpectSame(pg.GetPearsonValue(), rg.GetPearsonValue(), "Pearson chi-square");
+    ExpectSame(pg.GetAICValue(), rg.GetAICValue(), "AIC");
+    EXPECT_EQ(pg.GetDF(), rg.GetDF());
+    ExpectSameTests(p->GetTypeITestStats(), r->GetTypeITestStats(), "Type I");
+    ExpectSameTests(p->GetTypeIIITestStats(), r->GetTypeIIITestStats(), "Type III");
+    ExpectSameTests(p->GetCorrectedModelTest(), r->GetCorrectedModelTest(), "corrected model");
+    // Likelihood-ratio tests: the omnibus test and the Type I and Type III rows.
+    const auto* pm = packed.Algorithm().GetModelFittingTest();
+    const auto* rm = records.Algorithm().GetModelFittingTest();
+    ASSERT_EQ(pm == nullptr, rm == nullptr);
+    if (pm != nullptr) {
+        ExpectSame(pm->GetOmnibusValue(), rm->GetOmnibusValue(), "omnibus test");
+        ExpectSame(pm->GetPValue(), rm->GetPValue(), "omnibus p");
+    }
+    const auto expectSameRows = [](const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b,
+                                   const std::string& what) {
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].size(), b[i].size()) << what;
+            for (std::size_t j = 0; j < a[i].size(); ++j)
+                ExpectSame(a[i][j], b[i][j], what + " row " + std::to_string(i) + " value " + std::to_string(j));
+        }
+    };
+    const auto* p1 = packed.Algorithm().GetTypeILRStats();
+    const auto* r1 = records.Algorithm().GetTypeILRStats();
+    ASSERT_EQ(p1 == nullptr, r1 == nullptr);
+    if (p1 != nullptr)
+        expectSameRows(p1->GetTypeILRStats(), r1->GetTypeILRStats(), "Type I LR");
+    const auto* p3 = packed.Algorithm().GetTypeIIILRStats();
+    const auto* r3 = records.Algorithm().GetTypeIIILRStats();
+    ASSERT_EQ(p3 == nullptr, r3 == nullptr);
+    if (p3 != nullptr)
+        expectSameRows(p3->GetTypeIIILRStats(), r3->GetTypeIIILRStats(), "Type III LR");
+}
+
+TEST(GZLPackedRowsTest, EndToEndFitsAgreeWithAndWithoutPackedRows) {
+    for (int fit = 0; fit < 5; ++fit) {
+        SCOPED_TRACE("fit " + std::to_string(fit));
+        ExpectBothRoadsAgree(EndToEndSettings(fit), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows);
+    }
+}
+
+TEST(GZLPackedRowsTest, MultinomialFitsAgreeWithAndWithoutPackedRows) {
+    for (bool ordinal : {true, false}) {
+        SCOPED_TRACE(ordinal ? "ordinal" : "nominal");
+        GZLSettings s;
+        s.SetInterceptUse(true);
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+        EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+        gzle2e::AddMultinomialModel(s, ordinal);
+        ExpectBothRoadsAgree(s, ReadGoldenTable("gzlalg_multinomial_fixture_r.txt").rows);
+    }
+}
+
+// Binomial single dependent, Wald and likelihood-ratio tests: fewer records than the probe
+// (dictionary), every pattern distinct (hashes only), and repeated patterns after the probe
+// (counted again from the records).
+TEST(GZLPackedRowsTest, BinomialFitsAgreeWithAndWithoutPackedRows) {
+    const std::vector<std::pair<int, int>> shapes = {{300, 200}, {6000, 0}, {5000, 1000}};
+    for (const auto& [distinct, repeated] : shapes) {
+        for (bool lr : {false, true}) {
+            SCOPED_TRACE(std::to_string(distinct) + " + " + std::to_string(repeated) + (lr ? " LR" : " Wald"));
+            ExpectBothRoadsAgree(BinomialSettings(false, lr), Records(distinct, repeated, 20261218u));
+        }
+    }
+}
+
+// The records grouped by pattern (a, x) in order of first occurrence: weighted events and
+// weighted trials, one events/trials record per pattern.
+std::vector<std::vector<double>> Grouped(const std::vector<std::vector<double>>& rows) {
+    std::map<std::pair<double, double>, std::size_t> index;
+    std::vector<std::vector<double>> out;
+    for (const auto& r : rows) {
+        const auto key = std::make_pair(r[kA], r[kX]);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(key, out.size()).first;
+            out.push_back({r[kA], r[kX], 1.0, 0.0, 0.0, 0.0});
+        }
+        std::vector<double>& g = out[it->second];
+        g[kTrials] += r[kW];
+        g[kEvents] += r[kW] * r[kY];
+    }
+    return out;
+}
+
+// The deviance and Pearson chi-square of a 0/1 dependent are those of its covariate patterns:
+// with every pattern distinct, and with patterns repeated after the records that decide that
+// no dictionary is needed, they and the pattern count equal the events/trials fit of the
+// grouped records (which aggregates nothing).
+TEST(GZLPackedRowsTest, BinomialPatternsEqualGroupedEventsTrialsFit) {
+    const std::vector<std::pair<int, int>> shapes = {{6000, 0}, {5000, 1000}, {300, 200}};
+    for (const auto& [distinct, repeated] : shapes) {
+        SCOPED_TRACE(std::to_string(distinct) + " + " + std::to_string(repeated));
+        const auto rows = Records(distinct, repeated, 7u);
+        for (bool packed : {true, false}) {
+            SCOPED_TRACE(packed ? "packed rows" : "records");
+            gzle2e::Build single(WithCache(BinomialSettings(false, false), packed), rows);
+            gzle2e::Build grouped(WithCache(BinomialSettings(true, false), packed), Grouped(rows));
+            ASSERT_FALSE(single.status.IsError()) << single.status.GetErrorCode();
+            ASSERT_FALSE(grouped.status.IsError()) << grouped.status.GetErrorCode();
+            const GZLGoodnessOfFit& s = single.Algorithm().GetInference()->GetGoodnessOfFit();
+            const GZLGoodnessOfFit& g = grouped.Algorithm().GetInference()->GetGoodnessOfFit();
+            EXPECT_EQ(s.GetDF(), g.GetDF());
+            EXPECT_EQ(static_cast<int>(Grouped(rows).size()), distinct);
+            EXPECT_NEAR(s.GetDevianceValue(), g.GetDevianceValue(), 1e-9 * g.GetDevianceValue());
+            EXPECT_NEAR(s.GetPearsonValue(), g.GetPearsonValue(), 1e-9 * g.GetPearsonValue());
+            const auto& se = single.Algorithm().GetInference()->GetParamStats();
+            const auto& ge = grouped.Algorithm().GetInference()->GetParamStats();
+            ASSERT_EQ(se.size(), ge.size());
+            for (std::size_t i = 0; i < se.size(); ++i) {
+                if (!ge[i].redundant) {
+                    EXPECT_NEAR(se[i].estimate, ge[i].estimate, 1e-9 * std::max(1.0, std::fabs(ge[i].estimate)));
+                }
+            }
+        }
+    }
+}
+
+// The packed rows are kept only under the memory limit, and a 1 KB limit keeps none.
+TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
+    const auto rows = Records(500, 0, 3u);
+    for (int kb : {0, 1, -1, 100000}) {
+        SCOPED_TRACE("limit " + std::to_string(kb));
+        GZLSettings s = BinomialSettings(false, false);
+        s.SetMemCacheKB(kb);
+        GZLDesignMatrix dm(s);
+        aktest::VectorRecordSource src(rows);
+        ASSERT_TRUE(dm.InputData(src).IsOK());
+        dm.SetMultiPassData(src);
+        ASSERT_TRUE(dm.NewPass());
+        int n = 0;
+        while (dm.Next() != nullptr)
+            ++n;
+        EXPECT_EQ(n, 500);
+        const bool expected = kb == 0 || kb == 100000;
+        EXPECT_EQ(dm.HasPackedRows(), expected);
+        if (expected) {
+            // 500 rows of 5 columns and 6 values beside them, and a flag each.
+            EXPECT_EQ(dm.GetPackedBytes(), 500.0 * (11 * 8 + 1));
+            ASSERT_TRUE(dm.NewPass());
+            int again = 0;
+            while (dm.Next() != nullptr)
+                ++again;
+            EXPECT_EQ(again, 500);
+        }
+    }
+}
+
+// One iteration pass at given parameters, over packed rows and over the records: the same
+// log-likelihood, gradient, information (expected and observed) and refused rows, also where
+// the linear predictor leaves the links' range (rows refused, means at their limits). Poisson
+// and binomial take the inline link forms, gamma and the Poisson identity link the link objects.
+TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        std::vector<double> beta;  // intercept, a = 0, 1, 2, x
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, {0.2, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         {0.0, 0.0, 0.0, 0.0, 400.0}},
+        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         {-300.0, 0.0, 0.0, 0.0, 200.0}},
+        {"binomial logit", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         {0.0, 0.0, 0.0, 0.0, 500.0}},
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         {0.0, 0.0, 0.0, 0.0, 120.0}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, {1.0, 0.2, 0.1, 0.0, 0.3}},
+    };
+    auto rows = Records(700, 0, 11u);
+    for (auto& r : rows)
+        r.push_back(std::fabs(r[kX]) + 0.5 + r[kY]);  // a positive response for gamma and Poisson
+    constexpr int kPositive = 6;
+    static const std::vector<int> vars = {kA, kX};
+    for (const Case& c : cases) {
+        for (bool expected : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (expected ? ", expected" : ", observed"));
+            GZLSettings s;
+            s.SetInterceptUse(true);
+            EXPECT_GT(s.AddFactor(kA, 3), 0);
+            EXPECT_GT(s.AddCovariate(kX), 0);
+            if (c.dist == AkConst::DIST_BINOMIAL) {
+                EXPECT_TRUE(s.SetDependent(kY));
+                EXPECT_TRUE(s.SetDependentRefCateg(0));
+            } else {
+                EXPECT_TRUE(s.SetDependent(c.dist == AkConst::DIST_POISSON ? kY : kPositive));
+            }
+            EXPECT_TRUE(s.SetFrequencyWeightVar(kW));
+            s.SetDistType(c.dist);
+            s.SetLinkType(c.link);
+            s.SetScaleType(GZLConst_800::SCALE_FIXED);
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+            struct Pass {
+                double ll;
+                std::vector<double> gradient;
+                std::vector<double> information;
+                int bad;
+                long status;
+            };
+            auto run = [&](bool packed) {
+                GZLSettings settings = WithCache(s, packed);
+                GZLDesignMatrix dm(settings);
+                aktest::VectorRecordSource src(rows);
+                EXPECT_TRUE(dm.InputData(src).IsOK());
+                dm.SetMultiPassData(src);
+                // One pass fills the packed rows.
+                EXPECT_TRUE(dm.NewPass());
+                while (dm.Next() != nullptr) {
+                }
+                EXPECT_EQ(dm.HasPackedRows(), packed);
+                GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
+                const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
+                stat.SetInitRedunInfo(kept);
+                const AkCommon_820::AkStatus st = stat.Compute(c.beta, 1.0, expected, false, false);
+                Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
+                         stat.GetNBadRecords(), st.GetErrorCode()};
+                return out;
+            };
+            const Pass p = run(true);
+            const Pass r = run(false);
+            EXPECT_EQ(p.status, r.status);
+            EXPECT_EQ(p.bad, r.bad);
+            ExpectSame(p.ll, r.ll, "log-likelihood");
+            ASSERT_EQ(p.gradient.size(), r.gradient.size());
+            for (std::size_t i = 0; i < p.gradient.size(); ++i)
+                ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
+            ASSERT_EQ(p.information.size(), r.information.size());
+            for (std::size_t i = 0; i < p.information.size(); ++i)
+                ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
+        }
+    }
+}
+
+} // namespace gzl_packed_rows_test
