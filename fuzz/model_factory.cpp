@@ -16,6 +16,7 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
+#include "xmlparse/AkXPlatformInit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,12 @@ void Score(ScoreModel& model, bool missing) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The factory initialises the XML library for each document and terminates it again; the
+    // first initialisation of a process builds the library's character tables, which took most
+    // of the time of every input. Holding the library open for the run, as a host that scores
+    // many documents does, leaves the time to the readers under test.
+    static AkXML_820::AkXPlatformInit platform;
+    if (!platform.IsOK()) std::abort();
     if (!VlmDynamicLoadedLibrary::SetPluginFolder(AK_FUZZ_PLUGIN_DIR)) std::abort();
     return 0;
 }

@@ -34,6 +34,13 @@ AkLogAlgorithm::AkLogAlgorithm(const AkLogRegSettings& settings)
 
 AkLogAlgorithm::~AkLogAlgorithm() = default;
 
+void AkLogAlgorithm::Cancel() {
+    fCancel.SetCancel();
+    const std::lock_guard<std::mutex> lock(fOptimizerMutex);
+    if (fpOptimizer)
+        fpOptimizer->Cancel();
+}
+
 bool AkLogAlgorithm::AddNewWarning(const AkStatus& status, bool listErrors) {
     if (status.IsError()) {
         fStatus = status;
@@ -234,10 +241,14 @@ AkStatus AkLogAlgorithm::BuildModel(MultiPassRecordIter& source) {
     if (!fStatus.IsError() && !fCancel.WillCancel()) {
         IAkDataHandler* handler = fpTabulator ? static_cast<IAkDataHandler*>(fpTabulator.get())
                                               : static_cast<IAkDataHandler*>(fpRecordHandler.get());
-        fpOptimizer = std::make_unique<AkRegOptimizer>(fSettings, fModel, handler, fpAccum.get(), fvEstimates,
-                                                       fSettings.GetProgressListener(),
-                                                       fSettings.GetIterationFrequency(),
-                                                       AkConst::HESSIAN_FISHER_SCORING, 0);
+        auto optimizer = std::make_unique<AkRegOptimizer>(fSettings, fModel, handler, fpAccum.get(), fvEstimates,
+                                                          fSettings.GetProgressListener(),
+                                                          fSettings.GetIterationFrequency(),
+                                                          AkConst::HESSIAN_FISHER_SCORING, 0);
+        {
+            const std::lock_guard<std::mutex> lock(fOptimizerMutex);
+            fpOptimizer = std::move(optimizer);
+        }
         fModel.SetTotalWeight(fFactorTables.GetSampleSize(), fFactorTables.GetTotalWeight());
     }
     if (!fStatus.IsError() && !fCancel.WillCancel() && fpOptimizer && compute_estimates.load()) {

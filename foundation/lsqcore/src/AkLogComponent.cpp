@@ -58,10 +58,10 @@ AkStatus AkLogComponent::Score(const AkCommon_820::Record& record, double& predi
 }
 
 void AkLogComponent::Cancel() {
+    // The output statistics cancel through this same algorithm; they are not asked, since the
+    // build thread may be making them while the host cancels from its own thread.
     if (fpAlgorithm)
         fpAlgorithm->Cancel();
-    if (fpOutputStats)
-        fpOutputStats->Cancel();
 }
 
 void AkLogComponent::Display() const {

@@ -1,6 +1,7 @@
 #include "xmlparse/AkXSafeParser.h"
 
 #include "AkXLimitedSAX2Reader.h"
+#include "AkXRawLimits.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttDef.hpp>
@@ -145,6 +146,9 @@ void AkXDocumentLimits::Stop(const std::u16string& message) {
 }
 
 const XMLCh* AkXDocumentLimits::ErrorText(const XMLCh* libraryText) {
+    // A limit found while the document's bytes were read (AkXInputSource) ends the input inside
+    // the item; the parse fails there, and the limit's message is left for this report.
+    if (!fStopped && TakeRawLimitMessage(fMessage)) return fMessage.c_str();
     if (!fStopped) return libraryText;
     fStopped = false;
     return fMessage.c_str();

@@ -13,6 +13,7 @@
 #include "statbase/core/AkStatus.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace AkCommon_820 {
@@ -65,11 +66,8 @@ public:
     bool AreParamsCreated() const { return fbParamsCreated; }
     bool IsModelBuilt() const { return fbModelBuilt; }
     // Sets the cancel mark that the passes and the model poll, and stops a running estimation.
-    void Cancel() {
-        fCancel.SetCancel();
-        if (fpOptimizer)
-            fpOptimizer->Cancel();
-    }
+    // Safe to call from the host's thread while the build runs on another.
+    void Cancel();
     void Display() const;
 
 private:
@@ -91,6 +89,9 @@ private:
     AkLogModel fModel;
     std::unique_ptr<AkAccumStatsLogistic> fpAccum;
     std::unique_ptr<AkRegOptimizer> fpOptimizer;
+    // Guards the hand-over of fpOptimizer: the build sets it while Cancel may read it from the
+    // host's thread.
+    std::mutex fOptimizerMutex;
     bool fbFactorTableFilled;
     bool fbParamsCreated;
     bool fbModelBuilt;

@@ -11,7 +11,10 @@ namespace AkXML_820 {
 // caller opened, a string stream, a spooled temporary file). The source keeps a reference to
 // the stream, which it neither owns nor closes; the stream must stay open, positioned at the
 // start of the document, until the parse ends. The system id is "istream"; no encoding is set,
-// so the parser detects it from the byte-order mark or the XML declaration.
+// so the parser detects it from the byte-order mark or the XML declaration. While the bytes are
+// read, a name, attribute value, comment or processing instruction longer than the limits of
+// AkXSafeParser.h ends the input at once (documents in ASCII-compatible encodings), so that the
+// parser fails there instead of first reading and copying the whole item.
 class AkXInputSource : public XERCES_CPP_NAMESPACE::InputSource {
 public:
     explicit AkXInputSource(std::istream& stream);
