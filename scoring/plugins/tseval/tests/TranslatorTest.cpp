@@ -11,7 +11,7 @@ using namespace AkVelmoraScore_820;
 using tstest::Replace;
 using tstest::TranslateOutcome;
 
-namespace {
+namespace ts_translator_test {
 
 const std::string kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
@@ -52,9 +52,10 @@ std::string WithTimeSeries(const std::string& series) {
     return Replace(kDocument, "  </TimeSeriesModel>", series + "\n  </TimeSeriesModel>");
 }
 
-} // namespace
+} // namespace ts_translator_test
 
 TEST(TimeSeriesTranslator, RefusalsTable) {
+    using namespace ts_translator_test;
     const std::string level = "<Level alpha=\"0.3\" smoothedValue=\"10\"/>";
     struct Case { std::string text; std::string outcome; };
     const Case cases[] = {
@@ -99,11 +100,18 @@ TEST(TimeSeriesTranslator, RefusalsTable) {
         {Replace(kDocument, "<MiningField name=\"a\" usageType=\"active\"/>",
                  "<MiningField name=\"a\" usageType=\"active\" missingValueReplacement=\"abc\"/>"),
          "E260151(abc;double)"},
+        // A number attribute too large for a double is refused, not left at its default.
+        {Replace(kDocument, "alpha=\"0.3\"", "alpha=\"1e999\""), "E260151(1e999;double)"},
+        {Replace(kDocument, "RMSE=\"0.5\"", "RMSE=\"-1e999\""), "E260151(-1e999;double)"},
+        {Replace(kDocument, "gamma=\"0.2\"", "gamma=\"2e308\""), "E260151(2e308;double)"},
+        {Replace(kDocument, "name=\"errVariance\" value=\"4\"", "name=\"errVariance\" value=\"1e999\""),
+         "E260151(1e999;double)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.outcome, TranslateOutcome(c.text)) << c.outcome;
 }
 
 TEST(TimeSeriesTranslator, RolesPredictorsAndReplacement) {
+    using namespace ts_translator_test;
     std::unique_ptr<TimeSeriesModel> m = tstest::Translate(kDocument);
     ASSERT_NE(nullptr, m);
     EXPECT_EQ((std::vector<std::string>{"a", "h"}), m->GetPredictorVarNames());
@@ -138,6 +146,7 @@ TEST(TimeSeriesTranslator, RolesPredictorsAndReplacement) {
 }
 
 TEST(TimeSeriesTranslator, SmoothingContent) {
+    using namespace ts_translator_test;
     const std::string level = "<Level alpha=\"0.3\" smoothedValue=\"10\"/>";
     std::unique_ptr<TimeSeriesModel> m = tstest::Translate(WithSmoothing(
         "<Extension name=\"other\" value=\"9\"/><Level alpha=\"0.3\" smoothedValue=\"10\"><Extension name=\"errVariance\"/>"
@@ -166,6 +175,7 @@ TEST(TimeSeriesTranslator, SmoothingContent) {
 }
 
 TEST(TimeSeriesTranslator, TimeSeriesElements) {
+    using namespace ts_translator_test;
     std::unique_ptr<TimeSeriesModel> m = tstest::Translate(WithTimeSeries(R"(
     <TimeSeries usage="logical" startTime="1" interpolationMethod="spline"><TimeAnchor type="dateDaysSince[1970]" offset="3" displayName="d">
         <TimeCycle length="7" type="includeSet"><Array n="2" type="int">1 2</Array></TimeCycle>
@@ -202,6 +212,7 @@ TEST(TimeSeriesTranslator, TimeSeriesElements) {
 }
 
 TEST(TimeSeriesTranslator, TransformationDictionaryByVersion) {
+    using namespace ts_translator_test;
     const std::string tdict = R"(<TransformationDictionary><DerivedField name="d" optype="continuous" dataType="double"><FieldRef field="a"/></DerivedField></TransformationDictionary>
   <TimeSeriesModel )";
     const std::string bad = R"(<TransformationDictionary><DerivedField name="d" optype="continuous" dataType="double"><FieldRef field="nothing"/></DerivedField></TransformationDictionary>
