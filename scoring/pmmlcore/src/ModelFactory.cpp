@@ -32,7 +32,7 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace AkVelmoraScore_820 {
 
-std::vector<std::string> ModelFactory::fModelNames;
+thread_local std::vector<std::string> ModelFactory::fModelNames;
 
 namespace {
 

@@ -23,6 +23,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -50,6 +52,20 @@ bool ReadNumber(const std::string& text, double& out) {
     if (!in.eof()) return false;
     out = v;
     return true;
+}
+
+// As ReadNumber; a number too large for a double ("1e999", which the stream reads as the
+// largest double and marks failed) is refused, as the shared number reader refuses it, rather
+// than left at the default like other text that is no number.
+bool ReadFiniteNumber(const std::string& text, double& out) {
+    if (ReadNumber(text, out)) return true;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0.0;
+    in >> v;
+    if (in.fail() && std::fabs(v) == std::numeric_limits<double>::max())
+        RaiseMessage(kInvalidValueOfType, text, XML_VAL_DOUBLE);
+    return false;
 }
 
 bool ReadInteger(const std::string& text, int& out) {
@@ -101,10 +117,10 @@ struct Attributes {
         return present;
     }
     std::string Text(const char* name) const { return utility->GetAttributeToString(element, name, false); }
-    // Kept: stored only when present and a number.
+    // Kept: stored only when present and a number; a number too large for a double is refused.
     void KeepNumber(const char* name, double& field) const {
         double v = 0.0;
-        if (Has(name) && ReadNumber(Text(name), v)) field = v;
+        if (Has(name) && ReadFiniteNumber(Text(name), v)) field = v;
     }
     void KeepInt(const char* name, int& field) const {
         int v = 0;
@@ -113,10 +129,10 @@ struct Attributes {
     void KeepText(const char* name, std::string& field) const {
         if (Has(name)) field = Text(name);
     }
-    // Optional number: -1 when absent or not a number.
+    // Optional number: -1 when absent or not a number; a number too large for a double is refused.
     double OptionalNumber(const char* name) const {
         double v = -1.0;
-        if (!Has(name) || !ReadNumber(Text(name), v)) return -1.0;
+        if (!Has(name) || !ReadFiniteNumber(Text(name), v)) return -1.0;
         return v;
     }
 };

@@ -97,6 +97,12 @@ TEST(TimeSeriesTranslator, RefusalsTable) {
         {Replace(kDocument, "<MiningField name=\"a\" usageType=\"active\"/>",
                  "<MiningField name=\"a\" usageType=\"active\" missingValueReplacement=\"abc\"/>"),
          "E260151(abc;double)"},
+        // A number attribute too large for a double is refused, not left at its default.
+        {Replace(kDocument, "alpha=\"0.3\"", "alpha=\"1e999\""), "E260151(1e999;double)"},
+        {Replace(kDocument, "RMSE=\"0.5\"", "RMSE=\"-1e999\""), "E260151(-1e999;double)"},
+        {Replace(kDocument, "gamma=\"0.2\"", "gamma=\"2e308\""), "E260151(2e308;double)"},
+        {Replace(kDocument, "name=\"errVariance\" value=\"4\"", "name=\"errVariance\" value=\"1e999\""),
+         "E260151(1e999;double)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.outcome, TranslateOutcome(c.text)) << c.outcome;
 }

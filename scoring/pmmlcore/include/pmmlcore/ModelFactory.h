@@ -19,9 +19,11 @@ class TransformationDictionary;
 /// the translator built none. Static members only.
 class ModelFactory {
 public:
-    /// The names list of the last top-level build, used by the nested forms given an empty
-    /// list. Process-wide and not locked: the caller serialises builds on several threads.
-    static std::vector<std::string> fModelNames;
+    /// The names list of the last top-level build on the calling thread, used by the nested
+    /// forms given an empty list. One per thread, so that builds on several threads at once
+    /// neither race on it nor see each other's list; a nested build runs on the thread of its
+    /// top-level build.
+    static thread_local std::vector<std::string> fModelNames;
 
     /// From a PMML file (UTF-8 name) with the names list read from namesFile ("modeldll.txt"
     /// when empty). 260103: the names file cannot be opened; 260104: the PMML file cannot be.
