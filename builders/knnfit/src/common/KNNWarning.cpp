@@ -7,9 +7,10 @@ namespace KNN_800 {
 KNNWarning* KNNWarning::fInstance = nullptr;
 
 KNNWarning* KNNWarning::GetInstance() {
-    // A function-local static is made once even when two threads ask at the same time.
-    static KNNWarning* const instance = new KNNWarning();
-    fInstance = instance;
+    // A function-local static is made once even when two threads ask at the same time; the
+    // member is set within that one initialisation, never again by later callers (two threads
+    // writing it at once, even the same value, would race).
+    static KNNWarning* const instance = (fInstance = new KNNWarning());
     return instance;
 }
 
