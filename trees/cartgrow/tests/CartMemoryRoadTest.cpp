@@ -174,11 +174,9 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         EXPECT_TRUE(memory.inMemory);
         ASSERT_NE(files.tree.find("Node index 6"), std::string::npos) << "a tree of a few levels";
         EXPECT_EQ(memory.tree, files.tree);
-        // Both missing (the regression trees' cross-validated risk is) or equal to the bit.
-        EXPECT_TRUE(std::isnan(memory.cvRisk) ? std::isnan(files.cvRisk) : memory.cvRisk == files.cvRisk)
-            << memory.cvRisk << " " << files.cvRisk;
-        if (c.folds > 0 && c.classes > 0) {
-            EXPECT_FALSE(std::isnan(files.cvRisk));
+        EXPECT_EQ(memory.cvRisk, files.cvRisk);
+        if (c.folds > 0) {
+            EXPECT_TRUE(std::isfinite(files.cvRisk) && files.cvRisk > 0) << files.cvRisk;
         }
         EXPECT_FALSE(files.regrown.empty());
         EXPECT_EQ(memory.regrown, files.regrown);

@@ -152,7 +152,8 @@ double ComputeRiskStd(const StatNodeImp* root, const PruningMap* map, DataSample
         double s2 = 0;
         VisitPrunedLeaves(root, map, k, [&](const StatNodeImp* leaf) {
             const StatRegInfoImp* info = leaf->GetStatRegInfoImp(sample);
-            if (info == nullptr) return;
+            // A leaf none of the sample reaches adds nothing (its moments are missing).
+            if (info == nullptr || !(info->GetCount() > 0)) return;
             const double share = leaf->GetNodeSize(sample) / total;
             s1 += share * info->GetNodeRisk();
             s2 += share * info->GetLocSqDeviation() / total;

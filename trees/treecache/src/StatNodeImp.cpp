@@ -550,6 +550,9 @@ double StatNodeImp::GetAbsoluteRisk(DataSample s) const {
 double StatNodeImp::GetRelativeRisk(DataSample s) const {
     const double p = GetPercentageNodeSize(s);
     if (p == systemMissingValue()) return p;
+    // A node none of the sample reaches adds nothing to the risk, though its own risk (the mean
+    // deviation of no records) is missing: a test-sample leaf of a regression tree often is one.
+    if (p == 0) return 0.0;
     const double risk = GetAbsoluteRisk(s);
     return risk == systemMissingValue() ? risk : p * risk;
 }

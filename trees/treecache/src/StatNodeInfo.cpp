@@ -157,11 +157,14 @@ double StatRegInfoImp::GetTWeightedCount() const {
 }
 
 double StatRegInfoImp::GetNodeRisk() const {
+    // No records: no deviation to average (the mean is missing).
+    if (!(GetCount() > 0)) return systemMissingValue();
     const double p = GetPrediction();
     return fM2 - 2 * p * GetMean() + p * p;
 }
 
 double StatRegInfoImp::GetLocSqDeviation() const {
+    if (!(GetCount() > 0)) return systemMissingValue();
     const double p = GetPrediction();
     const double p2 = p * p;
     return fM4 - 4 * p * fM3 + 6 * p2 * fM2 - 4 * p2 * p * GetMean() + p2 * p2;

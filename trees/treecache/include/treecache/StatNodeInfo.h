@@ -66,10 +66,10 @@ public:
     // sqrt((m2 - mean^2) n / (n - 1)); 0 for no spread, system-missing for n <= 1.
     double GetStdDev() const override;
     double GetTWeightedCount() const;
-    // Mean squared deviation from the prediction.
+    // Mean squared deviation from the prediction; system-missing without records.
     double GetNodeRisk() const;
     double GetLocDeviation() const { return GetNodeRisk(); }
-    // Mean fourth power of the deviation from the prediction.
+    // Mean fourth power of the deviation from the prediction; system-missing without records.
     double GetLocSqDeviation() const;
 
 private:
