@@ -366,12 +366,12 @@ bool GZLDesignMatrix::CountPatternsAgain() {
 void GZLDesignMatrix::PlanPackedRows() {
     DropPackedRows();
     const int kb = fSettings.GetMemCacheKB();
-    if (kb < 0 || !CanPackRows())
+    if (kb <= 0 || !CanPackRows())
         return;
     fPackedWidth = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSize - fDependentSize + 1 : fParamSize;
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
-    const double limit = 1024.0 * static_cast<double>(kb > 0 ? kb : kDefaultRowCacheKB);
+    const double limit = 1024.0 * static_cast<double>(kb);
     if (PackedBytes() <= limit)
         fPackState = PackState::kPlanned;
 }

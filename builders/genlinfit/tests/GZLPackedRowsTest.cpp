@@ -1,5 +1,5 @@
-// Packed design rows: the same fits with the later passes reading the packed rows (the default)
-// and reading the records (SetMemCacheKB(-1)) agree to 1e-12 in their estimates, standard errors,
+// Packed design rows: the same fits with the later passes reading the packed rows (a memory limit set)
+// and reading the records (no limit set) agree to 1e-12 in their estimates, standard errors,
 // Wald tests, log-likelihood, deviance and Pearson chi-square; and the binomial patterns of a
 // single 0/1 dependent are counted right when every record has a pattern of its own (no
 // dictionary kept) and when later records repeat earlier patterns (counted again from the
@@ -119,7 +119,7 @@ GZLSettings EndToEndSettings(int fit) {
 }
 
 GZLSettings WithCache(GZLSettings s, bool packed) {
-    s.SetMemCacheKB(packed ? 0 : -1);
+    s.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     return s;
 }
 
@@ -292,7 +292,8 @@ TEST(GZLPackedRowsTest, BinomialPatternsEqualGroupedEventsTrialsFit) {
     }
 }
 
-// The packed rows are kept only under the memory limit, and a 1 KB limit keeps none.
+// The packed rows are kept only under the memory limit: a 1 KB limit keeps none, and neither
+// does 0 (the settings' default) nor a negative limit.
 TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
     const auto rows = Records(500, 0, 3u);
     for (int kb : {0, 1, -1, 100000}) {
@@ -308,7 +309,7 @@ TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
         while (dm.Next() != nullptr)
             ++n;
         EXPECT_EQ(n, 500);
-        const bool expected = kb == 0 || kb == 100000;
+        const bool expected = kb == 100000;
         EXPECT_EQ(dm.HasPackedRows(), expected);
         if (expected) {
             // 500 rows of 5 columns and 6 values beside them, and a flag each.

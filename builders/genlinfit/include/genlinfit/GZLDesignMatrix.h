@@ -34,8 +34,8 @@ namespace GZLM_NAMESPACE_800 {
 // row, or one aggregated covariate-pattern row, at a time; the current row is reused, so a pass
 // allocates nothing per row.
 //
-// Packed rows: when the rows fit in the memory the settings allow (GetMemCacheKB above 0: that
-// many KB; 0: kDefaultRowCacheKB; below 0: never), the first later pass that reads the source to
+// Packed rows: when the rows fit in the memory the settings allow (GetMemCacheKB: that many KB;
+// 0, the settings' default, or below: never, as for every builder that reads it), the first later pass that reads the source to
 // its end also keeps every design row it builds, row after row in one block (the design values
 // row-major, the response, events, trials, weights and offset beside them), and every pass after
 // it reads that block instead of the record source. The rows served are the same either way.
@@ -43,8 +43,9 @@ namespace GZLM_NAMESPACE_800 {
 // The settings are kept by reference and must outlive the design matrix.
 class GZLDesignMatrix {
 public:
-    // The memory the packed rows may take when the settings leave GetMemCacheKB at 0: 1 GiB.
-    static constexpr int kDefaultRowCacheKB = 1024 * 1024;
+    // A memory limit a host may give for the packed rows: 1 GiB holds a million rows of 100
+    // columns. The settings' default, 0, keeps none.
+    static constexpr int kSuggestedRowCacheKB = 1024 * 1024;
     // Per packed row, beside its design values: dependent, events, trials, frequency weight,
     // scale weight, offset.
     static constexpr int kPackedScalars = 6;
