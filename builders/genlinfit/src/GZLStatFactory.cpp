@@ -310,7 +310,16 @@ bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const
     const double f = scalars[GZLDesignMatrix::kPackedFrequency];
     const double w = scalars[GZLDesignMatrix::kPackedOmega];
     const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(dependent) : dependent;
-    bool accepted = !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing()));
+    // The inline forms add the kernel without a virtual call, the Poisson log form without a
+    // logarithm.
+    double kernel;
+    if (fInlineForm == InlineForm::kPoissonLog)
+        kernel = static_cast<GZLLogLikePoisson&>(*fpLogLike).IncrKernelLogLink(y, eta, mu, f, w);
+    else if (fInlineForm == InlineForm::kBinomialLogit)
+        kernel = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing());
+    else
+        kernel = fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing());
+    bool accepted = !AkMV::IsMissing(kernel);
     if (accepted && !llOnly) {
         if (!inlined) {
             v = fpVariance->Compute(mu);
