@@ -8,7 +8,7 @@
 //
 // Usage: genlinfit_fit_bench [rows] [--no-r] [--only-poisson | --only-logit] [--no-pack]
 // (with --only-... the other fit and R are skipped: for profiling one fit; --no-pack reads the
-// records on every pass, SetMemCacheKB(-1), instead of the packed design rows)
+// records on every pass, SetMemCacheKB(0), instead of the packed design rows)
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
@@ -79,8 +79,8 @@ GZLSettings Settings(bool poisson) {
         s.SetDependentRefCateg(0);
     }
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    if (!gPacked)
-        s.SetMemCacheKB(-1);
+    // The packed rows need a memory limit from the host; 0, the settings' default, keeps none.
+    s.SetMemCacheKB(gPacked ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     s.SetInterceptUse(true);
     for (int j = 0; j < kCovariates; ++j) {
         s.AddCovariate(2 + j);

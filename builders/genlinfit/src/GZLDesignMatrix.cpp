@@ -366,12 +366,12 @@ bool GZLDesignMatrix::CountPatternsAgain() {
 void GZLDesignMatrix::PlanPackedRows() {
     DropPackedRows();
     const int kb = fSettings.GetMemCacheKB();
-    if (kb < 0 || !CanPackRows())
+    if (kb <= 0 || !CanPackRows())
         return;
     fPackedWidth = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSize - fDependentSize + 1 : fParamSize;
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
-    const double limit = 1024.0 * static_cast<double>(kb > 0 ? kb : kDefaultRowCacheKB);
+    const double limit = 1024.0 * static_cast<double>(kb);
     if (PackedBytes() <= limit)
         fPackState = PackState::kPlanned;
 }
@@ -382,7 +382,12 @@ double GZLDesignMatrix::PackedBytes() const {
 }
 
 double GZLDesignMatrix::GetPackedBytes() const {
-    return fPackState == PackState::kOff ? 0.0 : PackedBytes();
+    if (fPackState != PackState::kReady)
+        return fPackState == PackState::kOff ? 0.0 : PackedBytes();
+    int stored = 0;
+    for (const PackedBlock& column : fpPackedScalars)
+        stored += column != nullptr ? 1 : 0;
+    return static_cast<double>(fNumOfRecords) * (static_cast<double>(fPackedWidth + stored) * sizeof(double) + 1.0);
 }
 
 void GZLDesignMatrix::PackedFree::operator()(double* p) const {
@@ -410,7 +415,8 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackedRows = 0;
     fPackedCursor = 0;
     fpPackedValues.reset();
-    fpPackedScalars.reset();
+    for (PackedBlock& column : fpPackedScalars)
+        column.reset();
     std::vector<unsigned char>().swap(fvPackedInvalid);
 }
 
@@ -423,29 +429,48 @@ void GZLDesignMatrix::PackCurrentRow() {
         return;
     }
     const std::size_t n = static_cast<std::size_t>(fNumOfRecords);
-    if (!fpPackedScalars) {
+    const std::size_t at = static_cast<std::size_t>(fPackedRows);
+    if (!fpPackedValues) {
         fpPackedValues = AllocatePacked(n * static_cast<std::size_t>(fPackedWidth));
-        fpPackedScalars = AllocatePacked(n * kPackedScalars);
         fvPackedInvalid.resize(n);
         // Without the memory the rows are read from the records as before.
-        if (!fpPackedValues || !fpPackedScalars) {
+        if (!fpPackedValues) {
             DropPackedRows();
             return;
         }
     }
-    const std::size_t at = static_cast<std::size_t>(fPackedRows);
     if (fPackedWidth > 0)
         std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
-    double* s = fpPackedScalars.get() + at * kPackedScalars;
-    s[kPackedDependent] = row.dependent;
-    s[kPackedEvents] = row.events;
-    s[kPackedTrials] = row.trials;
-    s[kPackedFrequency] = row.frequencyWeight;
-    s[kPackedOmega] = row.omegaWeight;
-    s[kPackedOffset] = row.offset;
+    if (!StorePackedScalar(kPackedDependent, at, row.dependent) || !StorePackedScalar(kPackedEvents, at, row.events) ||
+        !StorePackedScalar(kPackedTrials, at, row.trials) ||
+        !StorePackedScalar(kPackedFrequency, at, row.frequencyWeight) ||
+        !StorePackedScalar(kPackedOmega, at, row.omegaWeight) || !StorePackedScalar(kPackedOffset, at, row.offset)) {
+        DropPackedRows();
+        return;
+    }
     fvPackedInvalid[at] = row.invalid ? 1 : 0;
     ++fPackedRows;
+}
+
+bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double value) {
+    PackedBlock& column = fpPackedScalars[which];
+    double& constant = fPackedScalarConstant[which];
+    if (column) {
+        column[at] = value;
+        return true;
+    }
+    // Compared bit for bit, so that a missing value or a negative zero is kept as it came.
+    if (at == 0 || std::memcmp(&value, &constant, sizeof(double)) == 0) {
+        constant = value;
+        return true;
+    }
+    column = AllocatePacked(static_cast<std::size_t>(fNumOfRecords));
+    if (!column)
+        return false;
+    std::fill(column.get(), column.get() + at, constant);
+    column[at] = value;
+    return true;
 }
 
 void GZLDesignMatrix::EndPackedFill() {
@@ -466,13 +491,15 @@ void GZLDesignMatrix::LoadPackedRow(int index) {
     if (fPackedWidth > 0)
         std::memcpy(row.effectValues.data(), fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
-    const double* s = fpPackedScalars.get() + at * kPackedScalars;
-    row.dependent = s[kPackedDependent];
-    row.events = s[kPackedEvents];
-    row.trials = s[kPackedTrials];
-    row.frequencyWeight = s[kPackedFrequency];
-    row.omegaWeight = s[kPackedOmega];
-    row.offset = s[kPackedOffset];
+    const auto scalar = [this, at](int which) {
+        return fpPackedScalars[which] ? fpPackedScalars[which][at] : fPackedScalarConstant[which];
+    };
+    row.dependent = scalar(kPackedDependent);
+    row.events = scalar(kPackedEvents);
+    row.trials = scalar(kPackedTrials);
+    row.frequencyWeight = scalar(kPackedFrequency);
+    row.omegaWeight = scalar(kPackedOmega);
+    row.offset = scalar(kPackedOffset);
     row.invalid = fvPackedInvalid[at] != 0;
     TrimCurrentRow();
 }

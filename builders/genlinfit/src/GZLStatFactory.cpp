@@ -263,7 +263,11 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     const int rows = fDesignMatrix.GetPackedRowCount();
     const int width = fDesignMatrix.GetPackedWidth();
     const double* values = fDesignMatrix.GetPackedValues();
-    const double* scalars = fDesignMatrix.GetPackedScalars();
+    std::size_t dependentStride, frequencyStride, omegaStride, offsetStride;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, dependentStride);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, frequencyStride);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, omegaStride);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, offsetStride);
     constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
     fvBlockWeights.resize(kBlock);
     // Each block's rows first get their scalar work in order (log-likelihood, gradient, the
@@ -275,9 +279,10 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
         for (int r = start; r < end; ++r) {
             double& weight = fvBlockWeights[static_cast<std::size_t>(r - start)];
             weight = 0.0;
-            if (PackedRowStep(values + static_cast<std::size_t>(r) * width,
-                              scalars + static_cast<std::size_t>(r) * GZLDesignMatrix::kPackedScalars, beta, llOnly,
-                              weight))
+            const std::size_t at = static_cast<std::size_t>(r);
+            if (PackedRowStep(values + at * static_cast<std::size_t>(width), dependent[at * dependentStride],
+                              frequency[at * frequencyStride], omega[at * omegaStride], offset[at * offsetStride],
+                              beta, llOnly, weight))
                 ++processed;
             else
                 ++bad;
@@ -290,10 +295,10 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     return AkStatus();
 }
 
-bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const std::vector<double>& beta,
-                                   bool llOnly, double& weight) {
+bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, double w, double offset,
+                                   const std::vector<double>& beta, bool llOnly, double& weight) {
     const int m = fNParams;
-    double eta = scalars[GZLDesignMatrix::kPackedOffset];
+    double eta = offset;
     for (int i = 0; i < m; ++i)
         eta += x[i] * beta[static_cast<std::size_t>(i)];
     double mu, v = 0.0, vd = 0.0, d = 0.0, d2 = 0.0;
@@ -306,11 +311,17 @@ bool GZLStatFactory::PackedRowStep(const double* x, const double* scalars, const
         if (AkMV::IsMissing(mu))
             return false;
     }
-    const double dependent = scalars[GZLDesignMatrix::kPackedDependent];
-    const double f = scalars[GZLDesignMatrix::kPackedFrequency];
-    const double w = scalars[GZLDesignMatrix::kPackedOmega];
     const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(dependent) : dependent;
-    bool accepted = !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing()));
+    // The inline forms add the kernel without a virtual call, the Poisson log form without a
+    // logarithm.
+    double kernel;
+    if (fInlineForm == InlineForm::kPoissonLog)
+        kernel = static_cast<GZLLogLikePoisson&>(*fpLogLike).IncrKernelLogLink(y, eta, mu, f, w);
+    else if (fInlineForm == InlineForm::kBinomialLogit)
+        kernel = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing());
+    else
+        kernel = fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing());
+    bool accepted = !AkMV::IsMissing(kernel);
     if (accepted && !llOnly) {
         if (!inlined) {
             v = fpVariance->Compute(mu);

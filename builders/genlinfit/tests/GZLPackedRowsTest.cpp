@@ -1,5 +1,5 @@
-// Packed design rows: the same fits with the later passes reading the packed rows (the default)
-// and reading the records (SetMemCacheKB(-1)) agree to 1e-12 in their estimates, standard errors,
+// Packed design rows: the same fits with the later passes reading the packed rows (a memory limit set)
+// and reading the records (no limit set) agree to 1e-12 in their estimates, standard errors,
 // Wald tests, log-likelihood, deviance and Pearson chi-square; and the binomial patterns of a
 // single 0/1 dependent are counted right when every record has a pattern of its own (no
 // dictionary kept) and when later records repeat earlier patterns (counted again from the
@@ -119,7 +119,7 @@ GZLSettings EndToEndSettings(int fit) {
 }
 
 GZLSettings WithCache(GZLSettings s, bool packed) {
-    s.SetMemCacheKB(packed ? 0 : -1);
+    s.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     return s;
 }
 
@@ -292,7 +292,8 @@ TEST(GZLPackedRowsTest, BinomialPatternsEqualGroupedEventsTrialsFit) {
     }
 }
 
-// The packed rows are kept only under the memory limit, and a 1 KB limit keeps none.
+// The packed rows are kept only under the memory limit: a 1 KB limit keeps none, and neither
+// does 0 (the settings' default) nor a negative limit.
 TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
     const auto rows = Records(500, 0, 3u);
     for (int kb : {0, 1, -1, 100000}) {
@@ -304,21 +305,64 @@ TEST(GZLPackedRowsTest, PackedRowsFollowTheMemoryLimit) {
         ASSERT_TRUE(dm.InputData(src).IsOK());
         dm.SetMultiPassData(src);
         ASSERT_TRUE(dm.NewPass());
+        const bool expected = kb == 100000;
+        // Before the rows are filled, the most they can take: 500 rows of 5 columns and 6
+        // values beside them, and a flag each.
+        EXPECT_EQ(dm.GetPackedBytes(), expected ? 500.0 * (11 * 8 + 1) : 0.0);
         int n = 0;
         while (dm.Next() != nullptr)
             ++n;
         EXPECT_EQ(n, 500);
-        const bool expected = kb == 0 || kb == 100000;
         EXPECT_EQ(dm.HasPackedRows(), expected);
         if (expected) {
-            // 500 rows of 5 columns and 6 values beside them, and a flag each.
-            EXPECT_EQ(dm.GetPackedBytes(), 500.0 * (11 * 8 + 1));
+            // Filled: the response and the frequency weight vary and take a column each; the
+            // events, trials, scale weight and offset are the same in every row and are kept once.
+            EXPECT_EQ(dm.GetPackedBytes(), 500.0 * (7 * 8 + 1));
             ASSERT_TRUE(dm.NewPass());
             int again = 0;
             while (dm.Next() != nullptr)
                 ++again;
             EXPECT_EQ(again, 500);
         }
+    }
+}
+
+// The weight and the response of every row in turn, as a pass serves them.
+std::vector<std::pair<double, double>> ServedWeights(const GZLSettings& settings,
+                                                     const std::vector<std::vector<double>>& rows, bool& packed) {
+    GZLDesignMatrix dm(settings);
+    aktest::VectorRecordSource src(rows);
+    EXPECT_TRUE(dm.InputData(src).IsOK());
+    dm.SetMultiPassData(src);
+    std::vector<std::pair<double, double>> served;
+    for (int pass = 0; pass < 2; ++pass) {
+        served.clear();
+        EXPECT_TRUE(dm.NewPass());
+        while (const auto* row = dm.Next())
+            served.emplace_back(row->frequencyWeight, row->dependent);
+    }
+    packed = dm.HasPackedRows();
+    return served;
+}
+
+// A value beside the design values is kept once while it is the same in every row so far, and
+// gets a column of its own, the earlier rows filled in, at the first row that differs: at the
+// first row after the first, half way, at the last row, or never. Both roads serve the same rows
+// and give the same fit.
+TEST(GZLPackedRowsTest, ValuesBesideTheRowsKeptOnceUntilTheyDiffer) {
+    const auto base = Records(400, 100, 5u);
+    for (std::size_t from : {std::size_t(1), std::size_t(250), std::size_t(499), std::size_t(500)}) {
+        SCOPED_TRACE("weights from row " + std::to_string(from));
+        auto rows = base;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i][kW] = i < from ? 1.0 : 1.0 + static_cast<double>(i % 3);
+        bool packed = false, read = true;
+        const auto fromPacked = ServedWeights(WithCache(BinomialSettings(false, false), true), rows, packed);
+        const auto fromRecords = ServedWeights(WithCache(BinomialSettings(false, false), false), rows, read);
+        EXPECT_TRUE(packed);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(fromPacked, fromRecords);
+        ExpectBothRoadsAgree(BinomialSettings(false, false), rows);
     }
 }
 

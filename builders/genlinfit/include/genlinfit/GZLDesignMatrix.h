@@ -34,8 +34,8 @@ namespace GZLM_NAMESPACE_800 {
 // row, or one aggregated covariate-pattern row, at a time; the current row is reused, so a pass
 // allocates nothing per row.
 //
-// Packed rows: when the rows fit in the memory the settings allow (GetMemCacheKB above 0: that
-// many KB; 0: kDefaultRowCacheKB; below 0: never), the first later pass that reads the source to
+// Packed rows: when the rows fit in the memory the settings allow (GetMemCacheKB: that many KB;
+// 0, the settings' default, or below: never, as for every builder that reads it), the first later pass that reads the source to
 // its end also keeps every design row it builds, row after row in one block (the design values
 // row-major, the response, events, trials, weights and offset beside them), and every pass after
 // it reads that block instead of the record source. The rows served are the same either way.
@@ -43,8 +43,9 @@ namespace GZLM_NAMESPACE_800 {
 // The settings are kept by reference and must outlive the design matrix.
 class GZLDesignMatrix {
 public:
-    // The memory the packed rows may take when the settings leave GetMemCacheKB at 0: 1 GiB.
-    static constexpr int kDefaultRowCacheKB = 1024 * 1024;
+    // A memory limit a host may give for the packed rows: 1 GiB holds a million rows of 100
+    // columns. The settings' default, 0, keeps none.
+    static constexpr int kSuggestedRowCacheKB = 1024 * 1024;
     // Per packed row, beside its design values: dependent, events, trials, frequency weight,
     // scale weight, offset.
     static constexpr int kPackedScalars = 6;
@@ -87,14 +88,22 @@ public:
     int GetNumOfRowsForDP() const { return fpBIStrategy->GetNumOfAggregateRows(); }
 
     // The packed rows, once a pass has filled them (null and 0 before): the design values, row
-    // after row, GetPackedWidth() each; the kPackedScalars values of each row; its invalid flag.
+    // after row, GetPackedWidth() each; each of the kPackedScalars values as a column of its own;
+    // each row's invalid flag.
     bool HasPackedRows() const { return fPackState == PackState::kReady; }
     int GetPackedRowCount() const { return HasPackedRows() ? fPackedRows : 0; }
     int GetPackedWidth() const { return fPackedWidth; }
     const double* GetPackedValues() const { return fpPackedValues.get(); }
-    const double* GetPackedScalars() const { return fpPackedScalars.get(); }
+    // Row r's value of that scalar is column[r * stride]. A value that was the same in every
+    // row (no weights, no offset, ...) is kept once: stride 0.
+    const double* GetPackedScalarColumn(int which, std::size_t& stride) const {
+        const bool stored = fpPackedScalars[which] != nullptr;
+        stride = stored ? 1 : 0;
+        return stored ? fpPackedScalars[which].get() : &fPackedScalarConstant[which];
+    }
     const unsigned char* GetPackedInvalid() const { return fvPackedInvalid.data(); }
-    // The bytes the packed rows take, or will take once filled; 0 when they are not kept.
+    // The bytes the packed rows take once filled (the values kept once not counted), or at most
+    // will take before; 0 when they are not kept.
     double GetPackedBytes() const;
     // The packed row of that number (0-based among the rows Next serves) as the current row;
     // the pass goes on after it. Null without packed rows or out of range.
@@ -240,7 +249,10 @@ protected:
     using PackedBlock = std::unique_ptr<double[], PackedFree>;
     static PackedBlock AllocatePacked(std::size_t n);
     PackedBlock fpPackedValues;
-    PackedBlock fpPackedScalars;
+    // A scalar's column is made when a row's value first differs from the first row's.
+    PackedBlock fpPackedScalars[kPackedScalars];
+    double fPackedScalarConstant[kPackedScalars] = {};
+    bool StorePackedScalar(int which, std::size_t at, double value);
     std::vector<unsigned char> fvPackedInvalid;
 };
 

@@ -60,8 +60,8 @@ private:
     // Counts the rows as the record loop does; the cancel object is polled after every row.
     AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad);
     // One packed row; weight gets its weight in the information matrix (0 when it adds none).
-    bool PackedRowStep(const double* x, const double* scalars, const std::vector<double>& beta, bool llOnly,
-                       double& weight);
+    bool PackedRowStep(const double* x, double dependent, double f, double w, double offset,
+                       const std::vector<double>& beta, bool llOnly, double& weight);
     // The row with the columns outside the kept set at zero: the row itself when every column is
     // kept, else the reused copy.
     const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);

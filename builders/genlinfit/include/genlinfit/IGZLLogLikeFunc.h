@@ -2,8 +2,10 @@
 #define GENLINFIT_IGZLLOGLIKEFUNC_H
 
 #include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatus.h"
 
+#include <cmath>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -123,6 +125,21 @@ public:
     double IncrNonKernelPart(double y, double f, double w, double n, double r) override;
     double Get1stDerivativeValue(double mu, double y, double f, double w) const override;
     double Get2ndDerivativeValue(double mu, double y, double f, double w) const override;
+    /// IncrKernel under the log link, given the linear predictor eta with mu = exp(eta): ln mu
+    /// is eta itself where mu is a normal number, so the pass saves a logarithm per record.
+    double IncrKernelLogLink(double y, double eta, double mu, double f, double w) {
+        const double c = f * w / fPhi;
+        if (c == 0.0)
+            return fKernel;
+        if (y == 0.0)
+            return AddKernel(-c * mu);
+        if (!(mu > 0.0))
+            return AkCommon_820::AkMV::Missing();
+        return AddKernel(c * (y * (mu >= kSmallestNormal ? eta : std::log(mu)) - mu));
+    }
+
+private:
+    static constexpr double kSmallestNormal = 2.2250738585072014e-308;
 };
 
 // The multinomial members: the kernel's second argument is the model's probability of the
