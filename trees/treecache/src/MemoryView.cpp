@@ -127,6 +127,13 @@ void MemoryRecords::ReleaseValues() {
     fValuesReleased = true;
 }
 
+BigArray<double> MemoryRecords::TakeValues() const {
+    BigArray<double> values;
+    values.swap(fValues);
+    fValuesReleased = true;
+    return values;
+}
+
 void MemoryRecords::ReleaseSortRoom() const {
     for (int side = 0; side < 2; ++side) {
         fSortRoom.keys[side].release();
@@ -310,10 +317,41 @@ int MemoryView::Sort() {
     return 0;
 }
 
-void MemoryView::HoldRows() {
+void MemoryView::HoldRows(bool lastReader) {
     if (fpBlock->rowsHeld) return;
     OwnRows();
     const std::size_t n = fEnd;
+    const MemoryRecords& records = *fpRecords;
+    const std::size_t stride = records.GetStride();
+    bool inRecords = lastReader && records.HasValues() && fColumns <= stride;
+    // Row i of the view is written over records 0 .. i at most; with ascending ids the record
+    // read for it (id i or later) is still whole.
+    if (inRecords && !fpBlock->identity) {
+        for (std::size_t i = 1; i < n && inRecords; ++i) inRecords = fpBlock->ids[i - 1] < fpBlock->ids[i];
+    }
+    if (inRecords) {
+        BigArray<double> rows = records.TakeValues();
+        std::vector<double> record(stride);
+        const std::size_t columns = fOffsets.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t id = fpBlock->IdAt(i);
+            std::memcpy(record.data(), rows.data() + id * stride, stride * sizeof(double));
+            double* out = rows.data() + i * fColumns;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const int at = fOffsets[c];
+                out[c] = at >= 0 ? record[static_cast<std::size_t>(at)] : records.ValueAt(id, at);
+            }
+        }
+        rows.resize(n * fColumns);
+        auto held = std::make_shared<Block>();
+        held->rowsHeld = true;
+        held->canonical = fpBlock->canonical;
+        held->rows.swap(rows);
+        fpBlock = std::move(held);
+        fBegin = fPos = 0;
+        fEnd = n;
+        return;
+    }
     auto held = std::make_shared<Block>();
     held->rowsHeld = true;
     held->canonical = fpBlock->canonical;

@@ -314,8 +314,14 @@ void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_8
     }
     if (fpRecords == nullptr) return;
     // In memory every view now holds its rows, and the records' rows are no longer read.
+    // The last view still reading the records builds its rows in their block.
+    std::size_t last = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows();
+        const MemoryView* view = GetMemoryView(static_cast<int>(i));
+        if (view != nullptr && !view->HoldsRows()) last = i;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows(i == last);
     }
     fpRecords->ReleaseValues();
     fpRecords->ReleaseSortRoom();

@@ -104,6 +104,10 @@ public:
     // predictors' values are gone from then on.
     void ReleaseValues();
     bool HasValues() const { return !fValuesReleased; }
+    // Hands the rows over to the last view built from them (MemoryView::HoldRows), so that
+    // its rows take memory already touched rather than fresh pages; the values are gone from
+    // then on, as after ReleaseValues.
+    BigArray<double> TakeValues() const;
     double Target(std::size_t id) const { return fTargets[id]; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
@@ -151,8 +155,8 @@ private:
     int fCaseColumn;
     std::size_t fRecords = 0;
     std::size_t fMaxRecords;
-    BigArray<double> fValues;
-    bool fValuesReleased = false;
+    mutable BigArray<double> fValues;
+    mutable bool fValuesReleased = false;
     BigArray<double> fTargets;
     BigArray<double> fFreqWeights;
     BigArray<double> fCaseWeights;
@@ -193,8 +197,11 @@ public:
     int Sort() override;
     // An unsorted view from a list of ids to its rows themselves, in the same order (the root
     // does so once its records are loaded: a pass then reads its rows front to back without
-    // a lookup in the records). Views cloned from it hold rows too.
-    void HoldRows();
+    // a lookup in the records). Views cloned from it hold rows too. lastReader: no other view
+    // reads the records' rows after this one, so its rows may be built in the records' own
+    // block, front to back (when a row of the view is no wider than a record's and its ids
+    // ascend), which the records then no longer hold.
+    void HoldRows(bool lastReader = false);
     bool HoldsRows() const { return fpBlock->rowsHeld; }
 
     // Hands each row of this view to the child view childOf[row] names (rows in the view's
