@@ -92,8 +92,10 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
-MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
+MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords,
+                             std::size_t rowWidth)
+    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(std::max(fStride, rowWidth)), fFreqColumn(freqColumn),
+      fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // Past 65,536 records the arrays take room for the most records the root may hold (at most
@@ -103,13 +105,13 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     constexpr std::size_t kLargestStep = std::size_t{1} << 22;
     if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
         const std::size_t room = std::min(fMaxRecords, kLargestStep);
-        fValues.reserve(room * fStride);
+        fValues.reserve(room * fRowWidth);
         fTargets.reserve(room);
         if (fFreqColumn >= 0) fFreqWeights.reserve(room);
         if (fCaseColumn >= 0) fCaseWeights.reserve(room);
     }
     const std::size_t base = fValues.size();
-    fValues.resize(base + fStride);
+    fValues.resize(base + fRowWidth);
     double* row = fValues.data() + base;
     for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
     // The views store the frequency weight rounded to a whole number.
@@ -323,7 +325,8 @@ void MemoryView::HoldRows(bool lastReader) {
     const std::size_t n = fEnd;
     const MemoryRecords& records = *fpRecords;
     const std::size_t stride = records.GetStride();
-    bool inRecords = lastReader && records.HasValues() && fColumns <= stride;
+    const std::size_t width = records.GetRowWidth();
+    bool inRecords = lastReader && records.HasValues() && fColumns <= width;
     // Row i of the view is written over records 0 .. i at most; with ascending ids the record
     // read for it (id i or later) is still whole.
     if (inRecords && !fpBlock->identity) {
@@ -335,7 +338,7 @@ void MemoryView::HoldRows(bool lastReader) {
         const std::size_t columns = fOffsets.size();
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t id = fpBlock->IdAt(i);
-            std::memcpy(record.data(), rows.data() + id * stride, stride * sizeof(double));
+            std::memcpy(record.data(), rows.data() + id * width, stride * sizeof(double));
             double* out = rows.data() + i * fColumns;
             for (std::size_t c = 0; c < columns; ++c) {
                 const int at = fOffsets[c];

@@ -132,11 +132,13 @@ TEST(TreeMemoryViewPartition, StoredOrderIsKeptAndFilesAreRefused) {
 namespace memory_view_test {
 
 // Records of Records() loaded into a MemoryRecords of their own (stride 5: target, x1, x2, the
-// two weights), the ids given stored in a view of the template (none: the root's 0 .. 11).
+// two weights; rows rowWidth apart), the ids given stored in a view of the template (none: the
+// root's 0 .. 11).
 struct HeldView {
-    std::shared_ptr<skg_800::MemoryRecords> records = std::make_shared<skg_800::MemoryRecords>(5, 3, 4);
+    std::shared_ptr<skg_800::MemoryRecords> records;
     skg_800::MemoryView view;
-    HeldView(const ViewTemplate& t, const std::vector<int>& ids) : view(t, records) {
+    HeldView(const ViewTemplate& t, const std::vector<int>& ids, std::size_t rowWidth)
+        : records(std::make_shared<skg_800::MemoryRecords>(5, 3, 4, 0, rowWidth)), view(t, records) {
         VectorTreeRecords source(Records());
         while (source.HasMore() == 0) records->Append(*source.Next());
         view.OpenWrite();
@@ -162,8 +164,9 @@ struct HeldView {
 } // namespace memory_view_test
 
 // The last view to read the records builds its rows in their block when a row of it is no
-// wider than a record's and its ids ascend, with the same rows to the bit as in fresh memory;
-// otherwise (ids out of order, a wider row) it takes fresh memory and the records keep theirs.
+// wider than the room of a record's and its ids ascend, with the same rows to the bit as in
+// fresh memory; otherwise (ids out of order, a wider row) it takes fresh memory and the records
+// keep theirs.
 TEST(TreeMemoryViewHoldRows, LastReaderBuildsItsRowsInTheRecordsBlock) {
     using namespace memory_view_test;
     const ViewTemplate narrow{{-1, 0, 2, -3}, -1, 0};
@@ -171,16 +174,16 @@ TEST(TreeMemoryViewHoldRows, LastReaderBuildsItsRowsInTheRecordsBlock) {
     struct Case {
         const ViewTemplate* t;
         std::vector<int> ids;
+        std::size_t rowWidth;
         bool inRecords;
     };
-    const std::vector<Case> cases = {{&narrow, {}, true},
-                                     {&narrow, {1, 3, 4, 7, 11}, true},
-                                     {&narrow, {0, 5, 2, 9}, false},
-                                     {&narrow, {4, 4, 6}, false},
-                                     {&wide, {}, false}};
+    const std::vector<Case> cases = {{&narrow, {}, 0, true},          {&narrow, {1, 3, 4, 7, 11}, 0, true},
+                                     {&narrow, {0, 5, 2, 9}, 0, false}, {&narrow, {4, 4, 6}, 0, false},
+                                     {&wide, {}, 0, false},            {&wide, {}, 6, true},
+                                     {&wide, {2, 5, 6, 10}, 7, true},  {&wide, {3, 1}, 6, false}};
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        HeldView fresh(*cases[k].t, cases[k].ids);
-        HeldView reused(*cases[k].t, cases[k].ids);
+        HeldView fresh(*cases[k].t, cases[k].ids, cases[k].rowWidth);
+        HeldView reused(*cases[k].t, cases[k].ids, cases[k].rowWidth);
         fresh.view.HoldRows();
         reused.view.HoldRows(true);
         ASSERT_TRUE(reused.view.HoldsRows()) << k;
