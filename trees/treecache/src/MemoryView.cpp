@@ -92,8 +92,10 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
-MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords)
-    : fStride(std::max<std::size_t>(stride, 1)), fFreqColumn(freqColumn), fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
+MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords,
+                             std::size_t rowWidth)
+    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(std::max(fStride, rowWidth)), fFreqColumn(freqColumn),
+      fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // Past 65,536 records the arrays take room for the most records the root may hold (at most
@@ -103,13 +105,13 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     constexpr std::size_t kLargestStep = std::size_t{1} << 22;
     if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
         const std::size_t room = std::min(fMaxRecords, kLargestStep);
-        fValues.reserve(room * fStride);
+        fValues.reserve(room * fRowWidth);
         fTargets.reserve(room);
         if (fFreqColumn >= 0) fFreqWeights.reserve(room);
         if (fCaseColumn >= 0) fCaseWeights.reserve(room);
     }
     const std::size_t base = fValues.size();
-    fValues.resize(base + fStride);
+    fValues.resize(base + fRowWidth);
     double* row = fValues.data() + base;
     for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
     // The views store the frequency weight rounded to a whole number.
@@ -125,6 +127,13 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
 void MemoryRecords::ReleaseValues() {
     fValues.release();
     fValuesReleased = true;
+}
+
+BigArray<double> MemoryRecords::TakeValues() const {
+    BigArray<double> values;
+    values.swap(fValues);
+    fValuesReleased = true;
+    return values;
 }
 
 void MemoryRecords::ReleaseSortRoom() const {
@@ -310,10 +319,42 @@ int MemoryView::Sort() {
     return 0;
 }
 
-void MemoryView::HoldRows() {
+void MemoryView::HoldRows(bool lastReader) {
     if (fpBlock->rowsHeld) return;
     OwnRows();
     const std::size_t n = fEnd;
+    const MemoryRecords& records = *fpRecords;
+    const std::size_t stride = records.GetStride();
+    const std::size_t width = records.GetRowWidth();
+    bool inRecords = lastReader && records.HasValues() && fColumns <= width;
+    // Row i of the view is written over records 0 .. i at most; with ascending ids the record
+    // read for it (id i or later) is still whole.
+    if (inRecords && !fpBlock->identity) {
+        for (std::size_t i = 1; i < n && inRecords; ++i) inRecords = fpBlock->ids[i - 1] < fpBlock->ids[i];
+    }
+    if (inRecords) {
+        BigArray<double> rows = records.TakeValues();
+        std::vector<double> record(stride);
+        const std::size_t columns = fOffsets.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t id = fpBlock->IdAt(i);
+            std::memcpy(record.data(), rows.data() + id * width, stride * sizeof(double));
+            double* out = rows.data() + i * fColumns;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const int at = fOffsets[c];
+                out[c] = at >= 0 ? record[static_cast<std::size_t>(at)] : records.ValueAt(id, at);
+            }
+        }
+        rows.resize(n * fColumns);
+        auto held = std::make_shared<Block>();
+        held->rowsHeld = true;
+        held->canonical = fpBlock->canonical;
+        held->rows.swap(rows);
+        fpBlock = std::move(held);
+        fBegin = fPos = 0;
+        fEnd = n;
+        return;
+    }
     auto held = std::make_shared<Block>();
     held->rowsHeld = true;
     held->canonical = fpBlock->canonical;

@@ -109,8 +109,14 @@ NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, int p
         // A host's storage keeps every view where the host wants it.
         if (ids && !fEnv.HasHostStorage() && fBytesPerRecord <= GetMemoryLimit()) {
             const long long most = std::min(GetMemoryLimit() / std::max(1LL, fBytesPerRecord), kMaxMemoryRecords);
+            // A record's row has room for the widest unsorted view's row: that view is built last,
+            // in the records' block (less than the view's own rows, which the count above holds).
+            std::size_t rowWidth = fMinRecordSize;
+            for (const ViewTemplate* t : fTemplates) {
+                if (t->GetSortColumn() < 0) rowWidth = std::max(rowWidth, static_cast<std::size_t>(std::max(1, t->GetNumColumns())));
+            }
             fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn,
-                                                        static_cast<std::size_t>(most));
+                                                        static_cast<std::size_t>(most), rowWidth);
             for (std::size_t i = 0; i < count; ++i) fViews.push_back(new NodeDataView(*fTemplates[i], new MemoryView(*fTemplates[i], fpRecords)));
         } else {
             MakeViewSet();
@@ -314,9 +320,20 @@ void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_8
     }
     if (fpRecords == nullptr) return;
     // In memory every view now holds its rows, and the records' rows are no longer read.
+    // The widest view still reading the records goes last and builds its rows in their block.
+    std::size_t last = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (MemoryView* view = GetMemoryView(static_cast<int>(i))) view->HoldRows();
+        const MemoryView* view = GetMemoryView(static_cast<int>(i));
+        if (view != nullptr && !view->HoldsRows() &&
+            (last == n || view->GetTemplate().GetNumColumns() >= fTemplates[last]->GetNumColumns())) {
+            last = i;
+        }
     }
+    for (std::size_t i = 0; i < n; ++i) {
+        MemoryView* view = GetMemoryView(static_cast<int>(i));
+        if (view != nullptr && i != last) view->HoldRows();
+    }
+    if (last < n) GetMemoryView(static_cast<int>(last))->HoldRows(true);
     fpRecords->ReleaseValues();
     fpRecords->ReleaseSortRoom();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -126,4 +127,71 @@ TEST(TreeMemoryViewPartition, StoredOrderIsKeptAndFilesAreRefused) {
     std::vector<NodeDataSource*> fileRaw = files.root->Split(2);
     std::vector<std::unique_ptr<NodeDataSource>> fileChildren(fileRaw.begin(), fileRaw.end());
     EXPECT_FALSE(files.root->PartitionView(1, codes.data(), fileRaw, true));
+}
+
+namespace memory_view_test {
+
+// Records of Records() loaded into a MemoryRecords of their own (stride 5: target, x1, x2, the
+// two weights; rows rowWidth apart), the ids given stored in a view of the template (none: the
+// root's 0 .. 11).
+struct HeldView {
+    std::shared_ptr<skg_800::MemoryRecords> records;
+    skg_800::MemoryView view;
+    HeldView(const ViewTemplate& t, const std::vector<int>& ids, std::size_t rowWidth)
+        : records(std::make_shared<skg_800::MemoryRecords>(5, 3, 4, 0, rowWidth)), view(t, records) {
+        VectorTreeRecords source(Records());
+        while (source.HasMore() == 0) records->Append(*source.Next());
+        view.OpenWrite();
+        skg_800::Observation o(t);
+        for (int id : ids) {
+            o.SetID(id);
+            EXPECT_EQ(view.Store(o), 0);
+        }
+        if (ids.empty()) {
+            for (int id = 0; id < 12; ++id) {
+                o.SetID(id);
+                EXPECT_EQ(view.Store(o), 0);
+            }
+        }
+        view.Close();
+    }
+    std::vector<double> Rows() const {
+        const std::size_t n = view.GetNumRows() * static_cast<std::size_t>(view.GetTemplate().GetNumColumns());
+        return std::vector<double>(view.GetRows(), view.GetRows() + n);
+    }
+};
+
+} // namespace memory_view_test
+
+// The last view to read the records builds its rows in their block when a row of it is no
+// wider than the room of a record's and its ids ascend, with the same rows to the bit as in
+// fresh memory; otherwise (ids out of order, a wider row) it takes fresh memory and the records
+// keep theirs.
+TEST(TreeMemoryViewHoldRows, LastReaderBuildsItsRowsInTheRecordsBlock) {
+    using namespace memory_view_test;
+    const ViewTemplate narrow{{-1, 0, 2, -3}, -1, 0};
+    const ViewTemplate wide{{-1, 0, 1, 2, -2, -3}, -1, 0};
+    struct Case {
+        const ViewTemplate* t;
+        std::vector<int> ids;
+        std::size_t rowWidth;
+        bool inRecords;
+    };
+    const std::vector<Case> cases = {{&narrow, {}, 0, true},          {&narrow, {1, 3, 4, 7, 11}, 0, true},
+                                     {&narrow, {0, 5, 2, 9}, 0, false}, {&narrow, {4, 4, 6}, 0, false},
+                                     {&wide, {}, 0, false},            {&wide, {}, 6, true},
+                                     {&wide, {2, 5, 6, 10}, 7, true},  {&wide, {3, 1}, 6, false}};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        HeldView fresh(*cases[k].t, cases[k].ids, cases[k].rowWidth);
+        HeldView reused(*cases[k].t, cases[k].ids, cases[k].rowWidth);
+        fresh.view.HoldRows();
+        reused.view.HoldRows(true);
+        ASSERT_TRUE(reused.view.HoldsRows()) << k;
+        EXPECT_TRUE(fresh.records->HasValues()) << k;
+        EXPECT_EQ(reused.records->HasValues(), !cases[k].inRecords) << k;
+        const std::vector<double> want = fresh.Rows();
+        const std::vector<double> got = reused.Rows();
+        ASSERT_EQ(got.size(), want.size()) << k;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << k;
+    }
 }

@@ -85,7 +85,7 @@ private:
 };
 
 // The learning records of one root held in memory, once: a row of doubles per record id (ids
-// 0 .. N - 1 in load order), the record's first `stride` values as the input record holds them
+// 0 .. N - 1 in load order, each row `rowWidth` apart), the record's first `stride` values as the input record holds them
 // (the target at 0, predictor k at k + 1, the weights at their record columns), the target and
 // the weights also each in an array of its own. The frequency weight is rounded as the views
 // store it. The in-memory views of the root's tree read their rows from here (a row a record,
@@ -93,17 +93,25 @@ private:
 class MemoryRecords {
 public:
     // freqColumn and caseColumn: the weights' record columns, -1 without the weight;
-    // maxRecords: the most records the root may hold (0: not known).
-    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords = 0);
+    // maxRecords: the most records the root may hold (0: not known); rowWidth: the room of a
+    // row, at least stride (the rest is left unset), so that a view of rows that wide can be
+    // built in the records' block when it is the last to read them (MemoryView::HoldRows).
+    MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords = 0,
+                  std::size_t rowWidth = 0);
 
     // Appends the record (at least `stride` values: the caller checks).
     void Append(const AkTree_800::TRecord<double>& record);
     std::size_t GetNumRecords() const { return fRecords; }
     std::size_t GetStride() const { return fStride; }
+    std::size_t GetRowWidth() const { return fRowWidth; }
     // Frees the rows once every view holds its own (the target and the weights stay); the
     // predictors' values are gone from then on.
     void ReleaseValues();
     bool HasValues() const { return !fValuesReleased; }
+    // Hands the rows over to the last view built from them (MemoryView::HoldRows), so that
+    // its rows take memory already touched rather than fresh pages; the values are gone from
+    // then on, as after ReleaseValues.
+    BigArray<double> TakeValues() const;
     double Target(std::size_t id) const { return fTargets[id]; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
@@ -122,7 +130,7 @@ public:
             case kTargetColumn: return fTargets[id];
             case kFreqColumn: return fFreqWeights[id];
             case kCaseColumn: return fCaseWeights[id];
-            default: return fValues[id * fStride + static_cast<std::size_t>(at)];
+            default: return fValues[id * fRowWidth + static_cast<std::size_t>(at)];
         }
     }
 
@@ -147,12 +155,13 @@ public:
 
 private:
     std::size_t fStride;
+    std::size_t fRowWidth;
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
     std::size_t fMaxRecords;
-    BigArray<double> fValues;
-    bool fValuesReleased = false;
+    mutable BigArray<double> fValues;
+    mutable bool fValuesReleased = false;
     BigArray<double> fTargets;
     BigArray<double> fFreqWeights;
     BigArray<double> fCaseWeights;
@@ -193,8 +202,11 @@ public:
     int Sort() override;
     // An unsorted view from a list of ids to its rows themselves, in the same order (the root
     // does so once its records are loaded: a pass then reads its rows front to back without
-    // a lookup in the records). Views cloned from it hold rows too.
-    void HoldRows();
+    // a lookup in the records). Views cloned from it hold rows too. lastReader: no other view
+    // reads the records' rows after this one, so its rows may be built in the records' own
+    // block, front to back (when a row of the view is no wider than the room of a record's and
+    // its ids ascend), which the records then no longer hold.
+    void HoldRows(bool lastReader = false);
     bool HoldsRows() const { return fpBlock->rowsHeld; }
 
     // Hands each row of this view to the child view childOf[row] names (rows in the view's
