@@ -38,19 +38,6 @@ using ReVero_820::AkModelEffect;
 using ReVero_820::AkModelTestStats;
 using ReVero_820::AkRegrParameterStats;
 
-// Fits 0 .. 4 of the reference (GZLEndToEndFits.h), with Wald chi-square Type III tests; the
-// normal fit also has the Type I tests.
-GZLSettings Settings(int fit) {
-    GZLSettings s;
-    s.SetInterceptUse(true);
-    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
-    s.SetTestType(AkConst::TEST_CHI_SQUARE);
-    s.SetEffectAnalysisType(fit == 3 ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
-    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    gzle2e::AddModel(s, fit);
-    return s;
-}
-
 GZLSettings Robust(GZLSettings s, bool robust) {
     if (robust)
         s.SetCovbType(AkConst::COVB_ROBUST);
@@ -59,7 +46,7 @@ GZLSettings Robust(GZLSettings s, bool robust) {
 
 struct Build : gzle2e::Build {
     explicit Build(int fit, bool robust = false)
-        : gzle2e::Build(Robust(Settings(fit), robust), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows) {}
+        : gzle2e::Build(Robust(gzle2e::EndToEndSettings(fit), robust), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows) {}
     const GZLInference* Inference() const { return Algorithm().GetInference(); }
 };
 

@@ -138,6 +138,19 @@ struct Build {
     AkCommon_820::AkStatus status;
 };
 
+// Fit `fit` (0 .. 4) with Wald chi-square Type III tests (the normal fit also has the Type I
+// tests), converged to 1e-12 in the estimates.
+inline GZLM_NAMESPACE_800::GZLSettings EndToEndSettings(int fit) {
+    GZLM_NAMESPACE_800::GZLSettings s;
+    s.SetInterceptUse(true);
+    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    s.SetEffectAnalysisType(fit == 3 ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    AddModel(s, fit);
+    return s;
+}
+
 } // namespace gzle2e
 
 #endif

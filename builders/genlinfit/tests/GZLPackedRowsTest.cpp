@@ -105,19 +105,6 @@ GZLSettings BinomialSettings(bool eventsTrials, bool lrTests) {
     return s;
 }
 
-// The end-to-end fits 0 .. 4 (Poisson with frequency weights, binomial events/trials with an
-// offset, gamma with the ML scale, normal with the deviance scale, negative binomial with ML k).
-GZLSettings EndToEndSettings(int fit) {
-    GZLSettings s;
-    s.SetInterceptUse(true);
-    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
-    s.SetTestType(AkConst::TEST_CHI_SQUARE);
-    s.SetEffectAnalysisType(fit == 3 ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
-    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
-    gzle2e::AddModel(s, fit);
-    return s;
-}
-
 GZLSettings WithCache(GZLSettings s, bool packed) {
     s.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     return s;
@@ -210,7 +197,7 @@ void ExpectBothRoadsAgree(const GZLSettings& settings, const std::vector<std::ve
 TEST(GZLPackedRowsTest, EndToEndFitsAgreeWithAndWithoutPackedRows) {
     for (int fit = 0; fit < 5; ++fit) {
         SCOPED_TRACE("fit " + std::to_string(fit));
-        ExpectBothRoadsAgree(EndToEndSettings(fit), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows);
+        ExpectBothRoadsAgree(gzle2e::EndToEndSettings(fit), ReadGoldenTable(gzle2e::FixtureFile(fit)).rows);
     }
 }
 
