@@ -15,6 +15,12 @@ namespace {
 thread_local bool tHasMessage = false;
 thread_local std::u16string tMessage;
 
+// The watch's refusals, formatted with the limit.
+const char* const kElementNameTooLong = "The name of an element has more than %llu characters; at most %llu are allowed";
+const char* const kAttributeNameTooLong =
+    "The name of an attribute has more than %llu characters; at most %llu are allowed";
+const char* const kCommentTooLong = "A comment or processing instruction of the document is longer than %llu characters";
+
 bool IsSpace(XMLByte b) { return b == 0x20 || b == 0x09 || b == 0x0A || b == 0x0D; }
 bool IsQuote(XMLByte b) { return b == '"' || b == '\''; }
 // The second and later bytes of a UTF-8 sequence; a character counts once, at its first byte.
@@ -168,7 +174,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else {
             fCount = 0;
             fState = State::kElementName;
-            Count(b, kAkXNameLimit, "The name of an element has more than %llu characters; at most %llu are allowed");
+            Count(b, kAkXNameLimit, kElementNameTooLong);
         }
         return;
     case State::kElementName:
@@ -179,7 +185,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else if (IsQuote(b) || b == '<' || b == '=') {
             fState = State::kOff;
         } else {
-            Count(b, kAkXNameLimit, "The name of an element has more than %llu characters; at most %llu are allowed");
+            Count(b, kAkXNameLimit, kElementNameTooLong);
         }
         return;
     case State::kEndTag:
@@ -194,7 +200,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else {
             fCount = 0;
             fState = State::kAttName;
-            Count(b, kAkXNameLimit, "The name of an attribute has more than %llu characters; at most %llu are allowed");
+            Count(b, kAkXNameLimit, kAttributeNameTooLong);
         }
         return;
     case State::kAttName:
@@ -205,7 +211,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else if (IsQuote(b) || b == '<' || b == '>' || b == '/') {
             fState = State::kOff;
         } else {
-            Count(b, kAkXNameLimit, "The name of an attribute has more than %llu characters; at most %llu are allowed");
+            Count(b, kAkXNameLimit, kAttributeNameTooLong);
         }
         return;
     case State::kAfterAttName:
@@ -254,8 +260,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else {
             fMarks = 0;
             if (!IsSpace(b))
-                Count(b, kAkXTextLimit,
-                      "A comment or processing instruction of the document is longer than %llu characters");
+                Count(b, kAkXTextLimit, kCommentTooLong);
         }
         return;
     case State::kPI:
@@ -266,8 +271,7 @@ void AkXRawLimits::Step(XMLByte b) {
         } else {
             fMarks = 0;
             if (!IsSpace(b))
-                Count(b, kAkXTextLimit,
-                      "A comment or processing instruction of the document is longer than %llu characters");
+                Count(b, kAkXTextLimit, kCommentTooLong);
         }
         return;
     case State::kCData:
