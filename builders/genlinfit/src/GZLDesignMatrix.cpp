@@ -372,22 +372,22 @@ void GZLDesignMatrix::PlanPackedRows() {
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
     const double limit = 1024.0 * static_cast<double>(kb);
-    if (PackedBytes() <= limit)
+    if (PackedBytes(kPackedScalars) <= limit)
         fPackState = PackState::kPlanned;
 }
 
-double GZLDesignMatrix::PackedBytes() const {
+double GZLDesignMatrix::PackedBytes(int scalarColumns) const {
     return static_cast<double>(fNumOfRecords) *
-           (static_cast<double>(fPackedWidth + kPackedScalars) * sizeof(double) + 1.0);
+           (static_cast<double>(fPackedWidth + scalarColumns) * sizeof(double) + 1.0);
 }
 
 double GZLDesignMatrix::GetPackedBytes() const {
     if (fPackState != PackState::kReady)
-        return fPackState == PackState::kOff ? 0.0 : PackedBytes();
+        return fPackState == PackState::kOff ? 0.0 : PackedBytes(kPackedScalars);
     int stored = 0;
     for (const PackedBlock& column : fpPackedScalars)
         stored += column != nullptr ? 1 : 0;
-    return static_cast<double>(fNumOfRecords) * (static_cast<double>(fPackedWidth + stored) * sizeof(double) + 1.0);
+    return PackedBytes(stored);
 }
 
 void GZLDesignMatrix::PackedFree::operator()(double* p) const {

@@ -34,8 +34,6 @@ bool GZLGradientVector::IncrementPacked(const double* x, int n, double y, double
 }
 
 bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const AkBitSet* kept) {
-    if (!(v > 0.0) || g1 == 0.0 || !(fPhi > 0.0))
-        return false;
     const double y = fbEventIndicator ? fSettings.CheckDepCategory(row.dependent) : row.dependent;
     return AddValues(row.effectValues.data(), static_cast<int>(row.effectValues.size()), y, row.frequencyWeight,
                      row.omegaWeight, mu, v, g1, kept);

@@ -33,8 +33,6 @@ void GZLHessianMatrix::Initialize(double phi, bool fisher) {
 
 bool GZLHessianMatrix::ScalarRow(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
                                  const AkBitSet* kept, double& weight) {
-    if (!(v > 0.0) || g1 == 0.0 || !(fPhi > 0.0))
-        return false;
     const double y = fbEventIndicator ? fSettings.CheckDepCategory(row.dependent) : row.dependent;
     return ScalarValues(row.effectValues.data(), static_cast<int>(row.effectValues.size()), y, row.frequencyWeight,
                         row.omegaWeight, mu, v, v1, g1, g2, kept, weight);
@@ -78,14 +76,6 @@ bool GZLHessianMatrix::Increment(const GZLDesignMatrixRow& row, double mu, doubl
     if (!ScalarRow(row, mu, v, v1, g1, g2, nullptr, weight))
         return false;
     return fAccumulator.AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), weight);
-}
-
-bool GZLHessianMatrix::IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v,
-                                       double v1, double g1, double g2) {
-    double weight = 0.0;
-    if (!ScalarValues(x, n, y, f, w, mu, v, v1, g1, g2, nullptr, weight))
-        return false;
-    return fAccumulator.AddRow(x, n, weight);
 }
 
 namespace {

@@ -31,14 +31,20 @@ constexpr double kQuasiSeparationSmallest = 0.001;
 // (lsqcore's AkLinkLog and AkLinkLogit).
 constexpr double kLinkExpLow = -708.0;
 constexpr double kLinkExpHigh = 709.0;
-// A base at or above this has a finite power -2 whatever the machine's exponent limit above 461:
-// only smaller bases need the limit's test.
+// A base at or above this has a finite power -2: only smaller bases are asked of AkPower.
 constexpr double kSafeInverseSquareBase = 1e-100;
 
-// Whether base^-2 (base > 0) overflows, as AkPower::Power finds it: e^(-2 ln base) above the
-// machine's exponent limit.
+// Whether base^-2 (base > 0) overflows, as the variance and link objects find it.
 bool InverseSquareOverflows(double base) {
-    return base < kSafeInverseSquareBase && std::log(base) * -2.0 > ReVero_820::AkPower::gMachineMaxExp;
+    if (base >= kSafeInverseSquareBase)
+        return false;
+    double power = 0.0;
+    ReVero_820::AkPower::Power(base, -2.0, power);
+    return AkMV::IsMissing(power);
+}
+
+bool AllPresent(double v, double vd, double d, double d2) {
+    return !(AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2));
 }
 
 bool IsMultinomial(AkConst::DistType d) {
@@ -82,7 +88,7 @@ GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
     }
     // Both are canonical links, so the information never reads the second derivative's value,
     // only whether it is missing.
-    if (fpLink && fpVariance && fpSettings->IsCanonicalLink() && ReVero_820::AkPower::gMachineMaxExp > 461.0) {
+    if (fpLink && fpVariance && fpSettings->IsCanonicalLink()) {
         if (fDist == AkConst::DIST_POISSON && fLinkType == AkConst::LINK_LOG)
             fInlineForm = InlineForm::kPoissonLog;
         else if (fDist == AkConst::DIST_BINOMIAL && fLinkType == AkConst::LINK_LOGIT)
@@ -235,27 +241,15 @@ bool GZLStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<
         !AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, row.frequencyWeight, row.omegaWeight, AkMV::Missing(),
                                                AkMV::Missing()));
     if (accepted && !llOnly) {
-        const double v = fpVariance->Compute(mu);
-        const double vd = fpVariance->Get1stDerivativeValue(mu);
-        const double d = fpLink->Get1stDerivativeValue(mu, nullptr);
-        const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
-        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
+        double v, vd, d, d2;
+        if (!LinkVarianceValues(mu, v, vd, d, d2)) {
             accepted = false;
         } else {
             const GZLDesignMatrixRow& kept = KeptColumns(row);
             accepted = fpGradient->Increment(kept, mu, v, d) && fpHessian->Increment(kept, mu, v, vd, d, d2);
         }
     }
-    if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
-        accepted = true;
-        const double q = fpSettings->CheckDepCategory(row.dependent) != 0.0 ? mu : 1.0 - mu;
-        if (fbSingleBinomial) {
-            fMinObserved = std::min(fMinObserved, q);
-            fMaxObserved = std::max(fMaxObserved, q);
-            fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
-        }
-    }
-    return accepted;
+    return ObserveBinomial(mu, row.dependent, accepted);
 }
 
 AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad) {
@@ -323,13 +317,7 @@ bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, 
         kernel = fpLogLike->IncrKernel(y, mu, f, w, AkMV::Missing(), AkMV::Missing());
     bool accepted = !AkMV::IsMissing(kernel);
     if (accepted && !llOnly) {
-        if (!inlined) {
-            v = fpVariance->Compute(mu);
-            vd = fpVariance->Get1stDerivativeValue(mu);
-            d = fpLink->Get1stDerivativeValue(mu, nullptr);
-            d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
-        }
-        if (AkMV::IsMissing(v) || AkMV::IsMissing(vd) || AkMV::IsMissing(d) || AkMV::IsMissing(d2)) {
+        if (!(inlined ? AllPresent(v, vd, d, d2) : LinkVarianceValues(mu, v, vd, d, d2))) {
             accepted = false;
         } else {
             double h = 0.0;
@@ -339,16 +327,27 @@ bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, 
                 weight = h;
         }
     }
-    if (fbBinomial && mu >= 0.0 && mu <= 1.0) {
-        accepted = true;
-        const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
-        if (fbSingleBinomial) {
-            fMinObserved = std::min(fMinObserved, q);
-            fMaxObserved = std::max(fMaxObserved, q);
-            fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
-        }
+    return ObserveBinomial(mu, dependent, accepted);
+}
+
+bool GZLStatFactory::LinkVarianceValues(double mu, double& v, double& vd, double& d, double& d2) const {
+    v = fpVariance->Compute(mu);
+    vd = fpVariance->Get1stDerivativeValue(mu);
+    d = fpLink->Get1stDerivativeValue(mu, nullptr);
+    d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
+    return AllPresent(v, vd, d, d2);
+}
+
+bool GZLStatFactory::ObserveBinomial(double mu, double dependent, bool accepted) {
+    if (!(fbBinomial && mu >= 0.0 && mu <= 1.0))
+        return accepted;
+    const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
+    if (fbSingleBinomial) {
+        fMinObserved = std::min(fMinObserved, q);
+        fMaxObserved = std::max(fMaxObserved, q);
+        fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
     }
-    return accepted;
+    return true;
 }
 
 const GZLDesignMatrixRow& GZLStatFactory::KeptColumns(const GZLDesignMatrixRow& row) {

@@ -109,12 +109,9 @@ public:
     bool NeedsPatternPass() const override { return fbRecount; }
     void StartReInput() override;
 
-    // The dictionary of the patterns; empty when every record has a pattern of its own
-    // (IsEveryPatternDistinct).
+    // The dictionary of the patterns; empty when every valid record has a pattern no other has:
+    // then the aggregated rows are the records' own rows.
     const GZLDictionary<double, RowData>& GetPatterns() const { return fPatterns; }
-    // Every valid record has a pattern no other has: then the aggregated rows are the records'
-    // own rows and no dictionary is kept.
-    bool IsEveryPatternDistinct() const { return fbDistinct && !fbRecount; }
 
     // The records read into the dictionary before the strategy decides whether the patterns are
     // all distinct: if they are, the rest of the pass keeps only a hash of each pattern.

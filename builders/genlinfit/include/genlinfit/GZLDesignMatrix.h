@@ -229,7 +229,8 @@ protected:
     // rows) or ready (every later pass reads them).
     enum class PackState { kOff, kPlanned, kFilling, kReady };
     void PlanPackedRows();
-    double PackedBytes() const;
+    // The bytes of the packed rows with this many columns beside the design values.
+    double PackedBytes(int scalarColumns) const;
     // The binomial patterns counted again from the records on the dictionary road, when the
     // first pass's hashes of them were not all distinct. False when the source cannot restart.
     bool CountPatternsAgain();

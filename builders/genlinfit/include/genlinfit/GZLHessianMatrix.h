@@ -38,12 +38,9 @@ public:
     bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2);
     bool IncrementNR(const GZLDesignMatrixRow& row, double mu, double v, double v1, double g1, double g2,
                      const ReVero_820::AkBitSet& kept);
-    /// Increment for a packed row: its n design values x, response y (the event indicator of a
-    /// single binomial dependent), frequency weight f and scale weight w.
-    bool IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v, double v1,
-                         double g1, double g2);
-    /// The scalar part of IncrementPacked: admission, the extra parts and the row's weight in the
-    /// regression block, which the caller adds with AddPackedBlock.
+    /// For a packed row (its n design values x, response y — the event indicator of a single
+    /// binomial dependent —, frequency weight f and scale weight w): admission, the extra parts
+    /// and the row's weight in the regression block, which the caller adds with AddPackedBlock.
     bool PackedRowWeight(const double* x, int n, double y, double f, double w, double mu, double v, double v1,
                          double g1, double g2, double& weight) {
         return ScalarValues(x, n, y, f, w, mu, v, v1, g1, g2, nullptr, weight);

@@ -62,6 +62,13 @@ private:
     // One packed row; weight gets its weight in the information matrix (0 when it adds none).
     bool PackedRowStep(const double* x, double dependent, double f, double w, double offset,
                        const std::vector<double>& beta, bool llOnly, double& weight);
+    // The variance, its derivative and the link's two derivatives at mu; false when one is
+    // missing.
+    bool LinkVarianceValues(double mu, double& v, double& vd, double& d, double& d2) const;
+    // A binomial row whose mean is a probability counts as accepted whatever its kernel gave;
+    // with a single dependent, its fitted probability of the observed outcome goes into the
+    // separation checks. Other rows keep `accepted`.
+    bool ObserveBinomial(double mu, double dependent, bool accepted);
     // The row with the columns outside the kept set at zero: the row itself when every column is
     // kept, else the reused copy.
     const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);
