@@ -110,6 +110,12 @@ void CartNode::Update(const skg_800::Observation& obs, int view, const int* spli
 }
 
 int CartNode::UpdateOwn(const skg_800::Observation& obs, int view, const int* splitIndices) {
+    const int child = UpdateTableAndClassify(obs, view, splitIndices);
+    if ((fFlags & (kFeedCompetitors | kFeedSurrogates)) != 0) UpdatePredictors(obs, child);
+    return child;
+}
+
+int CartNode::UpdateTableAndClassify(const skg_800::Observation& obs, int view, const int* splitIndices) {
     const std::uint32_t f = fFlags;
     if ((f & kFillTable) != 0 && view == fFirstView) {
         UpdateNodeTable(obs);
@@ -117,10 +123,8 @@ int CartNode::UpdateOwn(const skg_800::Observation& obs, int view, const int* sp
         statcom_800::StatRegInfoImp* info = GetStatRegInfoImp(kLearningSample);
         if (info != nullptr) info->UpdateBinCount(GetTargetBin(obs.GetTarget()), obs.GetFreqWeight());
     }
-    int child = -1;
-    if ((f & (kClassify | kFinalClassification | kClassifyByMap)) != 0) child = UpdateClassification(obs, splitIndices);
-    if ((f & (kFeedCompetitors | kFeedSurrogates)) != 0) UpdatePredictors(obs, child);
-    return child;
+    if ((f & (kClassify | kFinalClassification | kClassifyByMap)) != 0) return UpdateClassification(obs, splitIndices);
+    return -1;
 }
 
 void CartNode::UpdateView(const skg_800::Observation& obs, int view) {
@@ -166,6 +170,9 @@ int CartNode::UpdateClassification(const skg_800::Observation& obs, const int* s
 }
 
 namespace {
+
+// A child index as the partition's code: -1 for none and for an index a code cannot hold.
+signed char ChildCode(int child) { return static_cast<signed char>(child < -1 || child > 127 ? -1 : child); }
 
 // The rule's child for the value in a view column: a value equal to the predictor's missing
 // code (or NaN) is missing.
@@ -490,9 +497,7 @@ bool CartNode::ReadMemoryView(int f, const int* splitIndices) {
     memory->Close();
     if (!handOn) return true;
     const int nChildren = static_cast<int>(children.size());
-    for (std::size_t r = 0; r < n; ++r) {
-        if (childOf[r] >= nChildren) childOf[r] = -1;
-    }
+    // A code outside the children (no child) stays with none: the partition leaves its row out.
     if (!source->PartitionView(f, childOf.data(), children, !KeepsDataWhenSplit())) {
         throw AkTree_800::AkStatus(codes::kCacheFailure, false);
     }
@@ -521,7 +526,7 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
         // An unsorted view: its rows are built from the records one at a time.
         for (std::size_t r = 0; r < n && view.Peek(obs) == 0; ++r) {
             const int child = UpdateOwn(obs, f, splitIndices);
-            if (childOf != nullptr) childOf[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+            if (childOf != nullptr) childOf[r] = ChildCode(child);
         }
         return;
     }
@@ -539,20 +544,14 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     if (table || histogram || (classify && !byMap)) {
         for (std::size_t r = 0; r < n; ++r) {
             std::memcpy(buffer, rows + r * width, width * sizeof(double));
-            if (table) {
-                UpdateNodeTable(obs);
-            } else if (histogram) {
-                statcom_800::StatRegInfoImp* info = GetStatRegInfoImp(kLearningSample);
-                if (info != nullptr) info->UpdateBinCount(GetTargetBin(obs.GetTarget()), obs.GetFreqWeight());
-            }
-            const int child = classify ? UpdateClassification(obs, splitIndices) : -1;
-            if (children != nullptr) children[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+            const int child = UpdateTableAndClassify(obs, f, splitIndices);
+            if (children != nullptr) children[r] = ChildCode(child);
         }
     } else if (children != nullptr) {
         const int idAt = t.GetIDPosition();
         for (std::size_t r = 0; r < n; ++r) {
             const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(rows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
-            children[r] = static_cast<signed char>(child < -1 || child > 127 ? -1 : child);
+            children[r] = ChildCode(child);
         }
     }
     if (!feed) return;

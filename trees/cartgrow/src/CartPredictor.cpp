@@ -133,17 +133,7 @@ bool OrdPredictor::IsValueInRange(double x) const {
 
 bool OrdPredictor::Update(const skg_800::Observation& o, int child) {
     if (!StatPredictor::Update(o, child)) return false;
-    if (InFirstPass()) {
-        const double v = ValueOf(o);
-        if ((fFlags & kSeenBit) == 0) {
-            fMin = fMax = v;
-            fFlags |= kSeenBit | kValidBit;
-        } else if (v < fMin) {
-            fMin = v;
-        } else if (v > fMax) {
-            fMax = v;
-        }
-    }
+    if (InFirstPass()) NoteValue(ValueOf(o));
     return true;
 }
 

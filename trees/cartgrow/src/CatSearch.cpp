@@ -139,8 +139,7 @@ void ClsCatPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
             const int block = BlockOf(surrogate, children != nullptr ? children[r] : -1);
             const double target = row[targetAt];
             if (block >= fBlocks || !(target >= 0 && target < classes)) continue;
-            // As Observation's weights: 1 without the column, case weight times frequency weight.
-            const double w = (caseAt >= 0 ? row[caseAt] : 1.0) * (freqAt >= 0 ? row[freqAt] : 1.0);
+            const double w = WeightOfRow(row, caseAt, freqAt);
             fCounts.AddAtGrow(c, static_cast<int>(target) + block * fK, w);
         } else {
             MarkSeen(c);

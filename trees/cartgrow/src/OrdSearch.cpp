@@ -127,18 +127,10 @@ void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
             hasMissing = true;
             continue;
         }
-        // As Observation's weights: 1 without the column, case weight times frequency weight.
-        const double w = (caseAt >= 0 ? row[caseAt] : 1.0) * (freqAt >= 0 ? row[freqAt] : 1.0);
+        const double w = WeightOfRow(row, caseAt, freqAt);
         const double target = row[targetAt];
         if (first) {
-            if ((fFlags & kSeenBit) == 0) {
-                fMin = fMax = v;
-                fFlags |= kSeenBit | kValidBit;
-            } else if (v < fMin) {
-                fMin = v;
-            } else if (v > fMax) {
-                fMax = v;
-            }
+            NoteValue(v);
             fClassTotals.AddAtGrow(static_cast<int>(target), w);
         } else if (competitors) {
             UpdateCompetitors(target, v, w, user);

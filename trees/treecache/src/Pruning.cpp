@@ -152,9 +152,10 @@ double ComputeRiskStd(const StatNodeImp* root, const PruningMap* map, DataSample
         double s2 = 0;
         VisitPrunedLeaves(root, map, k, [&](const StatNodeImp* leaf) {
             const StatRegInfoImp* info = leaf->GetStatRegInfoImp(sample);
-            // A leaf none of the sample reaches adds nothing (its moments are missing).
-            if (info == nullptr || !(info->GetCount() > 0)) return;
             const double share = leaf->GetNodeSize(sample) / total;
+            // A leaf none of the sample reaches adds nothing (its moments are missing), as in
+            // the risk itself (StatNodeImp::GetRelativeRisk).
+            if (info == nullptr || share == 0) return;
             s1 += share * info->GetNodeRisk();
             s2 += share * info->GetLocSqDeviation() / total;
         });

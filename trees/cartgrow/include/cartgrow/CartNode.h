@@ -77,6 +77,8 @@ public:
     // The node's own share of a record of the pass: its table, its classification (the
     // child, -1 when none) and its predictors; nothing stored, nothing handed on.
     int UpdateOwn(const skg_800::Observation& obs, int view, const int* splitIndices);
+    // UpdateOwn without the predictors: the table (or the histogram) and the child.
+    int UpdateTableAndClassify(const skg_800::Observation& obs, int view, const int* splitIndices);
     // The record's child, -1 when none.
     int UpdateClassification(const skg_800::Observation& obs, const int* splitIndices);
     int ClassifyBySplitRules(const skg_800::Observation& obs, const int* splitIndices, bool primaryOnly) const;

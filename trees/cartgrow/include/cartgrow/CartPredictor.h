@@ -34,6 +34,11 @@ protected:
     double ValueOf(const skg_800::Observation& o) const { return o.GetPredictorByIndex(GetViewPosition()); }
     // Case weight x frequency weight of a record.
     static double WeightOf(const skg_800::Observation& o) { return o.GetCaseWeight() * o.GetFreqWeight(); }
+    // The same of a view's row, whose weight columns are at caseAt and freqAt (negative: the
+    // view has none, the weight is 1).
+    static double WeightOfRow(const double* row, int caseAt, int freqAt) {
+        return (caseAt >= 0 ? row[caseAt] : 1.0) * (freqAt >= 0 ? row[freqAt] : 1.0);
+    }
 
 private:
     const RootCounts* fpRootCounts = nullptr;
@@ -106,6 +111,17 @@ protected:
     static constexpr std::uint8_t kContinuousBit = 4;
 
     void DeleteRules();
+    // A first-pass value: the range of the node's values widens to take it.
+    void NoteValue(double v) {
+        if ((fFlags & kSeenBit) == 0) {
+            fMin = fMax = v;
+            fFlags |= kSeenBit | kValidBit;
+        } else if (v < fMin) {
+            fMin = v;
+        } else if (v > fMax) {
+            fMax = v;
+        }
+    }
     // Ends a surrogate search: the best rule is kept or deleted, the second rule deleted.
     void EndSurrogateSearch(bool keepBest);
 
