@@ -353,10 +353,11 @@ TEST(GZLPackedRowsTest, ValuesBesideTheRowsKeptOnceUntilTheyDiffer) {
     }
 }
 
-// One iteration pass at given parameters, over packed rows and over the records: the same
-// log-likelihood, gradient, information (expected and observed) and refused rows, also where
-// the linear predictor leaves the links' range (rows refused, means at their limits). Poisson
-// and binomial take the inline link forms, gamma and the Poisson identity link the link objects.
+// One iteration pass at given parameters (frequency and scale weights varying by row), over
+// packed rows and over the records: the same log-likelihood, gradient, information (expected
+// and observed) and refused rows, also where the linear predictor leaves the links' range (rows
+// refused, means at their limits). Poisson and binomial take the inline link forms, gamma and
+// the Poisson identity link the link objects.
 TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
     struct Case {
         const char* name;
@@ -379,9 +380,12 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
         {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, {1.0, 0.2, 0.1, 0.0, 0.3}},
     };
     auto rows = Records(700, 0, 11u);
-    for (auto& r : rows)
-        r.push_back(std::fabs(r[kX]) + 0.5 + r[kY]);  // a positive response for gamma and Poisson
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].push_back(std::fabs(rows[i][kX]) + 0.5 + rows[i][kY]);  // a positive response for gamma and Poisson
+        rows[i].push_back(0.5 + 0.25 * static_cast<double>(i % 4));      // a scale weight that varies
+    }
     constexpr int kPositive = 6;
+    constexpr int kScaleWeight = 7;
     static const std::vector<int> vars = {kA, kX};
     for (const Case& c : cases) {
         for (bool expected : {true, false}) {
@@ -397,6 +401,7 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
                 EXPECT_TRUE(s.SetDependent(c.dist == AkConst::DIST_POISSON ? kY : kPositive));
             }
             EXPECT_TRUE(s.SetFrequencyWeightVar(kW));
+            EXPECT_TRUE(s.SetRegrWeightVar(kScaleWeight));
             s.SetDistType(c.dist);
             s.SetLinkType(c.link);
             s.SetScaleType(GZLConst_800::SCALE_FIXED);
