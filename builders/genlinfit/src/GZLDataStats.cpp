@@ -83,17 +83,79 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     fvCovariateStats.reserve(covariates.size());
     for (int c : covariates)
         fvCovariateStats.emplace_back(c);
+    fvPending.assign(covariates.size() + 4, 0);
+}
+
+// The same arithmetic as DataStat::Update, in the same order, so that every statistic comes out
+// the same to the last bit; only the square root is left until the statistic is read. The
+// standard deviation DataStat::Update leaves is the one of its last update with a weighted count
+// above 1: with weights that are not negative that is the last update, and an update that takes
+// the count back to 1 or below (a negative weight) takes the owed root of the sums before it.
+inline void GZLDataStats::Add(DataStat& stat, unsigned char& pending, double x, double w) {
+    if (AkMV::IsMissing(x))
+        return;
+    const double oldCount = stat.weightedCount;
+    const double oldSumOfSquares = stat.sumOfSquares;
+    stat.weightedCount = oldCount + w;
+    stat.unweightedCount += 1.0;
+    if (x < stat.minimum)
+        stat.minimum = x;
+    if (x > stat.maximum)
+        stat.maximum = x;
+    const double d = x - stat.mean;
+    const double b = stat.weightedCount != 0.0 ? d * w / stat.weightedCount : 0.0;
+    const double newMean = stat.mean + b;
+    stat.mean = std::fabs(newMean) < 2.0 * kMachineEpsilon * std::fabs(stat.mean) ? 0.0 : newMean;
+    stat.sumOfSquares = oldSumOfSquares + oldCount * d * b;
+    if (stat.weightedCount > 1.0) {
+        pending = 1;
+    } else if (pending != 0) {
+        stat.stdDev = std::sqrt(oldSumOfSquares / (oldCount - 1.0));
+        pending = 0;
+    }
+}
+
+void GZLDataStats::SettleOne(DataStat& stat, unsigned char& pending) {
+    if (pending == 0)
+        return;
+    stat.stdDev = std::sqrt(stat.sumOfSquares / (stat.weightedCount - 1.0));
+    pending = 0;
+}
+
+void GZLDataStats::Settle() const {
+    if (fbSettled)
+        return;
+    const std::size_t n = fvCovariateStats.size();
+    for (std::size_t i = 0; i < n; ++i)
+        SettleOne(fvCovariateStats[i], fvPending[i]);
+    SettleOne(fOffsetStat, fvPending[n]);
+    SettleOne(fWeightStat, fvPending[n + 1]);
+    SettleOne(fDependentStat, fvPending[n + 2]);
+    SettleOne(fDependentW2Stat, fvPending[n + 3]);
+    fbSettled = true;
 }
 
 void GZLDataStats::Update(const Record& record) {
     double w = fFrequencyWeightVar < 0 ? 1.0 : ValueOf(record, fFrequencyWeightVar);
     if (AkMV::IsMissing(w))
         return;
-    for (DataStat& s : fvCovariateStats)
-        s.Update(record, w);
-    fOffsetStat.Update(record, w);
-    fWeightStat.Update(record, w);
-    fDependentStat.Update(record, w);
+    fbSettled = false;
+    const int size = record.Size();
+    const double* values = record.GetAll();
+    const std::size_t n = fvCovariateStats.size();
+    DataStat* stats = fvCovariateStats.data();
+    unsigned char* pending = fvPending.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int var = stats[i].variable;
+        if (var >= 0)
+            Add(stats[i], pending[i], var < size ? values[var] : AkMV::Missing(), w);
+    }
+    if (fOffsetStat.variable >= 0)
+        Add(fOffsetStat, pending[n], ValueOf(record, fOffsetStat.variable), w);
+    if (fWeightStat.variable >= 0)
+        Add(fWeightStat, pending[n + 1], ValueOf(record, fWeightStat.variable), w);
+    if (fDependentStat.variable >= 0)
+        Add(fDependentStat, pending[n + 2], ValueOf(record, fDependentStat.variable), w);
     if (fScaleWeightVar >= 0) {
         const double scaleWeight = ValueOf(record, fScaleWeightVar);
         if (AkMV::IsMissing(scaleWeight))
@@ -101,7 +163,8 @@ void GZLDataStats::Update(const Record& record) {
         w *= scaleWeight;
         if (AkMV::IsMissing(w))
             return;
-        fDependentW2Stat.Update(record, w);
+        if (fDependentW2Stat.variable >= 0)
+            Add(fDependentW2Stat, pending[n + 3], ValueOf(record, fDependentW2Stat.variable), w);
     }
     const double y = ValueOf(record, fDependentStat.variable);
     if (!AkMV::IsMissing(y))
@@ -109,10 +172,12 @@ void GZLDataStats::Update(const Record& record) {
 }
 
 DataStat GZLDataStats::GetStatOfNthCov(int n) const {
+    Settle();
     return n >= 0 && n < fNCovariates ? fvCovariateStats[n] : DataStat(-1);
 }
 
 DataStat GZLDataStats::GetCovariateStat(int variable) const {
+    Settle();
     for (const DataStat& s : fvCovariateStats) {
         if (s.variable == variable && variable >= 0)
             return s;
@@ -122,6 +187,7 @@ DataStat GZLDataStats::GetCovariateStat(int variable) const {
 
 void GZLDataStats::Display() const {
     using namespace AkDisplay_820;
+    Settle();
     DisplayText(1L, "GZLDataStats display start");
     DisplayI("Number of covariate variables", fNCovariates);
     DisplayText(1L, "Covariate data statistics");

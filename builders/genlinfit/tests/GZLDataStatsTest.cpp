@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -314,6 +315,60 @@ TEST(GZLDataStatsTest, Displays) {
               "\nConstant value of trials variable = miss\nThe count of weighted events = miss"
               "\nThe count of unweighted events = miss\nThe count of weighted trials = miss"
               "\nThe count of unweighted trials = miss\nGZLEventsCount display end");
+}
+
+// The record update leaves every statistic bit for bit as DataStat::Update leaves it, read in
+// the middle of the data and at the end: frequency weights that are fractional, zero (first and
+// later) and negative (taking the weighted count back below 1 after it was above), missing
+// values, a variable beyond a short record, a mean that cancels to zero.
+void ExpectSameBits(const DataStat& a, const DataStat& b, const std::string& what) {
+    const double av[] = {a.weightedCount, a.unweightedCount, a.minimum, a.maximum, a.mean, a.stdDev, a.sumOfSquares};
+    const double bv[] = {b.weightedCount, b.unweightedCount, b.minimum, b.maximum, b.mean, b.stdDev, b.sumOfSquares};
+    for (int i = 0; i < 7; ++i) {
+        std::uint64_t x, y;
+        std::memcpy(&x, &av[i], sizeof x);
+        std::memcpy(&y, &bv[i], sizeof y);
+        EXPECT_EQ(x, y) << what << ", field " << i << ": " << av[i] << " vs " << bv[i];
+    }
+}
+
+TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> rows;  // frequency weight, dependent, covariate 2, covariate 3
+        bool readMidway;                        // read the statistics after the third row too
+    };
+    const std::vector<Case> cases = {
+        {"unit weights", {{1, 0.1, 1e-3, 5}, {1, 0.7, 2.5, 5}, {1, 3.3, -7.25, 5}, {1, 0.2, 1.0 / 3.0, 5}}, true},
+        {"zero weight first", {{0, 1, 2, 3}, {0.5, 2, 4, 1}, {0.25, 3, 8, 9}, {2, 4, 1, 1}, {0.5, 1, 1, 1}}, true},
+        {"negative weight back below one",
+         {{1, 1, 2, 3}, {1, 2, 5, 4}, {1.5, 3, 7, 4}, {-2.75, 9, 11, 2}, {0.125, 4, 1, 6}, {-0.5, 2, 3, 3}}, false},
+        {"negative weight, read midway",
+         {{1, 1, 2, 3}, {1, 2, 5, 4}, {1.5, 3, 7, 4}, {-2.75, 9, 11, 2}, {0.125, 4, 1, 6}, {-0.5, 2, 3, 3}}, true},
+        {"missing values", {{1, kMiss, 2, 3}, {2, 2, kMiss, 4}, {1, 3, 4}, {1, 4, 8, kMiss}, {3, 5, 16, 32}}, true},
+        {"cancelling mean", {{1, 1, 1e-300, 1}, {1, -1, -1e-300, -1}, {1, 1, 0.1, 1}, {1, -1, -0.1, -1}}, false},
+    };
+    for (const Case& c : cases) {
+        GZLDataStats stats({2, 3}, -1, -1, 0, 1);
+        DataStat cov2(2), cov3(3), dep(1);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const Record r = MakeRecord(c.rows[i]);
+            const double w = c.rows[i][0];
+            stats.Update(r);
+            cov2.Update(r, w);
+            cov3.Update(r, w);
+            dep.Update(r, w);
+            const std::string at = std::string(c.name) + ", after row " + std::to_string(i);
+            if (c.readMidway && i == 2) {
+                ExpectSameBits(stats.GetStatOfNthCov(0), cov2, at);
+                ExpectSameBits(stats.GetDependentStat(), dep, at);
+            }
+        }
+        ExpectSameBits(stats.GetCovariateStats()[0], cov2, c.name);
+        ExpectSameBits(stats.GetCovariateStats()[1], cov3, c.name);
+        ExpectSameBits(stats.GetCovariateStat(3), cov3, c.name);
+        ExpectSameBits(stats.GetDependentStat(), dep, c.name);
+    }
 }
 
 }  // namespace gzl_data_stats_test

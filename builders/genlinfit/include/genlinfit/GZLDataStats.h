@@ -38,18 +38,35 @@ public:
     GZLDataStats(const std::vector<int>& covariates, int offsetVariable, int scaleWeightVariable,
                  int frequencyWeightVariable, int dependentVariable);
 
-    // Adds one record. A record whose frequency weight is missing changes nothing.
+    // Adds one record. A record whose frequency weight is missing changes nothing. Each value
+    // changes its statistic as DataStat::Update would; the standard deviations are taken once,
+    // when a statistic is read, from the sums of the last update that would have set them.
     void Update(const AkCommon_820::Record& record);
 
-    const std::vector<DataStat>& GetCovariateStats() const { return fvCovariateStats; }
+    const std::vector<DataStat>& GetCovariateStats() const {
+        Settle();
+        return fvCovariateStats;
+    }
     // The n-th covariate's statistic; an empty statistic (variable -1) out of range.
     DataStat GetStatOfNthCov(int n) const;
     // The statistic of the covariate with that record index; an empty statistic for any other.
     DataStat GetCovariateStat(int variable) const;
-    const DataStat& GetOffsetStat() const { return fOffsetStat; }
-    const DataStat& GetWeightStat() const { return fWeightStat; }
-    const DataStat& GetDependentStat() const { return fDependentStat; }
-    const DataStat& GetDependentW2Stat() const { return fDependentW2Stat; }
+    const DataStat& GetOffsetStat() const {
+        Settle();
+        return fOffsetStat;
+    }
+    const DataStat& GetWeightStat() const {
+        Settle();
+        return fWeightStat;
+    }
+    const DataStat& GetDependentStat() const {
+        Settle();
+        return fDependentStat;
+    }
+    const DataStat& GetDependentW2Stat() const {
+        Settle();
+        return fDependentW2Stat;
+    }
     // The sum of weight x dependent value (not of squares), the weight being the frequency weight
     // times the scale weight when there is a scale weight variable; records whose dependent or
     // weight is missing add nothing.
@@ -58,11 +75,23 @@ public:
     void Display() const;
 
 private:
-    std::vector<DataStat> fvCovariateStats;
-    DataStat fOffsetStat;
-    DataStat fWeightStat;
-    DataStat fDependentStat;
-    DataStat fDependentW2Stat;
+    // One value into a statistic, as DataStat::Update without the square root: `pending` says
+    // that the standard deviation of the last update is still owed.
+    static void Add(DataStat& stat, unsigned char& pending, double x, double w);
+    // Takes the standard deviations still owed; cheap when none is.
+    void Settle() const;
+    static void SettleOne(DataStat& stat, unsigned char& pending);
+
+    // Mutable only for the owed standard deviations that a read takes.
+    mutable std::vector<DataStat> fvCovariateStats;
+    mutable DataStat fOffsetStat;
+    mutable DataStat fWeightStat;
+    mutable DataStat fDependentStat;
+    mutable DataStat fDependentW2Stat;
+    // Per statistic whether its standard deviation is owed: the covariates in order, then the
+    // offset, the weight, the dependent and the dependent with both weights.
+    mutable std::vector<unsigned char> fvPending;
+    mutable bool fbSettled = true;
     int fFrequencyWeightVar;
     int fScaleWeightVar;
     int fNCovariates;
