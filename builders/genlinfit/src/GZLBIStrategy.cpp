@@ -63,19 +63,50 @@ void GZLPatternKey::Load(const Record& r) {
         fvCurrent[k++] = r[fOffsetVar];
 }
 
+namespace {
+
+// One component into one of the hash's four lanes: the lanes run side by side, so that a key of
+// twenty components costs about five dependent multiplications instead of twenty.
+inline std::uint64_t MixLane(std::uint64_t h, double v) {
+    // -0 and +0 compare equal, so they hash alike.
+    const double x = v == 0.0 ? 0.0 : v;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    h ^= bits + 0x9e3779b97f4a7c15ULL;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 31);
+}
+
+inline std::uint64_t RotateLeft(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
+
+} // namespace
+
 std::uint64_t GZLPatternKey::Hash() const {
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ fvCurrent.size();
-    for (double v : fvCurrent) {
-        // -0 and +0 compare equal, so they hash alike.
-        const double x = v == 0.0 ? 0.0 : v;
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        h ^= bits + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= h >> 31;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 29;
+    const std::size_t n = fvCurrent.size();
+    const double* v = fvCurrent.data();
+    std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ n;
+    std::uint64_t b = 0xc2b2ae3d27d4eb4fULL;
+    std::uint64_t c = 0x165667b19e3779f9ULL;
+    std::uint64_t d = 0x27d4eb2f165667c5ULL;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        a = MixLane(a, v[i]);
+        b = MixLane(b, v[i + 1]);
+        c = MixLane(c, v[i + 2]);
+        d = MixLane(d, v[i + 3]);
     }
-    return h;
+    for (; i < n; ++i)
+        a = MixLane(a, v[i]);
+    // The lanes, each turned by its own amount, then a full mix of every bit into every bit: the
+    // leading bits pick the bucket of the end-of-pass count.
+    std::uint64_t h = a ^ RotateLeft(b, 17) ^ RotateLeft(c, 31) ^ RotateLeft(d, 47);
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
 }
 
 GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
@@ -135,7 +166,7 @@ void GZLBIDep::InputRecord(const Record& r) {
     const int number = fNRecords++;
     fKey.Load(r);
     if (fbDistinct) {
-        fvHashes.push_back(fKey.Hash());
+        AddHash(fKey.Hash());
         return;
     }
     const double w = FillRow(r);
@@ -155,7 +186,7 @@ void GZLBIDep::InputRecord(const Record& r) {
     // A pattern of its own for each of the first records: most likely every record has one (a
     // continuous covariate), and a dictionary of them would only copy the data. From here on
     // only their hashes are kept; the end of the pass checks that no two are alike.
-    fvHashes.push_back(fKey.Hash());
+    AddHash(fKey.Hash());
     if (fNRecords < kDistinctProbeRecords)
         return;
     fbProbing = false;
@@ -164,19 +195,61 @@ void GZLBIDep::InputRecord(const Record& r) {
         fPatterns = GZLDictionary<double, RowData>();
         std::vector<int>().swap(fvFirstRow);
     } else {
-        std::vector<std::uint64_t>().swap(fvHashes);
+        DropHashes();
     }
+}
+
+void GZLBIDep::AddHash(std::uint64_t h) {
+    if (fvHashBuckets.empty())
+        fvHashBuckets.resize(std::size_t(1) << kHashBucketBits);
+    fvHashBuckets[static_cast<std::size_t>(h >> (64 - kHashBucketBits))].push_back(h);
+}
+
+void GZLBIDep::DropHashes() {
+    std::vector<std::vector<std::uint64_t>>().swap(fvHashBuckets);
+}
+
+int GZLBIDep::CountDistinctHashes() {
+    // Equal hashes share their leading bits and so their bucket. Each bucket, a few hundred
+    // hashes, goes into a small open-addressing set that stays in the cache, indexed by bits
+    // below the bucket's; 0 marks an empty slot, so a hash of 0 is counted apart.
+    std::size_t distinct = 0;
+    bool zeroSeen = false;
+    std::vector<std::uint64_t> table;
+    for (const std::vector<std::uint64_t>& bucket : fvHashBuckets) {
+        if (bucket.empty())
+            continue;
+        std::size_t capacity = 16;
+        while (capacity < 2 * bucket.size())
+            capacity *= 2;
+        const std::size_t mask = capacity - 1;
+        table.assign(capacity, 0);
+        for (const std::uint64_t h : bucket) {
+            if (h == 0) {
+                distinct += zeroSeen ? 0 : 1;
+                zeroSeen = true;
+                continue;
+            }
+            std::size_t i = static_cast<std::size_t>(h >> 20) & mask;
+            while (table[i] != 0 && table[i] != h)
+                i = (i + 1) & mask;
+            if (table[i] == 0) {
+                table[i] = h;
+                ++distinct;
+            }
+        }
+    }
+    return static_cast<int>(distinct);
 }
 
 void GZLBIDep::EndInput() {
     fbProbing = false;
     if (!fbDistinct) {
-        std::vector<std::uint64_t>().swap(fvHashes);
+        DropHashes();
         return;
     }
-    std::sort(fvHashes.begin(), fvHashes.end());
-    fNDistinctHashes = static_cast<int>(std::unique(fvHashes.begin(), fvHashes.end()) - fvHashes.begin());
-    std::vector<std::uint64_t>().swap(fvHashes);
+    fNDistinctHashes = CountDistinctHashes();
+    DropHashes();
     fNumOfRows = fNRecords;
     // Two records with the same hash may share a pattern: their counts come from a pass over
     // the records on the dictionary road before the next pass.

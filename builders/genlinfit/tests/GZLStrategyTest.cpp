@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gzl_strategy_test {
@@ -208,6 +209,47 @@ TEST(GZLStrategyTest, OffsetIsPartOfThePattern) {
     ASSERT_EQ(src.NewPass(), 0);
     ASSERT_TRUE(dm2.InputData(src).IsOK());
     EXPECT_EQ(dm2.GetNumOfRowsForDP(), 2);
+}
+
+// The pattern hash of the first pass: equal patterns (a negative zero equal to zero) hash
+// alike; patterns that differ in one component, in the order of two components in the same or
+// in different lanes of the hash, or by the smallest step, hash apart.
+TEST(GZLStrategyTest, PatternHashSeparatesNearPatterns) {
+    GZLSettings s;
+    ASSERT_TRUE(s.SetDependent(0));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    for (int v = 1; v <= 9; ++v)
+        s.AddCovariate(v);
+    const auto hash = [&s](std::vector<double> covariates) {
+        GZLM_NAMESPACE_800::GZLPatternKey key(s);
+        covariates.insert(covariates.begin(), 1.0);
+        key.Load(MakeRecord(covariates));
+        return key.Hash();
+    };
+    const std::vector<double> base = {0.5, -1.25, 3.0, 7.0, 1e-300, 2.0, 0.0, 42.0, -3.5};
+    std::vector<double> negativeZero = base;
+    negativeZero[6] = -0.0;
+    EXPECT_EQ(hash(base), hash(base));
+    EXPECT_EQ(hash(base), hash(negativeZero));
+    std::vector<std::vector<double>> near;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        std::vector<double> changed = base;
+        changed[i] = std::nextafter(base[i], 1e9);
+        near.push_back(changed);
+    }
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{0, 1}, {0, 4}, {3, 7}, {1, 8}, {4, 8}}) {
+        std::vector<double> swapped = base;
+        std::swap(swapped[static_cast<std::size_t>(i)], swapped[static_cast<std::size_t>(j)]);
+        near.push_back(swapped);
+    }
+    near.push_back(std::vector<double>(9, 0.0));
+    near.push_back(std::vector<double>(9, 1.0));
+    for (std::size_t k = 0; k < near.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(hash(near[k]), hash(base));
+        for (std::size_t m = k + 1; m < near.size(); ++m)
+            EXPECT_NE(hash(near[k]), hash(near[m])) << m;
+    }
 }
 
 // J = 3, one pattern seen with categories 0, 2, 2 and weights 1, 2, 1: counts (1, 0, 3), total 4.

@@ -136,7 +136,13 @@ protected:
     // The distinct-pattern road: the hashes of the patterns seen (while probing, and for every
     // record once every pattern has been distinct), whether the dictionary was given up, and
     // whether a repeated hash calls for counting the patterns again on the dictionary road.
-    std::vector<std::uint64_t> fvHashes;
+    // The hashes are kept in buckets by their leading bits, so that the end of the pass counts
+    // the distinct ones bucket by bucket.
+    static constexpr int kHashBucketBits = 11;
+    void AddHash(std::uint64_t h);
+    void DropHashes();
+    int CountDistinctHashes();
+    std::vector<std::vector<std::uint64_t>> fvHashBuckets;
     bool fbProbing = true;
     bool fbDistinct = false;
     bool fbRecount = false;
