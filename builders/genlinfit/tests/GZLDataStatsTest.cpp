@@ -349,7 +349,8 @@ TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
         {"cancelling mean", {{1, 1, 1e-300, 1}, {1, -1, -1e-300, -1}, {1, 1, 0.1, 1}, {1, -1, -0.1, -1}}, false},
     };
     for (const Case& c : cases) {
-        GZLDataStats stats({2, 3}, -1, -1, 0, 1);
+        // Three covariates: two side by side and one alone; the third is the dependent's variable.
+        GZLDataStats stats({2, 3, 1}, -1, -1, 0, 1);
         DataStat cov2(2), cov3(3), dep(1);
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             const Record r = MakeRecord(c.rows[i]);
@@ -366,6 +367,7 @@ TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
         }
         ExpectSameBits(stats.GetCovariateStats()[0], cov2, c.name);
         ExpectSameBits(stats.GetCovariateStats()[1], cov3, c.name);
+        ExpectSameBits(stats.GetCovariateStats()[2], dep, c.name);
         ExpectSameBits(stats.GetCovariateStat(3), cov3, c.name);
         ExpectSameBits(stats.GetDependentStat(), dep, c.name);
     }
