@@ -167,8 +167,10 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
     fDataStats.Update(r);
+    // An effect without factors has no level combinations to collect.
     for (GZLDesignMatrixEffect* effect : fvEffects) {
-        effect->AddFactorTableElem(r);
+        if (effect->GetNumOfFactors() > 0)
+            effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
@@ -420,6 +422,31 @@ void GZLDesignMatrix::DropPackedRows() {
     std::vector<unsigned char>().swap(fvPackedInvalid);
 }
 
+inline bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double value) {
+    PackedBlock& column = fpPackedScalars[which];
+    double& constant = fPackedScalarConstant[which];
+    if (column) {
+        column[at] = value;
+        return true;
+    }
+    // Compared bit for bit, so that a missing value or a negative zero is kept as it came.
+    if (at == 0 || std::memcmp(&value, &constant, sizeof(double)) == 0) {
+        constant = value;
+        return true;
+    }
+    return StartPackedScalarColumn(which, at, value);
+}
+
+bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double value) {
+    PackedBlock& column = fpPackedScalars[which];
+    column = AllocatePacked(static_cast<std::size_t>(fNumOfRecords));
+    if (!column)
+        return false;
+    std::fill(column.get(), column.get() + at, fPackedScalarConstant[which]);
+    column[at] = value;
+    return true;
+}
+
 void GZLDesignMatrix::PackCurrentRow() {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
@@ -451,26 +478,6 @@ void GZLDesignMatrix::PackCurrentRow() {
     }
     fvPackedInvalid[at] = row.invalid ? 1 : 0;
     ++fPackedRows;
-}
-
-bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double value) {
-    PackedBlock& column = fpPackedScalars[which];
-    double& constant = fPackedScalarConstant[which];
-    if (column) {
-        column[at] = value;
-        return true;
-    }
-    // Compared bit for bit, so that a missing value or a negative zero is kept as it came.
-    if (at == 0 || std::memcmp(&value, &constant, sizeof(double)) == 0) {
-        constant = value;
-        return true;
-    }
-    column = AllocatePacked(static_cast<std::size_t>(fNumOfRecords));
-    if (!column)
-        return false;
-    std::fill(column.get(), column.get() + at, constant);
-    column[at] = value;
-    return true;
 }
 
 void GZLDesignMatrix::EndPackedFill() {

@@ -254,6 +254,8 @@ protected:
     PackedBlock fpPackedScalars[kPackedScalars];
     double fPackedScalarConstant[kPackedScalars] = {};
     bool StorePackedScalar(int which, std::size_t at, double value);
+    // The scalar's own column, the rows before `at` holding the value kept once.
+    bool StartPackedScalarColumn(int which, std::size_t at, double value);
     std::vector<unsigned char> fvPackedInvalid;
 };
 
