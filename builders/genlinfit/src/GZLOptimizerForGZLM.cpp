@@ -334,8 +334,7 @@ AkStatus GZLOptimizerForGZLM::InitialBeta(bool wantInit) {
                 ComputeHInverseS(false, true);
         }
     } else {
-        AkBitSet kept;
-        status = pre.Compute(fScale, kept, fInitHessian, wantInit, full);
+        status = pre.ComputeStart(fScale, fInitHessian, wantInit, full);
         fpXXExtended.reset(full);
         if (status.IsError())
             return status;

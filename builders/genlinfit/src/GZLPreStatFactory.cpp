@@ -71,7 +71,7 @@ GZLPreStatFactory::GZLPreStatFactory(GZLDesignMatrix& dm)
 GZLPreStatFactory::~GZLPreStatFactory() = default;
 
 bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkCrossProductAccumulator& a,
-                                  AkCrossProductAccumulator& b) {
+                                  AkCrossProductAccumulator* b) {
     const double f = row.frequencyWeight;
     const double w = row.omegaWeight;
     double y = row.dependent;
@@ -110,23 +110,29 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkC
             a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
         }
     }
-    if (f * w > 0.0)
-        b.AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), f * w);
+    if (b != nullptr && f * w > 0.0)
+        b->AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), f * w);
     if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
         processed = true;
     return processed;
 }
 
-AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix& b) {
+AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix* b) {
     GZLDataPass::Counts counts;
     AkStatus status;
     {
         // Both leave their last rows in the matrices when they go out of scope.
         AkCrossProductAccumulator weighted(a);
-        AkCrossProductAccumulator plain(b);
-        status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts, [&](const GZLDesignMatrixRow& row) {
-            return DoCompute(row, phi, weighted, plain);
-        });
+        if (b != nullptr) {
+            AkCrossProductAccumulator plain(*b);
+            status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts, [&](const GZLDesignMatrixRow& row) {
+                return DoCompute(row, phi, weighted, &plain);
+            });
+        } else {
+            status = GZLDataPass::Run(fDesignMatrix, skipFlagged, counts, [&](const GZLDesignMatrixRow& row) {
+                return DoCompute(row, phi, weighted, nullptr);
+            });
+        }
     }
     fNBadRecords = counts.bad;
     return status;
@@ -146,7 +152,7 @@ AkStatus GZLPreStatFactory::Compute(double phi, AkBitSet& kept, AkSymMatrix& inf
     fvBeta.resize(static_cast<std::size_t>(fNParams));
     AkSymMatrix a(fNParams + 1, true);
     AkSymMatrix b(fNParams, true);
-    const AkStatus status = WeightedPass(phi, true, a, b);
+    const AkStatus status = WeightedPass(phi, true, a, &b);
     if (status.IsError())
         return status;
     SweepWeighted(a, kept, info, keepFull, full);
@@ -157,13 +163,26 @@ AkStatus GZLPreStatFactory::Compute(double phi, AkBitSet& kept, AkSymMatrix& inf
     return status;
 }
 
+AkStatus GZLPreStatFactory::ComputeStart(double phi, AkSymMatrix& info, bool keepFull, AkSymMatrix*& full) {
+    fvBeta.resize(static_cast<std::size_t>(fNParams));
+    AkSymMatrix a(fNParams + 1, true);
+    const AkStatus status = WeightedPass(phi, true, a, nullptr);
+    if (status.IsError())
+        return status;
+    AkBitSet kept;
+    SweepWeighted(a, kept, info, keepFull, full);
+    a.GetRegCoeffs(fvBeta, kept);
+    fRedundancy = kept.GetSubset(0, fNParams - 1);
+    return status;
+}
+
 AkStatus GZLPreStatFactory::ComputeInitRedunInfo(AkBitSet& kept, AkSymMatrix& info, bool keepFull,
                                                  AkSymMatrix*& full) {
     const double phi =
         fpSettings->GetScaleType() == GZLConst_800::SCALE_FIXED ? fpSettings->GetScaleValue() : 1.0;
     AkSymMatrix a(fNParams + 1, true);
-    AkSymMatrix b(fNParams, true);
-    const AkStatus status = WeightedPass(phi, false, a, b);
+    // The plain cross products are not read here.
+    const AkStatus status = WeightedPass(phi, false, a, nullptr);
     if (status.IsError())
         return status;
     SweepWeighted(a, kept, info, keepFull, full);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gzl_pre_stat_factory_test {
@@ -179,6 +180,40 @@ TEST(GZLPreStatFactoryTest, InitRedundancyUsesFixedScale) {
     EXPECT_EQ(kept1, kept4);
     EXPECT_FALSE(p1.GetRedunInitHess().IsIn(3));
     EXPECT_TRUE(p1.GetInitBeta().empty());
+}
+
+// The starting step without the plain cross products gives what the full step gives, to the
+// last bit: parameters, their aliasing, the information and the cross products with the working
+// response, and the rejected rows; for the Poisson log and the binomial logit forms.
+TEST(GZLPreStatFactoryTest, StartWithoutPlainCrossProductsMatchesFullStep) {
+    const std::vector<std::pair<Response, std::pair<AkConst::DistType, AkConst::LinkType>>> forms = {
+        {Response::kCount, {AkConst::DIST_POISSON, AkConst::LINK_LOG}},
+        {Response::kEventsTrials, {AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT}},
+    };
+    for (const auto& [response, model] : forms) {
+        const GZLSettings s = FixtureSettings(model.first, model.second, response);
+        Fitted a(s), b(s);
+        GZLPreStatFactory full(a.dm), start(b.dm);
+        AkBitSet kept;
+        AkSymMatrix infoFull, infoStart;
+        AkSymMatrix* crossFull = nullptr;
+        AkSymMatrix* crossStart = nullptr;
+        ASSERT_TRUE(full.Compute(1.0, kept, infoFull, true, crossFull).IsOK());
+        ASSERT_TRUE(start.ComputeStart(1.0, infoStart, true, crossStart).IsOK());
+        std::unique_ptr<AkSymMatrix> ownedFull(crossFull), ownedStart(crossStart);
+        ASSERT_NE(crossStart, nullptr);
+        EXPECT_EQ(start.GetInitBeta(), full.GetInitBeta());
+        EXPECT_EQ(start.GetRedunInitHess(), full.GetRedunInitHess());
+        EXPECT_EQ(start.GetNBadRecords(), full.GetNBadRecords());
+        ASSERT_EQ(infoStart.GetNRows(), infoFull.GetNRows());
+        ASSERT_EQ(crossStart->GetNRows(), crossFull->GetNRows());
+        for (int i = 0; i < infoFull.GetNRows(); ++i)
+            for (int j = 0; j <= i; ++j)
+                EXPECT_EQ(infoStart.GetElem(i, j), infoFull.GetElem(i, j)) << i << ", " << j;
+        for (int i = 0; i < crossFull->GetNRows(); ++i)
+            for (int j = 0; j <= i; ++j)
+                EXPECT_EQ(crossStart->GetElem(i, j), crossFull->GetElem(i, j)) << i << ", " << j;
+    }
 }
 
 // Failure table: every Poisson count 0 (no log) rejects every row; a cancel keeps status 1 (the

@@ -32,6 +32,10 @@ public:
     /// (p + 1 bits); with keepFull, full = the weighted cross products with the working response.
     AkCommon_820::AkStatus Compute(double phi, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
                                    bool keepFull, ReVero_820::AkSymMatrix*& full);
+    /// Compute without the aliasing of X'(f w)X, for a caller that does not read it: the same
+    /// parameters, aliasing, info and full, one cross-product matrix fewer in the pass.
+    AkCommon_820::AkStatus ComputeStart(double phi, ReVero_820::AkSymMatrix& info, bool keepFull,
+                                        ReVero_820::AkSymMatrix*& full);
     /// The same pass for the aliasing and information of the starting point only (every row, the
     /// fixed scale or 1).
     AkCommon_820::AkStatus ComputeInitRedunInfo(ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
@@ -57,11 +61,11 @@ public:
 
 private:
     // One row of the least-squares step into A (weighted, with the working response) and B
-    // (frequency times scale weight). False when the row is rejected.
+    // (frequency times scale weight; none when null). False when the row is rejected.
     bool DoCompute(const GZLDesignMatrixRow& row, double phi, ReVero_820::AkCrossProductAccumulator& a,
-                   ReVero_820::AkCrossProductAccumulator& b);
+                   ReVero_820::AkCrossProductAccumulator* b);
     AkCommon_820::AkStatus WeightedPass(double phi, bool skipFlagged, ReVero_820::AkSymMatrix& a,
-                                        ReVero_820::AkSymMatrix& b);
+                                        ReVero_820::AkSymMatrix* b);
     // Output steps shared by Compute and ComputeInitRedunInfo: full, info and the sweep of A.
     void SweepWeighted(ReVero_820::AkSymMatrix& a, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
                        bool keepFull, ReVero_820::AkSymMatrix*& full);
