@@ -273,7 +273,10 @@ void GZLBIDep::StartReInput() {
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {
-    fKey.Load(r);
+    // Only the dictionary road looks for a pattern's first record by its key; when every
+    // record is its own pattern, its row is found by its number.
+    if (!fbDistinct)
+        fKey.Load(r);
 }
 
 GZLDesignMatrixRow* GZLBIDep::GetNextAggregateRow() {

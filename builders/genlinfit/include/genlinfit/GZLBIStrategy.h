@@ -97,7 +97,8 @@ public:
     // Present, and its category code is 0 or 1.
     bool HasValidValue(const AkCommon_820::Record& r) const override;
     void InputRecord(const AkCommon_820::Record& r) override;
-    // Makes the record's pattern the current key; writes nothing into the row.
+    // Makes the record's pattern the current key (not needed, and not made, once every record
+    // is known to be its own pattern); writes nothing into the row.
     void GetValue(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
     // The next pattern's row: the first record of the pass with that pattern at or after the
     // place where the previous search stopped, with events = weighted events, trials = weighted
