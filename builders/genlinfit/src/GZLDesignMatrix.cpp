@@ -123,22 +123,26 @@ GZLDesignMatrix::~GZLDesignMatrix() {
 }
 
 AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const {
-    const AkStatus invalid = GZLStatus::Warning(GZLStatus::kInvalidRecords);
+    // The warning is made only for a record that fails: this runs once per record and pass.
+    return RecordIsValid(r, skipResponse) ? AkStatus() : GZLStatus::Warning(GZLStatus::kInvalidRecords);
+}
+
+bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     if (!skipResponse &&
         (!fpDPStrategy->HasValidValues(r) || !fpFWStrategy->HasValidValue(r) || !fpOWStrategy->HasValidValue(r)))
-        return invalid;
+        return false;
     if (!fpOFStrategy->HasValidValue(r) || !fpBIStrategy->HasValidValue(r))
-        return invalid;
+        return false;
     for (int i = 0; i < fNFactors; ++i) {
         const int var = fvFactors[i];
         if (var < 0 || var >= r.Size() || GZLCategoryCode(r[var], fvFactorSizes[i]) < 0)
-            return invalid;
+            return false;
     }
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
-            return invalid;
+            return false;
     }
-    return AkStatus();
+    return true;
 }
 
 AkStatus GZLDesignMatrix::InputRecord(const Record& r) {

@@ -159,6 +159,8 @@ protected:
     // Whether later passes may read packed rows instead of the records: a derived design matrix
     // that reads more of each record than the row holds answers false.
     virtual bool CanPackRows() const { return true; }
+    // The checks of CheckRecord, without the status.
+    bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
     void ComputeScaleMatrix();
     void ComputeExtendedScaleMatrix();
     void ComputeExtendedScaleMatrixNominal();
