@@ -81,6 +81,68 @@ bool ClsOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlag
     return true;
 }
 
+// The steps of one row of the competitor and surrogate passes, defined before their callers
+// and inline so that the row loops of UpdateRows run them without a call per row.
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user) {
+    const double last = fpWork->GetLastValue();
+    if (v > last) {
+        const double g = fpEngine->GetImprovement(*fpWork);
+        if (g >= fBestImprovement + MathUtils::TOLERANCE) {
+            fpBest->SetStatistic(tree_800::kImprovement, g);
+            fBestImprovement = g;
+            fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+            int dumb = 1;
+            double prob = 0;
+            fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
+            fpBest->SetDumbRule(dumb, prob);
+        }
+        fpWork->SetLastValue(v);
+    }
+    // The user's cut: the highest value at or below it against the rest. Checked before the
+    // stop at the maximum, so that a cut whose next value is the maximum is still honoured.
+    if (user != nullptr && last < fMax && v > user->GetCutPoint()) {
+        int dumb = 1;
+        double prob = 0;
+        fBestImprovement = fpEngine->GetImprovement(*fpWork);
+        fpBest->SetStatistic(tree_800::kImprovement, fBestImprovement);
+        fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
+        fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
+        fpBest->SetDumbRule(dumb, prob);
+        fpWork->SetLastValue(fMax);
+        return;
+    }
+    if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
+    fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
+}
+
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
+    if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
+    const double last = fpSurr->GetLastValue();
+    if (v > last) {
+        const double cut = IsContinuous() ? (last + v) / 2 : last;
+        const int s = fpSurr->UpdateDeltaCorrelation();
+        if (s == 0 || s == 2) {
+            fpBest->SetCutPoint(cut);
+            fpSurr->SaveBestCounts(true);
+        }
+        if (s == 1 || s == 2) {
+            fpSecond->SetCutPoint(cut);
+            fpSurr->SaveBestCounts(false);
+        }
+        fpSurr->SetLastValue(v);
+    }
+    const int j = static_cast<int>(target);
+    if (j < 0 || j >= NumClasses()) return;
+    fpSurr->AddTotal(j, w);
+    if (child == 0) {
+        fpSurr->AddCounts(j, w, 0);
+        if (v < fMax) fpSurr->AddDelta(j, w);
+    } else if (child == 1) {
+        fpSurr->AddCounts(j, 0, w);
+        if (v < fMax) fpSurr->AddDelta(j, -w);
+    }
+}
+
 bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
     if (!OrdPredictor::Update(o, child)) return false;
     const double target = o.GetTarget();
@@ -139,66 +201,6 @@ void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
         }
     }
     if (hasMissing) AddState(kHasMissing);
-}
-
-void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user) {
-    const double last = fpWork->GetLastValue();
-    if (v > last) {
-        const double g = fpEngine->GetImprovement(*fpWork);
-        if (g >= fBestImprovement + MathUtils::TOLERANCE) {
-            fpBest->SetStatistic(tree_800::kImprovement, g);
-            fBestImprovement = g;
-            fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
-            int dumb = 1;
-            double prob = 0;
-            fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
-            fpBest->SetDumbRule(dumb, prob);
-        }
-        fpWork->SetLastValue(v);
-    }
-    // The user's cut: the highest value at or below it against the rest. Checked before the
-    // stop at the maximum, so that a cut whose next value is the maximum is still honoured.
-    if (user != nullptr && last < fMax && v > user->GetCutPoint()) {
-        int dumb = 1;
-        double prob = 0;
-        fBestImprovement = fpEngine->GetImprovement(*fpWork);
-        fpBest->SetStatistic(tree_800::kImprovement, fBestImprovement);
-        fpBest->SetCutPoint(IsContinuous() ? (last + v) / 2 : last);
-        fpEngine->GetDumbRule(*fpWork, &dumb, &prob);
-        fpBest->SetDumbRule(dumb, prob);
-        fpWork->SetLastValue(fMax);
-        return;
-    }
-    if (!(v < fMax)) return;  // records with the maximum stay right: no cut above it
-    fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
-}
-
-void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
-    if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
-    const double last = fpSurr->GetLastValue();
-    if (v > last) {
-        const double cut = IsContinuous() ? (last + v) / 2 : last;
-        const int s = fpSurr->UpdateDeltaCorrelation();
-        if (s == 0 || s == 2) {
-            fpBest->SetCutPoint(cut);
-            fpSurr->SaveBestCounts(true);
-        }
-        if (s == 1 || s == 2) {
-            fpSecond->SetCutPoint(cut);
-            fpSurr->SaveBestCounts(false);
-        }
-        fpSurr->SetLastValue(v);
-    }
-    const int j = static_cast<int>(target);
-    if (j < 0 || j >= NumClasses()) return;
-    fpSurr->AddTotal(j, w);
-    if (child == 0) {
-        fpSurr->AddCounts(j, w, 0);
-        if (v < fMax) fpSurr->AddDelta(j, w);
-    } else if (child == 1) {
-        fpSurr->AddCounts(j, 0, w);
-        if (v < fMax) fpSurr->AddDelta(j, -w);
-    }
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {
