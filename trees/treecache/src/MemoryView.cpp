@@ -434,22 +434,26 @@ void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char*
     }
     const std::size_t moved = n - counts[0];
     if (scratch.size() < moved * width) scratch.resize(moved * width);
-    std::vector<std::size_t> at(children + 1, 0);
-    // Where each group starts in the scratch (children 1 .. n, then the rest).
-    for (std::size_t c = 2; c <= children; ++c) at[c] = at[c - 1] + counts[c - 1];
-    std::size_t front = 0;
+    // Where each group's next item goes: child 0's at the front of the items (never past the
+    // item read), the others' in the scratch (children 1 .. n, then the rest). The item is
+    // copied to its group's place without a branch on the child: the children's codes follow
+    // another predictor's order, so a branch would be mispredicted half the time.
+    std::vector<T*> next(children + 1);
     T* room = scratch.data();
+    next[0] = items;
+    std::size_t at = 0;
+    for (std::size_t c = 1; c <= children; ++c) {
+        next[c] = room + at * width;
+        at += counts[c];
+    }
     for (std::size_t r = 0; r < n; ++r) {
         const int code = childOf[r];
         const std::size_t c = code >= 0 && static_cast<std::size_t>(code) < children ? static_cast<std::size_t>(code) : children;
-        if (c == 0) {
-            if (front != r) CopyItem<W>(items + front * width, items + r * width, width);
-            ++front;
-        } else {
-            CopyItem<W>(room + at[c] * width, items + r * width, width);
-            ++at[c];
-        }
+        T* to = next[c];
+        CopyItem<W>(to, items + r * width, width);
+        next[c] = to + width;
     }
+    const std::size_t front = counts[0];
     if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
 }
 
