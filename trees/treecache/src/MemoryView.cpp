@@ -47,11 +47,17 @@ double ValueOfBits(std::uint64_t key, const double* values, std::uint32_t from) 
     return v == 0 || std::isnan(v) ? values[from] : v;
 }
 
-// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort, 16
-// bits a pass (a pass whose digit is the same for every key is skipped). The order ends in
+// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort of
+// 11-bit digits (six passes; a pass whose digit is the same for every key is skipped). The
+// counts of every digit are taken in one pass over the keys. 2,048 places a pass keep the
+// places written to within the processor's cache, which 65,536 did not. The order ends in
 // room.positions[answer], the keys and the carried column in the same order in
 // room.keys[answer] and room.carried[answer]; room.carried[0] holds that column on entry.
 int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
+    constexpr unsigned kBits = 11;
+    constexpr unsigned kPasses = (64 + kBits - 1) / kBits;
+    constexpr std::size_t kPlaces = std::size_t{1} << kBits;
+    constexpr std::uint64_t kMask = kPlaces - 1;
     int from = 0;
     for (int side = 0; side < 2; ++side) {
         room.keys[side].resize(n);
@@ -60,25 +66,32 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     }
     for (std::size_t i = 0; i < n; ++i) room.positions[0][i] = static_cast<std::uint32_t>(i);
     if (n < 2) return 0;
-    std::vector<std::size_t> count(65536);
-    for (unsigned shift = 0; shift < 64; shift += 16) {
+    std::vector<std::size_t> counts(kPasses * kPlaces, 0);
+    {
+        const std::uint64_t* keys = room.keys[0].data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = keys[i];
+            for (unsigned p = 0; p < kPasses; ++p) ++counts[p * kPlaces + ((key >> (p * kBits)) & kMask)];
+        }
+    }
+    for (unsigned p = 0; p < kPasses; ++p) {
+        const unsigned shift = p * kBits;
+        std::size_t* count = counts.data() + p * kPlaces;
         const std::uint64_t* keys = room.keys[from].data();
+        if (count[(keys[0] >> shift) & kMask] == n) continue;
         const std::uint32_t* positions = room.positions[from].data();
         const double* carried = room.carried[from].data();
-        std::fill(count.begin(), count.end(), 0);
-        for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xffff];
-        if (count[(keys[0] >> shift) & 0xffff] == n) continue;
         std::size_t sum = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = sum;
+        for (std::size_t d = 0; d < kPlaces; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
             sum += here;
         }
         std::uint64_t* toKeys = room.keys[1 - from].data();
         std::uint32_t* toPositions = room.positions[1 - from].data();
         double* toCarried = room.carried[1 - from].data();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t to = count[(keys[i] >> shift) & 0xffff]++;
+            const std::size_t to = count[(keys[i] >> shift) & kMask]++;
             toKeys[to] = keys[i];
             toPositions[to] = positions[i];
             toCarried[to] = carried[i];
