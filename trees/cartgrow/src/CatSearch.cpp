@@ -140,7 +140,13 @@ void ClsCatPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
             const double target = row[targetAt];
             if (block >= fBlocks || !(target >= 0 && target < classes)) continue;
             const double w = WeightOfRow(row, caseAt, freqAt);
-            fCounts.AddAtGrow(c, static_cast<int>(target) + block * fK, w);
+            const int cell = static_cast<int>(target) + block * fK;
+            // Inside the table the cell is added to in place; a new category or class grows it.
+            if (c < fCounts.GetRowCapacity() && cell < fCounts.GetColCapacity()) {
+                fCounts.AddAt(c, cell, w);
+            } else {
+                fCounts.AddAtGrow(c, cell, w);
+            }
         } else {
             MarkSeen(c);
         }
