@@ -32,16 +32,18 @@ struct RoadCase {
     bool caseWeights;
     int folds;  // 0: no cross-validation
     int minChild;
+    // Enough records that a pass over a view in memory goes in several blocks of rows.
+    int records = 600;
 };
 
-// 600 records: target, 3 continuous predictors (rounded to a tenth: ties), an ordinal one of 5
+// c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth: ties), an ordinal one of 5
 // levels and 2 nominal ones of 4 and 7 categories, about 1 value in 8 missing; then the
 // frequency weight (1 to 3) and a case weight (0.05 to 2, not a binary fraction).
 std::vector<std::vector<double>> Rows(const RoadCase& c) {
     std::mt19937_64 rng(20261218u + static_cast<unsigned>(c.classes));
     auto unit = [&rng]() { return static_cast<double>(rng() >> 11) / 9007199254740992.0; };
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < c.records; ++i) {
         std::vector<double> r(1 + 6);
         for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(1 + j)] = std::round((unit() * 4 - 2) * 10) / 10;
         r[4] = std::floor(unit() * 5);
@@ -165,6 +167,7 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         {"scale target, case weights", 0, true, 0, 1},
         {"2 classes, case weights, cross-validation", 2, true, 5, 3},
         {"scale target, cross-validation", 0, false, 4, 2},
+        {"4 classes, case weights, 15,000 records", 4, true, 0, 1, 15000},
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.name);
