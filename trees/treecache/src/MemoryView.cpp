@@ -199,6 +199,7 @@ int MemoryView::OpenWrite() {
         fpBlock->identity = true;
         fpBlock->identityCount = 0;
         fpBlock->canonical = true;
+        fpBlock->valuesGathered = false;
     }
     fBegin = fEnd = fPos = 0;
     fGrouped = false;
@@ -283,7 +284,21 @@ int MemoryView::Sort() {
     room.keys[0].resize(n);
     room.carried[0].resize(n);
     room.values.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    // Values gathered beforehand lie at the end of the room of the rows, which the sorted rows
+    // then take.
+    BigArray<double> rows;
+    const bool gathered = !block.rowsHeld && block.valuesGathered && block.rows.size() == n * fColumns;
+    if (gathered) {
+        rows.swap(block.rows);
+        const double* values = rows.data() + (n * fColumns - n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = values[i];
+            room.values[i] = v;
+            room.keys[0][i] = OrderedBits(v);
+            room.carried[0][i] = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
+        }
+    }
+    for (std::size_t i = 0; i < n && !gathered; ++i) {
         double v;
         double carried = 0;
         if (block.rowsHeld) {
@@ -302,7 +317,6 @@ int MemoryView::Sort() {
     const std::uint32_t* order = room.positions[side].data();
     const std::uint64_t* keys = room.keys[side].data();
     const double* carried = room.carried[side].data();
-    BigArray<double> rows;
     rows.resize(n * fColumns);
     for (std::size_t i = 0; i < n; ++i) {
         double* out = rows.data() + i * fColumns;
@@ -331,6 +345,40 @@ int MemoryView::Sort() {
     fBegin = fPos = 0;
     fEnd = n;
     return 0;
+}
+
+void MemoryView::GatherSortValues(const std::vector<MemoryView*>& views) {
+    struct Target {
+        std::size_t at;   // the value's offset in a record's row
+        double* values;   // where the view's values go, by id
+    };
+    std::vector<Target> targets;
+    const MemoryRecords* records = nullptr;
+    std::size_t n = 0;
+    for (MemoryView* view : views) {
+        if (view == nullptr || !view->fSorted) continue;
+        Block& block = *view->fpBlock;
+        const int at = view->fOffsets[static_cast<std::size_t>(view->fpTemplate->GetSortColumn())];
+        // Only the root's views before their sort: all the records' ids in order, in a block
+        // of their own, the sort value a column of the records.
+        if (block.rowsHeld || !block.identity || view->fpBlock.use_count() != 1 || view->fBegin != 0 ||
+            view->fEnd != block.identityCount || at < 0) {
+            continue;
+        }
+        if (records == nullptr) {
+            records = view->fpRecords.get();
+            n = view->fEnd;
+        }
+        if (view->fpRecords.get() != records || view->fEnd != n || !records->HasValues() || n == 0) continue;
+        block.rows.resize(n * view->fColumns);
+        block.valuesGathered = true;
+        targets.push_back({static_cast<std::size_t>(at), block.rows.data() + (n * view->fColumns - n)});
+    }
+    if (targets.empty()) return;
+    for (std::size_t id = 0; id < n; ++id) {
+        const double* row = records->RowOf(id);
+        for (const Target& t : targets) t.values[id] = row[t.at];
+    }
 }
 
 void MemoryView::HoldRows(bool lastReader) {

@@ -244,8 +244,9 @@ std::vector<std::size_t> StableOrder(const std::vector<double>& values) {
 } // namespace memory_view_test
 
 // A sorted view of many records holds its rows in the order of a stable sort by value (each
-// value to the bit, -0 kept), and a split into three children (some rows to none) gives each
-// child its rows in that order and puts the parent's back.
+// value to the bit, -0 kept), whether its sort values were gathered beforehand or read by the
+// sort itself, and a split into three children (some rows to none) gives each child its rows
+// in that order and puts the parent's back.
 TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
     using namespace memory_view_test;
     constexpr std::size_t n = 20000;
@@ -256,36 +257,40 @@ TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
     auto records = std::make_shared<skg_800::MemoryRecords>(3, -1, -1, n);
     VectorTreeRecords source(data);
     while (source.HasMore() == 0) records->Append(*source.Next());
-    skg_800::MemoryView view(t, records);
-    view.OpenWrite();
-    skg_800::Observation o(t);
-    for (std::size_t id = 0; id < n; ++id) {
-        o.SetID(static_cast<int>(id));
-        ASSERT_EQ(view.Store(o), 0);
-    }
-    view.Close();
-    ASSERT_EQ(view.Sort(), 0);
-
-    std::vector<std::vector<double>> want;
-    for (std::size_t id : StableOrder(x)) want.push_back({static_cast<double>(id), static_cast<double>(id % 3), x[id]});
-    view.OpenRead();
-    ASSERT_NE(view.GetRows(), nullptr);
-    EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
-
-    std::vector<signed char> codes(n);
-    std::mt19937 random(7);
-    for (std::size_t r = 0; r < n; ++r) codes[r] = static_cast<signed char>(static_cast<int>(random() % 4) - 1);
-    {
-        std::vector<std::unique_ptr<skg_800::MemoryView>> children;
-        std::vector<skg_800::MemoryView*> raw;
-        for (int c = 0; c < 3; ++c) {
-            children.push_back(std::make_unique<skg_800::MemoryView>(t, records));
-            raw.push_back(children.back().get());
+    for (bool gather : {false, true}) {
+        SCOPED_TRACE(gather ? "values gathered" : "values read by the sort");
+        skg_800::MemoryView view(t, records);
+        view.OpenWrite();
+        skg_800::Observation o(t);
+        for (std::size_t id = 0; id < n; ++id) {
+            o.SetID(static_cast<int>(id));
+            ASSERT_EQ(view.Store(o), 0);
         }
-        ASSERT_TRUE(view.Partition(codes.data(), raw, true));
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(c)]), Select(want, codes, c))) << c;
+        view.Close();
+        if (gather) skg_800::MemoryView::GatherSortValues({&view});
+        ASSERT_EQ(view.Sort(), 0);
+
+        std::vector<std::vector<double>> want;
+        for (std::size_t id : StableOrder(x)) want.push_back({static_cast<double>(id), static_cast<double>(id % 3), x[id]});
+        view.OpenRead();
+        ASSERT_NE(view.GetRows(), nullptr);
+        EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
+
+        std::vector<signed char> codes(n);
+        std::mt19937 random(7);
+        for (std::size_t r = 0; r < n; ++r) codes[r] = static_cast<signed char>(static_cast<int>(random() % 4) - 1);
+        {
+            std::vector<std::unique_ptr<skg_800::MemoryView>> children;
+            std::vector<skg_800::MemoryView*> raw;
+            for (int c = 0; c < 3; ++c) {
+                children.push_back(std::make_unique<skg_800::MemoryView>(t, records));
+                raw.push_back(children.back().get());
+            }
+            ASSERT_TRUE(view.Partition(codes.data(), raw, true));
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(c)]), Select(want, codes, c))) << c;
+            }
         }
+        EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
     }
-    EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
 }

@@ -113,6 +113,8 @@ public:
     // then on, as after ReleaseValues.
     BigArray<double> TakeValues() const;
     double Target(std::size_t id) const { return fTargets[id]; }
+    // The row of record id (while HasValues()).
+    const double* RowOf(std::size_t id) const { return fValues.data() + id * fRowWidth; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
     // of these.
@@ -200,6 +202,11 @@ public:
     // -1 for a row without a record id of the shared records.
     int Store(const Observation& o) override;
     int Sort() override;
+    // Reads the sort values of the given views (sorted views in memory whose ids are the
+    // root's 0 .. N - 1, not sorted yet; others are left alone) from the records in one sweep,
+    // each into the room its sorted rows will take, so that each view's Sort reads its values
+    // in a row rather than one from every record's row.
+    static void GatherSortValues(const std::vector<MemoryView*>& views);
     // An unsorted view from a list of ids to its rows themselves, in the same order (the root
     // does so once its records are loaded: a pass then reads its rows front to back without
     // a lookup in the records). Views cloned from it hold rows too. lastReader: no other view
@@ -231,6 +238,9 @@ private:
         BigArray<std::uint32_t> ids;
         BigArray<double> rows;
         bool rowsHeld = false;
+        // A view's sort values, gathered before its sort (GatherSortValues), in the last
+        // GetNumRows() values of `rows` while the rows are not held yet.
+        bool valuesGathered = false;
         // The rows in the order the root's load and sort give: by id in an unsorted view, by
         // value and id in a sorted one. Only such rows are partitioned in place, as only their
         // order can be put back; rows stored in another order (a merge of leaves) are copied.
