@@ -161,36 +161,32 @@ const tree_800::OSplitRule* ClsOrdPredictor::UserCut() const {
     return user != nullptr && user->HasProperty(tree_800::kRuleCustom) ? user : nullptr;
 }
 
-void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
-                                 const signed char* children) {
+bool ClsOrdPredictor::LoopsOverRows(const skg_800::ViewTemplate& t) const {
     const std::uint32_t pending = GetState() & kPendingMask;
     const int at = GetViewPosition();
     // Anything but one pass of a known kind over this view goes row by row.
+    const bool known = pending == kUpdate1 || (pending == kUpdate2 && fpWork != nullptr) ||
+                       (pending == kUpdate4 && fpSurr != nullptr);
+    return IsRegisteredWithTemplate(&t) && !ProcessesMissingValues() && at >= 0 && at < t.GetNumPredictors() && known;
+}
+
+template <typename Read>
+void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed char* children) {
+    const std::uint32_t pending = GetState() & kPendingMask;
     const bool first = pending == kUpdate1;
-    const bool competitors = pending == kUpdate2 && fpWork != nullptr;
-    const bool surrogates = pending == kUpdate4 && fpSurr != nullptr;
-    if (!IsRegisteredWithTemplate(&t) || ProcessesMissingValues() || at < 0 || at >= t.GetNumPredictors() ||
-        !(first || competitors || surrogates)) {
-        StatPredictor::UpdateRows(t, rows, n, children);
-        return;
-    }
-    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
-    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(at));
-    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
-    const int freqAt = t.GetFreqWeightPosition();
-    const int caseAt = t.GetCaseWeightPosition();
+    const bool competitors = pending == kUpdate2;
     const double missing = GetMissingValue();
     const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
     bool hasMissing = false;
     for (std::size_t r = 0; r < n; ++r) {
-        const double* row = rows + r * width;
-        const double v = row[valueAt];
+        double v;
+        double w;
+        double target;
+        read(r, &v, &w, &target);
         if (v == missing) {
             hasMissing = true;
             continue;
         }
-        const double w = WeightOfRow(row, caseAt, freqAt);
-        const double target = row[targetAt];
         if (first) {
             NoteValue(v);
             fClassTotals.AddAtGrow(static_cast<int>(target), w);
@@ -201,6 +197,43 @@ void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
         }
     }
     if (hasMissing) AddState(kHasMissing);
+}
+
+void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
+                                 const signed char* children) {
+    if (!LoopsOverRows(t)) {
+        StatPredictor::UpdateRows(t, rows, n, children);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(GetViewPosition()));
+    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
+    const int freqAt = t.GetFreqWeightPosition();
+    const int caseAt = t.GetCaseWeightPosition();
+    LoopOverRows(
+        [=](std::size_t r, double* v, double* w, double* target) {
+            const double* row = rows + r * width;
+            *v = row[valueAt];
+            *w = WeightOfRow(row, caseAt, freqAt);
+            *target = row[targetAt];
+        },
+        n, children);
+}
+
+void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg_800::PackedRow* rows, std::size_t n,
+                                       const signed char* children) {
+    // A packed row's value is the view's sort column; it has no weights (1).
+    if (!LoopsOverRows(t) || t.GetPredictorLocalIndex(GetViewPosition()) != t.GetSortColumn()) {
+        StatPredictor::UpdatePackedRows(t, rows, n, children);
+        return;
+    }
+    LoopOverRows(
+        [=](std::size_t r, double* v, double* w, double* target) {
+            *v = rows[r].value;
+            *w = 1.0;
+            *target = static_cast<double>(rows[r].target);
+        },
+        n, children);
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {

@@ -34,11 +34,14 @@ struct RoadCase {
     int minChild;
     // Enough records that a pass over a view in memory goes in several blocks of rows.
     int records = 600;
+    // Without weights the sorted views of a classification tree keep packed rows.
+    bool freqWeights = true;
 };
 
-// c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth: ties), an ordinal one of 5
-// levels and 2 nominal ones of 4 and 7 categories, about 1 value in 8 missing; then the
-// frequency weight (1 to 3) and a case weight (0.05 to 2, not a binary fraction).
+// c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth:
+// ties), an ordinal one of 5 levels and 2 nominal ones of 4 and 7 categories, about 1 value in
+// 8 missing; then the frequency weight (1 to 3; left out when c.freqWeights is false) and a
+// case weight (0.05 to 2, not a binary fraction).
 std::vector<std::vector<double>> Rows(const RoadCase& c) {
     std::mt19937_64 rng(20261218u + static_cast<unsigned>(c.classes));
     auto unit = [&rng]() { return static_cast<double>(rng() >> 11) / 9007199254740992.0; };
@@ -58,7 +61,7 @@ std::vector<std::vector<double>> Rows(const RoadCase& c) {
         } else {
             r[0] = signal * 3 + unit();
         }
-        r.push_back(1 + std::floor(unit() * 3));
+        if (c.freqWeights) r.push_back(1 + std::floor(unit() * 3));
         if (c.caseWeights) r.push_back(0.05 + std::round(unit() * 1950) / 1000);
         rows.push_back(r);
     }
@@ -83,7 +86,7 @@ std::unique_ptr<tree_800::AlgSettings> Settings(const RoadCase& c) {
         v->SetMissingValueCode(kMissing);
         v->SetMeasureLevel(level);
     }
-    core.SetFreqWeightFlag(true);
+    core.SetFreqWeightFlag(c.freqWeights);
     core.SetCaseWeightFlag(c.caseWeights);
     s->SetMaxSurrogates(5);
     s->SetMaxCompetitors(5);
@@ -108,6 +111,7 @@ std::unique_ptr<tree_800::AlgSettings> Settings(const RoadCase& c) {
 // grew it anew.
 struct Grown {
     bool inMemory = false;
+    bool packed = false;  // a sorted view of the root holds packed rows
     std::string tree;
     double cvRisk = 0;
     std::string regrown;
@@ -136,6 +140,10 @@ Grown Grow(const RoadCase& c, long long memory) {
             EXPECT_TRUE(tree->CreateRoot().IsOK());
             const skg_800::NodeDataSource* source = cart_800::CartTreeAlgorithm::GetCartNode(tree->GetRoot())->GetDataSource();
             g.inMemory = source != nullptr && source->IsInMemory();
+            for (std::size_t v = 0; source != nullptr && v < source->GetNodeDataViews().size(); ++v) {
+                const skg_800::MemoryView* view = source->GetMemoryView(static_cast<int>(v));
+                if (view != nullptr && view->GetPackedRows() != nullptr) g.packed = true;
+            }
             EXPECT_TRUE(tree->Grow(nullptr).IsOK());
             g.tree = Text(tree.get());
             if (c.folds > 0) {
@@ -168,6 +176,8 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         {"2 classes, case weights, cross-validation", 2, true, 5, 3},
         {"scale target, cross-validation", 0, false, 4, 2},
         {"4 classes, case weights, 15,000 records", 4, true, 0, 1, 15000},
+        {"3 classes, no weights, 15,000 records", 3, false, 0, 1, 15000, false},
+        {"2 classes, no weights, cross-validation", 2, false, 3, 2, 600, false},
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +185,7 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         const Grown memory = Grow(c, 1LL << 30);
         EXPECT_FALSE(files.inMemory);
         EXPECT_TRUE(memory.inMemory);
+        EXPECT_EQ(memory.packed, c.classes > 0 && !c.freqWeights && !c.caseWeights);
         ASSERT_NE(files.tree.find("Node index 6"), std::string::npos) << "a tree of a few levels";
         EXPECT_EQ(memory.tree, files.tree);
         EXPECT_EQ(memory.cvRisk, files.cvRisk);
