@@ -36,6 +36,9 @@ struct RoadCase {
     int records = 600;
     // Without weights the sorted views of a classification tree keep packed rows.
     bool freqWeights = true;
+    // A scale target rounded to whole numbers: its sorted views keep packed rows too, read by
+    // the regression search row by row.
+    bool wholeTargets = false;
 };
 
 // c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth:
@@ -60,6 +63,7 @@ std::vector<std::vector<double>> Rows(const RoadCase& c) {
             r[0] = std::min<double>(c.classes - 1, std::floor(std::max(0.0, signal + 2) * c.classes / 6));
         } else {
             r[0] = signal * 3 + unit();
+            if (c.wholeTargets) r[0] = std::round(r[0] * 10) + 0.0;  // + 0: no -0, which stays unpacked
         }
         if (c.freqWeights) r.push_back(1 + std::floor(unit() * 3));
         if (c.caseWeights) r.push_back(0.05 + std::round(unit() * 1950) / 1000);
@@ -178,6 +182,7 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         {"4 classes, case weights, 15,000 records", 4, true, 0, 1, 15000},
         {"3 classes, no weights, 15,000 records", 3, false, 0, 1, 15000, false},
         {"2 classes, no weights, cross-validation", 2, false, 3, 2, 600, false},
+        {"scale target of whole numbers, no weights", 0, false, 0, 2, 3000, false, true},
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +190,7 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         const Grown memory = Grow(c, 1LL << 30);
         EXPECT_FALSE(files.inMemory);
         EXPECT_TRUE(memory.inMemory);
-        EXPECT_EQ(memory.packed, c.classes > 0 && !c.freqWeights && !c.caseWeights);
+        EXPECT_EQ(memory.packed, (c.classes > 0 || c.wholeTargets) && !c.freqWeights && !c.caseWeights);
         ASSERT_NE(files.tree.find("Node index 6"), std::string::npos) << "a tree of a few levels";
         EXPECT_EQ(memory.tree, files.tree);
         EXPECT_EQ(memory.cvRisk, files.cvRisk);
