@@ -317,8 +317,8 @@ int MemoryView::Sort() {
     BigArray<PackedRow> packedRows;
     const bool gatheredPacked = !block.rowsHeld && block.valuesGathered && block.packedRows.size() == n;
     const bool gathered = !block.rowsHeld && block.valuesGathered && !gatheredPacked && block.rows.size() == n * fColumns;
-    // A view of the id, the target and the sort value whose targets are all class codes keeps
-    // its rows packed.
+    // A view of the id, the target and the sort value whose targets are all whole numbers an
+    // int32 holds (class codes; not -0) keeps its rows packed.
     bool targetsFit = !block.rowsHeld && carriedColumn < fColumns && HasPackedShape(*fpTemplate);
     if (gatheredPacked || gathered) {
         if (gatheredPacked) {
