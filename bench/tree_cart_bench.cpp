@@ -12,7 +12,8 @@
 // number to the last digit), the ratios (target: rpart at least 3x slower) and the first two
 // levels' splits.
 //
-// Usage: tree_cart_bench [records] [--no-r] [--memory-only]
+// Usage: tree_cart_bench [records] [--no-r] [--memory-only] [--surrogates n]
+// (--surrogates n: grow with n surrogates only, for profiling one of the two trees)
 
 #include "BenchPeers.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -157,9 +159,12 @@ int main(int argc, char** argv) {
     std::size_t records = 1000000;
     bool useR = true;
     bool filesToo = true;
+    std::vector<int> surrogateCounts = {0, 5};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-r") == 0) {
             useR = false;
+        } else if (std::strcmp(argv[i], "--surrogates") == 0 && i + 1 < argc) {
+            surrogateCounts = {std::atoi(argv[++i])};
         } else if (std::strcmp(argv[i], "--memory-only") == 0) {
             filesToo = false;
         } else {
@@ -181,7 +186,7 @@ int main(int argc, char** argv) {
     // surrogates).
     const long long memory = std::max(1LL << 30, 1024LL * static_cast<long long>(records));
     std::printf("memory limit of the tree cache for the views in memory: %lld MiB\n", memory >> 20);
-    for (int surrogates : {0, 5}) {
+    for (int surrogates : surrogateCounts) {
         const Run ours = Grow(rows, surrogates, folder, memory);
         const Run files = filesToo ? Grow(rows, surrogates, folder, 0) : Run();
         for (const Run* r : {&ours, &files}) {

@@ -171,6 +171,10 @@ int CartNode::UpdateClassification(const skg_800::Observation& obs, const int* s
 
 namespace {
 
+// The bytes of a view's rows that a pass in memory classifies and hands to the predictors at a
+// time: well within the processor's second-level cache.
+constexpr std::size_t kPassBlockBytes = std::size_t{128} << 10;
+
 // A child index as the partition's code: -1 for none and for an index a code cannot hold.
 signed char ChildCode(int child) { return static_cast<signed char>(child < -1 || child > 127 ? -1 : child); }
 
@@ -515,6 +519,7 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     const skg_800::ViewTemplate& t = view.GetTemplate();
     const std::size_t n = view.GetNumRows();
     const double* rows = view.GetRows();
+    const skg_800::PackedRow* packed = view.GetPackedRows();
     const std::uint32_t flags = fFlags;
     const bool table = (flags & kFillTable) != 0 && f == fFirstView;
     const bool histogram = !table && (flags & kHistogram) != 0;
@@ -522,7 +527,7 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     const bool byMap = (flags & kClassifyByMap) != 0;
     const bool feed = (flags & (kFeedCompetitors | kFeedSurrogates)) != 0;
     skg_800::Observation obs(t);
-    if (rows == nullptr) {
+    if (rows == nullptr && packed == nullptr) {
         // An unsorted view: its rows are built from the records one at a time.
         for (std::size_t r = 0; r < n && view.Peek(obs) == 0; ++r) {
             const int child = UpdateOwn(obs, f, splitIndices);
@@ -540,27 +545,56 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
         children = scratch.data();
     }
     const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
-    double* buffer = obs.getBuffer();
+    const std::size_t rowBytes = packed != nullptr ? sizeof(skg_800::PackedRow) : width * sizeof(double);
+    const auto& predictors = GetPredictors();
+    // Each predictor over rows [begin, end) of the view.
+    auto feedRows = [&](std::size_t begin, std::size_t end) {
+        for (int j = 0; j < t.GetNumPredictors(); ++j) {
+            const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
+            if (i >= predictors.size()) continue;
+            StatPredictor* p = predictors[i];
+            if (p == nullptr || !p->IsRegisteredWithTemplate(&t)) continue;
+            signed char* args = classify ? children + begin : nullptr;
+            if (packed != nullptr) {
+                p->UpdatePackedRows(t, packed + begin, end - begin, args);
+            } else {
+                p->UpdateRows(t, rows + begin * width, end - begin, args);
+            }
+        }
+    };
     if (table || histogram || (classify && !byMap)) {
+        double* buffer = obs.getBuffer();
         for (std::size_t r = 0; r < n; ++r) {
-            std::memcpy(buffer, rows + r * width, width * sizeof(double));
+            if (packed != nullptr) {
+                skg_800::WidenPackedRow(packed[r], t, buffer);
+            } else {
+                std::memcpy(buffer, rows + r * width, width * sizeof(double));
+            }
             const int child = UpdateTableAndClassify(obs, f, splitIndices);
             if (children != nullptr) children[r] = ChildCode(child);
         }
-    } else if (children != nullptr) {
-        const int idAt = t.GetIDPosition();
-        for (std::size_t r = 0; r < n; ++r) {
-            const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(rows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
-            children[r] = ChildCode(child);
-        }
+        if (feed) feedRows(0, n);
+        return;
     }
-    if (!feed) return;
-    const auto& predictors = GetPredictors();
-    for (int j = 0; j < t.GetNumPredictors(); ++j) {
-        const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
-        if (i >= predictors.size()) continue;
-        StatPredictor* p = predictors[i];
-        if (p != nullptr && p->IsRegisteredWithTemplate(&t)) p->UpdateRows(t, rows, n, classify ? children : nullptr);
+    // The classification by the map and the predictors' passes go a block of rows at a time,
+    // so that the predictors read the rows the classification has just brought into the
+    // processor's cache (a predictor's pass over the rows may be cut anywhere: its sums go on
+    // from one block to the next in the same order).
+    const std::size_t block = children != nullptr ? std::max<std::size_t>(1024, kPassBlockBytes / rowBytes) : n;
+    const int idAt = t.GetIDPosition();
+    for (std::size_t begin = 0; begin < n; begin += block) {
+        const std::size_t end = std::min(n, begin + block);
+        if (children != nullptr && packed != nullptr) {
+            for (std::size_t r = begin; r < end; ++r) {
+                children[r] = ChildCode(classify ? MappedChild(static_cast<int>(packed[r].id)) : -1);
+            }
+        } else if (children != nullptr) {
+            for (std::size_t r = begin; r < end; ++r) {
+                const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(rows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
+                children[r] = ChildCode(child);
+            }
+        }
+        if (feed) feedRows(begin, end);
     }
 }
 

@@ -126,6 +126,9 @@ void ClsCatPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
     const double missing = GetMissingValue();
     const double classes = fK > 0 ? fK : kMaxClassCode;
     bool hasMissing = false;
+    // The highest cell added to in place: the table's used size is noted once, after the loop.
+    int highestRow = -1;
+    int highestCol = -1;
     for (std::size_t r = 0; r < n; ++r) {
         const double* row = rows + r * width;
         const double v = row[valueAt];
@@ -140,11 +143,20 @@ void ClsCatPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* r
             const double target = row[targetAt];
             if (block >= fBlocks || !(target >= 0 && target < classes)) continue;
             const double w = WeightOfRow(row, caseAt, freqAt);
-            fCounts.AddAtGrow(c, static_cast<int>(target) + block * fK, w);
+            const int cell = static_cast<int>(target) + block * fK;
+            // Inside the table the cell is added to in place; a new category or class grows it.
+            if (c < fCounts.GetRowCapacity() && cell < fCounts.GetColCapacity()) {
+                fCounts.GetRow(c)[cell] += w;
+                highestRow = std::max(highestRow, c);
+                highestCol = std::max(highestCol, cell);
+            } else {
+                fCounts.AddAtGrow(c, cell, w);
+            }
         } else {
             MarkSeen(c);
         }
     }
+    if (highestRow >= 0) fCounts.MarkUsed(highestRow, highestCol);
     if (hasMissing) AddState(kHasMissing);
 }
 

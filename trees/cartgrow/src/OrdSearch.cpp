@@ -81,67 +81,9 @@ bool ClsOrdPredictor::InitializeState(const skg_800::ViewTemplate* t, UpdateFlag
     return true;
 }
 
-bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
-    if (!OrdPredictor::Update(o, child)) return false;
-    const double target = o.GetTarget();
-    if (InFirstPass()) {
-        fClassTotals.AddAtGrow(static_cast<int>(target), WeightOf(o));
-    } else if (InCompetitorPass() && fpWork != nullptr) {
-        UpdateCompetitors(target, ValueOf(o), WeightOf(o), UserCut());
-    } else if (InSurrogatePass() && fpSurr != nullptr) {
-        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child);
-    }
-    return true;
-}
-
-const tree_800::OSplitRule* ClsOrdPredictor::UserCut() const {
-    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
-    return user != nullptr && user->HasProperty(tree_800::kRuleCustom) ? user : nullptr;
-}
-
-void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
-                                 const signed char* children) {
-    const std::uint32_t pending = GetState() & kPendingMask;
-    const int at = GetViewPosition();
-    // Anything but one pass of a known kind over this view goes row by row.
-    const bool first = pending == kUpdate1;
-    const bool competitors = pending == kUpdate2 && fpWork != nullptr;
-    const bool surrogates = pending == kUpdate4 && fpSurr != nullptr;
-    if (!IsRegisteredWithTemplate(&t) || ProcessesMissingValues() || at < 0 || at >= t.GetNumPredictors() ||
-        !(first || competitors || surrogates)) {
-        StatPredictor::UpdateRows(t, rows, n, children);
-        return;
-    }
-    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
-    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(at));
-    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
-    const int freqAt = t.GetFreqWeightPosition();
-    const int caseAt = t.GetCaseWeightPosition();
-    const double missing = GetMissingValue();
-    const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
-    bool hasMissing = false;
-    for (std::size_t r = 0; r < n; ++r) {
-        const double* row = rows + r * width;
-        const double v = row[valueAt];
-        if (v == missing) {
-            hasMissing = true;
-            continue;
-        }
-        const double w = WeightOfRow(row, caseAt, freqAt);
-        const double target = row[targetAt];
-        if (first) {
-            NoteValue(v);
-            fClassTotals.AddAtGrow(static_cast<int>(target), w);
-        } else if (competitors) {
-            UpdateCompetitors(target, v, w, user);
-        } else {
-            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1);
-        }
-    }
-    if (hasMissing) AddState(kHasMissing);
-}
-
-void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user) {
+// The steps of one row of the competitor and surrogate passes, defined before their callers
+// and inline so that the row loops of UpdateRows run them without a call per row.
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user) {
     const double last = fpWork->GetLastValue();
     if (v > last) {
         const double g = fpEngine->GetImprovement(*fpWork);
@@ -173,7 +115,7 @@ void ClsOrdPredictor::UpdateCompetitors(double target, double v, double w, const
     fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
 }
 
-void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
     if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
     const double last = fpSurr->GetLastValue();
     if (v > last) {
@@ -199,6 +141,99 @@ void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int ch
         fpSurr->AddCounts(j, 0, w);
         if (v < fMax) fpSurr->AddDelta(j, -w);
     }
+}
+
+bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
+    if (!OrdPredictor::Update(o, child)) return false;
+    const double target = o.GetTarget();
+    if (InFirstPass()) {
+        fClassTotals.AddAtGrow(static_cast<int>(target), WeightOf(o));
+    } else if (InCompetitorPass() && fpWork != nullptr) {
+        UpdateCompetitors(target, ValueOf(o), WeightOf(o), UserCut());
+    } else if (InSurrogatePass() && fpSurr != nullptr) {
+        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child);
+    }
+    return true;
+}
+
+const tree_800::OSplitRule* ClsOrdPredictor::UserCut() const {
+    const auto* user = dynamic_cast<const tree_800::OSplitRule*>(GetUpdateRule());
+    return user != nullptr && user->HasProperty(tree_800::kRuleCustom) ? user : nullptr;
+}
+
+bool ClsOrdPredictor::LoopsOverRows(const skg_800::ViewTemplate& t) const {
+    const std::uint32_t pending = GetState() & kPendingMask;
+    const int at = GetViewPosition();
+    // Anything but one pass of a known kind over this view goes row by row.
+    const bool known = pending == kUpdate1 || (pending == kUpdate2 && fpWork != nullptr) ||
+                       (pending == kUpdate4 && fpSurr != nullptr);
+    return IsRegisteredWithTemplate(&t) && !ProcessesMissingValues() && at >= 0 && at < t.GetNumPredictors() && known;
+}
+
+template <typename Read>
+void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed char* children) {
+    const std::uint32_t pending = GetState() & kPendingMask;
+    const bool first = pending == kUpdate1;
+    const bool competitors = pending == kUpdate2;
+    const double missing = GetMissingValue();
+    const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        double v;
+        double w;
+        double target;
+        read(r, &v, &w, &target);
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (first) {
+            NoteValue(v);
+            fClassTotals.AddAtGrow(static_cast<int>(target), w);
+        } else if (competitors) {
+            UpdateCompetitors(target, v, w, user);
+        } else {
+            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1);
+        }
+    }
+    if (hasMissing) AddState(kHasMissing);
+}
+
+void ClsOrdPredictor::UpdateRows(const skg_800::ViewTemplate& t, const double* rows, std::size_t n,
+                                 const signed char* children) {
+    if (!LoopsOverRows(t)) {
+        StatPredictor::UpdateRows(t, rows, n, children);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    const std::size_t valueAt = static_cast<std::size_t>(t.GetPredictorLocalIndex(GetViewPosition()));
+    const std::size_t targetAt = static_cast<std::size_t>(t.GetTargetPosition());
+    const int freqAt = t.GetFreqWeightPosition();
+    const int caseAt = t.GetCaseWeightPosition();
+    LoopOverRows(
+        [=](std::size_t r, double* v, double* w, double* target) {
+            const double* row = rows + r * width;
+            *v = row[valueAt];
+            *w = WeightOfRow(row, caseAt, freqAt);
+            *target = row[targetAt];
+        },
+        n, children);
+}
+
+void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg_800::PackedRow* rows, std::size_t n,
+                                       const signed char* children) {
+    // A packed row's value is the view's sort column; it has no weights (1).
+    if (!LoopsOverRows(t) || t.GetPredictorLocalIndex(GetViewPosition()) != t.GetSortColumn()) {
+        StatPredictor::UpdatePackedRows(t, rows, n, children);
+        return;
+    }
+    LoopOverRows(
+        [=](std::size_t r, double* v, double* w, double* target) {
+            *v = rows[r].value;
+            *w = 1.0;
+            *target = static_cast<double>(rows[r].target);
+        },
+        n, children);
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {

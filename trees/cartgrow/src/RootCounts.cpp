@@ -62,16 +62,22 @@ void RootCounts::Update(const AkTree_800::TRecord<double>& r) {
         fPredFreq.AddAt(i, c, f);
         if (weighted) fPredWeights.AddAt(i, c, w);
     }
-    if (!fCountPairs) return;
+    if (!fCountPairs || present < 2) return;
     // Every pair of present predictors once (each cell takes one sum a record, so the order of
-    // the pairs does not change the sums).
+    // the pairs does not change the sums), added to the cells in place: the pairs' rows, class
+    // c of each, a row length apart. The predictors are listed from the highest down, so the
+    // highest row of the record's pairs is that of its first two.
+    double* cells = fPairWeights.GetRow(0) + c;
+    const std::size_t rowLength = static_cast<std::size_t>(fPairWeights.GetColCapacity());
+    const int* base = fPairBase.data();
+    const int* listed = fPresent.data();
     for (int a = 0; a < present; ++a) {
-        const int i = fPresent[static_cast<std::size_t>(a)];
+        const int i = listed[a];
         for (int b = a + 1; b < present; ++b) {
-            const int j = fPresent[static_cast<std::size_t>(b)];
-            fPairWeights.AddAt(fPairBase[static_cast<std::size_t>(j)] + i, c, w);
+            cells[static_cast<std::size_t>(base[listed[b]] + i) * rowLength] += w;
         }
     }
+    fPairWeights.MarkUsed(base[listed[1]] + listed[0], c);
 }
 
 int RootCounts::GetNumValidClasses() const {

@@ -32,16 +32,24 @@ struct RoadCase {
     bool caseWeights;
     int folds;  // 0: no cross-validation
     int minChild;
+    // Enough records that a pass over a view in memory goes in several blocks of rows.
+    int records = 600;
+    // Without weights the sorted views of a classification tree keep packed rows.
+    bool freqWeights = true;
+    // A scale target rounded to whole numbers: its sorted views keep packed rows too, read by
+    // the regression search row by row.
+    bool wholeTargets = false;
 };
 
-// 600 records: target, 3 continuous predictors (rounded to a tenth: ties), an ordinal one of 5
-// levels and 2 nominal ones of 4 and 7 categories, about 1 value in 8 missing; then the
-// frequency weight (1 to 3) and a case weight (0.05 to 2, not a binary fraction).
+// c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth:
+// ties), an ordinal one of 5 levels and 2 nominal ones of 4 and 7 categories, about 1 value in
+// 8 missing; then the frequency weight (1 to 3; left out when c.freqWeights is false) and a
+// case weight (0.05 to 2, not a binary fraction).
 std::vector<std::vector<double>> Rows(const RoadCase& c) {
     std::mt19937_64 rng(20261218u + static_cast<unsigned>(c.classes));
     auto unit = [&rng]() { return static_cast<double>(rng() >> 11) / 9007199254740992.0; };
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < c.records; ++i) {
         std::vector<double> r(1 + 6);
         for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(1 + j)] = std::round((unit() * 4 - 2) * 10) / 10;
         r[4] = std::floor(unit() * 5);
@@ -55,8 +63,9 @@ std::vector<std::vector<double>> Rows(const RoadCase& c) {
             r[0] = std::min<double>(c.classes - 1, std::floor(std::max(0.0, signal + 2) * c.classes / 6));
         } else {
             r[0] = signal * 3 + unit();
+            if (c.wholeTargets) r[0] = std::round(r[0] * 10) + 0.0;  // + 0: no -0, which stays unpacked
         }
-        r.push_back(1 + std::floor(unit() * 3));
+        if (c.freqWeights) r.push_back(1 + std::floor(unit() * 3));
         if (c.caseWeights) r.push_back(0.05 + std::round(unit() * 1950) / 1000);
         rows.push_back(r);
     }
@@ -81,7 +90,7 @@ std::unique_ptr<tree_800::AlgSettings> Settings(const RoadCase& c) {
         v->SetMissingValueCode(kMissing);
         v->SetMeasureLevel(level);
     }
-    core.SetFreqWeightFlag(true);
+    core.SetFreqWeightFlag(c.freqWeights);
     core.SetCaseWeightFlag(c.caseWeights);
     s->SetMaxSurrogates(5);
     s->SetMaxCompetitors(5);
@@ -106,6 +115,7 @@ std::unique_ptr<tree_800::AlgSettings> Settings(const RoadCase& c) {
 // grew it anew.
 struct Grown {
     bool inMemory = false;
+    bool packed = false;  // a sorted view of the root holds packed rows
     std::string tree;
     double cvRisk = 0;
     std::string regrown;
@@ -134,6 +144,10 @@ Grown Grow(const RoadCase& c, long long memory) {
             EXPECT_TRUE(tree->CreateRoot().IsOK());
             const skg_800::NodeDataSource* source = cart_800::CartTreeAlgorithm::GetCartNode(tree->GetRoot())->GetDataSource();
             g.inMemory = source != nullptr && source->IsInMemory();
+            for (std::size_t v = 0; source != nullptr && v < source->GetNodeDataViews().size(); ++v) {
+                const skg_800::MemoryView* view = source->GetMemoryView(static_cast<int>(v));
+                if (view != nullptr && view->GetPackedRows() != nullptr) g.packed = true;
+            }
             EXPECT_TRUE(tree->Grow(nullptr).IsOK());
             g.tree = Text(tree.get());
             if (c.folds > 0) {
@@ -165,6 +179,10 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         {"scale target, case weights", 0, true, 0, 1},
         {"2 classes, case weights, cross-validation", 2, true, 5, 3},
         {"scale target, cross-validation", 0, false, 4, 2},
+        {"4 classes, case weights, 15,000 records", 4, true, 0, 1, 15000},
+        {"3 classes, no weights, 15,000 records", 3, false, 0, 1, 15000, false},
+        {"2 classes, no weights, cross-validation", 2, false, 3, 2, 600, false},
+        {"scale target of whole numbers, no weights", 0, false, 0, 2, 3000, false, true},
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +190,7 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         const Grown memory = Grow(c, 1LL << 30);
         EXPECT_FALSE(files.inMemory);
         EXPECT_TRUE(memory.inMemory);
+        EXPECT_EQ(memory.packed, (c.classes > 0 || c.wholeTargets) && !c.freqWeights && !c.caseWeights);
         ASSERT_NE(files.tree.find("Node index 6"), std::string::npos) << "a tree of a few levels";
         EXPECT_EQ(memory.tree, files.tree);
         EXPECT_EQ(memory.cvRisk, files.cvRisk);

@@ -47,11 +47,18 @@ double ValueOfBits(std::uint64_t key, const double* values, std::uint32_t from) 
     return v == 0 || std::isnan(v) ? values[from] : v;
 }
 
-// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort, 16
-// bits a pass (a pass whose digit is the same for every key is skipped). The order ends in
+// Orders positions 0 .. n - 1 stably by their keys: a least-significant-digit radix sort of
+// 8-bit digits (eight passes; a pass whose digit is the same for every key is skipped). The
+// counts of every digit are taken in one pass over the keys. With 256 places a pass writes to
+// few enough places at once to stay in the processor's cache: a million keys sort in about a
+// sixth less time than with four passes of 16-bit digits (65,536 places). The order ends in
 // room.positions[answer], the keys and the carried column in the same order in
 // room.keys[answer] and room.carried[answer]; room.carried[0] holds that column on entry.
 int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
+    constexpr unsigned kBits = 8;
+    constexpr unsigned kPasses = (64 + kBits - 1) / kBits;
+    constexpr std::size_t kPlaces = std::size_t{1} << kBits;
+    constexpr std::uint64_t kMask = kPlaces - 1;
     int from = 0;
     for (int side = 0; side < 2; ++side) {
         room.keys[side].resize(n);
@@ -60,25 +67,32 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     }
     for (std::size_t i = 0; i < n; ++i) room.positions[0][i] = static_cast<std::uint32_t>(i);
     if (n < 2) return 0;
-    std::vector<std::size_t> count(65536);
-    for (unsigned shift = 0; shift < 64; shift += 16) {
+    std::vector<std::size_t> counts(kPasses * kPlaces, 0);
+    {
+        const std::uint64_t* keys = room.keys[0].data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = keys[i];
+            for (unsigned p = 0; p < kPasses; ++p) ++counts[p * kPlaces + ((key >> (p * kBits)) & kMask)];
+        }
+    }
+    for (unsigned p = 0; p < kPasses; ++p) {
+        const unsigned shift = p * kBits;
+        std::size_t* count = counts.data() + p * kPlaces;
         const std::uint64_t* keys = room.keys[from].data();
+        if (count[(keys[0] >> shift) & kMask] == n) continue;
         const std::uint32_t* positions = room.positions[from].data();
         const double* carried = room.carried[from].data();
-        std::fill(count.begin(), count.end(), 0);
-        for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xffff];
-        if (count[(keys[0] >> shift) & 0xffff] == n) continue;
         std::size_t sum = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = sum;
+        for (std::size_t d = 0; d < kPlaces; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
             sum += here;
         }
         std::uint64_t* toKeys = room.keys[1 - from].data();
         std::uint32_t* toPositions = room.positions[1 - from].data();
         double* toCarried = room.carried[1 - from].data();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t to = count[(keys[i] >> shift) & 0xffff]++;
+            const std::size_t to = count[(keys[i] >> shift) & kMask]++;
             toKeys[to] = keys[i];
             toPositions[to] = positions[i];
             toCarried[to] = carried[i];
@@ -136,6 +150,13 @@ BigArray<double> MemoryRecords::TakeValues() const {
     return values;
 }
 
+bool MemoryRecords::TargetsFitPackedRows() const {
+    for (std::size_t i = 0; i < fRecords; ++i) {
+        if (!FitsPackedTarget(fTargets[i])) return false;
+    }
+    return true;
+}
+
 void MemoryRecords::ReleaseSortRoom() const {
     for (int side = 0; side < 2; ++side) {
         fSortRoom.keys[side].release();
@@ -185,6 +206,9 @@ int MemoryView::OpenWrite() {
         fpBlock->identity = true;
         fpBlock->identityCount = 0;
         fpBlock->canonical = true;
+        fpBlock->valuesGathered = false;
+        fpBlock->packed = false;
+        fpBlock->packedRows.clear();
     }
     fBegin = fEnd = fPos = 0;
     fGrouped = false;
@@ -204,7 +228,9 @@ void MemoryView::BuildRow(std::uint32_t id, double* out) const {
 
 int MemoryView::Peek(Observation& o) {
     if (fPos >= fEnd) return -1;
-    if (fpBlock->rowsHeld) {
+    if (fpBlock->rowsHeld && fpBlock->packed) {
+        WidenPackedRow(fpBlock->packedRows[fPos], *fpTemplate, o.getBuffer());
+    } else if (fpBlock->rowsHeld) {
         std::memcpy(o.getBuffer(), fpBlock->rows.data() + fPos * fColumns, fColumns * sizeof(double));
     } else {
         BuildRow(fpBlock->IdAt(fPos), o.getBuffer());
@@ -219,7 +245,10 @@ void MemoryView::OwnRows() {
     auto own = std::make_shared<Block>();
     own->rowsHeld = fpBlock->rowsHeld;
     own->canonical = fpBlock->canonical;
-    if (own->rowsHeld) {
+    own->packed = fpBlock->packed;
+    if (own->rowsHeld && own->packed) {
+        own->packedRows.assign(fpBlock->packedRows.data() + fBegin, fEnd - fBegin);
+    } else if (own->rowsHeld) {
         own->rows.assign(fpBlock->rows.data() + fBegin * fColumns, (fEnd - fBegin) * fColumns);
     } else {
         fpBlock->ListIds();
@@ -232,10 +261,22 @@ void MemoryView::OwnRows() {
     fBegin = 0;
 }
 
+void MemoryView::Unpack() {
+    Block& block = *fpBlock;
+    if (!block.rowsHeld || !block.packed) return;
+    const std::size_t n = block.packedRows.size();
+    block.rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) WidenPackedRow(block.packedRows[i], *fpTemplate, block.rows.data() + i * fColumns);
+    block.packedRows.release();
+    block.packed = false;
+}
+
 int MemoryView::Store(const Observation& o) {
     const int id = o.GetID();
     if (id < 0 || static_cast<std::size_t>(id) >= fpRecords->GetNumRecords()) return -1;
     OwnRows();
+    // A stored row may not fit a packed row.
+    if (fpBlock->rowsHeld && fpBlock->packed) Unpack();
     Block& block = *fpBlock;
     if (block.rowsHeld) {
         block.rows.append(o.getBuffer(), fColumns);
@@ -255,6 +296,7 @@ int MemoryView::Store(const Observation& o) {
 int MemoryView::Sort() {
     if (!fSorted) return 0;
     OwnRows();
+    if (fpBlock->rowsHeld && fpBlock->packed) Unpack();
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
     const std::size_t n = fEnd;
     Block& block = *fpBlock;
@@ -269,7 +311,32 @@ int MemoryView::Sort() {
     room.keys[0].resize(n);
     room.carried[0].resize(n);
     room.values.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    // Values gathered beforehand lie in the room of the rows, which the sorted rows then take:
+    // in the values of packed rows by id, or at the end of the rows.
+    BigArray<double> rows;
+    BigArray<PackedRow> packedRows;
+    const bool gatheredPacked = !block.rowsHeld && block.valuesGathered && block.packedRows.size() == n;
+    const bool gathered = !block.rowsHeld && block.valuesGathered && !gatheredPacked && block.rows.size() == n * fColumns;
+    // A view of the id, the target and the sort value whose targets are all whole numbers an
+    // int32 holds (class codes; not -0) keeps its rows packed.
+    bool targetsFit = !block.rowsHeld && carriedColumn < fColumns && HasPackedShape(*fpTemplate);
+    if (gatheredPacked || gathered) {
+        if (gatheredPacked) {
+            packedRows.swap(block.packedRows);
+        } else {
+            rows.swap(block.rows);
+        }
+        const double* values = gathered ? rows.data() + (n * fColumns - n) : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = gathered ? values[i] : packedRows[i].value;
+            const double t = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
+            room.values[i] = v;
+            room.keys[0][i] = OrderedBits(v);
+            room.carried[0][i] = t;
+            targetsFit = targetsFit && FitsPackedTarget(t);
+        }
+    }
+    for (std::size_t i = 0; i < n && !gathered && !gatheredPacked; ++i) {
         double v;
         double carried = 0;
         if (block.rowsHeld) {
@@ -283,40 +350,99 @@ int MemoryView::Sort() {
         room.values[i] = v;
         room.keys[0][i] = OrderedBits(v);
         room.carried[0][i] = carried;
+        targetsFit = targetsFit && FitsPackedTarget(carried);
     }
     const int side = SortByKey(room, n);
     const std::uint32_t* order = room.positions[side].data();
     const std::uint64_t* keys = room.keys[side].data();
     const double* carried = room.carried[side].data();
-    BigArray<double> rows;
-    rows.resize(n * fColumns);
-    for (std::size_t i = 0; i < n; ++i) {
-        double* out = rows.data() + i * fColumns;
-        const std::uint32_t from = order[i];
-        if (block.rowsHeld && carriedColumn == fColumns) {
-            std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
-            continue;
-        }
-        const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
-        for (std::size_t c = 0; c < fColumns; ++c) {
-            if (c == key) {
-                out[c] = ValueOfBits(keys[i], room.values.data(), from);
-            } else if (c == carriedColumn) {
-                out[c] = carried[i];
-            } else {
-                out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
-            }
-        }
-    }
     auto sorted = std::make_shared<Block>();
     sorted->rowsHeld = true;
     sorted->canonical = block.canonical;
-    sorted->rows.swap(rows);
+    if (targetsFit) {
+        packedRows.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t from = order[i];
+            packedRows[i] = {block.IdAt(from), static_cast<std::int32_t>(carried[i]), ValueOfBits(keys[i], room.values.data(), from)};
+        }
+        sorted->packed = true;
+        sorted->packedRows.swap(packedRows);
+    } else {
+        packedRows.release();
+        rows.resize(n * fColumns);
+        for (std::size_t i = 0; i < n; ++i) {
+            double* out = rows.data() + i * fColumns;
+            const std::uint32_t from = order[i];
+            if (block.rowsHeld && carriedColumn == fColumns) {
+                std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
+                continue;
+            }
+            const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
+            for (std::size_t c = 0; c < fColumns; ++c) {
+                if (c == key) {
+                    out[c] = ValueOfBits(keys[i], room.values.data(), from);
+                } else if (c == carriedColumn) {
+                    out[c] = carried[i];
+                } else {
+                    out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
+                }
+            }
+        }
+        sorted->rows.swap(rows);
+    }
     // The old block (its ids or unsorted rows) goes.
     fpBlock = std::move(sorted);
     fBegin = fPos = 0;
     fEnd = n;
     return 0;
+}
+
+void MemoryView::GatherSortValues(const std::vector<MemoryView*>& views) {
+    struct Target {
+        std::size_t at;   // the value's offset in a record's row
+        double* values;   // where the view's values go, by id
+        PackedRow* packed;  // or in these rows' values, by id
+    };
+    std::vector<Target> targets;
+    const MemoryRecords* records = nullptr;
+    std::size_t n = 0;
+    bool packable = false;
+    for (MemoryView* view : views) {
+        if (view == nullptr || !view->fSorted) continue;
+        Block& block = *view->fpBlock;
+        const int at = view->fOffsets[static_cast<std::size_t>(view->fpTemplate->GetSortColumn())];
+        // Only the root's views before their sort: all the records' ids in order, in a block
+        // of their own, the sort value a column of the records.
+        if (block.rowsHeld || !block.identity || view->fpBlock.use_count() != 1 || view->fBegin != 0 ||
+            view->fEnd != block.identityCount || at < 0) {
+            continue;
+        }
+        if (records == nullptr) {
+            records = view->fpRecords.get();
+            n = view->fEnd;
+            packable = records->TargetsFitPackedRows();
+        }
+        if (view->fpRecords.get() != records || view->fEnd != n || !records->HasValues() || n == 0) continue;
+        block.valuesGathered = true;
+        if (HasPackedShape(*view->fpTemplate) && packable) {
+            block.packedRows.resize(n);
+            targets.push_back({static_cast<std::size_t>(at), nullptr, block.packedRows.data()});
+        } else {
+            block.rows.resize(n * view->fColumns);
+            targets.push_back({static_cast<std::size_t>(at), block.rows.data() + (n * view->fColumns - n), nullptr});
+        }
+    }
+    if (targets.empty()) return;
+    for (std::size_t id = 0; id < n; ++id) {
+        const double* row = records->RowOf(id);
+        for (const Target& t : targets) {
+            if (t.packed != nullptr) {
+                t.packed[id].value = row[t.at];
+            } else {
+                t.values[id] = row[t.at];
+            }
+        }
+    }
 }
 
 void MemoryView::HoldRows(bool lastReader) {
@@ -385,7 +511,10 @@ void MemoryView::Restore() {
     std::vector<Row> order(n);
     const int idPos = fpTemplate->GetIDPosition();
     for (std::size_t i = 0; i < n; ++i) {
-        if (block.rowsHeld) {
+        if (block.rowsHeld && block.packed) {
+            const PackedRow& row = block.packedRows[fBegin + i];
+            order[i] = {OrderedBits(row.value), static_cast<double>(row.id), static_cast<std::uint32_t>(i)};
+        } else if (block.rowsHeld) {
             const double* row = block.rows.data() + (fBegin + i) * fColumns;
             order[i] = {fSorted ? OrderedBits(row[key]) : 0, idPos >= 0 ? row[idPos] : 0.0, static_cast<std::uint32_t>(i)};
         } else {
@@ -396,7 +525,12 @@ void MemoryView::Restore() {
     std::sort(order.begin(), order.end(), [](const Row& a, const Row& b) {
         return a.key != b.key ? a.key < b.key : (a.id != b.id ? a.id < b.id : a.at < b.at);
     });
-    if (block.rowsHeld) {
+    if (block.rowsHeld && block.packed) {
+        std::vector<PackedRow> rows(n);
+        PackedRow* base = block.packedRows.data() + fBegin;
+        for (std::size_t i = 0; i < n; ++i) rows[i] = base[order[i].at];
+        std::copy(rows.begin(), rows.end(), base);
+    } else if (block.rowsHeld) {
         std::vector<double> rows(n * fColumns);
         double* base = block.rows.data() + fBegin * fColumns;
         for (std::size_t i = 0; i < n; ++i) std::memcpy(rows.data() + i * fColumns, base + order[i].at * fColumns, fColumns * sizeof(double));
@@ -434,22 +568,26 @@ void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char*
     }
     const std::size_t moved = n - counts[0];
     if (scratch.size() < moved * width) scratch.resize(moved * width);
-    std::vector<std::size_t> at(children + 1, 0);
-    // Where each group starts in the scratch (children 1 .. n, then the rest).
-    for (std::size_t c = 2; c <= children; ++c) at[c] = at[c - 1] + counts[c - 1];
-    std::size_t front = 0;
+    // Where each group's next item goes: child 0's at the front of the items (never past the
+    // item read), the others' in the scratch (children 1 .. n, then the rest). The item is
+    // copied to its group's place without a branch on the child: the children's codes follow
+    // another predictor's order, so a branch would be mispredicted half the time.
+    std::vector<T*> next(children + 1);
     T* room = scratch.data();
+    next[0] = items;
+    std::size_t at = 0;
+    for (std::size_t c = 1; c <= children; ++c) {
+        next[c] = room + at * width;
+        at += counts[c];
+    }
     for (std::size_t r = 0; r < n; ++r) {
         const int code = childOf[r];
         const std::size_t c = code >= 0 && static_cast<std::size_t>(code) < children ? static_cast<std::size_t>(code) : children;
-        if (c == 0) {
-            if (front != r) CopyItem<W>(items + front * width, items + r * width, width);
-            ++front;
-        } else {
-            CopyItem<W>(room + at[c] * width, items + r * width, width);
-            ++at[c];
-        }
+        T* to = next[c];
+        CopyItem<W>(to, items + r * width, width);
+        next[c] = to + width;
     }
+    const std::size_t front = counts[0];
     if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
 }
 
@@ -483,7 +621,10 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
         target = std::make_shared<Block>();
         target->rowsHeld = fpBlock->rowsHeld;
         target->canonical = fpBlock->canonical;
-        if (target->rowsHeld) {
+        target->packed = fpBlock->packed;
+        if (target->rowsHeld && target->packed) {
+            target->packedRows.assign(fpBlock->packedRows.data() + fBegin, n);
+        } else if (target->rowsHeld) {
             target->rows.assign(fpBlock->rows.data() + fBegin * fColumns, n * fColumns);
         } else {
             fpBlock->ListIds();
@@ -494,7 +635,10 @@ bool MemoryView::Partition(const signed char* childOf, const std::vector<MemoryV
     }
     if (!target->rowsHeld) target->ListIds();
     std::vector<std::size_t> counts;
-    if (target->rowsHeld) {
+    if (target->rowsHeld && target->packed) {
+        GroupByChild<1>(target->packedRows.data() + begin, n, 1, childOf, children.size(), fpRecords->ScratchPackedRows(),
+                        counts);
+    } else if (target->rowsHeld) {
         GroupByChildAnyWidth(target->rows.data() + begin * fColumns, n, fColumns, childOf, children.size(),
                      fpRecords->ScratchRows(), counts);
     } else {

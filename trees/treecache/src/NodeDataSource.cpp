@@ -303,6 +303,13 @@ const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRe
 void NodeDataSource::SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
                                Canceler* canceler) {
     const std::size_t n = fViews.size();
+    if (fpRecords != nullptr) {
+        std::vector<MemoryView*> sorted;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (fTemplates[i]->GetSortColumn() >= 0) sorted.push_back(GetMemoryView(static_cast<int>(i)));
+        }
+        MemoryView::GatherSortValues(sorted);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (fTemplates[i]->GetSortColumn() < 0) continue;
         if (canceler != nullptr && canceler->CheckCancel()) return;

@@ -99,6 +99,16 @@ void StatPredictor::UpdateRows(const skg_800::ViewTemplate& view, const double* 
     }
 }
 
+void StatPredictor::UpdatePackedRows(const skg_800::ViewTemplate& view, const skg_800::PackedRow* rows, std::size_t n,
+                                     const signed char* args) {
+    skg_800::Observation o(view);
+    double* buffer = o.getBuffer();
+    for (std::size_t r = 0; r < n; ++r) {
+        skg_800::WidenPackedRow(rows[r], view, buffer);
+        Update(o, args != nullptr ? args[r] : -1);
+    }
+}
+
 void StatPredictor::Compact(const skg_800::ViewTemplate*) {
     if (HasState(kUpdate1)) fState |= kPerformed1;
     if (HasState(kUpdate2)) fState |= kPerformed2;

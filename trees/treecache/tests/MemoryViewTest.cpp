@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "CacheFixtures.h"
@@ -193,5 +196,129 @@ TEST(TreeMemoryViewHoldRows, LastReaderBuildsItsRowsInTheRecordsBlock) {
         const std::vector<double> got = reused.Rows();
         ASSERT_EQ(got.size(), want.size()) << k;
         EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0) << k;
+    }
+}
+
+namespace memory_view_test {
+
+// Sort values that reach every digit of the keys' bits: both signs over many magnitudes, ties,
+// -0 and +0, the infinities, a subnormal, NaN.
+std::vector<double> WideSortValues(std::size_t n) {
+    std::mt19937_64 random(141);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    const double special[] = {-0.0, 0.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 4.9e-324, -1e300, 1e300};
+    std::vector<double> values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t kind = random() % 10;
+        if (kind == 0) {
+            values[i] = special[random() % 8];
+        } else if (kind <= 3) {
+            values[i] = std::round(unit(random) * 20) - 10;  // ties
+        } else {
+            values[i] = (unit(random) - 0.5) * std::pow(10.0, exponent(random));
+        }
+    }
+    return values;
+}
+
+// The rows of a view in memory, read one by one.
+std::vector<std::vector<double>> ReadRows(skg_800::MemoryView& view) {
+    std::vector<std::vector<double>> rows;
+    skg_800::Observation o(view.GetTemplate());
+    view.OpenRead();
+    while (view.Peek(o) == 0) rows.emplace_back(o.getBuffer(), o.getBuffer() + view.GetTemplate().GetNumColumns());
+    view.Close();
+    return rows;
+}
+
+// The order of a stable sort by value, NaN after every number and -0 equal to +0.
+std::vector<std::size_t> StableOrder(const std::vector<double>& values) {
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return !std::isnan(values[a]) && (std::isnan(values[b]) || values[a] < values[b]);
+    });
+    return order;
+}
+
+} // namespace memory_view_test
+
+// A sorted view of many records holds its rows in the order of a stable sort by value (each
+// value to the bit, -0 kept), whether its sort values were gathered beforehand or read by the
+// sort itself, packed when its targets are class codes and as doubles when not (a fraction, a
+// -0), and a split into three children (some rows to none) gives each child its rows in that
+// order and puts the parent's back.
+TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
+    using namespace memory_view_test;
+    constexpr std::size_t n = 20000;
+    const std::vector<double> x = WideSortValues(n);
+    const ViewTemplate t{{-1, 0, 2}, 2, 0};
+    struct Targets {
+        const char* name;
+        bool packed;
+        double (*of)(std::size_t id);
+    };
+    const Targets targets[] = {
+        {"class codes", true, [](std::size_t id) { return static_cast<double>(id % 3); }},
+        {"negative class codes", true, [](std::size_t id) { return static_cast<double>(id % 4) - 2; }},
+        {"a fraction among class codes", false, [](std::size_t id) { return id == 777 ? 0.5 : static_cast<double>(id % 3); }},
+        {"-0 among class codes", false, [](std::size_t id) { return id == 5 ? -0.0 : static_cast<double>(id % 3); }},
+    };
+    for (const Targets& target : targets) {
+        std::vector<std::vector<double>> data(n);
+        for (std::size_t i = 0; i < n; ++i) data[i] = {target.of(i), 1.0, x[i]};
+        auto records = std::make_shared<skg_800::MemoryRecords>(3, -1, -1, n);
+        VectorTreeRecords source(data);
+        while (source.HasMore() == 0) records->Append(*source.Next());
+        for (bool gather : {false, true}) {
+            SCOPED_TRACE(std::string(target.name) + (gather ? ", values gathered" : ", values read by the sort"));
+            skg_800::MemoryView view(t, records);
+            view.OpenWrite();
+            skg_800::Observation o(t);
+            for (std::size_t id = 0; id < n; ++id) {
+                o.SetID(static_cast<int>(id));
+                ASSERT_EQ(view.Store(o), 0);
+            }
+            view.Close();
+            if (gather) skg_800::MemoryView::GatherSortValues({&view});
+            ASSERT_EQ(view.Sort(), 0);
+
+            std::vector<std::vector<double>> want;
+            for (std::size_t id : StableOrder(x)) want.push_back({static_cast<double>(id), target.of(id), x[id]});
+            view.OpenRead();
+            EXPECT_EQ(view.GetPackedRows() != nullptr, target.packed);
+            EXPECT_EQ(view.GetRows() != nullptr, !target.packed);
+            EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
+
+            std::vector<signed char> codes(n);
+            std::mt19937 random(7);
+            for (std::size_t r = 0; r < n; ++r) codes[r] = static_cast<signed char>(static_cast<int>(random() % 4) - 1);
+            {
+                std::vector<std::unique_ptr<skg_800::MemoryView>> children;
+                std::vector<skg_800::MemoryView*> raw;
+                for (int c = 0; c < 3; ++c) {
+                    children.push_back(std::make_unique<skg_800::MemoryView>(t, records));
+                    raw.push_back(children.back().get());
+                }
+                ASSERT_TRUE(view.Partition(codes.data(), raw, true));
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(c)]), Select(want, codes, c))) << c;
+                }
+                // A child's copy of its rows (as a stored row asks for) keeps them.
+                skg_800::MemoryView& second = *raw[1];
+                const std::vector<std::vector<double>> before = ReadRows(second);
+                skg_800::Observation extra(t);
+                extra.getBuffer()[0] = 3;
+                extra.getBuffer()[1] = 0.25;
+                extra.getBuffer()[2] = 1e9;
+                ASSERT_EQ(second.Store(extra), 0);
+                std::vector<std::vector<double>> after = ReadRows(second);
+                ASSERT_EQ(after.size(), before.size() + 1);
+                after.pop_back();
+                EXPECT_TRUE(cachetest::SameBytes(after, before));
+            }
+            EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
+        }
     }
 }

@@ -26,6 +26,8 @@ public:
     // same order as Update row by row.
     void UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
                     const signed char* children) override;
+    void UpdatePackedRows(const skg_800::ViewTemplate& view, const skg_800::PackedRow* rows, std::size_t n,
+                          const signed char* children) override;
     void Compact(const skg_800::ViewTemplate* t) override;
     statcom_800::StatPredictor* ChildClone() const override;
     tree_800::SplitRuleImp* GetBestSplit() override;
@@ -39,6 +41,12 @@ private:
     void UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user);
     void UpdateSurrogates(double target, double v, double w, int child);
     const tree_800::OSplitRule* UserCut() const;
+    // Whether the pass over view t's rows can run as one loop (else it goes row by row), and
+    // the loop itself over n rows, read(r, &v, &w, &target) reading row r's value, weight and
+    // class.
+    bool LoopsOverRows(const skg_800::ViewTemplate& t) const;
+    template <typename Read>
+    void LoopOverRows(const Read& read, std::size_t n, const signed char* children);
     void ComputeBestSurrogate();
     void FreeWork();
 

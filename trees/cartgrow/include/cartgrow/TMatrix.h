@@ -58,6 +58,12 @@ public:
         fUsedRows = std::max(fUsedRows, r + 1);
         fUsedCols = std::max(fUsedCols, c + 1);
     }
+    // Counts cell (r, c) as written, as AddAt does, for callers that add to the cells of
+    // GetRow themselves.
+    void MarkUsed(int r, int c) {
+        fUsedRows = std::max(fUsedRows, r + 1);
+        fUsedCols = std::max(fUsedCols, c + 1);
+    }
     bool AddAtGrow(int r, int c, const T& v) { return AddAtGrow(r, c, 0, 0, v); }
     // Grows to (r + extraRows + 1) x (c + extraCols + 1) when either index reaches the
     // capacity, then adds v to cell (r, c).

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "treecache/PackedRow.h"
 #include "treecache/ViewTemplate.h"
 #include "treecommon/TRecord.h"
 
@@ -113,6 +114,10 @@ public:
     // then on, as after ReleaseValues.
     BigArray<double> TakeValues() const;
     double Target(std::size_t id) const { return fTargets[id]; }
+    // Whether every record's target fits a packed row (FitsPackedTarget): class codes.
+    bool TargetsFitPackedRows() const;
+    // The row of record id (while HasValues()).
+    const double* RowOf(std::size_t id) const { return fValues.data() + id * fRowWidth; }
 
     // Where a view column of the given code is found: its offset in a row (0 or more), or one
     // of these.
@@ -138,6 +143,7 @@ public:
     // (a tree partitions one view at a time), so that a split takes no fresh memory.
     BigArray<double>& ScratchRows() const { return fScratchRows; }
     BigArray<std::uint32_t>& ScratchIds() const { return fScratchIds; }
+    BigArray<PackedRow>& ScratchPackedRows() const { return fScratchPacked; }
     // Room for sorting a view: keys and positions (twice, for a radix sort) and sort values,
     // kept from one view's sort to the next; the root frees it once its views are sorted.
     struct SortRoom {
@@ -167,6 +173,7 @@ private:
     BigArray<double> fCaseWeights;
     mutable BigArray<double> fScratchRows;
     mutable BigArray<std::uint32_t> fScratchIds;
+    mutable BigArray<PackedRow> fScratchPacked;
     mutable BigArray<signed char> fScratchCodes[2];
     mutable SortRoom fSortRoom;
 };
@@ -177,7 +184,10 @@ private:
 // equal to +0, NaN after every number; the root loads its records in id order, so the order is
 // that of value and id) and then holds the rows themselves in that order (id, target, sort
 // value, weights: a few doubles), as a pass reads a sorted view in the order of its values and
-// a lookup by id would cost a cache miss per column and record.
+// a lookup by id would cost a cache miss per column and record. A view of just the id, the
+// target and the sort value whose targets are all class codes holds its rows packed (PackedRow:
+// 16 bytes rather than 24, a third less fresh memory and traffic for the sort and the splits);
+// read row by row, a packed row gives the same doubles, and a row stored unpacks the view.
 //
 // A view is a range of a block of rows that its node's relatives may share: a split's children
 // get their views by Partition, which moves each child's rows together, in the order they had,
@@ -200,6 +210,11 @@ public:
     // -1 for a row without a record id of the shared records.
     int Store(const Observation& o) override;
     int Sort() override;
+    // Reads the sort values of the given views (sorted views in memory whose ids are the
+    // root's 0 .. N - 1, not sorted yet; others are left alone) from the records in one sweep,
+    // each into the room its sorted rows will take, so that each view's Sort reads its values
+    // in a row rather than one from every record's row.
+    static void GatherSortValues(const std::vector<MemoryView*>& views);
     // An unsorted view from a list of ids to its rows themselves, in the same order (the root
     // does so once its records are loaded: a pass then reads its rows front to back without
     // a lookup in the records). Views cloned from it hold rows too. lastReader: no other view
@@ -218,8 +233,16 @@ public:
 
     std::size_t GetNumRows() const { return fEnd - fBegin; }
     // A sorted view's rows, one after another (GetNumRows rows of the template's columns);
-    // null while the view is a list of ids. Valid after OpenRead until the view changes.
-    const double* GetRows() const { return fpBlock->rowsHeld ? fpBlock->rows.data() + fBegin * fColumns : nullptr; }
+    // null while the view is a list of ids, and when its rows are packed. Valid after OpenRead
+    // until the view changes.
+    const double* GetRows() const {
+        return fpBlock->rowsHeld && !fpBlock->packed ? fpBlock->rows.data() + fBegin * fColumns : nullptr;
+    }
+    // A sorted view's rows when they are packed (a view of the id, a class code and the sort
+    // value: PackedRow), else null. Valid after OpenRead until the view changes.
+    const PackedRow* GetPackedRows() const {
+        return fpBlock->rowsHeld && fpBlock->packed ? fpBlock->packedRows.data() + fBegin : nullptr;
+    }
     const MemoryRecords& GetRecords() const { return *fpRecords; }
     const ViewTemplate& GetTemplate() const { return *fpTemplate; }
     // The bytes a record takes in a view of the template: its row, and its id while the root
@@ -231,6 +254,13 @@ private:
         BigArray<std::uint32_t> ids;
         BigArray<double> rows;
         bool rowsHeld = false;
+        // Rows held as packedRows rather than rows.
+        bool packed = false;
+        BigArray<PackedRow> packedRows;
+        // A view's sort values, gathered before its sort (GatherSortValues) while the rows are
+        // not held yet: by id in the values of packedRows when it has room for the view's
+        // rows, else in the last GetNumRows() values of `rows`.
+        bool valuesGathered = false;
         // The rows in the order the root's load and sort give: by id in an unsorted view, by
         // value and id in a sorted one. Only such rows are partitioned in place, as only their
         // order can be put back; rows stored in another order (a merge of leaves) are copied.
@@ -249,13 +279,16 @@ private:
     };
     std::size_t BlockRows() const {
         const Block& b = *fpBlock;
-        return b.rowsHeld ? b.rows.size() / fColumns : (b.identity ? b.identityCount : b.ids.size());
+        if (b.rowsHeld) return b.packed ? b.packedRows.size() : b.rows.size() / fColumns;
+        return b.identity ? b.identityCount : b.ids.size();
     }
     void BuildRow(std::uint32_t id, double* out) const;
     // Puts the rows of a range left grouped by a partition back in their order.
     void Restore();
     // Makes the view the sole owner of a block holding just its rows.
     void OwnRows();
+    // Packed rows become rows of the template's columns.
+    void Unpack();
 
     const ViewTemplate* fpTemplate;
     std::shared_ptr<const MemoryRecords> fpRecords;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "treecache/PackedRow.h"
 #include "treecache/ViewTemplate.h"
 #include "treesettings/AlgSettings.h"
 #include "treesettings/NodeInfo.h"
@@ -60,6 +61,11 @@ public:
     // the calls per row.
     virtual void UpdateRows(const skg_800::ViewTemplate& view, const double* rows, std::size_t n,
                             const signed char* args);
+    // The same for the packed rows of a view in memory (the id, a class code and the sort
+    // value: MemoryView::GetPackedRows); this default widens each row to the view's columns
+    // and hands it to Update.
+    virtual void UpdatePackedRows(const skg_800::ViewTemplate& view, const skg_800::PackedRow* rows, std::size_t n,
+                                  const signed char* args);
     // Ends the pass: pending kinds 1, 2 and 4 become performed; the view is unregistered.
     virtual void Compact(const skg_800::ViewTemplate* view);
     virtual StatPredictor* ChildClone() const = 0;
