@@ -1,6 +1,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -54,6 +55,13 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
       fNBadRecords(0),
       fbBinomial(fDist == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    // Both means are those of the link objects, computed without a virtual call.
+    if (fpLink && fpVariance && fpSettings->IsCanonicalLink()) {
+        if (fDist == AkConst::DIST_POISSON && fpSettings->GetLinkType() == AkConst::LINK_LOG)
+            fInlineForm = InlineForm::kPoissonLog;
+        else if (fDist == AkConst::DIST_BINOMIAL && fpSettings->GetLinkType() == AkConst::LINK_LOGIT)
+            fInlineForm = InlineForm::kBinomialLogit;
+    }
     if (fDist == AkConst::DIST_ORDINAL_MULTINOMIAL)
         fpOrdinal = std::make_unique<GZLOrdAccumStatsPost>(*fpSettings, fpLink.get(), fpDevianceFunc.get(),
                                                            fpPearson.get(), fNParams, fpLogLike.get());
@@ -66,38 +74,90 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
 GZLPostStatFactory::~GZLPostStatFactory() = default;
 
 bool GZLPostStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
-    const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
-    const double y = row.dependent;
+    return DoComputeValues(LinearPredictor(row, beta, beta.size()), row.dependent, row.frequencyWeight,
+                           row.omegaWeight, row.events, row.trials);
+}
+
+double GZLPostStatFactory::Mean(double eta) const {
+    double mu = 0.0;
+    switch (fInlineForm) {
+    case InlineForm::kPoissonLog:
+        return GZLInline::LogMean(eta, mu) ? mu : AkMV::Missing();
+    case InlineForm::kBinomialLogit:
+        return GZLInline::LogitMean(eta, mu) ? mu : AkMV::Missing();
+    default:
+        return fpLink->GetInverseValue(eta, nullptr);
+    }
+}
+
+bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double w, double events, double trials) {
+    const double mu = Mean(eta);
     bool fitGood = false;
     if (!AkMV::IsMissing(mu)) {
         const double v = fpVariance->Compute(mu);
         if (!AkMV::IsMissing(v) && v > 0.0) {
             double dev, pearson;
             if (fbSingleBinomial) {
-                dev = fpDevianceFunc->Compute(mu, y, 1.0, 1.0, row.trials, AkMV::Missing());
-                pearson = fpPearson->Compute(mu, y, mu * (1.0 - mu), 1.0, 1.0, row.trials);
+                dev = fpDevianceFunc->Compute(mu, y, 1.0, 1.0, trials, AkMV::Missing());
+                pearson = fpPearson->Compute(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
             } else {
-                dev = fpDevianceFunc->Compute(mu, y, row.frequencyWeight, row.omegaWeight, 1.0, row.events);
-                pearson = fpPearson->Compute(mu, y, v, row.frequencyWeight, row.omegaWeight, 1.0);
+                dev = fpDevianceFunc->Compute(mu, y, f, w, 1.0, events);
+                pearson = fpPearson->Compute(mu, y, v, f, w, 1.0);
             }
             fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(pearson);
         }
     }
     double constant;
     if (fbSingleBinomial) {
-        constant = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(row.trials, row.events);
+        constant = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(trials, events);
     } else if (fbBinomial) {
         // The scale weight of an events/trials row already carries the trials; the binomial
         // coefficient counts once per frequency.
-        const double w = row.trials != 0.0 ? row.omegaWeight / row.trials : row.omegaWeight;
-        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, w, row.trials, row.events);
+        const double wt = trials != 0.0 ? w / trials : w;
+        constant = fpLogLike->IncrNonKernelPart(y, f, wt, trials, events);
     } else {
-        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, row.omegaWeight, row.trials, row.events);
+        constant = fpLogLike->IncrNonKernelPart(y, f, w, trials, events);
     }
     bool accepted = fitGood && !AkMV::IsMissing(constant);
     if (!accepted && fbBinomial && mu >= 0.0 && mu <= 1.0)
         accepted = true;
     return accepted;
+}
+
+bool GZLPostStatFactory::UsesPackedRows(const std::vector<double>& beta) const {
+    return !fpOrdinal && !fpNominal && !fbSingleBinomial && fDesignMatrix.HasPackedRows() &&
+           fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
+}
+
+AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, int& processed, int& bad) {
+    // The rows Next would serve, read where they are kept: the same values in the same order.
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t sy, se, st, sf, sw, so;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy);
+    const double* events = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se);
+    const double* trials = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    const double* b = beta.data();
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        const double* x = values + at * static_cast<std::size_t>(width);
+        double eta = offset[at * so];
+        for (int i = 0; i < width; ++i)
+            eta += x[i] * b[i];
+        if (DoComputeValues(eta, dependent[at * sy], frequency[at * sf], omega[at * sw], events[at * se],
+                            trials[at * st]))
+            ++processed;
+        else
+            ++bad;
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
+    return AkStatus();
 }
 
 AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi) {
@@ -121,6 +181,8 @@ AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
+    } else if (UsesPackedRows(beta)) {
+        status = PackedPass(beta, counts.processed, counts.bad);
     } else {
         status = GZLDataPass::Loop(
             cancel, false, counts, [this]() { return fDesignMatrix.Next(); },

@@ -1,6 +1,7 @@
 #include "genlinfit/GZLStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -27,10 +28,6 @@ constexpr double kSeparationMargin = 0.01;
 constexpr double kQuasiSeparationLargest = 0.99;
 constexpr double kQuasiSeparationSmallest = 0.001;
 
-// The range of the linear predictor outside which the log and logit links give their limits
-// (lsqcore's AkLinkLog and AkLinkLogit).
-constexpr double kLinkExpLow = -708.0;
-constexpr double kLinkExpHigh = 709.0;
 // A base at or above this has a finite power -2: only smaller bases are asked of AkPower.
 constexpr double kSafeInverseSquareBase = 1e-100;
 
@@ -100,12 +97,9 @@ bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd,
     // Each step gives what the link and variance objects give, missing where they answer
     // missing; false when the mean itself is missing.
     const double missing = AkMV::Missing();
-    if (AkMV::IsMissing(eta))
-        return false;
     if (fInlineForm == InlineForm::kPoissonLog) {
-        if (eta > kLinkExpHigh)
+        if (!GZLInline::LogMean(eta, mu))
             return false;
-        mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
         v = mu <= 0.0 ? missing : mu;
         vd = 1.0;
         if (!(mu > 0.0)) {
@@ -116,14 +110,8 @@ bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd,
         }
         return true;
     }
-    if (eta > kLinkExpHigh) {
-        mu = 1.0;
-    } else if (eta < kLinkExpLow) {
-        mu = 0.0;
-    } else {
-        const double e = std::exp(eta);
-        mu = e / (1.0 + e);
-    }
+    if (!GZLInline::LogitMean(eta, mu))
+        return false;
     const double q = (1.0 - mu) * mu;
     v = q <= 0.0 ? missing : q;
     vd = 1.0 - 2.0 * mu;

@@ -42,7 +42,16 @@ public:
 
 private:
     bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta);
+    // One row's sums from its linear predictor and scalars; whether the row was processed.
+    bool DoComputeValues(double eta, double y, double f, double w, double events, double trials);
+    // The mean at eta, missing where the link answers missing.
+    double Mean(double eta) const;
+    // Whether the pass reads the packed rows in place (rows served by Next, every column fitted).
+    bool UsesPackedRows(const std::vector<double>& beta) const;
+    AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, int& processed, int& bad);
 
+    enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
+    InlineForm fInlineForm = InlineForm::kNone;
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings* fpSettings;
     int fNParams;
