@@ -93,7 +93,7 @@ GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
     }
 }
 
-bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const {
+inline bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const {
     // Each step gives what the link and variance objects give, missing where they answer
     // missing; false when the mean itself is missing.
     const double missing = AkMV::Missing();
@@ -277,7 +277,7 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     return AkStatus();
 }
 
-bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, double w, double offset,
+inline bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, double w, double offset,
                                    const std::vector<double>& beta, bool llOnly, double& weight) {
     const int m = fNParams;
     double eta = offset;
