@@ -1,0 +1,170 @@
+// The goodness-of-fit pass (deviance, Pearson chi-square, the constant part of the
+// log-likelihood) over packed rows read in place gives what it gives over the records, for the
+// Poisson log and binomial logit means formed in the pass and for families that keep the link
+// calls, at ordinary and at extreme linear predictors (means beyond the exponent range, means
+// underflowing to 0, probabilities of exactly 0 and 1); and the Poisson constant part, whose
+// ln y! of small whole counts is worked out once, equals -sum f w ln y! computed here with
+// std::lgamma, for small counts, counts beyond the kept range and counts that are not whole.
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLPostStatFactory.h"
+#include "genlinfit/GZLSettings.h"
+#include "statbase/core/AkMV.h"
+
+#include "GZLFitFixture.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace gzl_packed_statistics_test {
+
+using AkCommon_820::AkMV;
+using GZLM_NAMESPACE_800::GZLDesignMatrix;
+using GZLM_NAMESPACE_800::GZLPostStatFactory;
+using GZLM_NAMESPACE_800::GZLSettings;
+
+constexpr double kRelative = 1e-12;
+
+enum Col { kA = 0, kX, kF, kW, kCount, kPositive, kEvents, kTrials };
+
+// Generated records: a factor of 3 levels, a normal covariate, a frequency weight of 1 or 2, a
+// scale weight that varies, a count (small whole numbers, every 50th record a count above 1024,
+// every 70th one that is not whole), a positive response, and events of 0 to 3 trials.
+std::vector<std::vector<double>> Records(int n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < n; ++i) {
+        const double a = static_cast<double>(i % 3);
+        const double x = normal(rng);
+        const double f = uniform(rng) < 0.3 ? 2.0 : 1.0;
+        const double w = 0.5 + 0.25 * static_cast<double>(i % 4);
+        double count = std::floor(6.0 * uniform(rng));
+        if (i % 50 == 7)
+            count = 1024.0 + static_cast<double>(i);
+        if (i % 70 == 3)
+            count = 2.5 + static_cast<double>(i % 11);
+        const double trials = 1.0 + static_cast<double>(i % 3);
+        const double events = std::floor((trials + 1.0) * uniform(rng));
+        rows.push_back({a, x, f, w, count, std::fabs(x) + 0.5, events > trials ? trials : events, trials});
+    }
+    return rows;
+}
+
+struct Sums {
+    double deviance;
+    double pearson;
+    double constant;
+    int bad;
+    long status;
+};
+
+Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& rows, const std::vector<double>& beta,
+         bool packed) {
+    GZLSettings settings = base;
+    settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+    GZLDesignMatrix dm(settings);
+    aktest::VectorRecordSource src(rows);
+    EXPECT_TRUE(dm.InputData(src).IsOK());
+    dm.SetMultiPassData(src);
+    // One pass fills the packed rows.
+    EXPECT_TRUE(dm.NewPass());
+    while (dm.Next() != nullptr) {
+    }
+    EXPECT_EQ(dm.HasPackedRows(), packed);
+    GZLPostStatFactory post(dm);
+    const AkCommon_820::AkStatus st = post.Compute(beta, 1.0);
+    return {post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(), post.GetNBadRecords(),
+            st.GetErrorCode()};
+}
+
+void ExpectSame(double packed, double records, const std::string& what) {
+    if (AkMV::IsMissing(records) || std::isnan(records)) {
+        EXPECT_TRUE(AkMV::IsMissing(packed) || std::isnan(packed)) << what << " = " << packed;
+        return;
+    }
+    if (std::isinf(records)) {  // a sum that overflowed overflows both ways
+        EXPECT_EQ(packed, records) << what;
+        return;
+    }
+    EXPECT_NEAR(packed, records, kRelative * std::max(std::fabs(records), 1e-300)) << what;
+}
+
+GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, bool eventsTrials) {
+    static const std::vector<int> vars = {kA, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_GT(s.AddFactor(kA, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    if (eventsTrials)
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    else
+        EXPECT_TRUE(s.SetDependent(dist == AkConst::DIST_POISSON ? kCount : kPositive));
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    EXPECT_TRUE(s.SetRegrWeightVar(kW));
+    s.SetDistType(dist);
+    s.SetLinkType(link);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+    return s;
+}
+
+TEST(GZLPackedStatisticsTest, GoodnessOfFitPassAgreesWithAndWithoutPackedRows) {
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        bool eventsTrials;
+        std::vector<double> beta;  // intercept, a = 0, 1, 2, x
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, false, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+         {0.0, 0.0, 0.0, 0.0, 400.0}},
+        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+         {-300.0, 0.0, 0.0, 0.0, 200.0}},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+         {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+         {0.0, 0.0, 0.0, 0.0, 800.0}},
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+         {0.0, 0.0, 0.0, 0.0, 30.0}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, false, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, false, {3.0, 0.2, 0.1, 0.0, 0.3}},
+    };
+    const auto rows = Records(900, 23u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GZLSettings s = Settings(c.dist, c.link, c.eventsTrials);
+        const Sums p = PostPass(s, rows, c.beta, true);
+        const Sums r = PostPass(s, rows, c.beta, false);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        ExpectSame(p.deviance, r.deviance, "deviance");
+        ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+        ExpectSame(p.constant, r.constant, "constant part");
+    }
+}
+
+TEST(GZLPackedStatisticsTest, PoissonConstantPartIsMinusLogFactorials) {
+    const auto rows = Records(900, 29u);
+    double expected = 0.0;
+    for (const auto& row : rows)
+        expected -= row[kF] * row[kW] * std::lgamma(row[kCount] + 1.0);
+    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, false);
+    for (bool packed : {true, false}) {
+        SCOPED_TRACE(packed ? "packed rows" : "records");
+        const Sums sums = PostPass(s, rows, {0.9, 0.1, -0.3, 0.0, 0.5}, packed);
+        EXPECT_EQ(sums.status, 0);
+        EXPECT_NEAR(sums.constant, expected, kRelative * std::fabs(expected));
+    }
+}
+
+} // namespace gzl_packed_statistics_test
