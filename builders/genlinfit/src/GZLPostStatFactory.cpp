@@ -107,21 +107,23 @@ bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double 
             fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(pearson);
         }
     }
-    double constant;
-    if (fbSingleBinomial) {
-        constant = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(trials, events);
-    } else if (fbBinomial) {
-        // The scale weight of an events/trials row already carries the trials; the binomial
-        // coefficient counts once per frequency.
-        const double wt = trials != 0.0 ? w / trials : w;
-        constant = fpLogLike->IncrNonKernelPart(y, f, wt, trials, events);
-    } else {
-        constant = fpLogLike->IncrNonKernelPart(y, f, w, trials, events);
-    }
+    const double constant = ConstantValues(y, f, w, events, trials);
     bool accepted = fitGood && !AkMV::IsMissing(constant);
     if (!accepted && fbBinomial && mu >= 0.0 && mu <= 1.0)
         accepted = true;
     return accepted;
+}
+
+double GZLPostStatFactory::ConstantValues(double y, double f, double w, double events, double trials) {
+    if (fbSingleBinomial)
+        return static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(trials, events);
+    if (fbBinomial) {
+        // The scale weight of an events/trials row already carries the trials; the binomial
+        // coefficient counts once per frequency.
+        const double wt = trials != 0.0 ? w / trials : w;
+        return fpLogLike->IncrNonKernelPart(y, f, wt, trials, events);
+    }
+    return fpLogLike->IncrNonKernelPart(y, f, w, trials, events);
 }
 
 bool GZLPostStatFactory::UsesPackedRows(const std::vector<double>& beta) const {
@@ -129,7 +131,7 @@ bool GZLPostStatFactory::UsesPackedRows(const std::vector<double>& beta) const {
            fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
 }
 
-AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, int& processed, int& bad) {
+AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad) {
     // The rows Next would serve, read where they are kept: the same values in the same order.
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     const int rows = fDesignMatrix.GetPackedRowCount();
@@ -143,7 +145,11 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, int& pr
     const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
     const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
     const double* b = beta.data();
-    for (int r = 0; r < rows; ++r) {
+    int r = 0;
+    // With constantOnly the rows up to the first processed one are taken whole, which decides
+    // the pass's status as the whole pass would; after it only the constant part, which reads
+    // no design values, is added.
+    for (; r < rows && !(constantOnly && processed > 0); ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
         const double* x = values + at * static_cast<std::size_t>(width);
         double eta = offset[at * so];
@@ -157,10 +163,25 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, int& pr
         if (GZLDataPass::Cancelled(cancel))
             return GZLDataPass::CancelledStatus();
     }
+    for (; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        ConstantValues(dependent[at * sy], frequency[at * sf], omega[at * sw], events[at * se], trials[at * st]);
+        ++processed;
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
     return AkStatus();
 }
 
 AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi) {
+    return Run(beta, phi, false);
+}
+
+AkStatus GZLPostStatFactory::ComputeConstantPart(const std::vector<double>& beta, double phi) {
+    return Run(beta, phi, UsesPackedRows(beta));
+}
+
+AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bool constantOnly) {
     if (!fDesignMatrix.NewPass())
         return AkStatus(GZLStatus::kNewPass, false);
     fpLogLike->Initialize(phi);
@@ -182,7 +203,7 @@ AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
     } else if (UsesPackedRows(beta)) {
-        status = PackedPass(beta, counts.processed, counts.bad);
+        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else {
         status = GZLDataPass::Loop(
             cancel, false, counts, [this]() { return fDesignMatrix.Next(); },
@@ -192,8 +213,8 @@ AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi
     status = GZLDataPass::EndChecks(status, counts);
     if (status.IsError())
         return status;
-    fDeviance = fpDevianceFunc->GetValue();
-    fPearson = fpPearson->GetValue();
+    fDeviance = constantOnly ? AkMV::Missing() : fpDevianceFunc->GetValue();
+    fPearson = constantOnly ? AkMV::Missing() : fpPearson->GetValue();
     fConstPart = fpLogLike->GetNonKernelPart();
     return status;
 }

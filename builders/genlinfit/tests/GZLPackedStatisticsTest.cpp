@@ -66,7 +66,7 @@ struct Sums {
 };
 
 Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& rows, const std::vector<double>& beta,
-         bool packed) {
+              bool packed, bool constantOnly = false) {
     GZLSettings settings = base;
     settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     GZLDesignMatrix dm(settings);
@@ -79,7 +79,7 @@ Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& r
     }
     EXPECT_EQ(dm.HasPackedRows(), packed);
     GZLPostStatFactory post(dm);
-    const AkCommon_820::AkStatus st = post.Compute(beta, 1.0);
+    const AkCommon_820::AkStatus st = constantOnly ? post.ComputeConstantPart(beta, 1.0) : post.Compute(beta, 1.0);
     return {post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(), post.GetNBadRecords(),
             st.GetErrorCode()};
 }
@@ -164,6 +164,44 @@ TEST(GZLPackedStatisticsTest, PoissonConstantPartIsMinusLogFactorials) {
         const Sums sums = PostPass(s, rows, {0.9, 0.1, -0.3, 0.0, 0.5}, packed);
         EXPECT_EQ(sums.status, 0);
         EXPECT_NEAR(sums.constant, expected, kRelative * std::fabs(expected));
+    }
+}
+
+// The constant part alone: the same total and the same status as the whole pass, also when the
+// leading rows are rejected (means beyond the exponent range for the largest covariates) and
+// when every row is (the whole pass fails, so does the short one).
+TEST(GZLPackedStatisticsTest, ConstantPartAloneAgreesWithTheWholePass) {
+    auto rows = Records(600, 31u);
+    rows[0][kX] = 5.0;
+    rows[1][kX] = 4.0;
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        bool eventsTrials;
+        std::vector<double> beta;
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, false, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, the first rows rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+         {0.0, 0.0, 0.0, 0.0, 150.0}},
+        {"Poisson log, every row rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+         {1000.0, 0.0, 0.0, 0.0, 0.0}},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+         {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, false, {0.5, 0.1, 0.2, 0.0, 0.3}},
+    };
+    for (const Case& c : cases) {
+        for (bool packed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (packed ? ", packed rows" : ", records"));
+            const GZLSettings s = Settings(c.dist, c.link, c.eventsTrials);
+            const Sums whole = PostPass(s, rows, c.beta, packed);
+            const Sums alone = PostPass(s, rows, c.beta, packed, true);
+            EXPECT_EQ(alone.status, whole.status);
+            if (whole.status == 0) {
+                EXPECT_EQ(alone.constant, whole.constant);
+            }
+        }
     }
 }
 
