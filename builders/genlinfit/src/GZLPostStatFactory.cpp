@@ -127,8 +127,26 @@ double GZLPostStatFactory::ConstantValues(double y, double f, double w, double e
 }
 
 bool GZLPostStatFactory::UsesPackedRows(const std::vector<double>& beta) const {
-    return !fpOrdinal && !fpNominal && !fbSingleBinomial && fDesignMatrix.HasPackedRows() &&
+    // A single 0/1 dependent sums over its aggregated rows: the packed rows themselves when every
+    // record has a pattern of its own.
+    const bool rowsServed = !fbSingleBinomial || (fDesignMatrix.AggregateRowsAreRecordRows() &&
+                                                  fDesignMatrix.GetNumOfRowsForDP() ==
+                                                      fDesignMatrix.GetPackedRowCount());
+    return !fpOrdinal && !fpNominal && rowsServed && fDesignMatrix.HasPackedRows() &&
            fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
+}
+
+void GZLPostStatFactory::RowScalars(double dependent, double f, double w, double& events, double& trials,
+                                    double& y) const {
+    if (!fbSingleBinomial) {
+        y = dependent;
+        return;
+    }
+    // The record's own pattern totals, as the aggregated row carries them.
+    const double weight = f * w;
+    events = fpSettings->CheckDepCategory(dependent) * weight;
+    trials = weight;
+    y = events / trials;
 }
 
 AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad) {
@@ -155,8 +173,9 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
         double eta = offset[at * so];
         for (int i = 0; i < width; ++i)
             eta += x[i] * b[i];
-        if (DoComputeValues(eta, dependent[at * sy], frequency[at * sf], omega[at * sw], events[at * se],
-                            trials[at * st]))
+        double e = events[at * se], n = trials[at * st], y;
+        RowScalars(dependent[at * sy], frequency[at * sf], omega[at * sw], e, n, y);
+        if (DoComputeValues(eta, y, frequency[at * sf], omega[at * sw], e, n))
             ++processed;
         else
             ++bad;
@@ -165,7 +184,9 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
     }
     for (; r < rows; ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
-        ConstantValues(dependent[at * sy], frequency[at * sf], omega[at * sw], events[at * se], trials[at * st]);
+        double e = events[at * se], n = trials[at * st], y;
+        RowScalars(dependent[at * sy], frequency[at * sf], omega[at * sw], e, n, y);
+        ConstantValues(y, frequency[at * sf], omega[at * sw], e, n);
         ++processed;
         if (GZLDataPass::Cancelled(cancel))
             return GZLDataPass::CancelledStatus();
@@ -199,11 +220,11 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
     } else if (fpNominal) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
+    } else if (UsesPackedRows(beta)) {
+        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
-    } else if (UsesPackedRows(beta)) {
-        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else {
         status = GZLDataPass::Loop(
             cancel, false, counts, [this]() { return fDesignMatrix.Next(); },

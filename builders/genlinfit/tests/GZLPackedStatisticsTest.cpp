@@ -30,11 +30,12 @@ using GZLM_NAMESPACE_800::GZLSettings;
 
 constexpr double kRelative = 1e-12;
 
-enum Col { kA = 0, kX, kF, kW, kCount, kPositive, kEvents, kTrials };
+enum Col { kA = 0, kX, kF, kW, kCount, kPositive, kEvents, kTrials, kBinary };
 
 // Generated records: a factor of 3 levels, a normal covariate, a frequency weight of 1 or 2, a
 // scale weight that varies, a count (small whole numbers, every 50th record a count above 1024,
-// every 70th one that is not whole), a positive response, and events of 0 to 3 trials.
+// every 70th one that is not whole), a positive response, events of 0 to 3 trials and a 0/1
+// response.
 std::vector<std::vector<double>> Records(int n, unsigned seed) {
     std::mt19937_64 rng(seed);
     std::normal_distribution<double> normal(0.0, 1.0);
@@ -52,7 +53,8 @@ std::vector<std::vector<double>> Records(int n, unsigned seed) {
             count = 2.5 + static_cast<double>(i % 11);
         const double trials = 1.0 + static_cast<double>(i % 3);
         const double events = std::floor((trials + 1.0) * uniform(rng));
-        rows.push_back({a, x, f, w, count, std::fabs(x) + 0.5, events > trials ? trials : events, trials});
+        rows.push_back({a, x, f, w, count, std::fabs(x) + 0.5, events > trials ? trials : events, trials,
+                        uniform(rng) < 1.0 / (1.0 + std::exp(0.3 - 0.8 * x)) ? 1.0 : 0.0});
     }
     return rows;
 }
@@ -63,6 +65,7 @@ struct Sums {
     double constant;
     int bad;
     long status;
+    bool ownPatterns;  // every record its own pattern (single 0/1 dependent)
 };
 
 Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& rows, const std::vector<double>& beta,
@@ -81,7 +84,7 @@ Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& r
     GZLPostStatFactory post(dm);
     const AkCommon_820::AkStatus st = constantOnly ? post.ComputeConstantPart(beta, 1.0) : post.Compute(beta, 1.0);
     return {post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(), post.GetNBadRecords(),
-            st.GetErrorCode()};
+            st.GetErrorCode(), dm.AggregateRowsAreRecordRows()};
 }
 
 void ExpectSame(double packed, double records, const std::string& what) {
@@ -96,16 +99,22 @@ void ExpectSame(double packed, double records, const std::string& what) {
     EXPECT_NEAR(packed, records, kRelative * std::max(std::fabs(records), 1e-300)) << what;
 }
 
-GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, bool eventsTrials) {
+enum class Response { kOwn, kEventsTrials, kBinary };
+
+GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, Response response) {
     static const std::vector<int> vars = {kA, kX};
     GZLSettings s;
     s.SetInterceptUse(true);
     EXPECT_GT(s.AddFactor(kA, 3), 0);
     EXPECT_GT(s.AddCovariate(kX), 0);
-    if (eventsTrials)
+    if (response == Response::kEventsTrials) {
         EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
-    else
+    } else if (response == Response::kBinary) {
+        EXPECT_TRUE(s.SetDependent(kBinary));
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+    } else {
         EXPECT_TRUE(s.SetDependent(dist == AkConst::DIST_POISSON ? kCount : kPositive));
+    }
     EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
     EXPECT_TRUE(s.SetRegrWeightVar(kW));
     s.SetDistType(dist);
@@ -121,28 +130,28 @@ TEST(GZLPackedStatisticsTest, GoodnessOfFitPassAgreesWithAndWithoutPackedRows) {
         const char* name;
         AkConst::DistType dist;
         AkConst::LinkType link;
-        bool eventsTrials;
+        Response response;
         std::vector<double> beta;  // intercept, a = 0, 1, 2, x
     };
     const std::vector<Case> cases = {
-        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, false, {0.9, 0.1, -0.3, 0.0, 0.5}},
-        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
          {0.0, 0.0, 0.0, 0.0, 400.0}},
-        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
          {-300.0, 0.0, 0.0, 0.0, 200.0}},
-        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
          {-0.2, 0.3, 0.0, 0.1, -0.8}},
-        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
          {0.0, 0.0, 0.0, 0.0, 800.0}},
-        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
          {0.0, 0.0, 0.0, 0.0, 30.0}},
-        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, false, {0.5, 0.1, 0.2, 0.0, 0.3}},
-        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, false, {3.0, 0.2, 0.1, 0.0, 0.3}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, Response::kOwn, {3.0, 0.2, 0.1, 0.0, 0.3}},
     };
     const auto rows = Records(900, 23u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const GZLSettings s = Settings(c.dist, c.link, c.eventsTrials);
+        const GZLSettings s = Settings(c.dist, c.link, c.response);
         const Sums p = PostPass(s, rows, c.beta, true);
         const Sums r = PostPass(s, rows, c.beta, false);
         EXPECT_EQ(p.status, r.status);
@@ -158,7 +167,7 @@ TEST(GZLPackedStatisticsTest, PoissonConstantPartIsMinusLogFactorials) {
     double expected = 0.0;
     for (const auto& row : rows)
         expected -= row[kF] * row[kW] * std::lgamma(row[kCount] + 1.0);
-    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, false);
+    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn);
     for (bool packed : {true, false}) {
         SCOPED_TRACE(packed ? "packed rows" : "records");
         const Sums sums = PostPass(s, rows, {0.9, 0.1, -0.3, 0.0, 0.5}, packed);
@@ -178,23 +187,23 @@ TEST(GZLPackedStatisticsTest, ConstantPartAloneAgreesWithTheWholePass) {
         const char* name;
         AkConst::DistType dist;
         AkConst::LinkType link;
-        bool eventsTrials;
+        Response response;
         std::vector<double> beta;
     };
     const std::vector<Case> cases = {
-        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, false, {0.9, 0.1, -0.3, 0.0, 0.5}},
-        {"Poisson log, the first rows rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, the first rows rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
          {0.0, 0.0, 0.0, 0.0, 150.0}},
-        {"Poisson log, every row rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, false,
+        {"Poisson log, every row rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
          {1000.0, 0.0, 0.0, 0.0, 0.0}},
-        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true,
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
          {-0.2, 0.3, 0.0, 0.1, -0.8}},
-        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, false, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, {0.5, 0.1, 0.2, 0.0, 0.3}},
     };
     for (const Case& c : cases) {
         for (bool packed : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (packed ? ", packed rows" : ", records"));
-            const GZLSettings s = Settings(c.dist, c.link, c.eventsTrials);
+            const GZLSettings s = Settings(c.dist, c.link, c.response);
             const Sums whole = PostPass(s, rows, c.beta, packed);
             const Sums alone = PostPass(s, rows, c.beta, packed, true);
             EXPECT_EQ(alone.status, whole.status);
@@ -202,6 +211,44 @@ TEST(GZLPackedStatisticsTest, ConstantPartAloneAgreesWithTheWholePass) {
                 EXPECT_EQ(alone.constant, whole.constant);
             }
         }
+    }
+}
+
+// A single 0/1 dependent whose every record has a pattern of its own (more records than the
+// strategy probes) sums over the packed rows themselves; with repeated patterns it keeps the
+// aggregated rows.
+TEST(GZLPackedStatisticsTest, SingleBinaryDependentOverItsOwnPatterns) {
+    const auto distinct = Records(4200, 37u);
+    auto repeated = distinct;
+    for (std::size_t i = 1; i < repeated.size(); i += 2) {
+        repeated[i][kA] = repeated[i - 1][kA];
+        repeated[i][kX] = repeated[i - 1][kX];
+    }
+    const GZLSettings s = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+    struct Case {
+        const char* name;
+        const std::vector<std::vector<double>>* rows;
+        bool ownPatterns;
+        std::vector<double> beta;
+    };
+    const std::vector<Case> cases = {
+        {"own patterns", &distinct, true, {-0.3, 0.1, 0.0, 0.2, 0.8}},
+        {"own patterns, probabilities of 0 and 1", &distinct, true, {0.0, 0.0, 0.0, 0.0, 800.0}},
+        {"repeated patterns", &repeated, false, {-0.3, 0.1, 0.0, 0.2, 0.8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sums p = PostPass(s, *c.rows, c.beta, true);
+        const Sums r = PostPass(s, *c.rows, c.beta, false);
+        EXPECT_EQ(p.ownPatterns, c.ownPatterns);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        ExpectSame(p.deviance, r.deviance, "deviance");
+        ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+        ExpectSame(p.constant, r.constant, "constant part");
+        const Sums alone = PostPass(s, *c.rows, c.beta, true, true);
+        EXPECT_EQ(alone.status, p.status);
+        EXPECT_EQ(alone.constant, p.constant);
     }
 }
 

@@ -48,6 +48,9 @@ private:
     bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta);
     // One row's sums from its linear predictor and scalars; whether the row was processed.
     bool DoComputeValues(double eta, double y, double f, double w, double events, double trials);
+    // A packed row's response (and, for a single 0/1 dependent, the events and trials of its
+    // own pattern) as the row served to the pass holds them.
+    void RowScalars(double dependent, double f, double w, double& events, double& trials, double& y) const;
     // Adds one row's constant part; the new total, or missing.
     double ConstantValues(double y, double f, double w, double events, double trials);
     AkCommon_820::AkStatus Run(const std::vector<double>& beta, double phi, bool constantOnly);
