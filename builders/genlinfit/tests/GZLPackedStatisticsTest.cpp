@@ -7,6 +7,7 @@
 // std::lgamma, for small counts, counts beyond the kept range and counts that are not whole.
 
 #include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLPostStatFactory.h"
 #include "genlinfit/GZLSettings.h"
 #include "statbase/core/AkMV.h"
@@ -249,6 +250,79 @@ TEST(GZLPackedStatisticsTest, SingleBinaryDependentOverItsOwnPatterns) {
         const Sums alone = PostPass(s, *c.rows, c.beta, true, true);
         EXPECT_EQ(alone.status, p.status);
         EXPECT_EQ(alone.constant, p.constant);
+    }
+}
+
+// A whole fit through ComputeScaleAndStats with and without packed rows: the goodness-of-fit
+// pass and the second statistics pass (robust middle matrix, the Hessian for predictions, the
+// score test of the scale) give the same, for a fixed, a Pearson and a maximum-likelihood
+// scale, with Fisher scoring and Newton-Raphson.
+TEST(GZLPackedStatisticsTest, StatisticsPassesAgreeWithAndWithoutPackedRows) {
+    const auto rows = Records(4200, 41u);
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        GZLConst_800::ScaleMethod scale;
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, GZLConst_800::SCALE_FIXED},
+        {"Poisson log, Pearson scale", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         GZLConst_800::SCALE_PEARSON},
+        {"binomial logit, own patterns", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary,
+         GZLConst_800::SCALE_FIXED},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         GZLConst_800::SCALE_FIXED},
+        {"gamma log, scale by maximum likelihood", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn,
+         GZLConst_800::SCALE_MLE},
+    };
+    struct Fit {
+        long status;
+        double deviance, pearson, loglik, lm, lmP;
+        std::vector<double> robust, estimates;
+    };
+    for (const Case& c : cases) {
+        for (bool newton : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (newton ? ", Newton-Raphson" : ", Fisher scoring"));
+            GZLSettings s = Settings(c.dist, c.link, c.response);
+            s.SetScaleType(c.scale);
+            s.SetCovbType(AkConst::COVB_ROBUST);
+            if (newton)
+                s.SetHessianCompMethod(AkConst::HESSIAN_NEWTON_RAPHSON);
+            auto fit = [&](bool packed) {
+                GZLSettings settings = s;
+                settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+                GZLDesignMatrix dm(settings);
+                aktest::VectorRecordSource src(rows);
+                EXPECT_FALSE(dm.InputData(src).IsError());
+                dm.SetMultiPassData(src);
+                GZLM_NAMESPACE_800::GZLOptimizerForGZLM opt(dm);
+                AkCommon_820::AkStatus st = opt.BuildModel();
+                if (!st.IsError())
+                    st = opt.ComputeScaleAndStats(false, 0.0);
+                EXPECT_EQ(dm.HasPackedRows(), packed);
+                return Fit{st.GetErrorCode(),        opt.GetDevianceValue(), opt.GetPearsonValue(),
+                           opt.GetFullLikelihoodValue(), opt.GetLMValue(),  opt.GetLMPValue(),
+                           opt.GetPartRobCovMatrix().AsVectorConst(), opt.GetParameters(true)};
+            };
+            const Fit p = fit(true);
+            const Fit r = fit(false);
+            ASSERT_EQ(p.status, r.status);
+            ASSERT_EQ(p.status, 0);
+            ExpectSame(p.deviance, r.deviance, "deviance");
+            ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+            ExpectSame(p.loglik, r.loglik, "log-likelihood");
+            ExpectSame(p.lm, r.lm, "score test");
+            ExpectSame(p.lmP, r.lmP, "score test p");
+            ASSERT_EQ(p.estimates.size(), r.estimates.size());
+            for (std::size_t i = 0; i < p.estimates.size(); ++i)
+                ExpectSame(p.estimates[i], r.estimates[i], "estimate " + std::to_string(i));
+            ASSERT_EQ(p.robust.size(), r.robust.size());
+            ASSERT_FALSE(r.robust.empty());
+            for (std::size_t i = 0; i < p.robust.size(); ++i)
+                ExpectSame(p.robust[i], r.robust[i], "robust middle " + std::to_string(i));
+        }
     }
 }
 
