@@ -144,8 +144,8 @@ TEST(GZLPackedStatisticsTest, GoodnessOfFitPassAgreesWithAndWithoutPackedRows) {
          {-0.2, 0.3, 0.0, 0.1, -0.8}},
         {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
          {0.0, 0.0, 0.0, 0.0, 800.0}},
-        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
-         {0.0, 0.0, 0.0, 0.0, 30.0}},
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         Response::kEventsTrials, {0.0, 0.0, 0.0, 0.0, 30.0}},
         {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, {0.5, 0.1, 0.2, 0.0, 0.3}},
         {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, Response::kOwn, {3.0, 0.2, 0.1, 0.0, 0.3}},
     };
