@@ -28,11 +28,6 @@ bool GZLGradientVector::Increment(const GZLDesignMatrixRow& row, double mu, doub
     return Add(row, mu, v, g1, nullptr);
 }
 
-bool GZLGradientVector::IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v,
-                                        double g1) {
-    return AddValues(x, n, y, f, w, mu, v, g1, nullptr);
-}
-
 bool GZLGradientVector::Add(const GZLDesignMatrixRow& row, double mu, double v, double g1, const AkBitSet* kept) {
     const double y = fbEventIndicator ? fSettings.CheckDepCategory(row.dependent) : row.dependent;
     return AddValues(row.effectValues.data(), static_cast<int>(row.effectValues.size()), y, row.frequencyWeight,

@@ -468,7 +468,8 @@ void GZLOptimizerForGZLM::SetConstPartLL() {
     GZLPostStatFactory post(fDesignMatrix);
     if (fbKByML)
         post.SetParam(fK);
-    post.Compute(fvEstimates, fScale);
+    // Only the constant part is read here; the deviance and Pearson sums come at the end.
+    post.ComputeConstantPart(fvEstimates, fScale);
     fConstLL = post.GetLikeliConstPartValue();
     double c = AkMV::IsMissing(fConstLL) ? 0.0 : fConstLL;
     if (fbConstPartPerScale && !AkMV::IsMissing(fConstLL))

@@ -1,6 +1,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -54,6 +55,13 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
       fNBadRecords(0),
       fbBinomial(fDist == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    // Both means are those of the link objects, computed without a virtual call.
+    if (fpLink && fpVariance && fpSettings->IsCanonicalLink()) {
+        if (fDist == AkConst::DIST_POISSON && fpSettings->GetLinkType() == AkConst::LINK_LOG)
+            fInlineForm = InlineForm::kPoissonLog;
+        else if (fDist == AkConst::DIST_BINOMIAL && fpSettings->GetLinkType() == AkConst::LINK_LOGIT)
+            fInlineForm = InlineForm::kBinomialLogit;
+    }
     if (fDist == AkConst::DIST_ORDINAL_MULTINOMIAL)
         fpOrdinal = std::make_unique<GZLOrdAccumStatsPost>(*fpSettings, fpLink.get(), fpDevianceFunc.get(),
                                                            fpPearson.get(), fNParams, fpLogLike.get());
@@ -66,41 +74,135 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
 GZLPostStatFactory::~GZLPostStatFactory() = default;
 
 bool GZLPostStatFactory::DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
-    const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
-    const double y = row.dependent;
+    return DoComputeValues(LinearPredictor(row, beta, beta.size()), row.dependent, row.frequencyWeight,
+                           row.omegaWeight, row.events, row.trials);
+}
+
+double GZLPostStatFactory::Mean(double eta) const {
+    double mu = 0.0;
+    switch (fInlineForm) {
+    case InlineForm::kPoissonLog:
+        return GZLInline::LogMean(eta, mu) ? mu : AkMV::Missing();
+    case InlineForm::kBinomialLogit:
+        return GZLInline::LogitMean(eta, mu) ? mu : AkMV::Missing();
+    default:
+        return fpLink->GetInverseValue(eta, nullptr);
+    }
+}
+
+bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double w, double events, double trials) {
+    const double mu = Mean(eta);
     bool fitGood = false;
     if (!AkMV::IsMissing(mu)) {
         const double v = fpVariance->Compute(mu);
         if (!AkMV::IsMissing(v) && v > 0.0) {
             double dev, pearson;
             if (fbSingleBinomial) {
-                dev = fpDevianceFunc->Compute(mu, y, 1.0, 1.0, row.trials, AkMV::Missing());
-                pearson = fpPearson->Compute(mu, y, mu * (1.0 - mu), 1.0, 1.0, row.trials);
+                dev = fpDevianceFunc->Compute(mu, y, 1.0, 1.0, trials, AkMV::Missing());
+                pearson = fpPearson->Compute(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
             } else {
-                dev = fpDevianceFunc->Compute(mu, y, row.frequencyWeight, row.omegaWeight, 1.0, row.events);
-                pearson = fpPearson->Compute(mu, y, v, row.frequencyWeight, row.omegaWeight, 1.0);
+                dev = fpDevianceFunc->Compute(mu, y, f, w, 1.0, events);
+                pearson = fpPearson->Compute(mu, y, v, f, w, 1.0);
             }
             fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(pearson);
         }
     }
-    double constant;
-    if (fbSingleBinomial) {
-        constant = static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(row.trials, row.events);
-    } else if (fbBinomial) {
-        // The scale weight of an events/trials row already carries the trials; the binomial
-        // coefficient counts once per frequency.
-        const double w = row.trials != 0.0 ? row.omegaWeight / row.trials : row.omegaWeight;
-        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, w, row.trials, row.events);
-    } else {
-        constant = fpLogLike->IncrNonKernelPart(y, row.frequencyWeight, row.omegaWeight, row.trials, row.events);
-    }
+    const double constant = ConstantValues(y, f, w, events, trials);
     bool accepted = fitGood && !AkMV::IsMissing(constant);
     if (!accepted && fbBinomial && mu >= 0.0 && mu <= 1.0)
         accepted = true;
     return accepted;
 }
 
+double GZLPostStatFactory::ConstantValues(double y, double f, double w, double events, double trials) {
+    if (fbSingleBinomial)
+        return static_cast<GZLLogLikeBinomial&>(*fpLogLike).IncrNonKernelPartSingleDependent(trials, events);
+    if (fbBinomial) {
+        // The scale weight of an events/trials row already carries the trials; the binomial
+        // coefficient counts once per frequency.
+        const double wt = trials != 0.0 ? w / trials : w;
+        return fpLogLike->IncrNonKernelPart(y, f, wt, trials, events);
+    }
+    return fpLogLike->IncrNonKernelPart(y, f, w, trials, events);
+}
+
+bool GZLPostStatFactory::UsesPackedRows(const std::vector<double>& beta) const {
+    // A single 0/1 dependent sums over its aggregated rows: the packed rows themselves when every
+    // record has a pattern of its own.
+    const bool rowsServed = !fbSingleBinomial || (fDesignMatrix.AggregateRowsAreRecordRows() &&
+                                                  fDesignMatrix.GetNumOfRowsForDP() ==
+                                                      fDesignMatrix.GetPackedRowCount());
+    return !fpOrdinal && !fpNominal && rowsServed && fDesignMatrix.HasPackedRows() &&
+           fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
+}
+
+void GZLPostStatFactory::RowScalars(double dependent, double f, double w, double& events, double& trials,
+                                    double& y) const {
+    if (!fbSingleBinomial) {
+        y = dependent;
+        return;
+    }
+    // The record's own pattern totals, as the aggregated row carries them.
+    const double weight = f * w;
+    events = fpSettings->CheckDepCategory(dependent) * weight;
+    trials = weight;
+    y = events / trials;
+}
+
+AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad) {
+    // The rows Next would serve, read where they are kept: the same values in the same order.
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t sy, se, st, sf, sw, so;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy);
+    const double* events = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se);
+    const double* trials = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    const double* b = beta.data();
+    int r = 0;
+    // With constantOnly the rows up to the first processed one are taken whole, which decides
+    // the pass's status as the whole pass would; after it only the constant part, which reads
+    // no design values, is added.
+    for (; r < rows && !(constantOnly && processed > 0); ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        const double* x = values + at * static_cast<std::size_t>(width);
+        double eta = offset[at * so];
+        for (int i = 0; i < width; ++i)
+            eta += x[i] * b[i];
+        double e = events[at * se], n = trials[at * st], y;
+        RowScalars(dependent[at * sy], frequency[at * sf], omega[at * sw], e, n, y);
+        if (DoComputeValues(eta, y, frequency[at * sf], omega[at * sw], e, n))
+            ++processed;
+        else
+            ++bad;
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
+    for (; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        double e = events[at * se], n = trials[at * st], y;
+        RowScalars(dependent[at * sy], frequency[at * sf], omega[at * sw], e, n, y);
+        ConstantValues(y, frequency[at * sf], omega[at * sw], e, n);
+        ++processed;
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
+    return AkStatus();
+}
+
 AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi) {
+    return Run(beta, phi, false);
+}
+
+AkStatus GZLPostStatFactory::ComputeConstantPart(const std::vector<double>& beta, double phi) {
+    return Run(beta, phi, UsesPackedRows(beta));
+}
+
+AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bool constantOnly) {
     if (!fDesignMatrix.NewPass())
         return AkStatus(GZLStatus::kNewPass, false);
     fpLogLike->Initialize(phi);
@@ -118,6 +220,8 @@ AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi
     } else if (fpNominal) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
+    } else if (UsesPackedRows(beta)) {
+        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
@@ -130,8 +234,8 @@ AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi
     status = GZLDataPass::EndChecks(status, counts);
     if (status.IsError())
         return status;
-    fDeviance = fpDevianceFunc->GetValue();
-    fPearson = fpPearson->GetValue();
+    fDeviance = constantOnly ? AkMV::Missing() : fpDevianceFunc->GetValue();
+    fPearson = constantOnly ? AkMV::Missing() : fpPearson->GetValue();
     fConstPart = fpLogLike->GetNonKernelPart();
     return status;
 }

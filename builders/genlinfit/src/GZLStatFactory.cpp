@@ -1,6 +1,8 @@
 #include "genlinfit/GZLStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLBlockExp.h"
+#include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -27,10 +29,6 @@ constexpr double kSeparationMargin = 0.01;
 constexpr double kQuasiSeparationLargest = 0.99;
 constexpr double kQuasiSeparationSmallest = 0.001;
 
-// The range of the linear predictor outside which the log and logit links give their limits
-// (lsqcore's AkLinkLog and AkLinkLogit).
-constexpr double kLinkExpLow = -708.0;
-constexpr double kLinkExpHigh = 709.0;
 // A base at or above this has a finite power -2: only smaller bases are asked of AkPower.
 constexpr double kSafeInverseSquareBase = 1e-100;
 
@@ -96,16 +94,14 @@ GZLStatFactory::GZLStatFactory(GZLDesignMatrix& dm)
     }
 }
 
-bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const {
+inline bool GZLStatFactory::InlineValues(double eta, double e, double& mu, double& v, double& vd, double& d,
+                                         double& d2) const {
     // Each step gives what the link and variance objects give, missing where they answer
     // missing; false when the mean itself is missing.
     const double missing = AkMV::Missing();
-    if (AkMV::IsMissing(eta))
-        return false;
     if (fInlineForm == InlineForm::kPoissonLog) {
-        if (eta > kLinkExpHigh)
+        if (!GZLInline::LogMeanFrom(eta, e, mu))
             return false;
-        mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
         v = mu <= 0.0 ? missing : mu;
         vd = 1.0;
         if (!(mu > 0.0)) {
@@ -116,14 +112,8 @@ bool GZLStatFactory::InlineValues(double eta, double& mu, double& v, double& vd,
         }
         return true;
     }
-    if (eta > kLinkExpHigh) {
-        mu = 1.0;
-    } else if (eta < kLinkExpLow) {
-        mu = 0.0;
-    } else {
-        const double e = std::exp(eta);
-        mu = e / (1.0 + e);
-    }
+    if (!GZLInline::LogitMeanFrom(eta, e, mu))
+        return false;
     const double q = (1.0 - mu) * mu;
     v = q <= 0.0 ? missing : q;
     vd = 1.0 - 2.0 * mu;
@@ -264,19 +254,29 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, offsetStride);
     constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
     fvBlockWeights.resize(kBlock);
-    // Each block's rows first get their scalar work in order (log-likelihood, gradient, the
-    // extra parts and their weights in the information), then the block goes into the
-    // information matrix as one update.
+    fvBlockEta.resize(kBlock);
+    fvBlockExp.resize(kBlock);
+    const bool inlined = fInlineForm != InlineForm::kNone;
+    // Each block's rows first get their linear predictors (and for the inline forms e^eta, in
+    // lanes), then their scalar work in order (log-likelihood, gradient, the extra parts and
+    // their weights in the information), then the block goes into the information matrix as one
+    // update.
     for (int start = 0; start < rows; start += kBlock) {
         const int end = std::min(rows, start + kBlock);
         const double* block = values + static_cast<std::size_t>(start) * width;
+        GZLInline::LinearPredictors(block, width, end - start, beta.data(),
+                                    offset + static_cast<std::size_t>(start) * offsetStride, offsetStride,
+                                    fvBlockEta.data());
+        if (inlined)
+            GZLInline::BlockExp(fvBlockEta.data(), fvBlockExp.data(), end - start);
         for (int r = start; r < end; ++r) {
             double& weight = fvBlockWeights[static_cast<std::size_t>(r - start)];
             weight = 0.0;
             const std::size_t at = static_cast<std::size_t>(r);
+            const std::size_t inBlock = static_cast<std::size_t>(r - start);
             if (PackedRowStep(values + at * static_cast<std::size_t>(width), dependent[at * dependentStride],
-                              frequency[at * frequencyStride], omega[at * omegaStride], offset[at * offsetStride],
-                              beta, llOnly, weight))
+                              frequency[at * frequencyStride], omega[at * omegaStride], fvBlockEta[inBlock],
+                              fvBlockExp[inBlock], llOnly, weight))
                 ++processed;
             else
                 ++bad;
@@ -289,16 +289,13 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     return AkStatus();
 }
 
-bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, double w, double offset,
-                                   const std::vector<double>& beta, bool llOnly, double& weight) {
+inline bool GZLStatFactory::PackedRowStep(const double* x, double dependent, double f, double w, double eta,
+                                          double e, bool llOnly, double& weight) {
     const int m = fNParams;
-    double eta = offset;
-    for (int i = 0; i < m; ++i)
-        eta += x[i] * beta[static_cast<std::size_t>(i)];
     double mu, v = 0.0, vd = 0.0, d = 0.0, d2 = 0.0;
     const bool inlined = fInlineForm != InlineForm::kNone;
     if (inlined) {
-        if (!InlineValues(eta, mu, v, vd, d, d2))
+        if (!InlineValues(eta, e, mu, v, vd, d, d2))
             return false;
     } else {
         mu = fpLink->GetInverseValue(eta, nullptr);

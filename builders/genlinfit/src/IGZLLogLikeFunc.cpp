@@ -280,9 +280,23 @@ double GZLLogLikePoisson::IncrKernel(double y, double mu, double f, double w, do
     return AddKernel(c * (y * std::log(mu) - mu));
 }
 
+double GZLLogLikePoisson::LogFactorial(double y) {
+    // Counts are mostly small whole numbers: each one's ln y! is worked out once per pass
+    // holder, by the same function, so the sums are the same.
+    if (y < static_cast<double>(kCachedFactorials) && y == std::floor(y)) {
+        if (fvLogFactorials.empty())
+            fvLogFactorials.assign(kCachedFactorials, kNotCached);
+        double& g = fvLogFactorials[static_cast<std::size_t>(y)];
+        if (g == kNotCached)
+            g = LogGamma(y + 1.0);
+        return g;
+    }
+    return LogGamma(y + 1.0);
+}
+
 double GZLLogLikePoisson::IncrNonKernelPart(double y, double f, double w, double, double) {
     if (y > 0.0) {
-        const double g = LogGamma(y + 1.0);
+        const double g = LogFactorial(y);
         if (AkMV::IsMissing(g)) {
             fNonKernel = AkMV::Missing();
             return fNonKernel;

@@ -37,6 +37,9 @@ public:
     // record, in order) before the next pass; then StartReInput first.
     virtual bool NeedsPatternPass() const { return false; }
     virtual void StartReInput() {}
+    // Whether the aggregated rows are the records' own rows, one per valid record in their
+    // order (GetNextAggregateRow serves row i as the i-th row of Next with its own totals).
+    virtual bool AggregateRowsAreRecordRows() const { return false; }
 
     // From the design matrix's settings, with p = factors + covariates: binomial with a single
     // dependent: GZLBIDep (p > 0) or GZLBIDepNullModel; otherwise multinomial:
@@ -109,6 +112,7 @@ public:
     void EndInput() override;
     bool NeedsPatternPass() const override { return fbRecount; }
     void StartReInput() override;
+    bool AggregateRowsAreRecordRows() const override { return fbDistinct && !fbRecount; }
 
     // The dictionary of the patterns; empty when every valid record has a pattern no other has:
     // then the aggregated rows are the records' own rows.
@@ -157,6 +161,7 @@ public:
     explicit GZLBIDepNullModel(GZLDesignMatrix& designMatrix);
     void InputRecord(const AkCommon_820::Record& r) override;
     GZLDesignMatrixRow* GetNextAggregateRow() override;
+    bool AggregateRowsAreRecordRows() const override { return false; }
 
 private:
     GZLDesignMatrixRow fOwnRow;

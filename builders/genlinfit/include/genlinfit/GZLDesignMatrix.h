@@ -86,6 +86,9 @@ public:
     // The next aggregated covariate-pattern row of the current pass, null after the last.
     GZLDesignMatrixRow* NextForDP() { return fpBIStrategy->GetNextAggregateRow(); }
     int GetNumOfRowsForDP() const { return fpBIStrategy->GetNumOfAggregateRows(); }
+    // Whether NextForDP serves the rows of Next in their order, each with its own totals (a
+    // single 0/1 dependent whose every record has a pattern of its own).
+    bool AggregateRowsAreRecordRows() const { return fpBIStrategy->AggregateRowsAreRecordRows(); }
 
     // The packed rows, once a pass has filled them (null and 0 before): the design values, row
     // after row, GetPackedWidth() each; each of the kPackedScalars values as a column of its own;

@@ -32,7 +32,19 @@ public:
     bool Increment(const GZLDesignMatrixRow& row, double mu, double v, double g1);
     /// Increment for a packed row: its n design values x, response y (the event indicator of a
     /// single binomial dependent), frequency weight f and scale weight w.
-    bool IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v, double g1);
+    bool IncrementPacked(const double* x, int n, double y, double f, double w, double mu, double v, double g1) {
+        // Without the extra part an admitted row is this loop, kept here so the packed pass
+        // inlines it; the same arithmetic as AddValues.
+        if (fpLogLike == nullptr && v > 0.0 && g1 != 0.0 && fPhi > 0.0) {
+            const double factor = f * w * (y - mu) / (v * g1 * fPhi);
+            const int count = n < fN ? n : fN;
+            double* g = fvGradient.data();
+            for (int i = 0; i < count; ++i)
+                g[i] += x[i] * factor;
+            return true;
+        }
+        return AddValues(x, n, y, f, w, mu, v, g1, nullptr);
+    }
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.

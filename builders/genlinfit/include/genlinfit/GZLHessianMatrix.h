@@ -43,6 +43,14 @@ public:
     /// and the row's weight in the regression block, which the caller adds with AddPackedBlock.
     bool PackedRowWeight(const double* x, int n, double y, double f, double w, double mu, double v, double v1,
                          double g1, double g2, double& weight) {
+        // Without extra parts the weight alone, inline for the packed pass; the same arithmetic
+        // as ScalarValues.
+        if (fpLogLike == nullptr && !fbExtraOnly && v > 0.0 && g1 != 0.0 && fPhi > 0.0) {
+            weight = f * w / (fPhi * v * g1 * g1);
+            if (!fbCanonicalLink && !fbFisher)
+                weight += (y - mu) * f * w / fPhi * (g2 / (g1 * g1 * g1 * v) + v1 / (g1 * g1 * v * v));
+            return true;
+        }
         return ScalarValues(x, n, y, f, w, mu, v, v1, g1, g2, nullptr, weight);
     }
     /// The regression block += sum_t weights[t] x_t x_t' over `rows` rows of n = the block's

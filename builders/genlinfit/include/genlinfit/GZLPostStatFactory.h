@@ -32,6 +32,10 @@ public:
     ~GZLPostStatFactory();
 
     AkCommon_820::AkStatus Compute(const std::vector<double>& beta, double phi);
+    /// The same pass for the constant part alone: the same constant part and the same status
+    /// (and bad-row count, where the rows are packed: those before the first processed row),
+    /// the deviance and Pearson chi-square left missing where it takes the short road.
+    AkCommon_820::AkStatus ComputeConstantPart(const std::vector<double>& beta, double phi);
     /// k to the variance, log-likelihood and deviance functions and the negative binomial link.
     bool SetParam(double k);
     double GetDevianceValue() const { return fDeviance; }
@@ -42,7 +46,22 @@ public:
 
 private:
     bool DoCompute(const GZLDesignMatrixRow& row, const std::vector<double>& beta);
+    // One row's sums from its linear predictor and scalars; whether the row was processed.
+    bool DoComputeValues(double eta, double y, double f, double w, double events, double trials);
+    // A packed row's response (and, for a single 0/1 dependent, the events and trials of its
+    // own pattern) as the row served to the pass holds them.
+    void RowScalars(double dependent, double f, double w, double& events, double& trials, double& y) const;
+    // Adds one row's constant part; the new total, or missing.
+    double ConstantValues(double y, double f, double w, double events, double trials);
+    AkCommon_820::AkStatus Run(const std::vector<double>& beta, double phi, bool constantOnly);
+    // The mean at eta, missing where the link answers missing.
+    double Mean(double eta) const;
+    // Whether the pass reads the packed rows in place (rows served by Next, every column fitted).
+    bool UsesPackedRows(const std::vector<double>& beta) const;
+    AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad);
 
+    enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
+    InlineForm fInlineForm = InlineForm::kNone;
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings* fpSettings;
     int fNParams;

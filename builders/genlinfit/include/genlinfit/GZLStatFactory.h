@@ -59,9 +59,10 @@ private:
     // the parameters.
     // Counts the rows as the record loop does; the cancel object is polled after every row.
     AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad);
-    // One packed row; weight gets its weight in the information matrix (0 when it adds none).
-    bool PackedRowStep(const double* x, double dependent, double f, double w, double offset,
-                       const std::vector<double>& beta, bool llOnly, double& weight);
+    // One packed row at its linear predictor eta (e = e^eta for the inline forms); weight gets
+    // its weight in the information matrix (0 when it adds none).
+    bool PackedRowStep(const double* x, double dependent, double f, double w, double eta, double e, bool llOnly,
+                       double& weight);
     // The variance, its derivative and the link's two derivatives at mu; false when one is
     // missing.
     bool LinkVarianceValues(double mu, double& v, double& vd, double& d, double& d2) const;
@@ -102,14 +103,17 @@ private:
     double fMinCategory;
     std::unique_ptr<GZLOrdAccumStats> fpOrdinal;
     std::unique_ptr<GZLNomAccumStats> fpNominal;
-    // The information weights of one block of packed rows.
+    // The information weights, linear predictors and their exponentials of one block of packed
+    // rows.
     std::vector<double> fvBlockWeights;
+    std::vector<double> fvBlockEta;
+    std::vector<double> fvBlockExp;
     // The Poisson model with the log link and the binomial with the logit link: the packed pass
     // forms the mean, variance and link derivatives itself, with the same arithmetic and the
     // same refusals as the link and variance objects, instead of five calls per row.
     enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
     InlineForm fInlineForm = InlineForm::kNone;
-    bool InlineValues(double eta, double& mu, double& v, double& vd, double& d, double& d2) const;
+    bool InlineValues(double eta, double e, double& mu, double& v, double& vd, double& d, double& d2) const;
 };
 
 } // namespace GZLM_NAMESPACE_800

@@ -140,6 +140,12 @@ public:
 
 private:
     static constexpr double kSmallestNormal = 2.2250738585072014e-308;
+    // ln y! for y > 0 (LogGamma(y + 1)), kept for the whole numbers below kCachedFactorials.
+    double LogFactorial(double y);
+    static constexpr int kCachedFactorials = 1024;
+    // ln y! of a whole y >= 0 is never negative: marks an entry not worked out yet.
+    static constexpr double kNotCached = -1.0;
+    std::vector<double> fvLogFactorials;
 };
 
 // The multinomial members: the kernel's second argument is the model's probability of the

@@ -1,0 +1,81 @@
+#ifndef GENLINFIT_SRC_GZLINLINEFORMS_H
+#define GENLINFIT_SRC_GZLINLINEFORMS_H
+
+// The means of the two commonest canonical fits, Poisson with the log link and binomial with the
+// logit link, computed in the passes themselves instead of through the link objects. Each gives
+// the value lsqcore's AkLinkLog and AkLinkLogit give (the same limits and the same expression),
+// so a pass that uses them sums the same numbers.
+
+#include "statbase/core/AkMV.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace GZLM_NAMESPACE_800 {
+namespace GZLInline {
+
+// The range of the linear predictor outside which the log and logit links give their limits.
+constexpr double kLinkExpLow = -708.0;
+constexpr double kLinkExpHigh = 709.0;
+
+// The inverse log link: false where the link answers missing (a missing or too large eta).
+inline bool LogMean(double eta, double& mu) {
+    if (AkCommon_820::AkMV::IsMissing(eta) || eta > kLinkExpHigh)
+        return false;
+    mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
+    return true;
+}
+
+// The inverse logit link: false only for a missing eta.
+inline bool LogitMean(double eta, double& mu) {
+    if (AkCommon_820::AkMV::IsMissing(eta))
+        return false;
+    if (eta > kLinkExpHigh) {
+        mu = 1.0;
+    } else if (eta < kLinkExpLow) {
+        mu = 0.0;
+    } else {
+        const double e = std::exp(eta);
+        mu = e / (1.0 + e);
+    }
+    return true;
+}
+
+// LogMean and LogitMean with e^eta given (from BlockExp, for eta inside the links' range).
+inline bool LogMeanFrom(double eta, double e, double& mu) {
+    if (AkCommon_820::AkMV::IsMissing(eta) || eta > kLinkExpHigh)
+        return false;
+    mu = eta < kLinkExpLow ? 0.0 : e;
+    return true;
+}
+
+inline bool LogitMeanFrom(double eta, double e, double& mu) {
+    if (AkCommon_820::AkMV::IsMissing(eta))
+        return false;
+    if (eta > kLinkExpHigh)
+        mu = 1.0;
+    else if (eta < kLinkExpLow)
+        mu = 0.0;
+    else
+        mu = e / (1.0 + e);
+    return true;
+}
+
+// eta[t] = offset[t * offsetStride] + sum_i x_t[i] beta[i] for `rows` packed rows of `width`
+// values each, every row summed in column order as a row-at-a-time loop sums it.
+inline void LinearPredictors(const double* x, int width, int rows, const double* beta, const double* offset,
+                             std::size_t offsetStride, double* eta) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    for (int t = 0; t < rows; ++t) {
+        const double* xt = x + static_cast<std::size_t>(t) * w;
+        double e = offset[static_cast<std::size_t>(t) * offsetStride];
+        for (int i = 0; i < width; ++i)
+            e += xt[i] * beta[i];
+        eta[t] = e;
+    }
+}
+
+} // namespace GZLInline
+} // namespace GZLM_NAMESPACE_800
+
+#endif

@@ -1,0 +1,329 @@
+// The goodness-of-fit pass (deviance, Pearson chi-square, the constant part of the
+// log-likelihood) over packed rows read in place gives what it gives over the records, for the
+// Poisson log and binomial logit means formed in the pass and for families that keep the link
+// calls, at ordinary and at extreme linear predictors (means beyond the exponent range, means
+// underflowing to 0, probabilities of exactly 0 and 1); and the Poisson constant part, whose
+// ln y! of small whole counts is worked out once, equals -sum f w ln y! computed here with
+// std::lgamma, for small counts, counts beyond the kept range and counts that are not whole.
+
+#include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLOptimizerForGZLM.h"
+#include "genlinfit/GZLPostStatFactory.h"
+#include "genlinfit/GZLSettings.h"
+#include "statbase/core/AkMV.h"
+
+#include "GZLFitFixture.h"
+#include "VectorRecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace gzl_packed_statistics_test {
+
+using AkCommon_820::AkMV;
+using GZLM_NAMESPACE_800::GZLDesignMatrix;
+using GZLM_NAMESPACE_800::GZLPostStatFactory;
+using GZLM_NAMESPACE_800::GZLSettings;
+
+constexpr double kRelative = 1e-12;
+
+enum Col { kA = 0, kX, kF, kW, kCount, kPositive, kEvents, kTrials, kBinary };
+
+// Generated records: a factor of 3 levels, a normal covariate, a frequency weight of 1 or 2, a
+// scale weight that varies, a count (small whole numbers, every 50th record a count above 1024,
+// every 70th one that is not whole), a positive response, events of 0 to 3 trials and a 0/1
+// response.
+std::vector<std::vector<double>> Records(int n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < n; ++i) {
+        const double a = static_cast<double>(i % 3);
+        const double x = normal(rng);
+        const double f = uniform(rng) < 0.3 ? 2.0 : 1.0;
+        const double w = 0.5 + 0.25 * static_cast<double>(i % 4);
+        double count = std::floor(6.0 * uniform(rng));
+        if (i % 50 == 7)
+            count = 1024.0 + static_cast<double>(i);
+        if (i % 70 == 3)
+            count = 2.5 + static_cast<double>(i % 11);
+        const double trials = 1.0 + static_cast<double>(i % 3);
+        const double events = std::floor((trials + 1.0) * uniform(rng));
+        rows.push_back({a, x, f, w, count, std::fabs(x) + 0.5, events > trials ? trials : events, trials,
+                        uniform(rng) < 1.0 / (1.0 + std::exp(0.3 - 0.8 * x)) ? 1.0 : 0.0});
+    }
+    return rows;
+}
+
+struct Sums {
+    double deviance;
+    double pearson;
+    double constant;
+    int bad;
+    long status;
+    bool ownPatterns;  // every record its own pattern (single 0/1 dependent)
+};
+
+Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& rows, const std::vector<double>& beta,
+              bool packed, bool constantOnly = false) {
+    GZLSettings settings = base;
+    settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+    GZLDesignMatrix dm(settings);
+    aktest::VectorRecordSource src(rows);
+    EXPECT_TRUE(dm.InputData(src).IsOK());
+    dm.SetMultiPassData(src);
+    // One pass fills the packed rows.
+    EXPECT_TRUE(dm.NewPass());
+    while (dm.Next() != nullptr) {
+    }
+    EXPECT_EQ(dm.HasPackedRows(), packed);
+    GZLPostStatFactory post(dm);
+    const AkCommon_820::AkStatus st = constantOnly ? post.ComputeConstantPart(beta, 1.0) : post.Compute(beta, 1.0);
+    return {post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(), post.GetNBadRecords(),
+            st.GetErrorCode(), dm.AggregateRowsAreRecordRows()};
+}
+
+void ExpectSame(double packed, double records, const std::string& what) {
+    if (AkMV::IsMissing(records) || std::isnan(records)) {
+        EXPECT_TRUE(AkMV::IsMissing(packed) || std::isnan(packed)) << what << " = " << packed;
+        return;
+    }
+    if (std::isinf(records)) {  // a sum that overflowed overflows both ways
+        EXPECT_EQ(packed, records) << what;
+        return;
+    }
+    EXPECT_NEAR(packed, records, kRelative * std::max(std::fabs(records), 1e-300)) << what;
+}
+
+enum class Response { kOwn, kEventsTrials, kBinary };
+
+GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, Response response) {
+    static const std::vector<int> vars = {kA, kX};
+    GZLSettings s;
+    s.SetInterceptUse(true);
+    EXPECT_GT(s.AddFactor(kA, 3), 0);
+    EXPECT_GT(s.AddCovariate(kX), 0);
+    if (response == Response::kEventsTrials) {
+        EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    } else if (response == Response::kBinary) {
+        EXPECT_TRUE(s.SetDependent(kBinary));
+        EXPECT_TRUE(s.SetDependentRefCateg(0));
+    } else {
+        EXPECT_TRUE(s.SetDependent(dist == AkConst::DIST_POISSON ? kCount : kPositive));
+    }
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    EXPECT_TRUE(s.SetRegrWeightVar(kW));
+    s.SetDistType(dist);
+    s.SetLinkType(link);
+    s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+    return s;
+}
+
+TEST(GZLPackedStatisticsTest, GoodnessOfFitPassAgreesWithAndWithoutPackedRows) {
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        std::vector<double> beta;  // intercept, a = 0, 1, 2, x
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, predictors beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         {0.0, 0.0, 0.0, 0.0, 400.0}},
+        {"Poisson log, means underflowing to 0", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         {-300.0, 0.0, 0.0, 0.0, 200.0}},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"binomial logit, means at 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         {0.0, 0.0, 0.0, 0.0, 800.0}},
+        {"binomial logit, probabilities near 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         Response::kEventsTrials, {0.0, 0.0, 0.0, 0.0, 30.0}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, {0.5, 0.1, 0.2, 0.0, 0.3}},
+        {"Poisson identity", AkConst::DIST_POISSON, AkConst::LINK_IDENTITY, Response::kOwn, {3.0, 0.2, 0.1, 0.0, 0.3}},
+    };
+    const auto rows = Records(900, 23u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GZLSettings s = Settings(c.dist, c.link, c.response);
+        const Sums p = PostPass(s, rows, c.beta, true);
+        const Sums r = PostPass(s, rows, c.beta, false);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        ExpectSame(p.deviance, r.deviance, "deviance");
+        ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+        ExpectSame(p.constant, r.constant, "constant part");
+    }
+}
+
+TEST(GZLPackedStatisticsTest, PoissonConstantPartIsMinusLogFactorials) {
+    const auto rows = Records(900, 29u);
+    double expected = 0.0;
+    for (const auto& row : rows)
+        expected -= row[kF] * row[kW] * std::lgamma(row[kCount] + 1.0);
+    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn);
+    for (bool packed : {true, false}) {
+        SCOPED_TRACE(packed ? "packed rows" : "records");
+        const Sums sums = PostPass(s, rows, {0.9, 0.1, -0.3, 0.0, 0.5}, packed);
+        EXPECT_EQ(sums.status, 0);
+        EXPECT_NEAR(sums.constant, expected, kRelative * std::fabs(expected));
+    }
+}
+
+// The constant part alone: the same total and the same status as the whole pass, also when the
+// leading rows are rejected (means beyond the exponent range for the largest covariates) and
+// when every row is (the whole pass fails, so does the short one).
+TEST(GZLPackedStatisticsTest, ConstantPartAloneAgreesWithTheWholePass) {
+    auto rows = Records(600, 31u);
+    rows[0][kX] = 5.0;
+    rows[1][kX] = 4.0;
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        std::vector<double> beta;
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, the first rows rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         {0.0, 0.0, 0.0, 0.0, 150.0}},
+        {"Poisson log, every row rejected", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         {1000.0, 0.0, 0.0, 0.0, 0.0}},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, {0.5, 0.1, 0.2, 0.0, 0.3}},
+    };
+    for (const Case& c : cases) {
+        for (bool packed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (packed ? ", packed rows" : ", records"));
+            const GZLSettings s = Settings(c.dist, c.link, c.response);
+            const Sums whole = PostPass(s, rows, c.beta, packed);
+            const Sums alone = PostPass(s, rows, c.beta, packed, true);
+            EXPECT_EQ(alone.status, whole.status);
+            if (whole.status == 0) {
+                EXPECT_EQ(alone.constant, whole.constant);
+            }
+        }
+    }
+}
+
+// A single 0/1 dependent whose every record has a pattern of its own (more records than the
+// strategy probes) sums over the packed rows themselves; with repeated patterns it keeps the
+// aggregated rows.
+TEST(GZLPackedStatisticsTest, SingleBinaryDependentOverItsOwnPatterns) {
+    const auto distinct = Records(4200, 37u);
+    auto repeated = distinct;
+    for (std::size_t i = 1; i < repeated.size(); i += 2) {
+        repeated[i][kA] = repeated[i - 1][kA];
+        repeated[i][kX] = repeated[i - 1][kX];
+    }
+    const GZLSettings s = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+    struct Case {
+        const char* name;
+        const std::vector<std::vector<double>>* rows;
+        bool ownPatterns;
+        std::vector<double> beta;
+    };
+    const std::vector<Case> cases = {
+        {"own patterns", &distinct, true, {-0.3, 0.1, 0.0, 0.2, 0.8}},
+        {"own patterns, probabilities of 0 and 1", &distinct, true, {0.0, 0.0, 0.0, 0.0, 800.0}},
+        {"repeated patterns", &repeated, false, {-0.3, 0.1, 0.0, 0.2, 0.8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sums p = PostPass(s, *c.rows, c.beta, true);
+        const Sums r = PostPass(s, *c.rows, c.beta, false);
+        EXPECT_EQ(p.ownPatterns, c.ownPatterns);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        ExpectSame(p.deviance, r.deviance, "deviance");
+        ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+        ExpectSame(p.constant, r.constant, "constant part");
+        const Sums alone = PostPass(s, *c.rows, c.beta, true, true);
+        EXPECT_EQ(alone.status, p.status);
+        EXPECT_EQ(alone.constant, p.constant);
+    }
+}
+
+// A whole fit through ComputeScaleAndStats with and without packed rows: the goodness-of-fit
+// pass and the second statistics pass (robust middle matrix, the Hessian for predictions, the
+// score test of the scale) give the same, for a fixed, a Pearson and a maximum-likelihood
+// scale, with Fisher scoring and Newton-Raphson.
+TEST(GZLPackedStatisticsTest, StatisticsPassesAgreeWithAndWithoutPackedRows) {
+    const auto rows = Records(4200, 41u);
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        GZLConst_800::ScaleMethod scale;
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, GZLConst_800::SCALE_FIXED},
+        {"Poisson log, Pearson scale", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn,
+         GZLConst_800::SCALE_PEARSON},
+        {"binomial logit, own patterns", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary,
+         GZLConst_800::SCALE_FIXED},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         GZLConst_800::SCALE_FIXED},
+        {"gamma log, scale by maximum likelihood", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn,
+         GZLConst_800::SCALE_MLE},
+    };
+    struct Fit {
+        long status;
+        double deviance, pearson, loglik, lm, lmP;
+        std::vector<double> robust, estimates;
+    };
+    for (const Case& c : cases) {
+        for (bool newton : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (newton ? ", Newton-Raphson" : ", Fisher scoring"));
+            GZLSettings s = Settings(c.dist, c.link, c.response);
+            s.SetScaleType(c.scale);
+            s.SetCovbType(AkConst::COVB_ROBUST);
+            if (newton)
+                s.SetHessianCompMethod(AkConst::HESSIAN_NEWTON_RAPHSON);
+            auto fit = [&](bool packed) {
+                GZLSettings settings = s;
+                settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+                GZLDesignMatrix dm(settings);
+                aktest::VectorRecordSource src(rows);
+                EXPECT_FALSE(dm.InputData(src).IsError());
+                dm.SetMultiPassData(src);
+                GZLM_NAMESPACE_800::GZLOptimizerForGZLM opt(dm);
+                AkCommon_820::AkStatus st = opt.BuildModel();
+                if (!st.IsError())
+                    st = opt.ComputeScaleAndStats(false, 0.0);
+                EXPECT_EQ(dm.HasPackedRows(), packed);
+                return Fit{st.GetErrorCode(),        opt.GetDevianceValue(), opt.GetPearsonValue(),
+                           opt.GetFullLikelihoodValue(), opt.GetLMValue(),  opt.GetLMPValue(),
+                           opt.GetPartRobCovMatrix().AsVectorConst(), opt.GetParameters(true)};
+            };
+            const Fit p = fit(true);
+            const Fit r = fit(false);
+            ASSERT_EQ(p.status, r.status);
+            ASSERT_EQ(p.status, 0);
+            ExpectSame(p.deviance, r.deviance, "deviance");
+            ExpectSame(p.pearson, r.pearson, "Pearson chi-square");
+            ExpectSame(p.loglik, r.loglik, "log-likelihood");
+            ExpectSame(p.lm, r.lm, "score test");
+            ExpectSame(p.lmP, r.lmP, "score test p");
+            ASSERT_EQ(p.estimates.size(), r.estimates.size());
+            for (std::size_t i = 0; i < p.estimates.size(); ++i)
+                ExpectSame(p.estimates[i], r.estimates[i], "estimate " + std::to_string(i));
+            ASSERT_EQ(p.robust.size(), r.robust.size());
+            ASSERT_FALSE(r.robust.empty());
+            for (std::size_t i = 0; i < p.robust.size(); ++i)
+                ExpectSame(p.robust[i], r.robust[i], "robust middle " + std::to_string(i));
+        }
+    }
+}
+
+} // namespace gzl_packed_statistics_test
