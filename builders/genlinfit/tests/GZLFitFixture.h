@@ -101,6 +101,24 @@ struct Fitted {
     GZLDesignMatrix dm;
 };
 
+// The settings with the packed design rows on (the suggested memory limit) or off (0 KB).
+inline GZLSettings WithPackedRows(GZLSettings s, bool packed) {
+    s.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+    return s;
+}
+
+// A design matrix after its first pass and one pass over its rows, which fills the packed rows
+// when they are on.
+struct PackedFitted : Fitted {
+    PackedFitted(const GZLSettings& s, std::vector<std::vector<double>> rows, bool packed)
+        : Fitted(WithPackedRows(s, packed), std::move(rows)) {
+        EXPECT_TRUE(dm.NewPass());
+        while (dm.Next() != nullptr) {
+        }
+        EXPECT_EQ(dm.HasPackedRows(), packed);
+    }
+};
+
 // The five coefficients b0 .. b4 of a reference row.
 inline std::vector<double> RCoefs(const GZLGoldenTable& t, int fit) {
     std::vector<double> b;

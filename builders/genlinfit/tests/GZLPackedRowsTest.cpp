@@ -105,11 +105,6 @@ GZLSettings BinomialSettings(bool eventsTrials, bool lrTests) {
     return s;
 }
 
-GZLSettings WithCache(GZLSettings s, bool packed) {
-    s.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
-    return s;
-}
-
 void ExpectSame(double packed, double records, const std::string& what) {
     if (AkMV::IsMissing(records) || std::isnan(records)) {
         EXPECT_TRUE(AkMV::IsMissing(packed) || std::isnan(packed)) << what << " = " << packed;
@@ -133,8 +128,8 @@ void ExpectSameTests(const AkModelTestStats* packed, const AkModelTestStats* rec
 
 // Builds the settings on the rows both ways and compares everything a fit reports.
 void ExpectBothRoadsAgree(const GZLSettings& settings, const std::vector<std::vector<double>>& rows) {
-    gzle2e::Build packed(WithCache(settings, true), rows);
-    gzle2e::Build records(WithCache(settings, false), rows);
+    gzle2e::Build packed(gzlfit::WithPackedRows(settings, true), rows);
+    gzle2e::Build records(gzlfit::WithPackedRows(settings, false), rows);
     ASSERT_FALSE(packed.status.IsError()) << packed.status.GetErrorCode();
     ASSERT_FALSE(records.status.IsError()) << records.status.GetErrorCode();
     EXPECT_EQ(packed.status.GetErrorCode(), records.status.GetErrorCode());
@@ -257,8 +252,8 @@ TEST(GZLPackedRowsTest, BinomialPatternsEqualGroupedEventsTrialsFit) {
         const auto rows = Records(distinct, repeated, 7u);
         for (bool packed : {true, false}) {
             SCOPED_TRACE(packed ? "packed rows" : "records");
-            gzle2e::Build single(WithCache(BinomialSettings(false, false), packed), rows);
-            gzle2e::Build grouped(WithCache(BinomialSettings(true, false), packed), Grouped(rows));
+            gzle2e::Build single(gzlfit::WithPackedRows(BinomialSettings(false, false), packed), rows);
+            gzle2e::Build grouped(gzlfit::WithPackedRows(BinomialSettings(true, false), packed), Grouped(rows));
             ASSERT_FALSE(single.status.IsError()) << single.status.GetErrorCode();
             ASSERT_FALSE(grouped.status.IsError()) << grouped.status.GetErrorCode();
             const GZLGoodnessOfFit& s = single.Algorithm().GetInference()->GetGoodnessOfFit();
@@ -344,8 +339,8 @@ TEST(GZLPackedRowsTest, ValuesBesideTheRowsKeptOnceUntilTheyDiffer) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             rows[i][kW] = i < from ? 1.0 : 1.0 + static_cast<double>(i % 3);
         bool packed = false, read = true;
-        const auto fromPacked = ServedWeights(WithCache(BinomialSettings(false, false), true), rows, packed);
-        const auto fromRecords = ServedWeights(WithCache(BinomialSettings(false, false), false), rows, read);
+        const auto fromPacked = ServedWeights(gzlfit::WithPackedRows(BinomialSettings(false, false), true), rows, packed);
+        const auto fromRecords = ServedWeights(gzlfit::WithPackedRows(BinomialSettings(false, false), false), rows, read);
         EXPECT_TRUE(packed);
         EXPECT_FALSE(read);
         EXPECT_EQ(fromPacked, fromRecords);
@@ -415,16 +410,8 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
                 long status;
             };
             auto run = [&](bool packed) {
-                GZLSettings settings = WithCache(s, packed);
-                GZLDesignMatrix dm(settings);
-                aktest::VectorRecordSource src(rows);
-                EXPECT_TRUE(dm.InputData(src).IsOK());
-                dm.SetMultiPassData(src);
-                // One pass fills the packed rows.
-                EXPECT_TRUE(dm.NewPass());
-                while (dm.Next() != nullptr) {
-                }
-                EXPECT_EQ(dm.HasPackedRows(), packed);
+                gzlfit::PackedFitted design(s, rows, packed);
+                GZLDesignMatrix& dm = design.dm;
                 GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
                 const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
                 stat.SetInitRedunInfo(kept);

@@ -71,17 +71,8 @@ struct Sums {
 
 Sums PostPass(const GZLSettings& base, const std::vector<std::vector<double>>& rows, const std::vector<double>& beta,
               bool packed, bool constantOnly = false) {
-    GZLSettings settings = base;
-    settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
-    GZLDesignMatrix dm(settings);
-    aktest::VectorRecordSource src(rows);
-    EXPECT_TRUE(dm.InputData(src).IsOK());
-    dm.SetMultiPassData(src);
-    // One pass fills the packed rows.
-    EXPECT_TRUE(dm.NewPass());
-    while (dm.Next() != nullptr) {
-    }
-    EXPECT_EQ(dm.HasPackedRows(), packed);
+    gzlfit::PackedFitted design(base, rows, packed);
+    GZLDesignMatrix& dm = design.dm;
     GZLPostStatFactory post(dm);
     const AkCommon_820::AkStatus st = constantOnly ? post.ComputeConstantPart(beta, 1.0) : post.Compute(beta, 1.0);
     return {post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(), post.GetNBadRecords(),
@@ -291,8 +282,7 @@ TEST(GZLPackedStatisticsTest, StatisticsPassesAgreeWithAndWithoutPackedRows) {
             if (newton)
                 s.SetHessianCompMethod(AkConst::HESSIAN_NEWTON_RAPHSON);
             auto fit = [&](bool packed) {
-                GZLSettings settings = s;
-                settings.SetMemCacheKB(packed ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
+                GZLSettings settings = gzlfit::WithPackedRows(s, packed);
                 GZLDesignMatrix dm(settings);
                 aktest::VectorRecordSource src(rows);
                 EXPECT_FALSE(dm.InputData(src).IsError());
