@@ -1,6 +1,8 @@
 #include "cartgrow/OrdSearch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "treecache/MathUtils.h"
 #include "treecommon/SystemMissing.h"
@@ -227,6 +229,10 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
         StatPredictor::UpdatePackedRows(t, rows, n, children);
         return;
     }
+    if ((GetState() & kPendingMask) == kUpdate1) {
+        FirstPassPacked(rows, n);
+        return;
+    }
     LoopOverRows(
         [=](std::size_t r, double* v, double* w, double* target) {
             *v = rows[r].value;
@@ -234,6 +240,53 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
             *target = static_cast<double>(rows[r].target);
         },
         n, children);
+}
+
+void ClsOrdPredictor::FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n) {
+    // Every weight is 1, so the class totals are whole numbers and the same in any order of
+    // addition. They are counted in integers in four lanes taken in turn, so that consecutive
+    // rows of one class do not wait on each other's additions, and added to the totals once.
+    constexpr std::size_t kLanes = 4;
+    constexpr std::uint32_t kLaneCodes = 16;
+    std::uint64_t counts[kLanes][kLaneCodes] = {};
+    const double missing = GetMissingValue();
+    std::size_t first = n;
+    std::size_t last = n;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const skg_800::PackedRow& row = rows[r];
+        if (row.value == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (first == n) first = r;
+        last = r;
+        const auto code = static_cast<std::uint32_t>(row.target);
+        if (code < kLaneCodes) {
+            ++counts[r % kLanes][code];
+        } else {
+            fClassTotals.AddAtGrow(row.target, 1.0);
+        }
+    }
+    for (std::uint32_t j = 0; j < kLaneCodes; ++j) {
+        const std::uint64_t c = counts[0][j] + counts[1][j] + counts[2][j] + counts[3][j];
+        if (c > 0) fClassTotals.AddAtGrow(static_cast<int>(j), static_cast<double>(c));
+    }
+    if (hasMissing) AddState(kHasMissing);
+    if (first == n) return;
+    // The rows are sorted by value: the lowest is the first present, the highest the last. Row
+    // by row the highest kept is the first of its ties (-0 and 0 are ties), so that is the one
+    // noted. A NaN at either end leaves the order unknown: then every row is noted.
+    const double high = rows[last].value;
+    if (std::isnan(rows[first].value) || std::isnan(high)) {
+        for (std::size_t r = first; r <= last; ++r) {
+            if (rows[r].value != missing) NoteValue(rows[r].value);
+        }
+        return;
+    }
+    while (last > first && rows[last - 1].value == high) --last;
+    NoteValue(rows[first].value);
+    NoteValue(rows[last].value);
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {

@@ -40,6 +40,9 @@ private:
     // of the pass when it has a cut point to honour, else null.
     void UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user);
     void UpdateSurrogates(double target, double v, double w, int child);
+    // The first pass over packed rows (sorted by value, every weight 1): class counts in
+    // integers, the value range from the block's ends.
+    void FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n);
     const tree_800::OSplitRule* UserCut() const;
     // Whether the pass over view t's rows can run as one loop (else it goes row by row), and
     // the loop itself over n rows, read(r, &v, &w, &target) reading row r's value, weight and
