@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "treecache/MathUtils.h"
 #include "treecommon/SystemMissing.h"
@@ -233,6 +234,7 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
         FirstPassPacked(rows, n);
         return;
     }
+    if ((GetState() & kPendingMask) == kUpdate2 && CompetitorsPackedTwoClassGini(rows, n)) return;
     LoopOverRows(
         [=](std::size_t r, double* v, double* w, double* target) {
             *v = rows[r].value;
@@ -287,6 +289,87 @@ void ClsOrdPredictor::FirstPassPacked(const skg_800::PackedRow* rows, std::size_
     while (last > first && rows[last - 1].value == high) --last;
     NoteValue(rows[first].value);
     NoteValue(rows[last].value);
+}
+
+bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n) {
+    const auto* gini = dynamic_cast<const GiniEngine*>(fpEngine);
+    if (fpWork == nullptr || gini == nullptr || typeid(*fpEngine) != typeid(GiniEngine) || !gini->IsUnitCost() ||
+        NumClasses() != 2 || UserCut() != nullptr) {
+        return false;
+    }
+    ClsWork& work = *fpWork;
+    // A row of class j moves priors[j] * 1 / N[j] from right to left (every weight is 1), as
+    // ClsEngine::Update works it out; a class without prior or root count moves nothing.
+    const double* priors = fpEngine->GetPriors();
+    double move[2] = {0, 0};
+    bool moves[2] = {false, false};
+    for (int j = 0; j < 2; ++j) {
+        moves[j] = !(priors[j] <= 0 || work.fpN[j] <= 0);
+        if (moves[j]) move[j] = priors[j] * 1.0 / work.fpN[j];
+    }
+    const double node = work.fPT * work.fImpurity;
+    const double missing = GetMissingValue();
+    const bool continuous = IsContinuous();
+    double pL = work.fPL;
+    double pR = work.fPR;
+    double left[2] = {work.fpLeft[0], work.fpLeft[1]};
+    double right[2] = {work.fpRight[0], work.fpRight[1]};
+    double last = work.fLastValue;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double v = rows[r].value;
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (v > last) {
+            // GiniEngine::GetImprovement with unit costs, step for step.
+            double g = 0.0;
+            if (!(std::fabs(pL) < 1e-10 || std::fabs(pR) < 1e-10)) {
+                double sumL = 0;
+                double f = left[0] / pL;
+                sumL += f * f;
+                f = left[1] / pL;
+                sumL += f * f;
+                double sumR = 0;
+                f = right[0] / pR;
+                sumR += f * f;
+                f = right[1] / pR;
+                sumR += f * f;
+                g = node - pL * (1.0 - sumL) - pR * (1.0 - sumR);
+            }
+            if (g >= fBestImprovement + MathUtils::TOLERANCE) {
+                fpBest->SetStatistic(tree_800::kImprovement, g);
+                fBestImprovement = g;
+                fpBest->SetCutPoint(continuous ? (last + v) / 2 : last);
+                work.fPL = pL;
+                work.fPR = pR;
+                int dumb = 1;
+                double prob = 0;
+                fpEngine->GetDumbRule(work, &dumb, &prob);
+                fpBest->SetDumbRule(dumb, prob);
+            }
+            last = v;
+        }
+        if (!(v < fMax)) continue;  // records with the maximum stay right: no cut above it
+        const auto j = static_cast<std::uint32_t>(rows[r].target);
+        if (j < 2 && moves[j]) {
+            const double d = move[j];
+            pL += d;
+            pR -= d;
+            left[j] += d;
+            right[j] -= d;
+        }
+    }
+    work.fPL = pL;
+    work.fPR = pR;
+    work.fpLeft[0] = left[0];
+    work.fpLeft[1] = left[1];
+    work.fpRight[0] = right[0];
+    work.fpRight[1] = right[1];
+    work.fLastValue = last;
+    if (hasMissing) AddState(kHasMissing);
+    return true;
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {
