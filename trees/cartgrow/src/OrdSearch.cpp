@@ -118,8 +118,8 @@ __attribute__((always_inline)) inline void ClsOrdPredictor::UpdateCompetitors(do
     fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
 }
 
-__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
-    if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child, double sysmis) {
+    if (fpSurr->GetLastValue() == sysmis) fpSurr->SetLastValue(v);
     const double last = fpSurr->GetLastValue();
     if (v > last) {
         const double cut = IsContinuous() ? (last + v) / 2 : last;
@@ -154,7 +154,7 @@ bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
     } else if (InCompetitorPass() && fpWork != nullptr) {
         UpdateCompetitors(target, ValueOf(o), WeightOf(o), UserCut());
     } else if (InSurrogatePass() && fpSurr != nullptr) {
-        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child);
+        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child, systemMissingValue());
     }
     return true;
 }
@@ -179,6 +179,7 @@ void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed
     const bool first = pending == kUpdate1;
     const bool competitors = pending == kUpdate2;
     const double missing = GetMissingValue();
+    const double sysmis = systemMissingValue();  // a call into another library: once a loop
     const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
     bool hasMissing = false;
     for (std::size_t r = 0; r < n; ++r) {
@@ -196,7 +197,7 @@ void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed
         } else if (competitors) {
             UpdateCompetitors(target, v, w, user);
         } else {
-            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1);
+            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1, sysmis);
         }
     }
     if (hasMissing) AddState(kHasMissing);

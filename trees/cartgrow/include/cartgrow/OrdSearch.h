@@ -39,7 +39,8 @@ private:
     // One record of a pass: its class (target), value v and weight w; user: the user's rule
     // of the pass when it has a cut point to honour, else null.
     void UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user);
-    void UpdateSurrogates(double target, double v, double w, int child);
+    // sysmis: the system-missing value (the mark of a search that has seen no value yet).
+    void UpdateSurrogates(double target, double v, double w, int child, double sysmis);
     // The first pass over packed rows (sorted by value, every weight 1): class counts in
     // integers, the value range from the block's ends.
     void FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n);
