@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "treecache/MathUtils.h"
@@ -18,6 +19,18 @@ double GetImprovementOf(const tree_800::SplitRuleImp& r) {
     double g = -1;
     r.GetStatistic(tree_800::kImprovement, &g);
     return g;
+}
+
+std::uint64_t BitsOf(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double DoubleOf(std::uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
 }
 
 // The measures name the side at or below the cut child 0; a reversed surrogate (sameSide false)
@@ -313,8 +326,10 @@ bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* ro
     const bool continuous = IsContinuous();
     double pL = work.fPL;
     double pR = work.fPR;
-    double left[2] = {work.fpLeft[0], work.fpLeft[1]};
-    double right[2] = {work.fpRight[0], work.fpRight[1]};
+    double left0 = work.fpLeft[0];
+    double left1 = work.fpLeft[1];
+    double right0 = work.fpRight[0];
+    double right1 = work.fpRight[1];
     double last = work.fLastValue;
     bool hasMissing = false;
     for (std::size_t r = 0; r < n; ++r) {
@@ -328,14 +343,14 @@ bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* ro
             double g = 0.0;
             if (!(std::fabs(pL) < 1e-10 || std::fabs(pR) < 1e-10)) {
                 double sumL = 0;
-                double f = left[0] / pL;
+                double f = left0 / pL;
                 sumL += f * f;
-                f = left[1] / pL;
+                f = left1 / pL;
                 sumL += f * f;
                 double sumR = 0;
-                f = right[0] / pR;
+                f = right0 / pR;
                 sumR += f * f;
-                f = right[1] / pR;
+                f = right1 / pR;
                 sumR += f * f;
                 g = node - pL * (1.0 - sumL) - pR * (1.0 - sumR);
             }
@@ -355,19 +370,28 @@ bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* ro
         if (!(v < fMax)) continue;  // records with the maximum stay right: no cut above it
         const auto j = static_cast<std::uint32_t>(rows[r].target);
         if (j < 2 && moves[j]) {
+            // Both classes' sums in registers without a branch on the class (which follows no
+            // pattern, so a branch would be mispredicted half the time): the other class's left
+            // sum takes -0 and its right sum loses +0, which leave every value as it is, -0
+            // included. The operands are chosen by bit masks, which the compiler keeps.
             const double d = move[j];
             pL += d;
             pR -= d;
-            left[j] += d;
-            right[j] -= d;
+            const std::uint64_t bits = BitsOf(d);
+            const std::uint64_t zero = std::uint64_t{0} - static_cast<std::uint64_t>(j == 0);  // all ones for class 0
+            constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+            left0 += DoubleOf((bits & zero) | (~zero & kSign));
+            left1 += DoubleOf((bits & ~zero) | (zero & kSign));
+            right0 -= DoubleOf(bits & zero);
+            right1 -= DoubleOf(bits & ~zero);
         }
     }
     work.fPL = pL;
     work.fPR = pR;
-    work.fpLeft[0] = left[0];
-    work.fpLeft[1] = left[1];
-    work.fpRight[0] = right[0];
-    work.fpRight[1] = right[1];
+    work.fpLeft[0] = left0;
+    work.fpLeft[1] = left1;
+    work.fpRight[0] = right0;
+    work.fpRight[1] = right1;
     work.fLastValue = last;
     if (hasMissing) AddState(kHasMissing);
     return true;
