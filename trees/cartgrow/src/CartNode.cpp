@@ -65,6 +65,12 @@ int CartNode::MaxSurrogates() const { return AlgSettingsUtil::GetMaxNumSurrogate
 
 bool CartNode::HasFullView() const { return AlgSettingsUtil::HasFullView(*Settings()); }
 
+bool CartNode::CountsTotalsInAnyOrder() const {
+    if (!AlgSettingsUtil::IsForClassificationTree(Settings())) return false;
+    const skg_800::ViewTemplate* base = TemplateOf(0);
+    return base != nullptr && base->GetCaseWeightPosition() < 0 && base->GetFreqWeightPosition() < 0;
+}
+
 int CartNode::NumViews() const { return fPassViews.GetCount(); }
 
 const skg_800::ViewTemplate* CartNode::TemplateOf(int view) const {
@@ -291,6 +297,7 @@ void CartNode::PrepareNoCompetitors(const tree_800::SplitRuleImp* rule, statcom_
     const bool onlyBase = rule != nullptr || (parentViews == nullptr && HasFullView());
     fFirstView = firstView < -1 ? -1 : firstView;
     const int last = onlyBase ? 0 : NumViews() - 1;
+    const bool waitForSorted = parentViews != nullptr && rule == nullptr && CountsTotalsInAnyOrder();
     for (int v = last; v >= 0; --v) {
         if (parentViews != nullptr && parentViews->Get(v) == kViewExcluded) continue;
         if (fFirstView < 0) fFirstView = v;
@@ -299,6 +306,12 @@ void CartNode::PrepareNoCompetitors(const tree_800::SplitRuleImp* rule, statcom_
         for (int j = 0; j < t->GetNumPredictors(); ++j) {
             const int i = t->GetPredictorPosition(j) - 1;
             if (rule != nullptr && i != rule->GetPredictorIndex()) continue;
+            // An ordered predictor handed on over a wider view than its own sorted one, which the
+            // parent's next pass hands on, waits for that pass: its rows are far narrower there.
+            if (waitForSorted && IsOrderedPredictor(i)) {
+                const int own = AlgSettingsUtil::GetPreferredViewIndex(Settings(), i);
+                if (own != v && own > 0 && own < NumViews() && parentViews->Get(own) == kViewExcluded) continue;
+            }
             StatPredictor* p = GetPredictor(i);
             const auto kind = IsOrderedPredictor(i) ? StatPredictor::kUpdate1 : StatPredictor::kUpdate2;
             if (p == nullptr || !p->InitializeState(t, kind, rule, true)) continue;

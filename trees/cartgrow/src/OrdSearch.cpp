@@ -1,6 +1,10 @@
 #include "cartgrow/OrdSearch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "treecache/MathUtils.h"
 #include "treecommon/SystemMissing.h"
@@ -15,6 +19,18 @@ double GetImprovementOf(const tree_800::SplitRuleImp& r) {
     double g = -1;
     r.GetStatistic(tree_800::kImprovement, &g);
     return g;
+}
+
+std::uint64_t BitsOf(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double DoubleOf(std::uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
 }
 
 // The measures name the side at or below the cut child 0; a reversed surrogate (sameSide false)
@@ -115,8 +131,8 @@ __attribute__((always_inline)) inline void ClsOrdPredictor::UpdateCompetitors(do
     fpEngine->Update(*fpWork, static_cast<int>(target), w, false);
 }
 
-__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child) {
-    if (fpSurr->GetLastValue() == systemMissingValue()) fpSurr->SetLastValue(v);
+__attribute__((always_inline)) inline void ClsOrdPredictor::UpdateSurrogates(double target, double v, double w, int child, double sysmis) {
+    if (fpSurr->GetLastValue() == sysmis) fpSurr->SetLastValue(v);
     const double last = fpSurr->GetLastValue();
     if (v > last) {
         const double cut = IsContinuous() ? (last + v) / 2 : last;
@@ -151,7 +167,7 @@ bool ClsOrdPredictor::Update(const skg_800::Observation& o, int child) {
     } else if (InCompetitorPass() && fpWork != nullptr) {
         UpdateCompetitors(target, ValueOf(o), WeightOf(o), UserCut());
     } else if (InSurrogatePass() && fpSurr != nullptr) {
-        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child);
+        UpdateSurrogates(target, ValueOf(o), WeightOf(o), child, systemMissingValue());
     }
     return true;
 }
@@ -176,6 +192,7 @@ void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed
     const bool first = pending == kUpdate1;
     const bool competitors = pending == kUpdate2;
     const double missing = GetMissingValue();
+    const double sysmis = systemMissingValue();  // a call into another library: once a loop
     const tree_800::OSplitRule* user = competitors ? UserCut() : nullptr;
     bool hasMissing = false;
     for (std::size_t r = 0; r < n; ++r) {
@@ -193,7 +210,7 @@ void ClsOrdPredictor::LoopOverRows(const Read& read, std::size_t n, const signed
         } else if (competitors) {
             UpdateCompetitors(target, v, w, user);
         } else {
-            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1);
+            UpdateSurrogates(target, v, w, children != nullptr ? children[r] : -1, sysmis);
         }
     }
     if (hasMissing) AddState(kHasMissing);
@@ -227,6 +244,11 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
         StatPredictor::UpdatePackedRows(t, rows, n, children);
         return;
     }
+    if ((GetState() & kPendingMask) == kUpdate1) {
+        FirstPassPacked(rows, n);
+        return;
+    }
+    if ((GetState() & kPendingMask) == kUpdate2 && CompetitorsPackedTwoClassGini(rows, n)) return;
     LoopOverRows(
         [=](std::size_t r, double* v, double* w, double* target) {
             *v = rows[r].value;
@@ -234,6 +256,145 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
             *target = static_cast<double>(rows[r].target);
         },
         n, children);
+}
+
+void ClsOrdPredictor::FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n) {
+    // Every weight is 1, so the class totals are whole numbers and the same in any order of
+    // addition. They are counted in integers in four lanes taken in turn, so that consecutive
+    // rows of one class do not wait on each other's additions, and added to the totals once.
+    constexpr std::size_t kLanes = 4;
+    constexpr std::uint32_t kLaneCodes = 16;
+    std::uint64_t counts[kLanes][kLaneCodes] = {};
+    const double missing = GetMissingValue();
+    std::size_t first = n;
+    std::size_t last = n;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const skg_800::PackedRow& row = rows[r];
+        if (row.value == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (first == n) first = r;
+        last = r;
+        const auto code = static_cast<std::uint32_t>(row.target);
+        if (code < kLaneCodes) {
+            ++counts[r % kLanes][code];
+        } else {
+            fClassTotals.AddAtGrow(row.target, 1.0);
+        }
+    }
+    for (std::uint32_t j = 0; j < kLaneCodes; ++j) {
+        const std::uint64_t c = counts[0][j] + counts[1][j] + counts[2][j] + counts[3][j];
+        if (c > 0) fClassTotals.AddAtGrow(static_cast<int>(j), static_cast<double>(c));
+    }
+    if (hasMissing) AddState(kHasMissing);
+    if (first == n) return;
+    // The rows are sorted by value: the lowest is the first present, the highest the last. Row
+    // by row the highest kept is the first of its ties (-0 and 0 are ties), so that is the one
+    // noted. A NaN at either end leaves the order unknown: then every row is noted.
+    const double high = rows[last].value;
+    if (std::isnan(rows[first].value) || std::isnan(high)) {
+        for (std::size_t r = first; r <= last; ++r) {
+            if (rows[r].value != missing) NoteValue(rows[r].value);
+        }
+        return;
+    }
+    while (last > first && rows[last - 1].value == high) --last;
+    NoteValue(rows[first].value);
+    NoteValue(rows[last].value);
+}
+
+bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n) {
+    const auto* gini = dynamic_cast<const GiniEngine*>(fpEngine);
+    if (fpWork == nullptr || gini == nullptr || typeid(*fpEngine) != typeid(GiniEngine) || !gini->IsUnitCost() ||
+        NumClasses() != 2 || UserCut() != nullptr) {
+        return false;
+    }
+    ClsWork& work = *fpWork;
+    // A row of class j moves priors[j] * 1 / N[j] from right to left (every weight is 1), as
+    // ClsEngine::Update works it out; a class without prior or root count moves nothing.
+    const double* priors = fpEngine->GetPriors();
+    double move[2] = {0, 0};
+    bool moves[2] = {false, false};
+    for (int j = 0; j < 2; ++j) {
+        moves[j] = !(priors[j] <= 0 || work.fpN[j] <= 0);
+        if (moves[j]) move[j] = priors[j] * 1.0 / work.fpN[j];
+    }
+    const double node = work.fPT * work.fImpurity;
+    const double missing = GetMissingValue();
+    const bool continuous = IsContinuous();
+    double pL = work.fPL;
+    double pR = work.fPR;
+    double left0 = work.fpLeft[0];
+    double left1 = work.fpLeft[1];
+    double right0 = work.fpRight[0];
+    double right1 = work.fpRight[1];
+    double last = work.fLastValue;
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double v = rows[r].value;
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (v > last) {
+            // GiniEngine::GetImprovement with unit costs, step for step.
+            double g = 0.0;
+            if (!(std::fabs(pL) < 1e-10 || std::fabs(pR) < 1e-10)) {
+                double sumL = 0;
+                double f = left0 / pL;
+                sumL += f * f;
+                f = left1 / pL;
+                sumL += f * f;
+                double sumR = 0;
+                f = right0 / pR;
+                sumR += f * f;
+                f = right1 / pR;
+                sumR += f * f;
+                g = node - pL * (1.0 - sumL) - pR * (1.0 - sumR);
+            }
+            if (g >= fBestImprovement + MathUtils::TOLERANCE) {
+                fpBest->SetStatistic(tree_800::kImprovement, g);
+                fBestImprovement = g;
+                fpBest->SetCutPoint(continuous ? (last + v) / 2 : last);
+                work.fPL = pL;
+                work.fPR = pR;
+                int dumb = 1;
+                double prob = 0;
+                fpEngine->GetDumbRule(work, &dumb, &prob);
+                fpBest->SetDumbRule(dumb, prob);
+            }
+            last = v;
+        }
+        if (!(v < fMax)) continue;  // records with the maximum stay right: no cut above it
+        const auto j = static_cast<std::uint32_t>(rows[r].target);
+        if (j < 2 && moves[j]) {
+            // Both classes' sums in registers without a branch on the class (which follows no
+            // pattern, so a branch would be mispredicted half the time): the other class's left
+            // sum takes -0 and its right sum loses +0, which leave every value as it is, -0
+            // included. The operands are chosen by bit masks, which the compiler keeps.
+            const double d = move[j];
+            pL += d;
+            pR -= d;
+            const std::uint64_t bits = BitsOf(d);
+            const std::uint64_t zero = std::uint64_t{0} - static_cast<std::uint64_t>(j == 0);  // all ones for class 0
+            constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+            left0 += DoubleOf((bits & zero) | (~zero & kSign));
+            left1 += DoubleOf((bits & ~zero) | (zero & kSign));
+            right0 -= DoubleOf(bits & zero);
+            right1 -= DoubleOf(bits & ~zero);
+        }
+    }
+    work.fPL = pL;
+    work.fPR = pR;
+    work.fpLeft[0] = left0;
+    work.fpLeft[1] = left1;
+    work.fpRight[0] = right0;
+    work.fpRight[1] = right1;
+    work.fLastValue = last;
+    if (hasMissing) AddState(kHasMissing);
+    return true;
 }
 
 void ClsOrdPredictor::ComputeBestSurrogate() {

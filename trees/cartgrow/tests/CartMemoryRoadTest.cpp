@@ -182,6 +182,11 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         {"4 classes, case weights, 15,000 records", 4, true, 0, 1, 15000},
         {"3 classes, no weights, 15,000 records", 3, false, 0, 1, 15000, false},
         {"2 classes, no weights, cross-validation", 2, false, 3, 2, 600, false},
+        // Two classes in several blocks of rows: the two-class competitor loop carries its sums
+        // from one block to the next.
+        {"2 classes, no weights, 15,000 records", 2, false, 0, 1, 15000, false},
+        // Class codes past the first 16, which the first pass over packed rows counts apart.
+        {"20 classes, no weights, 15,000 records", 20, false, 0, 1, 15000, false},
         {"scale target of whole numbers, no weights", 0, false, 0, 2, 3000, false, true},
     };
     for (const RoadCase& c : cases) {

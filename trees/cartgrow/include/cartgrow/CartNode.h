@@ -147,6 +147,10 @@ private:
     const tree_800::AlgSettings* Settings() const { return GetAlgSettings(); }
     int MaxSurrogates() const;
     bool HasFullView() const;
+    // A classification tree without weights: its first passes total whole counts of records,
+    // the same sums in any order of the rows, so an ordered predictor may take them from its
+    // sorted view rather than in record order.
+    bool CountsTotalsInAnyOrder() const;
     bool PrimaryHasMissing() const;
     bool IsOrderedPredictor(int i) const;
     void ClearMap() {

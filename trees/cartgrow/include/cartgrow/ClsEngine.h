@@ -33,6 +33,7 @@ public:
 private:
     friend class ClsEngine;
     friend class GiniEngine;
+    friend class ClsOrdPredictor;  // its two-class loop keeps the sums in registers
 
     double fPT = 0;
     double fPL = 0;

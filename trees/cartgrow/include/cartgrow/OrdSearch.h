@@ -39,7 +39,15 @@ private:
     // One record of a pass: its class (target), value v and weight w; user: the user's rule
     // of the pass when it has a cut point to honour, else null.
     void UpdateCompetitors(double target, double v, double w, const tree_800::OSplitRule* user);
-    void UpdateSurrogates(double target, double v, double w, int child);
+    // sysmis: the system-missing value (the mark of a search that has seen no value yet).
+    void UpdateSurrogates(double target, double v, double w, int child, double sysmis);
+    // The first pass over packed rows (sorted by value, every weight 1): class counts in
+    // integers, the value range from the block's ends.
+    void FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n);
+    // The competitor pass over packed rows of a two-class tree measured by Gini with unit
+    // costs and no user's cut: the same steps as UpdateCompetitors with the work's sums held in
+    // locals and the impurities worked out inline. False, nothing done, for any other tree.
+    bool CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n);
     const tree_800::OSplitRule* UserCut() const;
     // Whether the pass over view t's rows can run as one loop (else it goes row by row), and
     // the loop itself over n rows, read(r, &v, &w, &target) reading row r's value, weight and
