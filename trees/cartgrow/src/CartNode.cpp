@@ -576,10 +576,10 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
         }
     };
     // The classification and the predictors' passes go a block of rows at a time, so that the
-    // predictors read the rows the classification has just brought into the processor's cache
-    // (a predictor's pass over the rows may be cut anywhere: its sums go on from one block to
-    // the next in the same order).
-    const std::size_t block = children != nullptr ? std::max<std::size_t>(1024, kPassBlockBytes / rowBytes) : n;
+    // predictors read the rows the classification, or the predictor before them, has just
+    // brought into the processor's cache (a predictor's pass over the rows may be cut anywhere:
+    // its sums go on from one block to the next in the same order).
+    const std::size_t block = std::max<std::size_t>(1024, kPassBlockBytes / rowBytes);
     if (table || histogram || (classify && !byMap)) {
         double* buffer = obs.getBuffer();
         for (std::size_t begin = 0; begin < n; begin += block) {
