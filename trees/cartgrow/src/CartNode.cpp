@@ -575,25 +575,28 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
             }
         }
     };
+    // The classification and the predictors' passes go a block of rows at a time, so that the
+    // predictors read the rows the classification, or the predictor before them, has just
+    // brought into the processor's cache (a predictor's pass over the rows may be cut anywhere:
+    // its sums go on from one block to the next in the same order).
+    const std::size_t block = std::max<std::size_t>(1024, kPassBlockBytes / rowBytes);
     if (table || histogram || (classify && !byMap)) {
         double* buffer = obs.getBuffer();
-        for (std::size_t r = 0; r < n; ++r) {
-            if (packed != nullptr) {
-                skg_800::WidenPackedRow(packed[r], t, buffer);
-            } else {
-                std::memcpy(buffer, rows + r * width, width * sizeof(double));
+        for (std::size_t begin = 0; begin < n; begin += block) {
+            const std::size_t end = std::min(n, begin + block);
+            for (std::size_t r = begin; r < end; ++r) {
+                if (packed != nullptr) {
+                    skg_800::WidenPackedRow(packed[r], t, buffer);
+                } else {
+                    std::memcpy(buffer, rows + r * width, width * sizeof(double));
+                }
+                const int child = UpdateTableAndClassify(obs, f, splitIndices);
+                if (children != nullptr) children[r] = ChildCode(child);
             }
-            const int child = UpdateTableAndClassify(obs, f, splitIndices);
-            if (children != nullptr) children[r] = ChildCode(child);
+            if (feed) feedRows(begin, end);
         }
-        if (feed) feedRows(0, n);
         return;
     }
-    // The classification by the map and the predictors' passes go a block of rows at a time,
-    // so that the predictors read the rows the classification has just brought into the
-    // processor's cache (a predictor's pass over the rows may be cut anywhere: its sums go on
-    // from one block to the next in the same order).
-    const std::size_t block = children != nullptr ? std::max<std::size_t>(1024, kPassBlockBytes / rowBytes) : n;
     const int idAt = t.GetIDPosition();
     for (std::size_t begin = 0; begin < n; begin += block) {
         const std::size_t end = std::min(n, begin + block);
