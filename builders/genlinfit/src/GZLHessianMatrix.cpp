@@ -1,5 +1,6 @@
 #include "genlinfit/GZLHessianMatrix.h"
 
+#include "GZLRowProduct.h"
 #include "genlinfit/IGZLLogLikeFunc.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -224,6 +225,11 @@ void AddRowProduct(double* h, int n, const double* z, std::size_t zStride, const
 }
 
 } // namespace
+
+void GZLInline::AddRowProductTwoLanes(double* h, int n, const double* z, std::size_t zStride, const double* x,
+                                      std::size_t xStride, int rows) {
+    AddRowProduct2(h, n, z, zStride, x, xStride, rows);
+}
 
 bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights) {
     if (n != fN || fbExtraOnly || rows < 0 || rows > kPackedBlockRows)

@@ -4,6 +4,7 @@
 // storage of exactly its size, so that a read past its last row is caught by the address
 // sanitizer of the development build.
 
+#include "../src/GZLRowProduct.h"
 #include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/GZLSettings.h"
 
@@ -112,6 +113,26 @@ TEST(GZLPackedBlockUpdateTest, ManyBlocksEqualRowByRowSums) {
                 EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
                     << "n " << n << " (" << i << ", " << j << "): " << have << " vs " << want;
             }
+    }
+}
+
+// The two-lane road, which processors without AVX2 take, gives the same bits: the rows read in
+// place with three readable zeros after the last one, as the update provides.
+TEST(GZLPackedBlockUpdateTest, TwoLanesEqualRowByRowSums) {
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 21, 33}) {
+        for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
+            Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 31 + rows));
+            std::vector<double> z(b.x.size());
+            for (std::size_t k = 0; k < z.size(); ++k)
+                z[k] = b.w[k / static_cast<std::size_t>(n)] * b.x[k];
+            b.x.resize(b.x.size() + 3, 0.0);
+            std::vector<double> h(AkSymMatrix::PackedSize(n), 0.0), sums(h.size(), 0.0);
+            GZLInline::AddRowProductTwoLanes(h.data(), n, z.data(), static_cast<std::size_t>(n), b.x.data(),
+                                             static_cast<std::size_t>(n), rows);
+            PlainSums(b, rows, n, sums);
+            EXPECT_EQ(std::memcmp(h.data(), sums.data(), h.size() * sizeof(double)), 0)
+                << "n " << n << " rows " << rows;
+        }
     }
 }
 
