@@ -1,9 +1,11 @@
 #include "genlinfit/GZLHessianMatrix.h"
 
+#include "GZLRowProduct.h"
 #include "genlinfit/IGZLLogLikeFunc.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace GZLM_NAMESPACE_800 {
@@ -80,62 +82,116 @@ bool GZLHessianMatrix::Increment(const GZLDesignMatrixRow& row, double mu, doubl
 
 namespace {
 
-// The lower triangle of the packed matrix h (order n) += Z' X over `rows` rows, both given as
-// column panels of `rows` values per column (rows a multiple of four), n rounded up to a
-// multiple of four columns with zero padding. Each tile of four rows by two columns of the
-// result keeps eight sums of Lanes lanes in registers over the whole block, so every value
-// loaded feeds several products; the lanes are added at the end. Vec holds Lanes doubles and
-// its arithmetic is element by element.
-template <class Vec, int Lanes>
-inline void AddPanelProductTiles(double* h, int n, const double* z, const double* x, int rows) {
-    const int padded = (n + 3) / 4 * 4;
-    for (int i0 = 0; i0 < padded; i0 += 4) {
-        for (int j0 = 0; j0 <= i0 + 2 && j0 < n; j0 += 2) {
-            Vec acc[4][2];
-            for (auto& a : acc)
-                a[0] = a[1] = Vec{};
-            const double* zi = z + static_cast<std::size_t>(i0) * rows;
-            const double* xj = x + static_cast<std::size_t>(j0) * rows;
-            for (int t = 0; t < rows; t += Lanes) {
-                Vec xa, xb, za, zb, zc, zd;
-                std::memcpy(&xa, xj + t, sizeof xa);
-                std::memcpy(&xb, xj + rows + t, sizeof xb);
-                std::memcpy(&za, zi + t, sizeof za);
-                std::memcpy(&zb, zi + rows + t, sizeof zb);
-                std::memcpy(&zc, zi + 2 * rows + t, sizeof zc);
-                std::memcpy(&zd, zi + 3 * rows + t, sizeof zd);
-                acc[0][0] += za * xa;
-                acc[0][1] += za * xb;
-                acc[1][0] += zb * xa;
-                acc[1][1] += zb * xb;
-                acc[2][0] += zc * xa;
-                acc[2][1] += zc * xb;
-                acc[3][0] += zd * xa;
-                acc[3][1] += zd * xb;
+// One tile of the lower triangle of the packed matrix h += sum_t z_t x_t' over `rows` rows read
+// in place: rows i0 .. i0+H-1 of the result by J vectors of Lanes columns from j0, whose sums
+// stay in registers over all the rows (for each row t, H broadcast values of z_t times J vector
+// loads of x_t). x holds the rows one after another at stride xStride, z the weighted rows at
+// stride zStride. The sums start from the matrix's values, so each element is the matrix's
+// value plus the rows' terms one after another, as row-by-row updates would give it; what
+// lands in columns above the diagonal is never written. Vec holds Lanes doubles and its
+// arithmetic is element by element.
+template <class Vec, int Lanes, int H, int J>
+__attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int j0, const double* z,
+                                                             std::size_t zStride, const double* x,
+                                                             std::size_t xStride, int rows) {
+    Vec acc[H][J];
+    for (int a = 0; a < H; ++a) {
+        const int i = i0 + a;
+        const double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        for (int b = 0; b < J; ++b) {
+            acc[a][b] = Vec{};
+            for (int l = 0; l < Lanes; ++l) {
+                const int j = j0 + b * Lanes + l;
+                if (j <= i)
+                    acc[a][b][l] = row[j];
             }
-            for (int a = 0; a < 4; ++a) {
-                const int i = i0 + a;
-                if (i >= n)
-                    break;
-                double* row = h + AkSymMatrix::PackedIndex(i, 0);
-                for (int b = 0; b < 2; ++b) {
-                    const int j = j0 + b;
-                    if (j > i)
-                        continue;
-                    double sum = 0.0;
-                    for (int l = 0; l < Lanes; ++l)
-                        sum += acc[a][b][l];
-                    row[j] += sum;
-                }
+        }
+    }
+    const double* zt = z + i0;
+    const double* xt = x + j0;
+    for (int t = 0; t < rows; ++t, zt += zStride, xt += xStride) {
+        Vec xv[J];
+#pragma GCC unroll 4
+        for (int b = 0; b < J; ++b)
+            std::memcpy(&xv[b], xt + b * Lanes, sizeof(Vec));
+#pragma GCC unroll 4
+        for (int a = 0; a < H; ++a) {
+            const Vec za = Vec{} + zt[a];
+#pragma GCC unroll 4
+            for (int b = 0; b < J; ++b)
+                acc[a][b] += za * xv[b];
+        }
+    }
+    for (int a = 0; a < H; ++a) {
+        const int i = i0 + a;
+        double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        for (int b = 0; b < J; ++b) {
+            for (int l = 0; l < Lanes; ++l) {
+                const int j = j0 + b * Lanes + l;
+                if (j <= i)
+                    row[j] = acc[a][b][l];
             }
         }
     }
 }
 
+// The tiles of rows i0 .. i0+H-1: the vectors of columns up to the diagonal, at most two at a
+// time for four or three rows (eight sums in registers) and four at a time for one or two.
+template <class Vec, int Lanes, int H>
+__attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, const double* z,
+                                                              std::size_t zStride, const double* x,
+                                                              std::size_t xStride, int rows) {
+    constexpr int kMost = H > 2 ? 2 : 4;
+    const int vectors = (i0 + H + Lanes - 1) / Lanes;
+    for (int v0 = 0; v0 < vectors; v0 += kMost) {
+        const int j0 = v0 * Lanes;
+        switch (std::min(kMost, vectors - v0)) {
+        case 1:
+            AddRowProductTile<Vec, Lanes, H, 1>(h, i0, j0, z, zStride, x, xStride, rows);
+            break;
+        case 2:
+            AddRowProductTile<Vec, Lanes, H, 2>(h, i0, j0, z, zStride, x, xStride, rows);
+            break;
+        case 3:
+            AddRowProductTile<Vec, Lanes, H, (kMost > 2 ? 3 : 1)>(h, i0, j0, z, zStride, x, xStride, rows);
+            break;
+        default:
+            AddRowProductTile<Vec, Lanes, H, kMost>(h, i0, j0, z, zStride, x, xStride, rows);
+            break;
+        }
+    }
+}
+
+// The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' in strips of four rows
+// of the result and one strip of the rest. The vector loads of a strip's last tile reach past
+// the diagonal into the next values (up to Lanes - 1 past a row's n values), so the caller
+// passes x with that much readable memory after its last row.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
+                                                              const double* x, std::size_t xStride, int rows) {
+    int i0 = 0;
+    for (; i0 + 4 <= n; i0 += 4)
+        AddRowProductStrip<Vec, Lanes, 4>(h, i0, z, zStride, x, xStride, rows);
+    switch (n - i0) {
+    case 3:
+        AddRowProductStrip<Vec, Lanes, 3>(h, i0, z, zStride, x, xStride, rows);
+        break;
+    case 2:
+        AddRowProductStrip<Vec, Lanes, 2>(h, i0, z, zStride, x, xStride, rows);
+        break;
+    case 1:
+        AddRowProductStrip<Vec, Lanes, 1>(h, i0, z, zStride, x, xStride, rows);
+        break;
+    default:
+        break;
+    }
+}
+
 typedef double Pair2 __attribute__((vector_size(16)));
 
-void AddPanelProduct2(double* h, int n, const double* z, const double* x, int rows) {
-    AddPanelProductTiles<Pair2, 2>(h, n, z, x, rows);
+void AddRowProduct2(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
+                    int rows) {
+    AddRowProductTiles<Pair2, 2>(h, n, z, zStride, x, xStride, rows);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -143,9 +199,9 @@ void AddPanelProduct2(double* h, int n, const double* z, const double* x, int ro
 // rounded as in the two-lane form).
 typedef double Quad4 __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) void AddPanelProduct4(double* h, int n, const double* z, const double* x,
-                                                      int rows) {
-    AddPanelProductTiles<Quad4, 4>(h, n, z, x, rows);
+__attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
+                                                    const double* x, std::size_t xStride, int rows) {
+    AddRowProductTiles<Quad4, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
 bool WideRegisters() {
@@ -154,17 +210,26 @@ bool WideRegisters() {
 }
 #endif
 
-void AddPanelProduct(double* h, int n, const double* z, const double* x, int rows) {
+// How far past a row's n values the kernels' vector loads reach, at most (four lanes).
+constexpr int kReachPastRow = 3;
+
+void AddRowProduct(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
+                   int rows) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (WideRegisters()) {
-        AddPanelProduct4(h, n, z, x, rows);
+        AddRowProduct4(h, n, z, zStride, x, xStride, rows);
         return;
     }
 #endif
-    AddPanelProduct2(h, n, z, x, rows);
+    AddRowProduct2(h, n, z, zStride, x, xStride, rows);
 }
 
 } // namespace
+
+void GZLInline::AddRowProductTwoLanes(double* h, int n, const double* z, std::size_t zStride, const double* x,
+                                      std::size_t xStride, int rows) {
+    AddRowProduct2(h, n, z, zStride, x, xStride, rows);
+}
 
 bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights) {
     if (n != fN || fbExtraOnly || rows < 0 || rows > kPackedBlockRows)
@@ -173,30 +238,33 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return true;
     // What single rows left buffered goes first, so the block is read as it is.
     fAccumulator.Flush();
-    const int even = (rows + 3) / 4 * 4;
-    const int padded = (n + 3) / 4 * 4;
-    const std::size_t size = static_cast<std::size_t>(padded) * even;
-    if (fvPanelX.size() < size) {
-        fvPanelX.assign(size, 0.0);
+    // The weighted rows. The rows are read where they lie but for the last few, whose vector
+    // loads would reach past the block: those are copied with zeros after them.
+    const std::size_t zStride = static_cast<std::size_t>(n);
+    const int tail = std::min(rows, (kReachPastRow + n - 1) / n);
+    const std::size_t tailValues = static_cast<std::size_t>(tail) * n;
+    const std::size_t size = zStride * static_cast<std::size_t>(kPackedBlockRows);
+    if (fvPanelZ.size() < size)
         fvPanelZ.assign(size, 0.0);
-    }
-    double* px = fvPanelX.data();
+    if (fvPanelX.size() < tailValues + kReachPastRow)
+        fvPanelX.assign(tailValues + kReachPastRow, 0.0);
     double* pz = fvPanelZ.data();
     for (int t = 0; t < rows; ++t) {
         const double* xt = x + static_cast<std::size_t>(t) * n;
         const double wt = weights[t];
-        for (int j = 0; j < n; ++j) {
-            px[static_cast<std::size_t>(j) * even + t] = xt[j];
-            pz[static_cast<std::size_t>(j) * even + t] = wt * xt[j];
-        }
-    }
-    // Padding rows and columns hold zeros, so they add nothing.
-    for (int t = rows; t < even; ++t)
+        double* zt = pz + static_cast<std::size_t>(t) * zStride;
         for (int j = 0; j < n; ++j)
-            px[static_cast<std::size_t>(j) * even + t] = pz[static_cast<std::size_t>(j) * even + t] = 0.0;
-    for (std::size_t at = static_cast<std::size_t>(n) * even; at < size; ++at)
-        px[at] = pz[at] = 0.0;
-    AddPanelProduct(fBlock.AsVector().data(), n, pz, px, even);
+            zt[j] = wt * xt[j];
+    }
+    double* h = fBlock.AsVector().data();
+    const int head = rows - tail;
+    if (head > 0)
+        AddRowProduct(h, n, pz, zStride, x, static_cast<std::size_t>(n), head);
+    double* last = fvPanelX.data();
+    std::memcpy(last, x + static_cast<std::size_t>(head) * n, sizeof(double) * tailValues);
+    std::fill(last + tailValues, last + tailValues + kReachPastRow, 0.0);
+    AddRowProduct(h, n, pz + static_cast<std::size_t>(head) * zStride, zStride, last, static_cast<std::size_t>(n),
+                  tail);
     return true;
 }
 

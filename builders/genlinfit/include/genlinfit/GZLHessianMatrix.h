@@ -96,8 +96,8 @@ private:
     mutable ReVero_820::AkCrossProductAccumulator fAccumulator;
     // A row with the aliased columns set to zero (IncrementNR).
     std::vector<double> fvKeptRow;
-    // AddPackedBlock's column panels: the block's values and its weighted values, column after
-    // column, the columns padded to a multiple of four.
+    // AddPackedBlock's scratch: the last rows of a block with zeros after them for the vector
+    // loads that reach past a row's values, and the block's weighted rows.
     std::vector<double> fvPanelX;
     std::vector<double> fvPanelZ;
     std::vector<double> fvExtraColumn;

@@ -1,0 +1,151 @@
+// The information update of the packed iteration pass reads a block's rows where they lie: for
+// every order and row count, with values and weights over many magnitudes and of both signs,
+// it gives the plain row-by-row sums to the bit, over one block and over many. Each block is held in
+// storage of exactly its size, so that a read past its last row is caught by the address
+// sanitizer of the development build.
+
+#include "../src/GZLRowProduct.h"
+#include "genlinfit/GZLHessianMatrix.h"
+#include "genlinfit/GZLSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace gzl_packed_block_update_test {
+
+using namespace GZLM_NAMESPACE_800;
+using ReVero_820::AkSymMatrix;
+
+// Design values whose columns range from 1e-100 to 1e100, with zeros and both signs, and
+// weights from 1e-40 to 1e40: every product stays finite and normal.
+struct Block {
+    std::vector<double> x;
+    std::vector<double> w;
+};
+
+Block MakeBlock(int rows, int n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    Block b;
+    b.x.resize(static_cast<std::size_t>(rows) * n);
+    b.w.resize(static_cast<std::size_t>(rows));
+    for (int t = 0; t < rows; ++t) {
+        b.w[static_cast<std::size_t>(t)] = std::ldexp(1.0 + std::fabs(unit(rng)), (t * 37) % 266 - 133);
+        for (int j = 0; j < n; ++j) {
+            const int scale = ((j * 53) % 665) - 332;
+            double v = std::ldexp(unit(rng), scale);
+            if ((t + j) % 11 == 0)
+                v = 0.0;
+            else if (j == 0)
+                v = 1.0;
+            b.x[static_cast<std::size_t>(t) * n + j] = v;
+        }
+    }
+    return b;
+}
+
+void PlainSums(const Block& b, int rows, int n, std::vector<double>& sums) {
+    for (int t = 0; t < rows; ++t) {
+        const double* xt = b.x.data() + static_cast<std::size_t>(t) * n;
+        const double wt = b.w[static_cast<std::size_t>(t)];
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                sums[AkSymMatrix::PackedIndex(i, j)] += wt * xt[i] * xt[j];
+            }
+        }
+    }
+}
+
+GZLSettings PoissonSettings() {
+    GZLSettings s;
+    s.SetDependent(0);
+    s.SetDistType(AkConst::DIST_POISSON);
+    s.SetLinkType(AkConst::LINK_LOG);
+    return s;
+}
+
+TEST(GZLPackedBlockUpdateTest, OneBlockEqualsRowByRowSumsToTheBit) {
+    const GZLSettings s = PoissonSettings();
+    const int orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 21, 24, 33};
+    const int counts[] = {1, 2, 3, 7, 64, GZLHessianMatrix::kPackedBlockRows};
+    for (int n : orders) {
+        for (int rows : counts) {
+            const Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 1000 + rows));
+            GZLHessianMatrix h(n, s, nullptr, false);
+            h.Initialize(1.0, true);
+            ASSERT_TRUE(h.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
+            std::vector<double> sums(AkSymMatrix::PackedSize(n), 0.0);
+            PlainSums(b, rows, n, sums);
+            const AkSymMatrix& got = h.GetValueWithoutScalePart();
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    const double want = sums[AkSymMatrix::PackedIndex(i, j)];
+                    const double have = got.GetElem(i, j);
+                    EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
+                        << "n " << n << " rows " << rows << " (" << i << ", " << j << "): " << have << " vs " << want;
+                }
+        }
+    }
+}
+
+// Several blocks, some of a single row: every element is still the row-by-row sum to the bit.
+TEST(GZLPackedBlockUpdateTest, ManyBlocksEqualRowByRowSums) {
+    const GZLSettings s = PoissonSettings();
+    for (int n : {1, 3, 8, 21}) {
+        GZLHessianMatrix h(n, s, nullptr, false);
+        h.Initialize(1.0, true);
+        std::vector<double> sums(AkSymMatrix::PackedSize(n), 0.0);
+        for (int k = 0; k < 9; ++k) {
+            const int rows = k % 3 == 2 ? 1 : GZLHessianMatrix::kPackedBlockRows - k;
+            const Block b = MakeBlock(rows, n, static_cast<unsigned>(77 + k));
+            ASSERT_TRUE(h.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
+            PlainSums(b, rows, n, sums);
+        }
+        const AkSymMatrix& got = h.GetValueWithoutScalePart();
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                const double want = sums[AkSymMatrix::PackedIndex(i, j)];
+                const double have = got.GetElem(i, j);
+                EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
+                    << "n " << n << " (" << i << ", " << j << "): " << have << " vs " << want;
+            }
+    }
+}
+
+// The two-lane road, which processors without AVX2 take, gives the same bits: the rows read in
+// place with three readable zeros after the last one, as the update provides.
+TEST(GZLPackedBlockUpdateTest, TwoLanesEqualRowByRowSums) {
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 21, 33}) {
+        for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
+            Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 31 + rows));
+            std::vector<double> z(b.x.size());
+            for (std::size_t k = 0; k < z.size(); ++k)
+                z[k] = b.w[k / static_cast<std::size_t>(n)] * b.x[k];
+            b.x.resize(b.x.size() + 3, 0.0);
+            std::vector<double> h(AkSymMatrix::PackedSize(n), 0.0), sums(h.size(), 0.0);
+            GZLInline::AddRowProductTwoLanes(h.data(), n, z.data(), static_cast<std::size_t>(n), b.x.data(),
+                                             static_cast<std::size_t>(n), rows);
+            PlainSums(b, rows, n, sums);
+            EXPECT_EQ(std::memcmp(h.data(), sums.data(), h.size() * sizeof(double)), 0)
+                << "n " << n << " rows " << rows;
+        }
+    }
+}
+
+TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {
+    const GZLSettings s = PoissonSettings();
+    GZLHessianMatrix h(3, s, nullptr, false);
+    h.Initialize(1.0, true);
+    std::vector<double> x(static_cast<std::size_t>(GZLHessianMatrix::kPackedBlockRows + 1) * 4, 1.0);
+    std::vector<double> w(GZLHessianMatrix::kPackedBlockRows + 1, 1.0);
+    EXPECT_FALSE(h.AddPackedBlock(x.data(), 2, 4, w.data()));
+    EXPECT_FALSE(h.AddPackedBlock(x.data(), GZLHessianMatrix::kPackedBlockRows + 1, 3, w.data()));
+    EXPECT_TRUE(h.AddPackedBlock(x.data(), 0, 3, w.data()));
+    EXPECT_EQ(h.GetValueWithoutScalePart().Trace(), 0.0);
+}
+
+} // namespace gzl_packed_block_update_test
