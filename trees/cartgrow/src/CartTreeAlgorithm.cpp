@@ -113,20 +113,6 @@ int CartTreeAlgorithm::CreateRootImp() {
     return g != 0 ? g : status;
 }
 
-bool CartTreeAlgorithm::AcceptRecord(const AkTree_800::TRecord<double>& record) const {
-    const tree_800::AlgSettings& s = *GetNodeData().GetSettings();
-    if (!statcom_800::InputRecordValidator::ValidateRecord(s, record)) return false;
-    const tree_800::CoreSettings& core = s.GetCoreSettings();
-    for (int i = 0; i < core.GetNumPredictors(); ++i) {
-        const tree_800::VariableSettings& var = *core.GetPredictorSettings(i);
-        if (var.GetMeasureLevel() != global_800::kNominal) continue;
-        const double v = record[static_cast<std::size_t>(i) + 1];
-        if (v == var.GetMissingValueCode()) continue;
-        if (!(v >= 0 && v <= kMaxCategoryCode && std::floor(v) == v)) return false;
-    }
-    return true;
-}
-
 int CartTreeAlgorithm::DoRootDataPass() {
     auto* root = static_cast<CartNode*>(GetRootImp());
     skg_800::NodeDataSource* source = root->GetDataSource();
@@ -135,6 +121,10 @@ int CartTreeAlgorithm::DoRootDataPass() {
     const bool classification = AlgSettingsUtil::IsForClassificationTree(s);
     const bool fullView = AlgSettingsUtil::HasFullView(*s);
     RecordSource* records = GetLearningRecords();
+    // Records the settings refuse never enter the tree: a missing or fractional class code
+    // would index the class counts outside their range; nominal codes must be whole in
+    // [0, 65535]. The settings are read once here rather than for every record.
+    const statcom_800::InputRecordChecker checker(*s, kMaxCategoryCode);
     source->OpenIteration(skg_800::kOpenWrite);
     if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
     long thrown = 0;
@@ -143,9 +133,7 @@ int CartTreeAlgorithm::DoRootDataPass() {
             const AkTree_800::TRecord<double>* record = records->Next();
             if (record == nullptr) continue;
             PreprocessRecord(*record);
-            // Records the settings refuse never enter the tree: a missing or fractional class
-            // code would index the class counts outside their range.
-            if (!AcceptRecord(*record)) continue;
+            if (!checker.Check(*record)) continue;
             if (classification && (*record)[0] >= kMaxClassCode) {
                 thrown = codes::kTooManyClasses;
                 break;

@@ -176,4 +176,52 @@ bool InputRecordValidator::ValidateRecord(const tree_800::AlgSettings& s, const 
     return anyPresent;
 }
 
+InputRecordChecker::InputRecordChecker(const tree_800::AlgSettings& s, double maxCategory) : fMaxCategory(maxCategory) {
+    const tree_800::CoreSettings& core = s.GetCoreSettings();
+    const int n = core.GetNumPredictors();
+    fFreq = core.GetFreqWeightFlag();
+    fCase = core.GetCaseWeightFlag();
+    fNeeded = static_cast<std::size_t>(n > 0 ? n : 0) + 1 + (fFreq ? 1 : 0) + (fCase ? 1 : 0);
+    fFreqAt = static_cast<std::size_t>(n > 0 ? n : 0) + 1;
+    fCaseAt = fFreqAt + (fFreq ? 1 : 0);
+    fTargetMissing = core.GetTargetSettings()->GetMissingValueCode();
+    const tree_800::AlgorithmType type = s.GetAlgorithmType();
+    fWholeTarget = type == tree_800::kCartClassification || type == tree_800::kChaidClassification ||
+                   type == tree_800::kQuest;
+    const bool chaid = type == tree_800::kChaidRegression || type == tree_800::kChaidClassification;
+    fColumns.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int j = 0; j < n; ++j) {
+        const tree_800::VariableSettings& var = *core.GetPredictorSettings(j);
+        const bool nominal = var.GetMeasureLevel() == global_800::kNominal;
+        Kind kind = kAnyValue;
+        if (nominal && maxCategory >= 0) {
+            kind = kCategoryCode;
+        } else if (nominal || chaid) {
+            kind = kWholeValue;
+        }
+        fColumns.push_back({var.GetMissingValueCode(), kind});
+    }
+}
+
+bool InputRecordChecker::Check(const AkTree_800::TRecord<double>& r) const {
+    if (fColumns.empty() || r.GetSize() < fNeeded) return false;
+    const double target = r[0];
+    if (target == fTargetMissing || (fWholeTarget && !(IsWhole(target) && target >= 0))) return false;
+    if (fFreq && !InputRecordValidator::ValidateFreqWeight(r[fFreqAt])) return false;
+    if (fCase && !InputRecordValidator::ValidateCaseWeight(r[fCaseAt])) return false;
+    bool anyPresent = false;
+    const std::size_t n = fColumns.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const Column& c = fColumns[j];
+        const double v = r[j + 1];
+        if (v == c.fMissing) continue;
+        if (c.fKind != kAnyValue) {
+            if (!(IsWhole(v) && v >= 0)) return false;
+            if (c.fKind == kCategoryCode && !(v <= fMaxCategory)) return false;
+        }
+        anyPresent = true;
+    }
+    return anyPresent;
+}
+
 } // namespace statcom_800

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +14,7 @@ using namespace cachetest;
 using statcom_800::CacheData;
 using statcom_800::IncrementMap;
 using statcom_800::InputRecordValidator;
+using statcom_800::InputRecordChecker;
 using skg_800::ViewTemplate;
 
 TEST(TreeCacheData, TemplateModes) {
@@ -155,13 +157,25 @@ TEST(TreeInputRecordValidator, Table) {
         {{1, 2, 3, 1, 0.5, 2, 1, 0}, false, false},       // case weight not positive
         {{1, 2, 3, 1, 0.5, 2, 1}, false, false},          // a record too short
         {{}, false, false},
+        {{1, std::nan(""), 3, 1, 0.5, 2, 1, 1}, true, true},  // NaN is no missing code
+        {{1, 2, 3, -0.0, 0.5, 2, 1, 1}, true, true},           // -0 is a whole code
+        {{1, 2, 3, 1, 0.5, 3, 1, 1}, true, true},              // above the checker's limit below
     };
+    // The checker reads the settings once and must agree with the record check on every case;
+    // with a limit of 2 on category codes it also refuses a nominal code of 3.
+    const InputRecordChecker clsChecker(cls);
+    const InputRecordChecker regChecker(reg);
+    const InputRecordChecker limited(cls, 2);
     for (const Case& c : cases) {
         AkTree_800::TRecord<double> r;
         std::vector<double> values = c.r;
         r.Borrow(values.data(), values.size());
         EXPECT_EQ(InputRecordValidator::ValidateRecord(cls, r), c.cls) << c.r.size();
         EXPECT_EQ(InputRecordValidator::ValidateRecord(reg, r), c.reg) << c.r.size();
+        EXPECT_EQ(clsChecker.Check(r), c.cls) << c.r.size();
+        EXPECT_EQ(regChecker.Check(r), c.reg) << c.r.size();
+        const bool aboveLimit = c.r.size() > 5 && c.r[5] > 2;
+        EXPECT_EQ(limited.Check(r), c.cls && !aboveLimit) << c.r.size();
     }
 }
 

@@ -51,9 +51,6 @@ private:
     void InitClassificationEngine();
     int DoRootDataPass();
     int EndRootStorageUpdate();
-    // Whether a loaded record may enter the tree: the settings' record checks, and category
-    // codes of nominal predictors whole in [0, 65535].
-    bool AcceptRecord(const AkTree_800::TRecord<double>& record) const;
 
     RootCounts fRootCounts;
     ClsEngine* fpEngine = nullptr;

@@ -89,6 +89,34 @@ public:
     static bool ValidateRecord(const tree_800::AlgSettings& s, const AkTree_800::TRecord<double>& r);
 };
 
+// ValidateRecord with the settings read once, for a loop over many records: the result is the
+// same for every record. maxCategory, when given, also refuses a nominal predictor's code above
+// it. The settings must outlive the checker and stay unchanged while it is used.
+class InputRecordChecker {
+public:
+    explicit InputRecordChecker(const tree_800::AlgSettings& s, double maxCategory = -1);
+    bool Check(const AkTree_800::TRecord<double>& r) const;
+
+private:
+    // What a present value must be: anything, whole and not negative, or that and at most
+    // the highest category code.
+    enum Kind : unsigned char { kAnyValue, kWholeValue, kCategoryCode };
+    struct Column {
+        double fMissing;
+        Kind fKind;
+    };
+
+    std::vector<Column> fColumns;
+    std::size_t fNeeded = 0;
+    std::size_t fFreqAt = 0;
+    std::size_t fCaseAt = 0;
+    double fTargetMissing = 0;
+    double fMaxCategory = -1;
+    bool fWholeTarget = false;
+    bool fFreq = false;
+    bool fCase = false;
+};
+
 } // namespace statcom_800
 
 #endif
