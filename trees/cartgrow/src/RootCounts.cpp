@@ -12,6 +12,8 @@ void RootCounts::Free() {
     fPredWeights.Free();
     fPredFreq.Free();
     fPairWeights.Free();
+    fComplete.clear();
+    fCompletePending = false;
 }
 
 void RootCounts::Init(const tree_800::CoreSettings& core) {
@@ -36,6 +38,7 @@ void RootCounts::ResizeToFit(int c) {
     fClassFreq.Grow(cols);
     fPredFreq.Grow(fN, cols);
     fPairWeights.Grow(pairs, cols);
+    fComplete.resize(static_cast<std::size_t>(cols), 0.0);
     if (fCaseColumn >= 0) {
         fClassWeights.Grow(cols);
         fPredWeights.Grow(fN, cols);
@@ -63,6 +66,13 @@ void RootCounts::Update(const AkTree_800::TRecord<double>& r) {
         if (weighted) fPredWeights.AddAt(i, c, w);
     }
     if (!fCountPairs || present < 2) return;
+    if (present == fN && fFreqColumn < 0 && !weighted) {
+        // Every pair takes the record's count of 1: counted once for all of them (counts of
+        // records are exact in any order).
+        fComplete[static_cast<std::size_t>(c)] += w;
+        fCompletePending = true;
+        return;
+    }
     // Every pair of present predictors once (each cell takes one sum a record, so the order of
     // the pairs does not change the sums), added to the cells in place: the pairs' rows, class
     // c of each, a row length apart. The predictors are listed from the highest down, so the
@@ -97,8 +107,21 @@ const double* RootCounts::GetPredTWCounts(int i) const {
     return fCaseColumn >= 0 ? fPredWeights.GetRow(i) : fPredFreq.GetRow(i);
 }
 
+void RootCounts::AddCompleteToPairs() const {
+    fCompletePending = false;
+    const int pairs = fN * (fN - 1) / 2;
+    for (std::size_t c = 0; c < fComplete.size(); ++c) {
+        const double w = fComplete[c];
+        if (w == 0) continue;
+        const int col = static_cast<int>(c);
+        for (int r = 0; r < pairs; ++r) fPairWeights.AddAt(r, col, w);
+        fComplete[c] = 0;
+    }
+}
+
 const double* RootCounts::GetPairTWCounts(int i, int j) const {
     if (i == j || i < 0 || j < 0 || i >= fN || j >= fN) return nullptr;
+    if (fCompletePending) AddCompleteToPairs();
     return i < j ? fPairWeights.GetRow(PairRow(i, j, fN)) : fPairWeights.GetRow(PairRow(j, i, fN));
 }
 

@@ -138,4 +138,43 @@ TEST(RootCounts, WeightedCountsEqualRSums) {
     }
 }
 
+TEST(RootCounts, UnweightedPairCountsMatchACountOverTheRecords) {
+    // Records with every predictor present and records with some missing, in turns, a read of
+    // the pairs between them, and a higher class arriving after complete records were counted:
+    // every pair's count by class equals a count over the records, and a count without pairs
+    // stays zero.
+    const int n = 4;
+    const std::vector<std::vector<double>> records = {
+        {0, 1, 2, 3, 4},    {1, 1, kMiss, 3, 4}, {1, 5, 6, 7, 8},    {0, kMiss, kMiss, kMiss, 1},
+        {0, 2, 2, 2, 2},    {2, 1, 2, 3, 4},     {1, kMiss, 1, 1, 1}, {2, 9, 9, kMiss, kMiss},
+        {0, 3, 3, 3, 3},    {3, 1, 1, 1, 1},
+    };
+    for (const bool pairs : {true, false}) {
+        RootCounts rc;
+        rc.Init(Core(n, false, false));
+        rc.SetCountPairs(pairs);
+        std::vector<std::vector<double>> expected(static_cast<std::size_t>(n * n), std::vector<double>(4, 0.0));
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const std::vector<double>& r = records[k];
+            Feed(rc, r);
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    if (i != j && r[i + 1] != kMiss && r[j + 1] != kMiss) expected[i * n + j][int(r[0])] += 1;
+                }
+            }
+            if (k != 4 && k + 1 != records.size()) continue;  // read after the fifth and the last
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    if (i == j) continue;
+                    const double* got = rc.GetPairTWCounts(i, j);
+                    ASSERT_NE(got, nullptr);
+                    for (int c = 0; c < rc.GetNumClasses(); ++c) {
+                        EXPECT_EQ(got[c], pairs ? expected[i * n + j][c] : 0.0) << i << "," << j << " class " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace root_counts_test

@@ -42,6 +42,8 @@ public:
     const double* GetTWCounts() const;
     const double* GetPredTWCounts(int i) const;
     // The row of the pair (i, j) in either order; null for i == j or indices out of range.
+    // Without weights the records with every predictor present are counted by class apart and
+    // added to every pair's row at the first call after them (counts: the same in any order).
     const double* GetPairTWCounts(int i, int j) const;
     // The pair row of (i, j), i < j: i (2n - i - 3) / 2 + j - 1.
     static int PairRow(int i, int j, int n);
@@ -49,6 +51,8 @@ public:
 private:
     void Free();
     bool IsPresent(double value, int i) const { return value != fpMissing[i]; }
+    // Adds the complete records' class sums to every pair's row and clears them.
+    void AddCompleteToPairs() const;
 
     int fN = 0;
     int fHighestClass = -1;
@@ -64,7 +68,11 @@ private:
     statcom_800::TArray<double> fClassFreq;
     TMatrix<double> fPredWeights;
     TMatrix<double> fPredFreq;
-    TMatrix<double> fPairWeights;
+    // A record whose predictors are all present adds to every pair, so without weights it is
+    // counted here by class and added to the pairs' rows once, when they are read.
+    mutable TMatrix<double> fPairWeights;
+    mutable std::vector<double> fComplete;
+    mutable bool fCompletePending = false;
 };
 
 } // namespace cart_800
