@@ -108,6 +108,11 @@ private:
     std::vector<double> fvBlockWeights;
     std::vector<double> fvBlockEta;
     std::vector<double> fvBlockExp;
+    // The Poisson log form's row step for a block in lanes: kernel terms, gradient factors and
+    // whether each row took the plain road.
+    std::vector<double> fvBlockTerm;
+    std::vector<double> fvBlockFactor;
+    std::vector<long long> fvBlockPlain;
     // The Poisson model with the log link and the binomial with the logit link: the packed pass
     // forms the mean, variance and link derivatives itself, with the same arithmetic and the
     // same refusals as the link and variance objects, instead of five calls per row.
