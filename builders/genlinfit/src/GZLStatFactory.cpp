@@ -372,7 +372,12 @@ inline bool GZLStatFactory::PackedRowStep(const double* x, double dependent, dou
                 weight = h;
         }
     }
-    return ObserveBinomial(mu, dependent, accepted);
+    // ObserveBinomial with the event indicator y already known.
+    if (!(fbBinomial && mu >= 0.0 && mu <= 1.0))
+        return accepted;
+    if (fbSingleBinomial)
+        ObserveEvent(mu, y);
+    return true;
 }
 
 bool GZLStatFactory::LinkVarianceValues(double mu, double& v, double& vd, double& d, double& d2) const {
@@ -386,13 +391,16 @@ bool GZLStatFactory::LinkVarianceValues(double mu, double& v, double& vd, double
 bool GZLStatFactory::ObserveBinomial(double mu, double dependent, bool accepted) {
     if (!(fbBinomial && mu >= 0.0 && mu <= 1.0))
         return accepted;
-    const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
-    if (fbSingleBinomial) {
-        fMinObserved = std::min(fMinObserved, q);
-        fMaxObserved = std::max(fMaxObserved, q);
-        fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
-    }
+    if (fbSingleBinomial)
+        ObserveEvent(mu, fpSettings->CheckDepCategory(dependent));
     return true;
+}
+
+inline void GZLStatFactory::ObserveEvent(double mu, double event) {
+    const double q = event != 0.0 ? mu : 1.0 - mu;
+    fMinObserved = std::min(fMinObserved, q);
+    fMaxObserved = std::max(fMaxObserved, q);
+    fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
 }
 
 const GZLDesignMatrixRow& GZLStatFactory::KeptColumns(const GZLDesignMatrixRow& row) {

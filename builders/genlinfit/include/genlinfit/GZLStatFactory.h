@@ -70,6 +70,8 @@ private:
     // with a single dependent, its fitted probability of the observed outcome goes into the
     // separation checks. Other rows keep `accepted`.
     bool ObserveBinomial(double mu, double dependent, bool accepted);
+    // The separation statistics of a single binomial dependent's row: its mean and event indicator.
+    void ObserveEvent(double mu, double event);
     // The row with the columns outside the kept set at zero: the row itself when every column is
     // kept, else the reused copy.
     const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);
