@@ -57,6 +57,84 @@ inline void ExpLanes(const double* x, double* y) {
     std::memcpy(y, &out, sizeof out);
 }
 
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void LoadLanes(const double* p, std::size_t stride, Vec& v) {
+    if (stride == 1) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        double in[Lanes];
+        for (int l = 0; l < Lanes; ++l)
+            in[l] = p[static_cast<std::size_t>(l) * stride];
+        std::memcpy(&v, in, sizeof v);
+    }
+}
+
+// One step of BlockPoissonLogStep for Lanes rows, each array from the step's first row.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void PoissonStepLanes(const double* eta, const double* e, const double* y,
+                                                            std::size_t yStride, const double* f,
+                                                            std::size_t fStride, const double* w,
+                                                            std::size_t wStride, double phiKernel,
+                                                            double phiGradient, double phiHessian, double* term,
+                                                            double* factor, double* weight, long long* plain) {
+    Vec ve, mu, vy, vf, vw;
+    LoadLanes<Vec, Lanes>(eta, 1, ve);
+    LoadLanes<Vec, Lanes>(e, 1, mu);
+    LoadLanes<Vec, Lanes>(y, yStride, vy);
+    LoadLanes<Vec, Lanes>(f, fStride, vf);
+    LoadLanes<Vec, Lanes>(w, wStride, vw);
+    const Vec fw = vf * vw;
+    const Vec c = fw / phiKernel;
+    const Vec d = 1.0 / mu;
+    const Vec zero = Vec{};
+    const Vec kernel = vy == zero ? -c * mu : c * (vy * ve - mu);
+    const Vec grad = fw * (vy - mu) / (mu * d * phiGradient);
+    const Vec info = fw / (phiHessian * mu * d * d);
+    const auto ok = (ve >= kLow) & (ve <= kHigh) & (mu >= 1e-100) & (c != zero);
+    std::memcpy(term, &kernel, sizeof kernel);
+    std::memcpy(factor, &grad, sizeof grad);
+    std::memcpy(weight, &info, sizeof info);
+    std::memcpy(plain, &ok, sizeof ok);
+}
+
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, const double* e, const double* y,
+                                                            std::size_t yStride, const double* f,
+                                                            std::size_t fStride, const double* w,
+                                                            std::size_t wStride, int n, double phiKernel,
+                                                            double phiGradient, double phiHessian, double* term,
+                                                            double* factor, double* weight, long long* plain) {
+    int t = 0;
+    for (; t + Lanes <= n; t += Lanes) {
+        const std::size_t r = static_cast<std::size_t>(t);
+        PoissonStepLanes<Vec, Lanes>(eta + r, e + r, y + r * yStride, yStride, f + r * fStride, fStride,
+                                     w + r * wStride, wStride, phiKernel, phiGradient, phiHessian, term + r,
+                                     factor + r, weight + r, plain + r);
+    }
+    if (t == n)
+        return;
+    // The last rows, copied with the last row repeated after them.
+    double in[5][Lanes];
+    double out[3][Lanes];
+    long long okOut[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        const std::size_t r = static_cast<std::size_t>(t + l < n ? t + l : n - 1);
+        in[0][l] = eta[r];
+        in[1][l] = e[r];
+        in[2][l] = y[r * yStride];
+        in[3][l] = f[r * fStride];
+        in[4][l] = w[r * wStride];
+    }
+    PoissonStepLanes<Vec, Lanes>(in[0], in[1], in[2], 1, in[3], 1, in[4], 1, phiKernel, phiGradient, phiHessian,
+                                 out[0], out[1], out[2], okOut);
+    for (int l = 0; t + l < n; ++l) {
+        term[t + l] = out[0][l];
+        factor[t + l] = out[1][l];
+        weight[t + l] = out[2][l];
+        plain[t + l] = okOut[l];
+    }
+}
+
 typedef double Pair2 __attribute__((vector_size(16)));
 typedef std::uint64_t IntPair2 __attribute__((vector_size(16)));
 
@@ -91,6 +169,14 @@ __attribute__((target("avx2"))) void BlockExp4(const double* x, double* y, int n
     }
 }
 
+__attribute__((target("avx2"))) void BlockPoissonLogStep4(
+    const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
+    const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
+    double* term, double* factor, double* weight, long long* plain) {
+    PoissonStepBlock<Quad4, 4>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                         phiHessian, term, factor, weight, plain);
+}
+
 bool WideRegisters() {
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide;
@@ -98,6 +184,29 @@ bool WideRegisters() {
 #endif
 
 } // namespace
+
+void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
+                         const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
+                         double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
+                         double* weight, long long* plain) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideRegisters()) {
+        BlockPoissonLogStep4(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                             term, factor, weight, plain);
+        return;
+    }
+#endif
+    BlockPoissonLogStepTwoLanes(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                                term, factor, weight, plain);
+}
+
+void BlockPoissonLogStepTwoLanes(const double* eta, const double* e, const double* y, std::size_t yStride,
+                                 const double* f, std::size_t fStride, const double* w, std::size_t wStride,
+                                 int n, double phiKernel, double phiGradient, double phiHessian, double* term,
+                                 double* factor, double* weight, long long* plain) {
+    PoissonStepBlock<Pair2, 2>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                         phiHessian, term, factor, weight, plain);
+}
 
 void BlockExp(const double* x, double* y, int n) {
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -1,6 +1,8 @@
 #ifndef GENLINFIT_SRC_GZLBLOCKEXP_H
 #define GENLINFIT_SRC_GZLBLOCKEXP_H
 
+#include <cstddef>
+
 namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
 
@@ -14,6 +16,27 @@ namespace GZLInline {
 void BlockExp(const double* x, double* y, int n);
 // The same in two lanes on every processor (the road BlockExp takes without AVX2).
 void BlockExpTwoLanes(const double* x, double* y, int n);
+
+// The row step of a Poisson fit with the log link for n rows whose e[t] = e^eta[t] is given,
+// response y[t * yStride], frequency weight f[t * fStride] and scale weight w[t * wStride]
+// (a stride 0 reads one value for every row). For a plain row, one with eta in [-708, 709], a
+// mean e^eta of at least 1e-100 and f w / phiKernel != 0, plain[t] is nonzero and
+//   term[t]   = the row's log-likelihood kernel term, f w / phiKernel times (y eta - mu), or
+//               -(f w / phiKernel) mu for y = 0,
+//   factor[t] = f w (y - mu) / (v g1 phiGradient) with v = mu and g1 = 1 / mu,
+//   weight[t] = f w / (phiHessian v g1 g1),
+// each with the same operations in the same order as the row-by-row forms, so the same bits.
+// Other rows get plain[t] = 0 (and values the caller ignores): they take the row-by-row road.
+// Four lanes with AVX2, two otherwise; the same results either way.
+void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
+                         const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
+                         double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
+                         double* weight, long long* plain);
+// The same in two lanes on every processor.
+void BlockPoissonLogStepTwoLanes(const double* eta, const double* e, const double* y, std::size_t yStride,
+                                 const double* f, std::size_t fStride, const double* w, std::size_t wStride,
+                                 int n, double phiKernel, double phiGradient, double phiHessian, double* term,
+                                 double* factor, double* weight, long long* plain);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -257,6 +257,16 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     fvBlockEta.resize(kBlock);
     fvBlockExp.resize(kBlock);
     const bool inlined = fInlineForm != InlineForm::kNone;
+    GZLLogLikePoisson* poisson =
+        fInlineForm == InlineForm::kPoissonLog ? &static_cast<GZLLogLikePoisson&>(*fpLogLike) : nullptr;
+    const double kernelPhi = poisson != nullptr ? poisson->GetPhi() : 0.0;
+    const bool poissonLanes = poisson != nullptr && !llOnly && !fbBinomial && fpGradient->PackedIsPlain() &&
+                              fpHessian->PackedWeightIsPlain() && kernelPhi > 0.0;
+    if (poissonLanes) {
+        fvBlockTerm.resize(kBlock);
+        fvBlockFactor.resize(kBlock);
+        fvBlockPlain.resize(kBlock);
+    }
     // Each block's rows first get their linear predictors (and for the inline forms e^eta, in
     // lanes), then their scalar work in order (log-likelihood, gradient, the extra parts and
     // their weights in the information), then the block goes into the information matrix as one
@@ -269,6 +279,44 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                                     fvBlockEta.data());
         if (inlined)
             GZLInline::BlockExp(fvBlockEta.data(), fvBlockExp.data(), end - start);
+        if (poissonLanes) {
+            // The block's means, kernel terms, gradient factors and weights in lanes; then the
+            // sums in row order, as the row-by-row step adds them. A row off the plain road
+            // (a mean at the link's limits, a zero weight) takes the row-by-row step.
+            const std::size_t s = static_cast<std::size_t>(start);
+            GZLInline::BlockPoissonLogStep(fvBlockEta.data(), fvBlockExp.data(), dependent + s * dependentStride,
+                                           dependentStride, frequency + s * frequencyStride, frequencyStride,
+                                           omega + s * omegaStride, omegaStride, end - start, kernelPhi,
+                                           fpGradient->GetPhi(), fpHessian->GetPhi(), fvBlockTerm.data(),
+                                           fvBlockFactor.data(), fvBlockWeights.data(), fvBlockPlain.data());
+            for (int r = start; r < end; ++r) {
+                const std::size_t at = static_cast<std::size_t>(r);
+                const std::size_t inBlock = static_cast<std::size_t>(r - start);
+                const double* x = values + at * static_cast<std::size_t>(width);
+                bool accepted;
+                if (fvBlockPlain[inBlock] != 0) {
+                    accepted = !AkMV::IsMissing(poisson->AddKernelTerm(fvBlockTerm[inBlock]));
+                    if (accepted)
+                        fpGradient->AddPackedFactor(x, fNParams, fvBlockFactor[inBlock]);
+                    else
+                        fvBlockWeights[inBlock] = 0.0;
+                } else {
+                    double& weight = fvBlockWeights[inBlock];
+                    weight = 0.0;
+                    accepted = PackedRowStep(x, dependent[at * dependentStride], frequency[at * frequencyStride],
+                                             omega[at * omegaStride], fvBlockEta[inBlock], fvBlockExp[inBlock],
+                                             llOnly, weight);
+                }
+                if (accepted)
+                    ++processed;
+                else
+                    ++bad;
+                if (GZLDataPass::Cancelled(cancel))
+                    return GZLDataPass::CancelledStatus();
+            }
+            fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
+            continue;
+        }
         for (int r = start; r < end; ++r) {
             double& weight = fvBlockWeights[static_cast<std::size_t>(r - start)];
             weight = 0.0;
@@ -324,7 +372,12 @@ inline bool GZLStatFactory::PackedRowStep(const double* x, double dependent, dou
                 weight = h;
         }
     }
-    return ObserveBinomial(mu, dependent, accepted);
+    // ObserveBinomial with the event indicator y already known.
+    if (!(fbBinomial && mu >= 0.0 && mu <= 1.0))
+        return accepted;
+    if (fbSingleBinomial)
+        ObserveEvent(mu, y);
+    return true;
 }
 
 bool GZLStatFactory::LinkVarianceValues(double mu, double& v, double& vd, double& d, double& d2) const {
@@ -338,13 +391,16 @@ bool GZLStatFactory::LinkVarianceValues(double mu, double& v, double& vd, double
 bool GZLStatFactory::ObserveBinomial(double mu, double dependent, bool accepted) {
     if (!(fbBinomial && mu >= 0.0 && mu <= 1.0))
         return accepted;
-    const double q = fpSettings->CheckDepCategory(dependent) != 0.0 ? mu : 1.0 - mu;
-    if (fbSingleBinomial) {
-        fMinObserved = std::min(fMinObserved, q);
-        fMaxObserved = std::max(fMaxObserved, q);
-        fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
-    }
+    if (fbSingleBinomial)
+        ObserveEvent(mu, fpSettings->CheckDepCategory(dependent));
     return true;
+}
+
+inline void GZLStatFactory::ObserveEvent(double mu, double event) {
+    const double q = event != 0.0 ? mu : 1.0 - mu;
+    fMinObserved = std::min(fMinObserved, q);
+    fMaxObserved = std::max(fMaxObserved, q);
+    fMinCategory = std::min({fMinCategory, mu, 1.0 - mu});
 }
 
 const GZLDesignMatrixRow& GZLStatFactory::KeptColumns(const GZLDesignMatrixRow& row) {

@@ -45,6 +45,17 @@ public:
         }
         return AddValues(x, n, y, f, w, mu, v, g1, nullptr);
     }
+    /// True when IncrementPacked of an admitted row is the plain loop (no extra part, phi > 0).
+    bool PackedIsPlain() const { return fpLogLike == nullptr && fPhi > 0.0; }
+    double GetPhi() const { return fPhi; }
+    /// gradient[i] += x[i] factor over the n design values of a packed row: IncrementPacked's
+    /// loop with the row's factor worked out by the caller (PackedIsPlain only).
+    void AddPackedFactor(const double* x, int n, double factor) {
+        const int count = n < fN ? n : fN;
+        double* g = fvGradient.data();
+        for (int i = 0; i < count; ++i)
+            g[i] += x[i] * factor;
+    }
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.

@@ -53,6 +53,11 @@ public:
         }
         return ScalarValues(x, n, y, f, w, mu, v, v1, g1, g2, nullptr, weight);
     }
+    /// True when PackedRowWeight of an admitted row is f w / (phi v g1 g1) alone.
+    bool PackedWeightIsPlain() const {
+        return fpLogLike == nullptr && !fbExtraOnly && fPhi > 0.0 && (fbCanonicalLink || fbFisher);
+    }
+    double GetPhi() const { return fPhi; }
     /// The regression block += sum_t weights[t] x_t x_t' over `rows` rows of n = the block's
     /// order values each, row after row from x, as one blocked update. False, nothing added,
     /// for another n or more than kPackedBlockRows rows.

@@ -70,6 +70,8 @@ private:
     // with a single dependent, its fitted probability of the observed outcome goes into the
     // separation checks. Other rows keep `accepted`.
     bool ObserveBinomial(double mu, double dependent, bool accepted);
+    // The separation statistics of a single binomial dependent's row: its mean and event indicator.
+    void ObserveEvent(double mu, double event);
     // The row with the columns outside the kept set at zero: the row itself when every column is
     // kept, else the reused copy.
     const GZLDesignMatrixRow& KeptColumns(const GZLDesignMatrixRow& row);
@@ -108,6 +110,11 @@ private:
     std::vector<double> fvBlockWeights;
     std::vector<double> fvBlockEta;
     std::vector<double> fvBlockExp;
+    // The Poisson log form's row step for a block in lanes: kernel terms, gradient factors and
+    // whether each row took the plain road.
+    std::vector<double> fvBlockTerm;
+    std::vector<double> fvBlockFactor;
+    std::vector<long long> fvBlockPlain;
     // The Poisson model with the log link and the binomial with the logit link: the packed pass
     // forms the mean, variance and link derivatives itself, with the same arithmetic and the
     // same refusals as the link and variance objects, instead of five calls per row.

@@ -138,6 +138,10 @@ public:
         return AddKernel(c * (y * (mu >= kSmallestNormal ? eta : std::log(mu)) - mu));
     }
 
+    /// Adds a kernel term worked out by the caller (IncrKernelLogLink's for a row with
+    /// f w / phi != 0 and a normal mean); the running kernel.
+    double AddKernelTerm(double t) { return AddKernel(t); }
+
 private:
     static constexpr double kSmallestNormal = 2.2250738585072014e-308;
     // ln y! for y > 0 (LogGamma(y + 1)), kept for the whole numbers below kCachedFactorials.
