@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace gzl_packed_block_update_test {
@@ -68,6 +69,17 @@ GZLSettings PoissonSettings() {
     return s;
 }
 
+// Every element of the lower triangle equal to the plain sum, bit for bit.
+void ExpectSameBits(const AkSymMatrix& got, const std::vector<double>& sums, int n, const std::string& where) {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const double want = sums[AkSymMatrix::PackedIndex(i, j)];
+            const double have = got.GetElem(i, j);
+            EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
+                << where << " (" << i << ", " << j << "): " << have << " vs " << want;
+        }
+}
+
 TEST(GZLPackedBlockUpdateTest, OneBlockEqualsRowByRowSumsToTheBit) {
     const GZLSettings s = PoissonSettings();
     const int orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 21, 24, 33};
@@ -80,14 +92,7 @@ TEST(GZLPackedBlockUpdateTest, OneBlockEqualsRowByRowSumsToTheBit) {
             ASSERT_TRUE(h.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
             std::vector<double> sums(AkSymMatrix::PackedSize(n), 0.0);
             PlainSums(b, rows, n, sums);
-            const AkSymMatrix& got = h.GetValueWithoutScalePart();
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j <= i; ++j) {
-                    const double want = sums[AkSymMatrix::PackedIndex(i, j)];
-                    const double have = got.GetElem(i, j);
-                    EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
-                        << "n " << n << " rows " << rows << " (" << i << ", " << j << "): " << have << " vs " << want;
-                }
+            ExpectSameBits(h.GetValueWithoutScalePart(), sums, n, "n " + std::to_string(n) + " rows " + std::to_string(rows));
         }
     }
 }
@@ -105,14 +110,7 @@ TEST(GZLPackedBlockUpdateTest, ManyBlocksEqualRowByRowSums) {
             ASSERT_TRUE(h.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
             PlainSums(b, rows, n, sums);
         }
-        const AkSymMatrix& got = h.GetValueWithoutScalePart();
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j <= i; ++j) {
-                const double want = sums[AkSymMatrix::PackedIndex(i, j)];
-                const double have = got.GetElem(i, j);
-                EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0)
-                    << "n " << n << " (" << i << ", " << j << "): " << have << " vs " << want;
-            }
+        ExpectSameBits(h.GetValueWithoutScalePart(), sums, n, "n " + std::to_string(n));
     }
 }
 
