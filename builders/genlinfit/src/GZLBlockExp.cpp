@@ -1,4 +1,5 @@
 #include "GZLBlockExp.h"
+#include "GZLRowProduct.h"
 
 #include <cstdint>
 #include <cstring>
@@ -177,13 +178,16 @@ __attribute__((target("avx2"))) void BlockPoissonLogStep4(
                                          phiHessian, term, factor, weight, plain);
 }
 
+#endif
+
+} // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
 bool WideRegisters() {
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide;
 }
 #endif
-
-} // namespace
 
 void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
                          const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,

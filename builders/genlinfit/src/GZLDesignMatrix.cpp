@@ -171,10 +171,8 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
     fDataStats.Update(r);
-    // An effect without factors has no level combinations to collect.
     for (GZLDesignMatrixEffect* effect : fvEffects) {
-        if (effect->GetNumOfFactors() > 0)
-            effect->AddFactorTableElem(r);
+        effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
@@ -362,7 +360,7 @@ bool GZLDesignMatrix::CountPatternsAgain() {
     fpBIStrategy->StartReInput();
     while (fpMultiPassData->HasMore()) {
         const Record* r = fpMultiPassData->Next();
-        if (r != nullptr && CheckRecord(*r, false).IsOK())
+        if (r != nullptr && RecordIsValid(*r, false))
             fpBIStrategy->InputRecord(*r);
     }
     fpBIStrategy->EndInput();

@@ -203,11 +203,6 @@ __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const doub
                                                     const double* x, std::size_t xStride, int rows) {
     AddRowProductTiles<Quad4, 4>(h, n, z, zStride, x, xStride, rows);
 }
-
-bool WideRegisters() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
 #endif
 
 // How far past a row's n values the kernels' vector loads reach, at most (four lanes).
@@ -216,7 +211,7 @@ constexpr int kReachPastRow = 3;
 void AddRowProduct(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
                    int rows) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (WideRegisters()) {
+    if (GZLInline::WideRegisters()) {
         AddRowProduct4(h, n, z, zStride, x, xStride, rows);
         return;
     }

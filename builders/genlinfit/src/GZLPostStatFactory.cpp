@@ -169,10 +169,9 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
     // no design values, is added.
     for (; r < rows && !(constantOnly && processed > 0); ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
-        const double* x = values + at * static_cast<std::size_t>(width);
-        double eta = offset[at * so];
-        for (int i = 0; i < width; ++i)
-            eta += x[i] * b[i];
+        double eta;
+        GZLInline::LinearPredictors(values + at * static_cast<std::size_t>(width), width, 1, b, offset + at * so, so,
+                                    &eta);
         double e = events[at * se], n = trials[at * st], y;
         RowScalars(dependent[at * sy], frequency[at * sf], omega[at * sw], e, n, y);
         if (DoComputeValues(eta, y, frequency[at * sf], omega[at * sw], e, n))

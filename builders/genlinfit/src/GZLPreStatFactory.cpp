@@ -149,27 +149,27 @@ void GZLPreStatFactory::SweepWeighted(AkSymMatrix& a, AkBitSet& kept, AkSymMatri
 }
 
 AkStatus GZLPreStatFactory::Compute(double phi, AkBitSet& kept, AkSymMatrix& info, bool keepFull, AkSymMatrix*& full) {
-    fvBeta.resize(static_cast<std::size_t>(fNParams));
-    AkSymMatrix a(fNParams + 1, true);
     AkSymMatrix b(fNParams, true);
-    const AkStatus status = WeightedPass(phi, true, a, &b);
+    const AkStatus status = StartingStep(phi, kept, info, keepFull, full, &b);
     if (status.IsError())
         return status;
-    SweepWeighted(a, kept, info, keepFull, full);
-    a.GetRegCoeffs(fvBeta, kept);
-    fRedundancy = kept.GetSubset(0, fNParams - 1);
     kept.Resize(fNParams + 1, false);
     SweepLeading(b, fNParams, kept, true);
     return status;
 }
 
 AkStatus GZLPreStatFactory::ComputeStart(double phi, AkSymMatrix& info, bool keepFull, AkSymMatrix*& full) {
+    AkBitSet kept;
+    return StartingStep(phi, kept, info, keepFull, full, nullptr);
+}
+
+AkStatus GZLPreStatFactory::StartingStep(double phi, AkBitSet& kept, AkSymMatrix& info, bool keepFull,
+                                         AkSymMatrix*& full, AkSymMatrix* plain) {
     fvBeta.resize(static_cast<std::size_t>(fNParams));
     AkSymMatrix a(fNParams + 1, true);
-    const AkStatus status = WeightedPass(phi, true, a, nullptr);
+    const AkStatus status = WeightedPass(phi, true, a, plain);
     if (status.IsError())
         return status;
-    AkBitSet kept;
     SweepWeighted(a, kept, info, keepFull, full);
     a.GetRegCoeffs(fvBeta, kept);
     fRedundancy = kept.GetSubset(0, fNParams - 1);

@@ -12,6 +12,12 @@ namespace GZLInline {
 // result is that of row-by-row updates to the bit. The vector loads reach up to three values
 // past the last row's n values, which must be readable. This is the two-lane road that
 // GZLHessianMatrix::AddPackedBlock takes on processors without AVX2 (four lanes otherwise).
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether the processor has 256-bit registers (AVX2), where the kernels take four lanes; asked
+// once a process.
+bool WideRegisters();
+#endif
+
 void AddRowProductTwoLanes(double* h, int n, const double* z, std::size_t zStride, const double* x,
                            std::size_t xStride, int rows);
 

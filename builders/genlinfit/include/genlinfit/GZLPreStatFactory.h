@@ -66,6 +66,10 @@ private:
                    ReVero_820::AkCrossProductAccumulator* b);
     AkCommon_820::AkStatus WeightedPass(double phi, bool skipFlagged, ReVero_820::AkSymMatrix& a,
                                         ReVero_820::AkSymMatrix* b);
+    // The weighted pass, the sweep and the parameters shared by Compute and ComputeStart; the
+    // plain cross products into `plain` when it is not null.
+    AkCommon_820::AkStatus StartingStep(double phi, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
+                                        bool keepFull, ReVero_820::AkSymMatrix*& full, ReVero_820::AkSymMatrix* plain);
     // Output steps shared by Compute and ComputeInitRedunInfo: full, info and the sweep of A.
     void SweepWeighted(ReVero_820::AkSymMatrix& a, ReVero_820::AkBitSet& kept, ReVero_820::AkSymMatrix& info,
                        bool keepFull, ReVero_820::AkSymMatrix*& full);
