@@ -548,9 +548,9 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
         }
         return;
     }
-    // A sorted view's rows in place: the table and the classification row by row, then each
-    // predictor over all rows (a predictor reads no table and no map, so the order between
-    // them does not matter).
+    // A sorted view's rows in place, a block of rows at a time: the table and the
+    // classification row by row, then each predictor over the block's rows (a predictor reads
+    // no table and no map, so the order between them does not matter).
     auto& scratch = view.GetRecords().ScratchCodes(1);
     signed char* children = childOf;
     if (children == nullptr && classify && feed) {

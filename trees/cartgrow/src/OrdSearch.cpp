@@ -306,11 +306,10 @@ void ClsOrdPredictor::FirstPassPacked(const skg_800::PackedRow* rows, std::size_
 }
 
 bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n) {
-    const auto* gini = dynamic_cast<const GiniEngine*>(fpEngine);
-    if (fpWork == nullptr || gini == nullptr || typeid(*fpEngine) != typeid(GiniEngine) || !gini->IsUnitCost() ||
-        NumClasses() != 2 || UserCut() != nullptr) {
-        return false;
-    }
+    // Only the Gini engine itself, not a class derived from it.
+    if (fpWork == nullptr || fpEngine == nullptr || typeid(*fpEngine) != typeid(GiniEngine)) return false;
+    const auto* gini = static_cast<const GiniEngine*>(fpEngine);
+    if (!gini->IsUnitCost() || NumClasses() != 2 || UserCut() != nullptr) return false;
     ClsWork& work = *fpWork;
     // A row of class j moves priors[j] * 1 / N[j] from right to left (every weight is 1), as
     // ClsEngine::Update works it out; a class without prior or root count moves nothing.

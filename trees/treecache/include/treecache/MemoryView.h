@@ -111,7 +111,8 @@ public:
     bool HasValues() const { return !fValuesReleased; }
     // Hands the rows over to the last view built from them (MemoryView::HoldRows), so that
     // its rows take memory already touched rather than fresh pages; the values are gone from
-    // then on, as after ReleaseValues.
+    // then on, as after ReleaseValues. Though const (views share the records read-only), it
+    // empties them: only the last view built, from NodeDataSource::SortViews, may call it.
     BigArray<double> TakeValues() const;
     double Target(std::size_t id) const { return fTargets[id]; }
     // Whether every record's target fits a packed row (FitsPackedTarget): class codes.
