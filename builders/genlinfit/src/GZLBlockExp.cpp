@@ -139,91 +139,134 @@ __attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, c
 typedef double Pair2 __attribute__((vector_size(16)));
 typedef std::uint64_t IntPair2 __attribute__((vector_size(16)));
 
-inline void ExpOne(double x, double* y) {
-    double in[2] = {x, x};
-    double out[2];
-    ExpLanes<Pair2, IntPair2, 2>(in, out);
-    *y = out[0];
+// e^x for n values Lanes at a time, the last n % Lanes each alone in a vector of copies.
+template <class Vec, class Int, int Lanes>
+__attribute__((always_inline)) inline void ExpBlock(const double* x, double* y, int n) {
+    int t = 0;
+    for (; t + Lanes <= n; t += Lanes)
+        ExpLanes<Vec, Int, Lanes>(x + t, y + t);
+    for (; t < n; ++t) {
+        double in[Lanes];
+        double out[Lanes];
+        for (int l = 0; l < Lanes; ++l)
+            in[l] = x[t];
+        ExpLanes<Vec, Int, Lanes>(in, out);
+        y[t] = out[0];
+    }
 }
 
-void BlockExpPairs(const double* x, double* y, int n) {
-    int t = 0;
-    for (; t + 2 <= n; t += 2)
-        ExpLanes<Pair2, IntPair2, 2>(x + t, y + t);
-    for (; t < n; ++t)
-        ExpOne(x[t], y + t);
+void BlockExp2(const double* x, double* y, int n) {
+    ExpBlock<Pair2, IntPair2, 2>(x, y, n);
+}
+
+void BlockPoissonLogStep2(const double* eta, const double* e, const double* y, std::size_t yStride,
+                          const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
+                          double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
+                          double* weight, long long* plain) {
+    PoissonStepBlock<Pair2, 2>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                               term, factor, weight, plain);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 typedef double Quad4 __attribute__((vector_size(32)));
 typedef std::uint64_t IntQuad4 __attribute__((vector_size(32)));
+typedef double Oct8 __attribute__((vector_size(64)));
+typedef std::uint64_t IntOct8 __attribute__((vector_size(64)));
 
 __attribute__((target("avx2"))) void BlockExp4(const double* x, double* y, int n) {
-    int t = 0;
-    for (; t + 4 <= n; t += 4)
-        ExpLanes<Quad4, IntQuad4, 4>(x + t, y + t);
-    for (; t < n; ++t) {
-        double in[4] = {x[t], x[t], x[t], x[t]};
-        double out[4];
-        ExpLanes<Quad4, IntQuad4, 4>(in, out);
-        y[t] = out[0];
-    }
+    ExpBlock<Quad4, IntQuad4, 4>(x, y, n);
+}
+
+__attribute__((target("avx512f"))) void BlockExp8(const double* x, double* y, int n) {
+    ExpBlock<Oct8, IntOct8, 8>(x, y, n);
 }
 
 __attribute__((target("avx2"))) void BlockPoissonLogStep4(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
-    PoissonStepBlock<Quad4, 4>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
-                                         phiHessian, term, factor, weight, plain);
+    PoissonStepBlock<Quad4, 4>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                               term, factor, weight, plain);
 }
 
+__attribute__((target("avx512f"))) void BlockPoissonLogStep8(
+    const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
+    const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
+    double* term, double* factor, double* weight, long long* plain) {
+    PoissonStepBlock<Oct8, 8>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                              term, factor, weight, plain);
+}
 #endif
 
 } // namespace
 
+int RegisterLanes() {
 #if defined(__x86_64__) && defined(__GNUC__)
-bool WideRegisters() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
+    static const int lanes = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
+    return lanes;
+#else
+    return 2;
 #endif
+}
+
+int UsableLanes(int lanes) {
+    const int most = RegisterLanes();
+    if (lanes >= 8 && most >= 8)
+        return 8;
+    if (lanes >= 4 && most >= 4)
+        return 4;
+    return 2;
+}
 
 void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
                          const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
                          double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
                          double* weight, long long* plain) {
+    BlockPoissonLogStepInLanes(RegisterLanes(), eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel,
+                               phiGradient, phiHessian, term, factor, weight, plain);
+}
+
+void BlockPoissonLogStepInLanes(int lanes, const double* eta, const double* e, const double* y,
+                                std::size_t yStride, const double* f, std::size_t fStride, const double* w,
+                                std::size_t wStride, int n, double phiKernel, double phiGradient,
+                                double phiHessian, double* term, double* factor, double* weight,
+                                long long* plain) {
+    switch (UsableLanes(lanes)) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (WideRegisters()) {
+    case 8:
+        BlockPoissonLogStep8(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                             term, factor, weight, plain);
+        return;
+    case 4:
         BlockPoissonLogStep4(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
                              term, factor, weight, plain);
         return;
-    }
 #endif
-    BlockPoissonLogStepTwoLanes(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
-                                term, factor, weight, plain);
-}
-
-void BlockPoissonLogStepTwoLanes(const double* eta, const double* e, const double* y, std::size_t yStride,
-                                 const double* f, std::size_t fStride, const double* w, std::size_t wStride,
-                                 int n, double phiKernel, double phiGradient, double phiHessian, double* term,
-                                 double* factor, double* weight, long long* plain) {
-    PoissonStepBlock<Pair2, 2>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
-                                         phiHessian, term, factor, weight, plain);
+    default:
+        BlockPoissonLogStep2(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                             term, factor, weight, plain);
+        return;
+    }
 }
 
 void BlockExp(const double* x, double* y, int n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (WideRegisters()) {
-        BlockExp4(x, y, n);
-        return;
-    }
-#endif
-    BlockExpPairs(x, y, n);
+    BlockExpInLanes(RegisterLanes(), x, y, n);
 }
 
-void BlockExpTwoLanes(const double* x, double* y, int n) {
-    BlockExpPairs(x, y, n);
+void BlockExpInLanes(int lanes, const double* x, double* y, int n) {
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        BlockExp8(x, y, n);
+        return;
+    case 4:
+        BlockExp4(x, y, n);
+        return;
+#endif
+    default:
+        BlockExp2(x, y, n);
+        return;
+    }
 }
 
 } // namespace GZLInline

@@ -10,12 +10,12 @@ namespace GZLInline {
 // links take the exponential; values outside are clamped to it, their results to be replaced by
 // the caller). The reduction x = k ln 2 + r (ln 2 in two parts, |r| <= ln 2 / 2), a Taylor
 // polynomial of degree 13 in r and the scaling by 2^k take plain additions, multiplications and
-// integer shifts, element by element, in four lanes where the processor has AVX2 and two
-// otherwise: the results are the same bit for bit on every machine, within 2 units in the last
-// place of the correctly rounded e^x (std::exp is within 1).
+// integer shifts, element by element, in as many lanes as the processor's registers hold (eight,
+// four or two): the results are the same bit for bit on every machine, within 2 units in the last
+// place of the correctly rounded e^x (std::exp is within 1). In RegisterLanes() lanes.
 void BlockExp(const double* x, double* y, int n);
-// The same in two lanes on every processor (the road BlockExp takes without AVX2).
-void BlockExpTwoLanes(const double* x, double* y, int n);
+// The same in UsableLanes(lanes) lanes.
+void BlockExpInLanes(int lanes, const double* x, double* y, int n);
 
 // The row step of a Poisson fit with the log link for n rows whose e[t] = e^eta[t] is given,
 // response y[t * yStride], frequency weight f[t * fStride] and scale weight w[t * wStride]
@@ -27,16 +27,17 @@ void BlockExpTwoLanes(const double* x, double* y, int n);
 //   weight[t] = f w / (phiHessian v g1 g1),
 // each with the same operations in the same order as the row-by-row forms, so the same bits.
 // Other rows get plain[t] = 0 (and values the caller ignores): they take the row-by-row road.
-// Four lanes with AVX2, two otherwise; the same results either way.
+// In RegisterLanes() lanes; the same results on every lane count.
 void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
                          const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
                          double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
                          double* weight, long long* plain);
-// The same in two lanes on every processor.
-void BlockPoissonLogStepTwoLanes(const double* eta, const double* e, const double* y, std::size_t yStride,
-                                 const double* f, std::size_t fStride, const double* w, std::size_t wStride,
-                                 int n, double phiKernel, double phiGradient, double phiHessian, double* term,
-                                 double* factor, double* weight, long long* plain);
+// The same in UsableLanes(lanes) lanes.
+void BlockPoissonLogStepInLanes(int lanes, const double* eta, const double* e, const double* y,
+                                std::size_t yStride, const double* f, std::size_t fStride, const double* w,
+                                std::size_t wStride, int n, double phiKernel, double phiGradient,
+                                double phiHessian, double* term, double* factor, double* weight,
+                                long long* plain);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -187,7 +187,32 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
     }
 }
 
+// z_t = weights[t] x_t for `rows` rows of n values one after another, a vector of Lanes values
+// at a time: a row's last vector reaches up to Lanes - 1 values past its n values, in x, which
+// must be readable there, and in z, where the next row's values (or the room after the last
+// row) take them. One product a value, so the same bits on every lane count.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void WeightRowsVectors(const double* x, const double* weights, int rows, int n,
+                                                             double* z) {
+    const std::size_t stride = static_cast<std::size_t>(n);
+    for (int t = 0; t < rows; ++t) {
+        const double* xt = x + static_cast<std::size_t>(t) * stride;
+        double* zt = z + static_cast<std::size_t>(t) * stride;
+        const Vec wt = Vec{} + weights[t];
+        for (int j = 0; j < n; j += Lanes) {
+            Vec v;
+            std::memcpy(&v, xt + j, sizeof v);
+            v = wt * v;
+            std::memcpy(zt + j, &v, sizeof v);
+        }
+    }
+}
+
 typedef double Pair2 __attribute__((vector_size(16)));
+
+void WeightRows2(const double* x, const double* weights, int rows, int n, double* z) {
+    WeightRowsVectors<Pair2, 2>(x, weights, rows, n, z);
+}
 
 void AddRowProduct2(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
                     int rows) {
@@ -195,35 +220,65 @@ void AddRowProduct2(double* h, int n, const double* z, std::size_t zStride, cons
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Four lanes on processors with 256-bit registers (no fused multiply-add, so every product is
-// rounded as in the two-lane form).
+// Four lanes on processors with 256-bit registers and eight on those with 512-bit ones (no
+// fused multiply-add, so every product is rounded as in the two-lane form).
 typedef double Quad4 __attribute__((vector_size(32)));
+typedef double Oct8 __attribute__((vector_size(64)));
 
 __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
                                                     const double* x, std::size_t xStride, int rows) {
     AddRowProductTiles<Quad4, 4>(h, n, z, zStride, x, xStride, rows);
 }
-#endif
 
-// How far past a row's n values the kernels' vector loads reach, at most (four lanes).
-constexpr int kReachPastRow = 3;
-
-void AddRowProduct(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
-                   int rows) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (GZLInline::WideRegisters()) {
-        AddRowProduct4(h, n, z, zStride, x, xStride, rows);
-        return;
-    }
-#endif
-    AddRowProduct2(h, n, z, zStride, x, xStride, rows);
+__attribute__((target("avx2"))) void WeightRows4(const double* x, const double* weights, int rows, int n,
+                                                 double* z) {
+    WeightRowsVectors<Quad4, 4>(x, weights, rows, n, z);
 }
+
+__attribute__((target("avx512f"))) void WeightRows8(const double* x, const double* weights, int rows, int n,
+                                                    double* z) {
+    WeightRowsVectors<Oct8, 8>(x, weights, rows, n, z);
+}
+
+__attribute__((target("avx512f"))) void AddRowProduct8(double* h, int n, const double* z, std::size_t zStride,
+                                                       const double* x, std::size_t xStride, int rows) {
+    AddRowProductTiles<Oct8, 8>(h, n, z, zStride, x, xStride, rows);
+}
+#endif
 
 } // namespace
 
-void GZLInline::AddRowProductTwoLanes(double* h, int n, const double* z, std::size_t zStride, const double* x,
-                                      std::size_t xStride, int rows) {
-    AddRowProduct2(h, n, z, zStride, x, xStride, rows);
+void GZLInline::WeightRowsInLanes(int lanes, const double* x, const double* weights, int rows, int n, double* z) {
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        WeightRows8(x, weights, rows, n, z);
+        return;
+    case 4:
+        WeightRows4(x, weights, rows, n, z);
+        return;
+#endif
+    default:
+        WeightRows2(x, weights, rows, n, z);
+        return;
+    }
+}
+
+void GZLInline::AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride,
+                                     const double* x, std::size_t xStride, int rows) {
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        AddRowProduct8(h, n, z, zStride, x, xStride, rows);
+        return;
+    case 4:
+        AddRowProduct4(h, n, z, zStride, x, xStride, rows);
+        return;
+#endif
+    default:
+        AddRowProduct2(h, n, z, zStride, x, xStride, rows);
+        return;
+    }
 }
 
 bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights) {
@@ -233,33 +288,31 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return true;
     // What single rows left buffered goes first, so the block is read as it is.
     fAccumulator.Flush();
-    // The weighted rows. The rows are read where they lie but for the last few, whose vector
-    // loads would reach past the block: those are copied with zeros after them.
+    // The rows are read where they lie but for the last few, whose vector loads would reach past
+    // the block: those are copied with zeros after them. The weighted rows are written first,
+    // with room after the last one for its last vector.
     const std::size_t zStride = static_cast<std::size_t>(n);
-    const int tail = std::min(rows, (kReachPastRow + n - 1) / n);
+    constexpr int kReach = GZLInline::kRowProductReach;
+    const int tail = std::min(rows, (kReach + n - 1) / n);
+    const int head = rows - tail;
     const std::size_t tailValues = static_cast<std::size_t>(tail) * n;
-    const std::size_t size = zStride * static_cast<std::size_t>(kPackedBlockRows);
+    const std::size_t size = zStride * static_cast<std::size_t>(kPackedBlockRows) + kReach;
     if (fvPanelZ.size() < size)
         fvPanelZ.assign(size, 0.0);
-    if (fvPanelX.size() < tailValues + kReachPastRow)
-        fvPanelX.assign(tailValues + kReachPastRow, 0.0);
-    double* pz = fvPanelZ.data();
-    for (int t = 0; t < rows; ++t) {
-        const double* xt = x + static_cast<std::size_t>(t) * n;
-        const double wt = weights[t];
-        double* zt = pz + static_cast<std::size_t>(t) * zStride;
-        for (int j = 0; j < n; ++j)
-            zt[j] = wt * xt[j];
-    }
-    double* h = fBlock.AsVector().data();
-    const int head = rows - tail;
-    if (head > 0)
-        AddRowProduct(h, n, pz, zStride, x, static_cast<std::size_t>(n), head);
+    if (fvPanelX.size() < tailValues + kReach)
+        fvPanelX.assign(tailValues + kReach, 0.0);
     double* last = fvPanelX.data();
     std::memcpy(last, x + static_cast<std::size_t>(head) * n, sizeof(double) * tailValues);
-    std::fill(last + tailValues, last + tailValues + kReachPastRow, 0.0);
-    AddRowProduct(h, n, pz + static_cast<std::size_t>(head) * zStride, zStride, last, static_cast<std::size_t>(n),
-                  tail);
+    std::fill(last + tailValues, last + tailValues + kReach, 0.0);
+    double* pz = fvPanelZ.data();
+    double* pzTail = pz + static_cast<std::size_t>(head) * zStride;
+    const int lanes = GZLInline::RegisterLanes();
+    GZLInline::WeightRowsInLanes(lanes, x, weights, head, n, pz);
+    GZLInline::WeightRowsInLanes(lanes, last, weights + head, tail, n, pzTail);
+    double* h = fBlock.AsVector().data();
+    if (head > 0)
+        GZLInline::AddRowProductInLanes(lanes, h, n, pz, zStride, x, static_cast<std::size_t>(n), head);
+    GZLInline::AddRowProductInLanes(lanes, h, n, pzTail, zStride, last, static_cast<std::size_t>(n), tail);
     return true;
 }
 

@@ -6,20 +6,34 @@
 namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
 
+// The widest lanes of doubles the processor's registers hold, which the lane kernels of the
+// iteration pass take: 8 with 512-bit registers (AVX-512F), 4 with 256-bit ones (AVX2), 2
+// otherwise. Asked once a process. Every lane count gives the same bits: each lane does the
+// row-by-row operations in their order, without fused multiply-add.
+int RegisterLanes();
+
+// The lane count the kernels take when asked for `lanes`: the widest of 2, 4 and 8 that is at
+// most both `lanes` and RegisterLanes(), so a road the processor lacks is never taken.
+int UsableLanes(int lanes);
+
+// How far past a row's n values the vector loads (and the weighted rows' stores) of the
+// kernels below reach, at most (eight lanes).
+constexpr int kRowProductReach = 7;
+
+// z_t = weights[t] x_t for `rows` rows of n values one after another (x and z both at stride
+// n), in UsableLanes(lanes) lanes: a row's last vector reaches up to kRowProductReach values past
+// its n values, in x, which must be readable there, and in z, which must have that much room
+// after the last row. The same bits on every lane count.
+void WeightRowsInLanes(int lanes, const double* x, const double* weights, int rows, int n, double* z);
+
 // The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' over `rows` rows: x the
 // rows one after another at stride xStride, z their weighted values at stride zStride. Every
 // element takes its rows' terms z_t[i] x_t[j] in the rows' order after its value in h, so the
-// result is that of row-by-row updates to the bit. The vector loads reach up to three values
-// past the last row's n values, which must be readable. This is the two-lane road that
-// GZLHessianMatrix::AddPackedBlock takes on processors without AVX2 (four lanes otherwise).
-#if defined(__x86_64__) && defined(__GNUC__)
-// Whether the processor has 256-bit registers (AVX2), where the kernels take four lanes; asked
-// once a process.
-bool WideRegisters();
-#endif
-
-void AddRowProductTwoLanes(double* h, int n, const double* z, std::size_t zStride, const double* x,
-                           std::size_t xStride, int rows);
+// result is that of row-by-row updates to the bit. The vector loads reach up to
+// kRowProductReach values past the last row's n values, which must be readable. In
+// UsableLanes(lanes) lanes; GZLHessianMatrix::AddPackedBlock takes RegisterLanes().
+void AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride, const double* x,
+                          std::size_t xStride, int rows);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

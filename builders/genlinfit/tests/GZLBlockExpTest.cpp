@@ -3,6 +3,7 @@
 // same bit for bit whichever lanes the processor gives it.
 
 #include "../src/GZLBlockExp.h"
+#include "../src/GZLRowProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace gzl_block_exp_test {
+
+using GZLM_NAMESPACE_800::GZLInline::BlockExpInLanes;
+using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
 
 std::vector<double> Arguments() {
     std::mt19937_64 rng(5u);
@@ -41,7 +45,7 @@ TEST(GZLBlockExpTest, SameOnEveryRoad) {
     const std::vector<double> x = Arguments();
     std::vector<double> wide(x.size()), pairs(x.size());
     GZLM_NAMESPACE_800::GZLInline::BlockExp(x.data(), wide.data(), static_cast<int>(x.size()));
-    GZLM_NAMESPACE_800::GZLInline::BlockExpTwoLanes(x.data(), pairs.data(), static_cast<int>(x.size()));
+    BlockExpInLanes(2, x.data(), pairs.data(), static_cast<int>(x.size()));
     // One at a time (the end of each road) gives what the lanes give.
     for (std::size_t i = 0; i < 64; ++i) {
         double one = 0.0;
@@ -50,5 +54,34 @@ TEST(GZLBlockExpTest, SameOnEveryRoad) {
     }
     EXPECT_EQ(std::memcmp(wide.data(), pairs.data(), wide.size() * sizeof(double)), 0);
 }
+
+// Each lane count the processor has (eight with AVX-512F, four with AVX2, two everywhere) gives
+// the bits of the two-lane road, over the long run of arguments and over short runs that leave
+// every number of values for the end of the road.
+class GZLBlockExpLanesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GZLBlockExpLanesTest, SameBitsAsTwoLanes) {
+    const int lanes = GetParam();
+    if (RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    const std::vector<double> x = Arguments();
+    const int n = static_cast<int>(x.size());
+    std::vector<double> got(x.size()), pairs(x.size());
+    BlockExpInLanes(lanes, x.data(), got.data(), n);
+    BlockExpInLanes(2, x.data(), pairs.data(), n);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&got[i], &pairs[i], sizeof(double)), 0) << "x = " << x[i];
+        const double expected = std::exp(x[i]);
+        ASSERT_NEAR(got[i], expected, 2.3e-16 * expected) << "x = " << x[i];
+    }
+    for (int count = 1; count <= 2 * lanes + 1; ++count) {
+        std::vector<double> shortRun(static_cast<std::size_t>(count));
+        BlockExpInLanes(lanes, x.data() + 5, shortRun.data(), count);
+        EXPECT_EQ(std::memcmp(shortRun.data(), pairs.data() + 5, shortRun.size() * sizeof(double)), 0)
+            << count << " values";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLBlockExpLanesTest, ::testing::Values(2, 4, 8));
 
 } // namespace gzl_block_exp_test

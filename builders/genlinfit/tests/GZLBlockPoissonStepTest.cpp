@@ -1,9 +1,10 @@
 // The Poisson log form's row step in lanes: for every plain row the kernel term, gradient factor
-// and information weight of the row-by-row forms bit for bit, on four lanes and on two, with the
+// and information weight of the row-by-row forms bit for bit, on eight, four and two lanes, with the
 // response and weights read per row or once; rows at the link's limits, with a tiny mean, a zero
 // weight or a missing or undefined linear predictor are handed back to the row-by-row road.
 
 #include "../src/GZLBlockExp.h"
+#include "../src/GZLRowProduct.h"
 
 #include "statbase/core/AkMV.h"
 
@@ -18,7 +19,8 @@ namespace gzl_block_poisson_step_test {
 
 using GZLM_NAMESPACE_800::GZLInline::BlockExp;
 using GZLM_NAMESPACE_800::GZLInline::BlockPoissonLogStep;
-using GZLM_NAMESPACE_800::GZLInline::BlockPoissonLogStepTwoLanes;
+using GZLM_NAMESPACE_800::GZLInline::BlockPoissonLogStepInLanes;
+using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
 
 struct Rows {
     std::vector<double> eta, e, y, f, w;
@@ -62,15 +64,20 @@ void RowByRow(double eta, double mu, double y, double f, double w, double phiK, 
     weight = f * w / (phiH * v * g1 * g1);
 }
 
-using Step = void (*)(const double*, const double*, const double*, std::size_t, const double*, std::size_t,
-                      const double*, std::size_t, int, double, double, double, double*, double*, double*,
-                      long long*);
+// The road the pass takes, or with lanes > 0 the one of that many lanes.
+constexpr int kPassRoad = 0;
 
-void CheckRoad(Step step, const Rows& r, int n, std::size_t weightStride, double phiK, double phiG, double phiH) {
+void CheckRoad(int lanes, const Rows& r, int n, std::size_t weightStride, double phiK, double phiG, double phiH) {
     std::vector<double> term(n), factor(n), weight(n);
     std::vector<long long> plain(n, 7);
-    step(r.eta.data(), r.e.data(), r.y.data(), 1, r.f.data(), weightStride, r.w.data(), weightStride, n, phiK,
-         phiG, phiH, term.data(), factor.data(), weight.data(), plain.data());
+    if (lanes == kPassRoad)
+        BlockPoissonLogStep(r.eta.data(), r.e.data(), r.y.data(), 1, r.f.data(), weightStride, r.w.data(),
+                            weightStride, n, phiK, phiG, phiH, term.data(), factor.data(), weight.data(),
+                            plain.data());
+    else
+        BlockPoissonLogStepInLanes(lanes, r.eta.data(), r.e.data(), r.y.data(), 1, r.f.data(), weightStride,
+                                   r.w.data(), weightStride, n, phiK, phiG, phiH, term.data(), factor.data(),
+                                   weight.data(), plain.data());
     for (int t = 0; t < n; ++t) {
         const std::size_t at = static_cast<std::size_t>(t);
         bool expectPlain;
@@ -91,16 +98,33 @@ void CheckRoad(Step step, const Rows& r, int n, std::size_t weightStride, double
 TEST(GZLBlockPoissonStepTest, PlainRowsGiveTheRowByRowBits) {
     const Rows r = MakeRows();
     const int all = static_cast<int>(r.eta.size());
-    // Every count of rows from 1 leaves 0 to 3 rows for the lanes' tail.
+    // Every count of rows from 1 leaves 0 to 7 rows for the lanes' tail.
     for (int n = 1; n <= all; ++n) {
         for (std::size_t stride : {std::size_t{1}, std::size_t{0}}) {
-            CheckRoad(&BlockPoissonLogStep, r, n, stride, 1.0, 1.0, 1.0);
-            CheckRoad(&BlockPoissonLogStepTwoLanes, r, n, stride, 1.0, 1.0, 1.0);
+            CheckRoad(kPassRoad, r, n, stride, 1.0, 1.0, 1.0);
+            CheckRoad(2, r, n, stride, 1.0, 1.0, 1.0);
         }
     }
-    CheckRoad(&BlockPoissonLogStep, r, all, 1, 0.7, 1.3, 2.5);
-    CheckRoad(&BlockPoissonLogStepTwoLanes, r, all, 1, 0.7, 1.3, 2.5);
+    CheckRoad(kPassRoad, r, all, 1, 0.7, 1.3, 2.5);
+    CheckRoad(2, r, all, 1, 0.7, 1.3, 2.5);
 }
+
+// Each lane count the processor has gives the row-by-row bits for every count of rows.
+class GZLBlockPoissonStepLanesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GZLBlockPoissonStepLanesTest, PlainRowsGiveTheRowByRowBits) {
+    const int lanes = GetParam();
+    if (RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    const Rows r = MakeRows();
+    const int all = static_cast<int>(r.eta.size());
+    for (int n = 1; n <= all; ++n)
+        for (std::size_t stride : {std::size_t{1}, std::size_t{0}})
+            CheckRoad(lanes, r, n, stride, 1.0, 1.0, 1.0);
+    CheckRoad(lanes, r, all, 1, 0.7, 1.3, 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLBlockPoissonStepLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLBlockPoissonStepTest, RowsOffThePlainRoadAreMarked) {
     const Rows r = MakeRows();

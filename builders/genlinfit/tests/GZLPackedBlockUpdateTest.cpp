@@ -114,25 +114,38 @@ TEST(GZLPackedBlockUpdateTest, ManyBlocksEqualRowByRowSums) {
     }
 }
 
-// The two-lane road, which processors without AVX2 take, gives the same bits: the rows read in
-// place with three readable zeros after the last one, as the update provides.
-TEST(GZLPackedBlockUpdateTest, TwoLanesEqualRowByRowSums) {
-    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 21, 33}) {
+// Each lane count the processor has (two everywhere, four with AVX2, eight with AVX-512F) gives
+// the same bits, for the weighted rows and for the product: the rows read in place with as many
+// readable zeros after the last one as the update provides.
+class GZLPackedBlockUpdateLanesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GZLPackedBlockUpdateLanesTest, EqualRowByRowSums) {
+    const int lanes = GetParam();
+    if (GZLInline::RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 21, 24, 25, 33}) {
         for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
             Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 31 + rows));
             std::vector<double> z(b.x.size());
             for (std::size_t k = 0; k < z.size(); ++k)
                 z[k] = b.w[k / static_cast<std::size_t>(n)] * b.x[k];
-            b.x.resize(b.x.size() + 3, 0.0);
+            b.x.resize(b.x.size() + GZLInline::kRowProductReach, 0.0);
+            // The weighted rows in lanes, with the room after the last row that they need.
+            std::vector<double> weighted(z.size() + GZLInline::kRowProductReach);
+            GZLInline::WeightRowsInLanes(lanes, b.x.data(), b.w.data(), rows, n, weighted.data());
+            EXPECT_EQ(std::memcmp(weighted.data(), z.data(), z.size() * sizeof(double)), 0)
+                << "weighted rows, n " << n << " rows " << rows;
             std::vector<double> h(AkSymMatrix::PackedSize(n), 0.0), sums(h.size(), 0.0);
-            GZLInline::AddRowProductTwoLanes(h.data(), n, z.data(), static_cast<std::size_t>(n), b.x.data(),
-                                             static_cast<std::size_t>(n), rows);
+            GZLInline::AddRowProductInLanes(lanes, h.data(), n, z.data(), static_cast<std::size_t>(n), b.x.data(),
+                                            static_cast<std::size_t>(n), rows);
             PlainSums(b, rows, n, sums);
             EXPECT_EQ(std::memcmp(h.data(), sums.data(), h.size() * sizeof(double)), 0)
                 << "n " << n << " rows " << rows;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLPackedBlockUpdateLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {
     const GZLSettings s = PoissonSettings();
