@@ -1,5 +1,7 @@
 #include "genlinfit/GZLGradientVector.h"
 
+#include "GZLRowProduct.h"
+
 #include "genlinfit/IGZLLogLikeFunc.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -86,6 +88,12 @@ void GZLGradientVector::Display() const {
     DisplayDV("Gradient", fvGradient, false);
     DisplayD("Derivative of the extra parameter", fExtra);
     DisplayText(1L, "GZLGradientVector display end");
+}
+
+void GZLGradientVector::AddPackedFactors(const double* x, std::size_t stride, int n, const double* factors,
+                                         int rows) {
+    GZLInline::AddScaledRowsInLanes(GZLInline::RegisterLanes(), fvGradient.data(), n < fN ? n : fN, x, stride,
+                                    factors, rows);
 }
 
 } // namespace GZLM_NAMESPACE_800

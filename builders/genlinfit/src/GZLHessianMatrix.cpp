@@ -208,7 +208,81 @@ __attribute__((always_inline)) inline void WeightRowsVectors(const double* x, co
     }
 }
 
+// g[0 .. J Lanes) += sum_t f[t] x_t[0 .. J Lanes) over `rows` rows at stride xStride, the sums in
+// registers over the rows: each element takes its rows' terms in their order after its value in
+// g. g and the rows are read and g written J Lanes values from the pointers given; the caller
+// pads what lies past the columns it wants.
+template <class Vec, int Lanes, int J>
+__attribute__((always_inline)) inline void AddScaledRowsColumns(double* g, const double* x, std::size_t xStride,
+                                                                const double* f, int rows) {
+    Vec acc[J];
+    for (int b = 0; b < J; ++b)
+        std::memcpy(&acc[b], g + b * Lanes, sizeof(Vec));
+    for (int t = 0; t < rows; ++t, x += xStride) {
+        const Vec ft = Vec{} + f[t];
+        for (int b = 0; b < J; ++b) {
+            Vec xv;
+            std::memcpy(&xv, x + b * Lanes, sizeof xv);
+            acc[b] += xv * ft;
+        }
+    }
+    for (int b = 0; b < J; ++b)
+        std::memcpy(g + b * Lanes, &acc[b], sizeof(Vec));
+}
+
+// AddScaledRowsColumns for 1 to 4 vectors of columns.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void AddScaledRowsVectors(int vectors, double* g, const double* x,
+                                                                std::size_t xStride, const double* f, int rows) {
+    switch (vectors) {
+    case 1:
+        AddScaledRowsColumns<Vec, Lanes, 1>(g, x, xStride, f, rows);
+        break;
+    case 2:
+        AddScaledRowsColumns<Vec, Lanes, 2>(g, x, xStride, f, rows);
+        break;
+    case 3:
+        AddScaledRowsColumns<Vec, Lanes, 3>(g, x, xStride, f, rows);
+        break;
+    default:
+        AddScaledRowsColumns<Vec, Lanes, 4>(g, x, xStride, f, rows);
+        break;
+    }
+}
+
+// g[0 .. n) += sum_t f[t] x_t over `rows` rows at stride xStride (xStride >= n), up to four
+// vectors of columns at a time, through a padded copy of g. Only the rows' n values are read:
+// a row whose last vector would reach past the last row's n values is read from a copy with
+// zeros after it.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void AddScaledRowsTiles(double* g, int n, const double* x,
+                                                              std::size_t xStride, const double* f, int rows) {
+    constexpr int kWidest = 4 * Lanes;
+    const std::size_t end = static_cast<std::size_t>(rows - 1) * xStride + static_cast<std::size_t>(n);
+    for (int c0 = 0; c0 < n; c0 += kWidest) {
+        const int cols = std::min(kWidest, n - c0);
+        const int vectors = (cols + Lanes - 1) / Lanes;
+        const std::size_t reach = static_cast<std::size_t>(c0 + vectors * Lanes);
+        int inPlace = rows;
+        while (inPlace > 0 && static_cast<std::size_t>(inPlace - 1) * xStride + reach > end)
+            --inPlace;
+        double sums[kWidest] = {};
+        std::memcpy(sums, g + c0, sizeof(double) * cols);
+        AddScaledRowsVectors<Vec, Lanes>(vectors, sums, x + c0, xStride, f, inPlace);
+        double copy[kWidest] = {};
+        for (int t = inPlace; t < rows; ++t) {
+            std::memcpy(copy, x + static_cast<std::size_t>(t) * xStride + c0, sizeof(double) * cols);
+            AddScaledRowsVectors<Vec, Lanes>(vectors, sums, copy, 0, f + t, 1);
+        }
+        std::memcpy(g + c0, sums, sizeof(double) * cols);
+    }
+}
+
 typedef double Pair2 __attribute__((vector_size(16)));
+
+void AddScaledRows2(double* g, int n, const double* x, std::size_t xStride, const double* f, int rows) {
+    AddScaledRowsTiles<Pair2, 2>(g, n, x, xStride, f, rows);
+}
 
 void WeightRows2(const double* x, const double* weights, int rows, int n, double* z) {
     WeightRowsVectors<Pair2, 2>(x, weights, rows, n, z);
@@ -230,6 +304,16 @@ __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const doub
     AddRowProductTiles<Quad4, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
+__attribute__((target("avx2"))) void AddScaledRows4(double* g, int n, const double* x, std::size_t xStride,
+                                                    const double* f, int rows) {
+    AddScaledRowsTiles<Quad4, 4>(g, n, x, xStride, f, rows);
+}
+
+__attribute__((target("avx512f"))) void AddScaledRows8(double* g, int n, const double* x, std::size_t xStride,
+                                                       const double* f, int rows) {
+    AddScaledRowsTiles<Oct8, 8>(g, n, x, xStride, f, rows);
+}
+
 __attribute__((target("avx2"))) void WeightRows4(const double* x, const double* weights, int rows, int n,
                                                  double* z) {
     WeightRowsVectors<Quad4, 4>(x, weights, rows, n, z);
@@ -247,6 +331,25 @@ __attribute__((target("avx512f"))) void AddRowProduct8(double* h, int n, const d
 #endif
 
 } // namespace
+
+void GZLInline::AddScaledRowsInLanes(int lanes, double* g, int n, const double* x, std::size_t xStride,
+                                     const double* f, int rows) {
+    if (rows <= 0 || n <= 0)
+        return;
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        AddScaledRows8(g, n, x, xStride, f, rows);
+        return;
+    case 4:
+        AddScaledRows4(g, n, x, xStride, f, rows);
+        return;
+#endif
+    default:
+        AddScaledRows2(g, n, x, xStride, f, rows);
+        return;
+    }
+}
 
 void GZLInline::WeightRowsInLanes(int lanes, const double* x, const double* weights, int rows, int n, double* z) {
     switch (UsableLanes(lanes)) {

@@ -20,6 +20,13 @@ int UsableLanes(int lanes);
 // kernels below reach, at most (eight lanes).
 constexpr int kRowProductReach = 7;
 
+// g[0 .. n) += sum_t f[t] x_t over `rows` rows one after another at stride xStride (at least n),
+// in UsableLanes(lanes) lanes: every element takes its rows' terms x_t[i] f[t] in the rows' order
+// after its value in g, as row-by-row updates give it, to the bit. Only the rows' n values are
+// read.
+void AddScaledRowsInLanes(int lanes, double* g, int n, const double* x, std::size_t xStride, const double* f,
+                          int rows);
+
 // z_t = weights[t] x_t for `rows` rows of n values one after another (x and z both at stride
 // n), in UsableLanes(lanes) lanes: a row's last vector reaches up to kRowProductReach values past
 // its n values, in x, which must be readable there, and in z, which must have that much room

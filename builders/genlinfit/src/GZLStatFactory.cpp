@@ -289,6 +289,15 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                                            omega + s * omegaStride, omegaStride, end - start, kernelPhi,
                                            fpGradient->GetPhi(), fpHessian->GetPhi(), fvBlockTerm.data(),
                                            fvBlockFactor.data(), fvBlockWeights.data(), fvBlockPlain.data());
+            // The gradient terms of a run of plain rows are added together, in row order, when
+            // the run ends: before a row that adds its own, and at the block's end.
+            int run = start;
+            const auto addRun = [&](int until) {
+                if (until > run)
+                    fpGradient->AddPackedFactors(values + static_cast<std::size_t>(run) * width,
+                                                 static_cast<std::size_t>(width), fNParams,
+                                                 fvBlockFactor.data() + (run - start), until - run);
+            };
             for (int r = start; r < end; ++r) {
                 const std::size_t at = static_cast<std::size_t>(r);
                 const std::size_t inBlock = static_cast<std::size_t>(r - start);
@@ -296,11 +305,14 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 bool accepted;
                 if (fvBlockPlain[inBlock] != 0) {
                     accepted = !AkMV::IsMissing(poisson->AddKernelTerm(fvBlockTerm[inBlock]));
-                    if (accepted)
-                        fpGradient->AddPackedFactor(x, fNParams, fvBlockFactor[inBlock]);
-                    else
+                    if (!accepted) {
+                        addRun(r);
+                        run = r + 1;
                         fvBlockWeights[inBlock] = 0.0;
+                    }
                 } else {
+                    addRun(r);
+                    run = r + 1;
                     double& weight = fvBlockWeights[inBlock];
                     weight = 0.0;
                     accepted = PackedRowStep(x, dependent[at * dependentStride], frequency[at * frequencyStride],
@@ -314,6 +326,7 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 if (GZLDataPass::Cancelled(cancel))
                     return GZLDataPass::CancelledStatus();
             }
+            addRun(end);
             fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
             continue;
         }

@@ -145,6 +145,36 @@ TEST_P(GZLPackedBlockUpdateLanesTest, EqualRowByRowSums) {
     }
 }
 
+// The gradient's sums of a run of rows, x_t times the row's factor added to each element in row
+// order, give the row-by-row sums to the bit on each lane count, with rows at a stride wider than
+// their values and orders past the columns the lanes take at once. The rows are held in storage
+// that ends with the last row's values, so that any read past them is caught by the address
+// sanitizer of the development build.
+TEST_P(GZLPackedBlockUpdateLanesTest, GradientEqualsRowByRowSums) {
+    const int lanes = GetParam();
+    if (GZLInline::RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    for (int n : {1, 2, 3, 5, 8, 9, 16, 17, 21, 32, 33, 40}) {
+        for (int pad : {0, 3}) {
+            for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
+                const Block b = MakeBlock(rows, n + pad, static_cast<unsigned>(n * 7 + rows + pad));
+                const std::size_t stride = static_cast<std::size_t>(n + pad);
+                const std::vector<double> x(b.x.begin(), b.x.end() - pad);
+                std::vector<double> g(static_cast<std::size_t>(n)), want(g.size());
+                for (int j = 0; j < n; ++j)
+                    g[static_cast<std::size_t>(j)] = want[static_cast<std::size_t>(j)] = std::ldexp(1.5, j % 9 - 4);
+                for (int t = 0; t < rows; ++t)
+                    for (int j = 0; j < n; ++j)
+                        want[static_cast<std::size_t>(j)] +=
+                            x[static_cast<std::size_t>(t) * stride + j] * b.w[static_cast<std::size_t>(t)];
+                GZLInline::AddScaledRowsInLanes(lanes, g.data(), n, x.data(), stride, b.w.data(), rows);
+                EXPECT_EQ(std::memcmp(g.data(), want.data(), g.size() * sizeof(double)), 0)
+                    << "n " << n << " stride " << stride << " rows " << rows;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLPackedBlockUpdateLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {

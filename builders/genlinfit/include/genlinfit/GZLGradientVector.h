@@ -48,14 +48,11 @@ public:
     /// True when IncrementPacked of an admitted row is the plain loop (no extra part, phi > 0).
     bool PackedIsPlain() const { return fpLogLike == nullptr && fPhi > 0.0; }
     double GetPhi() const { return fPhi; }
-    /// gradient[i] += x[i] factor over the n design values of a packed row: IncrementPacked's
-    /// loop with the row's factor worked out by the caller (PackedIsPlain only).
-    void AddPackedFactor(const double* x, int n, double factor) {
-        const int count = n < fN ? n : fN;
-        double* g = fvGradient.data();
-        for (int i = 0; i < count; ++i)
-            g[i] += x[i] * factor;
-    }
+    /// gradient[i] += x_t[i] factors[t] over the n design values of `rows` packed rows one
+    /// after another at stride `stride` (at least n), in row order: IncrementPacked's loop for
+    /// each row with the row's factor worked out by the caller (PackedIsPlain only), in the
+    /// processor's vector lanes with the same sums to the bit.
+    void AddPackedFactors(const double* x, std::size_t stride, int n, const double* factors, int rows);
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.
