@@ -606,11 +606,25 @@ template <std::size_t W, typename T>
 void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, BigArray<T>& scratch,
                         std::vector<std::size_t>& counts) {
     // Counted by arithmetic (a code's byte c, 0 to 255: c - 1 wraps for 0 alone, c - 2 for 0
-    // and 1), which the compiler neither turns into branches nor keeps from its vector lanes.
+    // and 1), which the compiler does not turn into branches, in runs of a fixed length, which
+    // it takes in its vector lanes.
+    constexpr std::size_t kRun = 32;
     std::size_t left = 0;
     std::size_t leftOrRight = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::uint32_t c = static_cast<std::uint8_t>(childOf[r]);
+    std::size_t row = 0;
+    for (; row + kRun <= n; row += kRun) {
+        std::uint32_t runLeft = 0;
+        std::uint32_t runLeftOrRight = 0;
+        for (std::size_t q = 0; q < kRun; ++q) {
+            const std::uint32_t c = static_cast<std::uint8_t>(childOf[row + q]);
+            runLeft += (c - 1) >> 31;
+            runLeftOrRight += (c - 2) >> 31;
+        }
+        left += runLeft;
+        leftOrRight += runLeftOrRight;
+    }
+    for (; row < n; ++row) {
+        const std::uint32_t c = static_cast<std::uint8_t>(childOf[row]);
         left += (c - 1) >> 31;
         leftOrRight += (c - 2) >> 31;
     }
