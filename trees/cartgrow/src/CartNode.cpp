@@ -580,6 +580,11 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     // brought into the processor's cache (a predictor's pass over the rows may be cut anywhere:
     // its sums go on from one block to the next in the same order).
     const std::size_t block = std::max<std::size_t>(1024, kPassBlockBytes / rowBytes);
+    if (!table && !histogram && classify && !byMap && ClassifyRowsInPlace(t, rows, packed, n, splitIndices, children, block, [&](std::size_t begin, std::size_t end) {
+            if (feed) feedRows(begin, end);
+        })) {
+        return;
+    }
     if (table || histogram || (classify && !byMap)) {
         double* buffer = obs.getBuffer();
         for (std::size_t begin = 0; begin < n; begin += block) {
@@ -612,6 +617,65 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
         }
         if (feed) feedRows(begin, end);
     }
+}
+
+template <typename Feed>
+bool CartNode::ClassifyRowsInPlace(const skg_800::ViewTemplate& t, const double* rows, const skg_800::PackedRow* packed,
+                                   std::size_t n, const int* splitIndices, signed char* children, std::size_t block,
+                                   const Feed& feed) {
+    const tree_800::SplitRuleImp* primary = GetCompetitorImp(0);
+    if (primary == nullptr || splitIndices == nullptr) return false;
+    // The rules in the order ClassifyBySplitRules tries them, each with its predictor's
+    // missing code and its column in the view's rows.
+    struct RuleColumn {
+        const tree_800::SplitRuleImp* rule;
+        bool hasMissingCode;
+        double missingCode;
+        std::size_t column;
+    };
+    const bool withSurrogates = (fFlags & kFinalClassification) != 0;
+    const unsigned count = withSurrogates ? GetNumSurrogates() + 1 : 1;
+    if (fSplitIndices.size() < count) return false;
+    std::vector<RuleColumn> rules;
+    for (unsigned k = 0; k < count; ++k) {
+        const tree_800::SplitRuleImp* rule = k == 0 ? primary : GetSurrogateImp(k - 1);
+        const StatPredictor* p = GetPredictor(rule->GetPredictorIndex());
+        const int at = splitIndices[k];
+        if (at < 0 || at >= t.GetNumPredictors()) return false;
+        const auto column = static_cast<std::size_t>(t.GetPredictorLocalIndex(at));
+        // A packed row holds no value but its sort column's.
+        if (packed != nullptr && static_cast<int>(column) != t.GetSortColumn()) return false;
+        rules.push_back({rule, p != nullptr, p != nullptr ? p->GetMissingValue() : 0.0, column});
+    }
+    const double sysmis = systemMissingValue();
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    const int idAt = t.GetIDPosition();
+    const bool recordInMap = (fFlags & kRecordInMap) != 0;
+    const int dumb = primary->GetDumbChildPos();
+    auto route = [sysmis](const RuleColumn& rc, double v) {
+        if (std::isnan(v) || (rc.hasMissingCode && v == rc.missingCode)) v = sysmis;
+        return rc.rule->RouteOne(v);
+    };
+    for (std::size_t begin = 0; begin < n; begin += block) {
+        const std::size_t end = std::min(n, begin + block);
+        for (std::size_t r = begin; r < end; ++r) {
+            const double* row = packed != nullptr ? nullptr : rows + r * width;
+            auto value = [&](const RuleColumn& rc) { return packed != nullptr ? packed[r].value : row[rc.column]; };
+            int child = route(rules[0], value(rules[0]));
+            if (child < 0 && withSurrogates) {
+                for (std::size_t k = 1; k < rules.size() && child < 0; ++k) child = route(rules[k], value(rules[k]));
+                if (child < 0) child = dumb;
+            }
+            if (recordInMap && child >= 0) {
+                const int id = packed != nullptr ? static_cast<int>(static_cast<double>(packed[r].id))
+                                                 : (idAt >= 0 ? static_cast<int>(row[idAt]) : -1);
+                SetMapped(id, child);
+            }
+            if (children != nullptr) children[r] = ChildCode(child);
+        }
+        feed(begin, end);
+    }
+    return true;
 }
 
 int CartNode::AttemptStateUpgrade(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,

@@ -161,28 +161,6 @@ void SurrWork::SaveBestCounts(bool sameSide) {
     std::copy(fpTotal, fpTotal + fK, sameSide ? fpBest : fpBest + fK);
 }
 
-double SurrWork::ComputeCorrelationMeasure(const double* priors, const double* N, const double* x, int k) {
-    double s = 0;
-    for (int j = 0; j < k; ++j) {
-        if (N[j] > 0) s += priors[j] * x[j] / N[j];
-    }
-    return s;
-}
-
-int SurrWork::UpdateDeltaCorrelation() {
-    const double s = ComputeCorrelationMeasure(fpPriors, fpN, fpD, fK);
-    int r = -1;
-    if (fLowest > s + MathUtils::TOLERANCE) {
-        fLowest = s;
-        r = 1;
-    }
-    if (s > fHighest + MathUtils::TOLERANCE) {
-        fHighest = s;
-        return r == 1 ? 2 : 0;
-    }
-    return r;
-}
-
 void SurrWork::GetAssociation(double* lambda, bool* sameSide, bool preferSame) const {
     const double a = ComputeCorrelationMeasure(fpPriors, fpN, fpR, fK);
     const double b = ComputeCorrelationMeasure(fpPriors, fpN, fpL, fK);

@@ -249,6 +249,7 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
         return;
     }
     if ((GetState() & kPendingMask) == kUpdate2 && CompetitorsPackedTwoClassGini(rows, n)) return;
+    if ((GetState() & kPendingMask) == kUpdate4 && SurrogatesPacked(rows, n, children)) return;
     LoopOverRows(
         [=](std::size_t r, double* v, double* w, double* target) {
             *v = rows[r].value;
@@ -256,6 +257,85 @@ void ClsOrdPredictor::UpdatePackedRows(const skg_800::ViewTemplate& t, const skg
             *target = static_cast<double>(rows[r].target);
         },
         n, children);
+}
+
+bool ClsOrdPredictor::SurrogatesPacked(const skg_800::PackedRow* rows, std::size_t n, const signed char* children) {
+    constexpr int kMaxClasses = 8;
+    const int k = NumClasses();
+    if (fpSurr == nullptr || k < 1 || k > kMaxClasses) return false;
+    double* totalSums = fpSurr->TotalSums();
+    double* leftSums = fpSurr->LeftSums();
+    double* rightSums = fpSurr->RightSums();
+    double* deltaSums = fpSurr->DeltaSums();
+    // Every weight is 1, so each sum is a whole number (+0 when empty: an addition of 1 and -1
+    // gives +0), held to the bit by an integer. sides[0] takes the records of no child.
+    std::int64_t totals[kMaxClasses];
+    std::int64_t sides[3][kMaxClasses] = {};
+    std::int64_t deltas[kMaxClasses];
+    auto whole = [](double x, std::int64_t* to) {
+        if (!(x >= -9007199254740992.0 && x <= 9007199254740992.0) || (x == 0 && std::signbit(x))) return false;
+        *to = static_cast<std::int64_t>(x);
+        return static_cast<double>(*to) == x;
+    };
+    for (int j = 0; j < k; ++j) {
+        if (!whole(totalSums[j], &totals[j]) || !whole(leftSums[j], &sides[1][j]) || !whole(rightSums[j], &sides[2][j]) ||
+            !whole(deltaSums[j], &deltas[j])) {
+            return false;
+        }
+    }
+    auto storeTotals = [&]() {
+        for (int j = 0; j < k; ++j) totalSums[j] = static_cast<double>(totals[j]);
+    };
+    // A record's change of the delta sum by its child's slot: left +1, right -1.
+    constexpr std::int64_t kDeltaOfSide[3] = {0, 1, -1};
+    const double missing = GetMissingValue();
+    const double sysmis = systemMissingValue();
+    const double highest = fMax;
+    const bool continuous = IsContinuous();
+    double last = fpSurr->GetLastValue();
+    bool hasMissing = false;
+    for (std::size_t r = 0; r < n; ++r) {
+        const double v = rows[r].value;
+        if (v == missing) {
+            hasMissing = true;
+            continue;
+        }
+        if (last == sysmis) last = v;
+        if (v > last) {
+            const double cut = continuous ? (last + v) / 2 : last;
+            double d[kMaxClasses];
+            for (int j = 0; j < k; ++j) d[j] = static_cast<double>(deltas[j]);
+            const int s = fpSurr->UpdateCorrelationOf(d);
+            if (s >= 0) storeTotals();
+            if (s == 0 || s == 2) {
+                fpBest->SetCutPoint(cut);
+                fpSurr->SaveBestCounts(true);
+            }
+            if (s == 1 || s == 2) {
+                fpSecond->SetCutPoint(cut);
+                fpSurr->SaveBestCounts(false);
+            }
+            last = v;
+        }
+        const std::int32_t j = rows[r].target;
+        if (j < 0 || j >= k) continue;
+        // The side by arithmetic rather than a branch: the children's codes follow another
+        // predictor's order, so a branch on them would be mispredicted half the time.
+        const std::uint32_t code = static_cast<std::uint8_t>(children != nullptr ? children[r] : -1);
+        const std::size_t side = (code + 1) * static_cast<std::size_t>(code < 2);
+        ++totals[j];
+        ++sides[side][j];
+        deltas[j] += kDeltaOfSide[side] & -static_cast<std::int64_t>(v < highest);
+    }
+    storeTotals();
+    for (int j = 0; j < k; ++j) {
+        leftSums[j] = static_cast<double>(sides[1][j]);
+        rightSums[j] = static_cast<double>(sides[2][j]);
+        deltaSums[j] = static_cast<double>(deltas[j]);
+    }
+    fpSurr->SetLastValue(last);
+    if (hasMissing) AddState(kHasMissing);
+    return true;
 }
 
 void ClsOrdPredictor::FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n) {

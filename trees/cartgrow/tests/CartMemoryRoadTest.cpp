@@ -185,6 +185,8 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         // Two classes in several blocks of rows: the two-class competitor loop carries its sums
         // from one block to the next.
         {"2 classes, no weights, 15,000 records", 2, false, 0, 1, 15000, false},
+        // The most classes the surrogate pass over packed rows counts in integers of its own.
+        {"8 classes, no weights, 15,000 records", 8, false, 0, 1, 15000, false},
         // Class codes past the first 16, which the first pass over packed rows counts apart.
         {"20 classes, no weights, 15,000 records", 20, false, 0, 1, 15000, false},
         {"scale target of whole numbers, no weights", 0, false, 0, 2, 3000, false, true},

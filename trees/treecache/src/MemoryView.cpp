@@ -559,8 +559,16 @@ inline void CopyItem(T* to, const T* from, std::size_t width) {
 // at the front in place, the others pass through the scratch, and every group keeps its order.
 // counts: the items per child; items of no child go last.
 template <std::size_t W, typename T>
+void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, BigArray<T>& scratch,
+                        std::vector<std::size_t>& counts);
+
+template <std::size_t W, typename T>
 void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
                   BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    if (children == 2) {
+        GroupByTwoChildren<W>(items, n, width, childOf, scratch, counts);
+        return;
+    }
     counts.assign(children + 1, 0);
     for (std::size_t r = 0; r < n; ++r) {
         const int c = childOf[r];
@@ -589,6 +597,60 @@ void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char*
     }
     const std::size_t front = counts[0];
     if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
+}
+
+// GroupByChild of a binary split, the common case, with the counts and the groups' next places
+// in registers: through the arrays, each item waits for the item before it of its group to
+// store its count or place.
+template <std::size_t W, typename T>
+void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, BigArray<T>& scratch,
+                        std::vector<std::size_t>& counts) {
+    // Counted by arithmetic (a code's byte c, 0 to 255: c - 1 wraps for 0 alone, c - 2 for 0
+    // and 1), which the compiler does not turn into branches, in runs of a fixed length, which
+    // it takes in its vector lanes.
+    constexpr std::size_t kRun = 32;
+    std::size_t left = 0;
+    std::size_t leftOrRight = 0;
+    std::size_t row = 0;
+    for (; row + kRun <= n; row += kRun) {
+        std::uint32_t runLeft = 0;
+        std::uint32_t runLeftOrRight = 0;
+        for (std::size_t q = 0; q < kRun; ++q) {
+            const std::uint32_t c = static_cast<std::uint8_t>(childOf[row + q]);
+            runLeft += (c - 1) >> 31;
+            runLeftOrRight += (c - 2) >> 31;
+        }
+        left += runLeft;
+        leftOrRight += runLeftOrRight;
+    }
+    for (; row < n; ++row) {
+        const std::uint32_t c = static_cast<std::uint8_t>(childOf[row]);
+        left += (c - 1) >> 31;
+        leftOrRight += (c - 2) >> 31;
+    }
+    const std::size_t right = leftOrRight - left;
+    counts.assign({left, right, n - left - right});
+    const std::size_t moved = n - left;
+    if (scratch.size() < moved * width) scratch.resize(moved * width);
+    // The item's place chosen by bit masks: the compiler turns a choice of pointers into
+    // branches, and the children's codes follow another predictor's order, so a branch would be
+    // mispredicted half the time.
+    const std::uintptr_t step = width * sizeof(T);
+    std::uintptr_t toLeft = reinterpret_cast<std::uintptr_t>(items);
+    std::uintptr_t toRight = reinterpret_cast<std::uintptr_t>(scratch.data());
+    std::uintptr_t toNone = toRight + right * step;
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        const std::uintptr_t isLeft = -static_cast<std::uintptr_t>(code == 0);
+        const std::uintptr_t isRight = -static_cast<std::uintptr_t>(code == 1);
+        const std::uintptr_t isNone = ~(isLeft | isRight);
+        const std::uintptr_t to = (toLeft & isLeft) | (toRight & isRight) | (toNone & isNone);
+        CopyItem<W>(reinterpret_cast<T*>(to), items + r * width, width);
+        toLeft += step & isLeft;
+        toRight += step & isRight;
+        toNone += step & isNone;
+    }
+    if (moved > 0) std::memcpy(items + left * width, scratch.data(), moved * width * sizeof(T));
 }
 
 template <typename T>

@@ -60,26 +60,31 @@ std::vector<std::vector<double>> Select(const std::vector<std::vector<double>>& 
 } // namespace memory_view_test
 
 // A split hands each child its rows in the parent's order, in place or into a copy; rows of no
-// child go nowhere; the parent read again (its children gone) has its rows in the order they
-// had, to the last bit (-0 and NaN included).
+// child (a code of -1 or past the children) go nowhere; the parent read again (its children
+// gone) has its rows in the order they had, to the last bit (-0 and NaN included). Two children
+// (a binary split) and three take different roads.
 TEST(TreeMemoryViewPartition, ChildrenKeepTheOrderAndTheParentComesBack) {
     using namespace memory_view_test;
+    for (const int k : {3, 2})
     for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(k);
         MemoryRoot m(1LL << 30);
         ASSERT_TRUE(m.root->IsInMemory());
         std::vector<std::vector<std::vector<double>>> before;
         for (skg_800::NodeDataView* v : m.root->GetNodeDataViews()) before.push_back(cachetest::ReadView(*v));
         ASSERT_EQ(before[1].size(), 12u);
         {
-            std::vector<NodeDataSource*> raw = m.root->Split(3);
+            std::vector<NodeDataSource*> raw = m.root->Split(k);
             std::vector<std::unique_ptr<NodeDataSource>> children(raw.begin(), raw.end());
             for (int v = 0; v < 2; ++v) {
                 std::vector<signed char> codes;
                 for (std::size_t r = 0; r < before[static_cast<std::size_t>(v)].size(); ++r) {
-                    codes.push_back(static_cast<signed char>(r % 5 == 4 ? -1 : (r * 7 + static_cast<std::size_t>(v)) % 3));
+                    int code = r % 5 == 4 ? -1 : static_cast<int>((r * 7 + static_cast<std::size_t>(v)) % 3);
+                    if (code >= k) code = 100;
+                    codes.push_back(static_cast<signed char>(code));
                 }
                 ASSERT_TRUE(m.root->PartitionView(v, codes.data(), raw, inPlace)) << v;
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < k; ++c) {
                     const auto want = Select(before[static_cast<std::size_t>(v)], codes, c);
                     EXPECT_TRUE(cachetest::SameBytes(cachetest::ReadView(*children[static_cast<std::size_t>(c)]->GetNodeDataViews()[static_cast<std::size_t>(v)]), want))
                         << "in place " << inPlace << " view " << v << " child " << c;
@@ -247,8 +252,8 @@ std::vector<std::size_t> StableOrder(const std::vector<double>& values) {
 // A sorted view of many records holds its rows in the order of a stable sort by value (each
 // value to the bit, -0 kept), whether its sort values were gathered beforehand or read by the
 // sort itself, packed when its targets are class codes and as doubles when not (a fraction, a
-// -0), and a split into three children (some rows to none) gives each child its rows in that
-// order and puts the parent's back.
+// -0), and a split into three or two children (some rows to none) gives each child its rows in
+// that order and puts the parent's back.
 TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
     using namespace memory_view_test;
     constexpr std::size_t n = 20000;
@@ -294,15 +299,17 @@ TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
             std::vector<signed char> codes(n);
             std::mt19937 random(7);
             for (std::size_t r = 0; r < n; ++r) codes[r] = static_cast<signed char>(static_cast<int>(random() % 4) - 1);
-            {
+            // Three children, and two (a binary split's own road, code 2 then going to none).
+            for (const int k : {3, 2}) {
+                SCOPED_TRACE(k);
                 std::vector<std::unique_ptr<skg_800::MemoryView>> children;
                 std::vector<skg_800::MemoryView*> raw;
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < k; ++c) {
                     children.push_back(std::make_unique<skg_800::MemoryView>(t, records));
                     raw.push_back(children.back().get());
                 }
                 ASSERT_TRUE(view.Partition(codes.data(), raw, true));
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < k; ++c) {
                     EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(c)]), Select(want, codes, c))) << c;
                 }
                 // A child's copy of its rows (as a stored row asks for) keeps them.

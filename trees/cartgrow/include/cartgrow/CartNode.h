@@ -139,6 +139,14 @@ private:
     // The node's own share of every row of a view in memory (open for reading); childOf, when
     // given, receives each row's child (-1 when none).
     void PassMemoryRows(int view, skg_800::MemoryView& rows, const int* splitIndices, signed char* childOf);
+    // The classification by the split rules of a pass that fills no table (rows of doubles or
+    // packed), each rule reading its column of the row in place rather than from a copy of the
+    // row; feed(begin, end) after each block of rows. False, nothing done, when a rule's column
+    // is not in the rows.
+    template <typename Feed>
+    bool ClassifyRowsInPlace(const skg_800::ViewTemplate& t, const double* rows, const skg_800::PackedRow* packed,
+                             std::size_t n, const int* splitIndices, signed char* children, std::size_t block,
+                             const Feed& feed);
     // The root of a cross-validated tree keeps its records after its split.
     bool KeepsDataWhenSplit() const;
     void SetState(unsigned state);

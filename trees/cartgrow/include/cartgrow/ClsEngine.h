@@ -1,6 +1,7 @@
 #ifndef CARTGROW_CLSENGINE_H
 #define CARTGROW_CLSENGINE_H
 
+#include "treecache/MathUtils.h"
 #include "treesettings/AlgSettings.h"
 
 namespace cart_800 {
@@ -156,7 +157,27 @@ public:
     void SaveBestCounts(bool sameSide);
 
     // -1 nothing new; 0 a new highest sum, 1 a new lowest, 2 both.
-    int UpdateDeltaCorrelation();
+    int UpdateDeltaCorrelation() { return UpdateCorrelationOf(fpD); }
+    // The same for the delta sums d (k of them) of a loop that keeps its sums itself.
+    int UpdateCorrelationOf(const double* d) {
+        const double s = ComputeCorrelationMeasure(fpPriors, fpN, d, fK);
+        int r = -1;
+        if (fLowest > s + statcom_800::MathUtils::TOLERANCE) {
+            fLowest = s;
+            r = 1;
+        }
+        if (s > fHighest + statcom_800::MathUtils::TOLERANCE) {
+            fHighest = s;
+            return r == 1 ? 2 : 0;
+        }
+        return r;
+    }
+    // The ordered mode's sums for a loop that keeps them in its own locals and writes them back
+    // (class j's total, left, right and delta sums at j).
+    double* TotalSums() { return fpTotal; }
+    double* LeftSums() { return fpL; }
+    double* RightSums() { return fpR; }
+    double* DeltaSums() { return fpD; }
     // lambda of the better surrogate direction and whether the set goes with the primary's
     // left child; preferSame breaks a tie. sameSide is left alone when lambda is 0.
     void GetAssociation(double* lambda, bool* sameSide, bool preferSame) const;
@@ -174,7 +195,13 @@ public:
     void SetLastValue(double v) { fLastValue = v; }
 
     // sum over classes with N_j > 0 of pi_j x_j / N_j.
-    static double ComputeCorrelationMeasure(const double* priors, const double* N, const double* x, int k);
+    static double ComputeCorrelationMeasure(const double* priors, const double* N, const double* x, int k) {
+        double s = 0;
+        for (int j = 0; j < k; ++j) {
+            if (N[j] > 0) s += priors[j] * x[j] / N[j];
+        }
+        return s;
+    }
 
 private:
     double fLowest = 1;

@@ -48,6 +48,11 @@ private:
     // costs and no user's cut: the same steps as UpdateCompetitors with the work's sums held in
     // locals and the impurities worked out inline. False, nothing done, for any other tree.
     bool CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n);
+    // The surrogate pass over packed rows (every weight 1): the same steps as UpdateSurrogates
+    // with the work's sums, whole numbers, counted in integer locals and the child chosen
+    // without a branch. False, nothing done, for more classes than it keeps or sums that are
+    // not whole numbers.
+    bool SurrogatesPacked(const skg_800::PackedRow* rows, std::size_t n, const signed char* children);
     const tree_800::OSplitRule* UserCut() const;
     // Whether the pass over view t's rows can run as one loop (else it goes row by row), and
     // the loop itself over n rows, read(r, &v, &w, &target) reading row r's value, weight and
