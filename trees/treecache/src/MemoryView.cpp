@@ -102,6 +102,49 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     return from;
 }
 
+// Orders n packed rows stably by their values in the external sort's order (OrderedBits), in
+// place: a least-significant-digit radix sort of 8-bit digits that moves the rows themselves
+// between `rows` and `scratch` (a pass whose digit is the same for every row is skipped), the
+// digit worked out from the row's value at every pass rather than kept beside it. The rows
+// keep their values to the bit (-0, NaN), and the sort takes no room but the scratch's n rows:
+// the rows of a view are 16 bytes, where the keys, positions and carried targets of SortByKey
+// are 20 a row, twice. When the order ends in the scratch, the two blocks are swapped, so the
+// sorted rows end in `rows` (with the scratch's room) either way.
+void SortPackedRows(BigArray<PackedRow>& rows, BigArray<PackedRow>& scratch) {
+    constexpr unsigned kBits = 8;
+    constexpr unsigned kPasses = 64 / kBits;
+    constexpr std::size_t kPlaces = std::size_t{1} << kBits;
+    constexpr std::uint64_t kMask = kPlaces - 1;
+    const std::size_t n = rows.size();
+    if (n < 2) return;
+    if (scratch.size() < n) scratch.resize(n);
+    std::vector<std::size_t> counts(kPasses * kPlaces, 0);
+    PackedRow* from = rows.data();
+    PackedRow* to = scratch.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = OrderedBits(from[i].value);
+        for (unsigned p = 0; p < kPasses; ++p) ++counts[p * kPlaces + ((key >> (p * kBits)) & kMask)];
+    }
+    const std::uint64_t firstKey = OrderedBits(from[0].value);
+    for (unsigned p = 0; p < kPasses; ++p) {
+        const unsigned shift = p * kBits;
+        std::size_t* count = counts.data() + p * kPlaces;
+        if (count[(firstKey >> shift) & kMask] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t d = 0; d < kPlaces; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[count[(OrderedBits(from[i].value) >> shift) & kMask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != rows.data()) {
+        rows.swap(scratch);
+        rows.resize(n);
+    }
+}
+
 } // namespace
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
@@ -161,6 +204,7 @@ void MemoryRecords::ReleaseSortRoom() const {
     for (int side = 0; side < 2; ++side) {
         fSortRoom.keys[side].release();
         fSortRoom.positions[side].release();
+        fSortRoom.carried[side].release();
     }
     fSortRoom.values.release();
 }
@@ -300,41 +344,63 @@ int MemoryView::Sort() {
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
     const std::size_t n = fEnd;
     Block& block = *fpBlock;
-    // The sort values are gathered in the view's order first, so that the rows are then built
-    // without a lookup in the records' rows.
-    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
     // The target column travels with the keys.
     std::size_t carriedColumn = fColumns;
     for (std::size_t c = 0; c < fColumns; ++c) {
         if (c != key && fOffsets[c] == MemoryRecords::kTargetColumn) carriedColumn = c;
     }
-    room.keys[0].resize(n);
-    room.carried[0].resize(n);
-    room.values.resize(n);
     // Values gathered beforehand lie in the room of the rows, which the sorted rows then take:
     // in the values of packed rows by id, or at the end of the rows.
-    BigArray<double> rows;
-    BigArray<PackedRow> packedRows;
     const bool gatheredPacked = !block.rowsHeld && block.valuesGathered && block.packedRows.size() == n;
     const bool gathered = !block.rowsHeld && block.valuesGathered && !gatheredPacked && block.rows.size() == n * fColumns;
     // A view of the id, the target and the sort value whose targets are all whole numbers an
-    // int32 holds (class codes; not -0) keeps its rows packed.
+    // int32 holds (class codes; not -0) keeps its rows packed, and sorts them in place.
     bool targetsFit = !block.rowsHeld && carriedColumn < fColumns && HasPackedShape(*fpTemplate);
-    if (gatheredPacked || gathered) {
+    for (std::size_t i = 0; i < n && targetsFit; ++i) targetsFit = FitsPackedTarget(fpRecords->Target(block.IdAt(i)));
+    if (targetsFit) {
+        BigArray<PackedRow> packedRows;
         if (gatheredPacked) {
             packedRows.swap(block.packedRows);
         } else {
-            rows.swap(block.rows);
+            packedRows.resize(n);
         }
-        const double* values = gathered ? rows.data() + (n * fColumns - n) : nullptr;
+        const double* values = gathered ? block.rows.data() + (n * fColumns - n) : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
-            const double v = gathered ? values[i] : packedRows[i].value;
-            const double t = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
+            const std::uint32_t id = block.IdAt(i);
+            const double v = gatheredPacked ? packedRows[i].value : (gathered ? values[i] : fpRecords->ValueAt(id, fOffsets[key]));
+            packedRows[i] = {id, static_cast<std::int32_t>(fpRecords->Target(id)), v};
+        }
+        SortPackedRows(packedRows, fpRecords->ScratchPackedRows());
+        auto sorted = std::make_shared<Block>();
+        sorted->rowsHeld = true;
+        sorted->canonical = block.canonical;
+        sorted->packed = true;
+        sorted->packedRows.swap(packedRows);
+        fpBlock = std::move(sorted);
+        fBegin = fPos = 0;
+        fEnd = n;
+        return 0;
+    }
+    // The sort values are gathered in the view's order first, so that the rows are then built
+    // without a lookup in the records' rows.
+    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
+    room.keys[0].resize(n);
+    room.carried[0].resize(n);
+    room.values.resize(n);
+    BigArray<double> rows;
+    if (gatheredPacked || gathered) {
+        const double* values = nullptr;
+        if (gathered) {
+            rows.swap(block.rows);
+            values = rows.data() + (n * fColumns - n);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = gathered ? values[i] : block.packedRows[i].value;
             room.values[i] = v;
             room.keys[0][i] = OrderedBits(v);
-            room.carried[0][i] = t;
-            targetsFit = targetsFit && FitsPackedTarget(t);
+            room.carried[0][i] = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
         }
+        block.packedRows.release();
     }
     for (std::size_t i = 0; i < n && !gathered && !gatheredPacked; ++i) {
         double v;
@@ -350,7 +416,6 @@ int MemoryView::Sort() {
         room.values[i] = v;
         room.keys[0][i] = OrderedBits(v);
         room.carried[0][i] = carried;
-        targetsFit = targetsFit && FitsPackedTarget(carried);
     }
     const int side = SortByKey(room, n);
     const std::uint32_t* order = room.positions[side].data();
@@ -359,37 +424,26 @@ int MemoryView::Sort() {
     auto sorted = std::make_shared<Block>();
     sorted->rowsHeld = true;
     sorted->canonical = block.canonical;
-    if (targetsFit) {
-        packedRows.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t from = order[i];
-            packedRows[i] = {block.IdAt(from), static_cast<std::int32_t>(carried[i]), ValueOfBits(keys[i], room.values.data(), from)};
+    rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) {
+        double* out = rows.data() + i * fColumns;
+        const std::uint32_t from = order[i];
+        if (block.rowsHeld && carriedColumn == fColumns) {
+            std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
+            continue;
         }
-        sorted->packed = true;
-        sorted->packedRows.swap(packedRows);
-    } else {
-        packedRows.release();
-        rows.resize(n * fColumns);
-        for (std::size_t i = 0; i < n; ++i) {
-            double* out = rows.data() + i * fColumns;
-            const std::uint32_t from = order[i];
-            if (block.rowsHeld && carriedColumn == fColumns) {
-                std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
-                continue;
-            }
-            const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
-            for (std::size_t c = 0; c < fColumns; ++c) {
-                if (c == key) {
-                    out[c] = ValueOfBits(keys[i], room.values.data(), from);
-                } else if (c == carriedColumn) {
-                    out[c] = carried[i];
-                } else {
-                    out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
-                }
+        const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
+        for (std::size_t c = 0; c < fColumns; ++c) {
+            if (c == key) {
+                out[c] = ValueOfBits(keys[i], room.values.data(), from);
+            } else if (c == carriedColumn) {
+                out[c] = carried[i];
+            } else {
+                out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
             }
         }
-        sorted->rows.swap(rows);
     }
+    sorted->rows.swap(rows);
     // The old block (its ids or unsorted rows) goes.
     fpBlock = std::move(sorted);
     fBegin = fPos = 0;

@@ -322,3 +322,108 @@ TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
         }
     }
 }
+
+namespace memory_view_test {
+
+// Sort values of one kind, for sizes about the radix sort's digits: wide values that reach every
+// digit, ties of -0, +0 and NaN among a few numbers, values that differ in the lowest digit only
+// (one pass, which ends in the sort's scratch), one value for every row (no pass at all).
+std::vector<double> SortValuesOfKind(int kind, std::size_t n) {
+    std::vector<double> values = WideSortValues(n);
+    const double nan = std::nan("");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind == 1) {
+            const double ties[] = {-0.0, 0.0, nan, 1.5, -1.5, 0.0};
+            values[i] = ties[(i * 7 + i / 3) % 6];
+        } else if (kind == 2) {
+            values[i] = 1.0 + std::ldexp(static_cast<double>((i * 37) % 256), -52);
+        } else if (kind == 3) {
+            values[i] = -2.25;
+        }
+    }
+    return values;
+}
+
+} // namespace memory_view_test
+
+// Several sorted views of one root, sorted one after another (their packed rows sort in place
+// with the records' shared scratch as the other half), each hold the rows of a stable sort by
+// value, for sizes about 256 rows and kinds of values that take every number of radix passes
+// from none to eight; then each view is split into one or two children (rows of no child, codes
+// below 0 and past the children, go nowhere), each child gets its rows in order, and the view
+// read again has its own back, the other views untouched by the scratch the splits share.
+TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
+    using namespace memory_view_test;
+    const ViewTemplate t{{-1, 0, 2}, 2, 0};
+    for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{3001}}) {
+        for (bool gather : {false, true}) {
+            SCOPED_TRACE("n " + std::to_string(n) + (gather ? ", values gathered" : ", values read by the sort"));
+            std::vector<std::vector<double>> values;
+            for (int kind = 0; kind < 4; ++kind) values.push_back(SortValuesOfKind(kind, n));
+            // Stride 5: the target, then the four kinds' values.
+            std::vector<std::vector<double>> data(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                data[i] = {static_cast<double>((i * 5) % 3)};
+                for (const auto& v : values) data[i].push_back(v[i]);
+            }
+            auto records = std::make_shared<skg_800::MemoryRecords>(5, -1, -1, n);
+            VectorTreeRecords source(data);
+            while (source.HasMore() == 0) records->Append(*source.Next());
+            std::vector<ViewTemplate> templates;
+            for (int kind = 0; kind < 4; ++kind) templates.push_back(ViewTemplate{{-1, 0, kind + 1}, 2, 0});
+            std::vector<std::unique_ptr<skg_800::MemoryView>> views;
+            std::vector<skg_800::MemoryView*> raw;
+            for (const ViewTemplate& vt : templates) {
+                views.push_back(std::make_unique<skg_800::MemoryView>(vt, records));
+                skg_800::MemoryView& view = *views.back();
+                view.OpenWrite();
+                skg_800::Observation o(vt);
+                for (std::size_t id = 0; id < n; ++id) {
+                    o.SetID(static_cast<int>(id));
+                    ASSERT_EQ(view.Store(o), 0);
+                }
+                view.Close();
+                raw.push_back(&view);
+            }
+            if (gather) skg_800::MemoryView::GatherSortValues(raw);
+            std::vector<std::vector<std::vector<double>>> want(4);
+            for (int kind = 0; kind < 4; ++kind) {
+                ASSERT_EQ(raw[static_cast<std::size_t>(kind)]->Sort(), 0);
+                for (std::size_t id : StableOrder(values[static_cast<std::size_t>(kind)])) {
+                    want[static_cast<std::size_t>(kind)].push_back({static_cast<double>(id), data[id][0], values[static_cast<std::size_t>(kind)][id]});
+                }
+            }
+            for (int kind = 0; kind < 4; ++kind) {
+                skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                view.OpenRead();
+                ASSERT_NE(view.GetPackedRows(), nullptr) << kind;
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want[static_cast<std::size_t>(kind)])) << "kind " << kind;
+            }
+            for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
+                for (int kind = 0; kind < 4; ++kind) {
+                    skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                    std::vector<signed char> codes(n);
+                    for (std::size_t r = 0; r < n; ++r) {
+                        const signed char kinds[] = {0, 1, -1, 1, 0, 2, 0, 5};
+                        codes[r] = kinds[(r * 3 + static_cast<std::size_t>(kind) + r / 5) % 8];
+                    }
+                    std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
+                    std::vector<skg_800::MemoryView*> parts;
+                    for (std::size_t c = 0; c < children; ++c) {
+                        owned.push_back(std::make_unique<skg_800::MemoryView>(view.GetTemplate(), records));
+                        parts.push_back(owned.back().get());
+                    }
+                    ASSERT_TRUE(view.Partition(codes.data(), parts, true));
+                    for (std::size_t c = 0; c < children; ++c) {
+                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(want[static_cast<std::size_t>(kind)], codes, static_cast<int>(c))))
+                            << "kind " << kind << ", " << children << " children, child " << c;
+                    }
+                }
+                for (int kind = 0; kind < 4; ++kind) {
+                    EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(kind)]), want[static_cast<std::size_t>(kind)]))
+                        << "kind " << kind << " read again, " << children << " children";
+                }
+            }
+        }
+    }
+}

@@ -141,12 +141,15 @@ public:
     }
 
     // Room for the rows a partition moves aside, shared by the root's views and their nodes'
-    // (a tree partitions one view at a time), so that a split takes no fresh memory.
+    // (a tree partitions one view at a time), so that a split takes no fresh memory. The packed
+    // rows' room is also the other half of the sort of a view's packed rows, which the root's
+    // partitions then take over already touched.
     BigArray<double>& ScratchRows() const { return fScratchRows; }
     BigArray<std::uint32_t>& ScratchIds() const { return fScratchIds; }
     BigArray<PackedRow>& ScratchPackedRows() const { return fScratchPacked; }
-    // Room for sorting a view: keys and positions (twice, for a radix sort) and sort values,
-    // kept from one view's sort to the next; the root frees it once its views are sorted.
+    // Room for sorting a view of rows of doubles: keys and positions (twice, for a radix sort)
+    // and sort values, kept from one view's sort to the next; the root frees it once its views
+    // are sorted. Packed rows sort in place, with ScratchPackedRows as the other half.
     struct SortRoom {
         BigArray<std::uint64_t> keys[2];
         BigArray<std::uint32_t> positions[2];
