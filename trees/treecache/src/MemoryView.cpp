@@ -609,12 +609,58 @@ inline void CopyItem(T* to, const T* from, std::size_t width) {
     }
 }
 
+// GroupByChild for one or two children (a binary split, rows of no child aside): the counts
+// and the three places the next item goes are kept in registers, and the place is chosen by
+// bit masks: with a table of places indexed by the child, every item waited for the store of
+// the item before it to the same child's place, and a branch on the child (the codes follow
+// another predictor's order) would be mispredicted half the time.
+template <std::size_t W, typename T>
+void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                        BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    // The second child's code, or one that no item has.
+    const int second = children == 2 ? 1 : 1000;
+    std::size_t first = 0;
+    std::size_t other = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        first -= 0 - static_cast<std::size_t>(code == 0);
+        other -= 0 - static_cast<std::size_t>(code == second);
+    }
+    counts.assign(children + 1, 0);
+    counts[0] = first;
+    if (children == 2) counts[1] = other;
+    counts[children] = n - first - other;
+    const std::size_t moved = n - first;
+    if (scratch.size() < moved * width) scratch.resize(moved * width);
+    T* room = scratch.data();
+    std::uintptr_t toFirst = reinterpret_cast<std::uintptr_t>(items);
+    std::uintptr_t toOther = reinterpret_cast<std::uintptr_t>(room);
+    std::uintptr_t toNone = reinterpret_cast<std::uintptr_t>(room + other * width);
+    const std::uintptr_t step = width * sizeof(T);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        const std::uintptr_t isFirst = 0 - static_cast<std::uintptr_t>(code == 0);
+        const std::uintptr_t isOther = 0 - static_cast<std::uintptr_t>(code == second);
+        const std::uintptr_t isNone = ~(isFirst | isOther);
+        T* to = reinterpret_cast<T*>((toFirst & isFirst) | (toOther & isOther) | (toNone & isNone));
+        CopyItem<W>(to, items + r * width, width);
+        toFirst += step & isFirst;
+        toOther += step & isOther;
+        toNone += step & isNone;
+    }
+    if (moved > 0) std::memcpy(items + first * width, room, moved * width * sizeof(T));
+}
+
 // Stable partition of n items of `width` elements by their child codes: child 0's items stay
 // at the front in place, the others pass through the scratch, and every group keeps its order.
 // counts: the items per child; items of no child go last.
 template <std::size_t W, typename T>
 void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
                   BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    if (children <= 2) {
+        GroupByTwoChildren<W>(items, n, width, childOf, children, scratch, counts);
+        return;
+    }
     counts.assign(children + 1, 0);
     for (std::size_t r = 0; r < n; ++r) {
         const int c = childOf[r];
@@ -653,6 +699,7 @@ void GroupByChildAnyWidth(T* items, std::size_t n, std::size_t width, const sign
         case 3: GroupByChild<3>(items, n, width, childOf, children, scratch, counts); break;
         case 4: GroupByChild<4>(items, n, width, childOf, children, scratch, counts); break;
         case 5: GroupByChild<5>(items, n, width, childOf, children, scratch, counts); break;
+        case 6: GroupByChild<6>(items, n, width, childOf, children, scratch, counts); break;
         default: GroupByChild<0>(items, n, width, childOf, children, scratch, counts); break;
     }
 }

@@ -427,3 +427,39 @@ TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
         }
     }
 }
+
+// A split into one or two children of views that are not packed: rows of doubles of several
+// widths (fixed copies and the copy of any width) and lists of ids, in place and into a copy.
+TEST(TreeMemoryViewPartition, OneOrTwoChildrenOfRowsAndIds) {
+    using namespace memory_view_test;
+    const ViewTemplate narrow{{-1, 0, 2}, -1, 0};
+    const ViewTemplate six{{-1, 0, 1, 2, -2, -3}, -1, 0};
+    const ViewTemplate seven{{-1, 0, 1, 2, -2, -3, 2}, -1, 0};
+    for (const ViewTemplate* t : {&narrow, &six, &seven}) {
+        for (bool rows : {true, false}) {
+            for (bool inPlace : {true, false}) {
+                for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
+                    SCOPED_TRACE(std::to_string(t->GetNumColumns()) + " columns" + (rows ? ", rows" : ", ids") +
+                                 (inPlace ? ", in place, " : ", a copy, ") + std::to_string(children) + " children");
+                    HeldView held(*t, {}, 0);
+                    if (rows) held.view.HoldRows();
+                    const std::vector<std::vector<double>> before = ReadRows(held.view);
+                    ASSERT_EQ(before.size(), 12u);
+                    const std::vector<signed char> codes = {1, 0, -1, 1, 1, 2, 0, 0, 1, 7, 0, 1};
+                    std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
+                    std::vector<skg_800::MemoryView*> parts;
+                    for (std::size_t c = 0; c < children; ++c) {
+                        owned.push_back(std::make_unique<skg_800::MemoryView>(*t, held.records));
+                        parts.push_back(owned.back().get());
+                    }
+                    ASSERT_TRUE(held.view.Partition(codes.data(), parts, inPlace));
+                    for (std::size_t c = 0; c < children; ++c) {
+                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(before, codes, static_cast<int>(c)))) << c;
+                    }
+                    owned.clear();
+                    EXPECT_TRUE(cachetest::SameBytes(ReadRows(held.view), before));
+                }
+            }
+        }
+    }
+}
