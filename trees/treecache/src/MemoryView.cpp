@@ -150,9 +150,32 @@ void SortPackedRows(BigArray<PackedRow>& rows, BigArray<PackedRow>& scratch) {
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
 MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords,
-                             std::size_t rowWidth)
-    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(std::max(fStride, rowWidth)), fFreqColumn(freqColumn),
-      fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
+                             std::size_t rowWidth, const std::vector<int>& apartColumns)
+    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(0), fFreqColumn(freqColumn), fCaseColumn(caseColumn),
+      fMaxRecords(maxRecords) {
+    // The target and the weights stay in the rows.
+    const std::size_t columns = fStride;
+    fSlots.assign(columns, 0);
+    std::vector<bool> apart(columns, false);
+    for (int c : apartColumns) {
+        if (c > 0 && static_cast<std::size_t>(c) < columns && c != freqColumn && c != caseColumn && !apart[static_cast<std::size_t>(c)]) {
+            apart[static_cast<std::size_t>(c)] = true;
+            fApartColumns.push_back(static_cast<std::size_t>(c));
+        }
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (!apart[c]) {
+            fSlots[c] = static_cast<int>(fKept.size());
+            fKept.push_back(c);
+        }
+    }
+    for (std::size_t g = 0; g < fApartColumns.size(); ++g) fSlots[fApartColumns[g]] = kApartColumn - static_cast<int>(g);
+    fApartRows.resize(fApartColumns.size());
+    fStride = fKept.size();
+    fRowWidth = std::max(fStride, rowWidth);
+    if (fFreqColumn >= 0) fFreqColumn = fSlots[static_cast<std::size_t>(fFreqColumn)];
+    if (fCaseColumn >= 0) fCaseColumn = fSlots[static_cast<std::size_t>(fCaseColumn)];
+}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // Past 65,536 records the arrays take room for the most records the root may hold (at most
@@ -166,11 +189,23 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
         fTargets.reserve(room);
         if (fFreqColumn >= 0) fFreqWeights.reserve(room);
         if (fCaseColumn >= 0) fCaseWeights.reserve(room);
+        for (BigArray<PackedRow>& rows : fApartRows) rows.reserve(room);
     }
     const std::size_t base = fValues.size();
     fValues.resize(base + fRowWidth);
     double* row = fValues.data() + base;
-    for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
+    if (fApartColumns.empty()) {
+        for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
+    } else {
+        for (std::size_t k = 0; k < fStride; ++k) row[k] = r[fKept[k]];
+        const double target = r[0];
+        const bool fits = FitsPackedTarget(target);
+        fApartTargetsFit = fApartTargetsFit && fits;
+        const std::int32_t code = fits ? static_cast<std::int32_t>(target) : 0;
+        for (std::size_t g = 0; g < fApartColumns.size(); ++g) {
+            fApartRows[g].push_back({static_cast<std::uint32_t>(fRecords), code, r[fApartColumns[g]]});
+        }
+    }
     // The views store the frequency weight rounded to a whole number.
     if (fFreqColumn >= 0) {
         row[fFreqColumn] = std::floor(row[fFreqColumn] + 0.499999999);
@@ -183,7 +218,17 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
 
 void MemoryRecords::ReleaseValues() {
     fValues.release();
+    for (BigArray<PackedRow>& rows : fApartRows) rows.release();
     fValuesReleased = true;
+}
+
+bool MemoryRecords::TakeApartRows(int at, BigArray<PackedRow>& rows) const {
+    if (at > kApartColumn || fValuesReleased || !fApartTargetsFit) return false;
+    const std::size_t g = static_cast<std::size_t>(kApartColumn - at);
+    if (g >= fApartRows.size() || fApartRows[g].size() != fRecords) return false;
+    rows.release();
+    rows.swap(fApartRows[g]);
+    return true;
 }
 
 BigArray<double> MemoryRecords::TakeValues() const {
@@ -215,7 +260,8 @@ int MemoryRecords::OffsetOf(int code) const {
         case ViewTemplate::kTarget: return kTargetColumn;
         case ViewTemplate::kFreqWeight: return fFreqColumn >= 0 ? kFreqColumn : kUnitColumn;
         case ViewTemplate::kCaseWeight: return fCaseColumn >= 0 ? kCaseColumn : kUnitColumn;
-        default: return code;  // a predictor's record column
+        default:  // a predictor's record column
+            return code >= 0 && static_cast<std::size_t>(code) < fSlots.size() ? fSlots[static_cast<std::size_t>(code)] : code;
     }
 }
 
@@ -356,9 +402,15 @@ int MemoryView::Sort() {
     // A view of the id, the target and the sort value whose targets are all whole numbers an
     // int32 holds (class codes; not -0) keeps its rows packed, and sorts them in place.
     bool targetsFit = !block.rowsHeld && carriedColumn < fColumns && HasPackedShape(*fpTemplate);
-    for (std::size_t i = 0; i < n && targetsFit; ++i) targetsFit = FitsPackedTarget(fpRecords->Target(block.IdAt(i)));
-    if (targetsFit) {
-        BigArray<PackedRow> packedRows;
+    // The root's view sorted by a column the records hold apart takes their packed rows of it,
+    // the ids, targets and values in id order.
+    BigArray<PackedRow> packedRows;
+    const bool apart = targetsFit && block.identity && n == fpRecords->GetNumRecords() &&
+                       fpRecords->TakeApartRows(fOffsets[key], packedRows);
+    for (std::size_t i = 0; i < n && targetsFit && !apart; ++i) targetsFit = FitsPackedTarget(fpRecords->Target(block.IdAt(i)));
+    if (apart) {
+        SortPackedRows(packedRows, fpRecords->ScratchPackedRows());
+    } else if (targetsFit) {
         if (gatheredPacked) {
             packedRows.swap(block.packedRows);
         } else {
@@ -371,6 +423,8 @@ int MemoryView::Sort() {
             packedRows[i] = {id, static_cast<std::int32_t>(fpRecords->Target(id)), v};
         }
         SortPackedRows(packedRows, fpRecords->ScratchPackedRows());
+    }
+    if (apart || targetsFit) {
         auto sorted = std::make_shared<Block>();
         sorted->rowsHeld = true;
         sorted->canonical = block.canonical;
