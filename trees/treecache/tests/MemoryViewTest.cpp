@@ -424,6 +424,38 @@ TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
                         << "kind " << kind << " read again, " << children << " children";
                 }
             }
+            // A view emptied and filled again (its rows stored in reverse, as doubles) sorts
+            // them stably in their new order; a new view sorted after it, with the scratch that
+            // the earlier sorts and splits left, is whole too.
+            for (int kind = 0; kind < 4; ++kind) {
+                skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                std::vector<std::vector<double>> stored(want[static_cast<std::size_t>(kind)].rbegin(), want[static_cast<std::size_t>(kind)].rend());
+                view.OpenWrite();
+                skg_800::Observation o(view.GetTemplate());
+                for (const std::vector<double>& row : stored) {
+                    std::copy(row.begin(), row.end(), o.getBuffer());
+                    ASSERT_EQ(view.Store(o), 0);
+                }
+                view.Close();
+                ASSERT_EQ(view.Sort(), 0);
+                std::vector<double> storedValues;
+                for (const std::vector<double>& row : stored) storedValues.push_back(row[2]);
+                std::vector<std::vector<double>> again;
+                for (std::size_t r : StableOrder(storedValues)) again.push_back(stored[r]);
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), again)) << "kind " << kind << " filled again";
+            }
+            if (!gather) {
+                skg_800::MemoryView fresh(templates[2], records);
+                fresh.OpenWrite();
+                skg_800::Observation o(templates[2]);
+                for (std::size_t id = 0; id < n; ++id) {
+                    o.SetID(static_cast<int>(id));
+                    ASSERT_EQ(fresh.Store(o), 0);
+                }
+                fresh.Close();
+                ASSERT_EQ(fresh.Sort(), 0);
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(fresh), want[2])) << "a new view sorted last";
+            }
         }
     }
 }
