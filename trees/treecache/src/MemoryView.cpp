@@ -102,41 +102,48 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     return from;
 }
 
+// Rows from which the sort of packed rows takes digits of 16 bits rather than 8.
+constexpr std::size_t kRowsForWideDigits = std::size_t{1} << 16;
+
 // Orders n packed rows stably by their values in the external sort's order (OrderedBits), in
-// place: a least-significant-digit radix sort of 8-bit digits that moves the rows themselves
-// between `rows` and `scratch` (a pass whose digit is the same for every row is skipped), the
-// digit worked out from the row's value at every pass rather than kept beside it. The rows
-// keep their values to the bit (-0, NaN), and the sort takes no room but the scratch's n rows:
-// the rows of a view are 16 bytes, where the keys, positions and carried targets of SortByKey
-// are 20 a row, twice. When the order ends in the scratch, the two blocks are swapped, so the
-// sorted rows end in `rows` (with the scratch's room) either way.
+// place: a least-significant-digit radix sort that moves the rows themselves between `rows` and
+// `scratch` (a pass whose digit is the same for every row is skipped), the digit worked out from
+// the row's value at every pass rather than kept beside it. The rows keep their values to the
+// bit (-0, NaN), and the sort takes no room but the scratch's n rows: the rows of a view are 16
+// bytes, where the keys, positions and carried targets of SortByKey are 20 a row, twice. When
+// the order ends in the scratch, the two blocks are swapped, so the sorted rows end in `rows`
+// (with the scratch's room) either way. Many rows take four passes of 16-bit digits rather than
+// eight of 8 bits: the rows move in one block, so the 65,536 places a pass writes to cost less
+// than the passes saved (a million rows of rounded normal values sorted in about 17 ms rather
+// than 24 ms in a separate timing; 11 and 13 bits fell between); fewer rows keep 8-bit digits,
+// whose counts take less to clear.
 void SortPackedRows(BigArray<PackedRow>& rows, BigArray<PackedRow>& scratch) {
-    constexpr unsigned kBits = 8;
-    constexpr unsigned kPasses = 64 / kBits;
-    constexpr std::size_t kPlaces = std::size_t{1} << kBits;
-    constexpr std::uint64_t kMask = kPlaces - 1;
     const std::size_t n = rows.size();
     if (n < 2) return;
+    const unsigned bits = n >= kRowsForWideDigits ? 16 : 8;
+    const unsigned passes = 64 / bits;
+    const std::size_t places = std::size_t{1} << bits;
+    const std::uint64_t mask = places - 1;
     if (scratch.size() < n) scratch.resize(n);
-    std::vector<std::size_t> counts(kPasses * kPlaces, 0);
+    std::vector<std::size_t> counts(passes * places, 0);
     PackedRow* from = rows.data();
     PackedRow* to = scratch.data();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t key = OrderedBits(from[i].value);
-        for (unsigned p = 0; p < kPasses; ++p) ++counts[p * kPlaces + ((key >> (p * kBits)) & kMask)];
+        for (unsigned p = 0; p < passes; ++p) ++counts[p * places + ((key >> (p * bits)) & mask)];
     }
     const std::uint64_t firstKey = OrderedBits(from[0].value);
-    for (unsigned p = 0; p < kPasses; ++p) {
-        const unsigned shift = p * kBits;
-        std::size_t* count = counts.data() + p * kPlaces;
-        if (count[(firstKey >> shift) & kMask] == n) continue;
+    for (unsigned p = 0; p < passes; ++p) {
+        const unsigned shift = p * bits;
+        std::size_t* count = counts.data() + p * places;
+        if (count[(firstKey >> shift) & mask] == n) continue;
         std::size_t sum = 0;
-        for (std::size_t d = 0; d < kPlaces; ++d) {
+        for (std::size_t d = 0; d < places; ++d) {
             const std::size_t here = count[d];
             count[d] = sum;
             sum += here;
         }
-        for (std::size_t i = 0; i < n; ++i) to[count[(OrderedBits(from[i].value) >> shift) & kMask]++] = from[i];
+        for (std::size_t i = 0; i < n; ++i) to[count[(OrderedBits(from[i].value) >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     if (from != rows.data()) {

@@ -348,14 +348,14 @@ std::vector<double> SortValuesOfKind(int kind, std::size_t n) {
 
 // Several sorted views of one root, sorted one after another (their packed rows sort in place
 // with the records' shared scratch as the other half), each hold the rows of a stable sort by
-// value, for sizes about 256 rows and kinds of values that take every number of radix passes
-// from none to eight; then each view is split into one or two children (rows of no child, codes
+// value, for sizes about 256 rows and past 65,536 (where the digits widen to 16 bits) and kinds
+// of values that take every number of radix passes from none to all, odd and even; then each view is split into one or two children (rows of no child, codes
 // below 0 and past the children, go nowhere), each child gets its rows in order, and the view
 // read again has its own back, the other views untouched by the scratch the splits share.
 TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
     using namespace memory_view_test;
     const ViewTemplate t{{-1, 0, 2}, 2, 0};
-    for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{3001}}) {
+    for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{3001}, std::size_t{65537}}) {
         for (bool gather : {false, true}) {
             SCOPED_TRACE("n " + std::to_string(n) + (gather ? ", values gathered" : ", values read by the sort"));
             std::vector<std::vector<double>> values;
