@@ -190,13 +190,15 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // doubling would copy the records into fresh memory.
     constexpr std::size_t kSmall = std::size_t{1} << 16;
     constexpr std::size_t kLargestStep = std::size_t{1} << 22;
-    if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
-        const std::size_t room = std::min(fMaxRecords, kLargestStep);
+    const std::size_t room = std::min(fMaxRecords, kLargestStep);
+    const bool large = fRecords >= kSmall && fMaxRecords > 2 * kSmall;
+    if (fRecords == kSmall && large) {
         fValues.reserve(room * fRowWidth);
         fTargets.reserve(room);
         if (fFreqColumn >= 0) fFreqWeights.reserve(room);
         if (fCaseColumn >= 0) fCaseWeights.reserve(room);
         for (BigArray<PackedRow>& rows : fApartRows) rows.reserve(room);
+        for (BigArray<double>& values : fApartValues) values.reserve(room);
     }
     const std::size_t base = fValues.size();
     fValues.resize(base + fRowWidth);
@@ -206,11 +208,26 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     } else {
         for (std::size_t k = 0; k < fStride; ++k) row[k] = r[fKept[k]];
         const double target = r[0];
-        const bool fits = FitsPackedTarget(target);
-        fApartTargetsFit = fApartTargetsFit && fits;
-        const std::int32_t code = fits ? static_cast<std::int32_t>(target) : 0;
+        if (fApartTargetsFit && !FitsPackedTarget(target)) {
+            // A target that is not a class code: no view takes the packed rows, so the values
+            // held apart become plain values, 8 bytes each as in the rows.
+            fApartTargetsFit = false;
+            fApartValues.resize(fApartRows.size());
+            for (std::size_t g = 0; g < fApartRows.size(); ++g) {
+                BigArray<double>& values = fApartValues[g];
+                values.reserve(large ? room : fRecords);
+                values.resize(fRecords);
+                for (std::size_t i = 0; i < fRecords; ++i) values[i] = fApartRows[g][i].value;
+                fApartRows[g].release();
+            }
+        }
         for (std::size_t g = 0; g < fApartColumns.size(); ++g) {
-            fApartRows[g].push_back({static_cast<std::uint32_t>(fRecords), code, r[fApartColumns[g]]});
+            const double value = r[fApartColumns[g]];
+            if (fApartTargetsFit) {
+                fApartRows[g].push_back({static_cast<std::uint32_t>(fRecords), static_cast<std::int32_t>(target), value});
+            } else {
+                fApartValues[g].push_back(value);
+            }
         }
     }
     // The views store the frequency weight rounded to a whole number.
@@ -226,6 +243,7 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
 void MemoryRecords::ReleaseValues() {
     fValues.release();
     for (BigArray<PackedRow>& rows : fApartRows) rows.release();
+    for (BigArray<double>& values : fApartValues) values.release();
     fValuesReleased = true;
 }
 

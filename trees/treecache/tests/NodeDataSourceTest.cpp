@@ -304,7 +304,8 @@ TEST(TreeNodeDataSource, StubOfAnUnsortedViewSetThrows) {
 // value, is held in memory apart from the records' rows (the view takes those rows as its own);
 // a predictor that another view reads too stays in the rows. Every view gives the rows of the
 // files' road, to the bit: with class codes for targets (packed rows), with a fraction among
-// them (rows of doubles, the values read from where they are held), and with a memory limit
+// them, first or after some records (rows of doubles, the values read from where they are held,
+// as plain values from the fraction on), and with a memory limit
 // that moves the views to files while the records load.
 TEST(TreeNodeDataSource, SortedPredictorsHeldApartGiveTheFilesRows) {
     Scratch dir;
@@ -318,15 +319,15 @@ TEST(TreeNodeDataSource, SortedPredictorsHeldApartGiveTheFilesRows) {
     const std::vector<const ViewTemplate*> templates = {&base, &byFirst, &bySecond, &byThird, &byFourth};
     const double nan = std::nan("");
     const double values[] = {0.5, -0.0, 0.0, nan, -2, 7, 0.5, 1e300, -1e-300, 3};
-    for (bool fraction : {false, true}) {
+    for (int fractionAt : {-1, 0, 17}) {
         std::vector<std::vector<double>> records;
         for (std::size_t i = 0; i < 40; ++i) {
-            const double target = fraction && i == 17 ? 0.25 : static_cast<double>(i % 3);
+            const double target = static_cast<int>(i) == fractionAt ? 0.25 : static_cast<double>(i % 3);
             records.push_back({target, values[i % 10], values[(i * 3) % 10], values[(i * 7 + 1) % 10], values[(i / 4) % 10]});
         }
         std::vector<std::vector<std::vector<double>>> want;
         for (long long limit : {0LL, 1LL << 30, 2000LL}) {
-            SCOPED_TRACE(std::string(fraction ? "a fractional target" : "class codes") + ", memory limit " + std::to_string(limit));
+            SCOPED_TRACE("a fraction at record " + std::to_string(fractionAt) + ", memory limit " + std::to_string(limit));
             MemoryLimit memory(limit);
             auto root = std::make_unique<NodeDataSource>(templates, 4, false, false, env);
             Fill(*root, records);

@@ -144,8 +144,9 @@ public:
             case kFreqColumn: return fFreqWeights[id];
             case kCaseColumn: return fCaseWeights[id];
             default:
-                return at >= 0 ? fValues[id * fRowWidth + static_cast<std::size_t>(at)]
-                               : fApartRows[static_cast<std::size_t>(kApartColumn - at)][id].value;
+                if (at >= 0) return fValues[id * fRowWidth + static_cast<std::size_t>(at)];
+                return fApartTargetsFit ? fApartRows[static_cast<std::size_t>(kApartColumn - at)][id].value
+                                        : fApartValues[static_cast<std::size_t>(kApartColumn - at)][id];
         }
     }
     // Hands the packed rows of a column held apart (`at` as OffsetOf gives it) over to the view
@@ -187,8 +188,10 @@ private:
     std::vector<std::size_t> fKept;
     mutable std::vector<BigArray<PackedRow>> fApartRows;
     std::vector<std::size_t> fApartColumns;
-    // Whether every target so far fits a packed row.
+    // Whether every target so far fits a packed row; from the first that does not, the values
+    // held apart are plain values (fApartValues), as no view takes packed rows.
     bool fApartTargetsFit = true;
+    std::vector<BigArray<double>> fApartValues;
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
