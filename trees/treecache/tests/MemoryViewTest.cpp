@@ -349,12 +349,13 @@ std::vector<double> SortValuesOfKind(int kind, std::size_t n) {
 // Several sorted views of one root, sorted one after another (their packed rows sort in place
 // with the records' shared scratch as the other half), each hold the rows of a stable sort by
 // value, for sizes about 256 rows and past 65,536 (where the digits widen to 16 bits) and kinds
-// of values that take every number of radix passes from none to all, odd and even; then each view is split into one or two children (rows of no child, codes
-// below 0 and past the children, go nowhere), each child gets its rows in order, and the view
-// read again has its own back, the other views untouched by the scratch the splits share.
+// of values that take every number of radix passes from none to all, odd and even; then each
+// view is split into one or two children (rows of no child, codes below 0 and past the
+// children, go nowhere; or every row to a child, the second the larger), each child gets its
+// rows in order, and the view read again has its own back, the other views untouched by the
+// scratch the splits share.
 TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
     using namespace memory_view_test;
-    const ViewTemplate t{{-1, 0, 2}, 2, 0};
     for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{3001}, std::size_t{65537}}) {
         for (bool gather : {false, true}) {
             SCOPED_TRACE("n " + std::to_string(n) + (gather ? ", values gathered" : ", values read by the sort"));
@@ -406,6 +407,8 @@ TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
                     for (std::size_t r = 0; r < n; ++r) {
                         const signed char kinds[] = {0, 1, -1, 1, 0, 2, 0, 5};
                         codes[r] = kinds[(r * 3 + static_cast<std::size_t>(kind) + r / 5) % 8];
+                        // Every row to a child, the second the larger.
+                        if (children == 2 && kind % 2 == 1) codes[r] = (r * 7 + r / 3) % 3 == 0 ? 0 : 1;
                     }
                     std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
                     std::vector<skg_800::MemoryView*> parts;
@@ -461,7 +464,9 @@ TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
 }
 
 // A split into one or two children of views that are not packed: rows of doubles of several
-// widths (fixed copies and the copy of any width) and lists of ids, in place and into a copy.
+// widths (fixed copies and the copy of any width) and lists of ids, in place and into a copy;
+// codes with rows of no child, and with every row in a child, the first or the second child the
+// larger (the larger second child stays in place), or one child taking all.
 TEST(TreeMemoryViewPartition, OneOrTwoChildrenOfRowsAndIds) {
     using namespace memory_view_test;
     const ViewTemplate narrow{{-1, 0, 2}, -1, 0};
@@ -470,26 +475,34 @@ TEST(TreeMemoryViewPartition, OneOrTwoChildrenOfRowsAndIds) {
     for (const ViewTemplate* t : {&narrow, &six, &seven}) {
         for (bool rows : {true, false}) {
             for (bool inPlace : {true, false}) {
-                for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
-                    SCOPED_TRACE(std::to_string(t->GetNumColumns()) + " columns" + (rows ? ", rows" : ", ids") +
-                                 (inPlace ? ", in place, " : ", a copy, ") + std::to_string(children) + " children");
-                    HeldView held(*t, {}, 0);
-                    if (rows) held.view.HoldRows();
-                    const std::vector<std::vector<double>> before = ReadRows(held.view);
-                    ASSERT_EQ(before.size(), 12u);
-                    const std::vector<signed char> codes = {1, 0, -1, 1, 1, 2, 0, 0, 1, 7, 0, 1};
-                    std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
-                    std::vector<skg_800::MemoryView*> parts;
-                    for (std::size_t c = 0; c < children; ++c) {
-                        owned.push_back(std::make_unique<skg_800::MemoryView>(*t, held.records));
-                        parts.push_back(owned.back().get());
+                const std::vector<std::vector<signed char>> codeSets = {{1, 0, -1, 1, 1, 2, 0, 0, 1, 7, 0, 1},
+                                                                        {1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 1},
+                                                                        {0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1},
+                                                                        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                                        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+                for (std::size_t set = 0; set < codeSets.size(); ++set) {
+                    for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
+                        SCOPED_TRACE(std::to_string(t->GetNumColumns()) + " columns" + (rows ? ", rows" : ", ids") +
+                                     (inPlace ? ", in place, " : ", a copy, ") + std::to_string(children) + " children, codes " +
+                                     std::to_string(set));
+                        HeldView held(*t, {}, 0);
+                        if (rows) held.view.HoldRows();
+                        const std::vector<std::vector<double>> before = ReadRows(held.view);
+                        ASSERT_EQ(before.size(), 12u);
+                        const std::vector<signed char>& codes = codeSets[set];
+                        std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
+                        std::vector<skg_800::MemoryView*> parts;
+                        for (std::size_t c = 0; c < children; ++c) {
+                            owned.push_back(std::make_unique<skg_800::MemoryView>(*t, held.records));
+                            parts.push_back(owned.back().get());
+                        }
+                        ASSERT_TRUE(held.view.Partition(codes.data(), parts, inPlace));
+                        for (std::size_t c = 0; c < children; ++c) {
+                            EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(before, codes, static_cast<int>(c)))) << c;
+                        }
+                        owned.clear();
+                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(held.view), before));
                     }
-                    ASSERT_TRUE(held.view.Partition(codes.data(), parts, inPlace));
-                    for (std::size_t c = 0; c < children; ++c) {
-                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(before, codes, static_cast<int>(c)))) << c;
-                    }
-                    owned.clear();
-                    EXPECT_TRUE(cachetest::SameBytes(ReadRows(held.view), before));
                 }
             }
         }
