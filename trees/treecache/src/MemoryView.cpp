@@ -102,14 +102,87 @@ int SortByKey(MemoryRecords::SortRoom& room, std::size_t n) {
     return from;
 }
 
+// Rows from which the sort of packed rows takes digits of 16 bits rather than 8.
+constexpr std::size_t kRowsForWideDigits = std::size_t{1} << 16;
+
+// Orders n packed rows stably by their values in the external sort's order (OrderedBits), in
+// place: a least-significant-digit radix sort that moves the rows themselves between `rows` and
+// `scratch` (a pass whose digit is the same for every row is skipped), the digit worked out from
+// the row's value at every pass rather than kept beside it. The rows keep their values to the
+// bit (-0, NaN), and the sort takes no room but the scratch's n rows: the rows of a view are 16
+// bytes, where the keys, positions and carried targets of SortByKey are 20 a row, twice. When
+// the order ends in the scratch, the two blocks are swapped, so the sorted rows end in `rows`
+// (with the scratch's room) either way. Many rows take four passes of 16-bit digits rather than
+// eight of 8 bits: the rows move in one block, so the 65,536 places a pass writes to cost less
+// than the passes saved (a million rows of rounded normal values sorted in about 17 ms rather
+// than 24 ms in a separate timing; 11 and 13 bits fell between); fewer rows keep 8-bit digits,
+// whose counts take less to clear.
+void SortPackedRows(BigArray<PackedRow>& rows, BigArray<PackedRow>& scratch) {
+    const std::size_t n = rows.size();
+    if (n < 2) return;
+    const unsigned bits = n >= kRowsForWideDigits ? 16 : 8;
+    const unsigned passes = 64 / bits;
+    const std::size_t places = std::size_t{1} << bits;
+    const std::uint64_t mask = places - 1;
+    if (scratch.size() < n) scratch.resize(n);
+    std::vector<std::size_t> counts(passes * places, 0);
+    PackedRow* from = rows.data();
+    PackedRow* to = scratch.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = OrderedBits(from[i].value);
+        for (unsigned p = 0; p < passes; ++p) ++counts[p * places + ((key >> (p * bits)) & mask)];
+    }
+    const std::uint64_t firstKey = OrderedBits(from[0].value);
+    for (unsigned p = 0; p < passes; ++p) {
+        const unsigned shift = p * bits;
+        std::size_t* count = counts.data() + p * places;
+        if (count[(firstKey >> shift) & mask] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t d = 0; d < places; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[count[(OrderedBits(from[i].value) >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != rows.data()) {
+        rows.swap(scratch);
+        rows.resize(n);
+    }
+}
+
 } // namespace
 
 // ---- MemoryRecords ---------------------------------------------------------------------------
 
 MemoryRecords::MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords,
-                             std::size_t rowWidth)
-    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(std::max(fStride, rowWidth)), fFreqColumn(freqColumn),
-      fCaseColumn(caseColumn), fMaxRecords(maxRecords) {}
+                             std::size_t rowWidth, const std::vector<int>& apartColumns)
+    : fStride(std::max<std::size_t>(stride, 1)), fRowWidth(0), fFreqColumn(freqColumn), fCaseColumn(caseColumn),
+      fMaxRecords(maxRecords) {
+    // The target and the weights stay in the rows.
+    const std::size_t columns = fStride;
+    fSlots.assign(columns, 0);
+    std::vector<bool> apart(columns, false);
+    for (int c : apartColumns) {
+        if (c > 0 && static_cast<std::size_t>(c) < columns && c != freqColumn && c != caseColumn && !apart[static_cast<std::size_t>(c)]) {
+            apart[static_cast<std::size_t>(c)] = true;
+            fApartColumns.push_back(static_cast<std::size_t>(c));
+        }
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (!apart[c]) {
+            fSlots[c] = static_cast<int>(fKept.size());
+            fKept.push_back(c);
+        }
+    }
+    for (std::size_t g = 0; g < fApartColumns.size(); ++g) fSlots[fApartColumns[g]] = kApartColumn - static_cast<int>(g);
+    fApartRows.resize(fApartColumns.size());
+    fStride = fKept.size();
+    fRowWidth = std::max(fStride, rowWidth);
+    if (fFreqColumn >= 0) fFreqColumn = fSlots[static_cast<std::size_t>(fFreqColumn)];
+    if (fCaseColumn >= 0) fCaseColumn = fSlots[static_cast<std::size_t>(fCaseColumn)];
+}
 
 void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // Past 65,536 records the arrays take room for the most records the root may hold (at most
@@ -117,17 +190,46 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     // doubling would copy the records into fresh memory.
     constexpr std::size_t kSmall = std::size_t{1} << 16;
     constexpr std::size_t kLargestStep = std::size_t{1} << 22;
-    if (fRecords == kSmall && fMaxRecords > 2 * kSmall) {
-        const std::size_t room = std::min(fMaxRecords, kLargestStep);
+    const std::size_t room = std::min(fMaxRecords, kLargestStep);
+    const bool large = fRecords >= kSmall && fMaxRecords > 2 * kSmall;
+    if (fRecords == kSmall && large) {
         fValues.reserve(room * fRowWidth);
         fTargets.reserve(room);
         if (fFreqColumn >= 0) fFreqWeights.reserve(room);
         if (fCaseColumn >= 0) fCaseWeights.reserve(room);
+        for (BigArray<PackedRow>& rows : fApartRows) rows.reserve(room);
+        for (BigArray<double>& values : fApartValues) values.reserve(room);
     }
     const std::size_t base = fValues.size();
     fValues.resize(base + fRowWidth);
     double* row = fValues.data() + base;
-    for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
+    if (fApartColumns.empty()) {
+        for (std::size_t k = 0; k < fStride; ++k) row[k] = r[k];
+    } else {
+        for (std::size_t k = 0; k < fStride; ++k) row[k] = r[fKept[k]];
+        const double target = r[0];
+        if (fApartTargetsFit && !FitsPackedTarget(target)) {
+            // A target that is not a class code: no view takes the packed rows, so the values
+            // held apart become plain values, 8 bytes each as in the rows.
+            fApartTargetsFit = false;
+            fApartValues.resize(fApartRows.size());
+            for (std::size_t g = 0; g < fApartRows.size(); ++g) {
+                BigArray<double>& values = fApartValues[g];
+                values.reserve(large ? room : fRecords);
+                values.resize(fRecords);
+                for (std::size_t i = 0; i < fRecords; ++i) values[i] = fApartRows[g][i].value;
+                fApartRows[g].release();
+            }
+        }
+        for (std::size_t g = 0; g < fApartColumns.size(); ++g) {
+            const double value = r[fApartColumns[g]];
+            if (fApartTargetsFit) {
+                fApartRows[g].push_back({static_cast<std::uint32_t>(fRecords), static_cast<std::int32_t>(target), value});
+            } else {
+                fApartValues[g].push_back(value);
+            }
+        }
+    }
     // The views store the frequency weight rounded to a whole number.
     if (fFreqColumn >= 0) {
         row[fFreqColumn] = std::floor(row[fFreqColumn] + 0.499999999);
@@ -140,7 +242,18 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
 
 void MemoryRecords::ReleaseValues() {
     fValues.release();
+    for (BigArray<PackedRow>& rows : fApartRows) rows.release();
+    for (BigArray<double>& values : fApartValues) values.release();
     fValuesReleased = true;
+}
+
+bool MemoryRecords::TakeApartRows(int at, BigArray<PackedRow>& rows) const {
+    if (at > kApartColumn || fValuesReleased || !fApartTargetsFit) return false;
+    const std::size_t g = static_cast<std::size_t>(kApartColumn - at);
+    if (g >= fApartRows.size() || fApartRows[g].size() != fRecords) return false;
+    rows.release();
+    rows.swap(fApartRows[g]);
+    return true;
 }
 
 BigArray<double> MemoryRecords::TakeValues() const {
@@ -161,6 +274,7 @@ void MemoryRecords::ReleaseSortRoom() const {
     for (int side = 0; side < 2; ++side) {
         fSortRoom.keys[side].release();
         fSortRoom.positions[side].release();
+        fSortRoom.carried[side].release();
     }
     fSortRoom.values.release();
 }
@@ -171,7 +285,8 @@ int MemoryRecords::OffsetOf(int code) const {
         case ViewTemplate::kTarget: return kTargetColumn;
         case ViewTemplate::kFreqWeight: return fFreqColumn >= 0 ? kFreqColumn : kUnitColumn;
         case ViewTemplate::kCaseWeight: return fCaseColumn >= 0 ? kCaseColumn : kUnitColumn;
-        default: return code;  // a predictor's record column
+        default:  // a predictor's record column
+            return code >= 0 && static_cast<std::size_t>(code) < fSlots.size() ? fSlots[static_cast<std::size_t>(code)] : code;
     }
 }
 
@@ -300,41 +415,71 @@ int MemoryView::Sort() {
     const std::size_t key = static_cast<std::size_t>(fpTemplate->GetSortColumn());
     const std::size_t n = fEnd;
     Block& block = *fpBlock;
-    // The sort values are gathered in the view's order first, so that the rows are then built
-    // without a lookup in the records' rows.
-    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
     // The target column travels with the keys.
     std::size_t carriedColumn = fColumns;
     for (std::size_t c = 0; c < fColumns; ++c) {
         if (c != key && fOffsets[c] == MemoryRecords::kTargetColumn) carriedColumn = c;
     }
-    room.keys[0].resize(n);
-    room.carried[0].resize(n);
-    room.values.resize(n);
     // Values gathered beforehand lie in the room of the rows, which the sorted rows then take:
     // in the values of packed rows by id, or at the end of the rows.
-    BigArray<double> rows;
-    BigArray<PackedRow> packedRows;
     const bool gatheredPacked = !block.rowsHeld && block.valuesGathered && block.packedRows.size() == n;
     const bool gathered = !block.rowsHeld && block.valuesGathered && !gatheredPacked && block.rows.size() == n * fColumns;
     // A view of the id, the target and the sort value whose targets are all whole numbers an
-    // int32 holds (class codes; not -0) keeps its rows packed.
+    // int32 holds (class codes; not -0) keeps its rows packed, and sorts them in place.
     bool targetsFit = !block.rowsHeld && carriedColumn < fColumns && HasPackedShape(*fpTemplate);
-    if (gatheredPacked || gathered) {
+    // The root's view sorted by a column the records hold apart takes their packed rows of it,
+    // the ids, targets and values in id order.
+    BigArray<PackedRow> packedRows;
+    const bool apart = targetsFit && block.identity && n == fpRecords->GetNumRecords() &&
+                       fpRecords->TakeApartRows(fOffsets[key], packedRows);
+    for (std::size_t i = 0; i < n && targetsFit && !apart; ++i) targetsFit = FitsPackedTarget(fpRecords->Target(block.IdAt(i)));
+    if (apart) {
+        SortPackedRows(packedRows, fpRecords->ScratchPackedRows());
+    } else if (targetsFit) {
         if (gatheredPacked) {
             packedRows.swap(block.packedRows);
         } else {
-            rows.swap(block.rows);
+            packedRows.resize(n);
         }
-        const double* values = gathered ? rows.data() + (n * fColumns - n) : nullptr;
+        const double* values = gathered ? block.rows.data() + (n * fColumns - n) : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
-            const double v = gathered ? values[i] : packedRows[i].value;
-            const double t = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
+            const std::uint32_t id = block.IdAt(i);
+            const double v = gatheredPacked ? packedRows[i].value : (gathered ? values[i] : fpRecords->ValueAt(id, fOffsets[key]));
+            packedRows[i] = {id, static_cast<std::int32_t>(fpRecords->Target(id)), v};
+        }
+        SortPackedRows(packedRows, fpRecords->ScratchPackedRows());
+    }
+    if (apart || targetsFit) {
+        auto sorted = std::make_shared<Block>();
+        sorted->rowsHeld = true;
+        sorted->canonical = block.canonical;
+        sorted->packed = true;
+        sorted->packedRows.swap(packedRows);
+        fpBlock = std::move(sorted);
+        fBegin = fPos = 0;
+        fEnd = n;
+        return 0;
+    }
+    // The sort values are gathered in the view's order first, so that the rows are then built
+    // without a lookup in the records' rows.
+    MemoryRecords::SortRoom& room = fpRecords->GetSortRoom();
+    room.keys[0].resize(n);
+    room.carried[0].resize(n);
+    room.values.resize(n);
+    BigArray<double> rows;
+    if (gatheredPacked || gathered) {
+        const double* values = nullptr;
+        if (gathered) {
+            rows.swap(block.rows);
+            values = rows.data() + (n * fColumns - n);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = gathered ? values[i] : block.packedRows[i].value;
             room.values[i] = v;
             room.keys[0][i] = OrderedBits(v);
-            room.carried[0][i] = t;
-            targetsFit = targetsFit && FitsPackedTarget(t);
+            room.carried[0][i] = carriedColumn < fColumns ? fpRecords->Target(block.IdAt(i)) : 0;
         }
+        block.packedRows.release();
     }
     for (std::size_t i = 0; i < n && !gathered && !gatheredPacked; ++i) {
         double v;
@@ -350,7 +495,6 @@ int MemoryView::Sort() {
         room.values[i] = v;
         room.keys[0][i] = OrderedBits(v);
         room.carried[0][i] = carried;
-        targetsFit = targetsFit && FitsPackedTarget(carried);
     }
     const int side = SortByKey(room, n);
     const std::uint32_t* order = room.positions[side].data();
@@ -359,37 +503,26 @@ int MemoryView::Sort() {
     auto sorted = std::make_shared<Block>();
     sorted->rowsHeld = true;
     sorted->canonical = block.canonical;
-    if (targetsFit) {
-        packedRows.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t from = order[i];
-            packedRows[i] = {block.IdAt(from), static_cast<std::int32_t>(carried[i]), ValueOfBits(keys[i], room.values.data(), from)};
+    rows.resize(n * fColumns);
+    for (std::size_t i = 0; i < n; ++i) {
+        double* out = rows.data() + i * fColumns;
+        const std::uint32_t from = order[i];
+        if (block.rowsHeld && carriedColumn == fColumns) {
+            std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
+            continue;
         }
-        sorted->packed = true;
-        sorted->packedRows.swap(packedRows);
-    } else {
-        packedRows.release();
-        rows.resize(n * fColumns);
-        for (std::size_t i = 0; i < n; ++i) {
-            double* out = rows.data() + i * fColumns;
-            const std::uint32_t from = order[i];
-            if (block.rowsHeld && carriedColumn == fColumns) {
-                std::memcpy(out, block.rows.data() + from * fColumns, fColumns * sizeof(double));
-                continue;
-            }
-            const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
-            for (std::size_t c = 0; c < fColumns; ++c) {
-                if (c == key) {
-                    out[c] = ValueOfBits(keys[i], room.values.data(), from);
-                } else if (c == carriedColumn) {
-                    out[c] = carried[i];
-                } else {
-                    out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
-                }
+        const std::uint32_t id = block.rowsHeld ? 0 : block.IdAt(from);
+        for (std::size_t c = 0; c < fColumns; ++c) {
+            if (c == key) {
+                out[c] = ValueOfBits(keys[i], room.values.data(), from);
+            } else if (c == carriedColumn) {
+                out[c] = carried[i];
+            } else {
+                out[c] = block.rowsHeld ? block.rows[from * fColumns + c] : fpRecords->ValueAt(id, fOffsets[c]);
             }
         }
-        sorted->rows.swap(rows);
     }
+    sorted->rows.swap(rows);
     // The old block (its ids or unsorted rows) goes.
     fpBlock = std::move(sorted);
     fBegin = fPos = 0;
@@ -555,18 +688,73 @@ inline void CopyItem(T* to, const T* from, std::size_t width) {
     }
 }
 
+// GroupByChild for one or two children (a binary split, rows of no child aside): the counts
+// and the three places the next item goes are kept in registers, and the place is chosen by
+// bit masks: with a table of places indexed by the child, every item waited for the store of
+// the item before it to the same child's place, and a branch on the child (the codes follow
+// another predictor's order) would be mispredicted half the time.
+template <std::size_t W, typename T>
+void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
+                        BigArray<T>& scratch, std::vector<std::size_t>& counts) {
+    // The second child's code, or one that no item has.
+    const int second = children == 2 ? 1 : 1000;
+    // Counted by arithmetic on a code's byte c (0 to 255, no child 255): c - 1 wraps for 0
+    // alone, c - 2 for 0 and 1, which the compiler does not turn into branches; in runs of a
+    // fixed length, which it takes in its vector lanes.
+    constexpr std::size_t kRun = 32;
+    std::size_t first = 0;
+    std::size_t firstOrSecond = 0;
+    std::size_t row = 0;
+    for (; row + kRun <= n; row += kRun) {
+        std::uint32_t runFirst = 0;
+        std::uint32_t runFirstOrSecond = 0;
+        for (std::size_t q = 0; q < kRun; ++q) {
+            const std::uint32_t c = static_cast<std::uint8_t>(childOf[row + q]);
+            runFirst += (c - 1) >> 31;
+            runFirstOrSecond += (c - 2) >> 31;
+        }
+        first += runFirst;
+        firstOrSecond += runFirstOrSecond;
+    }
+    for (; row < n; ++row) {
+        const std::uint32_t c = static_cast<std::uint8_t>(childOf[row]);
+        first += (c - 1) >> 31;
+        firstOrSecond += (c - 2) >> 31;
+    }
+    const std::size_t other = children == 2 ? firstOrSecond - first : 0;
+    counts.assign(children + 1, 0);
+    counts[0] = first;
+    if (children == 2) counts[1] = other;
+    counts[children] = n - first - other;
+    const std::size_t moved = n - first;
+    if (scratch.size() < moved * width) scratch.resize(moved * width);
+    T* room = scratch.data();
+    std::uintptr_t toFirst = reinterpret_cast<std::uintptr_t>(items);
+    std::uintptr_t toOther = reinterpret_cast<std::uintptr_t>(room);
+    std::uintptr_t toNone = reinterpret_cast<std::uintptr_t>(room + other * width);
+    const std::uintptr_t step = width * sizeof(T);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int code = childOf[r];
+        const std::uintptr_t isFirst = 0 - static_cast<std::uintptr_t>(code == 0);
+        const std::uintptr_t isOther = 0 - static_cast<std::uintptr_t>(code == second);
+        const std::uintptr_t isNone = ~(isFirst | isOther);
+        T* to = reinterpret_cast<T*>((toFirst & isFirst) | (toOther & isOther) | (toNone & isNone));
+        CopyItem<W>(to, items + r * width, width);
+        toFirst += step & isFirst;
+        toOther += step & isOther;
+        toNone += step & isNone;
+    }
+    if (moved > 0) std::memcpy(items + first * width, room, moved * width * sizeof(T));
+}
+
 // Stable partition of n items of `width` elements by their child codes: child 0's items stay
 // at the front in place, the others pass through the scratch, and every group keeps its order.
 // counts: the items per child; items of no child go last.
 template <std::size_t W, typename T>
-void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, BigArray<T>& scratch,
-                        std::vector<std::size_t>& counts);
-
-template <std::size_t W, typename T>
 void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
                   BigArray<T>& scratch, std::vector<std::size_t>& counts) {
-    if (children == 2) {
-        GroupByTwoChildren<W>(items, n, width, childOf, scratch, counts);
+    if (children <= 2) {
+        GroupByTwoChildren<W>(items, n, width, childOf, children, scratch, counts);
         return;
     }
     counts.assign(children + 1, 0);
@@ -599,60 +787,6 @@ void GroupByChild(T* items, std::size_t n, std::size_t width, const signed char*
     if (moved > 0) std::memcpy(items + front * width, room, moved * width * sizeof(T));
 }
 
-// GroupByChild of a binary split, the common case, with the counts and the groups' next places
-// in registers: through the arrays, each item waits for the item before it of its group to
-// store its count or place.
-template <std::size_t W, typename T>
-void GroupByTwoChildren(T* items, std::size_t n, std::size_t width, const signed char* childOf, BigArray<T>& scratch,
-                        std::vector<std::size_t>& counts) {
-    // Counted by arithmetic (a code's byte c, 0 to 255: c - 1 wraps for 0 alone, c - 2 for 0
-    // and 1), which the compiler does not turn into branches, in runs of a fixed length, which
-    // it takes in its vector lanes.
-    constexpr std::size_t kRun = 32;
-    std::size_t left = 0;
-    std::size_t leftOrRight = 0;
-    std::size_t row = 0;
-    for (; row + kRun <= n; row += kRun) {
-        std::uint32_t runLeft = 0;
-        std::uint32_t runLeftOrRight = 0;
-        for (std::size_t q = 0; q < kRun; ++q) {
-            const std::uint32_t c = static_cast<std::uint8_t>(childOf[row + q]);
-            runLeft += (c - 1) >> 31;
-            runLeftOrRight += (c - 2) >> 31;
-        }
-        left += runLeft;
-        leftOrRight += runLeftOrRight;
-    }
-    for (; row < n; ++row) {
-        const std::uint32_t c = static_cast<std::uint8_t>(childOf[row]);
-        left += (c - 1) >> 31;
-        leftOrRight += (c - 2) >> 31;
-    }
-    const std::size_t right = leftOrRight - left;
-    counts.assign({left, right, n - left - right});
-    const std::size_t moved = n - left;
-    if (scratch.size() < moved * width) scratch.resize(moved * width);
-    // The item's place chosen by bit masks: the compiler turns a choice of pointers into
-    // branches, and the children's codes follow another predictor's order, so a branch would be
-    // mispredicted half the time.
-    const std::uintptr_t step = width * sizeof(T);
-    std::uintptr_t toLeft = reinterpret_cast<std::uintptr_t>(items);
-    std::uintptr_t toRight = reinterpret_cast<std::uintptr_t>(scratch.data());
-    std::uintptr_t toNone = toRight + right * step;
-    for (std::size_t r = 0; r < n; ++r) {
-        const int code = childOf[r];
-        const std::uintptr_t isLeft = -static_cast<std::uintptr_t>(code == 0);
-        const std::uintptr_t isRight = -static_cast<std::uintptr_t>(code == 1);
-        const std::uintptr_t isNone = ~(isLeft | isRight);
-        const std::uintptr_t to = (toLeft & isLeft) | (toRight & isRight) | (toNone & isNone);
-        CopyItem<W>(reinterpret_cast<T*>(to), items + r * width, width);
-        toLeft += step & isLeft;
-        toRight += step & isRight;
-        toNone += step & isNone;
-    }
-    if (moved > 0) std::memcpy(items + left * width, scratch.data(), moved * width * sizeof(T));
-}
-
 template <typename T>
 void GroupByChildAnyWidth(T* items, std::size_t n, std::size_t width, const signed char* childOf, std::size_t children,
                           BigArray<T>& scratch, std::vector<std::size_t>& counts) {
@@ -661,6 +795,7 @@ void GroupByChildAnyWidth(T* items, std::size_t n, std::size_t width, const sign
         case 3: GroupByChild<3>(items, n, width, childOf, children, scratch, counts); break;
         case 4: GroupByChild<4>(items, n, width, childOf, children, scratch, counts); break;
         case 5: GroupByChild<5>(items, n, width, childOf, children, scratch, counts); break;
+        case 6: GroupByChild<6>(items, n, width, childOf, children, scratch, counts); break;
         default: GroupByChild<0>(items, n, width, childOf, children, scratch, counts); break;
     }
 }

@@ -111,12 +111,25 @@ NodeDataSource::NodeDataSource(std::vector<const ViewTemplate*> templates, int p
             const long long most = std::min(GetMemoryLimit() / std::max(1LL, fBytesPerRecord), kMaxMemoryRecords);
             // A record's row has room for the widest unsorted view's row: that view is built last,
             // in the records' block (less than the view's own rows, which the count above holds).
-            std::size_t rowWidth = fMinRecordSize;
+            std::size_t rowWidth = 0;
             for (const ViewTemplate* t : fTemplates) {
                 if (t->GetSortColumn() < 0) rowWidth = std::max(rowWidth, static_cast<std::size_t>(std::max(1, t->GetNumColumns())));
             }
+            // A predictor that only the view sorted by it reads, a view of packed rows (the id,
+            // the target, the value), is held apart from the records' rows in the packed rows
+            // that view then takes as its own: no copy of its values in the records' rows.
+            std::vector<int> apart;
+            for (const ViewTemplate* t : fTemplates) {
+                if (!HasPackedShape(*t)) continue;
+                const int code = t->GetColumnCodes()[static_cast<std::size_t>(t->GetSortColumn())];
+                int readers = 0;
+                for (const ViewTemplate* u : fTemplates) {
+                    for (int c : u->GetColumnCodes()) readers += c == code ? 1 : 0;
+                }
+                if (readers == 1) apart.push_back(code);
+            }
             fpRecords = std::make_shared<MemoryRecords>(fMinRecordSize, fFreqWeightColumn, fCaseWeightColumn,
-                                                        static_cast<std::size_t>(most), rowWidth);
+                                                        static_cast<std::size_t>(most), rowWidth, apart);
             for (std::size_t i = 0; i < count; ++i) fViews.push_back(new NodeDataView(*fTemplates[i], new MemoryView(*fTemplates[i], fpRecords)));
         } else {
             MakeViewSet();

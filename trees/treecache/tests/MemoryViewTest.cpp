@@ -329,3 +329,189 @@ TEST(TreeMemoryViewSort, ManyRecordsInStableOrderAndSplitInPlace) {
         }
     }
 }
+
+namespace memory_view_test {
+
+// Sort values of one kind, for sizes about the radix sort's digits: wide values that reach every
+// digit, ties of -0, +0 and NaN among a few numbers, values that differ in the lowest digit only
+// (one pass, which ends in the sort's scratch), one value for every row (no pass at all).
+std::vector<double> SortValuesOfKind(int kind, std::size_t n) {
+    std::vector<double> values = WideSortValues(n);
+    const double nan = std::nan("");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind == 1) {
+            const double ties[] = {-0.0, 0.0, nan, 1.5, -1.5, 0.0};
+            values[i] = ties[(i * 7 + i / 3) % 6];
+        } else if (kind == 2) {
+            values[i] = 1.0 + std::ldexp(static_cast<double>((i * 37) % 256), -52);
+        } else if (kind == 3) {
+            values[i] = -2.25;
+        }
+    }
+    return values;
+}
+
+} // namespace memory_view_test
+
+// Several sorted views of one root, sorted one after another (their packed rows sort in place
+// with the records' shared scratch as the other half), each hold the rows of a stable sort by
+// value, for sizes about 256 rows and past 65,536 (where the digits widen to 16 bits) and kinds
+// of values that take every number of radix passes from none to all, odd and even; then each
+// view is split into one or two children (rows of no child, codes below 0 and past the
+// children, go nowhere; or every row to a child, the second the larger), each child gets its
+// rows in order, and the view read again has its own back, the other views untouched by the
+// scratch the splits share.
+TEST(TreeMemoryViewSort, ViewsSortedInTurnShareTheScratchAndSplitInTwo) {
+    using namespace memory_view_test;
+    for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{3001}, std::size_t{65537}}) {
+        for (bool gather : {false, true}) {
+            SCOPED_TRACE("n " + std::to_string(n) + (gather ? ", values gathered" : ", values read by the sort"));
+            std::vector<std::vector<double>> values;
+            for (int kind = 0; kind < 4; ++kind) values.push_back(SortValuesOfKind(kind, n));
+            // Stride 5: the target, then the four kinds' values.
+            std::vector<std::vector<double>> data(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                data[i] = {static_cast<double>((i * 5) % 3)};
+                for (const auto& v : values) data[i].push_back(v[i]);
+            }
+            auto records = std::make_shared<skg_800::MemoryRecords>(5, -1, -1, n);
+            VectorTreeRecords source(data);
+            while (source.HasMore() == 0) records->Append(*source.Next());
+            std::vector<ViewTemplate> templates;
+            for (int kind = 0; kind < 4; ++kind) templates.push_back(ViewTemplate{{-1, 0, kind + 1}, 2, 0});
+            std::vector<std::unique_ptr<skg_800::MemoryView>> views;
+            std::vector<skg_800::MemoryView*> raw;
+            for (const ViewTemplate& vt : templates) {
+                views.push_back(std::make_unique<skg_800::MemoryView>(vt, records));
+                skg_800::MemoryView& view = *views.back();
+                view.OpenWrite();
+                skg_800::Observation o(vt);
+                for (std::size_t id = 0; id < n; ++id) {
+                    o.SetID(static_cast<int>(id));
+                    ASSERT_EQ(view.Store(o), 0);
+                }
+                view.Close();
+                raw.push_back(&view);
+            }
+            if (gather) skg_800::MemoryView::GatherSortValues(raw);
+            std::vector<std::vector<std::vector<double>>> want(4);
+            for (int kind = 0; kind < 4; ++kind) {
+                ASSERT_EQ(raw[static_cast<std::size_t>(kind)]->Sort(), 0);
+                for (std::size_t id : StableOrder(values[static_cast<std::size_t>(kind)])) {
+                    want[static_cast<std::size_t>(kind)].push_back({static_cast<double>(id), data[id][0], values[static_cast<std::size_t>(kind)][id]});
+                }
+            }
+            for (int kind = 0; kind < 4; ++kind) {
+                skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                view.OpenRead();
+                ASSERT_NE(view.GetPackedRows(), nullptr) << kind;
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want[static_cast<std::size_t>(kind)])) << "kind " << kind;
+            }
+            for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
+                for (int kind = 0; kind < 4; ++kind) {
+                    skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                    std::vector<signed char> codes(n);
+                    for (std::size_t r = 0; r < n; ++r) {
+                        const signed char kinds[] = {0, 1, -1, 1, 0, 2, 0, 5};
+                        codes[r] = kinds[(r * 3 + static_cast<std::size_t>(kind) + r / 5) % 8];
+                        // Every row to a child, the second the larger.
+                        if (children == 2 && kind % 2 == 1) codes[r] = (r * 7 + r / 3) % 3 == 0 ? 0 : 1;
+                    }
+                    std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
+                    std::vector<skg_800::MemoryView*> parts;
+                    for (std::size_t c = 0; c < children; ++c) {
+                        owned.push_back(std::make_unique<skg_800::MemoryView>(view.GetTemplate(), records));
+                        parts.push_back(owned.back().get());
+                    }
+                    ASSERT_TRUE(view.Partition(codes.data(), parts, true));
+                    for (std::size_t c = 0; c < children; ++c) {
+                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(want[static_cast<std::size_t>(kind)], codes, static_cast<int>(c))))
+                            << "kind " << kind << ", " << children << " children, child " << c;
+                    }
+                }
+                for (int kind = 0; kind < 4; ++kind) {
+                    EXPECT_TRUE(cachetest::SameBytes(ReadRows(*raw[static_cast<std::size_t>(kind)]), want[static_cast<std::size_t>(kind)]))
+                        << "kind " << kind << " read again, " << children << " children";
+                }
+            }
+            // A view emptied and filled again (its rows stored in reverse, as doubles) sorts
+            // them stably in their new order; a new view sorted after it, with the scratch that
+            // the earlier sorts and splits left, is whole too.
+            for (int kind = 0; kind < 4; ++kind) {
+                skg_800::MemoryView& view = *raw[static_cast<std::size_t>(kind)];
+                std::vector<std::vector<double>> stored(want[static_cast<std::size_t>(kind)].rbegin(), want[static_cast<std::size_t>(kind)].rend());
+                view.OpenWrite();
+                skg_800::Observation o(view.GetTemplate());
+                for (const std::vector<double>& row : stored) {
+                    std::copy(row.begin(), row.end(), o.getBuffer());
+                    ASSERT_EQ(view.Store(o), 0);
+                }
+                view.Close();
+                ASSERT_EQ(view.Sort(), 0);
+                std::vector<double> storedValues;
+                for (const std::vector<double>& row : stored) storedValues.push_back(row[2]);
+                std::vector<std::vector<double>> again;
+                for (std::size_t r : StableOrder(storedValues)) again.push_back(stored[r]);
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), again)) << "kind " << kind << " filled again";
+            }
+            if (!gather) {
+                skg_800::MemoryView fresh(templates[2], records);
+                fresh.OpenWrite();
+                skg_800::Observation o(templates[2]);
+                for (std::size_t id = 0; id < n; ++id) {
+                    o.SetID(static_cast<int>(id));
+                    ASSERT_EQ(fresh.Store(o), 0);
+                }
+                fresh.Close();
+                ASSERT_EQ(fresh.Sort(), 0);
+                EXPECT_TRUE(cachetest::SameBytes(ReadRows(fresh), want[2])) << "a new view sorted last";
+            }
+        }
+    }
+}
+
+// A split into one or two children of views that are not packed: rows of doubles of several
+// widths (fixed copies and the copy of any width) and lists of ids, in place and into a copy;
+// codes with rows of no child, and with every row in a child, the first or the second child the
+// larger (the larger second child stays in place), or one child taking all.
+TEST(TreeMemoryViewPartition, OneOrTwoChildrenOfRowsAndIds) {
+    using namespace memory_view_test;
+    const ViewTemplate narrow{{-1, 0, 2}, -1, 0};
+    const ViewTemplate six{{-1, 0, 1, 2, -2, -3}, -1, 0};
+    const ViewTemplate seven{{-1, 0, 1, 2, -2, -3, 2}, -1, 0};
+    for (const ViewTemplate* t : {&narrow, &six, &seven}) {
+        for (bool rows : {true, false}) {
+            for (bool inPlace : {true, false}) {
+                const std::vector<std::vector<signed char>> codeSets = {{1, 0, -1, 1, 1, 2, 0, 0, 1, 7, 0, 1},
+                                                                        {1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 1},
+                                                                        {0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1},
+                                                                        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                                        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+                for (std::size_t set = 0; set < codeSets.size(); ++set) {
+                    for (std::size_t children : {std::size_t{1}, std::size_t{2}}) {
+                        SCOPED_TRACE(std::to_string(t->GetNumColumns()) + " columns" + (rows ? ", rows" : ", ids") +
+                                     (inPlace ? ", in place, " : ", a copy, ") + std::to_string(children) + " children, codes " +
+                                     std::to_string(set));
+                        HeldView held(*t, {}, 0);
+                        if (rows) held.view.HoldRows();
+                        const std::vector<std::vector<double>> before = ReadRows(held.view);
+                        ASSERT_EQ(before.size(), 12u);
+                        const std::vector<signed char>& codes = codeSets[set];
+                        std::vector<std::unique_ptr<skg_800::MemoryView>> owned;
+                        std::vector<skg_800::MemoryView*> parts;
+                        for (std::size_t c = 0; c < children; ++c) {
+                            owned.push_back(std::make_unique<skg_800::MemoryView>(*t, held.records));
+                            parts.push_back(owned.back().get());
+                        }
+                        ASSERT_TRUE(held.view.Partition(codes.data(), parts, inPlace));
+                        for (std::size_t c = 0; c < children; ++c) {
+                            EXPECT_TRUE(cachetest::SameBytes(ReadRows(*parts[c]), Select(before, codes, static_cast<int>(c)))) << c;
+                        }
+                        owned.clear();
+                        EXPECT_TRUE(cachetest::SameBytes(ReadRows(held.view), before));
+                    }
+                }
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CacheFixtures.h"
@@ -296,6 +297,54 @@ TEST(TreeNodeDataSource, StubOfAnUnsortedViewSetThrows) {
     root->DumpDataTo(dump);
     // Two views of two rows of three doubles.
     EXPECT_EQ(dump.str().size(), 2u * 2 * 3 * 8);
+}
+
+
+// A predictor that only the view sorted by it reads, in rows of the id, the target and the
+// value, is held in memory apart from the records' rows (the view takes those rows as its own);
+// a predictor that another view reads too stays in the rows. Every view gives the rows of the
+// files' road, to the bit: with class codes for targets (packed rows), with a fraction among
+// them, first or after some records (rows of doubles, the values read from where they are held,
+// as plain values from the fraction on), and with a memory limit
+// that moves the views to files while the records load.
+TEST(TreeNodeDataSource, SortedPredictorsHeldApartGiveTheFilesRows) {
+    Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    const ViewTemplate base({-1, 0, 1, 3}, -1, 0);
+    const ViewTemplate byFirst({-1, 0, 1}, 2, 1);    // x1: the base view reads it too
+    const ViewTemplate bySecond({-1, 0, 2}, 2, 2);   // x2: held apart
+    const ViewTemplate byThird({0, 3, -1}, 1, 3);    // x3: the base view reads it too
+    const ViewTemplate byFourth({4, -1, 0}, 0, 4);   // x4: held apart, its columns in another order
+    const std::vector<const ViewTemplate*> templates = {&base, &byFirst, &bySecond, &byThird, &byFourth};
+    const double nan = std::nan("");
+    const double values[] = {0.5, -0.0, 0.0, nan, -2, 7, 0.5, 1e300, -1e-300, 3};
+    for (int fractionAt : {-1, 0, 17}) {
+        std::vector<std::vector<double>> records;
+        for (std::size_t i = 0; i < 40; ++i) {
+            const double target = static_cast<int>(i) == fractionAt ? 0.25 : static_cast<double>(i % 3);
+            records.push_back({target, values[i % 10], values[(i * 3) % 10], values[(i * 7 + 1) % 10], values[(i / 4) % 10]});
+        }
+        std::vector<std::vector<std::vector<double>>> want;
+        for (long long limit : {0LL, 1LL << 30, 2000LL}) {
+            SCOPED_TRACE("a fraction at record " + std::to_string(fractionAt) + ", memory limit " + std::to_string(limit));
+            MemoryLimit memory(limit);
+            auto root = std::make_unique<NodeDataSource>(templates, 4, false, false, env);
+            Fill(*root, records);
+            EXPECT_EQ(root->IsInMemory(), limit == 1LL << 30);
+            statcom_800::TreeProgressReport report;
+            root->SortViews(nullptr, report, nullptr);
+            std::vector<std::vector<std::vector<double>>> got;
+            for (skg_800::NodeDataView* v : root->GetNodeDataViews()) got.push_back(ReadView(*v));
+            if (limit == 0) {
+                want = got;
+                ASSERT_EQ(want.size(), 5u);
+                ASSERT_EQ(want[2].size(), 40u);
+                continue;
+            }
+            for (std::size_t v = 0; v < want.size(); ++v) EXPECT_TRUE(SameBytes(got[v], want[v])) << "view " << v;
+        }
+    }
 }
 
 }  // namespace node_data_source_test

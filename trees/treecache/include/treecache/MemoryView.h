@@ -97,12 +97,17 @@ public:
     // maxRecords: the most records the root may hold (0: not known); rowWidth: the room of a
     // row, at least stride (the rest is left unset), so that a view of rows that wide can be
     // built in the records' block when it is the last to read them (MemoryView::HoldRows).
+    // apartColumns: predictor columns held apart from the rows, each in packed rows by id (the
+    // id, the target as a class code, the value), which the one view sorted by the column takes
+    // as its own rows (TakeApartRows) rather than a copy in fresh memory: the records' rows are
+    // narrower by as many values.
     MemoryRecords(std::size_t stride, int freqColumn, int caseColumn, std::size_t maxRecords = 0,
-                  std::size_t rowWidth = 0);
+                  std::size_t rowWidth = 0, const std::vector<int>& apartColumns = {});
 
     // Appends the record (at least `stride` values: the caller checks).
     void Append(const AkTree_800::TRecord<double>& record);
     std::size_t GetNumRecords() const { return fRecords; }
+    // The values a record's row holds (the record's first values but those held apart).
     std::size_t GetStride() const { return fStride; }
     std::size_t GetRowWidth() const { return fRowWidth; }
     // Frees the rows once every view holds its own (the target and the weights stay); the
@@ -127,6 +132,8 @@ public:
     static constexpr int kTargetColumn = -3;
     static constexpr int kFreqColumn = -4;
     static constexpr int kCaseColumn = -5;
+    // A column held apart: kApartColumn - its index among them, and below.
+    static constexpr int kApartColumn = -100;
     int OffsetOf(int code) const;
     // The value of record id at an offset OffsetOf gave.
     double ValueAt(std::uint32_t id, int at) const {
@@ -136,17 +143,28 @@ public:
             case kTargetColumn: return fTargets[id];
             case kFreqColumn: return fFreqWeights[id];
             case kCaseColumn: return fCaseWeights[id];
-            default: return fValues[id * fRowWidth + static_cast<std::size_t>(at)];
+            default:
+                if (at >= 0) return fValues[id * fRowWidth + static_cast<std::size_t>(at)];
+                return fApartTargetsFit ? fApartRows[static_cast<std::size_t>(kApartColumn - at)][id].value
+                                        : fApartValues[static_cast<std::size_t>(kApartColumn - at)][id];
         }
     }
+    // Hands the packed rows of a column held apart (`at` as OffsetOf gives it) over to the view
+    // sorted by it, when every record's target fits a packed row and no view took them yet;
+    // its values are gone from then on. Though const, it empties the column: only the root's
+    // view sorted by the column, the only one to read it, may call it.
+    bool TakeApartRows(int at, BigArray<PackedRow>& rows) const;
 
     // Room for the rows a partition moves aside, shared by the root's views and their nodes'
-    // (a tree partitions one view at a time), so that a split takes no fresh memory.
+    // (a tree partitions one view at a time), so that a split takes no fresh memory. The packed
+    // rows' room is also the other half of the sort of a view's packed rows, which the root's
+    // partitions then take over already touched.
     BigArray<double>& ScratchRows() const { return fScratchRows; }
     BigArray<std::uint32_t>& ScratchIds() const { return fScratchIds; }
     BigArray<PackedRow>& ScratchPackedRows() const { return fScratchPacked; }
-    // Room for sorting a view: keys and positions (twice, for a radix sort) and sort values,
-    // kept from one view's sort to the next; the root frees it once its views are sorted.
+    // Room for sorting a view of rows of doubles: keys and positions (twice, for a radix sort)
+    // and sort values, kept from one view's sort to the next; the root frees it once its views
+    // are sorted. Packed rows sort in place, with ScratchPackedRows as the other half.
     struct SortRoom {
         BigArray<std::uint64_t> keys[2];
         BigArray<std::uint32_t> positions[2];
@@ -163,6 +181,17 @@ public:
 private:
     std::size_t fStride;
     std::size_t fRowWidth;
+    // Per record column: where a record's row holds it, or kApartColumn - g for the column held
+    // apart in fApartRows[g].
+    std::vector<int> fSlots;
+    // The record columns a row holds, in the row's order (when some are held apart).
+    std::vector<std::size_t> fKept;
+    mutable std::vector<BigArray<PackedRow>> fApartRows;
+    std::vector<std::size_t> fApartColumns;
+    // Whether every target so far fits a packed row; from the first that does not, the values
+    // held apart are plain values (fApartValues), as no view takes packed rows.
+    bool fApartTargetsFit = true;
+    std::vector<BigArray<double>> fApartValues;
     int fFreqColumn;
     int fCaseColumn;
     std::size_t fRecords = 0;
