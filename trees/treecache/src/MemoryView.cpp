@@ -239,6 +239,22 @@ int MemoryView::Peek(Observation& o) {
     return 0;
 }
 
+std::size_t MemoryView::PeekRows(double* out, std::size_t max) {
+    const std::size_t n = fPos < fEnd ? std::min(max, fEnd - fPos) : 0;
+    const Block& block = *fpBlock;
+    for (std::size_t i = 0; i < n; ++i, ++fPos) {
+        double* row = out + i * fColumns;
+        if (block.rowsHeld && block.packed) {
+            WidenPackedRow(block.packedRows[fPos], *fpTemplate, row);
+        } else if (block.rowsHeld) {
+            std::memcpy(row, block.rows.data() + fPos * fColumns, fColumns * sizeof(double));
+        } else {
+            BuildRow(block.IdAt(fPos), row);
+        }
+    }
+    return n;
+}
+
 void MemoryView::OwnRows() {
     if (fGrouped) Restore();
     if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;

@@ -208,6 +208,9 @@ public:
     int OpenWrite() override;
     int Close() override;
     int Peek(Observation& o) override;
+    // The next rows from the read position on, at most max of them, as Peek gives them, into
+    // out one after another (the template's columns each); answers how many.
+    std::size_t PeekRows(double* out, std::size_t max);
     // -1 for a row without a record id of the shared records.
     int Store(const Observation& o) override;
     int Sort() override;
