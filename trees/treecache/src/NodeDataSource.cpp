@@ -294,11 +294,14 @@ const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRe
     for (std::size_t i = 0; i < fViews.size(); ++i) {
         Observation& o = *fScratch[i];
         const ViewTemplate& t = *fTemplates[i];
-        o.SetID(id);
         if (i >= fill) {
-            fViews[i]->AddObservation(o);
+            // Every view is in memory while the records are (they move to files together).
+            if (static_cast<MemoryView*>(fViews[i]->GetObservationDepot())->StoreId(static_cast<std::uint32_t>(id)) != 0) {
+                throw CacheFailure();
+            }
             continue;
         }
+        o.SetID(id);
         o.SetTarget(target);
         o.SetCaseWeight(caseWeight);
         o.SetFreqWeight(freqWeight);
