@@ -181,6 +181,9 @@ namespace {
 // time: well within the processor's second-level cache.
 constexpr std::size_t kPassBlockBytes = std::size_t{128} << 10;
 
+// The highest record id MappedChild takes (an id is an int).
+constexpr std::uint32_t kMaxMappedId = 0x7fffffffu;
+
 // A child index as the partition's code: -1 for none and for an index a code cannot hold.
 signed char ChildCode(int child) { return static_cast<signed char>(child < -1 || child > 127 ? -1 : child); }
 
@@ -575,6 +578,17 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
                 }
                 const int child = UpdateTableAndClassify(obs, f, splitIndices);
                 if (codes != nullptr) codes[r] = ChildCode(child);
+            }
+        } else if (codes != nullptr && blockPacked != nullptr && classify && fWideCaseToChild.empty()) {
+            // MappedChild with the map read once: a code stored through codes could be any
+            // object's byte, so the map's members would otherwise be read again for every row.
+            const std::uint8_t* map = fCaseToChild.data();
+            const std::size_t cells = fCaseToChild.size();
+            for (std::size_t r = 0; r < m; ++r) {
+                const std::uint32_t id = blockPacked[r].id;
+                int child = -1;
+                if (id <= kMaxMappedId && (id >> 2) < cells) child = ((map[id >> 2] >> ((id & 3) * 2)) & 3) - 1;
+                codes[r] = static_cast<signed char>(child);
             }
         } else if (codes != nullptr && blockPacked != nullptr) {
             for (std::size_t r = 0; r < m; ++r) {
