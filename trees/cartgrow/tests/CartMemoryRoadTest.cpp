@@ -212,18 +212,19 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
     }
 }
 
-TEST(CartMemoryRoad, SameTreesWithoutSurrogates) {
+TEST(CartMemoryRoad, SameTreesWhenTheRootReadsItsLoadInBlocks) {
     using namespace cart_memory_road_test;
-    // Records in memory (the root reads its views a block of records at a time as they load),
-    // records that pass the memory limit part way through the load (the views read up to there
-    // then move to files: within the first block of records and after several) and files.
+    // Records in memory (the root reads its views, or its full view with surrogates, a block of
+    // records at a time as they load), records that pass the memory limit part way through the
+    // load (the views read up to there then move to files: within the first block of records
+    // and after several) and files.
     struct Case {
         RoadCase road;
         long long movingLimit;
     };
-    auto road = [](const char* name, int classes, bool caseWeights, int records, bool freqWeights) {
+    auto road = [](const char* name, int classes, bool caseWeights, int records, bool freqWeights, int surrogates = 0) {
         RoadCase c{name, classes, caseWeights, 0, 1, records, freqWeights};
-        c.surrogates = 0;
+        c.surrogates = surrogates;
         return c;
     };
     const Case cases[] = {
@@ -231,6 +232,8 @@ TEST(CartMemoryRoad, SameTreesWithoutSurrogates) {
         {road("2 classes, no weights, 15,000 records", 2, false, 15000, false), 1 << 20},
         {road("4 classes, frequency weights", 4, false, 600, true), 30000},
         {road("scale target, case weights, 3,000 records", 0, true, 3000, true), 30000},
+        {road("3 classes, case weights, 5 surrogates, 15,000 records", 3, true, 15000, true, 5), 1 << 20},
+        {road("2 classes, no weights, 5 surrogates", 2, false, 600, false, 5), 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road.name);
