@@ -385,9 +385,20 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                                   frequencyStride, omega + s * omegaStride, omegaStride, n, binomial.GetPhi(),
                                   fpGradient->GetPhi(), fpHessian->GetPhi(), mu, observed, coef, factor, weights,
                                   plain);
+        const double* next = x + block * static_cast<std::size_t>(width);
+        const double* last = values + static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) - 1;
         for (int t = 0; t < n; ++t) {
             const std::size_t at = s + static_cast<std::size_t>(t);
             const double* row = x + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
+            // The next block's row t asked of memory while this block's sums are made: the
+            // linear predictors read the rows at the start of the next block faster than the
+            // processor's own prefetching brings them.
+            const double* ahead = next + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
+            if (ahead + width - 1 <= last) {
+                for (int k = 0; k < width; k += 8)
+                    __builtin_prefetch(ahead + k);
+                __builtin_prefetch(ahead + width - 1);
+            }
             bool accepted;
             if (plain[t] != 0) {
                 // IncrKernel's term; a binomial row whose mean is a probability counts as
