@@ -1,6 +1,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -55,6 +56,8 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
       fNBadRecords(0),
       fbBinomial(fDist == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (fbSingleBinomial)
+        fpEventOf = std::make_unique<const GZLEventIndicator>(*fpSettings);
     // Both means are those of the link objects, computed without a virtual call.
     if (fpLink && fpVariance && fpSettings->IsCanonicalLink()) {
         if (fDist == AkConst::DIST_POISSON && fpSettings->GetLinkType() == AkConst::LINK_LOG)
@@ -144,7 +147,7 @@ void GZLPostStatFactory::RowScalars(double dependent, double f, double w, double
     }
     // The record's own pattern totals, as the aggregated row carries them.
     const double weight = f * w;
-    events = fpSettings->CheckDepCategory(dependent) * weight;
+    events = (*fpEventOf)(dependent) * weight;
     trials = weight;
     y = events / trials;
 }
@@ -291,6 +294,8 @@ GZLSecondPostStatFactory::GZLSecondPostStatFactory(GZLDesignMatrix& dm, const Ak
       fpHessian(hessian),
       fbBinomial(fpSettings->GetDistType() == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (fbSingleBinomial)
+        fpEventOf = std::make_unique<const GZLEventIndicator>(*fpSettings);
     if (covariance != nullptr)
         fpLMTest.reset(IGZLLagrangeMultiplierTest::CreateLMTest(dm, *fpSettings, fpLogLike.get(), covariance));
     const AkConst::DistType dist = fpSettings->GetDistType();
@@ -307,7 +312,7 @@ bool GZLSecondPostStatFactory::ComputePartRobCov(double phi, double mu, const GZ
                                                  double d) {
     if (v <= 0.0 || phi <= 0.0 || d == 0.0)
         return false;
-    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    const double y = fbSingleBinomial ? (*fpEventOf)(row.dependent) : row.dependent;
     double weight = 0.0;
     if (mu != y) {
         const double a = (row.omegaWeight / phi) * ((y - mu) / v) / d;
@@ -318,7 +323,7 @@ bool GZLSecondPostStatFactory::ComputePartRobCov(double phi, double mu, const GZ
 
 bool GZLSecondPostStatFactory::DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
     const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
-    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    const double y = fbSingleBinomial ? (*fpEventOf)(row.dependent) : row.dependent;
     const bool haveMu = !AkMV::IsMissing(mu);
     if (haveMu && (fScaleMethod == 1 || fScaleMethod == 2)) {
         if (AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, row.frequencyWeight, row.omegaWeight, AkMV::Missing(),

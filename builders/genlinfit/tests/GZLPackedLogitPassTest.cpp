@@ -6,11 +6,16 @@
 // objects) to 1e-12 with the same refused rows and separation warning; with frequency and scale
 // weights, at ordinary linear predictors, at means rounded to 0 and 1 and at probabilities near
 // them, with either category as the event, with the dependent coded 0/1 and coded by other
-// values of the same categories, and on separated data.
+// values of the same categories, and on separated data. The goodness-of-fit pass of such a
+// dependent, whose every record is its own pattern, gives the deviance and Pearson chi-square
+// worked out here from the fitted probabilities, with either category as the event and either
+// coding.
 
 #include "../src/GZLBlockExp.h"
 
+#include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLPostStatFactory.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatFactory.h"
 #include "statbase/matrix/AkBitSet.h"
@@ -54,7 +59,8 @@ std::vector<std::vector<double>> Records(int n, Coding coding, unsigned seed) {
             x += x > 0.0 ? 0.5 : -0.5;
         const double f = uniform(rng) < 0.3 ? 2.0 : 1.0;
         const double w = 0.5 + 0.25 * static_cast<double>(i % 4);
-        const bool event = coding == Coding::kSeparated ? x > 0.0 : uniform(rng) < 1.0 / (1.0 + std::exp(0.3 - 0.4 * a + 0.8 * x));
+        const double p = 1.0 / (1.0 + std::exp(0.3 - 0.4 * a + 0.8 * x));
+        const bool event = coding == Coding::kSeparated ? x > 0.0 : uniform(rng) < p;
         double y = event ? 1.0 : 0.0;
         if (coding == Coding::kOther)
             y = event ? ones[i % 4] : zeros[i % 4];
@@ -210,10 +216,58 @@ TEST(GZLPackedLogitPassTest, PassOverPackedRowsGivesTheRowByRowSums) {
 // none on data drawn from the model.
 TEST(GZLPackedLogitPassTest, SeparationIsFoundOverPackedRows) {
     const GZLSettings s = Settings(0);
-    const Pass separated = IterationPass(s, Records(1000, Coding::kSeparated, 43u), {0.0, 0.0, 0.0, 0.0, 40.0}, true, true);
+    const Pass separated =
+        IterationPass(s, Records(1000, Coding::kSeparated, 43u), {0.0, 0.0, 0.0, 0.0, 40.0}, true, true);
     EXPECT_EQ(separated.separation, 130044);
     const Pass drawn = IterationPass(s, Records(1000, Coding::kZeroOne, 43u), {-0.2, 0.3, 0.0, 0.1, -0.8}, true, true);
     EXPECT_EQ(drawn.separation, 0);
+}
+
+// Deviance 2 n (-ln p) and Pearson n (y - mu)^2 / (mu (1 - mu)) of every record, n = f w its
+// trials and p the fitted probability of its outcome; the binomial coefficients of one trial add
+// nothing to the constant part.
+TEST(GZLPackedLogitPassTest, GoodnessOfFitOfOwnPatternsIsTheRecordsSum) {
+    struct Case {
+        const char* name;
+        Coding coding;
+        int reference;
+    };
+    const std::vector<Case> cases = {{"0/1, event 1", Coding::kZeroOne, 0},
+                                     {"0/1, event 0", Coding::kZeroOne, 1},
+                                     {"other codes, event 1", Coding::kOther, 0},
+                                     {"other codes, event 0", Coding::kOther, 1}};
+    const std::vector<double> beta = {-0.2, 0.3, 0.0, 0.1, -0.8};
+    // Fewer records than the probe (the dictionary's aggregated rows) and more (the records' own).
+    constexpr int kProbe = GZLM_NAMESPACE_800::GZLBIDep::kDistinctProbeRecords;
+    for (const int count : {700, kProbe + 900}) {
+        for (const Case& c : cases) {
+            const auto rows = Records(count, c.coding, 47u);
+            double deviance = 0.0, pearson = 0.0;
+            for (const auto& r : rows) {
+                const double a = r[kA];
+                const double effect = a == 0.0 ? beta[1] : (a == 1.0 ? beta[2] : beta[3]);
+                const double eta = beta[0] + effect + beta[4] * r[kX];
+                const double mu = 1.0 / (1.0 + std::exp(-eta));
+                const bool category1 = r[kY] >= 0.5;
+                const double y = category1 == (c.reference == 0) ? 1.0 : 0.0;
+                const double n = r[kF] * r[kW];
+                deviance += 2.0 * n * -std::log(y != 0.0 ? mu : 1.0 - mu);
+                pearson += n * (y - mu) * (y - mu) / (mu * (1.0 - mu));
+            }
+            for (bool packed : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (packed ? ", packed rows, " : ", records, ") +
+                             std::to_string(count));
+                gzlfit::PackedFitted design(Settings(c.reference), rows, packed);
+                EXPECT_EQ(design.dm.AggregateRowsAreRecordRows(), count > kProbe);
+                GZLM_NAMESPACE_800::GZLPostStatFactory post(design.dm);
+                EXPECT_EQ(post.Compute(beta, 1.0).GetErrorCode(), 0);
+                EXPECT_NEAR(post.GetDevianceValue(), deviance, 1e-12 * deviance);
+                EXPECT_NEAR(post.GetPearsonValue(), pearson, 1e-12 * pearson);
+                EXPECT_EQ(post.GetLikeliConstPartValue(), 0.0);
+                EXPECT_EQ(post.GetNBadRecords(), 0);
+            }
+        }
+    }
 }
 
 } // namespace gzl_packed_logit_pass_test
