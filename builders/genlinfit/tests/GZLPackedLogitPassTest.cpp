@@ -9,7 +9,7 @@
 // values of the same categories, and on separated data. The goodness-of-fit pass of such a
 // dependent, whose every record is its own pattern, gives the deviance and Pearson chi-square
 // worked out here from the fitted probabilities, with either category as the event and either
-// coding.
+// coding. The second statistics pass counts the packed rows in place when it adds nothing else.
 
 #include "../src/GZLBlockExp.h"
 
@@ -18,6 +18,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatFactory.h"
+#include "statbase/core/AkStatusCodes.h"
 #include "statbase/matrix/AkBitSet.h"
 
 #include "GZLFitFixture.h"
@@ -267,6 +268,54 @@ TEST(GZLPackedLogitPassTest, GoodnessOfFitOfOwnPatternsIsTheRecordsSum) {
                 EXPECT_EQ(post.GetNBadRecords(), 0);
             }
         }
+    }
+}
+
+// The second statistics pass of a single 0/1 dependent that adds nothing but its row counts
+// (fixed scale, model-based covariance, no Hessian, no score test) counts the packed rows where
+// they lie: the same status, counts and kernel as over the records, and a cancel ends it on both
+// roads; with the robust covariance every row takes the whole step on both roads, to the same
+// robust part.
+TEST(GZLPackedLogitPassTest, SecondStatisticsPassOverPackedRows) {
+    const auto rows = Records(1000, Coding::kZeroOne, 53u);
+    const std::vector<double> beta = {-0.2, 0.3, 0.0, 0.1, -0.8};
+    struct Out {
+        long status;
+        int bad;
+        double ll;
+        std::vector<double> robust;
+    };
+    for (bool robust : {false, true}) {
+        SCOPED_TRACE(robust ? "robust covariance" : "model-based covariance");
+        GZLSettings s = Settings(0);
+        if (robust)
+            s.SetCovbType(AkConst::COVB_ROBUST);
+        const auto run = [&](bool packed, int cancelAt) {
+            gzlfit::PackedFitted design(s, rows, packed);
+            gzlfit::CancelAt cancel(cancelAt);
+            if (cancelAt > 0)
+                design.settings.SetCancelPointer(&cancel);
+            GZLM_NAMESPACE_800::GZLSecondPostStatFactory second(design.dm, nullptr, nullptr);
+            const AkCommon_820::AkStatus st = second.Compute(1.0, beta);
+            design.settings.SetCancelPointer(nullptr);
+            return Out{st.GetErrorCode(), second.GetNBadRecords(), second.GetLogLikeValue(),
+                       second.GetPartRobCovValue()->AsVectorConst()};
+        };
+        const Out p = run(true, 0);
+        const Out r = run(false, 0);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        EXPECT_EQ(p.ll, r.ll);
+        ASSERT_EQ(p.robust.size(), r.robust.size());
+        for (std::size_t i = 0; i < p.robust.size(); ++i)
+            ExpectSameBits(p.robust[i], r.robust[i], "robust part " + std::to_string(i));
+        if (robust) {
+            EXPECT_GT(std::fabs(p.robust[0]), 0.0);
+        }
+        // The pass asks the cancel object before its first row and after every row.
+        EXPECT_EQ(run(true, 10).status, AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_EQ(run(false, 10).status, AkCommon_820::AkStatusCodes::kCancelled);
     }
 }
 
