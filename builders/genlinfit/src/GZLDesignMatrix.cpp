@@ -110,6 +110,10 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (const ReVero_820::AkModelEffect& effect : settings.GetModelEffects())
         fvEffects.push_back(new GZLDesignMatrixEffect(settings, effect));
     fvOtherEffects.assign(fvEffects.begin(), fvEffects.end());
+    for (GZLDesignMatrixEffect* effect : fvEffects) {
+        if (effect->GetNumOfFactors() > 0 || fbTransformedScale)
+            fvFirstPassEffects.push_back(effect);
+    }
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -147,20 +151,23 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
 
 AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     ++fTotalRecords;
-    // An infinite covariate value fails the whole pass (its statistics would be infinite); the
-    // error names the record (its 1-based number in the source) and the variable.
-    for (int i = 0; i < fNCovariates; ++i) {
-        const int var = fvCovariates[i];
-        if (var >= 0 && var < r.Size() && std::isinf(r[var])) {
-            AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
-            overflow.SetDiscreteDatum(0, fTotalRecords);
-            overflow.SetDiscreteDatum(1, var);
-            return overflow;
-        }
-    }
     const AkStatus status = CheckRecord(r, false);
-    if (!status.IsOK())
+    if (!status.IsOK()) {
+        // An infinite covariate value fails the whole pass (its statistics would be infinite);
+        // the error names the record (its 1-based number in the source) and the variable. A
+        // record that passes the checks has every covariate finite, so only a failing one is
+        // looked at.
+        for (int i = 0; i < fNCovariates; ++i) {
+            const int var = fvCovariates[i];
+            if (var >= 0 && var < r.Size() && std::isinf(r[var])) {
+                AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
+                overflow.SetDiscreteDatum(0, fTotalRecords);
+                overflow.SetDiscreteDatum(1, var);
+                return overflow;
+            }
+        }
         return status;
+    }
     fCurrentRow.frequencyWeight = 1.0;
     fpDPStrategy->GetValues(r, fCurrentRow);
     fpFWStrategy->GetValue(r, fCurrentRow);
@@ -171,7 +178,7 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
     fDataStats.Update(r);
-    for (GZLDesignMatrixEffect* effect : fvEffects) {
+    for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);

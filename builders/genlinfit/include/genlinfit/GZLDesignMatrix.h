@@ -225,6 +225,10 @@ protected:
     };
     std::vector<PlainColumn> fvPlainColumns;
     std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
+    // The effects the first pass updates record by record: those with factors (their level
+    // combinations) and, on the transformed scale, every effect (its statistics). An effect of
+    // covariates alone keeps no table on the original scale.
+    std::vector<GZLDesignMatrixEffect*> fvFirstPassEffects;
     void SetRowLayout(int rowSize);
     ReVero_820::AkRectMatrix fTypeIIIScaleMatrix1;
     ReVero_820::AkSymMatrix fTypeIIIScaleMatrix2;
