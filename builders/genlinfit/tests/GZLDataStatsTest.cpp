@@ -2,6 +2,8 @@
 #include "genlinfit/GZLEventsCount.h"
 #include "genlinfit/GZLFactorCounts.h"
 
+#include "../src/GZLStatLanes.h"
+
 #include "statbase/core/AkMV.h"
 
 #include "DisplayCapture.h"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -370,6 +373,103 @@ TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
         ExpectSameBits(stats.GetCovariateStats()[2], dep, c.name);
         ExpectSameBits(stats.GetCovariateStat(3), cov3, c.name);
         ExpectSameBits(stats.GetDependentStat(), dep, c.name);
+    }
+}
+
+// Weights for the lanes cases: fractional, zero (first and later), negative (taking the count
+// back below 1 after it was above, so that an owed root is taken in the middle of the lanes).
+const std::vector<double> kLaneWeights = {0.0, 0.5, 0.25, 2.0, 1.0, -2.5, 0.125, 1.0, 3.0, -0.75, 1.0, 1.0};
+
+// Eleven covariates (two groups of four lanes and three in the last), read from the record in
+// scattered order, one beyond a short record, one negative (inert), missing values in some lanes
+// of some records: each statistic bit for bit as DataStat::Update leaves it, read midway and at
+// the end.
+TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
+    const std::vector<int> covariates = {5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6};
+    std::mt19937_64 rng(7u);
+    std::normal_distribution<double> normal(3.0, 10.0);
+    GZLDataStats stats(covariates, -1, -1, 0, -1);
+    std::vector<DataStat> expected;
+    for (int v : covariates)
+        expected.emplace_back(v);
+    for (std::size_t i = 0; i < 40; ++i) {
+        // Record layout: 0 frequency weight, 1 .. 11 values; every fifth record stops before
+        // variable 9, so that the covariates 9 and 12 are beyond it.
+        std::vector<double> row(i % 5 == 4 ? 9 : 12);
+        row[0] = kLaneWeights[i % kLaneWeights.size()];
+        for (std::size_t j = 1; j < row.size(); ++j)
+            row[j] = (i * 7 + j) % 9 == 0 ? kMiss : normal(rng);
+        const Record r = MakeRecord(row);
+        stats.Update(r);
+        for (DataStat& e : expected)
+            e.Update(r, row[0]);
+        if (i == 10 || i == 23) {
+            for (std::size_t k = 0; k < covariates.size(); ++k)
+                ExpectSameBits(stats.GetStatOfNthCov(static_cast<int>(k)), expected[k],
+                               "covariate " + std::to_string(k) + " after row " + std::to_string(i));
+        }
+    }
+    for (std::size_t k = 0; k < covariates.size(); ++k)
+        ExpectSameBits(stats.GetCovariateStats()[k], expected[k], "covariate " + std::to_string(k));
+    EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, 0.0);
+    EXPECT_GT(stats.GetCovariateStats()[0].unweightedCount, 20.0);
+}
+
+// The lanes kernel on both roads (four lanes where the processor has them, two on every
+// processor) against DataStat::Update value by value, with the standard deviations owed taken
+// as GZLDataStats takes them, after every row: the same bits, missing values, unused lanes and a
+// mean that cancels to exactly zero (statistic 2 after the third row) included.
+TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    constexpr std::size_t n = 7, room = 8;
+    struct Road {
+        std::vector<double> fields = std::vector<double>(7 * room, 0.0);
+        std::vector<unsigned char> pending = std::vector<unsigned char>(room, 0);
+        lanes::StatColumns Columns() {
+            double* f = fields.data();
+            return {f, f + room, f + 2 * room, f + 3 * room, f + 4 * room, f + 5 * room, f + 6 * room};
+        }
+    };
+    Road wide, pairs;
+    for (Road* road : {&wide, &pairs}) {
+        std::fill(road->fields.begin() + 2 * room, road->fields.begin() + 3 * room, DBL_MAX);
+        std::fill(road->fields.begin() + 3 * room, road->fields.begin() + 4 * room, -DBL_MAX);
+    }
+    std::vector<DataStat> expected(n, DataStat(0));
+    std::mt19937_64 rng(11u);
+    std::uniform_real_distribution<double> uniform(-1e3, 1e3);
+    const double cancelling[] = {0.1, 0.2, -0.3};
+    for (std::size_t i = 0; i < 30; ++i) {
+        std::vector<double> x(room, 0.0);
+        for (std::size_t k = 0; k < n; ++k)
+            x[k] = (i + 3 * k) % 7 == 0 ? kMiss : uniform(rng);
+        if (i < 3)
+            x[2] = cancelling[i];
+        const double w = i < 3 ? 1.0 : kLaneWeights[i % kLaneWeights.size()];
+        lanes::AddStatLanes(wide.Columns(), n, x.data(), w, wide.pending.data());
+        lanes::AddStatLanesTwoLanes(pairs.Columns(), n, x.data(), w, pairs.pending.data());
+        for (std::size_t k = 0; k < n; ++k)
+            expected[k].Update(MakeRecord({x[k]}), w);
+        if (i == 2) {
+            ASSERT_EQ(expected[2].mean, 0.0);
+        }
+        for (Road* road : {&wide, &pairs}) {
+            for (std::size_t k = 0; k < n; ++k) {
+                DataStat got(0);
+                const lanes::StatColumns c = road->Columns();
+                got.weightedCount = c.count[k];
+                got.unweightedCount = c.unweighted[k];
+                got.minimum = c.minimum[k];
+                got.maximum = c.maximum[k];
+                got.mean = c.mean[k];
+                got.sumOfSquares = c.sumOfSquares[k];
+                got.stdDev =
+                    road->pending[k] != 0 ? std::sqrt(c.sumOfSquares[k] / (c.count[k] - 1.0)) : c.stdDev[k];
+                ExpectSameBits(got, expected[k], std::string(road == &wide ? "wide" : "pairs") + ", statistic " +
+                                                     std::to_string(k) + " after row " + std::to_string(i));
+            }
+            EXPECT_EQ(road->pending[n], 0) << "an unused lane owes no root";
+        }
     }
 }
 
