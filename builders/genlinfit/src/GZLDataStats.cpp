@@ -82,20 +82,26 @@ __attribute__((always_inline)) inline void Abs(const Vec& v, Vec& out) {
 
 // The record's values x of `covariates` covariates (padded to a multiple of Lanes) into their
 // columns, Lanes covariates at a time with the operations of AddToColumns in their order, lane by
-// lane, so the same bits. A group with a missing value takes AddToColumns lane by lane.
-template <class Vec, class Int, int Lanes>
-__attribute__((always_inline)) inline void AddLanes(const StatColumns& c, std::size_t covariates, const double* x,
-                                                    double w, unsigned char* pending) {
+// lane, so the same bits. A group with a missing value takes AddToColumns lane by lane. Owed:
+// the caller knows that no x is missing and that every count after the update is above 1 with
+// its root already owed, so that neither is looked at.
+template <class Vec, class Int, int Lanes, bool Owed>
+__attribute__((always_inline)) inline void AddLanes(const StatColumns& columns, std::size_t covariates,
+                                                    const double* x, double w, unsigned char* pending) {
+    // The columns' addresses held here: the stores through them could otherwise change them.
+    const StatColumns c = columns;
     const Vec zero = Vec{};
     const Vec weight = zero + w;
     for (std::size_t at = 0; at < covariates; at += Lanes) {
-        bool missing = false;
-        for (int l = 0; l < Lanes; ++l)
-            missing |= AkMV::IsMissing(x[at + l]);
-        if (missing) {
-            for (int l = 0; l < Lanes && at + l < covariates; ++l)
-                AddToColumns(c, at + l, pending[at + l], x[at + l], w);
-            continue;
+        if (!Owed) {
+            bool missing = false;
+            for (int l = 0; l < Lanes; ++l)
+                missing |= AkMV::IsMissing(x[at + l]);
+            if (missing) {
+                for (int l = 0; l < Lanes && at + l < covariates; ++l)
+                    AddToColumns(c, at + l, pending[at + l], x[at + l], w);
+                continue;
+            }
         }
         Vec xv, oldCount, oldSumOfSquares, mean, minimum, maximum, unweighted;
         LoadVec(x + at, xv);
@@ -122,6 +128,8 @@ __attribute__((always_inline)) inline void AddLanes(const StatColumns& c, std::s
         Abs<Vec, Int>(mean, absOld);
         StoreVec(c.mean + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
         StoreVec(c.sumOfSquares + at, oldSumOfSquares + oldCount * d * b);
+        if (Owed)
+            continue;
         for (int l = 0; l < Lanes && at + l < covariates; ++l) {
             unsigned char& owed = pending[at + l];
             if (count[l] > 1.0) {
@@ -143,7 +151,12 @@ typedef std::uint64_t IntQuad4 __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void AddLanes4(const StatColumns& c, std::size_t covariates, const double* x,
                                                double w, unsigned char* pending) {
-    AddLanes<Quad4, IntQuad4, 4>(c, covariates, x, w, pending);
+    AddLanes<Quad4, IntQuad4, 4, false>(c, covariates, x, w, pending);
+}
+
+__attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::size_t covariates, const double* x,
+                                                   double w) {
+    AddLanes<Quad4, IntQuad4, 4, true>(c, covariates, x, w, nullptr);
 }
 #endif
 
@@ -156,11 +169,25 @@ void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w
         return;
     }
 #endif
-    AddLanes<Pair2, IntPair2, 2>(c, n, x, w, pending);
+    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
 }
 
 void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
-    AddLanes<Pair2, IntPair2, 2>(c, n, x, w, pending);
+    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
+}
+
+void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideRegisters()) {
+        AddLanesOwed4(c, n, x, w);
+        return;
+    }
+#endif
+    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
+}
+
+void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w) {
+    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
 }
 
 } // namespace GZLInline
@@ -230,6 +257,7 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     std::fill(fvColumns.begin() + kMinimum * fLaneCount, fvColumns.begin() + (kMinimum + 1) * fLaneCount, DBL_MAX);
     std::fill(fvColumns.begin() + kMaximum * fLaneCount, fvColumns.begin() + (kMaximum + 1) * fLaneCount, -DBL_MAX);
     fvLaneValues.assign(fLaneCount, 0.0);
+    fbCountsShared = std::all_of(covariates.begin(), covariates.end(), [](int v) { return v >= 0; });
 }
 
 // The same arithmetic as DataStat::Update, in the same order, so that every statistic comes out
@@ -285,6 +313,7 @@ void GZLDataStats::Settle() const {
         SettleOne(stat, fvPending[i]);
         column(kStdDev) = stat.stdDev;
     }
+    fbLanesOwed = false;
     SettleOne(fOffsetStat, fvPending[n]);
     SettleOne(fWeightStat, fvPending[n + 1]);
     SettleOne(fDependentStat, fvPending[n + 2]);
@@ -304,16 +333,25 @@ void GZLDataStats::Update(const Record& record) {
     unsigned char* pending = fvPending.data();
     if (n > 0) {
         double* x = fvLaneValues.data();
+        bool missing = false;
         for (std::size_t i = 0; i < n; ++i) {
             const int var = stats[i].variable;
             x[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
+            missing |= AkMV::IsMissing(x[i]);
         }
         double* columns = fvColumns.data();
         const GZLInline::StatColumns c{columns + kCount * fLaneCount,   columns + kUnweighted * fLaneCount,
-                            columns + kMinimum * fLaneCount, columns + kMaximum * fLaneCount,
-                            columns + kMean * fLaneCount,    columns + kStdDev * fLaneCount,
-                            columns + kSumOfSquares * fLaneCount};
-        GZLInline::AddStatLanes(c, n, x, w, pending);
+                                       columns + kMinimum * fLaneCount, columns + kMaximum * fLaneCount,
+                                       columns + kMean * fLaneCount,    columns + kStdDev * fLaneCount,
+                                       columns + kSumOfSquares * fLaneCount};
+        // While no covariate has missed a value, every count is the same sum of the same weights.
+        fbCountsShared = fbCountsShared && !missing;
+        if (fbCountsShared && fbLanesOwed && c.count[0] + w > 1.0) {
+            GZLInline::AddStatLanesOwed(c, n, x, w);
+        } else {
+            GZLInline::AddStatLanes(c, n, x, w, pending);
+            fbLanesOwed = fbCountsShared && c.count[0] > 1.0;
+        }
     }
     if (fOffsetStat.variable >= 0)
         Add(fOffsetStat, pending[n], ValueOf(record, fOffsetStat.variable), w);

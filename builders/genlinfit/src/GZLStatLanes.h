@@ -29,6 +29,10 @@ struct StatColumns {
 void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending);
 // The same in two lanes on every processor (the road AddStatLanes takes without AVX2).
 void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending);
+// AddStatLanes where no x[i] is missing and every count after the update is above 1 with its
+// root already owed (so that the flags would not change): the same results, neither looked at.
+void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w);
+void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -380,39 +380,48 @@ TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
 // back below 1 after it was above, so that an owed root is taken in the middle of the lanes).
 const std::vector<double> kLaneWeights = {0.0, 0.5, 0.25, 2.0, 1.0, -2.5, 0.125, 1.0, 3.0, -0.75, 1.0, 1.0};
 
-// Eleven covariates (two groups of four lanes and three in the last), read from the record in
-// scattered order, one beyond a short record, one negative (inert), missing values in some lanes
-// of some records: each statistic bit for bit as DataStat::Update leaves it, read midway and at
-// the end.
+// Eleven covariates (two groups of four lanes and three in the last) read from the record in
+// scattered order: with one beyond a short record, one negative (inert) and missing values in
+// some lanes of some records; and with every value present, where every count is the same and the
+// updates after the count passes 1 look at neither missing values nor roots, until a read takes
+// the roots and a negative weight takes the count back to 1 or below. Each statistic bit for bit
+// as DataStat::Update leaves it, read midway and at the end.
 TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
-    const std::vector<int> covariates = {5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6};
-    std::mt19937_64 rng(7u);
-    std::normal_distribution<double> normal(3.0, 10.0);
-    GZLDataStats stats(covariates, -1, -1, 0, -1);
-    std::vector<DataStat> expected;
-    for (int v : covariates)
-        expected.emplace_back(v);
-    for (std::size_t i = 0; i < 40; ++i) {
-        // Record layout: 0 frequency weight, 1 .. 11 values; every fifth record stops before
-        // variable 9, so that the covariates 9 and 12 are beyond it.
-        std::vector<double> row(i % 5 == 4 ? 9 : 12);
-        row[0] = kLaneWeights[i % kLaneWeights.size()];
-        for (std::size_t j = 1; j < row.size(); ++j)
-            row[j] = (i * 7 + j) % 9 == 0 ? kMiss : normal(rng);
-        const Record r = MakeRecord(row);
-        stats.Update(r);
-        for (DataStat& e : expected)
-            e.Update(r, row[0]);
-        if (i == 10 || i == 23) {
-            for (std::size_t k = 0; k < covariates.size(); ++k)
-                ExpectSameBits(stats.GetStatOfNthCov(static_cast<int>(k)), expected[k],
-                               "covariate " + std::to_string(k) + " after row " + std::to_string(i));
+    for (bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "every value present" : "values missing");
+        const std::vector<int> covariates = complete ? std::vector<int>{5, 1, 9, 2, 11, 3, 10, 8, 4, 7, 6}
+                                                     : std::vector<int>{5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6};
+        std::mt19937_64 rng(7u);
+        std::normal_distribution<double> normal(3.0, 10.0);
+        GZLDataStats stats(covariates, -1, -1, 0, -1);
+        std::vector<DataStat> expected;
+        for (int v : covariates)
+            expected.emplace_back(v);
+        for (std::size_t i = 0; i < 40; ++i) {
+            // Record layout: 0 frequency weight, 1 .. 11 values; with values missing, every fifth
+            // record stops before variable 9, so that the covariates 9 and 12 are beyond it.
+            std::vector<double> row(!complete && i % 5 == 4 ? 9 : 12);
+            row[0] = kLaneWeights[i % kLaneWeights.size()];
+            // Back to a count of 1 after the read at row 23.
+            if (complete && i == 24)
+                row[0] = 1.0 - expected[0].weightedCount;
+            for (std::size_t j = 1; j < row.size(); ++j)
+                row[j] = !complete && (i * 7 + j) % 9 == 0 ? kMiss : normal(rng);
+            const Record r = MakeRecord(row);
+            stats.Update(r);
+            for (DataStat& e : expected)
+                e.Update(r, row[0]);
+            if (i == 10 || i == 23 || i == 24) {
+                for (std::size_t k = 0; k < covariates.size(); ++k)
+                    ExpectSameBits(stats.GetStatOfNthCov(static_cast<int>(k)), expected[k],
+                                   "covariate " + std::to_string(k) + " after row " + std::to_string(i));
+            }
         }
+        for (std::size_t k = 0; k < covariates.size(); ++k)
+            ExpectSameBits(stats.GetCovariateStats()[k], expected[k], "covariate " + std::to_string(k));
+        EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, complete ? 40.0 : 0.0);
+        EXPECT_GT(stats.GetCovariateStats()[0].unweightedCount, 20.0);
     }
-    for (std::size_t k = 0; k < covariates.size(); ++k)
-        ExpectSameBits(stats.GetCovariateStats()[k], expected[k], "covariate " + std::to_string(k));
-    EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, 0.0);
-    EXPECT_GT(stats.GetCovariateStats()[0].unweightedCount, 20.0);
 }
 
 // The lanes kernel on both roads (four lanes where the processor has them, two on every
@@ -470,6 +479,57 @@ TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
             }
             EXPECT_EQ(road->pending[n], 0) << "an unused lane owes no root";
         }
+    }
+}
+
+// The lanes kernel that looks at neither missing values nor roots, taken wherever its conditions
+// hold (no value missing, every count after the update above 1, every root owed), against the
+// kernel that looks at both: the same bits after every row, on both lane widths.
+TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    constexpr std::size_t n = 6, room = 8;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "lanes of the processor" : "two lanes");
+        std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
+        std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
+        const auto columns = [](std::vector<double>& f) {
+            double* p = f.data();
+            return lanes::StatColumns{p, p + room, p + 2 * room, p + 3 * room, p + 4 * room, p + 5 * room, p + 6 * room};
+        };
+        std::mt19937_64 rng(13u);
+        std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+        int owedUpdates = 0;
+        for (std::size_t i = 0; i < 40; ++i) {
+            std::vector<double> x(room, 0.0);
+            for (std::size_t k = 0; k < n; ++k)
+                x[k] = i % 11 == 5 && k == 3 ? kMiss : uniform(rng);
+            const double w = kLaneWeights[i % kLaneWeights.size()];
+            bool allOwed = true;
+            bool present = true;
+            for (std::size_t k = 0; k < n; ++k) {
+                allOwed = allOwed && owedPending[k] != 0 && owed[k] + w > 1.0;
+                present = present && !AkMV::IsMissing(x[k]);
+            }
+            if (allOwed && present) {
+                ++owedUpdates;
+                if (wide)
+                    lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
+                else
+                    lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), w);
+            } else if (wide) {
+                lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+            } else {
+                lanes::AddStatLanesTwoLanes(columns(owed), n, x.data(), w, owedPending.data());
+            }
+            lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+            for (std::size_t k = 0; k < 7 * room; ++k) {
+                if (k % room < n) {
+                    ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0) << "row " << i << ", value " << k;
+                }
+            }
+            ASSERT_EQ(fullPending, owedPending) << "row " << i;
+        }
+        EXPECT_GT(owedUpdates, 10);
     }
 }
 
