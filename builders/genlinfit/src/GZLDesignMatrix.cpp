@@ -11,7 +11,9 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #if defined(__linux__)
@@ -187,10 +189,21 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     fFactorCounts.Update(r);
     fEffectFactorCounts.Update(r);
     fEventsCount.Update(r);
+    if (fbFirstPassFill) {
+        FillRow(r, fCurrentRow);
+        PackCurrentRow();
+    }
     return AkStatus();
 }
 
 AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
+    const AkStatus status = ReadFirstPass(source);
+    if (status.IsError())
+        DropPackedRows();
+    return status;
+}
+
+AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
     if (!source.HasMore())
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     Record* r = source.Next();
@@ -198,6 +211,7 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     if (Cancelled(fSettings))
         return CancelledStatus();
+    StartFirstPassFill();
 
     AkCommon_820::ProgressListener* listener = fSettings.GetRecProgressListener();
     int countdown = fSettings.GetNSkippedReports();
@@ -216,6 +230,8 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
             return CancelledStatus();
         r = source.Next();
     }
+    // A null record ends the first pass; a later pass reads past it.
+    EndFirstPassFill(source.HasMore());
     fpBIStrategy->EndInput();
     if (fNumOfRecords == 0)
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
@@ -257,7 +273,8 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         else
             ComputeScaleMatrix();
     }
-    PlanPackedRows();
+    if (fPackState != PackState::kReady || fPackedWidth != fParamSize)
+        PlanPackedRows();
     // Every rejected record is reported, not only a rejected last one.
     return GetSkippedRecordsStatus();
 }
@@ -274,6 +291,11 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     const AkStatus status = CheckRecord(r, skipResponse);
     if (!status.IsOK())
         return status;
+    FillRow(r, row);
+    return AkStatus();
+}
+
+void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
     if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
         row.Initialize(fParamSize - fDependentSize + 1);
     } else {
@@ -318,7 +340,6 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     fpFWStrategy->GetValue(r, row);
     fpOWStrategy->GetValue(r, row);
     fpBIStrategy->GetValue(r, row);
-    return AkStatus();
 }
 
 void GZLDesignMatrix::SetRowLayout(int rowSize) {
@@ -383,8 +404,73 @@ void GZLDesignMatrix::PlanPackedRows() {
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
     const double limit = 1024.0 * static_cast<double>(kb);
-    if (PackedBytes(kPackedScalars) <= limit)
+    if (PackedBytes(kPackedScalars) <= limit) {
         fPackState = PackState::kPlanned;
+        fPackedCapacity = fNumOfRecords;
+    }
+}
+
+bool GZLDesignMatrix::RowKnownBeforeFirstPass() const {
+    if (fbTransformedScale || fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ||
+        fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL ||
+        (fDistType == AkConst::DIST_BINOMIAL && fSettings.IsSingleDependentForBinomial()))
+        return false;
+    for (const GZLDesignMatrixEffect* effect : fvEffects) {
+        const std::vector<int>& covariates = effect->GetCovariates();
+        if (effect->GetNumOfFactors() != 0 || covariates.size() != 1 || effect->GetCovMultiplicities().size() != 1 ||
+            effect->GetCovMultiplicities()[0] != 1 || effect->GetSize() != 1 || covariates[0] < 0 ||
+            covariates[0] > fSettings.GetMaxIndex())
+            return false;
+    }
+    return true;
+}
+
+void GZLDesignMatrix::StartFirstPassFill() {
+    DropPackedRows();
+    const int kb = fSettings.GetMemCacheKB();
+    if (kb <= 0 || !CanPackRows() || !RowKnownBeforeFirstPass())
+        return;
+    const int width = (fbInterceptUse ? 1 : 0) + fNEffects;
+    // The most rows PlanPackedRows would keep under the limit.
+    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0;
+    const double capacity = std::min(std::floor(1024.0 * static_cast<double>(kb) / rowBytes), double(INT_MAX));
+    if (capacity < 1.0)
+        return;
+    // The layout the end of the first pass fixes: every effect one column, in order.
+    int column = fbInterceptUse ? 1 : 0;
+    for (GZLDesignMatrixEffect* effect : fvEffects)
+        effect->SetStart(column++);
+    fParamSize = width;
+    SetRowLayout(width);
+    fPackedWidth = width;
+    fPackedCapacity = static_cast<int>(capacity);
+    fbFirstPassFill = true;
+    fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(width));
+    if (!fpPackedValues) {
+        DropPackedRows();
+        return;
+    }
+    fPackState = PackState::kFilling;
+    fPackedRows = 0;
+}
+
+void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
+    if (!fbFirstPassFill)
+        return;
+    fbFirstPassFill = false;
+    if (fPackState != PackState::kFilling || sourceStoppedEarly || fPackedRows != fNumOfRecords) {
+        DropPackedRows();
+        return;
+    }
+    const std::size_t rows = static_cast<std::size_t>(fPackedRows);
+    TrimPacked(fpPackedValues, rows * static_cast<std::size_t>(fPackedWidth));
+    for (PackedBlock& column : fpPackedScalars) {
+        if (column)
+            TrimPacked(column, rows);
+    }
+    fPackedCapacity = fPackedRows;
+    fPackState = PackState::kReady;
+    fPackedCursor = fPackedRows;
 }
 
 double GZLDesignMatrix::PackedBytes(int scalarColumns) const {
@@ -402,13 +488,75 @@ double GZLDesignMatrix::GetPackedBytes() const {
 }
 
 void GZLDesignMatrix::PackedFree::operator()(double* p) const {
+#if defined(__linux__)
+    if (mappedBytes > 0) {
+        munmap(p, mappedBytes);
+        return;
+    }
+#endif
     std::free(p);
+}
+
+namespace {
+
+// Blocks of at least this size start on its boundary and ask for large pages.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+std::size_t RoundUpToLargePage(std::size_t bytes) {
+    return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+}
+
+} // namespace
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::ReservePacked(std::size_t n) {
+#if defined(__linux__)
+    if (n > SIZE_MAX / sizeof(double) - 2 * kLargePage)
+        return PackedBlock(nullptr);
+    const std::size_t rounded = RoundUpToLargePage(std::max<std::size_t>(n, 1) * sizeof(double));
+    const std::size_t span = rounded + kLargePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return PackedBlock(nullptr);
+    // The reservation's head and tail around the aligned block given back.
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > start)
+        munmap(p, aligned - start);
+    const std::uintptr_t end = aligned + rounded;
+    if (start + span > end)
+        munmap(reinterpret_cast<void*>(end), start + span - end);
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#endif
+    return PackedBlock(reinterpret_cast<double*>(aligned), PackedFree{rounded});
+#else
+    (void)n;
+    return PackedBlock(nullptr);
+#endif
+}
+
+void GZLDesignMatrix::TrimPacked(PackedBlock& block, std::size_t n) {
+#if defined(__linux__)
+    std::size_t& mapped = block.get_deleter().mappedBytes;
+    const std::size_t keep = RoundUpToLargePage(std::max<std::size_t>(n, 1) * sizeof(double));
+    if (!block || mapped == 0 || keep >= mapped)
+        return;
+    munmap(reinterpret_cast<char*>(block.get()) + keep, mapped - keep);
+    mapped = keep;
+#else
+    (void)block;
+    (void)n;
+#endif
+}
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePackedRows(std::size_t valuesPerRow) const {
+    const std::size_t n = static_cast<std::size_t>(fPackedCapacity) * valuesPerRow;
+    return fbFirstPassFill ? ReservePacked(n) : AllocatePacked(n);
 }
 
 GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePacked(std::size_t n) {
     // Blocks of at least 2 MB start on a 2 MB boundary and ask for large pages: a million rows
     // of 21 columns fault in a hundred pages instead of fifty thousand.
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
     const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
     if (bytes < kLargePage)
         return PackedBlock(static_cast<double*>(std::malloc(bytes)));
@@ -425,6 +573,8 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackState = PackState::kOff;
     fPackedRows = 0;
     fPackedCursor = 0;
+    fPackedCapacity = 0;
+    fbFirstPassFill = false;
     fpPackedValues.reset();
     for (PackedBlock& column : fpPackedScalars)
         column.reset();
@@ -448,7 +598,7 @@ inline bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double
 
 bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double value) {
     PackedBlock& column = fpPackedScalars[which];
-    column = AllocatePacked(static_cast<std::size_t>(fNumOfRecords));
+    column = AllocatePackedRows(1);
     if (!column)
         return false;
     std::fill(column.get(), column.get() + at, fPackedScalarConstant[which]);
@@ -459,16 +609,16 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
 void GZLDesignMatrix::PackCurrentRow() {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
-    // records changed, and the rows are not kept.
-    if (fPackedRows >= fNumOfRecords || static_cast<int>(row.effectValues.size()) != fPackedWidth) {
+    // records changed, and the rows are not kept. While the first pass fills them, more rows
+    // than the memory limit allows are not kept either.
+    if (fPackedRows >= fPackedCapacity || static_cast<int>(row.effectValues.size()) != fPackedWidth) {
         DropPackedRows();
         return;
     }
-    const std::size_t n = static_cast<std::size_t>(fNumOfRecords);
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     if (!fpPackedValues) {
-        fpPackedValues = AllocatePacked(n * static_cast<std::size_t>(fPackedWidth));
-        fvPackedInvalid.resize(n);
+        fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(fPackedWidth));
+        fvPackedInvalid.resize(static_cast<std::size_t>(fPackedCapacity));
         // Without the memory the rows are read from the records as before.
         if (!fpPackedValues) {
             DropPackedRows();
@@ -485,7 +635,11 @@ void GZLDesignMatrix::PackCurrentRow() {
         DropPackedRows();
         return;
     }
-    fvPackedInvalid[at] = row.invalid ? 1 : 0;
+    // The first pass's flags grow with its rows.
+    if (at < fvPackedInvalid.size())
+        fvPackedInvalid[at] = row.invalid ? 1 : 0;
+    else
+        fvPackedInvalid.push_back(row.invalid ? 1 : 0);
     ++fPackedRows;
 }
 
