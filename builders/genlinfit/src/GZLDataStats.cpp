@@ -258,6 +258,10 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     std::fill(fvColumns.begin() + kMaximum * fLaneCount, fvColumns.begin() + (kMaximum + 1) * fLaneCount, -DBL_MAX);
     fvLaneValues.assign(fLaneCount, 0.0);
     fbCountsShared = std::all_of(covariates.begin(), covariates.end(), [](int v) { return v >= 0; });
+    bool adjacent = !covariates.empty() && covariates[0] >= 0;
+    for (std::size_t i = 1; adjacent && i < covariates.size(); ++i)
+        adjacent = covariates[i] == covariates[0] + static_cast<int>(i);
+    fFirstCovariate = adjacent ? covariates[0] : -1;
 }
 
 // The same arithmetic as DataStat::Update, in the same order, so that every statistic comes out
@@ -334,10 +338,25 @@ void GZLDataStats::Update(const Record& record) {
     if (n > 0) {
         double* x = fvLaneValues.data();
         bool missing = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int var = stats[i].variable;
-            x[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
-            missing |= AkMV::IsMissing(x[i]);
+        if (fFirstCovariate >= 0 && fFirstCovariate + static_cast<int>(n) <= size) {
+            std::memcpy(x, values + fFirstCovariate, n * sizeof(double));
+            // The missing value is one bit pattern (a finite number, neither zero nor NaN), so
+            // its equality is that of the bits.
+            std::uint64_t missingBits, hits = 0;
+            const double mv = AkMV::Missing();
+            std::memcpy(&missingBits, &mv, sizeof missingBits);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint64_t bits;
+                std::memcpy(&bits, x + i, sizeof bits);
+                hits += bits == missingBits ? 1 : 0;
+            }
+            missing = hits != 0;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const int var = stats[i].variable;
+                x[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
+                missing |= AkMV::IsMissing(x[i]);
+            }
         }
         double* columns = fvColumns.data();
         const GZLInline::StatColumns c{columns + kCount * fLaneCount,   columns + kUnweighted * fLaneCount,

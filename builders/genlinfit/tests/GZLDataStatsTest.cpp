@@ -384,13 +384,17 @@ const std::vector<double> kLaneWeights = {0.0, 0.5, 0.25, 2.0, 1.0, -2.5, 0.125,
 // scattered order: with one beyond a short record, one negative (inert) and missing values in
 // some lanes of some records; and with every value present, where every count is the same and the
 // updates after the count passes 1 look at neither missing values nor roots, until a read takes
-// the roots and a negative weight takes the count back to 1 or below. Each statistic bit for bit
-// as DataStat::Update leaves it, read midway and at the end.
+// the roots and a negative weight takes the count back to 1 or below. The same with the
+// covariates adjacent variables in their order (read side by side) and values missing, every
+// fifth record too short for them. Each statistic bit for bit as DataStat::Update leaves it, read
+// midway and at the end.
 TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
-    for (bool complete : {false, true}) {
-        SCOPED_TRACE(complete ? "every value present" : "values missing");
-        const std::vector<int> covariates = complete ? std::vector<int>{5, 1, 9, 2, 11, 3, 10, 8, 4, 7, 6}
-                                                     : std::vector<int>{5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6};
+    for (int scenario = 0; scenario < 3; ++scenario) {
+        const bool complete = scenario == 1;
+        SCOPED_TRACE(scenario == 0 ? "values missing" : scenario == 1 ? "every value present" : "adjacent covariates");
+        const std::vector<int> covariates = scenario == 0   ? std::vector<int>{5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6}
+                                            : scenario == 1 ? std::vector<int>{5, 1, 9, 2, 11, 3, 10, 8, 4, 7, 6}
+                                                            : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         std::mt19937_64 rng(7u);
         std::normal_distribution<double> normal(3.0, 10.0);
         GZLDataStats stats(covariates, -1, -1, 0, -1);
@@ -399,8 +403,10 @@ TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
             expected.emplace_back(v);
         for (std::size_t i = 0; i < 40; ++i) {
             // Record layout: 0 frequency weight, 1 .. 11 values; with values missing, every fifth
-            // record stops before variable 9, so that the covariates 9 and 12 are beyond it.
-            std::vector<double> row(!complete && i % 5 == 4 ? 9 : 12);
+            // record (every thirteenth with adjacent covariates) stops before variable 9, so that
+            // the covariates 9 and 12 are beyond it.
+            const bool stops = scenario == 0 ? i % 5 == 4 : scenario == 2 && i % 13 == 12;
+            std::vector<double> row(stops ? 9 : 12);
             row[0] = kLaneWeights[i % kLaneWeights.size()];
             // Back to a count of 1 after the read at row 23.
             if (complete && i == 24)
@@ -419,7 +425,7 @@ TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
         }
         for (std::size_t k = 0; k < covariates.size(); ++k)
             ExpectSameBits(stats.GetCovariateStats()[k], expected[k], "covariate " + std::to_string(k));
-        EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, complete ? 40.0 : 0.0);
+        EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, scenario == 0 ? 0.0 : scenario == 1 ? 40.0 : 36.0);
         EXPECT_GT(stats.GetCovariateStats()[0].unweightedCount, 20.0);
     }
 }

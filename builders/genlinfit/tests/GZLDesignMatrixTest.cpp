@@ -376,4 +376,43 @@ TEST(GZLDesignMatrixTest, Display) {
         EXPECT_NE(rowText.find(label), std::string::npos) << label;
 }
 
+// The record check of covariates that are adjacent variables in their order (read side by side
+// by their bits) against the same covariates in another order (read one by one): the same
+// answer for every value a covariate can hold, in every position, and for a record too short
+// for the last covariate. A record is valid only with every covariate a finite number other
+// than the missing value.
+TEST(GZLDesignMatrixTest, AdjacentCovariatesCheckedAsScatteredOnes) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {1.5, -0.0, 0.0, 4.9e-324, -1.7976931348623157e308 * 0.5, 1.7976931348623157e308,
+                             kMiss, kNaN, -kNaN, kInf, -kInf};
+    const bool valid[] = {true, true, true, true, true, true, false, false, false, false, false};
+    GZLSettings adjacent, scattered;
+    for (GZLSettings* s : {&adjacent, &scattered}) {
+        EXPECT_TRUE(s->SetDependent(0));
+        s->SetDistType(AkConst::DIST_NORMAL);
+        s->SetInterceptUse(true);
+    }
+    for (int v : {1, 2, 3, 4})
+        EXPECT_GT(adjacent.AddCovariate(v), 0);
+    for (int v : {3, 1, 4, 2})
+        EXPECT_GT(scattered.AddCovariate(v), 0);
+    const GZLDesignMatrix a(adjacent), b(scattered);
+    for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+        for (int at = 1; at <= 4; ++at) {
+            AkCommon_820::Record r(5);
+            for (int j = 0; j < 5; ++j)
+                r[j] = 0.25 * j;
+            r[at] = values[k];
+            const bool expected = valid[k];
+            EXPECT_EQ(a.CheckRecord(r, false).IsOK(), expected) << "value " << values[k] << " at " << at;
+            EXPECT_EQ(b.CheckRecord(r, false).IsOK(), expected) << "value " << values[k] << " at " << at;
+        }
+    }
+    AkCommon_820::Record shortRecord(4);
+    for (int j = 0; j < 4; ++j)
+        shortRecord[j] = 1.0;
+    EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
+    EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+}
+
 }  // namespace gzl_design_matrix_test

@@ -99,6 +99,9 @@ private:
     // neither the missing values nor the roots.
     bool fbCountsShared = true;
     mutable bool fbLanesOwed = false;
+    // The first covariate's variable when the covariates are adjacent variables in their order
+    // (their values then lie side by side in a record), else -1.
+    int fFirstCovariate = -1;
 
     // Mutable only for the owed standard deviations that a read takes.
     mutable std::vector<DataStat> fvCovariateStats;

@@ -182,6 +182,9 @@ protected:
     int fNFactors;
     const std::vector<int>& fvCovariates;
     int fNCovariates;
+    // The first covariate's variable when the covariates are adjacent variables in their order,
+    // so that a record's check reads their values side by side; else -1.
+    int fAdjacentCovariates = -1;
     IGZLDPStrategy* fpDPStrategy;
     IGZLFWStrategy* fpFWStrategy;
     IGZLOWStrategy* fpOWStrategy;
