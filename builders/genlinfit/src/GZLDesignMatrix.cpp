@@ -334,6 +334,21 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
                 x[c.column] = (v - c.centre) / c.scale;
             }
         }
+    } else if (fPlainRunVariable >= 0 && fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
+        // The plain columns side by side, from variables side by side: one copy, and the missing
+        // value found by its bits (a finite pattern, neither zero nor NaN, so equality is bitwise).
+        const std::size_t n = fvPlainColumns.size();
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, n * sizeof(double));
+        std::uint64_t missingBits, hits = 0;
+        const double mv = AkMV::Missing();
+        std::memcpy(&missingBits, &mv, sizeof missingBits);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, x + fPlainRunColumn + i, sizeof bits);
+            hits += bits == missingBits ? 1 : 0;
+        }
+        if (hits != 0)
+            row.invalid = true;
     } else {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -379,6 +394,15 @@ void GZLDesignMatrix::SetRowLayout(int rowSize) {
         else
             fvOtherEffects.push_back(effect);
     }
+    // Plain columns that are adjacent columns of adjacent variables, in order, are copied at once.
+    bool run = !fvPlainColumns.empty();
+    for (std::size_t i = 1; run && i < fvPlainColumns.size(); ++i) {
+        const int k = static_cast<int>(i);
+        run = fvPlainColumns[i].variable == fvPlainColumns[0].variable + k &&
+              fvPlainColumns[i].column == fvPlainColumns[0].column + k;
+    }
+    fPlainRunVariable = run ? fvPlainColumns[0].variable : -1;
+    fPlainRunColumn = run ? fvPlainColumns[0].column : -1;
 }
 
 bool GZLDesignMatrix::NewPass() {

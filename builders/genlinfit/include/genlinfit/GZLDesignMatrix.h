@@ -235,6 +235,10 @@ protected:
         double scale;
     };
     std::vector<PlainColumn> fvPlainColumns;
+    // When the plain columns are adjacent columns of adjacent variables, in order (the original
+    // scale copies them at once): the first one's variable and column; else -1.
+    int fPlainRunVariable = -1;
+    int fPlainRunColumn = -1;
     std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
     // The effects the first pass updates record by record: those with factors (their level
     // combinations) and, on the transformed scale, every effect (its statistics). An effect of
