@@ -58,18 +58,6 @@ inline void ExpLanes(const double* x, double* y) {
     std::memcpy(y, &out, sizeof out);
 }
 
-template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void LoadLanes(const double* p, std::size_t stride, Vec& v) {
-    if (stride == 1) {
-        std::memcpy(&v, p, sizeof v);
-    } else {
-        double in[Lanes];
-        for (int l = 0; l < Lanes; ++l)
-            in[l] = p[static_cast<std::size_t>(l) * stride];
-        std::memcpy(&v, in, sizeof v);
-    }
-}
-
 // One step of BlockPoissonLogStep for Lanes rows, each array from the step's first row.
 template <class Vec, int Lanes>
 __attribute__((always_inline)) inline void PoissonStepLanes(const double* eta, const double* e, const double* y,

@@ -24,18 +24,6 @@ struct Outputs {
     long long* plain;
 };
 
-template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void Load(const double* p, std::size_t stride, Vec& v) {
-    if (stride == 1) {
-        std::memcpy(&v, p, sizeof v);
-    } else {
-        double in[Lanes];
-        for (int l = 0; l < Lanes; ++l)
-            in[l] = p[static_cast<std::size_t>(l) * stride];
-        std::memcpy(&v, in, sizeof v);
-    }
-}
-
 // One step for Lanes rows, each pointer at the step's first row.
 template <class Vec, int Lanes>
 __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, const double* e, const double* y,
@@ -43,11 +31,11 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
                                                           std::size_t wStride, double phiKernel, double phiGradient,
                                                           double phiHessian, const Outputs& out, std::size_t at) {
     Vec ve, ex, vy, vf, vw;
-    Load<Vec, Lanes>(eta, 1, ve);
-    Load<Vec, Lanes>(e, 1, ex);
-    Load<Vec, Lanes>(y, 1, vy);
-    Load<Vec, Lanes>(f, fStride, vf);
-    Load<Vec, Lanes>(w, wStride, vw);
+    LoadLanes<Vec, Lanes>(eta, 1, ve);
+    LoadLanes<Vec, Lanes>(e, 1, ex);
+    LoadLanes<Vec, Lanes>(y, 1, vy);
+    LoadLanes<Vec, Lanes>(f, fStride, vf);
+    LoadLanes<Vec, Lanes>(w, wStride, vw);
     const Vec one = Vec{} + 1.0;
     const Vec zero = Vec{};
     const Vec mu = ex / (one + ex);

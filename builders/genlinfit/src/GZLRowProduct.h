@@ -2,6 +2,7 @@
 #define GENLINFIT_SRC_GZLROWPRODUCT_H
 
 #include <cstddef>
+#include <cstring>
 
 namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
@@ -15,6 +16,20 @@ int RegisterLanes();
 // The lane count the kernels take when asked for `lanes`: the widest of 2, 4 and 8 that is at
 // most both `lanes` and RegisterLanes(), so a road the processor lacks is never taken.
 int UsableLanes(int lanes);
+
+// Lanes values p[0], p[stride], ... into the vector v (one load when stride is 1); a stride 0
+// gives every lane p[0].
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void LoadLanes(const double* p, std::size_t stride, Vec& v) {
+    if (stride == 1) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        double in[Lanes];
+        for (int l = 0; l < Lanes; ++l)
+            in[l] = p[static_cast<std::size_t>(l) * stride];
+        std::memcpy(&v, in, sizeof v);
+    }
+}
 
 // How far past a row's n values the vector loads (and the weighted rows' stores) of the
 // kernels below reach, at most (eight lanes).
