@@ -181,6 +181,9 @@ namespace {
 // time: well within the processor's second-level cache.
 constexpr std::size_t kPassBlockBytes = std::size_t{128} << 10;
 
+// The highest record id MappedChild takes (an id is an int).
+constexpr std::uint32_t kMaxMappedId = 0x7fffffffu;
+
 // A child index as the partition's code: -1 for none and for an index a code cannot hold.
 signed char ChildCode(int child) { return static_cast<signed char>(child < -1 || child > 127 ? -1 : child); }
 
@@ -528,9 +531,10 @@ bool CartNode::ReadMemoryView(int f, const int* splitIndices) {
     return true;
 }
 
-void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* splitIndices, signed char* childOf) {
+void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* splitIndices, signed char* childOf,
+                              std::size_t count) {
     const skg_800::ViewTemplate& t = view.GetTemplate();
-    const std::size_t n = view.GetNumRows();
+    const std::size_t n = std::min(view.GetNumRows(), count);
     const double* rows = view.GetRows();
     const skg_800::PackedRow* packed = view.GetPackedRows();
     const std::uint32_t flags = fFlags;
@@ -540,17 +544,10 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     const bool byMap = (flags & kClassifyByMap) != 0;
     const bool feed = (flags & (kFeedCompetitors | kFeedSurrogates)) != 0;
     skg_800::Observation obs(t);
-    if (rows == nullptr && packed == nullptr) {
-        // An unsorted view: its rows are built from the records one at a time.
-        for (std::size_t r = 0; r < n && view.Peek(obs) == 0; ++r) {
-            const int child = UpdateOwn(obs, f, splitIndices);
-            if (childOf != nullptr) childOf[r] = ChildCode(child);
-        }
-        return;
-    }
-    // A sorted view's rows in place, a block of rows at a time: the table and the
-    // classification row by row, then each predictor over the block's rows (a predictor reads
-    // no table and no map, so the order between them does not matter).
+    // The view's rows in place (a sorted view), or built from the records a block at a time
+    // (a view of record ids): the table and the classification row by row, then each predictor
+    // over the block's rows (a predictor reads no table and no map, so the order between them
+    // does not matter).
     auto& scratch = view.GetRecords().ScratchCodes(1);
     signed char* children = childOf;
     if (children == nullptr && classify && feed) {
@@ -560,62 +557,89 @@ void CartNode::PassMemoryRows(int f, skg_800::MemoryView& view, const int* split
     const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
     const std::size_t rowBytes = packed != nullptr ? sizeof(skg_800::PackedRow) : width * sizeof(double);
     const auto& predictors = GetPredictors();
-    // Each predictor over rows [begin, end) of the view.
-    auto feedRows = [&](std::size_t begin, std::size_t end) {
-        for (int j = 0; j < t.GetNumPredictors(); ++j) {
-            const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
-            if (i >= predictors.size()) continue;
-            StatPredictor* p = predictors[i];
-            if (p == nullptr || !p->IsRegisteredWithTemplate(&t)) continue;
-            signed char* args = classify ? children + begin : nullptr;
-            if (packed != nullptr) {
-                p->UpdatePackedRows(t, packed + begin, end - begin, args);
-            } else {
-                p->UpdateRows(t, rows + begin * width, end - begin, args);
-            }
-        }
-    };
     // The classification and the predictors' passes go a block of rows at a time, so that the
     // predictors read the rows the classification, or the predictor before them, has just
     // brought into the processor's cache (a predictor's pass over the rows may be cut anywhere:
     // its sums go on from one block to the next in the same order).
     const std::size_t block = std::max<std::size_t>(1024, kPassBlockBytes / rowBytes);
-    if (!table && !histogram && classify && !byMap && ClassifyRowsInPlace(t, rows, packed, n, splitIndices, children, block, [&](std::size_t begin, std::size_t end) {
-            if (feed) feedRows(begin, end);
+    const bool rowByRow = table || histogram || (classify && !byMap);
+    const int idAt = t.GetIDPosition();
+    double* buffer = obs.getBuffer();
+    // Each predictor over the m rows of a block (blockRows or blockPacked), codes their children.
+    auto feedBlock = [&](const double* blockRows, const skg_800::PackedRow* blockPacked, signed char* codes, std::size_t m) {
+        signed char* args = classify ? codes : nullptr;
+        for (int j = 0; j < t.GetNumPredictors(); ++j) {
+            const std::size_t i = static_cast<std::size_t>(t.GetPredictorPosition(j) - 1);
+            if (i >= predictors.size()) continue;
+            StatPredictor* p = predictors[i];
+            if (p == nullptr || !p->IsRegisteredWithTemplate(&t)) continue;
+            if (blockPacked != nullptr) {
+                p->UpdatePackedRows(t, blockPacked, m, args);
+            } else {
+                p->UpdateRows(t, blockRows, m, args);
+            }
+        }
+    };
+    // The m rows of a block, the first at row `begin` of the view: blockRows (or blockPacked)
+    // their columns one row after another.
+    auto passBlock = [&](const double* blockRows, const skg_800::PackedRow* blockPacked, std::size_t begin, std::size_t m) {
+        signed char* codes = children != nullptr ? children + begin : nullptr;
+        if (rowByRow) {
+            for (std::size_t r = 0; r < m; ++r) {
+                if (blockPacked != nullptr) {
+                    skg_800::WidenPackedRow(blockPacked[r], t, buffer);
+                } else {
+                    std::memcpy(buffer, blockRows + r * width, width * sizeof(double));
+                }
+                const int child = UpdateTableAndClassify(obs, f, splitIndices);
+                if (codes != nullptr) codes[r] = ChildCode(child);
+            }
+        } else if (codes != nullptr && blockPacked != nullptr && classify && fWideCaseToChild.empty()) {
+            // MappedChild with the map read once: a code stored through codes could be any
+            // object's byte, so the map's members would otherwise be read again for every row.
+            const std::uint8_t* map = fCaseToChild.data();
+            const std::size_t cells = fCaseToChild.size();
+            for (std::size_t r = 0; r < m; ++r) {
+                const std::uint32_t id = blockPacked[r].id;
+                int child = -1;
+                if (id <= kMaxMappedId && (id >> 2) < cells) child = ((map[id >> 2] >> ((id & 3) * 2)) & 3) - 1;
+                codes[r] = static_cast<signed char>(child);
+            }
+        } else if (codes != nullptr && blockPacked != nullptr) {
+            for (std::size_t r = 0; r < m; ++r) {
+                codes[r] = ChildCode(classify ? MappedChild(static_cast<int>(blockPacked[r].id)) : -1);
+            }
+        } else if (codes != nullptr) {
+            for (std::size_t r = 0; r < m; ++r) {
+                const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(blockRows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
+                codes[r] = ChildCode(child);
+            }
+        }
+        if (feed) feedBlock(blockRows, blockPacked, codes, m);
+    };
+    if (rows == nullptr && packed == nullptr) {
+        // From the read position on: the rows of a view being loaded may be read in turns.
+        std::vector<double> built(std::min(block, n) * width);
+        for (std::size_t begin = 0; begin < n; begin += block) {
+            const std::size_t want = std::min(block, n - begin);
+            const std::size_t m = view.PeekRows(built.data(), want);
+            passBlock(built.data(), nullptr, begin, m);
+            if (m < want) return;
+        }
+        return;
+    }
+    if (!table && !histogram && classify && !byMap &&
+        ClassifyRowsInPlace(t, rows, packed, n, splitIndices, children, block, [&](std::size_t begin, std::size_t end) {
+            if (feed) {
+                feedBlock(rows != nullptr ? rows + begin * width : nullptr, packed != nullptr ? packed + begin : nullptr,
+                          children != nullptr ? children + begin : nullptr, end - begin);
+            }
         })) {
         return;
     }
-    if (table || histogram || (classify && !byMap)) {
-        double* buffer = obs.getBuffer();
-        for (std::size_t begin = 0; begin < n; begin += block) {
-            const std::size_t end = std::min(n, begin + block);
-            for (std::size_t r = begin; r < end; ++r) {
-                if (packed != nullptr) {
-                    skg_800::WidenPackedRow(packed[r], t, buffer);
-                } else {
-                    std::memcpy(buffer, rows + r * width, width * sizeof(double));
-                }
-                const int child = UpdateTableAndClassify(obs, f, splitIndices);
-                if (children != nullptr) children[r] = ChildCode(child);
-            }
-            if (feed) feedRows(begin, end);
-        }
-        return;
-    }
-    const int idAt = t.GetIDPosition();
     for (std::size_t begin = 0; begin < n; begin += block) {
-        const std::size_t end = std::min(n, begin + block);
-        if (children != nullptr && packed != nullptr) {
-            for (std::size_t r = begin; r < end; ++r) {
-                children[r] = ChildCode(classify ? MappedChild(static_cast<int>(packed[r].id)) : -1);
-            }
-        } else if (children != nullptr) {
-            for (std::size_t r = begin; r < end; ++r) {
-                const int child = classify ? MappedChild(idAt >= 0 ? static_cast<int>(rows[r * width + static_cast<std::size_t>(idAt)]) : -1) : -1;
-                children[r] = ChildCode(child);
-            }
-        }
-        if (feed) feedRows(begin, end);
+        const std::size_t m = std::min(n, begin + block) - begin;
+        passBlock(rows != nullptr ? rows + begin * width : nullptr, packed != nullptr ? packed + begin : nullptr, begin, m);
     }
 }
 
@@ -675,6 +699,14 @@ bool CartNode::ClassifyRowsInPlace(const skg_800::ViewTemplate& t, const double*
         }
         feed(begin, end);
     }
+    return true;
+}
+
+bool CartNode::PassLoadedRows(int f, std::size_t count) {
+    skg_800::NodeDataSource* source = GetDataSource();
+    skg_800::MemoryView* memory = source != nullptr ? source->GetMemoryView(f) : nullptr;
+    if (memory == nullptr) return false;
+    PassMemoryRows(f, *memory, nullptr, nullptr, count);
     return true;
 }
 

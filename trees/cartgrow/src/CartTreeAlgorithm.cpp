@@ -1,5 +1,6 @@
 #include "cartgrow/CartTreeAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -127,6 +128,23 @@ int CartTreeAlgorithm::DoRootDataPass() {
     const statcom_800::InputRecordChecker checker(*s, kMaxCategoryCode);
     source->OpenIteration(skg_800::kOpenWrite);
     if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
+    // While the records stay in memory the root reads the views it takes the load from (the
+    // full view, or every view) a block of records at a time (PassLoadedRows) rather than each
+    // record as it loads: the same rows in the same order, without an observation built for
+    // each view of each record, the block's records still in the processor's cache. Should the
+    // records move to files on the way, the views are read up to there first and the load goes
+    // on record by record.
+    constexpr std::size_t kLoadBlock = 1024;
+    const int views = static_cast<int>(source->GetNodeDataViews().size());
+    const int fed = fullView ? std::min(views, 1) : views;
+    bool later = fed > 0 && source->IsInMemory() &&
+                 (root->GetPassFlags() & (CartNode::kStoreRecords | CartNode::kHandOn)) == 0;
+    std::size_t loaded = 0;  // records not read yet by the views
+    auto readLoaded = [&]() {
+        for (int v = 0; v < fed; ++v) root->PassLoadedRows(v, loaded);
+        loaded = 0;
+    };
+    for (int v = 0; later && v < fed; ++v) source->GetMemoryView(v)->OpenRead();
     long thrown = 0;
     try {
         while (records->HasMore() == 0) {
@@ -138,15 +156,21 @@ int CartTreeAlgorithm::DoRootDataPass() {
                 thrown = codes::kTooManyClasses;
                 break;
             }
-            const std::vector<skg_800::Observation*>& obs = source->AddRecord(*record);
-            const int feed = fullView ? 1 : static_cast<int>(obs.size());
+            if (later && !source->KeepsNextRecordInMemory()) {
+                readLoaded();
+                later = false;
+            }
+            const std::vector<skg_800::Observation*>& obs = source->AddRecord(*record, later ? 0 : static_cast<std::size_t>(views));
+            const int feed = later ? 0 : (fullView ? 1 : static_cast<int>(obs.size()));
             for (int v = 0; v < feed; ++v) root->Update(*obs[static_cast<std::size_t>(v)], v, nullptr);
+            if (later && ++loaded == kLoadBlock) readLoaded();
             if (classification) fRootCounts.Update(*record);
             if (cv != nullptr) cv->AddRecord(*record);
         }
     } catch (const AkTree_800::AkStatus& status) {
         thrown = status.GetErrorCode();
     }
+    if (later) readLoaded();
     if (GetTestRecords() == records) SetFlags(kTestRecordsRead);
     if (cv != nullptr) cv->CloseIteration();
     source->CloseIteration();

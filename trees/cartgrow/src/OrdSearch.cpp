@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 
 #include "treecache/MathUtils.h"
@@ -21,17 +20,9 @@ double GetImprovementOf(const tree_800::SplitRuleImp& r) {
     return g;
 }
 
-std::uint64_t BitsOf(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-double DoubleOf(std::uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+// Two sums of the two-class search side by side, added lane by lane (each lane's sum as a
+// double alone would be).
+typedef double SumPair __attribute__((vector_size(16)));
 
 // The measures name the side at or below the cut child 0; a reversed surrogate (sameSide false)
 // sends that side to child 1.
@@ -403,74 +394,126 @@ bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* ro
     const double node = work.fPT * work.fImpurity;
     const double missing = GetMissingValue();
     const bool continuous = IsContinuous();
-    double pL = work.fPL;
-    double pR = work.fPR;
-    double left0 = work.fpLeft[0];
-    double left1 = work.fpLeft[1];
-    double right0 = work.fpRight[0];
-    double right1 = work.fpRight[1];
+    const double max = fMax;
+    // The work's sums in pairs, each pair's two sums in one register: the left class sums, the
+    // right ones, and pL with pR. A row adds its class's step to each: the move to the left
+    // sums and pL, its negation to the right sums and pR (x - d is x + -d to the bit), and -0
+    // to the other class's sums, which leaves every value as it is, -0 included. Step 2 adds
+    // -0 everywhere: a row that moves nothing (its value the maximum, which stays right, or a
+    // class that moves nothing or outside the two).
+    constexpr double kNone = -0.0;
+    const double m0 = moves[0] ? move[0] : kNone;
+    const double m1 = moves[1] ? move[1] : kNone;
+    const SumPair leftStep[3] = {{m0, kNone}, {kNone, m1}, {kNone, kNone}};
+    const SumPair rightStep[3] = {{-m0, kNone}, {kNone, -m1}, {kNone, kNone}};
+    const SumPair probStep[3] = {{m0, -m0}, {m1, -m1}, {kNone, kNone}};
+    SumPair left = {work.fpLeft[0], work.fpLeft[1]};
+    SumPair right = {work.fpRight[0], work.fpRight[1]};
+    SumPair prob = {work.fPL, work.fPR};
     double last = work.fLastValue;
     bool hasMissing = false;
-    for (std::size_t r = 0; r < n; ++r) {
-        const double v = rows[r].value;
-        if (v == missing) {
-            hasMissing = true;
+    // A new value's cut: GiniEngine::GetImprovement with unit costs, step for step, from the
+    // sums before the row, and the best cut kept as UpdateCompetitors keeps it.
+    auto evaluate = [&](const SumPair& l, const SumPair& r, const SumPair& p, double below, double v) {
+        const double pL = p[0];
+        const double pR = p[1];
+        double g = 0.0;
+        if (!(std::fabs(pL) < 1e-10 || std::fabs(pR) < 1e-10)) {
+            const SumPair fl = l / SumPair{pL, pL};
+            const SumPair fr = r / SumPair{pR, pR};
+            const SumPair sl = fl * fl;
+            const SumPair sr = fr * fr;
+            double sumL = 0;
+            sumL += sl[0];
+            sumL += sl[1];
+            double sumR = 0;
+            sumR += sr[0];
+            sumR += sr[1];
+            g = node - pL * (1.0 - sumL) - pR * (1.0 - sumR);
+        }
+        if (g >= fBestImprovement + MathUtils::TOLERANCE) {
+            fpBest->SetStatistic(tree_800::kImprovement, g);
+            fBestImprovement = g;
+            fpBest->SetCutPoint(continuous ? (below + v) / 2 : below);
+            work.fPL = pL;
+            work.fPR = pR;
+            int dumb = 1;
+            double p = 0;
+            fpEngine->GetDumbRule(work, &dumb, &p);
+            fpBest->SetDumbRule(dumb, p);
+        }
+    };
+    // A block of rows in two steps. First the sums row by row without a branch on the row: the
+    // sums before each row are written to the next free place of the block's record, which
+    // moves on when the row's value is new, so that the record ends up with the sums before
+    // each new value (the class follows no pattern, and in the lower nodes neither does a new
+    // value among ties, so a branch on either would be mispredicted often). A value is new
+    // when it is above the row before: the rows ascend, so that is the row by row test of a
+    // value above the last new one, unless the block holds a missing value, a NaN or a value
+    // below the one before, which the test catches; such a block is taken again from its
+    // start row by row. Then the cut of every new value in the block's order.
+    constexpr std::size_t kBlock = 256;
+    SumPair leftAt[kBlock];
+    SumPair rightAt[kBlock];
+    SumPair probAt[kBlock];
+    double valueAt[kBlock];
+    for (std::size_t begin = 0; begin < n; begin += kBlock) {
+        const std::size_t end = std::min(n, begin + kBlock);
+        const SumPair leftBefore = left;
+        const SumPair rightBefore = right;
+        const SumPair probBefore = prob;
+        std::size_t found = 0;
+        double before = last;
+        bool irregular = false;
+        for (std::size_t r = begin; r < end; ++r) {
+            const double v = rows[r].value;
+            const auto j = static_cast<std::uint32_t>(rows[r].target);
+            irregular |= (v == missing) | !(v >= before);
+            leftAt[found] = left;
+            rightAt[found] = right;
+            probAt[found] = prob;
+            valueAt[found] = v;
+            found += v > before ? 1 : 0;
+            before = v;
+            const std::uint32_t step = (v < max) & (j < 2) ? j : 2;
+            left += leftStep[step];
+            right += rightStep[step];
+            prob += probStep[step];
+        }
+        if (!irregular) {
+            for (std::size_t k = 0; k < found; ++k) {
+                evaluate(leftAt[k], rightAt[k], probAt[k], last, valueAt[k]);
+                last = valueAt[k];
+            }
             continue;
         }
-        if (v > last) {
-            // GiniEngine::GetImprovement with unit costs, step for step.
-            double g = 0.0;
-            if (!(std::fabs(pL) < 1e-10 || std::fabs(pR) < 1e-10)) {
-                double sumL = 0;
-                double f = left0 / pL;
-                sumL += f * f;
-                f = left1 / pL;
-                sumL += f * f;
-                double sumR = 0;
-                f = right0 / pR;
-                sumR += f * f;
-                f = right1 / pR;
-                sumR += f * f;
-                g = node - pL * (1.0 - sumL) - pR * (1.0 - sumR);
+        left = leftBefore;
+        right = rightBefore;
+        prob = probBefore;
+        for (std::size_t r = begin; r < end; ++r) {
+            const double v = rows[r].value;
+            if (v == missing) {
+                hasMissing = true;
+                continue;
             }
-            if (g >= fBestImprovement + MathUtils::TOLERANCE) {
-                fpBest->SetStatistic(tree_800::kImprovement, g);
-                fBestImprovement = g;
-                fpBest->SetCutPoint(continuous ? (last + v) / 2 : last);
-                work.fPL = pL;
-                work.fPR = pR;
-                int dumb = 1;
-                double prob = 0;
-                fpEngine->GetDumbRule(work, &dumb, &prob);
-                fpBest->SetDumbRule(dumb, prob);
+            if (v > last) {
+                evaluate(left, right, prob, last, v);
+                last = v;
             }
-            last = v;
-        }
-        if (!(v < fMax)) continue;  // records with the maximum stay right: no cut above it
-        const auto j = static_cast<std::uint32_t>(rows[r].target);
-        if (j < 2 && moves[j]) {
-            // Both classes' sums in registers without a branch on the class (which follows no
-            // pattern, so a branch would be mispredicted half the time): the other class's left
-            // sum takes -0 and its right sum loses +0, which leave every value as it is, -0
-            // included. The operands are chosen by bit masks, which the compiler keeps.
-            const double d = move[j];
-            pL += d;
-            pR -= d;
-            const std::uint64_t bits = BitsOf(d);
-            const std::uint64_t zero = std::uint64_t{0} - static_cast<std::uint64_t>(j == 0);  // all ones for class 0
-            constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-            left0 += DoubleOf((bits & zero) | (~zero & kSign));
-            left1 += DoubleOf((bits & ~zero) | (zero & kSign));
-            right0 -= DoubleOf(bits & zero);
-            right1 -= DoubleOf(bits & ~zero);
+            if (!(v < max)) continue;  // records with the maximum stay right: no cut above it
+            const auto j = static_cast<std::uint32_t>(rows[r].target);
+            const std::uint32_t step = j < 2 ? j : 2;
+            left += leftStep[step];
+            right += rightStep[step];
+            prob += probStep[step];
         }
     }
-    work.fPL = pL;
-    work.fPR = pR;
-    work.fpLeft[0] = left0;
-    work.fpLeft[1] = left1;
-    work.fpRight[0] = right0;
-    work.fpRight[1] = right1;
+    work.fPL = prob[0];
+    work.fPR = prob[1];
+    work.fpLeft[0] = left[0];
+    work.fpLeft[1] = left[1];
+    work.fpRight[0] = right[0];
+    work.fpRight[1] = right[1];
     work.fLastValue = last;
     if (hasMissing) AddState(kHasMissing);
     return true;

@@ -39,6 +39,9 @@ struct RoadCase {
     // A scale target rounded to whole numbers: its sorted views keep packed rows too, read by
     // the regression search row by row.
     bool wholeTargets = false;
+    // Without surrogates the views in memory are read by the root a block of records at a
+    // time while they load (with surrogates the full view takes every record as it comes).
+    int surrogates = 5;
 };
 
 // c.records records (600 by default): target, 3 continuous predictors (rounded to a tenth:
@@ -92,7 +95,7 @@ std::unique_ptr<tree_800::AlgSettings> Settings(const RoadCase& c) {
     }
     core.SetFreqWeightFlag(c.freqWeights);
     core.SetCaseWeightFlag(c.caseWeights);
-    s->SetMaxSurrogates(5);
+    s->SetMaxSurrogates(c.surrogates);
     s->SetMaxCompetitors(5);
     tree_800::StopRule& stop = s->GetStopRule();
     stop.SetMaxDepth(6);
@@ -128,6 +131,8 @@ std::string Text(const tree_800::TreeAlgorithmBase* tree) {
     return out.str();
 }
 
+// memory: the tree cache's memory limit (0: files; a limit the records pass moves them to
+// files part way through the load).
 Grown Grow(const RoadCase& c, long long memory) {
     Grown g;
     const long long old = skg_800::NodeDataSource::GetMemoryLimit();
@@ -206,5 +211,44 @@ TEST(CartMemoryRoad, SameTreesInMemoryAndInFiles) {
         }
         EXPECT_FALSE(files.regrown.empty());
         EXPECT_EQ(memory.regrown, files.regrown);
+    }
+}
+
+TEST(CartMemoryRoad, SameTreesWhenTheRootReadsItsLoadInBlocks) {
+    using namespace cart_memory_road_test;
+    // Records in memory (the root reads its views, or its full view with surrogates, a block of
+    // records at a time as they load), records that pass the memory limit part way through the
+    // load (the views read up to there then move to files: within the first block of records
+    // and after several) and files.
+    struct Case {
+        RoadCase road;
+        long long movingLimit;
+    };
+    auto road = [](const char* name, int classes, bool caseWeights, int records, bool freqWeights, int surrogates = 0) {
+        RoadCase c{name, classes, caseWeights, 0, 1, records, freqWeights};
+        c.surrogates = surrogates;
+        return c;
+    };
+    const Case cases[] = {
+        {road("3 classes, case weights, 15,000 records", 3, true, 15000, true), 1 << 20},
+        {road("2 classes, no weights, 15,000 records", 2, false, 15000, false), 1 << 20},
+        {road("4 classes, frequency weights", 4, false, 600, true), 30000},
+        {road("scale target, case weights, 3,000 records", 0, true, 3000, true), 30000},
+        {road("3 classes, case weights, 5 surrogates, 15,000 records", 3, true, 15000, true, 5), 1 << 20},
+        {road("2 classes, no weights, 5 surrogates", 2, false, 600, false, 5), 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road.name);
+        const Grown files = Grow(c.road, 0);
+        const Grown memory = Grow(c.road, 1LL << 30);
+        const Grown moved = Grow(c.road, c.movingLimit);
+        EXPECT_TRUE(memory.inMemory);
+        EXPECT_FALSE(moved.inMemory);
+        ASSERT_NE(files.tree.find("Node index 6"), std::string::npos) << "a tree of a few levels";
+        EXPECT_EQ(memory.tree, files.tree);
+        EXPECT_EQ(moved.tree, files.tree);
+        EXPECT_FALSE(files.regrown.empty());
+        EXPECT_EQ(memory.regrown, files.regrown);
+        EXPECT_EQ(moved.regrown, files.regrown);
     }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "cartgrow/OrdSearch.h"
@@ -229,6 +233,133 @@ std::unique_ptr<tree_800::OSplitRule> RunReg(const std::vector<double>& x, const
     std::unique_ptr<tree_800::SplitRuleImp> best(p.GetBestSplit());
     p.Compact(&view);
     return std::unique_ptr<tree_800::OSplitRule>(static_cast<tree_800::OSplitRule*>(best.release()));
+}
+
+// The competitor pass over packed rows (a sorted view in memory) against the same pass row by
+// row through the engine, to the bit: the cut, its improvement, its default child and the
+// child's probability. The rows go in calls of a given size, as a pass in blocks hands them.
+struct PackedCase {
+    const char* name;
+    std::vector<double> x;  // ascending as a sorted view holds them (-0 tied with 0, NaN last)
+    std::vector<int> cls;
+    double priors[2];
+    global_800::MeasurementLevel level;
+    std::size_t call;  // rows a call
+};
+
+void ExpectPackedRowsAsRowByRow(const PackedCase& c) {
+    SCOPED_TRACE(c.name);
+    constexpr double kMissingCode = -1;
+    skg_800::ViewTemplate view{{skg_800::ViewTemplate::kRecordId, skg_800::ViewTemplate::kTarget, 1}, 2, 1};
+    tree_800::CCartSettings settings;
+    tree_800::VariableSettings* pred = settings.GetCoreSettings().AddPredictorSettings();
+    pred->SetMissingValueCode(kMissingCode);
+    pred->SetMeasureLevel(c.level);
+    RootCounts root;
+    root.Init(settings.GetCoreSettings());
+    for (std::size_t r = 0; r < c.x.size(); ++r) {
+        double v[2] = {double(c.cls[r]), c.x[r]};
+        root.Update(AkTree_800::TRecord<double>(v, 2, false));
+    }
+    root.ResizeToFit(2);
+    GiniEngine engine;
+    engine.SetPriors(c.priors, 2);
+    std::vector<skg_800::PackedRow> rows;
+    for (std::size_t r = 0; r < c.x.size(); ++r) rows.push_back({static_cast<std::uint32_t>(r), c.cls[r], c.x[r]});
+    auto search = [&](bool packed) {
+        ClsOrdPredictor p;
+        p.SetGlobData(0, &settings);
+        p.SetMissingValue(kMissingCode);
+        p.Init(nullptr);
+        p.SetRootCounts(&root);
+        p.SetComputationEngine(&engine);
+        skg_800::Observation o(view);
+        auto rowByRow = [&]() {
+            for (std::size_t r = 0; r < c.x.size(); ++r) {
+                skg_800::WidenPackedRow(rows[r], view, o.getBuffer());
+                p.Update(o, -1);
+            }
+        };
+        EXPECT_TRUE(p.InitializeState(&view, StatPredictor::kUpdate1, nullptr, false));
+        rowByRow();
+        p.Compact(&view);
+        EXPECT_TRUE(p.InitializeState(&view, StatPredictor::kUpdate2, nullptr, false));
+        if (packed) {
+            for (std::size_t r = 0; r < rows.size(); r += c.call) {
+                p.UpdatePackedRows(view, rows.data() + r, std::min(c.call, rows.size() - r), nullptr);
+            }
+        } else {
+            rowByRow();
+        }
+        const bool missing = p.HasMissingValues();
+        std::unique_ptr<tree_800::SplitRuleImp> best(p.GetBestSplit());
+        p.Compact(&view);
+        return std::make_pair(std::unique_ptr<tree_800::OSplitRule>(static_cast<tree_800::OSplitRule*>(best.release())),
+                              missing);
+    };
+    const auto expected = search(false);
+    const auto got = search(true);
+    ASSERT_NE(expected.first, nullptr);
+    ASSERT_NE(got.first, nullptr);
+    EXPECT_EQ(got.second, expected.second);
+    const double cut = got.first->GetCutPoint();
+    EXPECT_EQ(cut, expected.first->GetCutPoint());
+    EXPECT_EQ(std::signbit(cut), std::signbit(expected.first->GetCutPoint()));
+    EXPECT_EQ(Improvement(*got.first), Improvement(*expected.first));
+    EXPECT_EQ(got.first->GetDefaultChild(), expected.first->GetDefaultChild());
+    EXPECT_EQ(got.first->GetDumbChildProb(), expected.first->GetDumbChildProb());
+}
+
+TEST(ClsOrdSearch, PackedRowsGiveTheRowByRowCut) {
+    // n values rounded to a step (ties), ascending, a class from the value with noise;
+    // missingEvery > 0: every such row's value is the missing code (sorted among the values).
+    auto make = [](std::size_t n, double step, std::size_t missingEvery, std::uint64_t seed) {
+        std::mt19937_64 rng(seed);
+        std::normal_distribution<double> normal(0.0, 1.0);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<std::pair<double, int>> rec;
+        for (std::size_t r = 0; r < n; ++r) {
+            const double x = std::round(normal(rng) / step) * step;
+            const int cls = unit(rng) < (x > 0.3 ? 0.75 : 0.3) ? 1 : 0;
+            rec.emplace_back(missingEvery > 0 && r % missingEvery == 0 ? -1.0 : x, cls);
+        }
+        std::stable_sort(rec.begin(), rec.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::pair<std::vector<double>, std::vector<int>> out;
+        for (const auto& r : rec) {
+            out.first.push_back(r.first);
+            out.second.push_back(r.second);
+        }
+        return out;
+    };
+    const auto ties = make(3000, 0.01, 0, 1);
+    const auto fine = make(1500, 1e-6, 0, 2);
+    const auto missing = make(3000, 0.01, 9, 3);
+    // Signed zeros tied with each other: an ordinal cut is the value below, its sign kept.
+    std::vector<double> zeros;
+    std::vector<int> zeroCls;
+    for (int r = 0; r < 900; ++r) {
+        const int level = r / 300;  // 0, 1, 2
+        zeros.push_back(level == 0 ? (r % 3 == 0 ? -0.0 : 0.0) : level);
+        zeroCls.push_back(level == 0 ? (r % 5 == 0 ? 1 : 0) : (r % 4 == 0 ? 0 : 1));
+    }
+    zeros[0] = -0.0;
+    // Class codes past the two (2 and 3 move nothing), and NaN values after every number.
+    std::vector<double> odd = ties.first;
+    std::vector<int> oddCls = ties.second;
+    for (std::size_t r = 0; r < odd.size(); r += 7) oddCls[r] = r % 2 == 0 ? 2 : 3;
+    for (std::size_t r = odd.size() - 5; r < odd.size(); ++r) odd[r] = std::nan("");
+    const PackedCase cases[] = {
+        {"ties, equal priors", ties.first, ties.second, {0.5, 0.5}, global_800::kContinuous, 1024},
+        {"ties, unequal priors, ordinal, odd calls", ties.first, ties.second, {0.3, 0.7}, global_800::kOrdinal, 333},
+        {"nearly every value new", fine.first, fine.second, {0.5, 0.5}, global_800::kContinuous, 1500},
+        {"one row a call", fine.first, fine.second, {0.4, 0.6}, global_800::kContinuous, 1},
+        {"missing values among the values", missing.first, missing.second, {0.5, 0.5}, global_800::kContinuous, 700},
+        {"a class without prior", ties.first, ties.second, {0.0, 1.0}, global_800::kContinuous, 1024},
+        {"signed zeros, ordinal", zeros, zeroCls, {0.5, 0.5}, global_800::kOrdinal, 900},
+        {"signed zeros, continuous", zeros, zeroCls, {0.5, 0.5}, global_800::kContinuous, 256},
+        {"other class codes, NaN last", odd, oddCls, {0.5, 0.5}, global_800::kContinuous, 1000},
+    };
+    for (const PackedCase& c : cases) ExpectPackedRowsAsRowByRow(c);
 }
 
 TEST(RegOrdSearch, BestCutByFallInSquaredError) {

@@ -240,6 +240,30 @@ void MemoryRecords::Append(const AkTree_800::TRecord<double>& r) {
     ++fRecords;
 }
 
+void MemoryRecords::CopyColumn(int at, std::size_t first, std::size_t n, double* out, std::size_t stride) const {
+    switch (at) {
+        case kIdColumn:
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = static_cast<double>(static_cast<std::uint32_t>(first + i));
+            return;
+        case kUnitColumn:
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = 1.0;
+            return;
+        case kTargetColumn:
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = fTargets[first + i];
+            return;
+        case kFreqColumn:
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = fFreqWeights[first + i];
+            return;
+        case kCaseColumn:
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = fCaseWeights[first + i];
+            return;
+        default: {
+            const double* values = fValues.data() + first * fRowWidth + static_cast<std::size_t>(at);
+            for (std::size_t i = 0; i < n; ++i) out[i * stride] = values[i * fRowWidth];
+        }
+    }
+}
+
 void MemoryRecords::ReleaseValues() {
     fValues.release();
     for (BigArray<PackedRow>& rows : fApartRows) rows.release();
@@ -354,6 +378,29 @@ int MemoryView::Peek(Observation& o) {
     return 0;
 }
 
+std::size_t MemoryView::PeekRows(double* out, std::size_t max) {
+    const std::size_t n = fPos < fEnd ? std::min(max, fEnd - fPos) : 0;
+    const Block& block = *fpBlock;
+    if (block.rowsHeld) {
+        for (std::size_t i = 0; i < n; ++i) {
+            double* row = out + i * fColumns;
+            if (block.packed) {
+                WidenPackedRow(block.packedRows[fPos + i], *fpTemplate, row);
+            } else {
+                std::memcpy(row, block.rows.data() + (fPos + i) * fColumns, fColumns * sizeof(double));
+            }
+        }
+    } else if (block.identity) {
+        // The ids counted are the positions: the rows are built from the records a column at a
+        // time, the column's kind looked at once.
+        for (std::size_t c = 0; c < fOffsets.size(); ++c) fpRecords->CopyColumn(fOffsets[c], fPos, n, out + c, fColumns);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) BuildRow(block.ids[fPos + i], out + i * fColumns);
+    }
+    fPos += n;
+    return n;
+}
+
 void MemoryView::OwnRows() {
     if (fGrouped) Restore();
     if (fpBlock.use_count() == 1 && fBegin == 0 && fEnd == BlockRows()) return;
@@ -396,14 +443,30 @@ int MemoryView::Store(const Observation& o) {
     if (block.rowsHeld) {
         block.rows.append(o.getBuffer(), fColumns);
         block.canonical = false;
-    } else if (block.identity && static_cast<std::size_t>(id) == block.identityCount) {
-        ++block.identityCount;
     } else {
-        if (!block.ids.empty() && block.ids[block.ids.size() - 1] >= static_cast<std::uint32_t>(id)) block.canonical = false;
-        if (block.identity && static_cast<std::size_t>(id) < block.identityCount) block.canonical = false;
-        block.ListIds();
-        block.ids.push_back(static_cast<std::uint32_t>(id));
+        AppendId(static_cast<std::uint32_t>(id));
     }
+    ++fEnd;
+    return 0;
+}
+
+void MemoryView::AppendId(std::uint32_t id) {
+    Block& block = *fpBlock;
+    if (block.identity && id == block.identityCount) {
+        ++block.identityCount;
+        return;
+    }
+    if (!block.ids.empty() && block.ids[block.ids.size() - 1] >= id) block.canonical = false;
+    if (block.identity && id < block.identityCount) block.canonical = false;
+    block.ListIds();
+    block.ids.push_back(id);
+}
+
+int MemoryView::StoreId(std::uint32_t id) {
+    if (id >= fpRecords->GetNumRecords()) return -1;
+    OwnRows();
+    if (fpBlock->rowsHeld) return -1;
+    AppendId(id);
     ++fEnd;
     return 0;
 }

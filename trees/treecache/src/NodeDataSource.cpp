@@ -276,11 +276,16 @@ int NodeDataSource::CloseIteration() {
     return status;
 }
 
-const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRecord<double>& r) {
+bool NodeDataSource::KeepsNextRecordInMemory() const {
+    if (fpRecords == nullptr) return false;
+    const long long held = static_cast<long long>(fpRecords->GetNumRecords());
+    return (held + 1) * fBytesPerRecord <= GetMemoryLimit() && held < kMaxMemoryRecords;
+}
+
+const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRecord<double>& r, std::size_t filled) {
     if (r.GetSize() < fMinRecordSize || fScratch.size() < fViews.size()) throw CacheFailure();
     if (fpRecords != nullptr) {
-        const long long held = static_cast<long long>(fpRecords->GetNumRecords());
-        if ((held + 1) * fBytesPerRecord > GetMemoryLimit() || held >= kMaxMemoryRecords) {
+        if (!KeepsNextRecordInMemory()) {
             // A file that cannot be made or written is the cache's failure, as a row a store
             // refuses is.
             try {
@@ -297,9 +302,18 @@ const std::vector<Observation*>& NodeDataSource::AddRecord(const AkTree_800::TRe
     const double freqWeight =
         fFreqWeightColumn >= 0 ? std::floor(r[static_cast<std::size_t>(fFreqWeightColumn)] + 0.499999999) : 1.0;
     const int id = static_cast<int>(fRecordCounter);
+    // A view in memory stores only the id of a record it holds.
+    const std::size_t fill = fpRecords != nullptr ? std::min(filled, fViews.size()) : fViews.size();
     for (std::size_t i = 0; i < fViews.size(); ++i) {
         Observation& o = *fScratch[i];
         const ViewTemplate& t = *fTemplates[i];
+        if (i >= fill) {
+            // Every view is in memory while the records are (they move to files together).
+            if (static_cast<MemoryView*>(fViews[i]->GetObservationDepot())->StoreId(static_cast<std::uint32_t>(id)) != 0) {
+                throw CacheFailure();
+            }
+            continue;
+        }
         o.SetID(id);
         o.SetTarget(target);
         o.SetCaseWeight(caseWeight);

@@ -515,3 +515,73 @@ TEST(TreeMemoryViewPartition, OneOrTwoChildrenOfRowsAndIds) {
         }
     }
 }
+
+// A load whose views after the first take the records' ids only (AddRecord's filled) gives the
+// same rows as one that fills every view; PeekRows gives a view's rows as Peek does, in turns
+// of any size from the read position (rows stored after a turn are read in the next), to the
+// bit (-0, NaN, the missing code, fractional weights), before the sort (rows built from the
+// records) and after it (rows held).
+TEST(TreeMemoryViewPeekRows, RowsInTurnsAsPeekGivesThem) {
+    using namespace memory_view_test;
+    cachetest::Scratch dir;
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(dir.fPath.c_str());
+    cachetest::MemoryLimit memory(1LL << 30);
+    const ViewTemplate base{{-1, 0, 1, 2, -2, -3}, -1, 0};
+    const ViewTemplate sorted{{-1, 0, 2, -2, -3}, 2, 1};
+    const std::vector<const ViewTemplate*> templates{&base, &sorted};
+    auto rowsByPeek = [](skg_800::MemoryView& view) {
+        std::vector<double> out;
+        skg_800::Observation o(view.GetTemplate());
+        view.OpenRead();
+        while (view.Peek(o) == 0) out.insert(out.end(), o.getBuffer(), o.getBuffer() + view.GetTemplate().GetNumColumns());
+        view.Close();
+        return out;
+    };
+    auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    NodeDataSource full(templates, 2, true, true, env);
+    NodeDataSource idsOnly(templates, 2, true, true, env);
+    full.OpenIteration(skg_800::kOpenWrite);
+    idsOnly.OpenIteration(skg_800::kOpenWrite);
+    idsOnly.GetMemoryView(1)->OpenRead();
+    std::vector<std::vector<double>> records = Records();
+    std::vector<double> inTurns;
+    const std::size_t turns[] = {5, 0, 1, 7};
+    std::size_t turn = 0;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const AkTree_800::TRecord<double> record(records[r].data(), static_cast<int>(records[r].size()), false);
+        full.AddRecord(record);
+        idsOnly.AddRecord(record, 1);
+        if (r % 4 == 3 || r + 1 == records.size()) {
+            // Asks for more than are there at the end: the rows left.
+            const std::size_t want = r + 1 == records.size() ? 100 : turns[turn++ % 4];
+            std::vector<double> rows(want * static_cast<std::size_t>(sorted.GetNumColumns()));
+            const std::size_t got = idsOnly.GetMemoryView(1)->PeekRows(rows.data(), want);
+            EXPECT_LE(got, want);
+            inTurns.insert(inTurns.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(got * 5));
+        }
+    }
+    full.CloseIteration();
+    idsOnly.CloseIteration();
+    ASSERT_TRUE(full.IsInMemory() && idsOnly.IsInMemory());
+    EXPECT_TRUE(sameBits(inTurns, rowsByPeek(*full.GetMemoryView(1))));
+    for (int v = 0; v < 2; ++v) EXPECT_TRUE(sameBits(rowsByPeek(*idsOnly.GetMemoryView(v)), rowsByPeek(*full.GetMemoryView(v))));
+    statcom_800::TreeProgressReport report;
+    full.SortViews(nullptr, report, nullptr);
+    idsOnly.SortViews(nullptr, report, nullptr);
+    for (int v = 0; v < 2; ++v) {
+        skg_800::MemoryView& view = *idsOnly.GetMemoryView(v);
+        const std::vector<double> expected = rowsByPeek(*full.GetMemoryView(v));
+        EXPECT_TRUE(sameBits(rowsByPeek(view), expected));
+        std::vector<double> rows(expected.size() + 8);
+        view.OpenRead();
+        const std::size_t width = static_cast<std::size_t>(view.GetTemplate().GetNumColumns());
+        std::size_t at = 0;
+        for (std::size_t want : {3, 4, 100}) at += view.PeekRows(rows.data() + at * width, want);
+        view.Close();
+        rows.resize(at * width);
+        EXPECT_TRUE(sameBits(rows, expected)) << "view " << v;
+    }
+}

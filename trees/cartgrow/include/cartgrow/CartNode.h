@@ -73,6 +73,12 @@ public:
 
     // Routes one record of the pass (see the class comment).
     void Update(const skg_800::Observation& obs, int view, const int* splitIndices);
+    // The root's pass over the next `count` rows of view `view` while its records load into
+    // memory (from the view's read position, set by OpenRead before the first), in place of
+    // the records handed to Update one at a time: the same rows in the same order (the
+    // records'), a block of rows at a time while the records are still in the processor's
+    // cache. False, nothing read, when the view is not in memory.
+    bool PassLoadedRows(int view, std::size_t count);
     void UpdateView(const skg_800::Observation& obs, int view);
     // The node's own share of a record of the pass: its table, its classification (the
     // child, -1 when none) and its predictors; nothing stored, nothing handed on.
@@ -138,7 +144,9 @@ private:
     bool ReadMemoryView(int view, const int* splitIndices);
     // The node's own share of every row of a view in memory (open for reading); childOf, when
     // given, receives each row's child (-1 when none).
-    void PassMemoryRows(int view, skg_800::MemoryView& rows, const int* splitIndices, signed char* childOf);
+    // A view of record ids (not sorted yet) is read from its read position, at most count rows.
+    void PassMemoryRows(int view, skg_800::MemoryView& rows, const int* splitIndices, signed char* childOf,
+                        std::size_t count = static_cast<std::size_t>(-1));
     // The classification by the split rules of a pass that fills no table (rows of doubles or
     // packed), each rule reading its column of the row in place rather than from a copy of the
     // row; feed(begin, end) after each block of rows. False, nothing done, when a rule's column

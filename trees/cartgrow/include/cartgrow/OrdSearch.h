@@ -46,7 +46,8 @@ private:
     void FirstPassPacked(const skg_800::PackedRow* rows, std::size_t n);
     // The competitor pass over packed rows of a two-class tree measured by Gini with unit
     // costs and no user's cut: the same steps as UpdateCompetitors with the work's sums held in
-    // locals and the impurities worked out inline. False, nothing done, for any other tree.
+    // locals and the impurities worked out inline, a block of rows at a time (the sums first,
+    // then the cuts of the block's new values). False, nothing done, for any other tree.
     bool CompetitorsPackedTwoClassGini(const skg_800::PackedRow* rows, std::size_t n);
     // The surrogate pass over packed rows (every weight 1): the same steps as UpdateSurrogates
     // with the work's sums, whole numbers, counted in integer locals and the child chosen

@@ -135,6 +135,8 @@ public:
     // A column held apart: kApartColumn - its index among them, and below.
     static constexpr int kApartColumn = -100;
     int OffsetOf(int code) const;
+    // ValueAt(id, at) of the n records from id `first` on, into out[0], out[stride], ...
+    void CopyColumn(int at, std::size_t first, std::size_t n, double* out, std::size_t stride) const;
     // The value of record id at an offset OffsetOf gave.
     double ValueAt(std::uint32_t id, int at) const {
         switch (at) {
@@ -237,8 +239,14 @@ public:
     int OpenWrite() override;
     int Close() override;
     int Peek(Observation& o) override;
+    // The next rows from the read position on, at most max of them, as Peek gives them, into
+    // out one after another (the template's columns each); answers how many.
+    std::size_t PeekRows(double* out, std::size_t max);
     // -1 for a row without a record id of the shared records.
     int Store(const Observation& o) override;
+    // The record of that id stored in a view of ids (not holding rows), as Store of its row
+    // would; -1, nothing stored, for a view holding rows or an id outside the records.
+    int StoreId(std::uint32_t id);
     int Sort() override;
     // Reads the sort values of the given views (sorted views in memory whose ids are the
     // root's 0 .. N - 1, not sorted yet; others are left alone) from the records in one sweep,
@@ -313,6 +321,8 @@ private:
         return b.identity ? b.identityCount : b.ids.size();
     }
     void BuildRow(std::uint32_t id, double* out) const;
+    // Appends the id to a view of ids.
+    void AppendId(std::uint32_t id);
     // Puts the rows of a range left grouped by a partition back in their order.
     void Restore();
     // Makes the view the sole owner of a block holding just its rows.

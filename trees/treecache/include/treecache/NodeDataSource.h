@@ -111,11 +111,17 @@ public:
     // memory every view then holds its rows and the records' rows are freed.
     void SortViews(AkTree_800::ProgressListener* listener, statcom_800::TreeProgressReport& report,
                    Canceler* canceler);
-    // Writes the record to every view (root only). Throws
-    // AkStatus(TreeStatusCodes::kCacheFailure) for a record shorter than the columns the views
-    // read, a row a store refuses, or views that cannot move from memory to files (they then
-    // stay in memory).
-    const std::vector<Observation*>& AddRecord(const AkTree_800::TRecord<double>& record);
+    // Writes the record to every view (root only) and answers the record as each view's
+    // observation. Throws AkStatus(TreeStatusCodes::kCacheFailure) for a record shorter than
+    // the columns the views read, a row a store refuses, or views that cannot move from memory
+    // to files (they then stay in memory). filled: how many views' observations (the first)
+    // the caller reads; while the records stay in memory the others take the record's id only
+    // (their rows are built from the records held), and their observations are not filled.
+    const std::vector<Observation*>& AddRecord(const AkTree_800::TRecord<double>& record,
+                                               std::size_t filled = static_cast<std::size_t>(-1));
+    // Whether the next record AddRecord takes stays in memory with the ones before it (false:
+    // the views are in files, or move there first).
+    bool KeepsNextRecordInMemory() const;
     void DumpDataTo(std::ostream& out);
     std::string ToString() const;
 
