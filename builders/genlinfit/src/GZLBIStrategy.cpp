@@ -51,7 +51,11 @@ GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
       fvFactorSizes(settings.GetFactorSizes()),
       fvCovariateVars(settings.GetCovariates()),
       fOffsetVar(OffsetVariable(settings)),
-      fvCurrent(static_cast<std::size_t>(PatternLength(settings)), -1.0) {}
+      fvCurrent(static_cast<std::size_t>(PatternLength(settings)), -1.0) {
+    fvPlainVars = fvCovariateVars;
+    if (fOffsetVar >= 0)
+        fvPlainVars.push_back(fOffsetVar);
+}
 
 void GZLPatternKey::Load(const Record& r) {
     std::size_t k = 0;
@@ -68,8 +72,9 @@ namespace {
 // One component into one of the hash's four lanes: the lanes run side by side, so that a key of
 // twenty components costs about five dependent multiplications instead of twenty.
 inline std::uint64_t MixLane(std::uint64_t h, double v) {
-    // -0 and +0 compare equal, so they hash alike.
-    const double x = v == 0.0 ? 0.0 : v;
+    // -0 and +0 compare equal, so they hash alike: adding +0 makes -0 +0 and leaves every other
+    // value as it is.
+    const double x = v + 0.0;
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     h ^= bits + 0x9e3779b97f4a7c15ULL;
@@ -81,24 +86,22 @@ inline std::uint64_t RotateLeft(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
-} // namespace
-
-std::uint64_t GZLPatternKey::Hash() const {
-    const std::size_t n = fvCurrent.size();
-    const double* v = fvCurrent.data();
+// The hash of the n components value(0) .. value(n - 1).
+template <class Component>
+inline std::uint64_t HashComponents(std::size_t n, const Component& value) {
     std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ n;
     std::uint64_t b = 0xc2b2ae3d27d4eb4fULL;
     std::uint64_t c = 0x165667b19e3779f9ULL;
     std::uint64_t d = 0x27d4eb2f165667c5ULL;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        a = MixLane(a, v[i]);
-        b = MixLane(b, v[i + 1]);
-        c = MixLane(c, v[i + 2]);
-        d = MixLane(d, v[i + 3]);
+        a = MixLane(a, value(i));
+        b = MixLane(b, value(i + 1));
+        c = MixLane(c, value(i + 2));
+        d = MixLane(d, value(i + 3));
     }
     for (; i < n; ++i)
-        a = MixLane(a, v[i]);
+        a = MixLane(a, value(i));
     // The lanes, each turned by its own amount, then a full mix of every bit into every bit: the
     // leading bits pick the bucket of the end-of-pass count.
     std::uint64_t h = a ^ RotateLeft(b, 17) ^ RotateLeft(c, 31) ^ RotateLeft(d, 47);
@@ -107,6 +110,28 @@ std::uint64_t GZLPatternKey::Hash() const {
     h ^= h >> 27;
     h *= 0x94d049bb133111ebULL;
     return h ^ (h >> 31);
+}
+
+} // namespace
+
+std::uint64_t GZLPatternKey::Hash() const {
+    const double* v = fvCurrent.data();
+    return HashComponents(fvCurrent.size(), [v](std::size_t i) { return v[i]; });
+}
+
+std::uint64_t GZLPatternKey::HashOf(const Record& r) const {
+    // The components Load would make, in its order: the factors' category codes, then the
+    // covariates and the offset, read where the record holds them.
+    const std::size_t factors = fvFactorVars.size();
+    const double* values = r.GetAll();
+    const int* factorVars = fvFactorVars.data();
+    const int* factorSizes = fvFactorSizes.data();
+    const int* plainVars = fvPlainVars.data();
+    return HashComponents(fvCurrent.size(), [=](std::size_t i) {
+        if (i < factors)
+            return static_cast<double>(GZLCategoryCode(values[factorVars[i]], factorSizes[i]));
+        return values[plainVars[i - factors]];
+    });
 }
 
 GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
@@ -164,11 +189,11 @@ double GZLBIDep::FillRow(const Record& r) const {
 
 void GZLBIDep::InputRecord(const Record& r) {
     const int number = fNRecords++;
-    fKey.Load(r);
     if (fbDistinct) {
-        AddHash(fKey.Hash());
+        AddHash(fKey.HashOf(r));
         return;
     }
+    fKey.Load(r);
     const double w = FillRow(r);
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);
     bool inserted = false;
@@ -200,16 +225,42 @@ void GZLBIDep::InputRecord(const Record& r) {
 }
 
 void GZLBIDep::AddHash(std::uint64_t h) {
-    if (fvHashBuckets.empty())
-        fvHashBuckets.resize(std::size_t(1) << kHashBucketBits);
-    fvHashBuckets[static_cast<std::size_t>(h >> (64 - kHashBucketBits))].push_back(h);
+    // Each bucket's newest hashes wait in a line of its own in one small block, which stays in
+    // the cache; a full line goes into the bucket at once, so that a bucket's end is reached once
+    // for every kStagedHashes hashes instead of once for every hash.
+    if (fvHashBuckets.empty()) {
+        fvHashBuckets.resize(kHashBuckets);
+        fvStagedHashes.assign(kHashBuckets * kStagedHashes, 0);
+        fvStagedCounts.assign(kHashBuckets, 0);
+    }
+    const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
+    std::uint64_t* line = fvStagedHashes.data() + bucket * kStagedHashes;
+    unsigned char& count = fvStagedCounts[bucket];
+    line[count] = h;
+    if (++count == kStagedHashes) {
+        std::vector<std::uint64_t>& kept = fvHashBuckets[bucket];
+        kept.insert(kept.end(), line, line + kStagedHashes);
+        count = 0;
+    }
+}
+
+void GZLBIDep::FlushStagedHashes() {
+    for (std::size_t bucket = 0; bucket < fvStagedCounts.size(); ++bucket) {
+        const std::uint64_t* line = fvStagedHashes.data() + bucket * kStagedHashes;
+        std::vector<std::uint64_t>& kept = fvHashBuckets[bucket];
+        kept.insert(kept.end(), line, line + fvStagedCounts[bucket]);
+        fvStagedCounts[bucket] = 0;
+    }
 }
 
 void GZLBIDep::DropHashes() {
     std::vector<std::vector<std::uint64_t>>().swap(fvHashBuckets);
+    std::vector<std::uint64_t>().swap(fvStagedHashes);
+    std::vector<unsigned char>().swap(fvStagedCounts);
 }
 
 int GZLBIDep::CountDistinctHashes() {
+    FlushStagedHashes();
     // Equal hashes share their leading bits and so their bucket. Each bucket, a few hundred
     // hashes, goes into a small open-addressing set that stays in the cache, indexed by bits
     // below the bucket's; 0 marks an empty slot, so a hash of 0 is counted apart.

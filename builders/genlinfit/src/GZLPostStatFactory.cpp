@@ -1,6 +1,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -55,6 +56,8 @@ GZLPostStatFactory::GZLPostStatFactory(GZLDesignMatrix& dm)
       fNBadRecords(0),
       fbBinomial(fDist == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (fbSingleBinomial)
+        fpEventOf = std::make_unique<const GZLEventIndicator>(*fpSettings);
     // Both means are those of the link objects, computed without a virtual call.
     if (fpLink && fpVariance && fpSettings->IsCanonicalLink()) {
         if (fDist == AkConst::DIST_POISSON && fpSettings->GetLinkType() == AkConst::LINK_LOG)
@@ -144,7 +147,7 @@ void GZLPostStatFactory::RowScalars(double dependent, double f, double w, double
     }
     // The record's own pattern totals, as the aggregated row carries them.
     const double weight = f * w;
-    events = fpSettings->CheckDepCategory(dependent) * weight;
+    events = (*fpEventOf)(dependent) * weight;
     trials = weight;
     y = events / trials;
 }
@@ -291,6 +294,8 @@ GZLSecondPostStatFactory::GZLSecondPostStatFactory(GZLDesignMatrix& dm, const Ak
       fpHessian(hessian),
       fbBinomial(fpSettings->GetDistType() == AkConst::DIST_BINOMIAL),
       fbSingleBinomial(fpSettings->IsSingleDependentForBinomial()) {
+    if (fbSingleBinomial)
+        fpEventOf = std::make_unique<const GZLEventIndicator>(*fpSettings);
     if (covariance != nullptr)
         fpLMTest.reset(IGZLLagrangeMultiplierTest::CreateLMTest(dm, *fpSettings, fpLogLike.get(), covariance));
     const AkConst::DistType dist = fpSettings->GetDistType();
@@ -307,7 +312,7 @@ bool GZLSecondPostStatFactory::ComputePartRobCov(double phi, double mu, const GZ
                                                  double d) {
     if (v <= 0.0 || phi <= 0.0 || d == 0.0)
         return false;
-    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    const double y = fbSingleBinomial ? (*fpEventOf)(row.dependent) : row.dependent;
     double weight = 0.0;
     if (mu != y) {
         const double a = (row.omegaWeight / phi) * ((y - mu) / v) / d;
@@ -318,7 +323,7 @@ bool GZLSecondPostStatFactory::ComputePartRobCov(double phi, double mu, const GZ
 
 bool GZLSecondPostStatFactory::DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta) {
     const double mu = fpLink->GetInverseValue(LinearPredictor(row, beta, beta.size()), nullptr);
-    const double y = fbSingleBinomial ? fpSettings->CheckDepCategory(row.dependent) : row.dependent;
+    const double y = fbSingleBinomial ? (*fpEventOf)(row.dependent) : row.dependent;
     const bool haveMu = !AkMV::IsMissing(mu);
     if (haveMu && (fScaleMethod == 1 || fScaleMethod == 2)) {
         if (AkMV::IsMissing(fpLogLike->IncrKernel(y, mu, row.frequencyWeight, row.omegaWeight, AkMV::Missing(),
@@ -388,8 +393,11 @@ AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>
             return fpNominal->UpdateForRow(row, beta, phi, fNLikelihoodFailures, fRobust);
         });
     } else {
-        status = GZLDataPass::Loop(cancel, false, counts, next,
-                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(phi, row, beta); });
+        if (CountsOnly(beta))
+            status = PackedCountPass(beta, counts.processed, counts.bad);
+        else
+            status = GZLDataPass::Loop(cancel, false, counts, next,
+                                       [&](const GZLDesignMatrixRow& row) { return DoCompute(phi, row, beta); });
     }
     fNBadRecords = counts.bad;
     status = GZLDataPass::EndChecks(status, counts);
@@ -399,6 +407,39 @@ AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>
     if (AkMV::IsMissing(fLogLike))
         return AkStatus(GZLStatus::kPostEstimation, false);
     return status;
+}
+
+bool GZLSecondPostStatFactory::CountsOnly(const std::vector<double>& beta) const {
+    // Without a kernel at the final scale, robust part, Hessian or score test a row adds
+    // nothing: the pass only counts the rows whose mean is missing.
+    const bool nothingAdded = !(fScaleMethod == 1 || fScaleMethod == 2) && fCovbType != 1 && fpHessian == nullptr &&
+                              !fpLMTest && !fpOrdinal && !fpNominal;
+    return nothingAdded && fbSingleBinomial && fLinkType == AkConst::LINK_LOGIT && fDesignMatrix.HasPackedRows() &&
+           fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
+}
+
+AkStatus GZLSecondPostStatFactory::PackedCountPass(const std::vector<double>& beta, int& processed, int& bad) {
+    // The rows Next would serve, read where they are kept. The logit link's mean is missing
+    // only for a missing linear predictor (GZLInline::LogitMean).
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t so;
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        double eta;
+        GZLInline::LinearPredictors(values + at * static_cast<std::size_t>(width), width, 1, beta.data(),
+                                    offset + at * so, so, &eta);
+        if (AkMV::IsMissing(eta))
+            ++bad;
+        else
+            ++processed;
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
+    return AkStatus();
 }
 
 bool GZLSecondPostStatFactory::SetParam(double k) {

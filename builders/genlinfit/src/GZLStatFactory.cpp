@@ -2,6 +2,8 @@
 
 #include "GZLDataPass.h"
 #include "GZLBlockExp.h"
+#include "GZLBlockLogitStep.h"
+#include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -267,6 +269,9 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
         fvBlockFactor.resize(kBlock);
         fvBlockPlain.resize(kBlock);
     }
+    if (inlined && fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !llOnly &&
+        fpGradient->PackedIsPlain() && fpHessian->PackedWeightIsPlain())
+        return PackedLogitPass(beta, processed, bad);
     // Each block's rows first get their linear predictors (and for the inline forms e^eta, in
     // lanes), then their scalar work in order (log-likelihood, gradient, the extra parts and
     // their weights in the information), then the block goes into the information matrix as one
@@ -346,6 +351,91 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
         }
         if (!llOnly)
             fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
+    }
+    return AkStatus();
+}
+
+AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& processed, int& bad) {
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t dependentStride, frequencyStride, omegaStride, offsetStride;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, dependentStride);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, frequencyStride);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, omegaStride);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, offsetStride);
+    constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
+    const std::size_t block = static_cast<std::size_t>(kBlock);
+    // One array of kBlock values for each of the step's results.
+    fvBlockLogit.resize(kLogitResults * block);
+    fvBlockPlain.resize(block);
+    double* event = fvBlockLogit.data();
+    double* mu = event + block;
+    double* observed = mu + block;
+    double* coef = observed + block;
+    double* factor = coef + block;
+    double* weights = fvBlockWeights.data();
+    long long* plain = fvBlockPlain.data();
+    GZLLogLikeBinomial& binomial = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
+    const GZLEventIndicator eventOf(*fpSettings);
+    // Each block's linear predictors, e^eta and event indicators, then the means, kernel
+    // coefficients, gradient factors and weights in lanes, then the sums in row order as the
+    // row-by-row step adds them: the kernel terms (their logarithms std::log's), the gradient,
+    // the separation statistics. A row off the plain road (a mean at or near the link's limits)
+    // takes the row-by-row step; then the block goes into the information matrix as one update.
+    for (int start = 0; start < rows; start += kBlock) {
+        const int end = std::min(rows, start + kBlock);
+        const int n = end - start;
+        const std::size_t s = static_cast<std::size_t>(start);
+        const double* x = values + s * static_cast<std::size_t>(width);
+        GZLInline::LinearPredictors(x, width, n, beta.data(), offset + s * offsetStride, offsetStride,
+                                    fvBlockEta.data());
+        GZLInline::BlockExp(fvBlockEta.data(), fvBlockExp.data(), n);
+        for (int t = 0; t < n; ++t)
+            event[t] = eventOf(dependent[(s + static_cast<std::size_t>(t)) * dependentStride]);
+        GZLInline::BlockLogitStep(fvBlockEta.data(), fvBlockExp.data(), event, frequency + s * frequencyStride,
+                                  frequencyStride, omega + s * omegaStride, omegaStride, n, binomial.GetPhi(),
+                                  fpGradient->GetPhi(), fpHessian->GetPhi(), mu, observed, coef, factor, weights,
+                                  plain);
+        const double* next = x + block * static_cast<std::size_t>(width);
+        const double* last = values + static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) - 1;
+        for (int t = 0; t < n; ++t) {
+            const std::size_t at = s + static_cast<std::size_t>(t);
+            const double* row = x + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
+            // The next block's row t asked of memory while this block's sums are made: the
+            // linear predictors read the rows at the start of the next block faster than the
+            // processor's own prefetching brings them.
+            const double* ahead = next + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
+            if (ahead + width - 1 <= last) {
+                for (int k = 0; k < width; k += 8)
+                    __builtin_prefetch(ahead + k);
+                __builtin_prefetch(ahead + width - 1);
+            }
+            bool accepted;
+            if (plain[t] != 0) {
+                // IncrKernel's term; a binomial row whose mean is a probability counts as
+                // processed whatever its kernel gave.
+                if (!AkMV::IsMissing(binomial.AddKernelTerm(coef[t] * std::log(observed[t]))))
+                    fpGradient->AddPackedFactor(row, fNParams, factor[t]);
+                else
+                    weights[t] = 0.0;
+                ObserveEvent(mu[t], event[t]);
+                accepted = true;
+            } else {
+                weights[t] = 0.0;
+                accepted = PackedRowStep(row, dependent[at * dependentStride], frequency[at * frequencyStride],
+                                         omega[at * omegaStride], fvBlockEta[static_cast<std::size_t>(t)],
+                                         fvBlockExp[static_cast<std::size_t>(t)], false, weights[t]);
+            }
+            if (accepted)
+                ++processed;
+            else
+                ++bad;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+        fpHessian->AddPackedBlock(x, n, width, weights);
     }
     return AkStatus();
 }

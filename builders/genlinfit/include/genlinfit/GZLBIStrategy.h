@@ -68,6 +68,8 @@ public:
     const std::vector<double>& Current() const { return fvCurrent; }
     // A 64-bit hash of the current key; equal keys (components compared by ==) hash alike.
     std::uint64_t Hash() const;
+    // Hash() of the record's pattern, as after Load(r), without making the key.
+    std::uint64_t HashOf(const AkCommon_820::Record& r) const;
     // Reads the design matrix's rows until the current key (loaded while the row is made)
     // equals the stored pattern of the given length; null when the pass runs out first.
     GZLDesignMatrixRow* SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length);
@@ -77,6 +79,9 @@ private:
     std::vector<int> fvFactorSizes;
     std::vector<int> fvCovariateVars;
     int fOffsetVar;
+    // The covariates and, with an offset variable, the offset: the components after the
+    // factors, read from the record as they are.
+    std::vector<int> fvPlainVars;
     std::vector<double> fvCurrent;
 };
 
@@ -144,10 +149,16 @@ protected:
     // The hashes are kept in buckets by their leading bits, so that the end of the pass counts
     // the distinct ones bucket by bucket.
     static constexpr int kHashBucketBits = 11;
+    static constexpr std::size_t kHashBuckets = std::size_t(1) << kHashBucketBits;
+    // The hashes that wait, per bucket, to be added to it together (one cache line of them).
+    static constexpr unsigned char kStagedHashes = 8;
     void AddHash(std::uint64_t h);
+    void FlushStagedHashes();
     void DropHashes();
     int CountDistinctHashes();
     std::vector<std::vector<std::uint64_t>> fvHashBuckets;
+    std::vector<std::uint64_t> fvStagedHashes;
+    std::vector<unsigned char> fvStagedCounts;
     bool fbProbing = true;
     bool fbDistinct = false;
     bool fbRecount = false;

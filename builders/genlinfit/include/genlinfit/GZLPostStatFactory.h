@@ -20,6 +20,8 @@
 
 namespace GZLM_NAMESPACE_800 {
 
+class GZLEventIndicator;
+
 // The goodness-of-fit pass after the estimates are final: deviance, Pearson chi-square and the
 // constant (non-kernel) part of the log-likelihood at the final parameters and scale. A single
 // 0/1 binomial dependent and the multinomial models are summed over the aggregated covariate
@@ -76,6 +78,8 @@ private:
     std::unique_ptr<IGZLPearsonFunc> fpPearson;
     std::unique_ptr<IGZLDevianceFunc> fpDevianceFunc;
     std::unique_ptr<IGZLLogLikeFunc> fpLogLike;
+    // A single binomial dependent's event indicator, asked for every row.
+    std::unique_ptr<const GZLEventIndicator> fpEventOf;
     int fNBadRecords;
     bool fbBinomial;
     bool fbSingleBinomial;
@@ -109,6 +113,10 @@ public:
 private:
     bool DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta);
     bool ComputePartRobCov(double phi, double mu, const GZLDesignMatrixRow& row, double v, double d);
+    // Whether a row of a single 0/1 dependent with the logit link adds nothing but its count,
+    // with the rows packed as wide as the parameters; then PackedCountPass counts them in place.
+    bool CountsOnly(const std::vector<double>& beta) const;
+    AkCommon_820::AkStatus PackedCountPass(const std::vector<double>& beta, int& processed, int& bad);
 
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings* fpSettings;
@@ -122,6 +130,8 @@ private:
     std::unique_ptr<ReVero_820::IAkLinkFunc> fpLink;
     std::unique_ptr<IGZLVarianceFunc> fpVariance;
     std::unique_ptr<IGZLLogLikeFunc> fpLogLike;
+    // A single binomial dependent's event indicator, asked for every row.
+    std::unique_ptr<const GZLEventIndicator> fpEventOf;
     double fLogLike;
     int fNBadRecords;
     int fNLikelihoodFailures;

@@ -59,6 +59,9 @@ private:
     // the parameters.
     // Counts the rows as the record loop does; the cancel object is polled after every row.
     AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool llOnly, int& processed, int& bad);
+    // PackedPass of a single 0/1 dependent with the logit link when the gradient and the
+    // information take no extra parts: the row step of each block in lanes, the same sums.
+    AkCommon_820::AkStatus PackedLogitPass(const std::vector<double>& beta, int& processed, int& bad);
     // One packed row at its linear predictor eta (e = e^eta for the inline forms); weight gets
     // its weight in the information matrix (0 when it adds none).
     bool PackedRowStep(const double* x, double dependent, double f, double w, double eta, double e, bool llOnly,
@@ -115,6 +118,11 @@ private:
     std::vector<double> fvBlockTerm;
     std::vector<double> fvBlockFactor;
     std::vector<long long> fvBlockPlain;
+    // The logit form's row step for a block in lanes: event indicators, means, fitted
+    // probabilities of the observed outcomes, kernel coefficients and gradient factors, one
+    // block's length each.
+    static constexpr int kLogitResults = 5;
+    std::vector<double> fvBlockLogit;
     // The Poisson model with the log link and the binomial with the logit link: the packed pass
     // forms the mean, variance and link derivatives itself, with the same arithmetic and the
     // same refusals as the link and variance objects, instead of five calls per row.

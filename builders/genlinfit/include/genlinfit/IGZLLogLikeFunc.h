@@ -77,6 +77,9 @@ public:
     double Get2ndDerivativeValue(double mu, double y, double f, double w) const override;
     /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi.
     double IncrNonKernelPartSingleDependent(double n, double r);
+    /// Adds a kernel term worked out by the caller (IncrKernel's for a row whose mean lies
+    /// strictly between 0 and 1); the running kernel.
+    double AddKernelTerm(double t) { return AddKernel(t); }
 
 private:
     double AddLogChoose(double n, double r, double factor);
