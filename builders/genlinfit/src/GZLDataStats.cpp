@@ -1,10 +1,15 @@
 #include "genlinfit/GZLDataStats.h"
 
+#include "GZLRowProduct.h"
+#include "GZLStatLanes.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -22,7 +27,170 @@ double ValueOf(const Record& record, int variable) {
     return variable >= 0 && variable < record.Size() ? record[variable] : AkMV::Missing();
 }
 
+// The covariates' columns are padded to a multiple of the widest lanes.
+constexpr std::size_t kMaxLanes = 4;
+
 } // namespace
+
+namespace GZLInline {
+namespace {
+
+// One value into covariate `at`'s columns: the arithmetic of GZLDataStats::Add.
+inline void AddToColumns(const StatColumns& c, std::size_t at, unsigned char& pending, double x, double w) {
+    if (AkMV::IsMissing(x))
+        return;
+    const double oldCount = c.count[at];
+    const double oldSumOfSquares = c.sumOfSquares[at];
+    const double count = oldCount + w;
+    c.count[at] = count;
+    c.unweighted[at] += 1.0;
+    if (x < c.minimum[at])
+        c.minimum[at] = x;
+    if (x > c.maximum[at])
+        c.maximum[at] = x;
+    const double mean = c.mean[at];
+    const double d = x - mean;
+    const double b = count != 0.0 ? d * w / count : 0.0;
+    const double newMean = mean + b;
+    c.mean[at] = std::fabs(newMean) < 2.0 * kMachineEpsilon * std::fabs(mean) ? 0.0 : newMean;
+    c.sumOfSquares[at] = oldSumOfSquares + oldCount * d * b;
+    if (count > 1.0) {
+        pending = 1;
+    } else if (pending != 0) {
+        c.stdDev[at] = std::sqrt(oldSumOfSquares / (oldCount - 1.0));
+        pending = 0;
+    }
+}
+
+template <class Vec>
+__attribute__((always_inline)) inline void LoadVec(const double* p, Vec& v) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class Vec>
+__attribute__((always_inline)) inline void StoreVec(double* p, const Vec& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class Vec, class Int>
+__attribute__((always_inline)) inline void Abs(const Vec& v, Vec& out) {
+    Int bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= ~(std::uint64_t(1) << 63);
+    std::memcpy(&out, &bits, sizeof out);
+}
+
+// The record's values x of `covariates` covariates (padded to a multiple of Lanes) into their
+// columns, Lanes covariates at a time with the operations of AddToColumns in their order, lane by
+// lane, so the same bits. A group with a missing value takes AddToColumns lane by lane. Owed:
+// the caller knows that no x is missing and that every count after the update is above 1 with
+// its root already owed, so that neither is looked at.
+template <class Vec, class Int, int Lanes, bool Owed>
+__attribute__((always_inline)) inline void AddLanes(const StatColumns& columns, std::size_t covariates,
+                                                    const double* x, double w, unsigned char* pending) {
+    // The columns' addresses held here: the stores through them could otherwise change them.
+    const StatColumns c = columns;
+    const Vec zero = Vec{};
+    const Vec weight = zero + w;
+    for (std::size_t at = 0; at < covariates; at += Lanes) {
+        if (!Owed) {
+            bool missing = false;
+            for (int l = 0; l < Lanes; ++l)
+                missing |= AkMV::IsMissing(x[at + l]);
+            if (missing) {
+                for (int l = 0; l < Lanes && at + l < covariates; ++l)
+                    AddToColumns(c, at + l, pending[at + l], x[at + l], w);
+                continue;
+            }
+        }
+        Vec xv, oldCount, oldSumOfSquares, mean, minimum, maximum, unweighted;
+        LoadVec(x + at, xv);
+        LoadVec(c.count + at, oldCount);
+        LoadVec(c.sumOfSquares + at, oldSumOfSquares);
+        LoadVec(c.mean + at, mean);
+        LoadVec(c.minimum + at, minimum);
+        LoadVec(c.maximum + at, maximum);
+        LoadVec(c.unweighted + at, unweighted);
+        const Vec count = oldCount + weight;
+        StoreVec(c.count + at, count);
+        StoreVec(c.unweighted + at, unweighted + 1.0);
+        minimum = xv < minimum ? xv : minimum;
+        maximum = xv > maximum ? xv : maximum;
+        StoreVec(c.minimum + at, minimum);
+        StoreVec(c.maximum + at, maximum);
+        const Vec d = xv - mean;
+        // A lane whose count is 0 divides by it too; its quotient is not taken.
+        const Vec quotient = d * weight / count;
+        const Vec b = count != zero ? quotient : zero;
+        const Vec newMean = mean + b;
+        Vec absNew, absOld;
+        Abs<Vec, Int>(newMean, absNew);
+        Abs<Vec, Int>(mean, absOld);
+        StoreVec(c.mean + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
+        StoreVec(c.sumOfSquares + at, oldSumOfSquares + oldCount * d * b);
+        if (Owed)
+            continue;
+        for (int l = 0; l < Lanes && at + l < covariates; ++l) {
+            unsigned char& owed = pending[at + l];
+            if (count[l] > 1.0) {
+                owed = 1;
+            } else if (owed != 0) {
+                c.stdDev[at + l] = std::sqrt(oldSumOfSquares[l] / (oldCount[l] - 1.0));
+                owed = 0;
+            }
+        }
+    }
+}
+
+typedef double Pair2 __attribute__((vector_size(16)));
+typedef std::uint64_t IntPair2 __attribute__((vector_size(16)));
+
+#if defined(__x86_64__) && defined(__GNUC__)
+typedef double Quad4 __attribute__((vector_size(32)));
+typedef std::uint64_t IntQuad4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void AddLanes4(const StatColumns& c, std::size_t covariates, const double* x,
+                                               double w, unsigned char* pending) {
+    AddLanes<Quad4, IntQuad4, 4, false>(c, covariates, x, w, pending);
+}
+
+__attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::size_t covariates, const double* x,
+                                                   double w) {
+    AddLanes<Quad4, IntQuad4, 4, true>(c, covariates, x, w, nullptr);
+}
+#endif
+
+} // namespace
+
+void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideRegisters()) {
+        AddLanes4(c, n, x, w, pending);
+        return;
+    }
+#endif
+    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
+}
+
+void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
+    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
+}
+
+void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideRegisters()) {
+        AddLanesOwed4(c, n, x, w);
+        return;
+    }
+#endif
+    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
+}
+
+void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w) {
+    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
+}
+
+} // namespace GZLInline
 
 DataStat::DataStat(int var)
     : variable(var),
@@ -84,6 +252,16 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     for (int c : covariates)
         fvCovariateStats.emplace_back(c);
     fvPending.assign(covariates.size() + 4, 0);
+    fLaneCount = (covariates.size() + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+    fvColumns.assign(kColumns * fLaneCount, 0.0);
+    std::fill(fvColumns.begin() + kMinimum * fLaneCount, fvColumns.begin() + (kMinimum + 1) * fLaneCount, DBL_MAX);
+    std::fill(fvColumns.begin() + kMaximum * fLaneCount, fvColumns.begin() + (kMaximum + 1) * fLaneCount, -DBL_MAX);
+    fvLaneValues.assign(fLaneCount, 0.0);
+    fbCountsShared = std::all_of(covariates.begin(), covariates.end(), [](int v) { return v >= 0; });
+    bool adjacent = !covariates.empty() && covariates[0] >= 0;
+    for (std::size_t i = 1; adjacent && i < covariates.size(); ++i)
+        adjacent = covariates[i] == covariates[0] + static_cast<int>(i);
+    fFirstCovariate = adjacent ? covariates[0] : -1;
 }
 
 // The same arithmetic as DataStat::Update, in the same order, so that every statistic comes out
@@ -126,8 +304,20 @@ void GZLDataStats::Settle() const {
     if (fbSettled)
         return;
     const std::size_t n = fvCovariateStats.size();
-    for (std::size_t i = 0; i < n; ++i)
-        SettleOne(fvCovariateStats[i], fvPending[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        DataStat& stat = fvCovariateStats[i];
+        const auto column = [this, i](Column which) -> double& { return fvColumns[which * fLaneCount + i]; };
+        stat.weightedCount = column(kCount);
+        stat.unweightedCount = column(kUnweighted);
+        stat.minimum = column(kMinimum);
+        stat.maximum = column(kMaximum);
+        stat.mean = column(kMean);
+        stat.sumOfSquares = column(kSumOfSquares);
+        stat.stdDev = column(kStdDev);
+        SettleOne(stat, fvPending[i]);
+        column(kStdDev) = stat.stdDev;
+    }
+    fbLanesOwed = false;
     SettleOne(fOffsetStat, fvPending[n]);
     SettleOne(fWeightStat, fvPending[n + 1]);
     SettleOne(fDependentStat, fvPending[n + 2]);
@@ -143,12 +333,44 @@ void GZLDataStats::Update(const Record& record) {
     const int size = record.Size();
     const double* values = record.GetAll();
     const std::size_t n = fvCovariateStats.size();
-    DataStat* stats = fvCovariateStats.data();
+    const DataStat* stats = fvCovariateStats.data();
     unsigned char* pending = fvPending.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int var = stats[i].variable;
-        if (var >= 0)
-            Add(stats[i], pending[i], var < size ? values[var] : AkMV::Missing(), w);
+    if (n > 0) {
+        double* x = fvLaneValues.data();
+        bool missing = false;
+        if (fFirstCovariate >= 0 && fFirstCovariate + static_cast<int>(n) <= size) {
+            std::memcpy(x, values + fFirstCovariate, n * sizeof(double));
+            // The missing value is one bit pattern (a finite number, neither zero nor NaN), so
+            // its equality is that of the bits.
+            std::uint64_t missingBits, hits = 0;
+            const double mv = AkMV::Missing();
+            std::memcpy(&missingBits, &mv, sizeof missingBits);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint64_t bits;
+                std::memcpy(&bits, x + i, sizeof bits);
+                hits += bits == missingBits ? 1 : 0;
+            }
+            missing = hits != 0;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const int var = stats[i].variable;
+                x[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
+                missing |= AkMV::IsMissing(x[i]);
+            }
+        }
+        double* columns = fvColumns.data();
+        const GZLInline::StatColumns c{columns + kCount * fLaneCount,   columns + kUnweighted * fLaneCount,
+                                       columns + kMinimum * fLaneCount, columns + kMaximum * fLaneCount,
+                                       columns + kMean * fLaneCount,    columns + kStdDev * fLaneCount,
+                                       columns + kSumOfSquares * fLaneCount};
+        // While no covariate has missed a value, every count is the same sum of the same weights.
+        fbCountsShared = fbCountsShared && !missing;
+        if (fbCountsShared && fbLanesOwed && c.count[0] + w > 1.0) {
+            GZLInline::AddStatLanesOwed(c, n, x, w);
+        } else {
+            GZLInline::AddStatLanes(c, n, x, w, pending);
+            fbLanesOwed = fbCountsShared && c.count[0] > 1.0;
+        }
     }
     if (fOffsetStat.variable >= 0)
         Add(fOffsetStat, pending[n], ValueOf(record, fOffsetStat.variable), w);

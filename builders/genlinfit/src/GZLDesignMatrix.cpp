@@ -11,7 +11,9 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #if defined(__linux__)
@@ -110,6 +112,14 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (const ReVero_820::AkModelEffect& effect : settings.GetModelEffects())
         fvEffects.push_back(new GZLDesignMatrixEffect(settings, effect));
     fvOtherEffects.assign(fvEffects.begin(), fvEffects.end());
+    for (GZLDesignMatrixEffect* effect : fvEffects) {
+        if (effect->GetNumOfFactors() > 0 || fbTransformedScale)
+            fvFirstPassEffects.push_back(effect);
+    }
+    bool adjacent = fNCovariates > 0 && fvCovariates[0] >= 0;
+    for (int i = 1; adjacent && i < fNCovariates; ++i)
+        adjacent = fvCovariates[i] == fvCovariates[0] + i;
+    fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -138,6 +148,22 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
         if (var < 0 || var >= r.Size() || GZLCategoryCode(r[var], fvFactorSizes[i]) < 0)
             return false;
     }
+    if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
+        // The covariates' values side by side, checked by their bits as IsValidAt checks them: not
+        // the missing value's pattern, and not an infinity or a NaN (every exponent bit set).
+        constexpr std::uint64_t kExponent = 0x7ff0000000000000ULL;
+        std::uint64_t missingBits;
+        const double mv = AkMV::Missing();
+        std::memcpy(&missingBits, &mv, sizeof missingBits);
+        const double* values = r.GetAll() + fAdjacentCovariates;
+        std::uint64_t bad = 0;
+        for (int i = 0; i < fNCovariates; ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, values + i, sizeof bits);
+            bad |= static_cast<std::uint64_t>(bits == missingBits) | static_cast<std::uint64_t>((bits & kExponent) == kExponent);
+        }
+        return bad == 0;
+    }
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
             return false;
@@ -147,20 +173,23 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
 
 AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     ++fTotalRecords;
-    // An infinite covariate value fails the whole pass (its statistics would be infinite); the
-    // error names the record (its 1-based number in the source) and the variable.
-    for (int i = 0; i < fNCovariates; ++i) {
-        const int var = fvCovariates[i];
-        if (var >= 0 && var < r.Size() && std::isinf(r[var])) {
-            AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
-            overflow.SetDiscreteDatum(0, fTotalRecords);
-            overflow.SetDiscreteDatum(1, var);
-            return overflow;
-        }
-    }
     const AkStatus status = CheckRecord(r, false);
-    if (!status.IsOK())
+    if (!status.IsOK()) {
+        // An infinite covariate value fails the whole pass (its statistics would be infinite);
+        // the error names the record (its 1-based number in the source) and the variable. A
+        // record that passes the checks has every covariate finite, so only a failing one is
+        // looked at.
+        for (int i = 0; i < fNCovariates; ++i) {
+            const int var = fvCovariates[i];
+            if (var >= 0 && var < r.Size() && std::isinf(r[var])) {
+                AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
+                overflow.SetDiscreteDatum(0, fTotalRecords);
+                overflow.SetDiscreteDatum(1, var);
+                return overflow;
+            }
+        }
         return status;
+    }
     fCurrentRow.frequencyWeight = 1.0;
     fpDPStrategy->GetValues(r, fCurrentRow);
     fpFWStrategy->GetValue(r, fCurrentRow);
@@ -171,7 +200,7 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
     fDataStats.Update(r);
-    for (GZLDesignMatrixEffect* effect : fvEffects) {
+    for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
@@ -180,10 +209,21 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     fFactorCounts.Update(r);
     fEffectFactorCounts.Update(r);
     fEventsCount.Update(r);
+    if (fbFirstPassFill) {
+        FillRow(r, fCurrentRow);
+        PackCurrentRow();
+    }
     return AkStatus();
 }
 
 AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
+    const AkStatus status = ReadFirstPass(source);
+    if (status.IsError())
+        DropPackedRows();
+    return status;
+}
+
+AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
     if (!source.HasMore())
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     Record* r = source.Next();
@@ -191,6 +231,7 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     if (Cancelled(fSettings))
         return CancelledStatus();
+    StartFirstPassFill();
 
     AkCommon_820::ProgressListener* listener = fSettings.GetRecProgressListener();
     int countdown = fSettings.GetNSkippedReports();
@@ -209,6 +250,8 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
             return CancelledStatus();
         r = source.Next();
     }
+    // A null record ends the first pass; a later pass reads past it.
+    EndFirstPassFill(source.HasMore());
     fpBIStrategy->EndInput();
     if (fNumOfRecords == 0)
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
@@ -250,7 +293,8 @@ AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
         else
             ComputeScaleMatrix();
     }
-    PlanPackedRows();
+    if (fPackState != PackState::kReady || fPackedWidth != fParamSize)
+        PlanPackedRows();
     // Every rejected record is reported, not only a rejected last one.
     return GetSkippedRecordsStatus();
 }
@@ -267,6 +311,11 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     const AkStatus status = CheckRecord(r, skipResponse);
     if (!status.IsOK())
         return status;
+    FillRow(r, row);
+    return AkStatus();
+}
+
+void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
     if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
         row.Initialize(fParamSize - fDependentSize + 1);
     } else {
@@ -285,6 +334,21 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
                 x[c.column] = (v - c.centre) / c.scale;
             }
         }
+    } else if (fPlainRunVariable >= 0 && fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
+        // The plain columns side by side, from variables side by side: one copy, and the missing
+        // value found by its bits (a finite pattern, neither zero nor NaN, so equality is bitwise).
+        const std::size_t n = fvPlainColumns.size();
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, n * sizeof(double));
+        std::uint64_t missingBits, hits = 0;
+        const double mv = AkMV::Missing();
+        std::memcpy(&missingBits, &mv, sizeof missingBits);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, x + fPlainRunColumn + i, sizeof bits);
+            hits += bits == missingBits ? 1 : 0;
+        }
+        if (hits != 0)
+            row.invalid = true;
     } else {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -311,7 +375,6 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     fpFWStrategy->GetValue(r, row);
     fpOWStrategy->GetValue(r, row);
     fpBIStrategy->GetValue(r, row);
-    return AkStatus();
 }
 
 void GZLDesignMatrix::SetRowLayout(int rowSize) {
@@ -331,6 +394,15 @@ void GZLDesignMatrix::SetRowLayout(int rowSize) {
         else
             fvOtherEffects.push_back(effect);
     }
+    // Plain columns that are adjacent columns of adjacent variables, in order, are copied at once.
+    bool run = !fvPlainColumns.empty();
+    for (std::size_t i = 1; run && i < fvPlainColumns.size(); ++i) {
+        const int k = static_cast<int>(i);
+        run = fvPlainColumns[i].variable == fvPlainColumns[0].variable + k &&
+              fvPlainColumns[i].column == fvPlainColumns[0].column + k;
+    }
+    fPlainRunVariable = run ? fvPlainColumns[0].variable : -1;
+    fPlainRunColumn = run ? fvPlainColumns[0].column : -1;
 }
 
 bool GZLDesignMatrix::NewPass() {
@@ -376,8 +448,73 @@ void GZLDesignMatrix::PlanPackedRows() {
     if (fPackedWidth < 0 || fNumOfRecords <= 0)
         return;
     const double limit = 1024.0 * static_cast<double>(kb);
-    if (PackedBytes(kPackedScalars) <= limit)
+    if (PackedBytes(kPackedScalars) <= limit) {
         fPackState = PackState::kPlanned;
+        fPackedCapacity = fNumOfRecords;
+    }
+}
+
+bool GZLDesignMatrix::RowKnownBeforeFirstPass() const {
+    if (fbTransformedScale || fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ||
+        fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL ||
+        (fDistType == AkConst::DIST_BINOMIAL && fSettings.IsSingleDependentForBinomial()))
+        return false;
+    for (const GZLDesignMatrixEffect* effect : fvEffects) {
+        const std::vector<int>& covariates = effect->GetCovariates();
+        if (effect->GetNumOfFactors() != 0 || covariates.size() != 1 || effect->GetCovMultiplicities().size() != 1 ||
+            effect->GetCovMultiplicities()[0] != 1 || effect->GetSize() != 1 || covariates[0] < 0 ||
+            covariates[0] > fSettings.GetMaxIndex())
+            return false;
+    }
+    return true;
+}
+
+void GZLDesignMatrix::StartFirstPassFill() {
+    DropPackedRows();
+    const int kb = fSettings.GetMemCacheKB();
+    if (kb <= 0 || !CanPackRows() || !RowKnownBeforeFirstPass())
+        return;
+    const int width = (fbInterceptUse ? 1 : 0) + fNEffects;
+    // The most rows PlanPackedRows would keep under the limit.
+    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0;
+    const double capacity = std::min(std::floor(1024.0 * static_cast<double>(kb) / rowBytes), double(INT_MAX));
+    if (capacity < 1.0)
+        return;
+    // The layout the end of the first pass fixes: every effect one column, in order.
+    int column = fbInterceptUse ? 1 : 0;
+    for (GZLDesignMatrixEffect* effect : fvEffects)
+        effect->SetStart(column++);
+    fParamSize = width;
+    SetRowLayout(width);
+    fPackedWidth = width;
+    fPackedCapacity = static_cast<int>(capacity);
+    fbFirstPassFill = true;
+    fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(width));
+    if (!fpPackedValues) {
+        DropPackedRows();
+        return;
+    }
+    fPackState = PackState::kFilling;
+    fPackedRows = 0;
+}
+
+void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
+    if (!fbFirstPassFill)
+        return;
+    fbFirstPassFill = false;
+    if (fPackState != PackState::kFilling || sourceStoppedEarly || fPackedRows != fNumOfRecords) {
+        DropPackedRows();
+        return;
+    }
+    const std::size_t rows = static_cast<std::size_t>(fPackedRows);
+    TrimPacked(fpPackedValues, rows * static_cast<std::size_t>(fPackedWidth));
+    for (PackedBlock& column : fpPackedScalars) {
+        if (column)
+            TrimPacked(column, rows);
+    }
+    fPackedCapacity = fPackedRows;
+    fPackState = PackState::kReady;
+    fPackedCursor = fPackedRows;
 }
 
 double GZLDesignMatrix::PackedBytes(int scalarColumns) const {
@@ -395,13 +532,75 @@ double GZLDesignMatrix::GetPackedBytes() const {
 }
 
 void GZLDesignMatrix::PackedFree::operator()(double* p) const {
+#if defined(__linux__)
+    if (mappedBytes > 0) {
+        munmap(p, mappedBytes);
+        return;
+    }
+#endif
     std::free(p);
+}
+
+namespace {
+
+// Blocks of at least this size start on its boundary and ask for large pages.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+std::size_t RoundUpToLargePage(std::size_t bytes) {
+    return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+}
+
+} // namespace
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::ReservePacked(std::size_t n) {
+#if defined(__linux__)
+    if (n > SIZE_MAX / sizeof(double) - 2 * kLargePage)
+        return PackedBlock(nullptr);
+    const std::size_t rounded = RoundUpToLargePage(std::max<std::size_t>(n, 1) * sizeof(double));
+    const std::size_t span = rounded + kLargePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return PackedBlock(nullptr);
+    // The reservation's head and tail around the aligned block given back.
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > start)
+        munmap(p, aligned - start);
+    const std::uintptr_t end = aligned + rounded;
+    if (start + span > end)
+        munmap(reinterpret_cast<void*>(end), start + span - end);
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#endif
+    return PackedBlock(reinterpret_cast<double*>(aligned), PackedFree{rounded});
+#else
+    (void)n;
+    return PackedBlock(nullptr);
+#endif
+}
+
+void GZLDesignMatrix::TrimPacked(PackedBlock& block, std::size_t n) {
+#if defined(__linux__)
+    std::size_t& mapped = block.get_deleter().mappedBytes;
+    const std::size_t keep = RoundUpToLargePage(std::max<std::size_t>(n, 1) * sizeof(double));
+    if (!block || mapped == 0 || keep >= mapped)
+        return;
+    munmap(reinterpret_cast<char*>(block.get()) + keep, mapped - keep);
+    mapped = keep;
+#else
+    (void)block;
+    (void)n;
+#endif
+}
+
+GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePackedRows(std::size_t valuesPerRow) const {
+    const std::size_t n = static_cast<std::size_t>(fPackedCapacity) * valuesPerRow;
+    return fbFirstPassFill ? ReservePacked(n) : AllocatePacked(n);
 }
 
 GZLDesignMatrix::PackedBlock GZLDesignMatrix::AllocatePacked(std::size_t n) {
     // Blocks of at least 2 MB start on a 2 MB boundary and ask for large pages: a million rows
     // of 21 columns fault in a hundred pages instead of fifty thousand.
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
     const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
     if (bytes < kLargePage)
         return PackedBlock(static_cast<double*>(std::malloc(bytes)));
@@ -418,6 +617,8 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackState = PackState::kOff;
     fPackedRows = 0;
     fPackedCursor = 0;
+    fPackedCapacity = 0;
+    fbFirstPassFill = false;
     fpPackedValues.reset();
     for (PackedBlock& column : fpPackedScalars)
         column.reset();
@@ -441,7 +642,7 @@ inline bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double
 
 bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double value) {
     PackedBlock& column = fpPackedScalars[which];
-    column = AllocatePacked(static_cast<std::size_t>(fNumOfRecords));
+    column = AllocatePackedRows(1);
     if (!column)
         return false;
     std::fill(column.get(), column.get() + at, fPackedScalarConstant[which]);
@@ -452,16 +653,16 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
 void GZLDesignMatrix::PackCurrentRow() {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
-    // records changed, and the rows are not kept.
-    if (fPackedRows >= fNumOfRecords || static_cast<int>(row.effectValues.size()) != fPackedWidth) {
+    // records changed, and the rows are not kept. While the first pass fills them, more rows
+    // than the memory limit allows are not kept either.
+    if (fPackedRows >= fPackedCapacity || static_cast<int>(row.effectValues.size()) != fPackedWidth) {
         DropPackedRows();
         return;
     }
-    const std::size_t n = static_cast<std::size_t>(fNumOfRecords);
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     if (!fpPackedValues) {
-        fpPackedValues = AllocatePacked(n * static_cast<std::size_t>(fPackedWidth));
-        fvPackedInvalid.resize(n);
+        fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(fPackedWidth));
+        fvPackedInvalid.resize(static_cast<std::size_t>(fPackedCapacity));
         // Without the memory the rows are read from the records as before.
         if (!fpPackedValues) {
             DropPackedRows();
@@ -478,7 +679,11 @@ void GZLDesignMatrix::PackCurrentRow() {
         DropPackedRows();
         return;
     }
-    fvPackedInvalid[at] = row.invalid ? 1 : 0;
+    // The first pass's flags grow with its rows.
+    if (at < fvPackedInvalid.size())
+        fvPackedInvalid[at] = row.invalid ? 1 : 0;
+    else
+        fvPackedInvalid.push_back(row.invalid ? 1 : 0);
     ++fPackedRows;
 }
 

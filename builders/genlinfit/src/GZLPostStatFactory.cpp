@@ -358,6 +358,42 @@ bool GZLSecondPostStatFactory::DoCompute(double phi, const GZLDesignMatrixRow& r
     return haveMu;
 }
 
+bool GZLSecondPostStatFactory::CountsMeansOnly(const std::vector<double>& beta) const {
+    // Without a robust matrix, a Hessian, a score test or the kernel at the final scale, the
+    // pass only counts the rows whose mean the link gives.
+    return !fpOrdinal && !fpNominal && !fpLMTest && fpHessian == nullptr && fCovbType != 1 && fScaleMethod != 1 &&
+           fScaleMethod != 2 && fDesignMatrix.HasPackedRows() && fDesignMatrix.GetPackedWidth() == fNParams &&
+           beta.size() >= static_cast<std::size_t>(fNParams);
+}
+
+AkStatus GZLSecondPostStatFactory::PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad) {
+    // The rows Next would serve, read where they are kept, a block of linear predictors at a
+    // time: the same means in the same order as DoCompute's.
+    constexpr int kBlock = 128;
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t so;
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    double eta[kBlock];
+    for (int start = 0; start < rows; start += kBlock) {
+        const int n = std::min(kBlock, rows - start);
+        const std::size_t at = static_cast<std::size_t>(start);
+        GZLInline::LinearPredictors(values + at * static_cast<std::size_t>(width), width, n, beta.data(),
+                                    offset + at * so, so, eta);
+        for (int t = 0; t < n; ++t) {
+            if (AkMV::IsMissing(fpLink->GetInverseValue(eta[t], nullptr)))
+                ++bad;
+            else
+                ++processed;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+    }
+    return AkStatus();
+}
+
 AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>& beta) {
     AkStatus status;
     if (phi <= 0.0)
@@ -392,6 +428,8 @@ AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>
         status = GZLDataPass::Loop(cancel, false, counts, next, [&](const GZLDesignMatrixRow& row) {
             return fpNominal->UpdateForRow(row, beta, phi, fNLikelihoodFailures, fRobust);
         });
+    } else if (CountsMeansOnly(beta)) {
+        status = PackedMeansPass(beta, counts.processed, counts.bad);
     } else {
         if (CountsOnly(beta))
             status = PackedCountPass(beta, counts.processed, counts.bad);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -72,10 +73,13 @@ GZLPreStatFactory::~GZLPreStatFactory() = default;
 
 bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkCrossProductAccumulator& a,
                                   AkCrossProductAccumulator* b) {
-    const double f = row.frequencyWeight;
-    const double w = row.omegaWeight;
-    double y = row.dependent;
-    double n = row.trials;
+    return DoComputeValues(row.effectValues.data(), row.effectValues.size(), row.dependent, row.trials,
+                           row.frequencyWeight, row.omegaWeight, row.offset, phi, a, b);
+}
+
+bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w,
+                                        double offset, double phi, AkCrossProductAccumulator& a,
+                                        AkCrossProductAccumulator* b) {
     if (fpSettings->IsSingleDependentForBinomial()) {
         y = fpSettings->CheckDepCategory(y);
         n = 1.0;
@@ -87,13 +91,13 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkC
         eta = fpLink->Compute(mu, nullptr);
         v = fpVariance->Compute(mu);
         d = fpLink->Get1stDerivativeValue(mu, nullptr);
-        z = eta - row.offset + (y - mu) * d;
+        z = eta - offset + (y - mu) * d;
     } else {
         mu = y;
         eta = fpLink->Compute(y, nullptr);
         v = fpVariance->Compute(y);
         d = fpLink->Get1stDerivativeValue(y, nullptr);
-        z = eta - row.offset;
+        z = eta - offset;
     }
     const double u = InverseSquare(d);
     bool processed = !(AkMV::IsMissing(v) || v <= 0.0 || phi <= 0.0 || d == 0.0 || AkMV::IsMissing(d) ||
@@ -103,23 +107,71 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkC
         if (weight == 0.0 && f != 0.0 && w != 0.0) {
             processed = false;
         } else {
-            const std::size_t p = row.effectValues.size();
             fvWork.resize(p + 1);
-            std::copy(row.effectValues.begin(), row.effectValues.end(), fvWork.begin());
+            std::copy(x, x + p, fvWork.begin());
             fvWork[p] = z;
             a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
         }
     }
     if (b != nullptr && f * w > 0.0)
-        b->AddRow(row.effectValues.data(), static_cast<int>(row.effectValues.size()), f * w);
+        b->AddRow(x, static_cast<int>(p), f * w);
     if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
         processed = true;
     return processed;
 }
 
+bool GZLPreStatFactory::UsesPackedRows() const {
+    return fDesignMatrix.HasPackedRows() && fDesignMatrix.GetPackedWidth() == fNParams;
+}
+
+AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int& processed, int& bad, int& flagged,
+                                               AkCrossProductAccumulator& a, AkCrossProductAccumulator* b) {
+    // The rows Next would serve, read where they are kept: the same values in the same order.
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const std::size_t width = static_cast<std::size_t>(fDesignMatrix.GetPackedWidth());
+    const double* values = fDesignMatrix.GetPackedValues();
+    const unsigned char* invalid = fDesignMatrix.GetPackedInvalid();
+    std::size_t sy, sn, sf, sw, so;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy);
+    const double* trials = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, sn);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        if (skipFlagged && invalid[at] != 0) {
+            ++bad;
+            ++flagged;
+        } else if (DoComputeValues(values + at * width, width, dependent[at * sy], trials[at * sn], frequency[at * sf],
+                                   omega[at * sw], offset[at * so], phi, a, b)) {
+            ++processed;
+        } else {
+            ++bad;
+        }
+        if (GZLDataPass::Cancelled(cancel))
+            return GZLDataPass::CancelledStatus();
+    }
+    return AkStatus();
+}
+
 AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix* b) {
     GZLDataPass::Counts counts;
     AkStatus status;
+    if (UsesPackedRows()) {
+        AkCrossProductAccumulator weighted(a);
+        std::unique_ptr<AkCrossProductAccumulator> plain;
+        if (b != nullptr)
+            plain = std::make_unique<AkCrossProductAccumulator>(*b);
+        status = GZLDataPass::Start(fDesignMatrix);
+        if (!status.IsError())
+            status = PackedWeightedLoop(phi, skipFlagged, counts.processed, counts.bad, counts.flagged, weighted,
+                                        plain.get());
+        if (!status.IsError())
+            status = GZLDataPass::EndChecks(status, counts);
+        fNBadRecords = counts.bad;
+        return status;
+    }
     {
         // Both leave their last rows in the matrices when they go out of scope.
         AkCrossProductAccumulator weighted(a);

@@ -2,6 +2,8 @@
 #include "genlinfit/GZLEventsCount.h"
 #include "genlinfit/GZLFactorCounts.h"
 
+#include "../src/GZLStatLanes.h"
+
 #include "statbase/core/AkMV.h"
 
 #include "DisplayCapture.h"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -370,6 +373,169 @@ TEST(GZLDataStatsTest, RecordUpdateMatchesValueUpdateBitForBit) {
         ExpectSameBits(stats.GetCovariateStats()[2], dep, c.name);
         ExpectSameBits(stats.GetCovariateStat(3), cov3, c.name);
         ExpectSameBits(stats.GetDependentStat(), dep, c.name);
+    }
+}
+
+// Weights for the lanes cases: fractional, zero (first and later), negative (taking the count
+// back below 1 after it was above, so that an owed root is taken in the middle of the lanes).
+const std::vector<double> kLaneWeights = {0.0, 0.5, 0.25, 2.0, 1.0, -2.5, 0.125, 1.0, 3.0, -0.75, 1.0, 1.0};
+
+// Eleven covariates (two groups of four lanes and three in the last) read from the record in
+// scattered order: with one beyond a short record, one negative (inert) and missing values in
+// some lanes of some records; and with every value present, where every count is the same and the
+// updates after the count passes 1 look at neither missing values nor roots, until a read takes
+// the roots and a negative weight takes the count back to 1 or below. The same with the
+// covariates adjacent variables in their order (read side by side) and values missing, every
+// fifth record too short for them. Each statistic bit for bit as DataStat::Update leaves it, read
+// midway and at the end.
+TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
+    for (int scenario = 0; scenario < 3; ++scenario) {
+        const bool complete = scenario == 1;
+        SCOPED_TRACE(scenario == 0 ? "values missing" : scenario == 1 ? "every value present" : "adjacent covariates");
+        const std::vector<int> covariates = scenario == 0   ? std::vector<int>{5, 1, 9, 2, 12, 3, -1, 8, 4, 7, 6}
+                                            : scenario == 1 ? std::vector<int>{5, 1, 9, 2, 11, 3, 10, 8, 4, 7, 6}
+                                                            : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        std::mt19937_64 rng(7u);
+        std::normal_distribution<double> normal(3.0, 10.0);
+        GZLDataStats stats(covariates, -1, -1, 0, -1);
+        std::vector<DataStat> expected;
+        for (int v : covariates)
+            expected.emplace_back(v);
+        for (std::size_t i = 0; i < 40; ++i) {
+            // Record layout: 0 frequency weight, 1 .. 11 values; with values missing, every fifth
+            // record (every thirteenth with adjacent covariates) stops before variable 9, so that
+            // the covariates 9 and 12 are beyond it.
+            const bool stops = scenario == 0 ? i % 5 == 4 : scenario == 2 && i % 13 == 12;
+            std::vector<double> row(stops ? 9 : 12);
+            row[0] = kLaneWeights[i % kLaneWeights.size()];
+            // Back to a count of 1 after the read at row 23.
+            if (complete && i == 24)
+                row[0] = 1.0 - expected[0].weightedCount;
+            for (std::size_t j = 1; j < row.size(); ++j)
+                row[j] = !complete && (i * 7 + j) % 9 == 0 ? kMiss : normal(rng);
+            const Record r = MakeRecord(row);
+            stats.Update(r);
+            for (DataStat& e : expected)
+                e.Update(r, row[0]);
+            if (i == 10 || i == 23 || i == 24) {
+                for (std::size_t k = 0; k < covariates.size(); ++k)
+                    ExpectSameBits(stats.GetStatOfNthCov(static_cast<int>(k)), expected[k],
+                                   "covariate " + std::to_string(k) + " after row " + std::to_string(i));
+            }
+        }
+        for (std::size_t k = 0; k < covariates.size(); ++k)
+            ExpectSameBits(stats.GetCovariateStats()[k], expected[k], "covariate " + std::to_string(k));
+        EXPECT_EQ(stats.GetCovariateStats()[6].unweightedCount, scenario == 0 ? 0.0 : scenario == 1 ? 40.0 : 36.0);
+        EXPECT_GT(stats.GetCovariateStats()[0].unweightedCount, 20.0);
+    }
+}
+
+// The lanes kernel on both roads (four lanes where the processor has them, two on every
+// processor) against DataStat::Update value by value, with the standard deviations owed taken
+// as GZLDataStats takes them, after every row: the same bits, missing values, unused lanes and a
+// mean that cancels to exactly zero (statistic 2 after the third row) included.
+TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    constexpr std::size_t n = 7, room = 8;
+    struct Road {
+        std::vector<double> fields = std::vector<double>(7 * room, 0.0);
+        std::vector<unsigned char> pending = std::vector<unsigned char>(room, 0);
+        lanes::StatColumns Columns() {
+            double* f = fields.data();
+            return {f, f + room, f + 2 * room, f + 3 * room, f + 4 * room, f + 5 * room, f + 6 * room};
+        }
+    };
+    Road wide, pairs;
+    for (Road* road : {&wide, &pairs}) {
+        std::fill(road->fields.begin() + 2 * room, road->fields.begin() + 3 * room, DBL_MAX);
+        std::fill(road->fields.begin() + 3 * room, road->fields.begin() + 4 * room, -DBL_MAX);
+    }
+    std::vector<DataStat> expected(n, DataStat(0));
+    std::mt19937_64 rng(11u);
+    std::uniform_real_distribution<double> uniform(-1e3, 1e3);
+    const double cancelling[] = {0.1, 0.2, -0.3};
+    for (std::size_t i = 0; i < 30; ++i) {
+        std::vector<double> x(room, 0.0);
+        for (std::size_t k = 0; k < n; ++k)
+            x[k] = (i + 3 * k) % 7 == 0 ? kMiss : uniform(rng);
+        if (i < 3)
+            x[2] = cancelling[i];
+        const double w = i < 3 ? 1.0 : kLaneWeights[i % kLaneWeights.size()];
+        lanes::AddStatLanes(wide.Columns(), n, x.data(), w, wide.pending.data());
+        lanes::AddStatLanesTwoLanes(pairs.Columns(), n, x.data(), w, pairs.pending.data());
+        for (std::size_t k = 0; k < n; ++k)
+            expected[k].Update(MakeRecord({x[k]}), w);
+        if (i == 2) {
+            ASSERT_EQ(expected[2].mean, 0.0);
+        }
+        for (Road* road : {&wide, &pairs}) {
+            for (std::size_t k = 0; k < n; ++k) {
+                DataStat got(0);
+                const lanes::StatColumns c = road->Columns();
+                got.weightedCount = c.count[k];
+                got.unweightedCount = c.unweighted[k];
+                got.minimum = c.minimum[k];
+                got.maximum = c.maximum[k];
+                got.mean = c.mean[k];
+                got.sumOfSquares = c.sumOfSquares[k];
+                got.stdDev =
+                    road->pending[k] != 0 ? std::sqrt(c.sumOfSquares[k] / (c.count[k] - 1.0)) : c.stdDev[k];
+                ExpectSameBits(got, expected[k], std::string(road == &wide ? "wide" : "pairs") + ", statistic " +
+                                                     std::to_string(k) + " after row " + std::to_string(i));
+            }
+            EXPECT_EQ(road->pending[n], 0) << "an unused lane owes no root";
+        }
+    }
+}
+
+// The lanes kernel that looks at neither missing values nor roots, taken wherever its conditions
+// hold (no value missing, every count after the update above 1, every root owed), against the
+// kernel that looks at both: the same bits after every row, on both lane widths.
+TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    constexpr std::size_t n = 6, room = 8;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "lanes of the processor" : "two lanes");
+        std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
+        std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
+        const auto columns = [](std::vector<double>& f) {
+            double* p = f.data();
+            return lanes::StatColumns{p, p + room, p + 2 * room, p + 3 * room, p + 4 * room, p + 5 * room, p + 6 * room};
+        };
+        std::mt19937_64 rng(13u);
+        std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+        int owedUpdates = 0;
+        for (std::size_t i = 0; i < 40; ++i) {
+            std::vector<double> x(room, 0.0);
+            for (std::size_t k = 0; k < n; ++k)
+                x[k] = i % 11 == 5 && k == 3 ? kMiss : uniform(rng);
+            const double w = kLaneWeights[i % kLaneWeights.size()];
+            bool allOwed = true;
+            bool present = true;
+            for (std::size_t k = 0; k < n; ++k) {
+                allOwed = allOwed && owedPending[k] != 0 && owed[k] + w > 1.0;
+                present = present && !AkMV::IsMissing(x[k]);
+            }
+            if (allOwed && present) {
+                ++owedUpdates;
+                if (wide)
+                    lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
+                else
+                    lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), w);
+            } else if (wide) {
+                lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+            } else {
+                lanes::AddStatLanesTwoLanes(columns(owed), n, x.data(), w, owedPending.data());
+            }
+            lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+            for (std::size_t k = 0; k < 7 * room; ++k) {
+                if (k % room < n) {
+                    ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0) << "row " << i << ", value " << k;
+                }
+            }
+            ASSERT_EQ(fullPending, owedPending) << "row " << i;
+        }
+        EXPECT_GT(owedUpdates, 10);
     }
 }
 

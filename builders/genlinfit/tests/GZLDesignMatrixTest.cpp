@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace gzl_design_matrix_test {
@@ -374,6 +376,92 @@ TEST(GZLDesignMatrixTest, Display) {
                               "Trials", "Frequency weight = 1", "Omega weight = 1", "Offset = 0",
                               "GZLDesignMatrixRow display end"})
         EXPECT_NE(rowText.find(label), std::string::npos) << label;
+}
+
+// The record check of covariates that are adjacent variables in their order (read side by side
+// by their bits) against the same covariates in another order (read one by one): the same
+// answer for every value a covariate can hold, in every position, and for a record too short
+// for the last covariate. A record is valid only with every covariate a finite number other
+// than the missing value.
+TEST(GZLDesignMatrixTest, AdjacentCovariatesCheckedAsScatteredOnes) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {1.5, -0.0, 0.0, 4.9e-324, -1.7976931348623157e308 * 0.5, 1.7976931348623157e308,
+                             kMiss, kNaN, -kNaN, kInf, -kInf};
+    const bool valid[] = {true, true, true, true, true, true, false, false, false, false, false};
+    GZLSettings adjacent, scattered;
+    for (GZLSettings* s : {&adjacent, &scattered}) {
+        EXPECT_TRUE(s->SetDependent(0));
+        s->SetDistType(AkConst::DIST_NORMAL);
+        s->SetInterceptUse(true);
+    }
+    for (int v : {1, 2, 3, 4})
+        EXPECT_GT(adjacent.AddCovariate(v), 0);
+    for (int v : {3, 1, 4, 2})
+        EXPECT_GT(scattered.AddCovariate(v), 0);
+    const GZLDesignMatrix a(adjacent), b(scattered);
+    for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+        for (int at = 1; at <= 4; ++at) {
+            AkCommon_820::Record r(5);
+            for (int j = 0; j < 5; ++j)
+                r[j] = 0.25 * j;
+            r[at] = values[k];
+            const bool expected = valid[k];
+            EXPECT_EQ(a.CheckRecord(r, false).IsOK(), expected) << "value " << values[k] << " at " << at;
+            EXPECT_EQ(b.CheckRecord(r, false).IsOK(), expected) << "value " << values[k] << " at " << at;
+        }
+    }
+    AkCommon_820::Record shortRecord(4);
+    for (int j = 0; j < 4; ++j)
+        shortRecord[j] = 1.0;
+    EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
+    EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+}
+
+// The design rows of covariate effects: effects of adjacent variables in order take adjacent
+// columns and are copied at once; the same effects in another order are filled one by one. Both
+// give the rows written out here by hand (intercept 1, then each effect's value), with and without
+// an intercept, for records holding signed zeros, extremes and a denormal.
+TEST(GZLDesignMatrixTest, AdjacentCovariateColumnsFilledAsScatteredOnes) {
+    const std::vector<int> vars = {1, 2, 3};
+    const std::vector<std::vector<double>> records = {
+        {0.5, 1.25, -2.5, 3.75}, {1.0, -0.0, 0.0, 4.9e-324}, {2.0, 1e150, -1e-300, 7.0}};
+    for (bool intercept : {true, false}) {
+        for (const std::vector<int>& order : {std::vector<int>{1, 2, 3}, std::vector<int>{3, 1, 2}}) {
+            SCOPED_TRACE(std::string(intercept ? "intercept" : "no intercept") + ", first effect x" +
+                         std::to_string(order[0]));
+            GZLSettings s;
+            EXPECT_TRUE(s.SetDependent(0));
+            s.SetDistType(AkConst::DIST_NORMAL);
+            s.SetInterceptUse(intercept);
+            for (int v : vars)
+                EXPECT_GT(s.AddCovariate(v), 0);
+            for (int v : order) {
+                AkModelEffect e(0, 3, &vars);
+                e.AddCovariate(v);
+                EXPECT_TRUE(s.AddModelEffect(e));
+            }
+            GZLDesignMatrix dm(s);
+            aktest::VectorRecordSource src(records);
+            ASSERT_TRUE(dm.InputData(src).IsOK());
+            for (const std::vector<double>& rec : records) {
+                AkCommon_820::Record r(4);
+                for (int j = 0; j < 4; ++j)
+                    r[j] = rec[static_cast<std::size_t>(j)];
+                GZLDesignMatrixRow row;
+                ASSERT_TRUE(dm.NewRow(r, row, false).IsOK());
+                std::vector<double> expected;
+                if (intercept)
+                    expected.push_back(1.0);
+                for (int v : order)
+                    expected.push_back(rec[static_cast<std::size_t>(v)]);
+                ASSERT_EQ(row.effectValues.size(), expected.size());
+                for (std::size_t k = 0; k < expected.size(); ++k)
+                    EXPECT_EQ(std::memcmp(&row.effectValues[k], &expected[k], sizeof(double)), 0) << "column " << k;
+                EXPECT_FALSE(row.invalid);
+                EXPECT_EQ(row.dependent, rec[0]);
+            }
+        }
+    }
 }
 
 }  // namespace gzl_design_matrix_test

@@ -141,11 +141,23 @@ TEST(GZLInvalidRecordsTest, SkippedCountSurvivesASeparateFirstPass) {
 }
 
 // An infinite covariate value fails the fit: error 130079 names the record (1-based) and the
-// covariate's variable; nothing is built.
+// covariate's variable; nothing is built. So it does in a record that the other checks reject
+// too (a missing response, a factor code out of range), and after records that were rejected.
 TEST(GZLInvalidRecordsTest, InfiniteCovariateFailsNamingTheRecord) {
-    for (double v : {kInf, -kInf}) {
+    struct Case {
+        double value;
+        int otherColumn;  // -1: the rest of the record is valid
+        double otherValue;
+    };
+    for (const Case& c : {Case{kInf, -1, 0.0}, Case{-kInf, -1, 0.0}, Case{kInf, kY, AkMV::Missing()},
+                          Case{-kInf, kA, 7.0}, Case{kInf, kF, -1.0}}) {
+        const double v = c.value;
         Rows rows = CleanRows();
-        rows.insert(rows.begin() + 7, With(kX, v));
+        rows.insert(rows.begin() + 2, With(kY, AkMV::Missing()));
+        std::vector<double> bad = With(kX, v);
+        if (c.otherColumn >= 0)
+            bad[static_cast<std::size_t>(c.otherColumn)] = c.otherValue;
+        rows.insert(rows.begin() + 7, bad);
         gzle2e::Build b(Settings(), rows);
         ASSERT_NE(b.algorithm, nullptr);
         EXPECT_TRUE(b.status.IsError()) << v;

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -432,6 +434,208 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
             for (std::size_t i = 0; i < p.information.size(); ++i)
                 ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
         }
+    }
+}
+
+// Records for designs of covariates alone (x1 x2 x3 o f w y g e n): three covariates, an offset,
+// a frequency and a scale weight, a count, a positive response, events of n trials; every
+// thirteenth record has something the checks reject (a missing count, a NaN covariate, a missing
+// or zero frequency weight, a missing offset, events above the trials), and the covariate x3 is
+// missing in every seventeenth.
+enum CovCol { kX1 = 0, kX2, kX3, kO, kF, kWs, kCount, kPositive, kEv, kN, kCovCols };
+
+std::vector<std::vector<double>> CovariateRecords(int n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < n; ++i) {
+        std::vector<double> r(kCovCols);
+        r[kX1] = normal(rng);
+        r[kX2] = normal(rng);
+        r[kX3] = i % 17 == 3 ? AkMV::Missing() : normal(rng);
+        r[kO] = 0.1 * static_cast<double>(i % 4);
+        r[kF] = 1.0 + static_cast<double>(i % 3);
+        r[kWs] = 0.5 + 0.25 * static_cast<double>(i % 5);
+        const double eta = 0.3 + 0.4 * r[kX1] - 0.5 * r[kX2];
+        std::poisson_distribution<int> count(std::exp(eta + r[kO]));
+        r[kCount] = count(rng);
+        r[kPositive] = std::exp(eta) * (0.5 + uniform(rng));
+        r[kN] = 1.0 + static_cast<double>(i % 5);
+        r[kEv] = 0.0;
+        for (int t = 0; t < static_cast<int>(r[kN]); ++t)
+            r[kEv] += uniform(rng) < 1.0 / (1.0 + std::exp(-eta)) ? 1.0 : 0.0;
+        if (i % 13 == 6) {
+            switch ((i / 13) % 6) {
+            case 0: r[kCount] = AkMV::Missing(); r[kPositive] = AkMV::Missing(); r[kEv] = AkMV::Missing(); break;
+            case 1: r[kX2] = std::numeric_limits<double>::quiet_NaN(); break;
+            case 2: r[kF] = AkMV::Missing(); break;
+            case 3: r[kF] = 0.0; break;
+            case 4: r[kO] = AkMV::Missing(); break;
+            default: r[kEv] = r[kN] + 1.0; break;
+            }
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+struct CovariateDesign {
+    const char* name;
+    AkConst::DistType dist;
+    AkConst::LinkType link;
+    bool intercept;
+    std::vector<int> covariates;  // one effect each; a variable twice makes one effect its square
+    bool offset, frequency, scaleWeight, lrTests;
+    bool keptByFirstPass;         // every effect one covariate to the power one
+};
+
+GZLSettings CovariateSettings(const CovariateDesign& d) {
+    static const std::vector<int> vars = {kX1, kX2, kX3};
+    GZLSettings s;
+    s.SetInterceptUse(d.intercept);
+    for (int v : {kX1, kX2, kX3})
+        EXPECT_GT(s.AddCovariate(v), 0);
+    const bool dependent = d.dist == AkConst::DIST_BINOMIAL
+                               ? s.SetEventsTrials(kEv, kN)
+                               : s.SetDependent(d.dist == AkConst::DIST_POISSON ? kCount : kPositive);
+    EXPECT_TRUE(dependent);
+    EXPECT_TRUE(!d.offset || s.SetOffset(kO));
+    EXPECT_TRUE(!d.frequency || s.SetFrequencyWeightVar(kF));
+    EXPECT_TRUE(!d.scaleWeight || s.SetRegrWeightVar(kWs));
+    s.SetDistType(d.dist);
+    s.SetLinkType(d.link);
+    // The Poisson and binomial scale is fixed at 1; the normal and gamma scales are estimated.
+    if (d.dist == AkConst::DIST_POISSON || d.dist == AkConst::DIST_BINOMIAL)
+        s.SetScaleType(GZLConst_800::SCALE_FIXED);
+    EXPECT_TRUE(s.SetParamEstConCriterion(1e-12));
+    s.SetTestType(AkConst::TEST_CHI_SQUARE);
+    if (d.lrTests) {
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+    } else {
+        s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+        s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
+    }
+    for (std::size_t i = 0; i < d.covariates.size(); ++i) {
+        ReVero_820::AkModelEffect e = gzlfit::MakeEffect(vars, 0, {}, d.covariates[i]);
+        if (i + 1 < d.covariates.size() && d.covariates[i + 1] == d.covariates[i])
+            e.AddCovariate(d.covariates[++i]);
+        EXPECT_TRUE(s.AddModelEffect(e));
+    }
+    return s;
+}
+
+const std::vector<CovariateDesign>& CovariateDesigns() {
+    static const std::vector<CovariateDesign> designs = {
+        {"Poisson log, offset and both weights, LR tests", AkConst::DIST_POISSON, AkConst::LINK_LOG, true,
+         {kX1, kX2, kX3}, true, true, true, true, true},
+        {"normal identity without intercept", AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, false, {kX1, kX2}, false,
+         true, false, false, true},
+        {"gamma log, scale weight", AkConst::DIST_GAMMA, AkConst::LINK_LOG, true, {kX1, kX3}, false, false, true,
+         false, true},
+        {"binomial events/trials logit", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, true, {kX2, kX1}, true, true,
+         false, false, true},
+        {"Poisson log with a squared covariate", AkConst::DIST_POISSON, AkConst::LINK_LOG, true, {kX1, kX1, kX2},
+         false, true, false, false, false},
+    };
+    return designs;
+}
+
+// Designs of covariates alone: the first pass keeps the rows of the records it accepts when
+// every effect is one covariate, and the fits agree with those that read the records, with an
+// offset, weights, missing values and rejected records; a squared covariate leaves the rows to
+// the first later pass, with the same fits.
+TEST(GZLPackedRowsTest, FirstPassKeepsTheRowsOfCovariateDesigns) {
+    const auto rows = CovariateRecords(400, 17u);
+    for (const CovariateDesign& d : CovariateDesigns()) {
+        SCOPED_TRACE(d.name);
+        const GZLSettings settings = CovariateSettings(d);
+        ExpectBothRoadsAgree(settings, rows);
+        // The rows the first pass keeps are those a pass over the records serves, in order.
+        // The design matrix keeps its settings by reference.
+        const GZLSettings packedSettings = gzlfit::WithPackedRows(settings, true);
+        const GZLSettings recordSettings = gzlfit::WithPackedRows(settings, false);
+        GZLDesignMatrix packed(packedSettings);
+        GZLDesignMatrix records(recordSettings);
+        aktest::VectorRecordSource packedSource(rows), recordSource(rows);
+        ASSERT_FALSE(packed.InputData(packedSource).IsError());
+        ASSERT_FALSE(records.InputData(recordSource).IsError());
+        EXPECT_EQ(packed.HasPackedRows(), d.keptByFirstPass);
+        EXPECT_LT(packed.GetNumOfRecords(), 400);
+        packed.SetMultiPassData(packedSource);
+        records.SetMultiPassData(recordSource);
+        ASSERT_TRUE(packed.NewPass());
+        ASSERT_TRUE(records.NewPass());
+        int served = 0;
+        while (const auto* expected = records.Next()) {
+            const auto* row = packed.Next();
+            ASSERT_NE(row, nullptr) << "row " << served;
+            EXPECT_EQ(row->effectValues, expected->effectValues) << "row " << served;
+            const double got[] = {row->dependent, row->events, row->trials, row->frequencyWeight, row->omegaWeight,
+                                  row->offset};
+            const double want[] = {expected->dependent, expected->events, expected->trials,
+                                   expected->frequencyWeight, expected->omegaWeight, expected->offset};
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(std::memcmp(&got[k], &want[k], sizeof(double)), 0) << "row " << served << ", value " << k;
+            EXPECT_EQ(row->invalid, expected->invalid);
+            ++served;
+        }
+        EXPECT_EQ(packed.Next(), nullptr);
+        EXPECT_EQ(served, packed.GetNumOfRecords());
+        EXPECT_TRUE(packed.HasPackedRows());
+        // Rows kept by the first pass need no pass over the records.
+        EXPECT_EQ(packedSource.PassCount(), d.keptByFirstPass ? 0 : 1);
+    }
+}
+
+// The first pass keeps no rows when a null record ends it before the source's end (a later pass
+// reads past it and serves more rows than the first pass counted, as without packed rows), when
+// the memory limit is too small for them, or when the records fail the pass; the fits agree with
+// those that read the records.
+TEST(GZLPackedRowsTest, FirstPassKeepsNoRowsWhenItCannot) {
+    const CovariateDesign& design = CovariateDesigns()[0];
+    const GZLSettings settings = gzlfit::WithPackedRows(CovariateSettings(design), true);
+    const auto rows = CovariateRecords(300, 19u);
+    {
+        SCOPED_TRACE("a null record");
+        GZLDesignMatrix dm(settings);
+        aktest::VectorRecordSource src(rows);
+        src.NullRecordAt(150);
+        ASSERT_FALSE(dm.InputData(src).IsError());
+        EXPECT_FALSE(dm.HasPackedRows());
+        dm.SetMultiPassData(src);
+        ASSERT_TRUE(dm.NewPass());
+        int n = 0;
+        while (dm.Next() != nullptr)
+            ++n;
+        EXPECT_GT(n, dm.GetNumOfRecords());
+        EXPECT_FALSE(dm.HasPackedRows());
+    }
+    for (int kb : {1, 20}) {
+        SCOPED_TRACE("limit " + std::to_string(kb) + " KB");
+        GZLSettings s = settings;
+        s.SetMemCacheKB(kb);
+        GZLDesignMatrix dm(s);
+        aktest::VectorRecordSource src(rows);
+        ASSERT_FALSE(dm.InputData(src).IsError());
+        EXPECT_FALSE(dm.HasPackedRows());
+        EXPECT_EQ(dm.GetPackedBytes(), 0.0);
+        dm.SetMultiPassData(src);
+        ASSERT_TRUE(dm.NewPass());
+        while (dm.Next() != nullptr) {
+        }
+        EXPECT_FALSE(dm.HasPackedRows());
+    }
+    {
+        SCOPED_TRACE("an infinite covariate");
+        auto bad = rows;
+        bad[200][kX1] = std::numeric_limits<double>::infinity();
+        GZLDesignMatrix dm(settings);
+        aktest::VectorRecordSource src(bad);
+        EXPECT_TRUE(dm.InputData(src).IsError());
+        EXPECT_FALSE(dm.HasPackedRows());
+        EXPECT_EQ(dm.GetPackedBytes(), 0.0);
     }
 }
 

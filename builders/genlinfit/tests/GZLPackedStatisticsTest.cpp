@@ -93,7 +93,8 @@ void ExpectSame(double packed, double records, const std::string& what) {
 
 enum class Response { kOwn, kEventsTrials, kBinary };
 
-GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, Response response) {
+// The factor a and the covariate x as effects; without the factor, x alone.
+GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, Response response, bool withFactor = true) {
     static const std::vector<int> vars = {kA, kX};
     GZLSettings s;
     s.SetInterceptUse(true);
@@ -112,7 +113,9 @@ GZLSettings Settings(AkConst::DistType dist, AkConst::LinkType link, Response re
     s.SetDistType(dist);
     s.SetLinkType(link);
     s.SetScaleType(GZLConst_800::SCALE_FIXED);
-    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+    if (withFactor) {
+        EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+    }
     EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
     return s;
 }
@@ -313,6 +316,55 @@ TEST(GZLPackedStatisticsTest, StatisticsPassesAgreeWithAndWithoutPackedRows) {
             for (std::size_t i = 0; i < p.robust.size(); ++i)
                 ExpectSame(p.robust[i], r.robust[i], "robust middle " + std::to_string(i));
         }
+    }
+}
+
+// The second statistics pass without a robust matrix, a Hessian, a score test or the kernel at
+// the final scale only counts the rows whose mean the link gives: over packed rows in place
+// (filled by a later pass, or by the first pass for covariates alone) the same counts and status
+// as over the records, also where the means leave the exponent range (rows rejected) and where
+// every row is rejected.
+TEST(GZLPackedStatisticsTest, SecondPassCountsAgreeWithAndWithoutPackedRows) {
+    const auto rows = Records(1500, 43u);
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        bool covariateOnly;
+        std::vector<double> beta;
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, false, {0.9, 0.1, -0.3, 0.0, 0.5}},
+        {"Poisson log, some means beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kOwn, false, {0.0, 0.0, 0.0, 0.0, 400.0}},
+        {"Poisson log, every mean beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kOwn, false, {800.0, 0.0, 0.0, 0.0, 0.0}},
+        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, true,
+         {0.0, 300.0}},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         false, {-0.2, 0.3, 0.0, 0.1, -0.8}},
+        {"binomial logit, single dependent", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary, false,
+         {-0.2, 0.3, 0.0, 0.1, 900.0}},
+        {"gamma log", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn, true, {0.5, 720.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GZLSettings s = Settings(c.dist, c.link, c.response, !c.covariateOnly);
+        struct Counts {
+            int bad, score;
+            long status;
+        };
+        auto run = [&](bool packed) {
+            gzlfit::PackedFitted design(s, rows, packed);
+            GZLM_NAMESPACE_800::GZLSecondPostStatFactory second(design.dm, nullptr, nullptr);
+            const AkCommon_820::AkStatus st = second.Compute(1.0, c.beta);
+            return Counts{second.GetNBadRecords(), second.GetNBadRecordsForScore(), st.GetErrorCode()};
+        };
+        const Counts p = run(true), r = run(false);
+        EXPECT_EQ(p.bad, r.bad);
+        EXPECT_EQ(p.score, r.score);
+        EXPECT_EQ(p.status, r.status);
     }
 }
 

@@ -353,4 +353,100 @@ TEST(GZLPreStatFactoryTest, NominalStart) {
     }
 }
 
+// The starting step's weighted pass over packed rows read in place (filled by a later pass, or by
+// the first pass for a covariate alone) gives what it gives over the records, bit for bit: the
+// information, the full cross products, the starting values, the aliasing and the rejected rows
+// (zero counts have no log), for Compute, ComputeStart and ComputeInitRedunInfo; and a cancel
+// in the middle of the pass stops both the same way.
+TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        bool covariateAlone;
+        int cancelAt;  // 0: never
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0},
+        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         false, 0},
+        {"normal log, covariate alone", AkConst::DIST_NORMAL, AkConst::LINK_LOG, Response::kNormal, true, 0},
+        {"Poisson log, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 12},
+    };
+    const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GZLSettings s = FixtureSettings(c.dist, c.link, c.response);
+        if (c.covariateAlone) {
+            s = GZLSettings();
+            switch (c.response) {
+            case Response::kNormal: EXPECT_TRUE(s.SetDependent(kY)); break;
+            case Response::kCount: EXPECT_TRUE(s.SetDependent(kCount)); break;
+            case Response::kEventsTrials: EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials)); break;
+            }
+            EXPECT_EQ(s.AddCovariate(kX), 1);
+            EXPECT_TRUE(s.SetOffset(kO));
+            EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+            EXPECT_TRUE(s.SetRegrWeightVar(kW));
+            s.SetDistType(c.dist);
+            s.SetLinkType(c.link);
+            s.SetInterceptUse(true);
+            const std::vector<int> vars = {kX};
+            AkModelEffect cx(0, 1, &vars);
+            cx.AddCovariate(kX);
+            EXPECT_TRUE(s.AddModelEffect(cx));
+        }
+        struct Result {
+            std::vector<double> info, full, beta;
+            std::vector<bool> kept;
+            int bad;
+            long status;
+        };
+        auto run = [&](bool packed, int which) {
+            gzlfit::PackedFitted design(s, fix.rows, packed);
+            std::unique_ptr<CancelAt> cancel;
+            GZLSettings& settings = design.settings;
+            if (c.cancelAt > 0) {
+                cancel = std::make_unique<CancelAt>(c.cancelAt);
+                settings.SetCancelPointer(cancel.get());
+            }
+            GZLPreStatFactory pre(design.dm);
+            AkBitSet kept;
+            AkSymMatrix info;
+            AkSymMatrix* full = nullptr;
+            AkStatus st;
+            if (which == 0)
+                st = pre.Compute(1.0, kept, info, true, full);
+            else if (which == 1)
+                st = pre.ComputeStart(1.0, info, true, full);
+            else
+                st = pre.ComputeInitRedunInfo(kept, info, true, full);
+            std::unique_ptr<AkSymMatrix> owned(full);
+            settings.SetCancelPointer(nullptr);
+            Result r{info.AsVectorConst(), full != nullptr ? full->AsVectorConst() : std::vector<double>(),
+                     pre.GetInitBeta(), {}, pre.GetNBadRecords(), st.GetErrorCode()};
+            for (int i = 0; i < kept.Size(); ++i)
+                r.kept.push_back(kept.IsIn(i));
+            return r;
+        };
+        for (int which = 0; which < 3; ++which) {
+            SCOPED_TRACE("entry " + std::to_string(which));
+            const Result p = run(true, which), r = run(false, which);
+            EXPECT_EQ(p.status, r.status);
+            EXPECT_EQ(p.bad, r.bad);
+            EXPECT_EQ(p.info, r.info);
+            EXPECT_EQ(p.full, r.full);
+            EXPECT_EQ(p.beta, r.beta);
+            EXPECT_EQ(p.kept, r.kept);
+            if (c.cancelAt > 0) {
+                EXPECT_TRUE(p.status != 0);
+            } else {
+                EXPECT_EQ(p.status, 0);
+            }
+        }
+    }
+}
+
 }  // namespace gzl_pre_stat_factory_test

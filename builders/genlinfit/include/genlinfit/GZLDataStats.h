@@ -3,6 +3,7 @@
 
 #include "statbase/core/Record.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -81,6 +82,26 @@ private:
     // Takes the standard deviations still owed; cheap when none is.
     void Settle() const;
     static void SettleOne(DataStat& stat, unsigned char& pending);
+
+    // The covariates' running sums, one column per field (weighted and unweighted counts,
+    // minimum, maximum, mean, standard deviation, sum of squares) of fLaneCount entries each (the
+    // covariates, then unused lanes up to a multiple of four), so that an update takes the
+    // covariates several at a time in vector lanes with the arithmetic of Add, lane by lane.
+    // They are copied into fvCovariateStats when a statistic is read.
+    enum Column { kCount, kUnweighted, kMinimum, kMaximum, kMean, kStdDev, kSumOfSquares, kColumns };
+    mutable std::vector<double> fvColumns;
+    // The covariates' values of the record being added, missing for a variable beyond the
+    // record or negative; unused lanes 0.
+    std::vector<double> fvLaneValues;
+    std::size_t fLaneCount = 0;
+    // While every covariate has had every value, the covariates' counts are one and the same;
+    // while also every covariate's root is owed and its count above 1, an update need look at
+    // neither the missing values nor the roots.
+    bool fbCountsShared = true;
+    mutable bool fbLanesOwed = false;
+    // The first covariate's variable when the covariates are adjacent variables in their order
+    // (their values then lie side by side in a record), else -1.
+    int fFirstCovariate = -1;
 
     // Mutable only for the owed standard deviations that a read takes.
     mutable std::vector<DataStat> fvCovariateStats;

@@ -39,6 +39,11 @@ namespace GZLM_NAMESPACE_800 {
 // its end also keeps every design row it builds, row after row in one block (the design values
 // row-major, the response, events, trials, weights and offset beside them), and every pass after
 // it reads that block instead of the record source. The rows served are the same either way.
+// When the design row is known before the first pass (every effect one covariate, no factors,
+// the original scale, neither a multinomial nor a single binomial dependent), the first pass
+// itself keeps the rows of the records it accepts, in a block reserved up to the memory limit,
+// and no later pass reads the records: the host hands the same records to InputData and to
+// SetMultiPassData.
 //
 // The settings are kept by reference and must outlive the design matrix.
 class GZLDesignMatrix {
@@ -160,8 +165,11 @@ public:
 
 protected:
     // Whether later passes may read packed rows instead of the records: a derived design matrix
-    // that reads more of each record than the row holds answers false.
+    // that reads more of each record than the row holds, or builds other rows than this class,
+    // answers false.
     virtual bool CanPackRows() const { return true; }
+    // The design row of a record that passed its checks (NewRow without the checks).
+    void FillRow(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
     void ComputeScaleMatrix();
@@ -174,6 +182,9 @@ protected:
     int fNFactors;
     const std::vector<int>& fvCovariates;
     int fNCovariates;
+    // The first covariate's variable when the covariates are adjacent variables in their order,
+    // so that a record's check reads their values side by side; else -1.
+    int fAdjacentCovariates = -1;
     IGZLDPStrategy* fpDPStrategy;
     IGZLFWStrategy* fpFWStrategy;
     IGZLOWStrategy* fpOWStrategy;
@@ -224,7 +235,15 @@ protected:
         double scale;
     };
     std::vector<PlainColumn> fvPlainColumns;
+    // When the plain columns are adjacent columns of adjacent variables, in order (the original
+    // scale copies them at once): the first one's variable and column; else -1.
+    int fPlainRunVariable = -1;
+    int fPlainRunColumn = -1;
     std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
+    // The effects the first pass updates record by record: those with factors (their level
+    // combinations) and, on the transformed scale, every effect (its statistics). An effect of
+    // covariates alone keeps no table on the original scale.
+    std::vector<GZLDesignMatrixEffect*> fvFirstPassEffects;
     void SetRowLayout(int rowSize);
     ReVero_820::AkRectMatrix fTypeIIIScaleMatrix1;
     ReVero_820::AkSymMatrix fTypeIIIScaleMatrix2;
@@ -234,6 +253,13 @@ protected:
     // rows) or ready (every later pass reads them).
     enum class PackState { kOff, kPlanned, kFilling, kReady };
     void PlanPackedRows();
+    // The first pass keeping the rows: whether the design row is known before it, the start
+    // (the layout fixed, the block reserved) and the end, which keeps the rows only when every
+    // record of the source was read.
+    bool RowKnownBeforeFirstPass() const;
+    void StartFirstPassFill();
+    void EndFirstPassFill(bool sourceStoppedEarly);
+    AkCommon_820::AkStatus ReadFirstPass(AkCommon_820::RecordIterator& source);
     // The bytes of the packed rows with this many columns beside the design values.
     double PackedBytes(int scalarColumns) const;
     // The binomial patterns counted again from the records on the dictionary road, when the
@@ -248,12 +274,25 @@ protected:
     int fPackedWidth = 0;
     int fPackedRows = 0;
     int fPackedCursor = 0;
-    // Large blocks, left uninitialised until the filling pass writes them.
+    // The rows the blocks have room for: the first pass's count of records, or, while the first
+    // pass fills them, the most the memory limit allows.
+    int fPackedCapacity = 0;
+    bool fbFirstPassFill = false;
+    // Large blocks, left uninitialised until the filling pass writes them. A block reserved as
+    // address space (mappedBytes > 0) gets its pages as they are written.
     struct PackedFree {
+        PackedFree() : mappedBytes(0) {}
+        explicit PackedFree(std::size_t bytes) : mappedBytes(bytes) {}
+        std::size_t mappedBytes;
         void operator()(double* p) const;
     };
     using PackedBlock = std::unique_ptr<double[], PackedFree>;
     static PackedBlock AllocatePacked(std::size_t n);
+    // Room for n values reserved as address space; null where that cannot be done.
+    static PackedBlock ReservePacked(std::size_t n);
+    // A reserved block's room past its first n values given back.
+    static void TrimPacked(PackedBlock& block, std::size_t n);
+    PackedBlock AllocatePackedRows(std::size_t valuesPerRow) const;
     PackedBlock fpPackedValues;
     // A scalar's column is made when a row's value first differs from the first row's.
     PackedBlock fpPackedScalars[kPackedScalars];

@@ -112,6 +112,10 @@ public:
 
 private:
     bool DoCompute(double phi, const GZLDesignMatrixRow& row, const std::vector<double>& beta);
+    // Whether the pass only counts the rows whose mean is defined and may read the packed rows
+    // in place for it; the pass that does so.
+    bool CountsMeansOnly(const std::vector<double>& beta) const;
+    AkCommon_820::AkStatus PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad);
     bool ComputePartRobCov(double phi, double mu, const GZLDesignMatrixRow& row, double v, double d);
     // Whether a row of a single 0/1 dependent with the logit link adds nothing but its count,
     // with the rows packed as wide as the parameters; then PackedCountPass counts them in place.

@@ -64,6 +64,17 @@ private:
     // (frequency times scale weight; none when null). False when the row is rejected.
     bool DoCompute(const GZLDesignMatrixRow& row, double phi, ReVero_820::AkCrossProductAccumulator& a,
                    ReVero_820::AkCrossProductAccumulator* b);
+    // The same for a row given by its p design values x and its scalars.
+    bool DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w, double offset,
+                         double phi, ReVero_820::AkCrossProductAccumulator& a,
+                         ReVero_820::AkCrossProductAccumulator* b);
+    // Whether the weighted pass may read the packed rows in place: they are ready and as wide as
+    // the rows Next serves.
+    bool UsesPackedRows() const;
+    // The weighted pass's loop over the packed rows, with the counts and polls of the row loop.
+    AkCommon_820::AkStatus PackedWeightedLoop(double phi, bool skipFlagged, int& processed, int& bad, int& flagged,
+                                              ReVero_820::AkCrossProductAccumulator& a,
+                                              ReVero_820::AkCrossProductAccumulator* b);
     AkCommon_820::AkStatus WeightedPass(double phi, bool skipFlagged, ReVero_820::AkSymMatrix& a,
                                         ReVero_820::AkSymMatrix* b);
     // The weighted pass, the sweep and the parameters shared by Compute and ComputeStart; the
