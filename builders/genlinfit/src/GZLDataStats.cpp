@@ -164,7 +164,7 @@ __attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::si
 
 void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (WideRegisters()) {
+    if (RegisterLanes() >= 4) {
         AddLanes4(c, n, x, w, pending);
         return;
     }
@@ -178,7 +178,7 @@ void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, 
 
 void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (WideRegisters()) {
+    if (RegisterLanes() >= 4) {
         AddLanesOwed4(c, n, x, w);
         return;
     }
