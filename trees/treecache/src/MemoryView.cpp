@@ -257,10 +257,21 @@ void MemoryRecords::CopyColumn(int at, std::size_t first, std::size_t n, double*
         case kCaseColumn:
             for (std::size_t i = 0; i < n; ++i) out[i * stride] = fCaseWeights[first + i];
             return;
-        default: {
-            const double* values = fValues.data() + first * fRowWidth + static_cast<std::size_t>(at);
-            for (std::size_t i = 0; i < n; ++i) out[i * stride] = values[i * fRowWidth];
-        }
+        default:
+            if (at >= 0) {
+                const double* values = fValues.data() + first * fRowWidth + static_cast<std::size_t>(at);
+                for (std::size_t i = 0; i < n; ++i) out[i * stride] = values[i * fRowWidth];
+                return;
+            }
+            // A column held apart, in packed rows or as plain values.
+            const std::size_t g = static_cast<std::size_t>(kApartColumn - at);
+            if (fApartTargetsFit) {
+                const PackedRow* rows = fApartRows[g].data() + first;
+                for (std::size_t i = 0; i < n; ++i) out[i * stride] = rows[i].value;
+            } else {
+                const double* values = fApartValues[g].data() + first;
+                for (std::size_t i = 0; i < n; ++i) out[i * stride] = values[i];
+            }
     }
 }
 
