@@ -12,7 +12,15 @@
 // number to the last digit), the ratios (target: rpart at least 3x slower) and the first two
 // levels' splits.
 //
-// Usage: tree_cart_bench [records] [--no-r] [--memory-only] [--surrogates n]
+// With --grower chaid or quest the same records grow a CHAID or a QUEST tree instead, with
+// views in memory and in files as above, and no rpart run. CHAID: depth 8, parent size 20,
+// child size 7, the grower's default merge and split levels (0.05) with Bonferroni adjustment;
+// it takes category codes only, so each continuous predictor enters as an ordinal one of 10
+// equal-frequency bins (cut at its deciles, before the timing starts). QUEST: depth 8, parent
+// size 20, child size 7, alpha 0.05, empirical priors, 5 competitors and the grower's default
+// of 5 surrogates (or --surrogates n).
+//
+// Usage: tree_cart_bench [records] [--no-r] [--memory-only] [--surrogates n] [--grower cart|chaid|quest]
 // (--surrogates n: grow with n surrogates only, for profiling one of the two trees)
 
 #include "BenchPeers.h"
@@ -34,6 +42,8 @@
 
 #include "VectorTreeRecords.h"
 #include "cartgrow/CartTreeAlgorithm.h"
+#include "chaidgrow/ChaidTreeAlgorithm.h"
+#include "questgrow/QuestTreeAlgorithm.h"
 #include "treecache/NodeDataSource.h"
 #include "treecache/TreeDump.h"
 #include "treesettings/NodeImp.h"
@@ -83,7 +93,11 @@ std::string Describe(const tree_800::SplitRuleImp& r) {
     char buf[128];
     const int p = r.GetPredictorIndex();
     const std::string name = p < kContinuous ? "x" + std::to_string(p) : "c" + std::to_string(p - kContinuous);
-    if (const auto* o = dynamic_cast<const tree_800::OSplitRule*>(&r)) {
+    const auto* o = dynamic_cast<const tree_800::OSplitRule*>(&r);
+    if (o != nullptr && r.GetNumChildren() > 2) {
+        // CHAID's split of an ordered predictor into intervals of its bins.
+        std::snprintf(buf, sizeof buf, "%s %d intervals", name.c_str(), r.GetNumChildren());
+    } else if (o != nullptr) {
         std::snprintf(buf, sizeof buf, "%s %.10g", name.c_str(), o->GetCutPoint());
     } else {
         std::snprintf(buf, sizeof buf, "%s nom", name.c_str());
@@ -91,26 +105,88 @@ std::string Describe(const tree_800::SplitRuleImp& r) {
     return buf;
 }
 
-Run Grow(const std::vector<std::vector<double>>& rows, int surrogates, const std::string& folder, long long memory) {
-    tree_800::CCartSettings settings;
-    tree_800::CoreSettings& core = settings.GetCoreSettings();
-    core.GetTargetSettings()->SetMeasureLevel(global_800::kNominal);
-    core.GetTargetSettings()->SetNumValues(2);
-    core.GetTargetSettings()->SetMissingValueCode(-1);
-    for (int j = 0; j < kContinuous + kNominal; ++j) {
-        tree_800::VariableSettings* v = core.AddPredictorSettings();
-        v->SetMeasureLevel(j < kContinuous ? global_800::kContinuous : global_800::kNominal);
-        v->SetMissingValueCode(-1e300);
+enum class Grower { kCart, kChaid, kQuest };
+
+const char* GrowerName(Grower grower) {
+    switch (grower) {
+    case Grower::kChaid: return "chaidgrow";
+    case Grower::kQuest: return "questgrow";
+    default: return "cartgrow";
     }
-    settings.SetMaxSurrogates(surrogates);
-    settings.SetMaxCompetitors(5);
+}
+
+// The records CHAID reads: each continuous predictor replaced by its bin among 10 of equal
+// frequency (code 0 to 9, cut at the column's deciles), the nominal ones and the target as they are.
+std::vector<std::vector<double>> BinContinuous(const std::vector<std::vector<double>>& rows) {
+    constexpr int kBins = 10;
+    std::vector<std::vector<double>> binned = rows;
+    std::vector<double> column(rows.size());
+    for (int j = 0; j < kContinuous; ++j) {
+        const std::size_t c = static_cast<std::size_t>(1 + j);
+        for (std::size_t i = 0; i < rows.size(); ++i) column[i] = rows[i][c];
+        std::sort(column.begin(), column.end());
+        std::vector<double> cuts;
+        for (int b = 1; b < kBins; ++b) cuts.push_back(column[column.size() * static_cast<std::size_t>(b) / kBins]);
+        for (auto& r : binned) {
+            r[c] = static_cast<double>(std::upper_bound(cuts.begin(), cuts.end(), r[c]) - cuts.begin());
+        }
+    }
+    return binned;
+}
+
+void SetStopRule(tree_800::AlgSettings& settings) {
     tree_800::StopRule& stop = settings.GetStopRule();
     stop.SetMaxDepth(8);
     stop.SetMinParentSize(20);
     stop.SetMinChildSize(7);
     stop.SetMinParentPercent(0);
     stop.SetMinChildPercent(0);
-    stop.SetMinImpurityChange(0);
+}
+
+// The settings of the chosen grower over the records' columns: a binary nominal target, then
+// the continuous predictors (ordinal bins for CHAID) and the nominal ones.
+std::unique_ptr<tree_800::AlgSettings> MakeSettings(Grower grower, int surrogates) {
+    std::unique_ptr<tree_800::AlgSettings> settings;
+    if (grower == Grower::kChaid) {
+        settings = std::make_unique<tree_800::CChaidSettingsImp>();
+    } else if (grower == Grower::kQuest) {
+        auto quest = std::make_unique<tree_800::QuestSettingsImp>();
+        quest->GetPriors().SetPriorType(tree_800::kPriorsEmpirical);
+        quest->SetMaxSurrogates(surrogates);
+        settings = std::move(quest);
+    } else {
+        auto cart = std::make_unique<tree_800::CCartSettings>();
+        cart->SetMaxSurrogates(surrogates);
+        cart->GetStopRule().SetMinImpurityChange(0);
+        settings = std::move(cart);
+    }
+    tree_800::CoreSettings& core = settings->GetCoreSettings();
+    core.GetTargetSettings()->SetMeasureLevel(global_800::kNominal);
+    core.GetTargetSettings()->SetNumValues(2);
+    core.GetTargetSettings()->SetMissingValueCode(-1);
+    const global_800::MeasurementLevel ordered = grower == Grower::kChaid ? global_800::kOrdinal : global_800::kContinuous;
+    for (int j = 0; j < kContinuous + kNominal; ++j) {
+        tree_800::VariableSettings* v = core.AddPredictorSettings();
+        v->SetMeasureLevel(j < kContinuous ? ordered : global_800::kNominal);
+        v->SetMissingValueCode(grower == Grower::kChaid ? -1 : -1e300);
+    }
+    settings->SetMaxCompetitors(5);
+    SetStopRule(*settings);
+    return settings;
+}
+
+statcom_800::CommonTreeAlgorithm* CreateTree(Grower grower, const tree_800::AlgSettings& settings,
+                                             VectorTreeRecords& records, const AkTree_800::EnvironmentSettings& env) {
+    switch (grower) {
+    case Grower::kChaid: return chaid_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env);
+    case Grower::kQuest: return quest_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env);
+    default: return cart_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env);
+    }
+}
+
+Run Grow(Grower grower, const std::vector<std::vector<double>>& rows, int surrogates, const std::string& folder,
+         long long memory) {
+    const std::unique_ptr<tree_800::AlgSettings> settings = MakeSettings(grower, surrogates);
     AkTree_800::EnvironmentSettings env;
     env.SetCPTempDirectory(folder.c_str());
     VectorTreeRecords records(rows);
@@ -121,16 +197,16 @@ Run Grow(const std::vector<std::vector<double>>& rows, int surrogates, const std
     probe.Start();
     const Clock::time_point start = Clock::now();
     const double cpuStart = CpuSeconds();
-    std::unique_ptr<cart_800::CartTreeAlgorithm> tree(cart_800::AlgorithmFactory::CreateTree(settings, records, nullptr, &env));
+    std::unique_ptr<statcom_800::CommonTreeAlgorithm> tree(CreateTree(grower, *settings, records, env));
     bool ok = tree && tree->CreateRoot().IsOK();
     if (ok) {
-        const auto* root = cart_800::CartTreeAlgorithm::GetCartNode(tree->GetRoot());
+        const statcom_800::StatNodeImp* root = tree->GetRootImp();
         run.inMemory = root->GetDataSource() != nullptr && root->GetDataSource()->IsInMemory();
         ok = tree->Grow(nullptr).IsOK();
     }
     skg_800::NodeDataSource::SetMemoryLimit(oldLimit);
     if (!ok) {
-        std::printf("the tree could not be grown\n");
+        std::printf("the %s tree could not be grown\n", GrowerName(grower));
         return run;
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -160,25 +236,44 @@ int main(int argc, char** argv) {
     bool useR = true;
     bool filesToo = true;
     std::vector<int> surrogateCounts = {0, 5};
+    bool surrogatesGiven = false;
+    Grower grower = Grower::kCart;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-r") == 0) {
+        if (std::strcmp(argv[i], "--grower") == 0 && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "chaid") {
+                grower = Grower::kChaid;
+            } else if (name == "quest") {
+                grower = Grower::kQuest;
+            } else if (name != "cart") {
+                std::fprintf(stderr, "unknown grower %s (cart, chaid or quest)\n", name.c_str());
+                return 1;
+            }
+        } else if (std::strcmp(argv[i], "--no-r") == 0) {
             useR = false;
         } else if (std::strcmp(argv[i], "--surrogates") == 0 && i + 1 < argc) {
             surrogateCounts = {std::atoi(argv[++i])};
+            surrogatesGiven = true;
         } else if (std::strcmp(argv[i], "--memory-only") == 0) {
             filesToo = false;
         } else {
             records = static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10));
         }
     }
+    // CHAID has no surrogates: one tree; QUEST grows with its default of 5 unless told.
+    if (grower == Grower::kChaid) surrogateCounts = {0};
+    if (grower == Grower::kQuest && !surrogatesGiven) surrogateCounts = {5};
+    if (grower != Grower::kCart) useR = false;
     PrintMachine();
-    const std::vector<std::vector<double>> rows = Generate(records);
+    const std::vector<std::vector<double>> generated = Generate(records);
+    const std::vector<std::vector<double>> rows = grower == Grower::kChaid ? BinContinuous(generated) : generated;
     std::string folder = (std::filesystem::temp_directory_path() / "tree_cart_benchXXXXXX").string();
     if (mkdtemp(&folder[0]) == nullptr) {
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
     std::printf("records: %zu, predictors: %d continuous, %d nominal\n", records, kContinuous, kNominal);
+    if (grower == Grower::kChaid) std::printf("chaidgrow: the continuous predictors as ordinal ones of 10 equal-frequency bins\n");
     const std::string rscript = FindOnPath("Rscript");
     std::unique_ptr<TempDataFile> data;
     if (useR && !rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_");
@@ -187,12 +282,12 @@ int main(int argc, char** argv) {
     const long long memory = std::max(1LL << 30, 1024LL * static_cast<long long>(records));
     std::printf("memory limit of the tree cache for the views in memory: %lld MiB\n", memory >> 20);
     for (int surrogates : surrogateCounts) {
-        const Run ours = Grow(rows, surrogates, folder, memory);
-        const Run files = filesToo ? Grow(rows, surrogates, folder, 0) : Run();
+        const Run ours = Grow(grower, rows, surrogates, folder, memory);
+        const Run files = filesToo ? Grow(grower, rows, surrogates, folder, 0) : Run();
         for (const Run* r : {&ours, &files}) {
             if (r->text.empty()) continue;
-            std::printf("cartgrow, %d surrogates, views %s: %.3f s (processor %.3f s), peak memory +%.0f MB, %d nodes; splits:",
-                        surrogates, r->inMemory ? "in memory" : "in files", r->seconds, r->cpuSeconds, r->peakMB, r->nodes);
+            std::printf("%s, %d surrogates, views %s: %.3f s (processor %.3f s), peak memory +%.0f MB, %d nodes; splits:",
+                        GrowerName(grower), surrogates, r->inMemory ? "in memory" : "in files", r->seconds, r->cpuSeconds, r->peakMB, r->nodes);
             for (const std::string& s : r->splits) std::printf(" [%s]", s.c_str());
             std::printf("\n");
         }
