@@ -184,6 +184,17 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
         if (GZLDataPass::Cancelled(cancel))
             return GZLDataPass::CancelledStatus();
     }
+    if (fInlineForm == InlineForm::kPoissonLog) {
+        // ConstantValues of the Poisson family without a virtual call.
+        auto& logLike = static_cast<GZLLogLikePoisson&>(*fpLogLike);
+        for (; r < rows; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r);
+            logLike.AddNonKernelTerm(dependent[at * sy], frequency[at * sf], omega[at * sw]);
+            ++processed;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+    }
     for (; r < rows; ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
         double e = events[at * se], n = trials[at * st], y;
@@ -192,6 +203,55 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
         ++processed;
         if (GZLDataPass::Cancelled(cancel))
             return GZLDataPass::CancelledStatus();
+    }
+    return AkStatus();
+}
+
+AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad) {
+    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
+    const int rows = fDesignMatrix.GetPackedRowCount();
+    const int width = fDesignMatrix.GetPackedWidth();
+    const double* values = fDesignMatrix.GetPackedValues();
+    std::size_t sy, se, st, sf, sw, so;
+    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy);
+    const double* events = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se);
+    const double* trials = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st);
+    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
+    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
+    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    // The family's own members, called without a virtual call (the classes are final).
+    auto& deviance = static_cast<GZLDeviancePoisson&>(*fpDevianceFunc);
+    auto& pearson = static_cast<GZLPearson&>(*fpPearson);
+    auto& logLike = static_cast<GZLLogLikePoisson&>(*fpLogLike);
+    constexpr int kBlock = 128;
+    double eta[kBlock];
+    for (int first = 0; first < rows; first += kBlock) {
+        const int count = std::min(kBlock, rows - first);
+        const std::size_t base = static_cast<std::size_t>(first);
+        GZLInline::LinearPredictors(values + base * static_cast<std::size_t>(width), width, count, beta.data(),
+                                    offset + base * so, so, eta);
+        for (int t = 0; t < count; ++t) {
+            const std::size_t at = base + static_cast<std::size_t>(t);
+            const double y = dependent[at * sy], f = frequency[at * sf], w = omega[at * sw];
+            bool accepted;
+            if (eta[t] >= GZLInline::kLinkExpLow && eta[t] <= GZLInline::kLinkExpHigh && y >= 0.0 && f * w != 0.0) {
+                // DoComputeValues with mu = e^eta > 0, which is also the variance.
+                const double mu = std::exp(eta[t]);
+                const double dev = deviance.AddTerm(mu, y, f, w);
+                const double chi = pearson.AddTerm(mu, y, mu, f, w);
+                const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
+                const double constant = logLike.AddNonKernelTerm(y, f, w);
+                accepted = fitGood && !AkMV::IsMissing(constant);
+            } else {
+                accepted = DoComputeValues(eta[t], y, f, w, events[at * se], trials[at * st]);
+            }
+            if (accepted)
+                ++processed;
+            else
+                ++bad;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
     }
     return AkStatus();
 }
@@ -223,7 +283,9 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
     } else if (UsesPackedRows(beta)) {
-        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
+        status = fInlineForm == InlineForm::kPoissonLog && !constantOnly
+                     ? PackedPoissonLogPass(beta, counts.processed, counts.bad)
+                     : PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });

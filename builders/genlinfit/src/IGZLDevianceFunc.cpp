@@ -104,14 +104,7 @@ void GZLDevianceNegBinomial::Display() const {
 }
 
 double GZLDeviancePoisson::Compute(double mu, double y, double f, double w, double, double) {
-    const double c = 2.0 * f * w;
-    if (!(y >= 0.0) || !(mu >= 0.0) || c == 0.0)
-        return AkMV::Missing();
-    if (y == 0.0)
-        return Add(c * mu);
-    if (!(mu > 0.0))
-        return AkMV::Missing();
-    return Add(c * (y * std::log(y / mu) - (y - mu)));
+    return AddTerm(mu, y, f, w);
 }
 
 double GZLDevianceOrdinal::Compute(double, double, double, double, double, double) { return AkMV::Missing(); }

@@ -45,12 +45,6 @@ void IGZLLogLikeFunc::Initialize(double phi) {
     fNonKernel = 0.0;
 }
 
-double IGZLLogLikeFunc::AddNonKernel(double t) {
-    if (AkMV::IsMissing(fNonKernel))
-        return fNonKernel;
-    fNonKernel += t;
-    return fNonKernel;
-}
 
 void IGZLLogLikeFunc::DisplayBase() const {
     using namespace AkDisplay_820;
@@ -280,7 +274,7 @@ double GZLLogLikePoisson::IncrKernel(double y, double mu, double f, double w, do
     return AddKernel(c * (y * std::log(mu) - mu));
 }
 
-double GZLLogLikePoisson::LogFactorial(double y) {
+double GZLLogLikePoisson::LogFactorialOutOfLine(double y) {
     // Counts are mostly small whole numbers: each one's ln y! is worked out once per pass
     // holder, by the same function, so the sums are the same.
     if (y < static_cast<double>(kCachedFactorials) && y == std::floor(y)) {
@@ -295,17 +289,7 @@ double GZLLogLikePoisson::LogFactorial(double y) {
 }
 
 double GZLLogLikePoisson::IncrNonKernelPart(double y, double f, double w, double, double) {
-    if (y > 0.0) {
-        const double g = LogFactorial(y);
-        if (AkMV::IsMissing(g)) {
-            fNonKernel = AkMV::Missing();
-            return fNonKernel;
-        }
-        return AddNonKernel(-f * (w / fPhi) * g);
-    }
-    if (y == 0.0)
-        return fNonKernel;
-    return AkMV::Missing();
+    return AddNonKernelTerm(y, f, w);
 }
 
 double GZLLogLikePoisson::Get1stDerivativeValue(double, double, double, double) const { return AkMV::Missing(); }

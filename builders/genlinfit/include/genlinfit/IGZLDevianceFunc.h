@@ -2,7 +2,9 @@
 #define GENLINFIT_IGZLDEVIANCEFUNC_H
 
 #include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
 
+#include <cmath>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -83,6 +85,17 @@ class GZLDeviancePoisson final : public IGZLDevianceFunc {
 public:
     GZLDeviancePoisson() : IGZLDevianceFunc("GZLDeviancePoisson") {}
     double Compute(double mu, double y, double f, double w, double n, double r) override;
+    /// Compute's term of (mu, y, f, w), added in line by a pass that knows the family.
+    double AddTerm(double mu, double y, double f, double w) {
+        const double c = 2.0 * f * w;
+        if (!(y >= 0.0) || !(mu >= 0.0) || c == 0.0)
+            return AkCommon_820::AkMV::Missing();
+        if (y == 0.0)
+            return Add(c * mu);
+        if (!(mu > 0.0))
+            return AkCommon_820::AkMV::Missing();
+        return Add(c * (y * std::log(y / mu) - (y - mu)));
+    }
 };
 
 class GZLDevianceOrdinal final : public IGZLDevianceFunc {
