@@ -124,10 +124,6 @@ double GZLLogLikeBinomial::IncrNonKernelPart(double, double f, double w, double 
     return AddLogChoose(n, r, w / fPhi * f);
 }
 
-double GZLLogLikeBinomial::IncrNonKernelPartSingleDependent(double n, double r) {
-    return AddLogChoose(n, r, 1.0 / fPhi);
-}
-
 double GZLLogLikeBinomial::Get1stDerivativeValue(double, double, double, double) const { return AkMV::Missing(); }
 double GZLLogLikeBinomial::Get2ndDerivativeValue(double, double, double, double) const { return AkMV::Missing(); }
 

@@ -264,6 +264,41 @@ TEST(GZLPackedStatisticsTest, PoissonLogTotalsOverPackedRowsSameBitsAsRecords) {
     }
 }
 
+// A single 0/1 dependent whose records have patterns of their own sums its packed rows in line
+// under the logit link: each total equals to the bit the one its aggregated rows give, with
+// means about 1/2, means rounded to 1 or beyond the link's range (rows left to the objects),
+// rows at the range's ends, and large and small weights.
+TEST(GZLPackedStatisticsTest, SingleBinaryLogitTotalsOverPackedRowsSameBitsAsAggregatedRows) {
+    auto rows = Records(4200, 59u);
+    const double specials[] = {709.0,  std::nextafter(709.0, 800.0),  -708.0, std::nextafter(-708.0, -800.0),
+                               36.7,   37.0,  38.0, -745.0, -36.9, 1.0e-300, -0.0, 1.0e4};
+    std::size_t at = 11;
+    for (double x : specials) {
+        for (double y : {0.0, 1.0}) {
+            rows[at][kA] = y;  // a pattern of its own (the slope cases give a no weight)
+            rows[at][kX] = x;
+            rows[at][kBinary] = y;
+            at += 97;
+        }
+    }
+    rows[3100][kF] = 1.0e3;
+    rows[3200][kW] = 1.0e-3;
+    const GZLSettings s = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+    const std::vector<std::vector<double>> betas = {
+        {-0.3, 0.1, 0.0, 0.2, 0.8}, {0.0, 0.0, 0.0, 0.0, 1.0}, {0.0, 0.0, 0.0, 0.0, 45.0}, {0.0, 0.0, 0.0, 0.0, 800.0}};
+    for (const auto& beta : betas) {
+        SCOPED_TRACE("slope " + std::to_string(beta[4]));
+        const Sums p = PostPass(s, rows, beta, true);
+        const Sums r = PostPass(s, rows, beta, false);
+        EXPECT_TRUE(p.ownPatterns);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        EXPECT_EQ(Bits(p.deviance), Bits(r.deviance)) << p.deviance << " against " << r.deviance;
+        EXPECT_EQ(Bits(p.pearson), Bits(r.pearson)) << p.pearson << " against " << r.pearson;
+        EXPECT_EQ(Bits(p.constant), Bits(r.constant)) << p.constant << " against " << r.constant;
+    }
+}
+
 // The constant part alone: the same total and the same status as the whole pass, also when the
 // leading rows are rejected (means beyond the exponent range for the largest covariates) and
 // when every row is (the whole pass fails, so does the short one).

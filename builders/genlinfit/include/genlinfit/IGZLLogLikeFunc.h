@@ -81,8 +81,13 @@ public:
     /// Missing: the binomial has no extra parameter.
     double Get1stDerivativeValue(double mu, double y, double f, double w) const override;
     double Get2ndDerivativeValue(double mu, double y, double f, double w) const override;
-    /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi.
-    double IncrNonKernelPartSingleDependent(double n, double r);
+    /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi
+    /// (nothing to add, in line, for no events or all events).
+    double IncrNonKernelPartSingleDependent(double n, double r) {
+        if (r >= 0.0 && n >= r && (r == 0.0 || r == n))
+            return fNonKernel;
+        return AddLogChoose(n, r, 1.0 / fPhi);
+    }
     /// Adds a kernel term worked out by the caller (IncrKernel's for a row whose mean lies
     /// strictly between 0 and 1); the running kernel.
     double AddKernelTerm(double t) { return AddKernel(t); }
