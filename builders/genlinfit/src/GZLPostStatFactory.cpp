@@ -184,6 +184,17 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
         if (GZLDataPass::Cancelled(cancel))
             return GZLDataPass::CancelledStatus();
     }
+    if (fInlineForm == InlineForm::kPoissonLog) {
+        // ConstantValues of the Poisson family without a virtual call.
+        auto& logLike = static_cast<GZLLogLikePoisson&>(*fpLogLike);
+        for (; r < rows; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r);
+            logLike.AddNonKernelTerm(dependent[at * sy], frequency[at * sf], omega[at * sw]);
+            ++processed;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+    }
     for (; r < rows; ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
         double e = events[at * se], n = trials[at * st], y;
@@ -194,6 +205,111 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
             return GZLDataPass::CancelledStatus();
     }
     return AkStatus();
+}
+
+namespace {
+
+// A packed row's scalars where the design matrix keeps them.
+struct PackedScalars {
+    explicit PackedScalars(const GZLDesignMatrix& dm)
+        : dependent(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy)),
+          events(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se)),
+          trials(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st)),
+          frequency(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf)),
+          omega(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw)),
+          offset(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so)) {}
+    double Dependent(std::size_t at) const { return dependent[at * sy]; }
+    double Events(std::size_t at) const { return events[at * se]; }
+    double Trials(std::size_t at) const { return trials[at * st]; }
+    double Frequency(std::size_t at) const { return frequency[at * sf]; }
+    double Omega(std::size_t at) const { return omega[at * sw]; }
+
+    std::size_t sy = 0, se = 0, st = 0, sf = 0, sw = 0, so = 0;
+    const double* dependent;
+    const double* events;
+    const double* trials;
+    const double* frequency;
+    const double* omega;
+    const double* offset;
+};
+
+// Every packed row in order, its linear predictor formed 128 rows at a time as a row at a time
+// forms it: rowStep(eta, scalars, row) answers whether the row was processed. Cancel is asked
+// after every row.
+template <class RowStep>
+AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* cancel, const std::vector<double>& beta,
+                        int& processed, int& bad, RowStep rowStep) {
+    const int rows = dm.GetPackedRowCount();
+    const int width = dm.GetPackedWidth();
+    const double* values = dm.GetPackedValues();
+    const PackedScalars scalars(dm);
+    constexpr int kBlock = 128;
+    double eta[kBlock];
+    for (int first = 0; first < rows; first += kBlock) {
+        const int count = std::min(kBlock, rows - first);
+        const std::size_t base = static_cast<std::size_t>(first);
+        GZLInline::LinearPredictors(values + base * static_cast<std::size_t>(width), width, count, beta.data(),
+                                    scalars.offset + base * scalars.so, scalars.so, eta);
+        for (int t = 0; t < count; ++t) {
+            if (rowStep(eta[t], scalars, base + static_cast<std::size_t>(t)))
+                ++processed;
+            else
+                ++bad;
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
+        }
+    }
+    return AkStatus();
+}
+
+} // namespace
+
+AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad) {
+    // The family's own members, called without a virtual call (the classes are final).
+    auto& deviance = static_cast<GZLDeviancePoisson&>(*fpDevianceFunc);
+    auto& pearson = static_cast<GZLPearson&>(*fpPearson);
+    auto& logLike = static_cast<GZLLogLikePoisson&>(*fpLogLike);
+    return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
+                          [&](double eta, const PackedScalars& row, std::size_t at) {
+                              const double y = row.Dependent(at), f = row.Frequency(at), w = row.Omega(at);
+                              if (!(eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && y >= 0.0 &&
+                                    f * w != 0.0))
+                                  return DoComputeValues(eta, y, f, w, row.Events(at), row.Trials(at));
+                              // DoComputeValues with mu = e^eta > 0, which is also the variance.
+                              const double mu = std::exp(eta);
+                              const double dev = deviance.AddTerm(mu, y, f, w);
+                              const double chi = pearson.AddTerm(mu, y, mu, f, w);
+                              const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
+                              const double constant = logLike.AddNonKernelTerm(y, f, w);
+                              return fitGood && !AkMV::IsMissing(constant);
+                          });
+}
+
+AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& beta, int& processed, int& bad) {
+    auto& deviance = static_cast<GZLDevianceBinomial&>(*fpDevianceFunc);
+    auto& pearson = static_cast<GZLPearsonBinomial&>(*fpPearson);
+    auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
+    return PackedRowsLoop(
+        fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
+        [&](double eta, const PackedScalars& row, std::size_t at) {
+            const double f = row.Frequency(at), w = row.Omega(at);
+            double events = row.Events(at), trials = row.Trials(at), y;
+            RowScalars(row.Dependent(at), f, w, events, trials, y);
+            double mu = 0.0, v = 0.0;
+            if (eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && trials > 0.0) {
+                const double e = std::exp(eta);
+                mu = e / (1.0 + e);
+                v = (1.0 - mu) * mu;
+            }
+            // A mean strictly between 0 and 1 (a positive variance) and a response of 0 or 1.
+            if (!(v > 0.0) || !(y == 0.0 || y == 1.0))
+                return DoComputeValues(eta, y, f, w, events, trials);
+            // DoComputeValues of such a row: the row is processed whatever the terms give.
+            deviance.AddTerm(mu, y, 1.0, 1.0, trials);
+            pearson.AddTerm(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
+            logLike.IncrNonKernelPartSingleDependent(trials, events);
+            return true;
+        });
 }
 
 AkStatus GZLPostStatFactory::Compute(const std::vector<double>& beta, double phi) {
@@ -223,7 +339,12 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
     } else if (UsesPackedRows(beta)) {
-        status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
+        if (fInlineForm == InlineForm::kPoissonLog && !constantOnly)
+            status = PackedPoissonLogPass(beta, counts.processed, counts.bad);
+        else if (fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !constantOnly)
+            status = PackedSingleLogitPass(beta, counts.processed, counts.bad);
+        else
+            status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });

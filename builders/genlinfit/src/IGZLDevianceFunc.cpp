@@ -50,17 +50,7 @@ double GZLDevianceNormal::Compute(double mu, double y, double f, double w, doubl
 }
 
 double GZLDevianceBinomial::Compute(double mu, double y, double f, double w, double n, double) {
-    if (AkMV::IsMissing(n) || !(mu > 0.0) || !(mu < 1.0))
-        return AkMV::Missing();
-    const double c = 2.0 * f * w * n;
-    if (y > 0.0 && y < 1.0)
-        return Add(c * (y * std::log(y / mu) + (1.0 - y) * std::log((1.0 - y) / (1.0 - mu))));
-    if (y == 0.0)
-        return Add(-c * std::log(1.0 - mu));
-    if (y == 1.0)
-        return Add(-c * std::log(mu));
-    // A proportion outside [0, 1] adds nothing; the total stands.
-    return fValue;
+    return AddTerm(mu, y, f, w, n);
 }
 
 double GZLDevianceGamma::Compute(double mu, double y, double f, double w, double, double) {
@@ -104,14 +94,7 @@ void GZLDevianceNegBinomial::Display() const {
 }
 
 double GZLDeviancePoisson::Compute(double mu, double y, double f, double w, double, double) {
-    const double c = 2.0 * f * w;
-    if (!(y >= 0.0) || !(mu >= 0.0) || c == 0.0)
-        return AkMV::Missing();
-    if (y == 0.0)
-        return Add(c * mu);
-    if (!(mu > 0.0))
-        return AkMV::Missing();
-    return Add(c * (y * std::log(y / mu) - (y - mu)));
+    return AddTerm(mu, y, f, w);
 }
 
 double GZLDevianceOrdinal::Compute(double, double, double, double, double, double) { return AkMV::Missing(); }

@@ -45,12 +45,6 @@ void IGZLLogLikeFunc::Initialize(double phi) {
     fNonKernel = 0.0;
 }
 
-double IGZLLogLikeFunc::AddNonKernel(double t) {
-    if (AkMV::IsMissing(fNonKernel))
-        return fNonKernel;
-    fNonKernel += t;
-    return fNonKernel;
-}
 
 void IGZLLogLikeFunc::DisplayBase() const {
     using namespace AkDisplay_820;
@@ -128,10 +122,6 @@ double GZLLogLikeBinomial::AddLogChoose(double n, double r, double factor) {
 
 double GZLLogLikeBinomial::IncrNonKernelPart(double, double f, double w, double n, double r) {
     return AddLogChoose(n, r, w / fPhi * f);
-}
-
-double GZLLogLikeBinomial::IncrNonKernelPartSingleDependent(double n, double r) {
-    return AddLogChoose(n, r, 1.0 / fPhi);
 }
 
 double GZLLogLikeBinomial::Get1stDerivativeValue(double, double, double, double) const { return AkMV::Missing(); }
@@ -280,7 +270,7 @@ double GZLLogLikePoisson::IncrKernel(double y, double mu, double f, double w, do
     return AddKernel(c * (y * std::log(mu) - mu));
 }
 
-double GZLLogLikePoisson::LogFactorial(double y) {
+double GZLLogLikePoisson::LogFactorialOutOfLine(double y) {
     // Counts are mostly small whole numbers: each one's ln y! is worked out once per pass
     // holder, by the same function, so the sums are the same.
     if (y < static_cast<double>(kCachedFactorials) && y == std::floor(y)) {
@@ -295,17 +285,7 @@ double GZLLogLikePoisson::LogFactorial(double y) {
 }
 
 double GZLLogLikePoisson::IncrNonKernelPart(double y, double f, double w, double, double) {
-    if (y > 0.0) {
-        const double g = LogFactorial(y);
-        if (AkMV::IsMissing(g)) {
-            fNonKernel = AkMV::Missing();
-            return fNonKernel;
-        }
-        return AddNonKernel(-f * (w / fPhi) * g);
-    }
-    if (y == 0.0)
-        return fNonKernel;
-    return AkMV::Missing();
+    return AddNonKernelTerm(y, f, w);
 }
 
 double GZLLogLikePoisson::Get1stDerivativeValue(double, double, double, double) const { return AkMV::Missing(); }

@@ -40,19 +40,11 @@ double IGZLPearsonFunc::AddMultinomial(const std::vector<double>& c, const std::
 }
 
 double GZLPearson::Compute(double mu, double y, double v, double f, double w, double) {
-    if (!(v > 0.0))
-        return AkMV::Missing();
-    const double d = mu - y;
-    fValue += f * w * d * d / v;
-    return fValue;
+    return AddTerm(mu, y, v, f, w);
 }
 
 double GZLPearsonBinomial::Compute(double mu, double y, double v, double f, double w, double n) {
-    if (!(v > 0.0))
-        return AkMV::Missing();
-    const double d = mu - y;
-    fValue += f * w * n * d * d / v;
-    return fValue;
+    return AddTerm(mu, y, v, f, w, n);
 }
 
 double GZLPearsonOrdinal::Compute(double, double, double, double, double, double) { return AkMV::Missing(); }

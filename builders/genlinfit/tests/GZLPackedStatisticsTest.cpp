@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +170,132 @@ TEST(GZLPackedStatisticsTest, PoissonConstantPartIsMinusLogFactorials) {
         const Sums sums = PostPass(s, rows, {0.9, 0.1, -0.3, 0.0, 0.5}, packed);
         EXPECT_EQ(sums.status, 0);
         EXPECT_NEAR(sums.constant, expected, kRelative * std::fabs(expected));
+    }
+}
+
+// The Poisson log form over packed rows sums its rows in line; each total equals to the bit the
+// one the records give (the row-by-row road through the family's objects), with counts of 0, 1,
+// beyond the kept ln y!, large and not whole, weights of all sizes, offsets, and rows at the
+// link's limits (the mean defined up to eta 709 exactly, 0 below -708, where the row is bad).
+std::uint64_t Bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+TEST(GZLPackedStatisticsTest, PoissonLogTotalsOverPackedRowsSameBitsAsRecords) {
+    constexpr int kOffset = kBinary + 1;
+    struct Special {
+        double x, count, f, w, offset;
+    };
+    // Ordinary rows (three blocks and a part of one) with one special row every 37th.
+    auto rowsWith = [](const std::vector<Special>& specials, unsigned seed) {
+        std::mt19937_64 rng(seed);
+        std::normal_distribution<double> normal(0.0, 1.0);
+        std::uniform_real_distribution<double> uniform(0.0, 1.0);
+        std::vector<std::vector<double>> rows;
+        std::size_t next = 0;
+        for (int i = 0; i < 420; ++i) {
+            double x = normal(rng), count = std::floor(-std::log(uniform(rng)) * 3.0);
+            double f = uniform(rng) < 0.3 ? 3.0 : 1.0, w = 0.25 + uniform(rng), offset = 0.5 * normal(rng);
+            if (i % 37 == 5 && next < specials.size()) {
+                const Special& sp = specials[next++];
+                x = sp.x, count = sp.count, f = sp.f, w = sp.w, offset = sp.offset;
+            }
+            rows.push_back({0.0, x, f, w, count, 1.0, 0.0, 1.0, 0.0, offset});
+        }
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Special> specials;
+        std::vector<double> beta;  // intercept, x
+        int bad;                   // rows without a mean or a term: worked out by hand
+    };
+    const double above709 = std::nextafter(709.0, 800.0), below708 = std::nextafter(-708.0, -800.0);
+    const std::vector<Case> cases = {
+        {"ordinary rows", {}, {0.4, -0.7}, 0},
+        {"counts 0, 1, 1023, 1024, beyond and not whole",
+         {{0.1, 0.0, 1.0, 1.0, 0.0},
+          {0.2, 1.0, 1.0, 1.0, 0.0},
+          {1.0, 1023.0, 1.0, 1.0, 5.0},
+          {1.0, 1024.0, 2.0, 1.0, 5.0},
+          {2.0, 1.0e6, 1.0, 0.5, 12.0},
+          {0.3, 2.5, 1.0, 1.0, 0.0},
+          {0.3, 1.0e-3, 1.0, 1.0, 0.0},
+          {0.3, 4.0, 1.0, 1.0, 0.0}},
+         {0.4, -0.7},
+         0},
+        // (A weight of 0 fails the design's checks; two tiny ones make a product of 0.)
+        {"weights tiny, huge and of a product 0",
+         {{0.1, 2.0, 1.0, 1.0e-300, 0.0},
+          {0.1, 3.0, 1.0e6, 1.0e-310, 0.0},
+          {0.1, 3.0, 1.0e8, 1.0e8, 0.0},
+          {0.1, 3.0, 1.0e-200, 1.0e-200, 0.0},
+          {0.1, 0.0, 1.0e-200, 1.0e-200, 0.0}},
+         {0.4, -0.7},
+         2},
+        {"predictors at the link's lower limit",
+         {{-708.0, 0.0, 1.0, 1.0, 0.0},
+          {-708.0, 2.0, 1.0, 1.0, 0.0},
+          {below708, 0.0, 1.0, 1.0, 0.0},
+          {below708, 2.0, 1.0, 1.0, 0.0},
+          {-700.0, 3.0, 1.0, 1.0, -8.0},
+          {-1.0e4, 1.0, 1.0, 1.0, 0.0}},
+         {0.0, 1.0},
+         3},
+        {"a predictor at the upper limit", {{709.0, 3.0, 1.0, 1.0e-300, 0.0}}, {0.0, 1.0}, 0},
+        {"a predictor above the upper limit", {{above709, 3.0, 1.0, 1.0, 0.0}}, {0.0, 1.0}, 1},
+        {"an offset above the upper limit", {{0.0, 3.0, 1.0, 1.0, 710.0}}, {0.0, 1.0}, 1},
+    };
+    GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, false);
+    ASSERT_TRUE(s.SetOffset(kOffset));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = rowsWith(c.specials, 53u);
+        const Sums p = PostPass(s, rows, c.beta, true);
+        const Sums r = PostPass(s, rows, c.beta, false);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, c.bad);
+        EXPECT_EQ(r.bad, c.bad);
+        EXPECT_EQ(Bits(p.deviance), Bits(r.deviance)) << p.deviance << " against " << r.deviance;
+        EXPECT_EQ(Bits(p.pearson), Bits(r.pearson)) << p.pearson << " against " << r.pearson;
+        EXPECT_EQ(Bits(p.constant), Bits(r.constant)) << p.constant << " against " << r.constant;
+    }
+}
+
+// A single 0/1 dependent whose records have patterns of their own sums its packed rows in line
+// under the logit link: each total equals to the bit the one its aggregated rows give, with
+// means about 1/2, means rounded to 1 or beyond the link's range (rows left to the objects),
+// rows at the range's ends, and large and small weights.
+TEST(GZLPackedStatisticsTest, SingleBinaryLogitTotalsOverPackedRowsSameBitsAsAggregatedRows) {
+    auto rows = Records(4200, 59u);
+    const double specials[] = {709.0,  std::nextafter(709.0, 800.0),  -708.0, std::nextafter(-708.0, -800.0),
+                               36.7,   37.0,  38.0, -745.0, -36.9, 1.0e-300, -0.0, 1.0e4};
+    std::size_t at = 11;
+    for (double x : specials) {
+        for (double y : {0.0, 1.0}) {
+            rows[at][kA] = y;  // a pattern of its own (the slope cases give a no weight)
+            rows[at][kX] = x;
+            rows[at][kBinary] = y;
+            at += 97;
+        }
+    }
+    rows[3100][kF] = 1.0e3;
+    rows[3200][kW] = 1.0e-3;
+    const GZLSettings s = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+    const std::vector<std::vector<double>> betas = {
+        {-0.3, 0.1, 0.0, 0.2, 0.8}, {0.0, 0.0, 0.0, 0.0, 1.0}, {0.0, 0.0, 0.0, 0.0, 45.0}, {0.0, 0.0, 0.0, 0.0, 800.0}};
+    for (const auto& beta : betas) {
+        SCOPED_TRACE("slope " + std::to_string(beta[4]));
+        const Sums p = PostPass(s, rows, beta, true);
+        const Sums r = PostPass(s, rows, beta, false);
+        EXPECT_TRUE(p.ownPatterns);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.bad, r.bad);
+        EXPECT_EQ(Bits(p.deviance), Bits(r.deviance)) << p.deviance << " against " << r.deviance;
+        EXPECT_EQ(Bits(p.pearson), Bits(r.pearson)) << p.pearson << " against " << r.pearson;
+        EXPECT_EQ(Bits(p.constant), Bits(r.constant)) << p.constant << " against " << r.constant;
     }
 }
 

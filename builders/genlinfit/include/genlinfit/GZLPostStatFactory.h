@@ -61,6 +61,13 @@ private:
     // Whether the pass reads the packed rows in place (rows served by Next, every column fitted).
     bool UsesPackedRows(const std::vector<double>& beta) const;
     AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad);
+    // PackedPass of the Poisson log form (its constant-part-only pass is PackedPass's): the rows inside the
+    // link's range with a response >= 0 and a weight product != 0 summed in line, with the
+    // operations of DoComputeValues in their order; every other row by DoComputeValues.
+    AkCommon_820::AkStatus PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad);
+    // The same for a single 0/1 dependent with the logit link: the rows whose mean lies strictly
+    // between 0 and 1, of a response 0 or 1 and positive weights, in line.
+    AkCommon_820::AkStatus PackedSingleLogitPass(const std::vector<double>& beta, int& processed, int& bad);
 
     enum class InlineForm { kNone, kPoissonLog, kBinomialLogit };
     InlineForm fInlineForm = InlineForm::kNone;

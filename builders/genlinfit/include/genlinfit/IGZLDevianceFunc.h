@@ -2,7 +2,9 @@
 #define GENLINFIT_IGZLDEVIANCEFUNC_H
 
 #include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
 
+#include <cmath>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -54,6 +56,20 @@ class GZLDevianceBinomial final : public IGZLDevianceFunc {
 public:
     GZLDevianceBinomial() : IGZLDevianceFunc("GZLDevianceBinomial") {}
     double Compute(double mu, double y, double f, double w, double n, double r) override;
+    /// Compute's term of (mu, y, f, w, n), added in line by a pass that knows the family.
+    double AddTerm(double mu, double y, double f, double w, double n) {
+        if (AkCommon_820::AkMV::IsMissing(n) || !(mu > 0.0) || !(mu < 1.0))
+            return AkCommon_820::AkMV::Missing();
+        const double c = 2.0 * f * w * n;
+        if (y > 0.0 && y < 1.0)
+            return Add(c * (y * std::log(y / mu) + (1.0 - y) * std::log((1.0 - y) / (1.0 - mu))));
+        if (y == 0.0)
+            return Add(-c * std::log(1.0 - mu));
+        if (y == 1.0)
+            return Add(-c * std::log(mu));
+        // A proportion outside [0, 1] adds nothing; the total stands.
+        return fValue;
+    }
 };
 
 class GZLDevianceGamma final : public IGZLDevianceFunc {
@@ -83,6 +99,17 @@ class GZLDeviancePoisson final : public IGZLDevianceFunc {
 public:
     GZLDeviancePoisson() : IGZLDevianceFunc("GZLDeviancePoisson") {}
     double Compute(double mu, double y, double f, double w, double n, double r) override;
+    /// Compute's term of (mu, y, f, w), added in line by a pass that knows the family.
+    double AddTerm(double mu, double y, double f, double w) {
+        const double c = 2.0 * f * w;
+        if (!(y >= 0.0) || !(mu >= 0.0) || c == 0.0)
+            return AkCommon_820::AkMV::Missing();
+        if (y == 0.0)
+            return Add(c * mu);
+        if (!(mu > 0.0))
+            return AkCommon_820::AkMV::Missing();
+        return Add(c * (y * std::log(y / mu) - (y - mu)));
+    }
 };
 
 class GZLDevianceOrdinal final : public IGZLDevianceFunc {

@@ -6,6 +6,7 @@
 #include "statbase/core/AkStatus.h"
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -47,7 +48,12 @@ protected:
         return fKernel;
     }
     // A missing non-kernel total stays missing.
-    double AddNonKernel(double t);
+    double AddNonKernel(double t) {
+        if (AkCommon_820::AkMV::IsMissing(fNonKernel))
+            return fNonKernel;
+        fNonKernel += t;
+        return fNonKernel;
+    }
     void DisplayBase() const;
 
     const char* fpName;
@@ -75,8 +81,13 @@ public:
     /// Missing: the binomial has no extra parameter.
     double Get1stDerivativeValue(double mu, double y, double f, double w) const override;
     double Get2ndDerivativeValue(double mu, double y, double f, double w) const override;
-    /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi.
-    double IncrNonKernelPartSingleDependent(double n, double r);
+    /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi
+    /// (nothing to add, in line, for no events or all events).
+    double IncrNonKernelPartSingleDependent(double n, double r) {
+        if (r >= 0.0 && n >= r && (r == 0.0 || r == n))
+            return fNonKernel;
+        return AddLogChoose(n, r, 1.0 / fPhi);
+    }
     /// Adds a kernel term worked out by the caller (IncrKernel's for a row whose mean lies
     /// strictly between 0 and 1); the running kernel.
     double AddKernelTerm(double t) { return AddKernel(t); }
@@ -144,11 +155,37 @@ public:
     /// Adds a kernel term worked out by the caller (IncrKernelLogLink's for a row with
     /// f w / phi != 0 and a normal mean); the running kernel.
     double AddKernelTerm(double t) { return AddKernel(t); }
+    /// IncrNonKernelPart's term of (y, f, w), added in line by a pass that knows the family.
+    double AddNonKernelTerm(double y, double f, double w) {
+        if (y > 0.0) {
+            const double g = LogFactorial(y);
+            if (AkCommon_820::AkMV::IsMissing(g)) {
+                fNonKernel = AkCommon_820::AkMV::Missing();
+                return fNonKernel;
+            }
+            return AddNonKernel(-f * (w / fPhi) * g);
+        }
+        if (y == 0.0)
+            return fNonKernel;
+        return AkCommon_820::AkMV::Missing();
+    }
 
 private:
     static constexpr double kSmallestNormal = 2.2250738585072014e-308;
-    // ln y! for y > 0 (LogGamma(y + 1)), kept for the whole numbers below kCachedFactorials.
-    double LogFactorial(double y);
+    // ln y! for y > 0 (LogGamma(y + 1)), kept for the whole numbers below kCachedFactorials:
+    // a whole number's kept value read in line, any other worked out by LogFactorialOutOfLine.
+    double LogFactorial(double y) {
+        if (y >= 0.0 && y < static_cast<double>(kCachedFactorials) && !fvLogFactorials.empty()) {
+            const int k = static_cast<int>(y);
+            if (static_cast<double>(k) == y) {
+                const double g = fvLogFactorials[static_cast<std::size_t>(k)];
+                if (g != kNotCached)
+                    return g;
+            }
+        }
+        return LogFactorialOutOfLine(y);
+    }
+    double LogFactorialOutOfLine(double y);
     static constexpr int kCachedFactorials = 1024;
     // ln y! of a whole y >= 0 is never negative: marks an entry not worked out yet.
     static constexpr double kNotCached = -1.0;

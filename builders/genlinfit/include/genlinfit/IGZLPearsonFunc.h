@@ -2,6 +2,7 @@
 #define GENLINFIT_IGZLPEARSONFUNC_H
 
 #include "statbase/core/AkConst.h"
+#include "statbase/core/AkMV.h"
 
 #include <vector>
 
@@ -38,12 +39,28 @@ class GZLPearson final : public IGZLPearsonFunc {
 public:
     GZLPearson() : IGZLPearsonFunc("GZLPearson") {}
     double Compute(double mu, double y, double v, double f, double w, double n) override;
+    /// Compute's term of (mu, y, V, f, w), added in line by a pass that knows the family.
+    double AddTerm(double mu, double y, double v, double f, double w) {
+        if (!(v > 0.0))
+            return AkCommon_820::AkMV::Missing();
+        const double d = mu - y;
+        fValue += f * w * d * d / v;
+        return fValue;
+    }
 };
 
 class GZLPearsonBinomial final : public IGZLPearsonFunc {
 public:
     GZLPearsonBinomial() : IGZLPearsonFunc("GZLPearsonBinomial") {}
     double Compute(double mu, double y, double v, double f, double w, double n) override;
+    /// Compute's term of (mu, y, V, f, w, n), added in line by a pass that knows the family.
+    double AddTerm(double mu, double y, double v, double f, double w, double n) {
+        if (!(v > 0.0))
+            return AkCommon_820::AkMV::Missing();
+        const double d = mu - y;
+        fValue += f * w * n * d * d / v;
+        return fValue;
+    }
 };
 
 class GZLPearsonOrdinal final : public IGZLPearsonFunc {
