@@ -490,29 +490,10 @@ bool GZLSecondPostStatFactory::CountsMeansOnly(const std::vector<double>& beta) 
 AkStatus GZLSecondPostStatFactory::PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad) {
     // The rows Next would serve, read where they are kept, a block of linear predictors at a
     // time: the same means in the same order as DoCompute's.
-    constexpr int kBlock = 128;
-    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
-    const int rows = fDesignMatrix.GetPackedRowCount();
-    const int width = fDesignMatrix.GetPackedWidth();
-    const double* values = fDesignMatrix.GetPackedValues();
-    std::size_t so;
-    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
-    double eta[kBlock];
-    for (int start = 0; start < rows; start += kBlock) {
-        const int n = std::min(kBlock, rows - start);
-        const std::size_t at = static_cast<std::size_t>(start);
-        GZLInline::LinearPredictors(values + at * static_cast<std::size_t>(width), width, n, beta.data(),
-                                    offset + at * so, so, eta);
-        for (int t = 0; t < n; ++t) {
-            if (AkMV::IsMissing(fpLink->GetInverseValue(eta[t], nullptr)))
-                ++bad;
-            else
-                ++processed;
-            if (GZLDataPass::Cancelled(cancel))
-                return GZLDataPass::CancelledStatus();
-        }
-    }
-    return AkStatus();
+    return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
+                          [this](double eta, const PackedScalars&, std::size_t) {
+                              return !AkMV::IsMissing(fpLink->GetInverseValue(eta, nullptr));
+                          });
 }
 
 AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>& beta) {
