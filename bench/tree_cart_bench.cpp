@@ -89,13 +89,13 @@ struct Run {
     std::string text;                 // the whole tree, every number to the last digit
 };
 
-std::string Describe(const tree_800::SplitRuleImp& r) {
+std::string Describe(const tree_800::SplitRuleImp& r, bool intervals) {
     char buf[128];
     const int p = r.GetPredictorIndex();
     const std::string name = p < kContinuous ? "x" + std::to_string(p) : "c" + std::to_string(p - kContinuous);
     const auto* o = dynamic_cast<const tree_800::OSplitRule*>(&r);
-    if (o != nullptr && r.GetNumChildren() > 2) {
-        // CHAID's split of an ordered predictor into intervals of its bins.
+    if (o != nullptr && intervals) {
+        // CHAID's split of an ordered predictor into intervals of its bins (no single cut).
         std::snprintf(buf, sizeof buf, "%s %d intervals", name.c_str(), r.GetNumChildren());
     } else if (o != nullptr) {
         std::snprintf(buf, sizeof buf, "%s %.10g", name.c_str(), o->GetCutPoint());
@@ -220,10 +220,10 @@ Run Grow(Grower grower, const std::vector<std::vector<double>>& rows, int surrog
     while (it.Next() != nullptr) ++run.nodes;
     const tree_800::Node* root = tree->GetRoot();
     if (root->GetNumChildren() > 0) {
-        run.splits.push_back(Describe(*root->GetCompetitorImp(0)));
+        run.splits.push_back(Describe(*root->GetCompetitorImp(0), grower == Grower::kChaid));
         for (unsigned i = 0; i < 2; ++i) {
             const tree_800::Node* c = root->GetChild(i);
-            if (c->GetNumChildren() > 0) run.splits.push_back(Describe(*c->GetCompetitorImp(0)));
+            if (c->GetNumChildren() > 0) run.splits.push_back(Describe(*c->GetCompetitorImp(0), grower == Grower::kChaid));
         }
     }
     return run;
