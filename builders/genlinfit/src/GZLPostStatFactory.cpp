@@ -3,6 +3,7 @@
 #include "GZLDataPass.h"
 #include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
+#include "GZLPackedScalars.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -158,13 +159,15 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
     const int rows = fDesignMatrix.GetPackedRowCount();
     const int width = fDesignMatrix.GetPackedWidth();
     const double* values = fDesignMatrix.GetPackedValues();
-    std::size_t sy, se, st, sf, sw, so;
-    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy);
-    const double* events = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se);
-    const double* trials = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st);
-    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
-    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
-    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
+    const PackedScalars scalars(fDesignMatrix);
+    const std::size_t sy = scalars.sy, se = scalars.se, st = scalars.st, sf = scalars.sf, sw = scalars.sw,
+                      so = scalars.so;
+    const double* dependent = scalars.dependent;
+    const double* events = scalars.events;
+    const double* trials = scalars.trials;
+    const double* frequency = scalars.frequency;
+    const double* omega = scalars.omega;
+    const double* offset = scalars.offset;
     const double* b = beta.data();
     int r = 0;
     // With constantOnly the rows up to the first processed one are taken whole, which decides
@@ -208,30 +211,6 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
 }
 
 namespace {
-
-// A packed row's scalars where the design matrix keeps them.
-struct PackedScalars {
-    explicit PackedScalars(const GZLDesignMatrix& dm)
-        : dependent(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, sy)),
-          events(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedEvents, se)),
-          trials(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedTrials, st)),
-          frequency(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf)),
-          omega(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw)),
-          offset(dm.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so)) {}
-    double Dependent(std::size_t at) const { return dependent[at * sy]; }
-    double Events(std::size_t at) const { return events[at * se]; }
-    double Trials(std::size_t at) const { return trials[at * st]; }
-    double Frequency(std::size_t at) const { return frequency[at * sf]; }
-    double Omega(std::size_t at) const { return omega[at * sw]; }
-
-    std::size_t sy = 0, se = 0, st = 0, sf = 0, sw = 0, so = 0;
-    const double* dependent;
-    const double* events;
-    const double* trials;
-    const double* frequency;
-    const double* omega;
-    const double* offset;
-};
 
 // Every packed row in order, its linear predictor formed 128 rows at a time as a row at a time
 // forms it: rowStep(eta, scalars, row) answers whether the row was processed. Cancel is asked

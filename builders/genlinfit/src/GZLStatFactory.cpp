@@ -5,6 +5,7 @@
 #include "GZLBlockLogitStep.h"
 #include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
+#include "GZLPackedScalars.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -249,11 +250,13 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
     const int rows = fDesignMatrix.GetPackedRowCount();
     const int width = fDesignMatrix.GetPackedWidth();
     const double* values = fDesignMatrix.GetPackedValues();
-    std::size_t dependentStride, frequencyStride, omegaStride, offsetStride;
-    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, dependentStride);
-    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, frequencyStride);
-    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, omegaStride);
-    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, offsetStride);
+    const PackedScalars scalars(fDesignMatrix);
+    const double* dependent = scalars.dependent;
+    const double* frequency = scalars.frequency;
+    const double* omega = scalars.omega;
+    const double* offset = scalars.offset;
+    const std::size_t dependentStride = scalars.sy, frequencyStride = scalars.sf, omegaStride = scalars.sw,
+                      offsetStride = scalars.so;
     constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
     fvBlockWeights.resize(kBlock);
     fvBlockEta.resize(kBlock);
@@ -360,11 +363,13 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
     const int rows = fDesignMatrix.GetPackedRowCount();
     const int width = fDesignMatrix.GetPackedWidth();
     const double* values = fDesignMatrix.GetPackedValues();
-    std::size_t dependentStride, frequencyStride, omegaStride, offsetStride;
-    const double* dependent = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedDependent, dependentStride);
-    const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, frequencyStride);
-    const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, omegaStride);
-    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, offsetStride);
+    const PackedScalars scalars(fDesignMatrix);
+    const double* dependent = scalars.dependent;
+    const double* frequency = scalars.frequency;
+    const double* omega = scalars.omega;
+    const double* offset = scalars.offset;
+    const std::size_t dependentStride = scalars.sy, frequencyStride = scalars.sf, omegaStride = scalars.sw,
+                      offsetStride = scalars.so;
     constexpr int kBlock = GZLHessianMatrix::kPackedBlockRows;
     const std::size_t block = static_cast<std::size_t>(kBlock);
     // One array of kBlock values for each of the step's results.
