@@ -2,13 +2,15 @@
 // likelihood on generated data (by default 1,000,000 rows of 20 normal covariates plus an
 // intercept) from an in-memory record source, and prints the time of each fit from the first
 // record read to the post-estimation statistics (InputData, BuildModel, ComputeScaleAndStats).
-// The same data then go to R's glm.fit (tools/bench/genlinfit_reference.R, Debian r-base-core),
-// skipped with a message when Rscript is not installed; it prints R's time over ours beside the
-// target and both log-likelihoods.
+// The same data then go to R's glm.fit (tools/bench/genlinfit_reference.R, Debian r-base-core,
+// run without a shell on a data file made by mkstemp), skipped with a message when Rscript is not
+// installed; it prints R's time over ours beside the target and both log-likelihoods.
 //
-// Usage: genlinfit_fit_bench [rows] [--no-r] [--only-poisson | --only-logit] [--no-pack]
-// (with --only-... the other fit and R are skipped: for profiling one fit; --no-pack reads the
-// records on every pass, SetMemCacheKB(0), instead of the packed design rows)
+// Usage: genlinfit_fit_bench [rows] [--repeat n] [--no-r] [--only-poisson | --only-logit] [--no-pack]
+// (--repeat n, default 3, fits each model n times on each side, ours one after the other in this
+// process, and compares the medians; with --only-... the other fit and R are skipped: for
+// profiling one fit; --no-pack reads the records on every pass, SetMemCacheKB(0), instead of the
+// packed design rows)
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
@@ -20,15 +22,14 @@
 #include "BenchPeers.h"
 #include "VectorRecordSource.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace GZLM_NAMESPACE_800;
@@ -137,84 +138,101 @@ Result Fit(const std::vector<std::vector<double>>& data, bool poisson) {
     return r;
 }
 
-std::map<std::string, double> RunR(const std::vector<std::vector<double>>& data) {
-    std::map<std::string, double> out;
-    const std::string file = "/tmp/genlinfit_fit_bench_" + std::to_string(getpid()) + ".bin";
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr)
-        return out;
-    for (const auto& r : data)
-        std::fwrite(r.data(), sizeof(double), r.size(), f);
-    std::fclose(f);
-    const std::string cmd = "Rscript " + std::string(AK_SOURCE_DIR) + "/tools/bench/genlinfit_reference.R " + file +
-                            " " + std::to_string(data.size()) + " " + std::to_string(kColumns);
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p != nullptr) {
-        char line[512];
-        while (std::fgets(line, sizeof line, p) != nullptr) {
-            std::printf("  %s", line);
-            const char* colon = std::strchr(line, ':');
-            if (colon != nullptr)
-                out[std::string(line, static_cast<std::size_t>(colon - line))] = std::atof(colon + 1);
-        }
-        pclose(p);
+// The median of the fits by wall time (the upper middle one of an even count).
+Result Median(std::vector<Result> fits) {
+    std::sort(fits.begin(), fits.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    return fits[fits.size() / 2];
+}
+
+void PrintFits(const char* name, const std::vector<Result>& fits) {
+    const Result res = Median(fits);
+    std::printf("Ours: %s %.3f s, processor %.3f s (first pass %.3f, fit %.3f, statistics %.3f; %d iterations, "
+                "status %ld, loglik %.10f; peak memory +%.0f MB, packed rows %.0f MB)\n",
+                name, res.seconds, res.cpuSeconds, res.inputSeconds, res.buildSeconds,
+                res.seconds - res.inputSeconds - res.buildSeconds, res.iterations, res.status, res.loglik,
+                res.peakMB, res.packedMB);
+    if (fits.size() > 1) {
+        std::printf("      each fit:");
+        for (const Result& f : fits)
+            std::printf(" %.3f (%.3f + %.3f + %.3f)", f.seconds, f.inputSeconds, f.buildSeconds,
+                        f.seconds - f.inputSeconds - f.buildSeconds);
+        std::printf(" s\n");
     }
-    std::remove(file.c_str());
-    return out;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     long rows = kDefaultRows;
+    int repeats = 3;
     bool withR = true;
     bool fitPoisson = true;
     bool fitLogit = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-r") == 0)
+        if (std::strcmp(argv[i], "--no-r") == 0) {
             withR = false;
-        else if (std::strcmp(argv[i], "--only-poisson") == 0)
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--only-poisson") == 0) {
             fitLogit = withR = false;
-        else if (std::strcmp(argv[i], "--only-logit") == 0)
+        } else if (std::strcmp(argv[i], "--only-logit") == 0) {
             fitPoisson = withR = false;
-        else if (std::strcmp(argv[i], "--no-pack") == 0)
+        } else if (std::strcmp(argv[i], "--no-pack") == 0) {
             gPacked = false;
-        else
+        } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
             rows = std::atol(argv[i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [rows] [--repeat n] [--no-r] [--only-poisson | --only-logit] [--no-pack]\n",
+                         argv[0]);
+            return 2;
+        }
     }
-    std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept\n", rows, kCovariates);
+    std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept, median of %d fits\n", rows, kCovariates,
+                repeats);
+    akbench::PrintMachine();
     const auto data = Generate(rows);
-    const Result poisson = fitPoisson ? Fit(data, true) : Result();
-    const Result logit = fitLogit ? Fit(data, false) : Result();
-    for (const auto& [name, res] : {std::pair<const char*, const Result&>{"poisson", poisson},
-                                    std::pair<const char*, const Result&>{"logit  ", logit}})
-        std::printf("Ours: %s %.3f s, processor %.3f s (first pass %.3f, fit %.3f, statistics %.3f; %d iterations, "
-                    "status %ld, loglik %.10f; peak memory +%.0f MB, packed rows %.0f MB)\n",
-                    name, res.seconds, res.cpuSeconds, res.inputSeconds, res.buildSeconds,
-                    res.seconds - res.inputSeconds - res.buildSeconds, res.iterations, res.status, res.loglik,
-                    res.peakMB, res.packedMB);
+    std::vector<Result> poissonFits, logitFits;
+    for (int r = 0; r < repeats; ++r) {
+        if (fitPoisson)
+            poissonFits.push_back(Fit(data, true));
+        if (fitLogit)
+            logitFits.push_back(Fit(data, false));
+    }
+    if (fitPoisson)
+        PrintFits("poisson", poissonFits);
+    if (fitLogit)
+        PrintFits("logit  ", logitFits);
     if (!withR)
         return 0;
-    if (std::system("command -v Rscript >/dev/null 2>&1") != 0) {
+    const std::string rscript = akbench::FindOnPath("Rscript");
+    if (rscript.empty()) {
         std::printf("R: skipped (Rscript is not on the path; install r-base-core)\n");
         return 0;
     }
-    const auto r = RunR(data);
+    akbench::PeerValues r;
+    {
+        const akbench::TempDataFile file(data, "ak_genlinfitbench_");
+        if (!file.Ok())
+            return 1;
+        akbench::RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/genlinfit_reference.R", file.Path(),
+                          std::to_string(data.size()), std::to_string(kColumns), std::to_string(repeats)},
+                         r);
+    }
+    const Result poisson = Median(poissonFits);
+    const Result logit = Median(logitFits);
     for (const auto& [key, res] : {std::pair<const char*, const Result&>{"poisson loglik", poisson},
                                    std::pair<const char*, const Result&>{"logit loglik", logit}}) {
-        if (r.count(key))
+        const double theirs = akbench::PeerNumber(r, key);
+        if (!std::isnan(theirs))
             std::printf("%s: relative difference from R %.2e (1e-12 asked)\n", key,
-                        std::fabs(res.loglik - r.at(key)) / std::fabs(r.at(key)));
+                        std::fabs(res.loglik - theirs) / std::fabs(theirs));
     }
-    if (r.count("poisson seconds") && r.count("logit seconds")) {
-        const double rp = r.at("poisson seconds") / poisson.seconds;
-        const double rl = r.at("logit seconds") / logit.seconds;
-        std::printf("R / ours: poisson %.2f, logit %.2f (target %.0f: %s)\n", rp, rl, kTarget,
-                    rp >= kTarget && rl >= kTarget ? "met" : "not met");
-    }
-    if (r.count("poisson processor seconds") && r.count("logit processor seconds"))
-        std::printf("R / ours in processor time: poisson %.2f, logit %.2f\n",
-                    r.at("poisson processor seconds") / poisson.cpuSeconds,
-                    r.at("logit processor seconds") / logit.cpuSeconds);
+    std::printf("R glm.fit time / our time, medians of %d (\"-\": R skipped or failed):\n", repeats);
+    akbench::PrintRatio("R poisson", akbench::PeerSeconds(r, "poisson seconds"), "ours", poisson.seconds, kTarget);
+    akbench::PrintRatio("R logit", akbench::PeerSeconds(r, "logit seconds"), "ours", logit.seconds, kTarget);
+    akbench::PrintRatio("R poisson processor", akbench::PeerSeconds(r, "poisson processor seconds"), "ours processor",
+                        poisson.cpuSeconds, 0.0);
+    akbench::PrintRatio("R logit processor", akbench::PeerSeconds(r, "logit processor seconds"), "ours processor",
+                        logit.cpuSeconds, 0.0);
     return 0;
 }
