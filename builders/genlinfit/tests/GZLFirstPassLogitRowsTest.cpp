@@ -4,17 +4,24 @@
 // end of the pass) or when the memory limit is reached. The rows it keeps are those the first
 // later pass would have filled, bit for bit, and the fits over either are the same to the bit.
 
+#include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLInference.h"
+#include "genlinfit/GZLModelFittingTest.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
 #include "genlinfit/GZLSettings.h"
+#include "genlinfit/GZLTypeIIILRStats.h"
+#include "genlinfit/GZLTypeILRStats.h"
 #include "statbase/core/AkMV.h"
 
+#include "GZLEndToEndFits.h"
 #include "GZLFitFixture.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -252,8 +259,10 @@ FitResult Fit(GZLDesignMatrix& dm) {
     GZLOptimizerForGZLM opt(dm);
     AkCommon_820::AkStatus st = opt.BuildModel();
     out.buildStatus = st.GetErrorCode();
-    if (!st.IsError())
-        st = opt.ComputeScaleAndStats(false, 0.0);
+    // A failed fit reports its status alone.
+    if (st.IsError())
+        return out;
+    st = opt.ComputeScaleAndStats(false, 0.0);
     out.statsStatus = st.GetErrorCode();
     out.iterations = opt.GetNIterations();
     const std::vector<double> b = opt.GetParameters(false);
@@ -356,6 +365,68 @@ TEST(GZLFirstPassLogitRowsTest, MemoryLimitReachedDuringTheFirstPass) {
         ExpectSameFit(Fit(limited.dm), want, 0.0);
         EXPECT_FALSE(limited.dm.HasPackedRows());
         EXPECT_GT(limited.src.PassCount(), 1);
+    }
+}
+
+// The whole build with likelihood-ratio tests (the omnibus test's null fit, nested Type I refits
+// over the leading columns, Type III constrained refits) over the rows of the first pass agrees
+// with the build over the records to 1e-12 and reads no record after the first pass; where the
+// patterns repeat, the build reads the records as before.
+TEST(GZLFirstPassLogitRowsTest, BuildWithLikelihoodRatioTestsOverTheRowsOfTheFirstPass) {
+    for (std::size_t which : {0, 1, 3}) {
+        const LogitCase& c = Cases()[which];
+        SCOPED_TRACE(c.name);
+        const auto rows = Records(c.distinct, c.repeated, 13u);
+        const auto lrSettings = [&c](int memoryKB) {
+            GZLSettings s = Settings(c, memoryKB);
+            s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_LR);
+            s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_I_AND_III);
+            s.SetTestType(AkConst::TEST_CHI_SQUARE);
+            s.SetModelFittingTest(true);
+            return s;
+        };
+        gzle2e::Build packed(lrSettings(GZLDesignMatrix::kSuggestedRowCacheKB), rows);
+        gzle2e::Build records(lrSettings(0), rows);
+        ASSERT_FALSE(packed.status.IsError()) << packed.status.GetErrorCode();
+        ASSERT_FALSE(records.status.IsError()) << records.status.GetErrorCode();
+        EXPECT_EQ(packed.status.GetErrorCode(), records.status.GetErrorCode());
+        // The build restarts its source once before the estimation; over the first pass's rows it
+        // reads no record after that.
+        EXPECT_EQ(packed.src.PassCount() == 1 && packed.src.Position() == 0, c.kept);
+        std::vector<double> got, want;
+        const auto collect = [](const gzle2e::Build& b, std::vector<double>& out) {
+            const GZLM_NAMESPACE_800::GZLInference* inference = b.Algorithm().GetInference();
+            ASSERT_NE(inference, nullptr);
+            for (const ReVero_820::AkRegrParameterStats& p : inference->GetParamStats()) {
+                out.push_back(p.estimate);
+                out.push_back(p.stdError);
+            }
+            const GZLM_NAMESPACE_800::GZLGoodnessOfFit& g = inference->GetGoodnessOfFit();
+            out.push_back(g.GetLogLikelihood());
+            out.push_back(g.GetDevianceValue());
+            out.push_back(g.GetPearsonValue());
+            out.push_back(g.GetDF());
+            const GZLM_NAMESPACE_800::GZLModelFittingTest* omnibus = b.Algorithm().GetModelFittingTest();
+            ASSERT_NE(omnibus, nullptr);
+            out.push_back(omnibus->GetOmnibusValue());
+            ASSERT_NE(b.Algorithm().GetTypeILRStats(), nullptr);
+            ASSERT_NE(b.Algorithm().GetTypeIIILRStats(), nullptr);
+            for (const auto* table : {&b.Algorithm().GetTypeILRStats()->GetTypeILRStats(),
+                                      &b.Algorithm().GetTypeIIILRStats()->GetTypeIIILRStats()}) {
+                for (const std::vector<double>& row : *table)
+                    out.insert(out.end(), row.begin(), row.end());
+            }
+        };
+        collect(packed, got);
+        collect(records, want);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_GT(want.size(), 20u);
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (AkMV::IsMissing(want[i]) || std::isnan(want[i]))
+                EXPECT_TRUE(AkMV::IsMissing(got[i]) || std::isnan(got[i])) << "value " << i;
+            else
+                EXPECT_NEAR(got[i], want[i], 1e-12 * std::max(std::fabs(want[i]), 1e-300)) << "value " << i;
+        }
     }
 }
 
