@@ -248,11 +248,16 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
         }
         if (Cancelled(fSettings))
             return CancelledStatus();
+        // A single 0/1 dependent whose first records do not each have a pattern of their own
+        // keeps its patterns in the dictionary: its rows are left to the first later pass.
+        if (fNumOfRecords == GZLBIDep::kDistinctProbeRecords && fbFirstPassFill && !FirstPassRowsServePatterns())
+            DropPackedRows();
         r = source.Next();
     }
+    // The patterns are settled first: whether the rows kept may serve them.
+    fpBIStrategy->EndInput();
     // A null record ends the first pass; a later pass reads past it.
     EndFirstPassFill(source.HasMore());
-    fpBIStrategy->EndInput();
     if (fNumOfRecords == 0)
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     for (const DataStat& stat : fDataStats.GetCovariateStats()) {
@@ -456,8 +461,7 @@ void GZLDesignMatrix::PlanPackedRows() {
 
 bool GZLDesignMatrix::RowKnownBeforeFirstPass() const {
     if (fbTransformedScale || fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ||
-        fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL ||
-        (fDistType == AkConst::DIST_BINOMIAL && fSettings.IsSingleDependentForBinomial()))
+        fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
         return false;
     for (const GZLDesignMatrixEffect* effect : fvEffects) {
         const std::vector<int>& covariates = effect->GetCovariates();
@@ -498,11 +502,23 @@ void GZLDesignMatrix::StartFirstPassFill() {
     fPackedRows = 0;
 }
 
+bool GZLDesignMatrix::FirstPassRowsServePatterns() const {
+    // A single 0/1 dependent keeps the first pass's rows only when every record is its own
+    // pattern (its aggregated rows are then the packed rows in their order). Repeated hashes call
+    // for the patterns to be counted again from the records before the next pass, which a pass
+    // over packed rows would not make; patterns kept in a dictionary leave the rows to the first
+    // later pass, as before.
+    if (fDistType != AkConst::DIST_BINOMIAL || !fSettings.IsSingleDependentForBinomial())
+        return true;
+    return fpBIStrategy->AggregateRowsAreRecordRows();
+}
+
 void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
     if (!fbFirstPassFill)
         return;
     fbFirstPassFill = false;
-    if (fPackState != PackState::kFilling || sourceStoppedEarly || fPackedRows != fNumOfRecords) {
+    if (fPackState != PackState::kFilling || sourceStoppedEarly || fPackedRows != fNumOfRecords ||
+        !FirstPassRowsServePatterns()) {
         DropPackedRows();
         return;
     }

@@ -40,10 +40,11 @@ namespace GZLM_NAMESPACE_800 {
 // row-major, the response, events, trials, weights and offset beside them), and every pass after
 // it reads that block instead of the record source. The rows served are the same either way.
 // When the design row is known before the first pass (every effect one covariate, no factors,
-// the original scale, neither a multinomial nor a single binomial dependent), the first pass
-// itself keeps the rows of the records it accepts, in a block reserved up to the memory limit,
-// and no later pass reads the records: the host hands the same records to InputData and to
-// SetMultiPassData.
+// the original scale, not a multinomial), the first pass itself keeps the rows of the records it
+// accepts, in a block reserved up to the memory limit, and no later pass reads the records: the
+// host hands the same records to InputData and to SetMultiPassData. A single 0/1 dependent keeps
+// them only when every record is its own covariate pattern (known once the pass has ended);
+// otherwise they are given back and the first later pass fills them.
 //
 // The settings are kept by reference and must outlive the design matrix.
 class GZLDesignMatrix {
@@ -257,6 +258,9 @@ protected:
     // (the layout fixed, the block reserved) and the end, which keeps the rows only when every
     // record of the source was read.
     bool RowKnownBeforeFirstPass() const;
+    // Whether the rows the first pass keeps may serve the binomial patterns as they stand: for a
+    // single 0/1 dependent, only while every record is its own pattern.
+    bool FirstPassRowsServePatterns() const;
     void StartFirstPassFill();
     void EndFirstPassFill(bool sourceStoppedEarly);
     AkCommon_820::AkStatus ReadFirstPass(AkCommon_820::RecordIterator& source);
