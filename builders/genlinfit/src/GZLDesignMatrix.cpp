@@ -476,7 +476,7 @@ void GZLDesignMatrix::StartFirstPassFill() {
         return;
     const int width = (fbInterceptUse ? 1 : 0) + fNEffects;
     // The most rows PlanPackedRows would keep under the limit.
-    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0;
+    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0 + fPackedRowExtraBytes;
     const double capacity = std::min(std::floor(1024.0 * static_cast<double>(kb) / rowBytes), double(INT_MAX));
     if (capacity < 1.0)
         return;
@@ -519,7 +519,7 @@ void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
 
 double GZLDesignMatrix::PackedBytes(int scalarColumns) const {
     return static_cast<double>(fNumOfRecords) *
-           (static_cast<double>(fPackedWidth + scalarColumns) * sizeof(double) + 1.0);
+           (static_cast<double>(fPackedWidth + scalarColumns) * sizeof(double) + 1.0 + fPackedRowExtraBytes);
 }
 
 double GZLDesignMatrix::GetPackedBytes() const {
@@ -685,6 +685,7 @@ void GZLDesignMatrix::PackCurrentRow() {
     else
         fvPackedInvalid.push_back(row.invalid ? 1 : 0);
     ++fPackedRows;
+    RowPacked(static_cast<int>(at));
 }
 
 void GZLDesignMatrix::EndPackedFill() {
