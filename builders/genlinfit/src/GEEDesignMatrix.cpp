@@ -310,13 +310,13 @@ GEEDesignMatrixRowGroup* GEEDesignMatrix::NextPackedGroup() {
     if (fPackedCursor >= fPackedRows)
         return nullptr;
     StartGroup();
+    // Each row is loaded straight into its place in the group.
     do {
-        const int index = fPackedCursor;
-        if (Next() == nullptr)
-            break;
-        AppendCurrentRow(fNWSVars > 0 ? fvPackedWSIndex[static_cast<std::size_t>(index)] : -1);
+        const int index = fPackedCursor++;
+        AppendRow().first = fNWSVars > 0 ? fvPackedWSIndex[static_cast<std::size_t>(index)] : -1;
+        LoadPackedRow(index, fGroup.rows.back().second);
     } while (fPackedCursor < fPackedRows && fvPackedStartsSubject[static_cast<std::size_t>(fPackedCursor)] == 0);
-    return fGroup.rows.empty() ? nullptr : &fGroup;
+    return &fGroup;
 }
 
 void GEEDesignMatrix::StartGroup() {
@@ -327,13 +327,18 @@ void GEEDesignMatrix::StartGroup() {
     fGroup.Initialize();
 }
 
-void GEEDesignMatrix::AppendCurrentRow(int wsIndex) {
+std::pair<int, GZLDesignMatrixRow>& GEEDesignMatrix::AppendRow() {
     fGroup.rows.emplace_back();
     auto& entry = fGroup.rows.back();
     if (!fvSpareValues.empty()) {
         entry.second.effectValues.swap(fvSpareValues.back());
         fvSpareValues.pop_back();
     }
+    return entry;
+}
+
+void GEEDesignMatrix::AppendCurrentRow(int wsIndex) {
+    auto& entry = AppendRow();
     entry.first = wsIndex;
     entry.second = fCurrentRow;
 }

@@ -700,7 +700,10 @@ void GZLDesignMatrix::EndPackedFill() {
 }
 
 void GZLDesignMatrix::LoadPackedRow(int index) {
-    GZLDesignMatrixRow& row = fCurrentRow;
+    LoadPackedRow(index, fCurrentRow);
+}
+
+void GZLDesignMatrix::LoadPackedRow(int index, GZLDesignMatrixRow& row) const {
     const std::size_t at = static_cast<std::size_t>(index);
     row.effectValues.resize(static_cast<std::size_t>(fPackedWidth));
     if (fPackedWidth > 0)
@@ -716,7 +719,7 @@ void GZLDesignMatrix::LoadPackedRow(int index) {
     row.omegaWeight = scalar(kPackedOmega);
     row.offset = scalar(kPackedOffset);
     row.invalid = fvPackedInvalid[at] != 0;
-    TrimCurrentRow();
+    TrimRow(row);
 }
 
 GZLDesignMatrixRow* GZLDesignMatrix::PackedRow(int index) {
@@ -754,11 +757,15 @@ GZLDesignMatrixRow* GZLDesignMatrix::Next() {
 }
 
 void GZLDesignMatrix::TrimCurrentRow() {
+    TrimRow(fCurrentRow);
+}
+
+void GZLDesignMatrix::TrimRow(GZLDesignMatrixRow& row) const {
     if (fbParamSizeSet) {
         const int n = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSizeOverride - fDependentSize + 1
                                                                       : fParamSizeOverride;
-        if (n >= 0 && n < static_cast<int>(fCurrentRow.effectValues.size()))
-            fCurrentRow.effectValues.resize(n);
+        if (n >= 0 && n < static_cast<int>(row.effectValues.size()))
+            row.effectValues.resize(n);
     }
 }
 

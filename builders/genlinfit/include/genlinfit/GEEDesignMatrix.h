@@ -152,6 +152,8 @@ private:
     static void LoadKey(const AkCommon_820::Record& r, const std::vector<int>& vars, const std::vector<int>& sizes,
                         std::vector<int>& key);
     int WSIndex(const std::vector<int>& key) const;
+    // Appends an entry to the group, its row's effect values in a spare buffer when there is one.
+    std::pair<int, GZLDesignMatrixRow>& AppendRow();
     // Appends the current row with that within-subject index to the group.
     void AppendCurrentRow(int wsIndex);
     // Empties the group, keeping its rows' effect-value buffers for the next rows.

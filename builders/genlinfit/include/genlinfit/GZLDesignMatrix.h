@@ -274,7 +274,11 @@ protected:
     void EndPackedFill();
     void DropPackedRows();
     void LoadPackedRow(int index);
+    // The packed row of that number into the row given.
+    void LoadPackedRow(int index, GZLDesignMatrixRow& row) const;
     void TrimCurrentRow();
+    // A row cut to the leading columns SetParamSize asked for.
+    void TrimRow(GZLDesignMatrixRow& row) const;
     PackState fPackState = PackState::kOff;
     int fPackedWidth = 0;
     int fPackedRows = 0;
