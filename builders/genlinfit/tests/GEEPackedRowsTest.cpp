@@ -35,7 +35,7 @@ using AkCommon_820::AkMV;
 using AkCommon_820::AkStatus;
 
 // Records: subject, time, factor a (3 levels), covariates x1 x2, frequency weight (one per
-// subject), scale weight, then the responses: normal, count, 0/1.
+// subject), scale weight, then the responses: normal, count, 0/1, ordinal of 3 categories.
 constexpr int kSubject = 0;
 constexpr int kTime = 1;
 constexpr int kA = 2;
@@ -46,6 +46,7 @@ constexpr int kRegr = 6;
 constexpr int kYNormal = 7;
 constexpr int kYCount = 8;
 constexpr int kYBinary = 9;
+constexpr int kYOrdinal = 10;
 constexpr int kSubjects = 120;
 constexpr int kTimes = 5;
 
@@ -74,8 +75,10 @@ std::vector<std::vector<double>> Records(bool missing, unsigned seed) {
             const double eta = 0.2 + 0.4 * x1 - 0.5 * x2 + 0.3 * (a == 1.0) - 0.2 * (a == 2.0) + 0.1 * time + u;
             std::poisson_distribution<int> count(std::exp(0.5 * eta));
             const double y01 = uniform(rng) < 1.0 / (1.0 + std::exp(-eta)) ? 1.0 : 0.0;
+            const double latent = eta + normal(rng);
+            const double ordinal = latent < 0.0 ? 0.0 : latent < 0.8 ? 1.0 : 2.0;
             rows.push_back({static_cast<double>(s), time, a, x1, x2, freq, 0.5 + 1.5 * uniform(rng),
-                            eta + normal(rng), static_cast<double>(count(rng)), y01});
+                            eta + normal(rng), static_cast<double>(count(rng)), y01, ordinal});
             if (!missing)
                 continue;
             const double draw = uniform(rng);
@@ -103,10 +106,14 @@ struct Case {
 
 GZLSettings Settings(const Case& c, int kb) {
     GZLSettings s;
+    const bool ordinal = c.dist == AkConst::DIST_ORDINAL_MULTINOMIAL;
     const int dependent = c.dist == AkConst::DIST_NORMAL    ? kYNormal
                           : c.dist == AkConst::DIST_POISSON ? kYCount
+                          : ordinal                         ? kYOrdinal
                                                             : kYBinary;
     EXPECT_TRUE(s.SetDependent(dependent));
+    if (ordinal)
+        s.SetDependentSize(3);
     s.SetDistType(c.dist);
     s.SetLinkType(c.link);
     if (c.dist == AkConst::DIST_BINOMIAL) {
@@ -143,7 +150,9 @@ GZLSettings Settings(const Case& c, int kb) {
     // The GEE iterations start from given values rather than from a maximum-likelihood fit: that
     // fit reads rows of its own design matrix, packed under the same memory limit.
     EXPECT_TRUE(s.SetMaxIterations(0));
-    std::vector<double> initial(static_cast<std::size_t>(1 + (c.factor ? 3 : 0) + 2), 0.0);
+    // The ordinal model's two thresholds take the intercept's place.
+    std::vector<double> initial = ordinal ? std::vector<double>{-0.5, 0.5} : std::vector<double>{0.0};
+    initial.resize(initial.size() + (c.factor ? 3 : 0) + 2, 0.0);
     if (c.dist == AkConst::DIST_NORMAL)
         initial.push_back(1.0);
     s.SetInitParams(initial);
@@ -245,6 +254,10 @@ const Case kCases[] = {
      false},
     {"binomial unstructured, no factor", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
      GZLConst_800::CORR_UNSTRUCTURED, true, false, false, false},
+    {"ordinal cumulative logit exchangeable, missing values", AkConst::DIST_ORDINAL_MULTINOMIAL,
+     AkConst::LINK_CUM_LOGIT, GZLConst_800::CORR_EXCHANGEABLE, true, false, false, true},
+    {"ordinal cumulative logit independent, factor, weights", AkConst::DIST_ORDINAL_MULTINOMIAL,
+     AkConst::LINK_CUM_LOGIT, GZLConst_800::CORR_INDEPENDENT, true, true, true, false},
 };
 
 // Packed rows (whether the first pass or a later one packs them) against the records, with no
