@@ -1,9 +1,9 @@
 // GEE passes over packed design rows: the same GEE data fitted with the rows packed (a memory
 // limit that holds them) and read from the records (no limit, or one too small for the rows)
 // give the same bits in every result: estimates, robust and model-based covariances, working
-// correlation, quasi-likelihood criteria, goodness of fit and effect tests. And the design matrix
-// hands out the same subjects, rows and within-subject indices from packed rows as from the
-// records, pass after pass.
+// correlation, quasi-likelihood criteria, goodness of fit and effect tests (Wald and generalized
+// score). And the design matrix hands out the same subjects, rows and within-subject indices
+// from packed rows as from the records, pass after pass.
 
 #include "genlinfit/GEEAlgorithm.h"
 #include "genlinfit/GEEDesignMatrix.h"
@@ -102,6 +102,8 @@ struct Case {
     bool factor;
     bool weights;
     bool missing;
+    // Generalized score tests of the effects (Type I and III) rather than Wald tests of Type III.
+    bool scoreTests = false;
 };
 
 GZLSettings Settings(const Case& c, int kb) {
@@ -142,8 +144,8 @@ GZLSettings Settings(const Case& c, int kb) {
     }
     s.SetGEECorrType(c.corr);
     s.SetCovbType(AkConst::COVB_ROBUST);
-    s.SetEffectAnalysisType(AkConst::ANALYSIS_TYPE_III);
-    s.SetEffectAnalysisStat(GZLConst_800::EFFECT_STAT_WALD);
+    s.SetEffectAnalysisType(c.scoreTests ? AkConst::ANALYSIS_TYPE_I_AND_III : AkConst::ANALYSIS_TYPE_III);
+    s.SetEffectAnalysisStat(c.scoreTests ? GZLConst_800::EFFECT_STAT_LR : GZLConst_800::EFFECT_STAT_WALD);
     EXPECT_TRUE(s.SetGEEPConverge(1e-10));
     EXPECT_TRUE(s.SetGEEMaxIterations(50));
     EXPECT_TRUE(s.SetParamEstConCriterion(1e-10));
@@ -217,8 +219,8 @@ std::vector<double> Results(Built& fit) {
                      view->GetScaledPearsonChiSquareValue(), view->GetQBetaIValue(), view->GetQICValue(),
                      view->GetQICUValue()})
         out.push_back(v);
-    if (const ReVero_820::AkModelTestStats* tests = view->GetTypeIIITestStats()) {
-        for (int i = 0; i < tests->GetNTests(); ++i) {
+    for (const ReVero_820::AkModelTestStats* tests : {view->GetTypeITestStats(), view->GetTypeIIITestStats()}) {
+        for (int i = 0; tests != nullptr && i < tests->GetNTests(); ++i) {
             out.push_back(tests->GetTestStats(i)->GetWald());
             out.push_back(tests->GetTestStats(i)->GetSig());
         }
@@ -242,6 +244,8 @@ const Case kCases[] = {
      false, true, true},
     {"poisson unstructured, factor", AkConst::DIST_POISSON, AkConst::LINK_LOG, GZLConst_800::CORR_UNSTRUCTURED, true,
      true, false, true},
+    {"poisson exchangeable, factor, score tests", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+     GZLConst_800::CORR_EXCHANGEABLE, true, true, false, false, true},
     {"normal exchangeable, factor, weights", AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY,
      GZLConst_800::CORR_EXCHANGEABLE, true, true, true, true},
     {"normal ar1, no within-subject variable", AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, GZLConst_800::CORR_AR1,
@@ -252,6 +256,8 @@ const Case kCases[] = {
      GZLConst_800::CORR_EXCHANGEABLE, true, true, false, true},
     {"binomial ar1, weights", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, GZLConst_800::CORR_AR1, true, false, true,
      false},
+    {"binomial exchangeable, weights, score tests", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+     GZLConst_800::CORR_EXCHANGEABLE, true, false, true, true, true},
     {"binomial unstructured, no factor", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
      GZLConst_800::CORR_UNSTRUCTURED, true, false, false, false},
     {"ordinal cumulative logit exchangeable, missing values", AkConst::DIST_ORDINAL_MULTINOMIAL,
