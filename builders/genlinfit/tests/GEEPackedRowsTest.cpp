@@ -342,4 +342,32 @@ TEST(GEEPackedRowsTest, PackedRowsGiveTheSubjectsOfTheRecords) {
     }
 }
 
+// The memory limit counts, beside each packed row's values, scalars and invalid flag, its subject
+// start (one byte) and within-subject index (an int): a limit that holds the rows but not these
+// keeps no packed rows.
+TEST(GEEPackedRowsTest, MemoryLimitCountsWhatIsKeptBesideTheRows) {
+    const Case c{"", AkConst::DIST_POISSON, AkConst::LINK_LOG, GZLConst_800::CORR_EXCHANGEABLE, true, true, false,
+                 false};
+    const std::vector<std::vector<double>> rows = Records(false, 3);
+    aktest::VectorRecordSource probeSource(rows);
+    const GZLSettings probeSettings = Settings(c, GZLDesignMatrix::kSuggestedRowCacheKB);
+    GEEDesignMatrix probe(probeSettings);
+    ASSERT_FALSE(probe.InputData(probeSource).IsError());
+    const double records = probe.GetNumOfRecords();
+    const double rowBytes = (probe.GetPackedWidth() + GZLDesignMatrix::kPackedScalars) * 8.0 + 1.0;
+    const double withKeys = records * (rowBytes + 1.0 + 4.0);
+    const int rowsOnlyKB = static_cast<int>(std::ceil(records * rowBytes / 1024.0));
+    ASSERT_LT(rowsOnlyKB * 1024.0, withKeys);
+    for (const int kb : {rowsOnlyKB, static_cast<int>(std::ceil(withKeys / 1024.0))}) {
+        SCOPED_TRACE(kb);
+        const GZLSettings s = Settings(c, kb);
+        aktest::VectorRecordSource src(rows);
+        GEEDesignMatrix dm(s);
+        ASSERT_FALSE(dm.InputData(src).IsError());
+        dm.SetMultiPassData(src);
+        EXPECT_FALSE(Groups(dm).empty());
+        EXPECT_EQ(dm.HasPackedRows(), kb > rowsOnlyKB);
+    }
+}
+
 } // namespace gee_packed_rows_test
