@@ -144,6 +144,7 @@ GEEDesignMatrix::GEEDesignMatrix(const GZLSettings& settings)
       fbSplitSubject(false),
       fbHasPendingRow(false) {
     fPendingRow.Initialize(0);
+    fPackedRowExtraBytes = static_cast<int>(sizeof(unsigned char) + (fNWSVars > 0 ? sizeof(int) : 0));
 }
 
 GEEDesignMatrix::~GEEDesignMatrix() {
@@ -177,11 +178,12 @@ AkStatus GEEDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 }
 
 AkStatus GEEDesignMatrix::InputRecord(const Record& r) {
+    // The keys are loaded first: the GZLM work may pack the record's row, and RowPacked reads them.
+    LoadKey(r, fvSubjectVars, fvSubjectVarSizes, fvRowSubjectKey);
+    LoadKey(r, fvWSVars, fvWSVarSizes, fvRowWSKey);
     const AkStatus status = GZLDesignMatrix::InputRecord(r);
     if (!status.IsOK())
         return status;
-    LoadKey(r, fvSubjectVars, fvSubjectVarSizes, fvRowSubjectKey);
-    LoadKey(r, fvWSVars, fvWSVarSizes, fvRowWSKey);
     if (fNWSVars > 0)
         fWSTable.Insert(fvRowWSKey, 0);
     // A subject's records must be adjacent: a key that starts a new run after its own run was
@@ -209,8 +211,20 @@ AkStatus GEEDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
     } else if (fpNumSubject->IsWeightDiffers()) {
         result = GZLStatus::Error(GZLStatus::kCasesWithDiffFW);
     }
-    if (!result.IsError())
+    if (!result.IsError()) {
+        // Rows packed by the first pass carry the combinations' numbers in the order met.
+        std::vector<std::vector<int>> met;
+        if (HasPackedRows() && fNWSVars > 0)
+            fWSTable.ExportKeys(met, true);
         fWSTable.Sort();
+        if (!met.empty()) {
+            std::vector<int> sortedIndex(met.size());
+            for (std::size_t i = 0; i < met.size(); ++i)
+                sortedIndex[i] = fWSTable.GetIndex(met[i]);
+            for (int& index : fvPackedWSIndex)
+                index = sortedIndex[static_cast<std::size_t>(index)];
+        }
+    }
     return result;
 }
 
@@ -223,9 +237,38 @@ AkStatus GEEDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
     return status;
 }
 
+void GEEDesignMatrix::RowPacked(int index) {
+    if (index == 0) {
+        fvPackedStartsSubject.clear();
+        fvPackedWSIndex.clear();
+        // A later pass packs the rows the first pass counted; the first pass's arrays grow with
+        // its rows, as the packed rows' flags do.
+        if (!fbFirstPassFill) {
+            fvPackedStartsSubject.reserve(static_cast<std::size_t>(fPackedCapacity));
+            if (fNWSVars > 0)
+                fvPackedWSIndex.reserve(static_cast<std::size_t>(fPackedCapacity));
+        }
+    }
+    const bool startsSubject = index == 0 || fvRowSubjectKey != fvPackedSubjectKey;
+    if (startsSubject)
+        fvPackedSubjectKey = fvRowSubjectKey;
+    fvPackedStartsSubject.push_back(startsSubject ? 1 : 0);
+    if (fNWSVars > 0) {
+        // The first pass packs the row before it has counted the record's combination.
+        if (fbFirstPassFill)
+            fWSTable.Insert(fvRowWSKey, 0);
+        fvPackedWSIndex.push_back(WSIndex(fvRowWSKey));
+    }
+}
+
 bool GEEDesignMatrix::NewPass() {
     if (!GZLDesignMatrix::NewPass())
         return false;
+    // Rows that were not kept leave nothing beside them.
+    if (fPackState == PackState::kOff && fvPackedStartsSubject.capacity() > 0) {
+        std::vector<unsigned char>().swap(fvPackedStartsSubject);
+        std::vector<int>().swap(fvPackedWSIndex);
+    }
     fvGroupSubjectKey.clear();
     fvPendingWSKey.clear();
     fPendingRow.Initialize(0);
@@ -234,6 +277,9 @@ bool GEEDesignMatrix::NewPass() {
 }
 
 GEEDesignMatrixRowGroup* GEEDesignMatrix::NextGroup() {
+    // A pass that fills the packed rows ends on the records; the passes after it read the rows.
+    if (HasPackedRows() && !fbHasPendingRow)
+        return NextPackedGroup();
     if (fbHasPendingRow) {
         fCurrentRow = fPendingRow;
         fvRowWSKey = fvPendingWSKey;
@@ -243,17 +289,13 @@ GEEDesignMatrixRowGroup* GEEDesignMatrix::NextGroup() {
             return nullptr;
         fvGroupSubjectKey = fvRowSubjectKey;
     }
-    // The effect-value buffers of the last group's rows are kept, so that once the largest
-    // subject has been seen a pass allocates nothing.
-    for (auto& entry : fGroup.rows)
-        fvSpareValues.push_back(std::move(entry.second.effectValues));
-    fGroup.Initialize();
-    AppendCurrentRow();
+    StartGroup();
+    AppendCurrentRow(WSIndex(fvRowWSKey));
     for (;;) {
         if (Next() == nullptr)
             return &fGroup;
         if (fvRowSubjectKey == fvGroupSubjectKey) {
-            AppendCurrentRow();
+            AppendCurrentRow(WSIndex(fvRowWSKey));
             continue;
         }
         fPendingRow = fCurrentRow;
@@ -264,14 +306,40 @@ GEEDesignMatrixRowGroup* GEEDesignMatrix::NextGroup() {
     }
 }
 
-void GEEDesignMatrix::AppendCurrentRow() {
+GEEDesignMatrixRowGroup* GEEDesignMatrix::NextPackedGroup() {
+    if (fPackedCursor >= fPackedRows)
+        return nullptr;
+    StartGroup();
+    // Each row is loaded straight into its place in the group.
+    do {
+        const int index = fPackedCursor++;
+        AppendRow().first = fNWSVars > 0 ? fvPackedWSIndex[static_cast<std::size_t>(index)] : -1;
+        LoadPackedRow(index, fGroup.rows.back().second);
+    } while (fPackedCursor < fPackedRows && fvPackedStartsSubject[static_cast<std::size_t>(fPackedCursor)] == 0);
+    return &fGroup;
+}
+
+void GEEDesignMatrix::StartGroup() {
+    // The effect-value buffers of the last group's rows are kept, so that once the largest
+    // subject has been seen a pass allocates nothing.
+    for (auto& entry : fGroup.rows)
+        fvSpareValues.push_back(std::move(entry.second.effectValues));
+    fGroup.Initialize();
+}
+
+std::pair<int, GZLDesignMatrixRow>& GEEDesignMatrix::AppendRow() {
     fGroup.rows.emplace_back();
     auto& entry = fGroup.rows.back();
     if (!fvSpareValues.empty()) {
         entry.second.effectValues.swap(fvSpareValues.back());
         fvSpareValues.pop_back();
     }
-    entry.first = WSIndex(fvRowWSKey);
+    return entry;
+}
+
+void GEEDesignMatrix::AppendCurrentRow(int wsIndex) {
+    auto& entry = AppendRow();
+    entry.first = wsIndex;
     entry.second = fCurrentRow;
 }
 

@@ -480,7 +480,7 @@ void GZLDesignMatrix::StartFirstPassFill() {
         return;
     const int width = (fbInterceptUse ? 1 : 0) + fNEffects;
     // The most rows PlanPackedRows would keep under the limit.
-    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0;
+    const double rowBytes = static_cast<double>(width + kPackedScalars) * sizeof(double) + 1.0 + fPackedRowExtraBytes;
     const double capacity = std::min(std::floor(1024.0 * static_cast<double>(kb) / rowBytes), double(INT_MAX));
     if (capacity < 1.0)
         return;
@@ -535,7 +535,7 @@ void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
 
 double GZLDesignMatrix::PackedBytes(int scalarColumns) const {
     return static_cast<double>(fNumOfRecords) *
-           (static_cast<double>(fPackedWidth + scalarColumns) * sizeof(double) + 1.0);
+           (static_cast<double>(fPackedWidth + scalarColumns) * sizeof(double) + 1.0 + fPackedRowExtraBytes);
 }
 
 double GZLDesignMatrix::GetPackedBytes() const {
@@ -701,6 +701,7 @@ void GZLDesignMatrix::PackCurrentRow() {
     else
         fvPackedInvalid.push_back(row.invalid ? 1 : 0);
     ++fPackedRows;
+    RowPacked(static_cast<int>(at));
 }
 
 void GZLDesignMatrix::EndPackedFill() {
@@ -715,7 +716,10 @@ void GZLDesignMatrix::EndPackedFill() {
 }
 
 void GZLDesignMatrix::LoadPackedRow(int index) {
-    GZLDesignMatrixRow& row = fCurrentRow;
+    LoadPackedRow(index, fCurrentRow);
+}
+
+void GZLDesignMatrix::LoadPackedRow(int index, GZLDesignMatrixRow& row) const {
     const std::size_t at = static_cast<std::size_t>(index);
     row.effectValues.resize(static_cast<std::size_t>(fPackedWidth));
     if (fPackedWidth > 0)
@@ -731,7 +735,7 @@ void GZLDesignMatrix::LoadPackedRow(int index) {
     row.omegaWeight = scalar(kPackedOmega);
     row.offset = scalar(kPackedOffset);
     row.invalid = fvPackedInvalid[at] != 0;
-    TrimCurrentRow();
+    TrimRow(row);
 }
 
 GZLDesignMatrixRow* GZLDesignMatrix::PackedRow(int index) {
@@ -769,11 +773,15 @@ GZLDesignMatrixRow* GZLDesignMatrix::Next() {
 }
 
 void GZLDesignMatrix::TrimCurrentRow() {
+    TrimRow(fCurrentRow);
+}
+
+void GZLDesignMatrix::TrimRow(GZLDesignMatrixRow& row) const {
     if (fbParamSizeSet) {
         const int n = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSizeOverride - fDependentSize + 1
                                                                       : fParamSizeOverride;
-        if (n >= 0 && n < static_cast<int>(fCurrentRow.effectValues.size()))
-            fCurrentRow.effectValues.resize(n);
+        if (n >= 0 && n < static_cast<int>(row.effectValues.size()))
+            row.effectValues.resize(n);
     }
 }
 

@@ -392,41 +392,47 @@ TEST(GZLDesignMatrixGoldenTest, AggregatedRowsEqualPandasGroupBy) {
 }
 
 // The subjects of a GEE pass likewise: once a pass has seen the largest subject, handing out the
-// subjects of the next pass allocates nothing (the rows' buffers are reused from group to group).
+// subjects of the next pass allocates nothing (the rows' buffers are reused from group to group),
+// from the records as from the packed rows.
 TEST(GZLDesignMatrixGoldenTest, SubjectGroupsAllocateNothing) {
-    const GZLGoldenTable epil = ReadGoldenTable("gee_epil_r.csv");
-    ASSERT_FALSE(epil.rows.empty());
-    const std::vector<int> covariates = {6, 3};
-    GZLSettings s;
-    ASSERT_TRUE(s.SetDependent(2));
-    s.SetDistType(AkConst::DIST_POISSON);
-    s.SetLinkType(AkConst::LINK_LOG);
-    for (int v : covariates) {
-        ASSERT_GT(s.AddCovariate(v), 0);
-        ReVero_820::AkModelEffect e(0, 2, &covariates);
-        e.AddCovariate(v);
-        ASSERT_TRUE(s.AddModelEffect(e));
+    for (const int kb : {0, GZLM_NAMESPACE_800::GZLDesignMatrix::kSuggestedRowCacheKB}) {
+        SCOPED_TRACE(kb);
+        const GZLGoldenTable epil = ReadGoldenTable("gee_epil_r.csv");
+        ASSERT_FALSE(epil.rows.empty());
+        const std::vector<int> covariates = {6, 3};
+        GZLSettings s;
+        ASSERT_TRUE(s.SetDependent(2));
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetLinkType(AkConst::LINK_LOG);
+        for (int v : covariates) {
+            ASSERT_GT(s.AddCovariate(v), 0);
+            ReVero_820::AkModelEffect e(0, 2, &covariates);
+            e.AddCovariate(v);
+            ASSERT_TRUE(s.AddModelEffect(e));
+        }
+        s.SetInterceptUse(true);
+        s.SetGZLModelType(GZLConst_800::MODEL_GEE);
+        ASSERT_TRUE(s.AddGEESubjectVar(0, 60));
+        ASSERT_TRUE(s.AddGEEWSVar(1, 4));
+        s.SetMemCacheKB(kb);
+        GZLM_NAMESPACE_800::GEEDesignMatrix dm(s);
+        aktest::VectorRecordSource source(epil.rows);
+        ASSERT_TRUE(dm.InputData(source).IsOK());
+        EXPECT_EQ(dm.HasPackedRows(), kb > 0);
+        dm.SetMultiPassData(source);
+        ASSERT_TRUE(dm.NewPass());
+        while (dm.NextGroup() != nullptr) {
+        }
+        ASSERT_TRUE(dm.NewPass());
+        gAllocations = 0;
+        gCountAllocations = true;
+        int subjects = 0;
+        while (dm.NextGroup() != nullptr)
+            ++subjects;
+        gCountAllocations = false;
+        EXPECT_EQ(subjects, 59);
+        EXPECT_EQ(gAllocations.load(), 0);
     }
-    s.SetInterceptUse(true);
-    s.SetGZLModelType(GZLConst_800::MODEL_GEE);
-    ASSERT_TRUE(s.AddGEESubjectVar(0, 60));
-    ASSERT_TRUE(s.AddGEEWSVar(1, 4));
-    GZLM_NAMESPACE_800::GEEDesignMatrix dm(s);
-    aktest::VectorRecordSource source(epil.rows);
-    ASSERT_TRUE(dm.InputData(source).IsOK());
-    dm.SetMultiPassData(source);
-    ASSERT_TRUE(dm.NewPass());
-    while (dm.NextGroup() != nullptr) {
-    }
-    ASSERT_TRUE(dm.NewPass());
-    gAllocations = 0;
-    gCountAllocations = true;
-    int subjects = 0;
-    while (dm.NextGroup() != nullptr)
-        ++subjects;
-    gCountAllocations = false;
-    EXPECT_EQ(subjects, 59);
-    EXPECT_EQ(gAllocations.load(), 0);
 }
 
 } // namespace

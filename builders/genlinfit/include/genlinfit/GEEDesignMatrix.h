@@ -103,6 +103,12 @@ private:
 // combination, reappears after other subjects' records, or changes its frequency weight. Later
 // passes hand out whole subjects with NextGroup: a group is a maximal run of adjacent valid
 // rows with equal subject keys.
+//
+// The rows may be packed as the GZLM design matrix packs them (GZLDesignMatrix, within the
+// memory limit of the settings). Beside every packed row the design matrix then keeps whether
+// the row starts a subject (its subject key differs from the previous row's) and, with
+// within-subject variables, its within-subject index; passes over the packed rows group them by
+// those, and hand out the same groups as the records give.
 class GEEDesignMatrix : public GZLDesignMatrix {
 public:
     explicit GEEDesignMatrix(const GZLSettings& settings);
@@ -137,17 +143,23 @@ public:
     int GetMaxGroupSize();
 
 protected:
-    // The subject and within-subject keys are read from each record as its row is made, so the
-    // passes read the records.
-    bool CanPackRows() const override { return false; }
+    // Keeps the subject start and the within-subject index of the packed row (the keys of its
+    // record were loaded as its row was made).
+    void RowPacked(int index) override;
 
 private:
     // Fills the key with the record's codes of the variables (-1 for a value with no code).
     static void LoadKey(const AkCommon_820::Record& r, const std::vector<int>& vars, const std::vector<int>& sizes,
                         std::vector<int>& key);
     int WSIndex(const std::vector<int>& key) const;
-    // Appends the current row with its within-subject index to the group.
-    void AppendCurrentRow();
+    // Appends an entry to the group, its row's effect values in a spare buffer when there is one.
+    std::pair<int, GZLDesignMatrixRow>& AppendRow();
+    // Appends the current row with that within-subject index to the group.
+    void AppendCurrentRow(int wsIndex);
+    // Empties the group, keeping its rows' effect-value buffers for the next rows.
+    void StartGroup();
+    // NextGroup over the packed rows.
+    GEEDesignMatrixRowGroup* NextPackedGroup();
 
     const std::vector<int>& fvSubjectVars;
     const std::vector<int>& fvSubjectVarSizes;
@@ -171,6 +183,13 @@ private:
     GEEDesignMatrixRowGroup fGroup;
     // Effect-value buffers of earlier groups' rows, reused by the rows of the next group.
     std::vector<std::vector<double>> fvSpareValues;
+    // Per packed row: 1 when it starts a subject, and (with within-subject variables) its
+    // within-subject index. The first pass numbers the combinations in the order it meets them,
+    // and renumbers the packed rows' indices once it has sorted the combinations.
+    std::vector<unsigned char> fvPackedStartsSubject;
+    std::vector<int> fvPackedWSIndex;
+    // The subject key of the last packed row that started a subject.
+    std::vector<int> fvPackedSubjectKey;
 };
 
 } // namespace GZLM_NAMESPACE_800

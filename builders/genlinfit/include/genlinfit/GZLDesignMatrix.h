@@ -270,10 +270,19 @@ protected:
     // first pass's hashes of them were not all distinct. False when the source cannot restart.
     bool CountPatternsAgain();
     void PackCurrentRow();
+    // Called once for every row a pass packs, after it is kept, with its number among the packed
+    // rows: a derived design matrix keeps beside it what it reads from the record besides the row
+    // (counting those bytes per row in fPackedRowExtraBytes, against the memory limit).
+    virtual void RowPacked(int index) { (void)index; }
+    int fPackedRowExtraBytes = 0;
     void EndPackedFill();
     void DropPackedRows();
     void LoadPackedRow(int index);
+    // The packed row of that number into the row given.
+    void LoadPackedRow(int index, GZLDesignMatrixRow& row) const;
     void TrimCurrentRow();
+    // A row cut to the leading columns SetParamSize asked for.
+    void TrimRow(GZLDesignMatrixRow& row) const;
     PackState fPackState = PackState::kOff;
     int fPackedWidth = 0;
     int fPackedRows = 0;
