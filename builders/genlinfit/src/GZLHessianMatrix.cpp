@@ -299,9 +299,114 @@ __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0,
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight rows i0 .. i0+7 of the result (i0 a multiple of eight) by JF vectors of eight columns
+// from j0 for all eight rows and, when kDiagonal, the vector of columns i0 .. i0+7: whole for
+// the lower four rows, its low four lanes for the upper four. The eight rows share each vector
+// load of x_t; otherwise as AddRowProductTile.
+template <int JF, bool kDiagonal>
+__attribute__((always_inline)) inline void AddRowProductEightRows(double* h, int i0, int j0, const double* z,
+                                                                  std::size_t zStride, const double* x,
+                                                                  std::size_t xStride, int rows) {
+    constexpr int kFull = JF > 0 ? JF : 1;
+    Oct8 acc[8][kFull];
+    Quad4 upper[4];
+    Oct8 lower[4];
+    for (int a = 0; a < 8; ++a) {
+        const int i = i0 + a;
+        const double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        if constexpr (JF > 0) {
+            for (int b = 0; b < JF; ++b)
+                LoadLeadingLanes(row + j0 + 8 * b, 8, acc[a][b]);
+        }
+        if constexpr (kDiagonal) {
+            if (a < 4)
+                LoadLeadingLanes(row + i0, a + 1, upper[a]);
+            else
+                LoadLeadingLanes(row + i0, a + 1, lower[a - 4]);
+        }
+    }
+    const double* zt = z + i0;
+    const double* xt = x;
+    for (int t = 0; t < rows; ++t, zt += zStride, xt += xStride) {
+        Oct8 xv[kFull];
+        if constexpr (JF > 0) {
+#pragma GCC unroll 4
+            for (int b = 0; b < JF; ++b)
+                std::memcpy(&xv[b], xt + j0 + 8 * b, sizeof(Oct8));
+        }
+        Oct8 xd;
+        Quad4 xdLow;
+        if constexpr (kDiagonal) {
+            std::memcpy(&xd, xt + i0, sizeof xd);
+            LowLanes(xd, xdLow);
+        }
+#pragma GCC unroll 8
+        for (int a = 0; a < 8; ++a) {
+            Oct8 za;
+            Broadcast(zt[a], za);
+            if constexpr (JF > 0) {
+#pragma GCC unroll 4
+                for (int b = 0; b < JF; ++b)
+                    acc[a][b] += za * xv[b];
+            }
+            if constexpr (kDiagonal) {
+                if (a < 4) {
+                    Quad4 zl;
+                    LowLanes(za, zl);
+                    upper[a] += zl * xdLow;
+                } else {
+                    lower[a - 4] += za * xd;
+                }
+            }
+        }
+    }
+    for (int a = 0; a < 8; ++a) {
+        const int i = i0 + a;
+        double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        if constexpr (JF > 0) {
+            for (int b = 0; b < JF; ++b)
+                StoreLeadingLanes(row + j0 + 8 * b, 8, acc[a][b]);
+        }
+        if constexpr (kDiagonal) {
+            if (a < 4)
+                StoreLeadingLanes(row + i0, a + 1, upper[a]);
+            else
+                StoreLeadingLanes(row + i0, a + 1, lower[a - 4]);
+        }
+    }
+}
+
+// The rows i0 .. i0+7 (i0 a multiple of eight, i0 + 8 at most the order): the i0 columns before
+// the diagonal's vector in tiles of up to three vectors, the last two or fewer with the diagonal.
+__attribute__((always_inline)) inline void AddRowProductEightRowStrip(double* h, int i0, const double* z,
+                                                                      std::size_t zStride, const double* x,
+                                                                      std::size_t xStride, int rows) {
+    int full = i0 / 8;
+    int j0 = 0;
+    while (full > 2) {
+        AddRowProductEightRows<3, false>(h, i0, j0, z, zStride, x, xStride, rows);
+        j0 += 24;
+        full -= 3;
+    }
+    switch (full) {
+    case 0:
+        AddRowProductEightRows<0, true>(h, i0, j0, z, zStride, x, xStride, rows);
+        break;
+    case 1:
+        AddRowProductEightRows<1, true>(h, i0, j0, z, zStride, x, xStride, rows);
+        break;
+    default:
+        AddRowProductEightRows<2, true>(h, i0, j0, z, zStride, x, xStride, rows);
+        break;
+    }
+}
+#endif
+
 // The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' in strips of four rows
-// of the result and one strip of the rest (with 32 vector registers, eight lanes, five rows
-// rather than a strip of one). Each strip's columns end at its last row's diagonal, so neither
+// of the result and one strip of the rest; with eight lanes (and 32 vector registers) strips of
+// eight rows first, which read each row's values once for twice the rows, and five rows rather
+// than a strip of one at the end. Each strip's columns end at its last row's diagonal, so neither
 // x nor z is read past a row's values, nor h past its last value. An order below the lanes
 // takes narrower vectors (order 1 plain doubles).
 template <class Wide, int kMostTall, int kMostShort>
@@ -322,6 +427,12 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
     constexpr bool kFiveRows = kLanes == 8;
     const int fours = kFiveRows && n % 4 == 1 ? n - 5 : n;
     int i0 = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (kLanes == 8) {
+        for (; i0 + 8 <= fours; i0 += 8)
+            AddRowProductEightRowStrip(h, i0, z, zStride, x, xStride, rows);
+    }
+#endif
     for (; i0 + 4 <= fours; i0 += 4)
         AddRowProductStrip<Wide, 4, kMostTall>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
     switch (n - i0) {
