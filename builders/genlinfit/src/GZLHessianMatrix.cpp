@@ -457,17 +457,20 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
 // at a time: a row's last vector reaches up to Lanes - 1 values past its n values, into the
 // next row's values in x and the next row's place in z, which that row then writes. The last
 // row's last vector ends at its last value instead (overlapping the one before, with the same
-// products), so nothing past the last row is read or written. One product a value, so the same
-// bits on every lane count.
+// products), so nothing past the last row is read or written; an order below the lanes takes
+// narrower vectors. One product a value, so the same bits on every lane count.
 template <class Vec>
 __attribute__((always_inline)) inline void WeightRowsVectors(const double* x, const double* weights, int rows, int n,
                                                              double* z) {
     constexpr int kLanes = VectorLanes<Vec>::kCount;
     const std::size_t stride = static_cast<std::size_t>(n);
     if (n < kLanes) {
-        for (int t = 0; t < rows; ++t)
-            for (std::size_t j = 0; j < stride; ++j)
-                z[static_cast<std::size_t>(t) * stride + j] = weights[t] * x[static_cast<std::size_t>(t) * stride + j];
+        if constexpr (kLanes > 2) {
+            WeightRowsVectors<typename VectorLanes<Vec>::Half>(x, weights, rows, n, z);
+        } else {
+            for (int t = 0; t < rows; ++t)
+                z[t] = weights[t] * x[t];
+        }
         return;
     }
     for (int t = 0; t < rows; ++t) {
