@@ -82,105 +82,371 @@ bool GZLHessianMatrix::Increment(const GZLDesignMatrixRow& row, double mu, doubl
 
 namespace {
 
+typedef double Pair2 __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four lanes on processors with 256-bit registers and eight on those with 512-bit ones (no
+// fused multiply-add, so every product is rounded as in the two-lane form).
+typedef double Quad4 __attribute__((vector_size(32)));
+typedef double Oct8 __attribute__((vector_size(64)));
+#endif
+
+// The lane count of each vector type, its integer vector of lane masks, and the vector of half
+// its lanes (the two-lane vector has none narrower).
+template <class Vec>
+struct VectorLanes;
+template <>
+struct VectorLanes<Pair2> {
+    static constexpr int kCount = 2;
+    typedef long long Mask __attribute__((vector_size(16)));
+    typedef Pair2 Half;
+};
+#if defined(__x86_64__) && defined(__GNUC__)
+template <>
+struct VectorLanes<Quad4> {
+    static constexpr int kCount = 4;
+    typedef long long Mask __attribute__((vector_size(32)));
+    typedef Pair2 Half;
+};
+template <>
+struct VectorLanes<Oct8> {
+    static constexpr int kCount = 8;
+    typedef long long Mask __attribute__((vector_size(64)));
+    typedef Quad4 Half;
+};
+#endif
+
+// Every lane of v the value (a broadcast, not an addition to zero, which would turn -0 into 0).
+template <class Vec>
+__attribute__((always_inline)) inline void Broadcast(double value, Vec& v) {
+    for (int l = 0; l < VectorLanes<Vec>::kCount; ++l)
+        v[l] = value;
+}
+
+// The low lanes of a vector as a narrower (or the same) vector, without arithmetic.
+template <class Vec>
+__attribute__((always_inline)) inline void LowLanes(const Vec& wide, Vec& low) {
+    low = wide;
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((always_inline)) inline void LowLanes(const Oct8& wide, Quad4& low) {
+    low = __builtin_shufflevector(wide, wide, 0, 1, 2, 3);
+}
+__attribute__((always_inline)) inline void LowLanes(const Quad4& wide, Pair2& low) {
+    low = __builtin_shufflevector(wide, wide, 0, 1);
+}
+#endif
+
+// v's first `valid` lanes from p, the others zero.
+template <class Vec>
+__attribute__((always_inline)) inline void LoadLeadingLanes(const double* p, int valid, Vec& v) {
+    constexpr int kLanes = VectorLanes<Vec>::kCount;
+    std::memcpy(&v, p, sizeof v);
+    if (valid < kLanes) {
+        typename VectorLanes<Vec>::Mask lane;
+        for (int l = 0; l < kLanes; ++l)
+            lane[l] = l;
+        v = lane < static_cast<long long>(valid) ? v : Vec{};
+    }
+}
+
+// p[0 .. valid) = v's first `valid` lanes, the values after them left as they are (v blended
+// with what p holds).
+template <class Vec>
+__attribute__((always_inline)) inline void StoreLeadingLanes(double* p, int valid, const Vec& v) {
+    constexpr int kLanes = VectorLanes<Vec>::kCount;
+    if (valid >= kLanes) {
+        std::memcpy(p, &v, sizeof v);
+    } else if (valid > 0) {
+        Vec now;
+        std::memcpy(&now, p, sizeof now);
+        typename VectorLanes<Vec>::Mask lane;
+        for (int l = 0; l < kLanes; ++l)
+            lane[l] = l;
+        now = lane < static_cast<long long>(valid) ? v : now;
+        std::memcpy(p, &now, sizeof now);
+    }
+}
+
 // One tile of the lower triangle of the packed matrix h += sum_t z_t x_t' over `rows` rows read
-// in place: rows i0 .. i0+H-1 of the result by J vectors of Lanes columns from j0, whose sums
-// stay in registers over all the rows (for each row t, H broadcast values of z_t times J vector
-// loads of x_t). x holds the rows one after another at stride xStride, z the weighted rows at
-// stride zStride. The sums start from the matrix's values, so each element is the matrix's
-// value plus the rows' terms one after another, as row-by-row updates would give it; what
-// lands in columns above the diagonal is never written. Vec holds Lanes doubles and its
-// arithmetic is element by element.
-template <class Vec, int Lanes, int H, int J>
-__attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int j0, const double* z,
-                                                             std::size_t zStride, const double* x,
-                                                             std::size_t xStride, int rows) {
-    Vec acc[H][J];
+// in place: rows i0 .. i0+H-1 of the result by, when kHead, a head vector (type Head) of columns
+// 0 .. headColumns-1, and JW vectors of Wide from column j0, whose sums stay in registers over
+// all the rows (for each row t, H broadcast values of z_t times the tile's vector loads of x_t).
+// The head vector may hold more lanes than its columns: the lanes past them repeat columns of
+// the wide vectors and are never written, so a tile's loads of x end at its last column and
+// never pass a row's values. x holds the rows one after another at stride xStride, z the
+// weighted rows at stride zStride. The sums start from the matrix's values, so each element is
+// the matrix's value plus the rows' terms one after another, as row-by-row updates would give
+// it; lanes above the diagonal are loaded as zeros and written back as they were. Every vector
+// of row i's values ends at a column below n, within the packed matrix (row i's n places from
+// its start end at or before the matrix's end).
+template <class Wide, class Head, int H, bool kHead, int JW>
+__attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int headColumns,
+                                                             int j0, const double* z, std::size_t zStride,
+                                                             const double* x, std::size_t xStride, int rows) {
+    constexpr int kLanes = VectorLanes<Wide>::kCount;
+    constexpr int kWide = JW > 0 ? JW : 1;
+    Head head[H];
+    Wide acc[H][kWide];
     for (int a = 0; a < H; ++a) {
         const int i = i0 + a;
         const double* row = h + AkSymMatrix::PackedIndex(i, 0);
-        for (int b = 0; b < J; ++b) {
-            acc[a][b] = Vec{};
-            for (int l = 0; l < Lanes; ++l) {
-                const int j = j0 + b * Lanes + l;
-                if (j <= i)
-                    acc[a][b][l] = row[j];
+        if constexpr (kHead)
+            LoadLeadingLanes(row, std::min(headColumns, i + 1), head[a]);
+        if constexpr (JW > 0) {
+            for (int b = 0; b < JW; ++b) {
+                const int j = j0 + b * kLanes;
+                LoadLeadingLanes(row + j, i + 1 - j, acc[a][b]);
             }
         }
     }
     const double* zt = z + i0;
-    const double* xt = x + j0;
+    const double* xt = x;
     for (int t = 0; t < rows; ++t, zt += zStride, xt += xStride) {
-        Vec xv[J];
+        Head xh;
+        if constexpr (kHead)
+            std::memcpy(&xh, xt, sizeof xh);
+        Wide xv[kWide];
+        if constexpr (JW > 0) {
 #pragma GCC unroll 4
-        for (int b = 0; b < J; ++b)
-            std::memcpy(&xv[b], xt + b * Lanes, sizeof(Vec));
-#pragma GCC unroll 4
+            for (int b = 0; b < JW; ++b)
+                std::memcpy(&xv[b], xt + j0 + b * kLanes, sizeof(Wide));
+        }
+#pragma GCC unroll 8
         for (int a = 0; a < H; ++a) {
-            const Vec za = Vec{} + zt[a];
+            Wide za;
+            Broadcast(zt[a], za);
+            if constexpr (kHead) {
+                Head zh;
+                LowLanes(za, zh);
+                head[a] += zh * xh;
+            }
+            if constexpr (JW > 0) {
 #pragma GCC unroll 4
-            for (int b = 0; b < J; ++b)
-                acc[a][b] += za * xv[b];
+                for (int b = 0; b < JW; ++b)
+                    acc[a][b] += za * xv[b];
+            }
         }
     }
     for (int a = 0; a < H; ++a) {
         const int i = i0 + a;
         double* row = h + AkSymMatrix::PackedIndex(i, 0);
-        for (int b = 0; b < J; ++b) {
-            for (int l = 0; l < Lanes; ++l) {
-                const int j = j0 + b * Lanes + l;
-                if (j <= i)
-                    row[j] = acc[a][b][l];
+        if constexpr (kHead)
+            StoreLeadingLanes(row, std::min(headColumns, i + 1), head[a]);
+        if constexpr (JW > 0) {
+            for (int b = 0; b < JW; ++b) {
+                const int j = j0 + b * kLanes;
+                StoreLeadingLanes(row + j, i + 1 - j, acc[a][b]);
             }
         }
     }
 }
 
-// The tiles of rows i0 .. i0+H-1: the vectors of columns up to the diagonal, at most two at a
-// time for four or three rows (eight sums in registers) and four at a time for one or two.
-template <class Vec, int Lanes, int H>
-__attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, const double* z,
-                                                              std::size_t zStride, const double* x,
-                                                              std::size_t xStride, int rows) {
-    constexpr int kMost = H > 2 ? 2 : 4;
-    const int vectors = (i0 + H + Lanes - 1) / Lanes;
-    for (int v0 = 0; v0 < vectors; v0 += kMost) {
-        const int j0 = v0 * Lanes;
-        switch (std::min(kMost, vectors - v0)) {
-        case 1:
-            AddRowProductTile<Vec, Lanes, H, 1>(h, i0, j0, z, zStride, x, xStride, rows);
-            break;
-        case 2:
-            AddRowProductTile<Vec, Lanes, H, 2>(h, i0, j0, z, zStride, x, xStride, rows);
-            break;
-        case 3:
-            AddRowProductTile<Vec, Lanes, H, (kMost > 2 ? 3 : 1)>(h, i0, j0, z, zStride, x, xStride, rows);
-            break;
-        default:
-            AddRowProductTile<Vec, Lanes, H, kMost>(h, i0, j0, z, zStride, x, xStride, rows);
-            break;
+// AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head).
+template <class Wide, class Head, int H, bool kHead, int kMost>
+__attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double* h, int i0,
+                                                               int headColumns, int j0, const double* z,
+                                                               std::size_t zStride, const double* x,
+                                                               std::size_t xStride, int rows) {
+    switch (wides) {
+    case 0:
+        AddRowProductTile<Wide, Head, H, kHead, 0>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        break;
+    case 1:
+        AddRowProductTile<Wide, Head, H, kHead, 1>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        break;
+    case 2:
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1)>(h, i0, headColumns, j0, z, zStride, x,
+                                                                       xStride, rows);
+        break;
+    case 3:
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1)>(h, i0, headColumns, j0, z, zStride, x,
+                                                                       xStride, rows);
+        break;
+    default:
+        AddRowProductTile<Wide, Head, H, kHead, kMost>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        break;
+    }
+}
+
+// The rows i0 .. i0+H-1 of the result over their columns 0 .. c-1, with c at least the lanes of
+// Wide: the c mod Lanes first columns as a head vector (of half the lanes when they fit in it),
+// the others as wide vectors from there, at most kMost vectors a tile (the head counting as one).
+template <class Wide, int H, int kMost>
+__attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, int c,
+                                                              const double* z, std::size_t zStride,
+                                                              const double* x, std::size_t xStride, int rows) {
+    typedef typename VectorLanes<Wide>::Half Half;
+    constexpr int kLanes = VectorLanes<Wide>::kCount;
+    const int headColumns = c % kLanes;
+    int wides = c / kLanes;
+    int j0 = headColumns;
+    if (headColumns > 0) {
+        const int take = std::min(wides, kMost - 1);
+        if (kLanes > 2 && headColumns <= kLanes / 2)
+            AddRowProductTileOf<Wide, Half, H, true, kMost - 1>(take, h, i0, headColumns, j0, z, zStride, x,
+                                                                xStride, rows);
+        else
+            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1>(take, h, i0, headColumns, j0, z, zStride, x,
+                                                                xStride, rows);
+        j0 += take * kLanes;
+        wides -= take;
+    }
+    while (wides > 0) {
+        const int take = std::min(wides, kMost);
+        AddRowProductTileOf<Wide, Wide, H, false, kMost>(take, h, i0, 0, j0, z, zStride, x, xStride, rows);
+        j0 += take * kLanes;
+        wides -= take;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight rows i0 .. i0+7 of the result (i0 a multiple of eight) by JF vectors of eight columns
+// from j0 for all eight rows and, when kDiagonal, the vector of columns i0 .. i0+7: whole for
+// the lower four rows, its low four lanes for the upper four. The eight rows share each vector
+// load of x_t; otherwise as AddRowProductTile.
+template <int JF, bool kDiagonal>
+__attribute__((always_inline)) inline void AddRowProductEightRows(double* h, int i0, int j0, const double* z,
+                                                                  std::size_t zStride, const double* x,
+                                                                  std::size_t xStride, int rows) {
+    constexpr int kFull = JF > 0 ? JF : 1;
+    Oct8 acc[8][kFull];
+    Quad4 upper[4];
+    Oct8 lower[4];
+    for (int a = 0; a < 8; ++a) {
+        const int i = i0 + a;
+        const double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        if constexpr (JF > 0) {
+            for (int b = 0; b < JF; ++b)
+                LoadLeadingLanes(row + j0 + 8 * b, 8, acc[a][b]);
+        }
+        if constexpr (kDiagonal) {
+            if (a < 4)
+                LoadLeadingLanes(row + i0, a + 1, upper[a]);
+            else
+                LoadLeadingLanes(row + i0, a + 1, lower[a - 4]);
+        }
+    }
+    const double* zt = z + i0;
+    const double* xt = x;
+    for (int t = 0; t < rows; ++t, zt += zStride, xt += xStride) {
+        Oct8 xv[kFull];
+        if constexpr (JF > 0) {
+#pragma GCC unroll 4
+            for (int b = 0; b < JF; ++b)
+                std::memcpy(&xv[b], xt + j0 + 8 * b, sizeof(Oct8));
+        }
+        Oct8 xd;
+        Quad4 xdLow;
+        if constexpr (kDiagonal) {
+            std::memcpy(&xd, xt + i0, sizeof xd);
+            LowLanes(xd, xdLow);
+        }
+#pragma GCC unroll 8
+        for (int a = 0; a < 8; ++a) {
+            Oct8 za;
+            Broadcast(zt[a], za);
+            if constexpr (JF > 0) {
+#pragma GCC unroll 4
+                for (int b = 0; b < JF; ++b)
+                    acc[a][b] += za * xv[b];
+            }
+            if constexpr (kDiagonal) {
+                if (a < 4) {
+                    Quad4 zl;
+                    LowLanes(za, zl);
+                    upper[a] += zl * xdLow;
+                } else {
+                    lower[a - 4] += za * xd;
+                }
+            }
+        }
+    }
+    for (int a = 0; a < 8; ++a) {
+        const int i = i0 + a;
+        double* row = h + AkSymMatrix::PackedIndex(i, 0);
+        if constexpr (JF > 0) {
+            for (int b = 0; b < JF; ++b)
+                StoreLeadingLanes(row + j0 + 8 * b, 8, acc[a][b]);
+        }
+        if constexpr (kDiagonal) {
+            if (a < 4)
+                StoreLeadingLanes(row + i0, a + 1, upper[a]);
+            else
+                StoreLeadingLanes(row + i0, a + 1, lower[a - 4]);
         }
     }
 }
 
-// The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' in strips of four rows
-// of the result and one strip of the rest. The vector loads of a strip's last tile reach past
-// the diagonal into the next values (up to Lanes - 1 past a row's n values), so the caller
-// passes x with that much readable memory after its last row.
-template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
-                                                              const double* x, std::size_t xStride, int rows) {
-    int i0 = 0;
-    for (; i0 + 4 <= n; i0 += 4)
-        AddRowProductStrip<Vec, Lanes, 4>(h, i0, z, zStride, x, xStride, rows);
-    switch (n - i0) {
-    case 3:
-        AddRowProductStrip<Vec, Lanes, 3>(h, i0, z, zStride, x, xStride, rows);
-        break;
-    case 2:
-        AddRowProductStrip<Vec, Lanes, 2>(h, i0, z, zStride, x, xStride, rows);
+// The rows i0 .. i0+7 (i0 a multiple of eight, i0 + 8 at most the order): the i0 columns before
+// the diagonal's vector in tiles of up to three vectors, the last two or fewer with the diagonal.
+__attribute__((always_inline)) inline void AddRowProductEightRowStrip(double* h, int i0, const double* z,
+                                                                      std::size_t zStride, const double* x,
+                                                                      std::size_t xStride, int rows) {
+    int full = i0 / 8;
+    int j0 = 0;
+    while (full > 2) {
+        AddRowProductEightRows<3, false>(h, i0, j0, z, zStride, x, xStride, rows);
+        j0 += 24;
+        full -= 3;
+    }
+    switch (full) {
+    case 0:
+        AddRowProductEightRows<0, true>(h, i0, j0, z, zStride, x, xStride, rows);
         break;
     case 1:
-        AddRowProductStrip<Vec, Lanes, 1>(h, i0, z, zStride, x, xStride, rows);
+        AddRowProductEightRows<1, true>(h, i0, j0, z, zStride, x, xStride, rows);
+        break;
+    default:
+        AddRowProductEightRows<2, true>(h, i0, j0, z, zStride, x, xStride, rows);
+        break;
+    }
+}
+#endif
+
+// The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' in strips of four rows
+// of the result and one strip of the rest; with eight lanes (and 32 vector registers) strips of
+// eight rows first, which read each row's values once for twice the rows, and five rows rather
+// than a strip of one at the end. Each strip's columns end at its last row's diagonal, so neither
+// x nor z is read past a row's values, nor h past its last value. An order below the lanes
+// takes narrower vectors (order 1 plain doubles).
+template <class Wide, int kMostTall, int kMostShort>
+__attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
+                                                              const double* x, std::size_t xStride, int rows) {
+    constexpr int kLanes = VectorLanes<Wide>::kCount;
+    if (n < kLanes) {
+        if constexpr (kLanes > 2) {
+            AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4>(h, n, z, zStride, x, xStride, rows);
+        } else {
+            double sum = h[0];
+            for (int t = 0; t < rows; ++t)
+                sum += z[static_cast<std::size_t>(t) * zStride] * x[static_cast<std::size_t>(t) * xStride];
+            h[0] = sum;
+        }
+        return;
+    }
+    constexpr bool kFiveRows = kLanes == 8;
+    const int fours = kFiveRows && n % 4 == 1 ? n - 5 : n;
+    int i0 = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (kLanes == 8) {
+        for (; i0 + 8 <= fours; i0 += 8)
+            AddRowProductEightRowStrip(h, i0, z, zStride, x, xStride, rows);
+    }
+#endif
+    for (; i0 + 4 <= fours; i0 += 4)
+        AddRowProductStrip<Wide, 4, kMostTall>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+    switch (n - i0) {
+    case 5:
+        AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall>(h, i0, n, z, zStride, x, xStride, rows);
+        break;
+    case 3:
+        AddRowProductStrip<Wide, 3, kMostTall>(h, i0, n, z, zStride, x, xStride, rows);
+        break;
+    case 2:
+        AddRowProductStrip<Wide, 2, kMostShort>(h, i0, n, z, zStride, x, xStride, rows);
+        break;
+    case 1:
+        AddRowProductStrip<Wide, 1, kMostShort>(h, i0, n, z, zStride, x, xStride, rows);
         break;
     default:
         break;
@@ -188,22 +454,43 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
 }
 
 // z_t = weights[t] x_t for `rows` rows of n values one after another, a vector of Lanes values
-// at a time: a row's last vector reaches up to Lanes - 1 values past its n values, in x, which
-// must be readable there, and in z, where the next row's values (or the room after the last
-// row) take them. One product a value, so the same bits on every lane count.
-template <class Vec, int Lanes>
+// at a time: a row's last vector reaches up to Lanes - 1 values past its n values, into the
+// next row's values in x and the next row's place in z, which that row then writes. The last
+// row's last vector ends at its last value instead (overlapping the one before, with the same
+// products), so nothing past the last row is read or written; an order below the lanes takes
+// narrower vectors. One product a value, so the same bits on every lane count.
+template <class Vec>
 __attribute__((always_inline)) inline void WeightRowsVectors(const double* x, const double* weights, int rows, int n,
                                                              double* z) {
+    constexpr int kLanes = VectorLanes<Vec>::kCount;
     const std::size_t stride = static_cast<std::size_t>(n);
+    if (n < kLanes) {
+        if constexpr (kLanes > 2) {
+            WeightRowsVectors<typename VectorLanes<Vec>::Half>(x, weights, rows, n, z);
+        } else {
+            for (int t = 0; t < rows; ++t)
+                z[t] = weights[t] * x[t];
+        }
+        return;
+    }
     for (int t = 0; t < rows; ++t) {
         const double* xt = x + static_cast<std::size_t>(t) * stride;
         double* zt = z + static_cast<std::size_t>(t) * stride;
-        const Vec wt = Vec{} + weights[t];
-        for (int j = 0; j < n; j += Lanes) {
+        Vec wt;
+        Broadcast(weights[t], wt);
+        const int last = t + 1 < rows ? n : n - kLanes;
+        int j = 0;
+        for (; j < last; j += kLanes) {
             Vec v;
             std::memcpy(&v, xt + j, sizeof v);
             v = wt * v;
             std::memcpy(zt + j, &v, sizeof v);
+        }
+        if (t + 1 == rows) {
+            Vec v;
+            std::memcpy(&v, xt + last, sizeof v);
+            v = wt * v;
+            std::memcpy(zt + last, &v, sizeof v);
         }
     }
 }
@@ -278,30 +565,23 @@ __attribute__((always_inline)) inline void AddScaledRowsTiles(double* g, int n, 
     }
 }
 
-typedef double Pair2 __attribute__((vector_size(16)));
-
 void AddScaledRows2(double* g, int n, const double* x, std::size_t xStride, const double* f, int rows) {
     AddScaledRowsTiles<Pair2, 2>(g, n, x, xStride, f, rows);
 }
 
 void WeightRows2(const double* x, const double* weights, int rows, int n, double* z) {
-    WeightRowsVectors<Pair2, 2>(x, weights, rows, n, z);
+    WeightRowsVectors<Pair2>(x, weights, rows, n, z);
 }
 
 void AddRowProduct2(double* h, int n, const double* z, std::size_t zStride, const double* x, std::size_t xStride,
                     int rows) {
-    AddRowProductTiles<Pair2, 2>(h, n, z, zStride, x, xStride, rows);
+    AddRowProductTiles<Pair2, 2, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Four lanes on processors with 256-bit registers and eight on those with 512-bit ones (no
-// fused multiply-add, so every product is rounded as in the two-lane form).
-typedef double Quad4 __attribute__((vector_size(32)));
-typedef double Oct8 __attribute__((vector_size(64)));
-
 __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
                                                     const double* x, std::size_t xStride, int rows) {
-    AddRowProductTiles<Quad4, 4>(h, n, z, zStride, x, xStride, rows);
+    AddRowProductTiles<Quad4, 2, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
 __attribute__((target("avx2"))) void AddScaledRows4(double* g, int n, const double* x, std::size_t xStride,
@@ -316,17 +596,17 @@ __attribute__((target("avx512f"))) void AddScaledRows8(double* g, int n, const d
 
 __attribute__((target("avx2"))) void WeightRows4(const double* x, const double* weights, int rows, int n,
                                                  double* z) {
-    WeightRowsVectors<Quad4, 4>(x, weights, rows, n, z);
+    WeightRowsVectors<Quad4>(x, weights, rows, n, z);
 }
 
 __attribute__((target("avx512f"))) void WeightRows8(const double* x, const double* weights, int rows, int n,
                                                     double* z) {
-    WeightRowsVectors<Oct8, 8>(x, weights, rows, n, z);
+    WeightRowsVectors<Oct8>(x, weights, rows, n, z);
 }
 
 __attribute__((target("avx512f"))) void AddRowProduct8(double* h, int n, const double* z, std::size_t zStride,
                                                        const double* x, std::size_t xStride, int rows) {
-    AddRowProductTiles<Oct8, 8>(h, n, z, zStride, x, xStride, rows);
+    AddRowProductTiles<Oct8, 4, 4>(h, n, z, zStride, x, xStride, rows);
 }
 #endif
 
@@ -391,31 +671,16 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return true;
     // What single rows left buffered goes first, so the block is read as it is.
     fAccumulator.Flush();
-    // The rows are read where they lie but for the last few, whose vector loads would reach past
-    // the block: those are copied with zeros after them. The weighted rows are written first,
-    // with room after the last one for its last vector.
-    const std::size_t zStride = static_cast<std::size_t>(n);
-    constexpr int kReach = GZLInline::kRowProductReach;
-    const int tail = std::min(rows, (kReach + n - 1) / n);
-    const int head = rows - tail;
-    const std::size_t tailValues = static_cast<std::size_t>(tail) * n;
-    const std::size_t size = zStride * static_cast<std::size_t>(kPackedBlockRows) + kReach;
+    // The rows are read where they lie: the weighted rows are written first, then the product
+    // takes both, neither reading past the block's last row.
+    const std::size_t stride = static_cast<std::size_t>(n);
+    const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);
     if (fvPanelZ.size() < size)
         fvPanelZ.assign(size, 0.0);
-    if (fvPanelX.size() < tailValues + kReach)
-        fvPanelX.assign(tailValues + kReach, 0.0);
-    double* last = fvPanelX.data();
-    std::memcpy(last, x + static_cast<std::size_t>(head) * n, sizeof(double) * tailValues);
-    std::fill(last + tailValues, last + tailValues + kReach, 0.0);
-    double* pz = fvPanelZ.data();
-    double* pzTail = pz + static_cast<std::size_t>(head) * zStride;
+    double* z = fvPanelZ.data();
     const int lanes = GZLInline::RegisterLanes();
-    GZLInline::WeightRowsInLanes(lanes, x, weights, head, n, pz);
-    GZLInline::WeightRowsInLanes(lanes, last, weights + head, tail, n, pzTail);
-    double* h = fBlock.AsVector().data();
-    if (head > 0)
-        GZLInline::AddRowProductInLanes(lanes, h, n, pz, zStride, x, static_cast<std::size_t>(n), head);
-    GZLInline::AddRowProductInLanes(lanes, h, n, pzTail, zStride, last, static_cast<std::size_t>(n), tail);
+    GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
+    GZLInline::AddRowProductInLanes(lanes, fBlock.AsVector().data(), n, z, stride, x, stride, rows);
     return true;
 }
 

@@ -31,9 +31,9 @@ __attribute__((always_inline)) inline void LoadLanes(const double* p, std::size_
     }
 }
 
-// How far past a row's n values the vector loads (and the weighted rows' stores) of the
-// kernels below reach, at most (eight lanes).
-constexpr int kRowProductReach = 7;
+// How far past the last row's n values the vector loads and stores of the kernels below reach:
+// nowhere (storage of exactly the rows' size will do).
+constexpr int kRowProductReach = 0;
 
 // g[0 .. n) += sum_t f[t] x_t over `rows` rows one after another at stride xStride (at least n),
 // in UsableLanes(lanes) lanes: every element takes its rows' terms x_t[i] f[t] in the rows' order
@@ -43,17 +43,17 @@ void AddScaledRowsInLanes(int lanes, double* g, int n, const double* x, std::siz
                           int rows);
 
 // z_t = weights[t] x_t for `rows` rows of n values one after another (x and z both at stride
-// n), in UsableLanes(lanes) lanes: a row's last vector reaches up to kRowProductReach values past
-// its n values, in x, which must be readable there, and in z, which must have that much room
-// after the last row. The same bits on every lane count.
+// n), in UsableLanes(lanes) lanes: nothing past the last row is read or written (a row's last
+// vector may reach into the next row's values, which that row then writes). The same bits on
+// every lane count.
 void WeightRowsInLanes(int lanes, const double* x, const double* weights, int rows, int n, double* z);
 
 // The lower triangle of the packed matrix h (order n) += sum_t z_t x_t' over `rows` rows: x the
 // rows one after another at stride xStride, z their weighted values at stride zStride. Every
 // element takes its rows' terms z_t[i] x_t[j] in the rows' order after its value in h, so the
-// result is that of row-by-row updates to the bit. The vector loads reach up to
-// kRowProductReach values past the last row's n values, which must be readable. In
-// UsableLanes(lanes) lanes; GZLHessianMatrix::AddPackedBlock takes RegisterLanes().
+// result is that of row-by-row updates to the bit. Only the rows' n values and the matrix's
+// lower triangle are read or written. In UsableLanes(lanes) lanes;
+// GZLHessianMatrix::AddPackedBlock takes RegisterLanes().
 void AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride, const double* x,
                           std::size_t xStride, int rows);
 

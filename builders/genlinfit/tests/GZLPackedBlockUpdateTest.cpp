@@ -114,6 +114,24 @@ TEST(GZLPackedBlockUpdateTest, ManyBlocksEqualRowByRowSums) {
     }
 }
 
+// Every order from 1 to 41 over blocks of several sizes, each block in storage of exactly its
+// rows: the row-by-row sums to the bit, on the processor's own lanes.
+TEST(GZLPackedBlockUpdateTest, EveryOrderOverBlocksOfSeveralSizes) {
+    const GZLSettings s = PoissonSettings();
+    for (int n = 1; n <= 41; ++n) {
+        GZLHessianMatrix h(n, s, nullptr, false);
+        h.Initialize(1.0, true);
+        std::vector<double> sums(AkSymMatrix::PackedSize(n), 0.0);
+        int k = 0;
+        for (int rows : {37, 1, GZLHessianMatrix::kPackedBlockRows, 5}) {
+            const Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 17 + k++));
+            ASSERT_TRUE(h.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
+            PlainSums(b, rows, n, sums);
+        }
+        ExpectSameBits(h.GetValueWithoutScalePart(), sums, n, "n " + std::to_string(n));
+    }
+}
+
 // Each lane count the processor has (two everywhere, four with AVX2, eight with AVX-512F) gives
 // the same bits, for the weighted rows and for the product: the rows read in place with as many
 // readable zeros after the last one as the update provides.
@@ -141,6 +159,46 @@ TEST_P(GZLPackedBlockUpdateLanesTest, EqualRowByRowSums) {
             PlainSums(b, rows, n, sums);
             EXPECT_EQ(std::memcmp(h.data(), sums.data(), h.size() * sizeof(double)), 0)
                 << "n " << n << " rows " << rows;
+        }
+    }
+}
+
+// The product added to a matrix that already holds values: every element is its value plus its
+// rows' terms one after another, to the bit, for every order from 1 to 41 (every strip and tile
+// shape of each lane count, the heads of columns that do not fill a vector) and row counts that
+// are not multiples of anything. The rows, the weighted rows and the matrix are each held in
+// storage of exactly their size, so that a read or write past any of them is caught by the
+// address sanitizer of the development build.
+TEST_P(GZLPackedBlockUpdateLanesTest, EveryOrderAddsToTheMatrixInRowOrder) {
+    const int lanes = GetParam();
+    if (GZLInline::RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    for (int n = 1; n <= 41; ++n) {
+        for (int rows : {1, 3, 37, GZLHessianMatrix::kPackedBlockRows - 1}) {
+            const Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 131 + rows));
+            std::vector<double> z(b.x.size());
+            GZLInline::WeightRowsInLanes(lanes, b.x.data(), b.w.data(), rows, n, z.data());
+            std::vector<double> h(AkSymMatrix::PackedSize(n));
+            for (std::size_t k = 0; k < h.size(); ++k)
+                h[k] = std::ldexp(1.0 + static_cast<double>(k % 7) / 8.0, static_cast<int>(k % 41) - 20);
+            std::vector<double> want = h;
+            for (int t = 0; t < rows; ++t) {
+                const double* xt = b.x.data() + static_cast<std::size_t>(t) * n;
+                for (int i = 0; i < n; ++i) {
+                    const double zi = b.w[static_cast<std::size_t>(t)] * xt[i];
+                    for (int j = 0; j <= i; ++j)
+                        want[AkSymMatrix::PackedIndex(i, j)] += zi * xt[j];
+                }
+            }
+            GZLInline::AddRowProductInLanes(lanes, h.data(), n, z.data(), static_cast<std::size_t>(n), b.x.data(),
+                                            static_cast<std::size_t>(n), rows);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    const std::size_t at = AkSymMatrix::PackedIndex(i, j);
+                    EXPECT_EQ(std::memcmp(&h[at], &want[at], sizeof(double)), 0)
+                        << "n " << n << " rows " << rows << " (" << i << ", " << j << "): " << h[at] << " vs "
+                        << want[at];
+                }
         }
     }
 }

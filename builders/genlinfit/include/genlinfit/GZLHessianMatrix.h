@@ -101,9 +101,7 @@ private:
     mutable ReVero_820::AkCrossProductAccumulator fAccumulator;
     // A row with the aliased columns set to zero (IncrementNR).
     std::vector<double> fvKeptRow;
-    // AddPackedBlock's scratch: the last rows of a block with zeros after them for the vector
-    // loads that reach past a row's values, and the block's weighted rows.
-    std::vector<double> fvPanelX;
+    // AddPackedBlock's scratch: the block's weighted rows.
     std::vector<double> fvPanelZ;
     std::vector<double> fvExtraColumn;
     double fExtraDiagonal;
