@@ -25,6 +25,9 @@ namespace {
 // sweeps).
 constexpr double kSweepTolerance = 1e-12;
 
+// The bytes of memory fetched at once, which the starting-value pass asks for ahead of its use.
+constexpr std::size_t kCacheLine = 64;
+
 AkStatus CantBuild() {
     return AkStatus(GZLStatus::kCantBuildModel, false);
 }
@@ -80,11 +83,26 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkC
 bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w,
                                         double offset, double phi, AkCrossProductAccumulator& a,
                                         AkCrossProductAccumulator* b) {
+    double weight, z, plainWeight;
+    const bool processed = RowStep(y, n, f, w, offset, phi, weight, z, plainWeight);
+    if (weight != 0.0) {
+        fvWork.resize(p + 1);
+        std::copy(x, x + p, fvWork.begin());
+        fvWork[p] = z;
+        a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
+    }
+    if (b != nullptr && plainWeight != 0.0)
+        b->AddRow(x, static_cast<int>(p), plainWeight);
+    return processed;
+}
+
+bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi, double& weight,
+                                double& z, double& plainWeight) const {
     if (fpSettings->IsSingleDependentForBinomial()) {
         y = fpSettings->CheckDepCategory(y);
         n = 1.0;
     }
-    double mu, eta, v, d, z;
+    double mu, eta, v, d;
     if (fbBinomial) {
         // The events/trials proportion moved half an event towards 1/2 keeps the link finite.
         mu = (n * y + 0.5) / (n + 1.0);
@@ -99,22 +117,18 @@ bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y
         d = fpLink->Get1stDerivativeValue(y, nullptr);
         z = eta - offset;
     }
+    weight = 0.0;
     const double u = InverseSquare(d);
     bool processed = !(AkMV::IsMissing(v) || v <= 0.0 || phi <= 0.0 || d == 0.0 || AkMV::IsMissing(d) ||
                        AkMV::IsMissing(u) || u == 0.0 || (!fbBinomial && AkMV::IsMissing(eta)));
     if (processed) {
-        const double weight = u * f * w / (v * phi);
-        if (weight == 0.0 && f != 0.0 && w != 0.0) {
+        const double step = u * f * w / (v * phi);
+        if (step == 0.0 && f != 0.0 && w != 0.0)
             processed = false;
-        } else {
-            fvWork.resize(p + 1);
-            std::copy(x, x + p, fvWork.begin());
-            fvWork[p] = z;
-            a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
-        }
+        else
+            weight = step;
     }
-    if (b != nullptr && f * w > 0.0)
-        b->AddRow(x, static_cast<int>(p), f * w);
+    plainWeight = f * w > 0.0 ? f * w : 0.0;
     if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
         processed = true;
     return processed;
@@ -127,6 +141,8 @@ bool GZLPreStatFactory::UsesPackedRows() const {
 AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int& processed, int& bad, int& flagged,
                                                AkCrossProductAccumulator& a, AkCrossProductAccumulator* b) {
     // The rows Next would serve, read where they are kept: the same values in the same order.
+    // Each run of rows takes its steps first, then goes to the accumulators in place, as one
+    // AddRow a row would give it (a rejected row has weight 0 and adds nothing).
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     const int rows = fDesignMatrix.GetPackedRowCount();
     const std::size_t width = static_cast<std::size_t>(fDesignMatrix.GetPackedWidth());
@@ -138,19 +154,39 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
     const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
     const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
     const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t at = static_cast<std::size_t>(r);
-        if (skipFlagged && invalid[at] != 0) {
-            ++bad;
-            ++flagged;
-        } else if (DoComputeValues(values + at * width, width, dependent[at * sy], trials[at * sn], frequency[at * sf],
-                                   omega[at * sw], offset[at * so], phi, a, b)) {
-            ++processed;
-        } else {
-            ++bad;
+    fvRunWeight.resize(kStepRun);
+    fvRunResponse.resize(kStepRun);
+    fvRunPlainWeight.resize(kStepRun);
+    double* weight = fvRunWeight.data();
+    double* response = fvRunResponse.data();
+    double* plainWeight = fvRunPlainWeight.data();
+    for (int r0 = 0; r0 < rows; r0 += static_cast<int>(kStepRun)) {
+        const int m = std::min(static_cast<int>(kStepRun), rows - r0);
+        for (int i = 0; i < m; ++i) {
+            const std::size_t at = static_cast<std::size_t>(r0 + i);
+            // The run's rows are asked of memory while the steps, which do not read them, run.
+            const char* row = reinterpret_cast<const char*>(values + at * width);
+            for (std::size_t byte = 0; byte < width * sizeof(double); byte += kCacheLine)
+                __builtin_prefetch(row + byte);
+            weight[i] = 0.0;
+            response[i] = 0.0;
+            plainWeight[i] = 0.0;
+            if (skipFlagged && invalid[at] != 0) {
+                ++bad;
+                ++flagged;
+            } else if (RowStep(dependent[at * sy], trials[at * sn], frequency[at * sf], omega[at * sw],
+                               offset[at * so], phi, weight[i], response[i], plainWeight[i])) {
+                ++processed;
+            } else {
+                ++bad;
+            }
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
         }
-        if (GZLDataPass::Cancelled(cancel))
-            return GZLDataPass::CancelledStatus();
+        const double* x = values + static_cast<std::size_t>(r0) * width;
+        a.AddRowsAndLastColumn(x, static_cast<std::ptrdiff_t>(width), response, weight, m);
+        if (b != nullptr)
+            b->AddRows(x, static_cast<std::ptrdiff_t>(width), plainWeight, m);
     }
     return AkStatus();
 }

@@ -357,7 +357,9 @@ TEST(GZLPreStatFactoryTest, NominalStart) {
 // the first pass for a covariate alone) gives what it gives over the records, bit for bit: the
 // information, the full cross products, the starting values, the aliasing and the rejected rows
 // (zero counts have no log), for Compute, ComputeStart and ComputeInitRedunInfo; and a cancel
-// in the middle of the pass stops both the same way.
+// in the middle of the pass stops both the same way. The fixture's rows are also taken many times
+// over (each copy's covariate, counts and some of its frequencies moved), so that the packed rows
+// go to the cross products in whole blocks read in place, and runs of rows end inside them.
 TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
     struct Case {
         const char* name;
@@ -366,18 +368,38 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
         Response response;
         bool covariateAlone;
         int cancelAt;  // 0: never
+        int copies;
     };
     const std::vector<Case> cases = {
-        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0},
-        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0},
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0, 1},
+        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0, 1},
         {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
-         false, 0},
-        {"normal log, covariate alone", AkConst::DIST_NORMAL, AkConst::LINK_LOG, Response::kNormal, true, 0},
-        {"Poisson log, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 12},
+         false, 0, 1},
+        {"normal log, covariate alone", AkConst::DIST_NORMAL, AkConst::LINK_LOG, Response::kNormal, true, 0, 1},
+        {"Poisson log, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 12, 1},
+        {"Poisson log, 31 copies", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0, 31},
+        {"Poisson log, covariate alone, 31 copies", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true,
+         0, 31},
+        {"binomial logit, events of trials, 31 copies", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         Response::kEventsTrials, false, 0, 31},
+        {"Poisson log, 31 copies, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 700,
+         31},
     };
     const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> rows;
+        for (int copy = 0; copy < c.copies; ++copy) {
+            for (std::vector<double> r : fix.rows) {
+                if (copy > 0) {
+                    r[kX] += 0.0625 * copy;
+                    r[kCount] = std::fmod(r[kCount] + copy, 7.0);
+                    if ((copy + static_cast<int>(rows.size())) % 11 == 0)
+                        r[kF] += 1.0;
+                }
+                rows.push_back(r);
+            }
+        }
         GZLSettings s = FixtureSettings(c.dist, c.link, c.response);
         if (c.covariateAlone) {
             s = GZLSettings();
@@ -405,7 +427,7 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
             long status;
         };
         auto run = [&](bool packed, int which) {
-            gzlfit::PackedFitted design(s, fix.rows, packed);
+            gzlfit::PackedFitted design(s, rows, packed);
             std::unique_ptr<CancelAt> cancel;
             GZLSettings& settings = design.settings;
             if (c.cancelAt > 0) {

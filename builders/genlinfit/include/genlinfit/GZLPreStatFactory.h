@@ -68,6 +68,10 @@ private:
     bool DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w, double offset,
                          double phi, ReVero_820::AkCrossProductAccumulator& a,
                          ReVero_820::AkCrossProductAccumulator* b);
+    // One row's step: the weight of its (x, z) in A and its working response z, and its weight
+    // in B; a weight is 0 for a row that adds nothing there. False when the row is rejected.
+    bool RowStep(double y, double n, double f, double w, double offset, double phi, double& weight, double& z,
+                 double& plainWeight) const;
     // Whether the weighted pass may read the packed rows in place: they are ready and as wide as
     // the rows Next serves.
     bool UsesPackedRows() const;
@@ -97,6 +101,11 @@ private:
     bool fbBinomial;
     ReVero_820::AkBitSet fRedundancy;
     std::vector<double> fvWork;          // (x, z) of one row
+    // A run of packed rows' steps, handed to the accumulators together.
+    static constexpr std::size_t kStepRun = 256;
+    std::vector<double> fvRunWeight;
+    std::vector<double> fvRunResponse;
+    std::vector<double> fvRunPlainWeight;
     std::vector<int> fvSparseIdx;        // sparse rows of the multinomial layouts
     std::vector<double> fvSparseVal;
 };
