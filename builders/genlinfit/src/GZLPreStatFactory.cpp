@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace GZLM_NAMESPACE_800 {
@@ -96,40 +97,54 @@ bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y
     return processed;
 }
 
-bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi, double& weight,
-                                double& z, double& plainWeight) const {
+const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
+    std::uint64_t yBits, nBits;
+    std::memcpy(&yBits, &y, sizeof yBits);
+    std::memcpy(&nBits, &n, sizeof nBits);
+    const std::size_t slot = static_cast<std::size_t>(
+        (yBits * 0x9E3779B97F4A7C15ull ^ nBits * 0xC2B2AE3D27D4EB4Full) >> (64 - kResponseSlotBits));
+    ResponseStep& r = fvResponseSteps[slot];
+    if (r.filled && r.yBits == yBits && r.nBits == nBits)
+        return r;
+    r.filled = true;
+    r.yBits = yBits;
+    r.nBits = nBits;
     if (fpSettings->IsSingleDependentForBinomial()) {
         y = fpSettings->CheckDepCategory(y);
         n = 1.0;
     }
-    double mu, eta, v, d;
+    r.y = y;
     if (fbBinomial) {
         // The events/trials proportion moved half an event towards 1/2 keeps the link finite.
-        mu = (n * y + 0.5) / (n + 1.0);
-        eta = fpLink->Compute(mu, nullptr);
-        v = fpVariance->Compute(mu);
-        d = fpLink->Get1stDerivativeValue(mu, nullptr);
-        z = eta - offset + (y - mu) * d;
+        r.mu = (n * y + 0.5) / (n + 1.0);
     } else {
-        mu = y;
-        eta = fpLink->Compute(y, nullptr);
-        v = fpVariance->Compute(y);
-        d = fpLink->Get1stDerivativeValue(y, nullptr);
-        z = eta - offset;
+        r.mu = y;
     }
+    r.eta = fpLink->Compute(r.mu, nullptr);
+    r.v = fpVariance->Compute(r.mu);
+    r.d = fpLink->Get1stDerivativeValue(r.mu, nullptr);
+    r.u = InverseSquare(r.d);
+    r.usable = !(AkMV::IsMissing(r.v) || r.v <= 0.0 || r.d == 0.0 || AkMV::IsMissing(r.d) || AkMV::IsMissing(r.u) ||
+                 r.u == 0.0 || (!fbBinomial && AkMV::IsMissing(r.eta)));
+    r.meanInUnit = r.mu >= 0.0 && r.mu <= 1.0;
+    return r;
+}
+
+bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi, double& weight,
+                                double& z, double& plainWeight) {
+    const ResponseStep& r = StepOfResponse(y, n);
+    z = fbBinomial ? r.eta - offset + (r.y - r.mu) * r.d : r.eta - offset;
     weight = 0.0;
-    const double u = InverseSquare(d);
-    bool processed = !(AkMV::IsMissing(v) || v <= 0.0 || phi <= 0.0 || d == 0.0 || AkMV::IsMissing(d) ||
-                       AkMV::IsMissing(u) || u == 0.0 || (!fbBinomial && AkMV::IsMissing(eta)));
+    bool processed = r.usable && !(phi <= 0.0);
     if (processed) {
-        const double step = u * f * w / (v * phi);
+        const double step = r.u * f * w / (r.v * phi);
         if (step == 0.0 && f != 0.0 && w != 0.0)
             processed = false;
         else
             weight = step;
     }
     plainWeight = f * w > 0.0 ? f * w : 0.0;
-    if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
+    if (!processed && fbBinomial && r.meanInUnit)
         processed = true;
     return processed;
 }
@@ -194,6 +209,7 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
 AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix* b) {
     GZLDataPass::Counts counts;
     AkStatus status;
+    fvResponseSteps.assign(std::size_t{1} << kResponseSlotBits, ResponseStep());
     if (UsesPackedRows()) {
         AkCrossProductAccumulator weighted(a);
         std::unique_ptr<AkCrossProductAccumulator> plain;

@@ -159,6 +159,41 @@ TEST(GZLPreStatFactoryTest, OneStepMatchesWorkingLeastSquares) {
     }
 }
 
+// Events of trials where one proportion, or one count of events, comes with different trials
+// (0 of 2 and of 5, a half of 2, 4 and 6, all of 2, 3, 4 and 5): each row's step takes its own
+// trials, over the records and over packed rows, against R's lm on the working response (the
+// binomial step of tools/refgen/genlinfit_start_values.R, for these rows and x alone).
+TEST(GZLPreStatFactoryTest, EqualProportionsOfDifferentTrialsTakeTheirOwnStep) {
+    const double x[] = {-1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.0, -2.0, 0.25, 0.75, -0.75};
+    const double events[] = {0, 0, 1, 2, 3, 4, 2, 5, 1, 2, 1, 3};
+    const double trials[] = {2, 5, 2, 4, 6, 4, 2, 5, 3, 6, 4, 3};
+    const std::vector<double> fromR = {-0.082602214537253388, 0.9059148576382009};
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < 12; ++i)
+        rows.push_back({0.0, x[i], 0.0, 1.0, 1.0, 0.0, events[i], events[i], trials[i]});
+    GZLSettings s;
+    EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    EXPECT_EQ(s.AddCovariate(kX), 1);
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    s.SetInterceptUse(true);
+    const std::vector<int> vars = {kX};
+    AkModelEffect cx(0, 1, &vars);
+    cx.AddCovariate(kX);
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed rows" : "records");
+        gzlfit::PackedFitted design(s, rows, packed);
+        GZLPreStatFactory pre(design.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.Compute(1.0, kept, info, false, full).IsOK());
+        ExpectVectorNear(pre.GetInitBeta(), fromR, 1e-10);
+        EXPECT_EQ(pre.GetNBadRecords(), 0);
+    }
+}
+
 // The aliasing and information of the starting point without parameters: the fixed scale divides
 // the information.
 TEST(GZLPreStatFactoryTest, InitRedundancyUsesFixedScale) {
