@@ -318,35 +318,49 @@ bool AkCrossProductAccumulator::AddDenseRows(const double* x, std::ptrdiff_t str
         return false;
     if (last != nullptr && fOrder == 0)
         return false;
+    // A block holds rows of one form: buffered sparse rows are applied before the first row
+    // that adds something.
+    int t = 0;
+    while (t < count && w[t] == 0.0)
+        ++t;
+    if (t == count)
+        return true;
+    if (fBufferedRows > 0 && !fDenseRows)
+        Flush();
+    fDenseRows = true;
     // The rows go where AddRow would put them, but a block this call completes is applied from
-    // the rows in place; rows from firstInPlace on are the caller's.
+    // the rows in place; rows from firstInPlace on are the caller's. Every row is written to the
+    // next place and a zero weight leaves that place to the next row, without a branch on the
+    // weight.
+    static const double kNoValue = 0.0;
+    const double* lastAt = last != nullptr ? last : fOrder > 0 ? x + (fOrder - 1) : &kNoValue;
+    const std::ptrdiff_t lastStride = last != nullptr ? 1 : fOrder > 0 ? stride : 0;
+    const double** rowAt = fvRowAt.data();
+    double* lastKept = fvLast.data();
+    double* weight = fvWeights.data();
     int firstInPlace = fBufferedRows;
-    for (int t = 0; t < count; ++t) {
+    int r = fBufferedRows;
+    for (; t < count; ++t) {
         const double wt = w[t];
-        if (wt == 0.0)
-            continue;
-        if (fBufferedRows > 0 && !fDenseRows) {
+        rowAt[r] = x + static_cast<Index>(t) * stride;
+        lastKept[r] = lastAt[static_cast<Index>(t) * lastStride];
+        weight[r] = wt;
+        r += wt != 0.0 ? 1 : 0;
+        if (r == fBlockRows) {
+            fBufferedRows = r;
             Flush();
-            firstInPlace = 0;
-        }
-        fDenseRows = true;
-        const double* row = x + static_cast<Index>(t) * stride;
-        const std::size_t r = U(fBufferedRows);
-        fvRowAt[r] = row;
-        fvLast[r] = last != nullptr ? last[t] : fOrder > 0 ? row[fOrder - 1] : 0.0;
-        fvWeights[r] = wt;
-        if (++fBufferedRows == fBlockRows) {
-            Flush();
+            r = 0;
             firstInPlace = 0;
         }
     }
+    fBufferedRows = r;
     // The unfinished block's rows are copied, as AddRow would have; their last values are
     // already kept apart.
-    for (int r = firstInPlace; r < fBufferedRows; ++r) {
-        double* kept = fvValues.data() + static_cast<Index>(r) * fOrder;
+    for (int b = firstInPlace; b < fBufferedRows; ++b) {
+        double* kept = fvValues.data() + static_cast<Index>(b) * fOrder;
         if (fOrder > 1)
-            std::copy(fvRowAt[U(r)], fvRowAt[U(r)] + (fOrder - 1), kept);
-        fvRowAt[U(r)] = kept;
+            std::copy(rowAt[b], rowAt[b] + (fOrder - 1), kept);
+        rowAt[b] = kept;
     }
     return true;
 }
