@@ -97,7 +97,7 @@ bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y
     return processed;
 }
 
-const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
+inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
     std::uint64_t yBits, nBits;
     std::memcpy(&yBits, &y, sizeof yBits);
     std::memcpy(&nBits, &n, sizeof nBits);
@@ -106,6 +106,12 @@ const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double 
     ResponseStep& r = fvResponseSteps[slot];
     if (r.filled && r.yBits == yBits && r.nBits == nBits)
         return r;
+    FillResponseStep(r, yBits, nBits, y, n);
+    return r;
+}
+
+void GZLPreStatFactory::FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y,
+                                         double n) {
     r.filled = true;
     r.yBits = yBits;
     r.nBits = nBits;
@@ -127,11 +133,10 @@ const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double 
     r.usable = !(AkMV::IsMissing(r.v) || r.v <= 0.0 || r.d == 0.0 || AkMV::IsMissing(r.d) || AkMV::IsMissing(r.u) ||
                  r.u == 0.0 || (!fbBinomial && AkMV::IsMissing(r.eta)));
     r.meanInUnit = r.mu >= 0.0 && r.mu <= 1.0;
-    return r;
 }
 
-bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi, double& weight,
-                                double& z, double& plainWeight) {
+inline bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi,
+                                       double& weight, double& z, double& plainWeight) {
     const ResponseStep& r = StepOfResponse(y, n);
     z = fbBinomial ? r.eta - offset + (r.y - r.mu) * r.d : r.eta - offset;
     weight = 0.0;

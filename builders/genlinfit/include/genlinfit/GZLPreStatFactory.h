@@ -121,6 +121,7 @@ private:
     std::vector<ResponseStep> fvResponseSteps;
     // The slot of (y, n), worked out when the slot holds another response.
     const ResponseStep& StepOfResponse(double y, double n);
+    void FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y, double n);
     std::vector<int> fvSparseIdx;        // sparse rows of the multinomial layouts
     std::vector<double> fvSparseVal;
 };
