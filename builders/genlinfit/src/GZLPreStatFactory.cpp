@@ -161,8 +161,8 @@ bool GZLPreStatFactory::UsesPackedRows() const {
 AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int& processed, int& bad, int& flagged,
                                                AkCrossProductAccumulator& a, AkCrossProductAccumulator* b) {
     // The rows Next would serve, read where they are kept: the same values in the same order.
-    // Each run of rows takes its steps first, then goes to the accumulators in place, as one
-    // AddRow a row would give it (a rejected row has weight 0 and adds nothing).
+    // Each run of rows takes its steps first, then goes to the accumulators in place, which add
+    // it as AddRow would row by row (a rejected row has weight 0 and adds nothing).
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     const int rows = fDesignMatrix.GetPackedRowCount();
     const std::size_t width = static_cast<std::size_t>(fDesignMatrix.GetPackedWidth());
