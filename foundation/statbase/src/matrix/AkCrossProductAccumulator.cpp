@@ -197,7 +197,7 @@ __attribute__((target("avx512f"), always_inline)) inline void TileOct(const doub
 
 // The dense rows' values into the panels on four or eight lanes (the unweighted side once): a
 // group of four columns side by side in the rows (run[g] its first column) as one vector, the
-// others one by one, the last column from the values kept apart. The padding stays as it is.
+// others one by one, the last column from the values kept apart, the padding as zeros.
 __attribute__((target("avx2"))) void GatherDenseRows4(const double* const* rowAt, const double* last,
                                                       const double* weight, int k, int groups, const int* run,
                                                       const int* denseCols, int lastCol, double* panel,
@@ -218,14 +218,38 @@ __attribute__((target("avx2"))) void GatherDenseRows4(const double* const* rowAt
             }
             for (int i = 0; i < kGroup; ++i) {
                 const int c = denseCols[g * kGroup + i];
-                if (c < 0)
-                    break;
+                if (c < 0) {
+                    panel[at + i] = 0.0;
+                    plain[at + i] = 0.0;
+                    continue;
+                }
                 const double v = c == lastCol ? last[t] : x[c];
                 panel[at + i] = w * v;
                 plain[at + i] = v;
             }
         }
     }
+}
+
+// count[j] += how many of the rows t = 0, 4, 8, ... < k have value j non-zero, for j < cols, four
+// columns at a time: whole numbers, the same counts in any order.
+__attribute__((target("avx2"))) void CountSampledNonZeros4(const double* const* rowAt, int k, int cols,
+                                                           int* count) {
+    typedef long long Wide __attribute__((vector_size(32)));
+    int j = 0;
+    for (; j + kGroup <= cols; j += kGroup) {
+        Wide n = {0, 0, 0, 0};
+        for (int t = 0; t < k; t += 4) {
+            Quad v;
+            std::memcpy(&v, rowAt[t] + j, sizeof v);
+            n -= v != 0.0;
+        }
+        for (int l = 0; l < kGroup; ++l)
+            count[j + l] += static_cast<int>(n[l]);
+    }
+    for (; j < cols; ++j)
+        for (int t = 0; t < k; t += 4)
+            count[j] += rowAt[t][j] != 0.0 ? 1 : 0;
 }
 
 // Rows of tiles two at a time in eight lanes (the diagonal pair of pairs includes two tiles
@@ -419,13 +443,21 @@ void AkCrossProductAccumulator::ApplyBlock() {
     const bool denseRows = fDenseRows;
     int sampled = k;
     if (denseRows) {
-        sampled = 0;
-        for (int t = 0; t < k; t += 4, ++sampled) {
-            const double* x = rowAt[t];
-            for (int j = 0; j < lastCol; ++j)
-                count[j] += x[j] != 0.0 ? 1 : 0;
-            count[lastCol] += last[t] != 0.0 ? 1 : 0;
+        sampled = (k + 3) / 4;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fLanes != 2) {
+            CountSampledNonZeros4(rowAt, k, lastCol, count);
+        } else
+#endif
+        {
+            for (int t = 0; t < k; t += 4) {
+                const double* x = rowAt[t];
+                for (int j = 0; j < lastCol; ++j)
+                    count[j] += x[j] != 0.0 ? 1 : 0;
+            }
         }
+        for (int t = 0; t < k; t += 4)
+            count[lastCol] += last[t] != 0.0 ? 1 : 0;
     }
     int* denseCols = fvDenseCols.data();
     int* sparseCols = fvSparseCols.data();
@@ -489,7 +521,7 @@ void AkCrossProductAccumulator::ApplyBlock() {
     // each row's pairs of sparse entries straight into the target.
     double* panel = fvPanel.data();
     double* pairs = fvPanelPairs.data();
-    if (denseRows) {
+    if (denseRows && !vectorGather) {
         // Every row writes every dense column; only the padding of the last group stays zero.
         for (int d = nd; d < groups * kGroup; ++d)
             for (int t = 0; t < k; ++t) {
@@ -503,7 +535,7 @@ void AkCrossProductAccumulator::ApplyBlock() {
                     pairs[at] = 0.0;
                 }
             }
-    } else {
+    } else if (!denseRows) {
         std::fill(panel, panel + panelSize, 0.0);
         std::fill(pairs, pairs + (twice ? 2 : 1) * panelSize, 0.0);
     }
@@ -534,7 +566,9 @@ void AkCrossProductAccumulator::ApplyBlock() {
     if (vectorGather)
         GatherDenseRows4(rowAt, last, weight, k, groups, run, denseCols, lastCol, panel, pairs);
 #endif
-    for (int t = 0; t < k; ++t) {
+    // Rows gathered above with no candidate columns have nothing left to do one by one.
+    const int rowsLeft = vectorGather && ns == 0 ? 0 : k;
+    for (int t = 0; t < rowsLeft; ++t) {
         const double w = weight[t];
         int m = 0;
         if (denseRows) {
