@@ -38,6 +38,9 @@ using panel::Tile;
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
+// The values of room after each group of the panels: one cache line.
+constexpr Index kPanelSkew = 8;
+
 // c[i] = sum over the m entries (row[e], val[e]) of val[e] b[4 row[e] + i].
 void GroupSums(const int* row, const double* val, int m, const double* b, double* c) {
     double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
@@ -78,12 +81,13 @@ inline void AddTile(const DenseTarget& target, int ia, int ni, int jb, int nj, c
 }
 
 // Dense with dense on two lanes: every tile of the lower triangle from the pairs panel.
-void DenseTiles2(const double* panel, const double* pairs, int k, int groups, const DenseTarget& target) {
+void DenseTiles2(const double* panel, const double* pairs, int k, Index groupStride, int groups,
+                 const DenseTarget& target) {
     double c[kGroup * kGroup];
     for (int ga = 0; ga < groups; ++ga) {
-        const double* a = panel + static_cast<Index>(ga) * k * kGroup;
+        const double* a = panel + ga * groupStride;
         for (int gb = 0; gb <= ga; ++gb) {
-            Tile(a, pairs + static_cast<Index>(gb) * k * 2 * kGroup, k, c);
+            Tile(a, pairs + gb * 2 * groupStride, k, c);
             AddTile(target, ga * kGroup, kGroup, gb * kGroup, kGroup, c, kGroup);
         }
     }
@@ -142,8 +146,8 @@ __attribute__((target("avx2"), always_inline)) inline void TileQuadPair(const do
 // The tiles of the lower triangle in row of tiles ga, in four lanes: pairs of tiles, then the
 // diagonal tile alone when ga is even.
 __attribute__((target("avx2"), always_inline)) inline void TileRowQuad(const double* panel, const double* plain,
-                                                                        int k, int ga, const DenseTarget& target) {
-    const Index groupSize = static_cast<Index>(k) * kGroup;
+                                                                        int k, Index groupSize, int ga,
+                                                                        const DenseTarget& target) {
     const double* a = panel + ga * groupSize;
     double c[2 * kGroup * kGroup];
     int gb = 0;
@@ -157,10 +161,10 @@ __attribute__((target("avx2"), always_inline)) inline void TileRowQuad(const dou
     }
 }
 
-__attribute__((target("avx2"))) void DenseTiles4(const double* panel, const double* plain, int k, int groups,
-                                                 const DenseTarget& target) {
+__attribute__((target("avx2"))) void DenseTiles4(const double* panel, const double* plain, int k,
+                                                 Index groupStride, int groups, const DenseTarget& target) {
     for (int ga = 0; ga < groups; ++ga)
-        TileRowQuad(panel, plain, k, ga, target);
+        TileRowQuad(panel, plain, k, groupStride, ga, target);
 }
 
 // c[8 i + j] = sum over t < k of x_i y_j, x the eight values a0[4 t ..] and a1[4 t ..] and y
@@ -199,10 +203,9 @@ __attribute__((target("avx512f"), always_inline)) inline void TileOct(const doub
 // group of four columns side by side in the rows (run[g] its first column) as one vector, the
 // others one by one, the last column from the values kept apart, the padding as zeros.
 __attribute__((target("avx2"))) void GatherDenseRows4(const double* const* rowAt, const double* last,
-                                                      const double* weight, int k, int groups, const int* run,
-                                                      const int* denseCols, int lastCol, double* panel,
-                                                      double* plain) {
-    const Index groupSize = static_cast<Index>(k) * kGroup;
+                                                      const double* weight, int k, Index groupSize, int groups,
+                                                      const int* run, const int* denseCols, int lastCol,
+                                                      double* panel, double* plain) {
     for (int t = 0; t < k; ++t) {
         const double* x = rowAt[t];
         const double w = weight[t];
@@ -254,9 +257,8 @@ __attribute__((target("avx2"))) void CountSampledNonZeros4(const double* const* 
 
 // Rows of tiles two at a time in eight lanes (the diagonal pair of pairs includes two tiles
 // above the diagonal, computed and left out); a last row of tiles of an odd count in four.
-__attribute__((target("avx512f"))) void DenseTiles8(const double* panel, const double* plain, int k, int groups,
-                                                    const DenseTarget& target) {
-    const Index groupSize = static_cast<Index>(k) * kGroup;
+__attribute__((target("avx512f"))) void DenseTiles8(const double* panel, const double* plain, int k,
+                                                    Index groupSize, int groups, const DenseTarget& target) {
     double c[4 * kGroup * kGroup];
     int ga = 0;
     for (; ga + 1 < groups; ga += 2) {
@@ -267,7 +269,7 @@ __attribute__((target("avx512f"))) void DenseTiles8(const double* panel, const d
         }
     }
     if (ga < groups)
-        TileRowQuad(panel, plain, k, ga, target);
+        TileRowQuad(panel, plain, k, groupSize, ga, target);
 }
 #endif
 
@@ -495,19 +497,23 @@ void AkCrossProductAccumulator::ApplyBlock() {
             run[g] = c0 + kGroup - 1 < lastCol && denseCols[g * kGroup + kGroup - 1] == c0 + kGroup - 1 ? c0 : -1;
         }
     }
+    // A group's rows of the panel are followed by a few values of room, so that the groups do
+    // not start 4 KB apart for 128 rows (the gather's stores and the tiles' loads would then all
+    // fall in the same sets of the first-level cache).
+    const Index groupStride = static_cast<Index>(k) * kGroup + kPanelSkew;
     // A dense column's slot is its place in the panel's first row, a sparse column's is -1.
     Index* slot = fvSlot.data();
     Index* denseRowStart = fvDenseRowStart.data();
     for (int d = 0; d < nd; ++d) {
         denseRowStart[d] = static_cast<Index>(AkSymMatrix::PackedIndex(denseCols[d], 0));
-        slot[denseCols[d]] = static_cast<Index>(d / kGroup) * k * kGroup + d % kGroup;
+        slot[denseCols[d]] = (d / kGroup) * groupStride + d % kGroup;
     }
     for (int s = 0; s < ns; ++s)
         slot[sparseCols[s]] = -1;
 
     // The panels and the entry lists grow to the largest block seen, so that an accumulator
     // over very sparse rows keeps them small; they are never allocated per row.
-    const std::size_t panelSize = U(groups) * U(k) * kGroup;
+    const std::size_t panelSize = U(groups) * static_cast<std::size_t>(groupStride);
     if (fvPanel.size() < panelSize) {
         fvPanel.resize(panelSize);
         fvPanelPairs.resize(2 * panelSize);
@@ -525,8 +531,7 @@ void AkCrossProductAccumulator::ApplyBlock() {
         // Every row writes every dense column; only the padding of the last group stays zero.
         for (int d = nd; d < groups * kGroup; ++d)
             for (int t = 0; t < k; ++t) {
-                const Index at = static_cast<Index>(d / kGroup) * k * kGroup + static_cast<Index>(t) * kGroup +
-                                 d % kGroup;
+                const Index at = (d / kGroup) * groupStride + static_cast<Index>(t) * kGroup + d % kGroup;
                 panel[at] = 0.0;
                 if (twice) {
                     pairs[2 * at] = 0.0;
@@ -564,7 +569,7 @@ void AkCrossProductAccumulator::ApplyBlock() {
     };
 #if defined(__x86_64__) && defined(__GNUC__)
     if (vectorGather)
-        GatherDenseRows4(rowAt, last, weight, k, groups, run, denseCols, lastCol, panel, pairs);
+        GatherDenseRows4(rowAt, last, weight, k, groupStride, groups, run, denseCols, lastCol, panel, pairs);
 #endif
     // Rows gathered above with no candidate columns have nothing left to do one by one.
     const int rowsLeft = vectorGather && ns == 0 ? 0 : k;
@@ -623,14 +628,14 @@ void AkCrossProductAccumulator::ApplyBlock() {
     switch (fLanes) {
 #if defined(__x86_64__) && defined(__GNUC__)
     case 8:
-        DenseTiles8(panel, pairs, k, groups, denseTarget);
+        DenseTiles8(panel, pairs, k, groupStride, groups, denseTarget);
         break;
     case 4:
-        DenseTiles4(panel, pairs, k, groups, denseTarget);
+        DenseTiles4(panel, pairs, k, groupStride, groups, denseTarget);
         break;
 #endif
     default:
-        DenseTiles2(panel, pairs, k, groups, denseTarget);
+        DenseTiles2(panel, pairs, k, groupStride, groups, denseTarget);
         break;
     }
 
@@ -643,7 +648,7 @@ void AkCrossProductAccumulator::ApplyBlock() {
             continue;
         double* rowJ = p + AkSymMatrix::PackedIndex(j, 0);
         for (int g = 0; g < groups; ++g) {
-            GroupSums(sparseRow + begin, sparseVal + begin, m, panel + static_cast<Index>(g) * k * kGroup, c);
+            GroupSums(sparseRow + begin, sparseVal + begin, m, panel + g * groupStride, c);
             for (int i = 0; i < kGroup; ++i) {
                 const int d = denseCols[g * kGroup + i];
                 if (d < 0)
