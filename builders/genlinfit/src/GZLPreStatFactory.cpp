@@ -101,8 +101,12 @@ inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(
     std::uint64_t yBits, nBits;
     std::memcpy(&yBits, &y, sizeof yBits);
     std::memcpy(&nBits, &n, sizeof nBits);
-    const std::size_t slot = static_cast<std::size_t>(
-        (yBits * 0x9E3779B97F4A7C15ull ^ nBits * 0xC2B2AE3D27D4EB4Full) >> (64 - kResponseSlotBits));
+    // The bits mixed so that small whole counts (0 .. 23 at least) take slots of their own.
+    std::uint64_t h = yBits ^ nBits * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    const std::size_t slot = static_cast<std::size_t>(h >> (64 - kResponseSlotBits));
     ResponseStep& r = fvResponseSteps[slot];
     if (r.filled && r.yBits == yBits && r.nBits == nBits)
         return r;
