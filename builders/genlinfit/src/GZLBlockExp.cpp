@@ -1,5 +1,6 @@
 #include "GZLBlockExp.h"
 #include "GZLRowProduct.h"
+#include "statbase/matrix/AkRegisterLanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -189,21 +190,11 @@ __attribute__((target("avx512f"))) void BlockPoissonLogStep8(
 } // namespace
 
 int RegisterLanes() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const int lanes = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
-    return lanes;
-#else
-    return 2;
-#endif
+    return ReVero_820::AkRegisterLanes::Widest();
 }
 
 int UsableLanes(int lanes) {
-    const int most = RegisterLanes();
-    if (lanes >= 8 && most >= 8)
-        return 8;
-    if (lanes >= 4 && most >= 4)
-        return 4;
-    return 2;
+    return ReVero_820::AkRegisterLanes::Usable(lanes);
 }
 
 void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace GZLM_NAMESPACE_800 {
@@ -24,6 +25,9 @@ namespace {
 // A pivot is swept only when it exceeds this multiple of its reference (the diagonal before the
 // sweeps).
 constexpr double kSweepTolerance = 1e-12;
+
+// The bytes of memory fetched at once, which the starting-value pass asks for ahead of its use.
+constexpr std::size_t kCacheLine = 64;
 
 AkStatus CantBuild() {
     return AkStatus(GZLStatus::kCantBuildModel, false);
@@ -80,42 +84,76 @@ bool GZLPreStatFactory::DoCompute(const GZLDesignMatrixRow& row, double phi, AkC
 bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w,
                                         double offset, double phi, AkCrossProductAccumulator& a,
                                         AkCrossProductAccumulator* b) {
+    double weight, z, plainWeight;
+    const bool processed = RowStep(y, n, f, w, offset, phi, weight, z, plainWeight);
+    if (weight != 0.0) {
+        fvWork.resize(p + 1);
+        std::copy(x, x + p, fvWork.begin());
+        fvWork[p] = z;
+        a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
+    }
+    if (b != nullptr && plainWeight != 0.0)
+        b->AddRow(x, static_cast<int>(p), plainWeight);
+    return processed;
+}
+
+inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
+    std::uint64_t yBits, nBits;
+    std::memcpy(&yBits, &y, sizeof yBits);
+    std::memcpy(&nBits, &n, sizeof nBits);
+    // The bits mixed so that small whole counts (0 .. 23 at least) take slots of their own.
+    std::uint64_t h = yBits ^ nBits * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    const std::size_t slot = static_cast<std::size_t>(h >> (64 - kResponseSlotBits));
+    ResponseStep& r = fvResponseSteps[slot];
+    if (r.filled && r.yBits == yBits && r.nBits == nBits)
+        return r;
+    FillResponseStep(r, yBits, nBits, y, n);
+    return r;
+}
+
+void GZLPreStatFactory::FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y,
+                                         double n) {
+    r.filled = true;
+    r.yBits = yBits;
+    r.nBits = nBits;
     if (fpSettings->IsSingleDependentForBinomial()) {
         y = fpSettings->CheckDepCategory(y);
         n = 1.0;
     }
-    double mu, eta, v, d, z;
+    r.y = y;
     if (fbBinomial) {
         // The events/trials proportion moved half an event towards 1/2 keeps the link finite.
-        mu = (n * y + 0.5) / (n + 1.0);
-        eta = fpLink->Compute(mu, nullptr);
-        v = fpVariance->Compute(mu);
-        d = fpLink->Get1stDerivativeValue(mu, nullptr);
-        z = eta - offset + (y - mu) * d;
+        r.mu = (n * y + 0.5) / (n + 1.0);
     } else {
-        mu = y;
-        eta = fpLink->Compute(y, nullptr);
-        v = fpVariance->Compute(y);
-        d = fpLink->Get1stDerivativeValue(y, nullptr);
-        z = eta - offset;
+        r.mu = y;
     }
-    const double u = InverseSquare(d);
-    bool processed = !(AkMV::IsMissing(v) || v <= 0.0 || phi <= 0.0 || d == 0.0 || AkMV::IsMissing(d) ||
-                       AkMV::IsMissing(u) || u == 0.0 || (!fbBinomial && AkMV::IsMissing(eta)));
+    r.eta = fpLink->Compute(r.mu, nullptr);
+    r.v = fpVariance->Compute(r.mu);
+    r.d = fpLink->Get1stDerivativeValue(r.mu, nullptr);
+    r.u = InverseSquare(r.d);
+    r.usable = !(AkMV::IsMissing(r.v) || r.v <= 0.0 || r.d == 0.0 || AkMV::IsMissing(r.d) || AkMV::IsMissing(r.u) ||
+                 r.u == 0.0 || (!fbBinomial && AkMV::IsMissing(r.eta)));
+    r.meanInUnit = r.mu >= 0.0 && r.mu <= 1.0;
+}
+
+inline bool GZLPreStatFactory::RowStep(double y, double n, double f, double w, double offset, double phi,
+                                       double& weight, double& z, double& plainWeight) {
+    const ResponseStep& r = StepOfResponse(y, n);
+    z = fbBinomial ? r.eta - offset + (r.y - r.mu) * r.d : r.eta - offset;
+    weight = 0.0;
+    bool processed = r.usable && !(phi <= 0.0);
     if (processed) {
-        const double weight = u * f * w / (v * phi);
-        if (weight == 0.0 && f != 0.0 && w != 0.0) {
+        const double step = r.u * f * w / (r.v * phi);
+        if (step == 0.0 && f != 0.0 && w != 0.0)
             processed = false;
-        } else {
-            fvWork.resize(p + 1);
-            std::copy(x, x + p, fvWork.begin());
-            fvWork[p] = z;
-            a.AddRow(fvWork.data(), static_cast<int>(fvWork.size()), weight);
-        }
+        else
+            weight = step;
     }
-    if (b != nullptr && f * w > 0.0)
-        b->AddRow(x, static_cast<int>(p), f * w);
-    if (!processed && fbBinomial && mu >= 0.0 && mu <= 1.0)
+    plainWeight = f * w > 0.0 ? f * w : 0.0;
+    if (!processed && fbBinomial && r.meanInUnit)
         processed = true;
     return processed;
 }
@@ -127,6 +165,8 @@ bool GZLPreStatFactory::UsesPackedRows() const {
 AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int& processed, int& bad, int& flagged,
                                                AkCrossProductAccumulator& a, AkCrossProductAccumulator* b) {
     // The rows Next would serve, read where they are kept: the same values in the same order.
+    // Each run of rows takes its steps first, then goes to the accumulators in place, which add
+    // it as AddRow would row by row (a rejected row has weight 0 and adds nothing).
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     const int rows = fDesignMatrix.GetPackedRowCount();
     const std::size_t width = static_cast<std::size_t>(fDesignMatrix.GetPackedWidth());
@@ -138,19 +178,39 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
     const double* frequency = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedFrequency, sf);
     const double* omega = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOmega, sw);
     const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t at = static_cast<std::size_t>(r);
-        if (skipFlagged && invalid[at] != 0) {
-            ++bad;
-            ++flagged;
-        } else if (DoComputeValues(values + at * width, width, dependent[at * sy], trials[at * sn], frequency[at * sf],
-                                   omega[at * sw], offset[at * so], phi, a, b)) {
-            ++processed;
-        } else {
-            ++bad;
+    fvRunWeight.resize(kStepRun);
+    fvRunResponse.resize(kStepRun);
+    fvRunPlainWeight.resize(kStepRun);
+    double* weight = fvRunWeight.data();
+    double* response = fvRunResponse.data();
+    double* plainWeight = fvRunPlainWeight.data();
+    for (int r0 = 0; r0 < rows; r0 += static_cast<int>(kStepRun)) {
+        const int m = std::min(static_cast<int>(kStepRun), rows - r0);
+        for (int i = 0; i < m; ++i) {
+            const std::size_t at = static_cast<std::size_t>(r0 + i);
+            // The run's rows are asked of memory while the steps, which do not read them, run.
+            const char* row = reinterpret_cast<const char*>(values + at * width);
+            for (std::size_t byte = 0; byte < width * sizeof(double); byte += kCacheLine)
+                __builtin_prefetch(row + byte);
+            weight[i] = 0.0;
+            response[i] = 0.0;
+            plainWeight[i] = 0.0;
+            if (skipFlagged && invalid[at] != 0) {
+                ++bad;
+                ++flagged;
+            } else if (RowStep(dependent[at * sy], trials[at * sn], frequency[at * sf], omega[at * sw],
+                               offset[at * so], phi, weight[i], response[i], plainWeight[i])) {
+                ++processed;
+            } else {
+                ++bad;
+            }
+            if (GZLDataPass::Cancelled(cancel))
+                return GZLDataPass::CancelledStatus();
         }
-        if (GZLDataPass::Cancelled(cancel))
-            return GZLDataPass::CancelledStatus();
+        const double* x = values + static_cast<std::size_t>(r0) * width;
+        a.AddRowsAndLastColumn(x, static_cast<std::ptrdiff_t>(width), response, weight, m);
+        if (b != nullptr)
+            b->AddRows(x, static_cast<std::ptrdiff_t>(width), plainWeight, m);
     }
     return AkStatus();
 }
@@ -158,6 +218,7 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
 AkStatus GZLPreStatFactory::WeightedPass(double phi, bool skipFlagged, AkSymMatrix& a, AkSymMatrix* b) {
     GZLDataPass::Counts counts;
     AkStatus status;
+    fvResponseSteps.assign(std::size_t{1} << kResponseSlotBits, ResponseStep());
     if (UsesPackedRows()) {
         AkCrossProductAccumulator weighted(a);
         std::unique_ptr<AkCrossProductAccumulator> plain;

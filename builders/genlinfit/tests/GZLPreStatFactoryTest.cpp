@@ -159,6 +159,41 @@ TEST(GZLPreStatFactoryTest, OneStepMatchesWorkingLeastSquares) {
     }
 }
 
+// Events of trials where one proportion, or one count of events, comes with different trials
+// (0 of 2 and of 5, a half of 2, 4 and 6, all of 2, 3, 4 and 5): each row's step takes its own
+// trials, over the records and over packed rows, against R's lm on the working response (the
+// binomial step of tools/refgen/genlinfit_start_values.R, for these rows and x alone).
+TEST(GZLPreStatFactoryTest, EqualProportionsOfDifferentTrialsTakeTheirOwnStep) {
+    const double x[] = {-1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.0, -2.0, 0.25, 0.75, -0.75};
+    const double events[] = {0, 0, 1, 2, 3, 4, 2, 5, 1, 2, 1, 3};
+    const double trials[] = {2, 5, 2, 4, 6, 4, 2, 5, 3, 6, 4, 3};
+    const std::vector<double> fromR = {-0.082602214537253388, 0.9059148576382009};
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < 12; ++i)
+        rows.push_back({0.0, x[i], 0.0, 1.0, 1.0, 0.0, events[i], events[i], trials[i]});
+    GZLSettings s;
+    EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials));
+    EXPECT_EQ(s.AddCovariate(kX), 1);
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    s.SetInterceptUse(true);
+    const std::vector<int> vars = {kX};
+    AkModelEffect cx(0, 1, &vars);
+    cx.AddCovariate(kX);
+    EXPECT_TRUE(s.AddModelEffect(cx));
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed rows" : "records");
+        gzlfit::PackedFitted design(s, rows, packed);
+        GZLPreStatFactory pre(design.dm);
+        AkBitSet kept;
+        AkSymMatrix info;
+        AkSymMatrix* full = nullptr;
+        ASSERT_TRUE(pre.Compute(1.0, kept, info, false, full).IsOK());
+        ExpectVectorNear(pre.GetInitBeta(), fromR, 1e-10);
+        EXPECT_EQ(pre.GetNBadRecords(), 0);
+    }
+}
+
 // The aliasing and information of the starting point without parameters: the fixed scale divides
 // the information.
 TEST(GZLPreStatFactoryTest, InitRedundancyUsesFixedScale) {
@@ -357,7 +392,9 @@ TEST(GZLPreStatFactoryTest, NominalStart) {
 // the first pass for a covariate alone) gives what it gives over the records, bit for bit: the
 // information, the full cross products, the starting values, the aliasing and the rejected rows
 // (zero counts have no log), for Compute, ComputeStart and ComputeInitRedunInfo; and a cancel
-// in the middle of the pass stops both the same way.
+// in the middle of the pass stops both the same way. The fixture's rows are also taken many times
+// over (each copy's covariate, counts and some of its frequencies moved), so that the packed rows
+// go to the cross products in whole blocks read in place, and runs of rows end inside them.
 TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
     struct Case {
         const char* name;
@@ -366,18 +403,38 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
         Response response;
         bool covariateAlone;
         int cancelAt;  // 0: never
+        int copies;
     };
     const std::vector<Case> cases = {
-        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0},
-        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0},
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0, 1},
+        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0, 1},
         {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
-         false, 0},
-        {"normal log, covariate alone", AkConst::DIST_NORMAL, AkConst::LINK_LOG, Response::kNormal, true, 0},
-        {"Poisson log, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 12},
+         false, 0, 1},
+        {"normal log, covariate alone", AkConst::DIST_NORMAL, AkConst::LINK_LOG, Response::kNormal, true, 0, 1},
+        {"Poisson log, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 12, 1},
+        {"Poisson log, 31 copies", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0, 31},
+        {"Poisson log, covariate alone, 31 copies", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true,
+         0, 31},
+        {"binomial logit, events of trials, 31 copies", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         Response::kEventsTrials, false, 0, 31},
+        {"Poisson log, 31 copies, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 700,
+         31},
     };
     const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> rows;
+        for (int copy = 0; copy < c.copies; ++copy) {
+            for (std::vector<double> r : fix.rows) {
+                if (copy > 0) {
+                    r[kX] += 0.0625 * copy;
+                    r[kCount] = std::fmod(r[kCount] + copy, 7.0);
+                    if ((copy + static_cast<int>(rows.size())) % 11 == 0)
+                        r[kF] += 1.0;
+                }
+                rows.push_back(r);
+            }
+        }
         GZLSettings s = FixtureSettings(c.dist, c.link, c.response);
         if (c.covariateAlone) {
             s = GZLSettings();
@@ -405,7 +462,7 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
             long status;
         };
         auto run = [&](bool packed, int which) {
-            gzlfit::PackedFitted design(s, fix.rows, packed);
+            gzlfit::PackedFitted design(s, rows, packed);
             std::unique_ptr<CancelAt> cancel;
             GZLSettings& settings = design.settings;
             if (c.cancelAt > 0) {

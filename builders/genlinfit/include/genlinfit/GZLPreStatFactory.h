@@ -10,6 +10,7 @@
 #include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,10 @@ private:
     bool DoComputeValues(const double* x, std::size_t p, double y, double n, double f, double w, double offset,
                          double phi, ReVero_820::AkCrossProductAccumulator& a,
                          ReVero_820::AkCrossProductAccumulator* b);
+    // One row's step: the weight of its (x, z) in A and its working response z, and its weight
+    // in B; a weight is 0 for a row that adds nothing there. False when the row is rejected.
+    bool RowStep(double y, double n, double f, double w, double offset, double phi, double& weight, double& z,
+                 double& plainWeight);
     // Whether the weighted pass may read the packed rows in place: they are ready and as wide as
     // the rows Next serves.
     bool UsesPackedRows() const;
@@ -97,6 +102,26 @@ private:
     bool fbBinomial;
     ReVero_820::AkBitSet fRedundancy;
     std::vector<double> fvWork;          // (x, z) of one row
+    // A run of packed rows' steps, handed to the accumulators together.
+    static constexpr std::size_t kStepRun = 256;
+    std::vector<double> fvRunWeight;
+    std::vector<double> fvRunResponse;
+    std::vector<double> fvRunPlainWeight;
+    // What a row's step takes from its response and trials alone (the link, its derivative, the
+    // variance and 1 / d^2, which are functions of them), kept for the responses last seen: a
+    // count or a 0/1 response takes few values, each worked out once instead of once a row.
+    struct ResponseStep {
+        std::uint64_t yBits = 0, nBits = 0;
+        bool filled = false;
+        bool usable = false;  // every check of the step but the scale's passed
+        bool meanInUnit = false;
+        double y = 0.0, mu = 0.0, eta = 0.0, v = 0.0, d = 0.0, u = 0.0;
+    };
+    static constexpr int kResponseSlotBits = 6;
+    std::vector<ResponseStep> fvResponseSteps;
+    // The slot of (y, n), worked out when the slot holds another response.
+    const ResponseStep& StepOfResponse(double y, double n);
+    void FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y, double n);
     std::vector<int> fvSparseIdx;        // sparse rows of the multinomial layouts
     std::vector<double> fvSparseVal;
 };
