@@ -1,5 +1,6 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
+#include "GZLRecordValues.h"
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLReporter.h"
 #include "genlinfit/GZLStatus.h"
@@ -148,22 +149,9 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
         if (var < 0 || var >= r.Size() || GZLCategoryCode(r[var], fvFactorSizes[i]) < 0)
             return false;
     }
-    if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
-        // The covariates' values side by side, checked by their bits as IsValidAt checks them: not
-        // the missing value's pattern, and not an infinity or a NaN (every exponent bit set).
-        constexpr std::uint64_t kExponent = 0x7ff0000000000000ULL;
-        std::uint64_t missingBits;
-        const double mv = AkMV::Missing();
-        std::memcpy(&missingBits, &mv, sizeof missingBits);
-        const double* values = r.GetAll() + fAdjacentCovariates;
-        std::uint64_t bad = 0;
-        for (int i = 0; i < fNCovariates; ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, values + i, sizeof bits);
-            bad |= static_cast<std::uint64_t>(bits == missingBits) | static_cast<std::uint64_t>((bits & kExponent) == kExponent);
-        }
-        return bad == 0;
-    }
+    // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
+    if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size())
+        return GZLInline::AllUsable(r.GetAll() + fAdjacentCovariates, fNCovariates);
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
             return false;

@@ -417,6 +417,44 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesCheckedAsScatteredOnes) {
     EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
 }
 
+// The record check of one to seven covariates side by side (checked several at a time, the last
+// one alone when their number is odd) against the same covariates in reverse order (checked one
+// by one): every value a covariate can hold in every position, and a record one value too short.
+TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {-2.25, -0.0, 4.9e-324, 1.7976931348623157e308, -1.7976931348623157e308 * 0.5,
+                             kMiss, kNaN, kInf, -kInf};
+    const bool valid[] = {true, true, true, true, true, false, false, false, false};
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " covariates");
+        GZLSettings adjacent, reversed;
+        for (GZLSettings* s : {&adjacent, &reversed}) {
+            EXPECT_TRUE(s->SetDependent(0));
+            s->SetDistType(AkConst::DIST_NORMAL);
+        }
+        for (int v = 1; v <= n; ++v) {
+            EXPECT_GT(adjacent.AddCovariate(v), 0);
+            EXPECT_GT(reversed.AddCovariate(n + 1 - v), 0);
+        }
+        const GZLDesignMatrix a(adjacent), b(reversed);
+        for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+            for (int at = 1; at <= n; ++at) {
+                AkCommon_820::Record r(n + 2);
+                for (int j = 0; j < n + 2; ++j)
+                    r[j] = 0.5 * j - 1.0;
+                r[at] = values[k];
+                EXPECT_EQ(a.CheckRecord(r, false).IsOK(), valid[k]) << "value " << values[k] << " at " << at;
+                EXPECT_EQ(b.CheckRecord(r, false).IsOK(), valid[k]) << "value " << values[k] << " at " << at;
+            }
+        }
+        AkCommon_820::Record shortRecord(n);
+        for (int j = 0; j < n; ++j)
+            shortRecord[j] = 1.0;
+        EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
+        EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+    }
+}
+
 // The design rows of covariate effects: effects of adjacent variables in order take adjacent
 // columns and are copied at once; the same effects in another order are filled one by one. Both
 // give the rows written out here by hand (intercept 1, then each effect's value), with and without
