@@ -187,7 +187,7 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
         fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
-    fDataStats.Update(r);
+    fDataStats.UpdateValid(r);
     for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
