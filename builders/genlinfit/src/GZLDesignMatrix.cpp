@@ -121,6 +121,9 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (int i = 1; adjacent && i < fNCovariates; ++i)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
+    // Counts without factors and without dependent categories have nothing to count.
+    fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
+    fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -194,8 +197,10 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
     fpBIStrategy->InputRecord(r);
-    fFactorCounts.Update(r);
-    fEffectFactorCounts.Update(r);
+    if (fbCountFactors)
+        fFactorCounts.Update(r);
+    if (fbCountEffectFactors)
+        fEffectFactorCounts.Update(r);
     fEventsCount.Update(r);
     if (fbFirstPassFill) {
         FillRow(r, fCurrentRow);

@@ -455,6 +455,44 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
     }
 }
 
+// A design without factors still counts the categories of a single 0/1 dependent in both
+// factor counts (with the offset sums of the first), over the records the first pass accepts:
+// records [x, y, f, o], rejected for a missing covariate, a category out of range and a zero
+// frequency weight.
+TEST(GZLDesignMatrixTest, DependentCategoriesCountedWithoutFactors) {
+    const std::vector<int> vars = {0};
+    const std::vector<std::vector<double>> records = {{0.5, 1, 2, 0.25}, {1.5, 0, 1, 0.5},  {kMiss, 1, 1, 0.0},
+                                                      {2.5, 2, 1, 0.0},  {3.5, 1, 0, 0.0},  {4.5, 1, 0.5, 1.0},
+                                                      {5.5, 0, 3, -0.5}};
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(1));
+    EXPECT_GT(s.AddCovariate(0), 0);
+    EXPECT_TRUE(s.SetFrequencyWeightVar(2));
+    EXPECT_TRUE(s.SetOffset(3));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    AkModelEffect e(0, 1, &vars);
+    e.AddCovariate(0);
+    EXPECT_TRUE(s.AddModelEffect(e));
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src(records);
+    const AkStatus status = dm.InputData(src);
+    ASSERT_FALSE(status.IsError());
+    EXPECT_EQ(dm.GetNumOfRecords(), 4);
+    // Accepted: y = 1 with weights 2 and 0.5 (offsets 0.25, 1), y = 0 with weights 1 and 3
+    // (offsets 0.5, -0.5).
+    using Counts = std::vector<std::pair<double, double>>;
+    const Counts categories = {{4.0, 2.0}, {2.5, 2.0}};
+    const Counts offsets = {{0.5 * 1.0 + -0.5 * 3.0, 4.0}, {0.25 * 2.0 + 1.0 * 0.5, 2.5}};
+    ASSERT_NE(dm.GetFactorCounts().GetDependCountsPtr(), nullptr);
+    EXPECT_EQ(*dm.GetFactorCounts().GetDependCountsPtr(), categories);
+    EXPECT_EQ(*dm.GetFactorCounts().GetOffsetCountsForDepCatPtr(), offsets);
+    ASSERT_NE(dm.GetEffectFactorCounts().GetDependCountsPtr(), nullptr);
+    EXPECT_EQ(*dm.GetEffectFactorCounts().GetDependCountsPtr(), categories);
+    const Counts noOffsets = {{0.0, 4.0}, {0.0, 2.5}};
+    EXPECT_EQ(*dm.GetEffectFactorCounts().GetOffsetCountsForDepCatPtr(), noOffsets);
+}
+
 // The design rows of covariate effects: effects of adjacent variables in order take adjacent
 // columns and are copied at once; the same effects in another order are filled one by one. Both
 // give the rows written out here by hand (intercept 1, then each effect's value), with and without

@@ -185,6 +185,10 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
+    // Whether the first pass updates the factor counts and the effects' factor counts: counts
+    // without factors and without dependent categories have nothing to count.
+    bool fbCountFactors = true;
+    bool fbCountEffectFactors = true;
     IGZLDPStrategy* fpDPStrategy;
     IGZLFWStrategy* fpFWStrategy;
     IGZLOWStrategy* fpOWStrategy;
