@@ -309,13 +309,14 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
 }
 
 void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
-    if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
-        row.Initialize(fParamSize - fDependentSize + 1);
-    } else {
-        row.Initialize(fParamSize);
-        if (fbInterceptUse && !row.effectValues.empty())
-            row.effectValues[0] = 1.0;
-    }
+    const int size = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSize - fDependentSize + 1 : fParamSize;
+    // Every column is written when the intercept and the plain columns take them all.
+    if (fbPlainColumnsFillRow)
+        row.InitializeForOverwrite(size);
+    else
+        row.Initialize(size);
+    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && size > 0)
+        row.effectValues[0] = 1.0;
     double* x = row.effectValues.data();
     if (fbTransformedScale) {
         for (const PlainColumn& c : fvPlainColumns) {
@@ -328,20 +329,10 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
             }
         }
     } else if (fPlainRunVariable >= 0 && fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
-        // The plain columns side by side, from variables side by side: one copy, and the missing
-        // value found by its bits (a finite pattern, neither zero nor NaN, so equality is bitwise).
-        const std::size_t n = fvPlainColumns.size();
-        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, n * sizeof(double));
-        std::uint64_t missingBits, hits = 0;
-        const double mv = AkMV::Missing();
-        std::memcpy(&missingBits, &mv, sizeof missingBits);
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, x + fPlainRunColumn + i, sizeof bits);
-            hits += bits == missingBits ? 1 : 0;
-        }
-        if (hits != 0)
-            row.invalid = true;
+        // The plain columns side by side, from variables side by side: one copy. They are
+        // covariates (the settings take no effect over a variable that is not one), so none is
+        // missing in a record that passed its checks.
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
     } else {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -396,6 +387,14 @@ void GZLDesignMatrix::SetRowLayout(int rowSize) {
     }
     fPlainRunVariable = run ? fvPlainColumns[0].variable : -1;
     fPlainRunColumn = run ? fvPlainColumns[0].column : -1;
+    // Whether the intercept's column and the plain columns are every column of the row.
+    std::vector<bool> written(static_cast<std::size_t>(std::max(rowSize, 0)), false);
+    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && rowSize > 0)
+        written[0] = true;
+    for (const PlainColumn& c : fvPlainColumns)
+        written[static_cast<std::size_t>(c.column)] = true;
+    fbPlainColumnsFillRow =
+        fvOtherEffects.empty() && std::find(written.begin(), written.end(), false) == written.end();
 }
 
 bool GZLDesignMatrix::NewPass() {

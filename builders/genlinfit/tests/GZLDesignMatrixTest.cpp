@@ -455,6 +455,86 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
     }
 }
 
+// A row reused for another record's row (of another size, its values and the rest left from an
+// earlier use) comes out as the row written by hand: where the intercept and the covariate
+// effects write every column it is not zeroed first, otherwise (a factor's columns) it is. Records
+// [A, x1, x2, x3, y], A a factor of 3 levels; the rows before the first pass's layout are empty.
+TEST(GZLDesignMatrixTest, ReusedRowsFilledAsNewOnes) {
+    const std::vector<int> vars = {0, 1, 2, 3};
+    const std::vector<std::vector<double>> records = {
+        {0, 0.5, -1.25, 3.0, 2.0}, {1, -0.0, 4.9e-324, 1e150, 1.0}, {2, 7.0, 8.0, -9.5, 0.0}, {1, 1.0, 2.0, 3.0, 4.0}};
+    struct Design {
+        const char* name;
+        bool intercept;
+        bool factor;            // an effect of A first
+        std::vector<int> order; // then one effect per covariate
+    };
+    const std::vector<Design> designs = {
+        {"intercept, covariates in order", true, false, {1, 2, 3}},
+        {"no intercept, covariates in another order", false, false, {3, 1, 2}},
+        {"intercept, one covariate twice", true, false, {2, 2}},
+        {"intercept, a factor and a covariate", true, true, {2}},
+        {"no intercept, a factor and covariates", false, true, {3, 1}},
+    };
+    for (const Design& d : designs) {
+        SCOPED_TRACE(d.name);
+        GZLSettings s;
+        EXPECT_TRUE(s.SetDependent(4));
+        EXPECT_EQ(s.AddFactor(0, 3), 1);
+        for (int v : {1, 2, 3})
+            EXPECT_GT(s.AddCovariate(v), 0);
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetInterceptUse(d.intercept);
+        if (d.factor) {
+            AkModelEffect e(1, 3, &vars);
+            e.AddNewFactor(0, false);
+            EXPECT_TRUE(s.AddModelEffect(e));
+        }
+        for (int v : d.order) {
+            AkModelEffect e(1, 3, &vars);
+            e.AddCovariate(v);
+            EXPECT_TRUE(s.AddModelEffect(e));
+        }
+        GZLDesignMatrix dm(s);
+        aktest::VectorRecordSource src(records);
+        const AkStatus status = dm.InputData(src);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        GZLDesignMatrixRow reused;
+        for (int size : {0, 2, 9}) {
+            for (const std::vector<double>& rec : records) {
+                AkCommon_820::Record r(5);
+                for (int j = 0; j < 5; ++j)
+                    r[j] = rec[static_cast<std::size_t>(j)];
+                reused.effectValues.assign(static_cast<std::size_t>(size), kNaN);
+                reused.dependent = reused.events = reused.trials = reused.offset = kNaN;
+                reused.frequencyWeight = reused.omegaWeight = -3.0;
+                reused.invalid = true;
+                ASSERT_TRUE(dm.NewRow(r, reused, false).IsOK());
+                std::vector<double> expected;
+                if (d.intercept)
+                    expected.push_back(1.0);
+                if (d.factor) {
+                    for (int level = 0; level < 3; ++level)
+                        expected.push_back(rec[0] == level ? 1.0 : 0.0);
+                }
+                for (int v : d.order)
+                    expected.push_back(rec[static_cast<std::size_t>(v)]);
+                ASSERT_EQ(reused.effectValues.size(), expected.size());
+                for (std::size_t k = 0; k < expected.size(); ++k)
+                    EXPECT_EQ(std::memcmp(&reused.effectValues[k], &expected[k], sizeof(double)), 0)
+                        << "column " << k << " of a row of " << size << ": " << reused.effectValues[k];
+                EXPECT_EQ(reused.dependent, rec[4]);
+                EXPECT_TRUE(AkMV::IsMissing(reused.events));
+                EXPECT_TRUE(AkMV::IsMissing(reused.trials));
+                EXPECT_EQ(reused.frequencyWeight, 1.0);
+                EXPECT_EQ(reused.omegaWeight, 1.0);
+                EXPECT_EQ(reused.offset, 0.0);
+                EXPECT_FALSE(reused.invalid);
+            }
+        }
+    }
+}
+
 // A design without factors still counts the categories of a single 0/1 dependent in both
 // factor counts (with the offset sums of the first), over the records the first pass accepts:
 // records [x, y, f, o], rejected for a missing covariate, a category out of range and a zero

@@ -243,6 +243,9 @@ protected:
     // scale copies them at once): the first one's variable and column; else -1.
     int fPlainRunVariable = -1;
     int fPlainRunColumn = -1;
+    // Whether the intercept's column and the plain columns write every column of a row, so that
+    // a row need not be zeroed before it is filled.
+    bool fbPlainColumnsFillRow = false;
     std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
     // The effects the first pass updates record by record: those with factors (their level
     // combinations) and, on the transformed scale, every effect (its statistics). An effect of
