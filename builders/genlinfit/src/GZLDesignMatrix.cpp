@@ -202,10 +202,8 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fbCountEffectFactors)
         fEffectFactorCounts.Update(r);
     fEventsCount.Update(r);
-    if (fbFirstPassFill) {
-        FillRow(r, fCurrentRow);
-        PackCurrentRow();
-    }
+    if (fbFirstPassFill)
+        FillPackedRow(r);
     return AkStatus();
 }
 
@@ -315,9 +313,12 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
         row.InitializeForOverwrite(size);
     else
         row.Initialize(size);
-    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && size > 0)
-        row.effectValues[0] = 1.0;
-    double* x = row.effectValues.data();
+    FillValues(r, row.effectValues.data(), row);
+}
+
+void GZLDesignMatrix::FillValues(const Record& r, double* x, GZLDesignMatrixRow& row) const {
+    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && fParamSize > 0)
+        x[0] = 1.0;
     if (fbTransformedScale) {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -341,6 +342,7 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
                 row.invalid = true;
         }
     }
+    // Other effects write the row's own values, which x is whenever there are other effects.
     for (const GZLDesignMatrixEffect* effect : fvOtherEffects) {
         const bool ok = fbTransformedScale ? effect->GetTransformedValues(r, row.effectValues)
                                            : effect->GetValues(r, row.effectValues);
@@ -642,6 +644,24 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
     return true;
 }
 
+void GZLDesignMatrix::FillPackedRow(const Record& r) {
+    // A row of the first pass's layout with every column written goes straight into its place.
+    if (!fbPlainColumnsFillRow || !fpPackedValues || fParamSize != fPackedWidth ||
+        fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
+        FillRow(r, fCurrentRow);
+        PackCurrentRow();
+        return;
+    }
+    if (fPackedRows >= fPackedCapacity) {
+        DropPackedRows();
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(fPackedRows);
+    fCurrentRow.InitializeScalars();
+    FillValues(r, fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), fCurrentRow);
+    PackCurrentScalars(at);
+}
+
 void GZLDesignMatrix::PackCurrentRow() {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
@@ -664,6 +684,11 @@ void GZLDesignMatrix::PackCurrentRow() {
     if (fPackedWidth > 0)
         std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
+    PackCurrentScalars(at);
+}
+
+void GZLDesignMatrix::PackCurrentScalars(std::size_t at) {
+    const GZLDesignMatrixRow& row = fCurrentRow;
     if (!StorePackedScalar(kPackedDependent, at, row.dependent) || !StorePackedScalar(kPackedEvents, at, row.events) ||
         !StorePackedScalar(kPackedTrials, at, row.trials) ||
         !StorePackedScalar(kPackedFrequency, at, row.frequencyWeight) ||

@@ -170,6 +170,10 @@ protected:
     virtual bool CanPackRows() const { return true; }
     // The design row of a record that passed its checks (NewRow without the checks).
     void FillRow(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const;
+    // FillRow's work on a row already initialised: the design values into x (the row's values,
+    // or a row's place in the packed rows when the intercept and the plain columns write every
+    // column), the response, weights and offset into the row.
+    void FillValues(const AkCommon_820::Record& r, double* x, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
     void ComputeScaleMatrix();
@@ -273,6 +277,11 @@ protected:
     // first pass's hashes of them were not all distinct. False when the source cannot restart.
     bool CountPatternsAgain();
     void PackCurrentRow();
+    // The first pass's row of a record: built in its place in the packed rows when every column
+    // is written there, else built as the current row and packed.
+    void FillPackedRow(const AkCommon_820::Record& r);
+    // The current row's response, events, trials, weights, offset and flag as packed row `at`.
+    void PackCurrentScalars(std::size_t at);
     void EndPackedFill();
     void DropPackedRows();
     void LoadPackedRow(int index);
