@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -121,6 +122,12 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (int i = 1; adjacent && i < fNCovariates; ++i)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
+    // Strategies that check nothing and write nothing (no weight, no offset, no categorical
+    // response) are not called per record.
+    fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
+    fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
+    fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
+    fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
     // Counts without factors and without dependent categories have nothing to count.
     fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
     fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
@@ -142,10 +149,10 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 }
 
 bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
-    if (!skipResponse &&
-        (!fpDPStrategy->HasValidValues(r) || !fpFWStrategy->HasValidValue(r) || !fpOWStrategy->HasValidValue(r)))
+    if (!skipResponse && (!fpDPStrategy->HasValidValues(r) || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
+                          (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r))))
         return false;
-    if (!fpOFStrategy->HasValidValue(r) || !fpBIStrategy->HasValidValue(r))
+    if ((fbReadOffset && !fpOFStrategy->HasValidValue(r)) || (fbReadCategory && !fpBIStrategy->HasValidValue(r)))
         return false;
     for (int i = 0; i < fNFactors; ++i) {
         const int var = fvFactors[i];
@@ -183,7 +190,8 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     }
     fCurrentRow.frequencyWeight = 1.0;
     fpDPStrategy->GetValues(r, fCurrentRow);
-    fpFWStrategy->GetValue(r, fCurrentRow);
+    if (fbReadFrequency)
+        fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
     fNumOfCases += fCurrentRow.frequencyWeight;
     if (fTrialsVar >= 0)
@@ -350,7 +358,8 @@ void GZLDesignMatrix::FillValues(const Record& r, double* x, GZLDesignMatrixRow&
             row.invalid = true;
     }
     fpDPStrategy->GetValues(r, row);
-    fpOFStrategy->GetValue(r, row);
+    if (fbReadOffset)
+        fpOFStrategy->GetValue(r, row);
     if (fbTransformedResponse) {
         const DataStat& dep = fDataStats.GetDependentStat();
         if (dep.stdDev != 0.0) {
@@ -358,9 +367,12 @@ void GZLDesignMatrix::FillValues(const Record& r, double* x, GZLDesignMatrixRow&
             row.offset -= dep.mean;
         }
     }
-    fpFWStrategy->GetValue(r, row);
-    fpOWStrategy->GetValue(r, row);
-    fpBIStrategy->GetValue(r, row);
+    if (fbReadFrequency)
+        fpFWStrategy->GetValue(r, row);
+    if (fbReadScaleWeight)
+        fpOWStrategy->GetValue(r, row);
+    if (fbReadCategory)
+        fpBIStrategy->GetValue(r, row);
 }
 
 void GZLDesignMatrix::SetRowLayout(int rowSize) {

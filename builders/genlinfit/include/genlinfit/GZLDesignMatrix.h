@@ -189,6 +189,13 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
+    // Whether the frequency weight, scale weight, offset and binomial strategies are called per
+    // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
+    // the GZLBIStrategy base).
+    bool fbReadFrequency = true;
+    bool fbReadScaleWeight = true;
+    bool fbReadOffset = true;
+    bool fbReadCategory = true;
     // Whether the first pass updates the factor counts and the effects' factor counts: counts
     // without factors and without dependent categories have nothing to count.
     bool fbCountFactors = true;
