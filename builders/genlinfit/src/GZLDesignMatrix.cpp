@@ -1,6 +1,7 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
 #include "GZLRecordValues.h"
+#include "GZLRowProduct.h"
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLReporter.h"
 #include "genlinfit/GZLStatus.h"
@@ -122,6 +123,7 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (int i = 1; adjacent && i < fNCovariates; ++i)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
+    fbFourLanes = GZLInline::RegisterLanes() >= 4;
     // Strategies that check nothing and write nothing (no weight, no offset, no categorical
     // response) are not called per record.
     fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
@@ -160,8 +162,13 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
             return false;
     }
     // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
-    if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size())
+    if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fbFourLanes)
+            return GZLInline::AllUsableFourLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
+#endif
         return GZLInline::AllUsable(r.GetAll() + fAdjacentCovariates, fNCovariates);
+    }
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
             return false;

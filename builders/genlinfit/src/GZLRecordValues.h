@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -39,6 +41,24 @@ inline bool AllUsable(const double* values, int n) {
     }
     return ok;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// AllUsable four values at a time, for processors with AVX2 (GZLInline::RegisterLanes() >= 4).
+__attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* values, int n) {
+    const double mv = AkCommon_820::AkMV::Missing();
+    const __m256d missing = _mm256_set1_pd(mv);
+    const __m256d most = _mm256_set1_pd(DBL_MAX);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    __m256d usable = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d v = _mm256_loadu_pd(values + i);
+        usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitude), most, _CMP_LE_OQ),
+                                                     _mm256_cmp_pd(v, missing, _CMP_NEQ_UQ)));
+    }
+    return _mm256_movemask_pd(usable) == 15 && AllUsable(values + i, n - i);
+}
+#endif
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -8,6 +8,9 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
+#include "../src/GZLRecordValues.h"
+#include "../src/GZLRowProduct.h"
+
 #include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
@@ -452,6 +455,39 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
             shortRecord[j] = 1.0;
         EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
         EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+    }
+}
+
+// The check of values side by side on both roads (two lanes on every processor, four where the
+// processor has AVX2): zero to eleven values, each of the values a covariate can hold in every
+// position, against IsValidAt's answer.
+TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
+    const bool fourLanes = lanes::RegisterLanes() >= 4;
+    for (int n = 0; n <= 11; ++n) {
+        for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+            for (int at = 0; at < std::max(n, 1); ++at) {
+                AkCommon_820::Record r(n + 1);
+                for (int j = 0; j <= n; ++j)
+                    r[j] = 0.75 * j - 2.0;
+                if (n > 0)
+                    r[at] = values[k];
+                // The value after the n checked ones is not theirs.
+                r[n] = kMiss;
+                bool expected = true;
+                for (int j = 0; j < n; ++j)
+                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                EXPECT_EQ(lanes::AllUsable(r.GetAll(), n), expected) << n << " values, " << values[k] << " at " << at;
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (fourLanes) {
+                    EXPECT_EQ(lanes::AllUsableFourLanes(r.GetAll(), n), expected)
+                        << n << " values, " << values[k] << " at " << at;
+                }
+#endif
+            }
+        }
     }
 }
 
